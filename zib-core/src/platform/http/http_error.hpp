@@ -1,0 +1,24 @@
+#pragma once
+
+// The error of an HTTP exchange, classified by what went wrong so that
+// callers decide retries and exit codes from the class, never from text.
+
+#include <optional>
+#include <string>
+
+namespace zib::platform {
+
+enum class HttpErrorKind {
+  Timeout,  // no progress within the read timeout, or the connect timed out
+  Connect,  // the connection could not be made (refused, DNS, TLS handshake)
+  Status,   // the service answered with an error status
+  Other,    // anything else (malformed answer, aborted transfer, bad URL)
+};
+
+struct HttpError {
+  HttpErrorKind kind = HttpErrorKind::Other;
+  std::optional<int> status;  // set for Status, and whenever an answer came
+  std::string message;
+};
+
+}  // namespace zib::platform
