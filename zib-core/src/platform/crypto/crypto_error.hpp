@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+
+namespace zib::platform {
+
+// Why a cryptographic operation refused its input or failed.
+struct CryptoError {
+  std::string message;
+};
+
+}  // namespace zib::platform

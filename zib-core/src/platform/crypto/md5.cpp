@@ -1,0 +1,23 @@
+#include "platform/crypto/md5.hpp"
+
+#include "platform/crypto/lower_hex.hpp"
+
+namespace zib::platform {
+
+using crypto_detail::DigestAlgorithm;
+
+std::string md5_bytes(std::string_view data) {
+  return crypto_detail::digest_bytes(DigestAlgorithm::Md5, data);
+}
+
+std::string md5_hex(std::string_view data) { return crypto_detail::lower_hex(md5_bytes(data)); }
+
+Md5Hasher::Md5Hasher() : context_(DigestAlgorithm::Md5) {}
+
+void Md5Hasher::update(std::string_view data) { context_.update(data); }
+
+std::string Md5Hasher::finish() { return context_.finish(); }
+
+std::string Md5Hasher::finish_hex() { return crypto_detail::lower_hex(finish()); }
+
+}  // namespace zib::platform
