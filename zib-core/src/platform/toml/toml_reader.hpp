@@ -1,0 +1,23 @@
+#pragma once
+
+// Reads a TOML 1.0 document into JSON.
+
+#include <string_view>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "platform/base/expected.hpp"
+#include "platform/toml/toml_error.hpp"
+
+namespace zib::platform {
+
+// Tables become objects whose members stand in the order in which their keys
+// first appear in the text; arrays (arrays of tables included) become arrays;
+// strings, integers, floats and booleans keep their kind. Dates and times
+// become strings in their TOML form: 1979-05-27, 07:32:00.5,
+// 1979-05-27T07:32:00 and 1979-05-27T07:32:00-07:00 (a zero offset as "Z").
+// Any syntax error, ill-formed UTF-8 or redefined key is an error carrying
+// the parser's description and position. Never throws.
+Expected<nlohmann::ordered_json, TomlError> read_toml(std::string_view text);
+
+}  // namespace zib::platform
