@@ -1,7 +1,10 @@
 #include "platform/env/environment.hpp"
 
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
+
+#include <unistd.h>
 
 #include "platform/unicode/utf8.hpp"
 
@@ -52,6 +55,19 @@ void unset(std::string_view name) {
   if (!is_usable_name(name)) return;
   std::lock_guard lock(environment_mutex());
   ::unsetenv(std::string(name).c_str());
+}
+
+std::vector<std::pair<std::string, std::string>> snapshot() {
+  std::vector<std::pair<std::string, std::string>> variables;
+  std::lock_guard lock(environment_mutex());
+  for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+    const char* text = *entry;
+    const char* equals = std::strchr(text, '=');
+    // An entry without "=" cannot be read back through getenv; skip it.
+    if (equals == nullptr || equals == text) continue;
+    variables.emplace_back(std::string(text, equals), std::string(equals + 1));
+  }
+  return variables;
 }
 
 EnvGuard::EnvGuard(std::string name, std::optional<std::string> previous)

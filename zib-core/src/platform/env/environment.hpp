@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace zib::platform::env {
 
@@ -22,6 +24,11 @@ bool is_set(std::string_view name);
 
 void set(std::string_view name, std::string_view value);
 void unset(std::string_view name);
+
+// Every variable as (name, value) with the value's bytes exactly as stored,
+// in the order the process keeps them; taken under the same lock as the
+// writes, so it is one consistent state. Used to build a child's environment.
+std::vector<std::pair<std::string, std::string>> snapshot();
 
 // A scoped change of one variable: remembers the previous value (text only,
 // as get() sees it) and puts it back, or removes the variable when there was

@@ -86,6 +86,30 @@ TEST_F(Environment, GuardRestoresOnceEvenWhenMoved) {
   EXPECT_EQ(get(kName), "later");
 }
 
+TEST_F(Environment, SnapshotHoldsEveryVariableAsStored) {
+  auto find = [](const auto& variables, std::string_view name) -> std::optional<std::string> {
+    for (const auto& [key, value] : variables) {
+      if (key == name) return value;
+    }
+    return std::nullopt;
+  };
+  set(kName, "a=b=c");
+  set(kSource, "raw\xFF");
+  auto variables = snapshot();
+  EXPECT_EQ(find(variables, kName), "a=b=c");
+  EXPECT_EQ(find(variables, kSource), "raw\xFF");
+
+  unset(kSource);
+  set(kName, "");
+  variables = snapshot();
+  EXPECT_EQ(find(variables, kName), "");
+  EXPECT_EQ(find(variables, kSource), std::nullopt);
+  for (const auto& [key, value] : variables) {
+    EXPECT_FALSE(key.empty());
+    EXPECT_EQ(key.find('='), std::string::npos) << key;
+  }
+}
+
 TEST_F(Environment, ConcurrentReadersAndWritersDoNotRace) {
   std::atomic<bool> stop{false};
   std::vector<std::thread> readers;

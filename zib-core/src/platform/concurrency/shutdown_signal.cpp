@@ -1,0 +1,115 @@
+#include "platform/concurrency/shutdown_signal.hpp"
+
+#include <atomic>
+#include <cerrno>
+#include <condition_variable>
+#include <csignal>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace zib::platform {
+namespace {
+
+struct ShutdownState {
+  std::mutex mutex;
+  std::condition_variable requested_changed;
+  bool requested = false;
+  bool installed = false;
+  CancellationToken token;
+};
+
+// Never destroyed: the watcher thread and signal handlers may outlive
+// static destruction at exit.
+ShutdownState& state() {
+  static auto* shared = new ShutdownState;
+  return *shared;
+}
+
+std::atomic<int> signal_pipe_write_end{-1};
+static_assert(std::atomic<int>::is_always_lock_free);
+
+extern "C" void on_shutdown_signal(int) {
+  const int saved_errno = errno;
+  const int fd = signal_pipe_write_end.load(std::memory_order_relaxed);
+  if (fd >= 0) {
+    const char byte = 1;
+    [[maybe_unused]] const auto ignored = ::write(fd, &byte, 1);
+  }
+  errno = saved_errno;
+}
+
+void mark_requested() {
+  auto& shared = state();
+  {
+    std::lock_guard lock(shared.mutex);
+    shared.requested = true;
+  }
+  shared.token.cancel();
+  shared.requested_changed.notify_all();
+}
+
+void watch_signal_pipe(int read_end) {
+  for (;;) {
+    char byte = 0;
+    const ssize_t count = ::read(read_end, &byte, 1);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) return;
+    mark_requested();
+  }
+}
+
+Expected<void, IoError> handle_signal(int signal_number, const char* name) {
+  struct sigaction action {};
+  action.sa_handler = on_shutdown_signal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  if (::sigaction(signal_number, &action, nullptr) != 0) {
+    return Unexpected(io_error_from_errno(errno, std::string("install handler for ") + name));
+  }
+  return {};
+}
+
+}  // namespace
+
+Expected<void, IoError> install_shutdown_handlers() {
+  auto& shared = state();
+  std::lock_guard lock(shared.mutex);
+  if (shared.installed) return {};
+
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) return Unexpected(io_error_from_errno(errno, "create signal pipe"));
+  // A full pipe must never block a handler; the watcher's end stays blocking.
+  ::fcntl(fds[1], F_SETFL, ::fcntl(fds[1], F_GETFL) | O_NONBLOCK);
+  try {
+    std::thread(watch_signal_pipe, fds[0]).detach();
+  } catch (const std::system_error& error) {
+    ::close(fds[0]);
+    ::close(fds[1]);
+    return Unexpected(IoError{IoErrorKind::Other, std::string("start signal watcher: ") + error.what()});
+  }
+  signal_pipe_write_end.store(fds[1]);
+  if (auto handled = handle_signal(SIGINT, "SIGINT"); !handled) return handled;
+  if (auto handled = handle_signal(SIGTERM, "SIGTERM"); !handled) return handled;
+  shared.installed = true;
+  return {};
+}
+
+bool shutdown_requested() {
+  auto& shared = state();
+  std::lock_guard lock(shared.mutex);
+  return shared.requested;
+}
+
+bool wait_for_shutdown(std::chrono::milliseconds timeout) {
+  auto& shared = state();
+  std::unique_lock lock(shared.mutex);
+  return shared.requested_changed.wait_for(lock, timeout, [&] { return shared.requested; });
+}
+
+CancellationToken shutdown_token() { return state().token; }
+
+}  // namespace zib::platform

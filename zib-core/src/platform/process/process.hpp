@@ -1,0 +1,49 @@
+#pragma once
+
+// Running another program and collecting what it prints. The program is
+// started directly with an argument vector, never through a shell, so no
+// argument is ever interpreted as shell syntax.
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/base/expected.hpp"
+#include "platform/io/io_error.hpp"
+
+namespace zib::platform {
+
+struct ProcessSpec {
+  // argv[0] is the program; without a "/" it is looked up on PATH (the
+  // child's PATH when env_changes sets one).
+  std::vector<std::string> argv;
+  // Written to the child's standard input, which is then closed; nullopt
+  // connects standard input to /dev/null.
+  std::optional<std::string> stdin_data;
+  // Applied in order on top of the current environment: a value sets the
+  // variable, nullopt removes it. The parent's environment is not changed.
+  std::vector<std::pair<std::string, std::optional<std::string>>> env_changes;
+  std::optional<std::filesystem::path> working_directory;
+  // When it passes, the child's whole process group is killed.
+  std::optional<std::chrono::milliseconds> timeout;
+};
+
+struct ProcessResult {
+  // The exit status, or 128 + the signal number when a signal ended it.
+  int exit_code = 0;
+  bool timed_out = false;
+  std::string stdout_data;
+  std::string stderr_data;
+};
+
+// Starts the program in a process group of its own, feeds its standard input
+// and reads both outputs at the same time, and waits for it to end. A program
+// that cannot be started (missing, not executable, bad working directory) is
+// an error: NotFound, PermissionDenied, or the kind of the system error. An
+// empty argv, or a NUL byte in an argument or variable, is InvalidInput.
+Expected<ProcessResult, IoError> run_process(const ProcessSpec& spec);
+
+}  // namespace zib::platform

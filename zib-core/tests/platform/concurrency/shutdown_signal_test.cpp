@@ -1,0 +1,57 @@
+#include "platform/concurrency/shutdown_signal.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <thread>
+
+namespace zib::platform {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The handlers are process-wide and cannot be taken back, so every case runs
+// in a fresh process of its own.
+class ShutdownSignal : public ::testing::Test {
+ protected:
+  void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+};
+
+// Exits 0 when a raised `signal_number` turns into a shutdown request.
+[[noreturn]] void expect_notification(int signal_number) {
+  auto fail = [](int code) { std::_Exit(code); };
+  if (!install_shutdown_handlers()) fail(1);
+  if (!install_shutdown_handlers()) fail(2);  // a second install is harmless
+  const auto token = shutdown_token();
+  if (shutdown_requested() || token.is_cancelled()) fail(3);
+  if (wait_for_shutdown(20ms)) fail(4);
+
+  // A thread already waiting is woken too.
+  bool waiter_saw_it = false;
+  std::thread waiter([&] { waiter_saw_it = wait_for_shutdown(5s); });
+  std::this_thread::sleep_for(20ms);
+  std::raise(signal_number);
+  waiter.join();
+  if (!waiter_saw_it) fail(5);
+  if (!shutdown_requested()) fail(6);
+  if (!token.is_cancelled() || !shutdown_token().is_cancelled()) fail(7);
+  if (!wait_for_shutdown(0ms)) fail(8);
+  std::_Exit(0);
+}
+
+TEST_F(ShutdownSignal, CtrlCBecomesANotification) {
+  EXPECT_EXIT(expect_notification(SIGINT), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(ShutdownSignal, TerminationBecomesANotification) {
+  EXPECT_EXIT(expect_notification(SIGTERM), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(ShutdownSignal, WithoutHandlersCtrlCStillEndsTheProcess) {
+  EXPECT_EXIT(std::raise(SIGINT), ::testing::KilledBySignal(SIGINT), "");
+}
+
+}  // namespace
+}  // namespace zib::platform

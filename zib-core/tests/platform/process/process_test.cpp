@@ -1,0 +1,307 @@
+#include "platform/process/process.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/env/environment.hpp"
+#include "platform/process/current_executable.hpp"
+
+namespace zib::platform {
+namespace {
+
+using namespace std::chrono_literals;
+
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "zib-process-test-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
+    path_ = std::filesystem::canonical(pattern);
+  }
+  ~TempFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  const std::filesystem::path& path() const { return path_; }
+
+  std::filesystem::path write_file(const std::string& name, const std::string& content,
+                                   mode_t mode) const {
+    const auto file = path_ / name;
+    std::ofstream(file) << content;
+    ::chmod(file.c_str(), mode);
+    return file;
+  }
+
+ private:
+  std::filesystem::path path_;
+};
+
+ProcessResult run_ok(ProcessSpec spec) {
+  auto result = run_process(spec);
+  EXPECT_TRUE(result) << (result ? "" : result.error().message);
+  return result ? std::move(*result) : ProcessResult{};
+}
+
+ProcessSpec command(std::vector<std::string> argv) {
+  ProcessSpec spec;
+  spec.argv = std::move(argv);
+  return spec;
+}
+
+ProcessSpec shell(std::string script) { return command({"/bin/sh", "-c", std::move(script)}); }
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream stream(text);
+  for (std::string line; std::getline(stream, line);) lines.push_back(line);
+  return lines;
+}
+
+bool process_is_gone(pid_t pid) {
+  // A process that has ended but that nobody reaped yet is a zombie ("Z").
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  if (!stat) return true;
+  std::string content((std::istreambuf_iterator<char>(stat)), {});
+  const auto close_paren = content.rfind(')');
+  return close_paren != std::string::npos && content.size() > close_paren + 2 &&
+         content[close_paren + 2] == 'Z';
+}
+
+TEST(RunProcess, ExitCodesAndSignals) {
+  struct Case {
+    const char* script;
+    int exit_code;
+  };
+  for (const Case& c : {Case{"exit 0", 0}, Case{"exit 3", 3}, Case{"exit 255", 255},
+                        Case{"kill -TERM $$", 128 + SIGTERM}, Case{"kill -KILL $$", 128 + SIGKILL}}) {
+    auto result = run_ok(shell(c.script));
+    EXPECT_EQ(result.exit_code, c.exit_code) << c.script;
+    EXPECT_FALSE(result.timed_out);
+  }
+}
+
+TEST(RunProcess, ArgumentsReachTheProgramLiterally) {
+  const std::vector<std::string> tricky = {"a b", "$HOME", "; echo injected", "'\"", "", "*"};
+  ProcessSpec spec = command({"/bin/sh", "-c", "printf '[%s]\\n' \"$@\"", "sh"});
+  spec.argv.insert(spec.argv.end(), tricky.begin(), tricky.end());
+  auto result = run_ok(spec);
+  EXPECT_EQ(result.stdout_data, "[a b]\n[$HOME]\n[; echo injected]\n['\"]\n[]\n[*]\n");
+  EXPECT_EQ(result.stderr_data, "");
+}
+
+TEST(RunProcess, LargeOutputOnBothPipesDoesNotDeadlock) {
+  // stderr fills first while nothing is written to stdout, then the reverse.
+  auto result = run_ok(shell("head -c 3000000 /dev/zero >&2; head -c 2500000 /dev/zero; "
+                             "head -c 100000 /dev/zero >&2"));
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.stdout_data.size(), 2500000u);
+  EXPECT_EQ(result.stderr_data.size(), 3100000u);
+}
+
+TEST(RunProcess, StandardInput) {
+  std::string big;
+  for (int i = 0; i < 400000; ++i) big += std::to_string(i % 10) + "\n";
+  big += std::string(3 * 1024 * 1024, 'z');
+
+  struct Case {
+    std::optional<std::string> input;
+    std::string expected;
+  };
+  for (const Case& c : {Case{"hello\nworld", "hello\nworld"}, Case{"", ""}, Case{std::nullopt, ""},
+                        Case{big, big}}) {
+    ProcessSpec spec = command({"cat"});
+    spec.stdin_data = c.input;
+    auto result = run_ok(spec);
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.stdout_data.size(), c.expected.size());
+    EXPECT_TRUE(result.stdout_data == c.expected);
+  }
+}
+
+TEST(RunProcess, ChildThatIgnoresItsInputDoesNotHurtUs) {
+  ProcessSpec spec = shell("exec <&-; echo done");
+  spec.stdin_data = std::string(8 * 1024 * 1024, 'x');
+  auto result = run_ok(spec);  // this process survives the broken pipe
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.stdout_data, "done\n");
+
+  // A parent that ignores SIGPIPE does not pass that on: `yes` dies quietly.
+  const auto previous = std::signal(SIGPIPE, SIG_IGN);
+  auto piped = run_ok(shell("yes | head -c 5"));
+  std::signal(SIGPIPE, previous);
+  EXPECT_EQ(piped.stdout_data, "y\ny\ny");
+  EXPECT_EQ(piped.stderr_data, "");
+}
+
+TEST(RunProcess, EnvironmentChangesApplyOnlyToTheChild) {
+  auto keep = env::EnvGuard::set("ZIB_PROCESS_TEST_KEEP", "kept");
+  auto drop = env::EnvGuard::set("ZIB_PROCESS_TEST_DROP", "dropped");
+  ProcessSpec spec = command({"env"});
+  spec.env_changes = {{"ZIB_PROCESS_TEST_DROP", std::nullopt},
+                      {"ZIB_PROCESS_TEST_NEW", "first"},
+                      {"ZIB_PROCESS_TEST_NEW", "a = b"},
+                      {"ZIB_PROCESS_TEST_EMPTY", ""}};
+  auto result = run_ok(spec);
+
+  const auto lines = lines_of(result.stdout_data);
+  auto has = [&](const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+  };
+  EXPECT_TRUE(has("ZIB_PROCESS_TEST_KEEP=kept"));
+  EXPECT_TRUE(has("ZIB_PROCESS_TEST_NEW=a = b"));
+  EXPECT_FALSE(has("ZIB_PROCESS_TEST_NEW=first"));
+  EXPECT_TRUE(has("ZIB_PROCESS_TEST_EMPTY="));
+  EXPECT_EQ(result.stdout_data.find("ZIB_PROCESS_TEST_DROP"), std::string::npos);
+
+  EXPECT_EQ(env::get("ZIB_PROCESS_TEST_DROP"), "dropped");
+  EXPECT_FALSE(env::is_set("ZIB_PROCESS_TEST_NEW"));
+}
+
+TEST(RunProcess, ProgramIsLookedUpOnTheChildsPath) {
+  TempFolder folder;
+  folder.write_file("zib-hello", "#!/bin/sh\necho \"hello $1\"\n", 0755);
+  ProcessSpec spec = command({"zib-hello", "there"});
+  spec.env_changes = {{"PATH", "/nonexistent::" + folder.path().string()}};
+  auto result = run_ok(spec);
+  EXPECT_EQ(result.stdout_data, "hello there\n");
+}
+
+TEST(RunProcess, WorkingDirectory) {
+  TempFolder folder;
+  ProcessSpec spec = command({"pwd"});
+  spec.working_directory = folder.path();
+  EXPECT_EQ(run_ok(spec).stdout_data, folder.path().string() + "\n");
+
+  spec.working_directory = folder.path() / "missing";
+  auto result = run_process(spec);
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error().kind, IoErrorKind::NotFound);
+  EXPECT_NE(result.error().message.find("missing"), std::string::npos);
+}
+
+TEST(RunProcess, ProgramsThatCannotStart) {
+  TempFolder folder;
+  const auto not_executable = folder.write_file("data.txt", "echo no\n", 0644);
+  folder.write_file("zib-not-executable", "echo no\n", 0644);
+
+  struct Case {
+    std::vector<std::string> argv;
+    std::optional<std::string> path;
+    IoErrorKind kind;
+  };
+  const std::vector<Case> cases = {
+      {{"zib-no-such-program-anywhere"}, std::nullopt, IoErrorKind::NotFound},
+      {{"/nonexistent/folder/program"}, std::nullopt, IoErrorKind::NotFound},
+      {{not_executable.string()}, std::nullopt, IoErrorKind::PermissionDenied},
+      {{folder.path().string()}, std::nullopt, IoErrorKind::PermissionDenied},
+      {{"zib-not-executable"}, folder.path().string(), IoErrorKind::PermissionDenied},
+      {{"sh"}, "", IoErrorKind::NotFound},
+      {{}, std::nullopt, IoErrorKind::InvalidInput},
+      {{"/bin/echo", std::string("nul\0byte", 8)}, std::nullopt, IoErrorKind::InvalidInput},
+  };
+  for (const auto& c : cases) {
+    ProcessSpec spec = command(c.argv);
+    if (c.path) spec.env_changes = {{"PATH", *c.path}};
+    auto result = run_process(spec);
+    ASSERT_FALSE(result) << (c.argv.empty() ? "(empty)" : c.argv[0]);
+    EXPECT_EQ(result.error().kind, c.kind) << result.error().message;
+    if (!c.argv.empty()) {
+      EXPECT_NE(result.error().message.find(c.argv[0]), std::string::npos);
+    }
+  }
+
+  ProcessSpec bad_variable = command({"/bin/true"});
+  bad_variable.env_changes = {{"A=B", "x"}};
+  auto result = run_process(bad_variable);
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error().kind, IoErrorKind::InvalidInput);
+}
+
+TEST(RunProcess, TimeoutKillsTheWholeGroup) {
+  ProcessSpec spec = shell("sleep 30 & echo $!; wait");
+  spec.timeout = 300ms;
+  const auto started = std::chrono::steady_clock::now();
+  auto result = run_ok(spec);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
+  EXPECT_TRUE(result.timed_out);
+  EXPECT_EQ(result.exit_code, 128 + SIGKILL);
+
+  const pid_t grandchild = std::stoi(result.stdout_data);
+  const auto deadline = std::chrono::steady_clock::now() + 3s;
+  while (!process_is_gone(grandchild) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(10ms);
+  }
+  EXPECT_TRUE(process_is_gone(grandchild)) << grandchild;
+}
+
+TEST(RunProcess, TimeoutAlsoCoversAChildWithClosedOutputs) {
+  ProcessSpec spec = shell("exec >/dev/null 2>&1; sleep 30");
+  spec.timeout = 300ms;
+  const auto started = std::chrono::steady_clock::now();
+  auto result = run_ok(spec);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
+  EXPECT_TRUE(result.timed_out);
+
+  ProcessSpec quick = shell("echo fast");
+  quick.timeout = 10s;
+  auto fast = run_ok(quick);
+  EXPECT_FALSE(fast.timed_out);
+  EXPECT_EQ(fast.exit_code, 0);
+  EXPECT_EQ(fast.stdout_data, "fast\n");
+}
+
+TEST(RunProcess, ChildSeesOnlyItsStandardStreams) {
+  TempFolder folder;
+  const auto marker = folder.write_file("inherited-marker", "x", 0644);
+  const int leaked = ::open(marker.c_str(), O_RDONLY);  // deliberately without O_CLOEXEC
+  ASSERT_GE(leaked, 0);
+  auto result = run_ok(shell("ls -l /proc/$$/fd"));
+  ::close(leaked);
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.stdout_data.find("inherited-marker"), std::string::npos) << result.stdout_data;
+  // Standard output and error are our pipes; no other pipe of ours leaks in.
+  std::size_t pipes = 0;
+  for (auto at = result.stdout_data.find("pipe:"); at != std::string::npos;
+       at = result.stdout_data.find("pipe:", at + 1)) {
+    ++pipes;
+  }
+  EXPECT_EQ(pipes, 2u) << result.stdout_data;
+}
+
+TEST(RunProcess, ConcurrentRunsDoNotHoldEachOthersPipes) {
+  // A long child started from another thread must not keep the pipes of the
+  // quick ones open, or they would wait for it.
+  std::thread slow([] { run_ok(shell("sleep 2")); });
+  std::this_thread::sleep_for(50ms);
+  const auto started = std::chrono::steady_clock::now();
+  std::vector<std::thread> quick;
+  for (int i = 0; i < 8; ++i) {
+    quick.emplace_back([i] {
+      auto result = run_ok(command({"echo", std::to_string(i)}));
+      EXPECT_EQ(result.stdout_data, std::to_string(i) + "\n");
+    });
+  }
+  for (auto& thread : quick) thread.join();
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 1500ms);
+  slow.join();
+}
+
+TEST(CurrentExecutable, NamesThisTestProgram) {
+  const auto path = current_executable_path();
+  EXPECT_TRUE(path.is_absolute());
+  EXPECT_EQ(path.filename(), "platform_process_test");
+  EXPECT_TRUE(std::filesystem::equivalent(path, "/proc/self/exe"));
+}
+
+}  // namespace
+}  // namespace zib::platform

@@ -1,0 +1,48 @@
+#pragma once
+
+// Runs one of the built executables as a child process, the way a person or
+// an agent would, and hands back what it printed and its exit code.
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace zib::testkit {
+
+enum class Executable { JovKelmorCli, JovZibCli, ZibCli };
+
+struct CliRunOptions {
+  // Applied on top of this process's environment, after HOME: a value sets
+  // the variable, nullopt removes it.
+  std::vector<std::pair<std::string, std::optional<std::string>>> env;
+  // The child's HOME. nullopt: a fresh temporary folder, created for the run
+  // and removed afterwards.
+  std::optional<std::filesystem::path> home;
+  // The child's standard input; nullopt: /dev/null.
+  std::optional<std::string> stdin_data;
+  // The child's whole process group is killed when this passes.
+  std::chrono::milliseconds timeout{60'000};
+};
+
+struct CliRun {
+  // The exit status (128 + signal when killed); -1 when the executable could
+  // not be started, with the reason in stderr_data.
+  int exit_code = -1;
+  bool timed_out = false;
+  std::string stdout_data;
+  std::string stderr_data;
+};
+
+// "jov-kelmor-cli", "jov-zib-cli" or "zib-cli".
+std::string_view executable_name(Executable which);
+
+// Where the build put the executable.
+std::filesystem::path executable_path(Executable which);
+
+CliRun run_cli(Executable which, std::vector<std::string> args, CliRunOptions options = {});
+
+}  // namespace zib::testkit
