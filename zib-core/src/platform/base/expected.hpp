@@ -4,6 +4,7 @@
 // throwing. A small stand-in for C++23's std::expected.
 
 #include <cassert>
+#include <optional>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -67,7 +68,7 @@ class [[nodiscard]] Expected {
   std::variant<T, E> state_;
 };
 
-// Success without a value.
+// Success without a value. The error need not be default-constructible.
 template <typename E>
 class [[nodiscard]] Expected<void, E> {
  public:
@@ -76,18 +77,17 @@ class [[nodiscard]] Expected<void, E> {
 
   Expected() = default;
   template <typename G>
-  Expected(Unexpected<G> unexpected) : error_(std::move(unexpected).error()), failed_(true) {}
+  Expected(Unexpected<G> unexpected) : error_(std::move(unexpected).error()) {}
 
-  bool has_value() const { return !failed_; }
+  bool has_value() const { return !error_.has_value(); }
   explicit operator bool() const { return has_value(); }
 
-  E& error() & { assert(failed_); return error_; }
-  const E& error() const& { assert(failed_); return error_; }
-  E&& error() && { assert(failed_); return std::move(error_); }
+  E& error() & { assert(error_); return *error_; }
+  const E& error() const& { assert(error_); return *error_; }
+  E&& error() && { assert(error_); return std::move(*error_); }
 
  private:
-  E error_{};
-  bool failed_ = false;
+  std::optional<E> error_;
 };
 
 }  // namespace zib::platform

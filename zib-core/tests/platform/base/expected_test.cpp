@@ -39,5 +39,18 @@ TEST(Expected, VoidSuccessAndFailure) {
   EXPECT_EQ(failed.error(), "broken");
 }
 
+struct NoDefault {
+  explicit NoDefault(int code) : code(code) {}
+  int code;
+};
+
+TEST(Expected, VoidWithAnErrorThatHasNoDefault) {
+  Expected<void, NoDefault> fine;
+  EXPECT_TRUE(fine);
+  Expected<void, NoDefault> failed = Unexpected(NoDefault(7));
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(failed.error().code, 7);
+}
+
 }  // namespace
 }  // namespace zib::platform
