@@ -1,0 +1,116 @@
+#include "agent/capabilities.hpp"
+
+#include "agent/json_fields.hpp"
+
+namespace zib::agent {
+
+namespace {
+
+template <typename Record>
+nlohmann::json records(const std::vector<Record>& list) {
+  return detail::array_of(list, [](const Record& record) { return to_json(record); });
+}
+
+template <typename Record>
+void set_if_not_empty(nlohmann::json& out, const char* key, const std::vector<Record>& list) {
+  if (!list.empty()) out[key] = records(list);
+}
+
+void set_if_not_empty(nlohmann::json& out, const char* key, const std::vector<std::string>& list) {
+  if (!list.empty()) out[key] = list;
+}
+
+}  // namespace
+
+nlohmann::json to_json(const GroupSummary& group) {
+  return {{"name", group.name},
+          {"command", group.command},
+          {"layer", group.layer},
+          {"group", group.group},
+          {"category", group.category},
+          {"description", group.description},
+          {"implemented", group.implemented},
+          {"command_count", group.command_count}};
+}
+
+nlohmann::json to_json(const CapabilityParameter& parameter) {
+  return {{"name", parameter.name},
+          {"location", parameter.location},
+          {"required", parameter.required},
+          {"description", parameter.description}};
+}
+
+nlohmann::json to_json(const CapabilityRow& row) {
+  nlohmann::json out = nlohmann::json::object();
+  out["command"] = row.command;
+  out["group"] = row.group;
+  out["layer"] = row.layer;
+  out["description"] = row.description;
+  out["risk_level"] = row.risk_level;
+  out["destructive"] = row.destructive;
+  out["apis"] = row.apis;
+  out["endpoint_rule"] = detail::value_or_null(row.endpoint_rule);
+  out["method"] = detail::value_or_null(row.method);
+  out["supports_describe"] = row.supports_describe;
+  out["supports_dry_run"] = row.supports_dry_run;
+  out["supports_force"] = row.supports_force;
+  out["supports_pipe"] = row.supports_pipe;
+  out["supports_output_formats"] = row.supports_output_formats;
+  out["parameters"] = row.parameters ? records(*row.parameters) : nlohmann::json(nullptr);
+  out["body_contract"] = detail::value_or_null(row.body_contract);
+  out["consistency_guards"] = row.consistency_guards;
+  out["examples"] = row.examples;
+  out["related_commands"] = row.related_commands;
+  return out;
+}
+
+nlohmann::json to_json(const OptionInfo& option) {
+  return {{"name", option.name},
+          {"required", option.required},
+          {"description", option.description},
+          {"long", detail::value_or_null(option.long_name)},
+          {"short", option.short_name ? nlohmann::json(std::string(1, *option.short_name))
+                                      : nlohmann::json(nullptr)},
+          {"positional", option.positional},
+          {"takes_value", option.takes_value}};
+}
+
+nlohmann::json to_json(const CommandNode& node) {
+  nlohmann::json out = nlohmann::json::object();
+  out["name"] = node.name;
+  out["command"] = node.command;
+  out["layer"] = detail::value_or_null(node.layer);
+  out["category"] = detail::value_or_null(node.category);
+  out["description"] = node.description;
+  out["supports_help"] = node.supports_help;
+  out["supports_describe"] = node.supports_describe;
+  out["implemented"] = node.implemented;
+  out["parameters"] = records(node.parameters);
+  out["subcommands"] = records(node.subcommands);
+  return out;
+}
+
+nlohmann::json to_json(const SearchHit& hit) {
+  return {{"kind", hit.kind},
+          {"command", hit.command},
+          {"score", hit.score},
+          {"matched_field", hit.matched_field}};
+}
+
+nlohmann::json to_json(const CapabilitiesOutput& output) {
+  nlohmann::json out = nlohmann::json::object();
+  out["tool"] = output.tool;
+  out["version"] = output.version;
+  out["service_name"] = output.service_name;
+  out["view"] = output.view;
+  detail::set_if_present(out, "uri_format", output.uri_format);
+  detail::set_if_present(out, "high_level_semantics", output.high_level_semantics);
+  set_if_not_empty(out, "groups", output.groups);
+  set_if_not_empty(out, "capabilities", output.capabilities);
+  set_if_not_empty(out, "commands", output.commands);
+  set_if_not_empty(out, "lines", output.lines);
+  set_if_not_empty(out, "search_scores", output.search_scores);
+  return out;
+}
+
+}  // namespace zib::agent

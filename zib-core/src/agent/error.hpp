@@ -1,0 +1,75 @@
+#pragma once
+
+// CliError: the one error type every command returns. Nine variants carry a
+// message of their own; three wrap the error of the HTTP client, of an I/O
+// operation and of the JSON reader or writer. The variant and its payload
+// are set together by the named constructors, so they never disagree.
+
+#include <string>
+#include <variant>
+
+#include "platform/http/http_error.hpp"
+#include "platform/io/io_error.hpp"
+#include "platform/json/json_error.hpp"
+
+namespace zib::agent {
+
+enum class CliErrorVariant {
+  Unknown,
+  AuthFailed,
+  ConfigMissing,
+  NotFound,
+  PermissionDenied,
+  ValidationError,
+  RateLimited,
+  TransferFailed,
+  Conflict,
+  Http,
+  Io,
+  Json,
+};
+
+class CliError {
+ public:
+  static CliError unknown(std::string message);
+  static CliError auth_failed(std::string message);
+  static CliError config_missing(std::string message);
+  static CliError not_found(std::string message);
+  static CliError permission_denied(std::string message);
+  static CliError validation(std::string message);
+  static CliError rate_limited(std::string message);
+  static CliError transfer_failed(std::string message);
+  static CliError conflict(std::string message);
+  static CliError http(platform::HttpError error);
+  static CliError io(platform::IoError error);
+  static CliError json(platform::JsonError error);
+
+  CliErrorVariant variant() const;
+
+  // The message of the nine text variants; nullptr for Http, Io and Json.
+  const std::string* text() const;
+  // The wrapped error; nullptr for every other variant.
+  const platform::HttpError* http_error() const;
+  const platform::IoError* io_error() const;
+  const platform::JsonError* json_error() const;
+
+ private:
+  struct Text {
+    CliErrorVariant variant;
+    std::string message;
+  };
+  using Payload = std::variant<Text, platform::HttpError, platform::IoError, platform::JsonError>;
+
+  explicit CliError(Payload payload);
+  static CliError with_text(CliErrorVariant variant, std::string message);
+
+  Payload payload_;
+};
+
+// The text people see, e.g. "Resource not found: no such bucket".
+std::string fmt_cli_error(const CliError& error);
+
+// The process exit code of an error, from 1 to 9.
+int cli_error_exit_code(const CliError& error);
+
+}  // namespace zib::agent

@@ -1,0 +1,43 @@
+#pragma once
+
+// The one door to rendering: the text of a JSON value (normally an envelope
+// after --query) in a chosen output format.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "agent/output_format.hpp"
+
+namespace zib::agent {
+
+// The root element name of XML output.
+inline constexpr std::string_view kXmlRootName = "response";
+
+// The header and rows that a command set's output step derives from a value
+// for table and csv output. Which rows and columns a value gives is the
+// command set's own rule, so the model is handed in ready-made.
+struct TableModel {
+  std::vector<std::string> headers;
+  std::vector<std::vector<std::string>> rows;
+};
+
+// The text of `value` in `format`, without a final line break except where
+// the YAML writer ends its text with one:
+//   json      pretty-printed, two spaces per level
+//   xml       render_xml_document under the root "response"
+//   yaml      the YAML writer's block style
+//   markdown  render_markdown_envelope
+//   table     render_table of `table`
+//   csv       render_csv of `table`
+// json, xml, yaml and markdown ignore `table`; table and csv ignore `value`.
+std::string render_value(const nlohmann::json& value, OutputFormat format,
+                         const TableModel& table = {});
+
+// The header line and one line per row, every field through
+// csv_quote_field, lines joined by line feeds without a final one.
+std::string render_csv(const TableModel& table);
+
+}  // namespace zib::agent

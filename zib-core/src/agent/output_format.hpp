@@ -1,0 +1,36 @@
+#pragma once
+
+// The six output formats of every command and the choice of a default one.
+
+#include <array>
+#include <optional>
+#include <string_view>
+
+namespace zib::agent {
+
+enum class OutputFormat { Json, Xml, Table, Csv, Yaml, Markdown };
+
+// The formats in the order help lists them.
+inline constexpr std::array<OutputFormat, 6> kOutputFormats = {
+    OutputFormat::Json, OutputFormat::Xml,  OutputFormat::Table,
+    OutputFormat::Csv,  OutputFormat::Yaml, OutputFormat::Markdown};
+
+// The help text of the one format that has one (markdown).
+inline constexpr std::string_view kMarkdownFormatHelp =
+    "[G9] Markdown — emit Envelope as a human-readable Markdown report so Agents (and humans) "
+    "can paste CLI responses directly into chat / docs";
+
+// "json", "xml", "table", "csv", "yaml" or "markdown".
+std::string_view output_format_name(OutputFormat format);
+
+// The format of one of the six names, compared exactly; nullopt otherwise.
+std::optional<OutputFormat> parse_output_format(std::string_view text);
+
+// Whether standard output is a terminal.
+bool stdout_is_terminal();
+
+// Table when standard output is a terminal, json otherwise. Asked each time
+// a command renders without --output.
+OutputFormat default_output_format();
+
+}  // namespace zib::agent

@@ -1,0 +1,33 @@
+#include "agent/query.hpp"
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/jmespath/jmespath.hpp"
+#include "platform/text/whitespace.hpp"
+
+namespace zib::agent {
+
+namespace jmespath = platform::jmespath;
+
+platform::Expected<nlohmann::json, CliError> apply_query(const nlohmann::json& value,
+                                                         std::optional<std::string_view> query) {
+  if (!query) return value;
+  const std::string expression(platform::trim_unicode_whitespace(*query));
+  if (expression.empty()) return value;
+
+  auto compiled = jmespath::compile(expression);
+  if (!compiled) {
+    return platform::Unexpected(CliError::validation(
+        "invalid --query expression '" + expression + "': " + compiled.error().message));
+  }
+  auto result = compiled->search(value);
+  if (!result) {
+    return platform::Unexpected(CliError::validation(
+        "--query evaluation failed for '" + expression + "': " + result.error().message));
+  }
+  return std::move(*result);
+}
+
+}  // namespace zib::agent

@@ -1,0 +1,23 @@
+#pragma once
+
+// The --query filter: a JMESPath expression applied to the whole envelope
+// value before it is rendered.
+
+#include <optional>
+#include <string_view>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "agent/error.hpp"
+#include "platform/base/expected.hpp"
+
+namespace zib::agent {
+
+// The value filtered by `query`. An absent query, or one that is blank after
+// trimming, leaves the value unchanged. A bad expression gives the
+// validation error "invalid --query expression '{expr}': {reason}", a
+// failed evaluation "--query evaluation failed for '{expr}': {reason}".
+platform::Expected<nlohmann::json, CliError> apply_query(const nlohmann::json& value,
+                                                         std::optional<std::string_view> query);
+
+}  // namespace zib::agent

@@ -1,0 +1,115 @@
+#include "agent/table.hpp"
+
+#include <algorithm>
+#include <string_view>
+
+#include "platform/text/display_width.hpp"
+
+namespace zib::agent {
+
+namespace {
+
+using Row = std::vector<std::string>;
+
+std::vector<std::string_view> split_lines(std::string_view cell) {
+  std::vector<std::string_view> lines;
+  std::size_t start = 0;
+  while (true) {
+    const auto end = cell.find('\n', start);
+    if (end == std::string_view::npos) {
+      lines.push_back(cell.substr(start));
+      return lines;
+    }
+    lines.push_back(cell.substr(start, end - start));
+    start = end + 1;
+  }
+}
+
+std::size_t cell_width(std::string_view cell) {
+  std::size_t width = 0;
+  for (const auto line : split_lines(cell)) width = std::max(width, platform::display_width(line));
+  return width;
+}
+
+std::vector<std::size_t> column_widths(const Row& headers, const std::vector<Row>& rows,
+                                       std::size_t columns) {
+  std::vector<std::size_t> widths(columns, 0);
+  const auto widen = [&](const Row& row) {
+    for (std::size_t i = 0; i < row.size(); ++i) widths[i] = std::max(widths[i], cell_width(row[i]));
+  };
+  widen(headers);
+  for (const auto& row : rows) widen(row);
+  return widths;
+}
+
+// "+-----+------+" or, with other characters, "|-----+------|".
+std::string rule(const std::vector<std::size_t>& widths, char edge, char fill) {
+  std::string line(1, edge);
+  for (std::size_t i = 0; i < widths.size(); ++i) {
+    if (i > 0) line += '+';
+    line.append(widths[i] + 2, fill);
+  }
+  line += edge;
+  return line;
+}
+
+// "+============+": "=" across the whole width between the corners.
+std::string header_rule(const std::vector<std::size_t>& widths) {
+  std::size_t inner = widths.size() - 1;
+  for (const auto width : widths) inner += width + 2;
+  return "+" + std::string(inner, '=') + "+";
+}
+
+void append_row(std::vector<std::string>& out, const Row& row,
+                const std::vector<std::size_t>& widths) {
+  std::vector<std::vector<std::string_view>> cells(widths.size());
+  std::size_t height = 1;
+  for (std::size_t i = 0; i < widths.size(); ++i) {
+    cells[i] = i < row.size() ? split_lines(row[i]) : std::vector<std::string_view>{""};
+    height = std::max(height, cells[i].size());
+  }
+  for (std::size_t l = 0; l < height; ++l) {
+    std::string line = "|";
+    for (std::size_t i = 0; i < widths.size(); ++i) {
+      const std::string_view text = l < cells[i].size() ? cells[i][l] : std::string_view();
+      line += ' ';
+      line += text;
+      line.append(widths[i] - platform::display_width(text), ' ');
+      line += " |";
+    }
+    out.push_back(std::move(line));
+  }
+}
+
+std::string join_lines(const std::vector<std::string>& lines) {
+  std::string out;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (i > 0) out += '\n';
+    out += lines[i];
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string render_table(const std::vector<std::string>& headers, const std::vector<Row>& rows) {
+  std::size_t columns = headers.size();
+  for (const auto& row : rows) columns = std::max(columns, row.size());
+  if (columns == 0) return {};
+
+  const auto widths = column_widths(headers, rows, columns);
+  std::vector<std::string> lines;
+  lines.push_back(rule(widths, '+', '-'));
+  if (!headers.empty()) {
+    append_row(lines, headers, widths);
+    if (!rows.empty()) lines.push_back(header_rule(widths));
+  }
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    if (r > 0) lines.push_back(rule(widths, '|', '-'));
+    append_row(lines, rows[r], widths);
+  }
+  lines.push_back(rule(widths, '+', '-'));
+  return join_lines(lines);
+}
+
+}  // namespace zib::agent

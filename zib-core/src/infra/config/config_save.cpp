@@ -1,0 +1,82 @@
+#include "infra/config/config_save.hpp"
+
+#include "infra/config/config_document.hpp"
+#include "infra/secrets/private_files.hpp"
+#include "infra/secrets/secret_value.hpp"
+#include "platform/fs/atomic_file.hpp"
+
+namespace zib::infra {
+namespace {
+
+bool needs_encryption(const OptionalText& value) {
+  return value && !value->empty() && !is_enc_value(*value) && !is_placeholder(*value);
+}
+
+class CredentialSealer {
+ public:
+  explicit CredentialSealer(const MasterKey& key) : key_(key) {}
+
+  template <typename Record>
+  VoidResult seal(Record& record) const {
+    for (OptionalText* value :
+         {&record.access_key_id, &record.secret_access_key, &record.security_token}) {
+      if (!needs_encryption(*value)) continue;
+      auto sealed = encrypt_enc_value(key_, **value);
+      if (!sealed) return platform::Unexpected(std::move(sealed).error());
+      *value = std::move(*sealed);
+    }
+    return ok();
+  }
+
+  template <typename Section>
+  VoidResult seal(std::optional<Section>& section) const {
+    if (!section) return ok();
+    return seal(*section);
+  }
+
+  VoidResult seal_profile(Profile& profile) const {
+    VoidResult step = seal(profile);
+    if (step) step = seal(profile.zib);
+    if (step) step = seal(profile.jov_zib);
+    if (step) step = seal(profile.zibvector);
+    if (step) step = seal(profile.zibtable);
+    if (step) step = seal(profile.kelmor);
+    return step;
+  }
+
+ private:
+  const MasterKey& key_;
+};
+
+}  // namespace
+
+VoidResult save_config(const ConfigFile& config, const std::filesystem::path& path) {
+  return write_config_encrypted(config, parent_directory_or_current(path), path);
+}
+
+VoidResult write_config_encrypted(const ConfigFile& config, const std::filesystem::path& directory,
+                                  const std::filesystem::path& path) {
+  if (!has_metadata(directory)) {
+    if (auto created = ensure_private_directory(directory); !created) {
+      return platform::Unexpected(CliError::io(platform::IoError{
+          created.error().kind, "Failed to create config dir " + directory.string() + ": " +
+                                    system_error_text(created.error())}));
+    }
+  }
+  ConfigFile sealed = config;
+  auto key = load_or_create_master_key(directory);
+  if (!key) return platform::Unexpected(std::move(key).error());
+  const CredentialSealer sealer(*key);
+  for (auto& [name, profile] : sealed.profiles) {
+    if (auto done = sealer.seal_profile(profile); !done) return done;
+  }
+  auto text = render_config_document(sealed);
+  if (!text) {
+    return platform::Unexpected(CliError::validation("Failed to serialize config: " + text.error()));
+  }
+  auto written = platform::write_file_atomically(path, *text, platform::FileSecrecy::Secret);
+  if (!written) return platform::Unexpected(CliError::io(std::move(written).error()));
+  return ok();
+}
+
+}  // namespace zib::infra

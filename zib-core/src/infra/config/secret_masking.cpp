@@ -1,0 +1,102 @@
+#include "infra/config/secret_masking.hpp"
+
+#include <array>
+
+#include "infra/secrets/secret_value.hpp"
+
+namespace zib::infra {
+namespace {
+
+constexpr std::array<std::string_view, 30> kSensitiveNames{
+    "access_key_id",   "secret_access_key", "security_token",  "accesskeyid",
+    "secretaccesskey", "securitytoken",     "access-key-id",   "secret-access-key",
+    "security-token",  "session_token",     "sessiontoken",    "session-token",
+    "access_token",    "accesstoken",       "access-token",    "refresh_token",
+    "refreshtoken",    "refresh-token",     "client_secret",   "clientsecret",
+    "client-secret",   "device_code",       "devicecode",      "device-code",
+    "password",        "passwd",            "x-amz-signature", "x-zib-signature",
+    "x-amz-credential", "x-zib-credential",
+};
+
+constexpr std::string_view kMask = "****";
+
+bool is_utf8_continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+void mask_in_place(OptionalText& value) {
+  if (value) value = mask_secret(*value);
+}
+
+void mask_in_place(SourcedText& sourced) { mask_in_place(sourced.value); }
+
+template <typename Record>
+void mask_credentials(Record& record) {
+  mask_in_place(record.access_key_id);
+  mask_in_place(record.secret_access_key);
+  mask_in_place(record.security_token);
+}
+
+template <typename Section>
+void mask_section_credentials(std::optional<Section>& section) {
+  if (section) mask_credentials(*section);
+}
+
+}  // namespace
+
+bool is_sensitive_key(std::string_view name) {
+  std::string lowered(name);
+  for (char& c : lowered) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  for (const auto sensitive : kSensitiveNames) {
+    if (lowered.find(sensitive) != std::string::npos) return true;
+  }
+  return false;
+}
+
+std::string mask_secret(std::string_view value) {
+  if (value.size() < 4) return std::string(kMask);
+  if (is_enc_value(value)) return std::string(kEncPrefix) + std::string(kMask);
+  if (value.size() == 4) return std::string(kMask);
+  std::string_view tail = value.substr(value.size() - 4);
+  while (!tail.empty() && is_utf8_continuation(tail.front())) tail.remove_prefix(1);
+  return std::string(kMask) + std::string(tail);
+}
+
+ResolvedProfile redact_profile_secrets(ResolvedProfile profile) {
+  mask_in_place(profile.access_key_id);
+  mask_in_place(profile.secret_access_key);
+  mask_in_place(profile.security_token);
+  return profile;
+}
+
+Profile redacted_runtime_profile(const Profile& profile) {
+  Profile copy = profile;
+  mask_credentials(copy);
+  // A runtime profile has no sections; should one be passed anyway, its
+  // credentials are not shown either.
+  mask_section_credentials(copy.zib);
+  mask_section_credentials(copy.jov_zib);
+  mask_section_credentials(copy.zibvector);
+  mask_section_credentials(copy.zibtable);
+  mask_section_credentials(copy.kelmor);
+  return copy;
+}
+
+std::string describe_value_source(ValueSource source, std::string_view profile_name,
+                                  std::string_view section_name) {
+  switch (source) {
+    case ValueSource::Shared:
+      return "[" + std::string(profile_name) + "]";
+    case ValueSource::BinaryOverride:
+      return "[" + std::string(profile_name) + "." + std::string(section_name) + "]";
+    case ValueSource::Derived:
+      return "derived from endpoint";
+    case ValueSource::FromCredentialsFile:
+      return "credentials_file";
+    case ValueSource::Unset:
+      return "-";
+  }
+  return "-";
+}
+
+}  // namespace zib::infra

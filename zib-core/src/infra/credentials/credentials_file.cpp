@@ -1,0 +1,116 @@
+#include "infra/credentials/credentials_file.hpp"
+
+#include "infra/credentials/credentials_document.hpp"
+#include "infra/secrets/private_files.hpp"
+#include "infra/secrets/secret_value.hpp"
+#include "infra/secrets/text_file.hpp"
+#include "platform/fs/atomic_file.hpp"
+
+namespace zib::infra {
+namespace {
+
+constexpr const char* kReservedProfileMessage =
+    "'schema_version' is reserved and cannot be used as a credentials profile";
+
+class Encryptor {
+ public:
+  explicit Encryptor(const MasterKey& key) : key_(key) {}
+
+  VoidResult seal(std::optional<std::string>& value) const {
+    if (!value || is_enc_value(*value)) return ok();
+    auto sealed = encrypt_enc_value(key_, *value);
+    if (!sealed) return platform::Unexpected(std::move(sealed).error());
+    value = std::move(*sealed);
+    return ok();
+  }
+
+  template <typename Record>
+  VoidResult seal_keys(Record& record) const {
+    for (auto* value : {&record.access_key_id, &record.secret_access_key, &record.security_token}) {
+      if (auto sealed = seal(*value); !sealed) return sealed;
+    }
+    return ok();
+  }
+
+  VoidResult seal_profile(CredentialProfile& profile) const {
+    if (auto sealed = seal_keys(profile); !sealed) return sealed;
+    if (profile.zib) {
+      if (auto sealed = seal_keys(*profile.zib); !sealed) return sealed;
+    }
+    if (profile.jov_zib) {
+      if (auto sealed = seal_keys(*profile.jov_zib); !sealed) return sealed;
+    }
+    if (!profile.kelmor) return ok();
+    if (auto sealed = seal_keys(*profile.kelmor); !sealed) return sealed;
+    if (!profile.kelmor->oauth) return ok();
+    if (auto sealed = seal(profile.kelmor->oauth->access_token); !sealed) return sealed;
+    return seal(profile.kelmor->oauth->refresh_token);
+  }
+
+ private:
+  const MasterKey& key_;
+};
+
+}  // namespace
+
+Result<CredentialsFile> read_credentials_file(const std::filesystem::path& path) {
+  if (!has_metadata(path)) return CredentialsFile{};
+  auto text = read_text_file(path);
+  if (!text) {
+    return platform::Unexpected(CliError::config_missing(
+        "Failed to read credentials file " + path.string() + ": " + text.error()));
+  }
+  auto file = parse_credentials_document(*text);
+  if (!file) {
+    return platform::Unexpected(CliError::validation(
+        "Failed to parse credentials file " + path.string() +
+        "; validate its TOML syntax and schema"));
+  }
+  if (auto valid = validate_credentials_file(*file); !valid) {
+    return platform::Unexpected(std::move(valid).error());
+  }
+  return std::move(*file);
+}
+
+VoidResult validate_credentials_file(const CredentialsFile& file) {
+  if (file.schema_version != kCredentialsSchemaVersion) {
+    return platform::Unexpected(CliError::validation(
+        "unsupported credentials schema_version " + std::to_string(file.schema_version) +
+        "; expected " + std::to_string(kCredentialsSchemaVersion)));
+  }
+  if (file.profiles.contains("schema_version")) {
+    return platform::Unexpected(CliError::validation(kReservedProfileMessage));
+  }
+  return ok();
+}
+
+VoidResult save_credentials_file(const CredentialsFile& file, const std::filesystem::path& path) {
+  if (auto valid = validate_credentials_file(file); !valid) return valid;
+  const auto directory = parent_directory_or_current(path);
+  if (auto created = ensure_private_directory(directory); !created) {
+    return platform::Unexpected(CliError::io(platform::IoError{
+        created.error().kind, "Failed to create config dir " + directory.string() + ": " +
+                                  system_error_text(created.error())}));
+  }
+  auto key = load_or_create_master_key(directory);
+  if (!key) return platform::Unexpected(std::move(key).error());
+
+  CredentialsFile sealed = file;
+  const Encryptor encryptor(*key);
+  for (auto& [name, profile] : sealed.profiles) {
+    if (auto done = encryptor.seal_profile(profile); !done) return done;
+  }
+  auto written = platform::write_file_atomically(path, render_credentials_document(sealed),
+                                                 platform::FileSecrecy::Secret);
+  if (!written) return platform::Unexpected(CliError::io(std::move(written).error()));
+  return ok();
+}
+
+std::vector<std::string> credential_profile_names(const CredentialsFile& file) {
+  std::vector<std::string> names;
+  names.reserve(file.profiles.size());
+  for (const auto& entry : file.profiles) names.push_back(entry.first);
+  return names;
+}
+
+}  // namespace zib::infra

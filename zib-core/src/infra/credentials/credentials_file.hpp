@@ -1,0 +1,38 @@
+#pragma once
+
+// Reading, checking and saving the credentials file. The file is replaced
+// whole (temporary file, flush, rename over the old one), with mode 0600, and
+// every secret in it is stored as an "ENC:" value under the master key of
+// its folder.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "infra/credentials/credential_records.hpp"
+#include "infra/result.hpp"
+
+namespace zib::infra {
+
+// The file as stored ("ENC:" values are not decrypted). A path without
+// metadata gives the empty document (schema_version 1, no profiles).
+// Errors: configuration-missing "Failed to read credentials file {}: {}";
+// validation "Failed to parse credentials file {}; validate its TOML syntax
+// and schema"; and those of validate_credentials_file.
+Result<CredentialsFile> read_credentials_file(const std::filesystem::path& path);
+
+// schema_version must be 1 ("unsupported credentials schema_version {};
+// expected 1"); no profile may be named schema_version.
+VoidResult validate_credentials_file(const CredentialsFile& file);
+
+// Writes the document to `path`, creating its folder (mode 0700) and the
+// master key when missing. Every present access_key_id, secret_access_key and
+// security_token (profile level, zib, jov-zib, kelmor) and OAuth access and
+// refresh token that is not yet an "ENC:" value is encrypted in the written
+// copy; `file` itself is left as it was. A failure leaves the old file whole.
+VoidResult save_credentials_file(const CredentialsFile& file, const std::filesystem::path& path);
+
+// The profile names in byte order.
+std::vector<std::string> credential_profile_names(const CredentialsFile& file);
+
+}  // namespace zib::infra

@@ -1,0 +1,16 @@
+#pragma once
+
+// The class of a libcurl failure, decided from its result code alone.
+
+#include <curl/curl.h>
+
+#include "platform/http/http_error.hpp"
+
+namespace zib::platform::http_detail {
+
+// Timeout for the connect time limit and the low-speed abort; Connect when
+// no connection was made (name resolution, refused, TLS handshake or peer
+// verification); Other for everything else.
+HttpErrorKind classify_curl_error(CURLcode code);
+
+}  // namespace zib::platform::http_detail

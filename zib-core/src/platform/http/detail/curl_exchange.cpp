@@ -1,0 +1,412 @@
+#include "platform/http/detail/curl_exchange.hpp"
+
+#include <algorithm>
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "platform/http/detail/curl_error.hpp"
+#include "platform/http/proxy.hpp"
+#include "platform/http/redaction.hpp"
+
+namespace zib::platform::http_detail {
+
+namespace {
+
+constexpr long kMaxRedirects = 10;
+// Each pooled handle keeps only its latest connection open.
+constexpr long kConnectionsPerHandle = 1;
+constexpr const char* kAllowedProtocols = "http,https";
+
+struct SlistDeleter {
+  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+using HeaderList = std::unique_ptr<curl_slist, SlistDeleter>;
+
+// Everything the callbacks of one exchange share.
+struct ExchangeState {
+  CURL* handle = nullptr;
+  const HttpRequest* request = nullptr;
+  const HeadHandler* on_head = nullptr;
+  const BodySink* on_body = nullptr;
+  const DebugSink* debug_sink = nullptr;
+
+  std::uint64_t body_offset = 0;       // request body bytes handed over so far
+  std::optional<std::string> failure;  // why one of our callbacks stopped the transfer
+
+  std::vector<HttpHeaders::Entry> header_lines;  // of the answer being received
+  std::optional<HttpResponseHead> head;          // set once the final head is known
+};
+
+std::string_view trim(std::string_view text) {
+  const auto first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string_view::npos) return {};
+  const auto last = text.find_last_not_of(" \t\r\n");
+  return text.substr(first, last - first + 1);
+}
+
+std::string exception_text(const char* what_failed) {
+  try {
+    throw;
+  } catch (const std::exception& error) {
+    return std::string(what_failed) + ": " + error.what();
+  } catch (...) {
+    return std::string(what_failed);
+  }
+}
+
+// --- response head -------------------------------------------------------
+
+void record_header_line(ExchangeState& state, std::string_view raw) {
+  while (!raw.empty() && (raw.back() == '\n' || raw.back() == '\r')) raw.remove_suffix(1);
+  if (raw.empty()) return;
+  if (raw.substr(0, 5) == "HTTP/") {
+    // A new answer begins (after an interim 1xx, a proxy's CONNECT answer
+    // or a followed redirect): only the final one's fields count.
+    state.header_lines.clear();
+    return;
+  }
+  if (raw.front() == ' ' || raw.front() == '\t') {
+    if (!state.header_lines.empty()) {
+      std::string& value = state.header_lines.back().second;
+      value += ' ';
+      value += trim(raw);
+    }
+    return;
+  }
+  const std::size_t colon = raw.find(':');
+  if (colon == std::string_view::npos) return;
+  state.header_lines.emplace_back(std::string(trim(raw.substr(0, colon))),
+                                  std::string(trim(raw.substr(colon + 1))));
+}
+
+size_t on_header(char* data, size_t size, size_t count, void* user) {
+  auto& state = *static_cast<ExchangeState*>(user);
+  const size_t length = size * count;
+  try {
+    record_header_line(state, std::string_view(data, length));
+  } catch (...) {
+    state.failure = exception_text("reading the response head failed");
+    return 0;
+  }
+  return length;
+}
+
+// Fixes the final head and shows it to the caller; false stops the transfer.
+bool deliver_head(ExchangeState& state) {
+  if (state.head) return true;
+  long status = 0;
+  curl_easy_getinfo(state.handle, CURLINFO_RESPONSE_CODE, &status);
+  HttpResponseHead head;
+  head.status = static_cast<int>(status);
+  for (auto& [name, value] : state.header_lines) head.headers.add(std::move(name), std::move(value));
+  state.header_lines.clear();
+  state.head = std::move(head);
+  if (state.on_head == nullptr || !*state.on_head) return true;
+  Expected<void, std::string> accepted = (*state.on_head)(*state.head);
+  if (!accepted) {
+    state.failure = std::move(accepted).error();
+    return false;
+  }
+  return true;
+}
+
+// --- response body -------------------------------------------------------
+
+size_t on_body_bytes(char* data, size_t size, size_t count, void* user) {
+  auto& state = *static_cast<ExchangeState*>(user);
+  const size_t length = size * count;
+  try {
+    if (!deliver_head(state)) return 0;
+    Expected<void, std::string> taken = (*state.on_body)(std::string_view(data, length));
+    if (!taken) {
+      state.failure = std::move(taken).error();
+      return 0;
+    }
+  } catch (...) {
+    state.failure = exception_text("the response body sink failed");
+    return 0;
+  }
+  return length;
+}
+
+// --- request body --------------------------------------------------------
+
+size_t read_bytes_body(ExchangeState& state, const std::string& bytes, char* buffer, size_t capacity) {
+  const std::uint64_t left = bytes.size() - std::min<std::uint64_t>(state.body_offset, bytes.size());
+  const size_t count = static_cast<size_t>(std::min<std::uint64_t>(left, capacity));
+  std::memcpy(buffer, bytes.data() + state.body_offset, count);
+  state.body_offset += count;
+  return count;
+}
+
+size_t stop_upload(ExchangeState& state, std::string message) {
+  state.failure = std::move(message);
+  return CURL_READFUNC_ABORT;
+}
+
+size_t read_stream_body(ExchangeState& state, const BodyStream& stream, char* buffer, size_t capacity) {
+  Expected<std::size_t, std::string> produced = stream.read(buffer, capacity);
+  if (!produced) return stop_upload(state, std::move(produced).error());
+  const std::size_t count = *produced;
+  if (count > capacity) return stop_upload(state, "the request body reader wrote past its buffer");
+  if (stream.size) {
+    const std::uint64_t expected = *stream.size;
+    if (count == 0 && state.body_offset < expected) {
+      return stop_upload(state, "the request body ended after " + std::to_string(state.body_offset) + " of " +
+                                    std::to_string(expected) + " bytes");
+    }
+    if (state.body_offset + count > expected) {
+      return stop_upload(state, "the request body is longer than its announced " + std::to_string(expected) +
+                                    " bytes");
+    }
+  }
+  state.body_offset += count;
+  return count;
+}
+
+size_t on_read_body(char* buffer, size_t size, size_t count, void* user) {
+  auto& state = *static_cast<ExchangeState*>(user);
+  const size_t capacity = size * count;
+  try {
+    if (const auto* bytes = std::get_if<std::string>(&state.request->body)) {
+      return read_bytes_body(state, *bytes, buffer, capacity);
+    }
+    if (const auto* stream = std::get_if<BodyStream>(&state.request->body)) {
+      return read_stream_body(state, *stream, buffer, capacity);
+    }
+    return 0;
+  } catch (...) {
+    return stop_upload(state, exception_text("the request body reader failed"));
+  }
+}
+
+// The transport asks to go back in the body before sending it again.
+int on_seek_body(void* user, curl_off_t offset, int origin) {
+  auto& state = *static_cast<ExchangeState*>(user);
+  if (origin != SEEK_SET || offset < 0) return CURL_SEEKFUNC_CANTSEEK;
+  if (const auto* bytes = std::get_if<std::string>(&state.request->body)) {
+    if (static_cast<std::uint64_t>(offset) > bytes->size()) return CURL_SEEKFUNC_FAIL;
+    state.body_offset = static_cast<std::uint64_t>(offset);
+    return CURL_SEEKFUNC_OK;
+  }
+  const auto* stream = std::get_if<BodyStream>(&state.request->body);
+  if (stream != nullptr && offset == 0 && state.body_offset == 0) return CURL_SEEKFUNC_OK;
+  if (stream == nullptr || offset != 0 || !stream->rewind) {
+    state.failure = "the request body stream cannot be rewound to send it again";
+    return CURL_SEEKFUNC_FAIL;
+  }
+  try {
+    Expected<void, std::string> rewound = stream->rewind();
+    if (!rewound) {
+      state.failure = std::move(rewound).error();
+      return CURL_SEEKFUNC_FAIL;
+    }
+  } catch (...) {
+    state.failure = exception_text("rewinding the request body failed");
+    return CURL_SEEKFUNC_FAIL;
+  }
+  state.body_offset = 0;
+  return CURL_SEEKFUNC_OK;
+}
+
+// --- diagnostics ---------------------------------------------------------
+
+int on_debug(CURL*, curl_infotype type, char* data, size_t size, void* user) {
+  auto& state = *static_cast<ExchangeState*>(user);
+  std::string_view prefix;
+  switch (type) {
+    case CURLINFO_TEXT: prefix = "* "; break;
+    case CURLINFO_HEADER_IN: prefix = "< "; break;
+    case CURLINFO_HEADER_OUT: prefix = "> "; break;
+    default: return 0;  // bodies and TLS records never reach the sink
+  }
+  try {
+    std::string_view text(data, size);
+    while (!text.empty()) {
+      const std::size_t end = text.find('\n');
+      std::string_view line = text.substr(0, end);
+      text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+      while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+      if (line.empty()) continue;
+      (*state.debug_sink)(std::string(prefix) + redact_debug_line(line));
+    }
+  } catch (...) {
+    // Diagnostics must never break the exchange.
+  }
+  return 0;
+}
+
+// --- configuration -------------------------------------------------------
+
+// Remembers the first option libcurl refused.
+class OptionSetter {
+ public:
+  explicit OptionSetter(CURL* handle) : handle_(handle) {}
+
+  template <typename Value>
+  void set(CURLoption option, Value value) {
+    const CURLcode code = curl_easy_setopt(handle_, option, value);
+    if (code != CURLE_OK && first_failure_ == CURLE_OK) first_failure_ = code;
+  }
+
+  CURLcode first_failure() const { return first_failure_; }
+
+ private:
+  CURL* handle_;
+  CURLcode first_failure_ = CURLE_OK;
+};
+
+std::string header_line(const std::string& name, const std::string& value) {
+  // libcurl drops "Name:" with an empty value; "Name;" sends it empty.
+  return value.empty() ? name + ";" : name + ": " + value;
+}
+
+bool has_header(const HttpRequest& request, std::string_view name) {
+  return std::any_of(request.headers.begin(), request.headers.end(),
+                     [&](const auto& field) { return header_name_equals(field.first, name); });
+}
+
+HeaderList build_header_list(const HttpRequest& request) {
+  curl_slist* list = nullptr;
+  auto append = [&](const std::string& line) {
+    curl_slist* grown = curl_slist_append(list, line.c_str());
+    if (grown != nullptr) list = grown;
+  };
+  for (const auto& [name, value] : request.headers) append(header_line(name, value));
+  // No "Expect: 100-continue" round trip unless the caller asks for it.
+  if (!has_header(request, "Expect")) append("Expect:");
+  return HeaderList(list);
+}
+
+bool method_takes_empty_body(std::string_view method) {
+  return method == "POST" || method == "PUT" || method == "PATCH";
+}
+
+void configure_method_and_body(OptionSetter& options, const HttpRequest& request) {
+  const std::string& method = request.method;
+  std::optional<curl_off_t> upload_size;
+  if (const auto* bytes = std::get_if<std::string>(&request.body)) {
+    upload_size = static_cast<curl_off_t>(bytes->size());
+  } else if (const auto* stream = std::get_if<BodyStream>(&request.body)) {
+    upload_size = stream->size ? static_cast<curl_off_t>(*stream->size) : curl_off_t{-1};
+  } else if (method_takes_empty_body(method)) {
+    upload_size = 0;  // sends "Content-Length: 0"
+  }
+
+  if (upload_size) {
+    options.set(CURLOPT_UPLOAD, 1L);
+    options.set(CURLOPT_INFILESIZE_LARGE, *upload_size);
+    options.set(CURLOPT_READFUNCTION, &on_read_body);
+    options.set(CURLOPT_SEEKFUNCTION, &on_seek_body);
+    if (method != "PUT") options.set(CURLOPT_CUSTOMREQUEST, method.c_str());
+  } else if (method == "HEAD") {
+    options.set(CURLOPT_NOBODY, 1L);
+  } else if (method == "GET") {
+    options.set(CURLOPT_HTTPGET, 1L);
+  } else {
+    options.set(CURLOPT_CUSTOMREQUEST, method.c_str());
+  }
+}
+
+long whole_seconds_rounded_up(std::chrono::milliseconds duration) {
+  const auto seconds = std::chrono::ceil<std::chrono::seconds>(duration).count();
+  return static_cast<long>(std::max<decltype(seconds)>(seconds, 1));
+}
+
+void configure_transport(OptionSetter& options, const HttpRequest& request, const ExchangeSettings& settings,
+                         const ProxySettings& proxy) {
+  options.set(CURLOPT_NOSIGNAL, 1L);
+  options.set(CURLOPT_URL, request.url.c_str());
+  options.set(CURLOPT_PROTOCOLS_STR, kAllowedProtocols);
+  options.set(CURLOPT_REDIR_PROTOCOLS_STR, kAllowedProtocols);
+  options.set(CURLOPT_FOLLOWLOCATION, request.follow_redirects ? 1L : 0L);
+  options.set(CURLOPT_MAXREDIRS, kMaxRedirects);
+  options.set(CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+  options.set(CURLOPT_SSL_VERIFYPEER, 1L);
+  options.set(CURLOPT_SSL_VERIFYHOST, 2L);
+  options.set(CURLOPT_PROXY_SSL_VERIFYPEER, 1L);
+  options.set(CURLOPT_PROXY_SSL_VERIFYHOST, 2L);
+  options.set(CURLOPT_MAXCONNECTS, kConnectionsPerHandle);
+  // Set both even when empty, so that libcurl never reads the environment.
+  options.set(CURLOPT_PROXY, proxy.proxy.c_str());
+  options.set(CURLOPT_NOPROXY, proxy.no_proxy.c_str());
+  if (settings.connect_timeout.count() > 0) {
+    options.set(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(settings.connect_timeout.count()));
+  }
+  if (settings.read_timeout.count() > 0) {
+    // No progress for this long ends the transfer; there is deliberately no
+    // limit on the whole exchange, since a large transfer can take hours.
+    options.set(CURLOPT_LOW_SPEED_LIMIT, 1L);
+    options.set(CURLOPT_LOW_SPEED_TIME, whole_seconds_rounded_up(settings.read_timeout));
+  }
+  if (settings.user_agent) options.set(CURLOPT_USERAGENT, settings.user_agent->c_str());
+}
+
+void configure_callbacks(OptionSetter& options, ExchangeState& state, char* error_buffer) {
+  options.set(CURLOPT_HEADERFUNCTION, &on_header);
+  options.set(CURLOPT_HEADERDATA, &state);
+  options.set(CURLOPT_WRITEFUNCTION, &on_body_bytes);
+  options.set(CURLOPT_WRITEDATA, &state);
+  options.set(CURLOPT_READDATA, &state);
+  options.set(CURLOPT_SEEKDATA, &state);
+  options.set(CURLOPT_ERRORBUFFER, error_buffer);
+  if (state.debug_sink != nullptr && *state.debug_sink) {
+    options.set(CURLOPT_VERBOSE, 1L);
+    options.set(CURLOPT_DEBUGFUNCTION, &on_debug);
+    options.set(CURLOPT_DEBUGDATA, &state);
+  }
+}
+
+HttpError make_error(CURLcode code, const ExchangeState& state, const char* error_buffer) {
+  HttpError error;
+  long status = 0;
+  curl_easy_getinfo(state.handle, CURLINFO_RESPONSE_CODE, &status);
+  if (status > 0) error.status = static_cast<int>(status);
+  if (state.failure) {
+    error.kind = HttpErrorKind::Other;
+    error.message = *state.failure;
+    return error;
+  }
+  error.kind = classify_curl_error(code);
+  const bool has_detail = error_buffer[0] != '\0';
+  error.message = redact_text(has_detail ? error_buffer : curl_easy_strerror(code));
+  return error;
+}
+
+}  // namespace
+
+Expected<HttpResponseHead, HttpError> perform_exchange(CURL* handle, const HttpRequest& request,
+                                                       const ExchangeSettings& settings,
+                                                       const HeadHandler& on_head, const BodySink& on_body) {
+  ExchangeState state;
+  state.handle = handle;
+  state.request = &request;
+  state.on_head = &on_head;
+  state.on_body = &on_body;
+  state.debug_sink = settings.debug_sink;
+
+  char error_buffer[CURL_ERROR_SIZE] = {};
+  const HeaderList headers = build_header_list(request);
+  const ProxySettings proxy = proxy_settings_for(request.url);
+
+  OptionSetter options(handle);
+  configure_transport(options, request, settings, proxy);
+  configure_method_and_body(options, request);
+  options.set(CURLOPT_HTTPHEADER, headers.get());
+  configure_callbacks(options, state, error_buffer);
+  if (options.first_failure() != CURLE_OK) {
+    return Unexpected(HttpError{HttpErrorKind::Other, std::nullopt,
+                                std::string("the request could not be set up: ") +
+                                    curl_easy_strerror(options.first_failure())});
+  }
+
+  const CURLcode result = curl_easy_perform(handle);
+  if (result != CURLE_OK) return Unexpected(make_error(result, state, error_buffer));
+  if (!deliver_head(state)) return Unexpected(make_error(result, state, error_buffer));
+  return std::move(*state.head);
+}
+
+}  // namespace zib::platform::http_detail

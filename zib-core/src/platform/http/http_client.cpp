@@ -1,0 +1,62 @@
+#include "platform/http/http_client.hpp"
+
+#include <utility>
+
+#include "platform/http/detail/curl_exchange.hpp"
+#include "platform/http/detail/curl_session.hpp"
+#include "platform/http/detail/request_check.hpp"
+
+namespace zib::platform {
+
+struct HttpClient::Impl {
+  explicit Impl(HttpClientOptions client_options)
+      : options(std::move(client_options)), session(options.max_connections) {}
+
+  http_detail::ExchangeSettings exchange_settings() const {
+    http_detail::ExchangeSettings settings;
+    settings.connect_timeout = options.connect_timeout;
+    settings.read_timeout = options.read_timeout;
+    settings.user_agent = options.user_agent;
+    settings.debug_sink = options.debug_sink ? &options.debug_sink : nullptr;
+    return settings;
+  }
+
+  HttpClientOptions options;
+  mutable http_detail::CurlSession session;
+};
+
+HttpClient::HttpClient(HttpClientOptions options) : impl_(std::make_unique<Impl>(std::move(options))) {}
+HttpClient::~HttpClient() = default;
+HttpClient::HttpClient(HttpClient&&) noexcept = default;
+HttpClient& HttpClient::operator=(HttpClient&&) noexcept = default;
+
+Expected<HttpResponse, HttpError> HttpClient::send(const HttpRequest& request) const {
+  std::string body;
+  const BodySink collect = [&body](std::string_view chunk) -> Expected<void, std::string> {
+    body.append(chunk);
+    return {};
+  };
+  Expected<HttpResponseHead, HttpError> head = send_streaming(request, collect);
+  if (!head) return Unexpected(std::move(head).error());
+  return HttpResponse{head->status, std::move(head->headers), std::move(body)};
+}
+
+Expected<HttpResponseHead, HttpError> HttpClient::send_streaming(const HttpRequest& request,
+                                                                 const BodySink& on_body) const {
+  return send_streaming(request, HeadHandler(), on_body);
+}
+
+Expected<HttpResponseHead, HttpError> HttpClient::send_streaming(const HttpRequest& request,
+                                                                 const HeadHandler& on_head,
+                                                                 const BodySink& on_body) const {
+  if (std::optional<std::string> problem = http_detail::request_problem(request)) {
+    return Unexpected(HttpError{HttpErrorKind::Other, std::nullopt, std::move(*problem)});
+  }
+  std::optional<http_detail::CurlSession::Lease> lease = impl_->session.acquire();
+  if (!lease) {
+    return Unexpected(HttpError{HttpErrorKind::Other, std::nullopt, "the HTTP transport could not be started"});
+  }
+  return http_detail::perform_exchange(lease->get(), request, impl_->exchange_settings(), on_head, on_body);
+}
+
+}  // namespace zib::platform

@@ -1,0 +1,79 @@
+#pragma once
+
+// The HTTP client of every service client: HTTPS with verification always on
+// (plain HTTP for http:// URLs), pooled connections, proxies from the
+// environment, and bodies sent and received whole or as streams.
+//
+// One HttpClient serves one service client and may be used by many threads
+// at once. It never retries and never judges a status: any answer is a
+// response, and failures before or during it are HttpError values:
+//   Timeout  the connect time limit passed, or no data moved for read_timeout;
+//   Connect  no connection (name not resolved, refused, TLS handshake failed);
+//   Other    anything else: a broken answer, a sink or reader error, a bad URL.
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/base/expected.hpp"
+#include "platform/http/http_error.hpp"
+#include "platform/http/http_request.hpp"
+#include "platform/http/http_response.hpp"
+
+namespace zib::platform {
+
+struct HttpClientOptions {
+  // Time allowed to open a connection, TLS handshake included; 0 leaves the
+  // transport's own limit.
+  std::chrono::milliseconds connect_timeout{10'000};
+  // An exchange during which no byte moves for this long ends with Timeout
+  // (counted in whole seconds, rounded up); 0 disables it. It never limits
+  // the whole exchange: large transfers may take hours.
+  std::chrono::milliseconds read_timeout{300'000};
+  std::optional<std::string> user_agent;
+  // The most connections kept open between requests (each reused by later
+  // requests); 0 keeps none.
+  std::size_t max_connections = 100;
+  // When set, receives the lines of each exchange ("* " notes, "> " sent and
+  // "< " received header lines) with secrets redacted; never any body.
+  // Called from the threads that send, so it must be thread-safe.
+  std::function<void(std::string_view line)> debug_sink;
+};
+
+class HttpClient {
+ public:
+  using BodySink = std::function<Expected<void, std::string>(std::string_view chunk)>;
+  using HeadHandler = std::function<Expected<void, std::string>(const HttpResponseHead& head)>;
+
+  explicit HttpClient(HttpClientOptions options = {});
+  ~HttpClient();
+  HttpClient(HttpClient&&) noexcept;
+  HttpClient& operator=(HttpClient&&) noexcept;
+  HttpClient(const HttpClient&) = delete;
+  HttpClient& operator=(const HttpClient&) = delete;
+
+  // Sends the request and collects the whole answer.
+  Expected<HttpResponse, HttpError> send(const HttpRequest& request) const;
+
+  // Sends the request and hands the answer's body to `on_body` as it
+  // arrives; returns the head once the body is complete. An error from the
+  // sink stops the transfer with an Other error carrying its message.
+  Expected<HttpResponseHead, HttpError> send_streaming(const HttpRequest& request,
+                                                       const BodySink& on_body) const;
+
+  // As above; `on_head` first sees the final answer's status and headers,
+  // before any body byte reaches `on_body`, and may refuse it the same way
+  // (for instance to keep an error answer out of a download's destination).
+  Expected<HttpResponseHead, HttpError> send_streaming(const HttpRequest& request, const HeadHandler& on_head,
+                                                       const BodySink& on_body) const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace zib::platform

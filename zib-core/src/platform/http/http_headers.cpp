@@ -1,0 +1,42 @@
+#include "platform/http/http_headers.hpp"
+
+namespace zib::platform {
+
+namespace {
+
+char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+}  // namespace
+
+bool header_name_equals(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
+  }
+  return true;
+}
+
+HttpHeaders::HttpHeaders(std::initializer_list<Entry> entries) : entries_(entries) {}
+
+void HttpHeaders::add(std::string name, std::string value) {
+  entries_.emplace_back(std::move(name), std::move(value));
+}
+
+std::optional<std::string> HttpHeaders::get(std::string_view name) const {
+  for (const auto& [field, value] : entries_) {
+    if (header_name_equals(field, name)) return value;
+  }
+  return std::nullopt;
+}
+
+std::vector<std::string> HttpHeaders::get_all(std::string_view name) const {
+  std::vector<std::string> values;
+  for (const auto& [field, value] : entries_) {
+    if (header_name_equals(field, name)) values.push_back(value);
+  }
+  return values;
+}
+
+bool HttpHeaders::contains(std::string_view name) const { return get(name).has_value(); }
+
+}  // namespace zib::platform

@@ -1,0 +1,44 @@
+#pragma once
+
+// An ordered list of HTTP header fields. Names keep the spelling they came
+// with; lookups ignore ASCII letter case, as HTTP field names do.
+
+#include <cstddef>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace zib::platform {
+
+// True when two header names are equal ignoring ASCII letter case.
+bool header_name_equals(std::string_view a, std::string_view b);
+
+class HttpHeaders {
+ public:
+  using Entry = std::pair<std::string, std::string>;
+
+  HttpHeaders() = default;
+  HttpHeaders(std::initializer_list<Entry> entries);
+
+  // Appends a field; an existing field of the same name stays.
+  void add(std::string name, std::string value);
+
+  // The value of the first field with this name.
+  std::optional<std::string> get(std::string_view name) const;
+  // The values of every field with this name, in order.
+  std::vector<std::string> get_all(std::string_view name) const;
+  bool contains(std::string_view name) const;
+
+  const std::vector<Entry>& entries() const { return entries_; }
+  std::size_t size() const { return entries_.size(); }
+  bool empty() const { return entries_.empty(); }
+  void clear() { entries_.clear(); }
+
+ private:
+  std::vector<Entry> entries_;
+};
+
+}  // namespace zib::platform

@@ -1,0 +1,159 @@
+#include "platform/http/redaction.hpp"
+
+#include <array>
+
+namespace zib::platform {
+
+namespace {
+
+char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = ascii_lower(c);
+  return out;
+}
+
+bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+bool is_alnum(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+// Characters that end a URL, a query value or a token inside free text.
+bool ends_url_part(char c) {
+  return is_space(c) || c == '"' || c == '\'' || c == '<' || c == '>';
+}
+
+bool is_secret_query_name(std::string_view name) {
+  const std::string key = lower(name);
+  constexpr std::array<std::string_view, 3> kMarkers = {"signature", "credential", "token"};
+  for (std::string_view marker : kMarkers) {
+    if (key.find(marker) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// "Bearer <token>" -> "Bearer [REDACTED]", the word matched in any case.
+std::string redact_bearer_tokens(std::string_view text) {
+  constexpr std::string_view kWord = "bearer";
+  const std::string folded = lower(text);
+  std::string out;
+  std::size_t copied = 0;
+  std::size_t at = folded.find(kWord);
+  while (at != std::string::npos) {
+    const bool starts_word = at == 0 || !is_alnum(text[at - 1]);
+    std::size_t token = at + kWord.size();
+    while (token < text.size() && (text[token] == ' ' || text[token] == '\t')) ++token;
+    std::size_t token_end = token;
+    while (token_end < text.size() && !is_space(text[token_end])) ++token_end;
+    const bool has_gap = token > at + kWord.size();
+    if (starts_word && has_gap && token_end > token) {
+      out.append(text.substr(copied, token - copied));
+      out.append(kRedacted);
+      copied = token_end;
+    }
+    at = folded.find(kWord, at + kWord.size());
+  }
+  out.append(text.substr(copied));
+  return out;
+}
+
+// Values of secret query parameters ("?name=value" or "&name=value").
+std::string redact_query_values(std::string_view text) {
+  std::string out;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const char c = text[i];
+    out.push_back(c);
+    ++i;
+    if (c != '?' && c != '&') continue;
+    std::size_t name_end = i;
+    while (name_end < text.size() && text[name_end] != '=' && text[name_end] != '&' &&
+           text[name_end] != '#' && !ends_url_part(text[name_end])) {
+      ++name_end;
+    }
+    if (name_end >= text.size() || text[name_end] != '=') continue;
+    const std::string_view name = text.substr(i, name_end - i);
+    if (!is_secret_query_name(name)) continue;
+    std::size_t value_end = name_end + 1;
+    while (value_end < text.size() && text[value_end] != '&' && text[value_end] != '#' &&
+           !ends_url_part(text[value_end])) {
+      ++value_end;
+    }
+    out.append(name);
+    out.push_back('=');
+    out.append(kRedacted);
+    i = value_end;
+  }
+  return out;
+}
+
+// "scheme://user:password@host" -> "scheme://user:[REDACTED]@host".
+std::string redact_userinfo_passwords(std::string_view text) {
+  constexpr std::string_view kSeparator = "://";
+  std::string out;
+  std::size_t copied = 0;
+  std::size_t at = text.find(kSeparator);
+  while (at != std::string_view::npos) {
+    const std::size_t authority = at + kSeparator.size();
+    std::size_t authority_end = authority;
+    while (authority_end < text.size() && text[authority_end] != '/' && text[authority_end] != '?' &&
+           text[authority_end] != '#' && !ends_url_part(text[authority_end])) {
+      ++authority_end;
+    }
+    const std::string_view part = text.substr(authority, authority_end - authority);
+    const std::size_t at_sign = part.rfind('@');
+    const std::size_t colon = at_sign == std::string_view::npos ? at_sign : part.find(':');
+    if (colon != std::string_view::npos && colon < at_sign) {
+      out.append(text.substr(copied, authority + colon + 1 - copied));
+      out.append(kRedacted);
+      copied = authority + at_sign;
+    }
+    at = text.find(kSeparator, authority_end);
+  }
+  out.append(text.substr(copied));
+  return out;
+}
+
+bool is_token_char(char c) {
+  constexpr std::string_view kExtra = "!#$%&'*+-.^_`|~";
+  return is_alnum(c) || kExtra.find(c) != std::string_view::npos;
+}
+
+// The field name of a "Name: value" line, or empty for any other line.
+std::string_view header_name_of(std::string_view line) {
+  const std::size_t colon = line.find(':');
+  if (colon == std::string_view::npos || colon == 0) return {};
+  const std::string_view name = line.substr(0, colon);
+  for (char c : name) {
+    if (!is_token_char(c)) return {};
+  }
+  return name;
+}
+
+}  // namespace
+
+bool is_secret_header(std::string_view name) {
+  const std::string key = lower(name);
+  constexpr std::array<std::string_view, 5> kSecretNames = {
+      "authorization", "proxy-authorization", "x-zib-signature", "cookie", "set-cookie"};
+  for (std::string_view secret : kSecretNames) {
+    if (key == secret) return true;
+  }
+  return key.find("security-token") != std::string::npos;
+}
+
+std::string redact_text(std::string_view text) {
+  return redact_userinfo_passwords(redact_query_values(redact_bearer_tokens(text)));
+}
+
+std::string redact_debug_line(std::string_view line) {
+  const std::string_view name = header_name_of(line);
+  if (!name.empty() && is_secret_header(name)) {
+    return std::string(name) + ": " + std::string(kRedacted);
+  }
+  return redact_text(line);
+}
+
+}  // namespace zib::platform

@@ -1,0 +1,29 @@
+#pragma once
+
+// Redaction of secrets in the text of an HTTP exchange, for diagnostics.
+// Whatever these functions return may be shown to a user or written to a log.
+
+#include <string>
+#include <string_view>
+
+namespace zib::platform {
+
+// The text that stands in for a removed secret.
+inline constexpr std::string_view kRedacted = "[REDACTED]";
+
+// True for header fields whose values are secrets: Authorization,
+// Proxy-Authorization, X-Zib-Signature, Cookie, Set-Cookie, and any name
+// containing "security-token" (letter case ignored).
+bool is_secret_header(std::string_view name);
+
+// Free text with its secrets replaced: the token after "Bearer", the values
+// of URL query parameters whose names contain "signature", "credential" or
+// "token" (which covers "security-token"), and the password of a URL's
+// user information.
+std::string redact_text(std::string_view text);
+
+// One line of an exchange: a header field "Name: value" of a secret header
+// keeps only its name; any other line goes through redact_text.
+std::string redact_debug_line(std::string_view line);
+
+}  // namespace zib::platform

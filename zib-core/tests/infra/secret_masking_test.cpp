@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include "infra/config/secret_masking.hpp"
+
+namespace zib::infra {
+namespace {
+
+TEST(SecretMasking, SensitiveKeyNames) {
+  for (const char* name : {"access_key_id", "ACCESS_KEY_ID", "Secret_Access_Key", "security-token",
+                           "client_secret_file", "x-amz-credential", "X-Zib-Signature",
+                           "old_password", "db-passwd-file", "sessiontoken", "refresh-token",
+                           "device_code", "oauth.access_token"}) {
+    EXPECT_TRUE(is_sensitive_key(name)) << name;
+  }
+  for (const char* name : {"region", "endpoint", "auth_mode", "token", "secret", "session",
+                           "signature", "access_key", "account_id", ""}) {
+    EXPECT_FALSE(is_sensitive_key(name)) << name;
+  }
+}
+
+TEST(SecretMasking, MaskedForms) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"", "****"},
+      {"a", "****"},
+      {"abc", "****"},
+      {"abcd", "****"},
+      {"ENC:", "ENC:****"},
+      {"ENC:c2VjcmV0", "ENC:****"},
+      {"AKIDEXAMPLE123456789", "****6789"},
+      {"abcde", "****bcde"},
+      {"key-密钥", "****\xE9\x92\xA5"},  // never starts inside a character
+      {"enc:abcdef", "****cdef"},
+  };
+  for (const auto& [value, masked] : cases) EXPECT_EQ(mask_secret(value), masked) << value;
+}
+
+TEST(SecretMasking, RedactsResolvedProfileCredentialsOnly) {
+  ResolvedProfile profile;
+  profile.region = {"cn-north-1", ValueSource::Shared};
+  profile.access_key_id = {"AKIDEXAMPLE123456789", ValueSource::FromCredentialsFile};
+  profile.secret_access_key = {"ENC:abcdef", ValueSource::BinaryOverride};
+  const ResolvedProfile redacted = redact_profile_secrets(profile);
+  EXPECT_EQ(redacted.access_key_id, (SourcedText{"****6789", ValueSource::FromCredentialsFile}));
+  EXPECT_EQ(redacted.secret_access_key, (SourcedText{"ENC:****", ValueSource::BinaryOverride}));
+  EXPECT_EQ(redacted.security_token, SourcedText::unset());
+  EXPECT_EQ(redacted.region, profile.region);
+
+  EXPECT_EQ(redact_profile_secrets(ResolvedProfile{}), ResolvedProfile{});
+}
+
+TEST(SecretMasking, RedactedRuntimeProfile) {
+  Profile profile;
+  profile.access_key_id = "AKIDEXAMPLE123456789";
+  profile.secret_access_key = "very-secret-value";
+  profile.endpoint = "https://e";
+  profile.jov_zib.emplace().secret_access_key = "section-secret";
+  const Profile redacted = redacted_runtime_profile(profile);
+  EXPECT_EQ(redacted.access_key_id, "****6789");
+  EXPECT_EQ(redacted.secret_access_key, "****alue");
+  EXPECT_FALSE(redacted.security_token);
+  EXPECT_EQ(redacted.endpoint, "https://e");
+  EXPECT_EQ(redacted.jov_zib->secret_access_key, "****cret");
+}
+
+TEST(SecretMasking, ValueSourceLabels) {
+  EXPECT_EQ(describe_value_source(ValueSource::Shared, "default", "jov-zib"), "[default]");
+  EXPECT_EQ(describe_value_source(ValueSource::BinaryOverride, "work", "zibtable"), "[work.zibtable]");
+  EXPECT_EQ(describe_value_source(ValueSource::Derived, "p", "s"), "derived from endpoint");
+  EXPECT_EQ(describe_value_source(ValueSource::FromCredentialsFile, "p", "s"), "credentials_file");
+  EXPECT_EQ(describe_value_source(ValueSource::Unset, "p", "s"), "-");
+}
+
+}  // namespace
+}  // namespace zib::infra

@@ -1,0 +1,30 @@
+#include "platform/http/http_headers.hpp"
+
+#include <gtest/gtest.h>
+
+namespace zib::platform {
+namespace {
+
+TEST(HttpHeaders, LookupIgnoresLetterCaseAndKeepsOrder) {
+  HttpHeaders headers{{"Content-Type", "application/xml"}, {"x-zib-meta-a", "1"}};
+  headers.add("X-Zib-Meta-A", "2");
+  headers.add("ETag", "\"e\"");
+
+  EXPECT_EQ(headers.get("content-type"), "application/xml");
+  EXPECT_EQ(headers.get("X-ZIB-META-A"), "1");
+  EXPECT_EQ(headers.get_all("x-zib-meta-a"), (std::vector<std::string>{"1", "2"}));
+  EXPECT_TRUE(headers.contains("etag"));
+  EXPECT_FALSE(headers.get("Content-Length"));
+  EXPECT_TRUE(headers.get_all("Content-Length").empty());
+  ASSERT_EQ(headers.size(), 4u);
+  EXPECT_EQ(headers.entries()[1].first, "x-zib-meta-a") << "names keep their spelling";
+}
+
+TEST(HttpHeaders, NameComparison) {
+  EXPECT_TRUE(header_name_equals("X-Request-Id", "x-request-id"));
+  EXPECT_FALSE(header_name_equals("X-Request-Id", "X-Request-I"));
+  EXPECT_FALSE(header_name_equals("a_b", "a-b"));
+}
+
+}  // namespace
+}  // namespace zib::platform
