@@ -1,0 +1,37 @@
+#pragma once
+
+// Running a command of the program for a tool call: the executable itself
+// with an argument vector (never a shell), standard input closed, both
+// outputs captured, and a time limit after which the child and everything
+// it started are killed.
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "mcp/executor.hpp"
+
+namespace zib::mcp {
+
+inline constexpr std::chrono::seconds kMcpToolCommandTimeout{300};
+
+struct McpCommandRun {
+  // The command path the call stands for, e.g. "zib cp"; named in the
+  // outcome and in the timeout message.
+  std::string command;
+  // The arguments after the program name.
+  std::vector<std::string> args;
+  // Empty: the running program's own executable.
+  std::filesystem::path program;
+  std::chrono::seconds timeout = kMcpToolCommandTimeout;
+};
+
+// An outcome {"command", "argv", "exit_code", "stdout", "stderr"} (outputs
+// as UTF-8, ill-formed bytes replaced), marked as an error when the exit
+// code is not 0. Failure messages: "Validation error: MCP typed command
+// '<command>' timed out after <n> seconds" once the child's process group
+// has been killed, and "IO error: <reason>" when it cannot be started.
+McpToolCallResult run_mcp_tool_command(const McpCommandRun& run);
+
+}  // namespace zib::mcp

@@ -1,0 +1,52 @@
+#pragma once
+
+// The tools an MCP server offers: the record clients see in tools/list and
+// the McpToolSpec a command set hands to the server to build it.
+
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace zib::mcp {
+
+// Hints for clients about what a tool does. Unset members are left out of
+// the listing.
+struct McpToolAnnotations {
+  std::optional<std::string> title;
+  std::optional<bool> read_only_hint;
+  std::optional<bool> destructive_hint;
+  std::optional<bool> idempotent_hint;
+  std::optional<bool> open_world_hint;
+};
+
+struct McpTool {
+  std::string name;
+  std::optional<std::string> title;
+  std::string description;
+  // A JSON Schema object describing the arguments.
+  nlohmann::json input_schema = nlohmann::json::object();
+  std::optional<nlohmann::json> output_schema;
+  std::optional<McpToolAnnotations> annotations;
+};
+
+// One tool as a command set offers it.
+struct McpToolSpec {
+  McpTool tool;
+  // The command's risk level is high or critical.
+  bool destructive = false;
+  // The command never changes anything (it only reads or plans). Only such
+  // tools are advertised as read-only, so clients may run them unasked.
+  bool read_only = false;
+};
+
+// The tool as it is listed: annotations completed from the McpToolSpec marks
+// (readOnlyHint only for read-only, non-destructive tools; destructiveHint
+// from the destructive mark; values the tool already sets are kept), and an
+// input schema that always declares "type": "object".
+McpTool annotate_mcp_tool(McpToolSpec spec);
+
+// The tool record of tools/list.
+nlohmann::json mcp_tool_json(const McpTool& tool);
+
+}  // namespace zib::mcp

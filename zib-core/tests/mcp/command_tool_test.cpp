@@ -1,0 +1,88 @@
+#include "mcp/command_tool.hpp"
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+namespace zib::mcp {
+namespace {
+
+McpCommandRun shell(std::string script, std::chrono::seconds timeout = kMcpToolCommandTimeout) {
+  McpCommandRun run;
+  run.command = "zib cp";
+  run.program = "/bin/sh";
+  run.args = {"-c", std::move(script)};
+  run.timeout = timeout;
+  return run;
+}
+
+TEST(RunMcpToolCommandTest, CollectsExitCodeAndBothOutputs) {
+  const struct {
+    const char* script;
+    int exit_code;
+    const char* out;
+    const char* err;
+  } cases[] = {
+      {"printf 'listed'; printf 'note' >&2", 0, "listed", "note"},
+      {"printf 'partial'; exit 3", 3, "partial", ""},
+      {"printf 'a\\377b'", 0, "a\xef\xbf\xbd" "b", ""},
+      // Standard input is closed to the child: it reads end of file at once.
+      {"cat; printf done", 0, "done", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    const auto run = shell(c.script);
+    const auto outcome = run_mcp_tool_command(run);
+    ASSERT_TRUE(outcome) << outcome.error();
+    EXPECT_EQ(outcome->is_error, c.exit_code != 0);
+    EXPECT_EQ(outcome->value["command"], "zib cp");
+    EXPECT_EQ(outcome->value["argv"], nlohmann::json(run.args));
+    EXPECT_EQ(outcome->value["exit_code"], c.exit_code);
+    EXPECT_EQ(outcome->value["stdout"], c.out);
+    EXPECT_EQ(outcome->value["stderr"], c.err);
+  }
+}
+
+// Arguments reach the program as they are, never through a shell.
+TEST(RunMcpToolCommandTest, ArgumentsAreNotShellSyntax) {
+  McpCommandRun run;
+  run.command = "zib ls";
+  run.program = "/bin/echo";
+  run.args = {"$(id)", "a;b", "*"};
+  const auto outcome = run_mcp_tool_command(run);
+  ASSERT_TRUE(outcome) << outcome.error();
+  EXPECT_EQ(outcome->value["stdout"], "$(id) a;b *\n");
+}
+
+// On timeout the whole process group goes, including what the command
+// started in the background, and the call says it timed out.
+TEST(RunMcpToolCommandTest, TimeoutKillsTheProcessGroup) {
+  const auto marker = std::filesystem::temp_directory_path() /
+                      ("mcp-timeout-" + std::to_string(::getpid()));
+  std::filesystem::remove(marker);
+  const auto started = std::chrono::steady_clock::now();
+  const auto outcome = run_mcp_tool_command(
+      shell("(sleep 2; touch '" + marker.string() + "') & sleep 30", std::chrono::seconds(1)));
+  const auto took = std::chrono::steady_clock::now() - started;
+  ASSERT_FALSE(outcome);
+  EXPECT_EQ(outcome.error(), "Validation error: MCP typed command 'zib cp' timed out after 1 seconds");
+  EXPECT_LT(took, std::chrono::seconds(10));
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  EXPECT_FALSE(std::filesystem::exists(marker));
+  std::filesystem::remove(marker);
+}
+
+TEST(RunMcpToolCommandTest, ProgramThatCannotStartIsAnIoFailure) {
+  McpCommandRun run;
+  run.command = "zib ls";
+  run.program = "/nonexistent/program";
+  const auto outcome = run_mcp_tool_command(run);
+  ASSERT_FALSE(outcome);
+  EXPECT_TRUE(outcome.error().starts_with("IO error: ")) << outcome.error();
+}
+
+}  // namespace
+}  // namespace zib::mcp

@@ -1,0 +1,291 @@
+// The SSE transport, driven through the test server as a child process
+// over real loopback sockets.
+
+#include <chrono>
+#include <csignal>
+#include <memory>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "child_process.hpp"
+#include "http_probe.hpp"
+
+namespace zib::mcp {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::ChildProcess;
+using testing::EventStreamReader;
+using testing::HttpAnswer;
+using testing::http_request;
+using testing::send_raw_http;
+
+const std::string kInitialize =
+    R"({"jsonrpc":"2.0","id":0,"method":"initialize","params":{"protocolVersion":"2025-03-26",)"
+    R"("capabilities":{},"clientInfo":{"name":"test","version":"1"}}})";
+
+std::string call(const std::string& id, const std::string& tool, const std::string& arguments = "{}") {
+  return R"({"jsonrpc":"2.0","id":")" + id + R"(","method":"tools/call","params":{"name":")" + tool +
+         R"(","arguments":)" + arguments + "}}";
+}
+
+class SseServer {
+ public:
+  explicit SseServer(std::vector<std::string> extra = {"--port", "0"})
+      : child_(arguments(std::move(extra))) {
+    static const std::regex pattern(
+        "^MCP SSE listening on http://127\\.0\\.0\\.1:([0-9]+)/sse\nAuthorization: Bearer "
+        "([A-Za-z0-9_-]+)\n$");
+    banner_ = child_.read_stderr_lines(2, 10s);
+    std::smatch match;
+    if (std::regex_match(banner_, match, pattern)) {
+      port_ = static_cast<std::uint16_t>(std::stoi(match[1]));
+      token_ = match[2];
+    }
+  }
+
+  ChildProcess& child() { return child_; }
+  const std::string& banner() const { return banner_; }
+  std::uint16_t port() const { return port_; }
+  const std::string& token() const { return token_; }
+  std::string host() const { return "Host: 127.0.0.1:" + std::to_string(port_); }
+  std::string auth() const { return "Authorization: Bearer " + token_; }
+  std::vector<std::string> good_headers() const { return {host(), auth()}; }
+
+  std::optional<HttpAnswer> post(const std::string& target, const std::string& body) const {
+    return send_raw_http(port_, http_request("POST", target, good_headers(), body));
+  }
+
+ private:
+  static std::vector<std::string> arguments(std::vector<std::string> extra) {
+    std::vector<std::string> args = {MCP_TEST_SERVER_PATH, "sse"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return args;
+  }
+
+  ChildProcess child_;
+  std::string banner_;
+  std::uint16_t port_ = 0;
+  std::string token_;
+};
+
+// An open event stream with its message endpoint.
+struct Session {
+  explicit Session(const SseServer& server) : stream(server.port(), server.good_headers()) {
+    const auto first = stream.next();
+    if (first && first->event == "endpoint") endpoint = first->data;
+  }
+
+  nlohmann::json next_message(std::chrono::milliseconds timeout = 5s) {
+    const auto event = stream.next(timeout);
+    if (!event) return nullptr;
+    EXPECT_EQ(event->event, "message");
+    return nlohmann::json::parse(event->data);
+  }
+
+  EventStreamReader stream;
+  std::string endpoint;
+};
+
+void initialize(const SseServer& server, Session& session) {
+  const auto posted = server.post(session.endpoint, kInitialize);
+  EXPECT_TRUE(posted && posted->status == 202);
+  EXPECT_EQ(session.next_message()["id"], 0);
+}
+
+TEST(SseTransportTest, BannerNamesTheChosenPortAndAFreshToken) {
+  SseServer first;
+  SseServer second;
+  ASSERT_NE(first.port(), 0) << first.banner();
+  ASSERT_NE(second.port(), 0) << second.banner();
+  EXPECT_EQ(first.token().size(), 43u);
+  EXPECT_NE(first.token(), second.token());
+  EXPECT_NE(first.port(), second.port());
+  // The Host check uses the chosen port, and one run's token is worthless
+  // to the other.
+  const auto accepted = send_raw_http(first.port(), http_request("GET", "/none", first.good_headers()));
+  ASSERT_TRUE(accepted);
+  EXPECT_EQ(accepted->status, 404);
+  const auto refused = send_raw_http(
+      second.port(), http_request("GET", "/none", {second.host(), first.auth()}));
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->status, 401);
+}
+
+TEST(SseTransportTest, EveryRequestIsChecked) {
+  SseServer server;
+  ASSERT_NE(server.port(), 0) << server.banner();
+  const std::string port = std::to_string(server.port());
+  const struct {
+    const char* label;
+    std::string method;
+    std::string target;
+    std::vector<std::string> headers;
+    int status;
+    std::string body;
+  } cases[] = {
+      {"no token", "GET", "/sse", {server.host()}, 401, "Bearer credential required"},
+      {"wrong token", "GET", "/sse", {server.host(), "Authorization: Bearer " + std::string(43, 'A')},
+       401, "Bearer credential required"},
+      {"token in the query only", "GET", "/sse?token=" + server.token(), {server.host()}, 401,
+       "Bearer credential required"},
+      {"scheme word alone", "POST", "/message", {server.host(), "Authorization: Bearer"}, 401,
+       "Bearer credential required"},
+      {"missing Host", "GET", "/sse", {server.auth()}, 400, "missing Host header"},
+      {"Host without port", "GET", "/sse", {"Host: 127.0.0.1", server.auth()}, 400,
+       "malformed Host header"},
+      {"foreign Host", "GET", "/sse", {"Host: evil.example:" + port, server.auth()}, 403,
+       "Host is not allowed"},
+      {"foreign Host, no token", "POST", "/message", {"Host: 127.0.0.1:1"}, 403,
+       "Host is not allowed"},
+      {"foreign Origin", "POST", "/message",
+       {server.host(), "Origin: http://evil.example:" + port, server.auth()}, 403,
+       "Origin is not allowed"},
+      {"Origin with a path", "GET", "/sse",
+       {server.host(), "Origin: http://localhost:" + port + "/", server.auth()}, 403,
+       "Origin is not allowed"},
+      {"other path, no token", "GET", "/other", {server.host()}, 401, "Bearer credential required"},
+      {"other path, token", "DELETE", "/other", server.good_headers(), 404, ""},
+      {"allowed Origin, no session id", "POST", "/message",
+       {"Host: LOCALHOST:" + port, "Origin: http://localhost:" + port, server.auth()}, 400,
+       "sessionId is required"},
+      {"unknown session", "POST", "/message?sessionId=abc", server.good_headers(), 404,
+       "session not found"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const auto answer = send_raw_http(server.port(), http_request(c.method, c.target, c.headers, "{}"));
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->status, c.status);
+    if (!c.body.empty()) {
+      EXPECT_EQ(answer->body, c.body);
+    }
+    if (c.status == 400 || c.status == 401 || c.status == 403) {
+      EXPECT_EQ(answer->header("content-type"), "text/plain; charset=utf-8");
+    }
+    EXPECT_EQ(answer->header("www-authenticate"), c.status == 401 ? "Bearer" : "");
+  }
+}
+
+TEST(SseTransportTest, MessagesAreAcceptedAndAnsweredOnTheStream) {
+  SseServer server;
+  ASSERT_NE(server.port(), 0) << server.banner();
+  Session session(server);
+  EXPECT_EQ(session.stream.status(), 200);
+  ASSERT_TRUE(session.endpoint.starts_with("/message?sessionId=")) << session.endpoint;
+
+  const auto posted = server.post(session.endpoint, kInitialize);
+  ASSERT_TRUE(posted);
+  EXPECT_EQ(posted->status, 202);
+  const auto init = session.next_message();
+  EXPECT_EQ(init["result"]["protocolVersion"], "2025-03-26");
+
+  EXPECT_EQ(server.post(session.endpoint, R"({"jsonrpc":"2.0","method":"notifications/initialized"})")->status, 202);
+  EXPECT_EQ(server.post(session.endpoint, R"({"jsonrpc":"2.0","id":1,"method":"tools/list"})")->status, 202);
+  const auto listed = session.next_message();
+  EXPECT_EQ(listed["id"], 1);
+  EXPECT_EQ(listed["result"]["tools"].size(), 9u);
+
+  EXPECT_EQ(server.post(session.endpoint, call("e", "echo", R"({"n":1})"))->status, 202);
+  EXPECT_EQ(session.next_message()["result"]["structuredContent"], nlohmann::json::parse(R"({"echo":{"n":1}})"));
+
+  EXPECT_EQ(server.post(session.endpoint, "{broken")->status, 202);
+  EXPECT_EQ(session.next_message()["error"]["code"], -32700);
+}
+
+TEST(SseTransportTest, SlowCallsDoNotBlockOtherCallsOrSessions) {
+  SseServer server;
+  ASSERT_NE(server.port(), 0) << server.banner();
+  Session first(server);
+  Session second(server);
+  initialize(server, first);
+  initialize(server, second);
+
+  const auto started = std::chrono::steady_clock::now();
+  server.post(first.endpoint, call("slow-a", "sleep", R"({"ms":1500})"));
+  server.post(first.endpoint, call("slow-b", "sleep", R"({"ms":1500})"));
+  server.post(second.endpoint, call("slow-c", "sleep", R"({"ms":1500})"));
+  server.post(first.endpoint, call("quick-1", "echo"));
+  server.post(second.endpoint, call("quick-2", "echo"));
+  EXPECT_EQ(first.next_message()["id"], "quick-1");
+  EXPECT_EQ(second.next_message()["id"], "quick-2");
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 1400ms);
+
+  std::vector<std::string> slow_ids;
+  slow_ids.push_back(first.next_message()["id"]);
+  slow_ids.push_back(first.next_message()["id"]);
+  slow_ids.push_back(second.next_message()["id"]);
+  std::sort(slow_ids.begin(), slow_ids.end());
+  EXPECT_EQ(slow_ids, (std::vector<std::string>{"slow-a", "slow-b", "slow-c"}));
+  // The three slow calls ran side by side.
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 2800ms);
+}
+
+// Each open stream holds a worker of the listener, so their number is
+// capped; streams whose clients went away are noticed and their places
+// freed.
+TEST(SseTransportTest, SessionsAreCappedAndLeftStreamsAreReclaimed) {
+  SseServer server;
+  ASSERT_NE(server.port(), 0) << server.banner();
+  constexpr int kCap = 32;
+  const auto hold = [&](int count) {
+    std::vector<std::unique_ptr<EventStreamReader>> streams;
+    for (int i = 0; i < count; ++i) {
+      streams.push_back(std::make_unique<EventStreamReader>(server.port(), server.good_headers()));
+      EXPECT_EQ(streams.back()->status(), 200) << i;
+    }
+    return streams;
+  };
+  // Two rounds of 20 streams whose clients leave: more than the cap in all.
+  for (int round = 0; round < 2; ++round) {
+    hold(20);
+    std::this_thread::sleep_for(700ms);
+  }
+  auto held = hold(kCap);
+  const auto refused = send_raw_http(server.port(), http_request("GET", "/sse", server.good_headers()));
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->status, 503);
+  EXPECT_EQ(refused->body, "too many MCP sessions");
+  held.clear();
+  std::this_thread::sleep_for(700ms);
+  EventStreamReader again(server.port(), server.good_headers());
+  EXPECT_EQ(again.status(), 200);
+}
+
+TEST(SseTransportTest, CtrlCClosesTheStreamsAndEndsCleanly) {
+  SseServer server;
+  ASSERT_NE(server.port(), 0) << server.banner();
+  Session session(server);
+  initialize(server, session);
+  server.child().send_signal(SIGINT);
+  EXPECT_TRUE(session.stream.ends_within(5s));
+  EXPECT_EQ(server.child().wait(10s), 0);
+  // The token appears once, in the banner.
+  const auto err = server.child().read_stderr_to_end(1s);
+  std::size_t seen = 0;
+  for (auto at = err.find(server.token()); at != std::string::npos; at = err.find(server.token(), at + 1)) ++seen;
+  EXPECT_EQ(seen, 1u);
+}
+
+TEST(SseTransportTest, RefusesOtherAddressesAndBusyPorts) {
+  ChildProcess wildcard({MCP_TEST_SERVER_PATH, "sse", "--ip", "0.0.0.0", "--port", "0"});
+  EXPECT_EQ(wildcard.wait(10s), 6);
+  EXPECT_EQ(wildcard.read_stderr_to_end(1s), "error: MCP SSE only supports 127.0.0.1\n");
+
+  SseServer server;
+  ASSERT_NE(server.port(), 0) << server.banner();
+  const std::string port = std::to_string(server.port());
+  ChildProcess busy({MCP_TEST_SERVER_PATH, "sse", "--port", port});
+  EXPECT_EQ(busy.wait(10s), 1);
+  const auto err = busy.read_stderr_to_end(1s);
+  EXPECT_NE(err.find("bind 127.0.0.1:" + port), std::string::npos) << err;
+  EXPECT_EQ(err.find("Bearer"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zib::mcp
