@@ -1,0 +1,15 @@
+#pragma once
+
+// The label of a parsed drive command: "jov-kelmor" and the words that name
+// it, e.g. "jov-kelmor cp", "jov-kelmor api files list",
+// "jov-kelmor config set". Options never appear in it.
+
+#include <string>
+
+#include "kelmor/src/cli/kelmor_cli.hpp"
+
+namespace zib::kelmor::cli {
+
+std::string kelmor_command_name(const KelmorCommand& command);
+
+}  // namespace zib::kelmor::cli

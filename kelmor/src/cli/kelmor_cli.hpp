@@ -1,0 +1,45 @@
+#pragma once
+
+// The drive set's command list: the twenty-one commands of `jov-kelmor`,
+// each bound to the record of its parsed options.
+
+#include <variant>
+
+#include "kelmor/src/cli/auth_options.hpp"
+#include "kelmor/src/cli/cp_options.hpp"
+#include "kelmor/src/cli/du_options.hpp"
+#include "kelmor/src/cli/find_options.hpp"
+#include "kelmor/src/cli/ls_options.hpp"
+#include "kelmor/src/cli/mkdir_crt_options.hpp"
+#include "kelmor/src/cli/mv_options.hpp"
+#include "kelmor/src/cli/put_options.hpp"
+#include "kelmor/src/cli/rm_del_options.hpp"
+#include "kelmor/src/cli/skill_config_options.hpp"
+#include "kelmor/src/cli/stat_cat_options.hpp"
+#include "kelmor/src/cli/sync_options.hpp"
+#include "kelmor/src/cli/utility_options.hpp"
+#include "kelmor/src/cli/value_types.hpp"
+#include "platform/base/expected.hpp"
+#include "platform/cli/command_def.hpp"
+#include "platform/cli/matches.hpp"
+#include "platform/cli/parse_error.hpp"
+
+namespace zib::kelmor::cli {
+
+// One alternative per command, in the order of the command list: cp, mv,
+// sync, crt, del, rm, ls, stat, du, find, cat, put, mkdir, capabilities,
+// api, config, completion, serve, skill, doctor, auth.
+using KelmorCommand =
+    std::variant<CpArgs, MvArgs, SyncArgs, CreateArgs, DeleteArgs, RmArgs, LsArgs, StatArgs, DuArgs,
+                 FindArgs, CatArgs, PutArgs, MkdirArgs, CapabilitiesArgs, ApiArgs, ConfigCommand,
+                 CompletionArgs, ServeArgs, SkillCommand, DoctorArgs, AuthCommand>;
+
+// Appends the twenty-one commands, with their options and help texts, to
+// the drive set's command.
+void augment_kelmor_subcommands(platform::cli::CommandDef& command);
+
+// Builds the chosen command from the matches of `jov-kelmor`.
+platform::Expected<KelmorCommand, platform::cli::ParseError> kelmor_command_from_matches(
+    const platform::cli::Matches& matches);
+
+}  // namespace zib::kelmor::cli

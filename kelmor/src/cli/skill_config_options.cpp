@@ -1,0 +1,192 @@
+#include "kelmor/src/cli/skill_config_options.hpp"
+
+#include "kelmor/src/cli/target_options.hpp"
+
+namespace zib::kelmor::cli {
+namespace {
+
+using platform::Expected;
+using platform::Unexpected;
+using platform::cli::ArgDef;
+using platform::cli::ArgGroup;
+using platform::cli::CommandDef;
+using platform::cli::Matches;
+using platform::cli::ParseError;
+
+constexpr std::string_view kSkillNotes =
+    "Examples:\n"
+    "  jov-kelmor-cli skill list\n"
+    "  jov-kelmor-cli skill list --language zh\n"
+    "  jov-kelmor-cli skill export --dir ./jov-kelmor-skills\n"
+    "  jov-kelmor-cli skill export --language zh --dir ./jov-kelmor-skills-zh\n"
+    "  jov-kelmor-cli skill export --name jov_kelmor_ls --dir ./jov-kelmor-skills --dry-run "
+    "--output json\n"
+    "\n"
+    "Notes:\n"
+    "  Export writes dir/SKILL.md plus dir/{domain}/{skill_name}/SKILL.md and refuses to "
+    "overwrite existing files.\n"
+    "  Use --language zh to generate Chinese Markdown skill docs.\n"
+    "  MCP tool names match exported skill names, e.g. `jov_kelmor_ls` for `jov-kelmor ls`.";
+
+constexpr std::string_view kConfigExamples =
+    "Examples:\n"
+    "  jov-kelmor-cli config init\n"
+    "  jov-kelmor-cli config show\n"
+    "  jov-kelmor-cli config set auth_mode unified\n"
+    "  jov-kelmor-cli config set region cn-beijing\n"
+    "  jov-kelmor-cli config set default.kelmor.endpoint https://kelmor-cn-beijing.example.net\n"
+    "  jov-kelmor-cli config set max_retry_count 3\n"
+    "  jov-kelmor-cli config set requesttimeout 300";
+
+constexpr std::string_view kConfigSetNotes =
+    "Supported KEY values:\n"
+    "  auth_mode (aksk, oauth, or unified) / region / endpoint / auth_endpoint\n"
+    "  access_key_id / secret_access_key / security_token\n"
+    "  account_id / default_instance / default_space\n"
+    "  checkpoint_dir / batch_report_dir / batch_report_format / progress_enabled\n"
+    "  max_retry_count / requesttimeout / connecttimeout / maxconnections\n"
+    "\n"
+    "Bare access_key_id / secret_access_key / security_token keys write to "
+    "[active-profile.kelmor] in credentials.toml. Unified ignores those local credentials, "
+    "selects the same-name external profile, and uses `jov login`.\n"
+    "\n"
+    "Examples:\n"
+    "  jov-kelmor-cli config set auth_mode oauth\n"
+    "  jov-kelmor-cli config set auth_mode unified\n"
+    "  jov-kelmor-cli config set auth_endpoint https://auth.kelmor.example.net\n"
+    "  jov-kelmor-cli config set access_key_id AKEXAMPLE0000000000\n"
+    "  jov-kelmor-cli config set region cn-beijing\n"
+    "  jov-kelmor-cli config set endpoint https://kelmor-cn-beijing.example.net\n"
+    "  jov-kelmor-cli config set max_retry_count 3\n"
+    "  jov-kelmor-cli config set requesttimeout 300";
+
+ArgDef language_arg() {
+  return ArgDef::option("language")
+      .possible_values(possible_values_of<SkillLanguage>())
+      .default_value("en")
+      .help("Documentation language: en or zh");
+}
+
+CommandDef skill_list_command() {
+  CommandDef command("list");
+  command.about("List available skills").hidden_alias("ls");
+  command.arg(language_arg());
+  add_record_group(command, "List");
+  return command;
+}
+
+CommandDef skill_export_command() {
+  CommandDef command("export");
+  command.about("Export skills as Markdown SKILL.md directories");
+  command.arg(ArgDef::option("name").help("Optional skill name or domain filter"));
+  command.arg(ArgDef::option("dir").default_value("./jov-kelmor-skills").help("Output directory"));
+  command.arg(language_arg());
+  add_record_group(command, "Export");
+  return command;
+}
+
+Expected<SkillAction, ParseError> skill_action_from_matches(const Matches& matches) {
+  std::optional<std::string> name = matches.subcommand_name();
+  const Matches* sub = matches.subcommand_matches();
+  if (!name || sub == nullptr) return Unexpected(missing_subcommand_error());
+  FieldReader read(*sub);
+  if (*name == "list") {
+    SkillList list;
+    list.language = read.required_closed("language", list.language);
+    auto done = read.finish(list);
+    if (!done) return Unexpected(std::move(done.error()));
+    return SkillAction(*done);
+  }
+  if (*name == "export") {
+    SkillExport exported;
+    exported.name = read.text("name");
+    auto texts = required_strings(*sub, {"dir"});
+    if (!texts) return Unexpected(std::move(texts.error()));
+    exported.dir = std::move((*texts)[0]);
+    exported.language = read.required_closed("language", exported.language);
+    auto done = read.finish(std::move(exported));
+    if (!done) return Unexpected(std::move(done.error()));
+    return SkillAction(std::move(*done));
+  }
+  return Unexpected(unrecognized_subcommand_error(*name));
+}
+
+CommandDef config_init_command() {
+  CommandDef command("init");
+  command.about("Interactive initialization");
+  command.arg(ArgDef::option("profile"));
+  add_record_group(command, "Init");
+  return command;
+}
+
+CommandDef config_set_command() {
+  CommandDef command("set");
+  command.about("Set a configuration value");
+  command.arg(ArgDef::positional("key").required());
+  command.arg(ArgDef::positional("value").required());
+  add_record_group(command, "Set");
+  command.after_help(std::string(kConfigSetNotes));
+  return command;
+}
+
+Expected<ConfigAction, ParseError> config_action_from_matches(const Matches& matches) {
+  std::optional<std::string> name = matches.subcommand_name();
+  const Matches* sub = matches.subcommand_matches();
+  if (!name || sub == nullptr) return Unexpected(missing_subcommand_error());
+  FieldReader read(*sub);
+  if (*name == "init") {
+    ConfigInit init;
+    init.profile = read.text("profile");
+    return ConfigAction(std::move(init));
+  }
+  if (*name == "show") return ConfigAction(ConfigShow{});
+  if (*name == "set") {
+    ConfigSet set;
+    auto texts = required_strings(*sub, {"key", "value"});
+    if (!texts) return Unexpected(std::move(texts.error()));
+    set.key = std::move((*texts)[0]);
+    set.value = std::move((*texts)[1]);
+    return ConfigAction(std::move(set));
+  }
+  return Unexpected(unrecognized_subcommand_error(*name));
+}
+
+}  // namespace
+
+CommandDef skill_command() {
+  CommandDef command("skill");
+  command.about("Manage/export skill metadata");
+  command.group(ArgGroup{"SkillCommand", {}, true, false});
+  command.subcommand(skill_list_command());
+  command.subcommand(skill_export_command());
+  command.subcommand_required().arg_required_else_help();
+  command.after_help(std::string(kSkillNotes));
+  return command;
+}
+
+Expected<SkillCommand, ParseError> skill_command_from_matches(const Matches& matches) {
+  auto action = skill_action_from_matches(matches);
+  if (!action) return Unexpected(std::move(action.error()));
+  return SkillCommand{std::move(*action)};
+}
+
+CommandDef config_command() {
+  CommandDef command("config");
+  command.about("Configuration management");
+  command.group(ArgGroup{"ConfigCommand", {}, true, false});
+  command.subcommand(config_init_command());
+  command.subcommand(CommandDef("show").about("Show current configuration (redacted)"));
+  command.subcommand(config_set_command());
+  command.after_help(std::string(kConfigExamples));
+  return command;
+}
+
+Expected<ConfigCommand, ParseError> config_command_from_matches(const Matches& matches) {
+  std::optional<std::string> name = matches.subcommand_name();
+  if (!name || (*name != "init" && *name != "show" && *name != "set")) return ConfigCommand{};
+  auto action = config_action_from_matches(matches);
+  if (!action) return Unexpected(std::move(action.error()));
+  return ConfigCommand{std::move(*action)};
+}
+
+}  // namespace zib::kelmor::cli

@@ -1,0 +1,88 @@
+#pragma once
+
+// The flat utility commands: capabilities, api, completion, serve, doctor.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "kelmor/src/cli/value_types.hpp"
+#include "platform/base/expected.hpp"
+#include "platform/cli/command_def.hpp"
+#include "platform/cli/matches.hpp"
+#include "platform/cli/parse_error.hpp"
+
+namespace zib::kelmor::cli {
+
+struct CapabilitiesArgs {
+  std::string view = "groups";
+  std::optional<std::string> group;
+  std::optional<std::string> search;
+  std::optional<std::string> layer;
+
+  friend bool operator==(const CapabilitiesArgs&, const CapabilitiesArgs&) = default;
+};
+
+struct ApiArgs {
+  std::string group;
+  std::string action;
+  std::optional<std::string> request;
+  bool describe = false;
+  bool force = false;
+
+  friend bool operator==(const ApiArgs&, const ApiArgs&) = default;
+};
+
+struct CompletionArgs {
+  std::string shell;
+
+  friend bool operator==(const CompletionArgs&, const CompletionArgs&) = default;
+};
+
+enum class ServeTransport { Stdio, Sse };
+
+template <>
+struct ClosedValues<ServeTransport> {
+  static constexpr std::array<ClosedValue<ServeTransport>, 2> entries{{
+      {ServeTransport::Stdio, "stdio", ""},
+      {ServeTransport::Sse, "sse", ""},
+  }};
+};
+
+struct ServeArgs {
+  bool mcp = false;
+  ServeTransport transport = ServeTransport::Stdio;
+  std::uint16_t port = 8080;  // 1 to 65535
+
+  friend bool operator==(const ServeArgs&, const ServeArgs&) = default;
+};
+
+struct DoctorArgs {
+  std::optional<std::string> check;
+  bool live_network = false;
+  std::uint64_t network_timeout_ms = 5000;
+
+  friend bool operator==(const DoctorArgs&, const DoctorArgs&) = default;
+};
+
+platform::cli::CommandDef capabilities_command();
+platform::Expected<CapabilitiesArgs, platform::cli::ParseError> capabilities_args_from_matches(
+    const platform::cli::Matches& matches);
+
+platform::cli::CommandDef api_command();
+platform::Expected<ApiArgs, platform::cli::ParseError> api_args_from_matches(
+    const platform::cli::Matches& matches);
+
+platform::cli::CommandDef completion_command();
+platform::Expected<CompletionArgs, platform::cli::ParseError> completion_args_from_matches(
+    const platform::cli::Matches& matches);
+
+platform::cli::CommandDef serve_command();
+platform::Expected<ServeArgs, platform::cli::ParseError> serve_args_from_matches(
+    const platform::cli::Matches& matches);
+
+platform::cli::CommandDef doctor_command();
+platform::Expected<DoctorArgs, platform::cli::ParseError> doctor_args_from_matches(
+    const platform::cli::Matches& matches);
+
+}  // namespace zib::kelmor::cli

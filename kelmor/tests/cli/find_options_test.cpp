@@ -1,0 +1,131 @@
+#include "kelmor/src/cli/find_options.hpp"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "kelmor/tests/cli/target_options_test.hpp"
+
+namespace zib::kelmor::cli {
+namespace {
+
+using platform::cli::ParseError;
+using platform::cli::ParseErrorKind;
+using testing::RefusedLine;
+
+platform::Expected<FindArgs, ParseError> parse_find(std::vector<std::string> words) {
+  return testing::parse_command(find_command(), find_args_from_matches, std::move(words));
+}
+
+FindArgs find_with(const std::function<void(FindArgs&)>& change) {
+  return testing::record_with<FindArgs>(change);
+}
+
+TEST(FindOptions, CommandLinesGiveTheirRecords) {
+  const std::vector<std::pair<std::vector<std::string>, FindArgs>> cases = {
+      {{}, FindArgs{}},
+      {{"kelmor://inst/space/", "--name", "*.pdf"}, find_with([](FindArgs& a) {
+         a.target.path = "kelmor://inst/space/";
+         a.name = "*.pdf";
+       })},
+      {{"kelmor://inst/space/", "--size", "+100MB"}, find_with([](FindArgs& a) {
+         a.target.path = "kelmor://inst/space/";
+         a.size = "+100MB";
+       })},
+      {{"kelmor://inst/space/docs/", "--mtime=-7d"}, find_with([](FindArgs& a) {
+         a.target.path = "kelmor://inst/space/docs/";
+         a.mtime = "-7d";
+       })},
+      // Signed filters are taken as typed, as the examples show them.
+      {{"kelmor://inst/space/docs/", "--mtime", "-7d"}, find_with([](FindArgs& a) {
+         a.target.path = "kelmor://inst/space/docs/";
+         a.mtime = "-7d";
+       })},
+      {{"--size", "-100KB", "--mtime", "+30d"}, find_with([](FindArgs& a) {
+         a.size = "-100KB";
+         a.mtime = "+30d";
+       })},
+      {{"--size=-100KB"}, find_with([](FindArgs& a) { a.size = "-100KB"; })},
+      {{"--mtime", "7d"}, find_with([](FindArgs& a) { a.mtime = "7d"; })},
+      {{"--size", "lots"}, find_with([](FindArgs& a) { a.size = "lots"; })},
+      {{"--instance", "i", "--space", "s", "--folder", "docs"}, find_with([](FindArgs& a) {
+         a.target.instance = "i";
+         a.target.space = "s";
+         a.target.folder = "docs";
+       })},
+      {{"--manifest-path", "found.csv"},
+       find_with([](FindArgs& a) { a.manifest_path = "found.csv"; })},
+      {{"--list-echo", "--no-progress"}, find_with([](FindArgs& a) {
+         a.list_echo = true;
+         a.no_progress = true;
+       })},
+  };
+  for (const auto& [words, expected] : cases) {
+    SCOPED_TRACE(::testing::PrintToString(words));
+    auto parsed = parse_find(words);
+    ASSERT_TRUE(parsed) << parsed.error().message;
+    EXPECT_EQ(*parsed, expected);
+  }
+}
+
+TEST(FindOptions, BadCommandLinesAreRefusedWithTheirMessage) {
+  const std::vector<RefusedLine> cases = {
+      {{"kelmor://i/s", "--folder", "docs"},
+       ParseErrorKind::ArgumentConflict,
+       "the argument '<PATH>' cannot be used with '--folder <FOLDER>'"},
+      {{"--file", "f"}, ParseErrorKind::UnknownArgument, "unexpected argument '--file' found"},
+      {{"--progress", "--no-progress"},
+       ParseErrorKind::ArgumentConflict,
+       "the argument '--progress' cannot be used with '--no-progress'"},
+      {{"--name", "-x"}, ParseErrorKind::UnknownArgument, "unexpected argument '-x' found"},
+      {{"--size"},
+       ParseErrorKind::InvalidValue,
+       "a value is required for '--size <SIZE>' but none was supplied"},
+      {{"--name", "a", "--name", "b"},
+       ParseErrorKind::ArgumentConflict,
+       "the argument '--name <NAME>' cannot be used multiple times"},
+      {{"--list-echo=yes"},
+       ParseErrorKind::TooManyValues,
+       "unexpected value 'yes' for '--list-echo' found; no more were expected"},
+  };
+  for (const RefusedLine& line : cases) {
+    SCOPED_TRACE(::testing::PrintToString(line.words));
+    testing::expect_refused(parse_find(line.words), line);
+  }
+}
+
+TEST(FindOptions, HelpListsEveryOptionWithItsText) {
+  testing::expect_help_lists_exactly(
+      find_command(),
+      {
+          {"<PATH>",
+           "Search path (kelmor://instance/space or kelmor://instance/space/folder/)"},
+          {"--by-name",
+           "Treat Kelmor instance/space target segments as names and resolve them to IDs"},
+          {"--instance <INSTANCE>", "Instance name (alternative to positional URI)"},
+          {"--space <SPACE>", "Space name (used with --instance)"},
+          {"--folder <FOLDER>", "Folder path (used with --instance --space)"},
+          {"--name <NAME>", "Name pattern"},
+          {"--size <SIZE>", "Size filter (e.g., +1GB, -100KB)"},
+          {"--mtime <MTIME>",
+           "Modification time filter; bare durations such as 7d mean files modified within "
+           "that window"},
+          {"--manifest-path <MANIFEST_PATH>",
+           "Write matched-file manifest to this path. No manifest is written unless this is "
+           "set"},
+          {"--list-echo", "Enable listing-phase echo output even when stderr is not a TTY"},
+          {"--no-list-echo", "Disable listing-phase echo output"},
+          {"--progress", "Enable execution progress output even when stderr is not a TTY"},
+          {"--no-progress", "Disable execution progress output"},
+      });
+  EXPECT_EQ(find_command().after_help(),
+            "Examples:\n"
+            "  jov-kelmor-cli find kelmor://inst/space/ --name \"*.pdf\"\n"
+            "  jov-kelmor-cli find kelmor://inst/space/ --size +100MB\n"
+            "  jov-kelmor-cli find kelmor://inst/space/docs/ --mtime -7d");
+}
+
+}  // namespace
+}  // namespace zib::kelmor::cli

@@ -1,0 +1,146 @@
+#include "kelmor/src/cli/stat_cat_options.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "kelmor/tests/cli/target_options_test.hpp"
+
+namespace zib::kelmor::cli {
+namespace {
+
+using platform::cli::ParseError;
+using platform::cli::ParseErrorKind;
+using testing::RefusedLine;
+
+platform::Expected<StatArgs, ParseError> parse_stat(std::vector<std::string> words) {
+  return testing::parse_command(stat_command(), stat_args_from_matches, std::move(words));
+}
+
+platform::Expected<CatArgs, ParseError> parse_cat(std::vector<std::string> words) {
+  return testing::parse_command(cat_command(), cat_args_from_matches, std::move(words));
+}
+
+DriveTargetArgs path_target(std::string path) {
+  DriveTargetArgs target;
+  target.path = std::move(path);
+  return target;
+}
+
+DriveTargetArgs pieces(std::string instance, std::string space, std::string folder,
+                       std::string file) {
+  DriveTargetArgs target;
+  target.instance = std::move(instance);
+  target.space = std::move(space);
+  target.folder = std::move(folder);
+  target.file = std::move(file);
+  return target;
+}
+
+TEST(StatOptions, CommandLinesGiveTheirRecords) {
+  const std::vector<std::pair<std::vector<std::string>, StatArgs>> cases = {
+      {{}, StatArgs{}},
+      {{"kelmor://myinst"}, StatArgs{path_target("kelmor://myinst")}},
+      {{"kelmor://myinst/myspace"}, StatArgs{path_target("kelmor://myinst/myspace")}},
+      {{"kelmor://myinst/myspace/file.txt"},
+       StatArgs{path_target("kelmor://myinst/myspace/file.txt")}},
+      {{"--instance", "i", "--space", "s", "--folder", "d", "--file", "f.txt"},
+       StatArgs{pieces("i", "s", "d", "f.txt")}},
+      {{"--", "-odd-name"}, StatArgs{path_target("-odd-name")}},
+  };
+  for (const auto& [words, expected] : cases) {
+    SCOPED_TRACE(::testing::PrintToString(words));
+    auto parsed = parse_stat(words);
+    ASSERT_TRUE(parsed) << parsed.error().message;
+    EXPECT_EQ(*parsed, expected);
+  }
+}
+
+TEST(CatOptions, CommandLinesGiveTheirRecords) {
+  const std::vector<std::pair<std::vector<std::string>, CatArgs>> cases = {
+      {{}, CatArgs{}},
+      {{"kelmor://i/s/f.txt", "--range", "0-1023"},
+       CatArgs{path_target("kelmor://i/s/f.txt"), "0-1023"}},
+      {{"kelmor://i/s/f.txt", "--range", "bytes=0-1023"},
+       CatArgs{path_target("kelmor://i/s/f.txt"), "bytes=0-1023"}},
+      {{"kelmor://i/s/f.txt", "--range=-500"}, CatArgs{path_target("kelmor://i/s/f.txt"), "-500"}},
+      {{"--instance", "i", "--space", "s", "--folder", "docs", "--file", "f.txt", "--range",
+        "0-99"},
+       CatArgs{pieces("i", "s", "docs", "f.txt"), "0-99"}},
+      {{"--space", "s"}, CatArgs{DriveTargetArgs{{}, false, {}, "s", {}, {}}, {}}},
+  };
+  for (const auto& [words, expected] : cases) {
+    SCOPED_TRACE(::testing::PrintToString(words));
+    auto parsed = parse_cat(words);
+    ASSERT_TRUE(parsed) << parsed.error().message;
+    EXPECT_EQ(*parsed, expected);
+  }
+}
+
+TEST(StatCatOptions, BadCommandLinesAreRefusedWithTheirMessage) {
+  const std::vector<RefusedLine> stat_cases = {
+      {{"kelmor://i/s", "--instance", "i"},
+       ParseErrorKind::ArgumentConflict,
+       "the argument '<PATH>' cannot be used with '--instance <INSTANCE>'"},
+      {{"kelmor://i/s/f.txt", "--file", "f.txt"},
+       ParseErrorKind::ArgumentConflict,
+       "the argument '<PATH>' cannot be used with '--file <FILE>'"},
+      {{"kelmor://i/s/f.txt", "--range", "0-1"},
+       ParseErrorKind::UnknownArgument,
+       "unexpected argument '--range' found"},
+  };
+  for (const RefusedLine& line : stat_cases) {
+    SCOPED_TRACE("stat " + ::testing::PrintToString(line.words));
+    testing::expect_refused(parse_stat(line.words), line);
+  }
+  const std::vector<RefusedLine> cat_cases = {
+      {{"kelmor://i/s/f.txt", "--range", "-500"},
+       ParseErrorKind::UnknownArgument,
+       "unexpected argument '-5' found"},  // the first letter of the short cluster
+      {{"kelmor://i/s/f.txt", "--range"},
+       ParseErrorKind::InvalidValue,
+       "a value is required for '--range <RANGE>' but none was supplied"},
+      {{"--folder", "d", "kelmor://i/s/f.txt"},
+       ParseErrorKind::ArgumentConflict,
+       "the argument '--folder <FOLDER>' cannot be used with '<PATH>'"},
+      {{"--range", "0-1", "--range", "2-3"},
+       ParseErrorKind::ArgumentConflict,
+       "the argument '--range <RANGE>' cannot be used multiple times"},
+  };
+  for (const RefusedLine& line : cat_cases) {
+    SCOPED_TRACE("cat " + ::testing::PrintToString(line.words));
+    testing::expect_refused(parse_cat(line.words), line);
+  }
+}
+
+TEST(StatCatOptions, HelpListsEveryOptionWithItsText) {
+  const std::vector<std::pair<std::string, std::string>> shared = {
+      {"--by-name",
+       "Treat Kelmor instance/space target segments as names and resolve them to IDs"},
+      {"--instance <INSTANCE>", "Instance name (alternative to positional URI)"},
+      {"--space <SPACE>", "Space name (used with --instance)"},
+      {"--folder <FOLDER>", "Folder path (used with --instance --space)"},
+      {"--file <FILE>", "File name (used with --instance --space --folder)"},
+  };
+  auto stat_entries = shared;
+  stat_entries.emplace_back("<PATH>", "Path to inspect (kelmor://instance/space/folder/file)");
+  testing::expect_help_lists_exactly(stat_command(), stat_entries);
+  auto cat_entries = shared;
+  cat_entries.emplace_back("<PATH>", "File path (kelmor://instance/space/folder/file)");
+  cat_entries.emplace_back("--range <RANGE>", "Byte range (e.g., 0-1023)");
+  testing::expect_help_lists_exactly(cat_command(), cat_entries);
+
+  EXPECT_EQ(stat_command().after_help(),
+            "Examples:\n"
+            "  jov-kelmor-cli stat kelmor://myinst\n"
+            "  jov-kelmor-cli stat kelmor://myinst/myspace\n"
+            "  jov-kelmor-cli stat kelmor://myinst/myspace/file.txt");
+  EXPECT_EQ(cat_command().after_help(),
+            "Examples:\n"
+            "  jov-kelmor-cli cat kelmor://myinst/myspace/file.txt\n"
+            "  jov-kelmor-cli cat kelmor://myinst/myspace/file.txt --range bytes=0-1023");
+}
+
+}  // namespace
+}  // namespace zib::kelmor::cli
