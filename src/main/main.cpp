@@ -2,15 +2,22 @@
 #include <string>
 #include <vector>
 
+#include "lib/command_set.hpp"
+#include "lib/diagnostic_log.hpp"
 #include "lib/entry.hpp"
+#include "lib/run.hpp"
 
 int main(int argc, char** argv) {
+  zib::uni::install_diagnostic_log();
   const std::vector<std::string> process_args(argv, argv + argc);
   if (zib::uni::print_version_if_requested(process_args, ZIB_PROGRAM_NAME, std::cout)) {
     return 0;
   }
   const auto run_list = zib::uni::umbrella_argv(process_args, ZIB_SET_WORD);
-  // The shared run function is not part of this build yet.
-  std::cerr << ZIB_PROGRAM_NAME << ": only --version is available in this build\n";
-  return 1;
+  const auto default_set =
+      zib::uni::set_for_word(run_list[1]).value_or(zib::uni::CommandSetKind::Drive);
+  const int exit_code = zib::uni::run_uni_cli(run_list, default_set, {std::cout, std::cerr});
+  std::cout.flush();
+  std::cerr.flush();
+  return exit_code;
 }

@@ -1,7 +1,8 @@
 #pragma once
 
 // The record of "config show": every setting of every profile together with
-// the place it came from.
+// the place it came from. The configuration layer resolves one profile into
+// this same record.
 
 #include <cstdint>
 #include <optional>
@@ -13,7 +14,13 @@
 
 namespace zib::agent {
 
-enum class ValueSource { Shared, BinaryOverride, Derived, CredentialsFile, Unset };
+enum class ValueSource {
+  Shared,           // the profile's own settings
+  BinaryOverride,   // the profile's section for the service kind
+  Derived,          // a built-in default, or the control endpoint derived from the endpoint
+  CredentialsFile,  // the credentials file
+  Unset,            // no value
+};
 
 // "Shared", "BinaryOverride", "Derived", "credentials_file" or "Unset".
 std::string_view value_source_name(ValueSource source);
@@ -23,6 +30,9 @@ template <typename T>
 struct SourcedValue {
   std::optional<T> value;
   ValueSource source = ValueSource::Unset;
+
+  static SourcedValue unset() { return {}; }
+  bool operator==(const SourcedValue&) const = default;
 };
 
 using SourcedText = SourcedValue<std::string>;
@@ -32,10 +42,10 @@ using SourcedText = SourcedValue<std::string>;
 // and the source Unset.
 struct EffectiveProfile {
   std::string profile_name;
-  std::string binary;
+  std::string binary;  // "zib", "jov-zib", "zibvector", "zibtable" or "kelmor"
   SourcedText region;
   SourcedText endpoint;
-  std::optional<SourcedText> auth_endpoint;
+  std::optional<SourcedText> auth_endpoint;  // Kelmor only
   SourcedText psm;
   SourcedText idc;
   SourcedText cluster;
@@ -51,19 +61,23 @@ struct EffectiveProfile {
   SourcedValue<std::uint64_t> multipart_concurrency;
   SourcedText progress_granularity;
   SourcedText overwrite_strategy;
-  SourcedValue<std::uint32_t> max_retry_count;
-  SourcedValue<std::uint64_t> requesttimeout;
-  SourcedValue<std::uint64_t> connecttimeout;
-  SourcedValue<std::uint64_t> maxconnections;
+  SourcedValue<std::uint32_t> max_retry_count;  // always holds a value after resolution
+  SourcedValue<std::uint64_t> requesttimeout;   // seconds; always holds a value
+  SourcedValue<std::uint64_t> connecttimeout;   // seconds; always holds a value
+  SourcedValue<std::uint64_t> maxconnections;   // always holds a value
+  // The three credentials are plain text after resolution; "config show"
+  // puts their masked form here.
   SourcedText access_key_id;
-  SourcedText secret_access_key;  // the text the filling command puts here (masked)
-  SourcedText security_token;     // likewise
-  std::optional<SourcedText> auth_mode;
-  std::optional<SourcedText> access_token;   // likewise
-  std::optional<SourcedText> refresh_token;  // likewise
-  std::optional<SourcedText> account_id;
-  std::optional<SourcedText> default_instance;
-  std::optional<SourcedText> default_space;
+  SourcedText secret_access_key;
+  SourcedText security_token;
+  std::optional<SourcedText> auth_mode;         // JovZib and Kelmor; trimmed, lower case
+  std::optional<SourcedText> access_token;      // filled only from stored OAuth tokens (masked when shown)
+  std::optional<SourcedText> refresh_token;     // likewise
+  std::optional<SourcedText> account_id;        // Zib, JovZib and Kelmor
+  std::optional<SourcedText> default_instance;  // Kelmor only
+  std::optional<SourcedText> default_space;     // Kelmor only
+
+  bool operator==(const EffectiveProfile&) const = default;
 };
 
 struct EffectiveConfigReport {
@@ -76,6 +90,8 @@ nlohmann::json to_json(const SourcedValue<std::string>& value);
 nlohmann::json to_json(const SourcedValue<bool>& value);
 nlohmann::json to_json(const SourcedValue<std::uint32_t>& value);
 nlohmann::json to_json(const SourcedValue<std::uint64_t>& value);
+// One key per field, in byte order; each SourcedValue as
+// {"source": ..., "value": ... or null}.
 nlohmann::json to_json(const EffectiveProfile& profile);
 nlohmann::json to_json(const EffectiveConfigReport& report);
 

@@ -7,11 +7,8 @@
 namespace zib::infra {
 namespace {
 
+using namespace test_support;
 using platform::env::EnvGuard;
-using testing::TempDir;
-using testing::write_file_text;
-
-std::string message_of(const CliError& error) { return error.text() ? *error.text() : ""; }
 
 TEST(ConfigLocations, DefaultsLiveInDotZibOfTheHomeFolder) {
   TempDir home;

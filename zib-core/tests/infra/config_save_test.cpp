@@ -1,6 +1,3 @@
-#include <atomic>
-#include <thread>
-
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -16,16 +13,7 @@
 namespace zib::infra {
 namespace {
 
-using testing::mode_of;
-using testing::read_file_text;
-using testing::TempDir;
-using testing::write_file_text;
-
-std::string message_of(const CliError& error) {
-  if (const auto* text = error.text()) return *text;
-  if (const auto* io = error.io_error()) return io->message;
-  return {};
-}
+using namespace test_support;
 
 ConfigFile sample_config() {
   ConfigFile config;
@@ -52,7 +40,7 @@ TEST(ConfigSave, CreatesPrivateFolderKeyAndFile) {
   EXPECT_EQ(mode_of(temp / "a/b/.zib"), 0700u);
   EXPECT_EQ(mode_of(temp / "a/b/.zib/.key"), 0600u);
   EXPECT_EQ(mode_of(path), 0600u);
-  EXPECT_EQ(testing::names_in(temp / "a/b/.zib"), (std::vector<std::string>{".key", "config.toml"}));
+  EXPECT_EQ(names_in(temp / "a/b/.zib"), (std::set<std::string>{".key", "config.toml"}));
 }
 
 TEST(ConfigSave, EncryptsEveryCredentialButPlaceholdersEmptyAndStoredValues) {
@@ -118,7 +106,7 @@ TEST(ConfigSave, CountAboveTheTomlRangeLeavesThePreviousFile) {
   EXPECT_EQ(saved.error().variant(), agent::CliErrorVariant::ValidationError);
   EXPECT_EQ(message_of(saved.error()).rfind("Failed to serialize config: ", 0), 0u);
   EXPECT_EQ(read_file_text(path), "[keep]\nregion = \"old\"\n");
-  EXPECT_EQ(testing::names_in(temp.path()), (std::vector<std::string>{".key", "config.toml"}));
+  EXPECT_EQ(names_in(temp.path()), (std::set<std::string>{".key", "config.toml"}));
 }
 
 TEST(ConfigSave, BareFileNameUsesTheCurrentFolder) {
@@ -160,24 +148,17 @@ TEST(ConfigSave, ReadersNeverSeeAPartialOrMissingFile) {
   const ConfigFile large = numbered_config(400, "large");
   ASSERT_TRUE(save_config(small, path));
 
-  std::atomic<bool> done{false};
-  std::atomic<int> reads{0};
-  std::atomic<int> bad_reads{0};
-  std::thread reader([&] {
-    while (!done.load()) {
-      auto loaded = load_config_file(path);
-      if (!loaded || (*loaded != small && *loaded != large)) ++bad_reads;
-      ++reads;
-    }
-  });
-  for (int round = 0; round < 100; ++round) {
-    ASSERT_TRUE(save_config(round % 2 == 0 ? large : small, path));
-  }
-  done = true;
-  reader.join();
-  EXPECT_EQ(bad_reads.load(), 0);
-  EXPECT_GT(reads.load(), 0);
-  EXPECT_EQ(testing::names_in(temp.path()), (std::vector<std::string>{".key", "config.toml"}));
+  const auto seen = read_during_saves(
+      100,
+      [&](int round) { return static_cast<bool>(save_config(round % 2 == 0 ? large : small, path)); },
+      [&] {
+        auto loaded = load_config_file(path);
+        return loaded && (*loaded == small || *loaded == large);
+      });
+  ASSERT_TRUE(seen.all_saves_succeeded);
+  EXPECT_EQ(seen.bad_reads, 0);
+  EXPECT_GT(seen.reads, 0);
+  EXPECT_EQ(names_in(temp.path()), (std::set<std::string>{".key", "config.toml"}));
 }
 
 }  // namespace

@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "infra/config/config_set.hpp"
+#include "test_support.hpp"
 
 namespace zib::infra {
 namespace {
 
-std::string message_of(const CliError& error) { return error.text() ? *error.text() : ""; }
-
+using namespace test_support;
 TEST(ConfigSet, StoresConvertedValues) {
   struct Case {
     std::vector<std::string> path;

@@ -1,6 +1,3 @@
-#include <atomic>
-#include <thread>
-
 #include <gtest/gtest.h>
 
 #include "infra/credentials/credential_store.hpp"
@@ -12,16 +9,7 @@
 namespace zib::infra {
 namespace {
 
-using testing::mode_of;
-using testing::read_file_text;
-using testing::TempDir;
-using testing::write_file_text;
-
-std::string message_of(const CliError& error) {
-  if (const auto* text = error.text()) return *text;
-  if (const auto* io = error.io_error()) return io->message;
-  return {};
-}
+using namespace test_support;
 
 constexpr const char* kCanonical = R"(schema_version = 1
 
@@ -311,29 +299,19 @@ TEST(CredentialsFileSave, ReadersNeverSeeAPartialOrMissingFile) {
   }
   ASSERT_TRUE(save_credentials_file(first, path));
 
-  std::atomic<bool> done{false};
-  std::atomic<int> bad_reads{0};
-  std::atomic<int> reads{0};
-  std::thread reader([&] {
-    while (!done.load()) {
-      auto stored = read_credentials_file(path);
-      if (!stored || stored->profiles.size() != 200) {
-        ++bad_reads;
-      } else {
+  const auto seen = read_during_saves(
+      60,
+      [&](int round) { return static_cast<bool>(save_credentials_file(round % 2 == 0 ? second : first, path)); },
+      [&] {
+        auto stored = read_credentials_file(path);
+        if (!stored || stored->profiles.size() != 200) return false;
         auto keys = apply_stored_credentials(*stored, "profile-199", CredentialSection::JovZib, path);
-        if (!keys || !keys->access_key_id || !keys->access_key_id->ends_with("-profile-199")) ++bad_reads;
-      }
-      ++reads;
-    }
-  });
-  for (int round = 0; round < 60; ++round) {
-    ASSERT_TRUE(save_credentials_file(round % 2 == 0 ? second : first, path));
-  }
-  done = true;
-  reader.join();
-  EXPECT_EQ(bad_reads.load(), 0);
-  EXPECT_GT(reads.load(), 0);
-  EXPECT_EQ(testing::names_in(temp.path()), (std::vector<std::string>{".key", "credentials.toml"}));
+        return keys && keys->access_key_id && keys->access_key_id->ends_with("-profile-199");
+      });
+  ASSERT_TRUE(seen.all_saves_succeeded);
+  EXPECT_EQ(seen.bad_reads, 0);
+  EXPECT_GT(seen.reads, 0);
+  EXPECT_EQ(names_in(temp.path()), (std::set<std::string>{".key", "credentials.toml"}));
 }
 
 }  // namespace

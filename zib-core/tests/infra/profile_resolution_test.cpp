@@ -11,15 +11,13 @@
 namespace zib::infra {
 namespace {
 
-using testing::TempDir;
+using namespace test_support;
 
 ConfigFile parse(const std::string& text) {
   auto config = parse_config_document(text);
   EXPECT_TRUE(config) << text;
   return config ? *config : ConfigFile{};
 }
-
-std::string message_of(const CliError& error) { return error.text() ? *error.text() : ""; }
 
 Result<ResolvedProfile> resolve(const std::string& text, const std::string& name, ConfigSection section) {
   return resolve_profile(parse(text), name, section, "/nonexistent-key-dir");
@@ -292,7 +290,7 @@ TEST(ConfigDirOf, ParentOrCurrent) {
 TEST(ResolvedProfileJson, KeysValuesAndOmissions) {
   auto kelmor = resolve("[p]\nregion = \"r\"\n[p.kelmor]\nauth_mode = \"oauth\"\n", "p", ConfigSection::Kelmor);
   ASSERT_TRUE(kelmor);
-  const auto json = resolved_profile_to_json(*kelmor);
+  const auto json = agent::to_json(*kelmor);
   EXPECT_EQ(json["region"], (nlohmann::json{{"source", "Shared"}, {"value", "r"}}));
   EXPECT_EQ(json["auth_mode"], (nlohmann::json{{"source", "BinaryOverride"}, {"value", "oauth"}}));
   EXPECT_EQ(json["endpoint"], (nlohmann::json{{"source", "Unset"}, {"value", nullptr}}));
@@ -306,7 +304,7 @@ TEST(ResolvedProfileJson, KeysValuesAndOmissions) {
   EXPECT_EQ(json.size(), 26u);
 
   auto jov = resolve("[p]\nendpoint = \"https://zib-a\"\n", "p", ConfigSection::JovZib);
-  const auto jov_json = resolved_profile_to_json(*jov);
+  const auto jov_json = agent::to_json(*jov);
   EXPECT_EQ(jov_json["control_endpoint"], (nlohmann::json{{"source", "Derived"}, {"value", "https://zib-control-a"}}));
   EXPECT_FALSE(jov_json.contains("auth_endpoint"));
 }

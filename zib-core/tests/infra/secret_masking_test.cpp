@@ -37,10 +37,10 @@ TEST(SecretMasking, MaskedForms) {
 TEST(SecretMasking, RedactsResolvedProfileCredentialsOnly) {
   ResolvedProfile profile;
   profile.region = {"cn-north-1", ValueSource::Shared};
-  profile.access_key_id = {"AKIDEXAMPLE123456789", ValueSource::FromCredentialsFile};
+  profile.access_key_id = {"AKIDEXAMPLE123456789", ValueSource::CredentialsFile};
   profile.secret_access_key = {"ENC:abcdef", ValueSource::BinaryOverride};
   const ResolvedProfile redacted = redact_profile_secrets(profile);
-  EXPECT_EQ(redacted.access_key_id, (SourcedText{"****6789", ValueSource::FromCredentialsFile}));
+  EXPECT_EQ(redacted.access_key_id, (SourcedText{"****6789", ValueSource::CredentialsFile}));
   EXPECT_EQ(redacted.secret_access_key, (SourcedText{"ENC:****", ValueSource::BinaryOverride}));
   EXPECT_EQ(redacted.security_token, SourcedText::unset());
   EXPECT_EQ(redacted.region, profile.region);
@@ -66,7 +66,7 @@ TEST(SecretMasking, ValueSourceLabels) {
   EXPECT_EQ(describe_value_source(ValueSource::Shared, "default", "jov-zib"), "[default]");
   EXPECT_EQ(describe_value_source(ValueSource::BinaryOverride, "work", "zibtable"), "[work.zibtable]");
   EXPECT_EQ(describe_value_source(ValueSource::Derived, "p", "s"), "derived from endpoint");
-  EXPECT_EQ(describe_value_source(ValueSource::FromCredentialsFile, "p", "s"), "credentials_file");
+  EXPECT_EQ(describe_value_source(ValueSource::CredentialsFile, "p", "s"), "credentials_file");
   EXPECT_EQ(describe_value_source(ValueSource::Unset, "p", "s"), "-");
 }
 

@@ -12,16 +12,7 @@
 namespace zib::infra {
 namespace {
 
-using testing::mode_of;
-using testing::read_file_text;
-using testing::TempDir;
-using testing::write_file_text;
-
-std::string message_of(const CliError& error) {
-  if (const auto* text = error.text()) return *text;
-  if (const auto* io = error.io_error()) return io->message;
-  return {};
-}
+using namespace test_support;
 
 MasterKey key_of(char fill) { return MasterKey(std::string(MasterKey::kSize, fill)); }
 
@@ -35,7 +26,7 @@ TEST(MasterKeyFile, CreatesPrivateFolderAndKeyOnce) {
   EXPECT_EQ(mode_of(directory), 0700u);
   EXPECT_EQ(mode_of(directory / ".key"), 0600u);
   EXPECT_EQ(read_file_text(directory / ".key"), std::string(created->bytes()));
-  EXPECT_EQ(testing::names_in(directory), std::vector<std::string>{".key"});
+  EXPECT_EQ(names_in(directory), (std::set<std::string>{".key"}));
 
   auto again = load_or_create_master_key(directory);
   ASSERT_TRUE(again);
@@ -122,7 +113,7 @@ TEST(MasterKeyFile, ConcurrentCreatorsAgreeOnOneKey) {
   for (auto& thread : threads) thread.join();
   EXPECT_EQ(failures.load(), 0);
   for (const auto& key : keys) EXPECT_EQ(key, keys.front());
-  EXPECT_EQ(testing::names_in(temp / "shared"), std::vector<std::string>{".key"});
+  EXPECT_EQ(names_in(temp / "shared"), (std::set<std::string>{".key"}));
 }
 
 TEST(EncValue, RoundTripsAndHasTheDocumentedShape) {

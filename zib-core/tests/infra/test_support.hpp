@@ -1,70 +1,62 @@
 #pragma once
 
-// Helpers of the infra tests: a fresh temporary folder per test, whole-file
-// reads and writes, and permission bits.
+// What the infra tests share: temporary folders and file helpers (from
+// testkit_temp_dir), the text of an error, and a reader racing a writer.
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <atomic>
+#include <functional>
 #include <string>
+#include <thread>
 
-#include <stdlib.h>
-#include <sys/stat.h>
+#include "infra/result.hpp"
+#include "testkit/temp_dir/file_helpers.hpp"
+#include "testkit/temp_dir/temp_dir.hpp"
 
-#include <gtest/gtest.h>
+namespace zib::infra::test_support {
 
-namespace zib::infra::testing {
+using testkit::mode_of;
+using testkit::names_in;
+using testkit::read_file_text;
+using testkit::TempDir;
+using testkit::write_file_text;
 
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zib-infra-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add, ignored);
-    std::filesystem::remove_all(path_, ignored);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
+// The message an error carries: its text, else its I/O error's message.
+inline std::string message_of(const CliError& error) {
+  if (const auto* text = error.text()) return *text;
+  if (const auto* io = error.io_error()) return io->message;
+  return {};
+}
 
-  const std::filesystem::path& path() const { return path_; }
-  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
- private:
-  std::filesystem::path path_;
+// What a reader saw while another thread saved a file again and again.
+struct ReadsDuringSaves {
+  bool all_saves_succeeded = true;
+  int reads = 0;
+  int bad_reads = 0;
 };
 
-inline std::string read_file_text(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
-
-inline void write_file_text(const std::filesystem::path& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-}
-
-// The permission bits (e.g. 0600) of a path.
-inline unsigned mode_of(const std::filesystem::path& path) {
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) return 0;
-  return static_cast<unsigned>(info.st_mode & 07777);
-}
-
-// The names in a folder, sorted.
-inline std::vector<std::string> names_in(const std::filesystem::path& directory) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
-    names.push_back(entry.path().filename().string());
+// Calls `save(round)` for rounds 0 to `rounds` - 1, stopping at the first one
+// that fails, while another thread calls `read_is_whole()` until the saving
+// ends; a read that returns false counts as a bad read.
+inline ReadsDuringSaves read_during_saves(int rounds, const std::function<bool(int round)>& save,
+                                          const std::function<bool()>& read_is_whole) {
+  std::atomic<bool> done{false};
+  std::atomic<int> reads{0};
+  std::atomic<int> bad_reads{0};
+  std::thread reader([&] {
+    while (!done.load()) {
+      if (!read_is_whole()) ++bad_reads;
+      ++reads;
+    }
+  });
+  ReadsDuringSaves result;
+  for (int round = 0; round < rounds && result.all_saves_succeeded; ++round) {
+    result.all_saves_succeeded = save(round);
   }
-  std::sort(names.begin(), names.end());
-  return names;
+  done = true;
+  reader.join();
+  result.reads = reads.load();
+  result.bad_reads = bad_reads.load();
+  return result;
 }
 
-}  // namespace zib::infra::testing
+}  // namespace zib::infra::test_support

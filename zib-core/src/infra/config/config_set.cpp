@@ -9,6 +9,7 @@
 #include "infra/config/config_section.hpp"
 #include "infra/config/quoted_text.hpp"
 #include "infra/config/value_parsing.hpp"
+#include "infra/member_of.hpp"
 
 namespace zib::infra {
 namespace {
@@ -19,14 +20,6 @@ template <typename R>
 struct Setter {
   std::string_view key;
   VoidResult (*set)(R& record, std::string_view value, std::string_view key);
-};
-
-template <typename T>
-struct member_of;
-template <typename R, typename V>
-struct member_of<V R::*> {
-  using record = R;
-  using value = V;
 };
 
 template <auto Member>

@@ -54,11 +54,11 @@ void drop_discovery_options(Profile& profile) {
 
 template <typename T>
 void take_if_present(SourcedValue<T>& target, const std::optional<T>& stored) {
-  if (stored) target = {stored, ValueSource::FromCredentialsFile};
+  if (stored) target = {stored, ValueSource::CredentialsFile};
 }
 
 void take_if_present(std::optional<SourcedText>& target, const OptionalText& stored) {
-  if (stored) target = SourcedText{stored, ValueSource::FromCredentialsFile};
+  if (stored) target = SourcedText{stored, ValueSource::CredentialsFile};
 }
 
 void strip_credentials(Profile& profile) {

@@ -39,7 +39,7 @@ Result<ResolvedProfile> resolve_profile_without_credentials(
     const std::filesystem::path& key_directory);
 
 // Each stored credential replaces the resolved one, with the source
-// FromCredentialsFile; absent ones leave the resolved value as it was.
+// ValueSource::CredentialsFile; absent ones leave the resolved value as it was.
 void fill_stored_credentials(ResolvedProfile& profile, const StoredCredentials& stored);
 
 // The same for the OAuth access and refresh tokens.

@@ -91,7 +91,7 @@ std::string describe_value_source(ValueSource source, std::string_view profile_n
       return "[" + std::string(profile_name) + "." + std::string(section_name) + "]";
     case ValueSource::Derived:
       return "derived from endpoint";
-    case ValueSource::FromCredentialsFile:
+    case ValueSource::CredentialsFile:
       return "credentials_file";
     case ValueSource::Unset:
       return "-";

@@ -19,6 +19,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "infra/member_of.hpp"
 #include "infra/toml_record/toml_output.hpp"
 #include "platform/base/expected.hpp"
 
@@ -43,14 +44,6 @@ template <typename R>
 std::span<const FieldSpec<R>> record_fields();
 
 namespace detail {
-
-template <typename T>
-struct member_of;
-template <typename R, typename V>
-struct member_of<V R::*> {
-  using record = R;
-  using value = V;
-};
 
 template <typename T>
 struct optional_inner;
@@ -112,9 +105,9 @@ std::optional<T> read_value(const Json& value) {
 
 // Reader of the member `Member` (an optional, or a plain list).
 template <auto Member>
-bool read_member(typename detail::member_of<decltype(Member)>::record& record,
+bool read_member(typename member_of<decltype(Member)>::record& record,
                  const Json& value) {
-  using Stored = typename detail::member_of<decltype(Member)>::value;
+  using Stored = typename member_of<decltype(Member)>::value;
   if constexpr (std::is_same_v<Stored, std::vector<std::string>>) {
     auto items = read_value<Stored>(value);
     if (!items) return false;
@@ -130,9 +123,9 @@ bool read_member(typename detail::member_of<decltype(Member)>::record& record,
 // Writer of the member `Member`: nothing when absent (or an empty list).
 template <auto Member>
 platform::Expected<void, std::string> write_member(
-    const typename detail::member_of<decltype(Member)>::record& record, std::string_view key,
+    const typename member_of<decltype(Member)>::record& record, std::string_view key,
     TomlLines& lines) {
-  using Stored = typename detail::member_of<decltype(Member)>::value;
+  using Stored = typename member_of<decltype(Member)>::value;
   const auto& stored = record.*Member;
   if constexpr (std::is_same_v<Stored, std::vector<std::string>>) {
     if (!stored.empty()) lines.push_back({std::string(key), TomlScalar{stored}});
@@ -153,14 +146,14 @@ platform::Expected<void, std::string> write_member(
 // A field that is read and written under `key` (and `alias` on reading).
 template <auto Member>
 constexpr auto field(std::string_view key, std::string_view alias = {}) {
-  using Record = typename detail::member_of<decltype(Member)>::record;
+  using Record = typename member_of<decltype(Member)>::record;
   return FieldSpec<Record>{key, alias, &read_member<Member>, &write_member<Member>};
 }
 
 // A field that is read but written elsewhere (a sub-table) or never.
 template <auto Member>
 constexpr auto read_only_field(std::string_view key, std::string_view alias = {}) {
-  using Record = typename detail::member_of<decltype(Member)>::record;
+  using Record = typename member_of<decltype(Member)>::record;
   return FieldSpec<Record>{key, alias, &read_member<Member>, nullptr};
 }
 

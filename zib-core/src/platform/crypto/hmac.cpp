@@ -4,8 +4,8 @@
 #include <openssl/hmac.h>
 
 #include "platform/crypto/fatal.hpp"
-#include "platform/crypto/lower_hex.hpp"
 #include "platform/crypto/sha256.hpp"
+#include "platform/encoding/hex.hpp"
 
 namespace zib::platform {
 namespace {
@@ -36,7 +36,7 @@ std::string hmac_sha256(std::string_view key, std::string_view data) {
 }
 
 std::string hmac_sha256_hex(std::string_view key, std::string_view data) {
-  return crypto_detail::lower_hex(hmac_sha256(key, data));
+  return hex_encode(hmac_sha256(key, data));
 }
 
 }  // namespace zib::platform

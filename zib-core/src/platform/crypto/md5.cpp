@@ -1,6 +1,6 @@
 #include "platform/crypto/md5.hpp"
 
-#include "platform/crypto/lower_hex.hpp"
+#include "platform/encoding/hex.hpp"
 
 namespace zib::platform {
 
@@ -10,7 +10,7 @@ std::string md5_bytes(std::string_view data) {
   return crypto_detail::digest_bytes(DigestAlgorithm::Md5, data);
 }
 
-std::string md5_hex(std::string_view data) { return crypto_detail::lower_hex(md5_bytes(data)); }
+std::string md5_hex(std::string_view data) { return hex_encode(md5_bytes(data)); }
 
 Md5Hasher::Md5Hasher() : context_(DigestAlgorithm::Md5) {}
 
@@ -18,6 +18,6 @@ void Md5Hasher::update(std::string_view data) { context_.update(data); }
 
 std::string Md5Hasher::finish() { return context_.finish(); }
 
-std::string Md5Hasher::finish_hex() { return crypto_detail::lower_hex(finish()); }
+std::string Md5Hasher::finish_hex() { return hex_encode(finish()); }
 
 }  // namespace zib::platform

@@ -4,6 +4,7 @@
 
 #include "platform/jmespath/function_impls.hpp"
 #include "platform/jmespath/json_values.hpp"
+#include "platform/text/scalars.hpp"
 #include "platform/unicode/utf8.hpp"
 
 namespace zib::platform::jmespath::detail {
@@ -68,7 +69,7 @@ Value fn_join(Args args, Interpreter&) {
 
 Value fn_length(Args args, Interpreter&) {
   const json& value = args[0].value.json();
-  if (value.is_string()) return Value::own(json(count_code_points(text_of(args[0]))));
+  if (value.is_string()) return Value::own(json(count_scalars(text_of(args[0]))));
   return Value::own(json(value.size()));
 }
 

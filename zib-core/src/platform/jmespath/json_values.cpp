@@ -3,8 +3,6 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/unicode/utf8.hpp"
-
 namespace zib::platform::jmespath::detail {
 
 bool is_truthy(const nlohmann::json& value) {
@@ -85,16 +83,6 @@ std::partial_ordering compare_sort_keys(const nlohmann::json& a, const nlohmann:
   if (a.is_number() && b.is_number()) return compare_numbers(a, b);
   // Byte order of UTF-8 is code point order.
   return a.get_ref<const std::string&>().compare(b.get_ref<const std::string&>()) <=> 0;
-}
-
-std::size_t count_code_points(std::string_view utf8) {
-  std::size_t count = 0;
-  std::size_t offset = 0;
-  while (offset < utf8.size()) {
-    if (!decode_utf8_scalar(utf8, offset)) ++offset;
-    ++count;
-  }
-  return count;
 }
 
 }  // namespace zib::platform::jmespath::detail

@@ -27,7 +27,4 @@ std::partial_ordering compare_numbers(const nlohmann::json& a, const nlohmann::j
 // both have the same kind.
 std::partial_ordering compare_sort_keys(const nlohmann::json& a, const nlohmann::json& b);
 
-// The number of Unicode code points; a stray byte counts as one.
-std::size_t count_code_points(std::string_view utf8);
-
 }  // namespace zib::platform::jmespath::detail

@@ -14,18 +14,14 @@
 #include <unistd.h>
 
 #include "platform/fs/read_file.hpp"
-#include "temp_folder.hpp"
+#include "testkit/temp_dir/file_helpers.hpp"
+#include "testkit/temp_dir/temp_dir.hpp"
 
 namespace zib::platform {
 namespace {
 
-using testing::TempFolder;
-
-mode_t mode_of(const std::filesystem::path& path) {
-  struct stat info {};
-  EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
-  return info.st_mode & 07777;
-}
+using testkit::mode_of;
+using testkit::TempDir;
 
 std::string read_or_empty(const std::filesystem::path& path) {
   auto content = read_file(path);
@@ -43,7 +39,7 @@ class UmaskGuard {
 };
 
 TEST(AtomicFile, CreatesAndReplacesLeavingOnlyTheTarget) {
-  TempFolder folder;
+  TempDir folder;
   const auto target = folder / "credentials.toml";
   const std::string big(3 * 1024 * 1024 + 17, 'x');
 
@@ -60,7 +56,7 @@ TEST(AtomicFile, CreatesAndReplacesLeavingOnlyTheTarget) {
 
 TEST(AtomicFile, ModesFollowSecrecy) {
   UmaskGuard umask(022);
-  TempFolder folder;
+  TempDir folder;
   const auto target = folder / "file";
 
   ASSERT_TRUE(write_file_atomically(target, "open", FileSecrecy::Public));
@@ -74,7 +70,7 @@ TEST(AtomicFile, ModesFollowSecrecy) {
 }
 
 TEST(AtomicFile, FailuresLeaveTheTargetAndNoTemporaryFile) {
-  TempFolder folder;
+  TempDir folder;
 
   // The target is a folder: the final rename fails.
   const auto occupied = folder / "occupied";
@@ -100,7 +96,7 @@ TEST(AtomicFile, FailuresLeaveTheTargetAndNoTemporaryFile) {
 
 TEST(AtomicFile, ReadOnlyFolderKeepsTheOldFile) {
   if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
-  TempFolder folder;
+  TempDir folder;
   const auto target = folder / "config.toml";
   ASSERT_TRUE(write_file_atomically(target, "old", FileSecrecy::Public));
   std::filesystem::permissions(folder.path(), std::filesystem::perms::owner_read |
@@ -114,7 +110,7 @@ TEST(AtomicFile, ReadOnlyFolderKeepsTheOldFile) {
 }
 
 TEST(AtomicFile, WriteFailingHalfwayKeepsTheOldFile) {
-  TempFolder folder;
+  TempDir folder;
   const auto target = folder / "config.toml";
   ASSERT_TRUE(write_file_atomically(target, "old content", FileSecrecy::Public));
 
@@ -133,7 +129,7 @@ TEST(AtomicFile, WriteFailingHalfwayKeepsTheOldFile) {
 }
 
 TEST(AtomicFile, StreamingWriterCommitsOrCleansUp) {
-  TempFolder folder;
+  TempDir folder;
   const auto target = folder / "download.bin";
   ASSERT_TRUE(write_file_atomically(target, "previous", FileSecrecy::Public));
 
@@ -164,7 +160,7 @@ TEST(AtomicFile, StreamingWriterCommitsOrCleansUp) {
 }
 
 TEST(AtomicFile, MovedWriterKeepsOneOwnerOfTheTemporaryFile) {
-  TempFolder folder;
+  TempDir folder;
   const auto target = folder / "file";
   auto created = AtomicFileWriter::create(target, FileSecrecy::Public);
   ASSERT_TRUE(created);
@@ -184,7 +180,7 @@ TEST(AtomicFile, MovedWriterKeepsOneOwnerOfTheTemporaryFile) {
 }
 
 TEST(AtomicFile, ConcurrentWritersNeverMixAndReadersNeverMissTheFile) {
-  TempFolder folder;
+  TempDir folder;
   const auto target = folder / "shared";
   constexpr std::size_t kSize = 256 * 1024;
   ASSERT_TRUE(write_file_atomically(target, std::string(kSize, '0'), FileSecrecy::Public));

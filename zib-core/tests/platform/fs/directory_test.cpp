@@ -6,21 +6,17 @@
 
 #include <sys/stat.h>
 
-#include "temp_folder.hpp"
+#include "testkit/temp_dir/file_helpers.hpp"
+#include "testkit/temp_dir/temp_dir.hpp"
 
 namespace zib::platform {
 namespace {
 
-using testing::TempFolder;
-
-mode_t mode_of(const std::filesystem::path& path) {
-  struct stat info {};
-  EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
-  return info.st_mode & 07777;
-}
+using testkit::mode_of;
+using testkit::TempDir;
 
 TEST(EnsureDirectory, CreatesMissingParentsWithTheMode) {
-  TempFolder folder;
+  TempDir folder;
   const auto deep = folder / "a" / "b" / "c";
   ASSERT_TRUE(ensure_directory(deep, 0700));
   EXPECT_TRUE(std::filesystem::is_directory(deep));
@@ -36,7 +32,7 @@ TEST(EnsureDirectory, CreatesMissingParentsWithTheMode) {
 }
 
 TEST(EnsureDirectory, SomethingElseInTheWayIsAnError) {
-  TempFolder folder;
+  TempDir folder;
   std::ofstream(folder / "file") << "x";
   for (const auto& path : {folder / "file", folder.path() / "file" / "below"}) {
     auto result = ensure_directory(path, 0700);

@@ -11,15 +11,15 @@
 #include <unistd.h>
 
 #include "platform/fs/read_file.hpp"
-#include "temp_folder.hpp"
+#include "testkit/temp_dir/temp_dir.hpp"
 
 namespace zib::platform {
 namespace {
 
-using testing::TempFolder;
+using testkit::TempDir;
 
 TEST(LockFile, HoldsThePidAndIsExclusiveUntilReleased) {
-  TempFolder folder;
+  TempDir folder;
   const auto path = folder / "cp-upload.json.lock";
 
   auto lock = LockFile::create_exclusive(path);
@@ -46,7 +46,7 @@ TEST(LockFile, HoldsThePidAndIsExclusiveUntilReleased) {
 }
 
 TEST(LockFile, DestructionRemovesAndMovesTransferOwnership) {
-  TempFolder folder;
+  TempDir folder;
   const auto path = folder / "x.lock";
   {
     auto created = LockFile::create_exclusive(path);
@@ -70,14 +70,14 @@ TEST(LockFile, DestructionRemovesAndMovesTransferOwnership) {
 }
 
 TEST(LockFile, MissingFolderIsNotFound) {
-  TempFolder folder;
+  TempDir folder;
   auto lock = LockFile::create_exclusive(folder / "missing" / "a.lock");
   ASSERT_FALSE(lock);
   EXPECT_EQ(lock.error().kind, IoErrorKind::NotFound);
 }
 
 TEST(LockFile, ExactlyOneOfManyThreadsWins) {
-  TempFolder folder;
+  TempDir folder;
   const auto path = folder / "race.lock";
   for (int round = 0; round < 20; ++round) {
     std::atomic<int> winners{0};

@@ -4,15 +4,15 @@
 
 #include <fstream>
 
-#include "temp_folder.hpp"
+#include "testkit/temp_dir/temp_dir.hpp"
 
 namespace zib::platform {
 namespace {
 
-using testing::TempFolder;
+using testkit::TempDir;
 
 TEST(ReadFile, ReturnsEveryByte) {
-  TempFolder folder;
+  TempDir folder;
   std::string bytes;
   for (int i = 0; i < 200000; ++i) bytes.push_back(static_cast<char>(i % 256));
   for (const std::string& content : {std::string(), std::string("a\0b", 3), bytes}) {
@@ -25,7 +25,7 @@ TEST(ReadFile, ReturnsEveryByte) {
 }
 
 TEST(ReadFile, ErrorsNameThePath) {
-  TempFolder folder;
+  TempDir folder;
   auto missing = read_file(folder / "absent");
   ASSERT_FALSE(missing);
   EXPECT_EQ(missing.error().kind, IoErrorKind::NotFound);

@@ -1,6 +1,7 @@
 #pragma once
 
-// Small helpers shared by the HTTP client tests.
+// What the HTTP client tests share: the loopback fake service's names,
+// quick timeouts, a port nobody listens on, and streamed bodies.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -14,8 +15,14 @@
 #include <string>
 
 #include "platform/http/http_client.hpp"
+#include "testkit/fake_service/fake_http_service.hpp"
 
 namespace zib::platform::test_support {
+
+using testkit::FakeFault;
+using testkit::FakeHttpService;
+using testkit::FakeResponse;
+using testkit::RecordedRequest;
 
 inline HttpClientOptions quick_options() {
   HttpClientOptions options;

@@ -8,15 +8,10 @@
 
 #include "client_test_support.hpp"
 #include "platform/http/http_client.hpp"
-#include "testkit/fake_service/fake_http_service.hpp"
 
 namespace zib::platform {
 namespace {
 
-using testkit::FakeFault;
-using testkit::FakeHttpService;
-using testkit::FakeResponse;
-using testkit::RecordedRequest;
 using namespace test_support;
 using namespace std::chrono_literals;
 

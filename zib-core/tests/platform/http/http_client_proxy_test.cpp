@@ -14,14 +14,10 @@
 #include "client_test_support.hpp"
 #include "platform/env/environment.hpp"
 #include "platform/http/http_client.hpp"
-#include "testkit/fake_service/fake_http_service.hpp"
 
 namespace zib::platform {
 namespace {
 
-using testkit::FakeHttpService;
-using testkit::FakeResponse;
-using testkit::RecordedRequest;
 using namespace test_support;
 
 const std::vector<std::string> kProxyVariables = {"http_proxy", "HTTP_PROXY",  "https_proxy", "HTTPS_PROXY",

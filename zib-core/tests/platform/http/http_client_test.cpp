@@ -11,14 +11,10 @@
 #include <vector>
 
 #include "client_test_support.hpp"
-#include "testkit/fake_service/fake_http_service.hpp"
 
 namespace zib::platform {
 namespace {
 
-using testkit::FakeHttpService;
-using testkit::FakeResponse;
-using testkit::RecordedRequest;
 using namespace test_support;
 
 FakeResponse echo_body(const RecordedRequest& request) { return FakeResponse{200, {}, request.body}; }

@@ -14,7 +14,7 @@
 
 #include "client_test_support.hpp"
 #include "platform/http/http_client.hpp"
-#include "testkit/fake_service/fake_http_service.hpp"
+#include "testkit/temp_dir/temp_dir.hpp"
 
 namespace zib::platform {
 namespace {
@@ -48,8 +48,7 @@ void write_self_signed_certificate(const fs::path& certificate_file, const fs::p
 }
 
 TEST(HttpClientTls, UntrustedCertificateIsAConnectError) {
-  const fs::path folder = fs::temp_directory_path() / ("zib-http-tls-" + std::to_string(::getpid()));
-  fs::create_directories(folder);
+  const testkit::TempDir folder;
   write_self_signed_certificate(folder / "cert.pem", folder / "key.pem");
 
   bool served = false;
@@ -75,11 +74,10 @@ TEST(HttpClientTls, UntrustedCertificateIsAConnectError) {
     EXPECT_EQ(response.error().kind, HttpErrorKind::Connect);
   }
   EXPECT_FALSE(served);
-  fs::remove_all(folder);
 }
 
 TEST(HttpClientTls, PlainHttpPortFailsTheHandshake) {
-  testkit::FakeHttpService service;
+  FakeHttpService service;
   const HttpClient client(quick_options());
   HttpRequest request;
   request.url = "https://127.0.0.1:" + std::to_string(service.port()) + "/";

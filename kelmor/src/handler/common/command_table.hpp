@@ -1,0 +1,31 @@
+#pragma once
+
+// The --describe metadata of the drive set's thirteen high-level commands:
+// a static table of label, API text, summary, risk and pipe support, and the
+// builder that turns a row into a CommandDescription with its routing
+// notes, examples, quoting tips and parameter schemas.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "agent/describe.hpp"
+
+namespace zib::kelmor::handler {
+
+// The description of a high-level command label ("jov-kelmor cp", matched
+// exactly); nullopt for any other label.
+std::optional<agent::CommandDescription> kelmor_command_table(std::string_view label);
+
+// The description of one table row. The API operation names come from the
+// command's catalog entry, else from `api` split at "+".
+agent::CommandDescription kelmor_describe_metadata(std::string_view label, std::string_view api,
+                                                   std::string_view summary,
+                                                   agent::RiskLevel risk, bool supports_pipe);
+
+// A text that begins with "jov-kelmor " with that first word replaced by
+// the value of JOV_STORAGE_UNI_KELMOR_EXAMPLE_PREFIX ("jov-kelmor" when it is
+// unset or not valid text); any other text unchanged.
+std::string example_command_text(std::string_view example);
+
+}  // namespace zib::kelmor::handler

@@ -1,0 +1,233 @@
+#include "kelmor/src/handler/common/output_rows.hpp"
+
+#include <algorithm>
+
+#include <nlohmann/json.hpp>
+
+#include "agent/csv.hpp"
+#include "platform/json/json_io.hpp"
+
+namespace zib::kelmor::handler {
+
+namespace {
+
+bool is_scalar_list(const nlohmann::json& array) {
+  return std::all_of(array.begin(), array.end(), [](const nlohmann::json& element) {
+    return element.is_boolean() || element.is_number() || element.is_string();
+  });
+}
+
+bool all_objects(const nlohmann::json& array) {
+  return std::all_of(array.begin(), array.end(),
+                     [](const nlohmann::json& element) { return element.is_object(); });
+}
+
+bool holds_any_column(const nlohmann::json& element, const ColumnList& columns) {
+  if (!element.is_object()) return false;
+  return std::any_of(columns.begin(), columns.end(),
+                     [&](const std::string& column) { return element.contains(column); });
+}
+
+const nlohmann::json* array_with_columns(const nlohmann::json& object, const ColumnList& columns) {
+  for (const auto& member : object) {
+    if (!member.is_array() || member.empty()) continue;
+    const bool matches = std::any_of(member.begin(), member.end(), [&](const nlohmann::json& e) {
+      return holds_any_column(e, columns);
+    });
+    if (matches) return &member;
+  }
+  for (const auto& member : object) {
+    if (member.is_array() && member.empty()) return &member;
+  }
+  return nullptr;
+}
+
+const nlohmann::json* only_array_member(const nlohmann::json& object) {
+  const nlohmann::json* found = nullptr;
+  for (const auto& member : object) {
+    if (!member.is_array()) continue;
+    if (found != nullptr) return nullptr;
+    found = &member;
+  }
+  return found;
+}
+
+std::string joined(const nlohmann::json& array, std::string_view separator) {
+  std::string text;
+  for (std::size_t i = 0; i < array.size(); ++i) {
+    if (i > 0) text += separator;
+    text += cell_text(array[i]);
+  }
+  return text;
+}
+
+void flatten_into(std::string_view prefix, const nlohmann::json& value,
+                  std::vector<std::pair<std::string, std::string>>& rows) {
+  if (!value.is_object()) {
+    rows.emplace_back(std::string(prefix), cell_text(value));
+    return;
+  }
+  for (auto member = value.begin(); member != value.end(); ++member) {
+    std::string field =
+        prefix.empty() ? member.key() : std::string(prefix) + "." + member.key();
+    if (member->is_array() && is_scalar_list(*member)) {
+      rows.emplace_back(std::move(field), joined(*member, ", "));
+    } else if (member->is_object()) {
+      flatten_into(field, *member, rows);
+    } else {
+      rows.emplace_back(std::move(field), cell_text(*member));
+    }
+  }
+}
+
+const nlohmann::json& table_subject(const nlohmann::json& value) {
+  if (!is_envelope_value(value)) return value;
+  const auto data = value.find("data");
+  return data == value.end() ? value : *data;
+}
+
+agent::TableModel object_rows(const nlohmann::json& rows,
+                              const std::optional<ColumnList>& columns) {
+  agent::TableModel model;
+  model.headers = collect_columns(rows, columns);
+  for (const auto& element : rows) {
+    std::vector<std::string> cells;
+    cells.reserve(model.headers.size());
+    for (const auto& header : model.headers) {
+      const auto cell = element.find(header);
+      cells.push_back(cell == element.end() ? std::string() : cell_text(*cell));
+    }
+    model.rows.push_back(std::move(cells));
+  }
+  return model;
+}
+
+agent::TableModel indexed_rows(const nlohmann::json& rows) {
+  agent::TableModel model;
+  model.headers = {"index", "value"};
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    model.rows.push_back({std::to_string(i), cell_text(rows[i])});
+  }
+  return model;
+}
+
+agent::TableModel field_rows(const nlohmann::json& object) {
+  agent::TableModel model;
+  model.headers = {"field", "value"};
+  for (auto& [field, text] : flatten_fields("", object)) {
+    model.rows.push_back({std::move(field), std::move(text)});
+  }
+  return model;
+}
+
+std::optional<std::string> non_empty_string(const nlohmann::json& object, const char* key) {
+  const auto member = object.find(key);
+  if (member == object.end() || !member->is_string()) return std::nullopt;
+  const auto& text = member->get_ref<const std::string&>();
+  if (text.empty()) return std::nullopt;
+  return text;
+}
+
+std::string csv_line(const std::vector<std::string>& fields, bool escape) {
+  std::string line;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (i > 0) line += ',';
+    line += escape ? agent::csv_quote_field(fields[i]) : fields[i];
+  }
+  return line;
+}
+
+}  // namespace
+
+bool is_envelope_value(const nlohmann::json& value) {
+  if (!value.is_object()) return false;
+  const auto status = value.find("status");
+  return status != value.end() && status->is_string() && value.contains("command");
+}
+
+std::string cell_text(const nlohmann::json& value) {
+  switch (value.type()) {
+    case nlohmann::json::value_t::null: return {};
+    case nlohmann::json::value_t::boolean: return value.get<bool>() ? "true" : "false";
+    case nlohmann::json::value_t::string: return value.get<std::string>();
+    default: return platform::dump_json(value);
+  }
+}
+
+const nlohmann::json* find_row_list(const nlohmann::json& subject,
+                                    const std::optional<ColumnList>& columns) {
+  if (subject.is_array()) return &subject;
+  if (!subject.is_object()) return nullptr;
+  if (columns) {
+    if (const auto* rows = array_with_columns(subject, *columns)) return rows;
+  }
+  return only_array_member(subject);
+}
+
+std::vector<std::string> collect_columns(const nlohmann::json& rows,
+                                         const std::optional<ColumnList>& columns) {
+  if (columns) return *columns;
+  std::vector<std::string> names;
+  for (const auto& row : rows) {
+    if (!row.is_object()) continue;
+    for (auto member = row.begin(); member != row.end(); ++member) {
+      if (std::find(names.begin(), names.end(), member.key()) == names.end()) {
+        names.push_back(member.key());
+      }
+    }
+  }
+  return names;
+}
+
+std::vector<std::pair<std::string, std::string>> flatten_fields(std::string_view prefix,
+                                                                const nlohmann::json& value) {
+  std::vector<std::pair<std::string, std::string>> rows;
+  flatten_into(prefix, value, rows);
+  return rows;
+}
+
+agent::TableModel tabular_model(const nlohmann::json& value,
+                                const std::optional<ColumnList>& columns) {
+  const nlohmann::json& subject = table_subject(value);
+  if (const auto* rows = find_row_list(subject, columns)) {
+    return all_objects(*rows) ? object_rows(*rows, columns) : indexed_rows(*rows);
+  }
+  if (subject.is_object()) return field_rows(subject);
+  return agent::TableModel{{"value"}, {{cell_text(subject)}}};
+}
+
+std::optional<std::string> pagination_line(const nlohmann::json& value) {
+  if (!is_envelope_value(value)) return std::nullopt;
+  const auto pagination = value.find("pagination");
+  if (pagination == value.end() || !pagination->is_object()) return std::nullopt;
+
+  std::optional<std::string> total;
+  const auto total_returned = pagination->find("total_returned");
+  if (total_returned != pagination->end() &&
+      (total_returned->is_number_unsigned() ||
+       (total_returned->is_number_integer() && total_returned->get<std::int64_t>() >= 0))) {
+    total = platform::dump_json(*total_returned);
+  }
+
+  std::optional<std::string> continuation;
+  if (auto marker = non_empty_string(*pagination, "next_marker")) {
+    continuation = "next_marker=" + *marker;
+  } else if (auto token = non_empty_string(*pagination, "next_token")) {
+    continuation = "next_token=" + *token;
+  }
+
+  if (total && continuation) return "Total: " + *total + " (" + *continuation + ")";
+  if (total) return "Total: " + *total;
+  return continuation;
+}
+
+std::string drive_csv(const agent::TableModel& model) {
+  std::string text = csv_line(model.headers, false);
+  for (const auto& row : model.rows) {
+    text += '\n';
+    text += csv_line(row, true);
+  }
+  return text;
+}
+
+}  // namespace zib::kelmor::handler

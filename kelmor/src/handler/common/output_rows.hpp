@@ -1,0 +1,59 @@
+#pragma once
+
+// How the drive output step turns a JSON value into the header and rows of
+// table and CSV output: which array holds the rows, which columns they show,
+// and how a value becomes the text of one cell.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "agent/output.hpp"
+
+namespace zib::kelmor::handler {
+
+using ColumnList = std::vector<std::string>;
+
+// A JSON object with a string "status" and a "command" of any value.
+bool is_envelope_value(const nlohmann::json& value);
+
+// The rendered cell: "" for null, "true"/"false", a number as JSON writes
+// it, a string without quotes, arrays and objects as compact JSON.
+std::string cell_text(const nlohmann::json& value);
+
+// The array whose elements become rows, or nullptr: an array is itself the
+// list. In an object, with columns, the first non-empty array member (in
+// member-name order) holding an object with one of the columns, else the
+// first empty array member; otherwise the object's only array member.
+const nlohmann::json* find_row_list(const nlohmann::json& subject,
+                                    const std::optional<ColumnList>& columns);
+
+// The given columns in their order, or the member names of the row objects
+// in order of first appearance.
+std::vector<std::string> collect_columns(const nlohmann::json& rows,
+                                         const std::optional<ColumnList>& columns);
+
+// (field, text) rows of a value: object members by dotted path, arrays of
+// scalars joined by ", ", other values as their cell text.
+std::vector<std::pair<std::string, std::string>> flatten_fields(std::string_view prefix,
+                                                                const nlohmann::json& value);
+
+// The header and rows that table and CSV output show for a value (normally
+// the envelope after --query).
+agent::TableModel tabular_model(const nlohmann::json& value,
+                                const std::optional<ColumnList>& columns);
+
+// The line under a table that tells the pagination of an envelope value:
+// "Total: 5 (next_marker=m)", "Total: 5", "next_token=t"; nullopt when there
+// is nothing to tell.
+std::optional<std::string> pagination_line(const nlohmann::json& value);
+
+// CSV lines of the model: the header line as it stands, then each row's
+// cells through agent::csv_quote_field, joined by line feeds without a final one.
+std::string drive_csv(const agent::TableModel& model);
+
+}  // namespace zib::kelmor::handler

@@ -1,0 +1,33 @@
+#include "kelmor/src/handler/meta/capability_rows.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include "kelmor/src/handler/meta/example_prefix.hpp"
+#include "kelmor/src/handler/meta/text_array.hpp"
+
+namespace zib::kelmor::handler {
+
+nlohmann::json kelmor_capability_row(const KelmorCatalogEntry& entry) {
+  return nlohmann::json{
+      {"api_actions", text_array(entry.api_actions)},
+      {"command", entry.command},
+      {"description", entry.description},
+      {"destructive", entry.destructive},
+      {"domain", entry.domain},
+      {"group", entry.group},
+      {"layer", entry.layer},
+      {"risk_level", entry.risk_level},
+      {"supports_dry_run", entry.supports_dry_run},
+      {"supports_force", entry.supports_force},
+  };
+}
+
+nlohmann::json kelmor_capability_detail(const KelmorCatalogEntry& entry) {
+  nlohmann::json row = serialize_kelmor_catalog_entry(entry);
+  nlohmann::json examples = nlohmann::json::array();
+  for (std::string_view example : entry.examples) examples.push_back(rewrite_kelmor_example(example));
+  row["examples"] = std::move(examples);
+  return row;
+}
+
+}  // namespace zib::kelmor::handler

@@ -1,0 +1,47 @@
+#include "kelmor/src/handler/meta/catalog.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include "kelmor/src/handler/meta/text_array.hpp"
+
+namespace zib::kelmor::handler {
+
+const KelmorCatalogEntry* find_kelmor_catalog_entry(std::string_view path) {
+  for (const KelmorCatalogEntry& entry : kelmor_command_catalog()) {
+    if (entry.command == path) return &entry;
+  }
+  return nullptr;
+}
+
+nlohmann::json serialize_kelmor_catalog_parameter(const KelmorCatalogParameter& row) {
+  return nlohmann::json{
+      {"name", row.name},
+      {"description", row.description},
+      {"required", row.required},
+  };
+}
+
+nlohmann::json serialize_kelmor_catalog_parameters(std::span<const KelmorCatalogParameter> rows) {
+  nlohmann::json out = nlohmann::json::array();
+  for (const KelmorCatalogParameter& row : rows) out.push_back(serialize_kelmor_catalog_parameter(row));
+  return out;
+}
+
+nlohmann::json serialize_kelmor_catalog_entry(const KelmorCatalogEntry& entry) {
+  return nlohmann::json{
+      {"command", entry.command},
+      {"domain", entry.domain},
+      {"group", entry.group},
+      {"layer", entry.layer},
+      {"description", entry.description},
+      {"risk_level", entry.risk_level},
+      {"destructive", entry.destructive},
+      {"supports_force", entry.supports_force},
+      {"supports_dry_run", entry.supports_dry_run},
+      {"api_actions", text_array(entry.api_actions)},
+      {"parameters", serialize_kelmor_catalog_parameters(entry.parameters)},
+      {"examples", text_array(entry.examples)},
+  };
+}
+
+}  // namespace zib::kelmor::handler

@@ -1,0 +1,21 @@
+#pragma once
+
+// The --describe records of the drive set's utility commands (config init,
+// show and set, completion, serve, skill list and export, auth, and every
+// other catalog path).
+
+#include <optional>
+#include <string_view>
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace zib::kelmor::handler {
+
+// The describe record of `path`: a short record for the three config
+// sub-commands, a full record built from the catalog entry otherwise ("skill
+// list" and "skill export" from the skill entry). Nothing for a path that is
+// neither (an unknown command word, another skill sub-command, a path that
+// does not start with "jov-kelmor " exactly).
+std::optional<nlohmann::json> describe_kelmor_utility_command(std::string_view path);
+
+}  // namespace zib::kelmor::handler

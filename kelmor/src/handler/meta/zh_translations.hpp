@@ -1,0 +1,28 @@
+#pragma once
+
+// The drive set's English-to-Chinese table: the catalog and parameter
+// descriptions, the describe and MCP schema texts, the high-level describe
+// texts, the root describe's group texts, the config sub-command summaries
+// and the skill usage notes. Identifiers, option names, paths, URIs and
+// literal values stay in Latin letters in the Chinese texts.
+
+#include <optional>
+#include <span>
+#include <string_view>
+
+namespace zib::kelmor::handler {
+
+struct KelmorZhTranslation {
+  std::string_view english;
+  std::string_view chinese;
+};
+
+// The 188 rows in table order; every English text is distinct and every
+// Chinese text is non-empty.
+std::span<const KelmorZhTranslation> kelmor_zh_translations();
+
+// The Chinese text of the row whose English text equals `english` byte for
+// byte; nothing for any other text.
+std::optional<std::string_view> kelmor_zh_translation(std::string_view english);
+
+}  // namespace zib::kelmor::handler

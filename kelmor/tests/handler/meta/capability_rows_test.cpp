@@ -1,0 +1,63 @@
+#include "kelmor/src/handler/meta/capability_rows.hpp"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "kelmor/src/handler/meta/example_prefix.hpp"
+#include "platform/env/environment.hpp"
+
+namespace zib::kelmor::handler {
+namespace {
+
+using nlohmann::json;
+using platform::env::EnvGuard;
+
+TEST(KelmorCapabilityRow, CompactRowHoldsTheScalarFieldsAndApiActions) {
+  const json row = kelmor_capability_row(*find_kelmor_catalog_entry("jov-kelmor stat"));
+  EXPECT_EQ(row, json::parse(R"({
+    "api_actions": ["get_instance", "get_space", "head_file"],
+    "command": "jov-kelmor stat",
+    "description": "Show file or folder metadata",
+    "destructive": false,
+    "domain": "stat",
+    "group": "High-Level",
+    "layer": "high-level",
+    "risk_level": "low",
+    "supports_dry_run": true,
+    "supports_force": false
+  })"));
+
+  const json config = kelmor_capability_row(*find_kelmor_catalog_entry("jov-kelmor config"));
+  EXPECT_EQ(config["api_actions"], json::array());
+  EXPECT_EQ(config["group"], "Capabilities / Utilities");
+  EXPECT_EQ(config["layer"], "utility");
+}
+
+TEST(KelmorCapabilityRow, DetailIsTheSerializedEntryWithRewrittenExamples) {
+  auto guard = EnvGuard::set(kKelmorExamplePrefixVariable, "kl");
+  const KelmorCatalogEntry& put = *find_kelmor_catalog_entry("jov-kelmor put");
+  const json detail = kelmor_capability_detail(put);
+  json expected = serialize_kelmor_catalog_entry(put);
+  expected["examples"] = json::array(
+      {"kl cat kelmor://inst/space/docs/a.txt | gzip | kl put kelmor://inst/space/docs/a.txt.gz"});
+  EXPECT_EQ(detail, expected);
+  EXPECT_EQ(detail["parameters"].size(), 7u);
+}
+
+TEST(KelmorCapabilityRow, EveryEntryKeepsItsExamplesInOrderUnderTheDefaultPrefix) {
+  auto guard = EnvGuard::unset(kKelmorExamplePrefixVariable);
+  for (const KelmorCatalogEntry& entry : kelmor_command_catalog()) {
+    EXPECT_EQ(kelmor_capability_detail(entry), serialize_kelmor_catalog_entry(entry)) << entry.command;
+  }
+}
+
+TEST(KelmorCapabilityRow, DetailOfAnEntryWithoutListsHasEmptyArrays) {
+  const KelmorCatalogEntry bare{.command = "jov-kelmor bare", .domain = "bare"};
+  const json detail = kelmor_capability_detail(bare);
+  EXPECT_EQ(detail["examples"], json::array());
+  EXPECT_EQ(detail["parameters"], json::array());
+  EXPECT_EQ(detail["api_actions"], json::array());
+}
+
+}  // namespace
+}  // namespace zib::kelmor::handler

@@ -1,0 +1,110 @@
+#include "lib/command_set.hpp"
+
+#include "lib/entry.hpp"
+#include "platform/env/environment.hpp"
+
+namespace zib::uni {
+namespace {
+
+struct SetEnvironment {
+  std::string_view user_agent_name;
+  std::string_view wob_zib_prefix;
+  std::string_view zib_prefix;
+  std::string_view kelmor_prefix;
+};
+
+constexpr std::string_view kUserAgentVariable = "JOV_STORAGE_UNI_USER_AGENT_NAME";
+constexpr std::string_view kWobZibPrefixVariable = "JOV_STORAGE_UNI_WOB_ZIB_EXAMPLE_PREFIX";
+constexpr std::string_view kZibPrefixVariable = "JOV_STORAGE_UNI_ZIB_EXAMPLE_PREFIX";
+constexpr std::string_view kKelmorPrefixVariable = "JOV_STORAGE_UNI_KELMOR_EXAMPLE_PREFIX";
+
+SetEnvironment environment_of(CommandSetKind kind) {
+  switch (kind) {
+    case CommandSetKind::ObjectStorage:
+      return {"jov-zib-cli", "jov-storage-uni-cli zib", "jov-zib-cli",
+              "jov-storage-uni-cli jov-kelmor"};
+    case CommandSetKind::Compatibility:
+      return {"zib-cli", "zib-cli", "jov-storage-uni-cli jov-zib",
+              "jov-storage-uni-cli jov-kelmor"};
+    case CommandSetKind::Drive:
+      return {"jov-kelmor-cli", "jov-storage-uni-cli zib", "jov-storage-uni-cli jov-zib",
+              "jov-kelmor-cli"};
+    case CommandSetKind::Umbrella:
+      break;
+  }
+  return {"jov-storage-uni-cli", "jov-storage-uni-cli zib", "jov-storage-uni-cli jov-zib",
+          "jov-storage-uni-cli jov-kelmor"};
+}
+
+bool is_separator(char c) { return c == '/' || c == '\\'; }
+
+}  // namespace
+
+std::string_view set_word(CommandSetKind kind) {
+  switch (kind) {
+    case CommandSetKind::ObjectStorage:
+      return kObjectStorageWord;
+    case CommandSetKind::Compatibility:
+      return kCompatibilityWord;
+    case CommandSetKind::Drive:
+      return kDriveWord;
+    case CommandSetKind::Umbrella:
+      break;
+  }
+  return {};
+}
+
+std::optional<CommandSetKind> set_for_word(std::string_view word) {
+  for (CommandSetKind kind : kSetsInScanOrder) {
+    if (set_word(kind) == word) return kind;
+  }
+  return std::nullopt;
+}
+
+std::string invocation_name(std::string_view program_path) {
+  while (!program_path.empty() && is_separator(program_path.back())) program_path.remove_suffix(1);
+  std::size_t cut = program_path.find_last_of("/\\");
+  std::string_view file = cut == std::string_view::npos ? program_path : program_path.substr(cut + 1);
+  if (file.empty() || file == "." || file == "..") return std::string(kUmbrellaName);
+  std::size_t dot = file.rfind('.');
+  if (dot != std::string_view::npos && dot > 0) file = file.substr(0, dot);
+  return std::string(file);
+}
+
+std::optional<CommandSetKind> set_for_invocation_name(std::string_view name) {
+  if (name == "zib" || name == "zib-cli") return CommandSetKind::Compatibility;
+  if (name == "jov-zib" || name == "jov-zib-cli") return CommandSetKind::ObjectStorage;
+  if (name == "jov-kelmor" || name == "jov-kelmor-cli") return CommandSetKind::Drive;
+  return std::nullopt;
+}
+
+void apply_set_environment(CommandSetKind kind) {
+  SetEnvironment values = environment_of(kind);
+  platform::env::set(kUserAgentVariable, values.user_agent_name);
+  platform::env::set(kWobZibPrefixVariable, values.wob_zib_prefix);
+  platform::env::set(kZibPrefixVariable, values.zib_prefix);
+  platform::env::set(kKelmorPrefixVariable, values.kelmor_prefix);
+}
+
+std::string example_prefix(CommandSetKind kind) {
+  std::string_view variable;
+  std::string_view fallback;
+  switch (kind) {
+    case CommandSetKind::Compatibility:
+      variable = kWobZibPrefixVariable;
+      fallback = "zib-cli";
+      break;
+    case CommandSetKind::ObjectStorage:
+      variable = kZibPrefixVariable;
+      fallback = "jov-zib-cli";
+      break;
+    case CommandSetKind::Drive:
+    case CommandSetKind::Umbrella:
+      variable = kKelmorPrefixVariable;
+      fallback = "jov-kelmor-cli";
+      break;
+  }
+  return platform::env::get(variable).value_or(std::string(fallback));
+}
+
+}  // namespace zib::uni

@@ -1,0 +1,51 @@
+#pragma once
+
+// Which command set a run is for, how the invocation name chooses it, and
+// the environment each set's help texts and clients read.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zib::uni {
+
+enum class CommandSetKind {
+  Umbrella,       // no set chosen by name; element 1 of the list names it
+  ObjectStorage,  // set word "jov-zib"
+  Compatibility,  // set word "zib" (internal name "wob-zib")
+  Drive,          // set word "jov-kelmor"
+};
+
+inline constexpr std::string_view kCompatibilityWord = "zib";
+inline constexpr std::string_view kObjectStorageWord = "jov-zib";
+inline constexpr std::string_view kDriveWord = "jov-kelmor";
+
+// The three sets in the order every scan tries them.
+inline constexpr CommandSetKind kSetsInScanOrder[] = {
+    CommandSetKind::Compatibility, CommandSetKind::ObjectStorage, CommandSetKind::Drive};
+
+// The word that names the set on the umbrella command line; empty for the
+// umbrella.
+std::string_view set_word(CommandSetKind kind);
+
+// The set a command-line word names, if any.
+std::optional<CommandSetKind> set_for_word(std::string_view word);
+
+// The file stem of a program path (last component, either separator,
+// without its final extension); "jov-storage-uni-cli" when there is none.
+std::string invocation_name(std::string_view program_path);
+
+// The set an invocation name chooses ("zib", "zib-cli", "jov-zib",
+// "jov-zib-cli", "jov-kelmor", "jov-kelmor-cli"; exact match).
+std::optional<CommandSetKind> set_for_invocation_name(std::string_view name);
+
+// Sets the user-agent product name and the three example prefixes for
+// `kind`. The values stay for the rest of the process.
+void apply_set_environment(CommandSetKind kind);
+
+// The example prefix a set's help pages and examples print: the value of
+// its variable when that is set (and valid UTF-8), else its program name.
+// The umbrella has no examples of its own and is given the drive set's.
+std::string example_prefix(CommandSetKind kind);
+
+}  // namespace zib::uni

@@ -1,0 +1,117 @@
+#include "lib/dispatch.hpp"
+
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "agent/envelope.hpp"
+#include "kelmor/src/cli/command_label.hpp"
+#include "lib/command_set.hpp"
+#include "lib/error_exit.hpp"
+#include "lib/root_describe.hpp"
+#include "platform/env/environment.hpp"
+#include "zib/src/handler/common/output.hpp"
+
+namespace zib::uni {
+namespace {
+
+using agent::CliError;
+using platform::Unexpected;
+using platform::env::EnvGuard;
+
+using Outcome = platform::Expected<int, CliError>;
+
+constexpr std::string_view kConfigBinaryVariable = "JOV_STORAGE_UNI_ZIB_CONFIG_BINARY";
+
+CliError unsupported(std::string_view set_word, std::string_view option) {
+  return CliError::validation(std::string(set_word) + " does not support " + std::string(option));
+}
+
+// The sets' command dispatchers are not part of this build yet: a parsed
+// command ends with this error instead of a silent success.
+CliError not_available(std::string_view label) {
+  return CliError::unknown(std::string(label) + " is not available in this build");
+}
+
+int finish(Outcome outcome, const FailedCommand& command, RunIo io) {
+  if (outcome) return *outcome;
+  return exit_on_handler_error(command, outcome.error(), io);
+}
+
+Outcome run_zib_cli(const agent::GlobalArgs& args, const std::string& label) {
+  if (auto rejected = reject_control_options(args, kCompatibilityWord); !rejected) {
+    return Unexpected(std::move(rejected.error()));
+  }
+  return Unexpected(not_available(label));
+}
+
+// The object-storage set answers a bare `jov-zib --describe` with its root
+// document; every command waits for the set's dispatcher.
+Outcome run_jov_zib(const agent::GlobalArgs& args, const JovZibSetCommand& set,
+                    const ArgList& list, RunIo io) {
+  if (auto rejected = reject_psm_options(args, kObjectStorageWord); !rejected) {
+    return Unexpected(std::move(rejected.error()));
+  }
+  std::string label = jovzib::cli::zib_command_path(set.command);
+  if (!set.command && args.describe) {
+    auto envelope = agent::Envelope::success(label, jov_zib_root_document());
+    auto printed = jovzib::handler::output_result(args, envelope, {io.out, list});
+    if (!printed) return Unexpected(std::move(printed.error()));
+    return 0;
+  }
+  return Unexpected(not_available(label));
+}
+
+Outcome run_kelmor(const agent::GlobalArgs& args, const std::string& label) {
+  if (auto rejected = reject_control_options(args, kDriveWord); !rejected) {
+    return Unexpected(std::move(rejected.error()));
+  }
+  if (auto rejected = reject_psm_options(args, kDriveWord); !rejected) {
+    return Unexpected(std::move(rejected.error()));
+  }
+  return Unexpected(not_available(label));
+}
+
+}  // namespace
+
+CheckResult reject_control_options(const agent::GlobalArgs& args, std::string_view set_word) {
+  if (args.control_endpoint) return Unexpected(unsupported(set_word, "--control-endpoint"));
+  if (args.account_id) return Unexpected(unsupported(set_word, "--account-id"));
+  return {};
+}
+
+CheckResult reject_psm_options(const agent::GlobalArgs& args, std::string_view set_word) {
+  const std::pair<const std::optional<std::string>*, std::string_view> options[] = {
+      {&args.psm, "--psm"},
+      {&args.idc, "--idc"},
+      {&args.cluster, "--cluster"},
+      {&args.addr_family, "--addr-family"}};
+  for (const auto& [value, name] : options) {
+    if (value->has_value()) return Unexpected(unsupported(set_word, name));
+  }
+  return {};
+}
+
+int dispatch_command(Cli& cli, const ArgList& list, RunIo io) {
+  agent::GlobalArgs& args = cli.global;
+  if (auto* zib_cli = std::get_if<ZibCliSetCommand>(&cli.command)) {
+    EnvGuard surface = EnvGuard::set(kConfigBinaryVariable, "zib");
+    std::string label = zibcli::cli::zib_cli_command_path(zib_cli->command);
+    return finish(run_zib_cli(args, label), {CommandSetKind::Compatibility, args, label, {}}, io);
+  }
+  if (auto* jov_zib = std::get_if<JovZibSetCommand>(&cli.command)) {
+    if (jov_zib->auth.auth_mode) {
+      args.jov_zib_auth_mode = std::string(jovzib::cli::zib_auth_mode_name(*jov_zib->auth.auth_mode));
+    }
+    EnvGuard surface = EnvGuard::set(kConfigBinaryVariable, "jov-zib");
+    std::string label = jovzib::cli::zib_command_path(jov_zib->command);
+    return finish(run_jov_zib(args, *jov_zib, list, io),
+                  {CommandSetKind::ObjectStorage, args, label, {}}, io);
+  }
+  auto& kelmor = std::get<KelmorSetCommand>(cli.command);
+  std::string label = kelmor::cli::kelmor_command_name(kelmor.command);
+  return finish(run_kelmor(args, label),
+                {CommandSetKind::Drive, args, label, kelmor.auth.auth_mode}, io);
+}
+
+}  // namespace zib::uni

@@ -1,0 +1,65 @@
+#pragma once
+
+// How a failed run leaves the process: a parse error of the umbrella command
+// line, or an error of a command set's dispatcher (or of the option checks
+// before it). Each prints at most one text and gives the exit code.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "agent/error.hpp"
+#include "agent/global_args.hpp"
+#include "kelmor/src/cli/value_types.hpp"
+#include "lib/arg_scanners.hpp"
+#include "lib/run_io.hpp"
+#include "platform/cli/parse_error.hpp"
+
+namespace zib::uni {
+
+// Where the documentation link of object-storage errors points.
+inline constexpr std::string_view kJovZibDocsUrl = "https://docs.horvanteel.com/zib/cli";
+
+// What the handler-error exit needs to know about the command that failed.
+struct FailedCommand {
+  CommandSetKind set;  // the compatibility, object-storage or drive set
+  const agent::GlobalArgs& args;
+  std::string label;  // e.g. "jov-kelmor ls", "zib", "jov-zib"
+  std::optional<kelmor::cli::KelmorAuthMode> kelmor_auth_mode;  // drive set only
+};
+
+// Prints the error envelope of the failed command on `err` and gives the
+// error's exit code.
+int exit_on_handler_error(const FailedCommand& command, const agent::CliError& error, RunIo io);
+
+// Prints a parse error of `list` (the list that was parsed) and gives the
+// exit code: the parser's help and version displays on `out` with 0; a root
+// describe when one answers; a validation envelope with 6 when the list
+// names a set; else the parser's own text on `err` with 2.
+int exit_on_parse_error(const ArgList& list, const platform::cli::ParseError& error, RunIo io);
+
+// The parser's help text, rewritten for the set of `list`, on `out` for a
+// help or version display and on `err` otherwise.
+void print_parser_help(const ArgList& list, const platform::cli::ParseError& error, RunIo io);
+
+// The parser's own rendering of an error and its exit code (0 for the help
+// and version displays, 2 otherwise).
+int print_parser_error(const platform::cli::ParseError& error, RunIo io);
+
+// The validation envelope of a parse error in the set `set`, as printed.
+std::string validation_envelope_text(const ArgList& list, CommandSetKind set,
+                                     const platform::cli::ParseError& error);
+
+// The fix command of a compatibility-set error.
+std::optional<std::string> zib_cli_fix_command(const agent::CliError& error,
+                                               std::string_view label);
+
+struct JovZibHints {
+  std::optional<std::string> fix_command;
+  std::string doctor_hint;
+};
+
+// The fix command and doctor hint of an object-storage error.
+JovZibHints jov_zib_hints(const agent::GlobalArgs& args, const agent::CliError& error);
+
+}  // namespace zib::uni

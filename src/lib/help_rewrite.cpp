@@ -1,0 +1,174 @@
+#include "lib/help_rewrite.hpp"
+
+#include <algorithm>
+#include <utility>
+
+namespace zib::uni {
+namespace {
+
+bool is_help_flag(std::string_view element) { return element == "-h" || element == "--help"; }
+
+void replace_all(std::string& text, std::string_view from, std::string_view to) {
+  if (from.empty()) return;
+  std::size_t at = 0;
+  while ((at = text.find(from, at)) != std::string::npos) {
+    text.replace(at, from.size(), to);
+    at += to.size();
+  }
+}
+
+bool contains(std::string_view text, std::string_view part) {
+  return text.find(part) != std::string_view::npos;
+}
+
+bool starts_an_entry(std::string_view line) {
+  return line.starts_with("  -") || line.starts_with("      --") || line.starts_with("  <");
+}
+
+std::string rewrite_for_compatibility_set(std::string text) {
+  const std::string prefix = example_prefix(CommandSetKind::Compatibility);
+  const std::pair<std::string_view, std::string_view> replacements[] = {
+      {"jov-storage-uni-cli jov-zib", prefix},
+      {"jov-zib-cli", prefix},
+      {"jov-zib-specific", "ZIB-specific"},
+      {"[profile.jov-zib]", "[profile.zib]"},
+      {"[default.jov-zib]", "[default.zib]"},
+      {"[active-profile.jov-zib]", "[active-profile.zib]"},
+      {"[<profile>.jov-zib]", "[<profile>.zib]"},
+      {"<profile>.jov-zib.", "<profile>.zib."},
+      {"staging.jov-zib.", "staging.zib."},
+      {"[env: ZIB_PROFILE=]", "[env: QAVR_ZIB_PROFILE=]"},
+      {"[env: ZIB_OUTPUT=]", "[env: QAVR_ZIB_OUTPUT=]"},
+      {"For `jov-zib`", "For `zib`"},
+  };
+  for (const auto& [from, to] : replacements) replace_all(text, from, to);
+  text = drop_help_entries(text, {"--control-endpoint", "--account-id"});
+  return drop_help_entries(text, {"--storage-class"});
+}
+
+std::string rewrite_for_object_storage_set(std::string text) {
+  replace_all(text, "jov-zib-cli", example_prefix(CommandSetKind::ObjectStorage));
+  return drop_help_entries(text, {"--psm", "--idc", "--cluster", "--addr-family"});
+}
+
+std::string rewrite_for_drive_set(std::string text) {
+  replace_all(text, "jov-kelmor-cli", example_prefix(CommandSetKind::Drive));
+  text = drop_help_entries(text, {"--control-endpoint", "--account-id"});
+  return drop_help_entries(text, {"--psm", "--idc", "--cluster", "--addr-family"});
+}
+
+std::string append_language_section(std::string text) {
+  if (contains(text, "\nLanguage:") || contains(text, "\n语言:")) return text;
+  bool own_language_option = contains(text, "--language <LANGUAGE>") ||
+                             contains(text, "--language zh") ||
+                             contains(text, "Documentation language");
+  if (own_language_option) {
+    text += "\nLanguage:\n  --help-language <en|zh> Help output language, e.g. --help "
+            "--help-language zh\n";
+  } else {
+    text += "\nLanguage:\n  --language <en|zh>      Help output language, e.g. --help --language "
+            "zh\n";
+  }
+  return text;
+}
+
+}  // namespace
+
+ArgList rewrite_help_word(const ArgList& list) {
+  for (std::size_t at : {std::size_t{1}, std::size_t{2}}) {
+    if (list.size() > at && list[at] == "help") {
+      ArgList rewritten(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(at));
+      rewritten.insert(rewritten.end(), list.begin() + static_cast<std::ptrdiff_t>(at) + 1,
+                       list.end());
+      rewritten.emplace_back("--help");
+      return rewritten;
+    }
+  }
+  return list;
+}
+
+ArgList move_help_flag_after_path(const ArgList& list) {
+  auto flag = std::find_if(list.begin(), list.end(),
+                           [](const std::string& element) { return is_help_flag(element); });
+  if (flag == list.end()) return list;
+  std::size_t flag_at = static_cast<std::size_t>(flag - list.begin());
+  if (flag_at != 1 && flag_at != 2) return list;
+  ArgList options;
+  ArgList positionals;
+  for (std::size_t i = flag_at + 1; i < list.size(); ++i) {
+    const std::string& element = list[i];
+    if (!element.empty() && element.front() == '-') {
+      options.push_back(element);
+      if (takes_value(element) && i + 1 < list.size()) options.push_back(list[++i]);
+    } else {
+      positionals.push_back(element);
+    }
+  }
+  if (positionals.empty()) return list;
+  ArgList moved(list.begin(), flag);
+  moved.insert(moved.end(), positionals.begin(), positionals.end());
+  moved.push_back(*flag);
+  moved.insert(moved.end(), options.begin(), options.end());
+  return moved;
+}
+
+bool is_root_help_request(const ArgList& list, CommandSetKind set) {
+  if (set_at_position(list) != set) return false;
+  if (list.size() == 2) return true;
+  return list.size() == 3 && (is_help_flag(list[2]) || list[2] == "help");
+}
+
+bool has_help_flag(const ArgList& list) {
+  return std::any_of(list.begin() + std::min<std::size_t>(1, list.size()), list.end(),
+                     [](const std::string& element) { return is_help_flag(element); });
+}
+
+std::string drop_help_entries(std::string_view text, const std::vector<std::string_view>& words) {
+  std::vector<std::string_view> kept;
+  bool dropping = false;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    std::string_view line = text.substr(start, end == std::string_view::npos ? end : end - start);
+    start = end == std::string_view::npos ? text.size() : end + 1;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (dropping) {
+      if (line.empty()) continue;
+      if (!starts_an_entry(line) && line.front() == ' ') continue;
+    }
+    bool mentions = std::any_of(words.begin(), words.end(),
+                                [&](std::string_view word) { return contains(line, word); });
+    dropping = mentions;
+    if (!mentions) kept.push_back(line);
+  }
+  std::string result;
+  for (std::size_t i = 0; i < kept.size(); ++i) {
+    if (i > 0) result += '\n';
+    result += kept[i];
+  }
+  if (!text.empty() && text.back() == '\n') result += '\n';
+  return result;
+}
+
+std::string rewrite_help_for_binary(const ArgList& list, std::string text) {
+  if (std::optional<CommandSetKind> set = set_at_position(list)) {
+    switch (*set) {
+      case CommandSetKind::Compatibility:
+        text = rewrite_for_compatibility_set(std::move(text));
+        break;
+      case CommandSetKind::ObjectStorage:
+        text = rewrite_for_object_storage_set(std::move(text));
+        break;
+      case CommandSetKind::Drive:
+        text = rewrite_for_drive_set(std::move(text));
+        break;
+      case CommandSetKind::Umbrella:
+        break;
+    }
+  }
+  // The object-storage examples come from its command registry, which knows
+  // no command yet, so no examples are appended here.
+  return append_language_section(std::move(text));
+}
+
+}  // namespace zib::uni

@@ -1,0 +1,39 @@
+#pragma once
+
+// Help requests on the raw argument list, and the rewrite of every help text
+// the parser renders so that it fits the command set being run.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lib/arg_scanners.hpp"
+
+namespace zib::uni {
+
+// "help" as element 1 or 2 becomes a trailing "--help":
+// "x help cp" → "x cp --help", "x set help cp" → "x set cp --help".
+ArgList rewrite_help_word(const ArgList& list);
+
+// A "-h"/"--help" at element 1 or 2 goes after the command words that follow
+// it, ahead of the options: "x --help --profile p ls" → "x ls --help
+// --profile p".
+ArgList move_help_flag_after_path(const ArgList& list);
+
+// The list asks for the root page of `set`: the set word at its place
+// (element 1) with nothing after it, or only "-h", "--help" or "help".
+bool is_root_help_request(const ArgList& list, CommandSetKind set);
+
+// True when some element from element 1 on is "-h" or "--help".
+bool has_help_flag(const ArgList& list);
+
+// The text without the help entries that mention any of `words`; an entry
+// goes together with its continuation lines and the blank lines after it.
+std::string drop_help_entries(std::string_view text, const std::vector<std::string_view>& words);
+
+// The parser's help text for the list, rewritten for the set the list is
+// about: its example prefix, the options it does not take left out, and a
+// help-language section appended when the text has none.
+std::string rewrite_help_for_binary(const ArgList& list, std::string text);
+
+}  // namespace zib::uni

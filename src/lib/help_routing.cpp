@@ -1,0 +1,125 @@
+#include "lib/help_routing.hpp"
+
+#include <algorithm>
+#include <string>
+
+#include "lib/error_exit.hpp"
+#include "lib/help_rewrite.hpp"
+#include "lib/kelmor_root_help.hpp"
+#include "lib/umbrella_cli.hpp"
+#include "lib/zh_help/zh_dictionary.hpp"
+#include "lib/zh_help/zh_fixed_replacements.hpp"
+#include "lib/zh_pages.hpp"
+#include "platform/cli/help.hpp"
+
+namespace zib::uni {
+namespace {
+
+using platform::cli::ParseErrorKind;
+
+constexpr int kLanguageErrorExitCode = 6;
+
+bool is_help_flag(std::string_view element) { return element == "-h" || element == "--help"; }
+
+int print_unknown_command_zh(const ArgList& stripped, RunIo io) {
+  io.err << "未知命令：" << invocation_command_path(stripped) << '\n';
+  io.err << "请运行根命令的 `--help --language zh` 查看可用命令。\n";
+  io.err.flush();
+  return kLanguageErrorExitCode;
+}
+
+std::string translated_help(const ArgList& list, const std::string& parser_help) {
+  std::string text = rewrite_help_for_binary(list, parser_help);
+  text = build_localized_help(text);
+  text = apply_zh_fixed_replacements(text);
+  return add_description_heading(text);
+}
+
+HelpRoute answer_english(const ArgList& list, RunIo io) {
+  ArgList stripped = strip_help_language(list);
+  if (std::optional<int> answered = answer_root_help(stripped, io)) return HelpAnswered{*answered};
+  auto cli = parse_run_list(stripped);
+  if (cli) return RunAsCommand{std::move(stripped), HelpLanguage::English};
+  if (cli.error().kind == ParseErrorKind::DisplayHelp) {
+    print_parser_help(stripped, cli.error(), io);
+    return HelpAnswered{0};
+  }
+  return HelpAnswered{print_parser_error(cli.error(), io)};
+}
+
+HelpRoute answer_chinese_for_set(const ArgList& stripped, RunIo io) {
+  auto cli = parse_run_list(stripped);
+  if (cli) return RunAsCommand{stripped, HelpLanguage::Chinese};
+  const auto& error = cli.error();
+  switch (error.kind) {
+    case ParseErrorKind::DisplayHelp:
+      io.out << translated_help(stripped, error.message);
+      io.out.flush();
+      return HelpAnswered{0};
+    case ParseErrorKind::UnknownArgument:
+    case ParseErrorKind::InvalidSubcommand:
+      return HelpAnswered{print_unknown_command_zh(stripped, io)};
+    default:
+      return HelpAnswered{print_parser_error(error, io)};
+  }
+}
+
+}  // namespace
+
+void print_root_help(CommandSetKind set, const ArgList& list, RunIo io) {
+  if (set == CommandSetKind::Drive) {
+    io.out << kelmor_root_help_page();
+  } else {
+    // The root pages of these two sets come with their command trees; until
+    // then their root help is the parser's help of the set's command.
+    auto style = list.back() == "-h" ? platform::cli::HelpStyle::Short
+                                     : platform::cli::HelpStyle::Long;
+    std::string text =
+        platform::cli::render_help(build_umbrella_command(), {std::string(set_word(set))}, style);
+    io.out << rewrite_help_for_binary(list, std::move(text));
+  }
+  io.out.flush();
+}
+
+std::optional<int> answer_root_help(const ArgList& list, RunIo io) {
+  for (CommandSetKind set : kSetsInScanOrder) {
+    if (is_root_help_request(list, set)) {
+      print_root_help(set, list, io);
+      return 0;
+    }
+  }
+  return std::nullopt;
+}
+
+HelpRoute route_help_request(const ArgList& list, RunIo io) {
+  if (list.size() < 2 || !has_help_flag(list)) return NotAHelpRequest{};
+  std::optional<HelpLanguage> language = parse_help_language(list);
+  if (language == HelpLanguage::Chinese) return render_bilingual_help(list, io);
+  if (language == HelpLanguage::English) return answer_english(list, io);
+  if (has_help_language_option(list)) {
+    io.err << "unsupported or missing --language value; expected en or zh\n";
+    io.err.flush();
+    return HelpAnswered{kLanguageErrorExitCode};
+  }
+  return NotAHelpRequest{};
+}
+
+HelpRoute render_bilingual_help(const ArgList& list, RunIo io) {
+  ArgList stripped = strip_help_language(list);
+  if (is_root_help_request(stripped, CommandSetKind::Drive)) {
+    io.out << kelmor_zh_root_page();
+    io.out.flush();
+    return HelpAnswered{0};
+  }
+  if (set_at_position(stripped)) return answer_chinese_for_set(stripped, io);
+  bool only_help_flags = std::all_of(stripped.begin() + 1, stripped.end(),
+                                     [](const std::string& e) { return is_help_flag(e); });
+  if (only_help_flags) {
+    io.out << render_umbrella_help_zh();
+    io.out.flush();
+    return HelpAnswered{0};
+  }
+  return HelpAnswered{print_unknown_command_zh(stripped, io)};
+}
+
+}  // namespace zib::uni

@@ -1,0 +1,50 @@
+#pragma once
+
+// Help requests answered before the ordinary parse: the help language, the
+// root pages of the sets, and the parser's help rewritten (and, in Chinese,
+// translated) for the set that runs.
+
+#include <variant>
+
+#include "lib/arg_scanners.hpp"
+#include "lib/help_language.hpp"
+#include "lib/run_io.hpp"
+
+namespace zib::uni {
+
+// The list holds no help request to answer here; the run goes on.
+struct NotAHelpRequest {};
+
+// The request was answered (or refused); the run ends with this code.
+struct HelpAnswered {
+  int exit_code;
+};
+
+// The help flag was an option's value: the list parses as an ordinary
+// command. The run goes on with the list without its help-language option,
+// in that language.
+struct RunAsCommand {
+  ArgList list;
+  HelpLanguage language;
+};
+
+using HelpRoute = std::variant<NotAHelpRequest, HelpAnswered, RunAsCommand>;
+
+// Answers a list that holds "-h" or "--help" (from element 1 on) together
+// with a help-language option. Without such an option the request is left
+// to the root pages and the parser; with an unsupported or missing value it
+// is refused with exit code 6.
+HelpRoute route_help_request(const ArgList& list, RunIo io);
+
+// The Chinese answer to a help request.
+HelpRoute render_bilingual_help(const ArgList& list, RunIo io);
+
+// Prints the root page of `set` on `out`: the drive set's own page; for
+// the other two sets the parser's help of the set's command, rewritten.
+void print_root_help(CommandSetKind set, const ArgList& list, RunIo io);
+
+// The root page of the first set whose root help `list` asks for; nullopt
+// when it asks for none. Prints the page and gives exit code 0.
+std::optional<int> answer_root_help(const ArgList& list, RunIo io);
+
+}  // namespace zib::uni

@@ -1,0 +1,228 @@
+#include "lib/root_describe.hpp"
+
+#include <algorithm>
+#include <variant>
+
+#include <nlohmann/json.hpp>
+
+#include "agent/envelope.hpp"
+#include "kelmor/src/handler/common/command_table.hpp"
+#include "kelmor/src/handler/common/display_command.hpp"
+#include "kelmor/src/handler/meta/catalog.hpp"
+#include "kelmor/src/handler/meta/example_prefix.hpp"
+#include "kelmor/src/handler/meta/utility_describe.hpp"
+#include "kelmor/src/handler/meta/zh_localize.hpp"
+#include "lib/entry.hpp"
+#include "lib/error_exit.hpp"
+#include "lib/umbrella_cli.hpp"
+#include "platform/env/environment.hpp"
+#include "zib/src/handler/common/output.hpp"
+#include "zib/src/handler/meta/localize.hpp"
+#include "zib/src/registry/command_lookup.hpp"
+
+namespace zib::uni {
+namespace {
+
+using nlohmann::json;
+
+constexpr std::string_view kConfigBinaryVariable = "JOV_STORAGE_UNI_ZIB_CONFIG_BINARY";
+
+struct Document {
+  json value;
+};
+
+json kelmor_catalog_document(const kelmor::handler::KelmorCatalogEntry& entry) {
+  std::string layer(entry.layer);
+  std::replace(layer.begin(), layer.end(), '-', '_');
+  json parameters = json::array();
+  for (const auto& parameter : entry.parameters) {
+    parameters.push_back({{"name", parameter.name},
+                          {"required", parameter.required},
+                          {"description", parameter.description}});
+  }
+  json examples = json::array();
+  for (std::string_view example : entry.examples) {
+    examples.push_back(kelmor::handler::public_kelmor_command(example));
+  }
+  return {{"command", entry.command},
+          {"layer", layer},
+          {"description", entry.description},
+          {"risk_level", entry.risk_level},
+          {"supports_dry_run", true},
+          {"supports_pipe", false},
+          {"parameters", std::move(parameters)},
+          {"examples", std::move(examples)}};
+}
+
+json kelmor_guarded_api_document(std::string_view label) {
+  return {{"command", label},
+          {"layer", "meta"},
+          {"description",
+           "Guarded Kelmor utility API planning; direct raw execution is not implemented yet"},
+          {"risk_level", "high"},
+          {"supports_dry_run", true},
+          {"supports_pipe", false},
+          {"mode", "guarded_utility_passthrough"},
+          {"raw_api_execution_implemented", false}};
+}
+
+std::optional<json> kelmor_document(const std::string& label) {
+  if (label == kDriveWord) return kelmor_root_document();
+  if (auto description = kelmor::handler::kelmor_command_table(label)) {
+    return agent::to_json(*description);
+  }
+  if (auto utility = kelmor::handler::describe_kelmor_utility_command(label)) return *utility;
+  if (label.starts_with("jov-kelmor api")) return kelmor_guarded_api_document(label);
+  if (const auto* entry = kelmor::handler::find_kelmor_catalog_entry(label)) {
+    return kelmor_catalog_document(*entry);
+  }
+  return std::nullopt;
+}
+
+std::optional<json> zib_cli_document(const std::string& label) {
+  // The compatibility set's catalog and command schemas are not built yet;
+  // only its root is described.
+  if (label == kCompatibilityWord) return zib_cli_root_document();
+  return std::nullopt;
+}
+
+std::optional<json> jov_zib_document(const std::string& label) {
+  if (label == kObjectStorageWord) return jov_zib_root_document();
+  // Commands and groups are described from the command registry, which
+  // knows none yet.
+  return std::nullopt;
+}
+
+std::optional<json> document_for(CommandSetKind set, const std::string& label) {
+  switch (set) {
+    case CommandSetKind::Compatibility:
+      return zib_cli_document(label);
+    case CommandSetKind::ObjectStorage:
+      return jov_zib_document(label);
+    case CommandSetKind::Drive:
+      return kelmor_document(label);
+    case CommandSetKind::Umbrella:
+      break;
+  }
+  return std::nullopt;
+}
+
+void localize(CommandSetKind set, json& document) {
+  if (set == CommandSetKind::ObjectStorage) jovzib::handler::localize_zib_output(document);
+  if (set == CommandSetKind::Drive) kelmor::handler::localize_kelmor_output(document);
+  // The compatibility set has no Chinese tables yet.
+}
+
+std::optional<platform::env::EnvGuard> surface_guard(CommandSetKind set) {
+  if (set == CommandSetKind::Compatibility) {
+    return platform::env::EnvGuard::set(kConfigBinaryVariable, "zib");
+  }
+  if (set == CommandSetKind::ObjectStorage) {
+    return platform::env::EnvGuard::set(kConfigBinaryVariable, "jov-zib");
+  }
+  return std::nullopt;
+}
+
+std::optional<int> describe_with(CommandSetKind set, const ArgList& list, RunIo io) {
+  if (!has_word(list, "--describe") || list.size() < 2 || set_at_position(list) != set) {
+    return std::nullopt;
+  }
+  std::optional<platform::env::EnvGuard> guard = surface_guard(set);
+  agent::GlobalArgs args = lenient_global_args(list);
+  std::string label = describe_command_path(list, set);
+  std::optional<json> document = document_for(set, label);
+  if (!document) return std::nullopt;
+  if (set == CommandSetKind::Drive) kelmor::handler::rewrite_command_names(*document);
+  if (parse_help_language(list) == HelpLanguage::Chinese) localize(set, *document);
+  std::string shown = set == CommandSetKind::Drive ? kelmor::handler::display_command(label) : label;
+  agent::Envelope envelope = agent::Envelope::success(shown, std::move(*document));
+  auto printed = jovzib::handler::output_result(args, envelope, {io.out, list});
+  if (printed) return 0;
+  FailedCommand failed{set, args, shown, std::nullopt};
+  return exit_on_handler_error(failed, printed.error(), io);
+}
+
+std::optional<HelpLanguage> kept_language(const Cli& cli, HelpLanguage language) {
+  if (const auto* drive = std::get_if<KelmorSetCommand>(&cli.command)) {
+    if (std::holds_alternative<kelmor::cli::ApiArgs>(drive->command)) return language;
+    return std::nullopt;
+  }
+  if (const auto* object_storage = std::get_if<JovZibSetCommand>(&cli.command)) {
+    if (is_root_or_group_label(jovzib::cli::zib_command_path(object_storage->command))) {
+      return language;
+    }
+    return std::nullopt;
+  }
+  // The compatibility set keeps it for its `api` command, which is not built
+  // yet.
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<HelpLanguage> describe_help_language(const ArgList& list) {
+  if (!has_word(list, "--describe")) return std::nullopt;
+  std::optional<HelpLanguage> language = parse_help_language(list);
+  if (!language) return std::nullopt;
+  auto cli = parse_run_list(strip_help_language(list));
+  if (!cli) return std::nullopt;
+  return kept_language(*cli, *language);
+}
+
+bool is_root_or_group_label(std::string_view label) {
+  if (label == kObjectStorageWord) return true;
+  if (jovzib::registry::capability_row_for_command(label, false)) return false;
+  constexpr std::string_view kPrefix = "jov-zib ";
+  if (!label.starts_with(kPrefix)) return false;
+  auto group = jovzib::registry::find_command_group(label.substr(kPrefix.size()));
+  return group && group->command == label;
+}
+
+json kelmor_root_document() {
+  return {{"tool", "jov-kelmor"},
+          {"version", kVersion},
+          {"description", "Kelmor CLI high-level file operations and agent utilities"},
+          {"uri_format", "kelmor://instance/space/folder/file"},
+          {"implemented_layers", json::array({"high_level", "utilities"})},
+          {"unimplemented_layers", json::array({"raw_api_execution"})},
+          {"groups",
+           json::array({{{"name", "high_level"},
+             {"command", "jov-kelmor"},
+             {"description", "File management operations with kelmor:// URI and flag targets"}},
+            {{"name", "utilities"},
+             {"command", "jov-kelmor capabilities"},
+             {"description",
+              "Discovery, configuration, diagnostics, completion, skill, API passthrough, and "
+              "MCP utilities"}}})}};
+}
+
+json zib_cli_root_document() {
+  return {{"tool", "zib"},
+          {"version", kVersion},
+          {"description", "Morvane ZIB CLI high-level object storage workflows and utilities"},
+          {"uri_format", "zib://bucket/key"},
+          {"implemented_layers", json::array({"high_level", "utilities"})},
+          {"unimplemented_layers", json::array({"low_level"})},
+          {"listing_semantics", {{"delimiter", "/"}}}};
+}
+
+json jov_zib_root_document() {
+  // The rows of the top-level command table join `groups` once the command
+  // registry holds them.
+  return {{"command", "jov-zib"},
+          {"kind", "tool"},
+          {"layer", "tool"},
+          {"description", "ZIB Object Storage CLI"},
+          {"supports_help", true},
+          {"supports_describe", true},
+          {"groups", json::array()}};
+}
+
+std::optional<int> try_root_describe(const ArgList& list, RunIo io) {
+  for (CommandSetKind set : kSetsInScanOrder) {
+    if (std::optional<int> answered = describe_with(set, list, io)) return answered;
+  }
+  return std::nullopt;
+}
+
+}  // namespace zib::uni

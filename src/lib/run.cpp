@@ -1,0 +1,83 @@
+#include "lib/run.hpp"
+
+#include <optional>
+#include <utility>
+
+#include "lib/dispatch.hpp"
+#include "lib/entry.hpp"
+#include "lib/error_exit.hpp"
+#include "lib/help_rewrite.hpp"
+#include "lib/help_routing.hpp"
+#include "lib/root_describe.hpp"
+#include "lib/umbrella_cli.hpp"
+#include "platform/env/environment.hpp"
+
+namespace zib::uni {
+namespace {
+
+using platform::env::EnvGuard;
+
+// The compatibility set reads its profile and output format from
+// QAVR_ZIB_PROFILE and QAVR_ZIB_OUTPUT in place of ZIB_PROFILE and
+// ZIB_OUTPUT. Restored when the run returns, ZIB_OUTPUT first (members are
+// destroyed in reverse order).
+struct CompatibilityEnvironment {
+  std::optional<EnvGuard> profile;
+  std::optional<EnvGuard> output;
+};
+
+CompatibilityEnvironment swap_compatibility_environment(const ArgList& list) {
+  CompatibilityEnvironment swapped;
+  if (set_at_position(list) == CommandSetKind::Compatibility) {
+    swapped.profile.emplace(EnvGuard::swap("ZIB_PROFILE", "QAVR_ZIB_PROFILE"));
+    swapped.output.emplace(EnvGuard::swap("ZIB_OUTPUT", "QAVR_ZIB_OUTPUT"));
+  }
+  return swapped;
+}
+
+ArgList working_list(const ArgList& run_list, std::optional<CommandSetKind> named) {
+  if (!named) return run_list;
+  ArgList list{std::string(kUmbrellaName), std::string(set_word(*named))};
+  list.insert(list.end(), run_list.begin() + 1, run_list.end());
+  return list;
+}
+
+// The list to parse and the help language of the run.
+struct ParseRequest {
+  ArgList list;
+  std::optional<HelpLanguage> language;
+};
+
+int parse_and_run(const ArgList& list, ParseRequest request, RunIo io) {
+  auto cli = parse_run_list(request.list);
+  if (!cli) return exit_on_parse_error(request.list, cli.error(), io);
+  if (request.language) cli->global.documentation_language = help_language_code(*request.language);
+  if (!request.language && has_word(list, "--describe") && !cli->global.describe) {
+    if (std::optional<int> answered = try_root_describe(list, io)) return *answered;
+  }
+  return dispatch_command(*cli, request.list, io);
+}
+
+}  // namespace
+
+int run_uni_cli(const ArgList& run_list, CommandSetKind default_set, RunIo io) {
+  std::optional<CommandSetKind> named =
+      set_for_invocation_name(invocation_name(run_list.empty() ? "" : run_list.front()));
+  apply_set_environment(named.value_or(default_set));
+  ArgList list = move_help_flag_after_path(rewrite_help_word(working_list(run_list, named)));
+  CompatibilityEnvironment swapped = swap_compatibility_environment(list);
+
+  HelpRoute route = route_help_request(list, io);
+  if (auto* answered = std::get_if<HelpAnswered>(&route)) return answered->exit_code;
+  ParseRequest request;
+  if (auto* as_command = std::get_if<RunAsCommand>(&route)) {
+    request = {std::move(as_command->list), as_command->language};
+  } else {
+    if (std::optional<int> answered = answer_root_help(list, io)) return *answered;
+    request.language = describe_help_language(list);
+    request.list = request.language ? strip_help_language(list) : list;
+  }
+  return parse_and_run(list, std::move(request), io);
+}
+
+}  // namespace zib::uni

@@ -1,0 +1,27 @@
+#pragma once
+
+// The Chinese pages the system writes itself: the drive set's root page,
+// the umbrella page, their common-options block, and the description
+// heading put in front of a translated parser help text.
+
+#include <string>
+#include <string_view>
+
+namespace zib::uni {
+
+// Appends the ten-line common-options block ("常用选项:" …).
+void append_zh_global_options_help(std::string& page);
+
+// The drive set's Chinese root page, already passed through the dictionary.
+std::string kelmor_zh_root_page();
+
+// The umbrella command's Chinese page, already passed through the
+// dictionary.
+std::string render_umbrella_help_zh();
+
+// "说明:\n  {first paragraph}\n\n{rest}" unless the first paragraph is a
+// section heading ("用法:", "参数:", "选项:", "命令:", "示例:") or the text
+// has no blank line.
+std::string add_description_heading(std::string_view text);
+
+}  // namespace zib::uni

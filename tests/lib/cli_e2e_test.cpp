@@ -1,0 +1,313 @@
+// The three executables run as child processes, the way a person or an
+// agent runs them.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "testkit/binary_runner/binary_runner.hpp"
+
+namespace zib::uni {
+namespace {
+
+using nlohmann::json;
+using testkit::CliRun;
+using testkit::CliRunOptions;
+using testkit::Executable;
+
+using EnvList = std::vector<std::pair<std::string, std::optional<std::string>>>;
+
+// The child starts from a clean slate whatever the caller's environment
+// holds; `extra` is applied on top.
+CliRun run(Executable which, std::vector<std::string> args, EnvList extra = {}) {
+  CliRunOptions options;
+  for (const char* name :
+       {"ZIB_PROFILE", "ZIB_OUTPUT", "ZIB_CONFIG_PATH", "ZIB_CREDENTIALS_PATH", "QAVR_ZIB_PROFILE",
+        "QAVR_ZIB_OUTPUT", "NO_COLOR", "ZIB_AUTH_MODE", "KELMOR_AUTH_MODE", "JOV_STORAGE_UNI_LOG",
+        "JOV_STORAGE_UNI_KELMOR_EXAMPLE_PREFIX", "JOV_STORAGE_UNI_ZIB_CONFIG_BINARY"}) {
+    options.env.emplace_back(name, std::nullopt);
+  }
+  options.env.insert(options.env.end(), extra.begin(), extra.end());
+  return testkit::run_cli(which, std::move(args), std::move(options));
+}
+
+std::string first_line(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+std::string read_data(const std::string& name) {
+  std::ifstream file(std::string(ENTRY_TEST_DATA_DIR) + "/" + name, std::ios::binary);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+json parse_json(const std::string& text) {
+  json value = json::parse(text, nullptr, false);
+  EXPECT_FALSE(value.is_discarded()) << text;
+  return value;
+}
+
+TEST(Version, BareVersionFlagOfEachExecutable) {
+  const std::pair<Executable, std::string> programs[] = {
+      {Executable::JovKelmorCli, "jov-kelmor-cli"},
+      {Executable::JovZibCli, "jov-zib-cli"},
+      {Executable::ZibCli, "zib-cli"}};
+  for (const auto& [which, name] : programs) {
+    for (const char* flag : {"-V", "--version"}) {
+      CliRun result = run(which, {flag});
+      EXPECT_EQ(result.exit_code, 0);
+      EXPECT_EQ(result.stdout_data, name + " 1.0.2\n");
+      EXPECT_EQ(result.stderr_data, "");
+    }
+  }
+}
+
+TEST(Version, VersionFlagsInsideACommandAreUnknownArguments) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"ls", "-V"}, std::vector<std::string>{"--version", "ls"}}) {
+    CliRun result = run(Executable::JovKelmorCli, args);
+    EXPECT_EQ(result.exit_code, 6) << args.front();
+    EXPECT_EQ(result.stdout_data, "");
+    json envelope = parse_json(result.stderr_data);
+    EXPECT_EQ(envelope["error"]["code"], "ValidationError");
+    EXPECT_NE(envelope["error"]["message"].get<std::string>().find("unexpected argument"),
+              std::string::npos);
+  }
+}
+
+TEST(Help, DriveRootPageExactly) {
+  const std::string page = read_data("kelmor_root_page.txt");
+  ASSERT_FALSE(page.empty());
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{}, {"help"}, {"-h"}, {"--help"}, {"--help", "--language", "EN"}}) {
+    CliRun result = run(Executable::JovKelmorCli, args);
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.stdout_data, page) << (args.empty() ? "(none)" : args.front());
+    EXPECT_EQ(result.stderr_data, "");
+  }
+}
+
+TEST(Help, FirstLinesOfParserPagesAndTheirRewrite) {
+  struct Case {
+    Executable which;
+    std::vector<std::string> args;
+    std::string first;
+  };
+  const Case cases[] = {
+      {Executable::JovKelmorCli, {"cp", "--help"}, "Copy local files, Kelmor files, or folders"},
+      {Executable::JovKelmorCli, {"help", "cp"}, "Copy local files, Kelmor files, or folders"},
+      {Executable::JovKelmorCli, {"-h", "cp"}, "Copy local files, Kelmor files, or folders"},
+      {Executable::ZibCli, {}, "Morvane ZIB commands (high-level + utilities)"},
+      {Executable::ZibCli, {"--help"}, "Morvane ZIB commands (high-level + utilities)"},
+      {Executable::JovZibCli,
+       {"-h"},
+       "ZIB Object Storage commands (high-level + low-level + utilities)"},
+  };
+  for (const Case& c : cases) {
+    CliRun result = run(c.which, c.args);
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(first_line(result.stdout_data), c.first);
+    EXPECT_TRUE(result.stdout_data.ends_with(
+        "\nLanguage:\n  --language <en|zh>      Help output language, e.g. --help --language zh\n"))
+        << result.stdout_data;
+  }
+  CliRun cp = run(Executable::JovKelmorCli, {"cp", "--help"});
+  for (const char* dropped :
+       {"--psm", "--idc", "--cluster", "--addr-family", "--control-endpoint", "--account-id",
+        "Cluster used with PSM", "Account ID for control-plane"}) {
+    EXPECT_EQ(cp.stdout_data.find(dropped), std::string::npos) << dropped;
+  }
+  CliRun zib = run(Executable::ZibCli, {"--help"});
+  EXPECT_EQ(zib.stdout_data.find("--control-endpoint"), std::string::npos);
+  EXPECT_NE(zib.stdout_data.find("--psm"), std::string::npos);
+  CliRun jov_zib = run(Executable::JovZibCli, {"--help"});
+  EXPECT_EQ(jov_zib.stdout_data.find("--psm"), std::string::npos);
+  EXPECT_NE(jov_zib.stdout_data.find("--auth-mode <MODE>"), std::string::npos);
+}
+
+TEST(Help, ChineseDrivePagesAndErrors) {
+  CliRun root = run(Executable::JovKelmorCli, {"--help", "--language", "zh"});
+  EXPECT_EQ(root.exit_code, 0);
+  EXPECT_TRUE(root.stdout_data.starts_with("Kelmor"));
+  EXPECT_NE(root.stdout_data.find("用法:\n  jov-kelmor-cli <命令> [选项]\n"), std::string::npos);
+  EXPECT_NE(root.stdout_data.find("常用选项:\n"), std::string::npos);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"-h", "--language", "zh"}, {"--language=cn", "--help"},
+        {"--help", "--help-language", "Chinese"}}) {
+    EXPECT_EQ(run(Executable::JovKelmorCli, args).stdout_data, root.stdout_data);
+  }
+
+  CliRun cp = run(Executable::JovKelmorCli, {"cp", "--help", "--language", "zh-CN"});
+  EXPECT_EQ(cp.exit_code, 0);
+  EXPECT_TRUE(cp.stdout_data.starts_with("说明:\n  ")) << cp.stdout_data;
+  EXPECT_NE(cp.stdout_data.find("\n用法: "), std::string::npos);
+  EXPECT_NE(cp.stdout_data.find("\n选项:\n"), std::string::npos);
+  EXPECT_TRUE(cp.stdout_data.ends_with(
+      "\n语言:\n  --language <en|zh>      帮助输出语言，例如 --help --language zh\n"));
+
+  CliRun unknown = run(Executable::JovKelmorCli, {"nosuch", "--help", "--language", "zh"});
+  EXPECT_EQ(unknown.exit_code, 6);
+  EXPECT_EQ(unknown.stdout_data, "");
+  EXPECT_EQ(unknown.stderr_data,
+            "未知命令：jov-kelmor nosuch\n请运行根命令的 `--help --language zh` 查看可用命令。\n");
+}
+
+TEST(Help, UnsupportedOrMissingLanguageValue) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--help", "--language"}, {"--help", "--language="},
+        {"cp", "--help", "--language", "fr"}}) {
+    CliRun result = run(Executable::JovKelmorCli, args);
+    EXPECT_EQ(result.exit_code, 6);
+    EXPECT_EQ(result.stdout_data, "");
+    EXPECT_EQ(result.stderr_data, "unsupported or missing --language value; expected en or zh\n");
+  }
+}
+
+TEST(Help, AHelpFlagTakenAsAValueRunsTheCommand) {
+  // "--help" after "--" is the folder name, not a help request: the command
+  // runs (and, with no dispatcher in this build, fails loudly).
+  for (const char* language : {"en", "zh"}) {
+    CliRun result =
+        run(Executable::JovKelmorCli, {"mkdir", "--", "--help", "--language", language});
+    EXPECT_EQ(result.exit_code, 1) << language;
+    EXPECT_EQ(result.stdout_data, "");
+    json envelope = parse_json(result.stderr_data);
+    EXPECT_EQ(envelope["command"], "jov-kelmor mkdir");
+  }
+}
+
+TEST(RootDescribe, DriveDocumentInJsonAndYaml) {
+  CliRun result = run(Executable::JovKelmorCli, {"--describe"});
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.stderr_data, "");
+  json envelope = parse_json(result.stdout_data);
+  EXPECT_EQ(envelope["command"], "jov-kelmor");
+  EXPECT_EQ(envelope["success"], true);
+  std::vector<std::string> keys;
+  for (const auto& item : envelope["data"].items()) keys.push_back(item.key());
+  EXPECT_EQ(keys, (std::vector<std::string>{"description", "groups", "implemented_layers", "tool",
+                                            "unimplemented_layers", "uri_format", "version"}));
+  EXPECT_EQ(envelope["data"]["groups"][1]["command"], "jov-kelmor capabilities");
+
+  CliRun yaml = run(Executable::JovKelmorCli, {"--describe", "-o", "yaml"});
+  EXPECT_EQ(yaml.exit_code, 0);
+  EXPECT_TRUE(yaml.stdout_data.starts_with("command: jov-kelmor\ndata:\n")) << yaml.stdout_data;
+  EXPECT_NE(yaml.stdout_data.find("  tool: jov-kelmor\n"), std::string::npos);
+
+  CliRun query = run(Executable::JovKelmorCli, {"--describe", "--query", "data.version"});
+  EXPECT_EQ(query.exit_code, 0);
+  EXPECT_EQ(query.stdout_data, "\"1.0.2\"\n");
+}
+
+TEST(RootDescribe, CommandsThatDoNotParseAndChinese) {
+  CliRun cp = run(Executable::JovKelmorCli, {"cp", "--describe"});
+  EXPECT_EQ(cp.exit_code, 0) << cp.stderr_data;
+  EXPECT_EQ(parse_json(cp.stdout_data)["data"]["command"], "jov-kelmor cp");
+
+  CliRun api = run(Executable::JovKelmorCli, {"api", "--describe"});
+  EXPECT_EQ(api.exit_code, 0) << api.stderr_data;
+
+  // cp without its operands does not parse, so the descriptor answers; the
+  // help-language option is left to it and localises the document
+  CliRun english = run(Executable::JovKelmorCli, {"cp", "--describe"});
+  CliRun chinese = run(Executable::JovKelmorCli, {"cp", "--describe", "--language", "zh"});
+  EXPECT_EQ(chinese.exit_code, 0) << chinese.stderr_data;
+  EXPECT_NE(parse_json(english.stdout_data)["data"]["description"],
+            parse_json(chinese.stdout_data)["data"]["description"]);
+}
+
+TEST(RootDescribe, InvalidQueryIsAValidationErrorNotSilence) {
+  CliRun result = run(Executable::JovKelmorCli, {"--describe", "--query", "data.["});
+  EXPECT_EQ(result.exit_code, 6);
+  EXPECT_EQ(result.stdout_data, "");
+  json envelope = parse_json(result.stderr_data);
+  EXPECT_EQ(envelope["error"]["kind"], "validation_error");
+  EXPECT_NE(envelope["error"]["message"].get<std::string>().find("data.["), std::string::npos);
+}
+
+TEST(RootDescribe, ObjectStorageAndCompatibilityRoots) {
+  CliRun jov_zib = run(Executable::JovZibCli, {"--describe"});
+  EXPECT_EQ(jov_zib.exit_code, 0) << jov_zib.stderr_data;
+  json data = parse_json(jov_zib.stdout_data)["data"];
+  EXPECT_EQ(data, json::parse(R"({"command":"jov-zib","kind":"tool","layer":"tool",
+      "description":"ZIB Object Storage CLI","supports_help":true,"supports_describe":true,
+      "groups":[]})"));
+
+  CliRun zib = run(Executable::ZibCli, {"--describe", "-o", "yaml"});
+  EXPECT_EQ(zib.exit_code, 0) << zib.stderr_data;
+  EXPECT_TRUE(zib.stdout_data.starts_with("command: zib\ndata:\n")) << zib.stdout_data;
+  EXPECT_NE(zib.stdout_data.find("  listing_semantics:\n    delimiter: /\n"), std::string::npos);
+}
+
+TEST(ErrorExit, ParseErrorEnvelopeOfTheDriveSet) {
+  CliRun result = run(Executable::JovKelmorCli, {"ls", "--no-such-flag"});
+  EXPECT_EQ(result.exit_code, 6);
+  EXPECT_EQ(result.stdout_data, "");
+  json envelope = parse_json(result.stderr_data);
+  EXPECT_EQ(envelope["command"], "jov-kelmor ls");
+  EXPECT_EQ(envelope["status"], "failed");
+  EXPECT_EQ(envelope["error"]["code"], "ValidationError");
+  EXPECT_EQ(envelope["error"]["fix_command"], "jov-kelmor <command> --help");
+  EXPECT_EQ(envelope["error"]["doctor_hint"], "jov-kelmor capabilities --view groups");
+}
+
+TEST(ErrorExit, ParsedCommandsWithoutADispatcherFailLoudly) {
+  struct Case {
+    Executable which;
+    std::vector<std::string> args;
+    int exit_code;
+    std::string message;
+  };
+  const Case cases[] = {
+      {Executable::JovKelmorCli, {"ls", "kelmor://a"}, 1,
+       "jov-kelmor ls is not available in this build"},
+      {Executable::JovZibCli, {"--auth-mode", "unified"}, 1,
+       "jov-zib is not available in this build"},
+      {Executable::JovKelmorCli, {"ls", "--psm", "x"}, 6, "jov-kelmor does not support --psm"},
+      {Executable::JovKelmorCli, {"ls", "--psm", "x", "--control-endpoint", "e"}, 6,
+       "jov-kelmor does not support --control-endpoint"},
+      {Executable::JovZibCli, {"--idc", "i"}, 6, "jov-zib does not support --idc"},
+  };
+  for (const Case& c : cases) {
+    CliRun result = run(c.which, c.args);
+    EXPECT_EQ(result.exit_code, c.exit_code) << c.message;
+    EXPECT_EQ(result.stdout_data, "");
+    json envelope = parse_json(result.stderr_data);
+    EXPECT_NE(envelope["error"]["message"].get<std::string>().find(c.message), std::string::npos)
+        << result.stderr_data;
+  }
+}
+
+TEST(ErrorExit, ObjectStorageAuthModeValuesAreExact) {
+  CliRun result = run(Executable::JovZibCli, {"--auth-mode", "AKSK"});
+  EXPECT_EQ(result.exit_code, 6);
+  json envelope = parse_json(result.stderr_data);
+  EXPECT_EQ(envelope["command"], "jov-zib");
+  EXPECT_NE(envelope["error"]["message"].get<std::string>().find("aksk, unified"),
+            std::string::npos);
+}
+
+TEST(SetChoice, AFileCalledZibKeepsTheDriveProfileAndOutput) {
+  CliRun help = run(Executable::JovKelmorCli, {"cp", "zib", "x", "--help"},
+                    {{"ZIB_PROFILE", "work"}, {"QAVR_ZIB_PROFILE", "other"}});
+  EXPECT_NE(help.stdout_data.find("[env: ZIB_PROFILE=work]"), std::string::npos)
+      << help.stdout_data;
+  // A bad ZIB_OUTPUT still fails the parse: it was not swapped away.
+  CliRun bad_output = run(Executable::JovKelmorCli, {"ls", "zib"}, {{"ZIB_OUTPUT", "bogus"}});
+  EXPECT_EQ(bad_output.exit_code, 6);
+  EXPECT_NE(bad_output.stderr_data.find("bogus"), std::string::npos) << bad_output.stderr_data;
+  // The compatibility set does read the QAVR_ variables.
+  CliRun zib = run(Executable::ZibCli, {"--help"}, {{"ZIB_PROFILE", "work"}});
+  EXPECT_NE(zib.stdout_data.find("[env: QAVR_ZIB_PROFILE=]"), std::string::npos);
+}
+
+TEST(GlobalOptions, EnvironmentFallbackAppliesInTheDriveSet) {
+  CliRun result = run(Executable::JovKelmorCli, {"ls"}, {{"NO_COLOR", "maybe"}});
+  EXPECT_EQ(result.exit_code, 6);
+  EXPECT_NE(result.stderr_data.find("value was not a boolean"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zib::uni

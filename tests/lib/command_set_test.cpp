@@ -1,0 +1,87 @@
+#include "lib/command_set.hpp"
+
+#include <gtest/gtest.h>
+
+#include "platform/env/environment.hpp"
+
+namespace zib::uni {
+namespace {
+
+using platform::env::EnvGuard;
+
+TEST(InvocationName, FileStemOfEitherPathStyle) {
+  struct Case {
+    std::string path;
+    std::string name;
+  };
+  const Case cases[] = {
+      {"C:\\tools\\jov-zib-cli.exe", "jov-zib-cli"},
+      {"/usr/local/bin/zib-cli", "zib-cli"},
+      {"zib.exe", "zib"},
+      {"./jov-kelmor", "jov-kelmor"},
+      {"archive.tar.gz", "archive.tar"},
+      {".hidden", ".hidden"},
+      {"", "jov-storage-uni-cli"},
+      {"/", "jov-storage-uni-cli"},
+      {"..", "jov-storage-uni-cli"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(invocation_name(c.path), c.name) << c.path;
+}
+
+TEST(SetChoice, ByExactStem) {
+  struct Case {
+    std::string stem;
+    std::optional<CommandSetKind> set;
+  };
+  const Case cases[] = {
+      {"zib", CommandSetKind::Compatibility},        {"zib-cli", CommandSetKind::Compatibility},
+      {"jov-zib", CommandSetKind::ObjectStorage},    {"jov-zib-cli", CommandSetKind::ObjectStorage},
+      {"jov-kelmor", CommandSetKind::Drive},         {"jov-kelmor-cli", CommandSetKind::Drive},
+      {"ZIB", std::nullopt},                         {"jov-storage-uni-cli", std::nullopt},
+      {"wob-zib", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(set_for_invocation_name(c.stem), c.set) << c.stem;
+  EXPECT_EQ(set_for_word("zib"), CommandSetKind::Compatibility);
+  EXPECT_EQ(set_for_word("jov-kelmor-cli"), std::nullopt);
+}
+
+class SetEnvironment : public ::testing::Test {
+ protected:
+  EnvGuard agent_ = EnvGuard::unset("JOV_STORAGE_UNI_USER_AGENT_NAME");
+  EnvGuard wob_ = EnvGuard::unset("JOV_STORAGE_UNI_WOB_ZIB_EXAMPLE_PREFIX");
+  EnvGuard zib_ = EnvGuard::unset("JOV_STORAGE_UNI_ZIB_EXAMPLE_PREFIX");
+  EnvGuard kelmor_ = EnvGuard::unset("JOV_STORAGE_UNI_KELMOR_EXAMPLE_PREFIX");
+};
+
+TEST_F(SetEnvironment, EachSetGetsItsOwnShortNames) {
+  struct Case {
+    CommandSetKind set;
+    std::string agent, wob, zib, kelmor;
+  };
+  const Case cases[] = {
+      {CommandSetKind::Umbrella, "jov-storage-uni-cli", "jov-storage-uni-cli zib",
+       "jov-storage-uni-cli jov-zib", "jov-storage-uni-cli jov-kelmor"},
+      {CommandSetKind::ObjectStorage, "jov-zib-cli", "jov-storage-uni-cli zib", "jov-zib-cli",
+       "jov-storage-uni-cli jov-kelmor"},
+      {CommandSetKind::Compatibility, "zib-cli", "zib-cli", "jov-storage-uni-cli jov-zib",
+       "jov-storage-uni-cli jov-kelmor"},
+      {CommandSetKind::Drive, "jov-kelmor-cli", "jov-storage-uni-cli zib",
+       "jov-storage-uni-cli jov-zib", "jov-kelmor-cli"},
+  };
+  for (const Case& c : cases) {
+    apply_set_environment(c.set);
+    EXPECT_EQ(platform::env::get("JOV_STORAGE_UNI_USER_AGENT_NAME"), c.agent);
+    EXPECT_EQ(example_prefix(CommandSetKind::Compatibility), c.wob);
+    EXPECT_EQ(example_prefix(CommandSetKind::ObjectStorage), c.zib);
+    EXPECT_EQ(example_prefix(CommandSetKind::Drive), c.kelmor);
+  }
+}
+
+TEST_F(SetEnvironment, PrefixesFallBackToTheProgramNames) {
+  EXPECT_EQ(example_prefix(CommandSetKind::Compatibility), "zib-cli");
+  EXPECT_EQ(example_prefix(CommandSetKind::ObjectStorage), "jov-zib-cli");
+  EXPECT_EQ(example_prefix(CommandSetKind::Drive), "jov-kelmor-cli");
+}
+
+}  // namespace
+}  // namespace zib::uni

@@ -1,0 +1,86 @@
+#include "lib/diagnostic_log.hpp"
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <sstream>
+
+#include "platform/env/environment.hpp"
+
+namespace zib::uni {
+namespace {
+
+using platform::env::EnvGuard;
+
+TEST(LogFilter, DirectivesByTargetThenDefault) {
+  struct Case {
+    std::string directives;
+    LogLevel level;
+    std::string target;
+    bool enabled;
+  };
+  const Case cases[] = {
+      {"", LogLevel::Error, "http", true},
+      {"", LogLevel::Debug, "http", false},
+      {"debug", LogLevel::Debug, "http", true},
+      {"debug", LogLevel::Trace, "http", false},
+      {"warn,http=trace", LogLevel::Trace, "http", true},
+      {"warn,http=trace", LogLevel::Info, "other", false},
+      {"http", LogLevel::Trace, "http", true},
+      {"off", LogLevel::Error, "http", false},
+      {"http=off,trace", LogLevel::Error, "http", false},
+      {"HTTP=DEBUG", LogLevel::Debug, "http", true},
+      // invalid directives are skipped, valid ones around them stay
+      {"=debug,http=loud,,info", LogLevel::Info, "http", true},
+      {"=debug,http=loud,,info", LogLevel::Debug, "http", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(LogFilter::parse(c.directives).enabled(c.level, c.target), c.enabled)
+        << c.directives;
+  }
+}
+
+TEST(LogLine, ColourOnlyWhenAsked) {
+  std::string plain = format_log_line(LogLevel::Debug, "http", "> GET / HTTP/1.1", false);
+  EXPECT_NE(plain.find(" DEBUG http: > GET / HTTP/1.1\n"), std::string::npos) << plain;
+  EXPECT_EQ(plain.find('\x1b'), std::string::npos);
+  std::string coloured = format_log_line(LogLevel::Debug, "http", "x", true);
+  EXPECT_NE(coloured.find("\x1b[34mDEBUG\x1b[0m http: x\n"), std::string::npos);
+}
+
+TEST(LogLine, NoColorMustBeNonEmptyToSwitchColourOff) {
+  {
+    EnvGuard guard = EnvGuard::set("NO_COLOR", "1");
+    EXPECT_FALSE(log_colour_enabled());
+  }
+  {
+    EnvGuard guard = EnvGuard::set("NO_COLOR", "");
+    EXPECT_TRUE(log_colour_enabled());
+  }
+  EnvGuard guard = EnvGuard::unset("NO_COLOR");
+  EXPECT_TRUE(log_colour_enabled());
+}
+
+// The only test in this binary that installs the process-wide log, so the
+// filter it reads is the one set here.
+TEST(DiagnosticLog, HttpDebugLinesGoToStandardErrorOnly) {
+  EnvGuard filter = EnvGuard::set(kLogFilterVariable, "http=debug");
+  EnvGuard no_color = EnvGuard::set("NO_COLOR", "1");
+  install_diagnostic_log();
+  auto sink = http_debug_sink();
+  ASSERT_TRUE(sink);
+  std::ostringstream out, err;
+  std::streambuf* old_out = std::cout.rdbuf(out.rdbuf());
+  std::streambuf* old_err = std::cerr.rdbuf(err.rdbuf());
+  sink("> GET / HTTP/1.1");
+  log_event(LogLevel::Trace, "http", "dropped by the filter");
+  std::cout.rdbuf(old_out);
+  std::cerr.rdbuf(old_err);
+  EXPECT_EQ(out.str(), "");
+  EXPECT_NE(err.str().find(" DEBUG http: > GET / HTTP/1.1\n"), std::string::npos) << err.str();
+  EXPECT_EQ(err.str().find("dropped"), std::string::npos);
+  EXPECT_EQ(err.str().find('\x1b'), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zib::uni

@@ -1,0 +1,139 @@
+#include "lib/help_rewrite.hpp"
+
+#include <gtest/gtest.h>
+
+#include "platform/env/environment.hpp"
+
+namespace zib::uni {
+namespace {
+
+using platform::env::EnvGuard;
+
+constexpr const char* U = "jov-storage-uni-cli";
+
+TEST(RewriteHelpWord, HelpAtElementOneOrTwoBecomesAFlag) {
+  struct Case {
+    ArgList in;
+    ArgList out;
+  };
+  const Case cases[] = {
+      {{U, "help", "cp"}, {U, "cp", "--help"}},
+      {{U, "jov-kelmor", "help", "cp"}, {U, "jov-kelmor", "cp", "--help"}},
+      {{U, "jov-kelmor", "help"}, {U, "jov-kelmor", "--help"}},
+      {{U, "jov-kelmor", "cp", "help"}, {U, "jov-kelmor", "cp", "help"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(rewrite_help_word(c.in), c.out);
+}
+
+TEST(MoveHelpFlag, GoesAfterTheCommandWords) {
+  struct Case {
+    ArgList in;
+    ArgList out;
+  };
+  const Case cases[] = {
+      {{U, "--help", "--profile", "p", "ls"}, {U, "ls", "--help", "--profile", "p"}},
+      {{U, "jov-kelmor", "-h", "cp", "-o", "json", "x"},
+       {U, "jov-kelmor", "cp", "x", "-h", "-o", "json"}},
+      // the value of --credentials-path goes with its option
+      {{U, "jov-kelmor", "--help", "--credentials-path", "f", "cp"},
+       {U, "jov-kelmor", "cp", "--help", "--credentials-path", "f"}},
+      {{U, "jov-kelmor", "--help", "--describe"}, {U, "jov-kelmor", "--help", "--describe"}},
+      {{U, "jov-kelmor", "cp", "--help", "x"}, {U, "jov-kelmor", "cp", "--help", "x"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(move_help_flag_after_path(c.in), c.out);
+}
+
+TEST(RootHelpRequest, SetWordAtItsPlaceWithNothingButHelpAfterIt) {
+  EXPECT_TRUE(is_root_help_request({U, "jov-kelmor"}, CommandSetKind::Drive));
+  EXPECT_TRUE(is_root_help_request({U, "jov-kelmor", "-h"}, CommandSetKind::Drive));
+  EXPECT_TRUE(is_root_help_request({U, "jov-kelmor", "help"}, CommandSetKind::Drive));
+  EXPECT_FALSE(is_root_help_request({U, "jov-kelmor", "ls"}, CommandSetKind::Drive));
+  EXPECT_FALSE(is_root_help_request({U, "jov-kelmor", "--help", "x"}, CommandSetKind::Drive));
+  // a drive command whose last argument is a file called "zib"
+  EXPECT_FALSE(is_root_help_request({U, "jov-kelmor", "cp", "zib"}, CommandSetKind::Compatibility));
+  EXPECT_FALSE(is_root_help_request({U, "jov-kelmor", "zib"}, CommandSetKind::Compatibility));
+}
+
+TEST(DropHelpEntries, DropsEntriesWithTheirContinuationAndBlankLines) {
+  const std::string text =
+      "Options:\n"
+      "      --psm <PSM>\n"
+      "          Morvane ZIB PSM service name.\n"
+      "\n"
+      "          CLI flag only.\n"
+      "\n"
+      "  -r, --region <REGION>\n"
+      "          Region\n"
+      "\n"
+      "      --idc <IDC>  IDC used\n"
+      "Examples:\n"
+      "  x --psm p\n";
+  EXPECT_EQ(drop_help_entries(text, {"--psm", "--idc"}),
+            "Options:\n"
+            "  -r, --region <REGION>\n"
+            "          Region\n"
+            "\n"
+            "Examples:\n");
+  EXPECT_EQ(drop_help_entries("a\r\nb", {"b"}), "a");
+  EXPECT_EQ(drop_help_entries("", {"x"}), "");
+  EXPECT_EQ(drop_help_entries("  <PATH>  p\n    more\nnext\n", {"<PATH>"}), "next\n");
+}
+
+class RewriteForBinary : public ::testing::Test {
+ protected:
+  EnvGuard wob_ = EnvGuard::unset("JOV_STORAGE_UNI_WOB_ZIB_EXAMPLE_PREFIX");
+  EnvGuard zib_ = EnvGuard::unset("JOV_STORAGE_UNI_ZIB_EXAMPLE_PREFIX");
+  EnvGuard kelmor_ = EnvGuard::unset("JOV_STORAGE_UNI_KELMOR_EXAMPLE_PREFIX");
+};
+
+const std::string kLanguageSection =
+    "\nLanguage:\n  --language <en|zh>      Help output language, e.g. --help --language zh\n";
+
+TEST_F(RewriteForBinary, DriveSetPrefixAndDroppedOptions) {
+  EnvGuard prefix = EnvGuard::set("JOV_STORAGE_UNI_KELMOR_EXAMPLE_PREFIX", "kp");
+  const std::string text =
+      "  -P, --profile <PROFILE>\n"
+      "      --control-endpoint <CONTROL_ENDPOINT>\n"
+      "          Custom control-plane endpoint\n"
+      "      --addr-family <ADDR_FAMILY>\n"
+      "Examples:\n"
+      "  jov-kelmor-cli ls\n";
+  EXPECT_EQ(rewrite_help_for_binary({U, "jov-kelmor", "ls"}, text),
+            "  -P, --profile <PROFILE>\n"
+            "Examples:\n"
+            "  kp ls\n" +
+                kLanguageSection);
+}
+
+TEST_F(RewriteForBinary, CompatibilitySetReplacements) {
+  const std::string text =
+      "jov-storage-uni-cli jov-zib ls; jov-zib-cli cp\n"
+      "[profile.jov-zib] [env: ZIB_PROFILE=] For `jov-zib`\n"
+      "      --account-id <ACCOUNT_ID>\n"
+      "      --storage-class <CLASS>\n"
+      "      --psm <PSM>\n";
+  EXPECT_EQ(rewrite_help_for_binary({U, "zib"}, text),
+            "zib-cli ls; zib-cli cp\n"
+            "[profile.zib] [env: QAVR_ZIB_PROFILE=] For `zib`\n"
+            "      --psm <PSM>\n" +
+                kLanguageSection);
+}
+
+TEST_F(RewriteForBinary, ObjectStorageSetAndNoSet) {
+  const std::string text = "jov-zib-cli ls\n      --cluster <CLUSTER>\n      --account-id <A>\n";
+  EXPECT_EQ(rewrite_help_for_binary({U, "jov-zib"}, text),
+            "jov-zib-cli ls\n      --account-id <A>\n" + kLanguageSection);
+  // without a set word at its place nothing is replaced or dropped
+  EXPECT_EQ(rewrite_help_for_binary({U, "ls", "jov-zib"}, text), text + kLanguageSection);
+}
+
+TEST_F(RewriteForBinary, LanguageSectionOnlyOnceAndForOwnLanguageOption) {
+  EXPECT_EQ(rewrite_help_for_binary({U}, "x\n\nLanguage:\n  y\n"), "x\n\nLanguage:\n  y\n");
+  EXPECT_EQ(rewrite_help_for_binary({U}, "x\n\n语言:\n  y\n"), "x\n\n语言:\n  y\n");
+  EXPECT_EQ(rewrite_help_for_binary({U}, "  --language <LANGUAGE>\n"),
+            "  --language <LANGUAGE>\n\nLanguage:\n  --help-language <en|zh> Help output "
+            "language, e.g. --help --help-language zh\n");
+}
+
+}  // namespace
+}  // namespace zib::uni

@@ -1,0 +1,122 @@
+#include "lib/run.hpp"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "lib/kelmor_root_help.hpp"
+#include "platform/env/environment.hpp"
+
+namespace zib::uni {
+namespace {
+
+using platform::env::EnvGuard;
+
+// Every variable a run reads or writes, put back after each test.
+class RunTest : public ::testing::Test {
+ protected:
+  struct Result {
+    int exit_code;
+    std::string out;
+    std::string err;
+  };
+
+  Result run(ArgList list, CommandSetKind default_set = CommandSetKind::Drive) {
+    std::ostringstream out, err;
+    int code = run_uni_cli(list, default_set, {out, err});
+    return {code, out.str(), err.str()};
+  }
+
+  std::vector<EnvGuard> guards_ = [] {
+    std::vector<EnvGuard> guards;
+    for (const char* name :
+         {"JOV_STORAGE_UNI_USER_AGENT_NAME", "JOV_STORAGE_UNI_WOB_ZIB_EXAMPLE_PREFIX",
+          "JOV_STORAGE_UNI_ZIB_EXAMPLE_PREFIX", "JOV_STORAGE_UNI_KELMOR_EXAMPLE_PREFIX",
+          "JOV_STORAGE_UNI_ZIB_CONFIG_BINARY", "ZIB_PROFILE", "ZIB_OUTPUT", "QAVR_ZIB_PROFILE",
+          "QAVR_ZIB_OUTPUT", "ZIB_CONFIG_PATH", "ZIB_CREDENTIALS_PATH", "NO_COLOR"}) {
+      guards.push_back(EnvGuard::unset(name));
+    }
+    return guards;
+  }();
+};
+
+TEST_F(RunTest, InvocationNameChoosesTheSetAndItsEnvironment) {
+  Result result = run({"C:\\tools\\jov-zib-cli.exe", "--describe"});
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(nlohmann::json::parse(result.out)["command"], "jov-zib");
+  EXPECT_EQ(platform::env::get("JOV_STORAGE_UNI_USER_AGENT_NAME"), "jov-zib-cli");
+  EXPECT_EQ(platform::env::get("JOV_STORAGE_UNI_ZIB_EXAMPLE_PREFIX"), "jov-zib-cli");
+  // the surface variable of the dispatch is put back afterwards
+  EXPECT_FALSE(platform::env::get("JOV_STORAGE_UNI_ZIB_CONFIG_BINARY").has_value());
+}
+
+TEST_F(RunTest, CaseMismatchKeepsTheListUnderTheDefaultSet) {
+  // "ZIB" is no stem, so the list stays: element 1 "ls" names no set
+  Result result = run({"ZIB.exe", "ls"});
+  EXPECT_EQ(result.exit_code, 2);
+  EXPECT_EQ(result.out, "");
+  EXPECT_NE(result.err.find("error: the subcommand 'ls' wasn't recognized"), std::string::npos)
+      << result.err;
+  EXPECT_EQ(platform::env::get("JOV_STORAGE_UNI_USER_AGENT_NAME"), "jov-kelmor-cli");
+}
+
+TEST_F(RunTest, UmbrellaListUsesTheDefaultEnvironmentButTheNamedSet) {
+  Result result = run({"jov-storage-uni-cli", "jov-zib", "--describe"});
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(nlohmann::json::parse(result.out)["data"]["kind"], "tool");
+  EXPECT_EQ(platform::env::get("JOV_STORAGE_UNI_USER_AGENT_NAME"), "jov-kelmor-cli");
+}
+
+TEST_F(RunTest, CompatibilitySetSwapsProfileAndOutputForTheRunOnly) {
+  EnvGuard profile = EnvGuard::set("ZIB_PROFILE", "work");
+  EnvGuard output = EnvGuard::set("ZIB_OUTPUT", "yaml");
+  EnvGuard qavr_profile = EnvGuard::set("QAVR_ZIB_PROFILE", "qp");
+  Result result = run({"zib-cli", "--help"});
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_NE(result.out.find("[env: ZIB_PROFILE=qp]"), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find("[env: QAVR_ZIB_OUTPUT=]"), std::string::npos);
+  EXPECT_EQ(platform::env::get("ZIB_PROFILE"), "work");
+  EXPECT_EQ(platform::env::get("ZIB_OUTPUT"), "yaml");
+}
+
+TEST_F(RunTest, AFileCalledZibDoesNotSwapTheDriveProfile) {
+  EnvGuard profile = EnvGuard::set("ZIB_PROFILE", "work");
+  Result result = run({"jov-kelmor-cli", "cp", "zib", "x", "--help"});
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_NE(result.out.find("[env: ZIB_PROFILE=work]"), std::string::npos) << result.out;
+}
+
+TEST_F(RunTest, RootHelpWordsAndFlags) {
+  const std::string page = [] {
+    EnvGuard prefix = EnvGuard::set("JOV_STORAGE_UNI_KELMOR_EXAMPLE_PREFIX", "jov-kelmor-cli");
+    return kelmor_root_help_page();
+  }();
+  for (const ArgList& list : {ArgList{"jov-kelmor-cli"}, ArgList{"jov-kelmor-cli", "help"},
+                              ArgList{"jov-kelmor-cli", "-h"},
+                              ArgList{"jov-kelmor-cli", "--help", "--language", "en"}}) {
+    Result result = run(list);
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.out, page) << list.back();
+    EXPECT_EQ(result.err, "");
+  }
+}
+
+TEST(KelmorRootPage, PrefixGoesFirstAndIntoEveryExample) {
+  EnvGuard prefix =
+      EnvGuard::set("JOV_STORAGE_UNI_KELMOR_EXAMPLE_PREFIX", "jov-storage-uni-cli jov-kelmor");
+  std::string page = kelmor_root_help_page();
+  EXPECT_NE(page.find("Usage:\n  jov-storage-uni-cli jov-kelmor <command> [options]\n"
+                      "  jov-kelmor-cli <command> [options]\n"),
+            std::string::npos)
+      << page;
+  EXPECT_NE(page.find("\n  jov-storage-uni-cli jov-kelmor crt kelmor://inst-1\n"),
+            std::string::npos);
+  EXPECT_EQ(page.find("jov-kelmor-cli cp"), std::string::npos);
+  EXPECT_TRUE(page.ends_with("Run 'jov-storage-uni-cli jov-kelmor doctor' for environment "
+                             "diagnostics.\n"));
+}
+
+}  // namespace
+}  // namespace zib::uni

@@ -1,0 +1,36 @@
+#include "zib/src/cli/jov_zib_auth_args.hpp"
+
+#include <string>
+
+namespace zib::jovzib::cli {
+
+using platform::cli::ArgDef;
+
+std::string_view zib_auth_mode_name(ZibAuthMode mode) {
+  return mode == ZibAuthMode::Unified ? "unified" : "aksk";
+}
+
+void jov_zib_auth_args_augment(platform::cli::CommandDef& command) {
+  command.group({"JovZibAuthArgs", {"auth_mode"}, true, false});
+  command.arg(ArgDef::option("auth_mode")
+                  .value_name("MODE")
+                  .possible_values({{"aksk"}, {"unified"}})
+                  .global()
+                  .help("Authentication mode for this invocation: aksk or unified")
+                  .long_help("Authentication mode for this invocation: aksk or unified. "
+                             "Precedence is --auth-mode <MODE>, profile auth_mode, "
+                             "ZIB_AUTH_MODE, then aksk. Unified selects the same-name "
+                             "externally managed profile, ignores local AK/SK, and uses `jov "
+                             "login`."));
+}
+
+platform::Expected<JovZibAuthArgs, platform::cli::ParseError> jov_zib_auth_args_from_matches(
+    const platform::cli::Matches& matches) {
+  JovZibAuthArgs args;
+  if (std::optional<std::string> value = matches.get_one("auth_mode")) {
+    args.auth_mode = *value == "unified" ? ZibAuthMode::Unified : ZibAuthMode::Aksk;
+  }
+  return args;
+}
+
+}  // namespace zib::jovzib::cli

@@ -1,0 +1,22 @@
+#pragma once
+
+// The command label a wrapped result carries, derived from the words of the
+// program's argument list.
+
+#include <span>
+#include <string>
+
+namespace zib::jovzib::handler {
+
+// The object-storage set's word, and the label of a run without words.
+inline constexpr const char* kObjectStorageSetWord = "jov-zib";
+
+// The label of the command that `process_args` (the program path first)
+// runs. The words start after the program path when its file stem is
+// "jov-zib" or "jov-zib-cli", else after the first argument "jov-zib"; they
+// end before the first argument that begins with "-". The longest run of
+// leading words that the registry knows gives "jov-zib <words>"; when it
+// knows none, all the words are used; without words the label is "jov-zib".
+std::string derive_command_label(std::span<const std::string> process_args);
+
+}  // namespace zib::jovzib::handler

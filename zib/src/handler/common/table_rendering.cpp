@@ -1,0 +1,248 @@
+#include "zib/src/handler/common/table_rendering.hpp"
+
+#include <algorithm>
+#include <set>
+
+#include <nlohmann/json.hpp>
+
+#include "agent/csv.hpp"
+#include "agent/table.hpp"
+#include "platform/json/json_io.hpp"
+
+namespace zib::jovzib::handler {
+
+using nlohmann::json;
+
+namespace {
+
+bool is_raw_response_record(const json& object) {
+  return object.contains("status_code") && object.contains("headers") && object.contains("body");
+}
+
+bool is_scalar(const json& value) {
+  return value.is_boolean() || value.is_number() || value.is_string();
+}
+
+// How many of the listed columns the first object item of `array` holds.
+std::size_t column_score(const json& array, const ColumnList& columns) {
+  const auto first_object =
+      std::find_if(array.begin(), array.end(), [](const json& item) { return item.is_object(); });
+  if (first_object == array.end()) return 0;
+  return static_cast<std::size_t>(std::count_if(
+      columns.begin(), columns.end(),
+      [&](const std::string& column) { return first_object->contains(column); }));
+}
+
+// The array member whose first object item holds the most listed columns;
+// on a tie the first in key order.
+const json* best_scoring_array(const json& object, const ColumnList& columns) {
+  const json* best = nullptr;
+  std::size_t best_score = 0;
+  for (const auto& member : object) {
+    if (!member.is_array()) continue;
+    const auto score = column_score(member, columns);
+    if (best == nullptr || score > best_score) {
+      best = &member;
+      best_score = score;
+    }
+  }
+  return best;
+}
+
+const json* first_array_member(const json& object) {
+  for (const auto& member : object) {
+    if (member.is_array()) return &member;
+  }
+  return nullptr;
+}
+
+const json* only_array_member(const json& object) {
+  const json* found = nullptr;
+  for (const auto& member : object) {
+    if (!member.is_array()) continue;
+    if (found != nullptr) return nullptr;
+    found = &member;
+  }
+  return found;
+}
+
+bool all_objects(const json& rows) {
+  return std::all_of(rows.begin(), rows.end(), [](const json& row) { return row.is_object(); });
+}
+
+std::string joined_cell_texts(const json& items) {
+  std::string joined;
+  bool first = true;
+  for (const auto& item : items) {
+    if (!first) joined += ", ";
+    joined += cell_text(item);
+    first = false;
+  }
+  return joined;
+}
+
+void flatten_into(const json& object, const std::string& prefix,
+                  std::vector<std::pair<std::string, std::string>>& out) {
+  for (const auto& [key, member] : object.items()) {
+    const std::string path = prefix.empty() ? key : prefix + "." + key;
+    if (member.is_object()) {
+      flatten_into(member, path, out);
+    } else if (member.is_array() && std::all_of(member.begin(), member.end(), is_scalar)) {
+      out.emplace_back(path, joined_cell_texts(member));
+    } else {
+      out.emplace_back(path, cell_text(member));
+    }
+  }
+}
+
+agent::TableModel object_rows_model(const json& rows, const std::optional<ColumnList>& columns) {
+  agent::TableModel model{table_columns(rows, columns), {}};
+  for (const auto& row : rows) {
+    std::vector<std::string> cells;
+    cells.reserve(model.headers.size());
+    for (const auto& column : model.headers) {
+      const auto member = row.find(column);
+      cells.push_back(member == row.end() ? std::string() : cell_text(*member));
+    }
+    model.rows.push_back(std::move(cells));
+  }
+  return model;
+}
+
+agent::TableModel index_value_model(const json& rows) {
+  agent::TableModel model{{"index", "value"}, {}};
+  std::size_t index = 0;
+  for (const auto& row : rows) model.rows.push_back({std::to_string(index++), cell_text(row)});
+  return model;
+}
+
+agent::TableModel field_value_model(const json& object) {
+  agent::TableModel model{{"field", "value"}, {}};
+  for (auto& [path, text] : flatten_field_rows(object)) {
+    model.rows.push_back({std::move(path), std::move(text)});
+  }
+  return model;
+}
+
+std::string text_or_empty(const json& object, const char* name) {
+  const auto member = object.find(name);
+  if (member == object.end() || !member->is_string()) return {};
+  return member->get<std::string>();
+}
+
+std::string verbose_line(const json& value) {
+  return "[" + text_or_empty(value, "status") + "] " + text_or_empty(value, "command") +
+         " (request_id=" + text_or_empty(value, "request_id") + ")";
+}
+
+std::optional<std::string> pagination_footer(const json& value) {
+  const auto pagination = value.find("pagination");
+  if (pagination == value.end() || !pagination->is_object()) return std::nullopt;
+
+  std::optional<std::string> total;
+  const auto total_returned = pagination->find("total_returned");
+  if (total_returned != pagination->end() && total_returned->is_number_integer() &&
+      (total_returned->is_number_unsigned() || total_returned->get<std::int64_t>() >= 0)) {
+    total = total_returned->dump();
+  }
+  std::optional<std::string> token;
+  const auto next_token = pagination->find("next_token");
+  if (next_token != pagination->end() && next_token->is_string() &&
+      !next_token->get_ref<const std::string&>().empty()) {
+    token = next_token->get<std::string>();
+  }
+
+  if (total && token) return "Total: " + *total + " (next_token=" + *token + ")";
+  if (total) return "Total: " + *total;
+  if (token) return "next_token=" + *token;
+  return std::nullopt;
+}
+
+}  // namespace
+
+bool is_envelope_value(const json& value) {
+  if (!value.is_object()) return false;
+  const auto status = value.find("status");
+  return status != value.end() && status->is_string() && value.contains("command");
+}
+
+const json& table_source(const json& value) {
+  if (!value.is_object()) return value;
+  const json* object = &value;
+  if (is_envelope_value(value)) {
+    const auto data = value.find("data");
+    if (data != value.end()) {
+      if (!data->is_object()) return *data;
+      object = &*data;
+    }
+  }
+  if (is_raw_response_record(*object)) {
+    const auto& body = (*object)["body"];
+    if (!body.is_null()) return body;
+  }
+  return *object;
+}
+
+const json* select_table_rows(const json& source, const std::optional<ColumnList>& columns) {
+  if (source.is_array()) return &source;
+  if (!source.is_object()) return nullptr;
+  if (!columns) return only_array_member(source);
+  if (columns->empty()) return first_array_member(source);
+  return best_scoring_array(source, *columns);
+}
+
+std::vector<std::string> table_columns(const json& rows,
+                                       const std::optional<ColumnList>& columns) {
+  if (columns) return *columns;
+  std::vector<std::string> names;
+  std::set<std::string> seen;
+  for (const auto& row : rows) {
+    if (!row.is_object()) continue;
+    for (const auto& [key, member] : row.items()) {
+      if (seen.insert(key).second) names.push_back(key);
+    }
+  }
+  return names;
+}
+
+std::string cell_text(const json& value) {
+  if (value.is_null()) return {};
+  if (value.is_string()) return value.get<std::string>();
+  if (value.is_boolean()) return value.get<bool>() ? "true" : "false";
+  return platform::dump_json(value);
+}
+
+std::vector<std::pair<std::string, std::string>> flatten_field_rows(const json& object) {
+  std::vector<std::pair<std::string, std::string>> out;
+  if (object.is_object()) flatten_into(object, "", out);
+  return out;
+}
+
+std::string csv_field(std::string_view text) { return agent::csv_quote_field(text); }
+
+agent::TableModel build_table_model(const json& value, const std::optional<ColumnList>& columns) {
+  const auto& source = table_source(value);
+  if (const json* rows = select_table_rows(source, columns)) {
+    return all_objects(*rows) ? object_rows_model(*rows, columns) : index_value_model(*rows);
+  }
+  if (source.is_object()) return field_value_model(source);
+  return agent::TableModel{{"value"}, {{cell_text(source)}}};
+}
+
+TableOutput render_table_output(const json& value, const std::optional<ColumnList>& columns,
+                                bool verbose) {
+  const bool envelope = is_envelope_value(value);
+  const auto model = build_table_model(value, columns);
+  return TableOutput{
+      .verbose_line =
+          verbose && envelope ? std::optional<std::string>(verbose_line(value)) : std::nullopt,
+      .table = agent::render_table(model.headers, model.rows),
+      .footer = envelope ? pagination_footer(value) : std::nullopt,
+  };
+}
+
+std::string render_csv_output(const json& value, const std::optional<ColumnList>& columns) {
+  return agent::render_csv(build_table_model(value, columns));
+}
+
+}  // namespace zib::jovzib::handler

@@ -1,0 +1,20 @@
+#include "zib/src/registry/command_lookup.hpp"
+
+namespace zib::jovzib::registry {
+
+// No command is registered yet, so no label is known.
+
+std::optional<CapabilityRow> capability_row_for_command(std::string_view /*command*/,
+                                                        bool /*with_parameters*/) {
+  return std::nullopt;
+}
+
+std::optional<CommandTreeEntry> find_command_tree_entry(std::string_view /*command*/) {
+  return std::nullopt;
+}
+
+std::optional<CommandTreeGroup> find_command_group(std::string_view /*word*/) {
+  return std::nullopt;
+}
+
+}  // namespace zib::jovzib::registry

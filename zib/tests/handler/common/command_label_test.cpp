@@ -1,0 +1,46 @@
+#include "zib/src/handler/common/command_label.hpp"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace zib::jovzib::handler {
+namespace {
+
+struct LabelCase {
+  std::vector<std::string> args;
+  std::string expected;
+};
+
+// The registry knows no command yet, so every run of words is used whole.
+TEST(DeriveCommandLabel, TakesTheWordsAfterTheSetUpToTheFirstOption) {
+  const std::vector<LabelCase> cases = {
+      // Under an umbrella program: the words follow the argument "jov-zib".
+      {{"/usr/bin/uni", "jov-zib", "bucket", "head", "zib://b", "--region", "r"},
+       "jov-zib bucket head zib://b"},
+      {{"uni", "--profile", "p", "jov-zib", "bucket", "head", "--region", "r"},
+       "jov-zib bucket head"},
+      // The program itself is the set: the words start after its path.
+      {{"/opt/bin/jov-zib", "object", "get"}, "jov-zib object get"},
+      {{"./jov-zib-cli", "ls", "-l"}, "jov-zib ls"},
+      {{"jov-zib.exe", "ls"}, "jov-zib ls"},
+      // An empty argument does not end the words.
+      {{"jov-zib", "cp", "", "x", "--force"}, "jov-zib cp  x"},
+      // No words, or no place where they start.
+      {{"/usr/bin/jov-zib", "--describe"}, "jov-zib"},
+      {{"/usr/bin/jov-zib"}, "jov-zib"},
+      {{"uni", "bucket", "head"}, "jov-zib"},
+      {{"uni", "jov-zib"}, "jov-zib"},
+      {{}, "jov-zib"},
+      // Another program path whose stem only resembles the set.
+      {{"/usr/bin/jov-zibx", "jov-zib", "two", "words"}, "jov-zib two words"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(derive_command_label(c.args), c.expected)
+        << (c.args.empty() ? std::string("<none>") : c.args.front());
+  }
+}
+
+}  // namespace
+}  // namespace zib::jovzib::handler
