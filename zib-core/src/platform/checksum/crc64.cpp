@@ -13,7 +13,7 @@ constexpr std::uint64_t kReflectedPolynomial = 0xC96C5795D7870F42ULL;
 // of bit i.
 using Gf2Matrix = std::array<std::uint64_t, 64>;
 
-std::uint64_t apply(const Gf2Matrix& matrix, std::uint64_t vector) {
+std::uint64_t apply_matrix(const Gf2Matrix& matrix, std::uint64_t vector) {
   std::uint64_t result = 0;
   for (std::size_t i = 0; vector != 0; ++i, vector >>= 1) {
     if (vector & 1) result ^= matrix[i];
@@ -23,7 +23,7 @@ std::uint64_t apply(const Gf2Matrix& matrix, std::uint64_t vector) {
 
 Gf2Matrix multiply(const Gf2Matrix& a, const Gf2Matrix& b) {
   Gf2Matrix product{};
-  for (std::size_t i = 0; i < 64; ++i) product[i] = apply(a, b[i]);
+  for (std::size_t i = 0; i < 64; ++i) product[i] = apply_matrix(a, b[i]);
   return product;
 }
 
@@ -56,7 +56,7 @@ std::uint64_t crc64_combine(std::uint64_t crc_a, std::uint64_t crc_b, std::uint6
   Gf2Matrix zeros = kOneByte;
   std::uint64_t shifted = crc_a;
   for (std::uint64_t remaining = length_b; remaining != 0; remaining >>= 1) {
-    if (remaining & 1) shifted = apply(zeros, shifted);
+    if (remaining & 1) shifted = apply_matrix(zeros, shifted);
     if (remaining > 1) zeros = multiply(zeros, zeros);
   }
   return shifted ^ crc_b;
