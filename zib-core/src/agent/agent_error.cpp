@@ -88,18 +88,6 @@ std::optional<std::string> last_seen_request_id() {
   return sanitize_request_id(*value);
 }
 
-// The code reduced to lower-case ASCII letters and digits.
-std::string code_key(std::string_view code) {
-  std::string key;
-  for (const char c : code) {
-    if (c >= 'A' && c <= 'Z') {
-      key += static_cast<char>(c - 'A' + 'a');
-    } else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
-      key += c;
-    }
-  }
-  return key;
-}
 
 bool equals_any(std::string_view key, std::initializer_list<std::string_view> words) {
   for (const auto word : words) {
@@ -125,7 +113,7 @@ bool starts_with_any(std::string_view key, std::initializer_list<std::string_vie
 }  // namespace
 
 AgentErrorCategory categorize_error_code(std::string_view code, int exit_code) {
-  const std::string key = code_key(code);
+  const std::string key = error_code_key(code);
   if (equals_any(key, {"serverbusy", "internalerror", "requesttimeout", "serviceunavailable"}) ||
       contains_any(key, {"temporarilyunavailable", "network", "timeout"})) {
     return AgentErrorCategory::Retryable;
@@ -171,6 +159,18 @@ AgentErrorInfo build_agent_error(const CliError& error) {
   info.category = categorize_error_code(info.code, exit_code);
   info.suggested_action = std::string(suggested_action(info.category));
   return info;
+}
+
+std::string error_code_key(std::string_view code) {
+  std::string key;
+  for (const char c : code) {
+    if (c >= 'A' && c <= 'Z') {
+      key += static_cast<char>(c - 'A' + 'a');
+    } else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
+      key += c;
+    }
+  }
+  return key;
 }
 
 }  // namespace zib::agent

@@ -28,6 +28,11 @@ struct AgentErrorInfo {
 // Reads ZIB_LAST_REQUEST_ID when the text names a status but no request id.
 AgentErrorInfo build_agent_error(const CliError& error);
 
+// An error code reduced to lower-case ASCII letters and digits, so that
+// "InvalidAccessKeyId", "invalid-access-key-id" and "INVALID_ACCESS_KEY_ID"
+// compare equal.
+std::string error_code_key(std::string_view code);
+
 // The category of an error code; `exit_code` decides when the code matches
 // no rule.
 AgentErrorCategory categorize_error_code(std::string_view code, int exit_code);

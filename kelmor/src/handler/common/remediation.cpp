@@ -80,18 +80,6 @@ struct Rule {
   std::string_view doctor;  // empty: no doctor hint
 };
 
-std::string normalized(std::string_view code) {
-  std::string key;
-  for (const char c : code) {
-    if (c >= 'A' && c <= 'Z') {
-      key += static_cast<char>(c - 'A' + 'a');
-    } else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
-      key += c;
-    }
-  }
-  return key;
-}
-
 bool contains(std::string_view text, std::string_view part) {
   return text.find(part) != std::string_view::npos;
 }
@@ -196,7 +184,7 @@ constexpr std::array<Rule, 13> kTrailingRules{{
 Facts facts_of(const CliError& error, std::string_view label) {
   const agent::AgentErrorInfo body = agent::build_agent_error(error);
   return Facts{body.code,
-               normalized(body.code),
+               agent::error_code_key(body.code),
                error.variant(),
                error.text() ? *error.text() : std::string(),
                agent::fmt_cli_error(error),
