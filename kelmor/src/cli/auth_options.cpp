@@ -1,15 +1,10 @@
 #include "kelmor/src/cli/auth_options.hpp"
+
+#include "kelmor/src/cli/cli_names.hpp"
 #include "kelmor/src/cli/target_options.hpp"
 
 namespace zib::kelmor::cli {
 namespace {
-
-using platform::Expected;
-using platform::Unexpected;
-using platform::cli::ArgDef;
-using platform::cli::CommandDef;
-using platform::cli::Matches;
-using platform::cli::ParseError;
 
 constexpr std::string_view kAuthExamples =
     "Examples:\n"

@@ -2,13 +2,10 @@
 
 #include <limits>
 
+#include "kelmor/src/cli/cli_names.hpp"
 #include "platform/cli/value_parsers.hpp"
 
 namespace zib::kelmor::cli {
-
-using platform::cli::ArgDef;
-using platform::cli::CommandDef;
-
 namespace {
 
 constexpr std::uint64_t kMaxDepthMax = std::numeric_limits<std::uint32_t>::max();
@@ -19,12 +16,6 @@ constexpr const char* kDuExamples =
     "  jov-kelmor-cli du kelmor://inst/space/\n"
     "  jov-kelmor-cli du kelmor://inst/space/docs/ --human-readable\n"
     "  jov-kelmor-cli du kelmor://inst/space/ --max-depth 2 --cost";
-
-ArgDef count_arg(std::string id, std::string help) {
-  ArgDef arg = text_arg(std::move(id), std::move(help));
-  arg.value_parser(platform::cli::unsigned_integer_parser());
-  return arg;
-}
 
 }  // namespace
 
@@ -72,10 +63,7 @@ platform::Expected<DuArgs, platform::cli::ParseError> du_args_from_matches(
   args.storage_price = read.texts("storage_price");
   args.manifest_path = read.text("manifest_path");
   args.list_concurrency = read.optional_unsigned("list_concurrency", kCountMax);
-  args.list_echo = read.flag("list_echo");
-  args.no_list_echo = read.flag("no_list_echo");
-  args.progress = read.flag("progress");
-  args.no_progress = read.flag("no_progress");
+  read_output_switches(read, args);
   return read.finish(std::move(args));
 }
 

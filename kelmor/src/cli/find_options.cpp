@@ -1,10 +1,8 @@
 #include "kelmor/src/cli/find_options.hpp"
 
+#include "kelmor/src/cli/cli_names.hpp"
+
 namespace zib::kelmor::cli {
-
-using platform::cli::ArgDef;
-using platform::cli::CommandDef;
-
 namespace {
 
 constexpr const char* kFindExamples =
@@ -53,10 +51,7 @@ platform::Expected<FindArgs, platform::cli::ParseError> find_args_from_matches(
   args.size = read.text("size");
   args.mtime = read.text("mtime");
   args.manifest_path = read.text("manifest_path");
-  args.list_echo = read.flag("list_echo");
-  args.no_list_echo = read.flag("no_list_echo");
-  args.progress = read.flag("progress");
-  args.no_progress = read.flag("no_progress");
+  read_output_switches(read, args);
   return read.finish(std::move(args));
 }
 

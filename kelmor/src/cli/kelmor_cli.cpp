@@ -4,14 +4,10 @@
 #include <string_view>
 #include <utility>
 
+#include "kelmor/src/cli/cli_names.hpp"
+
 namespace zib::kelmor::cli {
 namespace {
-
-using platform::Expected;
-using platform::Unexpected;
-using platform::cli::CommandDef;
-using platform::cli::Matches;
-using platform::cli::ParseError;
 
 using CommandReader = Expected<KelmorCommand, ParseError> (*)(const Matches&);
 

@@ -3,13 +3,10 @@
 #include <cstdint>
 #include <limits>
 
+#include "kelmor/src/cli/cli_names.hpp"
 #include "platform/cli/value_parsers.hpp"
 
 namespace zib::kelmor::cli {
-
-using platform::cli::ArgDef;
-using platform::cli::CommandDef;
-
 namespace {
 
 constexpr std::int64_t kMaxKeysMin = std::numeric_limits<std::int32_t>::min();

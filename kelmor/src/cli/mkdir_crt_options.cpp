@@ -2,10 +2,10 @@
 
 #include <vector>
 
+#include "kelmor/src/cli/cli_names.hpp"
+
 namespace zib::kelmor::cli {
 
-using platform::cli::ArgDef;
-using platform::cli::CommandDef;
 using platform::cli::PossibleValue;
 
 namespace {

@@ -1,9 +1,8 @@
 #include "kelmor/src/cli/put_options.hpp"
 
+#include "kelmor/src/cli/cli_names.hpp"
+
 namespace zib::kelmor::cli {
-
-using platform::cli::CommandDef;
-
 namespace {
 
 constexpr const char* kPutAfterHelp =

@@ -3,13 +3,9 @@
 #include <cstdint>
 #include <limits>
 
-#include "platform/cli/value_parsers.hpp"
+#include "kelmor/src/cli/cli_names.hpp"
 
 namespace zib::kelmor::cli {
-
-using platform::cli::ArgDef;
-using platform::cli::CommandDef;
-
 namespace {
 
 constexpr std::uint64_t kConcurrencyMax = std::numeric_limits<std::size_t>::max();
@@ -29,12 +25,6 @@ constexpr const char* kDelExamples =
     "Examples:\n"
     "  jov-kelmor-cli del kelmor://inst-id --force --confirm kelmor://inst-id\n"
     "  jov-kelmor-cli del kelmor://inst-id/space-id --force --confirm kelmor://inst-id/space-id";
-
-ArgDef concurrency_arg(std::string id, std::string help) {
-  ArgDef arg = text_arg(std::move(id), std::move(help));
-  arg.value_parser(platform::cli::unsigned_integer_parser(0, kConcurrencyMax));
-  return arg;
-}
 
 }  // namespace
 
@@ -59,10 +49,12 @@ CommandDef rm_command() {
       .arg(text_arg("manifest_path", "Write planned delete manifest to this path"))
       .arg(flag_arg("no_manifest", "Do not write a planned delete manifest")
                .conflicts_with("manifest_path"))
-      .arg(concurrency_arg("batch_concurrency",
-                           "Maximum files/items running concurrently in this batch delete"))
-      .arg(concurrency_arg("list_concurrency",
-                           "Maximum folder prefixes listed concurrently in recursive batch deletes"))
+      .arg(count_arg("batch_concurrency",
+                     "Maximum files/items running concurrently in this batch delete",
+                     kConcurrencyMax))
+      .arg(count_arg("list_concurrency",
+                     "Maximum folder prefixes listed concurrently in recursive batch deletes",
+                     kConcurrencyMax))
       .arg(text_arg("include", "Include pattern for bottom-up recursive deletes"))
       .arg(text_arg("exclude", "Exclude pattern for bottom-up recursive deletes"));
   add_list_echo_args(command);
@@ -91,10 +83,7 @@ platform::Expected<RmArgs, platform::cli::ParseError> rm_args_from_matches(
   args.list_concurrency = read.optional_unsigned("list_concurrency", kConcurrencyMax);
   args.include = read.text("include");
   args.exclude = read.text("exclude");
-  args.list_echo = read.flag("list_echo");
-  args.no_list_echo = read.flag("no_list_echo");
-  args.progress = read.flag("progress");
-  args.no_progress = read.flag("no_progress");
+  read_output_switches(read, args);
   return read.finish(std::move(args));
 }
 

@@ -1,17 +1,10 @@
 #include "kelmor/src/cli/sync_options.hpp"
 
-#include "kelmor/src/cli/cp_options.hpp"
-#include "kelmor/src/cli/target_options.hpp"
+#include "kelmor/src/cli/cli_names.hpp"
+#include "kelmor/src/cli/transfer_options.hpp"
 
 namespace zib::kelmor::cli {
 namespace {
-
-using platform::Expected;
-using platform::Unexpected;
-using platform::cli::ArgDef;
-using platform::cli::CommandDef;
-using platform::cli::Matches;
-using platform::cli::ParseError;
 
 constexpr std::string_view kSyncExamples =
     "Examples:\n"
@@ -51,34 +44,13 @@ CommandDef sync_command() {
 Expected<SyncArgs, ParseError> sync_args_from_matches(const Matches& matches) {
   SyncArgs args;
   FieldReader read(matches);
-  auto texts = required_strings(matches, {"source", "destination"});
-  if (!texts) return Unexpected(std::move(texts.error()));
-  args.source = std::move((*texts)[0]);
-  args.destination = std::move((*texts)[1]);
-  args.by_name = read.flag("by_name");
+  if (auto shared = read_transfer_options(matches, read, args); !shared) {
+    return Unexpected(std::move(shared.error()));
+  }
   args.delete_ = read.flag("delete");
-  args.force = read.flag("force");
   args.size_only = read.flag("size_only");
   args.exact_timestamps = read.flag("exact_timestamps");
-  args.include_parent = read.flag("include_parent");
-  args.include = read.text("include");
-  args.exclude = read.text("exclude");
-  args.checkpoint_dir = read.text("checkpoint_dir");
-  args.checkpoint_threshold = read.text("checkpoint_threshold");
-  args.batch_concurrency = read.optional_unsigned("batch_concurrency", UINT64_MAX);
-  args.list_concurrency = read.optional_unsigned("list_concurrency", UINT64_MAX);
-  args.multipart_concurrency = read.optional_unsigned("multipart_concurrency", UINT64_MAX);
-  args.progress_granularity = read.optional_closed<ProgressGranularity>("progress_granularity");
-  args.overwrite_strategy = read.optional_closed<OverwriteStrategy>("overwrite_strategy");
-  args.report_path = read.text("report_path");
-  args.report_failures_only = read.flag("report_failures_only");
-  args.manifest_path = read.text("manifest_path");
-  args.no_manifest = read.flag("no_manifest");
   args.bandwidth_limit = read.text("bandwidth_limit");
-  args.list_echo = read.flag("list_echo");
-  args.no_list_echo = read.flag("no_list_echo");
-  args.progress = read.flag("progress");
-  args.no_progress = read.flag("no_progress");
   return read.finish(std::move(args));
 }
 

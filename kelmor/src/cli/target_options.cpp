@@ -4,17 +4,11 @@
 #include <utility>
 #include <vector>
 
+#include "kelmor/src/cli/cli_names.hpp"
 #include "kelmor/src/cli/value_types.hpp"
 #include "platform/cli/value_parsers.hpp"
 
 namespace zib::kelmor::cli {
-
-using platform::Expected;
-using platform::Unexpected;
-using platform::cli::ArgDef;
-using platform::cli::CommandDef;
-using platform::cli::ParseError;
-
 namespace {
 
 // The shared help texts.
@@ -54,6 +48,12 @@ ArgDef text_arg(std::string id, std::string help) {
 ArgDef flag_arg(std::string id, std::string help) {
   ArgDef arg = ArgDef::flag(std::move(id));
   arg.help(std::move(help));
+  return arg;
+}
+
+ArgDef count_arg(std::string id, std::string help, std::uint64_t max) {
+  ArgDef arg = text_arg(std::move(id), std::move(help));
+  arg.value_parser(platform::cli::unsigned_integer_parser(0, max));
   return arg;
 }
 

@@ -44,6 +44,9 @@ struct DriveTargetArgs {
 // name follow from the id (`manifest_path`: --manifest-path <MANIFEST_PATH>).
 platform::cli::ArgDef text_arg(std::string id, std::string help);
 platform::cli::ArgDef flag_arg(std::string id, std::string help);
+// A text option whose value is a decimal count in [0, max].
+platform::cli::ArgDef count_arg(std::string id, std::string help,
+                                std::uint64_t max = UINT64_MAX);
 
 // The single building blocks, with the shared texts; a command that words
 // one of them differently sets its own help on the copy it adds.
@@ -127,5 +130,14 @@ class FieldReader {
   const platform::cli::Matches& matches_;
   std::optional<platform::cli::ParseError> error_;
 };
+
+// Reads the listing echo and progress switches of a record that has them.
+template <typename Record>
+void read_output_switches(FieldReader& read, Record& record) {
+  record.list_echo = read.flag("list_echo");
+  record.no_list_echo = read.flag("no_list_echo");
+  record.progress = read.flag("progress");
+  record.no_progress = read.flag("no_progress");
+}
 
 }  // namespace zib::kelmor::cli

@@ -1,17 +1,11 @@
 #include "kelmor/src/cli/utility_options.hpp"
 
+#include "kelmor/src/cli/cli_names.hpp"
 #include "kelmor/src/cli/target_options.hpp"
 #include "platform/cli/value_parsers.hpp"
 
 namespace zib::kelmor::cli {
 namespace {
-
-using platform::Expected;
-using platform::Unexpected;
-using platform::cli::ArgDef;
-using platform::cli::CommandDef;
-using platform::cli::Matches;
-using platform::cli::ParseError;
 
 constexpr std::string_view kCapabilitiesExamples =
     "Examples:\n"

@@ -2,12 +2,10 @@
 
 #include <utility>
 
+#include "kelmor/src/cli/cli_names.hpp"
+
 namespace zib::kelmor::cli {
 
-using platform::Expected;
-using platform::Unexpected;
-using platform::cli::Matches;
-using platform::cli::ParseError;
 using platform::cli::ParseErrorKind;
 
 ParseError missing_argument_error(std::string_view id) {

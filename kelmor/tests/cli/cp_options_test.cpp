@@ -12,25 +12,19 @@ namespace zib::kelmor::cli {
 namespace {
 
 using platform::cli::ParseErrorKind;
+using test_support::expect_records;
 using test_support::joined;
 using test_support::parse_error;
 using test_support::parse_kelmor;
 using test_support::parse_record;
+using test_support::transfer_with;
 
 CpArgs cp_with(const std::function<void(CpArgs&)>& change) {
-  CpArgs args;
-  args.source = "a";
-  args.destination = "b";
-  change(args);
-  return args;
+  return transfer_with<CpArgs>(change);
 }
 
 TEST(CpOptions, CommandLinesGiveTheirRecord) {
-  struct Case {
-    std::vector<std::string> args;
-    CpArgs expected;
-  };
-  const std::vector<Case> cases = {
+  expect_records<CpArgs>("cp", {
       {{"a", "b"}, cp_with([](CpArgs&) {})},
       {{"a", "b", "--recursive", "--include-parent"}, cp_with([](CpArgs& a) {
          a.recursive = true;
@@ -85,13 +79,7 @@ TEST(CpOptions, CommandLinesGiveTheirRecord) {
          a.no_list_echo = true;
          a.progress = true;
        })},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(joined(c.args));
-    std::vector<std::string> line{"cp"};
-    line.insert(line.end(), c.args.begin(), c.args.end());
-    EXPECT_TRUE(parse_record<CpArgs>(line) == c.expected);
-  }
+  });
 }
 
 TEST(CpOptions, PathsAreKeptAsTyped) {

@@ -6,21 +6,21 @@
 #include <string>
 #include <vector>
 
-#include "kelmor/tests/cli/target_options_test.hpp"
+#include "kelmor_parse_helpers.hpp"
 
 namespace zib::kelmor::cli {
 namespace {
 
 using platform::cli::ParseError;
 using platform::cli::ParseErrorKind;
-using testing::RefusedLine;
+using test_support::RefusedLine;
 
 platform::Expected<DuArgs, ParseError> parse_du(std::vector<std::string> words) {
-  return testing::parse_command(du_command(), du_args_from_matches, std::move(words));
+  return test_support::parse_command(du_command(), du_args_from_matches, std::move(words));
 }
 
 DuArgs du_with(const std::function<void(DuArgs&)>& change) {
-  return testing::record_with<DuArgs>(change);
+  return test_support::record_with<DuArgs>(change);
 }
 
 TEST(DuOptions, CommandLinesGiveTheirRecords) {
@@ -128,12 +128,12 @@ TEST(DuOptions, BadCommandLinesAreRefusedWithTheirMessage) {
   };
   for (const RefusedLine& line : cases) {
     SCOPED_TRACE(::testing::PrintToString(line.words));
-    testing::expect_refused(parse_du(line.words), line);
+    test_support::expect_refused(parse_du(line.words), line);
   }
 }
 
 TEST(DuOptions, HelpListsEveryOptionWithItsText) {
-  testing::expect_help_lists_exactly(
+  test_support::expect_help_lists_exactly(
       du_command(),
       {
           {"<PATH>",

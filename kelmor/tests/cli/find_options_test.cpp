@@ -6,21 +6,21 @@
 #include <string>
 #include <vector>
 
-#include "kelmor/tests/cli/target_options_test.hpp"
+#include "kelmor_parse_helpers.hpp"
 
 namespace zib::kelmor::cli {
 namespace {
 
 using platform::cli::ParseError;
 using platform::cli::ParseErrorKind;
-using testing::RefusedLine;
+using test_support::RefusedLine;
 
 platform::Expected<FindArgs, ParseError> parse_find(std::vector<std::string> words) {
-  return testing::parse_command(find_command(), find_args_from_matches, std::move(words));
+  return test_support::parse_command(find_command(), find_args_from_matches, std::move(words));
 }
 
 FindArgs find_with(const std::function<void(FindArgs&)>& change) {
-  return testing::record_with<FindArgs>(change);
+  return test_support::record_with<FindArgs>(change);
 }
 
 TEST(FindOptions, CommandLinesGiveTheirRecords) {
@@ -92,12 +92,12 @@ TEST(FindOptions, BadCommandLinesAreRefusedWithTheirMessage) {
   };
   for (const RefusedLine& line : cases) {
     SCOPED_TRACE(::testing::PrintToString(line.words));
-    testing::expect_refused(parse_find(line.words), line);
+    test_support::expect_refused(parse_find(line.words), line);
   }
 }
 
 TEST(FindOptions, HelpListsEveryOptionWithItsText) {
-  testing::expect_help_lists_exactly(
+  test_support::expect_help_lists_exactly(
       find_command(),
       {
           {"<PATH>",

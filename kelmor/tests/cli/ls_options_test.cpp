@@ -6,21 +6,21 @@
 #include <string>
 #include <vector>
 
-#include "kelmor/tests/cli/target_options_test.hpp"
+#include "kelmor_parse_helpers.hpp"
 
 namespace zib::kelmor::cli {
 namespace {
 
 using platform::cli::ParseError;
 using platform::cli::ParseErrorKind;
-using testing::RefusedLine;
+using test_support::RefusedLine;
 
 platform::Expected<LsArgs, ParseError> parse_ls(std::vector<std::string> words) {
-  return testing::parse_command(ls_command(), ls_args_from_matches, std::move(words));
+  return test_support::parse_command(ls_command(), ls_args_from_matches, std::move(words));
 }
 
 LsArgs ls_with(const std::function<void(LsArgs&)>& change) {
-  return testing::record_with<LsArgs>(change);
+  return test_support::record_with<LsArgs>(change);
 }
 
 struct ValidCase {
@@ -114,7 +114,7 @@ TEST(LsOptions, BadCommandLinesAreRefusedWithTheirMessage) {
   };
   for (const RefusedLine& line : cases) {
     SCOPED_TRACE(::testing::PrintToString(line.words));
-    testing::expect_refused(parse_ls(line.words), line);
+    test_support::expect_refused(parse_ls(line.words), line);
   }
 }
 
@@ -125,7 +125,7 @@ TEST(LsOptions, OwnerTypeErrorListsBothValuesInOrder) {
 }
 
 TEST(LsOptions, HelpListsEveryOptionWithItsText) {
-  testing::expect_help_lists_exactly(
+  test_support::expect_help_lists_exactly(
       ls_command(),
       {
           {"<PATH>", "Path to list (kelmor://instance/space or kelmor://instance/space/folder/)"},
@@ -145,9 +145,9 @@ TEST(LsOptions, HelpListsEveryOptionWithItsText) {
           {"--manifest-path <MANIFEST_PATH>",
            "Write listing manifest to this path. No manifest is written unless this is set"},
       });
-  const std::string help = testing::help_page(ls_command(), "-h");
+  const std::string help = test_support::help_page(ls_command(), "-h");
   EXPECT_NE(help.find("Usage: jov-kelmor ls [OPTIONS] [PATH]\n"), std::string::npos);
-  const std::string long_help = testing::help_page(ls_command(), "--help");
+  const std::string long_help = test_support::help_page(ls_command(), "--help");
   EXPECT_NE(long_help.find("- user:  Space owned by a user\n"), std::string::npos) << long_help;
   EXPECT_NE(long_help.find("- group: Space owned by a group\n"), std::string::npos) << long_help;
   EXPECT_EQ(ls_command().after_help(),

@@ -6,25 +6,25 @@
 #include <string>
 #include <vector>
 
-#include "kelmor/tests/cli/target_options_test.hpp"
+#include "kelmor_parse_helpers.hpp"
 
 namespace zib::kelmor::cli {
 namespace {
 
 using platform::cli::ParseError;
 using platform::cli::ParseErrorKind;
-using testing::RefusedLine;
+using test_support::RefusedLine;
 
 platform::Expected<MkdirArgs, ParseError> parse_mkdir(std::vector<std::string> words) {
-  return testing::parse_command(mkdir_command(), mkdir_args_from_matches, std::move(words));
+  return test_support::parse_command(mkdir_command(), mkdir_args_from_matches, std::move(words));
 }
 
 platform::Expected<CreateArgs, ParseError> parse_crt(std::vector<std::string> words) {
-  return testing::parse_command(crt_command(), crt_args_from_matches, std::move(words));
+  return test_support::parse_command(crt_command(), crt_args_from_matches, std::move(words));
 }
 
 CreateArgs crt_with(const std::function<void(CreateArgs&)>& change) {
-  return testing::record_with<CreateArgs>(change);
+  return test_support::record_with<CreateArgs>(change);
 }
 
 TEST(ServiceType, NamesAndHelpTextsInOrder) {
@@ -127,7 +127,7 @@ TEST(MkdirCrtOptions, BadCommandLinesAreRefusedWithTheirMessage) {
   };
   for (const RefusedLine& line : mkdir_cases) {
     SCOPED_TRACE("mkdir " + ::testing::PrintToString(line.words));
-    testing::expect_refused(parse_mkdir(line.words), line);
+    test_support::expect_refused(parse_mkdir(line.words), line);
   }
   const std::vector<RefusedLine> crt_cases = {
       {{"kelmor://i", "--space", "s"},
@@ -149,7 +149,7 @@ TEST(MkdirCrtOptions, BadCommandLinesAreRefusedWithTheirMessage) {
   };
   for (const RefusedLine& line : crt_cases) {
     SCOPED_TRACE("crt " + ::testing::PrintToString(line.words));
-    testing::expect_refused(parse_crt(line.words), line);
+    test_support::expect_refused(parse_crt(line.words), line);
   }
 }
 
@@ -162,7 +162,7 @@ TEST(MkdirCrtOptions, InvalidTierErrorListsTheTiersInOrder) {
 }
 
 TEST(MkdirCrtOptions, HelpListsEveryOptionWithItsText) {
-  testing::expect_help_lists_exactly(
+  test_support::expect_help_lists_exactly(
       mkdir_command(),
       {
           {"<PATH>", "Folder path (kelmor://instance/space/folder/subfolder)"},
@@ -173,7 +173,7 @@ TEST(MkdirCrtOptions, HelpListsEveryOptionWithItsText) {
           {"--folder <FOLDER>", "Folder path to create (used with --instance --space)"},
           {"-p, --parents", "Create parent folders as needed"},
       });
-  testing::expect_help_lists_exactly(
+  test_support::expect_help_lists_exactly(
       crt_command(),
       {
           {"<PATH>",
@@ -196,7 +196,7 @@ TEST(MkdirCrtOptions, HelpListsEveryOptionWithItsText) {
            "Owner identifier for a newly-created Space. OAuth user ownership defaults to the "
            "logged-in user_id; OAuth group ownership requires --owner-id"},
       });
-  const std::string long_help = testing::help_page(crt_command(), "--help");
+  const std::string long_help = test_support::help_page(crt_command(), "--help");
   for (const char* value :
        {"- saas:    Software-as-a-service Instance\n", "- paas:    Platform-as-a-service Instance\n",
         "- quillet: Quillet service Instance\n", "- user:  Space owned by a user\n",

@@ -12,24 +12,16 @@ namespace zib::kelmor::cli {
 namespace {
 
 using platform::cli::ParseErrorKind;
-using test_support::joined;
+using test_support::expect_records;
 using test_support::parse_error;
-using test_support::parse_record;
+using test_support::transfer_with;
 
 MvArgs mv_with(const std::function<void(MvArgs&)>& change) {
-  MvArgs args;
-  args.source = "a";
-  args.destination = "b";
-  change(args);
-  return args;
+  return transfer_with<MvArgs>(change);
 }
 
 TEST(MvOptions, CommandLinesGiveTheirRecord) {
-  struct Case {
-    std::vector<std::string> args;
-    MvArgs expected;
-  };
-  const std::vector<Case> cases = {
+  expect_records<MvArgs>("mv", {
       {{"a", "b"}, mv_with([](MvArgs&) {})},
       {{"a", "b", "--force"}, mv_with([](MvArgs& a) { a.force = true; })},
       {{"a", "b", "--include-parent", "--recursive"}, mv_with([](MvArgs& a) {
@@ -56,13 +48,7 @@ TEST(MvOptions, CommandLinesGiveTheirRecord) {
          a.no_progress = true;
          a.by_name = true;
        })},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(joined(c.args));
-    std::vector<std::string> line{"mv"};
-    line.insert(line.end(), c.args.begin(), c.args.end());
-    EXPECT_TRUE(parse_record<MvArgs>(line) == c.expected);
-  }
+  });
 }
 
 TEST(MvOptions, RefusesWhatOnlyCpHasAndItsOwnRules) {

@@ -6,21 +6,21 @@
 #include <string>
 #include <vector>
 
-#include "kelmor/tests/cli/target_options_test.hpp"
+#include "kelmor_parse_helpers.hpp"
 
 namespace zib::kelmor::cli {
 namespace {
 
 using platform::cli::ParseError;
 using platform::cli::ParseErrorKind;
-using testing::RefusedLine;
+using test_support::RefusedLine;
 
 platform::Expected<PutArgs, ParseError> parse_put(std::vector<std::string> words) {
-  return testing::parse_command(put_command(), put_args_from_matches, std::move(words));
+  return test_support::parse_command(put_command(), put_args_from_matches, std::move(words));
 }
 
 PutArgs put_with(const std::function<void(PutArgs&)>& change) {
-  return testing::record_with<PutArgs>(change);
+  return test_support::record_with<PutArgs>(change);
 }
 
 TEST(PutOptions, CommandLinesGiveTheirRecords) {
@@ -77,12 +77,12 @@ TEST(PutOptions, BadCommandLinesAreRefusedWithTheirMessage) {
   };
   for (const RefusedLine& line : cases) {
     SCOPED_TRACE(::testing::PrintToString(line.words));
-    testing::expect_refused(parse_put(line.words), line);
+    test_support::expect_refused(parse_put(line.words), line);
   }
 }
 
 TEST(PutOptions, HelpListsEveryOptionWithItsText) {
-  testing::expect_help_lists_exactly(
+  test_support::expect_help_lists_exactly(
       put_command(),
       {
           {"<PATH>", "File path to write (kelmor://instance/space/folder/file)"},

@@ -6,25 +6,25 @@
 #include <string>
 #include <vector>
 
-#include "kelmor/tests/cli/target_options_test.hpp"
+#include "kelmor_parse_helpers.hpp"
 
 namespace zib::kelmor::cli {
 namespace {
 
 using platform::cli::ParseError;
 using platform::cli::ParseErrorKind;
-using testing::RefusedLine;
+using test_support::RefusedLine;
 
 platform::Expected<RmArgs, ParseError> parse_rm(std::vector<std::string> words) {
-  return testing::parse_command(rm_command(), rm_args_from_matches, std::move(words));
+  return test_support::parse_command(rm_command(), rm_args_from_matches, std::move(words));
 }
 
 platform::Expected<DeleteArgs, ParseError> parse_del(std::vector<std::string> words) {
-  return testing::parse_command(del_command(), del_args_from_matches, std::move(words));
+  return test_support::parse_command(del_command(), del_args_from_matches, std::move(words));
 }
 
 RmArgs rm_with(const std::function<void(RmArgs&)>& change) {
-  return testing::record_with<RmArgs>(change);
+  return test_support::record_with<RmArgs>(change);
 }
 
 TEST(RmOptions, CommandLinesGiveTheirRecords) {
@@ -158,7 +158,7 @@ TEST(RmDelOptions, BadCommandLinesAreRefusedWithTheirMessage) {
   };
   for (const RefusedLine& line : rm_cases) {
     SCOPED_TRACE("rm " + ::testing::PrintToString(line.words));
-    testing::expect_refused(parse_rm(line.words), line);
+    test_support::expect_refused(parse_rm(line.words), line);
   }
   const std::vector<RefusedLine> del_cases = {
       {{"kelmor://inst-id", "--space", "space-id"},
@@ -171,12 +171,12 @@ TEST(RmDelOptions, BadCommandLinesAreRefusedWithTheirMessage) {
   };
   for (const RefusedLine& line : del_cases) {
     SCOPED_TRACE("del " + ::testing::PrintToString(line.words));
-    testing::expect_refused(parse_del(line.words), line);
+    test_support::expect_refused(parse_del(line.words), line);
   }
 }
 
 TEST(RmDelOptions, HelpListsEveryOptionWithItsText) {
-  testing::expect_help_lists_exactly(
+  test_support::expect_help_lists_exactly(
       rm_command(),
       {
           {"<PATH>",
@@ -213,16 +213,16 @@ TEST(RmDelOptions, HelpListsEveryOptionWithItsText) {
           {"--progress", "Enable execution progress output even when stderr is not a TTY"},
           {"--no-progress", "Disable execution progress output"},
       });
-  const std::string rm_long = testing::help_page(rm_command(), "--help");
+  const std::string rm_long = test_support::help_page(rm_command(), "--help");
   EXPECT_NE(rm_long.find("- bottom-up: Delete children before parent folders\n"),
             std::string::npos)
       << rm_long;
   EXPECT_NE(rm_long.find("- direct:    Ask the service to delete the folder directly\n"),
             std::string::npos);
-  EXPECT_NE(testing::help_page(rm_command(), "-h").find("Usage: jov-kelmor rm [OPTIONS] [PATH]\n"),
+  EXPECT_NE(test_support::help_page(rm_command(), "-h").find("Usage: jov-kelmor rm [OPTIONS] [PATH]\n"),
             std::string::npos);
 
-  testing::expect_help_lists_exactly(
+  test_support::expect_help_lists_exactly(
       del_command(),
       {
           {"<PATH>",

@@ -5,21 +5,21 @@
 #include <string>
 #include <vector>
 
-#include "kelmor/tests/cli/target_options_test.hpp"
+#include "kelmor_parse_helpers.hpp"
 
 namespace zib::kelmor::cli {
 namespace {
 
 using platform::cli::ParseError;
 using platform::cli::ParseErrorKind;
-using testing::RefusedLine;
+using test_support::RefusedLine;
 
 platform::Expected<StatArgs, ParseError> parse_stat(std::vector<std::string> words) {
-  return testing::parse_command(stat_command(), stat_args_from_matches, std::move(words));
+  return test_support::parse_command(stat_command(), stat_args_from_matches, std::move(words));
 }
 
 platform::Expected<CatArgs, ParseError> parse_cat(std::vector<std::string> words) {
-  return testing::parse_command(cat_command(), cat_args_from_matches, std::move(words));
+  return test_support::parse_command(cat_command(), cat_args_from_matches, std::move(words));
 }
 
 DriveTargetArgs path_target(std::string path) {
@@ -92,7 +92,7 @@ TEST(StatCatOptions, BadCommandLinesAreRefusedWithTheirMessage) {
   };
   for (const RefusedLine& line : stat_cases) {
     SCOPED_TRACE("stat " + ::testing::PrintToString(line.words));
-    testing::expect_refused(parse_stat(line.words), line);
+    test_support::expect_refused(parse_stat(line.words), line);
   }
   const std::vector<RefusedLine> cat_cases = {
       {{"kelmor://i/s/f.txt", "--range", "-500"},
@@ -110,7 +110,7 @@ TEST(StatCatOptions, BadCommandLinesAreRefusedWithTheirMessage) {
   };
   for (const RefusedLine& line : cat_cases) {
     SCOPED_TRACE("cat " + ::testing::PrintToString(line.words));
-    testing::expect_refused(parse_cat(line.words), line);
+    test_support::expect_refused(parse_cat(line.words), line);
   }
 }
 
@@ -125,11 +125,11 @@ TEST(StatCatOptions, HelpListsEveryOptionWithItsText) {
   };
   auto stat_entries = shared;
   stat_entries.emplace_back("<PATH>", "Path to inspect (kelmor://instance/space/folder/file)");
-  testing::expect_help_lists_exactly(stat_command(), stat_entries);
+  test_support::expect_help_lists_exactly(stat_command(), stat_entries);
   auto cat_entries = shared;
   cat_entries.emplace_back("<PATH>", "File path (kelmor://instance/space/folder/file)");
   cat_entries.emplace_back("--range <RANGE>", "Byte range (e.g., 0-1023)");
-  testing::expect_help_lists_exactly(cat_command(), cat_entries);
+  test_support::expect_help_lists_exactly(cat_command(), cat_entries);
 
   EXPECT_EQ(stat_command().after_help(),
             "Examples:\n"

@@ -12,24 +12,16 @@ namespace zib::kelmor::cli {
 namespace {
 
 using platform::cli::ParseErrorKind;
-using test_support::joined;
+using test_support::expect_records;
 using test_support::parse_error;
-using test_support::parse_record;
+using test_support::transfer_with;
 
 SyncArgs sync_with(const std::function<void(SyncArgs&)>& change) {
-  SyncArgs args;
-  args.source = "a";
-  args.destination = "b";
-  change(args);
-  return args;
+  return transfer_with<SyncArgs>(change);
 }
 
 TEST(SyncOptions, CommandLinesGiveTheirRecord) {
-  struct Case {
-    std::vector<std::string> args;
-    SyncArgs expected;
-  };
-  const std::vector<Case> cases = {
+  expect_records<SyncArgs>("sync", {
       {{"a", "b"}, sync_with([](SyncArgs&) {})},
       {{"a", "b", "--force"}, sync_with([](SyncArgs& a) { a.force = true; })},
       {{"a", "b", "--delete", "--force"}, sync_with([](SyncArgs& a) {
@@ -67,13 +59,7 @@ TEST(SyncOptions, CommandLinesGiveTheirRecord) {
          a.overwrite_strategy = OverwriteStrategy::Force;
          a.progress_granularity = ProgressGranularity::Byte;
        })},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(joined(c.args));
-    std::vector<std::string> line{"sync"};
-    line.insert(line.end(), c.args.begin(), c.args.end());
-    EXPECT_TRUE(parse_record<SyncArgs>(line) == c.expected);
-  }
+  });
 }
 
 TEST(SyncOptions, RefusesWhatOnlyCpHas) {

@@ -1,0 +1,58 @@
+#pragma once
+
+// What the transfer commands `cp`, `mv` and `sync` have in common: the
+// arguments they define alike and the record fields those arguments fill.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "kelmor/src/cli/target_options.hpp"
+#include "kelmor/src/cli/value_types.hpp"
+#include "platform/base/expected.hpp"
+#include "platform/cli/arg_def.hpp"
+#include "platform/cli/matches.hpp"
+#include "platform/cli/parse_error.hpp"
+
+namespace zib::kelmor::cli {
+
+// The fields of every transfer record; each command's record adds its own.
+struct TransferOptions {
+  std::string source;
+  std::string destination;
+  bool by_name = false;
+  bool include_parent = false;
+  std::optional<std::string> include;
+  std::optional<std::string> exclude;
+  std::optional<std::string> checkpoint_dir;
+  std::optional<std::string> checkpoint_threshold;
+  std::optional<std::uint64_t> batch_concurrency;
+  std::optional<std::uint64_t> list_concurrency;
+  std::optional<std::uint64_t> multipart_concurrency;
+  std::optional<ProgressGranularity> progress_granularity;
+  std::optional<OverwriteStrategy> overwrite_strategy;
+  std::optional<std::string> report_path;
+  bool report_failures_only = false;
+  std::optional<std::string> manifest_path;
+  bool no_manifest = false;
+  bool list_echo = false;
+  bool no_list_echo = false;
+  bool progress = false;
+  bool no_progress = false;
+  bool force = false;
+
+  friend bool operator==(const TransferOptions&, const TransferOptions&) = default;
+};
+
+// An argument that cp, mv and sync define alike, by its id, with the help
+// text of cp; the commands set their own help where theirs differs. The
+// three pairs of opposite output switches already exclude each other.
+platform::cli::ArgDef transfer_arg(std::string_view id);
+
+// Fills the shared fields from the matches: the two positionals first, a
+// missing one failing at once; later failures stay with `read`.
+platform::Expected<void, platform::cli::ParseError> read_transfer_options(
+    const platform::cli::Matches& matches, FieldReader& read, TransferOptions& options);
+
+}  // namespace zib::kelmor::cli
