@@ -64,6 +64,8 @@ struct ErrorCase {
   std::size_t column;
 };
 
+void PrintTo(const ErrorCase& c, std::ostream* out) { *out << c.name; }
+
 class ParseJsonErrors : public testing::TestWithParam<ErrorCase> {};
 
 TEST_P(ParseJsonErrors, ReportsWhatAndWhere) {
