@@ -175,6 +175,8 @@ TEST(ConfigDocument, RefusesWhatTheRecordsDoNotHold) {
       "default = [1, 2]\n",
       "[default\n",
       "[default]\nregion = \"x\"\nregion = \"y\"\n",
+      "[default]\nregion = 2025-01-02\n",
+      "[default.kelmor]\nendpoint = 2025-01-02T03:04:05Z\n",
   };
   for (const char* text : refused) {
     EXPECT_FALSE(parse_config_document(text)) << text;

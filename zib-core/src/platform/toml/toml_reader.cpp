@@ -53,11 +53,26 @@ std::string date_time_text(const toml::date_time& value) {
   return text;
 }
 
-nlohmann::ordered_json to_json(const toml::node& node);
+// Thrown inside this file only, to leave the conversion at the first date
+// when dates are refused; read_toml turns it into an error value.
+struct RefusedDate {
+  TomlError error;
+};
+
+nlohmann::ordered_json to_json(const toml::node& node, TomlDates dates);
+
+[[noreturn]] void refuse_date(const toml::node& node) {
+  const auto& begin = node.source().begin;
+  const auto line = static_cast<std::size_t>(begin.line);
+  const auto column = static_cast<std::size_t>(begin.column);
+  throw RefusedDate{TomlError{"a date or time is not allowed here, expected a quoted string at line " +
+                                  std::to_string(line) + " column " + std::to_string(column),
+                              line, column}};
+}
 
 // toml++ keeps table members sorted by key; the text's order is recovered
 // from where each key was first written.
-nlohmann::ordered_json table_to_json(const toml::table& table) {
+nlohmann::ordered_json table_to_json(const toml::table& table, TomlDates dates) {
   std::vector<std::pair<const toml::key*, const toml::node*>> members;
   for (const auto& [key, node] : table) members.emplace_back(&key, &node);
   std::stable_sort(members.begin(), members.end(), [](const auto& a, const auto& b) {
@@ -66,16 +81,17 @@ nlohmann::ordered_json table_to_json(const toml::table& table) {
     return left.line != right.line ? left.line < right.line : left.column < right.column;
   });
   nlohmann::ordered_json object = nlohmann::ordered_json::object();
-  for (const auto& [key, node] : members) object[std::string(key->str())] = to_json(*node);
+  for (const auto& [key, node] : members) object[std::string(key->str())] = to_json(*node, dates);
   return object;
 }
 
-nlohmann::ordered_json to_json(const toml::node& node) {
+nlohmann::ordered_json to_json(const toml::node& node, TomlDates dates) {
+  if (dates == TomlDates::Refuse && (node.is_date() || node.is_time() || node.is_date_time())) refuse_date(node);
   switch (node.type()) {
-    case toml::node_type::table: return table_to_json(*node.as_table());
+    case toml::node_type::table: return table_to_json(*node.as_table(), dates);
     case toml::node_type::array: {
       nlohmann::ordered_json array = nlohmann::ordered_json::array();
-      for (const auto& element : *node.as_array()) array.push_back(to_json(element));
+      for (const auto& element : *node.as_array()) array.push_back(to_json(element, dates));
       return array;
     }
     case toml::node_type::string: return node.as_string()->get();
@@ -101,10 +117,12 @@ TomlError error_from(const toml::parse_error& error) {
 
 }  // namespace
 
-Expected<nlohmann::ordered_json, TomlError> read_toml(std::string_view text) {
+Expected<nlohmann::ordered_json, TomlError> read_toml(std::string_view text, TomlDates dates) {
   try {
     const toml::table table = toml::parse(text);
-    return table_to_json(table);
+    return table_to_json(table, dates);
+  } catch (const RefusedDate& refused) {
+    return Unexpected(refused.error);
   } catch (const toml::parse_error& error) {
     return Unexpected(error_from(error));
   } catch (const std::exception& error) {

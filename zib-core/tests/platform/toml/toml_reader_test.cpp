@@ -111,6 +111,29 @@ fraction = 00:32:00.5
             R"("local":"1979-05-27T07:32:00","date":"1979-05-27","time":"07:32:00","fraction":"00:32:00.5"})");
 }
 
+TEST(ReadToml, RefusesDatesAndTimesWhenAsked) {
+  struct Case {
+    std::string text;
+    std::size_t line;
+    std::size_t column;
+  };
+  const std::vector<Case> cases = {
+      {"a = 1979-05-27T07:32:00Z\n", 1, 5},
+      {"[t]\nok = \"1979-05-27\"\nd = 1979-05-27\n", 3, 5},
+      {"list = [\"x\", 07:32:00]\n", 1, 14},
+      {"t = { when = 1979-05-27 07:32:00 }\n", 1, 14},
+  };
+  for (const auto& c : cases) {
+    EXPECT_TRUE(read_toml(c.text).has_value()) << c.text;
+    const auto refused = read_toml(c.text, TomlDates::Refuse);
+    ASSERT_FALSE(refused.has_value()) << c.text;
+    EXPECT_EQ(refused.error().line, c.line) << c.text;
+    EXPECT_EQ(refused.error().column, c.column) << c.text;
+    EXPECT_NE(refused.error().message.find("a date or time is not allowed here"), std::string::npos);
+  }
+  EXPECT_TRUE(read_toml("s = \"1979-05-27\"\n", TomlDates::Refuse).has_value());
+}
+
 TEST(ReadToml, ReadsEmptyAndCommentOnlyDocuments) {
   EXPECT_EQ(read_ok(""), nlohmann::ordered_json::object());
   EXPECT_EQ(read_ok("# only a comment\n\n"), nlohmann::ordered_json::object());
