@@ -145,4 +145,10 @@ Envelope success_envelope_for_binary(std::string_view command, nlohmann::json da
                            std::move(data));
 }
 
+bool is_envelope_value(const nlohmann::json& value) {
+  if (!value.is_object()) return false;
+  const auto status = value.find("status");
+  return status != value.end() && status->is_string() && value.contains("command");
+}
+
 }  // namespace zib::agent

@@ -74,6 +74,11 @@ class Envelope {
 // present (absent ones as null); objects keep their keys in byte order.
 nlohmann::json serialize_envelope(const Envelope& envelope);
 
+// True for a value that already is an envelope: an object whose "status" is
+// a string and which has a "command" member (of any value). Output steps
+// wrap every other value into a success envelope.
+bool is_envelope_value(const nlohmann::json& value);
+
 // The direct form: the fields in declared order, for the failure envelopes
 // that are written straight to JSON text.
 nlohmann::ordered_json envelope_to_ordered_json(const Envelope& envelope);

@@ -139,12 +139,6 @@ std::string csv_line(const std::vector<std::string>& fields, bool escape) {
 
 }  // namespace
 
-bool is_envelope_value(const nlohmann::json& value) {
-  if (!value.is_object()) return false;
-  const auto status = value.find("status");
-  return status != value.end() && status->is_string() && value.contains("command");
-}
-
 std::string cell_text(const nlohmann::json& value) {
   switch (value.type()) {
     case nlohmann::json::value_t::null: return {};

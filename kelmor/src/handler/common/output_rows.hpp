@@ -12,14 +12,14 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "agent/envelope.hpp"
 #include "agent/output.hpp"
 
 namespace zib::kelmor::handler {
 
 using ColumnList = std::vector<std::string>;
 
-// A JSON object with a string "status" and a "command" of any value.
-bool is_envelope_value(const nlohmann::json& value);
+using agent::is_envelope_value;
 
 // The rendered cell: "" for null, "true"/"false", a number as JSON writes
 // it, a string without quotes, arrays and objects as compact JSON.

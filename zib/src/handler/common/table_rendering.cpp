@@ -160,12 +160,6 @@ std::optional<std::string> pagination_footer(const json& value) {
 
 }  // namespace
 
-bool is_envelope_value(const json& value) {
-  if (!value.is_object()) return false;
-  const auto status = value.find("status");
-  return status != value.end() && status->is_string() && value.contains("command");
-}
-
 const json& table_source(const json& value) {
   if (!value.is_object()) return value;
   const json* object = &value;

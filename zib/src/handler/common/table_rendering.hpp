@@ -11,6 +11,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "agent/envelope.hpp"
 #include "agent/output.hpp"
 
 namespace zib::jovzib::handler {
@@ -18,8 +19,7 @@ namespace zib::jovzib::handler {
 // Member names in the order a list command shows them.
 using ColumnList = std::vector<std::string>;
 
-// An object whose "status" is a string and which has a "command" member.
-bool is_envelope_value(const nlohmann::json& value);
+using agent::is_envelope_value;
 
 // The part of `value` that is tabulated: an envelope's "data" (the envelope
 // itself without one), and of a raw response record ("status_code",
