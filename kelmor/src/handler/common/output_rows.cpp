@@ -11,12 +11,6 @@ namespace zib::kelmor::handler {
 
 namespace {
 
-bool is_scalar_list(const nlohmann::json& array) {
-  return std::all_of(array.begin(), array.end(), [](const nlohmann::json& element) {
-    return element.is_boolean() || element.is_number() || element.is_string();
-  });
-}
-
 bool all_objects(const nlohmann::json& array) {
   return std::all_of(array.begin(), array.end(),
                      [](const nlohmann::json& element) { return element.is_object(); });
@@ -50,34 +44,6 @@ const nlohmann::json* only_array_member(const nlohmann::json& object) {
     found = &member;
   }
   return found;
-}
-
-std::string joined(const nlohmann::json& array, std::string_view separator) {
-  std::string text;
-  for (std::size_t i = 0; i < array.size(); ++i) {
-    if (i > 0) text += separator;
-    text += cell_text(array[i]);
-  }
-  return text;
-}
-
-void flatten_into(std::string_view prefix, const nlohmann::json& value,
-                  std::vector<std::pair<std::string, std::string>>& rows) {
-  if (!value.is_object()) {
-    rows.emplace_back(std::string(prefix), cell_text(value));
-    return;
-  }
-  for (auto member = value.begin(); member != value.end(); ++member) {
-    std::string field =
-        prefix.empty() ? member.key() : std::string(prefix) + "." + member.key();
-    if (member->is_array() && is_scalar_list(*member)) {
-      rows.emplace_back(std::move(field), joined(*member, ", "));
-    } else if (member->is_object()) {
-      flatten_into(field, *member, rows);
-    } else {
-      rows.emplace_back(std::move(field), cell_text(*member));
-    }
-  }
 }
 
 const nlohmann::json& table_subject(const nlohmann::json& value) {
@@ -139,15 +105,6 @@ std::string csv_line(const std::vector<std::string>& fields, bool escape) {
 
 }  // namespace
 
-std::string cell_text(const nlohmann::json& value) {
-  switch (value.type()) {
-    case nlohmann::json::value_t::null: return {};
-    case nlohmann::json::value_t::boolean: return value.get<bool>() ? "true" : "false";
-    case nlohmann::json::value_t::string: return value.get<std::string>();
-    default: return platform::dump_json(value);
-  }
-}
-
 const nlohmann::json* find_row_list(const nlohmann::json& subject,
                                     const std::optional<ColumnList>& columns) {
   if (subject.is_array()) return &subject;
@@ -176,7 +133,11 @@ std::vector<std::string> collect_columns(const nlohmann::json& rows,
 std::vector<std::pair<std::string, std::string>> flatten_fields(std::string_view prefix,
                                                                 const nlohmann::json& value) {
   std::vector<std::pair<std::string, std::string>> rows;
-  flatten_into(prefix, value, rows);
+  if (value.is_object()) {
+    agent::append_flattened_members(prefix, value, rows);
+  } else {
+    rows.emplace_back(std::string(prefix), cell_text(value));
+  }
   return rows;
 }
 

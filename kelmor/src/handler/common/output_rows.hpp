@@ -14,16 +14,14 @@
 
 #include "agent/envelope.hpp"
 #include "agent/output.hpp"
+#include "agent/table_cells.hpp"
 
 namespace zib::kelmor::handler {
 
 using ColumnList = std::vector<std::string>;
 
+using agent::cell_text;
 using agent::is_envelope_value;
-
-// The rendered cell: "" for null, "true"/"false", a number as JSON writes
-// it, a string without quotes, arrays and objects as compact JSON.
-std::string cell_text(const nlohmann::json& value);
 
 // The array whose elements become rows, or nullptr: an array is itself the
 // list. In an object, with columns, the first non-empty array member (in
@@ -38,7 +36,9 @@ std::vector<std::string> collect_columns(const nlohmann::json& rows,
                                          const std::optional<ColumnList>& columns);
 
 // (field, text) rows of a value: object members by dotted path, arrays of
-// scalars joined by ", ", other values as their cell text.
+// scalars joined by ", ", other values as their cell text. A value that is
+// not an object is one row named `prefix` with its cell text (a list of
+// scalars is not joined there).
 std::vector<std::pair<std::string, std::string>> flatten_fields(std::string_view prefix,
                                                                 const nlohmann::json& value);
 

@@ -7,7 +7,6 @@
 
 #include "agent/csv.hpp"
 #include "agent/table.hpp"
-#include "platform/json/json_io.hpp"
 
 namespace zib::jovzib::handler {
 
@@ -17,10 +16,6 @@ namespace {
 
 bool is_raw_response_record(const json& object) {
   return object.contains("status_code") && object.contains("headers") && object.contains("body");
-}
-
-bool is_scalar(const json& value) {
-  return value.is_boolean() || value.is_number() || value.is_string();
 }
 
 // How many of the listed columns the first object item of `array` holds.
@@ -68,31 +63,6 @@ const json* only_array_member(const json& object) {
 
 bool all_objects(const json& rows) {
   return std::all_of(rows.begin(), rows.end(), [](const json& row) { return row.is_object(); });
-}
-
-std::string joined_cell_texts(const json& items) {
-  std::string joined;
-  bool first = true;
-  for (const auto& item : items) {
-    if (!first) joined += ", ";
-    joined += cell_text(item);
-    first = false;
-  }
-  return joined;
-}
-
-void flatten_into(const json& object, const std::string& prefix,
-                  std::vector<std::pair<std::string, std::string>>& out) {
-  for (const auto& [key, member] : object.items()) {
-    const std::string path = prefix.empty() ? key : prefix + "." + key;
-    if (member.is_object()) {
-      flatten_into(member, path, out);
-    } else if (member.is_array() && std::all_of(member.begin(), member.end(), is_scalar)) {
-      out.emplace_back(path, joined_cell_texts(member));
-    } else {
-      out.emplace_back(path, cell_text(member));
-    }
-  }
 }
 
 agent::TableModel object_rows_model(const json& rows, const std::optional<ColumnList>& columns) {
@@ -199,16 +169,9 @@ std::vector<std::string> table_columns(const json& rows,
   return names;
 }
 
-std::string cell_text(const json& value) {
-  if (value.is_null()) return {};
-  if (value.is_string()) return value.get<std::string>();
-  if (value.is_boolean()) return value.get<bool>() ? "true" : "false";
-  return platform::dump_json(value);
-}
-
 std::vector<std::pair<std::string, std::string>> flatten_field_rows(const json& object) {
   std::vector<std::pair<std::string, std::string>> out;
-  if (object.is_object()) flatten_into(object, "", out);
+  agent::append_flattened_members("", object, out);
   return out;
 }
 

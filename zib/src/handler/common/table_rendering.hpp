@@ -13,12 +13,14 @@
 
 #include "agent/envelope.hpp"
 #include "agent/output.hpp"
+#include "agent/table_cells.hpp"
 
 namespace zib::jovzib::handler {
 
 // Member names in the order a list command shows them.
 using ColumnList = std::vector<std::string>;
 
+using agent::cell_text;
 using agent::is_envelope_value;
 
 // The part of `value` that is tabulated: an envelope's "data" (the envelope
@@ -36,12 +38,8 @@ const nlohmann::json* select_table_rows(const nlohmann::json& source,
 std::vector<std::string> table_columns(const nlohmann::json& rows,
                                        const std::optional<ColumnList>& columns);
 
-// null "", bools "true"/"false", numbers and containers as compact JSON,
-// strings unquoted.
-std::string cell_text(const nlohmann::json& value);
-
 // (field path, cell text) for every leaf of an object, paths joined by ".",
-// arrays of scalars joined by ", ".
+// arrays of scalars joined by ", ". Nothing for a value that is not an object.
 std::vector<std::pair<std::string, std::string>> flatten_field_rows(
     const nlohmann::json& object);
 

@@ -1,0 +1,66 @@
+#include "agent/table_cells.hpp"
+
+#include <algorithm>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/json/json_io.hpp"
+
+namespace zib::agent {
+
+namespace {
+
+bool is_scalar(const nlohmann::json& value) {
+  return value.is_boolean() || value.is_number() || value.is_string();
+}
+
+std::string member_path(std::string_view prefix, const std::string& key) {
+  if (prefix.empty()) return key;
+  std::string path(prefix);
+  path += '.';
+  path += key;
+  return path;
+}
+
+}  // namespace
+
+std::string cell_text(const nlohmann::json& value) {
+  switch (value.type()) {
+    case nlohmann::json::value_t::null: return {};
+    case nlohmann::json::value_t::boolean: return value.get<bool>() ? "true" : "false";
+    case nlohmann::json::value_t::string: return value.get<std::string>();
+    default: return platform::dump_json(value);
+  }
+}
+
+bool is_scalar_list(const nlohmann::json& value) {
+  return value.is_array() && std::all_of(value.begin(), value.end(), is_scalar);
+}
+
+std::string join_cell_texts(const nlohmann::json& array) {
+  std::string joined;
+  bool first = true;
+  for (const auto& element : array) {
+    if (!first) joined += ", ";
+    joined += cell_text(element);
+    first = false;
+  }
+  return joined;
+}
+
+void append_flattened_members(std::string_view prefix, const nlohmann::json& object,
+                              std::vector<FieldRow>& rows) {
+  if (!object.is_object()) return;
+  for (auto member = object.begin(); member != object.end(); ++member) {
+    std::string path = member_path(prefix, member.key());
+    if (member->is_object()) {
+      append_flattened_members(path, *member, rows);
+    } else if (is_scalar_list(*member)) {
+      rows.emplace_back(std::move(path), join_cell_texts(*member));
+    } else {
+      rows.emplace_back(std::move(path), cell_text(*member));
+    }
+  }
+}
+
+}  // namespace zib::agent

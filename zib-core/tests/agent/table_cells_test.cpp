@@ -1,0 +1,90 @@
+#include "agent/table_cells.hpp"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace zib::agent {
+namespace {
+
+using nlohmann::json;
+using FieldRows = std::vector<FieldRow>;
+
+TEST(TableCellText, WritesEachKindOfValue) {
+  const std::vector<std::pair<json, std::string>> cases = {
+      {nullptr, ""},
+      {true, "true"},
+      {false, "false"},
+      {0, "0"},
+      {-7, "-7"},
+      {18446744073709551615ULL, "18446744073709551615"},
+      {1.5, "1.5"},
+      {"", ""},
+      {"a \"b\", c\nd", "a \"b\", c\nd"},
+      {json::array(), "[]"},
+      {json::object(), "{}"},
+      {json::array({1, "x", nullptr}), R"([1,"x",null])"},
+      {json{{"b", 1}, {"a", json::array({true})}}, R"({"a":[true],"b":1})"},
+  };
+  for (const auto& [value, text] : cases) EXPECT_EQ(cell_text(value), text) << value;
+}
+
+TEST(TableScalarList, CountsOnlyArraysOfBooleansNumbersAndStrings) {
+  const std::vector<std::pair<json, bool>> cases = {
+      {json::array(), true},
+      {json::array({1, -2.5, "x", false}), true},
+      {json::array({1, nullptr}), false},
+      {json::array({json::array({1})}), false},
+      {json::array({json::object()}), false},
+      {"text", false},
+      {7, false},
+      {nullptr, false},
+      {json::object(), false},
+  };
+  for (const auto& [value, expected] : cases) EXPECT_EQ(is_scalar_list(value), expected) << value;
+}
+
+TEST(TableJoinCellTexts, JoinsElementCellsWithCommaSpace) {
+  EXPECT_EQ(join_cell_texts(json::array()), "");
+  EXPECT_EQ(join_cell_texts(json::array({"only"})), "only");
+  EXPECT_EQ(join_cell_texts(json::array({"a, b", 1, true, 2.5})), "a, b, 1, true, 2.5");
+}
+
+TEST(TableFlattenMembers, WalksNestedObjectsIntoDottedPaths) {
+  const auto object = json::parse(R"({
+    "a": {"b": 1, "c": ["x", 2], "d": {"e": null}},
+    "empty": {},
+    "none": [],
+    "mixed": [1, null],
+    "objects": [{"k": 1}],
+    "s": "t"
+  })");
+  FieldRows rows;
+  append_flattened_members("", object, rows);
+  const FieldRows expected = {
+      {"a.b", "1"},      {"a.c", "x, 2"},          {"a.d.e", ""},
+      {"mixed", "[1,null]"}, {"none", ""}, {"objects", R"([{"k":1}])"},
+      {"s", "t"},
+  };
+  EXPECT_EQ(rows, expected);
+}
+
+TEST(TableFlattenMembers, PrefixesPathsAndAppendsAfterExistingRows) {
+  FieldRows rows = {{"kept", "1"}};
+  append_flattened_members("p", json::parse(R"({"q": {"r": true}})"), rows);
+  EXPECT_EQ(rows, (FieldRows{{"kept", "1"}, {"p.q.r", "true"}}));
+}
+
+TEST(TableFlattenMembers, AddsNothingForValuesThatAreNotObjects) {
+  for (const json& value : {json(nullptr), json(5), json("s"), json::array({1, 2})}) {
+    FieldRows rows;
+    append_flattened_members("p", value, rows);
+    EXPECT_TRUE(rows.empty()) << value;
+  }
+}
+
+}  // namespace
+}  // namespace zib::agent
