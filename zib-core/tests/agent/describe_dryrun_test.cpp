@@ -5,16 +5,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "json_keys.hpp"
+
 namespace zib::agent {
 namespace {
 
 using nlohmann::json;
 
-std::vector<std::string> keys_of(const json& object) {
-  std::vector<std::string> keys;
-  for (const auto& [key, value] : object.items()) keys.push_back(key);
-  return keys;
-}
+using test_support::keys_of;
 
 TEST(CommandDescriptionJson, MinimalDescriptionHasOnlyTheAlwaysWrittenMembers) {
   CommandDescription description;

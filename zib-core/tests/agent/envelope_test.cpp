@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "json_keys.hpp"
+
 #include "platform/env/environment.hpp"
 
 namespace zib::agent {
@@ -18,11 +20,7 @@ std::vector<std::string> keys_of(const nlohmann::ordered_json& object) {
   return keys;
 }
 
-std::vector<std::string> keys_of(const json& object) {
-  std::vector<std::string> keys;
-  for (const auto& [key, value] : object.items()) keys.push_back(key);
-  return keys;
-}
+using test_support::keys_of;
 
 ErrorBody not_found_body() {
   const EnvGuard no_last_id = EnvGuard::unset("ZIB_LAST_REQUEST_ID");

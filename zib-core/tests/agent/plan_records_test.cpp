@@ -4,16 +4,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "json_keys.hpp"
+
 namespace zib::agent {
 namespace {
 
 using nlohmann::json;
 
-std::vector<std::string> keys_of(const json& object) {
-  std::vector<std::string> keys;
-  for (const auto& [key, value] : object.items()) keys.push_back(key);
-  return keys;
-}
+using test_support::keys_of;
 
 HighLevelPlan minimal_plan() {
   HighLevelPlan plan;
