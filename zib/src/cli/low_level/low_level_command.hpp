@@ -12,14 +12,21 @@
 #include "platform/cli/command_def.hpp"
 #include "platform/cli/matches.hpp"
 #include "platform/cli/parse_error.hpp"
+#include "zib/src/cli/low_level/action_args.hpp"
+#include "zib/src/cli/low_level/low_level_table.hpp"
 
 namespace zib::jovzib::cli {
 
-// The parsed low-level command: its group, its action and the action's
-// record.
+// The parsed low-level command: its family, its group (the canonical name,
+// also when a hidden alias was typed), its action and the action's record.
+// `action` is empty and `args` absent when the group was given alone.
 struct LowLevelCommand {
+  LowLevelFamily family = LowLevelFamily::Object;
   std::string group;
   std::string action;
+  std::optional<ActionArgs> args;
+
+  bool operator==(const LowLevelCommand&) const = default;
 };
 
 // Adds every low-level group, in the set's order, to the set's command.
@@ -29,7 +36,8 @@ void augment_low_level_groups(platform::cli::CommandDef& command);
 bool is_low_level_group_name(std::string_view name);
 
 // Reads the chosen group and action from the matches of the group's own
-// level (`group_matches`, whose subcommand is the action).
+// level (`group_matches`, whose subcommand is the action). A group without
+// an action is no error here: its handler reports it.
 platform::Expected<LowLevelCommand, platform::cli::ParseError> low_level_command_from_matches(
     std::string_view group, const platform::cli::Matches& group_matches);
 

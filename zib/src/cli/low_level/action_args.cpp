@@ -1,0 +1,111 @@
+#include "zib/src/cli/low_level/action_args.hpp"
+
+#include <charconv>
+
+namespace zib::jovzib::cli {
+namespace {
+
+platform::cli::ParseError missing(std::string_view id) {
+  return platform::cli::make_parse_error(
+      platform::cli::ParseErrorKind::MissingRequiredArgument,
+      "the following required argument was not provided: " + std::string(id));
+}
+
+// The parser has checked and normalised the number already.
+std::optional<std::uint64_t> to_number(const std::string& text) {
+  std::uint64_t value = 0;
+  const char* begin = text.data();
+  if (!text.empty() && text.front() == '+') ++begin;
+  auto [end, error] = std::from_chars(begin, text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+platform::Expected<std::optional<FieldValue>, platform::cli::ParseError> read_field(
+    const OptionRow& row, const platform::cli::Matches& matches) {
+  using Result = std::optional<FieldValue>;
+  switch (row.kind) {
+    case ValueKind::Flag:
+      if (!matches.contains(row.id)) return platform::Unexpected(missing(row.id));
+      return Result(matches.get_flag(row.id));
+    case ValueKind::TextList:
+      return Result(matches.get_many(row.id));
+    case ValueKind::Unsigned: {
+      std::optional<std::string> text = matches.get_one(row.id);
+      if (!text) {
+        if (row.required || !row.default_value.empty()) {
+          return platform::Unexpected(missing(row.id));
+        }
+        return Result();
+      }
+      std::optional<std::uint64_t> value = to_number(*text);
+      if (!value) return platform::Unexpected(missing(row.id));
+      return Result(*value);
+    }
+    default: {
+      std::optional<std::string> text = matches.get_one(row.id);
+      if (!text) {
+        if (row.required) return platform::Unexpected(missing(row.id));
+        return Result();
+      }
+      return Result(std::move(*text));
+    }
+  }
+}
+
+}  // namespace
+
+const std::optional<FieldValue>* ActionArgs::find(std::string_view id) const {
+  for (const auto& [field, value] : fields) {
+    if (field == id) return &value;
+  }
+  return nullptr;
+}
+
+bool ActionArgs::has_field(std::string_view id) const { return find(id) != nullptr; }
+
+std::optional<std::string> ActionArgs::text(std::string_view id) const {
+  const std::optional<FieldValue>* value = find(id);
+  if (value == nullptr || !*value) return std::nullopt;
+  if (const auto* text = std::get_if<std::string>(&**value)) return *text;
+  return std::nullopt;
+}
+
+bool ActionArgs::flag(std::string_view id) const {
+  const std::optional<FieldValue>* value = find(id);
+  if (value == nullptr || !*value) return false;
+  const auto* on = std::get_if<bool>(&**value);
+  return on != nullptr && *on;
+}
+
+std::optional<std::uint64_t> ActionArgs::number(std::string_view id) const {
+  const std::optional<FieldValue>* value = find(id);
+  if (value == nullptr || !*value) return std::nullopt;
+  if (const auto* number = std::get_if<std::uint64_t>(&**value)) return *number;
+  return std::nullopt;
+}
+
+std::vector<std::string> ActionArgs::texts(std::string_view id) const {
+  const std::optional<FieldValue>* value = find(id);
+  if (value == nullptr || !*value) return {};
+  if (const auto* list = std::get_if<std::vector<std::string>>(&**value)) return *list;
+  return {};
+}
+
+BucketTarget ActionArgs::bucket_target() const {
+  return BucketTarget{text(kBucketPosId), text(kBucketFlagId)};
+}
+
+platform::Expected<ActionArgs, platform::cli::ParseError> read_action_args(
+    const ActionRow& action, const platform::cli::Matches& matches) {
+  ActionArgs args;
+  args.record = action.record;
+  for (const OptionRow& row : action.options) {
+    auto value = read_field(row, matches);
+    if (!value) return platform::Unexpected(std::move(value.error()));
+    args.fields.emplace_back(row.id, std::move(*value));
+  }
+  return args;
+}
+
+}  // namespace zib::jovzib::cli

@@ -1,0 +1,208 @@
+#include "zib/src/cli/low_level/low_level_table.hpp"
+
+#include <utility>
+
+#include "platform/cli/value_parsers.hpp"
+#include "zib/src/cli/low_level/bucket_target.hpp"
+
+namespace zib::jovzib::cli {
+namespace {
+
+using platform::cli::ArgDef;
+using platform::cli::ArgGroup;
+using platform::cli::CommandDef;
+
+std::string kebab(std::string_view id) {
+  std::string out(id);
+  for (char& c : out) {
+    if (c == '_') c = '-';
+  }
+  return out;
+}
+
+std::string upper(std::string_view id) {
+  std::string out(id);
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return out;
+}
+
+ArgDef base_arg(const OptionRow& row) {
+  if (row.long_name.empty()) return ArgDef::positional(row.id);
+  switch (row.kind) {
+    case ValueKind::Flag:
+      return ArgDef::flag(row.id);
+    case ValueKind::TextList: {
+      ArgDef arg = ArgDef::option(row.id);
+      arg.repeatable();
+      return arg;
+    }
+    default:
+      return ArgDef::option(row.id);
+  }
+}
+
+ArgDef option_arg(const OptionRow& row) {
+  ArgDef arg = base_arg(row);
+  if (!row.long_name.empty()) arg.long_name(row.long_name);
+  if (row.kind != ValueKind::Flag) arg.value_name(row.value_name);
+  switch (row.kind) {
+    case ValueKind::Unsigned:
+      arg.value_parser(platform::cli::unsigned_integer_parser(0, row.max));
+      break;
+    case ValueKind::BucketUri:
+      arg.value_parser(bucket_uri_value_parser());
+      break;
+    case ValueKind::BucketName:
+      arg.value_parser(bucket_flag_value_parser());
+      break;
+    case ValueKind::ObjectListUri:
+      arg.value_parser(object_list_uri_value_parser());
+      break;
+    default:
+      break;
+  }
+  arg.help(row.help);
+  if (row.required) arg.required();
+  if (!row.default_value.empty()) arg.default_value(row.default_value);
+  if (!row.conflicts_with.empty()) arg.conflicts_with(row.conflicts_with);
+  if (!row.hidden_alias.empty()) arg.hidden_long_alias(row.hidden_alias);
+  return arg;
+}
+
+bool has_bucket_target(const ActionRow& action) {
+  for (const OptionRow& row : action.options) {
+    if (row.id == kBucketPosId) return true;
+  }
+  return false;
+}
+
+// The record's own argument group: it lists the record's option ids, or
+// none when the record embeds the bucket selector, which brings its group.
+void add_record_groups(CommandDef& command, const ActionRow& action) {
+  ArgGroup record{action.record, {}, true, false};
+  if (has_bucket_target(action)) {
+    command.group(std::move(record));
+    command.group(ArgGroup{"BucketTarget", {std::string(kBucketPosId), std::string(kBucketFlagId)},
+                           true, false});
+    return;
+  }
+  for (const OptionRow& row : action.options) record.members.push_back(row.id);
+  command.group(std::move(record));
+}
+
+CommandDef action_command(const ActionRow& action) {
+  CommandDef command(action.name);
+  add_record_groups(command, action);
+  for (const OptionRow& row : action.options) command.arg(option_arg(row));
+  command.about(action.about);
+  return command;
+}
+
+OptionRow value_row(std::string id, std::string help, std::string help_zh) {
+  OptionRow row;
+  row.long_name = kebab(id);
+  row.value_name = upper(id);
+  row.id = std::move(id);
+  row.help = std::move(help);
+  row.help_zh = std::move(help_zh);
+  return row;
+}
+
+std::vector<GroupRow> build_groups() {
+  std::vector<GroupRow> groups;
+  groups.push_back(bucket_group_row());
+  groups.push_back(object_group_row());
+  groups.push_back(multipart_group_row());
+  groups.push_back(turbo_group_row());
+  for (GroupRow& group : bucket_config_group_rows()) groups.push_back(std::move(group));
+  for (GroupRow& group : advanced_group_rows()) groups.push_back(std::move(group));
+  return groups;
+}
+
+}  // namespace
+
+OptionRow text_option(std::string id, std::string help, std::string help_zh) {
+  return value_row(std::move(id), std::move(help), std::move(help_zh));
+}
+
+OptionRow required_text_option(std::string id, std::string help, std::string help_zh) {
+  OptionRow row = value_row(std::move(id), std::move(help), std::move(help_zh));
+  row.required = true;
+  return row;
+}
+
+OptionRow flag_option(std::string id, std::string help, std::string help_zh) {
+  OptionRow row = value_row(std::move(id), std::move(help), std::move(help_zh));
+  row.kind = ValueKind::Flag;
+  row.value_name.clear();
+  return row;
+}
+
+OptionRow unsigned_option(std::string id, std::uint64_t max, std::string help,
+                          std::string help_zh) {
+  OptionRow row = value_row(std::move(id), std::move(help), std::move(help_zh));
+  row.kind = ValueKind::Unsigned;
+  row.max = max;
+  return row;
+}
+
+OptionRow positional_option(std::string id, std::string value_name, std::string help,
+                            std::string help_zh) {
+  OptionRow row = value_row(std::move(id), std::move(help), std::move(help_zh));
+  row.long_name.clear();
+  row.value_name = std::move(value_name);
+  return row;
+}
+
+std::vector<OptionRow> bucket_target_options() {
+  OptionRow uri = positional_option(std::string(kBucketPosId), "URI", "Bucket URI (zib://bucket)",
+                                    "存储桶 URI（zib://bucket）");
+  uri.kind = ValueKind::BucketUri;
+  OptionRow flag = text_option(std::string(kBucketFlagId), "Bucket name (flag style)",
+                               "Bucket 名称（flag 形式）");
+  flag.long_name = "bucket";
+  flag.value_name = "BUCKET";
+  flag.kind = ValueKind::BucketName;
+  return {std::move(uri), std::move(flag)};
+}
+
+std::vector<OptionRow> join_options(std::initializer_list<std::vector<OptionRow>> runs) {
+  std::vector<OptionRow> out;
+  for (const std::vector<OptionRow>& run : runs) out.insert(out.end(), run.begin(), run.end());
+  return out;
+}
+
+const std::vector<GroupRow>& low_level_groups() {
+  static const std::vector<GroupRow> groups = build_groups();
+  return groups;
+}
+
+const GroupRow* find_low_level_group(std::string_view word) {
+  for (const GroupRow& group : low_level_groups()) {
+    if (group.name == word || (!group.hidden_alias.empty() && group.hidden_alias == word)) {
+      return &group;
+    }
+  }
+  return nullptr;
+}
+
+const ActionRow* find_low_level_action(const GroupRow& group, std::string_view name) {
+  for (const ActionRow& action : group.actions) {
+    if (action.name == name) return &action;
+  }
+  return nullptr;
+}
+
+CommandDef group_command(const GroupRow& group) {
+  CommandDef command(group.name);
+  command.group(ArgGroup{group.record, {}, true, false});
+  for (const ActionRow& action : group.actions) command.subcommand(action_command(action));
+  if (!group.after_help.empty()) command.after_help(group.after_help);
+  if (!group.hidden_alias.empty()) command.hidden_alias(group.hidden_alias);
+  command.about(group.about).clear_long_about();
+  return command;
+}
+
+}  // namespace zib::jovzib::cli

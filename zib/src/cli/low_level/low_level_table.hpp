@@ -1,0 +1,115 @@
+#pragma once
+
+// The low-level groups as data: one row per group, action and option. The
+// rows are walked to register the parser definitions, to read a parse back
+// into a record and to list the help texts with their Chinese forms, so a
+// group is declared once and every consumer sees the same shape.
+
+#include <cstdint>
+#include <initializer_list>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/cli/command_def.hpp"
+
+namespace zib::jovzib::cli {
+
+// How an option takes its value and what the record keeps of it.
+enum class ValueKind {
+  Text,           // one value kept as typed
+  Flag,           // no value: true when given
+  Unsigned,       // a decimal number with an optional "+", within [0, max]
+  TextList,       // repeatable, every value kept in order
+  BucketUri,      // positional zib://bucket, kept as the bucket name
+  BucketName,     // --bucket NAME, kept trimmed
+  ObjectListUri,  // positional zib://bucket[/prefix], kept trimmed
+};
+
+inline constexpr std::uint64_t kU8Max = 255;
+inline constexpr std::uint64_t kU32Max = 4294967295ULL;
+inline constexpr std::uint64_t kU64Max = 18446744073709551615ULL;
+
+// One option of an action. An empty `long_name` makes it positional.
+struct OptionRow {
+  std::string id;
+  std::string long_name;
+  std::string value_name;
+  ValueKind kind = ValueKind::Text;
+  std::string help;
+  std::string help_zh;  // empty: no Chinese text of its own
+  bool required = false;
+  std::string default_value;  // empty: none
+  std::uint64_t max = kU64Max;  // the upper bound of an Unsigned value
+  std::string conflicts_with;   // an id of the same action, or empty
+  std::string hidden_alias;     // a second long name not shown in help
+};
+
+// One action (subcommand) of a group, with the record its options fill.
+struct ActionRow {
+  std::string name;
+  std::string about;
+  std::string about_zh;
+  std::string record;
+  std::vector<OptionRow> options;
+};
+
+// Which handler family a group belongs to.
+enum class LowLevelFamily { Object, Bucket, Multipart, Turbo, BucketConfig, Advanced };
+
+struct GroupRow {
+  std::string name;
+  std::string about;
+  std::string about_zh;
+  std::string after_help;     // empty: none
+  std::string after_help_zh;  // the Chinese form of the after-help text
+  std::string hidden_alias;   // empty: none
+  std::string record;         // e.g. "QuotaCommand"
+  LowLevelFamily family;
+  std::vector<ActionRow> actions;
+};
+
+// Option ids of the shared bucket selector.
+inline constexpr std::string_view kBucketPosId = "bucket_pos";
+inline constexpr std::string_view kBucketFlagId = "bucket_flag";
+
+// Row builders for the common shapes.
+OptionRow text_option(std::string id, std::string help, std::string help_zh = {});
+OptionRow required_text_option(std::string id, std::string help, std::string help_zh = {});
+OptionRow flag_option(std::string id, std::string help, std::string help_zh = {});
+OptionRow unsigned_option(std::string id, std::uint64_t max, std::string help,
+                          std::string help_zh = {});
+OptionRow positional_option(std::string id, std::string value_name, std::string help,
+                            std::string help_zh = {});
+
+// The shared bucket selector: positional `zib://bucket` and `--bucket`.
+std::vector<OptionRow> bucket_target_options();
+
+// Joins runs of options into one list, in order.
+std::vector<OptionRow> join_options(std::initializer_list<std::vector<OptionRow>> runs);
+
+// Every low-level group in the order of the set's command list.
+const std::vector<GroupRow>& low_level_groups();
+
+// The group answering to `word` (its name or hidden alias), or nullptr.
+const GroupRow* find_low_level_group(std::string_view word);
+
+// The action of `group` named `name` exactly, or nullptr.
+const ActionRow* find_low_level_action(const GroupRow& group, std::string_view name);
+
+// The parser definition of one group with its actions and options.
+platform::cli::CommandDef group_command(const GroupRow& group);
+
+// The advanced groups' shared argument set, in help order.
+std::vector<OptionRow> generic_args_options();
+
+// The group tables of each family, in their own order.
+GroupRow bucket_group_row();
+GroupRow object_group_row();
+GroupRow multipart_group_row();
+GroupRow turbo_group_row();
+std::vector<GroupRow> bucket_config_group_rows();
+std::vector<GroupRow> advanced_group_rows();
+
+}  // namespace zib::jovzib::cli
