@@ -16,7 +16,7 @@ constexpr const char* kTrafficHelpZh = "流量限制（bps）";
 std::vector<OptionRow> bucket_pair() {
   std::vector<OptionRow> pair = bucket_target_options();
   pair[0].id = "uri";
-  pair[0].conflicts_with = "bucket_name";
+  pair[0].conflicts = {"bucket_name"};
   pair[1].id = "bucket_name";
   return pair;
 }
@@ -75,7 +75,7 @@ std::vector<OptionRow> bucket_create_options() {
 std::vector<OptionRow> bucket_delete_options() {
   OptionRow destroy = flag_option("destroy", "Destroy bucket permanently (?destroy)",
                                   "永久销毁 Bucket（?destroy）");
-  destroy.conflicts_with = "force";
+  destroy.conflicts = {"force"};
   return join_options({bucket_pair(),
                        {flag_option("force", "Force delete bucket contents first (?force)",
                                     "先强制删除 Bucket 内容（?force）"),

@@ -66,7 +66,7 @@ ArgDef option_arg(const OptionRow& row) {
   arg.help(row.help);
   if (row.required) arg.required();
   if (!row.default_value.empty()) arg.default_value(row.default_value);
-  if (!row.conflicts_with.empty()) arg.conflicts_with(row.conflicts_with);
+  for (const std::string& other : row.conflicts) arg.conflicts_with(other);
   if (!row.hidden_alias.empty()) arg.hidden_long_alias(row.hidden_alias);
   return arg;
 }

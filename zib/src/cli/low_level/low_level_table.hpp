@@ -42,7 +42,7 @@ struct OptionRow {
   bool required = false;
   std::string default_value;  // empty: none
   std::uint64_t max = kU64Max;  // the upper bound of an Unsigned value
-  std::string conflicts_with;   // an id of the same action, or empty
+  std::vector<std::string> conflicts;  // ids of the same action
   std::string hidden_alias;     // a second long name not shown in help
 };
 

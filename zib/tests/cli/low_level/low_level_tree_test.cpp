@@ -15,7 +15,7 @@ namespace {
 using platform::cli::CommandDef;
 
 const std::vector<std::pair<std::string, std::size_t>> kGroupsAndActionCounts = {
-    {"bucket", 7}, {"object", 0}, {"multipart", 7}, {"turbo", 4},
+    {"bucket", 7}, {"object", 32}, {"multipart", 7}, {"turbo", 4},
     // bucket configuration
     {"quota", 2}, {"policy", 3}, {"lifecycle", 3}, {"storageclass", 1}, {"cors", 3},
     {"versioning", 2}, {"replication", 3}, {"encryption", 3}, {"custom-domain", 5},
@@ -83,7 +83,7 @@ TEST(LowLevelTree, EveryActionAndOptionOfTheRowsIsRegisteredExactlyOnce) {
       ++actions;
     }
   }
-  EXPECT_EQ(actions, 7u + 0 + 7 + 4 + 77 + 144);
+  EXPECT_EQ(actions, 7u + 32 + 7 + 4 + 77 + 144);
 }
 
 TEST(LowLevelTree, AdvancedActionsCarryTheTwentyThreeGenericOptions) {
