@@ -11,7 +11,7 @@ namespace zib::jovzib::cli {
 namespace {
 
 constexpr const char* kBodyHelp = "Full request body JSON or file://path";
-constexpr const char* kBodyHelpZh = "完整的请求体 JSON 或 file://path";
+constexpr const char* kBodyHelpZh = "完整的请求正文 JSON 或 file://path";
 constexpr const char* kMd5Help = "Content-MD5 header; auto-computed when omitted";
 constexpr const char* kMd5HelpZh = "Content-MD5 请求头；省略时自动计算";
 constexpr const char* kConfirmHelp = "Confirm destructive delete before execution";
@@ -78,7 +78,7 @@ ActionSpec delete_before(std::string about, std::string about_zh) {
 OptionRow inventory_id() { return required_text_option("id", "Inventory configuration ID", "清单配置 ID"); }
 
 OptionRow task_id(bool required) {
-  OptionRow row = text_option("task_id", "Redundancy transition task ID", "冗余转换任务 ID");
+  OptionRow row = text_option("task_id", "Redundancy transition task ID", "冗余类型转换任务 ID");
   row.required = required;
   row.hidden_alias = "x-zib-redundancy-transition-taskid";
   return row;
@@ -92,7 +92,7 @@ std::vector<OptionRow> acl_set_options() {
       text_option("grant_full_control", "Grant full control permission header", "授予完全控制权限的请求头"),
       text_option("grant_read", "Grant read permission header", "授予读取权限的请求头"),
       text_option("grant_read_non_list", "Grant read without list permission header",
-                  "授予无列举能力读取权限的请求头"),
+                  "授予无列举能力的读取权限的请求头"),
       text_option("grant_read_acp", "Grant read ACP permission header", "授予读取 ACP 权限的请求头"),
       text_option("grant_write", "Grant write permission header", "授予写入权限的请求头"),
       text_option("grant_write_acp", "Grant write ACP permission header", "授予写入 ACP 权限的请求头"),
@@ -107,7 +107,7 @@ std::vector<GroupRow> bucket_config_group_rows() {
       "quota", "Bucket storage quota", "Bucket 存储配额",
       {set_body("Set bucket quota", "设置 Bucket 配额",
                 {config("Full quota request body JSON or file://path",
-                        "完整的配额请求体 JSON 或 file://path")}),
+                        "完整的配额请求正文 JSON 或 file://path")}),
        {"get", "Get bucket quota", "获取 Bucket 配额", bucket_target_options(), "BucketArg"}}));
   groups.push_back(config_group(
       "policy", "Bucket policy management", "Bucket 策略管理",
@@ -191,10 +191,10 @@ std::vector<GroupRow> bucket_config_group_rows() {
        {"list", "List inventory configurations", "列出清单配置",
         bucket_then({text_option("continuation_token", "Continuation token", "分页续传 token")})}}));
   groups.push_back(config_group(
-      "tagging", "Bucket tagging management", "Bucket 标签管理",
-      {get("Get bucket tagging", "获取 Bucket 标签"),
-       set_body("Set bucket tagging", "设置 Bucket 标签", {config(), md5()}),
-       delete_after("Delete bucket tagging", "删除 Bucket 标签", confirm())}));
+      "tagging", "Bucket tagging management", "Bucket tag 管理",
+      {get("Get bucket tagging", "获取 Bucket tag"),
+       set_body("Set bucket tagging", "设置 Bucket tag", {config(), md5()}),
+       delete_after("Delete bucket tagging", "删除 Bucket tag", confirm())}));
   groups.push_back(config_group("acl", "Bucket ACL management", "Bucket ACL 管理",
                                 {get("Get bucket ACL", "获取 Bucket ACL"),
                                  {"set", "Set bucket ACL", "设置 Bucket ACL", acl_set_options()}}));
@@ -213,9 +213,9 @@ std::vector<GroupRow> bucket_config_group_rows() {
       {get("Get access monitor status", "获取访问监控状态"),
        set_body("Set access monitor status", "设置访问监控状态", {config(), md5()})}));
   groups.push_back(config_group(
-      "worm", "WORM / object lock configuration", "WORM / 对象锁定配置",
-      {get("Get WORM (object lock) configuration", "获取 WORM（对象锁定）配置"),
-       set_body("Set WORM (object lock) configuration", "设置 WORM（对象锁定）配置",
+      "worm", "WORM / object lock configuration", "WORM / 对象锁配置",
+      {get("Get WORM (object lock) configuration", "获取 WORM（对象锁）配置"),
+       set_body("Set WORM (object lock) configuration", "设置 WORM（对象锁）配置",
                 {config(), md5()})}));
   groups.push_back(config_group(
       "trash", "Bucket trash configuration", "Bucket 回收站配置",
@@ -265,18 +265,18 @@ std::vector<GroupRow> bucket_config_group_rows() {
        set_body("Set max-age configuration", "设置 max-age 配置", {config(), md5()}),
        delete_after("Delete max-age configuration", "删除 max-age 配置", force())}));
   groups.push_back(config_group(
-      "redundancy-transition", "Data redundancy transition", "数据冗余转换",
-      {{"create", "Create a redundancy transition task", "创建冗余转换任务",
+      "redundancy-transition", "Data redundancy transition", "数据冗余类型转换",
+      {{"create", "Create a redundancy transition task", "创建冗余类型转换任务",
         bucket_then({config("Configuration (JSON or file://path)", "配置（JSON 或 file://path）"),
                      md5()})},
-       {"delete", "Delete a redundancy transition task", "删除冗余转换任务",
+       {"delete", "Delete a redundancy transition task", "删除冗余类型转换任务",
         bucket_then({task_id(false), force()})},
-       {"get", "Get a redundancy transition task", "获取冗余转换任务", bucket_then({task_id(true)})},
-       {"list", "List redundancy transition tasks", "列出冗余转换任务",
+       {"get", "Get a redundancy transition task", "获取冗余类型转换任务", bucket_then({task_id(true)})},
+       {"list", "List redundancy transition tasks", "列出冗余类型转换任务",
         bucket_then({text_option("continuation_token", "Continuation token for listing tasks",
-                                 "列举任务的分页续传 token")})},
+                                 "列举任务的续传 token")})},
        {"get-remaining-time", "Get remaining time for a redundancy transition task",
-        "获取冗余转换任务的剩余时间", bucket_then({task_id(false)})}}));
+        "获取冗余类型转换任务的剩余时间", bucket_then({task_id(false)})}}));
   return groups;
 }
 

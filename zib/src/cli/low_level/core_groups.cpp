@@ -41,7 +41,7 @@ std::vector<OptionRow> bucket_create_options() {
   storage_class.default_value = "STANDARD";
   return join_options({
       bucket_pair(),
-      {text_option("region", "Region override for this request", "本次请求使用的 Region"),
+      {text_option("region", "Region override for this request", "本次请求的区域覆盖"),
        std::move(storage_class),
        text_option("bucket_type", "Bucket type header (x-zib-bucket-type; allowed: fns, hns)",
                    "Bucket 类型请求头（x-zib-bucket-type；可选值：fns、hns）"),
@@ -49,7 +49,7 @@ std::vector<OptionRow> bucket_create_options() {
                    "项目名称请求头（x-zib-project-name）"),
        flag_option("bucket_object_lock_enabled",
                    "Enable bucket object lock (x-zib-bucket-object-lock-enabled=true)",
-                   "启用 Bucket 对象锁定（x-zib-bucket-object-lock-enabled=true）"),
+                   "启用 Bucket 对象锁（x-zib-bucket-object-lock-enabled=true）"),
        text_option("acl",
                    "Bucket ACL (x-zib-acl). Allowed: private, public-read, public-read-write, "
                    "authenticated-read, bucket-owner-read, bucket-owner-full-control",
@@ -66,7 +66,7 @@ std::vector<OptionRow> bucket_create_options() {
        text_option("grant_write_acp", "Grant write ACP (x-zib-grant-write-acp)",
                    "授予写入 ACP 权限（x-zib-grant-write-acp）"),
        text_option("az_redundancy", "AZ redundancy (x-zib-az-redundancy). Allowed: single-az, multi-az",
-                   "可用区冗余（x-zib-az-redundancy）。可选值：single-az、multi-az"),
+                   "AZ 冗余类型（x-zib-az-redundancy）。可选值：single-az、multi-az"),
        text_option("tagging", "Object tags (x-zib-tagging; key1=value1&key2=value2)",
                    "对象 tag（x-zib-tagging；key1=value1&key2=value2）")},
   });
@@ -109,14 +109,14 @@ OptionRow if_match() { return text_option("if_match", "If-Match condition", "If-
 OptionRow crc64() { return text_option("hash_crc64ecma", "CRC64 checksum", "CRC64 校验值"); }
 OptionRow plain_md5() { return text_option("content_md5", "Content-MD5 header", "Content-MD5 请求头"); }
 OptionRow guard_object() {
-  return text_option("if_match_guard_object", "Guard object match condition", "守护对象匹配条件");
+  return text_option("if_match_guard_object", "Guard object match condition", "对象匹配保护条件");
 }
 OptionRow turbo_token() { return text_option("turbo_token", "Turbo token", "Turbo token"); }
 
 std::vector<OptionRow> multipart_create_options() {
   return join_options({
       object_target_options(),
-      {flag_option("forbid_overwrite", "Forbid overwrite existing object", "禁止覆盖已有对象"),
+      {flag_option("forbid_overwrite", "Forbid overwrite existing object", "禁止覆盖已存在对象"),
        etag_pattern()},
       acl_grant_options(),
       {text_option("persistent_headers", "Persistent headers list", "持久化请求头列表"),
@@ -149,7 +149,7 @@ std::vector<OptionRow> multipart_upload_options() {
   return join_options({
       object_target_options(),
       {upload_id(), part_number(),
-       required_text_option("body", "Part body source", "分片数据来源"), plain_md5(),
+       required_text_option("body", "Part body source", "分片正文来源"), plain_md5(),
        text_option("content_sha256", "x-content-sha256 header", "x-content-sha256 请求头"), crc64(),
        unsigned_option("decoded_content_length", kU64Max, "Decoded content length", "解码后的内容长度"),
        traffic_limit()},
@@ -159,8 +159,8 @@ std::vector<OptionRow> multipart_upload_options() {
 std::vector<OptionRow> multipart_complete_options() {
   return join_options({
       object_target_options(),
-      {upload_id(), required_text_option("parts", "Completed parts JSON", "已完成分片 JSON"),
-       flag_option("complete_all", "Complete all parts server-side", "由服务端合并全部分片"),
+      {upload_id(), required_text_option("parts", "Completed parts JSON", "已完成分片的 JSON"),
+       flag_option("complete_all", "Complete all parts server-side", "在服务端合并所有分片"),
        if_unmodified_since(), if_none_match(), if_match(),
        text_option("server_side_encryption",
                    "Server-side encryption algorithm (x-server-side-encryption)",
@@ -211,7 +211,7 @@ std::vector<OptionRow> multipart_list_options() {
        text_option("delimiter", "Delimiter", "分隔符"),
        text_option("key_marker", "Key marker", "Key 标记"),
        text_option("upload_id_marker", "Upload ID marker", "上传 ID 标记"),
-       unsigned_option("max_uploads", kU32Max, "Maximum uploads per response", "单次响应最大上传数"),
+       unsigned_option("max_uploads", kU32Max, "Maximum uploads per response", "单次响应最大上传任务数"),
        text_option("encoding_type", "Encoding type", "编码类型"), fetch_from_kv()},
   });
 }
@@ -235,7 +235,7 @@ std::vector<OptionRow> turbo_append_options() {
   return join_options({
       std::move(target),
       {required_text_option("body", "Data to append (file path or inline)",
-                            "要追加的数据（文件路径或内联内容）"),
+                            "要追加的数据（文件路径或内联数据）"),
        turbo_token(), plain_md5(), crc64(), traffic_limit(), guard_object()},
       acl_grant_options(),
   });
@@ -276,7 +276,7 @@ GroupRow bucket_group_row() {
   group.record = "BucketCommand";
   group.family = LowLevelFamily::Bucket;
   group.actions = {
-      bucket_action("create", "Create a new bucket", "创建新的 Bucket", bucket_create_options()),
+      bucket_action("create", "Create a new bucket", "创建新 Bucket", bucket_create_options()),
       bucket_action("head", "Get bucket metadata (HeadBucket)", "获取 Bucket 元数据（HeadBucket）",
                     bucket_pair()),
       bucket_action("delete", "Delete a bucket", "删除 Bucket", bucket_delete_options()),
@@ -287,7 +287,7 @@ GroupRow bucket_group_row() {
                                  "按 Bucket 类型过滤（x-zib-bucket-type；可选值：fns、hns）")}),
       bucket_action("stat", "Get bucket statistics", "获取 Bucket 统计信息", bucket_pair()),
       bucket_action("info", "Get bucket detailed information", "获取 Bucket 详细信息", bucket_pair()),
-      bucket_action("location", "Get bucket location", "获取 Bucket 所在位置", bucket_pair()),
+      bucket_action("location", "Get bucket location", "获取 Bucket 所在区域", bucket_pair()),
   };
   return group;
 }
@@ -318,9 +318,9 @@ GroupRow multipart_group_row() {
        multipart_abort_options()},
       {"copy", "Upload a part by copy", "通过复制上传分片", "MultipartCopyArgs",
        multipart_copy_options()},
-      {"list-parts", "List uploaded parts", "列出已上传分片", "MultipartListPartsArgs",
+      {"list-parts", "List uploaded parts", "列出已上传的分片", "MultipartListPartsArgs",
        multipart_list_parts_options()},
-      {"list", "List multipart uploads", "列出分片上传任务", "MultipartListArgs",
+      {"list", "List multipart uploads", "列出分片上传", "MultipartListArgs",
        multipart_list_options()},
   };
   return group;
@@ -341,12 +341,12 @@ GroupRow turbo_group_row() {
   group.record = "TurboCommand";
   group.family = LowLevelFamily::Turbo;
   group.actions = {
-      {"open", "Open a turbo channel for an object", "为对象打开 turbo 通道", "TurboOpenArgs",
+      {"open", "Open a turbo channel for an object", "为对象打开 Turbo 通道", "TurboOpenArgs",
        turbo_open_options()},
-      {"append", "Append data to a turbo object", "向 turbo 对象追加数据", "TurboAppendArgs",
+      {"append", "Append data to a turbo object", "向 Turbo 对象追加数据", "TurboAppendArgs",
        turbo_append_options()},
-      {"list", "List turbo sessions", "列出 turbo 会话", "TurboListArgs", turbo_list_options()},
-      {"close", "Close a turbo channel", "关闭 turbo 通道", "TurboCloseArgs", turbo_close_options()},
+      {"list", "List turbo sessions", "列出 Turbo 会话", "TurboListArgs", turbo_list_options()},
+      {"close", "Close a turbo channel", "关闭 Turbo 通道", "TurboCloseArgs", turbo_close_options()},
   };
   return group;
 }

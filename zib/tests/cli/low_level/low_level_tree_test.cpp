@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
+
+#include "platform/cli/help.hpp"
 
 #include "zib/src/cli/low_level/low_level_command.hpp"
 #include "zib/src/cli/low_level/low_level_zh_help.hpp"
@@ -113,6 +116,56 @@ TEST(LowLevelTree, ChineseHelpPairsCoverTheGivenTexts) {
   EXPECT_EQ(pairs.at("Data processing (image styles, workflows, audits)"),
             "数据处理（图片样式、工作流、审计）");
   EXPECT_EQ(pairs.at("Upload ID"), "上传 ID");
+}
+
+
+std::string help_of(const std::vector<std::string>& path) {
+  CommandDef root = testing::test_root();
+  return platform::cli::render_help(root, path, platform::cli::HelpStyle::Short);
+}
+
+TEST(LowLevelHelp, GroupHelpListsActionsInOrderThenTheExamples) {
+  std::string object = help_of({"jov-zib", "object"});
+  while (object.ends_with('\n')) object.pop_back();
+  EXPECT_TRUE(object.starts_with("Object core APIs\n")) << object;
+  std::size_t last = 0;
+  for (const ActionRow& action : find_low_level_group("object")->actions) {
+    std::size_t at = object.find("  " + action.name + " ", last);
+    ASSERT_NE(at, std::string::npos) << action.name;
+    EXPECT_NE(object.find(action.about, at), std::string::npos) << action.name;
+    last = at;
+  }
+  EXPECT_TRUE(object.ends_with(
+      "Examples:\n"
+      "  jov-zib-cli object upload --bucket mybucket --key hello.txt --body file://hello.txt\n"
+      "  jov-zib-cli object download --bucket mybucket --key hello.txt --body ./hello.txt\n"
+      "  jov-zib-cli object head --bucket mybucket --key hello.txt\n"
+      "  jov-zib-cli object delete zib://mybucket/hello.txt --force --confirm "
+      "zib://mybucket/hello.txt\n"
+      "  jov-zib-cli object list --bucket mybucket --prefix logs/\n"
+      "  jov-zib-cli object copy zib://mybucket/src.txt zib://mybucket/dest.txt"))
+      << object;
+  EXPECT_NE(help_of({"jov-zib", "turbo"}).find("  jov-zib-cli turbo close --bucket mybucket"),
+            std::string::npos);
+  EXPECT_NE(help_of({"jov-zib", "bucket"}).find("Bucket core APIs"), std::string::npos);
+}
+
+TEST(LowLevelHelp, ActionHelpShowsItsOwnTextsOnly) {
+  std::string append = help_of({"jov-zib", "turbo", "append"});
+  EXPECT_TRUE(append.starts_with("Append data to a turbo object\n")) << append;
+  EXPECT_NE(append.find("Object path (zib://bucket/key)\n"), std::string::npos) << append;
+
+  std::string get = help_of({"jov-zib", "redundancy-transition", "get"});
+  EXPECT_NE(get.find("--task-id <TASK_ID>"), std::string::npos) << get;
+  EXPECT_EQ(get.find("x-zib-redundancy-transition-taskid"), std::string::npos) << get;
+
+  std::string list = help_of({"jov-zib", "turbo", "list"});
+  EXPECT_TRUE(list.starts_with("List turbo sessions\n")) << list;
+  EXPECT_EQ(list.find("A unified bucket selector"), std::string::npos) << list;
+
+  std::string set = help_of({"jov-zib"});
+  EXPECT_NE(set.find("storageclass"), std::string::npos);
+  EXPECT_EQ(set.find("storgeclass"), std::string::npos);
 }
 
 }  // namespace
