@@ -41,21 +41,16 @@ struct ActionSpec {
 
 GroupRow config_group(std::string name, std::string about, std::string about_zh,
                       std::vector<ActionSpec> actions, std::string hidden_alias = {}) {
-  GroupRow group;
-  group.record = camel_case(name) + "Command";
+  std::vector<ActionRow> rows;
   for (ActionSpec& spec : actions) {
-    std::string record = spec.record.empty()
-                             ? camel_case(name) + camel_case(spec.name) + "Args"
-                             : std::move(spec.record);
-    group.actions.push_back(ActionRow{std::move(spec.name), std::move(spec.about),
-                                      std::move(spec.about_zh), std::move(record),
-                                      std::move(spec.options)});
+    std::string record = spec.record.empty() ? camel_case(name) + camel_case(spec.name) + "Args"
+                                             : std::move(spec.record);
+    rows.push_back(ActionRow{std::move(spec.name), std::move(spec.about), std::move(spec.about_zh),
+                             std::move(record), std::move(spec.options)});
   }
-  group.name = std::move(name);
-  group.about = std::move(about);
-  group.about_zh = std::move(about_zh);
+  GroupRow group = make_group(std::move(name), std::move(about), std::move(about_zh),
+                              LowLevelFamily::BucketConfig, std::move(rows));
   group.hidden_alias = std::move(hidden_alias);
-  group.family = LowLevelFamily::BucketConfig;
   return group;
 }
 
@@ -75,7 +70,9 @@ ActionSpec delete_before(std::string about, std::string about_zh) {
           join_options({{confirm()}, bucket_target_options()})};
 }
 
-OptionRow inventory_id() { return required_text_option("id", "Inventory configuration ID", "清单配置 ID"); }
+OptionRow inventory_id() {
+  return required_text_option("id", "Inventory configuration ID", "清单配置 ID");
+}
 
 OptionRow task_id(bool required) {
   OptionRow row = text_option("task_id", "Redundancy transition task ID", "冗余类型转换任务 ID");
@@ -87,15 +84,19 @@ OptionRow task_id(bool required) {
 std::vector<OptionRow> acl_set_options() {
   return bucket_then({
       config(),
-      text_option("acl", "Canned ACL value (private, public-read, public-read-write, authenticated-read)",
+      text_option("acl",
+                  "Canned ACL value (private, public-read, public-read-write, authenticated-read)",
                   "预设 ACL 值（private、public-read、public-read-write、authenticated-read）"),
-      text_option("grant_full_control", "Grant full control permission header", "授予完全控制权限的请求头"),
+      text_option("grant_full_control", "Grant full control permission header",
+                  "授予完全控制权限的请求头"),
       text_option("grant_read", "Grant read permission header", "授予读取权限的请求头"),
       text_option("grant_read_non_list", "Grant read without list permission header",
                   "授予无列举能力的读取权限的请求头"),
-      text_option("grant_read_acp", "Grant read ACP permission header", "授予读取 ACP 权限的请求头"),
+      text_option("grant_read_acp", "Grant read ACP permission header",
+                  "授予读取 ACP 权限的请求头"),
       text_option("grant_write", "Grant write permission header", "授予写入权限的请求头"),
-      text_option("grant_write_acp", "Grant write ACP permission header", "授予写入 ACP 权限的请求头"),
+      text_option("grant_write_acp", "Grant write ACP permission header",
+                  "授予写入 ACP 权限的请求头"),
   });
 }
 
@@ -109,16 +110,14 @@ std::vector<GroupRow> bucket_config_group_rows() {
                 {config("Full quota request body JSON or file://path",
                         "完整的配额请求正文 JSON 或 file://path")}),
        {"get", "Get bucket quota", "获取 Bucket 配额", bucket_target_options(), "BucketArg"}}));
-  groups.push_back(config_group(
-      "policy", "Bucket policy management", "Bucket 策略管理",
-      {get("Get bucket policy", "获取 Bucket 策略"),
-       set_body("Set bucket policy", "设置 Bucket 策略", {config()}),
-       delete_before("Delete bucket policy", "删除 Bucket 策略")}));
-  groups.push_back(config_group(
-      "lifecycle", "Lifecycle rule management", "生命周期规则管理",
-      {get("Get lifecycle rules", "获取生命周期规则"),
-       set_body("Set lifecycle rules", "设置生命周期规则", {config()}),
-       delete_before("Delete lifecycle rules", "删除生命周期规则")}));
+  groups.push_back(config_group("policy", "Bucket policy management", "Bucket 策略管理",
+                                {get("Get bucket policy", "获取 Bucket 策略"),
+                                 set_body("Set bucket policy", "设置 Bucket 策略", {config()}),
+                                 delete_before("Delete bucket policy", "删除 Bucket 策略")}));
+  groups.push_back(config_group("lifecycle", "Lifecycle rule management", "生命周期规则管理",
+                                {get("Get lifecycle rules", "获取生命周期规则"),
+                                 set_body("Set lifecycle rules", "设置生命周期规则", {config()}),
+                                 delete_before("Delete lifecycle rules", "删除生命周期规则")}));
   {
     OptionRow storage_class = required_text_option(
         "storage_class",
@@ -126,24 +125,23 @@ std::vector<GroupRow> bucket_config_group_rows() {
         "ARCHIVE, DEEP_COLD_ARCHIVE",
         "存储类型。可选值：STANDARD、IA、ARCHIVE_FR、INTELLIGENT_TIERING、COLD_ARCHIVE、ARCHIVE、"
         "DEEP_COLD_ARCHIVE");
-    groups.push_back(config_group(
-        "storageclass", "Bucket default storage class", "Bucket 默认存储类型",
-        {{"set", "Set default storage class for the bucket", "设置 Bucket 的默认存储类型",
-          bucket_then({std::move(storage_class)})}},
-        "storgeclass"));
+    groups.push_back(
+        config_group("storageclass", "Bucket default storage class", "Bucket 默认存储类型",
+                     {{"set", "Set default storage class for the bucket",
+                       "设置 Bucket 的默认存储类型", bucket_then({std::move(storage_class)})}},
+                     "storgeclass"));
   }
-  groups.push_back(config_group(
-      "cors", "CORS configuration", "CORS 配置",
-      {get("Get CORS configuration", "获取 CORS 配置"),
-       set_body("Set CORS configuration", "设置 CORS 配置",
-                {config(), text_option("content_md5", "Optional Content-MD5 header",
-                                       "可选的 Content-MD5 请求头")}),
-       delete_before("Delete CORS configuration", "删除 CORS 配置")}));
-  groups.push_back(config_group(
-      "versioning", "Versioning configuration", "版本控制配置",
-      {get("Get versioning status", "获取版本控制状态"),
-       set_body("Set versioning status (Enabled/Suspended)", "设置版本控制状态（Enabled/Suspended）",
-                {config()})}));
+  groups.push_back(
+      config_group("cors", "CORS configuration", "CORS 配置",
+                   {get("Get CORS configuration", "获取 CORS 配置"),
+                    set_body("Set CORS configuration", "设置 CORS 配置",
+                             {config(), text_option("content_md5", "Optional Content-MD5 header",
+                                                    "可选的 Content-MD5 请求头")}),
+                    delete_before("Delete CORS configuration", "删除 CORS 配置")}));
+  groups.push_back(config_group("versioning", "Versioning configuration", "版本控制配置",
+                                {get("Get versioning status", "获取版本控制状态"),
+                                 set_body("Set versioning status (Enabled/Suspended)",
+                                          "设置版本控制状态（Enabled/Suspended）", {config()})}));
   {
     ActionSpec get_rule = get("Get replication configuration", "获取复制配置");
     get_rule.options.push_back(text_option("rule_id", "Specific rule ID", "指定规则 ID"));
@@ -161,8 +159,9 @@ std::vector<GroupRow> bucket_config_group_rows() {
       "custom-domain", "Custom domain binding", "自定义域名绑定",
       {set_body("Set custom domain binding", "设置自定义域名绑定", {config(), md5()}),
        {"delete", "Delete custom domain binding", "删除自定义域名绑定",
-        bucket_then({required_text_option("domain", "Custom domain name to remove", "要移除的自定义域名"),
-                     confirm()})},
+        bucket_then(
+            {required_text_option("domain", "Custom domain name to remove", "要移除的自定义域名"),
+             confirm()})},
        {"list", "List custom domain bindings", "列出自定义域名绑定", bucket_target_options()},
        {"set-token", "Set custom domain certificate token", "设置自定义域名证书 token",
         bucket_then({config(), md5()})},
@@ -189,12 +188,13 @@ std::vector<GroupRow> bucket_config_group_rows() {
        {"delete", "Delete inventory configuration", "删除清单配置",
         bucket_then({inventory_id(), confirm()})},
        {"list", "List inventory configurations", "列出清单配置",
-        bucket_then({text_option("continuation_token", "Continuation token", "分页续传 token")})}}));
-  groups.push_back(config_group(
-      "tagging", "Bucket tagging management", "Bucket tag 管理",
-      {get("Get bucket tagging", "获取 Bucket tag"),
-       set_body("Set bucket tagging", "设置 Bucket tag", {config(), md5()}),
-       delete_after("Delete bucket tagging", "删除 Bucket tag", confirm())}));
+        bucket_then(
+            {text_option("continuation_token", "Continuation token", "分页续传 token")})}}));
+  groups.push_back(
+      config_group("tagging", "Bucket tagging management", "Bucket tag 管理",
+                   {get("Get bucket tagging", "获取 Bucket tag"),
+                    set_body("Set bucket tagging", "设置 Bucket tag", {config(), md5()}),
+                    delete_after("Delete bucket tagging", "删除 Bucket tag", confirm())}));
   groups.push_back(config_group("acl", "Bucket ACL management", "Bucket ACL 管理",
                                 {get("Get bucket ACL", "获取 Bucket ACL"),
                                  {"set", "Set bucket ACL", "设置 Bucket ACL", acl_set_options()}}));
@@ -208,22 +208,21 @@ std::vector<GroupRow> bucket_config_group_rows() {
       {get("Get real-time log configuration", "获取实时日志配置"),
        set_body("Set real-time log configuration", "设置实时日志配置", {config(), md5()}),
        delete_after("Delete real-time log configuration", "删除实时日志配置", confirm())}));
-  groups.push_back(config_group(
-      "access-monitor", "Access monitoring configuration", "访问监控配置",
-      {get("Get access monitor status", "获取访问监控状态"),
-       set_body("Set access monitor status", "设置访问监控状态", {config(), md5()})}));
-  groups.push_back(config_group(
-      "worm", "WORM / object lock configuration", "WORM / 对象锁配置",
-      {get("Get WORM (object lock) configuration", "获取 WORM（对象锁）配置"),
-       set_body("Set WORM (object lock) configuration", "设置 WORM（对象锁）配置",
-                {config(), md5()})}));
-  groups.push_back(config_group(
-      "trash", "Bucket trash configuration", "Bucket 回收站配置",
-      {get("Get trash (recycle bin) configuration", "获取回收站配置"),
-       set_body("Set trash (recycle bin) configuration", "设置回收站配置",
-                {config("Full trash configuration JSON or file://path",
-                        "完整的回收站配置 JSON 或 file://path"),
-                 md5()})}));
+  groups.push_back(
+      config_group("access-monitor", "Access monitoring configuration", "访问监控配置",
+                   {get("Get access monitor status", "获取访问监控状态"),
+                    set_body("Set access monitor status", "设置访问监控状态", {config(), md5()})}));
+  groups.push_back(
+      config_group("worm", "WORM / object lock configuration", "WORM / 对象锁配置",
+                   {get("Get WORM (object lock) configuration", "获取 WORM（对象锁）配置"),
+                    set_body("Set WORM (object lock) configuration", "设置 WORM（对象锁）配置",
+                             {config(), md5()})}));
+  groups.push_back(config_group("trash", "Bucket trash configuration", "Bucket 回收站配置",
+                                {get("Get trash (recycle bin) configuration", "获取回收站配置"),
+                                 set_body("Set trash (recycle bin) configuration", "设置回收站配置",
+                                          {config("Full trash configuration JSON or file://path",
+                                                  "完整的回收站配置 JSON 或 file://path"),
+                                           md5()})}));
   groups.push_back(config_group(
       "payment", "Requester pays configuration", "请求者付费配置",
       {get("Get payment (requester pays) configuration", "获取请求者付费配置"),
@@ -232,13 +231,13 @@ std::vector<GroupRow> bucket_config_group_rows() {
       "logging", "Access log storage configuration", "访问日志存储配置",
       {get("Get bucket logging configuration", "获取 Bucket 日志配置"),
        set_body("Set bucket logging configuration", "设置 Bucket 日志配置", {config(), md5()})}));
-  groups.push_back(config_group(
-      "intelligent-tiering", "Intelligent tiering configuration", "智能分层配置",
-      {get("Get intelligent tiering configuration", "获取智能分层配置"),
-       set_body("Set intelligent tiering configuration", "设置智能分层配置",
-                {config("Full intelligent tiering configuration JSON or file://path",
-                        "完整的智能分层配置 JSON 或 file://path"),
-                 md5()})}));
+  groups.push_back(
+      config_group("intelligent-tiering", "Intelligent tiering configuration", "智能分层配置",
+                   {get("Get intelligent tiering configuration", "获取智能分层配置"),
+                    set_body("Set intelligent tiering configuration", "设置智能分层配置",
+                             {config("Full intelligent tiering configuration JSON or file://path",
+                                     "完整的智能分层配置 JSON 或 file://path"),
+                              md5()})}));
   groups.push_back(config_group(
       "transfer-acceleration", "Transfer acceleration configuration", "传输加速配置",
       {get("Get transfer acceleration status", "获取传输加速状态"),
@@ -251,27 +250,29 @@ std::vector<GroupRow> bucket_config_group_rows() {
                         "完整的 CDN 通知配置 JSON 或 file://path"),
                  md5()}),
        delete_after("Delete CDN notification configuration", "删除 CDN 通知配置", force())}));
-  groups.push_back(config_group(
-      "https-config", "HTTPS/TLS configuration", "HTTPS/TLS 配置",
-      {get("Get HTTPS / TLS version configuration", "获取 HTTPS / TLS 版本配置"),
-       set_body("Set HTTPS / TLS version configuration", "设置 HTTPS / TLS 版本配置", {config()})}));
+  groups.push_back(
+      config_group("https-config", "HTTPS/TLS configuration", "HTTPS/TLS 配置",
+                   {get("Get HTTPS / TLS version configuration", "获取 HTTPS / TLS 版本配置"),
+                    set_body("Set HTTPS / TLS version configuration", "设置 HTTPS / TLS 版本配置",
+                             {config()})}));
   groups.push_back(config_group(
       "pay-by-traffic", "Pay-by-traffic configuration", "按流量计费配置",
       {get("Get pay-by-traffic configuration", "获取按流量计费配置"),
        set_body("Set pay-by-traffic configuration", "设置按流量计费配置", {config(), md5()})}));
-  groups.push_back(config_group(
-      "max-age", "Max-age cache configuration", "Max-age 缓存配置",
-      {get("Get max-age configuration", "获取 max-age 配置"),
-       set_body("Set max-age configuration", "设置 max-age 配置", {config(), md5()}),
-       delete_after("Delete max-age configuration", "删除 max-age 配置", force())}));
+  groups.push_back(
+      config_group("max-age", "Max-age cache configuration", "Max-age 缓存配置",
+                   {get("Get max-age configuration", "获取 max-age 配置"),
+                    set_body("Set max-age configuration", "设置 max-age 配置", {config(), md5()}),
+                    delete_after("Delete max-age configuration", "删除 max-age 配置", force())}));
   groups.push_back(config_group(
       "redundancy-transition", "Data redundancy transition", "数据冗余类型转换",
       {{"create", "Create a redundancy transition task", "创建冗余类型转换任务",
-        bucket_then({config("Configuration (JSON or file://path)", "配置（JSON 或 file://path）"),
-                     md5()})},
+        bucket_then(
+            {config("Configuration (JSON or file://path)", "配置（JSON 或 file://path）"), md5()})},
        {"delete", "Delete a redundancy transition task", "删除冗余类型转换任务",
         bucket_then({task_id(false), force()})},
-       {"get", "Get a redundancy transition task", "获取冗余类型转换任务", bucket_then({task_id(true)})},
+       {"get", "Get a redundancy transition task", "获取冗余类型转换任务",
+        bucket_then({task_id(true)})},
        {"list", "List redundancy transition tasks", "列出冗余类型转换任务",
         bucket_then({text_option("continuation_token", "Continuation token for listing tasks",
                                  "列举任务的续传 token")})},

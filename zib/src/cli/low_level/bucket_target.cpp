@@ -1,5 +1,6 @@
 #include "zib/src/cli/low_level/bucket_target.hpp"
 
+#include <optional>
 #include <utility>
 
 #include "platform/text/whitespace.hpp"
@@ -18,8 +19,24 @@ std::string quoted(std::string_view prefix, std::string_view raw, std::string_vi
   return out;
 }
 
-platform::cli::ValueParser wrap(platform::Expected<std::string, std::string> (*check)(
-    std::string_view)) {
+// A trimmed `zib://` target cut at the first "/" after the scheme.
+struct SchemeTarget {
+  std::string_view trimmed;
+  std::string_view bucket;
+  std::string_view after_bucket;  // the text after that "/", empty when none
+};
+
+std::optional<SchemeTarget> split_scheme_target(std::string_view raw) {
+  std::string_view text = platform::trim_unicode_whitespace(raw);
+  if (!text.starts_with(kScheme)) return std::nullopt;
+  std::string_view rest = text.substr(kScheme.size());
+  std::size_t slash = rest.find('/');
+  if (slash == std::string_view::npos) return SchemeTarget{text, rest, {}};
+  return SchemeTarget{text, rest.substr(0, slash), rest.substr(slash + 1)};
+}
+
+platform::cli::ValueParser wrap(
+    platform::Expected<std::string, std::string> (*check)(std::string_view)) {
   return [check](std::string_view raw) { return check(raw); };
 }
 
@@ -33,32 +50,28 @@ platform::Expected<std::string, agent::CliError> BucketTarget::require() const {
   if (!bucket_pos) return *bucket_flag;
   if (bucket_flag && *bucket_flag != *bucket_pos) {
     return platform::Unexpected(agent::CliError::validation(
-        "conflicting bucket: positional '" + *bucket_pos + "' vs --bucket '" + *bucket_flag +
-        "'"));
+        "conflicting bucket: positional '" + *bucket_pos + "' vs --bucket '" + *bucket_flag + "'"));
   }
   return *bucket_pos;
 }
 
 platform::Expected<std::string, std::string> parse_bucket_uri_value(std::string_view raw) {
-  std::string_view text = platform::trim_unicode_whitespace(raw);
-  if (!text.starts_with(kScheme)) {
-    return platform::Unexpected(quoted(
-        "invalid bucket URI ", raw,
-        "positional targets must use zib://bucket; use --bucket <bucket> for flag style"));
+  std::optional<SchemeTarget> target = split_scheme_target(raw);
+  if (!target) {
+    return platform::Unexpected(
+        quoted("invalid bucket URI ", raw,
+               "positional targets must use zib://bucket; use --bucket <bucket> for flag style"));
   }
-  std::string_view rest = text.substr(kScheme.size());
-  std::size_t slash = rest.find('/');
-  std::string_view bucket = rest.substr(0, slash);
-  if (bucket.empty()) {
+  if (target->bucket.empty()) {
     return platform::Unexpected(
         quoted("invalid bucket URI ", raw, "missing bucket name in zib://bucket"));
   }
-  if (slash != std::string_view::npos && slash + 1 < rest.size()) {
+  if (!target->after_bucket.empty()) {
     return platform::Unexpected(quoted("invalid bucket URI ", raw,
                                        "expected zib://bucket; pass object/prefix parameters "
                                        "separately"));
   }
-  return std::string(bucket);
+  return std::string(target->bucket);
 }
 
 platform::Expected<std::string, std::string> parse_bucket_flag_value(std::string_view raw) {
@@ -73,18 +86,17 @@ platform::Expected<std::string, std::string> parse_bucket_flag_value(std::string
 }
 
 platform::Expected<std::string, std::string> parse_object_list_uri_value(std::string_view raw) {
-  std::string_view text = platform::trim_unicode_whitespace(raw);
-  if (!text.starts_with(kScheme)) {
+  std::optional<SchemeTarget> target = split_scheme_target(raw);
+  if (!target) {
     return platform::Unexpected(quoted("invalid object list URI ", raw,
                                        "positional targets must use zib://bucket[/prefix]; use "
                                        "--bucket <bucket> --prefix <prefix> for flag style"));
   }
-  std::string_view rest = text.substr(kScheme.size());
-  if (rest.substr(0, rest.find('/')).empty()) {
+  if (target->bucket.empty()) {
     return platform::Unexpected(
         quoted("invalid object list URI ", raw, "missing bucket name in zib://bucket[/prefix]"));
   }
-  return std::string(text);
+  return std::string(target->trimmed);
 }
 
 platform::cli::ValueParser bucket_uri_value_parser() { return wrap(&parse_bucket_uri_value); }

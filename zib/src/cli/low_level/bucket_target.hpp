@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "agent/error.hpp"
 #include "platform/base/expected.hpp"
 #include "platform/cli/arg_def.hpp"
-#include "agent/error.hpp"
 
 namespace zib::jovzib::cli {
 

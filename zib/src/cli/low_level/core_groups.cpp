@@ -4,6 +4,7 @@
 
 #include "zib/src/cli/low_level/low_level_table.hpp"
 #include "zib/src/cli/low_level/object_options.hpp"
+#include "zib/src/cli/low_level/row_naming.hpp"
 
 namespace zib::jovzib::cli {
 namespace {
@@ -23,10 +24,7 @@ std::vector<OptionRow> bucket_pair() {
 
 ActionRow bucket_action(std::string name, std::string about, std::string about_zh,
                         std::vector<OptionRow> options) {
-  std::string record = "Bucket";
-  record += static_cast<char>(name[0] - 'a' + 'A');
-  record += name.substr(1);
-  record += "Args";
+  std::string record = "Bucket" + camel_case(name) + "Args";
   return ActionRow{std::move(name), std::move(about), std::move(about_zh), std::move(record),
                    std::move(options)};
 }
@@ -57,15 +55,18 @@ std::vector<OptionRow> bucket_create_options() {
                    "authenticated-read、bucket-owner-read、bucket-owner-full-control"),
        text_option("grant_full_control", "Grant full control (x-zib-grant-full-control)",
                    "授予完全控制权限（x-zib-grant-full-control）"),
-       text_option("grant_read", "Grant read (x-zib-grant-read)", "授予读取权限（x-zib-grant-read）"),
+       text_option("grant_read", "Grant read (x-zib-grant-read)",
+                   "授予读取权限（x-zib-grant-read）"),
        text_option("grant_read_non_list", "Grant read without list (x-zib-grant-read-non-list)",
                    "授予无列举能力的读取权限（x-zib-grant-read-non-list）"),
        text_option("grant_read_acp", "Grant read ACP (x-zib-grant-read-acp)",
                    "授予读取 ACP 权限（x-zib-grant-read-acp）"),
-       text_option("grant_write", "Grant write (x-zib-grant-write)", "授予写入权限（x-zib-grant-write）"),
+       text_option("grant_write", "Grant write (x-zib-grant-write)",
+                   "授予写入权限（x-zib-grant-write）"),
        text_option("grant_write_acp", "Grant write ACP (x-zib-grant-write-acp)",
                    "授予写入 ACP 权限（x-zib-grant-write-acp）"),
-       text_option("az_redundancy", "AZ redundancy (x-zib-az-redundancy). Allowed: single-az, multi-az",
+       text_option("az_redundancy",
+                   "AZ redundancy (x-zib-az-redundancy). Allowed: single-az, multi-az",
                    "AZ 冗余类型（x-zib-az-redundancy）。可选值：single-az、multi-az"),
        text_option("tagging", "Object tags (x-zib-tagging; key1=value1&key2=value2)",
                    "对象 tag（x-zib-tagging；key1=value1&key2=value2）")},
@@ -96,9 +97,12 @@ OptionRow from_modular() {
                      "来源模块标记（X-From-Modular）");
 }
 OptionRow fetch_from_kv() {
-  return flag_option("fetch_from_kv", "Fetch from KV (fetch-from-kv)", "从 KV 拉取（fetch-from-kv）");
+  return flag_option("fetch_from_kv", "Fetch from KV (fetch-from-kv)",
+                     "从 KV 拉取（fetch-from-kv）");
 }
-OptionRow etag_pattern() { return text_option("etag_pattern", "ETag pattern hint", "ETag 模式提示"); }
+OptionRow etag_pattern() {
+  return text_option("etag_pattern", "ETag pattern hint", "ETag 模式提示");
+}
 OptionRow if_unmodified_since() {
   return text_option("if_unmodified_since", "Unmodified-since condition", "未修改时间条件");
 }
@@ -107,7 +111,9 @@ OptionRow if_none_match() {
 }
 OptionRow if_match() { return text_option("if_match", "If-Match condition", "If-Match 条件"); }
 OptionRow crc64() { return text_option("hash_crc64ecma", "CRC64 checksum", "CRC64 校验值"); }
-OptionRow plain_md5() { return text_option("content_md5", "Content-MD5 header", "Content-MD5 请求头"); }
+OptionRow plain_md5() {
+  return text_option("content_md5", "Content-MD5 header", "Content-MD5 请求头");
+}
 OptionRow guard_object() {
   return text_option("if_match_guard_object", "Guard object match condition", "对象匹配保护条件");
 }
@@ -148,10 +154,11 @@ std::vector<OptionRow> multipart_create_options() {
 std::vector<OptionRow> multipart_upload_options() {
   return join_options({
       object_target_options(),
-      {upload_id(), part_number(),
-       required_text_option("body", "Part body source", "分片正文来源"), plain_md5(),
+      {upload_id(), part_number(), required_text_option("body", "Part body source", "分片正文来源"),
+       plain_md5(),
        text_option("content_sha256", "x-content-sha256 header", "x-content-sha256 请求头"), crc64(),
-       unsigned_option("decoded_content_length", kU64Max, "Decoded content length", "解码后的内容长度"),
+       unsigned_option("decoded_content_length", kU64Max, "Decoded content length",
+                       "解码后的内容长度"),
        traffic_limit()},
   });
 }
@@ -173,7 +180,8 @@ std::vector<OptionRow> multipart_abort_options() {
   return join_options({
       object_target_options(),
       {upload_id(),
-       flag_option("force", "Confirm destructive abort before execution", "执行前确认破坏性的中止操作"),
+       flag_option("force", "Confirm destructive abort before execution",
+                   "执行前确认破坏性的中止操作"),
        from_modular()},
   });
 }
@@ -211,7 +219,8 @@ std::vector<OptionRow> multipart_list_options() {
        text_option("delimiter", "Delimiter", "分隔符"),
        text_option("key_marker", "Key marker", "Key 标记"),
        text_option("upload_id_marker", "Upload ID marker", "上传 ID 标记"),
-       unsigned_option("max_uploads", kU32Max, "Maximum uploads per response", "单次响应最大上传任务数"),
+       unsigned_option("max_uploads", kU32Max, "Maximum uploads per response",
+                       "单次响应最大上传任务数"),
        text_option("encoding_type", "Encoding type", "编码类型"), fetch_from_kv()},
   });
 }
@@ -222,8 +231,8 @@ std::vector<OptionRow> turbo_open_options() {
   mode.default_value = "0";
   return join_options({
       object_target_options(),
-      {text_option("content_type", "Content type", "内容类型"), plain_md5(), crc64(), traffic_limit(),
-       guard_object(), std::move(mode)},
+      {text_option("content_type", "Content type", "内容类型"), plain_md5(), crc64(),
+       traffic_limit(), guard_object(), std::move(mode)},
       acl_grant_options(),
   });
 }
@@ -263,41 +272,49 @@ std::vector<OptionRow> turbo_close_options() {
 }  // namespace
 
 GroupRow bucket_group_row() {
-  GroupRow group;
-  group.name = "bucket";
-  group.about = "Bucket core APIs";
-  group.about_zh = "Bucket 核心 API";
-  group.after_help =
+  return make_group(
+      "bucket", "Bucket core APIs", "Bucket 核心 API", LowLevelFamily::Bucket,
+      {
+          bucket_action("create", "Create a new bucket", "创建新 Bucket", bucket_create_options()),
+          bucket_action("head", "Get bucket metadata (HeadBucket)",
+                        "获取 Bucket 元数据（HeadBucket）", bucket_pair()),
+          bucket_action("delete", "Delete a bucket", "删除 Bucket", bucket_delete_options()),
+          bucket_action("list", "List all buckets", "列出所有 Bucket",
+                        {text_option("project_name", "Filter by project name", "按项目名称过滤"),
+                         text_option("bucket_type",
+                                     "Filter by bucket type (x-zib-bucket-type; allowed: fns, hns)",
+                                     "按 Bucket 类型过滤（x-zib-bucket-type；可选值：fns、hns）")}),
+          bucket_action("stat", "Get bucket statistics", "获取 Bucket 统计信息", bucket_pair()),
+          bucket_action("info", "Get bucket detailed information", "获取 Bucket 详细信息",
+                        bucket_pair()),
+          bucket_action("location", "Get bucket location", "获取 Bucket 所在区域", bucket_pair()),
+      },
       "Examples:\n"
       "  jov-zib-cli bucket create --bucket mybucket --region cn-beijing\n"
       "  jov-zib-cli bucket list\n"
       "  jov-zib-cli bucket head --bucket mybucket\n"
-      "  jov-zib-cli bucket delete --bucket mybucket";
-  group.record = "BucketCommand";
-  group.family = LowLevelFamily::Bucket;
-  group.actions = {
-      bucket_action("create", "Create a new bucket", "创建新 Bucket", bucket_create_options()),
-      bucket_action("head", "Get bucket metadata (HeadBucket)", "获取 Bucket 元数据（HeadBucket）",
-                    bucket_pair()),
-      bucket_action("delete", "Delete a bucket", "删除 Bucket", bucket_delete_options()),
-      bucket_action("list", "List all buckets", "列出所有 Bucket",
-                    {text_option("project_name", "Filter by project name", "按项目名称过滤"),
-                     text_option("bucket_type",
-                                 "Filter by bucket type (x-zib-bucket-type; allowed: fns, hns)",
-                                 "按 Bucket 类型过滤（x-zib-bucket-type；可选值：fns、hns）")}),
-      bucket_action("stat", "Get bucket statistics", "获取 Bucket 统计信息", bucket_pair()),
-      bucket_action("info", "Get bucket detailed information", "获取 Bucket 详细信息", bucket_pair()),
-      bucket_action("location", "Get bucket location", "获取 Bucket 所在区域", bucket_pair()),
-  };
-  return group;
+      "  jov-zib-cli bucket delete --bucket mybucket");
 }
 
 GroupRow multipart_group_row() {
-  GroupRow group;
-  group.name = "multipart";
-  group.about = "Multipart upload core APIs";
-  group.about_zh = "分片上传核心 API";
-  group.after_help =
+  return make_group(
+      "multipart", "Multipart upload core APIs", "分片上传核心 API", LowLevelFamily::Multipart,
+      {
+          {"create", "Create a multipart upload", "创建分片上传", "MultipartCreateArgs",
+           multipart_create_options()},
+          {"upload", "Upload a part", "上传分片", "MultipartUploadArgs",
+           multipart_upload_options()},
+          {"complete", "Complete a multipart upload", "完成分片上传", "MultipartCompleteArgs",
+           multipart_complete_options()},
+          {"abort", "Abort a multipart upload", "中止分片上传", "MultipartAbortArgs",
+           multipart_abort_options()},
+          {"copy", "Upload a part by copy", "通过复制上传分片", "MultipartCopyArgs",
+           multipart_copy_options()},
+          {"list-parts", "List uploaded parts", "列出已上传的分片", "MultipartListPartsArgs",
+           multipart_list_parts_options()},
+          {"list", "List multipart uploads", "列出分片上传", "MultipartListArgs",
+           multipart_list_options()},
+      },
       "Examples:\n"
       "  jov-zib-cli multipart create --bucket mybucket --key bigfile.bin\n"
       "  jov-zib-cli multipart upload --bucket mybucket --key bigfile.bin --upload-id xxx "
@@ -305,50 +322,27 @@ GroupRow multipart_group_row() {
       "  jov-zib-cli multipart complete --bucket mybucket --key bigfile.bin --upload-id xxx "
       "--parts '[{\"PartNumber\":1,\"ETag\":\"etag\"}]' --complete-all\n"
       "  jov-zib-cli multipart list --bucket mybucket\n"
-      "  jov-zib-cli multipart abort --bucket mybucket --key bigfile.bin --upload-id xxx --force";
-  group.record = "MultipartCommand";
-  group.family = LowLevelFamily::Multipart;
-  group.actions = {
-      {"create", "Create a multipart upload", "创建分片上传", "MultipartCreateArgs",
-       multipart_create_options()},
-      {"upload", "Upload a part", "上传分片", "MultipartUploadArgs", multipart_upload_options()},
-      {"complete", "Complete a multipart upload", "完成分片上传", "MultipartCompleteArgs",
-       multipart_complete_options()},
-      {"abort", "Abort a multipart upload", "中止分片上传", "MultipartAbortArgs",
-       multipart_abort_options()},
-      {"copy", "Upload a part by copy", "通过复制上传分片", "MultipartCopyArgs",
-       multipart_copy_options()},
-      {"list-parts", "List uploaded parts", "列出已上传的分片", "MultipartListPartsArgs",
-       multipart_list_parts_options()},
-      {"list", "List multipart uploads", "列出分片上传", "MultipartListArgs",
-       multipart_list_options()},
-  };
-  return group;
+      "  jov-zib-cli multipart abort --bucket mybucket --key bigfile.bin --upload-id xxx --force");
 }
 
 GroupRow turbo_group_row() {
-  GroupRow group;
-  group.name = "turbo";
-  group.about = "Turbo core APIs";
-  group.about_zh = "Turbo 核心 API";
-  group.after_help =
+  return make_group(
+      "turbo", "Turbo core APIs", "Turbo 核心 API", LowLevelFamily::Turbo,
+      {
+          {"open", "Open a turbo channel for an object", "为对象打开 Turbo 通道", "TurboOpenArgs",
+           turbo_open_options()},
+          {"append", "Append data to a turbo object", "向 Turbo 对象追加数据", "TurboAppendArgs",
+           turbo_append_options()},
+          {"list", "List turbo sessions", "列出 Turbo 会话", "TurboListArgs", turbo_list_options()},
+          {"close", "Close a turbo channel", "关闭 Turbo 通道", "TurboCloseArgs",
+           turbo_close_options()},
+      },
       "Examples:\n"
       "  jov-zib-cli turbo open --bucket mybucket --key file.bin\n"
       "  jov-zib-cli turbo append --bucket mybucket --key file.bin --body file://part1 "
       "--turbo-token xxx\n"
       "  jov-zib-cli turbo list --bucket mybucket\n"
-      "  jov-zib-cli turbo close --bucket mybucket --key file.bin --turbo-token xxx";
-  group.record = "TurboCommand";
-  group.family = LowLevelFamily::Turbo;
-  group.actions = {
-      {"open", "Open a turbo channel for an object", "为对象打开 Turbo 通道", "TurboOpenArgs",
-       turbo_open_options()},
-      {"append", "Append data to a turbo object", "向 Turbo 对象追加数据", "TurboAppendArgs",
-       turbo_append_options()},
-      {"list", "List turbo sessions", "列出 Turbo 会话", "TurboListArgs", turbo_list_options()},
-      {"close", "Close a turbo channel", "关闭 Turbo 通道", "TurboCloseArgs", turbo_close_options()},
-  };
-  return group;
+      "  jov-zib-cli turbo close --bucket mybucket --key file.bin --turbo-token xxx");
 }
 
 }  // namespace zib::jovzib::cli

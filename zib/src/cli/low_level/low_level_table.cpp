@@ -4,6 +4,7 @@
 
 #include "platform/cli/value_parsers.hpp"
 #include "zib/src/cli/low_level/bucket_target.hpp"
+#include "zib/src/cli/low_level/row_naming.hpp"
 
 namespace zib::jovzib::cli {
 namespace {
@@ -12,24 +13,8 @@ using platform::cli::ArgDef;
 using platform::cli::ArgGroup;
 using platform::cli::CommandDef;
 
-std::string kebab(std::string_view id) {
-  std::string out(id);
-  for (char& c : out) {
-    if (c == '_') c = '-';
-  }
-  return out;
-}
-
-std::string upper(std::string_view id) {
-  std::string out(id);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
-}
-
 ArgDef base_arg(const OptionRow& row) {
-  if (row.long_name.empty()) return ArgDef::positional(row.id);
+  if (row.positional) return ArgDef::positional(row.id);
   switch (row.kind) {
     case ValueKind::Flag:
       return ArgDef::flag(row.id);
@@ -46,7 +31,7 @@ ArgDef base_arg(const OptionRow& row) {
 ArgDef option_arg(const OptionRow& row) {
   ArgDef arg = base_arg(row);
   if (!row.long_name.empty()) arg.long_name(row.long_name);
-  if (row.kind != ValueKind::Flag) arg.value_name(row.value_name);
+  if (!row.value_name.empty()) arg.value_name(row.value_name);
   switch (row.kind) {
     case ValueKind::Unsigned:
       arg.value_parser(platform::cli::unsigned_integer_parser(0, row.max));
@@ -84,8 +69,8 @@ void add_record_groups(CommandDef& command, const ActionRow& action) {
   ArgGroup record{action.record, {}, true, false};
   if (has_bucket_target(action)) {
     command.group(std::move(record));
-    command.group(ArgGroup{"BucketTarget", {std::string(kBucketPosId), std::string(kBucketFlagId)},
-                           true, false});
+    command.group(ArgGroup{
+        "BucketTarget", {std::string(kBucketPosId), std::string(kBucketFlagId)}, true, false});
     return;
   }
   for (const OptionRow& row : action.options) record.members.push_back(row.id);
@@ -102,8 +87,6 @@ CommandDef action_command(const ActionRow& action) {
 
 OptionRow value_row(std::string id, std::string help, std::string help_zh) {
   OptionRow row;
-  row.long_name = kebab(id);
-  row.value_name = upper(id);
   row.id = std::move(id);
   row.help = std::move(help);
   row.help_zh = std::move(help_zh);
@@ -136,7 +119,6 @@ OptionRow required_text_option(std::string id, std::string help, std::string hel
 OptionRow flag_option(std::string id, std::string help, std::string help_zh) {
   OptionRow row = value_row(std::move(id), std::move(help), std::move(help_zh));
   row.kind = ValueKind::Flag;
-  row.value_name.clear();
   return row;
 }
 
@@ -151,7 +133,7 @@ OptionRow unsigned_option(std::string id, std::uint64_t max, std::string help,
 OptionRow positional_option(std::string id, std::string value_name, std::string help,
                             std::string help_zh) {
   OptionRow row = value_row(std::move(id), std::move(help), std::move(help_zh));
-  row.long_name.clear();
+  row.positional = true;
   row.value_name = std::move(value_name);
   return row;
 }
@@ -193,6 +175,19 @@ const ActionRow* find_low_level_action(const GroupRow& group, std::string_view n
     if (action.name == name) return &action;
   }
   return nullptr;
+}
+
+GroupRow make_group(std::string name, std::string about, std::string about_zh,
+                    LowLevelFamily family, std::vector<ActionRow> actions, std::string after_help) {
+  GroupRow group;
+  group.record = camel_case(name) + "Command";
+  group.name = std::move(name);
+  group.about = std::move(about);
+  group.about_zh = std::move(about_zh);
+  group.after_help = std::move(after_help);
+  group.family = family;
+  group.actions = std::move(actions);
+  return group;
 }
 
 CommandDef group_command(const GroupRow& group) {

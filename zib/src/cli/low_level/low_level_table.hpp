@@ -31,19 +31,21 @@ inline constexpr std::uint64_t kU8Max = 255;
 inline constexpr std::uint64_t kU32Max = 4294967295ULL;
 inline constexpr std::uint64_t kU64Max = 18446744073709551615ULL;
 
-// One option of an action. An empty `long_name` makes it positional.
+// One option of an action. Names left empty follow the id: `--content-type`
+// and `CONTENT_TYPE` for the id `content_type`.
 struct OptionRow {
   std::string id;
+  bool positional = false;
   std::string long_name;
   std::string value_name;
   ValueKind kind = ValueKind::Text;
   std::string help;
   std::string help_zh;  // empty: no Chinese text of its own
   bool required = false;
-  std::string default_value;  // empty: none
-  std::uint64_t max = kU64Max;  // the upper bound of an Unsigned value
+  std::string default_value;           // empty: none
+  std::uint64_t max = kU64Max;         // the upper bound of an Unsigned value
   std::vector<std::string> conflicts;  // ids of the same action
-  std::string hidden_alias;     // a second long name not shown in help
+  std::string hidden_alias;            // a second long name not shown in help
 };
 
 // One action (subcommand) of a group, with the record its options fill.
@@ -91,6 +93,11 @@ std::vector<OptionRow> join_options(std::initializer_list<std::vector<OptionRow>
 
 // Every low-level group in the order of the set's command list.
 const std::vector<GroupRow>& low_level_groups();
+
+// A group of `family` whose record is named after it ("RealTimeLogCommand").
+GroupRow make_group(std::string name, std::string about, std::string about_zh,
+                    LowLevelFamily family, std::vector<ActionRow> actions,
+                    std::string after_help = {});
 
 // The group answering to `word` (its name or hidden alias), or nullptr.
 const GroupRow* find_low_level_group(std::string_view word);

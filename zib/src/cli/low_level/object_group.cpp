@@ -18,9 +18,12 @@ const std::map<std::string, std::string>& object_help_zh() {
   static const std::map<std::string, std::string> pairs = {
       {"File to upload (or - for stdin)", "要上传的文件（或使用 - 表示标准输入）"},
       {"Content type", "内容类型"},
-      {"Storage class for jov-zib uploads; QavrZIB zib object upload does not support creation-time override", "jov-zib 上传使用的存储类型；QavrZIB zib object upload 不支持创建时覆盖"},
+      {"Storage class for jov-zib uploads; QavrZIB zib object upload does not support "
+       "creation-time override",
+       "jov-zib 上传使用的存储类型；QavrZIB zib object upload 不支持创建时覆盖"},
       {"Custom metadata (key1=val1&key2=val2)", "自定义元数据（key1=val1&key2=val2）"},
-      {"Net speed test marker header (X-Zib-Net-Speed-Test)", "网络测速标记请求头（X-Zib-Net-Speed-Test）"},
+      {"Net speed test marker header (X-Zib-Net-Speed-Test)",
+       "网络测速标记请求头（X-Zib-Net-Speed-Test）"},
       {"ACL value (x-zib-acl)", "ACL 值（x-zib-acl）"},
       {"Grant full control", "授予完全控制权限"},
       {"Grant read", "授予读取权限"},
@@ -30,14 +33,18 @@ const std::map<std::string, std::string>& object_help_zh() {
       {"Grant write ACP", "授予写入 ACP 权限"},
       {"Object tagging (key1=value1&key2=value2)", "对象 tag（key1=value1&key2=value2）"},
       {"Object lock mode (x-object-lock-mode)", "对象锁模式（x-object-lock-mode）"},
-      {"Object lock retain until date (x-object-lock-retain-until-date)", "对象锁保留截止日期（x-object-lock-retain-until-date）"},
-      {"Prevent overwrite if object exists (if-none-match: *)", "对象存在时禁止覆盖（if-none-match: *）"},
+      {"Object lock retain until date (x-object-lock-retain-until-date)",
+       "对象锁保留截止日期（x-object-lock-retain-until-date）"},
+      {"Prevent overwrite if object exists (if-none-match: *)",
+       "对象存在时禁止覆盖（if-none-match: *）"},
       {"Forbid overwrite (x-zib-forbid-overwrite)", "禁止覆盖（x-zib-forbid-overwrite）"},
       {"Content-MD5 for integrity check", "用于完整性校验的 Content-MD5"},
       {"Traffic limit in bps (x-traffic-limit)", "流量限制（bps，x-traffic-limit）"},
-      {"Persistent custom response headers (x-persistent-headers)", "持久化自定义响应头（x-persistent-headers）"},
+      {"Persistent custom response headers (x-persistent-headers)",
+       "持久化自定义响应头（x-persistent-headers）"},
       {"ETag pattern hint (x-etag-pattern)", "ETag 模式提示（x-etag-pattern）"},
-      {"Object path (zib://bucket/key or --bucket + --key)", "对象路径（zib://bucket/key 或 --bucket + --key）"},
+      {"Object path (zib://bucket/key or --bucket + --key)",
+       "对象路径（zib://bucket/key 或 --bucket + --key）"},
       {"Bucket name", "Bucket 名称"},
       {"Object key", "对象 key"},
       {"Output file (or - for stdout)", "输出文件（或使用 - 表示标准输出）"},
@@ -65,17 +72,23 @@ const std::map<std::string, std::string>& object_help_zh() {
       {"Metadata directive", "元数据指令"},
       {"Tagging directive", "Tag 指令"},
       {"Unique tag (x-unique-tag)", "唯一 tag（x-unique-tag）"},
-      {"Copy source last modified (x-zib-copy-source-last-modified)", "复制源最后修改时间（x-zib-copy-source-last-modified）"},
+      {"Copy source last modified (x-zib-copy-source-last-modified)",
+       "复制源最后修改时间（x-zib-copy-source-last-modified）"},
       {"Fingerprint (x-finger-print)", "指纹（x-finger-print）"},
-      {"Internal metadata directive (x-internal-metadata-directive)", "内部元数据指令（x-internal-metadata-directive）"},
-      {"CRR source timestamp nsec (x-crr-source-timestamp-nsec)", "CRR 源时间戳纳秒值（x-crr-source-timestamp-nsec）"},
+      {"Internal metadata directive (x-internal-metadata-directive)",
+       "内部元数据指令（x-internal-metadata-directive）"},
+      {"CRR source timestamp nsec (x-crr-source-timestamp-nsec)",
+       "CRR 源时间戳纳秒值（x-crr-source-timestamp-nsec）"},
       {"CRR proxy (x-crr-proxy)", "CRR 代理（x-crr-proxy）"},
-      {"CRR source bucket version status (x-crr-source-bucket-version-status)", "CRR 源 Bucket 版本状态（x-crr-source-bucket-version-status）"},
+      {"CRR source bucket version status (x-crr-source-bucket-version-status)",
+       "CRR 源 Bucket 版本状态（x-crr-source-bucket-version-status）"},
       {"Traffic limit (x-traffic-limit)", "流量限制（x-traffic-limit）"},
-      {"Object lock retain-until date (x-object-lock-retain-until-date)", "对象锁保留截止日期（x-object-lock-retain-until-date）"},
+      {"Object lock retain-until date (x-object-lock-retain-until-date)",
+       "对象锁保留截止日期（x-object-lock-retain-until-date）"},
       {"If-None-Match", "If-None-Match 条件"},
       {"If-Match", "If-Match 条件"},
-      {"Persistent headers list (x-persistent-headers)", "持久化请求头列表（x-persistent-headers）"},
+      {"Persistent headers list (x-persistent-headers)",
+       "持久化请求头列表（x-persistent-headers）"},
       {"Body source (file path or inline data)", "正文来源（文件路径或内联数据）"},
       {"Append offset", "追加偏移量"},
       {"Append last time", "上次追加时间"},
@@ -108,7 +121,8 @@ const std::map<std::string, std::string>& object_help_zh() {
       {"X-If-Match-CreateTime header", "X-If-Match-CreateTime 请求头"},
       {"X-If-Match-Tags header", "X-If-Match-Tags 请求头"},
       {"X-If-Match-AccessTime header", "X-If-Match-AccessTime 请求头"},
-      {"x-lifecycle-directly-delete-versions header", "x-lifecycle-directly-delete-versions 请求头"},
+      {"x-lifecycle-directly-delete-versions header",
+       "x-lifecycle-directly-delete-versions 请求头"},
       {"x-if-match-inode-id header", "x-if-match-inode-id 请求头"},
       {"x-parent-inode-id header", "x-parent-inode-id 请求头"},
       {"x-only-put-delete-marker header", "x-only-put-delete-marker 请求头"},
@@ -116,7 +130,8 @@ const std::map<std::string, std::string>& object_help_zh() {
       {"X-Inner-Properties-TimeStampNsec header", "X-Inner-Properties-TimeStampNsec 请求头"},
       {"Source object key to link to", "要链接到的源对象 key"},
       {"Object tags (key1=value1&key2=value2)", "对象 tag（key1=value1&key2=value2）"},
-      {"Object list URI (zib://bucket or zib://bucket/prefix/)", "对象列举 URI（zib://bucket 或 zib://bucket/prefix/）"},
+      {"Object list URI (zib://bucket or zib://bucket/prefix/)",
+       "对象列举 URI（zib://bucket 或 zib://bucket/prefix/）"},
       {"Object prefix", "对象前缀"},
       {"Delimiter", "分隔符"},
       {"Maximum keys per response", "单次响应最大 key 数"},
@@ -173,18 +188,21 @@ std::vector<OptionRow> upload() {
 
 std::vector<OptionRow> download() {
   return target_then({
-      t("body", "Output file (or - for stdout)"), t("version_id", "Version ID"),
+      t("body", "Output file (or - for stdout)"),
+      t("version_id", "Version ID"),
       t("range", "Range header (bytes=start-end)"),
       t("if_modified_since", "If-Modified-Since header"),
       t("if_unmodified_since", "If-Unmodified-Since header"),
-      t("if_match", "If-Match (ETag condition)"), t("if_none_match", "If-None-Match (ETag condition)"),
+      t("if_match", "If-Match (ETag condition)"),
+      t("if_none_match", "If-None-Match (ETag condition)"),
       u64("traffic_limit", "Traffic limit in bps (x-traffic-limit)"),
       t("response_content_type", "Override response Content-Type"),
       t("response_content_disposition", "Override response Content-Disposition"),
       t("response_cache_control", "Override response Cache-Control"),
       t("response_expires", "Override response Expires"),
       u32("part_number", "Read specific part number of multipart upload"),
-      t("replicated_from", "X-Replicated-From header"), t("from_modular", "X-From-Modular header"),
+      t("replicated_from", "X-Replicated-From header"),
+      t("from_modular", "X-From-Modular header"),
   });
 }
 
@@ -201,14 +219,19 @@ std::vector<OptionRow> copy() {
       positional_option("destination", "DESTINATION", "Destination (zib://dst-bucket/dst-key)");
   destination.required = true;
   return join_options({
-      {std::move(source), std::move(destination), t("range", "Source byte range"),
+      {std::move(source),
+       std::move(destination),
+       t("range", "Source byte range"),
        t("copy_source_if_modified_since", "Source modified-since condition"),
        t("copy_source_if_unmodified_since", "Source unmodified-since condition"),
-       t("etag_pattern", "ETag pattern hint"), t("metadata_directive", "Metadata directive"),
-       t("tagging_directive", "Tagging directive"), t("unique_tag", "Unique tag (x-unique-tag)"),
+       t("etag_pattern", "ETag pattern hint"),
+       t("metadata_directive", "Metadata directive"),
+       t("tagging_directive", "Tagging directive"),
+       t("unique_tag", "Unique tag (x-unique-tag)"),
        t("copy_source_last_modified",
          "Copy source last modified (x-zib-copy-source-last-modified)"),
-       t("data_id", "Data ID (x-data-id)"), t("finger_print", "Fingerprint (x-finger-print)"),
+       t("data_id", "Data ID (x-data-id)"),
+       t("finger_print", "Fingerprint (x-finger-print)"),
        t("internal_metadata_directive",
          "Internal metadata directive (x-internal-metadata-directive)"),
        t("crr_source_timestamp_nsec", "CRR source timestamp nsec (x-crr-source-timestamp-nsec)"),
@@ -220,7 +243,8 @@ std::vector<OptionRow> copy() {
        t("object_lock_retain_until_date",
          "Object lock retain-until date (x-object-lock-retain-until-date)"),
        t("if_unmodified_since", "If-Unmodified-Since (x-if-unmodified-since)"),
-       t("if_none_match", "If-None-Match"), t("if_match", "If-Match"),
+       t("if_none_match", "If-None-Match"),
+       t("if_match", "If-Match"),
        t("persistent_headers", "Persistent headers list (x-persistent-headers)"),
        t("tagging", "Tagging (x-tagging; key1=value1&key2=value2)")},
       short_grants("ACL value (x-zib-acl)"),
@@ -229,10 +253,13 @@ std::vector<OptionRow> copy() {
 
 std::vector<OptionRow> del() {
   return target_then({
-      t("version_id", "Version ID"), f("force", "Confirm destructive delete before execution"),
-      t("from_modular", "X-From-Modular header"), t("if_match_expires", "X-If-Match-Expires header"),
+      t("version_id", "Version ID"),
+      f("force", "Confirm destructive delete before execution"),
+      t("from_modular", "X-From-Modular header"),
+      t("if_match_expires", "X-If-Match-Expires header"),
       t("last_modified", "Last-Modified header"),
-      t("if_match_create_time", "X-If-Match-CreateTime header"), t("if_match", "If-Match header"),
+      t("if_match_create_time", "X-If-Match-CreateTime header"),
+      t("if_match", "If-Match header"),
       t("if_match_tags", "X-If-Match-Tags header"),
       t("if_match_access_time", "X-If-Match-AccessTime header"),
       f("lifecycle_directly_delete_versions", "x-lifecycle-directly-delete-versions header"),
@@ -253,16 +280,19 @@ std::vector<OptionRow> batch_delete() {
 }
 
 std::vector<OptionRow> list() {
-  OptionRow uri = positional_option("uri", "URI",
-                                    "Object list URI (zib://bucket or zib://bucket/prefix/)");
+  OptionRow uri =
+      positional_option("uri", "URI", "Object list URI (zib://bucket or zib://bucket/prefix/)");
   uri.kind = ValueKind::ObjectListUri;
   uri.conflicts = {"bucket", "prefix"};
   OptionRow bucket = t("bucket", "Bucket name");
   bucket.kind = ValueKind::BucketName;
   OptionRow max_keys = u32("max_keys", "Maximum keys per response");
   max_keys.default_value = "1000";
-  return {std::move(uri), std::move(bucket), t("prefix", "Object prefix"),
-          t("delimiter", "Delimiter"), std::move(max_keys),
+  return {std::move(uri),
+          std::move(bucket),
+          t("prefix", "Object prefix"),
+          t("delimiter", "Delimiter"),
+          std::move(max_keys),
           t("continuation_token", "Continuation token")};
 }
 
@@ -313,16 +343,19 @@ std::vector<OptionRow> modify() {
   return target_then({req("body", "File or data to write"), std::move(offset),
                       t("version_id", "Version ID"), t("content_type", "Content-Type header"),
                       t("content_md5", "Content-MD5 header"), u64("traffic_limit", "Traffic limit"),
-                      t("if_none_match", "If-None-Match header"), t("if_match", "If-Match header")});
+                      t("if_none_match", "If-None-Match header"),
+                      t("if_match", "If-Match header")});
 }
 
 std::vector<OptionRow> rename() {
   OptionRow source = positional_option("source", "SOURCE", "Source object path (zib://bucket/key)");
   source.required = true;
-  OptionRow destination = positional_option(
-      "destination", "DESTINATION", "Destination object path in the same bucket (zib://bucket/key)");
+  OptionRow destination =
+      positional_option("destination", "DESTINATION",
+                        "Destination object path in the same bucket (zib://bucket/key)");
   destination.required = true;
-  return {std::move(source), std::move(destination),
+  return {std::move(source),
+          std::move(destination),
           f("recursive_mkdir", "Recursive mkdir (x-recursive-mkdir)"),
           f("not_update_timestamp", "Do not update timestamp (x-not-update-timestamp)"),
           f("forbid_overwrite", "Forbid overwrite (x-forbid-overwrite)"),
@@ -332,19 +365,18 @@ std::vector<OptionRow> rename() {
 std::vector<OptionRow> restore() {
   OptionRow days = u32("days", "Restore days");
   days.default_value = "1";
-  return target_then({std::move(days), t("version_id", "Version ID"),
-                      t("content_md5", "Content-MD5 header")});
+  return target_then(
+      {std::move(days), t("version_id", "Version ID"), t("content_md5", "Content-MD5 header")});
 }
 
 std::vector<OptionRow> link() {
-  return target_then({req("source_key", "Source object key to link to"),
-                      t("acl", "ACL value"), t("grant_full_control", "Grant full control"),
-                      t("grant_read", "Grant read permission"),
-                      t("grant_read_non_list", "Grant read without list permission"),
-                      t("grant_read_acp", "Grant read ACP permission"),
-                      t("grant_write", "Grant write permission"),
-                      t("grant_write_acp", "Grant write ACP permission"),
-                      t("tagging", "Object tags (key1=value1&key2=value2)")});
+  return target_then(
+      {req("source_key", "Source object key to link to"), t("acl", "ACL value"),
+       t("grant_full_control", "Grant full control"), t("grant_read", "Grant read permission"),
+       t("grant_read_non_list", "Grant read without list permission"),
+       t("grant_read_acp", "Grant read ACP permission"), t("grant_write", "Grant write permission"),
+       t("grant_write_acp", "Grant write ACP permission"),
+       t("tagging", "Object tags (key1=value1&key2=value2)")});
 }
 
 std::vector<OptionRow> create_symlink() {
@@ -402,7 +434,8 @@ std::vector<ObjectAction> object_actions() {
       {"delete", "ObjectDeleteArgs", "Delete a single object", "删除单个对象", del()},
       {"batch-delete", "ObjectBatchDeleteArgs", "Batch delete objects (DeleteMultiObjects)",
        "批量删除对象（DeleteMultiObjects）", batch_delete()},
-      {"list", "ObjectListArgs", "List objects (ListObjectsV2)", "列出对象（ListObjectsV2）", list()},
+      {"list", "ObjectListArgs", "List objects (ListObjectsV2)", "列出对象（ListObjectsV2）",
+       list()},
       {"list-versions", "ObjectListVersionsArgs", "List object versions", "列出对象版本",
        bucket_then({t("prefix", "Prefix filter")})},
       {"head", "ObjectHeadArgs", "Get object metadata (HeadObject)", "获取对象元数据（HeadObject）",
@@ -431,8 +464,9 @@ std::vector<ObjectAction> object_actions() {
        object_target_options()},
       {"get-acl", "ObjectGetAclArgs", "Get object ACL", "获取对象 ACL", versioned()},
       {"set-acl", "ObjectSetAclArgs", "Set object ACL", "设置对象 ACL",
-       target_then({req("acl", "ACL value (private, public-read, public-read-write, "
-                               "authenticated-read)"),
+       target_then({req("acl",
+                        "ACL value (private, public-read, public-read-write, "
+                        "authenticated-read)"),
                     t("version_id", "Version ID")})},
       {"get-tagging", "ObjectGetTaggingArgs", "Get object tagging", "获取对象 tag", versioned()},
       {"set-tagging", "ObjectSetTaggingArgs", "Set object tagging", "设置对象 tag",
@@ -440,7 +474,8 @@ std::vector<ObjectAction> object_actions() {
       {"delete-tagging", "ObjectDeleteTaggingArgs", "Delete object tagging", "删除对象 tag",
        target_then({f("force", "Confirm destructive delete before execution")})},
       {"link", "ObjectLinkArgs", "Create a hard link to an object", "创建对象硬链接", link()},
-      {"get-symlink", "ObjectGetSymlinkArgs", "Get symlink target", "获取符号链接目标", versioned()},
+      {"get-symlink", "ObjectGetSymlinkArgs", "Get symlink target", "获取符号链接目标",
+       versioned()},
       {"create-symlink", "ObjectCreateSymlinkArgs", "Create a symbolic link", "创建符号链接",
        create_symlink()},
       {"get-fetch-task", "ObjectGetFetchTaskArgs", "Get async fetch task status",
@@ -487,11 +522,14 @@ std::vector<OptionRow> acl_grant_options() {
 }
 
 GroupRow object_group_row() {
-  GroupRow group;
-  group.name = "object";
-  group.about = "Object core APIs";
-  group.about_zh = "Object 核心 API";
-  group.after_help =
+  std::vector<ActionRow> actions;
+  for (ObjectAction& action : object_actions()) {
+    add_chinese_help(action.options);
+    actions.push_back(ActionRow{action.name, action.about, action.about_zh, action.record,
+                                std::move(action.options)});
+  }
+  return make_group(
+      "object", "Object core APIs", "Object 核心 API", LowLevelFamily::Object, std::move(actions),
       "Examples:\n"
       "  jov-zib-cli object upload --bucket mybucket --key hello.txt --body file://hello.txt\n"
       "  jov-zib-cli object download --bucket mybucket --key hello.txt --body ./hello.txt\n"
@@ -499,15 +537,7 @@ GroupRow object_group_row() {
       "  jov-zib-cli object delete zib://mybucket/hello.txt --force --confirm "
       "zib://mybucket/hello.txt\n"
       "  jov-zib-cli object list --bucket mybucket --prefix logs/\n"
-      "  jov-zib-cli object copy zib://mybucket/src.txt zib://mybucket/dest.txt";
-  group.record = "ObjectCommand";
-  group.family = LowLevelFamily::Object;
-  for (ObjectAction& action : object_actions()) {
-    add_chinese_help(action.options);
-    group.actions.push_back(ActionRow{action.name, action.about, action.about_zh, action.record,
-                                      std::move(action.options)});
-  }
-  return group;
+      "  jov-zib-cli object copy zib://mybucket/src.txt zib://mybucket/dest.txt");
 }
 
 }  // namespace zib::jovzib::cli

@@ -28,29 +28,28 @@ void expect_check(platform::Expected<std::string, std::string> (*check)(std::str
 TEST(BucketUriValue, KeepsTheBucketSegmentAndRefusesEverythingElse) {
   const std::string flag_style =
       "positional targets must use zib://bucket; use --bucket <bucket> for flag style";
-  expect_check(&parse_bucket_uri_value,
-               {
-                   {"zib://photos", "photos", true},
-                   {"zib://photos/", "photos", true},
-                   {"  zib://photos/ \t", "photos", true},
-                   {"zib://my photos", "my photos", true},
-                   {"zib://photos/2024/a.jpg",
-                    "invalid bucket URI 'zib://photos/2024/a.jpg': expected zib://bucket; pass "
-                    "object/prefix parameters separately",
-                    false},
-                   {"zib://photos//",
-                    "invalid bucket URI 'zib://photos//': expected zib://bucket; pass "
-                    "object/prefix parameters separately",
-                    false},
-                   {"photos", "invalid bucket URI 'photos': " + flag_style, false},
-                   {"ZIB://photos", "invalid bucket URI 'ZIB://photos': " + flag_style, false},
-                   {"", "invalid bucket URI '': " + flag_style, false},
-                   {"zib://", "invalid bucket URI 'zib://': missing bucket name in zib://bucket",
-                    false},
-                   {"zib:///photos",
-                    "invalid bucket URI 'zib:///photos': missing bucket name in zib://bucket",
-                    false},
-               });
+  expect_check(
+      &parse_bucket_uri_value,
+      {
+          {"zib://photos", "photos", true},
+          {"zib://photos/", "photos", true},
+          {"  zib://photos/ \t", "photos", true},
+          {"zib://my photos", "my photos", true},
+          {"zib://photos/2024/a.jpg",
+           "invalid bucket URI 'zib://photos/2024/a.jpg': expected zib://bucket; pass "
+           "object/prefix parameters separately",
+           false},
+          {"zib://photos//",
+           "invalid bucket URI 'zib://photos//': expected zib://bucket; pass "
+           "object/prefix parameters separately",
+           false},
+          {"photos", "invalid bucket URI 'photos': " + flag_style, false},
+          {"ZIB://photos", "invalid bucket URI 'ZIB://photos': " + flag_style, false},
+          {"", "invalid bucket URI '': " + flag_style, false},
+          {"zib://", "invalid bucket URI 'zib://': missing bucket name in zib://bucket", false},
+          {"zib:///photos",
+           "invalid bucket URI 'zib:///photos': missing bucket name in zib://bucket", false},
+      });
 }
 
 TEST(BucketFlagValue, TrimsAndRefusesPathsAndBlanks) {
@@ -75,8 +74,8 @@ TEST(ObjectListUriValue, KeepsTheWholeTrimmedTarget) {
       &parse_object_list_uri_value,
       {
           {" zib://photos/2024/ ", "zib://photos/2024/", true},
-          {"zib://", "invalid object list URI 'zib://': missing bucket name in zib://bucket[/prefix]",
-           false},
+          {"zib://",
+           "invalid object list URI 'zib://': missing bucket name in zib://bucket[/prefix]", false},
           {"photos/2024",
            "invalid object list URI 'photos/2024': positional targets must use "
            "zib://bucket[/prefix]; use --bucket <bucket> --prefix <prefix> for flag style",

@@ -7,7 +7,6 @@
 #include <set>
 
 #include "platform/cli/help.hpp"
-
 #include "zib/src/cli/low_level/low_level_command.hpp"
 #include "zib/src/cli/low_level/low_level_zh_help.hpp"
 #include "zib/tests/cli/low_level/parse_line.hpp"
@@ -18,18 +17,49 @@ namespace {
 using platform::cli::CommandDef;
 
 const std::vector<std::pair<std::string, std::size_t>> kGroupsAndActionCounts = {
-    {"bucket", 7}, {"object", 32}, {"multipart", 7}, {"turbo", 4},
+    {"bucket", 7},
+    {"object", 32},
+    {"multipart", 7},
+    {"turbo", 4},
     // bucket configuration
-    {"quota", 2}, {"policy", 3}, {"lifecycle", 3}, {"storageclass", 1}, {"cors", 3},
-    {"versioning", 2}, {"replication", 3}, {"encryption", 3}, {"custom-domain", 5},
-    {"notification", 2}, {"website", 3}, {"mirror", 3}, {"inventory", 4}, {"tagging", 3},
-    {"acl", 2}, {"rename", 3}, {"real-time-log", 3}, {"access-monitor", 2}, {"worm", 2},
-    {"trash", 2}, {"payment", 2}, {"logging", 2}, {"intelligent-tiering", 2},
-    {"transfer-acceleration", 2}, {"cdn-notification", 3}, {"https-config", 2},
-    {"pay-by-traffic", 2}, {"max-age", 3}, {"redundancy-transition", 5},
+    {"quota", 2},
+    {"policy", 3},
+    {"lifecycle", 3},
+    {"storageclass", 1},
+    {"cors", 3},
+    {"versioning", 2},
+    {"replication", 3},
+    {"encryption", 3},
+    {"custom-domain", 5},
+    {"notification", 2},
+    {"website", 3},
+    {"mirror", 3},
+    {"inventory", 4},
+    {"tagging", 3},
+    {"acl", 2},
+    {"rename", 3},
+    {"real-time-log", 3},
+    {"access-monitor", 2},
+    {"worm", 2},
+    {"trash", 2},
+    {"payment", 2},
+    {"logging", 2},
+    {"intelligent-tiering", 2},
+    {"transfer-acceleration", 2},
+    {"cdn-notification", 3},
+    {"https-config", 2},
+    {"pay-by-traffic", 2},
+    {"max-age", 3},
+    {"redundancy-transition", 5},
     // advanced
-    {"data-process", 35}, {"object-set", 21}, {"accelerator", 21}, {"mrap", 16}, {"ap", 10},
-    {"cap", 9}, {"dataset", 11}, {"control", 21},
+    {"data-process", 35},
+    {"object-set", 21},
+    {"accelerator", 21},
+    {"mrap", 16},
+    {"ap", 10},
+    {"cap", 9},
+    {"dataset", 11},
+    {"control", 21},
 };
 
 const CommandDef& set_command(const CommandDef& root) { return *root.find_subcommand("jov-zib"); }
@@ -117,7 +147,6 @@ TEST(LowLevelTree, ChineseHelpPairsCoverTheGivenTexts) {
             "数据处理（图片样式、工作流、审计）");
   EXPECT_EQ(pairs.at("Upload ID"), "上传 ID");
 }
-
 
 std::string help_of(const std::vector<std::string>& path) {
   CommandDef root = testing::test_root();
