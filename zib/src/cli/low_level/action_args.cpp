@@ -1,9 +1,29 @@
 #include "zib/src/cli/low_level/action_args.hpp"
 
 #include <charconv>
+#include <cstdio>
+#include <cstdlib>
 
 namespace zib::jovzib::cli {
 namespace {
+
+[[noreturn]] void defect(const std::string& what) {
+  std::fprintf(stderr, "internal error: %s\n", what.c_str());
+  std::abort();
+}
+
+FieldKind field_kind(ValueKind kind) {
+  switch (kind) {
+    case ValueKind::Flag:
+      return FieldKind::Flag;
+    case ValueKind::Unsigned:
+      return FieldKind::Number;
+    case ValueKind::TextList:
+      return FieldKind::TextList;
+    default:
+      return FieldKind::Text;
+  }
+}
 
 platform::cli::ParseError missing(std::string_view id) {
   return platform::cli::make_parse_error(
@@ -55,41 +75,45 @@ platform::Expected<std::optional<FieldValue>, platform::cli::ParseError> read_fi
 
 }  // namespace
 
-const std::optional<FieldValue>* ActionArgs::find(std::string_view id) const {
-  for (const auto& [field, value] : fields) {
-    if (field == id) return &value;
+const std::optional<FieldValue>& ActionArgs::value_of(std::string_view id, FieldKind kind) const {
+  for (const Field& field : fields) {
+    if (field.id != id) continue;
+    if (field.kind != kind) {
+      defect(record + ": option '" + std::string(id) + "' is read as another kind");
+    }
+    return field.value;
   }
-  return nullptr;
+  defect(record + ": no option '" + std::string(id) + "'");
 }
 
-bool ActionArgs::has_field(std::string_view id) const { return find(id) != nullptr; }
+bool ActionArgs::has_field(std::string_view id) const {
+  for (const Field& field : fields) {
+    if (field.id == id) return true;
+  }
+  return false;
+}
 
 std::optional<std::string> ActionArgs::text(std::string_view id) const {
-  const std::optional<FieldValue>* value = find(id);
-  if (value == nullptr || !*value) return std::nullopt;
-  if (const auto* text = std::get_if<std::string>(&**value)) return *text;
-  return std::nullopt;
+  const std::optional<FieldValue>& value = value_of(id, FieldKind::Text);
+  if (!value) return std::nullopt;
+  return std::get<std::string>(*value);
 }
 
 bool ActionArgs::flag(std::string_view id) const {
-  const std::optional<FieldValue>* value = find(id);
-  if (value == nullptr || !*value) return false;
-  const auto* on = std::get_if<bool>(&**value);
-  return on != nullptr && *on;
+  const std::optional<FieldValue>& value = value_of(id, FieldKind::Flag);
+  return value && std::get<bool>(*value);
 }
 
 std::optional<std::uint64_t> ActionArgs::number(std::string_view id) const {
-  const std::optional<FieldValue>* value = find(id);
-  if (value == nullptr || !*value) return std::nullopt;
-  if (const auto* number = std::get_if<std::uint64_t>(&**value)) return *number;
-  return std::nullopt;
+  const std::optional<FieldValue>& value = value_of(id, FieldKind::Number);
+  if (!value) return std::nullopt;
+  return std::get<std::uint64_t>(*value);
 }
 
 std::vector<std::string> ActionArgs::texts(std::string_view id) const {
-  const std::optional<FieldValue>* value = find(id);
-  if (value == nullptr || !*value) return {};
-  if (const auto* list = std::get_if<std::vector<std::string>>(&**value)) return *list;
-  return {};
+  const std::optional<FieldValue>& value = value_of(id, FieldKind::TextList);
+  if (!value) return {};
+  return std::get<std::vector<std::string>>(*value);
 }
 
 BucketTarget ActionArgs::bucket_target() const {
@@ -103,7 +127,7 @@ platform::Expected<ActionArgs, platform::cli::ParseError> read_action_args(
   for (const OptionRow& row : action.options) {
     auto value = read_field(row, matches);
     if (!value) return platform::Unexpected(std::move(value.error()));
-    args.fields.emplace_back(row.id, std::move(*value));
+    args.fields.push_back({row.id, field_kind(row.kind), std::move(*value)});
   }
   return args;
 }

@@ -23,16 +23,30 @@ namespace zib::jovzib::cli {
 // A value as the option rows type it: text, flag, number or text list.
 using FieldValue = std::variant<std::string, bool, std::uint64_t, std::vector<std::string>>;
 
+// The value kinds of a record's fields, for the accessors' checks.
+enum class FieldKind { Text, Flag, Number, TextList };
+
 struct ActionArgs {
   std::string record;  // e.g. "QuotaSetArgs"
-  // Every option of the action, in row order; nullopt: not given.
-  std::vector<std::pair<std::string, std::optional<FieldValue>>> fields;
+  // Every option of the action, in row order, with its kind; nullopt: not
+  // given (flags and lists always hold a value).
+  struct Field {
+    std::string id;
+    FieldKind kind;
+    std::optional<FieldValue> value;
+
+    bool operator==(const Field&) const = default;
+  };
+  std::vector<Field> fields;
 
   // True when the action has an option with this id.
   bool has_field(std::string_view id) const;
-  // A text option's value; nullopt when absent (or not a text option).
+  // The accessors below ask for an id of the action with its kind. Asking
+  // for an id the action does not have, or with another kind, is a defect
+  // of the program: it stops with a message on standard error.
+  // A text option's value; nullopt when absent.
   std::optional<std::string> text(std::string_view id) const;
-  // A flag's value; false when not given.
+  // A flag's value.
   bool flag(std::string_view id) const;
   // A number option's value; nullopt when absent.
   std::optional<std::uint64_t> number(std::string_view id) const;
@@ -44,7 +58,7 @@ struct ActionArgs {
   bool operator==(const ActionArgs&) const = default;
 
  private:
-  const std::optional<FieldValue>* find(std::string_view id) const;
+  const std::optional<FieldValue>& value_of(std::string_view id, FieldKind kind) const;
 };
 
 // Reads the options of `action` from its subcommand's matches, in row

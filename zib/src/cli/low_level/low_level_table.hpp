@@ -64,10 +64,9 @@ struct GroupRow {
   std::string name;
   std::string about;
   std::string about_zh;
-  std::string after_help;     // empty: none
-  std::string after_help_zh;  // the Chinese form of the after-help text
-  std::string hidden_alias;   // empty: none
-  std::string record;         // e.g. "QuotaCommand"
+  std::string after_help;    // empty: none
+  std::string hidden_alias;  // empty: none
+  std::string record;        // e.g. "QuotaCommand"
   LowLevelFamily family;
   std::vector<ActionRow> actions;
 };

@@ -26,7 +26,6 @@ std::vector<LowLevelZhPair> collect_pairs() {
   PairCollector pairs;
   for (const GroupRow& group : low_level_groups()) {
     pairs.add(group.about, group.about_zh);
-    pairs.add(group.after_help, group.after_help_zh);
     for (const ActionRow& action : group.actions) {
       pairs.add(action.about, action.about_zh);
       for (const OptionRow& option : action.options) pairs.add(option.help, option.help_zh);

@@ -40,7 +40,7 @@ void expect_parses(const std::vector<ParseCase>& cases) {
     }
     ASSERT_TRUE(parsed->args) << line;
     EXPECT_EQ(parsed->args->record, c.record) << line;
-    for (const auto& [id, value] : parsed->args->fields) {
+    for (const auto& [id, kind, value] : parsed->args->fields) {
       auto wanted = std::find_if(c.present.begin(), c.present.end(),
                                  [&](const auto& entry) { return entry.first == id; });
       if (wanted != c.present.end()) {
@@ -401,6 +401,31 @@ TEST(LowLevelPath, LabelsNameTheSetGroupAndAction) {
   auto alias = testing::parse_line({"storgeclass"});
   ASSERT_TRUE(alias);
   EXPECT_EQ(low_level_command_path(*alias), "jov-zib storageclass");
+}
+
+TEST(LowLevelRead, AccessorsGiveTypedValues) {
+  auto parsed = testing::parse_line(
+      {"multipart", "list-parts", "zib://b/k", "--upload-id", "U", "--max-parts", "7"});
+  ASSERT_TRUE(parsed);
+  const ActionArgs& args = *parsed->args;
+  EXPECT_EQ(args.text("uri"), "zib://b/k");
+  EXPECT_EQ(args.text("bucket"), std::nullopt);
+  EXPECT_EQ(args.number("max_parts"), 7u);
+  EXPECT_EQ(args.number("part_number_marker"), std::nullopt);
+  EXPECT_FALSE(args.flag("fetch_from_kv"));
+  EXPECT_FALSE(args.has_field("body"));
+
+  auto target = testing::parse_line({"quota", "get", "zib://b"});
+  ASSERT_TRUE(target);
+  EXPECT_EQ(target->args->bucket_target(), (BucketTarget{"b", std::nullopt}));
+}
+
+TEST(LowLevelReadDeathTest, AskingForAnUndeclaredOptionOrKindStops) {
+  auto parsed = testing::parse_line({"ap", "list"});
+  ASSERT_TRUE(parsed);
+  const ActionArgs& args = *parsed->args;
+  EXPECT_DEATH((void)args.text("nosuch"), "no option 'nosuch'");
+  EXPECT_DEATH((void)args.text("force"), "option 'force' is read as another kind");
 }
 
 TEST(LowLevelRead, AMissingRequiredValueNamesTheField) {
