@@ -31,7 +31,7 @@ std::vector<OptionRow> bucket_then(std::vector<OptionRow> own) {
 }
 
 // An action whose record is named after its group and verb.
-struct ActionSpec {
+struct ConfigAction {
   std::string name;
   std::string about;
   std::string about_zh;
@@ -40,13 +40,14 @@ struct ActionSpec {
 };
 
 GroupRow config_group(std::string name, std::string about, std::string about_zh,
-                      std::vector<ActionSpec> actions, std::string hidden_alias = {}) {
+                      std::vector<ConfigAction> actions, std::string hidden_alias = {}) {
   std::vector<ActionRow> rows;
-  for (ActionSpec& spec : actions) {
-    std::string record = spec.record.empty() ? camel_case(name) + camel_case(spec.name) + "Args"
-                                             : std::move(spec.record);
-    rows.push_back(ActionRow{std::move(spec.name), std::move(spec.about), std::move(spec.about_zh),
-                             std::move(record), std::move(spec.options)});
+  for (ConfigAction& entry : actions) {
+    std::string record = entry.record.empty() ? camel_case(name) + camel_case(entry.name) + "Args"
+                                              : std::move(entry.record);
+    rows.push_back(ActionRow{std::move(entry.name), std::move(entry.about),
+                             std::move(entry.about_zh), std::move(record),
+                             std::move(entry.options)});
   }
   GroupRow group = make_group(std::move(name), std::move(about), std::move(about_zh),
                               LowLevelFamily::BucketConfig, std::move(rows));
@@ -54,18 +55,18 @@ GroupRow config_group(std::string name, std::string about, std::string about_zh,
   return group;
 }
 
-ActionSpec get(std::string about, std::string about_zh) {
+ConfigAction get(std::string about, std::string about_zh) {
   return {"get", std::move(about), std::move(about_zh), bucket_target_options()};
 }
-ActionSpec set_body(std::string about, std::string about_zh, std::vector<OptionRow> own) {
+ConfigAction set_body(std::string about, std::string about_zh, std::vector<OptionRow> own) {
   return {"set", std::move(about), std::move(about_zh), bucket_then(std::move(own))};
 }
 // A delete whose `--force` comes after the bucket selector.
-ActionSpec delete_after(std::string about, std::string about_zh, OptionRow flag) {
+ConfigAction delete_after(std::string about, std::string about_zh, OptionRow flag) {
   return {"delete", std::move(about), std::move(about_zh), bucket_then({std::move(flag)})};
 }
 // A delete whose `--force` comes before the bucket selector.
-ActionSpec delete_before(std::string about, std::string about_zh) {
+ConfigAction delete_before(std::string about, std::string about_zh) {
   return {"delete", std::move(about), std::move(about_zh),
           join_options({{confirm()}, bucket_target_options()})};
 }
@@ -143,7 +144,7 @@ std::vector<GroupRow> bucket_config_group_rows() {
                                  set_body("Set versioning status (Enabled/Suspended)",
                                           "设置版本控制状态（Enabled/Suspended）", {config()})}));
   {
-    ActionSpec get_rule = get("Get replication configuration", "获取复制配置");
+    ConfigAction get_rule = get("Get replication configuration", "获取复制配置");
     get_rule.options.push_back(text_option("rule_id", "Specific rule ID", "指定规则 ID"));
     groups.push_back(config_group(
         "replication", "Cross-region replication", "跨区域复制",
