@@ -196,7 +196,7 @@ TEST(ToolCallRunnerTest, RunsUpToTheLimitAtOnceAndQueuesTheRest) {
   int running = 0, peak = 0, finished = 0;
   bool release = false;
   for (int i = 0; i < 5; ++i) {
-    runner.submit([&] {
+    runner.submit(&runner, [&] {
       std::unique_lock lock(mutex);
       peak = std::max(peak, ++running);
       changed.notify_all();
