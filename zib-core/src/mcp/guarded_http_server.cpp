@@ -307,10 +307,12 @@ void GuardedHttpServer::admit(int fd) {
 
 void GuardedHttpServer::run(const std::shared_ptr<Connection>& connection) {
   current_connection = connection.get();
-  {
+  try {
     ConnectionStream stream(*connection, limits_);
     bool connection_closed = false;
     process_request(stream, true, connection_closed, nullptr);
+  } catch (...) {
+    // Nothing may leave the connection's thread; the connection just ends.
   }
   current_connection = nullptr;
   linger(connection->fd);
