@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/concurrency/shutdown_signal.hpp"
 #include "platform/process/current_executable.hpp"
 #include "platform/process/process.hpp"
 #include "platform/unicode/utf8.hpp"
@@ -29,10 +30,13 @@ McpToolCallResult run_mcp_tool_command(const McpCommandRun& run) {
   spec.argv.push_back(program.string());
   spec.argv.insert(spec.argv.end(), run.args.begin(), run.args.end());
   spec.timeout = std::chrono::duration_cast<std::chrono::milliseconds>(run.timeout);
+  // A server told to stop at once takes its children with it.
+  spec.cancel = platform::forced_shutdown_token();
 
   auto finished = platform::run_process(spec);
   if (!finished) return io_failure(finished.error().message);
   if (finished->timed_out) return platform::Unexpected(timeout_message(run));
+  if (finished->cancelled) return io_failure("MCP typed command '" + run.command + "' was stopped");
 
   nlohmann::json value = {
       {"command", run.command},

@@ -31,7 +31,9 @@ struct McpCommandRun {
 // as UTF-8, ill-formed bytes replaced), marked as an error when the exit
 // code is not 0. Failure messages: "Validation error: MCP typed command
 // '<command>' timed out after <n> seconds" once the child's process group
-// has been killed, and "IO error: <reason>" when it cannot be started.
+// has been killed, and "IO error: <reason>" when it cannot be started. A
+// forced shutdown of the process (SIGTERM, a second Ctrl-C) kills the
+// child's group at once: "IO error: MCP typed command '<command>' was stopped".
 McpToolCallResult run_mcp_tool_command(const McpCommandRun& run);
 
 }  // namespace zib::mcp

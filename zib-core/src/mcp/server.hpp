@@ -25,6 +25,8 @@ inline constexpr int kInvalidRequest = -32600;
 inline constexpr int kMethodNotFound = -32601;
 inline constexpr int kInvalidParams = -32602;
 inline constexpr int kInternalError = -32603;
+// A tool call refused because its session already has too many waiting.
+inline constexpr int kServerBusy = -32000;
 
 struct McpRpcError {
   int code = kInternalError;

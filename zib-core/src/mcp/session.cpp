@@ -22,6 +22,24 @@ bool batch_has_tool_call(const nlohmann::json& batch) {
   return false;
 }
 
+McpRpcError busy_error() {
+  return McpRpcError{kServerBusy,
+                     "Server busy: too many tool calls of this session are waiting; retry later",
+                     std::nullopt};
+}
+
+// The answer to a batch that could not be queued: the busy error for each
+// request in it.
+nlohmann::json busy_replies(const nlohmann::json& batch) {
+  nlohmann::json replies = nlohmann::json::array();
+  for (const auto& message : batch) {
+    if (message.is_object() && message.contains("id") && message.contains("method")) {
+      replies.push_back(jsonrpc_error(message["id"], busy_error()));
+    }
+  }
+  return replies;
+}
+
 McpRpcError invalid_initialize(std::string detail) {
   return McpRpcError{kInvalidParams, "Invalid params: " + std::move(detail), std::nullopt};
 }
@@ -72,9 +90,11 @@ void McpSession::receive(std::string_view text) {
 
 void McpSession::receive_one(nlohmann::json message) {
   if (is_tool_call(message)) {
-    runner_.submit([self = shared_from_this(), message = std::move(message)] {
+    const auto id = message["id"];
+    const bool queued = runner_.submit(this, [self = shared_from_this(), message = std::move(message)] {
       if (auto reply = self->answer(message)) self->send(*reply);
     });
+    if (!queued) send(jsonrpc_error(id, busy_error()));
     return;
   }
   if (auto reply = answer(message)) send(*reply);
@@ -87,6 +107,7 @@ void McpSession::receive_batch(nlohmann::json batch) {
     return;
   }
   const bool runs_tools = batch_has_tool_call(batch);
+  const auto refused = runs_tools ? busy_replies(batch) : nlohmann::json();
   auto answer_all = [self = shared_from_this(), batch = std::move(batch)] {
     nlohmann::json replies = nlohmann::json::array();
     for (const auto& message : batch) {
@@ -95,7 +116,7 @@ void McpSession::receive_batch(nlohmann::json batch) {
     if (!replies.empty()) self->send(replies);
   };
   if (runs_tools) {
-    runner_.submit(std::move(answer_all));
+    if (!runner_.submit(this, std::move(answer_all)) && !refused.empty()) send(refused);
   } else {
     answer_all();
   }

@@ -35,6 +35,8 @@ class McpSession : public std::enable_shared_from_this<McpSession> {
 
   // One message text: a JSON-RPC message or a batch of them. Text that is
   // no JSON is answered with a parse error. Safe to call concurrently.
+  // Tool calls run on the runner; one the runner refuses (too many of this
+  // session waiting) is answered at once with the busy error (-32000).
   void receive(std::string_view text);
 
   // Whether a client has sent initialize.

@@ -7,11 +7,20 @@
 
 namespace zib::mcp {
 
+SseEventQueue::SseEventQueue(SseQueueLimits limits) : limits_(limits) {}
+
 void SseEventQueue::push(std::string event) {
   {
     std::lock_guard lock(mutex_);
     if (closed_) return;
-    events_.push_back(std::move(event));
+    if (events_.size() >= limits_.max_events || event.size() > limits_.max_bytes - bytes_) {
+      closed_ = true;
+      events_.clear();
+      bytes_ = 0;
+    } else {
+      bytes_ += event.size();
+      events_.push_back(std::move(event));
+    }
   }
   changed_.notify_all();
 }
@@ -22,9 +31,15 @@ SseEventQueue::Wait SseEventQueue::next(std::chrono::milliseconds patience, std:
   if (!events_.empty()) {
     event = std::move(events_.front());
     events_.pop_front();
+    bytes_ -= event.size();
     return Wait::Event;
   }
   return closed_ ? Wait::Closed : Wait::Idle;
+}
+
+bool SseEventQueue::closed() const {
+  std::lock_guard lock(mutex_);
+  return closed_;
 }
 
 void SseEventQueue::close() {
@@ -36,11 +51,14 @@ void SseEventQueue::close() {
 }
 
 SseSessionRegistry::SseSessionRegistry(McpServerHandler handler, ToolCallRunner& runner,
-                                       std::size_t max_sessions)
-    : handler_(std::move(handler)), runner_(runner), max_sessions_(max_sessions) {}
+                                       std::size_t max_sessions, SseQueueLimits queue_limits)
+    : handler_(std::move(handler)),
+      runner_(runner),
+      max_sessions_(max_sessions),
+      queue_limits_(queue_limits) {}
 
 std::optional<std::shared_ptr<SseSession>> SseSessionRegistry::open() {
-  auto events = std::make_shared<SseEventQueue>();
+  auto events = std::make_shared<SseEventQueue>(queue_limits_);
   auto session = std::make_shared<SseSession>();
   session->events = events;
   session->protocol = McpSession::create(handler_, runner_, [events](std::string message) {
@@ -58,7 +76,14 @@ std::optional<std::shared_ptr<SseSession>> SseSessionRegistry::open() {
 std::shared_ptr<SseSession> SseSessionRegistry::find(const std::string& id) {
   std::lock_guard lock(mutex_);
   const auto found = sessions_.find(id);
-  return found == sessions_.end() ? nullptr : found->second;
+  if (found == sessions_.end()) return nullptr;
+  // A stream that fell too far behind is over, even before its connection
+  // has noticed.
+  if (found->second->events->closed()) {
+    sessions_.erase(found);
+    return nullptr;
+  }
+  return found->second;
 }
 
 void SseSessionRegistry::remove(const std::string& id) {

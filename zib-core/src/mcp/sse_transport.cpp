@@ -1,19 +1,19 @@
 #include "mcp/sse_transport.hpp"
 
 #include <atomic>
-#include <cerrno>
+#include <charconv>
+#include <cstdint>
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
 
 #include <httplib.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include "mcp/call_runner.hpp"
+#include "mcp/guarded_http_server.hpp"
 #include "mcp/http_security.hpp"
 #include "mcp/sse_sessions.hpp"
 #include "platform/concurrency/shutdown_signal.hpp"
@@ -25,39 +25,18 @@ namespace zib::mcp {
 namespace {
 
 constexpr std::size_t kMaxParallelToolCalls = 16;
-// Every open event stream holds one HTTP worker, so the workers outnumber
-// the sessions and posts always find a free one.
+// Tool calls of one session that may wait for a worker; more are refused.
+constexpr std::size_t kMaxWaitingCallsPerSession = 32;
 constexpr std::size_t kMaxSessions = 32;
-constexpr std::size_t kHttpWorkers = kMaxSessions + 16;
 constexpr std::size_t kMaxMessageBytes = 8 * 1024 * 1024;
 // How often an idle stream checks that its client is still there.
 constexpr std::chrono::milliseconds kStreamPatience{250};
 constexpr std::chrono::milliseconds kShutdownPoll{100};
-// An idle connection holds a worker, and stopping waits for it to time out.
-constexpr time_t kKeepAliveSeconds = 1;
+// After a forced stop has killed the children of the running tool calls,
+// how long they get to return before the run ends without them.
+constexpr std::chrono::milliseconds kForcedStopGrace{2000};
 
 std::string make_token() { return platform::base64url_encode_nopad(platform::random_bytes(32)); }
-
-platform::IoError bind_error(int error_number, const McpSocketAddress& address) {
-  const std::string what = "bind " + format_socket_address(address);
-  if (error_number == 0) return platform::IoError{platform::IoErrorKind::Other, what + ": failed"};
-  return platform::io_error_from_errno(error_number, what);
-}
-
-// Binds and gives the bound port.
-platform::Expected<std::uint16_t, platform::IoError> bind_listener(httplib::Server& server,
-                                                                   const McpSocketAddress& address) {
-  errno = 0;
-  if (address.port == 0) {
-    const int port = server.bind_to_any_port(address.ip);
-    if (port <= 0 || port > 65535) return platform::Unexpected(bind_error(errno, address));
-    return static_cast<std::uint16_t>(port);
-  }
-  if (!server.bind_to_port(address.ip, address.port)) {
-    return platform::Unexpected(bind_error(errno, address));
-  }
-  return address.port;
-}
 
 McpHttpHeaders request_headers(const httplib::Request& request) {
   McpHttpHeaders headers;
@@ -87,6 +66,7 @@ void install_security_check(httplib::Server& server, const HttpSecurityState& se
           answer_rejection(response, verdict.error());
           return httplib::Server::HandlerResponse::Handled;
         }
+        GuardedHttpServer::authenticate_current_connection();
         // The server hands its own, mutable request object to the handlers;
         // none of them gets to see the credential.
         const_cast<httplib::Request&>(request).headers.erase("Authorization");
@@ -127,8 +107,46 @@ void open_event_stream(SseSessionRegistry& registry, httplib::Response& response
       [&registry, id = session->id](bool) { registry.remove(id); });
 }
 
+// Whether the request declares a body longer than a message may be.
+bool declares_too_long_body(const httplib::Request& request) {
+  const auto declared = request.get_header_value("Content-Length");
+  std::uint64_t length = 0;
+  const auto [end, error] = std::from_chars(declared.data(), declared.data() + declared.size(), length);
+  if (error == std::errc::result_out_of_range) return true;
+  return error == std::errc() && end == declared.data() + declared.size() && length > kMaxMessageBytes;
+}
+
+// The body of a post, held to the message limit whatever its framing.
+std::optional<std::string> read_message_body(const httplib::Request& request,
+                                             const httplib::ContentReader& reader,
+                                             httplib::Response& response) {
+  if (declares_too_long_body(request)) {
+    answer_plain(response, 413, "message too large");
+    return std::nullopt;
+  }
+  std::string body;
+  bool too_large = false;
+  const bool complete = reader([&](const char* data, std::size_t length) {
+    if (length > kMaxMessageBytes - body.size()) {
+      too_large = true;
+      return false;
+    }
+    body.append(data, length);
+    return true;
+  });
+  if (too_large) {
+    answer_plain(response, 413, "message too large");
+    return std::nullopt;
+  }
+  if (!complete) {
+    answer_plain(response, 400, "incomplete message");
+    return std::nullopt;
+  }
+  return body;
+}
+
 void accept_message(SseSessionRegistry& registry, const httplib::Request& request,
-                    httplib::Response& response) {
+                    const httplib::ContentReader& reader, httplib::Response& response) {
   const auto id = request.get_param_value("sessionId");
   if (id.empty()) {
     answer_plain(response, 400, "sessionId is required");
@@ -139,23 +157,10 @@ void accept_message(SseSessionRegistry& registry, const httplib::Request& reques
     answer_plain(response, 404, "session not found");
     return;
   }
-  session->protocol->receive(request.body);
+  const auto body = read_message_body(request, reader, response);
+  if (!body) return;
+  session->protocol->receive(*body);
   answer_plain(response, 202, "Accepted");
-}
-
-// SO_REUSEADDR only: the library's default adds SO_REUSEPORT, which would let
-// a second listener share the port and take some of the connections.
-void exclusive_port(socket_t socket) {
-  int yes = 1;
-  ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-}
-
-void configure(httplib::Server& server) {
-  server.new_task_queue = [] { return new httplib::ThreadPool(kHttpWorkers); };
-  server.set_socket_options(exclusive_port);
-  server.set_address_family(AF_INET);
-  server.set_payload_max_length(kMaxMessageBytes);
-  server.set_keep_alive_timeout(kKeepAliveSeconds);
 }
 
 platform::Expected<void, platform::IoError> write_banner(std::uint16_t port,
@@ -166,62 +171,43 @@ platform::Expected<void, platform::IoError> write_banner(std::uint16_t port,
   return platform::write_all(STDERR_FILENO, banner, "standard error");
 }
 
-// Runs the listener on a thread of its own.
-class ServerRun {
- public:
-  explicit ServerRun(httplib::Server& server)
-      : server_(server), thread_([this] {
-          const bool listened = server_.listen_after_bind();
-          std::lock_guard lock(mutex_);
-          listened_ = listened;
-          ended_ = true;
-        }) {}
-  ~ServerRun() {
-    if (thread_.joinable()) thread_.join();
-  }
-
-  bool ended() {
-    std::lock_guard lock(mutex_);
-    return ended_;
-  }
-
-  // Stops the listener, waits for its workers and tells whether it had
-  // listened without failing.
-  bool stop() {
-    // A stop that comes before the listener runs would be lost.
-    while (!ended() && !server_.is_running()) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    server_.stop();
-    thread_.join();
-    return listened_;
-  }
-
- private:
-  httplib::Server& server_;
-  std::mutex mutex_;
-  bool ended_ = false;
-  bool listened_ = false;
-  std::thread thread_;
-};
-
 void add_routes(httplib::Server& server, SseSessionRegistry& registry) {
   server.Get("/sse", [&registry](const httplib::Request&, httplib::Response& response) {
     open_event_stream(registry, response);
   });
-  server.Post("/message", [&registry](const httplib::Request& request, httplib::Response& response) {
-    accept_message(registry, request, response);
+  server.Post("/message", [&registry](const httplib::Request& request, httplib::Response& response,
+                                      const httplib::ContentReader& reader) {
+    accept_message(registry, request, reader, response);
   });
 }
 
-// Serves until Ctrl-C or until the listener fails; then closes every
-// stream and stops. False when the listener failed.
-bool serve_until_shutdown(httplib::Server& server, SseSessionRegistry& registry) {
-  ServerRun run(server);
-  while (!platform::wait_for_shutdown(kShutdownPoll) && !run.ended()) {
+// Serves until Ctrl-C (or SIGTERM) or until accepting fails; then closes
+// every stream and connection. False when accepting failed.
+bool serve_until_shutdown(GuardedHttpServer& server, SseSessionRegistry& registry) {
+  std::atomic<bool> ended{false};
+  bool accepted = true;
+  std::thread acceptor([&] {
+    accepted = server.serve();
+    ended = true;
+  });
+  while (!platform::wait_for_shutdown(kShutdownPoll) && !ended) {
   }
   registry.close_all();
-  return run.stop();
+  server.stop();
+  acceptor.join();
+  return accepted;
+}
+
+// Waits for the tool calls that are running; no answer reaches a client
+// any more. A forced stop kills their children and waits only briefly.
+void finish_running_calls(ToolCallRunner& runner) {
+  runner.drop_waiting();
+  while (!runner.wait_idle(kShutdownPoll)) {
+    if (platform::forced_shutdown_requested()) {
+      if (!runner.wait_idle(kForcedStopGrace)) runner.abandon();
+      return;
+    }
+  }
 }
 
 }  // namespace
@@ -230,24 +216,24 @@ platform::Expected<void, platform::IoError> serve_mcp_sse(const McpServerHandler
                                                           const McpSocketAddress& address) {
   if (auto loopback = require_loopback_v4(address); !loopback) return loopback;
 
-  httplib::Server server;
-  configure(server);
-  auto port = bind_listener(server, address);
+  GuardedHttpServer server;
+  server.set_payload_max_length(kMaxMessageBytes);
+  auto port = server.bind_listener(address);
   if (!port) return platform::Unexpected(std::move(port).error());
 
   const std::string token = make_token();
   install_security_check(server, HttpSecurityState(token, *port));
-  // Outlive the listener's workers, which use them until it has stopped.
-  ToolCallRunner runner(kMaxParallelToolCalls);
+  // Outlive the listener's connections, which use them until it has stopped.
+  ToolCallRunner runner(kMaxParallelToolCalls, kMaxWaitingCallsPerSession);
   SseSessionRegistry registry(handler, runner, kMaxSessions);
   add_routes(server, registry);
 
   if (auto banner = write_banner(*port, token); !banner) return banner;
   if (auto handlers = platform::install_shutdown_handlers(); !handlers) return handlers;
 
-  const bool listened = serve_until_shutdown(server, registry);
-  runner.drain();
-  if (!listened) {
+  const bool accepted = serve_until_shutdown(server, registry);
+  finish_running_calls(runner);
+  if (!accepted) {
     return platform::Unexpected(
         platform::IoError{platform::IoErrorKind::Other, "the MCP SSE listener stopped accepting"});
   }

@@ -18,8 +18,13 @@ namespace zib::mcp {
 //   MCP SSE listening on http://127.0.0.1:<port>/sse
 //   Authorization: Bearer <token>
 // on standard error and serves until Ctrl-C (or SIGTERM) or until the HTTP
-// server fails. On Ctrl-C the streams are closed, running tool calls are
-// finished and the listener stops; the result is then success.
+// server fails. A message body may hold 8 MiB; a session may have 32 tool
+// calls waiting for one of the 16 workers (more are refused with -32000),
+// and a stream that falls too far behind its events is closed.
+// On Ctrl-C the listener stops, the streams are closed, tool calls that
+// have not started are dropped and running ones are finished; the result is
+// then success. SIGTERM, or a second Ctrl-C, stops at once instead: the
+// children of running tool calls are killed and the calls are not awaited.
 platform::Expected<void, platform::IoError> serve_mcp_sse(const McpServerHandler& handler,
                                                           const McpSocketAddress& address);
 

@@ -1,5 +1,6 @@
 #include "mcp/session.hpp"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -196,7 +197,7 @@ TEST(ToolCallRunnerTest, RunsUpToTheLimitAtOnceAndQueuesTheRest) {
   int running = 0, peak = 0, finished = 0;
   bool release = false;
   for (int i = 0; i < 5; ++i) {
-    runner.submit([&] {
+    runner.submit(&runner, [&] {
       std::unique_lock lock(mutex);
       peak = std::max(peak, ++running);
       changed.notify_all();
@@ -214,6 +215,112 @@ TEST(ToolCallRunnerTest, RunsUpToTheLimitAtOnceAndQueuesTheRest) {
   runner.drain();
   EXPECT_EQ(finished, 5);
   EXPECT_EQ(peak, 2);
+}
+
+TEST(McpSessionBusyTest, ToolCallsBeyondTheSessionsWaitingLimitAreRefusedAtOnce) {
+  auto executor = std::make_shared<FakeExecutor>();
+  ToolCallRunner runner(1, 1);
+  Outbox outbox;
+  auto session = McpSession::create(
+      new_mcp_server_handler("n", "1", {named("echo"), named("block")}, executor), runner,
+      [&](std::string text) { outbox.put(std::move(text)); });
+  auto tool_call = [](const std::string& id, const std::string& name) {
+    return R"({"jsonrpc":"2.0","id":")" + id + R"(","method":"tools/call","params":{"name":")" +
+           name + R"("}})";
+  };
+  session->receive(kInitialize);
+  ASSERT_EQ(outbox.wait_for(1).size(), 1u);
+  outbox.take();
+
+  session->receive(tool_call("running", "block"));
+  executor->wait_for_calls(1);
+  session->receive(tool_call("waiting", "echo"));
+  session->receive(tool_call("single", "echo"));
+  session->receive("[" + tool_call("in-batch", "echo") + R"(,{"jsonrpc":"2.0","id":"ping","method":"ping"}])");
+  const auto refused = outbox.wait_for(2);
+  ASSERT_EQ(refused.size(), 2u);
+  EXPECT_EQ(refused[0]["id"], "single");
+  EXPECT_EQ(refused[0]["error"]["code"], kServerBusy);
+  ASSERT_TRUE(refused[1].is_array());
+  ASSERT_EQ(refused[1].size(), 2u);
+  EXPECT_EQ(refused[1][0]["id"], "in-batch");
+  EXPECT_EQ(refused[1][0]["error"]["code"], kServerBusy);
+  EXPECT_EQ(refused[1][1]["id"], "ping");
+
+  executor->open_gate();
+  runner.drain();
+  const auto all = outbox.wait_for(4);
+  ASSERT_EQ(all.size(), 4u);
+  EXPECT_TRUE(all[2]["result"].is_object());
+  EXPECT_TRUE(all[3]["result"].is_object());
+}
+
+// Holds the runner's only worker until released.
+class Gate {
+ public:
+  void hold() {
+    std::unique_lock lock(mutex_);
+    held_ = true;
+    changed_.notify_all();
+    changed_.wait(lock, [&] { return open_; });
+  }
+  bool wait_until_held() {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::seconds(5), [&] { return held_; });
+  }
+  void open() {
+    std::lock_guard lock(mutex_);
+    open_ = true;
+    changed_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool held_ = false;
+  bool open_ = false;
+};
+
+TEST(ToolCallRunnerTest, OwnersTakeTurnsAndEachMayKeepOnlySoManyWaiting) {
+  ToolCallRunner runner(1, 3);
+  const int first = 0, second = 0;
+  Gate gate;
+  std::mutex mutex;
+  std::vector<std::string> order;
+  auto job = [&](std::string name) {
+    return [&, name] {
+      std::lock_guard lock(mutex);
+      order.push_back(name);
+    };
+  };
+  ASSERT_TRUE(runner.submit(&first, [&] { gate.hold(); }));
+  ASSERT_TRUE(gate.wait_until_held());
+  EXPECT_TRUE(runner.submit(&first, job("a1")));
+  EXPECT_TRUE(runner.submit(&first, job("a2")));
+  EXPECT_TRUE(runner.submit(&first, job("a3")));
+  EXPECT_FALSE(runner.submit(&first, job("a4"))) << "a fourth waiting job of one owner";
+  EXPECT_TRUE(runner.submit(&second, job("b1")));
+  EXPECT_TRUE(runner.submit(&second, job("b2")));
+  gate.open();
+  runner.drain();
+  EXPECT_EQ(order, (std::vector<std::string>{"a1", "b1", "a2", "b2", "a3"}));
+}
+
+TEST(ToolCallRunnerTest, DroppedJobsNeverRunAndRunningOnesFinish) {
+  ToolCallRunner runner(1);
+  Gate gate;
+  std::atomic<int> ran{0};
+  runner.submit(&runner, [&] {
+    gate.hold();
+    ++ran;
+  });
+  ASSERT_TRUE(gate.wait_until_held());
+  for (int i = 0; i < 3; ++i) runner.submit(&runner, [&] { ++ran; });
+  runner.drop_waiting();
+  EXPECT_FALSE(runner.wait_idle(std::chrono::milliseconds(10)));
+  gate.open();
+  EXPECT_TRUE(runner.wait_idle(std::chrono::seconds(5)));
+  EXPECT_EQ(ran, 1);
 }
 
 }  // namespace

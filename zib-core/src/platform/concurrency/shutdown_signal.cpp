@@ -18,8 +18,10 @@ struct ShutdownState {
   std::mutex mutex;
   std::condition_variable requested_changed;
   bool requested = false;
+  bool forced = false;
   bool installed = false;
   CancellationToken token;
+  CancellationToken forced_token;
 };
 
 // Never destroyed: the watcher thread and signal handlers may outlive
@@ -32,23 +34,29 @@ ShutdownState& state() {
 std::atomic<int> signal_pipe_write_end{-1};
 static_assert(std::atomic<int>::is_always_lock_free);
 
-extern "C" void on_shutdown_signal(int) {
+extern "C" void on_shutdown_signal(int signal_number) {
   const int saved_errno = errno;
   const int fd = signal_pipe_write_end.load(std::memory_order_relaxed);
   if (fd >= 0) {
-    const char byte = 1;
+    const char byte = static_cast<char>(signal_number);
     [[maybe_unused]] const auto ignored = ::write(fd, &byte, 1);
   }
   errno = saved_errno;
 }
 
-void mark_requested() {
+// SIGTERM, or Ctrl-C once a shutdown is already under way, asks to stop at
+// once.
+void mark_requested(int signal_number) {
   auto& shared = state();
+  bool forced = false;
   {
     std::lock_guard lock(shared.mutex);
+    forced = signal_number == SIGTERM || shared.requested;
     shared.requested = true;
+    if (forced) shared.forced = true;
   }
   shared.token.cancel();
+  if (forced) shared.forced_token.cancel();
   shared.requested_changed.notify_all();
 }
 
@@ -58,7 +66,7 @@ void watch_signal_pipe(int read_end) {
     const ssize_t count = ::read(read_end, &byte, 1);
     if (count < 0 && errno == EINTR) continue;
     if (count <= 0) return;
-    mark_requested();
+    mark_requested(static_cast<unsigned char>(byte));
   }
 }
 
@@ -111,5 +119,13 @@ bool wait_for_shutdown(std::chrono::milliseconds timeout) {
 }
 
 CancellationToken shutdown_token() { return state().token; }
+
+bool forced_shutdown_requested() {
+  auto& shared = state();
+  std::lock_guard lock(shared.mutex);
+  return shared.forced;
+}
+
+CancellationToken forced_shutdown_token() { return state().forced_token; }
 
 }  // namespace zib::platform

@@ -29,4 +29,13 @@ bool wait_for_shutdown(std::chrono::milliseconds timeout);
 // every call.
 CancellationToken shutdown_token();
 
+// Whether the process was asked to stop at once instead of winding down:
+// by SIGTERM, or by a second Ctrl-C after the first. Such a request is also
+// a shutdown request.
+bool forced_shutdown_requested();
+
+// A token that is cancelled when a forced shutdown is requested; the same
+// flag on every call.
+CancellationToken forced_shutdown_token();
+
 }  // namespace zib::platform

@@ -16,6 +16,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kWriteChunk = 64 * 1024;
 constexpr auto kGraceAfterKill = std::chrono::milliseconds(500);
+constexpr auto kStopCheckInterval = std::chrono::milliseconds(50);
 
 void make_non_blocking(int fd) {
   const int flags = ::fcntl(fd, F_GETFL);
@@ -91,7 +92,8 @@ int poll_timeout_ms(std::optional<Clock::time_point> until) {
 
 PumpedOutput pump_pipes(UniqueFd to_stdin, std::string_view input, UniqueFd from_stdout,
                         UniqueFd from_stderr, std::optional<Clock::time_point> deadline,
-                        const std::function<void()>& on_deadline) {
+                        const std::function<void()>& on_deadline,
+                        const std::function<bool()>& stop_requested) {
   SigpipeBlock sigpipe_block;
   PumpedOutput output;
   if (to_stdin.valid() && input.empty()) to_stdin.reset();
@@ -100,7 +102,14 @@ PumpedOutput pump_pipes(UniqueFd to_stdin, std::string_view input, UniqueFd from
   }
 
   while (to_stdin.valid() || from_stdout.valid() || from_stderr.valid()) {
+    if (stop_requested && !output.stopped && !output.deadline_passed && stop_requested()) {
+      output.stopped = true;
+      on_deadline();
+      to_stdin.reset();
+      deadline = Clock::now() + kGraceAfterKill;
+    }
     if (deadline && Clock::now() >= *deadline) {
+      if (output.stopped) break;  // the grace period after stopping is over
       if (output.deadline_passed) break;  // the grace period is over too
       output.deadline_passed = true;
       on_deadline();
@@ -117,7 +126,12 @@ PumpedOutput pump_pipes(UniqueFd to_stdin, std::string_view input, UniqueFd from
       fds[count] = pollfd{fd->get(), static_cast<short>(events), 0};
       owners[count++] = fd;
     }
-    const int ready = ::poll(fds, count, poll_timeout_ms(deadline));
+    std::optional<Clock::time_point> wake = deadline;
+    if (stop_requested && !output.stopped) {
+      const auto check = Clock::now() + kStopCheckInterval;
+      if (!wake || check < *wake) wake = check;
+    }
+    const int ready = ::poll(fds, count, poll_timeout_ms(wake));
     if (ready < 0 && errno != EINTR) break;
     if (ready <= 0) continue;
 

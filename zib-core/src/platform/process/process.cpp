@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <functional>
 #include <thread>
 
 #include <fcntl.h>
@@ -91,8 +92,10 @@ void kill_group(pid_t pid) {
 }
 
 // Waits for a child that has closed its outputs but may still run; when
-// the deadline passes first, kills its group. Says whether it had to.
-bool wait_until(pid_t pid, std::chrono::steady_clock::time_point deadline, int& exit_code) {
+// the deadline passes or a stop is requested first, kills its group. Says
+// whether it had to.
+bool wait_until(pid_t pid, std::optional<std::chrono::steady_clock::time_point> deadline,
+                const std::optional<CancellationToken>& cancel, int& exit_code) {
   constexpr auto kPollInterval = std::chrono::milliseconds(5);
   for (;;) {
     int status = 0;
@@ -105,7 +108,8 @@ bool wait_until(pid_t pid, std::chrono::steady_clock::time_point deadline, int& 
       exit_code = -1;
       return false;
     }
-    if (std::chrono::steady_clock::now() >= deadline) {
+    if ((deadline && std::chrono::steady_clock::now() >= *deadline) ||
+        (cancel && cancel->is_cancelled())) {
       kill_group(pid);
       exit_code = wait_for_exit(pid);
       return true;
@@ -220,14 +224,22 @@ Expected<ProcessResult, IoError> run_process(const ProcessSpec& spec) {
 
   std::optional<std::chrono::steady_clock::time_point> deadline;
   if (spec.timeout) deadline = std::chrono::steady_clock::now() + *spec.timeout;
+  std::function<bool()> stop_requested;
+  if (spec.cancel) stop_requested = [cancel = *spec.cancel] { return cancel.is_cancelled(); };
   auto pumped = pump_pipes(std::move(streams->parent_stdin), spec.stdin_data.value_or(""),
                            std::move(streams->out.read_end), std::move(streams->err.read_end),
-                           deadline, [pid] { kill_group(pid); });
+                           deadline, [pid] { kill_group(pid); }, stop_requested);
 
   ProcessResult result;
   result.timed_out = pumped.deadline_passed;
-  if (deadline && !result.timed_out) {
-    result.timed_out = wait_until(pid, *deadline, result.exit_code);
+  result.cancelled = pumped.stopped;
+  if ((deadline || spec.cancel) && !result.timed_out && !result.cancelled) {
+    const bool killed = wait_until(pid, deadline, spec.cancel, result.exit_code);
+    if (killed && spec.cancel && spec.cancel->is_cancelled()) {
+      result.cancelled = true;
+    } else {
+      result.timed_out = killed;
+    }
   } else {
     result.exit_code = wait_for_exit(pid);
   }

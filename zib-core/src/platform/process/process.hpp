@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/base/expected.hpp"
+#include "platform/concurrency/cancellation_token.hpp"
 #include "platform/io/io_error.hpp"
 
 namespace zib::platform {
@@ -29,12 +30,17 @@ struct ProcessSpec {
   std::optional<std::filesystem::path> working_directory;
   // When it passes, the child's whole process group is killed.
   std::optional<std::chrono::milliseconds> timeout;
+  // When cancelled while the child runs, its whole process group is killed
+  // as well; it is looked at a few times a second.
+  std::optional<CancellationToken> cancel;
 };
 
 struct ProcessResult {
   // The exit status, or 128 + the signal number when a signal ended it.
   int exit_code = 0;
   bool timed_out = false;
+  // Killed because `cancel` was cancelled.
+  bool cancelled = false;
   std::string stdout_data;
   std::string stderr_data;
 };

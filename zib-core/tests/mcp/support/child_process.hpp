@@ -39,6 +39,7 @@ class ChildProcess {
   std::string read_stderr_lines(std::size_t count, std::chrono::milliseconds timeout);
   std::string read_stderr_to_end(std::chrono::milliseconds timeout);
 
+  pid_t pid() const { return pid_; }
   void send_signal(int signal_number);
   // The exit code (128 + signal when killed); nullopt when still running
   // after the timeout.
@@ -57,5 +58,11 @@ class ChildProcess {
   std::string stderr_buffer_;
   std::optional<int> exit_code_;
 };
+
+// The processes whose command line holds `argument` as one of its words.
+std::vector<pid_t> processes_with_argument(const std::string& argument);
+
+// The resident memory of a process in bytes (0 when it cannot be read).
+std::size_t resident_bytes(pid_t pid);
 
 }  // namespace zib::mcp::testing

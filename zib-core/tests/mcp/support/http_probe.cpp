@@ -93,6 +93,20 @@ bool take_chunks(std::string& raw, std::string& out) {
   }
 }
 
+std::optional<HttpAnswer> parse_answer(const std::string& received) {
+  const auto head_end = received.find("\r\n\r\n");
+  if (head_end == std::string::npos) return std::nullopt;
+  HttpAnswer answer;
+  parse_head(received.substr(0, head_end), answer);
+  std::string rest = received.substr(head_end + 4);
+  if (lower(answer.header("transfer-encoding")) == "chunked") {
+    take_chunks(rest, answer.body);
+  } else {
+    answer.body = rest;
+  }
+  return answer;
+}
+
 }  // namespace
 
 std::string HttpAnswer::header(const std::string& lower_name) const {
@@ -122,17 +136,43 @@ std::optional<HttpAnswer> send_raw_http(std::uint16_t port, const std::string& r
   while (sent && receive_some(fd, received, deadline)) {
   }
   ::close(fd);
-  const auto head_end = received.find("\r\n\r\n");
-  if (head_end == std::string::npos) return std::nullopt;
-  HttpAnswer answer;
-  parse_head(received.substr(0, head_end), answer);
-  std::string rest = received.substr(head_end + 4);
-  if (lower(answer.header("transfer-encoding")) == "chunked") {
-    take_chunks(rest, answer.body);
-  } else {
-    answer.body = rest;
+  return parse_answer(received);
+}
+
+RawConnection::RawConnection(std::uint16_t port) : fd_(connect_loopback(port)) {}
+
+RawConnection::~RawConnection() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool RawConnection::send(const std::string& text) { return fd_ >= 0 && send_all(fd_, text); }
+
+void RawConnection::finish_sending() {
+  if (fd_ >= 0) ::shutdown(fd_, SHUT_WR);
+}
+
+bool RawConnection::closed_within(std::chrono::milliseconds timeout) {
+  const auto deadline = Clock::now() + timeout;
+  while (!closed_ && fd_ >= 0) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() <= 0) return false;
+    pollfd entry{fd_, POLLIN, 0};
+    if (::poll(&entry, 1, static_cast<int>(left.count())) <= 0) continue;
+    char chunk[8192];
+    const ssize_t count = ::recv(fd_, chunk, sizeof chunk, 0);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) {
+      closed_ = true;
+      break;
+    }
+    received_.append(chunk, static_cast<std::size_t>(count));
   }
-  return answer;
+  return true;
+}
+
+std::optional<HttpAnswer> RawConnection::read_answer(std::chrono::milliseconds timeout) {
+  closed_within(timeout);
+  return parse_answer(received_);
 }
 
 EventStreamReader::EventStreamReader(std::uint16_t port, const std::vector<std::string>& headers) {

@@ -31,6 +31,33 @@ std::optional<HttpAnswer> send_raw_http(std::uint16_t port, const std::string& r
 std::string http_request(const std::string& method, const std::string& target,
                          const std::vector<std::string>& headers, const std::string& body = "");
 
+// A loopback connection that a test writes and reads by hand, for clients
+// that misbehave: headers sent a line at a time, bodies that never end.
+class RawConnection {
+ public:
+  explicit RawConnection(std::uint16_t port);
+  RawConnection(const RawConnection&) = delete;
+  RawConnection& operator=(const RawConnection&) = delete;
+  ~RawConnection();
+
+  bool connected() const { return fd_ >= 0; }
+  // Sends all of `text`; false once the connection no longer takes it.
+  bool send(const std::string& text);
+  // Ends the sending side; the server sees the end of the request.
+  void finish_sending();
+  // Whether the server closed the connection (end of stream or reset)
+  // within the timeout; whatever it sent before is kept for read_answer.
+  bool closed_within(std::chrono::milliseconds timeout);
+  // The answer the server sent, read until it closes the connection;
+  // nullopt when none came in time.
+  std::optional<HttpAnswer> read_answer(std::chrono::milliseconds timeout);
+
+ private:
+  int fd_ = -1;
+  bool closed_ = false;
+  std::string received_;
+};
+
 struct SseEvent {
   std::string event;
   std::string data;

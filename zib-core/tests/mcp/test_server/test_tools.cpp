@@ -26,10 +26,19 @@ nlohmann::json object_schema(nlohmann::json properties) {
   return {{"type", "object"}, {"properties", std::move(properties)}};
 }
 
+long long monotonic_ns() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
 McpToolCallResult sleep_for(const nlohmann::json& arguments) {
+  const auto started_ns = monotonic_ns();
   const auto ms = std::clamp<long long>(arguments.value("ms", 0LL), 0, 10'000);
   std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-  return McpToolOutcome{{{"slept_ms", ms}}, false};
+  nlohmann::json value = {{"slept_ms", ms}};
+  if (arguments.value("stamp", false)) value["started_ns"] = started_ns;
+  return McpToolOutcome{std::move(value), false};
 }
 
 McpToolCallResult make_noise() {
@@ -43,7 +52,8 @@ McpToolCallResult run_print(const nlohmann::json& arguments) {
   McpCommandRun run;
   run.command = "test print";
   run.args = {"print", arguments.value("text", std::string()),
-              std::to_string(arguments.value("code", 0))};
+              arguments.value("sleep", false) ? std::string("sleep")
+                                              : std::to_string(arguments.value("code", 0))};
   run.timeout = std::chrono::seconds(arguments.value("timeout_s", 300));
   return run_mcp_tool_command(run);
 }
@@ -55,7 +65,9 @@ std::vector<McpToolSpec> test_tool_specs() {
   specs.push_back(spec("echo", "Answers its arguments.",
                        object_schema({{"text", {{"type", "string"}}}}), true, false));
   specs.push_back(spec("sleep", "Waits a while.",
-                       object_schema({{"ms", {{"type", "integer"}}}}), true, false));
+                       object_schema({{"ms", {{"type", "integer"}}},
+                                      {"stamp", {{"type", "boolean"}}}}),
+                       true, false));
   specs.push_back(spec("fail", "Always fails.", object_schema(nlohmann::json::object()), true,
                        false));
   specs.push_back(spec("reject", "Answers an outcome marked as an error.",
@@ -70,6 +82,7 @@ std::vector<McpToolSpec> test_tool_specs() {
   specs.push_back(spec("run_print", "Runs a child that prints and exits.",
                        object_schema({{"text", {{"type", "string"}}},
                                       {"code", {{"type", "integer"}}},
+                                      {"sleep", {{"type", "boolean"}}},
                                       {"timeout_s", {{"type", "integer"}}}}),
                        false, false));
   return specs;

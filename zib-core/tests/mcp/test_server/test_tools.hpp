@@ -10,7 +10,9 @@
 namespace zib::mcp::testing {
 
 // echo (read-only): {"echo": arguments}
-// sleep (read-only): waits arguments.ms (at most 10 s), {"slept_ms": ms}
+// sleep (read-only): waits arguments.ms (at most 10 s), {"slept_ms": ms};
+//   with arguments.stamp true also "started_ns", the monotonic clock (which
+//   every process of the machine shares) when the call started
 // fail: the executor fails with "Validation error: fail was asked to fail"
 // reject: an outcome marked as an error, {"rejected": true}
 // noisy: prints to standard output from this process, {"noisy": true}
@@ -18,7 +20,8 @@ namespace zib::mcp::testing {
 // remove_item: destructive
 // bare: no input schema at all
 // run_print: runs this executable as "print <text> <code>" through
-//   run_mcp_tool_command; arguments.text, arguments.code, arguments.timeout_s
+//   run_mcp_tool_command; arguments.text, arguments.code, arguments.timeout_s;
+//   arguments.sleep true makes the child wait 60 s instead of exiting
 std::vector<McpToolSpec> test_tool_specs();
 
 class TestToolExecutor : public McpToolExecutor {

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <initializer_list>
 #include <thread>
 
 namespace zib::platform {
@@ -47,6 +48,37 @@ TEST_F(ShutdownSignal, CtrlCBecomesANotification) {
 
 TEST_F(ShutdownSignal, TerminationBecomesANotification) {
   EXPECT_EXIT(expect_notification(SIGTERM), ::testing::ExitedWithCode(0), "");
+}
+
+// Exits 0 when `signals`, raised in order, first ask to wind down and only
+// the last one asks to stop at once.
+[[noreturn]] void expect_forced_after(std::initializer_list<int> signals) {
+  auto fail = [](int code) { std::_Exit(code); };
+  if (!install_shutdown_handlers()) fail(1);
+  const auto forced = forced_shutdown_token();
+  int raised = 0;
+  for (const int signal_number : signals) {
+    if (forced_shutdown_requested() || forced.is_cancelled()) fail(2);
+    std::raise(signal_number);
+    ++raised;
+    if (!wait_for_shutdown(5s)) fail(3);
+    // The watcher thread turns the signal into state; give it the time it needs.
+    for (int i = 0; i < 500 && raised == static_cast<int>(signals.size()) &&
+                    !forced_shutdown_requested();
+         ++i) {
+      std::this_thread::sleep_for(10ms);
+    }
+  }
+  if (!forced_shutdown_requested() || !forced.is_cancelled()) fail(4);
+  std::_Exit(0);
+}
+
+TEST_F(ShutdownSignal, TerminationAsksToStopAtOnce) {
+  EXPECT_EXIT(expect_forced_after({SIGTERM}), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(ShutdownSignal, ASecondCtrlCAsksToStopAtOnce) {
+  EXPECT_EXIT(expect_forced_after({SIGINT, SIGINT}), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(ShutdownSignal, WithoutHandlersCtrlCStillEndsTheProcess) {

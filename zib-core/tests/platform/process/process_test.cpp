@@ -260,6 +260,39 @@ TEST(RunProcess, TimeoutAlsoCoversAChildWithClosedOutputs) {
   EXPECT_EQ(fast.stdout_data, "fast\n");
 }
 
+// A cancelled run kills the child's group at once, also a child that has
+// closed its outputs; a run whose token is never cancelled is not touched.
+TEST(RunProcess, CancellingKillsTheWholeGroup) {
+  for (const char* script : {"sleep 30 & echo $!; wait", "exec >/dev/null 2>&1; sleep 30"}) {
+    SCOPED_TRACE(script);
+    ProcessSpec spec = shell(script);
+    CancellationToken cancel;
+    spec.cancel = cancel;
+    std::thread canceller([cancel] {
+      std::this_thread::sleep_for(300ms);
+      cancel.cancel();
+    });
+    auto result = run_ok(spec);
+    canceller.join();
+    EXPECT_TRUE(result.cancelled);
+    EXPECT_FALSE(result.timed_out);
+    EXPECT_EQ(result.exit_code, 128 + SIGKILL);
+    if (result.stdout_data.empty()) continue;
+    const pid_t grandchild = std::stoi(result.stdout_data);
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (!process_is_gone(grandchild) && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_TRUE(process_is_gone(grandchild)) << grandchild;
+  }
+
+  ProcessSpec quick = shell("echo fast");
+  quick.cancel = CancellationToken();
+  auto fast = run_ok(quick);
+  EXPECT_FALSE(fast.cancelled);
+  EXPECT_EQ(fast.stdout_data, "fast\n");
+}
+
 TEST(RunProcess, ChildSeesOnlyItsStandardStreams) {
   TempFolder folder;
   const auto marker = folder.write_file("inherited-marker", "x", 0644);
