@@ -1,7 +1,9 @@
 #include "infra/config/config_save.hpp"
 
 #include "infra/config/config_document.hpp"
+#include "infra/config/config_locations.hpp"
 #include "infra/secrets/private_files.hpp"
+#include "infra/secrets/update_lock.hpp"
 #include "infra/secrets/secret_value.hpp"
 #include "platform/fs/atomic_file.hpp"
 
@@ -52,6 +54,18 @@ class CredentialSealer {
 
 VoidResult save_config(const ConfigFile& config, const std::filesystem::path& path) {
   return write_config_encrypted(config, parent_directory_or_current(path), path);
+}
+
+VoidResult update_config_file(const std::filesystem::path& path,
+                              const std::function<VoidResult(ConfigFile&)>& change) {
+  // The read happens under the lock, so no other writer's change can land
+  // between it and the save.
+  auto lock = lock_for_update(path);
+  if (!lock) return platform::Unexpected(std::move(lock).error());
+  auto config = load_config_file(path);
+  if (!config) return platform::Unexpected(std::move(config).error());
+  if (auto changed = change(*config); !changed) return changed;
+  return save_config(*config, path);
 }
 
 VoidResult write_config_encrypted(const ConfigFile& config, const std::filesystem::path& directory,

@@ -3,6 +3,7 @@
 // Saving the configuration file: the only writer of config.toml.
 
 #include <filesystem>
+#include <functional>
 
 #include "infra/config/config_records.hpp"
 #include "infra/result.hpp"
@@ -20,6 +21,15 @@ namespace zib::infra {
 // config: {}" for a count above 9223372036854775807; the I/O error of the
 // write. On failure the previous file is left as it was.
 VoidResult save_config(const ConfigFile& config, const std::filesystem::path& path);
+
+// A change to the configuration in `path` that no concurrent writer can
+// undo: under the file's update lock, loads the file (load_config_file),
+// applies `change` and saves the result (save_config). Every change to a
+// configuration file that others may be writing goes through here. When
+// `change` fails, nothing is written and its error is returned; otherwise the
+// errors of the lock (update_lock.hpp), of loading and of saving.
+VoidResult update_config_file(const std::filesystem::path& path,
+                              const std::function<VoidResult(ConfigFile&)>& change);
 
 // save_config with the folder given: `directory` is created when missing and
 // holds the master key.

@@ -2,6 +2,7 @@
 
 #include "infra/credentials/credentials_document.hpp"
 #include "infra/secrets/private_files.hpp"
+#include "infra/secrets/update_lock.hpp"
 #include "infra/secrets/secret_value.hpp"
 #include "infra/secrets/text_file.hpp"
 #include "platform/fs/atomic_file.hpp"
@@ -104,6 +105,18 @@ VoidResult save_credentials_file(const CredentialsFile& file, const std::filesys
                                                  platform::FileSecrecy::Secret);
   if (!written) return platform::Unexpected(CliError::io(std::move(written).error()));
   return ok();
+}
+
+VoidResult update_credentials_file(const std::filesystem::path& path,
+                                   const std::function<VoidResult(CredentialsFile&)>& change) {
+  // The read happens under the lock, so no other writer's change can land
+  // between it and the save.
+  auto lock = lock_for_update(path);
+  if (!lock) return platform::Unexpected(std::move(lock).error());
+  auto file = read_credentials_file(path);
+  if (!file) return platform::Unexpected(std::move(file).error());
+  if (auto changed = change(*file); !changed) return changed;
+  return save_credentials_file(*file, path);
 }
 
 std::vector<std::string> credential_profile_names(const CredentialsFile& file) {

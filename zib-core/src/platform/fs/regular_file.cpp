@@ -14,7 +14,7 @@ namespace {
 
 IoError too_large(const std::filesystem::path& path, std::size_t max_bytes) {
   return IoError{IoErrorKind::InvalidData,
-                 path.string() + " is larger than " + std::to_string(max_bytes) + " bytes"};
+                 "read " + path.string() + ": larger than " + std::to_string(max_bytes) + " bytes"};
 }
 
 }  // namespace
@@ -28,14 +28,15 @@ Expected<std::string, IoError> read_regular_file(const std::filesystem::path& pa
   UniqueFd fd(::open(path.c_str(), flags));
   if (!fd.valid()) {
     if (errno == ELOOP && links == FileLinks::Refuse) {
-      return Unexpected(IoError{IoErrorKind::Other, path.string() + " is a symbolic link"});
+      return Unexpected(IoError{IoErrorKind::Other, "open " + path.string() + ": a symbolic link"});
     }
     return Unexpected(io_error_from_errno(errno, "open " + path.string()));
   }
   struct stat info {};
   if (::fstat(fd.get(), &info) != 0) return Unexpected(io_error_from_errno(errno, "stat " + path.string()));
+  if (S_ISDIR(info.st_mode)) return Unexpected(io_error_from_errno(EISDIR, "read " + path.string()));
   if (!S_ISREG(info.st_mode)) {
-    return Unexpected(IoError{IoErrorKind::InvalidInput, path.string() + " is not a regular file"});
+    return Unexpected(IoError{IoErrorKind::InvalidInput, "read " + path.string() + ": not a regular file"});
   }
   if (info.st_size < 0 || static_cast<std::size_t>(info.st_size) > max_bytes) {
     return Unexpected(too_large(path, max_bytes));

@@ -18,11 +18,11 @@ namespace zib::platform {
 // folders above it are always followed.
 enum class FileLinks { Follow, Refuse };
 
-// The whole content of `path`. Errors, each naming the path: those of
-// opening it; InvalidInput "... is not a regular file"; InvalidData "... is
-// larger than {max_bytes} bytes" (also when the file grows past the limit
-// while it is read); with FileLinks::Refuse, a link at the path is an error
-// "... is a symbolic link".
+// The whole content of `path`. Errors, each "<operation> <path>: <text>":
+// those of opening and reading it; a folder as "Is a directory"; any other
+// kind of file InvalidInput "not a regular file"; InvalidData "larger than
+// {max_bytes} bytes" (also when the file grows past the limit while it is
+// read); with FileLinks::Refuse, a link at the path "a symbolic link".
 Expected<std::string, IoError> read_regular_file(const std::filesystem::path& path,
                                                  std::size_t max_bytes,
                                                  FileLinks links = FileLinks::Follow);
