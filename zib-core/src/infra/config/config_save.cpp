@@ -86,12 +86,10 @@ VoidResult update_config_file(const std::filesystem::path& path,
                               const std::function<VoidResult(ConfigFile&)>& change) {
   // The read happens under the lock, so no other writer's change can land
   // between it and the save.
-  auto lock = lock_for_update(path);
-  if (!lock) return platform::Unexpected(std::move(lock).error());
-  auto config = load_config_file(path);
-  if (!config) return platform::Unexpected(std::move(config).error());
-  if (auto changed = change(*config); !changed) return changed;
-  return seal_and_write(*config, parent_directory_or_current(path), path);
+  const auto write = [&](const ConfigFile& config) {
+    return seal_and_write(config, parent_directory_or_current(path), path);
+  };
+  return update_under_lock<ConfigFile>(path, load_config_file, change, write);
 }
 
 VoidResult write_config_encrypted(const ConfigFile& config, const std::filesystem::path& directory,

@@ -107,13 +107,11 @@ VoidResult update_credentials_file(const std::filesystem::path& path,
                                    const std::function<VoidResult(CredentialsFile&)>& change) {
   // The read happens under the lock, so no other writer's change can land
   // between it and the save.
-  auto lock = lock_for_update(path);
-  if (!lock) return platform::Unexpected(std::move(lock).error());
-  auto file = read_credentials_file(path);
-  if (!file) return platform::Unexpected(std::move(file).error());
-  if (auto changed = change(*file); !changed) return changed;
-  if (auto valid = validate_credentials_file(*file); !valid) return valid;
-  return seal_and_write(*file, path);
+  return update_under_lock<CredentialsFile>(
+      path, read_credentials_file, change, [&](const CredentialsFile& file) -> VoidResult {
+        if (auto valid = validate_credentials_file(file); !valid) return valid;
+        return seal_and_write(file, path);
+      });
 }
 
 VoidResult save_credentials_file(const CredentialsFile& file, const std::filesystem::path& path) {

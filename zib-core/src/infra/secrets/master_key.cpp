@@ -30,12 +30,11 @@ CliError key_io_error(const std::string& what, const std::filesystem::path& path
       platform::IoError{cause.kind, what + path.string() + ": " + system_error_text(cause)});
 }
 
-// A key that is not a plain file of its own (a link, a device, a FIFO) or
-// far too large is a misconfiguration rather than a failed read.
+// A key that is not a plain file of its own (a link, a folder, a device, a
+// FIFO) or far too large is a misconfiguration rather than a failed read.
 bool is_misplaced_key(const platform::IoError& error) {
   return error.kind == platform::IoErrorKind::InvalidInput ||
-         error.kind == platform::IoErrorKind::InvalidData ||
-         error.message.ends_with(": a symbolic link");
+         error.kind == platform::IoErrorKind::InvalidData;
 }
 
 // Says once per process and key file that others can get at the key.

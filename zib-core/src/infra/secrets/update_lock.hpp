@@ -16,4 +16,18 @@ namespace zib::infra {
 // waiting for {lock path}; another command is saving {file}".
 Result<platform::FileLock> lock_for_update(const std::filesystem::path& file);
 
+// One read-modify-write of `file` under its update lock: `read(file)` gives
+// the document, `change` edits it, `write(document)` saves it. A failed step
+// ends the update with its error; nothing is written after a failed change.
+template <typename Document, typename Read, typename Change, typename Write>
+VoidResult update_under_lock(const std::filesystem::path& file, Read read, const Change& change,
+                             Write write) {
+  auto lock = lock_for_update(file);
+  if (!lock) return platform::Unexpected(std::move(lock).error());
+  Result<Document> document = read(file);
+  if (!document) return platform::Unexpected(std::move(document).error());
+  if (VoidResult changed = change(*document); !changed) return changed;
+  return write(*document);
+}
+
 }  // namespace zib::infra

@@ -28,13 +28,17 @@ Expected<std::string, IoError> read_regular_file(const std::filesystem::path& pa
   UniqueFd fd(::open(path.c_str(), flags));
   if (!fd.valid()) {
     if (errno == ELOOP && links == FileLinks::Refuse) {
-      return Unexpected(IoError{IoErrorKind::Other, "open " + path.string() + ": a symbolic link"});
+      return Unexpected(IoError{IoErrorKind::InvalidInput, "open " + path.string() + ": a symbolic link"});
     }
     return Unexpected(io_error_from_errno(errno, "open " + path.string()));
   }
   struct stat info {};
   if (::fstat(fd.get(), &info) != 0) return Unexpected(io_error_from_errno(errno, "stat " + path.string()));
-  if (S_ISDIR(info.st_mode)) return Unexpected(io_error_from_errno(EISDIR, "read " + path.string()));
+  if (S_ISDIR(info.st_mode)) {
+    IoError error = io_error_from_errno(EISDIR, "read " + path.string());
+    error.kind = IoErrorKind::InvalidInput;
+    return Unexpected(std::move(error));
+  }
   if (!S_ISREG(info.st_mode)) {
     return Unexpected(IoError{IoErrorKind::InvalidInput, "read " + path.string() + ": not a regular file"});
   }

@@ -19,10 +19,11 @@ namespace zib::platform {
 enum class FileLinks { Follow, Refuse };
 
 // The whole content of `path`. Errors, each "<operation> <path>: <text>":
-// those of opening and reading it; a folder as "Is a directory"; any other
-// kind of file InvalidInput "not a regular file"; InvalidData "larger than
-// {max_bytes} bytes" (also when the file grows past the limit while it is
-// read); with FileLinks::Refuse, a link at the path "a symbolic link".
+// those of opening and reading it; InvalidInput for what is not a regular
+// file: "Is a directory" for a folder, "not a regular file" for any other
+// kind, and with FileLinks::Refuse "a symbolic link" for a link at the path;
+// InvalidData "larger than {max_bytes} bytes" (also when the file grows past
+// the limit while it is read).
 Expected<std::string, IoError> read_regular_file(const std::filesystem::path& path,
                                                  std::size_t max_bytes,
                                                  FileLinks links = FileLinks::Follow);

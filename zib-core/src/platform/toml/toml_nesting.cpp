@@ -79,7 +79,7 @@ class NestingScanner {
   // value when outside of any.
   void start_key(std::size_t level) {
     expect_ = stack_.empty() ? Expect::StatementKey : Expect::Key;
-    key_level_ = level;
+    key_base_ = level;
     key_parts_ = 0;
   }
 
@@ -112,19 +112,27 @@ class NestingScanner {
     expect_ = Expect::Header;
     key_parts_ = 1;
     // An array of tables is one level, each of its tables another.
-    header_extra_ = array_of_tables ? 1 : 0;
-    check(key_parts_ + header_extra_);
+    key_base_ = array_of_tables ? 1 : 0;
+    check(key_base_ + key_parts_);
+  }
+
+  // Quoted parts and dots of a key or a header; false for anything else.
+  bool key_path_char(char c) {
+    if (c == '"' || c == '\'') {
+      skip_string();
+      return true;
+    }
+    if (c != '.') return false;
+    ++key_parts_;
+    check(key_base_ + key_parts_);
+    advance();
+    return true;
   }
 
   void header_char(char c) {
-    if (c == '"' || c == '\'') return skip_string();
-    if (c == '.') {
-      ++key_parts_;
-      check(key_parts_ + header_extra_);
-      return advance();
-    }
+    if (key_path_char(c)) return;
     if (c == ']') {
-      table_level_ = key_parts_ + header_extra_;
+      table_level_ = key_base_ + key_parts_;
       expect_ = Expect::Value;  // whatever follows up to the line's end
       advance(at(1) == ']' ? 2 : 1);
       return;
@@ -138,16 +146,11 @@ class NestingScanner {
     }
     if (key_parts_ == 0) {
       key_parts_ = 1;
-      check(key_level_ + 1);
+      check(key_base_ + 1);
     }
-    if (c == '"' || c == '\'') return skip_string();
-    if (c == '.') {
-      ++key_parts_;
-      check(key_level_ + key_parts_);
-      return advance();
-    }
+    if (key_path_char(c)) return;
     if (c == '=') {
-      value_level_ = key_level_ + key_parts_;
+      value_level_ = key_base_ + key_parts_;
       expect_ = Expect::Value;
       return advance();
     }
@@ -161,24 +164,24 @@ class NestingScanner {
       stack_.push_back(Open{kind, value_level_});
       check(value_level_ + 1);
       advance();
-      if (kind == Container::Array) {
-        value_level_ = stack_.back().level + 1;
-      } else {
-        start_key(stack_.back().level);
-      }
-      return;
+      return next_element();
     }
     if (c == ']' || c == '}') return close_container();
     if (c == ',' && !stack_.empty()) {
       advance();
-      if (stack_.back().kind == Container::Array) {
-        value_level_ = stack_.back().level + 1;
-      } else {
-        start_key(stack_.back().level);
-      }
-      return;
+      return next_element();
     }
     advance();
+  }
+
+  // What comes next in the innermost container: a value of an array, a key
+  // of an inline table.
+  void next_element() {
+    if (stack_.back().kind == Container::Array) {
+      value_level_ = stack_.back().level + 1;
+    } else {
+      start_key(stack_.back().level);
+    }
   }
 
   void close_container() {
@@ -195,8 +198,9 @@ class NestingScanner {
   Expect expect_ = Expect::StatementKey;
   std::vector<Open> stack_;
   std::size_t table_level_ = 0;  // level of the current header's table
-  std::size_t header_extra_ = 0;
-  std::size_t key_level_ = 0;    // level of the table a key is read in
+  // Level of the table a key is read in; for a header, 1 for an array of
+  // tables and 0 otherwise.
+  std::size_t key_base_ = 0;
   std::size_t key_parts_ = 0;
   std::size_t value_level_ = 0;  // level a value lands on
   std::optional<TomlError> error_;

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <filesystem>
 #include <fstream>
 
@@ -49,8 +48,8 @@ TEST(ReadRegularFile, RefusesWhatIsNotASaneRegularFile) {
        "not a regular file"},
       {"fifo without a writer", folder / "fifo", FileLinks::Follow, IoErrorKind::InvalidInput,
        "not a regular file"},
-      {"folder", folder.path(), FileLinks::Follow, io_error_kind_from_errno(EISDIR), "Is a directory"},
-      {"link when links are refused", folder / "link", FileLinks::Refuse, IoErrorKind::Other,
+      {"folder", folder.path(), FileLinks::Follow, IoErrorKind::InvalidInput, "Is a directory"},
+      {"link when links are refused", folder / "link", FileLinks::Refuse, IoErrorKind::InvalidInput,
        "symbolic link"},
       {"missing", folder / "absent", FileLinks::Follow, IoErrorKind::NotFound, "absent"},
   };
