@@ -54,10 +54,12 @@ Result<MasterKey> read_key_file(const std::filesystem::path& key_path) {
       platform::read_regular_file(key_path, kMaxSettingsFileBytes, platform::FileLinks::Refuse);
   if (!content) {
     if (is_misplaced_key(content.error())) {
-      return platform::Unexpected(CliError::config_missing(
-          "Failed to read master key at " + key_path.string() + ": " + system_error_text(content.error())));
+      return platform::Unexpected(CliError::config_missing("Failed to read master key at " +
+                                                           key_path.string() + ": " +
+                                                           system_error_text(content.error())));
     }
-    return platform::Unexpected(key_io_error("Failed to read master key at ", key_path, content.error()));
+    return platform::Unexpected(
+        key_io_error("Failed to read master key at ", key_path, content.error()));
   }
   const std::size_t found = content->size();
   if (found != MasterKey::kSize) {

@@ -28,19 +28,23 @@ Expected<std::string, IoError> read_regular_file(const std::filesystem::path& pa
   UniqueFd fd(::open(path.c_str(), flags));
   if (!fd.valid()) {
     if (errno == ELOOP && links == FileLinks::Refuse) {
-      return Unexpected(IoError{IoErrorKind::InvalidInput, "open " + path.string() + ": a symbolic link"});
+      return Unexpected(
+          IoError{IoErrorKind::InvalidInput, "open " + path.string() + ": a symbolic link"});
     }
     return Unexpected(io_error_from_errno(errno, "open " + path.string()));
   }
   struct stat info {};
-  if (::fstat(fd.get(), &info) != 0) return Unexpected(io_error_from_errno(errno, "stat " + path.string()));
+  if (::fstat(fd.get(), &info) != 0) {
+    return Unexpected(io_error_from_errno(errno, "stat " + path.string()));
+  }
   if (S_ISDIR(info.st_mode)) {
     IoError error = io_error_from_errno(EISDIR, "read " + path.string());
     error.kind = IoErrorKind::InvalidInput;
     return Unexpected(std::move(error));
   }
   if (!S_ISREG(info.st_mode)) {
-    return Unexpected(IoError{IoErrorKind::InvalidInput, "read " + path.string() + ": not a regular file"});
+    return Unexpected(
+        IoError{IoErrorKind::InvalidInput, "read " + path.string() + ": not a regular file"});
   }
   if (info.st_size < 0 || static_cast<std::size_t>(info.st_size) > max_bytes) {
     return Unexpected(too_large(path, max_bytes));
