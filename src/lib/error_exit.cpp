@@ -12,6 +12,7 @@
 #include "lib/help_rewrite.hpp"
 #include "lib/root_describe.hpp"
 #include "platform/env/environment.hpp"
+#include "platform/json/json_io.hpp"
 
 namespace zib::uni {
 namespace {
@@ -47,13 +48,10 @@ std::string parse_error_label(const ArgList& list, std::string_view word) {
   return label;
 }
 
-std::string pretty(const nlohmann::json& value) {
-  try {
-    return value.dump(2);
-  } catch (const nlohmann::json::exception&) {
-    return "null";
-  }
-}
+// Arguments and messages may hold bytes that are not UTF-8 (a raw file
+// name, a mistyped argument); they are shown as U+FFFD so that the envelope
+// is always printed.
+std::string pretty(const nlohmann::json& value) { return platform::dump_json(value, 2); }
 
 bool is_unified(std::string_view text) {
   auto mode = infra::normalize_jov_zib_auth_mode(text);

@@ -3,6 +3,7 @@
 // The one door to rendering: the text of a JSON value (normally an envelope
 // after --query) in a chosen output format.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,16 @@ namespace zib::agent {
 
 // The root element name of XML output.
 inline constexpr std::string_view kXmlRootName = "response";
+
+// How deeply the renderers walk into a value: arrays and objects nested
+// deeper than this (the outermost container is level 1) are shown as
+// nesting_cut_text() instead. Nothing the JSON reader or a query produces
+// comes near it; the bound keeps the recursive renderers off the end of the
+// stack whatever value they are given.
+inline constexpr std::size_t kMaxRenderDepth = 1024;
+
+// "(nested deeper than 1024 levels)"
+std::string nesting_cut_text();
 
 // The header and rows that a command set's output step derives from a value
 // for table and csv output. Which rows and columns a value gives is the
@@ -33,6 +44,7 @@ struct TableModel {
 //   table     render_table of `table`
 //   csv       render_csv of `table`
 // json, xml, yaml and markdown ignore `table`; table and csv ignore `value`.
+// Containers nested deeper than kMaxRenderDepth are cut (see above).
 std::string render_value(const nlohmann::json& value, OutputFormat format,
                          const TableModel& table = {});
 

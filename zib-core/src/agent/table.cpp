@@ -11,6 +11,50 @@ namespace {
 
 using Row = std::vector<std::string>;
 
+void append_escape(std::string& out, unsigned code) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  out += "\\u00";
+  out += kHex[(code >> 4) & 0xF];
+  out += kHex[code & 0xF];
+}
+
+// The cell as it may reach a terminal: C0 controls but the line feed (which
+// breaks the cell into lines), DEL and the C1 controls U+0080..U+009F become
+// visible escapes (\t, \r, else \u00XX), so that no value can move the
+// cursor, recolour the screen or retitle the window.
+std::string visible_controls(std::string_view cell) {
+  std::string out;
+  out.reserve(cell.size());
+  for (std::size_t i = 0; i < cell.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(cell[i]);
+    if (byte == '\n' || (byte >= 0x20 && byte != 0x7F && byte != 0xC2)) {
+      out += cell[i];
+    } else if (byte == '\t') {
+      out += "\\t";
+    } else if (byte == '\r') {
+      out += "\\r";
+    } else if (byte == 0xC2) {
+      const auto next = i + 1 < cell.size() ? static_cast<unsigned char>(cell[i + 1]) : 0u;
+      if (next >= 0x80 && next <= 0x9F) {
+        append_escape(out, next);
+        ++i;
+      } else {
+        out += cell[i];
+      }
+    } else {
+      append_escape(out, byte);
+    }
+  }
+  return out;
+}
+
+Row visible_row(const Row& row) {
+  Row shown;
+  shown.reserve(row.size());
+  for (const auto& cell : row) shown.push_back(visible_controls(cell));
+  return shown;
+}
+
 std::vector<std::string_view> split_lines(std::string_view cell) {
   std::vector<std::string_view> lines;
   std::size_t start = 0;
@@ -92,7 +136,13 @@ std::string join_lines(const std::vector<std::string>& lines) {
 
 }  // namespace
 
-std::string render_table(const std::vector<std::string>& headers, const std::vector<Row>& rows) {
+std::string render_table(const std::vector<std::string>& raw_headers,
+                         const std::vector<Row>& raw_rows) {
+  const Row headers = visible_row(raw_headers);
+  std::vector<Row> rows;
+  rows.reserve(raw_rows.size());
+  for (const auto& row : raw_rows) rows.push_back(visible_row(row));
+
   std::size_t columns = headers.size();
   for (const auto& row : rows) columns = std::max(columns, row.size());
   if (columns == 0) return {};

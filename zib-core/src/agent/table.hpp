@@ -12,7 +12,9 @@
 //
 // Columns are as wide as their widest cell (header included) in display
 // width, with one space of padding on each side; cells are left-aligned and
-// never wrapped or cut; a cell with line breaks spans several lines.
+// never wrapped or cut; a cell with line breaks spans several lines. Other
+// control characters (C0, DEL, C1) in headers and cells are shown as escapes:
+// "\t", "\r", else "\u00XX" ("\u001B" for ESC).
 
 #include <string>
 #include <vector>

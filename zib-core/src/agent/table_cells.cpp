@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "agent/output.hpp"
 #include "platform/json/json_io.hpp"
 
 namespace zib::agent {
@@ -48,19 +49,30 @@ std::string join_cell_texts(const nlohmann::json& array) {
   return joined;
 }
 
-void append_flattened_members(std::string_view prefix, const nlohmann::json& object,
-                              std::vector<FieldRow>& rows) {
-  if (!object.is_object()) return;
+namespace {
+
+// `depth`: the level of `object`, the outermost being 1.
+void append_members_at(std::string_view prefix, const nlohmann::json& object, std::size_t depth,
+                       std::vector<FieldRow>& rows) {
   for (auto member = object.begin(); member != object.end(); ++member) {
     std::string path = member_path(prefix, member.key());
-    if (member->is_object()) {
-      append_flattened_members(path, *member, rows);
+    if (member->is_object() && depth + 1 > kMaxRenderDepth) {
+      rows.emplace_back(std::move(path), nesting_cut_text());
+    } else if (member->is_object()) {
+      append_members_at(path, *member, depth + 1, rows);
     } else if (is_scalar_list(*member)) {
       rows.emplace_back(std::move(path), join_cell_texts(*member));
     } else {
       rows.emplace_back(std::move(path), cell_text(*member));
     }
   }
+}
+
+}  // namespace
+
+void append_flattened_members(std::string_view prefix, const nlohmann::json& object,
+                              std::vector<FieldRow>& rows) {
+  if (object.is_object()) append_members_at(prefix, object, 1, rows);
 }
 
 }  // namespace zib::agent

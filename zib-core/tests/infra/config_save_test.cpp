@@ -40,7 +40,9 @@ TEST(ConfigSave, CreatesPrivateFolderKeyAndFile) {
   EXPECT_EQ(mode_of(temp / "a/b/.zib"), 0700u);
   EXPECT_EQ(mode_of(temp / "a/b/.zib/.key"), 0600u);
   EXPECT_EQ(mode_of(path), 0600u);
-  EXPECT_EQ(names_in(temp / "a/b/.zib"), (std::set<std::string>{".key", "config.toml"}));
+  EXPECT_EQ(mode_of(temp / "a/b/.zib/config.toml.lock"), 0600u);
+  EXPECT_EQ(names_in(temp / "a/b/.zib"),
+            (std::set<std::string>{".key", "config.toml", "config.toml.lock"}));
 }
 
 TEST(ConfigSave, EncryptsEveryCredentialButPlaceholdersEmptyAndStoredValues) {
@@ -106,7 +108,8 @@ TEST(ConfigSave, CountAboveTheTomlRangeLeavesThePreviousFile) {
   EXPECT_EQ(saved.error().variant(), agent::CliErrorVariant::ValidationError);
   EXPECT_EQ(message_of(saved.error()).rfind("Failed to serialize config: ", 0), 0u);
   EXPECT_EQ(read_file_text(path), "[keep]\nregion = \"old\"\n");
-  EXPECT_EQ(names_in(temp.path()), (std::set<std::string>{".key", "config.toml"}));
+  EXPECT_EQ(names_in(temp.path()),
+            (std::set<std::string>{".key", "config.toml", "config.toml.lock"}));
 }
 
 TEST(ConfigSave, BareFileNameUsesTheCurrentFolder) {
@@ -158,7 +161,8 @@ TEST(ConfigSave, ReadersNeverSeeAPartialOrMissingFile) {
   ASSERT_TRUE(seen.all_saves_succeeded);
   EXPECT_EQ(seen.bad_reads, 0);
   EXPECT_GT(seen.reads, 0);
-  EXPECT_EQ(names_in(temp.path()), (std::set<std::string>{".key", "config.toml"}));
+  EXPECT_EQ(names_in(temp.path()),
+            (std::set<std::string>{".key", "config.toml", "config.toml.lock"}));
 }
 
 }  // namespace

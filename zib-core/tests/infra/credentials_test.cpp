@@ -311,7 +311,8 @@ TEST(CredentialsFileSave, ReadersNeverSeeAPartialOrMissingFile) {
   ASSERT_TRUE(seen.all_saves_succeeded);
   EXPECT_EQ(seen.bad_reads, 0);
   EXPECT_GT(seen.reads, 0);
-  EXPECT_EQ(names_in(temp.path()), (std::set<std::string>{".key", "credentials.toml"}));
+  EXPECT_EQ(names_in(temp.path()),
+            (std::set<std::string>{".key", "credentials.toml", "credentials.toml.lock"}));
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include "infra/config/config_save.hpp"
 
 #include "infra/config/config_document.hpp"
+#include "infra/config/config_locations.hpp"
 #include "infra/secrets/private_files.hpp"
+#include "infra/secrets/update_lock.hpp"
 #include "infra/secrets/secret_value.hpp"
 #include "platform/fs/atomic_file.hpp"
 
@@ -48,14 +50,9 @@ class CredentialSealer {
   const MasterKey& key_;
 };
 
-}  // namespace
-
-VoidResult save_config(const ConfigFile& config, const std::filesystem::path& path) {
-  return write_config_encrypted(config, parent_directory_or_current(path), path);
-}
-
-VoidResult write_config_encrypted(const ConfigFile& config, const std::filesystem::path& directory,
-                                  const std::filesystem::path& path) {
+// The write itself; the caller holds the file's update lock.
+VoidResult seal_and_write(const ConfigFile& config, const std::filesystem::path& directory,
+                          const std::filesystem::path& path) {
   if (!has_metadata(directory)) {
     if (auto created = ensure_private_directory(directory); !created) {
       return platform::Unexpected(CliError::io(platform::IoError{
@@ -77,6 +74,29 @@ VoidResult write_config_encrypted(const ConfigFile& config, const std::filesyste
   auto written = platform::write_file_atomically(path, *text, platform::FileSecrecy::Secret);
   if (!written) return platform::Unexpected(CliError::io(std::move(written).error()));
   return ok();
+}
+
+}  // namespace
+
+VoidResult save_config(const ConfigFile& config, const std::filesystem::path& path) {
+  return write_config_encrypted(config, parent_directory_or_current(path), path);
+}
+
+VoidResult update_config_file(const std::filesystem::path& path,
+                              const std::function<VoidResult(ConfigFile&)>& change) {
+  // The read happens under the lock, so no other writer's change can land
+  // between it and the save.
+  const auto write = [&](const ConfigFile& config) {
+    return seal_and_write(config, parent_directory_or_current(path), path);
+  };
+  return update_under_lock<ConfigFile>(path, load_config_file, change, write);
+}
+
+VoidResult write_config_encrypted(const ConfigFile& config, const std::filesystem::path& directory,
+                                  const std::filesystem::path& path) {
+  auto lock = lock_for_update(path);
+  if (!lock) return platform::Unexpected(std::move(lock).error());
+  return seal_and_write(config, directory, path);
 }
 
 }  // namespace zib::infra

@@ -2,6 +2,7 @@
 
 #include "infra/credentials/credentials_document.hpp"
 #include "infra/secrets/private_files.hpp"
+#include "infra/secrets/update_lock.hpp"
 #include "infra/secrets/secret_value.hpp"
 #include "infra/secrets/text_file.hpp"
 #include "platform/fs/atomic_file.hpp"
@@ -51,6 +52,24 @@ class Encryptor {
   const MasterKey& key_;
 };
 
+// The write itself; the caller holds the file's update lock, which made
+// sure that the folder exists.
+VoidResult seal_and_write(const CredentialsFile& file, const std::filesystem::path& path) {
+  const auto directory = parent_directory_or_current(path);
+  auto key = load_or_create_master_key(directory);
+  if (!key) return platform::Unexpected(std::move(key).error());
+
+  CredentialsFile sealed = file;
+  const Encryptor encryptor(*key);
+  for (auto& [name, profile] : sealed.profiles) {
+    if (auto done = encryptor.seal_profile(profile); !done) return done;
+  }
+  auto written = platform::write_file_atomically(path, render_credentials_document(sealed),
+                                                 platform::FileSecrecy::Secret);
+  if (!written) return platform::Unexpected(CliError::io(std::move(written).error()));
+  return ok();
+}
+
 }  // namespace
 
 Result<CredentialsFile> read_credentials_file(const std::filesystem::path& path) {
@@ -84,26 +103,22 @@ VoidResult validate_credentials_file(const CredentialsFile& file) {
   return ok();
 }
 
+VoidResult update_credentials_file(const std::filesystem::path& path,
+                                   const std::function<VoidResult(CredentialsFile&)>& change) {
+  // The read happens under the lock, so no other writer's change can land
+  // between it and the save.
+  return update_under_lock<CredentialsFile>(
+      path, read_credentials_file, change, [&](const CredentialsFile& file) -> VoidResult {
+        if (auto valid = validate_credentials_file(file); !valid) return valid;
+        return seal_and_write(file, path);
+      });
+}
+
 VoidResult save_credentials_file(const CredentialsFile& file, const std::filesystem::path& path) {
   if (auto valid = validate_credentials_file(file); !valid) return valid;
-  const auto directory = parent_directory_or_current(path);
-  if (auto created = ensure_private_directory(directory); !created) {
-    return platform::Unexpected(CliError::io(platform::IoError{
-        created.error().kind, "Failed to create config dir " + directory.string() + ": " +
-                                  system_error_text(created.error())}));
-  }
-  auto key = load_or_create_master_key(directory);
-  if (!key) return platform::Unexpected(std::move(key).error());
-
-  CredentialsFile sealed = file;
-  const Encryptor encryptor(*key);
-  for (auto& [name, profile] : sealed.profiles) {
-    if (auto done = encryptor.seal_profile(profile); !done) return done;
-  }
-  auto written = platform::write_file_atomically(path, render_credentials_document(sealed),
-                                                 platform::FileSecrecy::Secret);
-  if (!written) return platform::Unexpected(CliError::io(std::move(written).error()));
-  return ok();
+  auto lock = lock_for_update(path);
+  if (!lock) return platform::Unexpected(std::move(lock).error());
+  return seal_and_write(file, path);
 }
 
 std::vector<std::string> credential_profile_names(const CredentialsFile& file) {

@@ -2,7 +2,10 @@
 
 #include <cassert>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <set>
 #include <string>
 
 #include <fcntl.h>
@@ -11,10 +14,11 @@
 #include <unistd.h>
 
 #include "infra/secrets/private_files.hpp"
+#include "infra/secrets/text_file.hpp"
 #include "platform/crypto/random.hpp"
 #include "platform/encoding/hex.hpp"
 #include "platform/fs/fd_io.hpp"
-#include "platform/fs/read_file.hpp"
+#include "platform/fs/regular_file.hpp"
 #include "platform/fs/unique_fd.hpp"
 
 namespace zib::infra {
@@ -26,9 +30,37 @@ CliError key_io_error(const std::string& what, const std::filesystem::path& path
       platform::IoError{cause.kind, what + path.string() + ": " + system_error_text(cause)});
 }
 
+// A key that is not a plain file of its own (a link, a folder, a device, a
+// FIFO) or far too large is a misconfiguration rather than a failed read.
+bool is_misplaced_key(const platform::IoError& error) {
+  return error.kind == platform::IoErrorKind::InvalidInput ||
+         error.kind == platform::IoErrorKind::InvalidData;
+}
+
+// Says once per process and key file that others can get at the key.
+void warn_if_exposed(const std::filesystem::path& directory) {
+  const auto exposure = master_key_exposure(directory);
+  if (!exposure) return;
+  static std::mutex mutex;
+  static std::set<std::string> warned;
+  const std::lock_guard lock(mutex);
+  if (!warned.insert(master_key_path(directory).string()).second) return;
+  std::fprintf(stderr, "warning: %s\n", exposure->c_str());
+  std::fflush(stderr);
+}
+
 Result<MasterKey> read_key_file(const std::filesystem::path& key_path) {
-  auto content = platform::read_file(key_path);
-  if (!content) return platform::Unexpected(key_io_error("Failed to read master key at ", key_path, content.error()));
+  auto content =
+      platform::read_regular_file(key_path, kMaxSettingsFileBytes, platform::FileLinks::Refuse);
+  if (!content) {
+    if (is_misplaced_key(content.error())) {
+      return platform::Unexpected(CliError::config_missing("Failed to read master key at " +
+                                                           key_path.string() + ": " +
+                                                           system_error_text(content.error())));
+    }
+    return platform::Unexpected(
+        key_io_error("Failed to read master key at ", key_path, content.error()));
+  }
   const std::size_t found = content->size();
   if (found != MasterKey::kSize) {
     ::explicit_bzero(content->data(), content->size());
@@ -38,6 +70,7 @@ Result<MasterKey> read_key_file(const std::filesystem::path& key_path) {
   }
   MasterKey key(*content);
   ::explicit_bzero(content->data(), content->size());
+  warn_if_exposed(key_path.parent_path());
   return key;
 }
 
@@ -110,6 +143,18 @@ Result<MasterKey> load_or_create_master_key(const std::filesystem::path& directo
     }
   }
   return create_key_file(directory, key_path);
+}
+
+std::optional<std::string> master_key_exposure(const std::filesystem::path& directory) {
+  const auto key_path = master_key_path(directory);
+  struct stat info {};
+  if (::lstat(key_path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  const unsigned mode = info.st_mode & 07777;
+  if ((mode & 0077) == 0) return std::nullopt;
+  char octal[8];
+  std::snprintf(octal, sizeof octal, "%04o", mode);
+  return "master key " + key_path.string() + " is accessible to other users (mode " + octal +
+         "); run chmod 600 " + key_path.string();
 }
 
 Result<MasterKey> load_master_key(const std::filesystem::path& directory) {

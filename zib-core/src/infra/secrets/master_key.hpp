@@ -9,6 +9,8 @@
 #include <array>
 #include <cstddef>
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "infra/result.hpp"
@@ -45,6 +47,19 @@ Result<MasterKey> load_or_create_master_key(const std::filesystem::path& directo
 
 // For reads: the key of `directory`; a missing key file is a configuration-
 // missing error that names it, and nothing is created.
+//
+// Both loaders read ".key" only as a regular file of its own: a symbolic
+// link, a device, a FIFO or a file of more than 16 MiB is a configuration-
+// missing error "Failed to read master key at {}: {}". A key that users
+// other than its owner may access is still used, with the warning
+// "warning: " + master_key_exposure() on standard error, once per process.
 Result<MasterKey> load_master_key(const std::filesystem::path& directory);
+
+// What is wrong with the permissions of the key of `directory`: "master key
+// {path} is accessible to other users (mode 0644); run chmod 600 {path}"
+// when its group or others have any access; nullopt when the key is
+// private, missing or not a regular file. For the warning above and for
+// `doctor`.
+std::optional<std::string> master_key_exposure(const std::filesystem::path& directory);
 
 }  // namespace zib::infra

@@ -1,8 +1,11 @@
 #include "platform/jmespath/interpreter.hpp"
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "platform/jmespath/failure.hpp"
+#include "platform/jmespath/footprint.hpp"
 #include "platform/jmespath/functions.hpp"
 #include "platform/jmespath/json_values.hpp"
 
@@ -31,6 +34,57 @@ std::int64_t clamp_bound(std::int64_t bound, std::int64_t length, bool backwards
 }
 
 }  // namespace
+
+void Interpreter::fail_too_large(std::size_t limit, std::string_view what) {
+  fail(JmesPathErrorKind::InvalidValue,
+       std::string(what) + " larger than " + std::to_string(limit) + " bytes");
+}
+
+void Interpreter::charge_copy(std::size_t bytes) {
+  copied_ += bytes;
+  const std::size_t limit = allowance_ * kCopiesPerAllowance;
+  if (copied_ > limit) fail_too_large(limit, "the query copies values");
+}
+
+void Interpreter::check_depth(std::size_t depth) {
+  if (depth > kMaxResultDepth) {
+    fail(JmesPathErrorKind::InvalidValue,
+         "the result nests deeper than " + std::to_string(kMaxResultDepth) + " levels");
+  }
+}
+
+void Interpreter::add_element(Build& build, const Footprint& element) {
+  build.bytes += element.bytes;
+  if (build.bytes > allowance_) fail_too_large(allowance_, "the result grows");
+  build.depth = std::max(build.depth, element.depth);
+}
+
+json Interpreter::take(Value value, Build& build) {
+  const Footprint footprint = measure(value.json());
+  add_element(build, footprint);
+  if (!value.sole_owner()) charge_copy(footprint.bytes);
+  return std::move(value).release();
+}
+
+json Interpreter::copy(const json& element, Build& build) {
+  const Footprint footprint = measure(element);
+  add_element(build, footprint);
+  charge_copy(footprint.bytes);
+  return element;
+}
+
+Value Interpreter::built(json value, const Build& build) {
+  check_depth(build.depth + 1);
+  return Value::own(std::move(value));
+}
+
+Value Interpreter::checked(Value result) {
+  const Footprint footprint = measure(result.json());
+  if (footprint.bytes > allowance_) fail_too_large(allowance_, "the result grows");
+  charge_copy(footprint.bytes);
+  check_depth(footprint.depth);
+  return result;
+}
 
 Value Interpreter::evaluate(const Node& node, const Value& current) {
   return std::visit([&](const auto& kind) { return visit(kind, current); }, node.kind);
@@ -65,11 +119,12 @@ Value Interpreter::visit(const Slice& node, const Value& current) {
   const std::int64_t stop =
       node.stop ? clamp_bound(*node.stop, length, backwards) : (backwards ? -1 : length);
   json result = json::array();
+  Build build;
   for (std::int64_t i = start; backwards ? i > stop : i < stop;) {
-    result.push_back((*current)[static_cast<std::size_t>(i)]);
+    result.push_back(copy((*current)[static_cast<std::size_t>(i)], build));
     if (__builtin_add_overflow(i, step, &i)) break;
   }
-  return Value::own(std::move(result));
+  return built(std::move(result), build);
 }
 
 Value Interpreter::visit(const Chain& node, const Value& current) {
@@ -81,11 +136,12 @@ Value Interpreter::visit(const Chain& node, const Value& current) {
 template <typename Elements>
 Value Interpreter::project(const Value& owner, const Elements& elements, const Node& each) {
   json result = json::array();
+  Build build;
   for (const json& element : elements) {
     Value mapped = evaluate(each, owner.part(element));
-    if (!mapped.is_null()) result.push_back(std::move(mapped).release());
+    if (!mapped.is_null()) result.push_back(take(std::move(mapped), build));
   }
-  return Value::own(std::move(result));
+  return built(std::move(result), build);
 }
 
 Value Interpreter::visit(const ListProjection& node, const Value& current) {
@@ -104,27 +160,29 @@ Value Interpreter::visit(const FilterProjection& node, const Value& current) {
   const Value base = evaluate(*node.base, current);
   if (!base->is_array()) return Value();
   json result = json::array();
+  Build build;
   for (const json& element : *base) {
     const Value item = base.part(element);
     if (!is_truthy(evaluate(*node.condition, item).json())) continue;
     Value mapped = evaluate(*node.each, item);
-    if (!mapped.is_null()) result.push_back(std::move(mapped).release());
+    if (!mapped.is_null()) result.push_back(take(std::move(mapped), build));
   }
-  return Value::own(std::move(result));
+  return built(std::move(result), build);
 }
 
 Value Interpreter::visit(const Flatten& node, const Value& current) {
   const Value base = evaluate(*node.base, current);
   if (!base->is_array()) return Value();
   json result = json::array();
+  Build build;
   for (const json& element : *base) {
     if (element.is_array()) {
-      for (const json& inner : element) result.push_back(inner);
+      for (const json& inner : element) result.push_back(copy(inner, build));
     } else {
-      result.push_back(element);
+      result.push_back(copy(element, build));
     }
   }
-  return Value::own(std::move(result));
+  return built(std::move(result), build);
 }
 
 Value Interpreter::visit(const Or& node, const Value& current) {
@@ -165,15 +223,17 @@ Value Interpreter::visit(const Comparison& node, const Value& current) {
 Value Interpreter::visit(const MultiSelectList& node, const Value& current) {
   if (current.is_null()) return Value();
   json result = json::array();
-  for (const auto& item : node.items) result.push_back(evaluate(*item, current).release());
-  return Value::own(std::move(result));
+  Build build;
+  for (const auto& item : node.items) result.push_back(take(evaluate(*item, current), build));
+  return built(std::move(result), build);
 }
 
 Value Interpreter::visit(const MultiSelectHash& node, const Value& current) {
   if (current.is_null()) return Value();
   json result = json::object();
-  for (const auto& [key, item] : node.entries) result[key] = evaluate(*item, current).release();
-  return Value::own(std::move(result));
+  Build build;
+  for (const auto& [key, item] : node.entries) result[key] = take(evaluate(*item, current), build);
+  return built(std::move(result), build);
 }
 
 Value Interpreter::visit(const ExpressionReference&, const Value&) {
@@ -192,7 +252,7 @@ Value Interpreter::visit(const FunctionCall& node, const Value& current) {
       arguments.push_back(Argument{evaluate(*argument, current), nullptr});
     }
   }
-  return call_function(*node.function, arguments, *this);
+  return checked(call_function(*node.function, arguments, *this));
 }
 
 }  // namespace zib::platform::jmespath::detail

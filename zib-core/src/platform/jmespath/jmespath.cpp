@@ -7,6 +7,7 @@
 
 #include "platform/jmespath/ast.hpp"
 #include "platform/jmespath/failure.hpp"
+#include "platform/jmespath/footprint.hpp"
 #include "platform/jmespath/interpreter.hpp"
 #include "platform/jmespath/parser.hpp"
 
@@ -16,7 +17,7 @@ Expression::Expression(std::shared_ptr<const detail::Node> root) : root_(std::mo
 
 Expected<nlohmann::json, JmesPathError> Expression::search(const nlohmann::json& data) const {
   try {
-    detail::Interpreter interpreter;
+    detail::Interpreter interpreter(kResultAllowanceBytes + 4 * detail::measure(data).bytes);
     return interpreter.evaluate(*root_, detail::Value::borrow(data)).release();
   } catch (const detail::QueryFailure& failure) {
     return Unexpected(failure.error);

@@ -34,9 +34,12 @@ class Value {
 
   bool is_null() const { return ptr_->is_null(); }
 
+  // True when release() can move the value out instead of copying it.
+  bool sole_owner() const { return keep_ && keep_.use_count() == 1 && keep_.get() == ptr_; }
+
   // The JSON value, moved out when this handle is its only owner.
   nlohmann::json release() && {
-    if (keep_ && keep_.use_count() == 1 && keep_.get() == ptr_) return std::move(*keep_);
+    if (sole_owner()) return std::move(*keep_);
     return *ptr_;
   }
 

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <toml++/toml.h>
 
+#include "platform/toml/toml_nesting.hpp"
 #include "platform/unicode/utf8.hpp"
 
 namespace zib::platform {
@@ -59,7 +60,13 @@ struct RefusedDate {
   TomlError error;
 };
 
-nlohmann::ordered_json to_json(const toml::node& node, TomlDates dates);
+// Thrown inside this file only, when the tree nests deeper than the limit
+// after all; the text was checked before parsing, so this is a safety net.
+struct TooDeep {
+  TomlError error;
+};
+
+nlohmann::ordered_json to_json(const toml::node& node, TomlDates dates, std::size_t level);
 
 [[noreturn]] void refuse_date(const toml::node& node) {
   const auto& begin = node.source().begin;
@@ -72,7 +79,7 @@ nlohmann::ordered_json to_json(const toml::node& node, TomlDates dates);
 
 // toml++ keeps table members sorted by key; the text's order is recovered
 // from where each key was first written.
-nlohmann::ordered_json table_to_json(const toml::table& table, TomlDates dates) {
+nlohmann::ordered_json table_to_json(const toml::table& table, TomlDates dates, std::size_t level) {
   std::vector<std::pair<const toml::key*, const toml::node*>> members;
   for (const auto& [key, node] : table) members.emplace_back(&key, &node);
   std::stable_sort(members.begin(), members.end(), [](const auto& a, const auto& b) {
@@ -81,17 +88,28 @@ nlohmann::ordered_json table_to_json(const toml::table& table, TomlDates dates) 
     return left.line != right.line ? left.line < right.line : left.column < right.column;
   });
   nlohmann::ordered_json object = nlohmann::ordered_json::object();
-  for (const auto& [key, node] : members) object[std::string(key->str())] = to_json(*node, dates);
+  for (const auto& [key, node] : members) object[std::string(key->str())] = to_json(*node, dates, level + 1);
   return object;
 }
 
-nlohmann::ordered_json to_json(const toml::node& node, TomlDates dates) {
+[[noreturn]] void refuse_depth(const toml::node& node) {
+  const auto& begin = node.source().begin;
+  const auto line = static_cast<std::size_t>(begin.line);
+  const auto column = static_cast<std::size_t>(begin.column);
+  throw TooDeep{TomlError{"the document nests deeper than " + std::to_string(kMaxTomlNesting) +
+                              " levels at line " + std::to_string(line) + " column " +
+                              std::to_string(column),
+                          line, column}};
+}
+
+nlohmann::ordered_json to_json(const toml::node& node, TomlDates dates, std::size_t level) {
+  if (level > kMaxTomlNesting) refuse_depth(node);
   if (dates == TomlDates::Refuse && (node.is_date() || node.is_time() || node.is_date_time())) refuse_date(node);
   switch (node.type()) {
-    case toml::node_type::table: return table_to_json(*node.as_table(), dates);
+    case toml::node_type::table: return table_to_json(*node.as_table(), dates, level);
     case toml::node_type::array: {
       nlohmann::ordered_json array = nlohmann::ordered_json::array();
-      for (const auto& element : *node.as_array()) array.push_back(to_json(element, dates));
+      for (const auto& element : *node.as_array()) array.push_back(to_json(element, dates, level + 1));
       return array;
     }
     case toml::node_type::string: return node.as_string()->get();
@@ -118,11 +136,16 @@ TomlError error_from(const toml::parse_error& error) {
 }  // namespace
 
 Expected<nlohmann::ordered_json, TomlError> read_toml(std::string_view text, TomlDates dates) {
+  if (auto too_deep = toml_detail::find_excess_nesting(text, kMaxTomlNesting)) {
+    return Unexpected(std::move(*too_deep));
+  }
   try {
     const toml::table table = toml::parse(text);
-    return table_to_json(table, dates);
+    return table_to_json(table, dates, 0);
   } catch (const RefusedDate& refused) {
     return Unexpected(refused.error);
+  } catch (const TooDeep& too_deep) {
+    return Unexpected(too_deep.error);
   } catch (const toml::parse_error& error) {
     return Unexpected(error_from(error));
   } catch (const std::exception& error) {

@@ -2,6 +2,7 @@
 
 // Reads a TOML 1.0 document into JSON.
 
+#include <cstddef>
 #include <string_view>
 
 #include <nlohmann/json_fwd.hpp>
@@ -10,6 +11,11 @@
 #include "platform/toml/toml_error.hpp"
 
 namespace zib::platform {
+
+// How deeply a document may nest: a key of the root table is on level 1, a
+// key under [a.b] on level 3, and every array and inline table adds one.
+// Deeper documents are refused before they are parsed.
+inline constexpr std::size_t kMaxTomlNesting = 64;
 
 // What the reader does with a date or time value.
 enum class TomlDates {
@@ -25,7 +31,8 @@ enum class TomlDates {
 // 1979-05-27T07:32:00 and 1979-05-27T07:32:00-07:00 (a zero offset as "Z").
 // Any syntax error, ill-formed UTF-8 or redefined key is an error carrying
 // the parser's description and position, and so is a date or time under
-// TomlDates::Refuse. Never throws.
+// TomlDates::Refuse and a document nested deeper than kMaxTomlNesting.
+// Never throws.
 Expected<nlohmann::ordered_json, TomlError> read_toml(std::string_view text,
                                                       TomlDates dates = TomlDates::AsText);
 

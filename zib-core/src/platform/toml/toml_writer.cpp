@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/toml/toml_reader.hpp"
 #include "platform/unicode/utf8.hpp"
 
 namespace zib::platform {
@@ -149,6 +150,11 @@ Expected<TomlValue, TomlError> value_from_json(const nlohmann::ordered_json& val
 
 Expected<void, TomlError> fill_table(TomlTable& table, const nlohmann::ordered_json& object,
                                      std::vector<std::string>& path) {
+  if (path.size() >= kMaxTomlNesting) {
+    return Unexpected(TomlError{"the document nests deeper than " + std::to_string(kMaxTomlNesting) +
+                                    " levels at `" + dotted(path) + "`",
+                                0, 0});
+  }
   for (const auto& [key, member] : object.items()) {
     path.push_back(key);
     if (member.is_object()) {
