@@ -39,12 +39,16 @@ TEST(HostileFiles, DeeplyNestedFilesAreParseErrorsNotCrashes) {
     auto config = load_config_file(temp / name);
     ASSERT_FALSE(config) << name;
     EXPECT_EQ(config.error().variant(), agent::CliErrorVariant::ValidationError);
-    EXPECT_EQ(message_of(config.error()), "Failed to parse config file " + (temp / name).string() +
-                                              "; validate its TOML syntax and schema");
+    EXPECT_EQ(message_of(config.error()),
+              "Failed to parse config file " + (temp / name).string() +
+                  "; validate its TOML syntax and schema (the document nests deeper than 64 "
+                  "levels at line 1 column " + (name == std::string("keys.toml") ? "128" : "129") +
+                  ")");
   }
   auto credentials = read_credentials_file(temp / "credentials.toml");
   ASSERT_FALSE(credentials);
   EXPECT_EQ(credentials.error().variant(), agent::CliErrorVariant::ValidationError);
+  EXPECT_NE(message_of(credentials.error()).find("levels at line 2 column"), std::string::npos);
 }
 
 TEST(HostileFiles, OnlyRegularFilesOfSaneSizeAreRead) {

@@ -1,5 +1,7 @@
 #include "infra/config/config_locations.hpp"
 
+#include "infra/toml_record/parse_failure.hpp"
+
 #include <string>
 #include <vector>
 
@@ -75,8 +77,8 @@ Result<ConfigFile> load_config_file(const std::filesystem::path& path) {
   }
   auto config = parse_config_document(*text);
   if (!config) {
-    return platform::Unexpected(CliError::validation(
-        "Failed to parse config file " + path.string() + "; validate its TOML syntax and schema"));
+    return platform::Unexpected(
+        CliError::validation(settings_parse_failure("config", path, config.error())));
   }
   for (const auto& [name, profile] : config->profiles) {
     if (profile.zib && profile.zib->auth_mode) {

@@ -1,5 +1,7 @@
 #include "infra/credentials/credentials_file.hpp"
 
+#include "infra/toml_record/parse_failure.hpp"
+
 #include "infra/credentials/credentials_document.hpp"
 #include "infra/secrets/private_files.hpp"
 #include "infra/secrets/update_lock.hpp"
@@ -81,9 +83,8 @@ Result<CredentialsFile> read_credentials_file(const std::filesystem::path& path)
   }
   auto file = parse_credentials_document(*text);
   if (!file) {
-    return platform::Unexpected(CliError::validation(
-        "Failed to parse credentials file " + path.string() +
-        "; validate its TOML syntax and schema"));
+    return platform::Unexpected(
+        CliError::validation(settings_parse_failure("credentials", path, file.error())));
   }
   if (auto valid = validate_credentials_file(*file); !valid) {
     return platform::Unexpected(std::move(valid).error());
