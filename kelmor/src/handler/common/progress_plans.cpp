@@ -131,8 +131,6 @@ ProgressHandle upload_stdin_spinner(std::string_view prefix, bool shown) {
 
 void progress_inc_one(const ProgressHandle& handle) { hc::progress_inc(handle, 1); }
 
-void progress_inc(const ProgressHandle& handle, std::uint64_t n) { hc::progress_inc(handle, n); }
-
 void finish_progress(const ProgressHandle& handle) { hc::progress_finish_and_clear(handle); }
 
 void finish_scan_progress(ProgressHandle& handle, std::uint64_t count, std::string_view noun) {

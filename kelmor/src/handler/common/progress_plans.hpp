@@ -17,6 +17,7 @@
 namespace zib::kelmor::handler {
 
 using handler_common::ProgressHandle;
+using handler_common::progress_inc;
 
 struct ProgressPlan {
   bool enabled = false;
@@ -65,7 +66,6 @@ handler_common::ProgressOptions item_spinner_options(std::string_view prefix);
 handler_common::ProgressOptions upload_spinner_options(std::string_view prefix);
 
 void progress_inc_one(const ProgressHandle& handle);
-void progress_inc(const ProgressHandle& handle, std::uint64_t n);
 // Finishes and clears a bar from the terminal.
 void finish_progress(const ProgressHandle& handle);
 // Takes the handle and finishes it with "{count} {noun} discovered".
