@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include "handler_common/ascii_case.hpp"
 #include "platform/text/whitespace.hpp"
 
 namespace zib::handler_common {
@@ -21,11 +22,7 @@ bool is_interactive(const ConfirmConsole& console, bool quiet) {
 }
 
 bool is_yes_answer(std::string_view answer) {
-  const std::string_view trimmed = platform::trim_unicode_whitespace(answer);
-  std::string lower(trimmed);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
+  const std::string lower = ascii_lower(platform::trim_unicode_whitespace(answer));
   return lower == "y" || lower == "yes";
 }
 

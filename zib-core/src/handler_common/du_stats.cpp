@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "handler_common/ascii_case.hpp"
+
 namespace zib::handler_common {
 
 namespace {
@@ -107,20 +109,12 @@ std::string du_file_type(std::string_view path) {
   const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
   const std::size_t dot = name.rfind('.');
   if (dot == std::string_view::npos || dot + 1 == name.size()) return "(none)";
-  std::string type(name.substr(dot + 1));
-  for (char& c : type) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return type;
+  return ascii_lower(name.substr(dot + 1));
 }
 
 std::string du_storage_class(std::string_view storage_class) {
   if (storage_class.empty()) return "STANDARD";
-  std::string upper(storage_class);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return upper;
+  return ascii_upper(storage_class);
 }
 
 nlohmann::json tally_map_json(const TallyMap& map, std::string_view count_member) {

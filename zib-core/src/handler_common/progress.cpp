@@ -1,6 +1,7 @@
 #include "handler_common/progress.hpp"
 
 #include <cerrno>
+#include <cstdio>
 #include <vector>
 
 #include <sys/ioctl.h>
@@ -8,7 +9,6 @@
 
 #include "platform/env/environment.hpp"
 #include "platform/text/display_width.hpp"
-#include "platform/unicode/utf8.hpp"
 
 namespace zib::handler_common {
 
@@ -206,32 +206,8 @@ void progress_abandon(const ProgressHandle& handle) {
 }
 
 std::string shorten_for_display(std::string_view name, std::size_t max_width) {
-  // Escape control characters first, keeping each escape as one unit.
-  std::vector<std::string> units;
-  std::size_t offset = 0;
-  while (offset < name.size()) {
-    const std::size_t start = offset;
-    const std::optional<char32_t> scalar = platform::decode_utf8_scalar(name, offset);
-    if (!scalar) {
-      offset = start + 1;
-      units.emplace_back("\xEF\xBF\xBD");
-      continue;
-    }
-    const char32_t c = *scalar;
-    if (c == U'\t') {
-      units.emplace_back("\\t");
-    } else if (c == U'\n') {
-      units.emplace_back("\\n");
-    } else if (c == U'\r') {
-      units.emplace_back("\\r");
-    } else if (c < 0x20 || (c >= 0x7f && c <= 0x9f)) {
-      char buffer[16];
-      std::snprintf(buffer, sizeof buffer, "\\u{%x}", static_cast<unsigned>(c));
-      units.emplace_back(buffer);
-    } else {
-      units.emplace_back(name.substr(start, offset - start));
-    }
-  }
+  // Each escape stays one unit, so a cut never splits it.
+  const std::vector<std::string> units = escaped_display_units(name);
   std::size_t total = 0;
   for (const std::string& unit : units) total += platform::display_width(unit);
   if (total <= max_width) {

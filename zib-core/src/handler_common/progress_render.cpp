@@ -17,31 +17,7 @@ constexpr std::array<std::string_view, 10> kSpinnerFrames = {"⠋", "⠙", "⠹"
 
 std::string escape_controls(std::string_view text) {
   std::string out;
-  out.reserve(text.size());
-  std::size_t offset = 0;
-  while (offset < text.size()) {
-    const std::size_t start = offset;
-    const std::optional<char32_t> scalar = platform::decode_utf8_scalar(text, offset);
-    if (!scalar) {
-      out += "\xEF\xBF\xBD";
-      offset = start + 1;
-      continue;
-    }
-    const char32_t c = *scalar;
-    if (c == U'\t') {
-      out += "\\t";
-    } else if (c == U'\n') {
-      out += "\\n";
-    } else if (c == U'\r') {
-      out += "\\r";
-    } else if (c < 0x20 || (c >= 0x7f && c <= 0x9f)) {
-      char buffer[16];
-      std::snprintf(buffer, sizeof buffer, "\\u{%x}", static_cast<unsigned>(c));
-      out += buffer;
-    } else {
-      out.append(text.substr(start, offset - start));
-    }
-  }
+  for (const std::string& unit : escaped_display_units(text)) out += unit;
   return out;
 }
 
@@ -196,6 +172,35 @@ std::string render(const ProgressStyle& style, const ProgressSnapshot& snapshot,
 }
 
 }  // namespace
+
+std::vector<std::string> escaped_display_units(std::string_view text) {
+  std::vector<std::string> units;
+  std::size_t offset = 0;
+  while (offset < text.size()) {
+    const std::size_t start = offset;
+    const std::optional<char32_t> scalar = platform::decode_utf8_scalar(text, offset);
+    if (!scalar) {
+      units.emplace_back("\xEF\xBF\xBD");
+      offset = start + 1;
+      continue;
+    }
+    const char32_t c = *scalar;
+    if (c == U'\t') {
+      units.emplace_back("\\t");
+    } else if (c == U'\n') {
+      units.emplace_back("\\n");
+    } else if (c == U'\r') {
+      units.emplace_back("\\r");
+    } else if (c < 0x20 || (c >= 0x7f && c <= 0x9f)) {
+      char buffer[16];
+      std::snprintf(buffer, sizeof buffer, "\\u{%x}", static_cast<unsigned>(c));
+      units.emplace_back(buffer);
+    } else {
+      units.emplace_back(text.substr(start, offset - start));
+    }
+  }
+  return units;
+}
 
 std::string format_progress_duration(std::chrono::seconds duration) {
   const long long total = duration.count() < 0 ? 0 : duration.count();

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zib::handler_common {
 
@@ -35,6 +36,11 @@ struct ProgressSnapshot {
 // escaped ("\n", "\t", "\u{1b}"), so a line never breaks.
 std::string render_progress_line(const ProgressStyle& style, const ProgressSnapshot& snapshot,
                                  std::size_t width, bool color);
+
+// The text split into display units: control characters as escapes
+// ("\\n", "\\t", "\\r", "\\u{1b}"), ill-formed bytes as U+FFFD, every other
+// character as itself.
+std::vector<std::string> escaped_display_units(std::string_view text);
 
 // The longest leading run of whole characters of `utf8` whose display width
 // is at most `width`; a wide character that would cross the edge is left out.

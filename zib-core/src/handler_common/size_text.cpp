@@ -2,21 +2,10 @@
 
 #include <string>
 
+#include "handler_common/ascii_case.hpp"
 #include "platform/text/whitespace.hpp"
 
 namespace zib::handler_common {
-
-namespace {
-
-std::string ascii_lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
-
-}  // namespace
 
 std::optional<std::uint64_t> size_unit_multiplier(std::string_view unit) {
   const std::string lower = ascii_lower(unit);

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "handler_common/ascii_case.hpp"
+
 namespace zib::handler_common {
 
 namespace {
@@ -49,11 +51,7 @@ platform::Expected<StoragePrices, CliError> parse_storage_prices(
     if (price < 0) {
       return Unexpected(CliError::validation("--storage-price must be non-negative, got '" + entry + "'"));
     }
-    std::string storage_class = entry.substr(0, equals);
-    for (char& c : storage_class) {
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    prices[storage_class] = price;
+    prices[ascii_upper(std::string_view(entry).substr(0, equals))] = price;
   }
   return prices;
 }

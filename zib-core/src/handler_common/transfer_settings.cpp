@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "handler_common/ascii_case.hpp"
 #include "handler_common/size_text.hpp"
 #include "platform/text/whitespace.hpp"
 
@@ -13,11 +14,7 @@ using agent::CliError;
 using platform::Unexpected;
 
 std::string folded(std::string_view text) {
-  std::string out(platform::trim_unicode_whitespace(text));
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
+  return ascii_lower(platform::trim_unicode_whitespace(text));
 }
 
 CliError size_error(std::string_view name, std::string_view text) {

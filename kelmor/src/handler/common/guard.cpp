@@ -3,6 +3,8 @@
 #include <array>
 #include <string>
 
+#include "handler_common/ascii_case.hpp"
+
 namespace zib::kelmor::handler {
 
 namespace {
@@ -16,10 +18,7 @@ std::string in_quotes(std::string_view text) { return "'" + std::string(text) + 
 }  // namespace
 
 bool is_critical_label(std::string_view label) {
-  std::string lower(label);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
+  const std::string lower = handler_common::ascii_lower(label);
   static constexpr std::array<std::string_view, 5> kMarks = {" del", " mv", " rm", " delete",
                                                              " --delete"};
   for (const std::string_view mark : kMarks) {

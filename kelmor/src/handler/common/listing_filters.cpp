@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <sys/stat.h>
 
+#include "handler_common/ascii_case.hpp"
 #include "handler_common/size_text.hpp"
 #include "kelmor/src/handler/common/local_paths.hpp"
 #include "platform/text/whitespace.hpp"
@@ -20,30 +21,9 @@ std::string_view trim_slashes(std::string_view text) {
   return text;
 }
 
-std::string lower_ascii(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
-
 // Inserts every running prefix of the folder's segments (a, a/b, a/b/c).
 void add_folder_chain(std::set<std::string>& folders, std::string_view path) {
-  path = trim_slashes(path);
-  std::string running;
-  std::size_t start = 0;
-  while (start < path.size()) {
-    const std::size_t slash = path.find('/', start);
-    const std::size_t end = slash == std::string_view::npos ? path.size() : slash;
-    if (end > start) {
-      if (!running.empty()) running += '/';
-      running.append(path.substr(start, end - start));
-      folders.insert(running);
-    }
-    if (slash == std::string_view::npos) break;
-    start = slash + 1;
-  }
+  for (std::string& prefix : running_path_prefixes(path)) folders.insert(std::move(prefix));
 }
 
 std::string parent_of(std::string_view path) {
@@ -173,7 +153,7 @@ platform::Expected<MtimeFilter, CliError> parse_mtime_filter(std::string_view te
     ++digits;
   }
   if (digits == 0) return failure();
-  const std::string unit = lower_ascii(platform::trim_unicode_whitespace(rest.substr(digits)));
+  const std::string unit = handler_common::ascii_lower(platform::trim_unicode_whitespace(rest.substr(digits)));
   std::uint64_t unit_ms = 0;
   if (unit.empty() || unit == "s" || unit == "sec" || unit == "secs" || unit == "second" ||
       unit == "seconds") {
@@ -229,7 +209,7 @@ bool find_entry_matches(const ListedFile& entry, const Pattern& name,
 }
 
 bool is_folder_entry(const ListedFile& entry) {
-  return entry.file_path.ends_with('/') || lower_ascii(entry.file_type) == "folder";
+  return entry.file_path.ends_with('/') || handler_common::ascii_lower(entry.file_type) == "folder";
 }
 
 std::optional<FolderEntry> folder_marker_entry(const ListedFile& entry) {

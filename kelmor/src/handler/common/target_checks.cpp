@@ -309,20 +309,7 @@ CheckResult<std::string> resolve_mv_destination_prefix(std::string_view source,
 
 std::vector<std::string> mkdir_path_chain(std::string_view folder, bool parents) {
   if (!parents) return {std::string(folder)};
-  std::vector<std::string> chain;
-  std::string running;
-  std::size_t start = 0;
-  while (start <= folder.size()) {
-    const std::size_t slash = folder.find('/', start);
-    const std::size_t end = slash == std::string_view::npos ? folder.size() : slash;
-    if (end > start) {
-      if (!running.empty()) running += '/';
-      running.append(folder.substr(start, end - start));
-      chain.push_back(running);
-    }
-    if (slash == std::string_view::npos) break;
-    start = slash + 1;
-  }
+  std::vector<std::string> chain = running_path_prefixes(folder);
   if (chain.empty()) return {std::string(folder)};
   return chain;
 }

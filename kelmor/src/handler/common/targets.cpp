@@ -181,6 +181,24 @@ std::size_t count_path_segments(std::string_view path) {
   return count;
 }
 
+std::vector<std::string> running_path_prefixes(std::string_view path) {
+  std::vector<std::string> prefixes;
+  std::string running;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    const std::size_t slash = path.find('/', start);
+    const std::size_t end = slash == std::string_view::npos ? path.size() : slash;
+    if (end > start) {
+      if (!running.empty()) running += '/';
+      running.append(path.substr(start, end - start));
+      prefixes.push_back(running);
+    }
+    if (slash == std::string_view::npos) break;
+    start = slash + 1;
+  }
+  return prefixes;
+}
+
 std::size_t source_segment_count(std::string_view source) {
   return count_path_segments(source_path_text(source));
 }
