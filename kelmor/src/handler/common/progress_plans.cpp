@@ -1,7 +1,5 @@
 #include "kelmor/src/handler/common/progress_plans.hpp"
 
-#include <unistd.h>
-
 namespace zib::kelmor::handler {
 
 namespace hc = handler_common;
@@ -9,9 +7,6 @@ namespace hc = handler_common;
 namespace {
 
 using namespace std::chrono_literals;
-
-ProgressPlan enabled_plan() { return ProgressPlan{true, std::nullopt}; }
-ProgressPlan disabled_plan(std::string reason) { return ProgressPlan{false, std::move(reason)}; }
 
 hc::ProgressHandle started(bool shown, hc::ProgressOptions options, const agent::GlobalArgs* args) {
   return hc::start_progress(shown, std::move(options),
@@ -30,57 +25,6 @@ hc::ProgressOptions spinner(std::string template_text, std::string_view prefix,
 }
 
 }  // namespace
-
-bool stderr_is_terminal() { return ::isatty(STDERR_FILENO) == 1; }
-
-bool progress_visible(const agent::GlobalArgs& args, bool progress, bool no_progress,
-                      bool stderr_tty) {
-  if (no_progress || args.quiet) return false;
-  if (progress) return true;
-  return stderr_tty;
-}
-
-bool progress_shown(const agent::GlobalArgs& args, std::optional<bool> progress_enabled,
-                    bool progress, bool no_progress, bool stderr_tty) {
-  return plan_progress(args, progress_enabled, progress, no_progress, stderr_tty).enabled;
-}
-
-ProgressPlan plan_progress(const agent::GlobalArgs& args, std::optional<bool> progress_enabled,
-                           bool progress, bool no_progress, bool stderr_tty) {
-  if (args.quiet) return disabled_plan("quiet");
-  if (no_progress) return disabled_plan("no_progress");
-  if (progress) return enabled_plan();
-  if (progress_enabled == false) return disabled_plan("config");
-  if (!stderr_tty) return disabled_plan("non_tty");
-  return enabled_plan();
-}
-
-ProgressPlan plan_list_echo_flags(const agent::GlobalArgs& args, bool list_echo, bool no_list_echo,
-                                  bool progress, bool no_progress, bool stderr_tty) {
-  if (list_echo || no_list_echo) {
-    if (args.quiet) return disabled_plan("quiet");
-    if (no_list_echo) return disabled_plan("no_list_echo");
-    return enabled_plan();
-  }
-  if (progress || no_progress || args.quiet) {
-    if (args.quiet) return disabled_plan("quiet");
-    if (no_progress) return disabled_plan("no_list_echo");
-    return enabled_plan();
-  }
-  if (!stderr_tty) return disabled_plan("non_tty");
-  return enabled_plan();
-}
-
-bool list_echo_visible(const agent::GlobalArgs& args, bool list_echo, bool no_list_echo,
-                       bool progress, bool no_progress, bool stderr_tty) {
-  return plan_list_echo_flags(args, list_echo, no_list_echo, progress, no_progress, stderr_tty)
-      .enabled;
-}
-
-ProgressPlan plan_list_echo(const agent::GlobalArgs& args, bool list_echo, bool no_list_echo,
-                            bool stderr_tty) {
-  return plan_list_echo_flags(args, list_echo, no_list_echo, false, false, stderr_tty);
-}
 
 hc::ProgressOptions transfer_bar_options(std::string_view label, std::uint64_t total) {
   hc::ProgressOptions options;

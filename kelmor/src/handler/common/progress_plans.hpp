@@ -12,41 +12,21 @@
 
 #include "agent/global_args.hpp"
 #include "handler_common/progress.hpp"
+#include "handler_common/progress_decision.hpp"
 #include "handler_common/transfer_settings.hpp"
 
 namespace zib::kelmor::handler {
 
 using handler_common::ProgressHandle;
 using handler_common::progress_inc;
-
-struct ProgressPlan {
-  bool enabled = false;
-  std::optional<std::string> disabled_reason;  // present exactly when disabled
-
-  bool operator==(const ProgressPlan&) const = default;
-};
-
-// Whether standard error is a terminal, tested now.
-bool stderr_is_terminal();
-
-// --no-progress or --quiet: no; --progress: yes; else a terminal.
-bool progress_visible(const agent::GlobalArgs& args, bool progress, bool no_progress,
-                      bool stderr_tty = stderr_is_terminal());
-// The same with the profile's progress_enabled (false turns it off unless
-// --progress).
-bool progress_shown(const agent::GlobalArgs& args, std::optional<bool> progress_enabled,
-                    bool progress, bool no_progress, bool stderr_tty = stderr_is_terminal());
-// The plan: reasons "quiet", "no_progress", "config", "non_tty".
-ProgressPlan plan_progress(const agent::GlobalArgs& args, std::optional<bool> progress_enabled,
-                           bool progress, bool no_progress, bool stderr_tty = stderr_is_terminal());
-
-bool list_echo_visible(const agent::GlobalArgs& args, bool list_echo, bool no_list_echo,
-                       bool progress, bool no_progress, bool stderr_tty = stderr_is_terminal());
-ProgressPlan plan_list_echo(const agent::GlobalArgs& args, bool list_echo, bool no_list_echo,
-                            bool stderr_tty = stderr_is_terminal());
-ProgressPlan plan_list_echo_flags(const agent::GlobalArgs& args, bool list_echo, bool no_list_echo,
-                                  bool progress, bool no_progress,
-                                  bool stderr_tty = stderr_is_terminal());
+using handler_common::ProgressPlan;
+using handler_common::list_echo_visible;
+using handler_common::plan_list_echo;
+using handler_common::plan_list_echo_flags;
+using handler_common::plan_progress;
+using handler_common::progress_shown;
+using handler_common::progress_visible;
+using handler_common::stderr_is_terminal;
 
 // The drive's displays on standard error; none when not shown (and no
 // transfer bar for a total of 0).
