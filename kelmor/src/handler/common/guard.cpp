@@ -1,0 +1,87 @@
+#include "kelmor/src/handler/common/guard.hpp"
+
+#include <array>
+#include <string>
+
+#include "handler_common/ascii_case.hpp"
+
+namespace zib::kelmor::handler {
+
+namespace {
+
+using agent::CliError;
+using handler_common::ConfirmConsole;
+using platform::Unexpected;
+
+std::string in_quotes(std::string_view text) { return "'" + std::string(text) + "'"; }
+
+}  // namespace
+
+bool is_critical_label(std::string_view label) {
+  const std::string lower = handler_common::ascii_lower(label);
+  static constexpr std::array<std::string_view, 5> kMarks = {" del", " mv", " rm", " delete",
+                                                             " --delete"};
+  for (const std::string_view mark : kMarks) {
+    if (lower.find(mark) != std::string::npos) return true;
+  }
+  return false;
+}
+
+GuardResult confirm_destructive(const agent::GlobalArgs& args, bool force, std::string_view label,
+                                std::string_view target, ConfirmConsole& console) {
+  const std::string l(label);
+  const std::string t(target);
+  if (handler_common::is_interactive(console, args.quiet)) {
+    if (force || args.yes) return {};
+    return handler_common::prompt_for_yes(
+        console, "⚠ destructive command " + in_quotes(l) + " targeting " + in_quotes(t));
+  }
+  const bool critical = is_critical_label(label);
+  if (!force) {
+    if (critical) {
+      return Unexpected(CliError::validation("critical delete command " + in_quotes(l) + " for " +
+                                             in_quotes(t) + " requires --force and --confirm " + t +
+                                             " in non-interactive execution"));
+    }
+    return Unexpected(CliError::validation("destructive command " + in_quotes(l) + " for " +
+                                           in_quotes(t) +
+                                           " requires --force (or --yes in interactive shell)"));
+  }
+  if (!critical) return {};
+  return handler_common::require_exact_confirm(
+      args.confirm, target, label,
+      "critical delete command " + in_quotes(l) + " requires --confirm " + t +
+          " in non-interactive execution");
+}
+
+GuardResult confirm_destructive(const agent::GlobalArgs& args, bool force, std::string_view label,
+                                std::string_view target) {
+  ConfirmConsole console = handler_common::process_console();
+  return confirm_destructive(args, force, label, target, console);
+}
+
+GuardResult require_critical_delete_confirmation(const agent::GlobalArgs& args, bool force,
+                                                 std::string_view label, std::string_view target,
+                                                 const ConfirmConsole& console) {
+  if (handler_common::is_interactive(console, args.quiet)) return {};
+  const std::string l(label);
+  const std::string t(target);
+  if (!force) {
+    return Unexpected(CliError::validation("critical delete command " + in_quotes(l) +
+                                           " targeting " + in_quotes(t) +
+                                           " requires --force and --confirm " + t +
+                                           " in non-interactive execution"));
+  }
+  return handler_common::require_exact_confirm(
+      args.confirm, target, label,
+      "critical delete command " + in_quotes(l) + " targeting " + in_quotes(t) + " requires --confirm " +
+          t + " in non-interactive execution");
+}
+
+GuardResult require_critical_delete_confirmation(const agent::GlobalArgs& args, bool force,
+                                                 std::string_view label, std::string_view target) {
+  return require_critical_delete_confirmation(args, force, label, target,
+                                              handler_common::process_console());
+}
+
+}  // namespace zib::kelmor::handler

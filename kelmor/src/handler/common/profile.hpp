@@ -1,0 +1,63 @@
+#pragma once
+
+// The effective drive profile of a command: the KELMOR_ environment layer,
+// under the selected profile of the configuration file (its [profile.kelmor]
+// section over its shared table, stored keys over configured ones), under
+// the global command-line options. Also the HTTP settings of a client built
+// from the raw configuration entry.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
+#include "agent/error.hpp"
+#include "agent/global_args.hpp"
+#include "infra/config/config_records.hpp"
+#include "kelmor/src/handler/common/auth_mode.hpp"
+#include "platform/base/expected.hpp"
+
+namespace zib::kelmor::handler {
+
+using ProfileResult = platform::Expected<infra::Profile, agent::CliError>;
+
+struct HttpSettings {
+  std::optional<std::uint64_t> request_timeout;  // seconds
+  std::optional<std::uint64_t> connect_timeout;  // seconds
+  std::optional<std::uint64_t> max_connections;
+  std::optional<std::uint32_t> max_retry_count;
+
+  bool operator==(const HttpSettings&) const = default;
+};
+
+// A positive count: trimmed, an optional "+", ASCII digits, fitting 64
+// bits; anything else (zero included) is none.
+std::optional<std::uint64_t> read_env_count(std::string_view name);
+// The retry count: the same within 32 bits, zero allowed.
+std::optional<std::uint32_t> read_env_small_count(std::string_view name);
+// Of two names the first that is set decides, even when it does not read.
+std::optional<std::uint64_t> read_env_count_pair(std::string_view first, std::string_view second);
+
+// The KELMOR_ variables as a profile layer; the three keys only `with_keys`.
+infra::Profile kelmor_env_profile_layer(bool with_keys);
+// --region, --endpoint and --account-id.
+infra::Profile command_line_profile_layer(const agent::GlobalArgs& args);
+
+// For each setting the drive section's value, else the profile's, else the
+// environment.
+HttpSettings resolve_http_settings(const infra::Profile* profile,
+                                   const infra::KelmorOverride* section);
+// The four settings of an effective profile.
+HttpSettings http_settings_of(const infra::Profile& profile);
+
+// The three forms, by authentication mode.
+ProfileResult load_profile_with_credentials(const agent::GlobalArgs& args);
+ProfileResult load_profile_settings(const agent::GlobalArgs& args,
+                                    const std::filesystem::path& config_path,
+                                    const infra::ConfigFile& config);
+ProfileResult load_profile_settings_lenient(const agent::GlobalArgs& args,
+                                            const std::filesystem::path& config_path,
+                                            const infra::ConfigFile& config);
+ProfileResult load_kelmor_profile(const agent::GlobalArgs& args, KelmorAuthMode mode);
+
+}  // namespace zib::kelmor::handler

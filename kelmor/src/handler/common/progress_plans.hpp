@@ -1,0 +1,62 @@
+#pragma once
+
+// Whether a drive command shows progress and echoes its listing on
+// standard error, the plan of that decision for --describe and --dry-run,
+// and the drive's bars and spinners. A bar exists only when progress is
+// shown; every helper accepts an absent one.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "agent/global_args.hpp"
+#include "handler_common/progress.hpp"
+#include "handler_common/progress_decision.hpp"
+#include "handler_common/transfer_settings.hpp"
+
+namespace zib::kelmor::handler {
+
+using handler_common::ProgressHandle;
+using handler_common::progress_inc;
+using handler_common::ProgressPlan;
+using handler_common::list_echo_visible;
+using handler_common::plan_list_echo;
+using handler_common::plan_list_echo_flags;
+using handler_common::plan_progress;
+using handler_common::progress_shown;
+using handler_common::progress_visible;
+using handler_common::stderr_is_terminal;
+
+// The drive's displays on standard error; none when not shown (and no
+// transfer bar for a total of 0).
+ProgressHandle transfer_progress_bar(std::string_view label, std::uint64_t total, bool shown);
+ProgressHandle scanning_spinner(bool shown, std::string_view prefix, std::string_view message);
+ProgressHandle traversal_spinner(std::string_view prefix, std::string_view message, bool shown);
+ProgressHandle item_progress_spinner(bool shown, std::string_view prefix);
+ProgressHandle upload_stdin_spinner(std::string_view prefix, bool shown);
+
+// The templates of the five displays, for callers that draw elsewhere.
+handler_common::ProgressOptions transfer_bar_options(std::string_view label, std::uint64_t total);
+handler_common::ProgressOptions scanning_spinner_options(std::string_view prefix,
+                                                         std::string_view message);
+handler_common::ProgressOptions traversal_spinner_options(std::string_view prefix,
+                                                          std::string_view message);
+handler_common::ProgressOptions item_spinner_options(std::string_view prefix);
+handler_common::ProgressOptions upload_spinner_options(std::string_view prefix);
+
+void progress_inc_one(const ProgressHandle& handle);
+// Finishes and clears a bar from the terminal.
+void finish_progress(const ProgressHandle& handle);
+// Takes the handle and finishes it with "{count} {noun} discovered".
+void finish_scan_progress(ProgressHandle& handle, std::uint64_t count, std::string_view noun);
+// "{count} item(s) processed".
+void finish_item_progress(const ProgressHandle& handle, std::uint64_t count);
+
+// The bar amount of one finished part of a resumed multipart upload: 1 in
+// part unit; in byte unit the part's length (the last part shorter).
+std::uint64_t part_progress_units(std::uint32_t part_number, std::uint64_t part_size,
+                                  std::uint64_t file_size,
+                                  const handler_common::TransferSettings& settings);
+
+}  // namespace zib::kelmor::handler

@@ -1,0 +1,144 @@
+#include "handler_common/checkpoint_file.hpp"
+
+#include <cerrno>
+#include <charconv>
+#include <ostream>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/crypto/random.hpp"
+#include "platform/encoding/hex.hpp"
+#include "platform/fs/atomic_file.hpp"
+#include "platform/fs/directory.hpp"
+#include "platform/fs/read_file.hpp"
+
+namespace zib::handler_common {
+
+namespace {
+
+using agent::CliError;
+using platform::Unexpected;
+
+CliError locked(const std::filesystem::path& lock) {
+  return CliError::conflict("checkpoint is locked: " + lock.string());
+}
+
+// The pid recorded in a lock file ("pid=<n>\n"), or none.
+std::optional<long> recorded_pid(std::string_view content) {
+  if (!content.starts_with("pid=")) return std::nullopt;
+  content.remove_prefix(4);
+  while (!content.empty() && (content.back() == '\n' || content.back() == '\r')) {
+    content.remove_suffix(1);
+  }
+  long pid = 0;
+  const auto [end, error] = std::from_chars(content.data(), content.data() + content.size(), pid);
+  if (error != std::errc() || end != content.data() + content.size() || pid <= 0) {
+    return std::nullopt;
+  }
+  return pid;
+}
+
+// Removes a lock file judged stale, but only the very file that was judged:
+// it is first renamed aside, and put back when another process replaced it
+// in between.
+bool remove_stale_lock(const std::filesystem::path& lock, const struct stat& judged) {
+  const std::filesystem::path aside =
+      lock.string() + ".stale-" + platform::hex_encode(platform::random_bytes(6));
+  if (::rename(lock.c_str(), aside.c_str()) != 0) return false;
+  struct stat moved {};
+  if (::lstat(aside.c_str(), &moved) == 0 && moved.st_ino == judged.st_ino &&
+      moved.st_dev == judged.st_dev) {
+    ::unlink(aside.c_str());
+    return true;
+  }
+  // Another process replaced the stale lock in between: put its lock back.
+  // When a third one has taken the place since, that one holds the lock.
+  const int relinked = ::link(aside.c_str(), lock.c_str());
+  (void)relinked;
+  ::unlink(aside.c_str());
+  return false;
+}
+
+}  // namespace
+
+std::filesystem::path checkpoint_lock_path(const std::filesystem::path& checkpoint) {
+  return checkpoint.string() + ".lock";
+}
+
+bool process_has_ended(long pid) {
+  if (pid <= 0) return false;
+  if (::kill(static_cast<pid_t>(pid), 0) == 0) return false;
+  return errno == ESRCH;
+}
+
+platform::Expected<CheckpointLock, CliError> CheckpointLock::acquire(
+    const std::filesystem::path& checkpoint) {
+  const std::filesystem::path lock = checkpoint_lock_path(checkpoint);
+  if (!lock.parent_path().empty()) {
+    if (auto made = platform::ensure_directory(lock.parent_path(), 0700); !made) {
+      return Unexpected(CliError::io(std::move(made).error()));
+    }
+  }
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    auto created = platform::LockFile::create_exclusive(lock);
+    if (created) return CheckpointLock(std::move(created).value());
+    if (created.error().kind != platform::IoErrorKind::AlreadyExists) {
+      return Unexpected(CliError::io(std::move(created).error()));
+    }
+    if (attempt > 0) break;
+    struct stat judged {};
+    if (::lstat(lock.c_str(), &judged) != 0) continue;  // released meanwhile: try again
+    auto content = platform::read_file(lock);
+    if (!content) return Unexpected(locked(lock));
+    const std::optional<long> pid = recorded_pid(*content);
+    if (!pid || *pid == ::getpid() || !process_has_ended(*pid)) return Unexpected(locked(lock));
+    if (!remove_stale_lock(lock, judged)) return Unexpected(locked(lock));
+  }
+  return Unexpected(locked(lock));
+}
+
+void warn_unreadable_checkpoint(std::ostream& warnings, const std::filesystem::path& checkpoint,
+                                std::string_view reason) {
+  warnings << "warn: ignoring unreadable checkpoint " << checkpoint.string() << " (" << reason
+           << "); starting over\n"
+           << std::flush;
+}
+
+std::optional<std::string> load_checkpoint_text(const std::filesystem::path& checkpoint,
+                                                std::ostream& warnings) {
+  struct stat info {};
+  if (::stat(checkpoint.c_str(), &info) != 0 && errno == ENOENT) return std::nullopt;
+  auto content = platform::read_file(checkpoint);
+  if (!content) {
+    warn_unreadable_checkpoint(warnings, checkpoint, content.error().message);
+    return std::nullopt;
+  }
+  return std::move(content).value();
+}
+
+platform::Expected<void, CliError> save_checkpoint_text(const std::filesystem::path& checkpoint,
+                                                        std::string_view text) {
+  if (!checkpoint.parent_path().empty()) {
+    if (auto made = platform::ensure_directory(checkpoint.parent_path(), 0700); !made) {
+      return Unexpected(CliError::io(std::move(made).error()));
+    }
+  }
+  if (auto written =
+          platform::write_file_atomically(checkpoint, text, platform::FileSecrecy::Secret);
+      !written) {
+    return Unexpected(CliError::io(std::move(written).error()));
+  }
+  return {};
+}
+
+platform::Expected<void, CliError> remove_checkpoint(const std::filesystem::path& checkpoint) {
+  if (::unlink(checkpoint.c_str()) != 0 && errno != ENOENT) {
+    return Unexpected(
+        CliError::io(platform::io_error_from_errno(errno, "delete " + checkpoint.string())));
+  }
+  return {};
+}
+
+}  // namespace zib::handler_common

@@ -1,0 +1,54 @@
+#include "handler_common/confirm_prompt.hpp"
+
+#include <iostream>
+
+#include <unistd.h>
+
+#include "handler_common/ascii_case.hpp"
+#include "platform/text/whitespace.hpp"
+
+namespace zib::handler_common {
+
+using agent::CliError;
+using platform::Unexpected;
+
+ConfirmConsole process_console() {
+  return ConfirmConsole{&std::cin, &std::cerr, ::isatty(STDIN_FILENO) == 1,
+                        ::isatty(STDERR_FILENO) == 1};
+}
+
+bool is_interactive(const ConfirmConsole& console, bool quiet) {
+  return console.input_is_terminal && console.prompt_is_terminal && !quiet;
+}
+
+bool is_yes_answer(std::string_view answer) {
+  const std::string lower = ascii_lower(platform::trim_unicode_whitespace(answer));
+  return lower == "y" || lower == "yes";
+}
+
+platform::Expected<void, CliError> prompt_for_yes(ConfirmConsole& console,
+                                                  std::string_view heading) {
+  *console.prompt << heading << "\n  Type 'yes' to proceed: " << std::flush;
+  std::string line;
+  std::getline(*console.input, line);
+  if (console.input->bad()) {
+    return Unexpected(CliError::validation("failed to read confirmation input: stream error"));
+  }
+  if (is_yes_answer(line)) return {};
+  return Unexpected(CliError::validation("operation cancelled by user (received '" +
+                                         std::string(platform::trim_unicode_whitespace(line)) +
+                                         "')"));
+}
+
+platform::Expected<void, CliError> require_exact_confirm(const std::optional<std::string>& confirm,
+                                                         std::string_view target,
+                                                         std::string_view label,
+                                                         std::string missing_message) {
+  if (!confirm) return Unexpected(CliError::validation(std::move(missing_message)));
+  if (*confirm == target) return {};
+  return Unexpected(CliError::validation("--confirm '" + *confirm +
+                                         "' does not match the critical resource '" +
+                                         std::string(target) + "' for " + std::string(label)));
+}
+
+}  // namespace zib::handler_common

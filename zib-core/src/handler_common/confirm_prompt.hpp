@@ -1,0 +1,50 @@
+#pragma once
+
+// The pieces of the destructive-command guards that the drive and the
+// object-storage sets share: whether a person can be asked, the yes/no
+// prompt, and the exact --confirm check. Each set words its own refusals.
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "agent/error.hpp"
+#include "platform/base/expected.hpp"
+
+namespace zib::handler_common {
+
+// Where the prompt is written and the answer read, and whether standard
+// input and standard error are terminals.
+struct ConfirmConsole {
+  std::istream* input = nullptr;
+  std::ostream* prompt = nullptr;
+  bool input_is_terminal = false;
+  bool prompt_is_terminal = false;
+};
+
+// Standard input and standard error of the process, tested now.
+ConfirmConsole process_console();
+
+// Both streams are terminals and --quiet is off. Standard output does not
+// count.
+bool is_interactive(const ConfirmConsole& console, bool quiet);
+
+// Writes "{heading}\n  Type 'yes' to proceed: " and reads one line. "y" or
+// "yes" in any case, blanks around allowed, proceeds; any other answer (an
+// empty line, end of input) is "operation cancelled by user (received
+// '{answer}')", and a failed read "failed to read confirmation input: {}".
+platform::Expected<void, agent::CliError> prompt_for_yes(ConfirmConsole& console,
+                                                         std::string_view heading);
+
+// True for "y" or "yes" in any letter case after trimming.
+bool is_yes_answer(std::string_view answer);
+
+// `confirm` equal to `target` byte for byte passes. Absent: the validation
+// error `missing_message`. Different: "--confirm '{confirm}' does not match
+// the critical resource '{target}' for {label}".
+platform::Expected<void, agent::CliError> require_exact_confirm(
+    const std::optional<std::string>& confirm, std::string_view target, std::string_view label,
+    std::string missing_message);
+
+}  // namespace zib::handler_common

@@ -1,0 +1,233 @@
+#include "handler_common/progress.hpp"
+
+#include <cerrno>
+#include <cstdio>
+#include <vector>
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include "platform/env/environment.hpp"
+#include "platform/text/display_width.hpp"
+
+namespace zib::handler_common {
+
+namespace {
+
+void write_stderr(std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t written = ::write(STDERR_FILENO, text.data(), text.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;
+    text.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+std::size_t stderr_columns() {
+  struct winsize size {};
+  if (::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+  return 80;
+}
+
+}  // namespace
+
+ProgressTarget stderr_progress_target(bool no_color) {
+  const std::optional<std::string> no_color_env = platform::env::get("NO_COLOR");
+  const bool color = !no_color && !(no_color_env && !no_color_env->empty());
+  return ProgressTarget{write_stderr, stderr_columns, ::isatty(STDERR_FILENO) == 1, color};
+}
+
+ProgressBar::ProgressBar(ProgressOptions options, ProgressTarget target)
+    : style_(std::move(options.style)),
+      target_(std::move(target)),
+      spinner_(options.spinner),
+      interval_(options.redraw_interval.count() > 0 ? options.redraw_interval
+                                                    : std::chrono::milliseconds(200)),
+      started_(std::chrono::steady_clock::now()),
+      length_(options.length),
+      prefix_(std::move(options.prefix)),
+      message_(std::move(options.message)) {
+  if (target_.is_terminal && target_.write) drawer_ = std::thread([this] { run(); });
+}
+
+ProgressBar::~ProgressBar() { abandon(); }
+
+void ProgressBar::inc(std::uint64_t delta) {
+  position_.fetch_add(delta, std::memory_order_relaxed);
+  changes_.fetch_add(1, std::memory_order_relaxed);
+}
+
+void ProgressBar::set_position(std::uint64_t position) {
+  position_.store(position, std::memory_order_relaxed);
+  changes_.fetch_add(1, std::memory_order_relaxed);
+}
+
+void ProgressBar::set_length(std::uint64_t length) {
+  length_.store(length, std::memory_order_relaxed);
+  changes_.fetch_add(1, std::memory_order_relaxed);
+}
+
+void ProgressBar::set_message(std::string message) {
+  {
+    std::lock_guard lock(text_mutex_);
+    message_ = std::move(message);
+  }
+  changes_.fetch_add(1, std::memory_order_relaxed);
+}
+
+void ProgressBar::set_prefix(std::string prefix) {
+  {
+    std::lock_guard lock(text_mutex_);
+    prefix_ = std::move(prefix);
+  }
+  changes_.fetch_add(1, std::memory_order_relaxed);
+}
+
+std::string ProgressBar::message() const {
+  std::lock_guard lock(text_mutex_);
+  return message_;
+}
+
+std::string ProgressBar::prefix() const {
+  std::lock_guard lock(text_mutex_);
+  return prefix_;
+}
+
+ProgressSnapshot ProgressBar::snapshot() const {
+  ProgressSnapshot snap;
+  {
+    std::lock_guard lock(text_mutex_);
+    snap.prefix = prefix_;
+    snap.message = message_;
+  }
+  snap.position = position_.load(std::memory_order_relaxed);
+  snap.length = length_.load(std::memory_order_relaxed);
+  snap.elapsed = std::chrono::steady_clock::now() - started_;
+  snap.spinner_frame = frame_.load(std::memory_order_relaxed);
+  return snap;
+}
+
+std::string ProgressBar::render_line(std::size_t width, bool color) const {
+  return render_progress_line(style_, snapshot(), width, color);
+}
+
+void ProgressBar::draw(bool final_line) {
+  std::lock_guard lock(draw_mutex_);
+  const std::size_t width = target_.width ? target_.width() : 0;
+  // One column is kept free so the cursor never wraps the line.
+  std::string line = render_line(width > 1 ? width - 1 : width, target_.color);
+  target_.write("\r" + line + "\x1b[K" + (final_line ? "\n" : ""));
+}
+
+void ProgressBar::run() {
+  std::uint64_t drawn_changes = UINT64_MAX;
+  std::unique_lock lock(stop_mutex_);
+  while (!stopping_) {
+    const std::uint64_t changes = changes_.load(std::memory_order_relaxed);
+    if (spinner_ || changes != drawn_changes) {
+      lock.unlock();
+      draw(false);
+      lock.lock();
+      drawn_changes = changes;
+      frame_.fetch_add(1, std::memory_order_relaxed);
+    }
+    stop_signal_.wait_for(lock, interval_, [this] { return stopping_; });
+  }
+}
+
+void ProgressBar::end(Ending ending) {
+  {
+    std::lock_guard lock(stop_mutex_);
+    stopping_ = true;
+  }
+  stop_signal_.notify_all();
+  if (drawer_.joinable()) drawer_.join();
+  if (!target_.is_terminal || !target_.write) return;
+  if (ending == Ending::Clear) {
+    std::lock_guard lock(draw_mutex_);
+    target_.write("\r\x1b[K");
+  } else {
+    draw(true);
+  }
+}
+
+void ProgressBar::finish() {
+  if (finished_.exchange(true)) return;
+  position_.store(length_.load());
+  end(Ending::Keep);
+}
+
+void ProgressBar::finish_with_message(std::string message) {
+  if (finished_.exchange(true)) return;
+  {
+    std::lock_guard lock(text_mutex_);
+    message_ = std::move(message);
+  }
+  end(Ending::Keep);
+}
+
+void ProgressBar::finish_and_clear() {
+  if (finished_.exchange(true)) return;
+  end(Ending::Clear);
+}
+
+void ProgressBar::abandon() {
+  if (finished_.exchange(true)) return;
+  end(Ending::Keep);
+}
+
+ProgressHandle start_progress(bool shown, ProgressOptions options, ProgressTarget target) {
+  if (!shown) return nullptr;
+  return std::make_shared<ProgressBar>(std::move(options), std::move(target));
+}
+
+void progress_inc(const ProgressHandle& handle, std::uint64_t delta) {
+  if (handle) handle->inc(delta);
+}
+
+void progress_set_message(const ProgressHandle& handle, std::string message) {
+  if (handle) handle->set_message(std::move(message));
+}
+
+void progress_finish(const ProgressHandle& handle) {
+  if (handle) handle->finish();
+}
+
+void progress_finish_and_clear(const ProgressHandle& handle) {
+  if (handle) handle->finish_and_clear();
+}
+
+void progress_finish_with_message(const ProgressHandle& handle, std::string message) {
+  if (handle) handle->finish_with_message(std::move(message));
+}
+
+void progress_abandon(const ProgressHandle& handle) {
+  if (handle) handle->abandon();
+}
+
+std::string shorten_for_display(std::string_view name, std::size_t max_width) {
+  // Each escape stays one unit, so a cut never splits it.
+  const std::vector<std::string> units = escaped_display_units(name);
+  std::size_t total = 0;
+  for (const std::string& unit : units) total += platform::display_width(unit);
+  if (total <= max_width) {
+    std::string whole;
+    for (const std::string& unit : units) whole += unit;
+    return whole;
+  }
+  const std::string ellipsis = "…";
+  const std::size_t budget = max_width > 0 ? max_width - 1 : 0;
+  std::size_t used = 0;
+  std::size_t first = units.size();
+  while (first > 0) {
+    const std::size_t w = platform::display_width(units[first - 1]);
+    if (used + w > budget) break;
+    used += w;
+    --first;
+  }
+  std::string tail = ellipsis;
+  for (std::size_t i = first; i < units.size(); ++i) tail += units[i];
+  return tail;
+}
+
+}  // namespace zib::handler_common

@@ -1,0 +1,243 @@
+#include "handler_common/progress_render.hpp"
+
+#include <array>
+#include <cstdio>
+#include <optional>
+
+#include "handler_common/human_size.hpp"
+#include "platform/text/display_width.hpp"
+#include "platform/unicode/utf8.hpp"
+
+namespace zib::handler_common {
+
+namespace {
+
+constexpr std::array<std::string_view, 10> kSpinnerFrames = {"⠋", "⠙", "⠹", "⠸", "⠼",
+                                                             "⠴", "⠦", "⠧", "⠇", "⠏"};
+
+std::string escape_controls(std::string_view text) {
+  std::string out;
+  for (const std::string& unit : escaped_display_units(text)) out += unit;
+  return out;
+}
+
+std::string_view ansi_color(std::string_view name) {
+  if (name == "black") return "\x1b[30m";
+  if (name == "red") return "\x1b[31m";
+  if (name == "green") return "\x1b[32m";
+  if (name == "yellow") return "\x1b[33m";
+  if (name == "blue") return "\x1b[34m";
+  if (name == "magenta") return "\x1b[35m";
+  if (name == "cyan") return "\x1b[36m";
+  if (name == "white") return "\x1b[37m";
+  return {};
+}
+
+// The characters of the progress_chars text: filled, head, empty.
+std::array<std::string, 3> bar_chars(std::string_view chars) {
+  std::array<std::string, 3> out = {"=", ">", " "};
+  std::size_t offset = 0;
+  for (std::string& slot : out) {
+    if (offset >= chars.size()) break;
+    const std::size_t start = offset;
+    if (!platform::decode_utf8_scalar(chars, offset)) offset = start + 1;
+    slot = std::string(chars.substr(start, offset - start));
+  }
+  return out;
+}
+
+std::string render_bar(std::string_view spec, const ProgressStyle& style,
+                       const ProgressSnapshot& snapshot, bool color) {
+  // spec: "30.cyan/blue"
+  std::size_t width = 20;
+  std::string_view fg;
+  std::string_view bg;
+  const std::size_t dot = spec.find('.');
+  const std::string_view number = spec.substr(0, dot);
+  if (!number.empty()) {
+    std::size_t parsed = 0;
+    bool ok = true;
+    for (const char c : number) {
+      if (c < '0' || c > '9') ok = false;
+      parsed = parsed * 10 + static_cast<std::size_t>(c - '0');
+    }
+    if (ok && parsed > 0 && parsed < 1000) width = parsed;
+  }
+  if (dot != std::string_view::npos) {
+    const std::string_view colors = spec.substr(dot + 1);
+    const std::size_t slash = colors.find('/');
+    fg = colors.substr(0, slash);
+    if (slash != std::string_view::npos) bg = colors.substr(slash + 1);
+  }
+  const auto chars = bar_chars(style.progress_chars);
+  std::size_t filled = width;
+  if (snapshot.length > 0 && snapshot.position < snapshot.length) {
+    filled = static_cast<std::size_t>(
+        static_cast<long double>(snapshot.position) * width / snapshot.length);
+  } else if (snapshot.length == 0) {
+    filled = 0;
+  }
+  std::string done;
+  for (std::size_t i = 0; i < filled; ++i) done += chars[0];
+  std::string rest;
+  std::size_t rest_count = width - filled;
+  if (rest_count > 0 && snapshot.position > 0) {
+    done += chars[1];
+    --rest_count;
+  }
+  for (std::size_t i = 0; i < rest_count; ++i) rest += chars[2];
+  if (!color) return done + rest;
+  std::string out;
+  const std::string_view fg_code = ansi_color(fg);
+  const std::string_view bg_code = ansi_color(bg);
+  if (!done.empty()) out += std::string(fg_code) + done + (fg_code.empty() ? "" : "\x1b[0m");
+  if (!rest.empty()) out += std::string(bg_code) + rest + (bg_code.empty() ? "" : "\x1b[0m");
+  return out;
+}
+
+double per_second(const ProgressSnapshot& snapshot) {
+  const double seconds = std::chrono::duration<double>(snapshot.elapsed).count();
+  if (seconds <= 0.0) return 0.0;
+  return static_cast<double>(snapshot.position) / seconds;
+}
+
+std::string eta_text(const ProgressSnapshot& snapshot) {
+  const double rate = per_second(snapshot);
+  if (rate <= 0.0 || snapshot.position >= snapshot.length) {
+    return format_progress_duration(std::chrono::seconds(0));
+  }
+  const double remaining = static_cast<double>(snapshot.length - snapshot.position) / rate;
+  const double capped = remaining > 359999.0 ? 359999.0 : remaining;
+  return format_progress_duration(std::chrono::seconds(static_cast<long long>(capped)));
+}
+
+std::string render_placeholder(std::string_view key, std::string_view spec,
+                               const ProgressStyle& style, const ProgressSnapshot& snapshot,
+                               bool color, bool& known) {
+  known = true;
+  if (key == "msg" || key == "wide_msg") return escape_controls(snapshot.message);
+  if (key == "prefix") return escape_controls(snapshot.prefix);
+  if (key == "pos") return std::to_string(snapshot.position);
+  if (key == "len") return std::to_string(snapshot.length);
+  if (key == "bytes") return human_size(snapshot.position, SizeUnitCeiling::PiB);
+  if (key == "total_bytes") return human_size(snapshot.length, SizeUnitCeiling::PiB);
+  if (key == "per_sec") {
+    char buffer[48];
+    std::snprintf(buffer, sizeof buffer, "%.1f/s", per_second(snapshot));
+    return buffer;
+  }
+  if (key == "bytes_per_sec") {
+    return human_size(static_cast<std::uint64_t>(per_second(snapshot)), SizeUnitCeiling::PiB) +
+           "/s";
+  }
+  if (key == "eta") return eta_text(snapshot);
+  if (key == "elapsed") {
+    return format_progress_duration(
+        std::chrono::duration_cast<std::chrono::seconds>(snapshot.elapsed));
+  }
+  if (key == "spinner") {
+    return std::string(kSpinnerFrames[snapshot.spinner_frame % kSpinnerFrames.size()]);
+  }
+  if (key == "bar") return render_bar(spec, style, snapshot, color);
+  known = false;
+  return {};
+}
+
+std::string render(const ProgressStyle& style, const ProgressSnapshot& snapshot, bool color) {
+  std::string out;
+  const std::string_view text = style.template_text;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (text[i] == '{') {
+      const std::size_t close = text.find('}', i + 1);
+      if (close != std::string_view::npos) {
+        const std::string_view inner = text.substr(i + 1, close - i - 1);
+        const std::size_t colon = inner.find(':');
+        const std::string_view key = inner.substr(0, colon);
+        const std::string_view spec =
+            colon == std::string_view::npos ? std::string_view{} : inner.substr(colon + 1);
+        bool known = false;
+        std::string value = render_placeholder(key, spec, style, snapshot, color, known);
+        if (known) {
+          out += value;
+          i = close + 1;
+          continue;
+        }
+      }
+    }
+    out += text[i];
+    ++i;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::vector<std::string> escaped_display_units(std::string_view text) {
+  std::vector<std::string> units;
+  std::size_t offset = 0;
+  while (offset < text.size()) {
+    const std::size_t start = offset;
+    const std::optional<char32_t> scalar = platform::decode_utf8_scalar(text, offset);
+    if (!scalar) {
+      units.emplace_back("\xEF\xBF\xBD");
+      offset = start + 1;
+      continue;
+    }
+    const char32_t c = *scalar;
+    if (c == U'\t') {
+      units.emplace_back("\\t");
+    } else if (c == U'\n') {
+      units.emplace_back("\\n");
+    } else if (c == U'\r') {
+      units.emplace_back("\\r");
+    } else if (c < 0x20 || (c >= 0x7f && c <= 0x9f)) {
+      char buffer[16];
+      std::snprintf(buffer, sizeof buffer, "\\u{%x}", static_cast<unsigned>(c));
+      units.emplace_back(buffer);
+    } else {
+      units.emplace_back(text.substr(start, offset - start));
+    }
+  }
+  return units;
+}
+
+std::string format_progress_duration(std::chrono::seconds duration) {
+  const long long total = duration.count() < 0 ? 0 : duration.count();
+  char buffer[48];
+  if (total < 60) {
+    std::snprintf(buffer, sizeof buffer, "%llds", total);
+  } else if (total < 3600) {
+    std::snprintf(buffer, sizeof buffer, "%lldm %02llds", total / 60, total % 60);
+  } else {
+    std::snprintf(buffer, sizeof buffer, "%lldh %02lldm", total / 3600, (total % 3600) / 60);
+  }
+  return buffer;
+}
+
+std::string cut_to_display_width(std::string_view utf8, std::size_t width) {
+  std::string out;
+  std::size_t used = 0;
+  std::size_t offset = 0;
+  while (offset < utf8.size()) {
+    const std::size_t start = offset;
+    if (!platform::decode_utf8_scalar(utf8, offset)) offset = start + 1;
+    const std::string_view piece = utf8.substr(start, offset - start);
+    const std::size_t piece_width = platform::display_width(piece);
+    if (used + piece_width > width) break;
+    used += piece_width;
+    out.append(piece);
+  }
+  return out;
+}
+
+std::string render_progress_line(const ProgressStyle& style, const ProgressSnapshot& snapshot,
+                                 std::size_t width, bool color) {
+  std::string plain = render(style, snapshot, false);
+  if (width == 0 || platform::display_width(plain) <= width) {
+    return color ? render(style, snapshot, true) : plain;
+  }
+  return cut_to_display_width(plain, width);
+}
+
+}  // namespace zib::handler_common

@@ -1,0 +1,166 @@
+#include "handler_common/progress.hpp"
+
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "platform/text/display_width.hpp"
+
+namespace zib::handler_common {
+namespace {
+
+using namespace std::chrono_literals;
+
+const ProgressStyle kTransfer{"{msg} [{bar:30.cyan/blue}] {pos}/{len} ({per_sec}, ETA {eta})",
+                              "=> "};
+
+ProgressSnapshot snapshot(std::string message, std::uint64_t position, std::uint64_t length) {
+  ProgressSnapshot snap;
+  snap.message = std::move(message);
+  snap.position = position;
+  snap.length = length;
+  snap.elapsed = 2s;
+  return snap;
+}
+
+TEST(ProgressRender, FillsTheBarByPosition) {
+  EXPECT_EQ(render_progress_line(kTransfer, snapshot("jov-kelmor cp", 10, 20), 0, false),
+            "jov-kelmor cp [===============>              ] 10/20 (5.0/s, ETA 2s)");
+  EXPECT_EQ(render_progress_line(kTransfer, snapshot("up", 0, 20), 0, false),
+            "up [                              ] 0/20 (0.0/s, ETA 0s)");
+  EXPECT_EQ(render_progress_line(kTransfer, snapshot("up", 20, 20), 0, false),
+            "up [==============================] 20/20 (10.0/s, ETA 0s)");
+}
+
+TEST(ProgressRender, CutsToTheWidthWithoutSplittingWideCharacters) {
+  const ProgressStyle style{"{prefix} {msg}", "=> "};
+  ProgressSnapshot snap;
+  snap.prefix = "jov-kelmor ls";
+  snap.message = "照片/二〇二四/a.jpg";
+  const std::string full = render_progress_line(style, snap, 0, false);
+  EXPECT_EQ(platform::display_width(full), 14u + 19u);
+  struct Case {
+    std::size_t width;
+    std::string line;
+  };
+  const std::vector<Case> cases = {
+      {18, "jov-kelmor ls 照片"},     // each character two columns: 18 used
+      {17, "jov-kelmor ls 照"},       // the next wide character would cross the edge
+      {19, "jov-kelmor ls 照片/"},
+      {15, "jov-kelmor ls "},
+      {5, "jov-k"},
+  };
+  for (const Case& c : cases) {
+    const std::string line = render_progress_line(style, snap, c.width, true);
+    EXPECT_EQ(line, c.line) << c.width;
+    EXPECT_LE(platform::display_width(line), c.width);
+  }
+}
+
+TEST(ProgressRender, ColoursOnlyAWholeLineAndEscapesControls) {
+  ProgressSnapshot snap = snapshot("a\nb", 1, 2);
+  const std::string colored = render_progress_line({"{msg} {bar:4.cyan/blue}", "=>-"}, snap, 0, true);
+  EXPECT_EQ(colored, "a\\nb \x1b[36m==>\x1b[0m\x1b[34m-\x1b[0m");
+  EXPECT_EQ(render_progress_line({"{msg} {bar:4.cyan/blue}", "=>-"}, snap, 5, true), "a\\nb ");
+  EXPECT_EQ(render_progress_line({"{spinner} {unknown} {elapsed}", ""}, snap, 0, false),
+            "⠋ {unknown} 2s");
+}
+
+TEST(ProgressRender, Durations) {
+  EXPECT_EQ(format_progress_duration(0s), "0s");
+  EXPECT_EQ(format_progress_duration(184s), "3m 04s");
+  EXPECT_EQ(format_progress_duration(7620s), "2h 07m");
+}
+
+TEST(ProgressDisplayName, ShortensFromTheLeftByColumns) {
+  EXPECT_EQ(shorten_for_display(std::string(60, 'a'), 60), std::string(60, 'a'));
+  EXPECT_EQ(shorten_for_display(std::string(61, 'a'), 60), "…" + std::string(59, 'a'));
+  std::string wide;
+  for (int i = 0; i < 40; ++i) wide += "字";
+  std::string tail;
+  for (int i = 0; i < 29; ++i) tail += "字";
+  EXPECT_EQ(shorten_for_display(wide, 60), "…" + tail);
+  EXPECT_EQ(shorten_for_display("a\nb\tc\x01", 60), "a\\nb\\tc\\u{1}");
+}
+
+struct CapturedTarget {
+  std::mutex mutex;
+  std::string written;
+
+  ProgressTarget target(bool terminal) {
+    return ProgressTarget{[this](std::string_view text) {
+                            std::lock_guard lock(mutex);
+                            written.append(text);
+                          },
+                          [] { return std::size_t{61}; }, terminal, false};
+  }
+  std::string text() {
+    std::lock_guard lock(mutex);
+    return written;
+  }
+};
+
+TEST(ProgressBar, CountsFromManyThreadsAndDrawsOnlyOnATerminal) {
+  CapturedTarget captured;
+  ProgressOptions options;
+  options.style = kTransfer;
+  options.length = 4000;
+  options.message = "jov-kelmor cp";
+  options.redraw_interval = 20ms;
+  ProgressHandle bar = start_progress(true, options, captured.target(true));
+  std::vector<std::thread> workers;
+  for (int t = 0; t < 4; ++t) {
+    workers.emplace_back([&bar] {
+      for (int i = 0; i < 1000; ++i) progress_inc(bar, 1);
+    });
+  }
+  for (std::thread& worker : workers) worker.join();
+  EXPECT_EQ(bar->position(), 4000u);
+  progress_finish(bar);
+  const std::string text = captured.text();
+  EXPECT_TRUE(text.ends_with("\n")) << text;
+  EXPECT_NE(text.find("4000/4000"), std::string::npos) << text;
+
+  CapturedTarget silent;
+  ProgressHandle quiet = start_progress(true, options, silent.target(false));
+  progress_inc(quiet, 5);
+  progress_finish_and_clear(quiet);
+  EXPECT_EQ(quiet->position(), 5u);
+  EXPECT_EQ(silent.text(), "");
+}
+
+TEST(ProgressBar, SpinnerRedrawsOnItsTimerAndFinishesWithAMessage) {
+  CapturedTarget captured;
+  ProgressOptions options;
+  options.style = {"{prefix} {spinner} scanning {msg} ({elapsed})", ""};
+  options.prefix = "jov-kelmor rm";
+  options.message = "kelmor://a/b";
+  options.spinner = true;
+  options.redraw_interval = 10ms;
+  ProgressHandle spinner = start_progress(true, options, captured.target(true));
+  const auto deadline = std::chrono::steady_clock::now() + 20s;
+  while (captured.text().find("⠙") == std::string::npos &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(5ms);
+  }
+  EXPECT_NE(captured.text().find("⠙"), std::string::npos);
+  progress_finish_with_message(spinner, "3 file(s) discovered");
+  EXPECT_NE(captured.text().find("scanning 3 file(s) discovered"), std::string::npos);
+  EXPECT_TRUE(spinner->is_finished());
+}
+
+TEST(ProgressBar, AbsentHandlesDoNothing) {
+  ProgressHandle none = start_progress(false, {}, {});
+  EXPECT_EQ(none, nullptr);
+  progress_inc(none, 3);
+  progress_set_message(none, "x");
+  progress_finish(none);
+  progress_finish_and_clear(none);
+  progress_finish_with_message(none, "x");
+  progress_abandon(none);
+}
+
+}  // namespace
+}  // namespace zib::handler_common
