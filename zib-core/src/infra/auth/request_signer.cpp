@@ -70,11 +70,12 @@ std::string signed_header_names(const HeaderMap& headers) {
 std::string canonical_headers(const HeaderMap& headers) {
   std::string out;
   for (const auto& [name, value] : headers) {
+    if (!out.empty()) out += '\n';
     out += ascii_lower(name);
     out += ':';
     out += trim_blanks(value);
-    out += '\n';
   }
+  out += '\n';  // also after no line at all
   return out;
 }
 

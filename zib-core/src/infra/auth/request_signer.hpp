@@ -56,7 +56,8 @@ std::string derive_signing_key(const RequestSigner& signer, std::string_view dat
 std::string canonical_query(const QueryMap& query);
 // Header names in map order, lower-cased, joined with ";".
 std::string signed_header_names(const HeaderMap& headers);
-// "name:value\n" per header in map order, names lower-cased, values trimmed.
+// "name:value" lines in map order (names lower-cased, values trimmed),
+// joined with "\n" and ended by one "\n" (just "\n" for no header).
 std::string canonical_headers(const HeaderMap& headers);
 // The V4 canonical request over an already completed header map.
 std::string v4_canonical_request(std::string_view method, std::string_view path, const QueryMap& query,
