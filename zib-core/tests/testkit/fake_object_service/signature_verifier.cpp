@@ -127,7 +127,9 @@ platform::Expected<std::string, std::string> v4_canonical(const ReceivedRequest&
   std::string headers_block;
   for (const auto& name : split(signed_names, ';')) {
     if (name.empty()) continue;
-    const auto value = signed_header_value(request, name);
+    auto value = signed_header_value(request, name);
+    // A presigned URL carries its token in the query; the holder need not repeat it as a header.
+    if (!value && name == "x-zib-security-token") value = param(query, "X-Zib-Security-Token");
     if (!value) return Unexpected("signed header " + name + " is missing");
     headers_block += (headers_block.empty() ? "" : "\n") + name + ":" + *value;
   }
