@@ -5,7 +5,6 @@
 #include <utility>
 #include <vector>
 
-#include "platform/crypto/hmac.hpp"
 #include "platform/http/http_headers.hpp"
 #include "platform/time/format.hpp"
 
@@ -21,24 +20,20 @@ constexpr std::int64_t kCopySourceValiditySeconds = 3600;
 QueryMap presign_v4_query(const RequestSigner& signer, std::string_view method, std::string_view path,
                           const QueryMap& query, const HeaderMap& headers, std::uint64_t expiry_seconds,
                           platform::SystemTimePoint now) {
-  const std::string date = platform::format_compact_date(now);
-  const std::string datetime = platform::format_compact_utc(now);
-  const std::string scope = v4_scope(signer, date);
-
+  const V4Time time = v4_time(signer, now);
   HeaderMap signed_headers = headers;
   if (signer.security_token) signed_headers["x-zib-security-token"] = *signer.security_token;
 
   QueryMap out = query;
   out["X-Zib-Algorithm"] = "ZIB4-HMAC-SHA256";
-  out["X-Zib-Credential"] = signer.access_key_id + "/" + scope;
-  out["X-Zib-Date"] = datetime;
+  out["X-Zib-Credential"] = signer.access_key_id + "/" + time.scope;
+  out["X-Zib-Date"] = time.datetime;
   out["X-Zib-Expires"] = std::to_string(expiry_seconds);
   out["X-Zib-SignedHeaders"] = signed_header_names(signed_headers);
   if (signer.security_token) out["X-Zib-Security-Token"] = *signer.security_token;
 
   const std::string canonical = v4_canonical_request(method, path, out, signed_headers, kUnsignedPayload);
-  const std::string to_sign = v4_string_to_sign(datetime, scope, canonical);
-  out["X-Zib-Signature"] = platform::hmac_sha256_hex(derive_signing_key(signer, date), to_sign);
+  out["X-Zib-Signature"] = v4_signature(signer, time.date, v4_string_to_sign(time.datetime, time.scope, canonical));
   return out;
 }
 
@@ -72,8 +67,7 @@ std::string v1_copy_source_signature(const RequestSigner& signer, std::string_vi
                                      std::string_view copy_source, platform::SystemTimePoint now) {
   const std::int64_t expiration = platform::to_unix_seconds(now) + kCopySourceValiditySeconds;
   const std::string signature = v1_signature(signer.secret_access_key, method, copy_source, {}, {}, expiration);
-  return "ZIB-HMAC-SHA256 expiration=" + std::to_string(expiration) + ",signame=,signature=" + signature +
-         ",credentials=" + v1_credentials(signer, platform::format_compact_date(now));
+  return v1_signature_value(signer, expiration, signature, now);
 }
 
 void add_copy_source_signature(const RequestSigner& signer, std::string_view method, HeaderMap& headers,
@@ -96,10 +90,11 @@ FormAuthPrep FormAuth::prepare(platform::SystemTimePoint now) const {
     prep.algorithm = "ZIB-HMAC-SHA256";
     return prep;
   }
+  V4Time time = v4_time(signer_, now);
   prep.algorithm = "ZIB4-HMAC-SHA256";
-  prep.date = platform::format_compact_utc(now);
-  prep.date_short = platform::format_compact_date(now);
-  prep.credential = signer_.access_key_id + "/" + v4_scope(signer_, prep.date_short);
+  prep.date = std::move(time.datetime);
+  prep.date_short = std::move(time.date);
+  prep.credential = signer_.access_key_id + "/" + time.scope;
   prep.security_token = signer_.security_token;
   return prep;
 }
@@ -108,7 +103,7 @@ FormAuthPrep FormAuth::prepare() const { return prepare(std::chrono::system_cloc
 
 std::string FormAuth::sign(std::string_view date_short, std::string_view policy) const {
   if (signer_.scheme == SigningScheme::V1) return {};
-  return platform::hmac_sha256_hex(derive_signing_key(signer_, date_short), policy);
+  return v4_signature(signer_, date_short, policy);
 }
 
 }  // namespace zib::infra

@@ -1,9 +1,12 @@
 #include "infra/auth/request_signer.hpp"
 
+#include "infra/auth/ascii_text.hpp"
+
 #include <algorithm>
 #include <chrono>
 
 #include "infra/auth/uri_encode.hpp"
+#include "platform/text/whitespace.hpp"
 #include "platform/crypto/hmac.hpp"
 #include "platform/crypto/sha256.hpp"
 #include "platform/encoding/base64.hpp"
@@ -20,20 +23,6 @@ constexpr std::string_view kV1Algorithm = "ZIB-HMAC-SHA256";
 constexpr std::int64_t kV1ValiditySeconds = 3600;
 constexpr std::size_t kV1SignatureLength = 30;
 
-std::string ascii_lower(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(),
-                 [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
-  return out;
-}
-
-std::string_view trim_blanks(std::string_view text) {
-  constexpr std::string_view kBlanks = " \t\r\n\v\f";
-  const auto first = text.find_first_not_of(kBlanks);
-  if (first == std::string_view::npos) return {};
-  const auto last = text.find_last_not_of(kBlanks);
-  return text.substr(first, last - first + 1);
-}
 
 template <typename Map>
 std::string join_pairs(const Map& map, std::string_view separator, bool encode) {
@@ -73,7 +62,7 @@ std::string canonical_headers(const HeaderMap& headers) {
     if (!out.empty()) out += '\n';
     out += ascii_lower(name);
     out += ':';
-    out += trim_blanks(value);
+    out += platform::trim_unicode_whitespace(value);
   }
   out += '\n';  // also after no line at all
   return out;
@@ -117,26 +106,32 @@ std::string v4_scope(const RequestSigner& signer, std::string_view date) {
   return out;
 }
 
+V4Time v4_time(const RequestSigner& signer, platform::SystemTimePoint now) {
+  std::string date = platform::format_compact_date(now);
+  std::string scope = v4_scope(signer, date);
+  return V4Time{std::move(date), platform::format_compact_utc(now), std::move(scope)};
+}
+
+std::string v4_signature(const RequestSigner& signer, std::string_view date, std::string_view string_to_sign) {
+  return platform::hmac_sha256_hex(derive_signing_key(signer, date), string_to_sign);
+}
+
 V4SignedParts sign_v4_headers(const RequestSigner& signer, std::string_view method, std::string_view path,
                               const QueryMap& query, const HeaderMap& headers, std::string_view payload_hash,
                               platform::SystemTimePoint now) {
-  const std::string date = platform::format_compact_date(now);
-  const std::string datetime = platform::format_compact_utc(now);
-  const std::string scope = v4_scope(signer, date);
-
+  const V4Time time = v4_time(signer, now);
   HeaderMap signed_headers = headers;
-  signed_headers["x-zib-date"] = datetime;
+  signed_headers["x-zib-date"] = time.datetime;
   if (signer.security_token) signed_headers["x-zib-security-token"] = *signer.security_token;
   signed_headers["x-zib-content-sha256"] = std::string(payload_hash);
 
   const std::string canonical = v4_canonical_request(method, path, query, signed_headers, payload_hash);
-  const std::string to_sign = v4_string_to_sign(datetime, scope, canonical);
-  const std::string signature = platform::hmac_sha256_hex(derive_signing_key(signer, date), to_sign);
+  const std::string signature = v4_signature(signer, time.date, v4_string_to_sign(time.datetime, time.scope, canonical));
 
   V4SignedParts parts;
-  parts.authorization = std::string(kV4Algorithm) + " Credential=" + signer.access_key_id + "/" + scope +
+  parts.authorization = std::string(kV4Algorithm) + " Credential=" + signer.access_key_id + "/" + time.scope +
                         ", SignedHeaders=" + signed_header_names(signed_headers) + ", Signature=" + signature;
-  parts.date = datetime;
+  parts.date = time.datetime;
   parts.content_sha256 = std::string(payload_hash);
   parts.security_token = signer.security_token;
   parts.signed_headers = std::move(signed_headers);
@@ -191,8 +186,13 @@ std::string sign_v1_headers(const RequestSigner& signer, std::string_view method
   std::sort(selected.begin(), selected.end());
   const std::vector<std::pair<std::string, std::string>> pairs(query.begin(), query.end());
   const std::string signature = v1_signature(signer.secret_access_key, method, path, selected, pairs, expiration);
+  return v1_signature_value(signer, expiration, signature, now);
+}
+
+std::string v1_signature_value(const RequestSigner& signer, std::int64_t expiration, std::string_view signature,
+                               platform::SystemTimePoint now) {
   return std::string(kV1Algorithm) + " expiration=" + std::to_string(expiration) + ",signame=,signature=" +
-         signature + ",credentials=" + v1_credentials(signer, platform::format_compact_date(now));
+         std::string(signature) + ",credentials=" + v1_credentials(signer, platform::format_compact_date(now));
 }
 
 HeaderMap sign_request(const RequestSigner& signer, std::string_view method, std::string_view path,

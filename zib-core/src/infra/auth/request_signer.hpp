@@ -68,6 +68,17 @@ std::string v4_string_to_sign(std::string_view datetime, std::string_view scope,
 // "{date}/{region}/{service}/request".
 std::string v4_scope(const RequestSigner& signer, std::string_view date);
 
+// One clock reading in the forms a V4 signature uses.
+struct V4Time {
+  std::string date;      // "%Y%m%d"
+  std::string datetime;  // "%Y%m%dT%H%M%SZ"
+  std::string scope;     // v4_scope of the date
+};
+V4Time v4_time(const RequestSigner& signer, platform::SystemTimePoint now);
+
+// Lower-case hex of the HMAC of `string_to_sign` under the key derived for `date`.
+std::string v4_signature(const RequestSigner& signer, std::string_view date, std::string_view string_to_sign);
+
 V4SignedParts sign_v4_headers(const RequestSigner& signer, std::string_view method, std::string_view path,
                               const QueryMap& query, const HeaderMap& headers, std::string_view payload_hash,
                               platform::SystemTimePoint now);
@@ -80,6 +91,10 @@ std::string v1_signature(std::string_view secret, std::string_view method, std::
                          std::vector<std::pair<std::string, std::string>> query, std::int64_t expiration);
 // "{access key}/{date}/{region}/{service}/sig_request".
 std::string v1_credentials(const RequestSigner& signer, std::string_view date);
+// "ZIB-HMAC-SHA256 expiration={},signame=,signature={},credentials={}" with
+// the V1 credentials of the date of `now`.
+std::string v1_signature_value(const RequestSigner& signer, std::int64_t expiration, std::string_view signature,
+                               platform::SystemTimePoint now);
 // The value of X-Zib-Signature, valid for one hour from `now`.
 std::string sign_v1_headers(const RequestSigner& signer, std::string_view method, std::string_view path,
                             const QueryMap& query, const HeaderMap& headers, platform::SystemTimePoint now);

@@ -1,5 +1,7 @@
 #include "infra/client/client_debug.hpp"
 
+#include "infra/auth/ascii_text.hpp"
+
 #include <algorithm>
 #include <utility>
 
@@ -9,12 +11,6 @@ namespace zib::infra {
 
 namespace {
 
-std::string ascii_lower(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(),
-                 [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
-  return out;
-}
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include "infra/auth/uri_encode.hpp"
 #include "infra/client/url.hpp"
 #include "infra/config/profile_resolution.hpp"
+#include "platform/text/whitespace.hpp"
 
 namespace zib::infra {
 
@@ -11,13 +12,7 @@ namespace {
 using agent::CliError;
 using platform::Unexpected;
 
-constexpr std::string_view kBlanks = " \t\r\n\v\f";
-
-std::string_view trim(std::string_view text) {
-  const auto first = text.find_first_not_of(kBlanks);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
-}
+std::string_view trim(std::string_view text) { return platform::trim_unicode_whitespace(text); }
 
 std::string_view strip_trailing_slashes(std::string_view text) {
   while (!text.empty() && text.back() == '/') text.remove_suffix(1);

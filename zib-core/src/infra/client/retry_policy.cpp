@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "platform/text/whitespace.hpp"
 #include "platform/time/parse.hpp"
 
 namespace zib::infra {
@@ -22,13 +23,6 @@ bool is_transfer_failure(const platform::HttpError& error) { return error.stage 
 
 bool visible_or_tab(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](unsigned char c) { return c == '\t' || (c >= 32 && c <= 126); });
-}
-
-std::string_view trim(std::string_view text) {
-  constexpr std::string_view kBlanks = " \t\r\n\v\f";
-  const auto first = text.find_first_not_of(kBlanks);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
 }
 
 std::optional<std::uint64_t> parse_seconds(std::string_view text) {
@@ -79,7 +73,7 @@ std::optional<std::chrono::milliseconds> retry_after_delay(int status, const pla
   if (status != 429 && !(status >= 500 && status <= 599)) return std::nullopt;
   const auto header = headers.get("Retry-After");
   if (!header || !visible_or_tab(*header)) return std::nullopt;
-  const std::string_view value = trim(*header);
+  const std::string_view value = platform::trim_unicode_whitespace(*header);
   std::chrono::milliseconds delay{0};
   if (const auto seconds = parse_seconds(value)) {
     if (*seconds >= static_cast<std::uint64_t>(kMaxRetryAfter.count())) return kMaxRetryAfter;

@@ -1,5 +1,7 @@
 #include "infra/client/url.hpp"
 
+#include "infra/auth/ascii_text.hpp"
+
 #include <algorithm>
 #include <cctype>
 
@@ -7,12 +9,6 @@ namespace zib::infra {
 
 namespace {
 
-std::string ascii_lower(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(),
-                 [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
-  return out;
-}
 
 bool valid_scheme(std::string_view scheme) {
   if (scheme.empty() || !std::isalpha(static_cast<unsigned char>(scheme.front()))) return false;

@@ -5,6 +5,7 @@
 
 #include "infra/client/client_debug.hpp"
 #include "infra/config/config_section.hpp"
+#include "platform/text/whitespace.hpp"
 #include "platform/env/environment.hpp"
 
 namespace zib::infra {
@@ -21,13 +22,9 @@ constexpr std::uint64_t kDefaultReadTimeoutSeconds = 300;
 constexpr std::uint64_t kDefaultMaxConnections = 100;
 constexpr std::uint32_t kDefaultMaxRetryCount = 3;
 
-bool is_blank(std::string_view text) { return text.find_first_not_of(" \t\r\n\v\f") == std::string_view::npos; }
+bool is_blank(std::string_view text) { return platform::trim_unicode_whitespace(text).empty(); }
 
-std::string trimmed(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t\r\n\v\f");
-  if (first == std::string_view::npos) return {};
-  return std::string(text.substr(first, text.find_last_not_of(" \t\r\n\v\f") - first + 1));
-}
+std::string trimmed(std::string_view text) { return std::string(platform::trim_unicode_whitespace(text)); }
 
 platform::HttpClientOptions transport_options(const Profile& profile) {
   platform::HttpClientOptions options;

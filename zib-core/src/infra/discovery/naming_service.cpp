@@ -1,5 +1,7 @@
 #include "infra/discovery/naming_service.hpp"
 
+#include "infra/auth/ascii_text.hpp"
+
 #include <algorithm>
 #include <limits>
 
@@ -91,12 +93,6 @@ void replace_all(std::string& text, std::string_view from, const std::string& to
   }
 }
 
-std::string ascii_lower(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(),
-                 [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
-  return out;
-}
 
 }  // namespace
 

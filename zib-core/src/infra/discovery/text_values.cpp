@@ -3,16 +3,12 @@
 #include <algorithm>
 #include <charconv>
 
+#include "platform/text/whitespace.hpp"
 #include "platform/env/environment.hpp"
 
 namespace zib::infra {
 
-std::string_view trim_blanks(std::string_view text) {
-  constexpr std::string_view kBlanks = " \t\r\n\v\f";
-  const auto first = text.find_first_not_of(kBlanks);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
-}
+std::string_view trim_blanks(std::string_view text) { return platform::trim_unicode_whitespace(text); }
 
 std::optional<std::string> trimmed_non_empty(const std::optional<std::string>& text) {
   if (!text) return std::nullopt;

@@ -10,6 +10,7 @@
 
 namespace zib::infra {
 
+// Without Unicode white space at either end.
 std::string_view trim_blanks(std::string_view text);
 
 // The trimmed value when it is not empty.

@@ -23,6 +23,14 @@ using testkit::AccessKeyRecord;
 using testkit::ReceivedRequest;
 using testkit::SignatureKind;
 
+// The V4 key of the test signer for 2024-01-31, derived step by step.
+std::string derived_key_by_hand() {
+  const std::string k1 = platform::hmac_sha256("secret/key+1", "20240131");
+  const std::string k2 = platform::hmac_sha256(k1, "cn-north-1");
+  const std::string k3 = platform::hmac_sha256(k2, "zib");
+  return platform::hmac_sha256(k3, "request");
+}
+
 platform::SystemTimePoint at(const char* compact) { return *platform::parse_compact_utc(compact); }
 
 const platform::SystemTimePoint kSignedAt = at("20240131T235959Z");
@@ -105,10 +113,7 @@ TEST(SignV4, WorkedLayoutCanonicalRequestAndStringToSign) {
                 platform::sha256_hex(expected_canonical));
 
   // The signature by hand: the derived key chain over the string to sign.
-  const std::string key = platform::hmac_sha256(
-      platform::hmac_sha256(platform::hmac_sha256(platform::hmac_sha256("secret/key+1", "20240131"), "cn-north-1"),
-                            "zib"),
-      "request");
+  const std::string key = derived_key_by_hand();
   const std::string signature = platform::hmac_sha256_hex(
       key, v4_string_to_sign("20240131T235959Z", "20240131/cn-north-1/zib/request", expected_canonical));
   EXPECT_EQ(parts.authorization,
@@ -305,10 +310,7 @@ TEST(FormAuth, V4SignsThePolicyV1SignsNothing) {
   EXPECT_EQ(prep.date, "20240131T235959Z");
   EXPECT_EQ(prep.date_short, "20240131");
   EXPECT_EQ(prep.security_token, "tok");
-  const std::string key = platform::hmac_sha256(
-      platform::hmac_sha256(platform::hmac_sha256(platform::hmac_sha256("secret/key+1", "20240131"), "cn-north-1"),
-                            "zib"),
-      "request");
+  const std::string key = derived_key_by_hand();
   EXPECT_EQ(v4.sign("20240131", "eyJwb2xpY3kiOjF9"), platform::hmac_sha256_hex(key, "eyJwb2xpY3kiOjF9"));
 
   const FormAuth v1(signer(SigningScheme::V1, "tok"));

@@ -9,7 +9,6 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/crypto/sha256.hpp"
-#include "testkit/fake_service/fake_http_service.hpp"
 
 namespace zib::testkit {
 
@@ -27,17 +26,6 @@ ObjectReply error_reply(int status, const std::string& code, const std::string& 
   reply.headers.emplace_back("Content-Type", "application/json");
   reply.body = service_error_body(code, message);
   return reply;
-}
-
-FakeResponse to_fake_response(const ObjectReply& reply) {
-  FakeResponse response;
-  response.status = reply.status;
-  response.headers = reply.headers;
-  response.body = reply.body;
-  response.delay = reply.delay;
-  response.drop_connection = reply.drop_connection;
-  response.body_stall = reply.body_stall;
-  return response;
 }
 
 }  // namespace
@@ -102,7 +90,7 @@ struct FakeObjectService::Impl {
       if (fault && fault->kind_ == ObjectFault::Kind::Delay) reply.delay += fault->wait_;
     }
     reply.headers.emplace_back("x-zib-request-id", "fake-" + std::to_string(++next_request_id));
-    return to_fake_response(reply);
+    return reply;
   }
 
   ObjectRequest describe(const RecordedRequest& recorded) {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "testkit/fake_object_service/signature_verifier.hpp"
+#include "testkit/fake_service/fake_http_service.hpp"
 
 namespace zib::testkit {
 
@@ -31,17 +32,9 @@ struct ObjectRequest {
   std::string signature_error;
 };
 
-struct ObjectReply {
-  int status = 200;
-  std::vector<std::pair<std::string, std::string>> headers;
-  std::string body;
-  // Waits this long before the status line.
-  std::chrono::milliseconds delay{0};
-  // Announces one byte more than `body`, sends `body`, closes the connection.
-  bool drop_connection = false;
-  // Sends the first half of `body`, stalls this long, then sends the rest.
-  std::chrono::milliseconds body_stall{0};
-};
+// The answer of a handler: status, headers, body, and the faults a
+// FakeResponse can carry (delay, dropped connection, stalled body).
+using ObjectReply = FakeResponse;
 
 using ObjectHandler = std::function<ObjectReply(const ObjectRequest&)>;
 

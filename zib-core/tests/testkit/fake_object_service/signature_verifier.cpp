@@ -149,6 +149,15 @@ platform::Expected<Credential, std::string> read_credential(const std::string& t
   return credential;
 }
 
+// The hex signature the service expects for a canonical request.
+std::string v4_expected(const AccessKeyRecord& record, const Credential& credential, const std::string& datetime,
+                        const std::string& canonical) {
+  const std::string scope = credential.date + "/" + credential.region + "/" + credential.service + "/request";
+  const std::string to_sign = "ZIB4-HMAC-SHA256\n" + datetime + "\n" + scope + "\n" + platform::sha256_hex(canonical);
+  return to_hex(hmac(v4_key(record.secret_access_key, credential.date, credential.region, credential.service),
+                     to_sign));
+}
+
 platform::Expected<AccessKeyRecord, std::string> key_for(const AccessKeyLookup& keys, const Credential& credential,
                                                          const VerifierSettings& settings) {
   if (credential.region != settings.region) return Unexpected("wrong region " + credential.region);
@@ -261,13 +270,9 @@ platform::Expected<VerifiedSignature, std::string> verify_v4_header(const Receiv
 
   auto canonical = v4_canonical(request, decode_query(request.raw_query), "", names, *payload_hash);
   if (!canonical) return Unexpected(canonical.error());
-  const std::string scope = credential->date + "/" + credential->region + "/" + credential->service + "/request";
-  const std::string to_sign =
-      "ZIB4-HMAC-SHA256\n" + *datetime + "\n" + scope + "\n" + platform::sha256_hex(*canonical);
-  const std::string expected = to_hex(hmac(v4_key(record->secret_access_key, credential->date, credential->region,
-                                                  credential->service),
-                                           to_sign));
-  if (expected != signature) return Unexpected("V4 signature mismatch; canonical request:\n" + *canonical);
+  if (v4_expected(*record, *credential, *datetime, *canonical) != signature) {
+    return Unexpected("V4 signature mismatch; canonical request:\n" + *canonical);
+  }
   return VerifiedSignature{SignatureKind::V4Header, credential->access_key_id, false};
 }
 
@@ -294,13 +299,9 @@ platform::Expected<VerifiedSignature, std::string> verify_v4_query(const Receive
   if (auto fresh = check_fresh(*datetime, settings, std::stoull(*expires)); !fresh) return Unexpected(fresh.error());
   auto canonical = v4_canonical(request, query, "X-Zib-Signature", *names, "UNSIGNED-PAYLOAD");
   if (!canonical) return Unexpected(canonical.error());
-  const std::string scope = credential->date + "/" + credential->region + "/" + credential->service + "/request";
-  const std::string to_sign =
-      "ZIB4-HMAC-SHA256\n" + *datetime + "\n" + scope + "\n" + platform::sha256_hex(*canonical);
-  const std::string expected = to_hex(hmac(v4_key(record->secret_access_key, credential->date, credential->region,
-                                                  credential->service),
-                                           to_sign));
-  if (expected != *signature) return Unexpected("V4 presigned signature mismatch; canonical request:\n" + *canonical);
+  if (v4_expected(*record, *credential, *datetime, *canonical) != *signature) {
+    return Unexpected("V4 presigned signature mismatch; canonical request:\n" + *canonical);
+  }
   return VerifiedSignature{SignatureKind::V4Presigned, credential->access_key_id, false};
 }
 
