@@ -100,7 +100,7 @@ ZibClient::AttemptOutcome ZibClient::attempt(std::string_view method, const std:
   if (!parsed) return {Unexpected(CliError::validation("Invalid URL: " + parsed.error()))};
 
   HeaderMap header_set = headers;
-  header_set["host"] = url_host_name(*parsed);
+  header_set["host"] = parsed->host;  // without port; an IPv6 literal keeps its brackets
 
   auto signer = resolve_request_credentials();
   if (!signer) return {Unexpected(std::move(signer.error()))};

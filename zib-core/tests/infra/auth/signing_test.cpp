@@ -312,6 +312,11 @@ TEST(FormAuth, V4SignsThePolicyV1SignsNothing) {
   EXPECT_EQ(prep.security_token, "tok");
   const std::string key = derived_key_by_hand();
   EXPECT_EQ(v4.sign("20240131", "eyJwb2xpY3kiOjF9"), platform::hmac_sha256_hex(key, "eyJwb2xpY3kiOjF9"));
+  const auto verified = testkit::verify_form_signature("eyJwb2xpY3kiOjF9", prep.credential,
+                                                       v4.sign(prep.date_short, "eyJwb2xpY3kiOjF9"),
+                                                       keys_of(v4.signer()), {"cn-north-1", "zib", std::nullopt});
+  ASSERT_TRUE(verified) << verified.error();
+  EXPECT_EQ(*verified, "AKIDEXAMPLE");
 
   const FormAuth v1(signer(SigningScheme::V1, "tok"));
   const FormAuthPrep v1_prep = v1.prepare(kSignedAt);

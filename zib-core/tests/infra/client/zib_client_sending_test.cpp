@@ -7,6 +7,7 @@
 #include <mutex>
 #include <thread>
 
+#include "infra/client/client_debug.hpp"
 #include "infra/client/zib_client.hpp"
 #include "platform/crypto/sha256.hpp"
 #include "platform/env/environment.hpp"
@@ -292,6 +293,19 @@ TEST(ZibClientRetry, SlowBodyWithinTheReadTimeoutIsNotCut) {
   EXPECT_EQ(response->body, data);
 }
 
+TEST(ZibClientRetry, StalledBodyIsRetriedWithoutMixingAttempts) {
+  Harness h(2);
+  h.settings.http.read_timeout = std::chrono::seconds(1);
+  const std::string data = "yz";  // a byte, a stall, a byte: the transfer stops moving
+  h.fake.put_object("photos", "stalled", data);
+  h.fake.inject_faults({ObjectFault::slow_body(milliseconds(3000))});
+  auto response = h.client().check_response(*h.client().client_retry_loop(h.request("GET", "stalled")));
+  ASSERT_TRUE(response) << fmt_cli_error(response.error());
+  EXPECT_EQ(response->body, data);
+  EXPECT_EQ(h.fake.request_count(), 2u);
+  EXPECT_EQ(h.recorded_waits(), std::vector<milliseconds>{milliseconds(200)});
+}
+
 TEST(ZibClientRetry, NothingIsRetriedOnceTheSinkGotBytes) {
   Harness h(3);
   h.fake.put_object("photos", "big", std::string(1000, 'b'));
@@ -398,6 +412,19 @@ TEST(ZibClientResponses, HugeErrorBodiesAreNotRead) {
   EXPECT_TRUE(response->body.empty());
 }
 
+TEST(ZibClientSafety, InvalidUrlEndsTheAttemptWithoutRetry) {
+  Harness h(3);
+  OutgoingRequest request = h.request("GET", "k");
+  request.url = "http://127.0.0.1:99999/photos/k";
+  auto outcome = h.client().client_retry_loop(request);
+  ASSERT_FALSE(outcome);
+  EXPECT_EQ(*outcome.error().text(), "Invalid URL: invalid port number");
+  request.url = "photos/k";
+  EXPECT_EQ(*h.client().send_signed_request(request).error().text(), "Invalid URL: relative URL without a base");
+  EXPECT_TRUE(h.recorded_waits().empty());
+  EXPECT_EQ(h.fake.request_count(), 0u);
+}
+
 TEST(ZibClientSafety, TokensNeverCrossPlainHttpToAnotherHost) {
   Harness h(0, SigningScheme::V4, "tok");
   h.settings.endpoints.endpoint = "http://10.255.255.1:9";
@@ -426,6 +453,14 @@ TEST(ZibClientSafety, DebugLinesCarryNoSecret) {
     if (line.find("X-Zib-Copy-Signature") != std::string::npos) saw_signature_line = true;
   }
   EXPECT_TRUE(saw_signature_line);
+
+  const std::string presigned =
+      "> GET /photos/k?X-Zib-Credential=AK%2F20240131&X-Zib-Signature=abcdef&zib-signature=xyz HTTP/1.1";
+  const std::string redacted = redact_client_debug_line(presigned);
+  EXPECT_EQ(redacted.find("abcdef"), std::string::npos) << redacted;
+  EXPECT_EQ(redacted.find("xyz"), std::string::npos) << redacted;
+  EXPECT_EQ(redact_client_debug_line("> X-Zib-Copy-Signature: ZIB-HMAC-SHA256 signature=s"),
+            "> X-Zib-Copy-Signature: [REDACTED]");
 }
 
 }  // namespace

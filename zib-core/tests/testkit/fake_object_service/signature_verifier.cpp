@@ -401,6 +401,22 @@ std::vector<std::pair<std::string, std::string>> decode_query(const std::string&
   return pairs;
 }
 
+platform::Expected<std::string, std::string> verify_form_signature(const std::string& policy_base64,
+                                                                   const std::string& credential_text,
+                                                                   const std::string& signature,
+                                                                   const AccessKeyLookup& keys,
+                                                                   const VerifierSettings& settings) {
+  auto credential = read_credential(credential_text, 5);
+  if (!credential) return Unexpected(credential.error());
+  if (credential->terminator != "request") return Unexpected(std::string("bad credential scope"));
+  auto record = key_for(keys, *credential, settings);
+  if (!record) return Unexpected(record.error());
+  const std::string key =
+      v4_key(record->secret_access_key, credential->date, credential->region, credential->service);
+  if (to_hex(hmac(key, policy_base64)) != signature) return Unexpected(std::string("form signature mismatch"));
+  return credential->access_key_id;
+}
+
 platform::Expected<VerifiedSignature, std::string> verify_signature(const ReceivedRequest& request,
                                                                     const AccessKeyLookup& keys,
                                                                     const VerifierSettings& settings) {

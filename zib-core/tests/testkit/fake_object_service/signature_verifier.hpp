@@ -52,6 +52,15 @@ platform::Expected<VerifiedSignature, std::string> verify_signature(const Receiv
                                                                     const AccessKeyLookup& keys,
                                                                     const VerifierSettings& settings);
 
+// The V4 signature of a POST form upload: the hex HMAC of the base64 policy
+// text under the key of its credential "{ak}/{date}/{region}/{service}/request".
+// Gives the access key id.
+platform::Expected<std::string, std::string> verify_form_signature(const std::string& policy_base64,
+                                                                   const std::string& credential,
+                                                                   const std::string& signature,
+                                                                   const AccessKeyLookup& keys,
+                                                                   const VerifierSettings& settings);
+
 // Percent-decoding and the service's own encoding, for building requests in tests.
 std::string percent_decode(const std::string& text);
 std::vector<std::pair<std::string, std::string>> decode_query(const std::string& raw_query);
