@@ -1,17 +1,15 @@
 #include "infra/auth/request_signer.hpp"
 
-#include "infra/auth/ascii_text.hpp"
-
 #include <algorithm>
 #include <chrono>
 
+#include "infra/auth/ascii_text.hpp"
 #include "infra/auth/uri_encode.hpp"
-#include "platform/text/whitespace.hpp"
 #include "platform/crypto/hmac.hpp"
 #include "platform/crypto/sha256.hpp"
 #include "platform/encoding/base64.hpp"
-#include "platform/encoding/hex.hpp"
 #include "platform/http/http_headers.hpp"
+#include "platform/text/whitespace.hpp"
 #include "platform/time/format.hpp"
 
 namespace zib::infra {
@@ -22,7 +20,6 @@ constexpr std::string_view kV4Algorithm = "ZIB4-HMAC-SHA256";
 constexpr std::string_view kV1Algorithm = "ZIB-HMAC-SHA256";
 constexpr std::int64_t kV1ValiditySeconds = 3600;
 constexpr std::size_t kV1SignatureLength = 30;
-
 
 template <typename Map>
 std::string join_pairs(const Map& map, std::string_view separator, bool encode) {

@@ -1,16 +1,14 @@
 #include "infra/client/client_debug.hpp"
 
-#include "infra/auth/ascii_text.hpp"
-
 #include <algorithm>
 #include <utility>
 
+#include "infra/auth/ascii_text.hpp"
 #include "platform/http/redaction.hpp"
 
 namespace zib::infra {
 
 namespace {
-
 
 }  // namespace
 

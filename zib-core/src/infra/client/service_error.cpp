@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-
 #include <nlohmann/json.hpp>
 
 #include "agent/request_id.hpp"

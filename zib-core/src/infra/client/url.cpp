@@ -1,14 +1,13 @@
 #include "infra/client/url.hpp"
 
-#include "infra/auth/ascii_text.hpp"
-
 #include <algorithm>
 #include <cctype>
+
+#include "infra/auth/ascii_text.hpp"
 
 namespace zib::infra {
 
 namespace {
-
 
 bool valid_scheme(std::string_view scheme) {
   if (scheme.empty() || !std::isalpha(static_cast<unsigned char>(scheme.front()))) return false;

@@ -5,8 +5,8 @@
 
 #include "infra/client/client_debug.hpp"
 #include "infra/config/config_section.hpp"
-#include "platform/text/whitespace.hpp"
 #include "platform/env/environment.hpp"
+#include "platform/text/whitespace.hpp"
 
 namespace zib::infra {
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <limits>
-
 #include <nlohmann/json.hpp>
 
 #include "infra/client/service_error.hpp"

@@ -1,12 +1,10 @@
 #include "infra/discovery/naming_service.hpp"
 
-#include "infra/auth/ascii_text.hpp"
-
 #include <algorithm>
 #include <limits>
-
 #include <nlohmann/json.hpp>
 
+#include "infra/auth/ascii_text.hpp"
 #include "infra/auth/uri_encode.hpp"
 #include "infra/client/service_error.hpp"
 #include "infra/discovery/text_values.hpp"
@@ -92,7 +90,6 @@ void replace_all(std::string& text, std::string_view from, const std::string& to
     text.replace(at, from.size(), to);
   }
 }
-
 
 }  // namespace
 

@@ -1,7 +1,6 @@
 #include "infra/discovery/socket_address.hpp"
 
 #include <arpa/inet.h>
-
 #include <random>
 
 #include "infra/discovery/text_values.hpp"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
-#include "platform/text/whitespace.hpp"
 #include "platform/env/environment.hpp"
+#include "platform/text/whitespace.hpp"
 
 namespace zib::infra {
 
