@@ -1,11 +1,10 @@
 #include "infra/discovery/psm_resolver.hpp"
 
 #include <atomic>
-#include <cmath>
 #include <limits>
-#include <random>
 
 #include "infra/client/endpoints.hpp"
+#include "infra/discovery/psm_choice.hpp"
 #include "infra/discovery/text_values.hpp"
 #include "platform/env/environment.hpp"
 
@@ -68,22 +67,6 @@ std::optional<std::vector<WeightedAddr>> test_addresses_from_env() {
   return addresses;
 }
 
-std::uint32_t entry_ticket_weight(float weight) {
-  if (!(weight > 0.0f)) return 1;
-  const double rounded = std::round(static_cast<double>(weight));
-  if (rounded >= 4294967295.0) return std::numeric_limits<std::uint32_t>::max();
-  const auto whole = static_cast<std::uint32_t>(rounded);
-  return whole == 0 ? 1 : whole;
-}
-
-PsmEntry merge_psm_entry(PsmEntry entry, const PsmEntry& fallback) {
-  if (entry.psm.empty()) return fallback;
-  if (entry.idc.empty()) entry.idc = fallback.idc;
-  if (entry.cluster.empty()) entry.cluster = fallback.cluster;
-  if (!(entry.weight > 0.0f)) entry.weight = kDefaultEntryWeight;
-  return entry;
-}
-
 }  // namespace
 
 struct PsmResolver::BucketState {
@@ -95,10 +78,8 @@ struct PsmResolver::BucketState {
   std::vector<WeightedAddr> addresses;
   std::optional<Clock::time_point> fetched_at;
 
-  std::mutex psm_mutex;
-  std::vector<PsmEntry> entries;
-  std::int64_t update_time = 0;
-  std::optional<std::size_t> chosen_index;
+  std::mutex psm_mutex;  // short: a compare-and-swap or a choice
+  PsmState psm;
 
   std::mutex stamp_mutex;
   Clock::time_point refresh_stamp = Clock::now();
@@ -117,29 +98,12 @@ struct PsmResolver::BucketState {
 
   void store(PsmInfo info) {
     const std::lock_guard lock(psm_mutex);
-    if (info.update_time <= update_time) return;
-    entries = std::move(info.psm);
-    update_time = info.update_time;
-    chosen_index.reset();
+    store_psm_info(psm, std::move(info));
   }
 
   PsmEntry choose(const PsmEntry& fallback) {
     const std::lock_guard lock(psm_mutex);
-    if (entries.empty()) return fallback;
-    if (!chosen_index || *chosen_index >= entries.size()) {
-      std::uint64_t total = 0;
-      for (const auto& entry : entries) total += entry_ticket_weight(entry.weight);
-      thread_local std::mt19937_64 generator{std::random_device{}()};
-      std::uint64_t ticket = std::uniform_int_distribution<std::uint64_t>(0, total - 1)(generator);
-      std::size_t index = 0;
-      for (; index < entries.size(); ++index) {
-        const std::uint64_t weight = entry_ticket_weight(entries[index].weight);
-        if (ticket < weight) break;
-        ticket -= weight;
-      }
-      chosen_index = index < entries.size() ? index : 0;
-    }
-    return merge_psm_entry(entries[*chosen_index], fallback);
+    return choose_psm_entry(psm, fallback);
   }
 };
 

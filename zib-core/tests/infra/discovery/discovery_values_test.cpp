@@ -7,6 +7,7 @@
 
 #include "infra/discovery/consul_lookup.hpp"
 #include "infra/discovery/naming_service.hpp"
+#include "infra/discovery/psm_choice.hpp"
 #include "infra/discovery/psm_resolver.hpp"
 #include "infra/discovery/psm_target.hpp"
 #include "platform/env/environment.hpp"
@@ -199,6 +200,38 @@ TEST(NamingDocument, FallbackTable) {
   EXPECT_EQ(fallback_resolver_template("dc1", rules), "http://main/obj/zib-dxr-service/{idc}/{bucket}");
   EXPECT_FALSE(fallback_resolver_template("dc1", {}));
   EXPECT_EQ(fill_fallback_template("http://h/obj/s/{idc}/{bucket}", "dc 1/x", "b?k"), "http://h/obj/s/dc%201%2Fx/b%3Fk");
+}
+
+TEST(PsmChoice, NewerAnswersOnlyAndStickyChoices) {
+  const PsmEntry fallback{"svc", 100, "dc1", "default"};
+  PsmState state;
+  EXPECT_EQ(choose_psm_entry(state, fallback).psm, "svc");
+  store_psm_info(state, PsmInfo{{{"a", 1, "", ""}}, 0, 0});
+  EXPECT_TRUE(state.entries.empty());  // update_time 0 is never newer
+
+  store_psm_info(state, PsmInfo{{{"a", 0, "", ""}}, 0, 5});
+  const PsmEntry chosen = choose_psm_entry(state, fallback);
+  EXPECT_EQ(chosen.psm, "a");
+  EXPECT_EQ(chosen.idc, "dc1");
+  EXPECT_EQ(chosen.cluster, "default");
+  EXPECT_EQ(chosen.weight, 100);
+  store_psm_info(state, PsmInfo{{{"b", 1, "", ""}}, 0, 5});
+  EXPECT_EQ(choose_psm_entry(state, fallback).psm, "a");  // same update_time: dropped
+  store_psm_info(state, PsmInfo{{{"", 1, "", ""}}, 0, 6});
+  EXPECT_FALSE(state.chosen_index);
+  EXPECT_EQ(choose_psm_entry(state, fallback).psm, "svc");  // no name: the fallback as a whole
+  EXPECT_EQ(merge_psm_entry({"c", 2, " ", "c1"}, fallback).idc, " ");  // only empty values are filled
+
+  int chose_b = 0;
+  for (int i = 0; i < 4000; ++i) {
+    PsmState fresh;
+    store_psm_info(fresh, PsmInfo{{{"a", 1, "", ""}, {"b", 3, "", ""}}, 0, 5});
+    const std::string first = choose_psm_entry(fresh, fallback).psm;
+    EXPECT_EQ(choose_psm_entry(fresh, fallback).psm, first);
+    chose_b += first == "b" ? 1 : 0;
+  }
+  EXPECT_GT(chose_b, 2600);
+  EXPECT_LT(chose_b, 3400);
 }
 
 }  // namespace
