@@ -199,7 +199,7 @@ ClientResult<ZibResponse> ZibClient::client_retry_loop(const OutgoingRequest& re
     if (attempt_number >= settings_.max_retry_count || outcome.body_delivered) return std::move(outcome.result);
     const auto delay = retry_wait(outcome.result, idempotent, attempt_number);
     if (!delay) return std::move(outcome.result);
-    wait(*delay);
+    if (wait(*delay)) return std::move(outcome.result);
   }
 }
 
@@ -221,7 +221,7 @@ ClientResult<ZibResponse> ZibClient::client_retry_loop(StreamingOutgoingRequest&
     }
     const auto delay = retry_wait(outcome.result, idempotent, attempt_number);
     if (!delay) return std::move(outcome.result);
-    wait(*delay);
+    if (wait(*delay)) return std::move(outcome.result);
   }
 }
 

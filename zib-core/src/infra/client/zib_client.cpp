@@ -1,10 +1,10 @@
 #include "infra/client/zib_client.hpp"
 
-#include <thread>
 #include <utility>
 
 #include "infra/client/client_debug.hpp"
 #include "infra/config/config_section.hpp"
+#include "platform/concurrency/shutdown_signal.hpp"
 #include "platform/env/environment.hpp"
 #include "platform/text/whitespace.hpp"
 
@@ -201,12 +201,9 @@ void ZibClient::publish_last_request_id() const {
   if (const auto id = last_request_id()) platform::env::set(kLastRequestIdVariable, *id);
 }
 
-void ZibClient::wait(std::chrono::milliseconds delay) const {
-  if (settings_.sleep) {
-    settings_.sleep(delay);
-  } else {
-    std::this_thread::sleep_for(delay);
-  }
+bool ZibClient::wait(std::chrono::milliseconds delay) const {
+  if (settings_.sleep) return settings_.sleep(delay);
+  return platform::wait_for_shutdown(delay);
 }
 
 }  // namespace zib::infra

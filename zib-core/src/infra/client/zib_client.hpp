@@ -110,8 +110,10 @@ struct ZibClientSettings {
   platform::HttpClientOptions http;
   std::shared_ptr<agent::RequestIdTracker> request_ids;
   std::shared_ptr<PsmResolver> resolver;
-  // How the retry loops wait; a test may record the waits instead.
-  std::function<void(std::chrono::milliseconds)> sleep;
+  // How the retry loops wait; true when the wait ended for a shutdown
+  // request (Ctrl-C), which ends the loop with the outcome in hand. Unset, it
+  // waits on the process's shutdown notification; a test may record instead.
+  std::function<bool(std::chrono::milliseconds)> sleep;
 };
 
 // "{name}/v1.0.2", name = JOV_STORAGE_UNI_USER_AGENT_NAME when it holds more
@@ -191,7 +193,7 @@ class ZibClient {
   AttemptOutcome attempt(std::string_view method, const std::string& url, const std::string& canonical_path,
                          const QueryMap& query, const HeaderMap& headers, std::string_view payload_hash,
                          platform::RequestBody body, const ResponseSink* sink) const;
-  void wait(std::chrono::milliseconds delay) const;
+  bool wait(std::chrono::milliseconds delay) const;
 
   ZibClientSettings settings_;
   platform::HttpClient http_;

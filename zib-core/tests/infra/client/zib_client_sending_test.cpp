@@ -41,6 +41,7 @@ struct Harness {
     settings.sleep = [this](milliseconds wait) {
       std::lock_guard lock(mutex);
       waits.push_back(wait);
+      return interrupt_waits;
     };
   }
 
@@ -66,6 +67,7 @@ struct Harness {
   ZibClientSettings settings;
   std::mutex mutex;
   std::vector<milliseconds> waits;
+  bool interrupt_waits = false;
 };
 
 std::string header_value(const ObjectRequest& request, const std::string& name) {
@@ -213,6 +215,17 @@ TEST(ZibClientRetry, ServiceUnavailableEveryTime) {
   const auto error = h.client().check_response(*response);
   ASSERT_FALSE(error);
   EXPECT_EQ(error.error().variant(), agent::CliErrorVariant::TransferFailed);
+}
+
+TEST(ZibClientRetry, ShutdownDuringAWaitEndsTheLoop) {
+  Harness h(3);
+  h.interrupt_waits = true;
+  h.fake.inject_faults({ObjectFault::status(503, "30"), ObjectFault::status(503)});
+  auto response = h.client().client_retry_loop(h.request("GET", "k"));
+  ASSERT_TRUE(response);
+  EXPECT_EQ(response->status, 503);
+  EXPECT_EQ(h.fake.request_count(), 1u);
+  EXPECT_EQ(h.recorded_waits(), std::vector<milliseconds>{milliseconds(30000)});
 }
 
 TEST(ZibClientRetry, DecisionsByStatusAndMethod) {
