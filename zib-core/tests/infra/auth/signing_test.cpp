@@ -161,6 +161,14 @@ TEST(SignV4, HeaderOrderCaseTokenAndBlanks) {
   EXPECT_FALSE(verify(received("PUT", "/k", {}, headers, added, body), signer(SigningScheme::V4)));
 }
 
+TEST(SignV4, ExtensionMethodsAreSignedByName) {
+  const RequestSigner s = signer(SigningScheme::V4);
+  const HeaderMap headers{{"host", "h"}};
+  const HeaderMap added = sign_request(s, "PURGE", "/photos/k", {}, headers, kEmptyPayloadHash);
+  EXPECT_TRUE(verify(received("PURGE", "/photos/k", {}, headers, added), s));
+  EXPECT_FALSE(verify(received("GET", "/photos/k", {}, headers, added), s));
+}
+
 TEST(SignV4, BothAddressingStylesVerify) {
   const RequestSigner s = signer(SigningScheme::V4);
   struct Case {

@@ -74,9 +74,12 @@ TEST(PsmResolver, FallsBackToTheConfiguredService) {
       d.naming.set_answer("photos", naming_status, "{}");
     }
     d.consul.set_entries("svc.service.dc1", {{"10.0.0.9", 80}});
-    auto resolved = d.resolver()->resolve("/photos/k");
+    auto resolved =
+        d.resolver("dc1", {{"", "http://" + d.naming.address() + "/obj/s/{idc}/{bucket}"}})->resolve("/photos/k");
     ASSERT_TRUE(resolved) << fmt_cli_error(resolved.error());
     EXPECT_EQ(resolved->url, "http://10.0.0.9:80/photos/k");
+    // A failing naming service is not a "no answer": the fallback resolver is not asked.
+    for (const auto& request : d.naming.requests()) EXPECT_EQ(request.path, "/dxr/GetPSMInfo");
   }
 }
 
