@@ -15,10 +15,18 @@ enum class HttpErrorKind {
   Other,    // anything else (malformed answer, aborted transfer, bad URL)
 };
 
+// How far a failed exchange got, for callers that decide on retries.
+enum class HttpFailureStage {
+  Unknown,     // not known, or the failure came from the caller's own code
+  Connecting,  // no connection was made (refused, unresolved, connect timed out)
+  Transfer,    // connected: sending the request or receiving the answer broke
+};
+
 struct HttpError {
   HttpErrorKind kind = HttpErrorKind::Other;
   std::optional<int> status;  // set for Status, and whenever an answer came
   std::string message;
+  HttpFailureStage stage = HttpFailureStage::Unknown;
 };
 
 }  // namespace zib::platform

@@ -42,6 +42,7 @@ RecordedRequest record(const httplib::Request& request) {
   recorded.path = request.path;
   const std::size_t question = request.target.find('?');
   if (question != std::string::npos) recorded.query = request.target.substr(question + 1);
+  recorded.raw_path = request.target.substr(0, question);
   for (const auto& [name, value] : request.params) recorded.params.emplace_back(name, value);
   for (const auto& [name, value] : request.headers) {
     if (!is_connection_pseudo_header(name)) recorded.headers.add(name, value);
@@ -76,6 +77,21 @@ void write_dropped_answer(const FakeResponse& response, httplib::Response& out) 
                            });
 }
 
+void write_stalled_answer(const FakeResponse& response, httplib::Response& out) {
+  auto body = std::make_shared<std::string>(response.body);
+  const std::size_t half = body->size() / 2;
+  out.set_content_provider(body->size(), content_type_of(response),
+                           [body, half, stall = response.body_stall](size_t offset, size_t, httplib::DataSink& sink) {
+                             if (offset < half) {
+                               sink.write(body->data(), half);
+                               return true;
+                             }
+                             std::this_thread::sleep_for(stall);
+                             sink.write(body->data() + offset, body->size() - offset);
+                             return true;
+                           });
+}
+
 void write_answer(const FakeResponse& response, httplib::Response& out) {
   out.status = response.status;
   for (const auto& [name, value] : response.headers) {
@@ -83,6 +99,8 @@ void write_answer(const FakeResponse& response, httplib::Response& out) {
   }
   if (response.drop_connection) {
     write_dropped_answer(response, out);
+  } else if (response.body_stall.count() > 0) {
+    write_stalled_answer(response, out);
   } else if (!response.body.empty()) {
     out.set_content(response.body, content_type_of(response));
   }

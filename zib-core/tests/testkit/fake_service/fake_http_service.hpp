@@ -21,6 +21,7 @@ struct RecordedRequest {
   // The decoded path; for a request sent to a proxy, the absolute URL.
   std::string path;
   std::string query;  // the raw query string, without "?"
+  std::string raw_path;  // the path as it came on the request line, still percent-encoded
   std::vector<std::pair<std::string, std::string>> params;  // decoded query parameters
   // Case-insensitive lookup; fields are in name order (the wire order is not
   // kept) and fields with an empty value are not recorded.
@@ -38,6 +39,8 @@ struct FakeResponse {
   // Sends the status line and headers announcing one byte more than `body`,
   // then `body`, then closes the connection: the answer is never complete.
   bool drop_connection = false;
+  // Sends the first half of `body`, stalls this long, then sends the rest.
+  std::chrono::milliseconds body_stall{0};
 };
 
 using FakeHandler = std::function<FakeResponse(const RecordedRequest&)>;

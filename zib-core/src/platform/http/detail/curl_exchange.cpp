@@ -360,6 +360,26 @@ void configure_callbacks(OptionSetter& options, ExchangeState& state, char* erro
   }
 }
 
+HttpFailureStage failure_stage(CURLcode code, HttpErrorKind kind, CURL* handle) {
+  if (kind == HttpErrorKind::Connect) return HttpFailureStage::Connecting;
+  curl_off_t connect_time = 0;
+  curl_easy_getinfo(handle, CURLINFO_CONNECT_TIME_T, &connect_time);
+  if (code == CURLE_OPERATION_TIMEDOUT) {
+    return connect_time == 0 ? HttpFailureStage::Connecting : HttpFailureStage::Transfer;
+  }
+  switch (code) {
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_PARTIAL_FILE:
+    case CURLE_GOT_NOTHING:
+    case CURLE_BAD_CONTENT_ENCODING:
+    case CURLE_WEIRD_SERVER_REPLY:
+      return HttpFailureStage::Transfer;
+    default:
+      return HttpFailureStage::Unknown;
+  }
+}
+
 HttpError make_error(CURLcode code, const ExchangeState& state, const char* error_buffer) {
   HttpError error;
   long status = 0;
@@ -371,6 +391,7 @@ HttpError make_error(CURLcode code, const ExchangeState& state, const char* erro
     return error;
   }
   error.kind = classify_curl_error(code);
+  error.stage = failure_stage(code, error.kind, state.handle);
   const bool has_detail = error_buffer[0] != '\0';
   error.message = redact_text(has_detail ? error_buffer : curl_easy_strerror(code));
   return error;

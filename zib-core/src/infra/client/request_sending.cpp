@@ -1,0 +1,237 @@
+// One signed attempt, the retry loops and the response check of ZibClient.
+
+#include <chrono>
+#include <utility>
+
+#include "infra/client/retry_policy.hpp"
+#include "infra/client/service_error.hpp"
+#include "infra/client/url.hpp"
+#include "infra/client/zib_client.hpp"
+#include "platform/crypto/sha256.hpp"
+
+namespace zib::infra {
+
+namespace {
+
+using agent::CliError;
+using platform::Unexpected;
+
+bool is_success(int status) { return status >= 200 && status <= 299; }
+
+bool is_loopback_host(std::string_view host) {
+  return host == "localhost" || host == "::1" || host.starts_with("127.");
+}
+
+// A security token is a bearer secret: it must not cross a network in clear
+// text. Loopback is not a network, and the internal variant trusts its own.
+ClientResult<void> check_token_transport(const RequestSigner& signer, const ParsedUrl& url, bool compat_mode) {
+  if (!signer.security_token || compat_mode || url.scheme != "http") return {};
+  const std::string host = url_host_name(url);
+  if (is_loopback_host(host)) return {};
+  return Unexpected(CliError::validation("refusing to send a security token over plain HTTP to " + host +
+                                         "; use an https:// endpoint"));
+}
+
+std::optional<std::uint64_t> announced_length(const platform::HttpHeaders& headers) {
+  const auto value = headers.get("Content-Length");
+  if (!value || value->empty()) return std::nullopt;
+  std::uint64_t length = 0;
+  for (const char c : *value) {
+    if (c < '0' || c > '9') return std::nullopt;
+    length = length * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  return length;
+}
+
+// Collects one answer: a 2xx body goes to the caller's sink (when given),
+// any other body into memory up to the drain limit.
+struct AnswerReceiver {
+  const ResponseSink* sink = nullptr;
+  std::optional<platform::HttpResponseHead> head;
+  std::string body;
+  bool cut_by_us = false;
+  bool body_delivered = false;
+
+  platform::Expected<void, std::string> on_head(const platform::HttpResponseHead& answer) {
+    head = answer;
+    if (!is_success(answer.status)) {
+      const auto length = announced_length(answer.headers);
+      if (length && *length > kDrainLimit) {
+        cut_by_us = true;
+        return Unexpected(std::string("the answer's body is larger than the drain limit"));
+      }
+    }
+    return {};
+  }
+
+  platform::Expected<void, std::string> on_body(std::string_view chunk) {
+    if (head && is_success(head->status) && sink != nullptr) {
+      body_delivered = true;
+      return (*sink)(chunk);
+    }
+    body.append(chunk);
+    if (head && !is_success(head->status) && body.size() > kDrainLimit) {
+      body.resize(kDrainLimit);
+      cut_by_us = true;
+      return Unexpected(std::string("the answer's body is larger than the drain limit"));
+    }
+    return {};
+  }
+};
+
+}  // namespace
+
+struct ZibClient::AttemptOutcome {
+  ClientResult<ZibResponse> result;
+  bool body_delivered = false;
+};
+
+ZibClient::AttemptOutcome ZibClient::attempt(std::string_view method, const std::string& url,
+                                             const std::string& canonical_path, const QueryMap& query,
+                                             const HeaderMap& headers, std::string_view payload_hash,
+                                             platform::RequestBody body, const ResponseSink* sink) const {
+  ResolvedEndpoint resolved{url, std::nullopt, {}};
+  if (settings_.resolver) {
+    auto discovered = settings_.resolver->resolve(canonical_path);
+    if (!discovered) return {Unexpected(std::move(discovered.error()))};
+    resolved = std::move(*discovered);
+  }
+  auto parsed = parse_url(resolved.url);
+  if (!parsed) return {Unexpected(CliError::validation("Invalid URL: " + parsed.error()))};
+
+  HeaderMap header_set = headers;
+  header_set["host"] = parsed->host;  // without port; an IPv6 literal keeps its brackets
+
+  auto signer = resolve_request_credentials();
+  if (!signer) return {Unexpected(std::move(signer.error()))};
+  if (auto safe = check_token_transport(*signer, *parsed, settings_.endpoints.compat_mode); !safe) {
+    return {Unexpected(std::move(safe.error()))};
+  }
+  add_copy_source_signature(*signer, method, header_set);
+  const HeaderMap signed_headers = sign_request(*signer, method, canonical_path, query, header_set, payload_hash);
+
+  platform::HttpRequest request;
+  request.method = std::string(method);
+  request.url = resolved.url;
+  if (!query.empty()) request.url += "?" + build_query_string(query);
+  for (const auto& [name, value] : signed_headers) request.headers.emplace_back(name, value);
+  for (const auto& [name, value] : header_set) {
+    if (platform::header_name_equals(name, "host") || has_header(signed_headers, name)) continue;
+    request.headers.emplace_back(name, value);
+  }
+  request.body = std::move(body);
+
+  AnswerReceiver receiver;
+  receiver.sink = sink;
+  const auto head = http_.send_streaming(
+      request, [&](const platform::HttpResponseHead& answer) { return receiver.on_head(answer); },
+      [&](std::string_view chunk) { return receiver.on_body(chunk); });
+  const bool answered = head.has_value() || (receiver.cut_by_us && receiver.head);
+
+  if (settings_.resolver && resolved.bucket) settings_.resolver->report_outcome(resolved, !answered);
+
+  if (!answered) {
+    if (settings_.request_ids) settings_.request_ids->record_no_response();
+    return {Unexpected(CliError::http(head.error())), receiver.body_delivered};
+  }
+  ZibResponse response;
+  response.status = receiver.head->status;
+  response.headers = std::move(receiver.head->headers);
+  response.body = std::move(receiver.body);
+  if (settings_.request_ids) {
+    const auto id = visible_request_id_header(response.headers);
+    settings_.request_ids->record_request_id(id ? std::optional<std::string_view>(*id) : std::nullopt,
+                                             is_success(response.status));
+  }
+  return {std::move(response), receiver.body_delivered};
+}
+
+ClientResult<ZibResponse> ZibClient::send_signed_request(const OutgoingRequest& request,
+                                                         const ResponseSink* sink) const {
+  const std::string payload_hash =
+      request.body ? platform::sha256_hex(*request.body) : std::string(kEmptyPayloadHash);
+  platform::RequestBody body;
+  if (request.body) body = *request.body;
+  return attempt(request.method, request.url, request.canonical_path, request.query, request.headers, payload_hash,
+                 std::move(body), sink)
+      .result;
+}
+
+ClientResult<ZibResponse> ZibClient::send_signed_streaming_request(StreamingOutgoingRequest& request,
+                                                                   const ResponseSink* sink) const {
+  platform::RequestBody body;
+  if (request.body) {
+    auto stream = request.body->take();
+    if (!stream) return Unexpected(std::move(stream.error()));
+    body = std::move(*stream);
+  }
+  return attempt(request.method, request.url, request.canonical_path, request.query, request.headers,
+                 request.payload_hash, std::move(body), sink)
+      .result;
+}
+
+namespace {
+
+// What the loop does after one attempt: return its outcome, or wait and go on.
+std::optional<std::chrono::milliseconds> retry_wait(const ClientResult<ZibResponse>& outcome, bool idempotent,
+                                                    std::uint32_t attempt) {
+  if (!outcome) {
+    if (!is_retryable_http_error(outcome.error(), idempotent)) return std::nullopt;
+    return retry_backoff_delay(attempt);
+  }
+  if (!is_retryable_status(outcome->status, idempotent)) return std::nullopt;
+  const auto asked = retry_after_delay(outcome->status, outcome->headers, std::chrono::system_clock::now());
+  return asked ? *asked : retry_backoff_delay(attempt);
+}
+
+}  // namespace
+
+ClientResult<ZibResponse> ZibClient::client_retry_loop(const OutgoingRequest& request,
+                                                       const ResponseSink* sink) const {
+  const bool idempotent = is_method_idempotent(request.method);
+  const std::string payload_hash =
+      request.body ? platform::sha256_hex(*request.body) : std::string(kEmptyPayloadHash);
+  for (std::uint32_t attempt_number = 0;; ++attempt_number) {
+    platform::RequestBody body;
+    if (request.body) body = *request.body;
+    AttemptOutcome outcome = attempt(request.method, request.url, request.canonical_path, request.query,
+                                     request.headers, payload_hash, std::move(body), sink);
+    if (attempt_number >= settings_.max_retry_count || outcome.body_delivered) return std::move(outcome.result);
+    const auto delay = retry_wait(outcome.result, idempotent, attempt_number);
+    if (!delay) return std::move(outcome.result);
+    if (wait(*delay)) return std::move(outcome.result);
+  }
+}
+
+ClientResult<ZibResponse> ZibClient::client_retry_loop(StreamingOutgoingRequest& request,
+                                                       const ResponseSink* sink) const {
+  const bool idempotent = is_method_idempotent(request.method);
+  for (std::uint32_t attempt_number = 0;; ++attempt_number) {
+    platform::RequestBody body;
+    if (request.body) {
+      auto stream = request.body->take();
+      if (!stream) return Unexpected(std::move(stream.error()));
+      body = std::move(*stream);
+    }
+    AttemptOutcome outcome = attempt(request.method, request.url, request.canonical_path, request.query,
+                                     request.headers, request.payload_hash, std::move(body), sink);
+    const bool replayable = !request.body || request.body->is_replayable();
+    if (attempt_number >= settings_.max_retry_count || outcome.body_delivered || !replayable) {
+      return std::move(outcome.result);
+    }
+    const auto delay = retry_wait(outcome.result, idempotent, attempt_number);
+    if (!delay) return std::move(outcome.result);
+    if (wait(*delay)) return std::move(outcome.result);
+  }
+}
+
+ClientResult<ZibResponse> ZibClient::check_response(ZibResponse response) const {
+  if (auto id = accepted_request_id(response.headers)) {
+    const std::lock_guard lock(last_id_mutex_);
+    last_request_id_ = std::move(id);
+  }
+  if (is_success(response.status)) return response;
+  return Unexpected(service_error_for_status(response.status, response.headers, response.body));
+}
+
+}  // namespace zib::infra

@@ -1,0 +1,204 @@
+#pragma once
+
+// ZibClient: the object-storage HTTP client of one command. It turns one
+// prepared request into signed HTTP exchanges: it finds the URL (through
+// discovery when only a service name is configured), obtains the request's
+// keys (fixed, or from the unified lookup per attempt), signs, sends,
+// records the service request id, and repeats retryable outcomes.
+//
+// A client is read-only after construction and may be shared by the
+// command's worker threads. The last accepted service request id is kept in
+// memory; the command's own thread writes it to ZIB_LAST_REQUEST_ID once
+// with publish_last_request_id(), so workers never touch the environment.
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "agent/error.hpp"
+#include "agent/request_tracker.hpp"
+#include "infra/auth/presign.hpp"
+#include "infra/auth/request_signer.hpp"
+#include "infra/client/endpoints.hpp"
+#include "infra/config/config_records.hpp"
+#include "infra/discovery/psm_resolver.hpp"
+#include "infra/unified_credentials/unified_credentials.hpp"
+#include "platform/http/http_client.hpp"
+#include "platform/http/http_headers.hpp"
+#include "platform/http/http_request.hpp"
+
+namespace zib::infra {
+
+// The environment variable the command writes the last request id to.
+inline constexpr std::string_view kLastRequestIdVariable = "ZIB_LAST_REQUEST_ID";
+// Error bodies are kept up to this size; a retried answer's body is read
+// (and dropped) up to it so that its connection can be reused.
+inline constexpr std::size_t kDrainLimit = 10 * 1024 * 1024;
+
+// One prepared request whose body is held in memory (and can be resent).
+struct OutgoingRequest {
+  std::string method = "GET";
+  std::string url;             // without query, from the endpoint operations
+  std::string canonical_path;  // the path that is signed
+  QueryMap query;
+  HeaderMap headers;
+  std::optional<std::string> body;
+};
+
+// Makes a fresh stream of the same bytes, from the first byte, per attempt.
+using BodyFactory = std::function<ClientResult<platform::BodyStream>()>;
+
+// The body of a streamed request: either one stream that can be sent one
+// time only, or a factory that makes a new stream for every attempt.
+class StreamBody {
+ public:
+  static StreamBody once(platform::BodyStream stream);
+  static StreamBody replayable(BodyFactory factory);
+
+  bool is_replayable() const { return static_cast<bool>(factory_); }
+  // The stream of the next attempt; an error once a one-shot stream is used.
+  ClientResult<platform::BodyStream> take();
+
+ private:
+  std::optional<platform::BodyStream> once_;
+  BodyFactory factory_;
+};
+
+struct StreamingOutgoingRequest {
+  std::string method = "PUT";
+  std::string url;
+  std::string canonical_path;
+  QueryMap query;
+  HeaderMap headers;
+  std::optional<StreamBody> body;
+  std::string payload_hash;  // hex SHA-256 of the content, computed beforehand
+};
+
+// The answer of one exchange. A 2xx body goes to the caller's sink when one
+// was given (then `body` stays empty); every other body is kept here, at
+// most kDrainLimit bytes, and is not read at all when it announces more.
+struct ZibResponse {
+  int status = 0;
+  platform::HttpHeaders headers;
+  std::string body;
+};
+
+using ResponseSink = platform::HttpClient::BodySink;
+
+// The unified sign-in source of a client: keys are fetched per attempt.
+struct UnifiedAuth {
+  SigningScheme scheme = SigningScheme::V4;
+  std::string region;
+  std::string service;
+  UnifiedCredentialLookup lookup;
+};
+
+using ClientAuth = std::variant<RequestSigner, UnifiedAuth>;
+
+// Everything a client is built from, after profile checks.
+struct ZibClientSettings {
+  ClientAuth auth;
+  EndpointSettings endpoints;
+  std::string region;
+  std::uint32_t max_retry_count = 3;
+  platform::HttpClientOptions http;
+  std::shared_ptr<agent::RequestIdTracker> request_ids;
+  std::shared_ptr<PsmResolver> resolver;
+  // How the retry loops wait; true when the wait ended for a shutdown
+  // request (Ctrl-C), which ends the loop with the outcome in hand. Unset, it
+  // waits on the process's shutdown notification; a test may record instead.
+  std::function<bool(std::chrono::milliseconds)> sleep;
+};
+
+// "{name}/v1.0.2", name = JOV_STORAGE_UNI_USER_AGENT_NAME when it holds more
+// than white space (used unchanged), else "jov-storage-uni-cli".
+std::string user_agent();
+
+// The signer of one unified lookup result; an empty session token is none.
+RequestSigner build_request_signer(SigningScheme scheme, std::string region, std::string service,
+                                   const UnifiedCredentials& credentials);
+
+// Runs the unified lookup; a lookup that throws gives the unknown error
+// "[UnifiedCredentialJoin] unified login credential task failed".
+ClientResult<UnifiedCredentials> join_unified_credentials(const UnifiedCredentialLookup& lookup);
+
+class ZibClient {
+ public:
+  explicit ZibClient(ZibClientSettings settings);
+
+  // aksk mode: compat mode when JOV_STORAGE_UNI_ZIB_CONFIG_BINARY is "zib".
+  static ClientResult<std::shared_ptr<ZibClient>> with_static_credentials(
+      const Profile& profile, std::string_view service, std::shared_ptr<agent::RequestIdTracker> request_ids);
+  // unified mode: never compat mode, always V4.
+  static ClientResult<std::shared_ptr<ZibClient>> with_unified_credentials(
+      const Profile& profile, std::string_view service, std::shared_ptr<agent::RequestIdTracker> request_ids,
+      UnifiedCredentialLookup lookup);
+  static ClientResult<std::shared_ptr<ZibClient>> from_profile(const Profile& profile, std::string_view service,
+                                                              bool compat_mode,
+                                                              std::shared_ptr<agent::RequestIdTracker> request_ids,
+                                                              std::optional<UnifiedCredentialLookup> lookup);
+
+  // Endpoint operations over the client's settings.
+  ClientResult<std::string> bucket_endpoint(std::string_view bucket) const;
+  ClientResult<std::string> object_url(std::string_view bucket, std::string_view key) const;
+  ClientResult<std::string> control_endpoint() const;
+  std::string service_endpoint() const;
+  ClientResult<std::string> bucket_request_path(std::string_view bucket) const;
+  ClientResult<std::string> object_request_path(std::string_view bucket, std::string_view key) const;
+  std::string build_query_string(const QueryMap& query) const;
+  const std::optional<std::string>& account_id() const { return settings_.endpoints.account_id; }
+  const std::string& region() const { return settings_.region; }
+  bool compat_mode() const { return settings_.endpoints.compat_mode; }
+  std::uint32_t max_retry_count() const { return settings_.max_retry_count; }
+  const std::shared_ptr<PsmResolver>& resolver() const { return settings_.resolver; }
+
+  // The keys of one attempt: the client's own, or a fresh unified lookup.
+  ClientResult<RequestSigner> resolve_request_credentials() const;
+  // The signer of one POST form upload.
+  ClientResult<FormAuth> prepare_form_auth() const;
+
+  // One attempt. Any status is a response; failures before an answer are
+  // HTTP CliErrors, and errors of discovery, the URL or the keys pass through.
+  ClientResult<ZibResponse> send_signed_request(const OutgoingRequest& request,
+                                                const ResponseSink* sink = nullptr) const;
+  ClientResult<ZibResponse> send_signed_streaming_request(StreamingOutgoingRequest& request,
+                                                          const ResponseSink* sink = nullptr) const;
+
+  // Sends and repeats while the outcome is retryable, at most
+  // max_retry_count + 1 sends; returns the last response or error. Nothing is
+  // retried once part of a 2xx body reached `sink`, and a streamed body is
+  // retried only when it is replayable.
+  ClientResult<ZibResponse> client_retry_loop(const OutgoingRequest& request,
+                                              const ResponseSink* sink = nullptr) const;
+  ClientResult<ZibResponse> client_retry_loop(StreamingOutgoingRequest& request,
+                                              const ResponseSink* sink = nullptr) const;
+
+  // Keeps the answer's request id in memory; passes a 2xx response through and
+  // turns any other into the CliError of its status.
+  ClientResult<ZibResponse> check_response(ZibResponse response) const;
+
+  // The last request id accepted by check_response, if any.
+  std::optional<std::string> last_request_id() const;
+  // Writes that id to ZIB_LAST_REQUEST_ID; call from the command's thread.
+  void publish_last_request_id() const;
+
+ private:
+  struct AttemptOutcome;
+  AttemptOutcome attempt(std::string_view method, const std::string& url, const std::string& canonical_path,
+                         const QueryMap& query, const HeaderMap& headers, std::string_view payload_hash,
+                         platform::RequestBody body, const ResponseSink* sink) const;
+  bool wait(std::chrono::milliseconds delay) const;
+
+  ZibClientSettings settings_;
+  platform::HttpClient http_;
+  mutable std::mutex last_id_mutex_;
+  mutable std::optional<std::string> last_request_id_;
+};
+
+}  // namespace zib::infra

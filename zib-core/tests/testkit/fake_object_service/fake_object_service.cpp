@@ -1,0 +1,252 @@
+#include "testkit/fake_object_service/fake_object_service.hpp"
+
+#include <atomic>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <regex>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/crypto/sha256.hpp"
+
+namespace zib::testkit {
+
+namespace {
+
+struct Route {
+  std::string method;
+  std::regex path;
+  ObjectHandler handler;
+};
+
+ObjectReply error_reply(int status, const std::string& code, const std::string& message) {
+  ObjectReply reply;
+  reply.status = status;
+  reply.headers.emplace_back("Content-Type", "application/json");
+  reply.body = service_error_body(code, message);
+  return reply;
+}
+
+}  // namespace
+
+ObjectFault ObjectFault::status(int code, std::optional<std::string> retry_after) {
+  ObjectFault fault;
+  fault.kind_ = Kind::Status;
+  fault.code_ = code;
+  fault.retry_after_ = std::move(retry_after);
+  return fault;
+}
+
+ObjectFault ObjectFault::drop() {
+  ObjectFault fault;
+  fault.kind_ = Kind::Drop;
+  return fault;
+}
+
+ObjectFault ObjectFault::slow_body(std::chrono::milliseconds stall) {
+  ObjectFault fault;
+  fault.kind_ = Kind::SlowBody;
+  fault.wait_ = stall;
+  return fault;
+}
+
+ObjectFault ObjectFault::delay(std::chrono::milliseconds wait) {
+  ObjectFault fault;
+  fault.kind_ = Kind::Delay;
+  fault.wait_ = wait;
+  return fault;
+}
+
+std::string service_error_body(const std::string& code, const std::string& message) {
+  return nlohmann::json{{"Code", code}, {"Message", message}}.dump();
+}
+
+struct FakeObjectService::Impl {
+  explicit Impl(std::string region_name) : region(std::move(region_name)) {}
+
+  FakeResponse serve(const RecordedRequest& recorded) {
+    ObjectRequest request = describe(recorded);
+    std::optional<ObjectFault> fault;
+    {
+      std::lock_guard lock(mutex);
+      log.push_back(request);
+      if (!faults.empty()) {
+        fault = faults.front();
+        faults.pop_front();
+      }
+    }
+    ObjectReply reply;
+    if (fault && fault->kind_ == ObjectFault::Kind::Status) {
+      reply = error_reply(fault->code_, "InjectedFault", "injected fault");
+      if (fault->retry_after_) reply.headers.emplace_back("Retry-After", *fault->retry_after_);
+    } else if (fault && fault->kind_ == ObjectFault::Kind::Drop) {
+      reply.status = 200;
+      reply.body = "cut";
+      reply.drop_connection = true;
+    } else {
+      reply = answer(request);
+      if (fault && fault->kind_ == ObjectFault::Kind::SlowBody) reply.body_stall = fault->wait_;
+      if (fault && fault->kind_ == ObjectFault::Kind::Delay) reply.delay += fault->wait_;
+    }
+    reply.headers.emplace_back("x-zib-request-id", "fake-" + std::to_string(++next_request_id));
+    return reply;
+  }
+
+  ObjectRequest describe(const RecordedRequest& recorded) {
+    ObjectRequest request;
+    request.received.method = recorded.method;
+    request.received.raw_path = recorded.raw_path;
+    request.received.raw_query = recorded.query;
+    for (const auto& [name, value] : recorded.headers.entries()) request.received.headers.emplace_back(name, value);
+    request.received.body = recorded.body;
+    request.query = decode_query(recorded.query);
+    std::string path = percent_decode(recorded.raw_path);
+    while (path.starts_with('/')) path.erase(0, 1);
+    const auto slash = path.find('/');
+    request.bucket = path.substr(0, slash);
+    if (slash != std::string::npos) request.key = path.substr(slash + 1);
+    auto verified = verify_signature(request.received, access_keys(),
+                                     VerifierSettings{region, "zib", std::chrono::system_clock::now()});
+    if (verified) {
+      request.signature = *verified;
+    } else {
+      request.signature_error = verified.error();
+    }
+    return request;
+  }
+
+  ObjectReply answer(const ObjectRequest& request) {
+    if (!request.signature && signatures_required) {
+      return error_reply(403, "SignatureDoesNotMatch", request.signature_error);
+    }
+    ObjectHandler handler;
+    {
+      std::lock_guard lock(mutex);
+      for (auto it = routes.rbegin(); it != routes.rend(); ++it) {
+        const std::string path = percent_decode(request.received.raw_path);
+        if (it->method == request.received.method && std::regex_match(path, it->path)) {
+          handler = it->handler;
+          break;
+        }
+      }
+    }
+    return handler ? handler(request) : store_operation(request);
+  }
+
+  ObjectReply store_operation(const ObjectRequest& request) {
+    const std::string& method = request.received.method;
+    if (request.bucket.empty() || request.key.empty()) {
+      if (method == "GET" || method == "HEAD" || method == "PUT" || method == "DELETE") return ObjectReply{};
+      return error_reply(405, "MethodNotAllowed", "no such operation");
+    }
+    std::lock_guard lock(mutex);
+    const auto name = std::make_pair(request.bucket, request.key);
+    if (method == "PUT") {
+      objects[name] = request.received.body;
+      ObjectReply reply;
+      reply.headers.emplace_back("ETag", "\"" + platform::sha256_hex(request.received.body).substr(0, 32) + "\"");
+      return reply;
+    }
+    const auto found = objects.find(name);
+    if (method == "DELETE") {
+      if (found != objects.end()) objects.erase(found);
+      ObjectReply reply;
+      reply.status = 204;
+      return reply;
+    }
+    if (method == "GET" || method == "HEAD") {
+      if (found == objects.end()) return error_reply(404, "NoSuchKey", "The specified key does not exist.");
+      ObjectReply reply;
+      reply.body = found->second;
+      return reply;
+    }
+    return error_reply(405, "MethodNotAllowed", "no such operation");
+  }
+
+  AccessKeyLookup access_keys() {
+    return [this](const std::string& access_key_id) -> std::optional<AccessKeyRecord> {
+      std::lock_guard lock(keys_mutex);
+      const auto found = keys.find(access_key_id);
+      if (found == keys.end()) return std::nullopt;
+      return found->second;
+    };
+  }
+
+  std::string region;
+  FakeHttpService http;
+  std::atomic<std::uint64_t> next_request_id{0};
+  std::atomic<bool> signatures_required{true};
+
+  std::mutex keys_mutex;
+  std::map<std::string, AccessKeyRecord> keys;
+
+  mutable std::mutex mutex;
+  std::vector<Route> routes;
+  std::deque<ObjectFault> faults;
+  std::vector<ObjectRequest> log;
+  std::map<std::pair<std::string, std::string>, std::string> objects;
+};
+
+FakeObjectService::FakeObjectService(std::string region) : impl_(std::make_unique<Impl>(std::move(region))) {
+  for (const char* method : {"GET", "POST", "PUT", "PATCH", "DELETE", "OPTIONS", "HEAD"}) {
+    impl_->http.on(method, ".*", [impl = impl_.get()](const RecordedRequest& recorded) {
+      return impl->serve(recorded);
+    });
+  }
+}
+
+FakeObjectService::~FakeObjectService() = default;
+
+int FakeObjectService::port() const { return impl_->http.port(); }
+std::string FakeObjectService::endpoint() const { return impl_->http.base_url(); }
+const std::string& FakeObjectService::region() const { return impl_->region; }
+
+void FakeObjectService::add_access_key(const std::string& access_key_id, const std::string& secret_access_key,
+                                       std::optional<std::string> security_token) {
+  std::lock_guard lock(impl_->keys_mutex);
+  impl_->keys[access_key_id] = AccessKeyRecord{secret_access_key, std::move(security_token)};
+}
+
+void FakeObjectService::require_signatures(bool required) { impl_->signatures_required = required; }
+
+void FakeObjectService::put_object(const std::string& bucket, const std::string& key, std::string data) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->objects[{bucket, key}] = std::move(data);
+}
+
+std::optional<std::string> FakeObjectService::object(const std::string& bucket, const std::string& key) const {
+  std::lock_guard lock(impl_->mutex);
+  const auto found = impl_->objects.find({bucket, key});
+  if (found == impl_->objects.end()) return std::nullopt;
+  return found->second;
+}
+
+void FakeObjectService::on(const std::string& method, const std::string& path_regex, ObjectHandler handler) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->routes.push_back(Route{method, std::regex(path_regex), std::move(handler)});
+}
+
+void FakeObjectService::inject_faults(std::vector<ObjectFault> faults) {
+  std::lock_guard lock(impl_->mutex);
+  for (auto& fault : faults) impl_->faults.push_back(std::move(fault));
+}
+
+std::vector<ObjectRequest> FakeObjectService::requests() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->log;
+}
+
+std::size_t FakeObjectService::request_count() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->log.size();
+}
+
+void FakeObjectService::clear_log() {
+  std::lock_guard lock(impl_->mutex);
+  impl_->log.clear();
+}
+
+AccessKeyLookup FakeObjectService::access_keys() const { return impl_->access_keys(); }
+
+}  // namespace zib::testkit

@@ -1,0 +1,102 @@
+#pragma once
+
+// The fake object-storage service on 127.0.0.1 that every object-storage
+// test shares. Path-style requests (/bucket/key) are checked the way the
+// service checks them: the signature of whichever scheme the request carries
+// (V4 or V1, header or presigned query, the copy-source signature) is
+// recomputed from the request as received, and the body's SHA-256 from
+// x-zib-content-sha256. It keeps objects in memory, answers errors with the
+// service's JSON error body and an x-zib-request-id, and injects faults:
+// error statuses with Retry-After, dropped connections, stalled bodies.
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "testkit/fake_object_service/signature_verifier.hpp"
+#include "testkit/fake_service/fake_http_service.hpp"
+
+namespace zib::testkit {
+
+// What a handler sees of one request that passed the signature check.
+struct ObjectRequest {
+  ReceivedRequest received;
+  std::string bucket;  // first path segment, decoded; empty for "/"
+  std::string key;     // the rest of the path, decoded
+  std::vector<std::pair<std::string, std::string>> query;  // decoded, in order
+  std::optional<VerifiedSignature> signature;  // absent when the check failed
+  std::string signature_error;
+};
+
+// The answer of a handler: status, headers, body, and the faults a
+// FakeResponse can carry (delay, dropped connection, stalled body).
+using ObjectReply = FakeResponse;
+
+using ObjectHandler = std::function<ObjectReply(const ObjectRequest&)>;
+
+// A fault for one request, applied after the request was logged.
+class ObjectFault {
+ public:
+  // Answers with the status, an optional Retry-After, and a JSON error body.
+  static ObjectFault status(int code, std::optional<std::string> retry_after = std::nullopt);
+  static ObjectFault drop();
+  // Answers as the route would, with the body stalled half-way.
+  static ObjectFault slow_body(std::chrono::milliseconds stall);
+  static ObjectFault delay(std::chrono::milliseconds wait);
+
+ private:
+  friend class FakeObjectService;
+  enum class Kind { Status, Drop, SlowBody, Delay };
+  Kind kind_ = Kind::Status;
+  int code_ = 0;
+  std::optional<std::string> retry_after_;
+  std::chrono::milliseconds wait_{0};
+};
+
+class FakeObjectService {
+ public:
+  // Listens on a free port of 127.0.0.1; throws std::runtime_error otherwise.
+  explicit FakeObjectService(std::string region = "cn-north-1");
+  ~FakeObjectService();
+  FakeObjectService(const FakeObjectService&) = delete;
+  FakeObjectService& operator=(const FakeObjectService&) = delete;
+
+  int port() const;
+  std::string endpoint() const;  // "http://127.0.0.1:PORT"
+  const std::string& region() const;
+
+  // Accepts signatures by this key; with a token, requests must carry it.
+  void add_access_key(const std::string& access_key_id, const std::string& secret_access_key,
+                      std::optional<std::string> security_token = std::nullopt);
+  // When off, unsigned or wrongly signed requests are served too (default on).
+  void require_signatures(bool required);
+
+  void put_object(const std::string& bucket, const std::string& key, std::string data);
+  std::optional<std::string> object(const std::string& bucket, const std::string& key) const;
+
+  // Serves `method` requests whose decoded path matches `path_regex`; the
+  // route added last wins; unmatched requests reach the object store.
+  void on(const std::string& method, const std::string& path_regex, ObjectHandler handler);
+
+  void inject_faults(std::vector<ObjectFault> faults);
+
+  std::vector<ObjectRequest> requests() const;
+  std::size_t request_count() const;
+  void clear_log();
+
+  // The verifier's key table, for checking requests outside the service.
+  AccessKeyLookup access_keys() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// The service's error body: {"Code": code, "Message": message}.
+std::string service_error_body(const std::string& code, const std::string& message);
+
+}  // namespace zib::testkit
