@@ -1,0 +1,43 @@
+#pragma once
+
+// Pieces the sign-in fakes share: a queue of canned answers that take the
+// place of the next requests' computed ones, form-body decoding, and JSON
+// answers.
+
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "testkit/fake_service/fake_http_service.hpp"
+
+namespace zib::testkit {
+
+class ScriptedAnswers {
+ public:
+  // The next answers.size() requests get these answers in order.
+  void push(std::vector<FakeResponse> answers);
+  std::optional<FakeResponse> next();
+
+ private:
+  std::mutex mutex_;
+  std::deque<FakeResponse> queue_;
+};
+
+// An application/x-www-form-urlencoded text as (name, value) pairs in order
+// ("+" is a blank); nothing when an escape is broken.
+std::optional<std::vector<std::pair<std::string, std::string>>> decode_form_body(std::string_view body);
+
+// The value of `name` in decoded pairs.
+std::optional<std::string> form_value(const std::vector<std::pair<std::string, std::string>>& pairs,
+                                      std::string_view name);
+
+FakeResponse json_answer(int status, std::string body);
+
+// The OAuth 2.0 error answer of a token endpoint.
+FakeResponse oauth_error_answer(int status, const std::string& error, const std::string& description);
+
+}  // namespace zib::testkit
