@@ -137,9 +137,11 @@ class SourceBuilder {
     if (expiration > 0) {
       auto expires = unix_time_from_number(expiration);
       if (!expires) return Unexpected(std::move(expires).error());
-      if (settings_.now() <= *expires) {
+      // Keys within a minute of their expiry are not handed out any more.
+      const UtcTime usable_until = minus_margin(*expires, std::chrono::seconds(60));
+      if (settings_.now() <= usable_until) {
         if (auto error = require_keys()) return Unexpected(std::move(*error));
-        return CredentialSource(StaticSource{profile_keys(), minus_margin(*expires, std::chrono::seconds(60))});
+        return CredentialSource(StaticSource{profile_keys(), usable_until});
       }
     }
     if (is_blank(profile_.sso_session_name)) return Unexpected(missing("CliConfigSsoSessionNameMissing", "sso-session-name"));
