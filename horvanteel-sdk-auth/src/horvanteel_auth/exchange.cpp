@@ -30,6 +30,7 @@ zib::platform::HttpClient make_client(std::chrono::milliseconds limit) {
   zib::platform::HttpClientOptions options;
   options.connect_timeout = limit;
   options.read_timeout = limit;
+  options.total_timeout = limit;
   options.max_connections = 2;
   return zib::platform::HttpClient(std::move(options));
 }

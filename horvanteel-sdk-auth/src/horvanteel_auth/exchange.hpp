@@ -16,7 +16,7 @@
 
 namespace horvanteel::auth {
 
-// A client whose exchanges end after `limit` without progress.
+// A client whose every exchange ends with a time-out after `limit`.
 zib::platform::HttpClient make_client(std::chrono::milliseconds limit);
 
 // Sends one request; a failure inside the client becomes an HttpFailure.

@@ -6,7 +6,7 @@ namespace zib::testkit {
 
 FakeConsoleLoginEndpoint::FakeConsoleLoginEndpoint() {
   service_.on("POST", "/authorize/oauth/token", [this](const RecordedRequest& request) {
-    if (auto scripted = scripted_.next()) return *scripted;
+    if (auto scripted = scripted_.next(request)) return *scripted;
     return token(request);
   });
 }

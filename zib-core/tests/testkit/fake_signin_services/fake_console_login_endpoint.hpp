@@ -36,6 +36,7 @@ class FakeConsoleLoginEndpoint {
   void set_rotate_refresh_tokens(bool rotate);
 
   void script(std::vector<FakeResponse> answers) { scripted_.push(std::move(answers)); }
+  void script(FakeHandler handler) { scripted_.push(std::move(handler)); }
   FakeHttpService& service() { return service_; }
 
  private:

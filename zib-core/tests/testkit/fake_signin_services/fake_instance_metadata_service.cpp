@@ -20,11 +20,11 @@ FakeResponse plain(int status, std::string body) {
 
 FakeInstanceMetadataService::FakeInstanceMetadataService() {
   service_.on("PUT", "/latest/api/token", [this](const RecordedRequest& request) {
-    if (auto scripted = scripted_.next()) return *scripted;
+    if (auto scripted = scripted_.next(request)) return *scripted;
     return token(request);
   });
   service_.on("GET", std::string(kRolePrefix) + "(.+)", [this](const RecordedRequest& request) {
-    if (auto scripted = scripted_.next()) return *scripted;
+    if (auto scripted = scripted_.next(request)) return *scripted;
     return credentials(request, request.path.substr(std::string(kRolePrefix).size()));
   });
 }

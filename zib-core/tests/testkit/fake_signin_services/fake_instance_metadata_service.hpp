@@ -35,6 +35,7 @@ class FakeInstanceMetadataService {
   std::size_t tokens_issued() const;
 
   void script(std::vector<FakeResponse> answers) { scripted_.push(std::move(answers)); }
+  void script(FakeHandler handler) { scripted_.push(std::move(handler)); }
   FakeHttpService& service() { return service_; }
 
  private:

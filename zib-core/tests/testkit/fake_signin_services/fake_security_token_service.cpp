@@ -99,11 +99,11 @@ FakeResponse sts_error_answer(int status, const std::string& code, const std::st
 
 FakeSecurityTokenService::FakeSecurityTokenService() {
   service_.on("GET", "/", [this](const RecordedRequest& request) {
-    if (auto scripted = scripted_.next()) return *scripted;
+    if (auto scripted = scripted_.next(request)) return *scripted;
     return assume_role(request);
   });
   service_.on("POST", "/", [this](const RecordedRequest& request) {
-    if (auto scripted = scripted_.next()) return *scripted;
+    if (auto scripted = scripted_.next(request)) return *scripted;
     return assume_role_with_oidc(request);
   });
 }

@@ -46,6 +46,7 @@ class FakeSecurityTokenService {
 
   // These answers replace the computed ones of the next requests.
   void script(std::vector<FakeResponse> answers) { scripted_.push(std::move(answers)); }
+  void script(FakeHandler handler) { scripted_.push(std::move(handler)); }
 
   FakeHttpService& service() { return service_; }
 

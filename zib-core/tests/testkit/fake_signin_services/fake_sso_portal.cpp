@@ -26,11 +26,11 @@ FakeResponse portal_error_answer(int status, const std::string& code, const std:
 
 FakeSsoPortal::FakeSsoPortal() {
   service_.on("POST", "/token", [this](const RecordedRequest& request) {
-    if (auto scripted = scripted_.next()) return *scripted;
+    if (auto scripted = scripted_.next(request)) return *scripted;
     return token(request);
   });
   service_.on("GET", "/federation/credentials", [this](const RecordedRequest& request) {
-    if (auto scripted = scripted_.next()) return *scripted;
+    if (auto scripted = scripted_.next(request)) return *scripted;
     return role_credentials(request);
   });
 }

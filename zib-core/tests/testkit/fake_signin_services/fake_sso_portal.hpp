@@ -44,6 +44,7 @@ class FakeSsoPortal {
   std::string last_issued_access_token() const;
 
   void script(std::vector<FakeResponse> answers) { scripted_.push(std::move(answers)); }
+  void script(FakeHandler handler) { scripted_.push(std::move(handler)); }
   FakeHttpService& service() { return service_; }
 
  private:

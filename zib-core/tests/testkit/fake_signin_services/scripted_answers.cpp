@@ -36,15 +36,25 @@ std::optional<std::string> decode_component(std::string_view text) {
 
 void ScriptedAnswers::push(std::vector<FakeResponse> answers) {
   std::lock_guard lock(mutex_);
-  for (auto& answer : answers) queue_.push_back(std::move(answer));
+  for (auto& answer : answers) {
+    queue_.push_back([answer = std::move(answer)](const RecordedRequest&) { return answer; });
+  }
 }
 
-std::optional<FakeResponse> ScriptedAnswers::next() {
+void ScriptedAnswers::push(FakeHandler handler) {
   std::lock_guard lock(mutex_);
-  if (queue_.empty()) return std::nullopt;
-  FakeResponse answer = std::move(queue_.front());
-  queue_.pop_front();
-  return answer;
+  queue_.push_back(std::move(handler));
+}
+
+std::optional<FakeResponse> ScriptedAnswers::next(const RecordedRequest& request) {
+  FakeHandler handler;
+  {
+    std::lock_guard lock(mutex_);
+    if (queue_.empty()) return std::nullopt;
+    handler = std::move(queue_.front());
+    queue_.pop_front();
+  }
+  return handler(request);
 }
 
 std::optional<std::vector<std::pair<std::string, std::string>>> decode_form_body(std::string_view body) {

@@ -20,11 +20,14 @@ class ScriptedAnswers {
  public:
   // The next answers.size() requests get these answers in order.
   void push(std::vector<FakeResponse> answers);
-  std::optional<FakeResponse> next();
+  // The next request is answered by `handler` (which may, say, change files
+  // the client reads next).
+  void push(FakeHandler handler);
+  std::optional<FakeResponse> next(const RecordedRequest& request);
 
  private:
   std::mutex mutex_;
-  std::deque<FakeResponse> queue_;
+  std::deque<FakeHandler> queue_;
 };
 
 // An application/x-www-form-urlencoded text as (name, value) pairs in order
