@@ -165,6 +165,13 @@ std::string format_rfc3339_seconds(UtcTime time) {
       std::chrono::time_point_cast<std::chrono::system_clock::duration>(time));
 }
 
+bool fits_wall_clock(UtcTime time) {
+  using Wall = std::chrono::system_clock::duration;
+  const auto since = time.time_since_epoch();
+  return since <= std::chrono::duration_cast<std::chrono::microseconds>(Wall::max()) &&
+         since >= std::chrono::duration_cast<std::chrono::microseconds>(Wall::min());
+}
+
 bool is_visible_ascii_or_tab(std::string_view value) {
   for (const char ch : value) {
     const auto c = static_cast<unsigned char>(ch);

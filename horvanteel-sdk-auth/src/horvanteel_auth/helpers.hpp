@@ -55,8 +55,10 @@ UtcTime minus_margin(UtcTime time, std::chrono::seconds margin);
 // `time + seconds`, or nothing when that leaves the representable range.
 std::optional<UtcTime> plus_seconds(UtcTime time, std::int64_t seconds);
 
-// "2024-05-01T09:30:00Z"
+// "2024-05-01T09:30:00Z"; only for times the wall clock can hold.
 std::string format_rfc3339_seconds(UtcTime time);
+// True for times between 1677 and 2262, which the wall clock can hold.
+bool fits_wall_clock(UtcTime time);
 
 // A header value the services' request ids may take: tabs and 0x20-0x7E.
 bool is_visible_ascii_or_tab(std::string_view value);

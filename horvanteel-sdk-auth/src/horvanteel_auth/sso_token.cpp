@@ -152,9 +152,9 @@ Expected<void, CredentialError> refresh_sso_token(SsoSource& source, const SignI
                                        "SSO refresh token response did not include access token" +
                                            std::string(kRelogin)));
   }
-  // A lifetime that leaves the calendar counts as no usable lifetime.
+  // A lifetime beyond what an RFC 3339 time can state counts as none.
   const auto expires_at = answer.expires_in > 0 ? plus_seconds(settings.now(), answer.expires_in) : std::nullopt;
-  if (!expires_at) {
+  if (!expires_at || !fits_wall_clock(*expires_at)) {
     return Unexpected(credential_error("CliSsoTokenRefreshExpiresIn",
                                        "SSO refresh token response did not include expires_in" +
                                            std::string(kRelogin)));

@@ -238,11 +238,13 @@ TEST_F(SsoTest, RefreshAnswersThatEndTheAttempts) {
   EXPECT_EQ(http_source(undecodable.error()).status, 0);
   EXPECT_EQ(http_source(undecodable.error()).message.rfind("failed to decode response: ", 0), 0u);
 
-  portal.script({zib::testkit::json_answer(200, R"({"access_token": "a", "expires_in": 0})")});
-  auto no_lifetime = sso_provider()->resolve_credentials();
-  ASSERT_FALSE(no_lifetime);
-  EXPECT_EQ(no_lifetime.error().code, "CliSsoTokenRefreshExpiresIn");
-  EXPECT_EQ(count("/token"), 3u);
+  for (const char* lifetime : {"0", "9223372036854775807"}) {
+    portal.script({zib::testkit::json_answer(200, std::string(R"({"access_token": "a", "expires_in": )") + lifetime + "}")});
+    auto no_lifetime = sso_provider()->resolve_credentials();
+    ASSERT_FALSE(no_lifetime);
+    EXPECT_EQ(no_lifetime.error().code, "CliSsoTokenRefreshExpiresIn") << lifetime;
+  }
+  EXPECT_EQ(count("/token"), 4u);
 }
 
 TEST_F(SsoTest, RefreshThatRunsIntoTheTimeLimitIsNotRepeated) {
