@@ -7,6 +7,7 @@
 #include "horvanteel_auth/imds.hpp"
 #include "horvanteel_auth/sso.hpp"
 #include "horvanteel_auth/sts.hpp"
+#include "infra/config/quoted_text.hpp"
 #include "platform/fs/read_file.hpp"
 #include "platform/json/json_io.hpp"
 #include "platform/unicode/utf8.hpp"
@@ -44,31 +45,6 @@ std::string ascii_lower(std::string text) {
   return text;
 }
 
-// The mode as written, quoted with backslash escapes.
-std::string quoted(const std::string& text) {
-  std::string out = "\"";
-  for (const char c : text) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20) {
-          static constexpr char kHex[] = "0123456789abcdef";
-          out += "\\u{";
-          if (static_cast<unsigned char>(c) >= 0x10) out += kHex[static_cast<unsigned char>(c) >> 4];
-          out += kHex[static_cast<unsigned char>(c) & 0x0F];
-          out += '}';
-        } else {
-          out += c;
-        }
-    }
-  }
-  return out + "\"";
-}
-
 std::filesystem::path config_directory(const std::filesystem::path& config_path) {
   return config_path.parent_path();
 }
@@ -93,7 +69,7 @@ class SourceBuilder {
     if (mode == "console-login") return console_login(config_file);
     return Unexpected(credential_error("CliConfigModeInvalid", "cli config profile " + name_ + " in " + path_ +
                                                                    " contained unsupported mode " +
-                                                                   quoted(profile_.mode)));
+                                                                   zib::infra::quoted_text(profile_.mode)));
   }
 
  private:
@@ -243,27 +219,27 @@ Expected<CloudCredentials, CredentialError> CliProvider::resolve_credentials() {
 }
 
 bool CliProvider::reusable(UtcTime now) const {
-  if (const auto* fixed = std::get_if<StaticSource>(&source_)) {
-    return !fixed->expiration || now <= *fixed->expiration;
-  }
-  const CredentialSlot* slot = nullptr;
-  std::chrono::seconds margin{0};
-  if (const auto* sso = std::get_if<SsoSource>(&source_)) {
-    slot = &sso->slot;
-    margin = std::chrono::seconds(60);
-  } else if (const auto* login = std::get_if<ConsoleLoginSource>(&source_)) {
-    slot = &login->slot;
-    margin = std::chrono::seconds(60);
-  } else if (const auto* ecs = std::get_if<EcsRoleSource>(&source_)) {
-    slot = &ecs->slot;
-    margin = std::chrono::seconds(300);
-  } else if (const auto* role = std::get_if<AssumeRoleSource>(&source_)) {
-    return role->slot.credentials && role->slot.expiration && now <= *role->slot.expiration;
-  } else if (const auto* oidc = std::get_if<OidcSource>(&source_)) {
-    return oidc->slot.credentials && oidc->slot.expiration && now <= *oidc->slot.expiration;
-  }
-  if (slot == nullptr || !slot->credentials || !slot->expiration) return false;
-  return now < minus_margin(*slot->expiration, margin);
+  // Role assumption and OIDC store an expiration with their margin already
+  // taken off; the other fetchable sources keep a margin of their own.
+  const auto until_expiry = [now](const CredentialSlot& slot) {
+    return slot.credentials && slot.expiration && now <= *slot.expiration;
+  };
+  return std::visit(
+      [&](const auto& source) {
+        using Source = std::decay_t<decltype(source)>;
+        if constexpr (std::is_same_v<Source, StaticSource>) {
+          return !source.expiration || now <= *source.expiration;
+        } else if constexpr (std::is_same_v<Source, SsoSource> || std::is_same_v<Source, ConsoleLoginSource>) {
+          return slot_fresh(source.slot, now, std::chrono::seconds(60));
+        } else if constexpr (std::is_same_v<Source, EcsRoleSource>) {
+          return slot_fresh(source.slot, now, std::chrono::seconds(300));
+        } else if constexpr (std::is_same_v<Source, AssumeRoleSource> || std::is_same_v<Source, OidcSource>) {
+          return until_expiry(source.slot);
+        } else {
+          return false;
+        }
+      },
+      source_);
 }
 
 Expected<CloudCredentials, CredentialError> CliProvider::use_source() {

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "horvanteel_auth/exchange.hpp"
+#include "horvanteel_auth/refresh_recovery.hpp"
 #include "platform/fs/read_file.hpp"
 
 namespace horvanteel::auth {
@@ -78,11 +79,8 @@ Expected<ConsoleTokenResponse, HttpFailure> refresh_attempt(const zib::platform:
     return Unexpected(http_failure_from_transport(
         zib::platform::HttpError{zib::platform::HttpErrorKind::Other, std::nullopt, "URL has no scheme"}));
   }
-  auto response = send_request(client, request);
-  if (!response) return Unexpected(std::move(response).error());
-  if (response->status < 200 || response->status > 299) return Unexpected(oauth_error_failure(*response));
   ConsoleTokenResponse answer;
-  auto decoded = decode_json_record(response->body, [&](const JsonNode& root) {
+  auto exchanged = exchange_json(client, request, oauth_error_failure, [&](const JsonNode& root) {
     return read_record(root, "ConsoleTokenResponse",
                        {
                            {"access_token", read_text_into(answer.access_token)},
@@ -91,48 +89,13 @@ Expected<ConsoleTokenResponse, HttpFailure> refresh_attempt(const zib::platform:
                            {"expires_in", read_int64_into(answer.expires_in)},
                        });
   });
-  if (!decoded) {
-    HttpFailure failure;
-    failure.message = "failed to decode response: " + decoded.error().message;
-    return Unexpected(std::move(failure));
-  }
+  if (!exchanged) return Unexpected(std::move(exchanged).error());
   return answer;
 }
 
-bool fresh(const CredentialSlot& slot, UtcTime now) {
-  return slot.credentials && slot.expiration && now < minus_margin(*slot.expiration, std::chrono::seconds(60));
-}
-
-Expected<void, CredentialError> recover_rejected_refresh(ConsoleLoginSource& source, const SignInSettings& settings,
-                                                         CredentialError rejected) {
-  const std::string rejected_text = rejected.display();
-  auto reloaded = load_login_token_cache(source);
-  if (!reloaded) {
-    const std::string reload_text = reloaded.error().display();
-    return Unexpected(credential_error_with_source(
-        "CliConsoleLoginRefreshTokenExpired",
-        "console-login refresh token rejected (" + rejected_text + "); failed to reload cache from disk: " +
-            reload_text + "; please run 'jov login'",
-        std::move(reloaded).error()));
-  }
-  if (is_blank(reloaded->refresh_token) || reloaded->refresh_token == source.cache->refresh_token) {
-    return Unexpected(credential_error_with_source(
-        "CliConsoleLoginRefreshTokenExpired",
-        "console-login refresh token has been rejected by signin service; please run 'jov login' to re-authenticate",
-        std::move(rejected)));
-  }
-  source.cache = std::move(*reloaded);
-  if (apply_cached_access_token(source, settings.now())) return {};
-  auto second = refresh_console_login(source, settings);
-  if (!second) {
-    return Unexpected(credential_error_with_source(
-        "CliConsoleLoginRefreshTokenExpired",
-        "console-login refresh token rejected; reloaded cache from disk but new refresh token also failed; please run "
-        "'jov login'",
-        std::move(second).error()));
-  }
-  return {};
-}
+constexpr RecoveryTexts kRecoveryTexts{
+    "console-login", "jov login", "CliConsoleLoginRefreshTokenExpired", "CliConsoleLoginRefreshTokenExpired",
+    "console-login refresh token has been rejected by signin service; please run 'jov login' to re-authenticate"};
 
 }  // namespace
 
@@ -252,21 +215,18 @@ Expected<void, CredentialError> refresh_console_login(ConsoleLoginSource& source
 
 Expected<CloudCredentials, CredentialError> fetch_console_login(ConsoleLoginSource& source,
                                                                 const SignInSettings& settings) {
-  if (fresh(source.slot, settings.now())) return *source.slot.credentials;
+  if (slot_fresh(source.slot, settings.now(), std::chrono::seconds(60))) return *source.slot.credentials;
   if (!source.cache) {
     auto loaded = load_login_token_cache(source);
     if (!loaded) return Unexpected(std::move(loaded).error());
     source.cache = std::move(*loaded);
   }
   if (!apply_cached_access_token(source, settings.now())) {
-    auto refreshed = refresh_console_login(source, settings);
-    if (!refreshed) {
-      CredentialError error = std::move(refreshed).error();
-      const HttpFailure* failure = first_http_failure(error);
-      if (failure == nullptr || !is_invalid_grant(*failure)) return Unexpected(std::move(error));
-      auto recovered = recover_rejected_refresh(source, settings, std::move(error));
-      if (!recovered) return Unexpected(std::move(recovered).error());
-    }
+    auto refreshed = refresh_with_recovery<LoginTokenCache>(
+        source.cache, kRecoveryTexts, [&] { return refresh_console_login(source, settings); },
+        [&] { return load_login_token_cache(source); },
+        [&] { return apply_cached_access_token(source, settings.now()); });
+    if (!refreshed) return Unexpected(std::move(refreshed).error());
   }
   if (!source.slot.credentials) {
     return Unexpected(credential_error("CliConsoleLoginAccessTokenInvalid",

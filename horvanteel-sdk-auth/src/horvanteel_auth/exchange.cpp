@@ -61,6 +61,22 @@ std::chrono::milliseconds oauth_backoff(int n) {
   return std::chrono::milliseconds(base + jitter);
 }
 
+zib::platform::Expected<void, HttpFailure> exchange_json(
+    const zib::platform::HttpClient& client, const zib::platform::HttpRequest& request,
+    const std::function<HttpFailure(const zib::platform::HttpResponse&)>& error_of,
+    const std::function<std::optional<std::string>(const JsonNode&)>& read) {
+  auto response = send_request(client, request);
+  if (!response) return zib::platform::Unexpected(std::move(response).error());
+  if (response->status < 200 || response->status > 299) return zib::platform::Unexpected(error_of(*response));
+  auto decoded = decode_json_record(response->body, read);
+  if (!decoded) {
+    HttpFailure failure;
+    failure.message = "failed to decode response: " + decoded.error().message;
+    return zib::platform::Unexpected(std::move(failure));
+  }
+  return {};
+}
+
 HttpFailure oauth_error_failure(const zib::platform::HttpResponse& response) {
   HttpFailure failure;
   failure.status = static_cast<std::uint16_t>(response.status);

@@ -6,10 +6,12 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "horvanteel_auth/credential_error.hpp"
+#include "horvanteel_auth/json_tree.hpp"
 #include "horvanteel_auth/settings.hpp"
 #include "platform/base/expected.hpp"
 #include "platform/http/http_client.hpp"
@@ -40,6 +42,14 @@ std::chrono::milliseconds oauth_backoff(int n);
 // A non-2xx answer of an OAuth token endpoint, its body read as the
 // standard error record (error, error_description).
 HttpFailure oauth_error_failure(const zib::platform::HttpResponse& response);
+
+// Sends the request and reads a 2xx answer's JSON body with `read`. A
+// non-2xx answer becomes `error_of(answer)`; a body that `read` refuses, a
+// failure with status 0 and "failed to decode response: {}".
+zib::platform::Expected<void, HttpFailure> exchange_json(
+    const zib::platform::HttpClient& client, const zib::platform::HttpRequest& request,
+    const std::function<HttpFailure(const zib::platform::HttpResponse&)>& error_of,
+    const std::function<std::optional<std::string>(const JsonNode&)>& read);
 
 // Runs `attempt` up to `max_attempts` times while `retry` approves of the
 // failure, pausing `pause(n)` before attempt n+2; the last outcome.

@@ -53,17 +53,15 @@ Expected<std::string, HttpFailure> token_attempt(const zib::platform::HttpClient
 
 Expected<ImdsCredentialResponse, HttpFailure> credentials_attempt(const zib::platform::HttpClient& client,
                                                                   const zib::platform::HttpRequest& request) {
-  auto response = send_request(client, request);
-  if (!response) return Unexpected(std::move(response).error());
-  HttpFailure failure;
-  if (response->status < 200 || response->status > 299) {
-    failure.status = static_cast<std::uint16_t>(response->status);
-    failure.message = body_text(response->body);
-    failure.request_id = log_id_of(response->headers);
-    return Unexpected(std::move(failure));
-  }
+  const auto error_of = [](const zib::platform::HttpResponse& response) {
+    HttpFailure failure;
+    failure.status = static_cast<std::uint16_t>(response.status);
+    failure.message = body_text(response.body);
+    failure.request_id = log_id_of(response.headers);
+    return failure;
+  };
   ImdsCredentialResponse answer;
-  auto decoded = decode_json_record(response->body, [&](const JsonNode& root) {
+  auto exchanged = exchange_json(client, request, error_of, [&](const JsonNode& root) {
     return read_record(root, "ImdsCredentialResponse",
                        {
                            {"AccessKeyId", read_text_into(answer.access_key_id)},
@@ -72,10 +70,7 @@ Expected<ImdsCredentialResponse, HttpFailure> credentials_attempt(const zib::pla
                            {"ExpiredTime", read_text_into(answer.expired_time)},
                        });
   });
-  if (!decoded) {
-    failure.message = "failed to decode response: " + decoded.error().message;
-    return Unexpected(std::move(failure));
-  }
+  if (!exchanged) return Unexpected(std::move(exchanged).error());
   return answer;
 }
 
@@ -83,10 +78,7 @@ Expected<ImdsCredentialResponse, HttpFailure> credentials_attempt(const zib::pla
 
 Expected<CloudCredentials, CredentialError> fetch_ecs_role(EcsRoleSource& source, const SignInSettings& settings) {
   CredentialSlot& slot = source.slot;
-  if (slot.credentials && slot.expiration &&
-      settings.now() < minus_margin(*slot.expiration, std::chrono::seconds(300))) {
-    return *slot.credentials;
-  }
+  if (slot_fresh(slot, settings.now(), std::chrono::seconds(300))) return *slot.credentials;
   if (metadata_disabled()) {
     return Unexpected(credential_error(
         "EcsRoleDisabled", "IMDS credential retrieval is disabled via HORVANTEEL_ECS_METADATA_DISABLED=true"));

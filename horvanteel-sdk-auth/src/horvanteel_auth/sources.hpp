@@ -28,6 +28,12 @@ struct CredentialSlot {
   std::optional<UtcTime> expiration;
 };
 
+// True while the slot holds credentials that expire more than `margin`
+// from now.
+inline bool slot_fresh(const CredentialSlot& slot, UtcTime now, std::chrono::seconds margin) {
+  return slot.credentials && slot.expiration && now < minus_margin(*slot.expiration, margin);
+}
+
 // The token record that `jov sso login` leaves for one SSO session.
 struct SsoTokenCache {
   std::string access_token;

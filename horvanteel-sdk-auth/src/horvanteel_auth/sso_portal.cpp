@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "horvanteel_auth/exchange.hpp"
+#include "horvanteel_auth/refresh_recovery.hpp"
 #include "horvanteel_auth/sso.hpp"
 
 namespace horvanteel::auth {
@@ -119,17 +120,11 @@ HttpFailure portal_error_failure(const zib::platform::HttpResponse& response) {
 
 Expected<PortalRoleCredentials, HttpFailure> portal_attempt(const zib::platform::HttpClient& client,
                                                             const zib::platform::HttpRequest& request) {
-  auto response = send_request(client, request);
-  if (!response) return Unexpected(std::move(response).error());
-  if (response->status < 200 || response->status > 299) return Unexpected(portal_error_failure(*response));
   PortalEnvelope envelope;
-  auto decoded = decode_json_record(response->body,
-                                    [&](const JsonNode& root) { return read_envelope(root, envelope, true); });
+  auto exchanged = exchange_json(client, request, portal_error_failure,
+                                 [&](const JsonNode& root) { return read_envelope(root, envelope, true); });
+  if (!exchanged) return Unexpected(std::move(exchanged).error());
   HttpFailure failure;
-  if (!decoded) {
-    failure.message = "failed to decode response: " + decoded.error().message;
-    return Unexpected(std::move(failure));
-  }
   if (envelope.metadata.error) {
     failure.status = 200;
     failure.error_code = envelope.metadata.error->code;
@@ -149,43 +144,10 @@ std::string profile_error_text(const SsoSource& source, std::string_view key) {
          std::string(key);
 }
 
-bool fresh(const CredentialSlot& slot, UtcTime now) {
-  return slot.credentials && slot.expiration && now < minus_margin(*slot.expiration, std::chrono::seconds(60));
-}
-
-// After a refresh token was rejected: the login tool may have renewed the
-// cache file, so read it once more before giving up.
-Expected<void, CredentialError> recover_rejected_refresh(SsoSource& source, const SignInSettings& settings,
-                                                         CredentialError rejected) {
-  const std::string rejected_text = rejected.display();
-  auto reloaded = load_sso_token_cache(source);
-  if (!reloaded) {
-    const std::string reload_text = reloaded.error().display();
-    return Unexpected(credential_error_with_source(
-        "CliSsoTokenRefreshFailed",
-        "SSO refresh token rejected (" + rejected_text + "); failed to reload cache from disk: " + reload_text +
-            "; please run 'jov sso login'",
-        std::move(reloaded).error()));
-  }
-  if (is_blank(reloaded->refresh_token) || reloaded->refresh_token == source.cache->refresh_token) {
-    return Unexpected(credential_error_with_source(
-        "CliSsoTokenRefreshExpired",
-        "SSO refresh token has been rejected by the authorization server; please run 'jov sso login' to "
-        "re-authenticate",
-        std::move(rejected)));
-  }
-  source.cache = std::move(*reloaded);
-  if (!token_needs_refresh(source.cache, settings.now())) return {};
-  auto second = refresh_sso_token(source, settings);
-  if (!second) {
-    return Unexpected(credential_error_with_source(
-        "CliSsoTokenRefreshExpired",
-        "SSO refresh token rejected; reloaded cache from disk but new refresh token also failed; please run "
-        "'jov sso login'",
-        std::move(second).error()));
-  }
-  return {};
-}
+constexpr RecoveryTexts kRecoveryTexts{
+    "SSO", "jov sso login", "CliSsoTokenRefreshFailed", "CliSsoTokenRefreshExpired",
+    "SSO refresh token has been rejected by the authorization server; please run 'jov sso login' to "
+    "re-authenticate"};
 
 }  // namespace
 
@@ -231,21 +193,18 @@ Expected<void, CredentialError> get_sso_role_credentials(SsoSource& source, cons
 }
 
 Expected<CloudCredentials, CredentialError> fetch_sso(SsoSource& source, const SignInSettings& settings) {
-  if (fresh(source.slot, settings.now())) return *source.slot.credentials;
+  if (slot_fresh(source.slot, settings.now(), std::chrono::seconds(60))) return *source.slot.credentials;
   if (!source.cache) {
     auto loaded = load_sso_token_cache(source);
     if (!loaded) return Unexpected(std::move(loaded).error());
     source.cache = std::move(*loaded);
   }
   if (token_needs_refresh(source.cache, settings.now())) {
-    auto refreshed = refresh_sso_token(source, settings);
-    if (!refreshed) {
-      CredentialError error = std::move(refreshed).error();
-      const HttpFailure* failure = first_http_failure(error);
-      if (failure == nullptr || !is_invalid_grant(*failure)) return Unexpected(std::move(error));
-      auto recovered = recover_rejected_refresh(source, settings, std::move(error));
-      if (!recovered) return Unexpected(std::move(recovered).error());
-    }
+    auto refreshed = refresh_with_recovery<SsoTokenCache>(
+        source.cache, kRecoveryTexts, [&] { return refresh_sso_token(source, settings); },
+        [&] { return load_sso_token_cache(source); },
+        [&] { return !token_needs_refresh(source.cache, settings.now()); });
+    if (!refreshed) return Unexpected(std::move(refreshed).error());
   }
   auto fetched = get_sso_role_credentials(source, settings);
   if (!fetched) return Unexpected(std::move(fetched).error());

@@ -53,11 +53,8 @@ std::string token_url(const SsoSource& source, const SignInSettings& settings) {
 
 Expected<SsoTokenResponse, HttpFailure> token_attempt(const zib::platform::HttpClient& client,
                                                       const zib::platform::HttpRequest& request) {
-  auto response = send_request(client, request);
-  if (!response) return Unexpected(std::move(response).error());
-  if (response->status < 200 || response->status > 299) return Unexpected(oauth_error_failure(*response));
   SsoTokenResponse answer;
-  auto decoded = decode_json_record(response->body, [&](const JsonNode& root) {
+  auto exchanged = exchange_json(client, request, oauth_error_failure, [&](const JsonNode& root) {
     return read_record(root, "SsoTokenResponse",
                        {
                            {"access_token", read_text_into(answer.access_token)},
@@ -65,11 +62,7 @@ Expected<SsoTokenResponse, HttpFailure> token_attempt(const zib::platform::HttpC
                            {"expires_in", read_int64_into(answer.expires_in)},
                        });
   });
-  if (!decoded) {
-    HttpFailure failure;
-    failure.message = "failed to decode response: " + decoded.error().message;
-    return Unexpected(std::move(failure));
-  }
+  if (!exchanged) return Unexpected(std::move(exchanged).error());
   return answer;
 }
 

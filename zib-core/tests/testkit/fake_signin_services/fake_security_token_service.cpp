@@ -79,22 +79,11 @@ std::optional<AuthorizationParts> parse_authorization(const std::string& value) 
   return parts;
 }
 
-std::string param(const RecordedRequest& request, const std::string& name) {
-  for (const auto& [key, value] : request.params) {
-    if (key == name) return value;
-  }
-  return {};
-}
 
 }  // namespace
 
-FakeResponse sts_error_answer(int status, const std::string& code, const std::string& message,
-                              const std::string& request_id) {
-  nlohmann::ordered_json body;
-  body["ResponseMetadata"]["RequestId"] = request_id;
-  body["ResponseMetadata"]["Error"]["Code"] = code;
-  body["ResponseMetadata"]["Error"]["Message"] = message;
-  return json_answer(status, body.dump());
+FakeResponse sts_error_answer(int status, const std::string& code, const std::string& message) {
+  return envelope_error_answer(status, code, message, "fake-sts-error");
 }
 
 FakeSecurityTokenService::FakeSecurityTokenService() {
@@ -143,11 +132,11 @@ FakeResponse FakeSecurityTokenService::success() {
 
 FakeResponse FakeSecurityTokenService::assume_role(const RecordedRequest& request) {
   std::lock_guard lock(mutex_);
-  if (param(request, "Action") != "AssumeRole" || param(request, "Version") != "2018-01-01") {
+  if (query_param(request, "Action") != "AssumeRole" || query_param(request, "Version") != "2018-01-01") {
     return sts_error_answer(400, "InvalidAction", "unsupported action");
   }
   for (const char* required : {"DurationSeconds", "RoleSessionName", "RoleTrn"}) {
-    if (param(request, required).empty()) return sts_error_answer(400, "MissingParameter", required);
+    if (query_param(request, required).empty()) return sts_error_answer(400, "MissingParameter", required);
   }
   const auto authorization = parse_authorization(request.headers.get("Authorization").value_or(""));
   if (!authorization) return sts_error_answer(401, "InvalidAuthorization", "malformed Authorization");

@@ -66,7 +66,6 @@ class FakeSecurityTokenService {
 };
 
 // The service's error envelope.
-FakeResponse sts_error_answer(int status, const std::string& code, const std::string& message,
-                              const std::string& request_id = "fake-sts-error");
+FakeResponse sts_error_answer(int status, const std::string& code, const std::string& message);
 
 }  // namespace zib::testkit

@@ -4,26 +4,6 @@
 
 namespace zib::testkit {
 
-namespace {
-
-std::string param(const RecordedRequest& request, const std::string& name) {
-  for (const auto& [key, value] : request.params) {
-    if (key == name) return value;
-  }
-  return {};
-}
-
-}  // namespace
-
-FakeResponse portal_error_answer(int status, const std::string& code, const std::string& message,
-                                 const std::string& request_id) {
-  nlohmann::ordered_json body;
-  body["ResponseMetadata"]["RequestId"] = request_id;
-  body["ResponseMetadata"]["Error"]["Code"] = code;
-  body["ResponseMetadata"]["Error"]["Message"] = message;
-  return json_answer(status, body.dump());
-}
-
 FakeSsoPortal::FakeSsoPortal() {
   service_.on("POST", "/token", [this](const RecordedRequest& request) {
     if (auto scripted = scripted_.next(request)) return *scripted;
@@ -111,10 +91,10 @@ FakeResponse FakeSsoPortal::role_credentials(const RecordedRequest& request) {
   std::lock_guard lock(mutex_);
   const auto bearer = request.headers.get("x-qv-sorvendel-bearer-token");
   if (!bearer || access_tokens_.count(*bearer) == 0) {
-    return portal_error_answer(401, "InvalidToken", "the access token is not valid");
+    return envelope_error_answer(401, "InvalidToken", "the access token is not valid", "fake-portal-error");
   }
-  const auto role = roles_.find(param(request, "account_id") + "/" + param(request, "role_name"));
-  if (role == roles_.end()) return portal_error_answer(403, "Forbidden", "no access to this role");
+  const auto role = roles_.find(query_param(request, "account_id") + "/" + query_param(request, "role_name"));
+  if (role == roles_.end()) return envelope_error_answer(403, "Forbidden", "no access to this role", "fake-portal-error");
   nlohmann::ordered_json answer;
   answer["ResponseMetadata"]["RequestId"] = "fake-portal-" + std::to_string(request.params.size());
   auto& credentials = answer["Result"]["RoleCredentials"];

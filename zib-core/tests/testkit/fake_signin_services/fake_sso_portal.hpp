@@ -64,7 +64,5 @@ class FakeSsoPortal {
   std::string last_access_token_;
 };
 
-FakeResponse portal_error_answer(int status, const std::string& code, const std::string& message,
-                                 const std::string& request_id = "fake-portal-error");
 
 }  // namespace zib::testkit

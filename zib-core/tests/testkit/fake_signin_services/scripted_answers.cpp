@@ -83,12 +83,28 @@ std::optional<std::string> form_value(const std::vector<std::pair<std::string, s
   return std::nullopt;
 }
 
+std::string query_param(const RecordedRequest& request, std::string_view name) {
+  for (const auto& [key, value] : request.params) {
+    if (key == name) return value;
+  }
+  return {};
+}
+
 FakeResponse json_answer(int status, std::string body) {
   FakeResponse response;
   response.status = status;
   response.headers = {{"Content-Type", "application/json"}};
   response.body = std::move(body);
   return response;
+}
+
+FakeResponse envelope_error_answer(int status, const std::string& code, const std::string& message,
+                                   const std::string& request_id) {
+  nlohmann::ordered_json body;
+  body["ResponseMetadata"]["RequestId"] = request_id;
+  body["ResponseMetadata"]["Error"]["Code"] = code;
+  body["ResponseMetadata"]["Error"]["Message"] = message;
+  return json_answer(status, body.dump());
 }
 
 FakeResponse oauth_error_answer(int status, const std::string& error, const std::string& description) {

@@ -38,7 +38,15 @@ std::optional<std::vector<std::pair<std::string, std::string>>> decode_form_body
 std::optional<std::string> form_value(const std::vector<std::pair<std::string, std::string>>& pairs,
                                       std::string_view name);
 
+// The decoded query parameter `name`; empty when absent.
+std::string query_param(const RecordedRequest& request, std::string_view name);
+
 FakeResponse json_answer(int status, std::string body);
+
+// The error envelope of the platform's identity services (the token
+// service and the SSO portal): ResponseMetadata with RequestId and Error.
+FakeResponse envelope_error_answer(int status, const std::string& code, const std::string& message,
+                                   const std::string& request_id);
 
 // The OAuth 2.0 error answer of a token endpoint.
 FakeResponse oauth_error_answer(int status, const std::string& error, const std::string& description);
