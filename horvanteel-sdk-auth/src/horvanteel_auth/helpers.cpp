@@ -8,6 +8,7 @@
 #include "platform/crypto/random.hpp"
 #include "platform/encoding/hex.hpp"
 #include "platform/env/environment.hpp"
+#include "platform/http/proxy.hpp"
 #include "platform/text/whitespace.hpp"
 #include "platform/time/format.hpp"
 #include "platform/time/parse.hpp"
@@ -198,38 +199,7 @@ std::string url_scheme(std::string_view url) {
 }
 
 bool url_host_is_loopback(std::string_view url) {
-  const auto marker = url.find("://");
-  std::string_view rest = marker == std::string_view::npos ? url : url.substr(marker + 3);
-  rest = rest.substr(0, rest.find_first_of("/?#"));
-  if (const auto at = rest.rfind('@'); at != std::string_view::npos) rest = rest.substr(at + 1);
-  std::string_view host = rest;
-  if (!rest.empty() && rest.front() == '[') {
-    const auto close = rest.find(']');
-    if (close == std::string_view::npos) return false;
-    host = rest.substr(0, close + 1);
-  } else if (const auto colon = rest.find(':'); colon != std::string_view::npos) {
-    host = rest.substr(0, colon);
-  }
-  std::string lower(host);
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (lower == "localhost" || lower == "[::1]") return true;
-  // 127.0.0.0/8 written as a dotted quad of decimal numbers.
-  if (lower.rfind("127.", 0) != 0) return false;
-  int parts = 0;
-  std::size_t start = 0;
-  while (start <= lower.size()) {
-    const auto dot = lower.find('.', start);
-    const auto piece = lower.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
-    if (piece.empty() || piece.size() > 3) return false;
-    for (const char c : piece) {
-      if (c < '0' || c > '9') return false;
-    }
-    if (std::stoi(piece) > 255) return false;
-    ++parts;
-    if (dot == std::string::npos) break;
-    start = dot + 1;
-  }
-  return parts == 4;
+  return zib::platform::is_loopback_host(zib::platform::url_host(url));
 }
 
 }  // namespace horvanteel::auth

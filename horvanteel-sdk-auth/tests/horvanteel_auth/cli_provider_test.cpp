@@ -166,5 +166,19 @@ TEST_F(CliProviderTest, InstanceRoleCredentialsAreReusedUntilFiveMinutesBeforeEx
   EXPECT_EQ(imds.service().request_count(), 4u);
 }
 
+TEST_F(CliProviderTest, ACallThatEndsAbnormallyPoisonsTheProvider) {
+  write_config(R"({"profiles": {"p": {"access-key": "A", "secret-key": "S"}}})");
+  SignInSettings with = settings();
+  auto calls = std::make_shared<int>(0);
+  with.clock = [calls]() -> UtcTime {
+    if ((*calls)++ == 0) throw std::runtime_error("clock failed");
+    return system_now();
+  };
+  auto broken = provider("p", with);
+  EXPECT_THROW((void)broken->resolve_credentials(), std::runtime_error);
+  expect_error(broken->resolve_credentials(), "CliCredentialsPoisoned", "credential state lock was poisoned");
+  EXPECT_TRUE(provider("p", with)->resolve_credentials());
+}
+
 }  // namespace
 }  // namespace horvanteel::auth::test
