@@ -3,7 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
+#include <atomic>
+#include <thread>
 
 #include "horvanteel_auth/sts.hpp"
 #include "test_support.hpp"
@@ -82,6 +83,21 @@ TEST_F(StsTest, AssumeRoleIsSignedAndCachedForFiftyNineMinutes) {
   const auto log = sts.service().requests();
   EXPECT_EQ(session_of(log[0]).size(), 36u);
   EXPECT_NE(session_of(log[0]), session_of(log[1]));
+}
+
+TEST_F(StsTest, ConcurrentCallsShareOneFetch) {
+  write_role_profile();
+  auto role = sts_provider();
+  std::vector<std::thread> callers;
+  std::atomic<int> succeeded{0};
+  for (int i = 0; i < 6; ++i) {
+    callers.emplace_back([&] {
+      if (role->resolve_credentials()) ++succeeded;
+    });
+  }
+  for (auto& caller : callers) caller.join();
+  EXPECT_EQ(succeeded.load(), 6);
+  EXPECT_EQ(sts.service().request_count(), 1u);
 }
 
 TEST_F(StsTest, SessionTokenIsSentAndSignedLast) {
