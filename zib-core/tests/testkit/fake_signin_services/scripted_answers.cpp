@@ -63,10 +63,10 @@ std::optional<std::vector<std::pair<std::string, std::string>>> decode_form_body
   std::size_t start = 0;
   while (start <= body.size()) {
     const auto end = body.find('&', start);
-    const std::string_view piece = body.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
-    const auto equals = piece.find('=');
-    auto name = decode_component(piece.substr(0, equals));
-    auto value = decode_component(equals == std::string_view::npos ? std::string_view() : piece.substr(equals + 1));
+    const std::string_view pair_text = body.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    const auto equals = pair_text.find('=');
+    auto name = decode_component(pair_text.substr(0, equals));
+    auto value = decode_component(equals == std::string_view::npos ? std::string_view() : pair_text.substr(equals + 1));
     if (!name || !value) return std::nullopt;
     pairs.emplace_back(std::move(*name), std::move(*value));
     if (end == std::string_view::npos) break;

@@ -1,6 +1,6 @@
 #pragma once
 
-// Pieces the sign-in fakes share: a queue of canned answers that take the
+// What the sign-in fakes share: a queue of canned answers that take the
 // place of the next requests' computed ones, form-body decoding, and JSON
 // answers.
 
