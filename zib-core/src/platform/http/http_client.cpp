@@ -16,6 +16,7 @@ struct HttpClient::Impl {
     http_detail::ExchangeSettings settings;
     settings.connect_timeout = options.connect_timeout;
     settings.read_timeout = options.read_timeout;
+    settings.total_timeout = options.total_timeout;
     settings.user_agent = options.user_agent;
     settings.debug_sink = options.debug_sink ? &options.debug_sink : nullptr;
     return settings;

@@ -34,6 +34,9 @@ struct HttpClientOptions {
   // (counted in whole seconds, rounded up); 0 disables it. It never limits
   // the whole exchange: large transfers may take hours.
   std::chrono::milliseconds read_timeout{300'000};
+  // A limit on the whole exchange, for short token and metadata requests;
+  // 0 (the default) sets none. Running into it is a Timeout.
+  std::chrono::milliseconds total_timeout{0};
   std::optional<std::string> user_agent;
   // The most connections kept open between requests (each reused by later
   // requests); 0 keeps none.

@@ -342,6 +342,9 @@ void configure_transport(OptionSetter& options, const HttpRequest& request, cons
     options.set(CURLOPT_LOW_SPEED_LIMIT, 1L);
     options.set(CURLOPT_LOW_SPEED_TIME, whole_seconds_rounded_up(settings.read_timeout));
   }
+  if (settings.total_timeout.count() > 0) {
+    options.set(CURLOPT_TIMEOUT_MS, static_cast<long>(settings.total_timeout.count()));
+  }
   if (settings.user_agent) options.set(CURLOPT_USERAGENT, settings.user_agent->c_str());
 }
 

@@ -24,6 +24,7 @@ using DebugSink = std::function<void(std::string_view)>;
 struct ExchangeSettings {
   std::chrono::milliseconds connect_timeout{0};  // 0: the library's default
   std::chrono::milliseconds read_timeout{0};     // 0: none
+  std::chrono::milliseconds total_timeout{0};    // 0: none
   std::optional<std::string> user_agent;
   const DebugSink* debug_sink = nullptr;         // null: no diagnostics
 };

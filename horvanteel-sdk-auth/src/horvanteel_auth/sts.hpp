@@ -1,0 +1,48 @@
+#pragma once
+
+// The security token service: role assumption with the profile's long-term
+// keys (a signed AssumeRole request) and, sharing the endpoint and the
+// answer records, the unsigned exchange of an OIDC token file.
+
+#include <map>
+#include <string>
+
+#include "horvanteel_auth/credential_error.hpp"
+#include "horvanteel_auth/settings.hpp"
+#include "horvanteel_auth/sources.hpp"
+#include "platform/base/expected.hpp"
+#include "platform/http/http_response.hpp"
+
+namespace horvanteel::auth {
+
+struct StsCredentials {
+  std::string access_key_id;
+  std::string secret_access_key;
+  std::string session_token;
+  std::string expiration;
+};
+
+// "http://host" when the profile disables TLS, else "https://host".
+std::string sts_endpoint(const CliProfile& profile, const SignInSettings& settings);
+
+// Decodes one answer of the token service into credentials or a failure.
+zib::platform::Expected<StsCredentials, HttpFailure> read_sts_response(
+    const zib::platform::HttpResponse& response);
+
+struct SignedStsHeaders {
+  std::string timestamp;     // x-date
+  std::string payload_hash;  // x-content-sha256
+  std::string authorization;
+};
+
+// The HMAC-SHA256 signature of a GET of `parameters` at `endpoint`.
+SignedStsHeaders sign_sts_request(const std::map<std::string, std::string>& parameters, const CliProfile& profile,
+                                  const std::string& region, const std::string& endpoint, UtcTime now);
+
+zib::platform::Expected<CloudCredentials, CredentialError> fetch_assume_role(AssumeRoleSource& source,
+                                                                             const SignInSettings& settings);
+
+zib::platform::Expected<CloudCredentials, CredentialError> fetch_oidc(OidcSource& source,
+                                                                      const SignInSettings& settings);
+
+}  // namespace horvanteel::auth

@@ -1,0 +1,116 @@
+#include "infra/unified_credentials/sign_in_lookup.hpp"
+
+#include <array>
+#include <string_view>
+#include <utility>
+
+namespace zib::infra {
+
+namespace {
+
+using agent::CliError;
+
+constexpr std::array<std::string_view, 17> kConfigMissing = {
+    "CliConfigLoad",
+    "CliConfigNoProfiles",
+    "CliConfigAccessKey",
+    "CliConfigSecretKey",
+    "CliConfigLoginSessionMissing",
+    "CliConfigAccountIDMissing",
+    "CliConfigProfileNotFound",
+    "CliConfigRoleNameMissing",
+    "CliConfigOIDCTokenFileMissing",
+    "CliConfigOIDCRoleTrnMissing",
+    "CliConfigSsoSessionNotFound",
+    "CliConfigSsoStartURLMissing",
+    "CliConfigSsoSessionNameMissing",
+    "CliConsoleLoginCacheLoad",
+    "CliConsoleLoginCacheMissing",
+    "CliSsoTokenCacheLoad",
+    "CliSsoTokenCacheMissing",
+};
+
+constexpr std::array<std::string_view, 11> kAuthFailed = {
+    "CliConsoleLoginInvalidGrant",
+    "CliConsoleLoginRefreshTokenExpired",
+    "CliConsoleLoginRefreshTokenMissing",
+    "CliConsoleLoginAccessTokenInvalid",
+    "CliConsoleLoginAccessTokenParse",
+    "CliConsoleLoginClientIDMissing",
+    "CliSsoTokenClientMissing",
+    "CliSsoTokenRefreshEmpty",
+    "CliSsoTokenRefreshExpired",
+    "CliSsoTokenRefreshInvalidGrant",
+    "CliSsoTokenRefreshMissing",
+};
+
+// The last two are this system's own refusals of plain HTTP to a host that
+// is not on this machine.
+constexpr std::array<std::string_view, 13> kValidation = {
+    "CliConfigModeInvalid",
+    "CliConfigUnmarshal",
+    "CliConfigExpiration",
+    "CliConsoleLoginCacheEmpty",
+    "CliConsoleLoginCacheUnmarshal",
+    "CliConsoleLoginTokenExpiration",
+    "CliSsoTokenCacheEmpty",
+    "CliSsoTokenCacheUnmarshal",
+    "CliSsoTokenRefreshExpiresIn",
+    "CliSsoTokenRefreshExpiresParse",
+    "CliTokenExpirationParse",
+    "CliConfigInsecureEndpoint",
+    "CliConsoleLoginEndpointInsecure",
+};
+
+constexpr std::array<std::string_view, 9> kTransferFailed = {
+    "CliConsoleLoginRefreshTokenFailed",
+    "CliSsoPortalCredentials",
+    "CliSsoTokenRefreshFailed",
+    "EcsRoleClient",
+    "EcsRoleCredentialsFailed",
+    "EcsRoleDetectFailed",
+    "EcsRoleTokenFailed",
+    "OIDCAssumeRole",
+    "StsProviderAssumeRole",
+};
+
+template <std::size_t N>
+bool listed(const std::array<std::string_view, N>& codes, std::string_view code) {
+  for (const auto listed_code : codes) {
+    if (listed_code == code) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+UnifiedCredentialLookup make_sign_in_lookup(std::optional<std::string> profile_name) {
+  return make_sign_in_lookup(std::make_shared<horvanteel::auth::CliProvider>(std::nullopt, std::move(profile_name)));
+}
+
+UnifiedCredentialLookup make_sign_in_lookup(std::shared_ptr<horvanteel::auth::CliProvider> provider) {
+  return UnifiedCredentialLookup([provider = std::move(provider)] { return resolve_unified_credentials_blocking(*provider); });
+}
+
+UnifiedLookupResult resolve_unified_credentials_blocking(horvanteel::auth::CliProvider& provider) {
+  auto resolved = provider.resolve_credentials();
+  if (!resolved) return platform::Unexpected(map_sign_in_error(resolved.error()));
+  return convert_cloud_credentials(std::move(resolved).value());
+}
+
+UnifiedCredentials convert_cloud_credentials(horvanteel::auth::CloudCredentials credentials) {
+  return UnifiedCredentials{std::move(credentials.access_key_id), std::move(credentials.secret_access_key),
+                            std::move(credentials.session_token), std::move(credentials.provider_name)};
+}
+
+CliError map_sign_in_error(const horvanteel::auth::CredentialError& error) {
+  const std::string_view code = error.code;
+  std::string message = "[" + error.code + "] unified login credentials are unavailable";
+  if (listed(kConfigMissing, code)) return CliError::config_missing(std::move(message));
+  if (listed(kAuthFailed, code)) return CliError::auth_failed(std::move(message));
+  if (listed(kValidation, code)) return CliError::validation(std::move(message));
+  if (listed(kTransferFailed, code)) return CliError::transfer_failed(std::move(message));
+  return CliError::unknown(std::move(message));
+}
+
+}  // namespace zib::infra
