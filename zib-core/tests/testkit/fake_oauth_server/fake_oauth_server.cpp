@@ -21,6 +21,24 @@ std::string decode(const std::string& text) {
   return out;
 }
 
+std::string json_escaped(const std::string& text) {
+  static const char* hex = "0123456789abcdef";
+  std::string out;
+  for (unsigned char c : text) {
+    if (c == '"' || c == '\\') {
+      out.push_back('\\');
+      out.push_back(static_cast<char>(c));
+    } else if (c < 0x20) {
+      out += "\\u00";
+      out.push_back(hex[c >> 4]);
+      out.push_back(hex[c & 15]);
+    } else {
+      out.push_back(static_cast<char>(c));
+    }
+  }
+  return out;
+}
+
 FakeResponse json_answer(int status, std::string body) {
   return FakeResponse{status, {{"Content-Type", "application/json"}}, std::move(body), {}, false};
 }
@@ -128,7 +146,7 @@ FakeResponse FakeOAuthServer::device_authorization(const RecordedRequest& reques
   }
   std::lock_guard lock(mutex_);
   return json_answer(200, "{\"device_code\":\"dev-code-1\",\"user_code\":\"ABCD-EFGH\",\"verification_uri\":\"" +
-                              verification_uri_ + "\",\"verification_uri_complete\":\"" + verification_uri_ +
+                              json_escaped(verification_uri_) + "\",\"verification_uri_complete\":\"" + json_escaped(verification_uri_) +
                               "?user_code=ABCD-EFGH\",\"expires_in\":" + std::to_string(device_expires_in_) +
                               ",\"interval\":" + std::to_string(interval_) + "}");
 }
