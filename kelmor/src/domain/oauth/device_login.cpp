@@ -7,6 +7,7 @@
 
 #include "infra/credentials/credential_store.hpp"
 #include "infra/credentials/credentials_file.hpp"
+#include "infra/secrets/private_files.hpp"
 #include "kelmor/src/domain/token_manager/refresh_lock.hpp"
 #include "kelmor/src/domain/token_manager/token_refresh.hpp"
 #include "kelmor/src/domain/types/read_record.hpp"
@@ -213,6 +214,10 @@ CliResult<infra::StoredOAuthCredentials> device_authorization_login(const Device
   if (!record) return platform::Unexpected(record.error());
   // Written under the refresh lock, so that a refresh in flight cannot
   // overwrite the new tokens with an answer for the old ones.
+  if (auto made = infra::ensure_private_directory(infra::parent_directory_or_current(request.credentials_path));
+      !made) {
+    return platform::Unexpected(agent::CliError::io(made.error()));
+  }
   auto lock = acquire_refresh_lock(request.credentials_path, request.profile);
   if (!lock) return platform::Unexpected(lock.error());
   auto file = infra::read_credentials_file(request.credentials_path);
