@@ -16,11 +16,15 @@
 
 #include "infra/credentials/credential_store.hpp"
 #include "infra/credentials/credentials_file.hpp"
+#include "kelmor/src/domain/client/oauth_binding.hpp"
+#include "kelmor/src/domain/client/response_status.hpp"
 #include "kelmor/src/domain/oauth/device_login.hpp"
 #include "kelmor/src/domain/oauth/oauth_endpoint_client.hpp"
 #include "kelmor/src/domain/token_manager/refresh_lock.hpp"
 #include "kelmor/src/domain/token_manager/token_refresh.hpp"
 #include "platform/time/format.hpp"
+#include "platform/env/environment.hpp"
+#include "testkit/fake_drive_service/fake_drive_service.hpp"
 #include "testkit/fake_oauth_server/fake_oauth_server.hpp"
 #include "testkit/temp_dir/temp_dir.hpp"
 
@@ -262,6 +266,102 @@ TEST(RefreshLock, WaitsForAnotherHolderAndTimesOut) {
   ASSERT_TRUE(taken.has_value());
   EXPECT_EQ(std::filesystem::file_size(*lock_path), 0u);
   EXPECT_FALSE(acquire_refresh_lock(dir / "missing" / "credentials.toml", "default").has_value());
+}
+
+TEST(OAuthSources, StoredTokensWinOverTheEnvironment) {
+  testkit::TempDir dir;
+  testkit::FakeOAuthServer server;
+  const auto path = dir / "credentials.toml";
+  auto token = platform::env::EnvGuard::set("KELMOR_ACCESS_TOKEN", " env-token ");
+  EXPECT_EQ(*resolve_oauth_credential_source(path, "  ", {}).error().text(),
+            "Invalid profile name: profile must not be empty");
+  auto from_env = resolve_oauth_credential_source(path, "default", {});
+  ASSERT_TRUE(from_env.has_value());
+  EXPECT_FALSE(from_env->stored);
+  EXPECT_EQ(from_env->environment_token, " env-token ");
+  {
+    auto blank = platform::env::EnvGuard::set("KELMOR_ACCESS_TOKEN", "   ");
+    EXPECT_FALSE(resolve_oauth_credential_source(path, "default", {})->environment_token.has_value());
+    EXPECT_EQ(*access_token_for_attempt(*resolve_oauth_credential_source(path, "default", {})).error().text(),
+              "[login_required] environment Access Token is missing; run jov-kelmor auth login");
+  }
+  infra::StoredOAuthCredentials only_refresh;
+  only_refresh.refresh_token = " ";
+  store(path, "default", only_refresh);
+  EXPECT_TRUE(resolve_oauth_credential_source(path, "default", {})->stored);
+}
+
+TEST(OAuthSources, GuardsOriginAndInstance) {
+  testkit::TempDir dir;
+  testkit::FakeOAuthServer server;
+  const auto path = dir / "credentials.toml";
+  auto record = stored_record(server, "a-0", "r-0", in_seconds(3600));
+  record.auth_endpoint = "https://h.example.com/oauth/";
+  record.instance_id = "I-1";
+  store(path, "default", record);
+  TokenManager manager = manager_for(path);
+  EXPECT_EQ(*check_oauth_endpoint_origins(manager, "https://h.example.com:443").error().text(),
+            "Kelmor auth endpoint and resource endpoint must use different origins");
+  EXPECT_TRUE(check_oauth_endpoint_origins(manager, "http://h.example.com"));
+  EXPECT_TRUE(check_oauth_endpoint_origins(manager, "https://api.h.example.com"));
+  EXPECT_TRUE(check_stored_credentials_instance(manager, "I-1"));
+  EXPECT_EQ(*check_stored_credentials_instance(manager, "i-1").error().text(),
+            "[login_required] OAuth credentials belong to a different Kelmor Instance; run jov-kelmor auth login");
+  EXPECT_EQ(instance_id_of_request("/v1/instances/i-1/spaces/s-2/files", {}), "i-1");
+  EXPECT_EQ(instance_id_of_request("/v1/instances/", {{"InstanceId", "i-3"}}), "i-3");
+  EXPECT_FALSE(instance_id_of_request("/v1/instances", {}).has_value());
+  EXPECT_FALSE(instance_id_of_request("/v1/instancesX/a", {}).has_value());
+}
+
+TEST(OAuthClient, BearerRequestsRefreshAndMaskTheirToken) {
+  testkit::TempDir dir;
+  testkit::FakeOAuthServer oauth;
+  oauth.set_valid_refresh_token("r-0");
+  testkit::FakeDriveService drive;
+  drive.on("GET", "/v1/instances/.*", [](const testkit::RecordedRequest& request) {
+    std::string auth = request.headers.get("authorization").value_or("");
+    return testkit::FakeResponse{400, {}, testkit::drive_error_body("Echo", "you sent " + auth, "r")};
+  });
+  const auto path = dir / "credentials.toml";
+  store(path, "default", stored_record(oauth, "a-0", "r-0", in_seconds(-5)));
+  auto manager = resolve_oauth_credential_source(path, "default", {});
+  ASSERT_TRUE(manager.has_value());
+  auto client = new_kelmor_client(*manager, drive.base_url(), std::string("r"), {});
+  ASSERT_TRUE(client.has_value()) << client.error().to_string();
+  drive.accept_bearer_token("access-1");
+
+  KelmorRequest request;
+  request.path = "/v1/instances/i-1";
+  auto first = send_authorized_attempt(*client, request, nullptr);
+  ASSERT_TRUE(first.has_value()) << first.error().to_string();
+  EXPECT_EQ(first->sent_access_token, "access-1");
+  auto error = parse_fep_error_response(*client, first->status, first->headers, first->body, first->sensitive_values);
+  ASSERT_TRUE(error.has_value());
+  EXPECT_EQ(error->fep_error()->message, "you sent Bearer ***");
+
+  // A 401 leads to one forced refresh, and the next attempt carries the new token.
+  drive.revoke_bearer_token("access-1");
+  drive.accept_bearer_token("access-2");
+  auto refused = send_authorized_attempt(*client, request, nullptr);
+  ASSERT_EQ(refused->status, 401);
+  ASSERT_TRUE(force_refresh(*manager, refused->sent_access_token).has_value());
+  auto again = send_authorized_attempt(*client, request, nullptr);
+  EXPECT_EQ(again->sent_access_token, "access-2");
+  EXPECT_EQ(again->status, 400);
+
+  // Requests for another Instance never carry these tokens.
+  request.path = "/v1/instances/i-2/spaces";
+  auto other = send_authorized_attempt(*client, request, nullptr);
+  ASSERT_FALSE(other.has_value());
+  EXPECT_EQ(other.error().kind(), KelmorClientError::Kind::Auth);
+  auto bound = oauth_bound_instance(*client);
+  ASSERT_TRUE(bound.has_value());
+  EXPECT_EQ(std::get<BoundInstance>(*bound).instance_id, "i-1");
+
+  auto after = unauthorized_after_refresh_error(*client, HeaderMap{}, {});
+  EXPECT_EQ(after.to_string(),
+            "Authentication failed: HTTP 401 [login_required] Access Token remained unauthorized after one refresh; run "
+            "jov-kelmor auth login");
 }
 
 struct LoginFixture {

@@ -2,6 +2,7 @@
 
 #include "kelmor/src/domain/client/response_headers.hpp"
 #include "kelmor/src/domain/client/response_status.hpp"
+#include "kelmor/src/domain/token_manager/token_refresh.hpp"
 #include "platform/env/environment.hpp"
 #include "platform/text/whitespace.hpp"
 
@@ -120,9 +121,7 @@ platform::Expected<AuthorizedResponse, KelmorClientError> send_authorized_attemp
         return platform::Unexpected(KelmorClientError::auth(guard.error()));
       }
     }
-    auto token = token_provider ? token_provider(manager)
-                                : platform::Expected<std::string, agent::CliError>(platform::Unexpected(
-                                      login_required_error("no Access Token source is configured")));
+    auto token = token_provider ? token_provider(manager) : access_token_for_attempt(manager);
     if (!token) return platform::Unexpected(KelmorClientError::auth(token.error()));
     if (has_forbidden_token_byte(*token)) {
       return platform::Unexpected(KelmorClientError::client("invalid OAuth Authorization header"));

@@ -91,14 +91,18 @@ platform::Expected<KelmorClient, KelmorClientError> new_kelmor_client(KelmorAuth
 // The client reporting into `tracker`; other copies keep theirs.
 KelmorClient with_request_tracker(const KelmorClient& client, std::shared_ptr<agent::RequestIdTracker> tracker);
 
-// Supplies the Access Token of an OAuth attempt; the token manager's
-// refresh machinery is plugged in here (refresh_if_needed).
+// Supplies the Access Token of an OAuth attempt; without one the attempt
+// takes access_token_for_attempt (a usable stored token, refreshed under the
+// lock when needed, or the environment token).
 using AccessTokenProvider = std::function<platform::Expected<std::string, agent::CliError>(const TokenManager&)>;
 
 // Receives the body of an answer as it arrives (downloads).
 using ResponseBodySink = platform::HttpClient::BodySink;
 
 // One attempt of a request: URL, headers, signature or bearer token, send.
+// A body-less answer of any status is handed back; the caller judges it
+// (parse_fep_error_response) and, in OAuth mode, calls force_refresh once
+// after a 401 with `sent_access_token`.
 platform::Expected<AuthorizedResponse, KelmorClientError> send_authorized_attempt(
     const KelmorClient& client, const KelmorRequest& request, const AccessTokenProvider& token_provider,
     const ResponseBodySink* body_sink = nullptr);
