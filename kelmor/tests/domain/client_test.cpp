@@ -250,6 +250,41 @@ TEST(DriveClient, RedirectsAreNotFollowed) {
   EXPECT_TRUE(parse_fep_error_response(client, 302, response->headers, response->body, {}).has_value());
 }
 
+TEST(DriveClient, TheFakeServiceInjectsTheFaultsRetriesMustSurvive) {
+  testkit::FakeDriveService service;
+  service.add_access_key("AKTEST", "secret-key");
+  service.on("GET", "/v1/.*", [](const testkit::RecordedRequest&) {
+    return testkit::FakeResponse{200, {}, R"({"Deleted":true})"};
+  });
+  service.inject_throttle(7);
+  service.inject_error(503, "ServiceUnavailable", "busy");
+  service.inject_cut_body(R"({"Dele)");
+  KelmorClient client = aksk_client(service.base_url());
+  KelmorRequest request;
+  request.path = "/v1/instances/i1";
+
+  auto throttled = send_authorized_attempt(client, request, nullptr);
+  ASSERT_TRUE(throttled.has_value());
+  EXPECT_EQ(throttled->status, 429);
+  EXPECT_TRUE(is_retryable_status(throttled->status, false));
+  EXPECT_EQ(retry_after_delay(429, throttled->headers, std::chrono::system_clock::now()), std::chrono::seconds(7));
+
+  auto unavailable = send_authorized_attempt(client, request, nullptr);
+  ASSERT_TRUE(unavailable.has_value());
+  auto error = parse_fep_error_response(client, unavailable->status, unavailable->headers, unavailable->body, {});
+  EXPECT_EQ(error->to_string(), "fep server error: [ServiceUnavailable] busy (RequestId: " +
+                                    unavailable->headers.first("x-fep-request-id").value() + ") (status=503)");
+
+  auto cut = send_authorized_attempt(client, request, nullptr);
+  ASSERT_FALSE(cut.has_value());
+  EXPECT_TRUE(is_retryable_transport_error(cut.error(), is_retry_safe(false, "GET")));
+
+  auto fine = send_authorized_attempt(client, request, nullptr);
+  ASSERT_TRUE(fine.has_value());
+  EXPECT_EQ(fine->status, 200);
+  EXPECT_EQ(read_response_information(fine->status, fine->headers).request_id, "fake-req-4");
+}
+
 TEST(DriveRetry, PredicatesJudgeTheFailure) {
   auto http = [](platform::HttpErrorKind kind, std::optional<int> status = std::nullopt) {
     return KelmorClientError::http(platform::HttpError{kind, status, "x"});
