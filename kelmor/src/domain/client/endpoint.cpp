@@ -1,4 +1,5 @@
 #include "kelmor/src/domain/client/endpoint.hpp"
+#include "kelmor/src/domain/client/ascii_text.hpp"
 
 #include <cctype>
 
@@ -6,19 +7,6 @@
 
 namespace zib::kelmor::domain {
 namespace {
-
-bool is_blank(std::string_view text) {
-  for (unsigned char c : text) {
-    if (!std::isspace(c)) return false;
-  }
-  return true;
-}
-
-std::string_view trim_ascii(std::string_view text) {
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
-  return text;
-}
 
 bool has_scheme(std::string_view text) {
   std::size_t colon = text.find(':');
@@ -67,7 +55,7 @@ std::string normalize_endpoint_text(std::string_view text) {
 
 platform::Expected<ResolvedEndpoint, KelmorClientError> resolve_kelmor_endpoint(
     const std::optional<std::string>& endpoint, const std::optional<std::string>& region) {
-  if (!endpoint || is_blank(*endpoint)) {
+  if (!endpoint || is_ascii_blank(*endpoint)) {
     return platform::Unexpected(KelmorClientError::client(
         "KELMOR_ENDPOINT is required; configure --endpoint, [profile.kelmor].endpoint, or KELMOR_ENDPOINT"));
   }
@@ -77,7 +65,7 @@ platform::Expected<ResolvedEndpoint, KelmorClientError> resolve_kelmor_endpoint(
     return platform::Unexpected(
         KelmorClientError::client("Kelmor resource endpoint must use HTTP or HTTPS and include a host"));
   }
-  if (region && !is_blank(*region)) return ResolvedEndpoint{normalized, std::string(trim_ascii(*region))};
+  if (region && !is_ascii_blank(*region)) return ResolvedEndpoint{normalized, std::string(trim_ascii(*region))};
   if (url->host.rfind("fep-", 0) == 0) {
     std::string rest = url->host.substr(4);
     return ResolvedEndpoint{normalized, rest.substr(0, rest.find('.'))};

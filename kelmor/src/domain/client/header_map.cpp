@@ -4,14 +4,6 @@
 
 namespace zib::kelmor::domain {
 
-std::string ascii_lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
-
 bool is_visible_text(std::string_view value) {
   return std::all_of(value.begin(), value.end(), [](char ch) {
     unsigned char c = static_cast<unsigned char>(ch);

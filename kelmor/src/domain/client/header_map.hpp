@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "kelmor/src/domain/client/ascii_text.hpp"
 #include "platform/http/http_headers.hpp"
 
 namespace zib::kelmor::domain {
@@ -32,8 +33,6 @@ class HeaderMap {
  private:
   std::vector<Entry> entries_;
 };
-
-std::string ascii_lower(std::string_view text);
 
 // True when every byte is visible ASCII (0x20 to 0x7E) or a tab.
 bool is_visible_text(std::string_view value);

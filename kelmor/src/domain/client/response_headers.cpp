@@ -1,4 +1,5 @@
 #include "kelmor/src/domain/client/response_headers.hpp"
+#include "kelmor/src/domain/client/ascii_text.hpp"
 
 #include <charconv>
 
@@ -101,13 +102,7 @@ std::int64_t header_i64(const HeaderMap& headers, std::string_view name) {
 std::uint64_t header_decimal(const HeaderMap& headers, std::string_view name) {
   auto text = visible_header(headers, name);
   if (!text) return 0;
-  std::string_view digits = *text;
-  if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
-  if (digits.empty()) return 0;
-  std::uint64_t value = 0;
-  auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-  if (ec != std::errc() || ptr != digits.data() + digits.size()) return 0;
-  return value;
+  return parse_unsigned_decimal(*text).value_or(0);
 }
 
 std::optional<std::int64_t> file_size_header(const HeaderMap& headers) {

@@ -1,4 +1,5 @@
 #include "kelmor/src/domain/client/retry_predicates.hpp"
+#include "kelmor/src/domain/client/ascii_text.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -67,13 +68,9 @@ std::optional<std::chrono::milliseconds> retry_after_delay(std::uint16_t status,
   std::string_view text = *raw;
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  std::string_view digits = text;
-  if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
-  std::uint64_t seconds = 0;
-  auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), seconds);
-  if (!digits.empty() && ec == std::errc() && ptr == digits.data() + digits.size()) {
-    if (seconds >= static_cast<std::uint64_t>(kMaxRetryAfter.count())) return kMaxRetryAfter;
-    return std::chrono::seconds(seconds);
+  if (auto seconds = parse_unsigned_decimal(text)) {
+    if (*seconds >= static_cast<std::uint64_t>(kMaxRetryAfter.count())) return kMaxRetryAfter;
+    return std::chrono::seconds(*seconds);
   }
   auto date = platform::parse_http_date(text);
   if (!date) return std::nullopt;

@@ -1,4 +1,5 @@
 #include "kelmor/src/domain/client/url.hpp"
+#include "kelmor/src/domain/client/ascii_text.hpp"
 
 #include <cctype>
 #include <charconv>
@@ -6,12 +7,6 @@
 
 namespace zib::kelmor::domain {
 namespace {
-
-std::string lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
 
 bool is_special(std::string_view scheme) {
   return scheme == "http" || scheme == "https" || scheme == "ws" || scheme == "wss" || scheme == "ftp";
@@ -25,7 +20,7 @@ std::string remove_dot_segments(std::string_view path) {
     std::size_t next = path.find('/', pos);
     std::string_view segment = path.substr(pos, next == std::string_view::npos ? std::string_view::npos : next - pos);
     bool last = next == std::string_view::npos;
-    std::string seg_lower = lower(segment);
+    std::string seg_lower = ascii_lower(segment);
     if (segment == "." || seg_lower == "%2e") {
       trailing_slash = last;
     } else if (segment == ".." || seg_lower == ".%2e" || seg_lower == "%2e." || seg_lower == "%2e%2e") {
@@ -97,7 +92,7 @@ platform::Expected<Url, std::string> parse_url(std::string_view input) {
     }
   }
   Url url;
-  url.scheme = lower(text.substr(0, colon));
+  url.scheme = ascii_lower(text.substr(0, colon));
   std::string_view rest = text.substr(colon + 1);
   if (rest.substr(0, 2) != "//") {
     if (is_special(url.scheme)) {
@@ -139,7 +134,7 @@ platform::Expected<Url, std::string> parse_url(std::string_view input) {
     }
   }
   if (!valid_host(host)) return platform::Unexpected(std::string("empty host"));
-  url.host = lower(host);
+  url.host = ascii_lower(host);
   if (!port_text.empty()) {
     unsigned value = 0;
     auto [ptr, ec] = std::from_chars(port_text.data(), port_text.data() + port_text.size(), value);
@@ -182,7 +177,7 @@ platform::Expected<Url, std::string> join_url(const Url& base, std::string_view 
 }
 
 bool is_loopback_host(std::string_view host) {
-  if (lower(host) == "localhost") return host.size() == 9;
+  if (ascii_iequals(host, "localhost")) return true;
   if (host == "[::1]" || host == "::1") return true;
   // 127.x.x.x: four decimal octets, the first 127.
   int parts = 0;

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "infra/credentials/credential_store.hpp"
+#include "kelmor/src/domain/client/ascii_text.hpp"
 #include "infra/credentials/credentials_file.hpp"
 #include "infra/secrets/private_files.hpp"
 #include "kelmor/src/domain/token_manager/refresh_lock.hpp"
@@ -34,24 +35,6 @@ agent::CliError expired_error() {
 agent::CliError cancelled_error() { return agent::CliError::auth_failed("OAuth login cancelled"); }
 
 bool blank(const std::string& text) { return platform::trim_unicode_whitespace(text).empty(); }
-
-// Counts scalars and looks for C0 and C1 control characters.
-bool has_control_character(std::string_view text, std::size_t* scalars = nullptr) {
-  std::size_t offset = 0;
-  std::size_t count = 0;
-  bool control = false;
-  while (offset < text.size()) {
-    auto scalar = platform::decode_utf8_scalar(text, offset);
-    if (!scalar) {
-      ++offset;
-      continue;
-    }
-    ++count;
-    if (*scalar <= 0x1F || (*scalar >= 0x7F && *scalar <= 0x9F)) control = true;
-  }
-  if (scalars) *scalars = count;
-  return control;
-}
 
 platform::Expected<void, agent::CliError> check_verification_uri(const std::string& text) {
   auto url = parse_url(text);

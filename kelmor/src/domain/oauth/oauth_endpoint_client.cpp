@@ -1,4 +1,5 @@
 #include "kelmor/src/domain/oauth/oauth_endpoint_client.hpp"
+#include "kelmor/src/domain/client/ascii_text.hpp"
 
 #include <cctype>
 #include <charconv>
@@ -21,12 +22,6 @@ bool valid_error_code(std::string_view code) {
     if (!std::isalnum(c) && c != '.' && c != '_' && c != '-') return false;
   }
   return true;
-}
-
-std::string_view trim_ascii(std::string_view text) {
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
-  return text;
 }
 
 }  // namespace
@@ -114,11 +109,7 @@ OAuthErrorResponse parse_oauth_error_response(std::uint16_t status, const Header
     }
   }
   if (auto retry = headers.first("retry-after"); retry && is_visible_text(*retry)) {
-    std::string_view digits = *retry;
-    if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
-    std::uint64_t seconds = 0;
-    auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), seconds);
-    if (!digits.empty() && ec == std::errc() && ptr == digits.data() + digits.size()) error.retry_after = seconds;
+    error.retry_after = parse_unsigned_decimal(*retry);
   }
   if (parsed) error.interval = parsed->interval;
   return error;

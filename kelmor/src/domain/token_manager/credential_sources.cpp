@@ -1,4 +1,5 @@
 #include "kelmor/src/domain/token_manager/credential_sources.hpp"
+#include "kelmor/src/domain/client/ascii_text.hpp"
 
 #include "infra/credentials/credential_store.hpp"
 #include "infra/credentials/credentials_file.hpp"
@@ -72,11 +73,7 @@ std::optional<std::string> instance_id_of_request(std::string_view path,
     if (!id.empty()) return std::string(id);
   }
   for (const auto& [name, value] : query) {
-    if (name.size() == 10) {
-      std::string lowered;
-      for (char c : name) lowered.push_back(static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c));
-      if (lowered == "instanceid") return value;
-    }
+    if (ascii_iequals(name, "instanceid")) return value;
   }
   return std::nullopt;
 }

@@ -1,4 +1,5 @@
 #include "kelmor/src/domain/token_manager/token_refresh.hpp"
+#include "kelmor/src/domain/client/ascii_text.hpp"
 
 #include <algorithm>
 #include <thread>
@@ -91,12 +92,7 @@ std::vector<std::string> scope_words(std::string_view scope) {
   return words;
 }
 
-bool is_bearer(std::string_view type) {
-  if (type.size() != 6) return false;
-  std::string lowered;
-  for (char c : type) lowered.push_back(static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c));
-  return lowered == "bearer";
-}
+bool is_bearer(std::string_view type) { return ascii_iequals(type, "bearer"); }
 
 }  // namespace
 

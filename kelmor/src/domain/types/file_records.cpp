@@ -120,9 +120,11 @@ BindStatus bind_record(const JsonNode& node, InitiateMultipartUploadOutput& out)
   return read_record(node, "InitiateMultipartUploadOutput", fields, out);
 }
 
-BindStatus bind_record(const JsonNode& node, PutFileOutput& out) {
-  using F = PutFileOutput;
-  static const std::vector<FieldBinding<F>> fields = {
+// The members a file write answer shares, in declaration order; the put
+// answer adds VersionId.
+template <typename F>
+std::vector<FieldBinding<F>> file_write_fields() {
+  return {
       exact_field<F>("InstanceID", &F::instance_id, read_text),
       exact_field<F>("SpaceID", &F::space_id, read_text),
       exact_field<F>("FilePath", &F::file_path, read_text),
@@ -130,22 +132,21 @@ BindStatus bind_record(const JsonNode& node, PutFileOutput& out) {
       exact_field<F>("Etag", &F::etag, read_text),
       exact_field<F>("Meta", &F::meta, read_meta_map),
       exact_field<F>("HashCrc64Ecma", &F::hash_crc64_ecma, read_u64),
-      exact_field<F>("VersionId", &F::version_id, read_text),
   };
+}
+
+BindStatus bind_record(const JsonNode& node, PutFileOutput& out) {
+  static const std::vector<FieldBinding<PutFileOutput>> fields = [] {
+    auto list = file_write_fields<PutFileOutput>();
+    list.push_back(exact_field<PutFileOutput>("VersionId", &PutFileOutput::version_id, read_text));
+    return list;
+  }();
   return read_record(node, "PutFileOutput", fields, out);
 }
 
 BindStatus bind_record(const JsonNode& node, CompleteMultipartUploadOutput& out) {
-  using F = CompleteMultipartUploadOutput;
-  static const std::vector<FieldBinding<F>> fields = {
-      exact_field<F>("InstanceID", &F::instance_id, read_text),
-      exact_field<F>("SpaceID", &F::space_id, read_text),
-      exact_field<F>("FilePath", &F::file_path, read_text),
-      exact_field<F>("Size", &F::size, read_i64),
-      exact_field<F>("Etag", &F::etag, read_text),
-      exact_field<F>("Meta", &F::meta, read_meta_map),
-      exact_field<F>("HashCrc64Ecma", &F::hash_crc64_ecma, read_u64),
-  };
+  static const std::vector<FieldBinding<CompleteMultipartUploadOutput>> fields =
+      file_write_fields<CompleteMultipartUploadOutput>();
   return read_record(node, "CompleteMultipartUploadOutput", fields, out);
 }
 

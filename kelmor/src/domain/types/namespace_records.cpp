@@ -22,6 +22,14 @@ BindStatus read_optional_space(const JsonNode& node, std::optional<SpaceInfo>& o
   return {};
 }
 
+// An answer whose one required member wraps an instance or a space.
+template <typename T, typename M, typename Reader>
+BindStatus read_wrapper(const JsonNode& node, std::string_view type_name, std::string_view key, M T::*member,
+                        Reader reader, T& out) {
+  const std::vector<FieldBinding<T>> fields = {exact_field<T>(key, member, reader, Absence::Required)};
+  return read_record(node, type_name, fields, out);
+}
+
 }  // namespace
 
 BindStatus bind_record(const JsonNode& node, InstanceInfo& out) {
@@ -76,17 +84,11 @@ BindStatus bind_record(const JsonNode& node, ListMySpacesOutput& out) {
 }
 
 BindStatus bind_record(const JsonNode& node, GetInstanceOutput& out) {
-  using F = GetInstanceOutput;
-  static const std::vector<FieldBinding<F>> fields = {
-      exact_field<F>("Instance", &F::instance, read_instance, Absence::Required)};
-  return read_record(node, "GetInstanceOutput", fields, out);
+  return read_wrapper(node, "GetInstanceOutput", "Instance", &GetInstanceOutput::instance, read_instance, out);
 }
 
 BindStatus bind_record(const JsonNode& node, CreateInstanceOutput& out) {
-  using F = CreateInstanceOutput;
-  static const std::vector<FieldBinding<F>> fields = {
-      exact_field<F>("Instance", &F::instance, read_instance, Absence::Required)};
-  return read_record(node, "CreateInstanceOutput", fields, out);
+  return read_wrapper(node, "CreateInstanceOutput", "Instance", &CreateInstanceOutput::instance, read_instance, out);
 }
 
 BindStatus bind_record(const JsonNode& node, DeleteInstanceOutput& out) {
@@ -106,17 +108,11 @@ BindStatus bind_record(const JsonNode& node, ListInstancesOutput& out) {
 }
 
 BindStatus bind_record(const JsonNode& node, GetSpaceOutput& out) {
-  using F = GetSpaceOutput;
-  static const std::vector<FieldBinding<F>> fields = {
-      exact_field<F>("Space", &F::space, read_space, Absence::Required)};
-  return read_record(node, "GetSpaceOutput", fields, out);
+  return read_wrapper(node, "GetSpaceOutput", "Space", &GetSpaceOutput::space, read_space, out);
 }
 
 BindStatus bind_record(const JsonNode& node, CreateSpaceOutput& out) {
-  using F = CreateSpaceOutput;
-  static const std::vector<FieldBinding<F>> fields = {
-      exact_field<F>("Space", &F::space, read_space, Absence::Required)};
-  return read_record(node, "CreateSpaceOutput", fields, out);
+  return read_wrapper(node, "CreateSpaceOutput", "Space", &CreateSpaceOutput::space, read_space, out);
 }
 
 BindStatus bind_record(const JsonNode& node, DeleteSpaceOutput& out) {

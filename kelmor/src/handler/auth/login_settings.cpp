@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "infra/config/config_locations.hpp"
+#include "kelmor/src/domain/client/ascii_text.hpp"
 #include "kelmor/src/domain/client/endpoint.hpp"
 #include "kelmor/src/domain/oauth/oauth_client_id.hpp"
 #include "platform/env/environment.hpp"
@@ -42,15 +43,9 @@ std::optional<T> env_number(std::string_view name) {
 }
 
 bool valid_device_name(const std::string& name) {
-  std::size_t offset = 0;
   std::size_t count = 0;
-  while (offset < name.size()) {
-    auto scalar = platform::decode_utf8_scalar(name, offset);
-    if (!scalar) return false;
-    if (*scalar <= 0x1F || (*scalar >= 0x7F && *scalar <= 0x9F)) return false;
-    ++count;
-  }
-  return count >= 1 && count <= 64;
+  bool control = domain::has_control_character(name, &count);
+  return !control && count >= 1 && count <= 64;
 }
 
 }  // namespace
