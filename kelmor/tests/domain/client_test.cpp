@@ -220,6 +220,11 @@ TEST(DriveHeaders, RequestAndAnswerHeaders) {
   EXPECT_EQ(request.first("content-length"), "5");
 }
 
+TEST(DriveClient, UploadBodiesKnowTheirLength) {
+  EXPECT_EQ(KelmorRequestBody{std::string("abc")}.length(), 3u);
+  EXPECT_FALSE(KelmorRequestBody{std::filesystem::path("/nonexistent/file")}.length().has_value());
+}
+
 TEST(DriveClient, PlainHttpIsRefusedWhenTokensWouldTravel) {
   const std::optional<std::string> region = "r";
   EXPECT_TRUE(new_kelmor_client(kKeys, std::string("http://drive.example.com"), region, {}).has_value());

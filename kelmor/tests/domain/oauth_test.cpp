@@ -129,6 +129,10 @@ TEST(TokenManager, UsabilityFollowsTheExpiryAndMargin) {
   stored.expires_at = in_seconds(59);
   EXPECT_FALSE(usable_access_token(stored, true)->has_value());
   EXPECT_TRUE(usable_access_token(stored, false)->has_value());
+  stored.user_id = " u-9 ";
+  auto with_user = usable_access_token_or_expired(stored, false);
+  ASSERT_TRUE(with_user.has_value() && with_user->has_value());
+  EXPECT_EQ((*with_user)->user_id, "u-9");
   stored.expires_at = "2026-01-01";
   EXPECT_EQ(*usable_access_token(stored, true).error().text(), "OAuth credentials contain an invalid expires_at");
   EXPECT_EQ(*expires_at_from_expires_in(9223372036854776ULL).error().text(),

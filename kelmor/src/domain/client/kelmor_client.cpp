@@ -31,6 +31,14 @@ bool has_forbidden_token_byte(std::string_view token) {
 
 }  // namespace
 
+std::optional<std::uint64_t> KelmorRequestBody::length() const {
+  if (const auto* bytes = std::get_if<std::string>(&content)) return bytes->size();
+  std::error_code ec;
+  auto size = std::filesystem::file_size(std::get<std::filesystem::path>(content), ec);
+  if (ec) return std::nullopt;
+  return static_cast<std::uint64_t>(size);
+}
+
 std::string user_agent() {
   std::string name = "jov-storage-uni-cli";
   if (auto value = platform::env::get("JOV_STORAGE_UNI_USER_AGENT_NAME")) {

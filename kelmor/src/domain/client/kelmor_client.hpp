@@ -6,6 +6,7 @@
 // request-id tracker, and sends one authorized attempt of a request.
 
 #include <chrono>
+#include <filesystem>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -36,6 +37,14 @@ std::string user_agent();
 
 // In the order AkSk, OAuth, Unified.
 using KelmorAuth = std::variant<SigningCredentials, TokenManager, infra::UnifiedCredentialLookup>;
+
+// The content of an upload before it is read: bytes in memory, or the whole
+// content of a local file.
+struct KelmorRequestBody {
+  std::variant<std::string, std::filesystem::path> content;
+  // The byte count, or the file's size; none when its metadata cannot be read.
+  std::optional<std::uint64_t> length() const;
+};
 
 struct KelmorRequest {
   std::string method = "GET";

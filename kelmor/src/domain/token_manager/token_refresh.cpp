@@ -109,6 +109,14 @@ CliResult<std::optional<std::string>> usable_access_token(const infra::StoredOAu
   return std::optional<std::string>();
 }
 
+CliResult<std::optional<UsableToken>> usable_access_token_or_expired(const infra::StoredOAuthCredentials& stored,
+                                                                     bool with_margin) {
+  auto token = usable_access_token(stored, with_margin);
+  if (!token) return platform::Unexpected(token.error());
+  if (!*token) return std::optional<UsableToken>();
+  return std::optional<UsableToken>(UsableToken{**token, non_blank_text(stored.user_id)});
+}
+
 CliResult<std::string> expires_at_from_expires_in(std::uint64_t seconds) {
   if (seconds > kLargestLifetime) return platform::Unexpected(invalid_answer("Token lifetime is too large"));
   auto now = std::chrono::time_point_cast<std::chrono::seconds>(std::chrono::system_clock::now());

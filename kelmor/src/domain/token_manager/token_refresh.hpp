@@ -23,6 +23,15 @@ inline constexpr std::chrono::seconds kAccessTokenMargin{60};
 CliResult<std::optional<std::string>> usable_access_token(const infra::StoredOAuthCredentials& stored,
                                                           bool with_margin);
 
+struct UsableToken {
+  std::string access_token;
+  std::optional<std::string> user_id;  // the stored user id, trimmed, when not blank
+};
+
+// usable_access_token with the stored user id beside the token.
+CliResult<std::optional<UsableToken>> usable_access_token_or_expired(const infra::StoredOAuthCredentials& stored,
+                                                                     bool with_margin);
+
 // The token to send; refreshes under the lock when the stored one is not
 // usable (or is the rejected one).
 CliResult<std::string> refresh_if_needed(const TokenManager& manager,
