@@ -13,6 +13,7 @@
 #include "kelmor/src/domain/client/response_status.hpp"
 #include "kelmor/src/domain/client/retry_predicates.hpp"
 #include "kelmor/src/domain/client/signing.hpp"
+#include "platform/crypto/sha256.hpp"
 #include "platform/env/environment.hpp"
 #include "testkit/fake_drive_service/fake_drive_service.hpp"
 
@@ -41,6 +42,40 @@ TEST(DriveSigning, CanonicalRequestFollowsTheWorkedLayout) {
   EXPECT_EQ(parts.canonical_request.substr(parts.canonical_request.rfind('\n') + 1).size(), 64u);
   EXPECT_EQ(parts.string_to_sign.substr(0, parts.string_to_sign.rfind('\n')),
             "HMAC-SHA256\n20240131T235959Z\n20240131/cn/zib/request");
+}
+
+TEST(DriveSigning, AFixedVectorPassesTheIndependentVerifier) {
+  // 2024-01-31T23:59:59Z
+  const auto when = std::chrono::system_clock::time_point(std::chrono::seconds(1706745599));
+  HeaderMap headers;
+  headers.set("host", "fep-cn.example.com");
+  headers.set("x-fep-meta-color", "red");
+  headers.set("content-type", "application/json");
+  const std::string url = "https://fep-cn.example.com/v1/instances/i1/spaces/s1/files?limit=10&marker=a%20b";
+  ASSERT_TRUE(sign_fep_request(SigningCredentials{"AKTEST", "secret-key", "tok"}, "cn", "GET",
+                               "/v1/instances/i1/spaces/s1/files", url, headers, when));
+  EXPECT_EQ(headers.first("x-date"), "20240131T235959Z");
+  const std::string authorization = headers.first("authorization").value();
+  EXPECT_EQ(authorization.substr(0, authorization.find(", Signature=")),
+            "HMAC-SHA256 Credential=AKTEST/20240131/cn/zib/request, "
+            "SignedHeaders=host;x-date;x-fep-meta-color;x-security-token");
+
+  testkit::RecordedRequest received;
+  received.method = "GET";
+  received.path = "/v1/instances/i1/spaces/s1/files";
+  received.query = "limit=10&marker=a%20b";
+  for (const auto& [name, value] : headers.entries()) received.headers.add(name, value);
+  auto check = testkit::verify_drive_signature(received, {{"AKTEST", "secret-key"}}, "cn");
+  EXPECT_TRUE(check.ok) << check.reason;
+  EXPECT_EQ(check.canonical_request,
+            "GET\n/v1/instances/i1/spaces/s1/files\nlimit=10&marker=a%20b\nhost:fep-cn.example.com\n"
+            "x-date:20240131T235959Z\nx-fep-meta-color:red\nx-security-token:tok\n\n"
+            "host;x-date;x-fep-meta-color;x-security-token\n" +
+                platform::sha256_hex("UNSIGNED-PAYLOAD"));
+  received.headers.add("x-fep-meta-extra", "unsigned but harmless");
+  EXPECT_TRUE(testkit::verify_drive_signature(received, {{"AKTEST", "secret-key"}}, "cn").ok);
+  received.query = "limit=11&marker=a%20b";
+  EXPECT_FALSE(testkit::verify_drive_signature(received, {{"AKTEST", "secret-key"}}, "cn").ok);
 }
 
 TEST(DriveSigning, QueryAndHeaderCanonicalForms) {
