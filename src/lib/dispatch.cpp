@@ -6,6 +6,8 @@
 
 #include "agent/envelope.hpp"
 #include "kelmor/src/cli/command_label.hpp"
+#include "kelmor/src/handler/auth/auth_command.hpp"
+#include "kelmor/src/handler/auth/unified_lookup_factory.hpp"
 #include "lib/command_set.hpp"
 #include "lib/error_exit.hpp"
 #include "lib/root_describe.hpp"
@@ -62,12 +64,17 @@ Outcome run_jov_zib(const agent::GlobalArgs& args, const JovZibSetCommand& set,
   return Unexpected(not_available(label));
 }
 
-Outcome run_kelmor(const agent::GlobalArgs& args, const std::string& label) {
+Outcome run_kelmor(const agent::GlobalArgs& args, const KelmorSetCommand& set, const std::string& label,
+                   RunIo io) {
   if (auto rejected = reject_control_options(args, kDriveWord); !rejected) {
     return Unexpected(std::move(rejected.error()));
   }
   if (auto rejected = reject_psm_options(args, kDriveWord); !rejected) {
     return Unexpected(std::move(rejected.error()));
+  }
+  if (const auto* auth = std::get_if<kelmor::cli::AuthCommand>(&set.command)) {
+    return kelmor::handler::kelmor_auth_command(args, set.auth, *auth, {io.out, io.err},
+                                                kelmor::handler::default_unified_lookup_factory());
   }
   return Unexpected(not_available(label));
 }
@@ -110,7 +117,7 @@ int dispatch_command(Cli& cli, const ArgList& list, RunIo io) {
   }
   auto& kelmor = std::get<KelmorSetCommand>(cli.command);
   std::string label = kelmor::cli::kelmor_command_name(kelmor.command);
-  return finish(run_kelmor(args, label),
+  return finish(run_kelmor(args, kelmor, label, io),
                 {CommandSetKind::Drive, args, label, kelmor.auth.auth_mode}, io);
 }
 

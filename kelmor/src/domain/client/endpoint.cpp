@@ -1,0 +1,103 @@
+#include "kelmor/src/domain/client/endpoint.hpp"
+#include "kelmor/src/domain/client/ascii_text.hpp"
+
+#include <cctype>
+
+#include "kelmor/src/domain/types/request_bodies.hpp"
+
+namespace zib::kelmor::domain {
+namespace {
+
+bool has_scheme(std::string_view text) {
+  std::size_t colon = text.find(':');
+  if (colon == std::string_view::npos || colon == 0) return false;
+  if (!std::isalpha(static_cast<unsigned char>(text[0]))) return false;
+  for (std::size_t i = 0; i < colon; ++i) {
+    char c = text[i];
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.') return false;
+  }
+  std::string_view after = text.substr(colon + 1);
+  std::size_t end = after.find_first_of("/?#");
+  std::string_view port = after.substr(0, end);
+  if (port.empty()) return true;
+  for (unsigned char c : port) {
+    if (!std::isdigit(c)) return true;
+  }
+  return false;  // "host:8443" is a host and a port, not a scheme
+}
+
+}  // namespace
+
+std::string uri_encode(std::string_view bytes, bool encode_slash) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(bytes.size());
+  for (unsigned char c : bytes) {
+    bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+                c == '.' || c == '_' || c == '~' || (c == '/' && !encode_slash);
+    if (keep) {
+      out.push_back(static_cast<char>(c));
+    } else {
+      out.push_back('%');
+      out.push_back(kHex[c >> 4]);
+      out.push_back(kHex[c & 0x0F]);
+    }
+  }
+  return out;
+}
+
+std::string normalize_endpoint_text(std::string_view text) {
+  std::string_view trimmed = trim_ascii(text);
+  while (!trimmed.empty() && trimmed.back() == '/') trimmed.remove_suffix(1);
+  if (has_scheme(trimmed)) return std::string(trimmed);
+  return "https://" + std::string(trimmed);
+}
+
+platform::Expected<ResolvedEndpoint, KelmorClientError> resolve_kelmor_endpoint(
+    const std::optional<std::string>& endpoint, const std::optional<std::string>& region) {
+  if (!endpoint || is_ascii_blank(*endpoint)) {
+    return platform::Unexpected(KelmorClientError::client(
+        "KELMOR_ENDPOINT is required; configure --endpoint, [profile.kelmor].endpoint, or KELMOR_ENDPOINT"));
+  }
+  std::string normalized = normalize_endpoint_text(*endpoint);
+  auto url = parse_url(normalized);
+  if (!url || (url->scheme != "http" && url->scheme != "https") || url->host.empty()) {
+    return platform::Unexpected(
+        KelmorClientError::client("Kelmor resource endpoint must use HTTP or HTTPS and include a host"));
+  }
+  if (region && !is_ascii_blank(*region)) return ResolvedEndpoint{normalized, std::string(trim_ascii(*region))};
+  if (url->host.rfind("fep-", 0) == 0) {
+    std::string rest = url->host.substr(4);
+    return ResolvedEndpoint{normalized, rest.substr(0, rest.find('.'))};
+  }
+  return platform::Unexpected(
+      KelmorClientError::client("KELMOR_REGION is required when region cannot be derived from KELMOR_ENDPOINT"));
+}
+
+platform::Expected<Url, KelmorClientError> build_request_url(std::string_view endpoint, std::string_view path,
+                                                             const std::optional<QueryPairs>& query) {
+  std::size_t pos = 0;
+  while (pos <= path.size()) {
+    std::size_t slash = path.find('/', pos);
+    std::string_view segment = path.substr(pos, slash == std::string_view::npos ? std::string_view::npos : slash - pos);
+    if (segment == "." || segment == "..") {
+      return platform::Unexpected(KelmorClientError::client("invalid url: " + std::string(path)));
+    }
+    if (slash == std::string_view::npos) break;
+    pos = slash + 1;
+  }
+  std::string encoded = path.empty() ? std::string("/") : uri_encode(path, false);
+  auto url = parse_url(std::string(endpoint) + encoded);
+  if (!url) return platform::Unexpected(KelmorClientError::client("invalid url: " + url.error()));
+  if (query) {
+    std::string text;
+    for (const auto& [name, value] : *query) {
+      if (!text.empty()) text.push_back('&');
+      text += form_urlencode(name) + "=" + form_urlencode(value);
+    }
+    url->query = text;
+  }
+  return std::move(*url);
+}
+
+}  // namespace zib::kelmor::domain

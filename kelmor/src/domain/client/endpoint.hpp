@@ -1,0 +1,42 @@
+#pragma once
+
+// The drive endpoint and region of a client, the URL of one request, and the
+// percent-encoding that URLs and signatures share.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "kelmor/src/domain/client/client_error.hpp"
+#include "kelmor/src/domain/client/url.hpp"
+#include "platform/base/expected.hpp"
+
+namespace zib::kelmor::domain {
+
+using QueryPairs = std::vector<std::pair<std::string, std::string>>;
+
+// Bytes A-Z a-z 0-9 - . _ ~ pass, "/" too unless `encode_slash`; every other
+// byte becomes %XX in upper-case hex.
+std::string uri_encode(std::string_view bytes, bool encode_slash);
+
+// Trimmed, trailing "/" removed, "https://" put in front of a text without
+// a scheme ("host:443" counts as having none).
+std::string normalize_endpoint_text(std::string_view text);
+
+struct ResolvedEndpoint {
+  std::string endpoint;
+  std::string region;
+};
+
+platform::Expected<ResolvedEndpoint, KelmorClientError> resolve_kelmor_endpoint(
+    const std::optional<std::string>& endpoint, const std::optional<std::string>& region);
+
+// The endpoint followed by the encoded path, and the form-encoded query when
+// pairs are given. A "." or ".." path segment is refused.
+platform::Expected<Url, KelmorClientError> build_request_url(std::string_view endpoint, std::string_view path,
+                                                             const std::optional<QueryPairs>& query);
+
+}  // namespace zib::kelmor::domain

@@ -1,0 +1,176 @@
+#include "kelmor/src/domain/client/kelmor_client.hpp"
+
+#include "kelmor/src/domain/client/response_headers.hpp"
+#include "kelmor/src/domain/client/response_status.hpp"
+#include "kelmor/src/domain/token_manager/token_refresh.hpp"
+#include "platform/env/environment.hpp"
+#include "platform/text/whitespace.hpp"
+
+namespace zib::kelmor::domain {
+namespace {
+
+// Bearer tokens and security tokens travel only over TLS, except to a
+// loopback address (local tests and tunnels).
+platform::Expected<void, KelmorClientError> refuse_plain_http_with_secrets(const KelmorAuth& auth,
+                                                                           const std::string& endpoint) {
+  auto url = parse_url(endpoint);
+  if (!url || url->scheme != "http" || is_loopback_host(url->host)) return {};
+  const auto* keys = std::get_if<SigningCredentials>(&auth);
+  if (keys && !keys->security_token) return {};
+  return platform::Unexpected(KelmorClientError::client(
+      "refusing plain HTTP endpoint " + endpoint +
+      ": tokens would travel unencrypted; use https:// (http:// is allowed only for loopback addresses)"));
+}
+
+bool has_forbidden_token_byte(std::string_view token) {
+  for (unsigned char c : token) {
+    if (c <= 0x08 || (c >= 0x0A && c <= 0x1F) || c == 0x7F) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::optional<std::uint64_t> KelmorRequestBody::length() const {
+  if (const auto* bytes = std::get_if<std::string>(&content)) return bytes->size();
+  std::error_code ec;
+  auto size = std::filesystem::file_size(std::get<std::filesystem::path>(content), ec);
+  if (ec) return std::nullopt;
+  return static_cast<std::uint64_t>(size);
+}
+
+std::string user_agent() {
+  std::string name = "jov-storage-uni-cli";
+  if (auto value = platform::env::get("JOV_STORAGE_UNI_USER_AGENT_NAME")) {
+    if (!platform::trim_unicode_whitespace(*value).empty()) name = *value;
+  }
+  return name + "/v1.0.2";
+}
+
+platform::Expected<KelmorClient, KelmorClientError> new_kelmor_client(KelmorAuth auth,
+                                                                      const std::optional<std::string>& endpoint,
+                                                                      const std::optional<std::string>& region,
+                                                                      const KelmorHttpSettings& settings) {
+  auto resolved = resolve_kelmor_endpoint(endpoint, region);
+  if (!resolved) return platform::Unexpected(resolved.error());
+  if (const auto* manager = std::get_if<TokenManager>(&auth)) {
+    if (auto checked = check_oauth_endpoint_origins(*manager, resolved->endpoint); !checked) {
+      return platform::Unexpected(KelmorClientError::auth(checked.error()));
+    }
+  }
+  if (auto refused = refuse_plain_http_with_secrets(auth, resolved->endpoint); !refused) {
+    return platform::Unexpected(refused.error());
+  }
+  platform::HttpClientOptions options;
+  options.user_agent = user_agent();
+  options.connect_timeout =
+      std::chrono::seconds(settings.connect_timeout.value_or(kDefaultConnectTimeoutSeconds));
+  // The request timeout bounds the time without progress of any exchange,
+  // and the whole of small JSON calls (see send_authorized_attempt); a file
+  // body may take as long as it needs while data keeps moving.
+  const auto request_timeout = std::chrono::seconds(settings.request_timeout.value_or(kDefaultRequestTimeoutSeconds));
+  options.read_timeout = request_timeout;
+  options.max_connections = static_cast<std::size_t>(settings.max_connections.value_or(kDefaultMaxConnections));
+  auto state = std::make_shared<KelmorClient::State>(KelmorClient::State{
+      std::move(auth), resolved->endpoint, resolved->region, std::make_shared<platform::HttpClient>(options),
+      agent::new_request_tracker(), settings.max_retry_count.value_or(kDefaultMaxRetryCount), request_timeout});
+  return KelmorClient(std::move(state));
+}
+
+KelmorClient with_request_tracker(const KelmorClient& client, std::shared_ptr<agent::RequestIdTracker> tracker) {
+  auto state = std::make_shared<KelmorClient::State>(client.state());
+  state->request_tracker = std::move(tracker);
+  return KelmorClient(std::move(state));
+}
+
+platform::Expected<AuthorizedResponse, KelmorClientError> send_authorized_attempt(
+    const KelmorClient& client, const KelmorRequest& request, const AccessTokenProvider& token_provider,
+    const ResponseBodySink* body_sink) {
+  auto url = build_request_url(client.endpoint(), request.path, request.query);
+  if (!url) return platform::Unexpected(url.error());
+  const std::string url_text = url->to_string();
+  HeaderMap headers = request.headers;
+  headers.remove("authorization");
+  headers.remove("x-date");
+  headers.remove("x-security-token");
+  if (auto applied = apply_request_headers(*url, headers, request.content_type, request.content_length); !applied) {
+    return platform::Unexpected(applied.error());
+  }
+
+  AuthorizedResponse response;
+  auto sign_with = [&](const SigningCredentials& credentials) -> platform::Expected<void, KelmorClientError> {
+    if (auto signed_ok = sign_fep_request(credentials, client.region(), request.method, request.path, url_text, headers);
+        !signed_ok) {
+      return signed_ok;
+    }
+    // Nothing an answer repeats of what this attempt sent may be shown.
+    if (auto authorization = headers.first("authorization"); authorization && is_visible_text(*authorization)) {
+      response.sensitive_values.push_back(*authorization);
+    }
+    if (!credentials.access_key_id.empty()) response.sensitive_values.push_back(credentials.access_key_id);
+    if (credentials.security_token && !credentials.security_token->empty()) {
+      response.sensitive_values.push_back(*credentials.security_token);
+    }
+    return {};
+  };
+
+  if (const auto* keys = std::get_if<SigningCredentials>(&client.auth())) {
+    if (auto st = sign_with(*keys); !st) return platform::Unexpected(st.error());
+  } else if (const auto* lookup = std::get_if<infra::UnifiedCredentialLookup>(&client.auth())) {
+    auto found = (*lookup)();
+    if (!found) return platform::Unexpected(KelmorClientError::credentials(found.error()));
+    SigningCredentials credentials{found->access_key_id, found->secret_access_key, std::nullopt};
+    if (!found->session_token.empty()) credentials.security_token = found->session_token;
+    if (auto st = sign_with(credentials); !st) return platform::Unexpected(st.error());
+  } else {
+    const TokenManager& manager = *client.token_manager();
+    if (auto instance = instance_id_of_request(request.path, request.query.value_or(QueryPairs{}))) {
+      if (auto guard = check_stored_credentials_instance(manager, *instance); !guard) {
+        return platform::Unexpected(KelmorClientError::auth(guard.error()));
+      }
+    }
+    auto token = token_provider ? token_provider(manager) : access_token_for_attempt(manager);
+    if (!token) return platform::Unexpected(KelmorClientError::auth(token.error()));
+    if (has_forbidden_token_byte(*token)) {
+      return platform::Unexpected(KelmorClientError::client("invalid OAuth Authorization header"));
+    }
+    headers.set("authorization", "Bearer " + *token);
+    if (!token->empty()) response.sensitive_values.push_back(*token);
+    response.sent_access_token = *token;
+  }
+
+  platform::HttpRequest http_request;
+  http_request.method = request.method;
+  http_request.url = url_text;
+  for (const auto& [name, value] : headers.entries()) http_request.headers.emplace_back(name, value);
+  if (request.body) http_request.body = *request.body;
+  http_request.follow_redirects = false;
+
+  const auto started = std::chrono::steady_clock::now();
+  const auto total_limit = client.state().request_timeout;
+  bool timed_out = false;
+  platform::HttpClient::BodySink sink = [&](std::string_view chunk) -> platform::Expected<void, std::string> {
+    if (request.bounded_total_time && std::chrono::steady_clock::now() - started > total_limit) {
+      timed_out = true;
+      return platform::Unexpected(std::string("operation timed out"));
+    }
+    if (body_sink) return (*body_sink)(chunk);
+    response.body.append(chunk);
+    return {};
+  };
+  auto head = client.state().http->send_streaming(http_request, sink);
+  if (!head) {
+    platform::HttpError error = head.error();
+    if (timed_out) {
+      error.kind = platform::HttpErrorKind::Timeout;
+      error.message = "operation timed out after " + std::to_string(total_limit.count()) + " seconds";
+    }
+    return platform::Unexpected(record_transport_failure(client, std::move(error)));
+  }
+  response.status = static_cast<std::uint16_t>(head->status);
+  response.headers = HeaderMap::from_http(head->headers);
+  record_response_request_id(client, response.status, response.headers);
+  return response;
+}
+
+}  // namespace zib::kelmor::domain

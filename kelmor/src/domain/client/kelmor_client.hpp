@@ -1,0 +1,119 @@
+#pragma once
+
+// KelmorClient: the handle through which drive commands reach the drive
+// REST API. It holds the authentication (fixed keys, the unified lookup or
+// an OAuth token manager), the endpoint and region, the HTTP client and the
+// request-id tracker, and sends one authorized attempt of a request.
+
+#include <chrono>
+#include <filesystem>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "agent/request_tracker.hpp"
+#include "infra/unified_credentials/unified_credentials.hpp"
+#include "kelmor/src/domain/client/client_error.hpp"
+#include "kelmor/src/domain/client/endpoint.hpp"
+#include "kelmor/src/domain/client/header_map.hpp"
+#include "kelmor/src/domain/client/signing.hpp"
+#include "kelmor/src/domain/token_manager/credential_sources.hpp"
+#include "platform/http/http_client.hpp"
+
+namespace zib::kelmor::domain {
+
+inline constexpr std::uint64_t kDefaultRequestTimeoutSeconds = 300;
+inline constexpr std::uint64_t kDefaultConnectTimeoutSeconds = 10;
+inline constexpr std::uint64_t kDefaultMaxConnections = 100;
+inline constexpr std::uint32_t kDefaultMaxRetryCount = 3;
+
+// "jov-storage-uni-cli/v1.0.2", or JOV_STORAGE_UNI_USER_AGENT_NAME in place
+// of the name when set.
+std::string user_agent();
+
+// In the order AkSk, OAuth, Unified.
+using KelmorAuth = std::variant<SigningCredentials, TokenManager, infra::UnifiedCredentialLookup>;
+
+// The content of an upload before it is read: bytes in memory, or the whole
+// content of a local file.
+struct KelmorRequestBody {
+  std::variant<std::string, std::filesystem::path> content;
+  // The byte count, or the file's size; none when its metadata cannot be read.
+  std::optional<std::uint64_t> length() const;
+};
+
+struct KelmorRequest {
+  std::string method = "GET";
+  std::string path;  // identifiers inserted unencoded
+  std::optional<QueryPairs> query;
+  HeaderMap headers;
+  std::optional<std::string> body;
+  std::optional<std::string> content_type;
+  std::optional<std::uint64_t> content_length;
+  bool retry_safe = false;
+  // A small JSON call is bounded by the request timeout as a whole; any
+  // other exchange (file bodies) only by the connect and read timeouts.
+  bool bounded_total_time = true;
+};
+
+struct AuthorizedResponse {
+  std::uint16_t status = 0;
+  HeaderMap headers;
+  std::string body;  // empty when the body went to a sink
+  std::vector<std::string> sensitive_values;
+  std::optional<std::string> sent_access_token;  // OAuth mode only
+};
+
+class KelmorClient {
+ public:
+  struct State {
+    KelmorAuth auth;
+    std::string endpoint;
+    std::string region;
+    std::shared_ptr<platform::HttpClient> http;
+    std::shared_ptr<agent::RequestIdTracker> request_tracker;
+    std::uint32_t max_retry_count = kDefaultMaxRetryCount;
+    std::chrono::seconds request_timeout{kDefaultRequestTimeoutSeconds};
+  };
+
+  explicit KelmorClient(std::shared_ptr<const State> state) : state_(std::move(state)) {}
+  const State& state() const { return *state_; }
+  const KelmorAuth& auth() const { return state_->auth; }
+  const std::string& endpoint() const { return state_->endpoint; }
+  const std::string& region() const { return state_->region; }
+  std::uint32_t max_retry_count() const { return state_->max_retry_count; }
+  const TokenManager* token_manager() const { return std::get_if<TokenManager>(&state_->auth); }
+
+ private:
+  std::shared_ptr<const State> state_;
+};
+
+platform::Expected<KelmorClient, KelmorClientError> new_kelmor_client(KelmorAuth auth,
+                                                                      const std::optional<std::string>& endpoint,
+                                                                      const std::optional<std::string>& region,
+                                                                      const KelmorHttpSettings& settings);
+
+// The client reporting into `tracker`; other copies keep theirs.
+KelmorClient with_request_tracker(const KelmorClient& client, std::shared_ptr<agent::RequestIdTracker> tracker);
+
+// Supplies the Access Token of an OAuth attempt; without one the attempt
+// takes access_token_for_attempt (a usable stored token, refreshed under the
+// lock when needed, or the environment token).
+using AccessTokenProvider = std::function<platform::Expected<std::string, agent::CliError>(const TokenManager&)>;
+
+// Receives the body of an answer as it arrives (downloads).
+using ResponseBodySink = platform::HttpClient::BodySink;
+
+// One attempt of a request: URL, headers, signature or bearer token, send.
+// A body-less answer of any status is handed back; the caller judges it
+// (parse_fep_error_response) and, in OAuth mode, calls force_refresh once
+// after a 401 with `sent_access_token`.
+platform::Expected<AuthorizedResponse, KelmorClientError> send_authorized_attempt(
+    const KelmorClient& client, const KelmorRequest& request, const AccessTokenProvider& token_provider,
+    const ResponseBodySink* body_sink = nullptr);
+
+}  // namespace zib::kelmor::domain

@@ -1,0 +1,154 @@
+#include "kelmor/src/domain/client/response_headers.hpp"
+#include "kelmor/src/domain/client/ascii_text.hpp"
+
+#include <charconv>
+
+#include "agent/request_id.hpp"
+
+namespace zib::kelmor::domain {
+namespace {
+
+constexpr std::string_view kHeaderValueError = "failed to parse header value";
+constexpr std::string_view kMetaPrefix = "x-fep-meta-";
+
+std::optional<std::string> visible_header(const HeaderMap& headers, std::string_view name) {
+  auto value = headers.first(name);
+  if (!value || !is_visible_text(*value)) return std::nullopt;
+  return value;
+}
+
+std::optional<std::int64_t> parse_i64(std::string_view text) {
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  if (text.empty()) return std::nullopt;
+  std::int64_t value = 0;
+  auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || ptr != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+bool valid_header_name(std::string_view name) {
+  if (name.empty()) return false;
+  for (unsigned char c : name) {
+    bool token = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                 std::string_view("!#$%&'*+-.^_`|~").find(static_cast<char>(c)) != std::string_view::npos;
+    if (!token) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+ClientStatus apply_request_headers(const Url& url, HeaderMap& headers, const std::optional<std::string>& content_type,
+                                   std::optional<std::uint64_t> content_length) {
+  if (content_type) {
+    if (!is_valid_header_value(*content_type)) {
+      return platform::Unexpected(KelmorClientError::client("invalid content-type: " + std::string(kHeaderValueError)));
+    }
+    headers.set("content-type", *content_type);
+  }
+  if (content_length) headers.set("content-length", std::to_string(*content_length));
+  std::string host = url.authority();
+  if (!is_valid_header_value(host)) {
+    return platform::Unexpected(KelmorClientError::client("invalid host header: " + std::string(kHeaderValueError)));
+  }
+  headers.set("host", std::move(host));
+  return {};
+}
+
+platform::Expected<HeaderMap, KelmorClientError> apply_range_and_if_match(const std::optional<std::string>& range,
+                                                                          const std::optional<std::string>& if_match) {
+  HeaderMap headers;
+  if (range) {
+    if (!is_valid_header_value(*range)) {
+      return platform::Unexpected(KelmorClientError::client("invalid range header: " + std::string(kHeaderValueError)));
+    }
+    headers.set("range", *range);
+  }
+  if (if_match) {
+    if (!is_valid_header_value(*if_match)) {
+      return platform::Unexpected(
+          KelmorClientError::client("invalid if-match header: " + std::string(kHeaderValueError)));
+    }
+    headers.set("if-match", *if_match);
+  }
+  return headers;
+}
+
+ClientStatus apply_user_metadata_headers(HeaderMap& headers, std::string_view key, std::string_view value) {
+  std::string lowered = ascii_lower(key);
+  std::string name = lowered.size() > 10 && lowered.rfind(kMetaPrefix, 0) == 0 ? std::string(key)
+                                                                                : std::string(kMetaPrefix) + std::string(key);
+  if (!valid_header_name(name)) {
+    return platform::Unexpected(KelmorClientError::client("invalid metadata header name: invalid HTTP header name"));
+  }
+  if (!is_valid_header_value(value)) {
+    return platform::Unexpected(
+        KelmorClientError::client("invalid metadata header value: " + std::string(kHeaderValueError)));
+  }
+  headers.set(ascii_lower(name), std::string(value));
+  return {};
+}
+
+std::string header_string(const HeaderMap& headers, std::string_view name) {
+  return visible_header(headers, name).value_or(std::string());
+}
+
+std::int64_t header_i64(const HeaderMap& headers, std::string_view name) {
+  auto text = visible_header(headers, name);
+  if (!text) return 0;
+  return parse_i64(*text).value_or(0);
+}
+
+std::uint64_t header_decimal(const HeaderMap& headers, std::string_view name) {
+  auto text = visible_header(headers, name);
+  if (!text) return 0;
+  return parse_unsigned_decimal(*text).value_or(0);
+}
+
+std::optional<std::int64_t> file_size_header(const HeaderMap& headers) {
+  std::string_view name = headers.contains("x-fep-file-size") ? "x-fep-file-size" : "content-length";
+  auto text = visible_header(headers, name);
+  if (!text) return std::nullopt;
+  return parse_i64(*text);
+}
+
+std::optional<std::string> request_id_from_headers(const HeaderMap& headers) {
+  for (std::string_view name : {"x-fep-request-id", "x-request-id"}) {
+    if (auto value = visible_header(headers, name)) {
+      if (auto id = agent::sanitize_request_id(*value)) return id;
+    }
+  }
+  return std::nullopt;
+}
+
+void extract_user_metadata(const HeaderMap& headers, std::map<std::string, std::string>& out) {
+  for (const auto& [name, value] : headers.entries()) {
+    if (name.size() > 10 && name.rfind(kMetaPrefix, 0) == 0 && is_visible_text(value)) {
+      out[name.substr(kMetaPrefix.size())] = value;
+    }
+  }
+}
+
+std::map<std::string, std::string> user_metadata_from_headers(const HeaderMap& headers) {
+  std::map<std::string, std::string> out;
+  extract_user_metadata(headers, out);
+  return out;
+}
+
+FileMeta file_meta_from_headers(const HeaderMap& headers) {
+  FileMeta meta;
+  meta.content_type = header_string(headers, "content-type");
+  meta.content_range = visible_header(headers, "content-range");
+  meta.size = file_size_header(headers).value_or(0);
+  meta.etag = header_string(headers, "x-fep-file-etag");
+  meta.hash_crc64_ecma = header_decimal(headers, "x-fep-file-hash-crc64-ecma");
+  meta.created_at = header_i64(headers, "x-fep-file-created-at");
+  meta.updated_at = header_i64(headers, "x-fep-file-updated-at");
+  meta.file_type = header_string(headers, "x-fep-file-type");
+  meta.storage_class = header_string(headers, "x-fep-file-storage-class");
+  meta.meta = user_metadata_from_headers(headers);
+  meta.is_folder = header_string(headers, "x-fep-file-is-folder") == "true";
+  return meta;
+}
+
+}  // namespace zib::kelmor::domain

@@ -1,0 +1,107 @@
+#include "kelmor/src/domain/client/response_status.hpp"
+
+#include "agent/request_id.hpp"
+#include "kelmor/src/domain/client/response_headers.hpp"
+#include "kelmor/src/domain/types/read_record.hpp"
+#include "platform/env/environment.hpp"
+#include "platform/text/whitespace.hpp"
+
+namespace zib::kelmor::domain {
+namespace {
+
+void replace_all(std::string& text, std::string_view needle) {
+  if (needle.empty()) return;
+  std::size_t pos = 0;
+  while ((pos = text.find(needle, pos)) != std::string::npos) {
+    text.replace(pos, needle.size(), "***");
+    pos += 3;
+  }
+}
+
+}  // namespace
+
+std::string mask_sensitive_text(const KelmorClient& client, std::string_view text,
+                                const std::vector<std::string>& sensitive_values) {
+  std::string out(text);
+  for (const std::string& value : sensitive_values) replace_all(out, value);
+  if (const TokenManager* manager = client.token_manager()) {
+    if (manager->stored) {
+      auto stored = load_stored_oauth_credentials(manager->credentials_path, manager->profile);
+      if (stored && stored->access_token && !platform::trim_unicode_whitespace(*stored->access_token).empty()) {
+        replace_all(out, *stored->access_token);
+      }
+    } else if (manager->environment_token) {
+      replace_all(out, *manager->environment_token);
+    }
+  }
+  return out;
+}
+
+std::optional<KelmorClientError> parse_fep_error_response(const KelmorClient& client, std::uint16_t status,
+                                                          const HeaderMap& headers, std::string_view body,
+                                                          const std::vector<std::string>& sensitive_values) {
+  if (status < 300) return std::nullopt;
+  std::optional<std::string> header_id;
+  if (auto id = request_id_from_headers(headers)) header_id = mask_sensitive_text(client, *id, sensitive_values);
+  std::map<std::string, std::string> visible;
+  for (const auto& [name, value] : headers.entries()) {
+    if (is_visible_text(value)) visible[name] = mask_sensitive_text(client, value, sensitive_values);
+  }
+  std::optional<FepError> record;
+  if (auto envelope = read_json_record<ErrorEnvelope>(body); envelope && envelope->error) {
+    record = std::move(envelope->error);
+  } else if (auto bare = read_json_record<FepError>(body)) {
+    record = std::move(*bare);
+  }
+  FepError error;
+  if (record) {
+    error.code = mask_sensitive_text(client, record->code, sensitive_values);
+    error.message = mask_sensitive_text(client, record->message, sensitive_values);
+    if (record->request_id) {
+      error.request_id = agent::sanitize_request_id(mask_sensitive_text(client, *record->request_id, sensitive_values));
+    }
+    if (header_id) error.request_id = header_id;
+  } else {
+    error.code = std::to_string(status);
+    error.message = "unrecognized Kelmor error response";
+    error.request_id = header_id;
+  }
+  error.headers = std::move(visible);
+  error.status_code = status;
+  return KelmorClientError::fep(std::move(error));
+}
+
+KelmorResponseMeta read_response_information(std::uint16_t status, const HeaderMap& headers) {
+  KelmorResponseMeta meta;
+  meta.request_id = request_id_from_headers(headers).value_or(std::string());
+  if (!meta.request_id.empty()) platform::env::set("ZIB_LAST_REQUEST_ID", meta.request_id);
+  for (const auto& [name, value] : headers.entries()) {
+    if (is_visible_text(value)) meta.headers[name] = value;
+  }
+  meta.status_code = status;
+  return meta;
+}
+
+KelmorClientError unauthorized_after_refresh_error(const KelmorClient& client, const HeaderMap& headers,
+                                                   const std::vector<std::string>& sensitive_values) {
+  std::string suffix;
+  if (auto id = request_id_from_headers(headers)) {
+    suffix = " (RequestId: " + mask_sensitive_text(client, *id, sensitive_values) + ")";
+  }
+  return KelmorClientError::auth(agent::CliError::auth_failed(
+      "HTTP 401 [login_required] Access Token remained unauthorized after one refresh" + suffix +
+      "; run jov-kelmor auth login"));
+}
+
+KelmorClientError record_transport_failure(const KelmorClient& client, platform::HttpError error) {
+  client.state().request_tracker->record_no_response();
+  return KelmorClientError::http(std::move(error));
+}
+
+void record_response_request_id(const KelmorClient& client, std::uint16_t status, const HeaderMap& headers) {
+  auto id = request_id_from_headers(headers);
+  client.state().request_tracker->record_request_id(
+      id ? std::optional<std::string_view>(*id) : std::nullopt, status >= 200 && status <= 299);
+}
+
+}  // namespace zib::kelmor::domain

@@ -1,0 +1,86 @@
+#pragma once
+
+// The fake drive service every drive test shares: a loopback HTTP service
+// that checks what the real one checks before any route runs (the
+// HMAC-SHA256 signature recomputed from the request as received, or a
+// bearer token it issued), answers refusals with the service's error
+// bodies, and can inject 5xx answers, 429 with Retry-After and cut bodies.
+// Routes of the drive API (for example under /v1/instances) are added with
+// on(); they run only for requests that passed the checks.
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "testkit/fake_service/fake_http_service.hpp"
+
+namespace zib::testkit {
+
+// The signature check of the drive service, written apart from the client's
+// signer so that each checks the other.
+struct DriveSignatureCheck {
+  bool ok = false;
+  std::string reason;             // why a request was refused
+  std::string canonical_request;  // as recomputed here
+};
+
+// Recomputes the signature of a received request from its method, decoded
+// path, raw query and recorded headers.
+DriveSignatureCheck verify_drive_signature(const RecordedRequest& request,
+                                           const std::map<std::string, std::string>& secrets,
+                                           const std::string& region);
+
+// The drive service's error body: {"Error":{"Code":..,"Message":..,"RequestId":..}}.
+std::string drive_error_body(const std::string& code, const std::string& message, const std::string& request_id);
+
+class FakeDriveService {
+ public:
+  explicit FakeDriveService(std::string region = "cn-test");
+  ~FakeDriveService();
+  FakeDriveService(const FakeDriveService&) = delete;
+  FakeDriveService& operator=(const FakeDriveService&) = delete;
+
+  std::string base_url() const;  // "http://127.0.0.1:PORT"
+  const std::string& region() const { return region_; }
+
+  // Accepts requests signed with this key pair.
+  void add_access_key(const std::string& access_key_id, const std::string& secret_access_key);
+  // Accepts "Authorization: Bearer {token}".
+  void accept_bearer_token(const std::string& token);
+  void revoke_bearer_token(const std::string& token);
+
+  // A route for authenticated requests. Every answer gets an
+  // x-fep-request-id header ("fake-req-N") unless the handler sets one.
+  void on(const std::string& method, const std::string& path_regex, FakeHandler handler);
+
+  // The next requests (after authentication) answer with these instead of
+  // their route: a status with the service's error body, a 429 with a
+  // Retry-After of `retry_after_seconds`, or a body cut short.
+  void inject_error(int status, const std::string& code, const std::string& message);
+  void inject_throttle(std::uint64_t retry_after_seconds);
+  void inject_cut_body(std::string partial_body);
+
+  std::vector<RecordedRequest> requests() const;
+  // The result of the signature check of each request, in arrival order.
+  std::vector<DriveSignatureCheck> signature_checks() const;
+
+ private:
+  FakeResponse authenticate_and_route(const RecordedRequest& request, const FakeHandler& handler);
+
+  std::string region_;
+  FakeHttpService http_;
+  mutable std::mutex mutex_;
+  std::map<std::string, std::string> secrets_;
+  std::set<std::string> tokens_;
+  std::vector<FakeResponse> injected_;
+  std::vector<DriveSignatureCheck> checks_;
+  std::uint64_t next_request_id_ = 1;
+};
+
+}  // namespace zib::testkit
