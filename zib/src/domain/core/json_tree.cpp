@@ -85,19 +85,19 @@ class TreeBuilder {
       node.kind = JsonNode::Kind::Negative;
       node.negative = value;
     }
-    return scalar(std::move(node));
+    return number(std::move(node));
   }
   bool number_unsigned(number_unsigned_t value) {
     JsonNode node;
     node.kind = JsonNode::Kind::Unsigned;
     node.unsigned_value = value;
-    return scalar(std::move(node));
+    return number(std::move(node));
   }
   bool number_float(number_float_t /*value*/, const string_t& literal) {
     JsonNode node;
     node.kind = JsonNode::Kind::Float;
     node.text = literal;
-    return scalar(std::move(node));
+    return number(std::move(node));
   }
   bool string(string_t& value) {
     JsonNode node;
@@ -148,6 +148,19 @@ class TreeBuilder {
 
   bool scalar(JsonNode node) {
     node.end = last_taken();
+    node.begin = node.end;
+    place(std::move(node));
+    return true;
+  }
+
+  // The lexer knows a number has ended only when it has read the character
+  // after it, unless the number ends the text.
+  bool number(JsonNode node) {
+    node.end = last_taken();
+    const char last = start_[node.end];
+    const bool part_of_number = (last >= '0' && last <= '9') || last == '.' || last == 'e' ||
+                                last == 'E' || last == '+' || last == '-';
+    if (!part_of_number && node.end > 0) --node.end;
     node.begin = node.end;
     place(std::move(node));
     return true;

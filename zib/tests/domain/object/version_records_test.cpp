@@ -89,7 +89,7 @@ TEST(ListVersionsJson, DecodesAliasesAndRefusesWithPositions) {
       {R"({"Name":"b","MaxKeys":"1000"})", "invalid type: string \"1000\", expected u32 at line 1 column 28"},
       {R"({"Name":"b","Versions":[],"versions":[]})", "duplicate field `Versions` at line 1 column 36"},
       {R"({"Name":"b","Versions":[{"Key":"a","IsLatest":1}]})",
-       "invalid type: integer `1`, expected a boolean at line 1 column 48"},
+       "invalid type: integer `1`, expected a boolean at line 1 column 47"},
       {"[]", "invalid length 0, expected struct ListVersionsResponse with 13 elements at line 1 column 2"},
       {R"({"Name":"b","Versions":[[]]})", "invalid length 0, expected struct ObjectVersion with 8 elements at line 1 column 26"},
       {R"({"Name":"b","DeleteMarkers":[[]]})", "invalid length 0, expected struct DeleteMarker with 4 elements at line 1 column 31"},
