@@ -5,7 +5,6 @@
 
 #include <pugixml.hpp>
 
-#include "platform/json/text_position.hpp"
 #include "platform/text/whitespace.hpp"
 #include "platform/unicode/utf8.hpp"
 #include "zib/src/domain/core/json_document.hpp"
@@ -33,15 +32,36 @@ bool looks_like_xml(std::string_view body) {
   return false;
 }
 
+pugi::xml_node first_element(const pugi::xml_document& document) {
+  pugi::xml_node node = document.first_child();
+  while (node && node.type() != pugi::node_element) node = node.next_sibling();
+  return node;
+}
+
+// Parses the body into `document`. The answer is the first element alone:
+// when the text after that element is malformed, the body is read again
+// without it, up to the tag where the parser stopped.
+pugi::xml_parse_result parse_answer(pugi::xml_document& document, std::string_view body) {
+  const pugi::xml_parse_result parsed =
+      document.load_buffer(body.data(), body.size(), pugi::parse_default, pugi::encoding_utf8);
+  if (parsed || parsed.offset <= 0) return parsed;
+  const std::size_t cut = body.rfind('<', static_cast<std::size_t>(parsed.offset));
+  if (cut == std::string_view::npos || cut == 0) return parsed;
+  pugi::xml_document before;
+  const pugi::xml_parse_result retried =
+      before.load_buffer(body.data(), cut, pugi::parse_default, pugi::encoding_utf8);
+  if (!retried || !first_element(before)) return parsed;
+  document.reset(before);
+  return retried;
+}
+
 // The reader's failure as "xml: ..." (no position).
 std::optional<std::string> read_xml_document(void* record, std::string_view body,
                                              const RecordLayout& layout) {
   pugi::xml_document document;
-  const pugi::xml_parse_result parsed =
-      document.load_buffer(body.data(), body.size(), pugi::parse_default, pugi::encoding_utf8);
+  const pugi::xml_parse_result parsed = parse_answer(document, body);
   if (!parsed) return std::string("xml: ") + parsed.description();
-  pugi::xml_node root = document.first_child();
-  while (root && root.type() != pugi::node_element) root = root.next_sibling();
+  const pugi::xml_node root = first_element(document);
   if (!root) return std::string("xml: no root element");
   if (auto failure = read_xml_record(record, root, layout)) return "xml: " + failure->message;
   return std::nullopt;

@@ -97,6 +97,22 @@ TEST(ListObjectsXml, RefusesBrokenRunsDuplicatesAndBadValues) {
   }
 }
 
+TEST(ListObjectsXml, SkipsThePrologAndWhatFollowsTheAnswer) {
+  const std::vector<std::string> bodies = {
+      "<?xml version=\"1.0\"?><!-- c --><?pi x?><!DOCTYPE R [<!ELEMENT R ANY>]>"
+      "<R><!-- c --><Name>b</Name><?pi y?></R>",
+      "<R><Name>b</Name></R><Second><Name>x</Name></Second>",
+      "<R><Name>b</Name></R>\ntrailing text",
+      "<R><Name>b</Name></R></Unopened>",
+      "<R><Name>b</Name></R><",
+      "<R><Name>b</Name></R><Half",
+  };
+  for (const std::string& body : bodies) EXPECT_EQ(decode(body), kEmptyPage) << body;
+  // A malformed answer element itself fails.
+  for (const char* body : {"<R><Name>b<!-- split -->", "<R><Name>b</Name>", "<R><Name>b</Nam></R>"})
+    EXPECT_EQ(decode(body).rfind("error: Failed to parse ListObjectsV2 response: xml: ", 0), 0u) << body;
+}
+
 TEST(ListObjectsXml, AnErrorPageLacksTheName) {
   const std::string body = "<Error><Code>NoSuchBucket</Code></Error>";
   EXPECT_EQ(decode(body), failure(kOperation, "xml: missing field `Name`", body));
