@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/env/environment.hpp"
+
 namespace zib::jovzib::registry {
 namespace {
 
@@ -120,6 +122,10 @@ std::optional<CommandTreeGroup> find_command_group(std::string_view text) {
     if (row.name == text || full_command(row.name) == text) return group_of(row);
   }
   return std::nullopt;
+}
+
+std::string zib_example_prefix() {
+  return platform::env::get("JOV_STORAGE_UNI_ZIB_EXAMPLE_PREFIX").value_or(std::string(kSetWord));
 }
 
 nlohmann::json describe_root_command() {

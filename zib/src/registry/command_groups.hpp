@@ -45,6 +45,11 @@ std::span<const CommandGroupRow> command_group_rows();
 // and "jov-zib storgeclass" are read as the canonical name first).
 std::optional<CommandTreeGroup> find_command_group(std::string_view text);
 
+// The command prefix of the set's examples: JOV_STORAGE_UNI_ZIB_EXAMPLE_PREFIX
+// when it is set (an empty value included), else "jov-zib". Read anew on
+// every call.
+std::string zib_example_prefix();
+
 // The root describe document of the set: the tool itself and one group
 // object per table row.
 nlohmann::json describe_root_command();
