@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/cli/record_fields.hpp"
+#include "zib/src/cli/command_list.hpp"
 #include "zib/src/registry/command_groups.hpp"
 
 namespace zib::jovzib::cli {
@@ -17,15 +18,10 @@ using platform::cli::ParseError;
 
 constexpr std::string_view kSetWord = "jov-zib";
 
-using CommandReader = Expected<ZibCommand, ParseError> (*)(const Matches&);
+using ZibCommandRow = CommandRow<ZibCommand>;
 
-// Builds a command's record and wraps it in that command's alternative.
 template <typename Record, Expected<Record, ParseError> (*Read)(const Matches&)>
-Expected<ZibCommand, ParseError> read_as_command(const Matches& matches) {
-  Expected<Record, ParseError> record = Read(matches);
-  if (!record) return Unexpected(std::move(record.error()));
-  return ZibCommand(std::in_place_type<Record>, std::move(*record));
-}
+constexpr auto read_as_command = cli::read_as_command<ZibCommand, Record, Read>;
 
 void completion_augment(CommandDef& command) {
   zib_completion_args_augment(command, jov_zib_utility_texts());
@@ -37,16 +33,9 @@ void skill_augment(CommandDef& command) {
   zib_skill_command_augment(command, jov_zib_utility_texts());
 }
 
-struct CommandRow {
-  std::string_view name;
-  std::string_view about;
-  void (*augment)(CommandDef&);
-  CommandReader read;
-};
-
 // The high-level commands, then (after the low-level groups) the utility
 // commands, each with the about text that the list sets.
-const auto kHighLevelCommands = std::to_array<CommandRow>({
+const auto kHighLevelCommands = std::to_array<ZibCommandRow>({
     {"cp", "Copy local files, ZIB objects, or prefixes", zib_cp_args_augment,
      read_as_command<CpArgs, zib_cp_args_from_matches>},
     {"mv", "Move files or objects by copy plus source delete", zib_mv_args_augment,
@@ -77,7 +66,7 @@ const auto kHighLevelCommands = std::to_array<CommandRow>({
      read_as_command<RestoreArgs, zib_restore_args_from_matches>},
 });
 
-const auto kUtilityCommands = std::to_array<CommandRow>({
+const auto kUtilityCommands = std::to_array<ZibCommandRow>({
     {"capabilities", "Discover CLI capabilities", zib_capabilities_args_augment,
      read_as_command<CapabilitiesArgs, zib_capabilities_args_from_matches>},
     {"api", "Raw API passthrough", zib_api_args_augment,
@@ -94,25 +83,10 @@ const auto kUtilityCommands = std::to_array<CommandRow>({
      read_as_command<DoctorArgs, zib_doctor_args_from_matches>},
 });
 
-void add_commands(CommandDef& parent, std::span<const CommandRow> rows) {
-  for (const CommandRow& row : rows) {
-    CommandDef command{std::string(row.name)};
-    row.augment(command);
-    // The list's texts win over whatever the option set set.
-    command.about(std::string(row.about));
-    if (row.name == "serve") {
-      command.long_about(serve_long_about(row.about));
-    } else {
-      command.clear_long_about();
-    }
-    parent.subcommand(std::move(command));
-  }
-}
-
-const CommandRow* find_row(std::string_view name) {
-  for (std::span<const CommandRow> rows : {std::span<const CommandRow>(kHighLevelCommands),
-                                            std::span<const CommandRow>(kUtilityCommands)}) {
-    for (const CommandRow& row : rows) {
+const ZibCommandRow* find_row(std::string_view name) {
+  for (std::span<const ZibCommandRow> rows : {std::span<const ZibCommandRow>(kHighLevelCommands),
+                                            std::span<const ZibCommandRow>(kUtilityCommands)}) {
+    for (const ZibCommandRow& row : rows) {
       if (row.name == name) return &row;
     }
   }
@@ -133,19 +107,10 @@ std::string utility_action_path(const ZibCommand& command) {
 
 }  // namespace
 
-std::string serve_long_about(std::string_view about) {
-  return std::string(about) +
-         "\n\nSSE is same-host only. After binding, it prints a fresh Bearer token once to "
-         "stderr. Every HTTP request must send it in the Authorization header. The Host header "
-         "must be exact loopback plus the configured port. Native clients may omit the Origin "
-         "header; when present, the Origin header must be the matching HTTP loopback origin and "
-         "port.";
-}
-
 void augment_zib_commands(CommandDef& command) {
-  add_commands(command, kHighLevelCommands);
+  add_listed_commands<ZibCommand>(command, kHighLevelCommands);
   augment_low_level_groups(command);
-  add_commands(command, kUtilityCommands);
+  add_listed_commands<ZibCommand>(command, kUtilityCommands);
 }
 
 bool is_zib_command_name(std::string_view name) {
@@ -159,7 +124,7 @@ Expected<ZibCommand, ParseError> zib_command_from_matches(const Matches& matches
   std::optional<std::string> name = matches.subcommand_name();
   const Matches* sub = matches.subcommand_matches();
   if (!name || sub == nullptr) return Unexpected(platform::cli::missing_subcommand_error());
-  if (const CommandRow* row = find_row(*name)) return row->read(*sub);
+  if (const ZibCommandRow* row = find_row(*name)) return row->read(*sub);
   if (is_low_level_group_name(*name)) {
     auto group = low_level_command_from_matches(*name, *sub);
     if (!group) return Unexpected(std::move(group.error()));

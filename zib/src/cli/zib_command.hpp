@@ -29,9 +29,6 @@ using ZibCommand =
                  CapabilitiesArgs, ApiArgs, ConfigCommand, CompletionArgs, ServeArgs,
                  SkillCommand, DoctorArgs>;
 
-// The long help of `serve`: the about text and the SSE security paragraph.
-std::string serve_long_about(std::string_view about);
-
 // Adds the set's commands to its command definition, in order.
 void augment_zib_commands(platform::cli::CommandDef& command);
 

@@ -6,7 +6,7 @@
 
 #include "platform/cli/record_fields.hpp"
 #include "platform/env/environment.hpp"
-#include "zib/src/cli/zib_command.hpp"
+#include "zib/src/cli/command_list.hpp"
 
 namespace zib::zibcli::cli {
 namespace {
@@ -63,14 +63,10 @@ constexpr std::string_view kSkillExamples =
     "  Use --language zh to generate Chinese Markdown skill docs.\n"
     "  Use --dry-run to preview target paths and conflicts without creating files.";
 
-using CommandReader = Expected<ZibCliCommand, ParseError> (*)(const Matches&);
+using ZibCliCommandRow = jovzib::cli::CommandRow<ZibCliCommand>;
 
 template <typename Record, Expected<Record, ParseError> (*Read)(const Matches&)>
-Expected<ZibCliCommand, ParseError> read_as_command(const Matches& matches) {
-  Expected<Record, ParseError> record = Read(matches);
-  if (!record) return Unexpected(std::move(record.error()));
-  return ZibCliCommand(std::in_place_type<Record>, std::move(*record));
-}
+constexpr auto read_as_command = jovzib::cli::read_as_command<ZibCliCommand, Record, Read>;
 
 void completion_augment(CommandDef& command) {
   zib_completion_args_augment(command, zib_cli_utility_texts());
@@ -82,14 +78,7 @@ void skill_augment(CommandDef& command) {
   zib_skill_command_augment(command, zib_cli_utility_texts());
 }
 
-struct CommandRow {
-  std::string_view name;
-  std::string_view about;
-  void (*augment)(CommandDef&);
-  CommandReader read;
-};
-
-const auto kCommands = std::to_array<CommandRow>({
+const auto kCommands = std::to_array<ZibCliCommandRow>({
     {"cp", "Copy local files, ZIB objects, or prefixes", zib_cp_args_augment,
      read_as_command<CpArgs, zib_cp_args_from_matches>},
     {"mv", "Move files or objects by copy plus source delete", zib_mv_args_augment,
@@ -144,24 +133,14 @@ const UtilityTexts& zib_cli_utility_texts() {
 }
 
 void augment_zib_cli_subcommands(CommandDef& command) {
-  for (const CommandRow& row : kCommands) {
-    CommandDef sub{std::string(row.name)};
-    row.augment(sub);
-    sub.about(std::string(row.about));
-    if (row.name == "serve") {
-      sub.long_about(serve_long_about(row.about));
-    } else {
-      sub.clear_long_about();
-    }
-    command.subcommand(std::move(sub));
-  }
+  jovzib::cli::add_listed_commands<ZibCliCommand>(command, kCommands);
 }
 
 Expected<ZibCliCommand, ParseError> zib_cli_command_from_matches(const Matches& matches) {
   std::optional<std::string> name = matches.subcommand_name();
   const Matches* sub = matches.subcommand_matches();
   if (!name || sub == nullptr) return Unexpected(platform::cli::missing_subcommand_error());
-  for (const CommandRow& row : kCommands) {
+  for (const ZibCliCommandRow& row : kCommands) {
     if (row.name == *name) return row.read(*sub);
   }
   return Unexpected(platform::cli::unrecognized_subcommand_error(*name));
