@@ -8,15 +8,6 @@ namespace {
 
 bool is_help_flag(std::string_view element) { return element == "-h" || element == "--help"; }
 
-void replace_all(std::string& text, std::string_view from, std::string_view to) {
-  if (from.empty()) return;
-  std::size_t at = 0;
-  while ((at = text.find(from, at)) != std::string::npos) {
-    text.replace(at, from.size(), to);
-    at += to.size();
-  }
-}
-
 bool contains(std::string_view text, std::string_view part) {
   return text.find(part) != std::string_view::npos;
 }
@@ -73,6 +64,30 @@ std::string append_language_section(std::string text) {
 }
 
 }  // namespace
+
+void replace_all(std::string& text, std::string_view from, std::string_view to) {
+  if (from.empty()) return;
+  std::size_t at = 0;
+  while ((at = text.find(from, at)) != std::string::npos) {
+    text.replace(at, from.size(), to);
+    at += to.size();
+  }
+}
+
+std::string root_page_for_prefix(std::string page, std::string_view program,
+                                 std::string_view set, const std::string& prefix) {
+  if (prefix == program) return page;
+  const std::string program_text(program);
+  const std::string usage_tail = " <command> [options]";
+  replace_all(page,
+              "  " + program_text + usage_tail + "\n  jov-storage-uni-cli " + std::string(set) +
+                  usage_tail,
+              "  __PRIMARY_PREFIX__" + usage_tail + "\n  __SECONDARY_PREFIX__" + usage_tail);
+  replace_all(page, program_text + " ", prefix + " ");
+  replace_all(page, "__PRIMARY_PREFIX__", prefix);
+  replace_all(page, "__SECONDARY_PREFIX__", program_text);
+  return page;
+}
 
 ArgList rewrite_help_word(const ArgList& list) {
   for (std::size_t at : {std::size_t{1}, std::size_t{2}}) {

@@ -31,6 +31,17 @@ bool has_help_flag(const ArgList& list);
 // goes together with its continuation lines and the blank lines after it.
 std::string drop_help_entries(std::string_view text, const std::vector<std::string_view>& words);
 
+// Replaces every occurrence of `from` in `text`.
+void replace_all(std::string& text, std::string_view from, std::string_view to);
+
+// A set's fixed root page, written for its program name `program` (e.g.
+// "zib-cli") and its umbrella form "jov-storage-uni-cli {set}", shown for
+// another example `prefix`: the prefix leads the usage lines with the
+// program name second, and every "{program} " becomes "{prefix} ". The page
+// comes back unchanged when the prefix is the program name.
+std::string root_page_for_prefix(std::string page, std::string_view program,
+                                 std::string_view set, const std::string& prefix);
+
 // The parser's help text for the list, rewritten for the set the list is
 // about: its example prefix, the options it does not take left out, and a
 // help-language section appended when the text has none.

@@ -10,7 +10,8 @@
 #include "lib/zh_help/zh_dictionary.hpp"
 #include "lib/zh_help/zh_fixed_replacements.hpp"
 #include "lib/zh_pages.hpp"
-#include "platform/cli/help.hpp"
+#include "lib/zib_cli_root_help.hpp"
+#include "lib/zib_root_help.hpp"
 
 namespace zib::uni {
 namespace {
@@ -33,6 +34,19 @@ std::string translated_help(const ArgList& list, const std::string& parser_help)
   text = build_localized_help(text);
   text = apply_zh_fixed_replacements(text);
   return add_description_heading(text);
+}
+
+std::string zh_root_page(CommandSetKind set) {
+  switch (set) {
+    case CommandSetKind::Compatibility:
+      return zib_cli_zh_root_page();
+    case CommandSetKind::ObjectStorage:
+      return jov_zib_zh_root_page();
+    case CommandSetKind::Drive:
+    case CommandSetKind::Umbrella:
+      break;
+  }
+  return kelmor_zh_root_page();
 }
 
 HelpRoute answer_english(const ArgList& list, RunIo io) {
@@ -66,17 +80,18 @@ HelpRoute answer_chinese_for_set(const ArgList& stripped, RunIo io) {
 
 }  // namespace
 
-void print_root_help(CommandSetKind set, const ArgList& list, RunIo io) {
-  if (set == CommandSetKind::Drive) {
-    io.out << kelmor_root_help_page();
-  } else {
-    // The root pages of these two sets come with their command trees; until
-    // then their root help is the parser's help of the set's command.
-    auto style = list.back() == "-h" ? platform::cli::HelpStyle::Short
-                                     : platform::cli::HelpStyle::Long;
-    std::string text =
-        platform::cli::render_help(build_umbrella_command(), {std::string(set_word(set))}, style);
-    io.out << rewrite_help_for_binary(list, std::move(text));
+void print_root_help(CommandSetKind set, RunIo io) {
+  switch (set) {
+    case CommandSetKind::Compatibility:
+      io.out << render_zib_cli_root_help();
+      break;
+    case CommandSetKind::ObjectStorage:
+      io.out << zib_root_help_page();
+      break;
+    case CommandSetKind::Drive:
+    case CommandSetKind::Umbrella:
+      io.out << kelmor_root_help_page();
+      break;
   }
   io.out.flush();
 }
@@ -84,7 +99,7 @@ void print_root_help(CommandSetKind set, const ArgList& list, RunIo io) {
 std::optional<int> answer_root_help(const ArgList& list, RunIo io) {
   for (CommandSetKind set : kSetsInScanOrder) {
     if (is_root_help_request(list, set)) {
-      print_root_help(set, list, io);
+      print_root_help(set, io);
       return 0;
     }
   }
@@ -106,8 +121,9 @@ HelpRoute route_help_request(const ArgList& list, RunIo io) {
 
 HelpRoute render_bilingual_help(const ArgList& list, RunIo io) {
   ArgList stripped = strip_help_language(list);
-  if (is_root_help_request(stripped, CommandSetKind::Drive)) {
-    io.out << kelmor_zh_root_page();
+  for (CommandSetKind set : kSetsInScanOrder) {
+    if (!is_root_help_request(stripped, set)) continue;
+    io.out << zh_root_page(set);
     io.out.flush();
     return HelpAnswered{0};
   }

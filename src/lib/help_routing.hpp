@@ -39,9 +39,9 @@ HelpRoute route_help_request(const ArgList& list, RunIo io);
 // The Chinese answer to a help request.
 HelpRoute render_bilingual_help(const ArgList& list, RunIo io);
 
-// Prints the root page of `set` on `out`: the drive set's own page; for
-// the other two sets the parser's help of the set's command, rewritten.
-void print_root_help(CommandSetKind set, const ArgList& list, RunIo io);
+// Prints the English root page of `set` on `out`: each set has a page of
+// its own, written for its example prefix.
+void print_root_help(CommandSetKind set, RunIo io);
 
 // The root page of the first set whose root help `list` asks for; nullopt
 // when it asks for none. Prints the page and gives exit code 0.

@@ -1,6 +1,9 @@
 #include "lib/kelmor_root_help.hpp"
 
+#include <utility>
+
 #include "lib/command_set.hpp"
+#include "lib/help_rewrite.hpp"
 
 namespace zib::uni {
 namespace {
@@ -105,30 +108,13 @@ Run 'jov-kelmor-cli capabilities --view groups' for machine-readable command lis
 Run 'jov-kelmor-cli doctor' for environment diagnostics.
 )PAGE";
 
-void replace_all(std::string& text, std::string_view from, std::string_view to) {
-  std::size_t at = 0;
-  while ((at = text.find(from, at)) != std::string::npos) {
-    text.replace(at, from.size(), to);
-    at += to.size();
-  }
-}
-
 }  // namespace
 
 std::string kelmor_root_help_page() {
   // The raw literal starts after its first line break.
   std::string page(kKelmorRootPage.substr(1));
-  const std::string prefix = example_prefix(CommandSetKind::Drive);
-  if (prefix == "jov-kelmor-cli") return page;
-  replace_all(page,
-              "  jov-kelmor-cli <command> [options]\n"
-              "  jov-storage-uni-cli jov-kelmor <command> [options]",
-              "  __KELMOR_PRIMARY__ <command> [options]\n"
-              "  __KELMOR_SECONDARY__ <command> [options]");
-  replace_all(page, "jov-kelmor-cli ", prefix + " ");
-  replace_all(page, "__KELMOR_PRIMARY__", prefix);
-  replace_all(page, "__KELMOR_SECONDARY__", "jov-kelmor-cli");
-  return page;
+  return root_page_for_prefix(std::move(page), "jov-kelmor-cli", kDriveWord,
+                              example_prefix(CommandSetKind::Drive));
 }
 
 }  // namespace zib::uni

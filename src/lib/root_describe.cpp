@@ -18,6 +18,7 @@
 #include "platform/env/environment.hpp"
 #include "zib/src/handler/common/output.hpp"
 #include "zib/src/handler/meta/localize.hpp"
+#include "zib/src/registry/command_groups.hpp"
 #include "zib/src/registry/command_lookup.hpp"
 
 namespace zib::uni {
@@ -86,10 +87,48 @@ std::optional<json> zib_cli_document(const std::string& label) {
   return std::nullopt;
 }
 
+// The display name of a row's layer, in lower case.
+std::string_view group_layer_text(jovzib::registry::CommandLayer layer) {
+  switch (layer) {
+    case jovzib::registry::CommandLayer::HighLevel:
+      return "highlevel";
+    case jovzib::registry::CommandLayer::LowLevel:
+      return "lowlevel";
+    case jovzib::registry::CommandLayer::Meta:
+      return "meta";
+  }
+  return "meta";
+}
+
+json jov_zib_group_document(const jovzib::registry::CommandTreeGroup& group) {
+  return {{"command", group.command},
+          {"kind", "group"},
+          {"layer", group_layer_text(group.layer)},
+          {"category", group.category},
+          {"description", group.description},
+          {"supports_help", group.supports_help},
+          {"supports_describe", group.supports_describe},
+          {"implemented", group.implemented}};
+}
+
+// The second word of a label ("bucket" of "jov-zib bucket head").
+std::string_view second_word(std::string_view label) {
+  std::size_t first = label.find(' ');
+  if (first == std::string_view::npos) return {};
+  std::string_view rest = label.substr(first + 1);
+  return rest.substr(0, rest.find(' '));
+}
+
 std::optional<json> jov_zib_document(const std::string& label) {
   if (label == kObjectStorageWord) return jov_zib_root_document();
-  // Commands and groups are described from the command registry, which
-  // knows none yet.
+  if (is_root_or_group_label(label)) return std::nullopt;
+  // Commands are described from their capability rows, which the registry
+  // does not hold yet; a command of a known group gets the group document.
+  std::string_view word = second_word(label);
+  if (word.empty()) return std::nullopt;
+  if (auto group = jovzib::registry::find_command_group(word)) {
+    return jov_zib_group_document(*group);
+  }
   return std::nullopt;
 }
 
@@ -153,8 +192,8 @@ std::optional<HelpLanguage> kept_language(const Cli& cli, HelpLanguage language)
     }
     return std::nullopt;
   }
-  // The compatibility set keeps it for its `api` command, which is not built
-  // yet.
+  const auto& zib_cli = std::get<ZibCliSetCommand>(cli.command);
+  if (std::holds_alternative<jovzib::cli::ApiArgs>(zib_cli.command)) return language;
   return std::nullopt;
 }
 
@@ -206,17 +245,7 @@ json zib_cli_root_document() {
           {"listing_semantics", {{"delimiter", "/"}}}};
 }
 
-json jov_zib_root_document() {
-  // The rows of the top-level command table join `groups` once the command
-  // registry holds them.
-  return {{"command", "jov-zib"},
-          {"kind", "tool"},
-          {"layer", "tool"},
-          {"description", "ZIB Object Storage CLI"},
-          {"supports_help", true},
-          {"supports_describe", true},
-          {"groups", json::array()}};
-}
+json jov_zib_root_document() { return jovzib::registry::describe_root_command(); }
 
 std::optional<int> try_root_describe(const ArgList& list, RunIo io) {
   for (CommandSetKind set : kSetsInScanOrder) {

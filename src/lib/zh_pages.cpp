@@ -1,6 +1,7 @@
 #include "lib/zh_pages.hpp"
 
 #include <algorithm>
+#include <vector>
 
 #include "kelmor/src/handler/meta/catalog.hpp"
 #include "lib/command_set.hpp"
@@ -10,7 +11,6 @@ namespace zib::uni {
 namespace {
 
 constexpr std::size_t kKelmorGroupWidth = 22;
-constexpr std::size_t kUmbrellaSetWidth = 23;
 
 std::string padded(std::string_view text, std::size_t width) {
   std::string out(text);
@@ -26,14 +26,26 @@ std::string_view without_prefix(std::string_view text, std::string_view prefix) 
 // groups, the last entry (auth) left out.
 void append_kelmor_group(std::string& page, std::string_view title,
                          std::initializer_list<std::string_view> groups) {
-  page += title;
-  page += ":\n";
+  std::vector<GroupEntry> entries;
   auto catalog = kelmor::handler::kelmor_command_catalog();
   for (std::size_t i = 0; i + 1 < catalog.size(); ++i) {
     const auto& entry = catalog[i];
     if (std::find(groups.begin(), groups.end(), entry.group) == groups.end()) continue;
+    entries.push_back({std::string(without_prefix(entry.command, "jov-kelmor ")),
+                       std::string(entry.description)});
+  }
+  append_group_block(page, title, entries, kKelmorGroupWidth);
+}
+
+}  // namespace
+
+void append_group_block(std::string& page, std::string_view title,
+                           std::span<const GroupEntry> entries, std::size_t width) {
+  page += title;
+  page += ":\n";
+  for (const GroupEntry& entry : entries) {
     page += "  ";
-    page += padded(without_prefix(entry.command, "jov-kelmor "), kKelmorGroupWidth);
+    page += padded(entry.name, width);
     page += ' ';
     page += entry.description;
     page += '\n';
@@ -41,12 +53,10 @@ void append_kelmor_group(std::string& page, std::string_view title,
   page += '\n';
 }
 
-void append_language_block(std::string& page) {
+void append_zh_language_block(std::string& page) {
   page += "语言:\n";
   page += "  --language <en|zh>      帮助输出语言，例如 --help --language zh\n\n";
 }
-
-}  // namespace
 
 void append_zh_global_options_help(std::string& page) {
   page +=
@@ -80,7 +90,7 @@ std::string kelmor_zh_root_page() {
   page += "  " + prefix + " --profile default --auth-mode unified ls\n";
   page += "  " + prefix + " config set auth_mode unified\n";
   page += "  使用同名外部 profile；登录/登出由 `jov login` / `jov logout` 管理\n\n";
-  append_language_block(page);
+  append_zh_language_block(page);
   page += "示例:\n";
   page += "  " + prefix + " crt kelmor://inst-1/space-1\n";
   page += "  " + prefix + " ls kelmor://inst-1/space-1/docs/\n";
@@ -96,11 +106,12 @@ std::string render_umbrella_help_zh() {
   page += "  jov-storage-uni-cli jov-zib <命令> [选项]\n";
   page += "  jov-storage-uni-cli jov-kelmor <命令> [选项]\n\n";
   page += "工具:\n";
-  page += "  " + padded("zib", kUmbrellaSetWidth) + "Morvane ZIB 高阶对象存储命令\n";
-  page += "  " + padded("jov-zib", kUmbrellaSetWidth) + "Horvanteel ZIB 高阶、低阶与工具命令\n";
-  page += "  " + padded("jov-kelmor", kUmbrellaSetWidth) + "Kelmor 文件管理与工具命令\n\n";
+  // The widths are the page's own: the first line is one column narrower.
+  page += "  zib                    Morvane ZIB 高阶对象存储命令\n";
+  page += "  jov-zib                 Horvanteel ZIB 高阶、低阶与工具命令\n";
+  page += "  jov-kelmor              Kelmor 文件管理与工具命令\n\n";
   append_zh_global_options_help(page);
-  append_language_block(page);
+  append_zh_language_block(page);
   return build_localized_help(page);
 }
 

@@ -4,10 +4,26 @@
 // the umbrella page, their common-options block, and the description
 // heading put in front of a translated parser help text.
 
+#include <span>
 #include <string>
 #include <string_view>
 
 namespace zib::uni {
+
+// One entry line of a root page's group block (English and Chinese pages
+// alike).
+struct GroupEntry {
+  std::string name;
+  std::string description;
+};
+
+// "{title}:\n", one line per entry (two blanks, the name padded to
+// `width`, one blank, the description), then an empty line.
+void append_group_block(std::string& page, std::string_view title,
+                           std::span<const GroupEntry> entries, std::size_t width);
+
+// The language block: "语言:" and the --language line, then an empty line.
+void append_zh_language_block(std::string& page);
 
 // Appends the ten-line common-options block ("常用选项:" …).
 void append_zh_global_options_help(std::string& page);

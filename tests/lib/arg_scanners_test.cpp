@@ -69,8 +69,11 @@ TEST(DescribeCommandPath, LabelsPerSet) {
       {umbrella({"ls"}), CommandSetKind::Drive, "jov-kelmor"},
       {umbrella({"zib"}), CommandSetKind::Compatibility, "zib"},
       {umbrella({"zib", "ls", "zib://b"}), CommandSetKind::Compatibility, "zib ls zib://b"},
+      {umbrella({"jov-zib", "nosuch", "head", "-x"}), CommandSetKind::ObjectStorage,
+       "jov-zib nosuch head"},
+      // The longest run of words that the registry knows: the group row.
       {umbrella({"jov-zib", "bucket", "head", "-x"}), CommandSetKind::ObjectStorage,
-       "jov-zib bucket head"},
+       "jov-zib bucket"},
   };
   for (const Case& c : cases) EXPECT_EQ(describe_command_path(c.list, c.set), c.label);
 }

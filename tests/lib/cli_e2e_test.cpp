@@ -99,11 +99,9 @@ TEST(Help, FirstLinesOfParserPagesAndTheirRewrite) {
       {Executable::JovKelmorCli, {"cp", "--help"}, "Copy local files, Kelmor files, or folders"},
       {Executable::JovKelmorCli, {"help", "cp"}, "Copy local files, Kelmor files, or folders"},
       {Executable::JovKelmorCli, {"-h", "cp"}, "Copy local files, Kelmor files, or folders"},
-      {Executable::ZibCli, {}, "Morvane ZIB commands (high-level + utilities)"},
-      {Executable::ZibCli, {"--help"}, "Morvane ZIB commands (high-level + utilities)"},
-      {Executable::JovZibCli,
-       {"-h"},
-       "ZIB Object Storage commands (high-level + low-level + utilities)"},
+      {Executable::ZibCli, {"ls", "--help"}, "List object prefixes or objects within a bucket"},
+      {Executable::ZibCli, {"help", "presign"}, "Generate a presigned URL"},
+      {Executable::JovZibCli, {"-h", "ls"}, "List buckets or objects"},
   };
   for (const Case& c : cases) {
     CliRun result = run(c.which, c.args);
@@ -119,10 +117,10 @@ TEST(Help, FirstLinesOfParserPagesAndTheirRewrite) {
         "Cluster used with PSM", "Account ID for control-plane"}) {
     EXPECT_EQ(cp.stdout_data.find(dropped), std::string::npos) << dropped;
   }
-  CliRun zib = run(Executable::ZibCli, {"--help"});
+  CliRun zib = run(Executable::ZibCli, {"ls", "--help"});
   EXPECT_EQ(zib.stdout_data.find("--control-endpoint"), std::string::npos);
   EXPECT_NE(zib.stdout_data.find("--psm"), std::string::npos);
-  CliRun jov_zib = run(Executable::JovZibCli, {"--help"});
+  CliRun jov_zib = run(Executable::JovZibCli, {"ls", "--help"});
   EXPECT_EQ(jov_zib.stdout_data.find("--psm"), std::string::npos);
   EXPECT_NE(jov_zib.stdout_data.find("--auth-mode <MODE>"), std::string::npos);
 }
@@ -231,9 +229,14 @@ TEST(RootDescribe, ObjectStorageAndCompatibilityRoots) {
   CliRun jov_zib = run(Executable::JovZibCli, {"--describe"});
   EXPECT_EQ(jov_zib.exit_code, 0) << jov_zib.stderr_data;
   json data = parse_json(jov_zib.stdout_data)["data"];
+  ASSERT_EQ(data["groups"].size(), 63u);
+  EXPECT_EQ(data["groups"][22], json::parse(R"({"name":"storageclass",
+      "command":"jov-zib storageclass","layer":"low_level","category":"bucket_config",
+      "description":"Bucket default storage class","supports_help":true,
+      "supports_describe":true,"implemented":true})"));
+  data.erase("groups");
   EXPECT_EQ(data, json::parse(R"({"command":"jov-zib","kind":"tool","layer":"tool",
-      "description":"ZIB Object Storage CLI","supports_help":true,"supports_describe":true,
-      "groups":[]})"));
+      "description":"ZIB Object Storage CLI","supports_help":true,"supports_describe":true})"));
 
   CliRun zib = run(Executable::ZibCli, {"--describe", "-o", "yaml"});
   EXPECT_EQ(zib.exit_code, 0) << zib.stderr_data;
@@ -299,7 +302,7 @@ TEST(SetChoice, AFileCalledZibKeepsTheDriveProfileAndOutput) {
   EXPECT_EQ(bad_output.exit_code, 6);
   EXPECT_NE(bad_output.stderr_data.find("bogus"), std::string::npos) << bad_output.stderr_data;
   // The compatibility set does read the QAVR_ variables.
-  CliRun zib = run(Executable::ZibCli, {"--help"}, {{"ZIB_PROFILE", "work"}});
+  CliRun zib = run(Executable::ZibCli, {"ls", "--help"}, {{"ZIB_PROFILE", "work"}});
   EXPECT_NE(zib.stdout_data.find("[env: QAVR_ZIB_PROFILE=]"), std::string::npos);
 }
 
@@ -307,6 +310,102 @@ TEST(GlobalOptions, EnvironmentFallbackAppliesInTheDriveSet) {
   CliRun result = run(Executable::JovKelmorCli, {"ls"}, {{"NO_COLOR", "maybe"}});
   EXPECT_EQ(result.exit_code, 6);
   EXPECT_NE(result.stderr_data.find("value was not a boolean"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zib::uni
+
+namespace zib::uni {
+namespace {
+
+TEST(ObjectStorageHelp, RootPagesExactly) {
+  const std::string jov_zib_page = read_data("jov_zib_root_page.txt");
+  const std::string zib_page = read_data("zib_cli_root_page.txt");
+  ASSERT_FALSE(jov_zib_page.empty());
+  ASSERT_FALSE(zib_page.empty());
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{}, {"help"}, {"-h"}, {"--help"}, {"--help", "--language=en"}}) {
+    const std::string shown = args.empty() ? "(none)" : args.front();
+    CliRun jov_zib = run(Executable::JovZibCli, args);
+    EXPECT_EQ(jov_zib.exit_code, 0);
+    EXPECT_EQ(jov_zib.stdout_data, jov_zib_page) << shown;
+    CliRun zib = run(Executable::ZibCli, args);
+    EXPECT_EQ(zib.exit_code, 0);
+    EXPECT_EQ(zib.stdout_data, zib_page) << shown;
+  }
+}
+
+TEST(ObjectStorageHelp, ChineseRootPages) {
+  CliRun jov_zib = run(Executable::JovZibCli, {"--help", "--language", "zh"});
+  EXPECT_EQ(jov_zib.exit_code, 0);
+  EXPECT_TRUE(jov_zib.stdout_data.starts_with(
+      "ZIB 对象存储 CLI - 面向 Agent\n\n用法:\n  jov-zib-cli <命令> [选项]\n"
+      "  jov-storage-uni-cli jov-zib <命令> [选项]\n\n高阶命令:\n"))
+      << jov_zib.stdout_data;
+  EXPECT_NE(jov_zib.stdout_data.find("\n低阶 API - Bucket 配置:\n"), std::string::npos);
+  EXPECT_TRUE(jov_zib.stdout_data.ends_with("查看命令详情：jov-zib-cli <命令> --help --language zh\n"));
+  CliRun zib = run(Executable::ZibCli, {"-h", "--language=cn"});
+  EXPECT_EQ(zib.exit_code, 0);
+  EXPECT_TRUE(zib.stdout_data.starts_with("ZIB CLI - 面向 Agent\n\n用法:\n  zib-cli <命令> [选项]\n"))
+      << zib.stdout_data;
+  EXPECT_NE(zib.stdout_data.find("Morvane ZIB PSM 选项:\n"), std::string::npos);
+  EXPECT_EQ(zib.stdout_data.find("\n  doctor "), std::string::npos);
+}
+
+TEST(ObjectStorageErrors, ParseErrorsAreValidationEnvelopes) {
+  struct Case {
+    Executable which;
+    std::vector<std::string> args;
+    std::string command;
+    std::string message;
+  };
+  const Case cases[] = {
+      {Executable::JovZibCli, {"cp", "a"}, "jov-zib cp a",
+       "the following required arguments were not provided:\n  <DESTINATION>"},
+      {Executable::JovZibCli, {"rm", "zib://b/k", "--bucket", "b"}, "jov-zib rm zib://b/k",
+       "the argument '<PATH>' cannot be used with '--bucket <BUCKET>'"},
+      {Executable::JovZibCli, {"mb", "new-bucket"}, "jov-zib mb new-bucket",
+       "invalid bucket URI 'new-bucket': expected zib://bucket"},
+      {Executable::ZibCli, {"ls", "--auth-mode", "unified"}, "zib ls",
+       "unexpected argument '--auth-mode' found"},
+      {Executable::ZibCli, {"skill", "--language", "zh"}, "zib skill",
+       "unexpected argument '--language' found"},
+  };
+  for (const Case& c : cases) {
+    CliRun result = run(c.which, c.args);
+    EXPECT_EQ(result.exit_code, 6) << c.message;
+    EXPECT_EQ(result.stdout_data, "");
+    json envelope = parse_json(result.stderr_data);
+    EXPECT_EQ(envelope["error"]["code"], "ValidationError");
+    EXPECT_NE(envelope["error"]["message"].get<std::string>().find(c.message), std::string::npos)
+        << result.stderr_data;
+  }
+}
+
+TEST(ObjectStorageErrors, ParsedCommandsWaitForTheirDispatchers) {
+  const std::pair<std::vector<std::string>, std::string> jov_zib[] = {
+      {{"ls", "zib://b/", "--max-keys", "5"}, "jov-zib ls is not available in this build"},
+      {{"config", "set", "region", "cn-beijing"},
+       "jov-zib config set is not available in this build"},
+      {{"skill", "ls"}, "jov-zib skill list is not available in this build"},
+  };
+  for (const auto& [args, message] : jov_zib) {
+    CliRun result = run(Executable::JovZibCli, args);
+    EXPECT_EQ(result.exit_code, 1) << message;
+    EXPECT_NE(result.stderr_data.find(message), std::string::npos) << result.stderr_data;
+  }
+  CliRun api = run(Executable::ZibCli, {"api", "Object", "list"});
+  EXPECT_EQ(api.exit_code, 1);
+  EXPECT_EQ(parse_json(api.stderr_data)["command"], "zib api Object list");
+}
+
+TEST(ObjectStorageDescribe, ALabelOfTheTopLevelTableGetsNoDocument) {
+  // "jov-zib restore" names a row of the top-level table: the root describe
+  // leaves it alone, so the line that does not parse ends as a parse error.
+  CliRun result = run(Executable::JovZibCli, {"restore", "--describe", "--days", "x"});
+  EXPECT_EQ(result.exit_code, 6);
+  EXPECT_EQ(result.stdout_data, "");
+  EXPECT_EQ(parse_json(result.stderr_data)["error"]["code"], "ValidationError");
 }
 
 }  // namespace

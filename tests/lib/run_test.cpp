@@ -73,7 +73,7 @@ TEST_F(RunTest, CompatibilitySetSwapsProfileAndOutputForTheRunOnly) {
   EnvGuard profile = EnvGuard::set("ZIB_PROFILE", "work");
   EnvGuard output = EnvGuard::set("ZIB_OUTPUT", "yaml");
   EnvGuard qavr_profile = EnvGuard::set("QAVR_ZIB_PROFILE", "qp");
-  Result result = run({"zib-cli", "--help"});
+  Result result = run({"zib-cli", "ls", "--help"});
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_NE(result.out.find("[env: ZIB_PROFILE=qp]"), std::string::npos) << result.out;
   EXPECT_NE(result.out.find("[env: QAVR_ZIB_OUTPUT=]"), std::string::npos);

@@ -22,14 +22,6 @@ namespace zib::kelmor::cli {
 // tier words of the creation request.
 enum class ServiceType { Saas, Paas, Quillet };
 
-template <>
-struct ClosedValues<ServiceType> {
-  static constexpr std::array<ClosedValue<ServiceType>, 3> entries{{
-      {ServiceType::Saas, "saas", "Software-as-a-service Instance"},
-      {ServiceType::Paas, "paas", "Platform-as-a-service Instance"},
-      {ServiceType::Quillet, "quillet", "Quillet service Instance"},
-  }};
-};
 
 // The command-line word and help text of one tier.
 platform::cli::PossibleValue service_type_possible_value(ServiceType type);
@@ -64,3 +56,16 @@ platform::Expected<CreateArgs, platform::cli::ParseError> crt_args_from_matches(
     const platform::cli::Matches& matches);
 
 }  // namespace zib::kelmor::cli
+
+namespace zib::platform::cli {
+
+template <>
+struct ClosedValues<kelmor::cli::ServiceType> {
+  static constexpr std::array<ClosedValue<kelmor::cli::ServiceType>, 3> entries{{
+      {kelmor::cli::ServiceType::Saas, "saas", "Software-as-a-service Instance"},
+      {kelmor::cli::ServiceType::Paas, "paas", "Platform-as-a-service Instance"},
+      {kelmor::cli::ServiceType::Quillet, "quillet", "Quillet service Instance"},
+  }};
+};
+
+}  // namespace zib::platform::cli

@@ -17,13 +17,6 @@ namespace zib::kelmor::cli {
 
 enum class SkillLanguage { En, Zh };
 
-template <>
-struct ClosedValues<SkillLanguage> {
-  static constexpr std::array<ClosedValue<SkillLanguage>, 2> entries{{
-      {SkillLanguage::En, "en", ""},
-      {SkillLanguage::Zh, "zh", ""},
-  }};
-};
 
 struct SkillList {
   SkillLanguage language = SkillLanguage::En;
@@ -83,3 +76,15 @@ platform::Expected<ConfigCommand, platform::cli::ParseError> config_command_from
     const platform::cli::Matches& matches);
 
 }  // namespace zib::kelmor::cli
+
+namespace zib::platform::cli {
+
+template <>
+struct ClosedValues<kelmor::cli::SkillLanguage> {
+  static constexpr std::array<ClosedValue<kelmor::cli::SkillLanguage>, 2> entries{{
+      {kelmor::cli::SkillLanguage::En, "en", ""},
+      {kelmor::cli::SkillLanguage::Zh, "zh", ""},
+  }};
+};
+
+}  // namespace zib::platform::cli

@@ -1,6 +1,5 @@
 #include "kelmor/src/cli/target_options.hpp"
 
-#include <charconv>
 #include <utility>
 #include <vector>
 
@@ -28,34 +27,7 @@ ArgDef switch_arg(std::string id, std::string help, std::string opposite) {
   return arg;
 }
 
-// Decimal digits with an optional '-' that a stock integer parser has
-// already checked and normalised, so they convert without failure.
-template <typename Int>
-Int parsed_integer(const std::string& digits) {
-  Int value{};
-  std::from_chars(digits.data(), digits.data() + digits.size(), value);
-  return value;
-}
-
 }  // namespace
-
-ArgDef text_arg(std::string id, std::string help) {
-  ArgDef arg = ArgDef::option(std::move(id));
-  arg.help(std::move(help));
-  return arg;
-}
-
-ArgDef flag_arg(std::string id, std::string help) {
-  ArgDef arg = ArgDef::flag(std::move(id));
-  arg.help(std::move(help));
-  return arg;
-}
-
-ArgDef count_arg(std::string id, std::string help, std::uint64_t max) {
-  ArgDef arg = text_arg(std::move(id), std::move(help));
-  arg.value_parser(platform::cli::unsigned_integer_parser(0, max));
-  return arg;
-}
 
 ArgDef target_path_arg(std::string help, TargetDepth depth) {
   ArgDef arg = ArgDef::positional("path");
@@ -101,12 +73,6 @@ void add_progress_args(CommandDef& command) {
       .arg(switch_arg("no_progress", "Disable execution progress output", "progress"));
 }
 
-void add_record_group(CommandDef& command, std::string record_name) {
-  std::vector<std::string> members;
-  for (const ArgDef& arg : command.args()) members.push_back(arg.id());
-  command.group(platform::cli::ArgGroup{std::move(record_name), std::move(members), true, false});
-}
-
 DriveTargetArgs FieldReader::target(TargetDepth depth) {
   DriveTargetArgs target;
   target.path = text("path");
@@ -116,69 +82,6 @@ DriveTargetArgs FieldReader::target(TargetDepth depth) {
   if (has_folder(depth)) target.folder = text("folder");
   if (has_file(depth)) target.file = text("file");
   return target;
-}
-
-std::optional<std::string> FieldReader::text(std::string_view id) { return matches_.get_one(id); }
-
-std::vector<std::string> FieldReader::texts(std::string_view id) { return matches_.get_many(id); }
-
-bool FieldReader::flag(std::string_view id) {
-  if (!present(id)) return false;
-  const std::string value = *matches_.get_one(id);
-  if (value == "true") return true;
-  if (value != "false") fail(invalid_value_error(id, value));
-  return false;
-}
-
-std::optional<std::int64_t> FieldReader::optional_signed(std::string_view id, std::int64_t min,
-                                                         std::int64_t max) {
-  std::optional<std::string> digits =
-      checked_integer(id, platform::cli::signed_integer_parser(min, max));
-  if (!digits) return std::nullopt;
-  return parsed_integer<std::int64_t>(*digits);
-}
-
-std::int64_t FieldReader::required_signed(std::string_view id, std::int64_t min,
-                                          std::int64_t max) {
-  if (!present(id)) return 0;
-  return optional_signed(id, min, max).value_or(0);
-}
-
-std::optional<std::uint64_t> FieldReader::optional_unsigned(std::string_view id,
-                                                            std::uint64_t max) {
-  std::optional<std::string> digits =
-      checked_integer(id, platform::cli::unsigned_integer_parser(0, max));
-  if (!digits) return std::nullopt;
-  return parsed_integer<std::uint64_t>(*digits);
-}
-
-std::uint64_t FieldReader::required_unsigned(std::string_view id, std::uint64_t max) {
-  if (!present(id)) return 0;
-  return optional_unsigned(id, max).value_or(0);
-}
-
-bool FieldReader::present(std::string_view id) {
-  if (matches_.contains(id)) return true;
-  fail(missing_argument_error(id));
-  return false;
-}
-
-void FieldReader::fail(ParseError error) {
-  if (!error_) error_ = std::move(error);
-}
-
-// The normalised decimal text ("+007" gives "7") of an integer value, or
-// nothing: absent, or refused (recorded as an invalid value).
-std::optional<std::string> FieldReader::checked_integer(std::string_view id,
-                                                        const platform::cli::ValueParser& parser) {
-  std::optional<std::string> value = matches_.get_one(id);
-  if (!value) return std::nullopt;
-  Expected<std::string, std::string> digits = parser(*value);
-  if (!digits) {
-    fail(invalid_value_error(id, *value));
-    return std::nullopt;
-  }
-  return std::move(*digits);
 }
 
 }  // namespace zib::kelmor::cli

@@ -41,13 +41,6 @@ struct CompletionArgs {
 
 enum class ServeTransport { Stdio, Sse };
 
-template <>
-struct ClosedValues<ServeTransport> {
-  static constexpr std::array<ClosedValue<ServeTransport>, 2> entries{{
-      {ServeTransport::Stdio, "stdio", ""},
-      {ServeTransport::Sse, "sse", ""},
-  }};
-};
 
 struct ServeArgs {
   bool mcp = false;
@@ -86,3 +79,15 @@ platform::Expected<DoctorArgs, platform::cli::ParseError> doctor_args_from_match
     const platform::cli::Matches& matches);
 
 }  // namespace zib::kelmor::cli
+
+namespace zib::platform::cli {
+
+template <>
+struct ClosedValues<kelmor::cli::ServeTransport> {
+  static constexpr std::array<ClosedValue<kelmor::cli::ServeTransport>, 2> entries{{
+      {kelmor::cli::ServeTransport::Stdio, "stdio", ""},
+      {kelmor::cli::ServeTransport::Sse, "sse", ""},
+  }};
+};
+
+}  // namespace zib::platform::cli

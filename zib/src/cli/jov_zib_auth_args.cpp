@@ -10,11 +10,19 @@ std::string_view zib_auth_mode_name(ZibAuthMode mode) {
   return mode == ZibAuthMode::Unified ? "unified" : "aksk";
 }
 
+platform::cli::PossibleValue zib_auth_mode_possible_value(ZibAuthMode mode) {
+  if (mode == ZibAuthMode::Unified) {
+    return {"unified", "Use credentials managed by the unified authentication integration"};
+  }
+  return {"aksk", "Sign requests with access-key and secret-key credentials"};
+}
+
 void jov_zib_auth_args_augment(platform::cli::CommandDef& command) {
   command.group({"JovZibAuthArgs", {"auth_mode"}, true, false});
   command.arg(ArgDef::option("auth_mode")
                   .value_name("MODE")
-                  .possible_values({{"aksk"}, {"unified"}})
+                  .possible_values({zib_auth_mode_possible_value(ZibAuthMode::Aksk),
+                                    zib_auth_mode_possible_value(ZibAuthMode::Unified)})
                   .global()
                   .help("Authentication mode for this invocation: aksk or unified")
                   .long_help("Authentication mode for this invocation: aksk or unified. "

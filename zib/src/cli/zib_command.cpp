@@ -1,18 +1,173 @@
 #include "zib/src/cli/zib_command.hpp"
 
+#include <array>
+#include <utility>
+
+#include "platform/cli/record_fields.hpp"
+#include "zib/src/cli/command_list.hpp"
+#include "zib/src/registry/command_groups.hpp"
+
 namespace zib::jovzib::cli {
+namespace {
 
-void augment_zib_commands(platform::cli::CommandDef&) {}
+using platform::Expected;
+using platform::Unexpected;
+using platform::cli::CommandDef;
+using platform::cli::Matches;
+using platform::cli::ParseError;
 
-bool is_zib_command_name(std::string_view) { return false; }
+constexpr std::string_view kSetWord = "jov-zib";
 
-platform::Expected<ZibCommand, platform::cli::ParseError> zib_command_from_matches(
-    const platform::cli::Matches&) {
-  return platform::Unexpected(platform::cli::make_parse_error(
-      platform::cli::ParseErrorKind::MissingSubcommand,
-      "a subcommand is required but one was not provided"));
+using ZibCommandRow = CommandRow<ZibCommand>;
+
+template <typename Record, Expected<Record, ParseError> (*Read)(const Matches&)>
+constexpr auto read_as_command = cli::read_as_command<ZibCommand, Record, Read>;
+
+void completion_augment(CommandDef& command) {
+  zib_completion_args_augment(command, jov_zib_utility_texts());
+}
+void serve_augment(CommandDef& command) {
+  zib_serve_args_augment(command, jov_zib_utility_texts());
+}
+void skill_augment(CommandDef& command) {
+  zib_skill_command_augment(command, jov_zib_utility_texts());
 }
 
-std::string zib_command_path(const std::optional<ZibCommand>&) { return "jov-zib"; }
+// The high-level commands, then (after the low-level groups) the utility
+// commands, each with the about text that the list sets.
+const auto kHighLevelCommands = std::to_array<ZibCommandRow>({
+    {"cp", "Copy local files, ZIB objects, or prefixes", zib_cp_args_augment,
+     read_as_command<CpArgs, zib_cp_args_from_matches>},
+    {"mv", "Move files or objects by copy plus source delete", zib_mv_args_augment,
+     read_as_command<MvArgs, zib_mv_args_from_matches>},
+    {"sync", "Synchronize source and destination incrementally", zib_sync_args_augment,
+     read_as_command<SyncArgs, zib_sync_args_from_matches>},
+    {"mb", "Create a bucket", zib_mb_args_augment, read_as_command<MbArgs, zib_mb_args_from_matches>},
+    {"rb", "Remove a bucket", zib_rb_args_augment, read_as_command<RbArgs, zib_rb_args_from_matches>},
+    {"mkdir", "Create a folder", zib_mkdir_args_augment,
+     read_as_command<MkdirArgs, zib_mkdir_args_from_matches>},
+    {"rm", "Delete objects or prefixes", zib_rm_args_augment,
+     read_as_command<RmArgs, zib_rm_args_from_matches>},
+    {"ls", "List buckets or objects", zib_ls_args_augment,
+     read_as_command<LsArgs, zib_ls_args_from_matches>},
+    {"stat", "Show bucket or object metadata", zib_stat_args_augment,
+     read_as_command<StatArgs, zib_stat_args_from_matches>},
+    {"du", "Calculate object size statistics for a prefix", zib_du_args_augment,
+     read_as_command<DuArgs, zib_du_args_from_matches>},
+    {"find", "Find objects by name, size, mtime, or storage class", zib_find_args_augment,
+     read_as_command<FindArgs, zib_find_args_from_matches>},
+    {"cat", "Stream object content", zib_cat_args_augment,
+     read_as_command<CatArgs, zib_cat_args_from_matches>},
+    {"put", "Upload stdin to an object", zib_put_args_augment,
+     read_as_command<PutArgs, zib_put_args_from_matches>},
+    {"presign", "Generate presigned URL", zib_presign_args_augment,
+     read_as_command<PresignArgs, zib_presign_args_from_matches>},
+    {"restore", "Restore archived object", zib_restore_args_augment,
+     read_as_command<RestoreArgs, zib_restore_args_from_matches>},
+});
+
+const auto kUtilityCommands = std::to_array<ZibCommandRow>({
+    {"capabilities", "Discover CLI capabilities", zib_capabilities_args_augment,
+     read_as_command<CapabilitiesArgs, zib_capabilities_args_from_matches>},
+    {"api", "Raw API passthrough", zib_api_args_augment,
+     read_as_command<ApiArgs, zib_api_args_from_matches>},
+    {"config", "Configuration management", zib_config_command_augment,
+     read_as_command<ConfigCommand, zib_config_command_from_matches>},
+    {"completion", "Generate shell completion", completion_augment,
+     read_as_command<CompletionArgs, zib_completion_args_from_matches>},
+    {"serve", "Start MCP server", serve_augment,
+     read_as_command<ServeArgs, zib_serve_args_from_matches>},
+    {"skill", "Manage/export skill metadata", skill_augment,
+     read_as_command<SkillCommand, zib_skill_command_from_matches>},
+    {"doctor", "Environment diagnostics", zib_doctor_args_augment,
+     read_as_command<DoctorArgs, zib_doctor_args_from_matches>},
+});
+
+const ZibCommandRow* find_row(std::string_view name) {
+  for (std::span<const ZibCommandRow> rows : {std::span<const ZibCommandRow>(kHighLevelCommands),
+                                            std::span<const ZibCommandRow>(kUtilityCommands)}) {
+    for (const ZibCommandRow& row : rows) {
+      if (row.name == name) return &row;
+    }
+  }
+  return nullptr;
+}
+
+// The words after "jov-zib" of a utility group given an action.
+std::string utility_action_path(const ZibCommand& command) {
+  if (const auto* config = std::get_if<ConfigCommand>(&command)) {
+    if (!config->subcommand) return "config";
+    constexpr std::array<std::string_view, 3> kActions = {"config init", "config show",
+                                                          "config set"};
+    return std::string(kActions[config->subcommand->index()]);
+  }
+  const auto& skill = std::get<SkillCommand>(command);
+  return std::holds_alternative<SkillList>(skill.subcommand) ? "skill list" : "skill export";
+}
+
+}  // namespace
+
+void augment_zib_commands(CommandDef& command) {
+  add_listed_commands<ZibCommand>(command, kHighLevelCommands);
+  augment_low_level_groups(command);
+  add_listed_commands<ZibCommand>(command, kUtilityCommands);
+}
+
+bool is_zib_command_name(std::string_view name) {
+  for (const registry::CommandGroupRow& row : registry::command_group_rows()) {
+    if (row.name == name) return true;
+  }
+  return false;
+}
+
+Expected<ZibCommand, ParseError> zib_command_from_matches(const Matches& matches) {
+  std::optional<std::string> name = matches.subcommand_name();
+  const Matches* sub = matches.subcommand_matches();
+  if (!name || sub == nullptr) return Unexpected(platform::cli::missing_subcommand_error());
+  if (const ZibCommandRow* row = find_row(*name)) return row->read(*sub);
+  if (is_low_level_group_name(*name)) {
+    auto group = low_level_command_from_matches(*name, *sub);
+    if (!group) return Unexpected(std::move(group.error()));
+    return ZibCommand(std::move(*group));
+  }
+  return Unexpected(platform::cli::unrecognized_subcommand_error(*name));
+}
+
+std::string zib_command_path(const std::optional<ZibCommand>& command) {
+  if (!command) return std::string(kSetWord);
+  if (const auto* group = std::get_if<LowLevelCommand>(&*command)) {
+    return low_level_command_path(*group);
+  }
+  std::string words;
+  if (std::holds_alternative<ConfigCommand>(*command) ||
+      std::holds_alternative<SkillCommand>(*command)) {
+    words = utility_action_path(*command);
+  } else {
+    std::size_t index = command->index();
+    std::size_t high_level = kHighLevelCommands.size();
+    // The alternatives run: high-level commands, the low-level group, utilities.
+    words = index < high_level ? std::string(kHighLevelCommands[index].name)
+                               : std::string(kUtilityCommands[index - high_level - 1].name);
+  }
+  return std::string(kSetWord) + " " + words;
+}
+
+std::string kebab_case_word(std::string_view identifier) {
+  std::string word;
+  char previous = 0;
+  for (char c : identifier) {
+    bool upper = c >= 'A' && c <= 'Z';
+    if (upper) {
+      bool after_lower_or_digit =
+          (previous >= 'a' && previous <= 'z') || (previous >= '0' && previous <= '9');
+      if (!word.empty() && after_lower_or_digit) word += '-';
+      word += static_cast<char>(c - 'A' + 'a');
+    } else {
+      word += c;
+    }
+    previous = c;
+  }
+  return word;
+}
 
 }  // namespace zib::jovzib::cli

@@ -1,35 +1,51 @@
 #pragma once
 
-// The object-storage set's command tree and the record a parse of it gives.
-// The tree has no commands yet: every set word `jov-zib` line parses with
-// no command.
+// The object-storage set's command tree and the record a parse of it gives:
+// the fifteen high-level commands, the low-level groups (their own module)
+// and the seven utility commands, in the set's order.
 
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "platform/base/expected.hpp"
 #include "platform/cli/command_def.hpp"
 #include "platform/cli/matches.hpp"
 #include "platform/cli/parse_error.hpp"
+#include "zib/src/cli/low_level/low_level_command.hpp"
+#include "zib/src/cli/object_options.hpp"
+#include "zib/src/cli/transfer_options.hpp"
+#include "zib/src/cli/utility_options.hpp"
 
 namespace zib::jovzib::cli {
 
-// The parsed command of the set. No command exists yet, so no parse makes
-// one; the record only holds the place of the commands to come.
-struct ZibCommand {};
+// One alternative per command: cp, mv, sync, mb, rb, mkdir, rm, ls, stat,
+// du, find, cat, put, presign, restore; every low-level group; then
+// capabilities, api, config, completion, serve, skill, doctor.
+using ZibCommand =
+    std::variant<CpArgs, MvArgs, SyncArgs, MbArgs, RbArgs, MkdirArgs, RmArgs, LsArgs, StatArgs,
+                 DuArgs, FindArgs, CatArgs, PutArgs, PresignArgs, RestoreArgs, LowLevelCommand,
+                 CapabilitiesArgs, ApiArgs, ConfigCommand, CompletionArgs, ServeArgs,
+                 SkillCommand, DoctorArgs>;
 
-// Adds the set's commands to its command definition (none yet).
+// Adds the set's commands to its command definition, in order.
 void augment_zib_commands(platform::cli::CommandDef& command);
 
-// Whether `name` is one of the set's commands (none yet).
+// Whether `name` is exactly one of the set's 63 command names (the hidden
+// alias of `storageclass` is not).
 bool is_zib_command_name(std::string_view name);
 
 // Reads the chosen command from the matches of the set's command.
 platform::Expected<ZibCommand, platform::cli::ParseError> zib_command_from_matches(
     const platform::cli::Matches& matches);
 
-// The label of a parsed command; "jov-zib" when there is none.
+// The label of a parsed command ("jov-zib cp", "jov-zib config init",
+// "jov-zib bucket head"); "jov-zib" when there is none.
 std::string zib_command_path(const std::optional<ZibCommand>& command);
+
+// The lower-case hyphenated word of a CamelCase identifier
+// ("GetPrivateM3u8Rule" gives "get-private-m3u8-rule").
+std::string kebab_case_word(std::string_view identifier);
 
 }  // namespace zib::jovzib::cli

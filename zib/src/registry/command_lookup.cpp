@@ -2,7 +2,7 @@
 
 namespace zib::jovzib::registry {
 
-// No command is registered yet, so no label is known.
+// No command tree or capability row is registered yet.
 
 std::optional<CapabilityRow> capability_row_for_command(std::string_view /*command*/,
                                                         bool /*with_parameters*/) {
@@ -10,10 +10,6 @@ std::optional<CapabilityRow> capability_row_for_command(std::string_view /*comma
 }
 
 std::optional<CommandTreeEntry> find_command_tree_entry(std::string_view /*command*/) {
-  return std::nullopt;
-}
-
-std::optional<CommandTreeGroup> find_command_group(std::string_view /*word*/) {
   return std::nullopt;
 }
 

@@ -1,21 +1,17 @@
 #pragma once
 
 // The lookups that tell whether a full command label ("jov-zib bucket head")
-// names a command of the object-storage set. The tables behind them are not
-// filled yet: every lookup finds nothing until the command groups, the
-// command tree and the capability rows are registered here.
+// names a command of the object-storage set. The top-level table is in
+// command_groups.hpp; the command tree and the capability rows are not
+// registered yet, so those lookups find nothing.
 
 #include <optional>
 #include <string>
 #include <string_view>
 
-namespace zib::jovzib::registry {
+#include "zib/src/registry/command_groups.hpp"
 
-// A row of the top-level command table.
-struct CommandTreeGroup {
-  std::string name;     // the group or command word, e.g. "bucket"
-  std::string command;  // the full command, e.g. "jov-zib bucket"
-};
+namespace zib::jovzib::registry {
 
 // A node of the command tree (groups and leaves alike).
 struct CommandTreeEntry {
@@ -34,8 +30,5 @@ std::optional<CapabilityRow> capability_row_for_command(std::string_view command
 
 // The node of the command tree that a full command label names.
 std::optional<CommandTreeEntry> find_command_tree_entry(std::string_view command);
-
-// The top-level table row of a command word (or of its full command).
-std::optional<CommandTreeGroup> find_command_group(std::string_view word);
 
 }  // namespace zib::jovzib::registry

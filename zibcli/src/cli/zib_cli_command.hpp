@@ -1,22 +1,40 @@
 #pragma once
 
-// The compatibility set's commands and the record a parse of them gives. No
-// command exists yet, so `zib` always ends with a missing-command error.
+// The compatibility set's nineteen commands and the record a parse of them
+// gives. Twelve high-level commands share the object-storage set's option
+// records (its own `rm` aside); seven utility commands follow.
 
 #include <string>
+#include <string_view>
+#include <variant>
 
 #include "platform/base/expected.hpp"
 #include "platform/cli/command_def.hpp"
 #include "platform/cli/matches.hpp"
 #include "platform/cli/parse_error.hpp"
+#include "zib/src/cli/object_options.hpp"
+#include "zib/src/cli/transfer_options.hpp"
+#include "zib/src/cli/utility_options.hpp"
+#include "zibcli/src/cli/zib_cli_rm.hpp"
 
 namespace zib::zibcli::cli {
 
-// The parsed command of the set. No parse makes one yet; the record only
-// holds the place of the commands to come.
-struct ZibCliCommand {};
+// One alternative per command, in the set's order: cp, mv, sync, mkdir, rm,
+// ls, stat, du, find, cat, put, presign, capabilities, api, config,
+// completion, serve, skill, doctor.
+using ZibCliCommand =
+    std::variant<jovzib::cli::CpArgs, jovzib::cli::MvArgs, jovzib::cli::SyncArgs,
+                 jovzib::cli::MkdirArgs, RmArgs, jovzib::cli::LsArgs, jovzib::cli::StatArgs,
+                 jovzib::cli::DuArgs, jovzib::cli::FindArgs, jovzib::cli::CatArgs,
+                 jovzib::cli::PutArgs, jovzib::cli::PresignArgs, jovzib::cli::CapabilitiesArgs,
+                 jovzib::cli::ApiArgs, jovzib::cli::ConfigCommand, jovzib::cli::CompletionArgs,
+                 jovzib::cli::ServeArgs, jovzib::cli::SkillCommand, jovzib::cli::DoctorArgs>;
 
-// Adds the set's commands to its command definition (none yet).
+// The texts in which this set's `serve`, `completion` and `skill` differ
+// from the object-storage set's.
+const jovzib::cli::UtilityTexts& zib_cli_utility_texts();
+
+// Adds the nineteen commands, with their options and help texts, in order.
 void augment_zib_cli_subcommands(platform::cli::CommandDef& command);
 
 // Reads the chosen command; "a subcommand is required but one was not
@@ -24,7 +42,11 @@ void augment_zib_cli_subcommands(platform::cli::CommandDef& command);
 platform::Expected<ZibCliCommand, platform::cli::ParseError> zib_cli_command_from_matches(
     const platform::cli::Matches& matches);
 
-// The label of a parsed command, beginning with "zib".
+// The label of a parsed command: "zib cp", "zib config set",
+// "zib api {group} {action}".
 std::string zib_cli_command_path(const ZibCliCommand& command);
+
+// An example command line of this set rewritten for its example prefix.
+std::string public_zib_cli_command(std::string_view example);
 
 }  // namespace zib::zibcli::cli

@@ -13,20 +13,23 @@ struct LabelCase {
   std::string expected;
 };
 
-// The registry knows no command yet, so every run of words is used whole.
+// The registry knows the top-level table but not yet the command tree: a
+// run of words that starts with a table row gives that row's command, any
+// other run is used whole.
 TEST(DeriveCommandLabel, TakesTheWordsAfterTheSetUpToTheFirstOption) {
   const std::vector<LabelCase> cases = {
       // Under an umbrella program: the words follow the argument "jov-zib".
-      {{"/usr/bin/uni", "jov-zib", "bucket", "head", "zib://b", "--region", "r"},
-       "jov-zib bucket head zib://b"},
+      {{"/usr/bin/uni", "jov-zib", "nosuch", "head", "zib://b", "--region", "r"},
+       "jov-zib nosuch head zib://b"},
       {{"uni", "--profile", "p", "jov-zib", "bucket", "head", "--region", "r"},
-       "jov-zib bucket head"},
+       "jov-zib bucket"},
       // The program itself is the set: the words start after its path.
-      {{"/opt/bin/jov-zib", "object", "get"}, "jov-zib object get"},
+      {{"/opt/bin/jov-zib", "object", "get"}, "jov-zib object"},
       {{"./jov-zib-cli", "ls", "-l"}, "jov-zib ls"},
       {{"jov-zib.exe", "ls"}, "jov-zib ls"},
       // An empty argument does not end the words.
-      {{"jov-zib", "cp", "", "x", "--force"}, "jov-zib cp  x"},
+      {{"jov-zib", "nosuch", "", "x", "--force"}, "jov-zib nosuch  x"},
+      {{"jov-zib", "cp", "", "x", "--force"}, "jov-zib cp"},
       // No words, or no place where they start.
       {{"/usr/bin/jov-zib", "--describe"}, "jov-zib"},
       {{"/usr/bin/jov-zib"}, "jov-zib"},

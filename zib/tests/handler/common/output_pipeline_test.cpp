@@ -20,7 +20,7 @@ using agent::OutputFormat;
 using nlohmann::json;
 using platform::env::EnvGuard;
 
-const std::vector<std::string> kUmbrellaArgs = {"/usr/bin/uni", "jov-zib", "bucket", "head",
+const std::vector<std::string> kUmbrellaArgs = {"/usr/bin/uni", "jov-zib", "stat", "zib://b",
                                                 "--region", "r"};
 
 class OutputPipeline : public ::testing::Test {
@@ -162,7 +162,7 @@ TEST_F(OutputPipeline, WrapsAPlainValueUnderTheLabelOfTheArguments) {
   const auto printed = printed_json();
   EXPECT_EQ(printed["success"], true);
   EXPECT_EQ(printed["status"], "success");
-  EXPECT_EQ(printed["command"], "jov-zib bucket head");
+  EXPECT_EQ(printed["command"], "jov-zib stat");
   EXPECT_EQ(printed["data"], value);
   ASSERT_TRUE(printed["request_id"].is_string());
   EXPECT_EQ(printed["request_id"].get<std::string>().size(), 26u);
@@ -179,7 +179,7 @@ TEST_F(OutputPipeline, WrapsEveryValueThatIsNotAnEnvelope) {
   };
   for (const auto& value : values) {
     const auto normalized = normalize_envelope(args, value, kUmbrellaArgs);
-    EXPECT_EQ(normalized["command"], "jov-zib bucket head") << value;
+    EXPECT_EQ(normalized["command"], "jov-zib stat") << value;
     EXPECT_EQ(normalized["data"], value);
   }
   // An envelope value is kept, whatever else it holds.
@@ -263,7 +263,7 @@ TEST_F(OutputPipeline, PrintsObjectStorageLabelsUnderZibOnlyOnTheCompatibilitySu
   }
   // A wrapped value takes the same turn.
   auto guard = EnvGuard::set(kConfigBinaryVariable, "zib");
-  EXPECT_EQ(normalize_envelope(args, json{{"a", 1}}, kUmbrellaArgs)["command"], "zib bucket head");
+  EXPECT_EQ(normalize_envelope(args, json{{"a", 1}}, kUmbrellaArgs)["command"], "zib stat");
 }
 
 TEST_F(OutputPipeline, QuerySelectsFromTheWholeEnvelope) {
@@ -353,7 +353,7 @@ TEST_F(OutputPipeline, PrintsDescriptionsAndDryRunsAsEnvelopeData) {
   description.description = "Show a bucket";
   ASSERT_TRUE(output_result(args, description, target()).has_value());
   auto printed = printed_json();
-  EXPECT_EQ(printed["command"], "jov-zib bucket head");
+  EXPECT_EQ(printed["command"], "jov-zib stat");
   EXPECT_EQ(printed["data"], agent::to_json(description));
 
   out.str("");

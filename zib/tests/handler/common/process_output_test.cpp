@@ -40,7 +40,7 @@ std::string between(const std::string& text, const std::string& begin, const std
 }
 
 TEST(ProcessOutput, NamesTheCommandFromTheOwnArgumentsAndDefaultsToJsonOnAPipe) {
-  const std::vector<std::string> extra = {"jov-zib", "bucket", "", "head", "--region", "r"};
+  const std::vector<std::string> extra = {"jov-zib", "nosuch", "", "head", "--region", "r"};
   platform::ProcessSpec spec;
   spec.argv = {platform::current_executable_path().string(),
                "--gtest_filter=ProcessOutputChild.DISABLED_PrintsAWrappedValue",
@@ -62,7 +62,7 @@ TEST(ProcessOutput, NamesTheCommandFromTheOwnArgumentsAndDefaultsToJsonOnAPipe) 
   const auto text = between(run->stdout_data, std::string(kBegin) + "\n", kEnd);
   const auto printed = platform::parse_json_strict(text);
   ASSERT_TRUE(printed.has_value()) << text;
-  EXPECT_EQ((*printed)["command"], "jov-zib bucket  head");
+  EXPECT_EQ((*printed)["command"], "jov-zib nosuch  head");
   EXPECT_EQ((*printed)["data"], json({{"name", "b"}}));
   EXPECT_EQ((*printed)["status"], "success");
   EXPECT_EQ((*printed)["request_id"].get<std::string>().size(), 26u);

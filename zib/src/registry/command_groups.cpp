@@ -1,0 +1,153 @@
+#include "zib/src/registry/command_groups.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include "platform/env/environment.hpp"
+
+namespace zib::jovzib::registry {
+namespace {
+
+constexpr std::string_view kSetWord = "jov-zib";
+
+constexpr CommandLayer kHigh = CommandLayer::HighLevel;
+constexpr CommandLayer kLow = CommandLayer::LowLevel;
+constexpr CommandLayer kMeta = CommandLayer::Meta;
+
+constexpr CommandGroupRow kRows[] = {
+    {"cp", "high_level", "Copy local files, ZIB objects, or prefixes", kHigh},
+    {"mv", "high_level", "Move files or objects by copy plus source delete", kHigh},
+    {"sync", "high_level", "Synchronize source and destination incrementally", kHigh},
+    {"mb", "high_level", "Create a bucket", kHigh},
+    {"rb", "high_level", "Remove a bucket", kHigh},
+    {"mkdir", "high_level", "Create a folder", kHigh},
+    {"rm", "high_level", "Delete objects or prefixes", kHigh},
+    {"ls", "high_level", "List buckets or objects", kHigh},
+    {"stat", "high_level", "Show bucket or object metadata", kHigh},
+    {"du", "high_level", "Calculate object size statistics for a prefix", kHigh},
+    {"find", "high_level", "Find objects by name, size, mtime, or storage class", kHigh},
+    {"cat", "high_level", "Stream object content", kHigh},
+    {"put", "high_level", "Upload stdin to an object", kHigh},
+    {"presign", "high_level", "Generate presigned URLs", kHigh},
+    {"restore", "high_level", "Restore archived objects", kHigh},
+    {"bucket", "core", "Bucket Core APIs", kLow},
+    {"object", "core", "Object Core APIs", kLow},
+    {"multipart", "core", "Multipart Core APIs", kLow},
+    {"turbo", "core", "Turbo append upload APIs", kLow},
+    {"quota", "bucket_config", "Bucket storage quota", kLow},
+    {"policy", "bucket_config", "Bucket policy management", kLow},
+    {"lifecycle", "bucket_config", "Lifecycle rule management", kLow},
+    {"storageclass", "bucket_config", "Bucket default storage class", kLow},
+    {"cors", "bucket_config", "Bucket CORS configuration", kLow},
+    {"versioning", "bucket_config", "Bucket versioning configuration", kLow},
+    {"replication", "bucket_config", "Cross-region replication", kLow},
+    {"encryption", "bucket_config", "Bucket encryption configuration", kLow},
+    {"custom-domain", "bucket_config", "Custom domain binding", kLow},
+    {"notification", "bucket_config", "Event notification configuration", kLow},
+    {"website", "bucket_config", "Static website hosting", kLow},
+    {"mirror", "bucket_config", "Mirror back-to-source rules", kLow},
+    {"inventory", "bucket_config", "Bucket inventory configuration", kLow},
+    {"tagging", "bucket_config", "Bucket tagging management", kLow},
+    {"acl", "bucket_config", "Bucket ACL management", kLow},
+    {"rename", "bucket_config", "Bucket RenameObject configuration", kLow},
+    {"real-time-log", "bucket_config", "Real-time log analysis", kLow},
+    {"access-monitor", "bucket_config", "Access monitoring configuration", kLow},
+    {"worm", "bucket_config", "WORM / object lock configuration", kLow},
+    {"trash", "bucket_config", "Bucket trash configuration", kLow},
+    {"payment", "bucket_config", "Requester pays configuration", kLow},
+    {"logging", "bucket_config", "Access log storage configuration", kLow},
+    {"intelligent-tiering", "bucket_config", "Intelligent tiering configuration", kLow},
+    {"transfer-acceleration", "bucket_config", "Transfer acceleration configuration", kLow},
+    {"cdn-notification", "bucket_config", "CDN notification configuration", kLow},
+    {"https-config", "bucket_config", "HTTPS/TLS configuration", kLow},
+    {"pay-by-traffic", "bucket_config", "Pay-by-traffic configuration", kLow},
+    {"max-age", "bucket_config", "Max-age cache configuration", kLow},
+    {"redundancy-transition", "bucket_config", "Data redundancy transition", kLow},
+    {"data-process", "advanced", "Advanced data processing APIs", kLow},
+    {"object-set", "advanced", "Advanced object set APIs", kLow},
+    {"accelerator", "advanced", "Advanced accelerator control APIs", kLow},
+    {"mrap", "advanced", "Multi-region access point APIs", kLow},
+    {"ap", "advanced", "Access point APIs", kLow},
+    {"cap", "advanced", "Converged access point APIs", kLow},
+    {"dataset", "advanced", "Intelligent retrieval dataset APIs", kLow},
+    {"control", "advanced", "Advanced control APIs", kLow},
+    {"capabilities", "utilities", "Discover CLI capabilities", kMeta},
+    {"api", "utilities", "Inspect API metadata", kMeta},
+    {"config", "utilities", "Configuration management", kMeta},
+    {"completion", "utilities", "Generate shell completion", kMeta},
+    {"serve", "utilities", "Start MCP server", kMeta},
+    {"skill", "utilities", "Manage/export skill metadata", kMeta},
+    {"doctor", "utilities", "Environment diagnostics", kMeta},
+};
+
+std::string full_command(std::string_view name) {
+  return std::string(kSetWord) + " " + std::string(name);
+}
+
+// The canonical spelling of the older group name.
+std::string_view canonical(std::string_view text) {
+  if (text == "storgeclass") return "storageclass";
+  if (text == "jov-zib storgeclass") return "jov-zib storageclass";
+  return text;
+}
+
+CommandTreeGroup group_of(const CommandGroupRow& row) {
+  CommandTreeGroup group;
+  group.name = std::string(row.name);
+  group.command = full_command(row.name);
+  group.category = std::string(row.category);
+  group.description = std::string(row.description);
+  group.layer = row.layer;
+  return group;
+}
+
+}  // namespace
+
+std::string_view command_layer_name(CommandLayer layer) {
+  switch (layer) {
+    case CommandLayer::HighLevel:
+      return "high_level";
+    case CommandLayer::LowLevel:
+      return "low_level";
+    case CommandLayer::Meta:
+      return "meta";
+  }
+  return "meta";
+}
+
+std::span<const CommandGroupRow> command_group_rows() { return kRows; }
+
+std::optional<CommandTreeGroup> find_command_group(std::string_view text) {
+  text = canonical(text);
+  for (const CommandGroupRow& row : kRows) {
+    if (row.name == text || full_command(row.name) == text) return group_of(row);
+  }
+  return std::nullopt;
+}
+
+std::string zib_example_prefix() {
+  return platform::env::get("JOV_STORAGE_UNI_ZIB_EXAMPLE_PREFIX").value_or(std::string(kSetWord));
+}
+
+nlohmann::json describe_root_command() {
+  nlohmann::json groups = nlohmann::json::array();
+  for (const CommandGroupRow& row : kRows) {
+    CommandTreeGroup group = group_of(row);
+    groups.push_back({{"name", group.name},
+                      {"command", group.command},
+                      {"layer", command_layer_name(group.layer)},
+                      {"category", group.category},
+                      {"description", group.description},
+                      {"supports_help", group.supports_help},
+                      {"supports_describe", group.supports_describe},
+                      {"implemented", group.implemented}});
+  }
+  return {{"command", kSetWord},
+          {"kind", "tool"},
+          {"layer", "tool"},
+          {"description", "ZIB Object Storage CLI"},
+          {"supports_help", true},
+          {"supports_describe", true},
+          {"groups", std::move(groups)}};
+}
+
+}  // namespace zib::jovzib::registry
