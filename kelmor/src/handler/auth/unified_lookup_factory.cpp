@@ -1,13 +1,13 @@
 #include "kelmor/src/handler/auth/unified_lookup_factory.hpp"
 
+#include "infra/unified_credentials/sign_in_lookup.hpp"
+
 namespace zib::kelmor::handler {
 
 UnifiedLookupFactory default_unified_lookup_factory() {
-  return [](const agent::GlobalArgs&, const std::string&) -> AuthResult<infra::UnifiedCredentialLookup> {
-    return infra::UnifiedCredentialLookup([]() -> infra::UnifiedLookupResult {
-      return platform::Unexpected(agent::CliError::auth_failed(
-          "[UnifiedCredentialUnavailable] unified login credentials are unavailable"));
-    });
+  return [](const agent::GlobalArgs&,
+            const std::string& profile) -> AuthResult<infra::UnifiedCredentialLookup> {
+    return infra::make_sign_in_lookup(profile);
   };
 }
 

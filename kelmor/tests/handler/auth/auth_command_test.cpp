@@ -128,6 +128,24 @@ TEST(AuthCommandEndToEnd, RefusalsComeBeforeAnyRequest) {
   EXPECT_TRUE(unified_status.contains("sdk_code"));
 }
 
+TEST(AuthCommandEndToEnd, UnifiedStatusAsksTheSignInProviderOfTheProfile) {
+  AuthCli cli;
+  const std::filesystem::path config = cli.home.path() / ".horvanteel" / "config.json";
+  std::filesystem::create_directories(config.parent_path());
+  std::ofstream(config) << R"({"current": "work", "profiles": {"work": {"mode": "ak",
+      "access-key": "AKID-unified", "secret-key": "never-printed"}}})";
+  testkit::CliRun ready = cli.run({"auth", "--auth-mode", "unified", "--profile", "work"});
+  ASSERT_EQ(ready.exit_code, 0) << ready.stderr_data;
+  nlohmann::json status = AuthCli::data_of(ready);
+  EXPECT_EQ(status["ready"], true);
+  EXPECT_EQ(status["provider_name"], "CliProvider");
+  EXPECT_EQ(ready.stdout_data.find("never-printed"), std::string::npos);
+
+  nlohmann::json missing = AuthCli::data_of(cli.run({"auth", "--auth-mode", "unified", "--profile", "absent"}));
+  EXPECT_EQ(missing["ready"], false);
+  EXPECT_EQ(missing["sdk_code"], "CliConfigProfileNotFound");
+}
+
 TEST(LoginSettings, ResolveFromOptionsProfileAndEnvironment) {
   testkit::TempDir dir;
   agent::GlobalArgs args;
