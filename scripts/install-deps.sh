@@ -7,6 +7,8 @@ packages=(
   libcurl4-openssl-dev libssl-dev nlohmann-json3-dev libtomlplusplus-dev
   libyaml-cpp-dev libpugixml-dev libcpp-httplib-dev liblzma-dev
   libutf8proc-dev libfmt-dev libgtest-dev cmake ninja-build ccache g++ pkg-config
+  # The completion scripts are loaded into real shells by the tests.
+  bash zsh fish
 )
 
 missing=()
