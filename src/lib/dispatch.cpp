@@ -6,6 +6,7 @@
 
 #include "agent/envelope.hpp"
 #include "kelmor/src/cli/command_label.hpp"
+#include "kelmor/src/handler/meta/meta_commands.hpp"
 #include "lib/command_set.hpp"
 #include "lib/error_exit.hpp"
 #include "lib/root_describe.hpp"
@@ -62,12 +63,19 @@ Outcome run_jov_zib(const agent::GlobalArgs& args, const JovZibSetCommand& set,
   return Unexpected(not_available(label));
 }
 
-Outcome run_kelmor(const agent::GlobalArgs& args, const std::string& label) {
+Outcome run_kelmor(const agent::GlobalArgs& args, const KelmorSetCommand& set,
+                   const std::string& label, RunIo io) {
   if (auto rejected = reject_control_options(args, kDriveWord); !rejected) {
     return Unexpected(std::move(rejected.error()));
   }
   if (auto rejected = reject_psm_options(args, kDriveWord); !rejected) {
     return Unexpected(std::move(rejected.error()));
+  }
+  // The utility commands: capabilities, api, config, completion, serve,
+  // skill and doctor.
+  if (auto meta = kelmor::handler::run_kelmor_meta_command(args, set.auth.auth_mode, set.command,
+                                                           io.out)) {
+    return std::move(*meta);
   }
   return Unexpected(not_available(label));
 }
@@ -110,7 +118,7 @@ int dispatch_command(Cli& cli, const ArgList& list, RunIo io) {
   }
   auto& kelmor = std::get<KelmorSetCommand>(cli.command);
   std::string label = kelmor::cli::kelmor_command_name(kelmor.command);
-  return finish(run_kelmor(args, label),
+  return finish(run_kelmor(args, kelmor, label, io),
                 {CommandSetKind::Drive, args, label, kelmor.auth.auth_mode}, io);
 }
 
