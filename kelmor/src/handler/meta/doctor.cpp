@@ -254,14 +254,6 @@ std::string credential_state_name(KelmorAuthMode mode, const CredentialReport& r
   return access || refresh ? "login_required" : "logged_out";
 }
 
-std::vector<std::string> kelmor_catalog_domains() {
-  std::vector<std::string> domains;
-  for (const KelmorCatalogEntry& entry : kelmor_command_catalog()) domains.emplace_back(entry.domain);
-  std::sort(domains.begin(), domains.end());
-  domains.erase(std::unique(domains.begin(), domains.end()), domains.end());
-  return domains;
-}
-
 KelmorDoctorCheck doctor_registry_check() {
   return row("registry", "passed", "capability registry is available", std::nullopt,
              {{"capabilities", kelmor_command_catalog().size()}, {"domains", kelmor_catalog_domains()}});

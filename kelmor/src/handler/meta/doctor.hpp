@@ -35,9 +35,6 @@ agent::KelmorDoctorCheck doctor_mcp_check();
 agent::KelmorDoctorCheck doctor_completion_check();
 agent::KelmorDoctorCheck doctor_principles_check();
 
-// The distinct command words of the catalog, sorted.
-std::vector<std::string> kelmor_catalog_domains();
-
 // "configured", "incomplete", "access_available", "refreshable",
 // "login_required", "logged_out" or "unsupported_refresh_source".
 std::string credential_state_name(cli::KelmorAuthMode mode, const CredentialReport& report);

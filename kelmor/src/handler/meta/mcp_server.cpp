@@ -16,14 +16,6 @@ using platform::Unexpected;
 
 constexpr std::string_view kServeCatalogCommand = "jov-kelmor serve";
 
-nlohmann::json catalog_command_words() {
-  std::vector<std::string> words;
-  for (const KelmorCatalogEntry& entry : kelmor_command_catalog()) words.emplace_back(entry.domain);
-  std::sort(words.begin(), words.end());
-  words.erase(std::unique(words.begin(), words.end()), words.end());
-  return words;
-}
-
 mcp::McpToolCallResult failure(const CliError& error) {
   return Unexpected(agent::fmt_cli_error(error));
 }
@@ -61,7 +53,7 @@ platform::Expected<nlohmann::json, CliError> kelmor_serve_plan(std::string_view 
                             : nlohmann::json(nullptr)},
       {"port", sse ? nlohmann::json(port) : nlohmann::json(nullptr)},
       {"protocol", "MCP standard protocol via " + std::string(kMcpLibraryName)},
-      {"skill_domains", catalog_command_words()},
+      {"skill_domains", kelmor_catalog_domains()},
       {"status", "planned_not_started"},
       {"tcp_listener", sse},
       {"token_output", sse ? nlohmann::json("stderr_once_after_bind") : nlohmann::json(nullptr)},
