@@ -82,22 +82,30 @@ TEST_F(MetaCommandsE2e, BashLoadsTheCompletionAndCompletesCommands) {
   EXPECT_NE(result.stdout_data.find("D:\n"), std::string::npos);
 }
 
-TEST_F(MetaCommandsE2e, ZshAndFishAcceptTheirScripts) {
-  const struct {
-    const char* shell;
-    std::vector<std::string> check;
-  } shells[] = {{"zsh", {"-n"}}, {"fish", {"--no-execute"}}};
+TEST_F(MetaCommandsE2e, ZshAndFishLoadTheirScripts) {
   int checked = 0;
-  for (const auto& s : shells) {
-    auto program = find_program(s.shell);
-    if (!program) continue;
-    json data = data_of(run({"completion", s.shell, "--output", "json"}));
-    const auto file = home / (std::string("complete.") + s.shell);
-    testkit::write_file_text(file, data["script"].get<std::string>());
-    std::vector<std::string> args = s.check;
-    args.push_back(file.string());
-    auto result = run_shell(*program, args);
-    EXPECT_EQ(result.exit_code, 0) << s.shell << ": " << result.stderr_data;
+  if (auto fish = find_program("fish")) {
+    json data = data_of(run({"completion", "fish", "--output", "json"}));
+    testkit::write_file_text(home / "complete.fish", data["script"].get<std::string>());
+    auto result = run_shell(*fish, {"--no-config", "-c",
+                                    "source '" + (home / "complete.fish").string() +
+                                        "'; complete -C 'jov-kelmor-cli ca'; "
+                                        "complete -C 'jov-storage-uni-cli jov-kelmor sy'"});
+    EXPECT_EQ(result.exit_code, 0) << result.stderr_data;
+    EXPECT_EQ(result.stdout_data, "capabilities\ncat\nsync\n");
+    ++checked;
+  }
+  if (auto zsh = find_program("zsh")) {
+    json data = data_of(run({"completion", "zsh", "--output", "json"}));
+    std::filesystem::create_directories(home / "zfunc");
+    testkit::write_file_text(home / "zfunc" / "_jov-kelmor", data["script"].get<std::string>());
+    auto result = run_shell(*zsh, {"-f", "-c",
+                                   "fpath=('" + (home / "zfunc").string() + "' $fpath); "
+                                   "autoload -Uz compinit; compinit -u -d '" +
+                                       (home / "zcompdump").string() + "'; "
+                                   "print -r -- ${_comps[jov-kelmor-cli]} ${_comps[jov-storage-uni-cli]}"});
+    EXPECT_EQ(result.exit_code, 0) << result.stderr_data;
+    EXPECT_EQ(result.stdout_data, "_jov-kelmor _jov-kelmor\n");
     ++checked;
   }
   if (checked == 0) GTEST_SKIP() << "neither zsh nor fish is installed";
