@@ -185,6 +185,18 @@ KelmorDoctorCheck unified_auth_check(const agent::GlobalArgs& args, const Resolv
              "jov login", std::move(details));
 }
 
+// The endpoint as shown in a report: user information ("user:pass@")
+// before the host is replaced, so a credential written into an endpoint
+// never reaches the output.
+std::string shown_endpoint(const std::string& endpoint) {
+  const std::size_t scheme = endpoint.find("://");
+  const std::size_t host = scheme == std::string::npos ? 0 : scheme + 3;
+  const std::size_t end = endpoint.find_first_of("/?#", host);
+  const std::size_t at = endpoint.rfind('@', end == std::string::npos ? endpoint.size() : end);
+  if (at == std::string::npos || at < host) return endpoint;
+  return endpoint.substr(0, host) + "***@" + endpoint.substr(at + 1);
+}
+
 std::string probe_url(const std::string& endpoint) {
   if (endpoint.starts_with("http://") || endpoint.starts_with("https://")) return endpoint;
   return "https://" + endpoint;
@@ -196,7 +208,8 @@ KelmorDoctorCheck network_check(const agent::GlobalArgs& args, KelmorAuthMode mo
   if (!profile) return agent::doctor_check_from_error("network", std::move(profile.error()));
   auto endpoint = services.resolve_endpoint(*profile);
   if (!doctor.live_network) {
-    nlohmann::json details = {{"endpoint", endpoint ? nlohmann::json(*endpoint) : nlohmann::json(nullptr)},
+    nlohmann::json details = {{"endpoint", endpoint ? nlohmann::json(shown_endpoint(*endpoint))
+                                                    : nlohmann::json(nullptr)},
                               {"has_explicit_endpoint", has_text(profile->endpoint)},
                               {"has_region", profile->region.has_value()},
                               {"live_check", false},
@@ -211,8 +224,8 @@ KelmorDoctorCheck network_check(const agent::GlobalArgs& args, KelmorAuthMode mo
     return row("network", "warning", endpoint.error(), endpoint_fix(*profile),
                {{"live_check", true}, {"skipped", true}});
   }
-  const std::string url = probe_url(*endpoint);
-  auto answer = services.probe(url, doctor.network_timeout_ms);
+  auto answer = services.probe(probe_url(*endpoint), doctor.network_timeout_ms);
+  const std::string url = shown_endpoint(probe_url(*endpoint));
   if (!answer) {
     return row("network", "failed", "failed to build HTTP client: " + answer.error(), std::nullopt,
                {{"live_check", true}, {"url", url}});

@@ -74,7 +74,8 @@ KelmorToolDefaults kelmor_tool_defaults(const agent::GlobalArgs& args,
   defaults.describe = args.describe;
   defaults.verbose = args.verbose;
   defaults.quiet = args.quiet;
-  for (const auto* endpoint : {&args.endpoint, &profile_endpoint}) {
+  const std::optional<std::string> environment_endpoint = platform::env::get("KELMOR_ENDPOINT");
+  for (const auto* endpoint : {&args.endpoint, &profile_endpoint, &environment_endpoint}) {
     if (!*endpoint) continue;
     if (auto host = endpoint_host(**endpoint)) defaults.allowed_endpoint_hosts.push_back(*host);
   }

@@ -34,8 +34,8 @@ platform::Expected<nlohmann::json, agent::CliError> kelmor_serve_plan(std::strin
                                                                       std::uint16_t port, bool mcp);
 
 // The server's defaults for tool calls: the serve invocation's global
-// options, the hosts of its own and the profile's endpoint, and the opt-in
-// variable.
+// options, the hosts of its own, the profile's and KELMOR_ENDPOINT's
+// endpoint, and the opt-in variable.
 KelmorToolDefaults kelmor_tool_defaults(const agent::GlobalArgs& args,
                                         const std::optional<std::string>& profile_endpoint);
 

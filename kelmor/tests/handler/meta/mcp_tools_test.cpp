@@ -113,6 +113,7 @@ TEST(KelmorToolArgvTest, ConfirmReachesCriticalCommands) {
 
 TEST(KelmorToolArgvTest, EndpointArgumentStaysOnTheProfileHost) {
   platform::env::EnvGuard opt_in = platform::env::EnvGuard::unset(kAllowAnyEndpointVariable);
+  platform::env::EnvGuard variable = platform::env::EnvGuard::unset("KELMOR_ENDPOINT");
   agent::GlobalArgs args;
   args.endpoint = "https://Drive.Example.com:8443/base";
   KelmorToolDefaults defaults = kelmor_tool_defaults(args, std::string("http://profile.example.net"));
