@@ -8,6 +8,7 @@
 #include "kelmor/src/cli/command_label.hpp"
 #include "kelmor/src/handler/auth/auth_command.hpp"
 #include "kelmor/src/handler/auth/unified_lookup_factory.hpp"
+#include "kelmor/src/handler/meta/meta_commands.hpp"
 #include "lib/command_set.hpp"
 #include "lib/error_exit.hpp"
 #include "lib/root_describe.hpp"
@@ -64,8 +65,8 @@ Outcome run_jov_zib(const agent::GlobalArgs& args, const JovZibSetCommand& set,
   return Unexpected(not_available(label));
 }
 
-Outcome run_kelmor(const agent::GlobalArgs& args, const KelmorSetCommand& set, const std::string& label,
-                   RunIo io) {
+Outcome run_kelmor(const agent::GlobalArgs& args, const KelmorSetCommand& set,
+                   const std::string& label, RunIo io) {
   if (auto rejected = reject_control_options(args, kDriveWord); !rejected) {
     return Unexpected(std::move(rejected.error()));
   }
@@ -75,6 +76,12 @@ Outcome run_kelmor(const agent::GlobalArgs& args, const KelmorSetCommand& set, c
   if (const auto* auth = std::get_if<kelmor::cli::AuthCommand>(&set.command)) {
     return kelmor::handler::kelmor_auth_command(args, set.auth, *auth, {io.out, io.err},
                                                 kelmor::handler::default_unified_lookup_factory());
+  }
+  // The utility commands: capabilities, api, config, completion, serve,
+  // skill and doctor.
+  if (auto meta = kelmor::handler::run_kelmor_meta_command(args, set.auth.auth_mode, set.command,
+                                                           io.out)) {
+    return std::move(*meta);
   }
   return Unexpected(not_available(label));
 }

@@ -1,5 +1,7 @@
 #include "kelmor/src/handler/meta/catalog.hpp"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "kelmor/src/handler/meta/text_array.hpp"
@@ -11,6 +13,14 @@ const KelmorCatalogEntry* find_kelmor_catalog_entry(std::string_view path) {
     if (entry.command == path) return &entry;
   }
   return nullptr;
+}
+
+std::vector<std::string> kelmor_catalog_domains() {
+  std::vector<std::string> domains;
+  for (const KelmorCatalogEntry& entry : kelmor_command_catalog()) domains.emplace_back(entry.domain);
+  std::sort(domains.begin(), domains.end());
+  domains.erase(std::unique(domains.begin(), domains.end()), domains.end());
+  return domains;
 }
 
 nlohmann::json serialize_kelmor_catalog_parameter(const KelmorCatalogParameter& row) {

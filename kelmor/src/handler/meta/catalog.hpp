@@ -6,7 +6,9 @@
 // readers never own, copy or free any of it.
 
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -46,6 +48,9 @@ std::span<const KelmorCatalogEntry> kelmor_command_catalog();
 // The entry whose command equals `path` byte for byte; nullptr for any other
 // text (no trimming, case folding or prefix match). Allocates nothing.
 const KelmorCatalogEntry* find_kelmor_catalog_entry(std::string_view path);
+
+// The distinct command words (domains) of the entries, sorted.
+std::vector<std::string> kelmor_catalog_domains();
 
 // The entry as one JSON object: every field, examples as stored.
 nlohmann::json serialize_kelmor_catalog_entry(const KelmorCatalogEntry& entry);

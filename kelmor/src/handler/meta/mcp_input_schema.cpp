@@ -45,6 +45,11 @@ nlohmann::json kelmor_mcp_input_schema(const KelmorCatalogEntry& entry) {
   for (const GlobalProperty& global : kGlobalProperties) {
     properties[std::string(global.name)] = property(global.type, global.description);
   }
+  if (entry.supports_force) {
+    // Critical work needs the exact target; the tool call passes it on.
+    properties["confirm"] =
+        property("string", "Exact target passed as --confirm to a destructive command");
+  }
   return nlohmann::json{
       {"type", "object"},
       {"properties", std::move(properties)},

@@ -8,7 +8,7 @@
 namespace zib::kelmor::handler {
 namespace {
 
-constexpr std::array<KelmorZhTranslation, 188> kTranslations = {{
+constexpr std::array<KelmorZhTranslation, 189> kTranslations = {{
     {"Copy local files, Kelmor files, or folders",
      "复制本地文件、Kelmor 文件或文件夹"},
     {"Move files or folders by same-space rename or copy plus source delete",
@@ -385,6 +385,8 @@ constexpr std::array<KelmorZhTranslation, 188> kTranslations = {{
      "供外部 Agent、文档生成器、prompt 或适配器使用的 portable Markdown Skill 包。内置 MCP 服务从进程内 registry 重建工具，不读取导出文件。"},
     {"tools/call returns a plan by default; include argument execute=true to run the underlying CLI command.",
      "tools/call 默认返回计划；包含参数 execute=true 才运行底层 CLI 命令。"},
+    {"Exact target passed as --confirm to a destructive command",
+     "作为 --confirm 传给破坏性命令的精确目标"},
 }};
 
 }  // namespace

@@ -17,7 +17,7 @@ struct KelmorZhTranslation {
   std::string_view chinese;
 };
 
-// The 188 rows in table order; every English text is distinct and every
+// The 189 rows in table order; every English text is distinct and every
 // Chinese text is non-empty.
 std::span<const KelmorZhTranslation> kelmor_zh_translations();
 

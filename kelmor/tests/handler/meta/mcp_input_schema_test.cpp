@@ -64,7 +64,9 @@ TEST(KelmorMcpInputSchema, PropertiesAndRequiredFollowTheCatalog) {
   EXPECT_EQ(capabilities["required"], json::array());
 
   const json cp = schema_of("jov-kelmor cp");
-  EXPECT_EQ(cp["properties"].size(), 35u);
+  EXPECT_EQ(cp["properties"].size(), 36u);
+  EXPECT_EQ(cp["properties"]["confirm"]["type"], "string");
+  EXPECT_FALSE(capabilities["properties"].contains("confirm"));
   EXPECT_EQ(cp["required"], json::parse(R"(["source", "destination"])"));
   EXPECT_EQ(cp["properties"]["by-name"]["type"], "boolean");
   EXPECT_EQ(cp["properties"]["batch-concurrency"]["type"], "integer");

@@ -1,0 +1,359 @@
+#include "kelmor/src/handler/meta/capabilities.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <utility>
+
+#include <utf8proc.h>
+
+#include "kelmor/src/handler/meta/capability_rows.hpp"
+#include "platform/unicode/utf8.hpp"
+
+namespace zib::kelmor::handler {
+namespace {
+
+using agent::CliError;
+using platform::Unexpected;
+
+struct GroupDescriptor {
+  std::string_view name;
+  std::string_view layer;
+  std::string_view command;
+  std::string_view description;
+};
+
+constexpr GroupDescriptor kGroups[] = {
+    {kKelmorHighLevelGroup, kKelmorHighLevelLayer, "jov-kelmor",
+     "File management operations with kelmor:// URI support"},
+    {kKelmorUtilityGroup, kKelmorUtilityLayer, "jov-kelmor capabilities",
+     "CLI configuration and introspection utilities"},
+};
+
+struct Semantics {
+  std::string_view command;
+  std::vector<std::string_view> sentences;
+};
+
+const std::vector<Semantics>& high_level_semantics() {
+  static const std::vector<Semantics> table = {
+      {"cp",
+       {"local path -> kelmor://instance/space/path uploads with put_file or multipart upload",
+        "kelmor://instance/space/path -> local path downloads with get_file and atomic local persist",
+        "kelmor://instance/space/path -> kelmor://instance/space/path copies with copy_file where "
+        "service-side copy is available",
+        "recursive transfers enumerate folders first and honor include/exclude filters"}},
+      {"mv",
+       {"same instance and same space uses rename_file or rename_folder",
+        "cross-space or local/remote moves run copy first, then delete the source after "
+        "destination success",
+        "critical source delete requires --force plus exact --confirm <source> in non-interactive "
+        "shells"}},
+      {"sync",
+       {"builds a source/destination diff from list_files, size, and mtime where available",
+        "--delete removes extraneous destination files/folders and upgrades the command to "
+        "critical risk",
+        "transfer phases reuse cp overwrite, checkpoint, and report behavior"}},
+      {"crt",
+       {"kelmor://instance -> create_instance; --service-type accepts saas, paas, or quillet, "
+        "defaulting to quillet for AK/SK and paas for OAuth",
+        "kelmor://instance/space -> create_space; OAuth defaults to user ownership with the "
+        "logged-in user_id, while --owner-type group requires --owner-id"}},
+      {"del",
+       {"kelmor://instance -> delete_instance", "kelmor://instance/space -> delete_space",
+        "critical deletes require --force plus exact --confirm <target> in non-interactive shells"}},
+      {"rm",
+       {"kelmor://instance/space/path -> delete_file or delete_folder",
+        "--recursive plans a folder traversal before deletion unless direct recursive mode is "
+        "selected",
+        "critical deletes require --force plus exact --confirm <target> in non-interactive shells"}},
+      {"ls",
+       {"AK/SK no target -> list_instances collection",
+        "OAuth no target -> the credentials-bound single Instance; missing binding -> "
+        "oauth_instance_required; OAuth root rejects --marker",
+        "AK/SK instance target -> list_spaces",
+        "OAuth instance target -> list_my_spaces; --owner-type group -> list_my_group_spaces",
+        "--instance + --space or kelmor://instance/space[/folder] -> list_files"}},
+      {"stat", {"kelmor://instance/space/path -> head_file metadata for a file or folder"}},
+      {"du",
+       {"kelmor://instance/space/folder -> read-only list_files traversal with size, histogram, "
+        "and optional cost summaries"}},
+      {"find",
+       {"kelmor://instance/space/folder -> read-only list_files traversal filtered by name, size, "
+        "and mtime"}},
+      {"cat", {"kelmor://instance/space/file -> get_file body streamed to stdout"}},
+      {"put",
+       {"stdin -> kelmor://instance/space/file upload; multipart is used above the configured "
+        "threshold"}},
+      {"mkdir",
+       {"kelmor://instance/space/folder -> create_folder; --parents creates missing parent "
+        "folders as needed"}},
+  };
+  return table;
+}
+
+std::string underscored(std::string_view text) {
+  std::string out(text);
+  std::replace(out.begin(), out.end(), '-', '_');
+  return out;
+}
+
+std::string group_key_of_layer(std::string_view layer) {
+  return layer == kKelmorUtilityLayer ? std::string("utilities") : underscored(layer);
+}
+
+// Full Unicode lower-casing of each scalar value; ill-formed bytes kept.
+std::u32string unicode_lower(std::string_view text) {
+  std::u32string out;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t next = pos;
+    std::optional<char32_t> scalar = platform::decode_utf8_scalar(text, next);
+    if (!scalar) {
+      out.push_back(static_cast<unsigned char>(text[pos]));
+      ++pos;
+      continue;
+    }
+    if (*scalar == U'\u0130') {
+      out += U"i\u0307";
+    } else {
+      out.push_back(static_cast<char32_t>(utf8proc_tolower(static_cast<utf8proc_int32_t>(*scalar))));
+    }
+    pos = next;
+  }
+  return out;
+}
+
+double jaro(const std::u32string& a, const std::u32string& b) {
+  if (a.empty() || b.empty()) return a.empty() && b.empty() ? 1.0 : 0.0;
+  const std::size_t longer = std::max(a.size(), b.size());
+  const std::size_t window = longer / 2 > 0 ? longer / 2 - 1 : 0;
+  std::vector<bool> a_matched(a.size()), b_matched(b.size());
+  std::size_t matches = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    std::size_t lo = i > window ? i - window : 0;
+    std::size_t hi = std::min(i + window + 1, b.size());
+    for (std::size_t j = lo; j < hi; ++j) {
+      if (b_matched[j] || a[i] != b[j]) continue;
+      a_matched[i] = b_matched[j] = true;
+      ++matches;
+      break;
+    }
+  }
+  if (matches == 0) return 0.0;
+  std::size_t transpositions = 0;
+  for (std::size_t i = 0, j = 0; i < a.size(); ++i) {
+    if (!a_matched[i]) continue;
+    while (!b_matched[j]) ++j;
+    if (a[i] != b[j]) ++transpositions;
+    ++j;
+  }
+  const double m = static_cast<double>(matches);
+  const double t = static_cast<double>(transpositions) / 2.0;
+  return (m / static_cast<double>(a.size()) + m / static_cast<double>(b.size()) + (m - t) / m) / 3.0;
+}
+
+double jaro_winkler(const std::u32string& a, const std::u32string& b) {
+  double similarity = jaro(a, b);
+  if (similarity <= 0.7) return similarity;
+  std::size_t prefix = 0;
+  while (prefix < 4 && prefix < a.size() && prefix < b.size() && a[prefix] == b[prefix]) ++prefix;
+  return similarity + 0.1 * static_cast<double>(prefix) * (1.0 - similarity);
+}
+
+double entry_score(std::string_view query, const KelmorCatalogEntry& entry) {
+  std::vector<std::string_view> candidates{entry.command, entry.description};
+  candidates.insert(candidates.end(), entry.api_actions.begin(), entry.api_actions.end());
+  return match_score(query, candidates);
+}
+
+using Selection = std::vector<const KelmorCatalogEntry*>;
+
+nlohmann::json group_rows(const Selection& selection) {
+  nlohmann::json rows = nlohmann::json::array();
+  for (const GroupDescriptor& group : kGroups) {
+    nlohmann::json members = nlohmann::json::array();
+    for (const KelmorCatalogEntry* entry : selection) {
+      if (entry->layer == group.layer || entry->group == group.name) members.push_back(entry->command);
+    }
+    if (members.empty()) continue;
+    const std::string key = group_key_of_layer(group.layer);
+    rows.push_back({{"category", key},
+                    {"command", group.command},
+                    {"command_count", members.size()},
+                    {"commands", std::move(members)},
+                    {"description", group.description},
+                    {"group", key},
+                    {"implemented", true},
+                    {"layer", underscored(group.layer)},
+                    {"name", group.name}});
+  }
+  return rows;
+}
+
+nlohmann::json command_rows(const Selection& selection) {
+  nlohmann::json rows = nlohmann::json::array();
+  for (const KelmorCatalogEntry* entry : selection) {
+    rows.push_back({{"category", entry->layer == kKelmorUtilityLayer ? std::string("utilities")
+                                                                      : std::string(entry->layer)},
+                    {"command", entry->command},
+                    {"description", entry->description},
+                    {"implemented", true},
+                    {"layer", underscored(entry->layer)},
+                    {"name", entry->domain},
+                    {"parameters", serialize_kelmor_catalog_parameters(entry->parameters)},
+                    {"subcommands", nlohmann::json::array()},
+                    {"supports_describe", true},
+                    {"supports_help", true}});
+  }
+  return rows;
+}
+
+nlohmann::json score_rows(const Selection& selection, const std::optional<std::string>& search) {
+  nlohmann::json rows = nlohmann::json::array();
+  if (!search) return rows;
+  for (const KelmorCatalogEntry* entry : selection) {
+    double score = entry_score(*search, *entry);
+    if (score < kCapabilitySearchThreshold) continue;
+    rows.push_back({{"command", entry->command},
+                    {"kind", "capability"},
+                    {"matched_field", "command_or_api"},
+                    {"score", score}});
+  }
+  return rows;
+}
+
+nlohmann::json text_lines(const Selection& selection) {
+  nlohmann::json lines = nlohmann::json::array();
+  for (const KelmorCatalogEntry* entry : selection) {
+    lines.push_back(std::string(entry->command) + " [" + std::string(entry->risk_level) + "] - " +
+                    std::string(entry->description));
+  }
+  return lines;
+}
+
+nlohmann::json semantics_object() {
+  nlohmann::json out = nlohmann::json::object();
+  for (const Semantics& row : high_level_semantics()) out[std::string(row.command)] = row.sentences;
+  return out;
+}
+
+nlohmann::json uri_parameters() {
+  return {{"file", "File name within the folder"},
+          {"folder", "Folder path within the space"},
+          {"instance", "Kelmor instance identifier"},
+          {"space", "Space within the instance"}};
+}
+
+template <typename RowOf>
+nlohmann::json rows_of(const Selection& selection, RowOf row_of) {
+  nlohmann::json rows = nlohmann::json::array();
+  for (const KelmorCatalogEntry* entry : selection) rows.push_back(row_of(*entry));
+  return rows;
+}
+
+}  // namespace
+
+std::string normalize_capability_token(std::string_view text) {
+  std::string out;
+  bool separator = false;
+  for (char raw : text) {
+    unsigned char c = static_cast<unsigned char>(raw);
+    if (c < 0x80 && std::isalnum(c)) {
+      if (separator && !out.empty()) out += '_';
+      separator = false;
+      out += static_cast<char>(std::tolower(c));
+    } else {
+      separator = true;
+    }
+  }
+  return out;
+}
+
+bool matches_group_filter(const KelmorCatalogEntry& entry, std::string_view filter) {
+  const std::string wanted = normalize_capability_token(filter);
+  const std::string layer = normalize_capability_token(entry.layer);
+  return wanted == normalize_capability_token(entry.group) || wanted == layer ||
+         wanted == normalize_capability_token(entry.domain) ||
+         wanted == (entry.layer == kKelmorUtilityLayer ? std::string("utilities") : layer) ||
+         (wanted == "capabilities_utilities" && entry.layer == kKelmorUtilityLayer);
+}
+
+bool matches_layer_filter(const KelmorCatalogEntry& entry, const std::optional<std::string>& filter) {
+  return !filter || normalize_capability_token(*filter) == normalize_capability_token(entry.layer);
+}
+
+double match_score(std::string_view query, const std::vector<std::string_view>& candidates) {
+  const std::u32string q = unicode_lower(query);
+  double best = 0.0;
+  for (std::string_view candidate : candidates) {
+    const std::u32string c = unicode_lower(candidate);
+    double score = c == q ? 1.0 : c.find(q) != std::u32string::npos ? 0.92 : jaro_winkler(q, c);
+    best = std::max(best, score);
+  }
+  return best;
+}
+
+std::vector<const KelmorCatalogEntry*> select_capability_entries(const cli::CapabilitiesArgs& args) {
+  std::vector<std::pair<const KelmorCatalogEntry*, double>> kept;
+  for (const KelmorCatalogEntry& entry : kelmor_command_catalog()) {
+    if (args.group && !matches_group_filter(entry, *args.group)) continue;
+    if (!matches_layer_filter(entry, args.layer)) continue;
+    double score = args.search ? entry_score(*args.search, entry) : 1.0;
+    if (score >= kCapabilitySearchThreshold) kept.emplace_back(&entry, score);
+  }
+  if (args.search) {
+    std::stable_sort(kept.begin(), kept.end(),
+                     [](const auto& a, const auto& b) { return a.second > b.second; });
+  }
+  Selection selection;
+  for (const auto& [entry, score] : kept) selection.push_back(entry);
+  return selection;
+}
+
+platform::Expected<nlohmann::json, CliError> kelmor_capabilities_view(
+    const cli::CapabilitiesArgs& args) {
+  const std::string& view = args.view;
+  const bool full = view == "full" || view == "tree";
+  if (!full && view != "groups" && view != "compact" && view != "text") {
+    return Unexpected(CliError::validation("unsupported capabilities view '" + view +
+                                           "': expected groups, text, compact, full, or tree"));
+  }
+  Selection selection = select_capability_entries(args);
+  nlohmann::json data = {
+      {"capabilities", nlohmann::json::array()},
+      {"commands", nlohmann::json::array()},
+      {"groups", group_rows(selection)},
+      {"search_scores", score_rows(selection, args.search)},
+      {"service_name", "fep"},
+      {"tool", "jov-kelmor"},
+      {"version", "1.0.2"},
+      {"view", full ? std::string("full") : view},
+  };
+  if (view == "groups" || full) {
+    data["high_level_semantics"] = semantics_object();
+    data["uri_format"] = "kelmor://instance/space/folder/file";
+  }
+  if (view == "text") data["lines"] = text_lines(selection);
+  if (view == "compact") {
+    data["capabilities"] = rows_of(selection, kelmor_capability_row);
+    data["commands"] = command_rows(selection);
+  }
+  if (full) {
+    data["capabilities"] = rows_of(selection, kelmor_capability_detail);
+    data["commands"] = command_rows(selection);
+    data["parameters"] = uri_parameters();
+  }
+  return data;
+}
+
+std::optional<std::vector<std::string>> capabilities_columns(std::string_view view) {
+  if (view == "groups") {
+    return std::vector<std::string>{"name",   "group",       "command",      "layer",
+                                    "description", "implemented", "command_count"};
+  }
+  if (view == "text") return std::nullopt;
+  return std::vector<std::string>{"command",    "group",          "layer",          "description",
+                                  "risk_level", "destructive", "supports_dry_run", "supports_force"};
+}
+
+}  // namespace zib::kelmor::handler

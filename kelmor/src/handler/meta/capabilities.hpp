@@ -1,0 +1,45 @@
+#pragma once
+
+// `jov-kelmor capabilities`: the catalog narrowed by group, layer and a
+// free-text search, shown in one of four views.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "agent/error.hpp"
+#include "kelmor/src/cli/utility_options.hpp"
+#include "kelmor/src/handler/meta/catalog.hpp"
+#include "platform/base/expected.hpp"
+
+namespace zib::kelmor::handler {
+
+inline constexpr double kCapabilitySearchThreshold = 0.85;
+
+// ASCII letters lower-cased, digits kept, every run of other characters one
+// "_", no leading or trailing "_".
+std::string normalize_capability_token(std::string_view text);
+
+bool matches_group_filter(const KelmorCatalogEntry& entry, std::string_view filter);
+bool matches_layer_filter(const KelmorCatalogEntry& entry, const std::optional<std::string>& filter);
+
+// The best score of the Unicode-lower-cased query against the candidates:
+// 1.0 equal, 0.92 contained, else Jaro-Winkler.
+double match_score(std::string_view query, const std::vector<std::string_view>& candidates);
+
+// The entries that pass the filters, searched and ranked when --search is
+// given.
+std::vector<const KelmorCatalogEntry*> select_capability_entries(const cli::CapabilitiesArgs& args);
+
+// The data of the capabilities envelope; an unknown view is a validation
+// error.
+platform::Expected<nlohmann::json, agent::CliError> kelmor_capabilities_view(
+    const cli::CapabilitiesArgs& args);
+
+// The table columns of the view (none for "text").
+std::optional<std::vector<std::string>> capabilities_columns(std::string_view view);
+
+}  // namespace zib::kelmor::handler

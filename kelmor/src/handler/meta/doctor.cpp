@@ -1,0 +1,376 @@
+#include "kelmor/src/handler/meta/doctor.hpp"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+#include "infra/config/config_locations.hpp"
+#include "kelmor/src/handler/common/auth_mode.hpp"
+#include "kelmor/src/handler/meta/capabilities.hpp"
+#include "kelmor/src/handler/meta/catalog.hpp"
+#include "kelmor/src/handler/meta/path_probe.hpp"
+#include "kelmor/src/handler/meta/skill_registry.hpp"
+
+namespace zib::kelmor::handler {
+namespace {
+
+using agent::CliError;
+using agent::KelmorDoctorCheck;
+using cli::KelmorAuthMode;
+
+constexpr std::size_t kCatalogSize = 21;
+
+constexpr std::string_view kPrincipleKeys[] = {"discover",          "understanding",
+                                               "safe_execution",    "controlled_output",
+                                               "deterministic_errors", "agent_ecosystem"};
+
+std::string_view mode_name(KelmorAuthMode mode) {
+  switch (mode) {
+    case KelmorAuthMode::Aksk: return "aksk";
+    case KelmorAuthMode::Oauth: return "oauth";
+    case KelmorAuthMode::Unified: return "unified";
+  }
+  return "aksk";
+}
+
+KelmorDoctorCheck row(std::string name, std::string status, std::string message,
+                      std::optional<std::string> fix, nlohmann::json details) {
+  return KelmorDoctorCheck{std::move(name), std::move(status), std::move(message), std::move(fix),
+                           std::move(details)};
+}
+
+bool has_text(const std::optional<std::string>& value) {
+  if (!value) return false;
+  return value->find_first_not_of(" \t\r\n\f\v") != std::string::npos;
+}
+
+std::string endpoint_fix(const DoctorProfile& profile) {
+  return has_text(profile.endpoint) ? "jov-kelmor config set region <region>"
+                                    : "jov-kelmor config set endpoint <endpoint>";
+}
+
+template <typename T>
+nlohmann::json or_null(const std::optional<T>& value) {
+  return value ? nlohmann::json(*value) : nlohmann::json(nullptr);
+}
+
+bool present(const std::optional<bool>& flag) { return flag.value_or(false); }
+
+KelmorDoctorCheck config_check(const agent::GlobalArgs& args, KelmorAuthMode mode,
+                               const KelmorDoctorServices& services) {
+  auto profile = services.load_profile(args, mode);
+  if (!profile) return agent::doctor_check_from_error("config", std::move(profile.error()));
+  infra::ConfigPathOptions paths{args.config_path, args.credentials_path};
+  std::filesystem::path config_path = infra::config_file_path(paths);
+  nlohmann::json details = {{"config_exists", has_metadata(config_path)},
+                            {"config_path", config_path.string()},
+                            {"has_endpoint", profile->endpoint.has_value()},
+                            {"has_region", profile->region.has_value()}};
+  auto endpoint = services.resolve_endpoint(*profile);
+  if (endpoint) {
+    return row("config", "passed", "effective Kelmor resource configuration loaded", std::nullopt,
+               std::move(details));
+  }
+  return row("config", "warning", endpoint.error(), endpoint_fix(*profile), std::move(details));
+}
+
+std::string auth_status_message(KelmorAuthMode mode, const CredentialReport& report,
+                                bool placeholder) {
+  if (mode == KelmorAuthMode::Oauth) {
+    if (placeholder) {
+      return "Kelmor OAuth Client ID is still a placeholder; use a registered test override or a "
+             "production build";
+    }
+    if (report.ready) return "Kelmor OAuth credentials are available";
+    if (present(report.has_access_token) || present(report.has_refresh_token)) {
+      return "Kelmor OAuth credentials are present but cannot authenticate; run auth login";
+    }
+    return "Kelmor OAuth credentials are not configured";
+  }
+  const bool access = present(report.has_access_key);
+  const bool secret = present(report.has_secret_key);
+  if ((access && secret) || report.ready) return "Kelmor credentials are configured";
+  if (access) return "Kelmor Secret Key is not configured";
+  if (secret) return "Kelmor Access Key is not configured";
+  return "Kelmor Access Key and Secret Key are not configured";
+}
+
+std::optional<std::string> auth_fix_command(KelmorAuthMode mode, const CredentialReport& report,
+                                            bool placeholder) {
+  if (report.ready || placeholder) return std::nullopt;
+  if (mode == KelmorAuthMode::Oauth) return "jov-kelmor auth login";
+  const bool access = present(report.has_access_key);
+  const bool secret = present(report.has_secret_key);
+  if (access && !secret) return "jov-kelmor config set secret_access_key <secret_access_key>";
+  if (secret && !access) return "jov-kelmor config set access_key_id <access_key_id>";
+  return "jov-kelmor config init";
+}
+
+nlohmann::json auth_check_details(const ResolvedAuthMode& resolved, const CredentialReport& report) {
+  nlohmann::json details = {
+      {"mode", mode_name(resolved.mode)},
+      {"source", auth_mode_source_name(resolved.source)},
+      {"credential_state", credential_state_name(resolved.mode, report)},
+      {"has_access_key", or_null(report.has_access_key)},
+      {"has_secret_key", or_null(report.has_secret_key)},
+      {"has_security_token", or_null(report.has_security_token)},
+      {"has_access_token", or_null(report.has_access_token)},
+      {"has_refresh_token", or_null(report.has_refresh_token)},
+      {"access_token_expiry", or_null(report.access_token_expiry)},
+      {"expires_at", or_null(report.expires_at)},
+      {"instance_id", or_null(report.instance_id)},
+      {"scope", or_null(report.scope)},
+      {"ready", report.ready},
+      {"oauth_service_integration", report.oauth_service_integration},
+      {"credential_source", report.credential_source},
+  };
+  if (resolved.mode == KelmorAuthMode::Aksk) {
+    details["access_key_source"] = report.access_key_source.value_or("none");
+    details["secret_key_source"] = report.secret_key_source.value_or("none");
+    details["security_token_source"] = report.security_token_source.value_or("none");
+  }
+  return details;
+}
+
+KelmorDoctorCheck auth_check(const agent::GlobalArgs& args, const ResolvedAuthMode& resolved,
+                             const KelmorDoctorServices& services) {
+  const KelmorAuthMode mode = resolved.mode;
+  auto report = services.describe_credentials(args, mode);
+  if (!report) return agent::doctor_check_from_error("auth", std::move(report.error()));
+  bool has_login_endpoint = true;
+  std::optional<OauthClientIdInfo> client_id;
+  if (mode == KelmorAuthMode::Oauth) {
+    auto endpoint = services.has_auth_endpoint(args);
+    if (!endpoint) return agent::doctor_check_from_error("auth", std::move(endpoint.error()));
+    has_login_endpoint = *endpoint;
+    client_id = services.oauth_client_id();
+  }
+  const bool environment_ready = report->credential_source == "environment" && report->ready;
+  const bool placeholder = client_id && client_id->placeholder && !environment_ready;
+  const std::string status = report->ready && !placeholder ? "passed" : "warning";
+  std::string message;
+  std::optional<std::string> fix;
+  if (mode == KelmorAuthMode::Oauth && !has_login_endpoint && !report->ready) {
+    message = "Kelmor OAuth Authorization Server is not configured";
+    fix = "jov-kelmor config set auth_endpoint <url>";
+  } else {
+    message = auth_status_message(mode, *report, placeholder);
+    fix = auth_fix_command(mode, *report, placeholder);
+  }
+  nlohmann::json details = auth_check_details(resolved, *report);
+  details["has_login_auth_endpoint"] = has_login_endpoint;
+  if (client_id) {
+    details["oauth_client_id_source"] = client_id->source;
+    details["oauth_client_id_placeholder"] = client_id->placeholder;
+  }
+  return row("auth", status, std::move(message), std::move(fix), std::move(details));
+}
+
+KelmorDoctorCheck unified_auth_check(const agent::GlobalArgs& args, const ResolvedAuthMode& resolved,
+                                     const KelmorDoctorServices& services) {
+  UnifiedCredentialSummary summary = services.unified_credentials(args.profile);
+  nlohmann::json details = {{"mode", "unified"},
+                            {"source", auth_mode_source_name(resolved.source)},
+                            {"profile", args.profile},
+                            {"provider_name", or_null(summary.provider_name)},
+                            {"has_session_token", summary.has_session_token},
+                            {"ready", summary.ready}};
+  if (summary.sdk_code) details["sdk_code"] = *summary.sdk_code;
+  if (summary.ready) {
+    return row("auth", "passed", "Kelmor Unified credentials are ready", std::nullopt,
+               std::move(details));
+  }
+  return row("auth", "warning", "Kelmor Unified credentials are unavailable; login is managed externally",
+             "jov login", std::move(details));
+}
+
+// The endpoint as shown in a report: user information ("user:pass@")
+// before the host is replaced, so a credential written into an endpoint
+// never reaches the output.
+std::string shown_endpoint(const std::string& endpoint) {
+  const std::size_t scheme = endpoint.find("://");
+  const std::size_t host = scheme == std::string::npos ? 0 : scheme + 3;
+  const std::size_t end = endpoint.find_first_of("/?#", host);
+  const std::size_t at = endpoint.rfind('@', end == std::string::npos ? endpoint.size() : end);
+  if (at == std::string::npos || at < host) return endpoint;
+  return endpoint.substr(0, host) + "***@" + endpoint.substr(at + 1);
+}
+
+std::string probe_url(const std::string& endpoint) {
+  if (endpoint.starts_with("http://") || endpoint.starts_with("https://")) return endpoint;
+  return "https://" + endpoint;
+}
+
+KelmorDoctorCheck network_check(const agent::GlobalArgs& args, KelmorAuthMode mode,
+                                const cli::DoctorArgs& doctor, const KelmorDoctorServices& services) {
+  auto profile = services.load_profile(args, mode);
+  if (!profile) return agent::doctor_check_from_error("network", std::move(profile.error()));
+  auto endpoint = services.resolve_endpoint(*profile);
+  if (!doctor.live_network) {
+    nlohmann::json details = {{"endpoint", endpoint ? nlohmann::json(shown_endpoint(*endpoint))
+                                                    : nlohmann::json(nullptr)},
+                              {"has_explicit_endpoint", has_text(profile->endpoint)},
+                              {"has_region", profile->region.has_value()},
+                              {"live_check", false},
+                              {"hint", "pass --live-network to perform a real probe"}};
+    if (endpoint) {
+      return row("network", "passed", "network endpoint is explicitly configured", std::nullopt,
+                 std::move(details));
+    }
+    return row("network", "warning", endpoint.error(), endpoint_fix(*profile), std::move(details));
+  }
+  if (!endpoint) {
+    return row("network", "warning", endpoint.error(), endpoint_fix(*profile),
+               {{"live_check", true}, {"skipped", true}});
+  }
+  auto answer = services.probe(probe_url(*endpoint), doctor.network_timeout_ms);
+  const std::string url = shown_endpoint(probe_url(*endpoint));
+  if (!answer) {
+    return row("network", "failed", "failed to build HTTP client: " + answer.error(), std::nullopt,
+               {{"live_check", true}, {"url", url}});
+  }
+  const std::string latency = std::to_string(answer->latency_ms);
+  if (answer->status) {
+    const int status = *answer->status;
+    return row("network", status >= 500 && status <= 599 ? "warning" : "passed",
+               "reached " + url + " in " + latency + "ms (HTTP " + std::to_string(status) + ")",
+               std::nullopt,
+               {{"live_check", true}, {"url", url}, {"http_status", status},
+                {"latency_ms", answer->latency_ms}});
+  }
+  return row("network", "failed", "probe failed after " + latency + "ms: " + answer->error,
+             std::nullopt,
+             {{"live_check", true}, {"url", url}, {"latency_ms", answer->latency_ms},
+              {"error", answer->error}, {"is_timeout", answer->is_timeout},
+              {"is_connect", answer->is_connect}});
+}
+
+bool wanted(const std::optional<std::string>& check, std::string_view name) {
+  return !check || *check == name;
+}
+
+}  // namespace
+
+std::string credential_state_name(KelmorAuthMode mode, const CredentialReport& report) {
+  if (mode != KelmorAuthMode::Oauth) return report.ready ? "configured" : "incomplete";
+  const bool access = present(report.has_access_token);
+  const bool refresh = present(report.has_refresh_token);
+  if (report.ready) {
+    const std::string expiry = report.access_token_expiry.value_or("");
+    if (expiry == "expired" || expiry == "invalid") return "refreshable";
+    return report.has_access_token != std::optional<bool>(false) ? "access_available" : "refreshable";
+  }
+  if (report.credential_source == "environment" && report.has_access_token == std::optional<bool>(false)) {
+    return refresh ? "unsupported_refresh_source" : "logged_out";
+  }
+  return access || refresh ? "login_required" : "logged_out";
+}
+
+KelmorDoctorCheck doctor_registry_check() {
+  return row("registry", "passed", "capability registry is available", std::nullopt,
+             {{"capabilities", kelmor_command_catalog().size()}, {"domains", kelmor_catalog_domains()}});
+}
+
+KelmorDoctorCheck doctor_mcp_check() {
+  return row("mcp", "passed", "MCP runtime is available for stdio and SSE transports", std::nullopt,
+             {{"capabilities", kCatalogSize},
+              {"runtime", "available"},
+              {"stdio_status", "available"},
+              {"sse_status", "available"},
+              {"default_bind", "127.0.0.1"}});
+}
+
+KelmorDoctorCheck doctor_completion_check() {
+  return row("completion", "passed", "completion generation is registry-backed", std::nullopt,
+             {{"shells", {"bash", "zsh", "fish", "powershell"}}});
+}
+
+KelmorDoctorCheck doctor_principles_check() {
+  std::vector<std::string> missing_domain, force_violations, low_level;
+  for (const KelmorCatalogEntry& entry : kelmor_command_catalog()) {
+    if (entry.domain.empty()) missing_domain.emplace_back(entry.command);
+    if (entry.destructive && !entry.supports_force) force_violations.emplace_back(entry.command);
+    if (normalize_capability_token(entry.layer) == "low_level") low_level.emplace_back(entry.command);
+  }
+  std::vector<std::string> covered;
+  for (const KelmorSkill& skill : kelmor_skill_registry()) covered.push_back(skill.domain);
+  std::sort(covered.begin(), covered.end());
+  covered.erase(std::unique(covered.begin(), covered.end()), covered.end());
+  std::vector<std::string> uncovered;
+  for (const std::string& domain : kelmor_skill_domains()) {
+    if (!std::binary_search(covered.begin(), covered.end(), domain)) uncovered.push_back(domain);
+  }
+  const bool failed = !missing_domain.empty() || !force_violations.empty() || !low_level.empty() ||
+                      !uncovered.empty();
+  nlohmann::json keys = nlohmann::json::array();
+  for (std::string_view key : kPrincipleKeys) keys.push_back(key);
+  nlohmann::json details = {{"capabilities", kCatalogSize},
+                            {"missing_skill_domain", missing_domain},
+                            {"destructive_force_violations", force_violations},
+                            {"exposed_unimplemented_low_level", low_level},
+                            {"skill_definitions", covered.size()},
+                            {"skill_domains", covered},
+                            {"uncovered_skill_domains", uncovered},
+                            {"principle_keys", std::move(keys)}};
+  return row("principles", failed ? "failed" : "passed",
+             failed ? "six-principle invariants failed"
+                    : "six-principle invariants are upheld by the Kelmor registry",
+             std::nullopt, std::move(details));
+}
+
+platform::Expected<DoctorRows, CliError> kelmor_doctor(const agent::GlobalArgs& args,
+                                                       std::optional<KelmorAuthMode> requested,
+                                                       const cli::DoctorArgs& doctor,
+                                                       const KelmorDoctorServices& services) {
+  const std::optional<std::string>& check = doctor.check;
+  std::optional<platform::Expected<ResolvedAuthMode, CliError>> mode;
+  if (wanted(check, "config") || wanted(check, "auth") || wanted(check, "network")) {
+    mode = resolve_profile_auth_mode(args, requested);
+  }
+  auto mode_error_row = [&](std::string name) {
+    return agent::doctor_check_from_error(std::move(name), mode->error());
+  };
+  DoctorRows rows;
+  if (wanted(check, "config")) {
+    rows.push_back(*mode ? config_check(args, (*mode)->mode, services) : mode_error_row("config"));
+  }
+  if (wanted(check, "auth")) {
+    if (!*mode) {
+      rows.push_back(mode_error_row("auth"));
+    } else if ((*mode)->mode == KelmorAuthMode::Unified) {
+      rows.push_back(unified_auth_check(args, **mode, services));
+    } else {
+      rows.push_back(auth_check(args, **mode, services));
+    }
+  }
+  if (wanted(check, "registry")) rows.push_back(doctor_registry_check());
+  if (wanted(check, "network")) {
+    rows.push_back(*mode ? network_check(args, (*mode)->mode, doctor, services)
+                         : mode_error_row("network"));
+  }
+  if (wanted(check, "mcp")) rows.push_back(doctor_mcp_check());
+  if (wanted(check, "completion")) rows.push_back(doctor_completion_check());
+  if (check && *check == "principles") rows.push_back(doctor_principles_check());
+  if (rows.empty()) {
+    return platform::Unexpected(CliError::validation(
+        "unknown doctor check '" + check.value_or("") +
+        "': expected auth, config, registry, network, mcp, principles, or completion"));
+  }
+  return rows;
+}
+
+agent::KelmorDoctorReport kelmor_doctor_report(const std::string& profile, DoctorRows rows) {
+  agent::KelmorDoctorReport report;
+  report.profile = profile;
+  report.summary.total = rows.size();
+  for (const KelmorDoctorCheck& check : rows) {
+    if (check.status == "passed") ++report.summary.passed;
+    if (check.status == "warning") ++report.summary.warnings;
+    if (check.status == "failed") ++report.summary.failed;
+  }
+  report.checks = std::move(rows);
+  return report;
+}
+
+}  // namespace zib::kelmor::handler

@@ -1,0 +1,62 @@
+#pragma once
+
+// `jov-kelmor skill`: the skills as JSON (list) or as a pack of Markdown
+// files (export). An export never overwrites: it fails before writing when
+// any target already exists.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "agent/error.hpp"
+#include "kelmor/src/handler/meta/skill_registry.hpp"
+#include "platform/base/expected.hpp"
+
+namespace zib::kelmor::handler {
+
+struct KelmorSkillExport {
+  KelmorSkill skill;
+  std::filesystem::path path;  // {dir}/{domain}/{name}/SKILL.md
+};
+
+// The Chinese text of an English registry text; the text itself when the
+// table has none.
+std::string kelmor_skill_description_zh(std::string_view english);
+
+// A copy with every string under a "description" key in Chinese.
+nlohmann::json localize_kelmor_input_schema(const nlohmann::json& schema);
+
+// The registry, with Chinese texts when `chinese` is set.
+std::vector<KelmorSkill> list_kelmor_skills(bool chinese);
+
+// The data of `skill list`.
+nlohmann::json kelmor_skill_list_data(bool chinese);
+
+bool kelmor_skill_filter_matches(const KelmorSkill& skill, const std::optional<std::string>& filter);
+
+// The selected skills with their target paths; validation error "no
+// jov-kelmor skill matches '{F}'" when none is left.
+platform::Expected<std::vector<KelmorSkillExport>, agent::CliError> select_kelmor_skill_exports(
+    const std::optional<std::string>& filter, const std::string& dir);
+
+// D/SKILL.md first, then each skill's path.
+std::vector<std::filesystem::path> kelmor_skill_export_paths(
+    const std::vector<KelmorSkillExport>& exports, const std::string& dir);
+
+nlohmann::json plan_kelmor_skill_export(const std::vector<KelmorSkillExport>& exports,
+                                        const std::string& dir, bool chinese);
+
+// The index text of the pack and the text of one skill file.
+std::string kelmor_skill_index_text(const std::vector<KelmorSkill>& skills, bool chinese);
+std::string kelmor_skill_file_text(const KelmorSkill& skill, bool chinese);
+
+// Writes the pack; conflict "skill export target '{path}' already exists"
+// before anything is written when a target exists.
+platform::Expected<nlohmann::json, agent::CliError> write_kelmor_skill_pack(
+    const std::vector<KelmorSkillExport>& exports, const std::string& dir, bool chinese);
+
+}  // namespace zib::kelmor::handler

@@ -1,0 +1,149 @@
+// Drives `jov-kelmor-cli serve --mcp` with the official TypeScript MCP
+// client over stdio and SSE: the tools are listed, a call without execute
+// answers with its plan, and an executed call answers with the child's run.
+//
+//   node kelmor_interop.test.mjs stdio|sse /path/to/jov-kelmor-cli
+
+import assert from "node:assert/strict";
+import { spawn } from "node:child_process";
+import { once } from "node:events";
+import { mkdtempSync, rmSync } from "node:fs";
+import { createServer } from "node:net";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { test } from "node:test";
+
+import { Client } from "@modelcontextprotocol/sdk/client/index.js";
+import { SSEClientTransport } from "@modelcontextprotocol/sdk/client/sse.js";
+import { StdioClientTransport } from "@modelcontextprotocol/sdk/client/stdio.js";
+
+const [transportName, programPath] = process.argv.slice(2);
+if (!["stdio", "sse"].includes(transportName) || !programPath) {
+  console.error("usage: node kelmor_interop.test.mjs stdio|sse JOV_KELMOR_CLI");
+  process.exit(2);
+}
+
+// A home of its own, so the server and its children read no real settings.
+const home = mkdtempSync(join(tmpdir(), "kelmor-interop-"));
+process.on("exit", () => rmSync(home, { recursive: true, force: true }));
+const childEnv = { PATH: process.env.PATH ?? "/usr/bin:/bin", HOME: home, LANG: "C.UTF-8" };
+
+function newClient() {
+  return new Client({ name: "kelmor-interop", version: "1.0.0" });
+}
+
+async function exerciseSession(client) {
+  assert.deepEqual(client.getServerVersion(), { name: "kelmor-uni-cli", version: "1.0.2" });
+  assert.deepEqual(client.getServerCapabilities(), { tools: {} });
+
+  const { tools } = await client.listTools();
+  assert.equal(tools.length, 21);
+  assert.equal(tools[0].name, "jov_kelmor_cp");
+  assert.equal(tools[20].name, "jov_kelmor_auth");
+  const rm = tools.find((tool) => tool.name === "jov_kelmor_rm");
+  assert.deepEqual(rm.annotations, { readOnlyHint: false, destructiveHint: true });
+  assert.equal(rm.inputSchema.properties.confirm.type, "string");
+  const ls = tools.find((tool) => tool.name === "jov_kelmor_ls");
+  assert.deepEqual(ls.annotations, { readOnlyHint: true, destructiveHint: false });
+
+  // Without execute the call answers with the command line it would run.
+  const planned = await client.callTool({ name: "jov_kelmor_ls", arguments: { path: "kelmor://inst" } });
+  assert.equal(planned.isError, false);
+  assert.deepEqual(planned.structuredContent, {
+    argv: ["--output=json", "--profile=default", "ls", "--", "kelmor://inst"],
+    command: "jov-kelmor ls",
+    execution_status: "planned_not_executed",
+  });
+
+  // With execute the program runs itself as a child and reports the run.
+  const executed = await client.callTool({ name: "jov_kelmor_completion", arguments: { shell: "bash", execute: true } });
+  assert.equal(executed.isError, false, JSON.stringify(executed));
+  assert.equal(executed.structuredContent.exit_code, 0);
+  assert.equal(executed.structuredContent.command, "jov-kelmor completion");
+  const envelope = JSON.parse(executed.structuredContent.stdout);
+  assert.equal(envelope.command, "jov-kelmor completion");
+  assert.match(envelope.data.script, /complete -F _kelmor_complete jov-kelmor-cli/);
+
+  // A failing child comes back as a failed call with its error envelope.
+  const failed = await client.callTool({ name: "jov_kelmor_completion", arguments: { shell: "tcsh", execute: true } });
+  assert.equal(failed.isError, true);
+  assert.equal(failed.structuredContent.exit_code, 6);
+  assert.match(failed.structuredContent.stderr, /unsupported completion shell 'tcsh'/);
+
+  // An argument that would turn into an option is refused before anything runs.
+  const refused = await client.callTool({
+    name: "jov_kelmor_cp",
+    arguments: { source: "--force", destination: "kelmor://i/s/a", execute: true },
+  });
+  assert.equal(refused.isError, true);
+  assert.match(refused.content[0].text, /must not begin with '-'/);
+}
+
+async function freePort() {
+  const server = createServer();
+  server.listen(0, "127.0.0.1");
+  await once(server, "listening");
+  const { port } = server.address();
+  server.close();
+  await once(server, "close");
+  return port;
+}
+
+async function startSseServer() {
+  const port = await freePort();
+  const child = spawn(programPath, ["serve", "--mcp", "--transport", "sse", "--port", String(port)], {
+    stdio: ["ignore", "ignore", "pipe"],
+    env: childEnv,
+  });
+  let banner = "";
+  child.stderr.setEncoding("utf8");
+  const pattern = /MCP SSE listening on (http:\/\/127\.0\.0\.1:\d+\/sse)\nAuthorization: Bearer ([A-Za-z0-9_-]{43})\n/;
+  const match = await new Promise((resolve, reject) => {
+    const timer = setTimeout(() => reject(new Error(`no banner: ${JSON.stringify(banner)}`)), 20000);
+    child.stderr.on("data", (chunk) => {
+      banner += chunk;
+      const found = pattern.exec(banner);
+      if (found) {
+        clearTimeout(timer);
+        resolve(found);
+      }
+    });
+    child.on("exit", (code) => reject(new Error(`server ended with ${code}: ${banner}`)));
+  });
+  return { child, url: new URL(match[1]), token: match[2] };
+}
+
+if (transportName === "stdio") {
+  test("stdio: the drive tools with the official client", async () => {
+    const transport = new StdioClientTransport({
+      command: programPath,
+      args: ["serve", "--mcp"],
+      env: childEnv,
+      stderr: "pipe",
+    });
+    const client = newClient();
+    await client.connect(transport);
+    try {
+      await exerciseSession(client);
+    } finally {
+      await client.close();
+    }
+  });
+} else {
+  test("sse: the drive tools with the bearer token", async () => {
+    const server = await startSseServer();
+    try {
+      const client = newClient();
+      const headers = { Authorization: `Bearer ${server.token}` };
+      await client.connect(new SSEClientTransport(server.url, { requestInit: { headers } }));
+      await exerciseSession(client);
+      await client.close();
+      await assert.rejects(newClient().connect(new SSEClientTransport(server.url)), /401|Unauthorized|Bearer/i);
+    } finally {
+      const ended = once(server.child, "exit");
+      server.child.kill("SIGINT");
+      const [code] = await ended;
+      assert.equal(code, 0, "Ctrl-C ends the server cleanly");
+    }
+  });
+}

@@ -1,0 +1,216 @@
+// The drive meta commands run as the built program, the way people and
+// agents run them.
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "testkit/binary_runner/binary_runner.hpp"
+#include "platform/process/process.hpp"
+#include "testkit/temp_dir/file_helpers.hpp"
+#include "testkit/temp_dir/temp_dir.hpp"
+
+namespace zib::kelmor {
+namespace {
+
+using nlohmann::json;
+using testkit::CliRun;
+using testkit::Executable;
+
+class MetaCommandsE2e : public ::testing::Test {
+ protected:
+  CliRun run(std::vector<std::string> args, std::optional<std::string> input = std::nullopt) {
+    testkit::CliRunOptions options;
+    options.home = home.path();
+    options.stdin_data = std::move(input);
+    options.env = {{"ZIB_CONFIG_PATH", (home / "config.toml").string()},
+                   {"ZIB_CREDENTIALS_PATH", std::nullopt},
+                   {"KELMOR_AUTH_MODE", std::nullopt},
+                   {"JOV_STORAGE_UNI_KELMOR_EXAMPLE_PREFIX", std::nullopt}};
+    return testkit::run_cli(Executable::JovKelmorCli, std::move(args), options);
+  }
+  json data_of(const CliRun& result) {
+    EXPECT_EQ(result.exit_code, 0) << result.stderr_data << result.stdout_data;
+    json envelope = json::parse(result.stdout_data, nullptr, false);
+    EXPECT_TRUE(envelope.is_object()) << result.stdout_data;
+    return envelope.is_object() ? envelope["data"] : json();
+  }
+
+  testkit::TempDir home;
+};
+
+std::optional<std::filesystem::path> find_program(const char* name) {
+  for (const char* dir : {"/usr/bin", "/bin", "/usr/local/bin"}) {
+    std::filesystem::path candidate = std::filesystem::path(dir) / name;
+    if (std::filesystem::exists(candidate)) return candidate;
+  }
+  return std::nullopt;
+}
+
+platform::ProcessResult run_shell(const std::filesystem::path& shell, std::vector<std::string> args) {
+  platform::ProcessSpec spec;
+  spec.argv = {shell.string()};
+  spec.argv.insert(spec.argv.end(), args.begin(), args.end());
+  spec.timeout = std::chrono::milliseconds(60'000);
+  auto finished = platform::run_process(spec);
+  EXPECT_TRUE(finished);
+  return finished ? *finished : platform::ProcessResult{};
+}
+
+TEST_F(MetaCommandsE2e, BashLoadsTheCompletionAndCompletesCommands) {
+  auto bash = find_program("bash");
+  ASSERT_TRUE(bash);
+  json data = data_of(run({"completion", "bash", "--output", "json"}));
+  testkit::write_file_text(home / "complete.bash", data["script"].get<std::string>());
+  const std::string script =
+      "source '" + (home / "complete.bash").string() + "'\n"
+      "complete -p jov-kelmor-cli\n"
+      "COMP_WORDS=(jov-kelmor-cli ca); COMP_CWORD=1; _kelmor_complete; echo \"A:${COMPREPLY[*]}\"\n"
+      "COMP_WORDS=(jov-storage-uni-cli jov); COMP_CWORD=1; _kelmor_complete; echo \"B:${COMPREPLY[*]}\"\n"
+      "COMP_WORDS=(jov-storage-uni-cli jov-kelmor s); COMP_CWORD=2; _kelmor_complete; echo \"C:${COMPREPLY[*]}\"\n"
+      "COMP_WORDS=(jov-storage-uni-cli jov-zib s); COMP_CWORD=2; COMPREPLY=(); _kelmor_complete; echo \"D:${COMPREPLY[*]}\"\n";
+  auto result = run_shell(*bash, {"--norc", "--noprofile", "-c", script});
+  EXPECT_EQ(result.exit_code, 0) << result.stderr_data;
+  EXPECT_NE(result.stdout_data.find("complete -F _kelmor_complete jov-kelmor-cli"), std::string::npos);
+  EXPECT_NE(result.stdout_data.find("A:capabilities cat\n"), std::string::npos) << result.stdout_data;
+  EXPECT_NE(result.stdout_data.find("B:jov-kelmor\n"), std::string::npos);
+  EXPECT_NE(result.stdout_data.find("C:serve skill stat sync\n"), std::string::npos);
+  EXPECT_NE(result.stdout_data.find("D:\n"), std::string::npos);
+}
+
+TEST_F(MetaCommandsE2e, ZshAndFishLoadTheirScripts) {
+  int checked = 0;
+  if (auto fish = find_program("fish")) {
+    json data = data_of(run({"completion", "fish", "--output", "json"}));
+    testkit::write_file_text(home / "complete.fish", data["script"].get<std::string>());
+    auto result = run_shell(*fish, {"--no-config", "-c",
+                                    "source '" + (home / "complete.fish").string() +
+                                        "'; complete -C 'jov-kelmor-cli ca'; "
+                                        "complete -C 'jov-storage-uni-cli jov-kelmor sy'"});
+    EXPECT_EQ(result.exit_code, 0) << result.stderr_data;
+    EXPECT_EQ(result.stdout_data, "capabilities\ncat\nsync\n");
+    ++checked;
+  }
+  if (auto zsh = find_program("zsh")) {
+    json data = data_of(run({"completion", "zsh", "--output", "json"}));
+    std::filesystem::create_directories(home / "zfunc");
+    testkit::write_file_text(home / "zfunc" / "_jov-kelmor", data["script"].get<std::string>());
+    auto result = run_shell(*zsh, {"-f", "-c",
+                                   "fpath=('" + (home / "zfunc").string() + "' $fpath); "
+                                   "autoload -Uz compinit; compinit -u -d '" +
+                                       (home / "zcompdump").string() + "'; "
+                                   "print -r -- ${_comps[jov-kelmor-cli]} ${_comps[jov-storage-uni-cli]}"});
+    EXPECT_EQ(result.exit_code, 0) << result.stderr_data;
+    EXPECT_EQ(result.stdout_data, "_jov-kelmor _jov-kelmor\n");
+    ++checked;
+  }
+  if (checked == 0) GTEST_SKIP() << "neither zsh nor fish is installed";
+}
+
+TEST_F(MetaCommandsE2e, EveryOutputFormatPrints) {
+  for (const char* format : {"json", "yaml", "xml", "csv", "table", "markdown"}) {
+    for (std::vector<std::string> command :
+         {std::vector<std::string>{"capabilities"}, {"capabilities", "--view", "full"},
+          {"serve", "--transport", "sse", "--dry-run"}, {"doctor"}, {"skill", "list"},
+          {"completion", "fish"}, {"api", "file", "list", "--dry-run", "--request", "{\"a\":1}"},
+          {"config", "show"}}) {
+      command.push_back("--output");
+      command.push_back(format);
+      CliRun result = run(command);
+      EXPECT_EQ(result.exit_code, 0) << format << " " << command[0] << ": " << result.stderr_data;
+      EXPECT_FALSE(result.stdout_data.empty()) << format << " " << command[0];
+    }
+  }
+}
+
+TEST_F(MetaCommandsE2e, RefusalsCarryTheirExitCodes) {
+  const struct {
+    std::vector<std::string> args;
+    int exit_code;
+    const char* message;
+  } cases[] = {
+      {{"capabilities", "--view", "list"}, 6, "unsupported capabilities view 'list'"},
+      {{"completion", "sh"}, 6, "unsupported completion shell 'sh'"},
+      {{"api", "file", "list"}, 6, "Kelmor raw API execution is not implemented yet"},
+      {{"api", "file", "list", "--request", "{bad"}, 6, "invalid --request JSON"},
+      {{"doctor", "--check", "Network"}, 6, "unknown doctor check 'Network'"},
+      {{"config"}, 6, "requires a subcommand"},
+  };
+  for (const auto& c : cases) {
+    CliRun result = run(c.args);
+    EXPECT_EQ(result.exit_code, c.exit_code) << c.args[0];
+    EXPECT_TRUE(result.stdout_data.empty()) << result.stdout_data;
+    EXPECT_NE(result.stderr_data.find(c.message), std::string::npos) << result.stderr_data;
+  }
+}
+
+TEST_F(MetaCommandsE2e, DoctorReportsWithoutFailingOrShowingSecrets) {
+  const std::string secret = "S3cr3tValueNeverShown";
+  ASSERT_EQ(run({"config", "set", "access_key_id", "AKIDvisible123456"}).exit_code, 0);
+  ASSERT_EQ(run({"config", "set", "secret_access_key", secret}).exit_code, 0);
+  CliRun result = run({"doctor", "--output", "json"});
+  json data = data_of(result);
+  EXPECT_EQ(data["summary"]["total"], 6);
+  EXPECT_EQ(result.stdout_data.find(secret), std::string::npos);
+  EXPECT_EQ(result.stderr_data.find(secret), std::string::npos);
+  CliRun shown = run({"config", "show", "--output", "json"});
+  EXPECT_EQ(shown.exit_code, 0);
+  EXPECT_EQ(shown.stdout_data.find(secret), std::string::npos);
+  EXPECT_NE(shown.stdout_data.find("****hown"), std::string::npos);
+}
+
+TEST_F(MetaCommandsE2e, SkillExportNeverOverwrites) {
+  const std::string dir = (home / "skills").string();
+  json first = data_of(run({"skill", "export", "--dir", dir, "--output", "json"}));
+  EXPECT_EQ(first["selected"], 21);
+  const auto index = home / "skills" / "SKILL.md";
+  testkit::write_file_text(index, "edited");
+  CliRun again = run({"skill", "export", "--dir", dir, "--output", "json"});
+  EXPECT_EQ(again.exit_code, 9);
+  EXPECT_NE(again.stderr_data.find("skill export target '" + index.string() + "' already exists"),
+            std::string::npos)
+      << again.stderr_data;
+  EXPECT_EQ(testkit::read_file_text(index), "edited");
+}
+
+TEST_F(MetaCommandsE2e, ServeStdioPlansAndExecutesCalls) {
+  const std::string input =
+      R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"protocolVersion":"2025-03-26","capabilities":{},"clientInfo":{"name":"e2e","version":"1"}}})"
+      "\n"
+      R"({"jsonrpc":"2.0","method":"notifications/initialized"})"
+      "\n"
+      R"({"jsonrpc":"2.0","id":2,"method":"tools/call","params":{"name":"jov_kelmor_ls","arguments":{"path":"kelmor://inst"}}})"
+      "\n"
+      R"({"jsonrpc":"2.0","id":3,"method":"tools/call","params":{"name":"jov_kelmor_capabilities","arguments":{"execute":true}}})"
+      "\n";
+  CliRun result = run({"serve", "--mcp"}, input);
+  ASSERT_EQ(result.exit_code, 0) << result.stderr_data;
+  // Calls run side by side, so answers come in any order: keyed by id.
+  std::map<int, json> answers;
+  std::size_t start = 0;
+  while (start < result.stdout_data.size()) {
+    std::size_t end = result.stdout_data.find('\n', start);
+    if (end == std::string::npos) end = result.stdout_data.size();
+    json answer = json::parse(result.stdout_data.substr(start, end - start));
+    answers[answer["id"].get<int>() - 1] = answer;
+    start = end + 1;
+  }
+  ASSERT_EQ(answers.size(), 3u) << result.stdout_data;
+  EXPECT_EQ(answers[0]["result"]["serverInfo"]["name"], "kelmor-uni-cli");
+  json plan = answers[1]["result"]["structuredContent"];
+  EXPECT_EQ(plan["execution_status"], "planned_not_executed");
+  EXPECT_EQ(plan["argv"].back(), "kelmor://inst");
+  json executed = answers[2]["result"]["structuredContent"];
+  EXPECT_EQ(answers[2]["result"]["isError"], false) << answers[2].dump();
+  EXPECT_EQ(executed["exit_code"], 0) << executed.dump();
+  json envelope = json::parse(executed["stdout"].get<std::string>());
+  EXPECT_EQ(envelope["command"], "jov-kelmor capabilities");
+  EXPECT_EQ(envelope["data"]["view"], "groups");
+}
+
+}  // namespace
+}  // namespace zib::kelmor
