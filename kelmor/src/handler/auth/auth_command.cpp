@@ -30,20 +30,22 @@ AuthResult<int> run_status(const agent::GlobalArgs& args, std::string_view label
                            const UnifiedLookupFactory& unified_lookup, std::ostream& out) {
   std::string source(auth_mode_source_name(mode.source));
   if (mode.mode == KelmorAuthMode::Unified) {
-    UnifiedCredentialOutcome outcome = resolve_kelmor_credentials(args, unified_lookup);
-    nlohmann::json data{{"has_session_token", outcome.has_session_token},
-                        {"mode", "unified"},
-                        {"profile", args.profile},
-                        {"provider_name", outcome.provider_name ? nlohmann::json(*outcome.provider_name) : nullptr},
-                        {"ready", outcome.ready},
-                        {"source", source}};
-    if (outcome.failure_code) data["sdk_code"] = *outcome.failure_code;
+    nlohmann::json data = unified_summary_fields(resolve_kelmor_credentials(args, unified_lookup));
+    data["mode"] = "unified";
+    data["profile"] = args.profile;
+    data["source"] = source;
     return print(args, label, std::move(data), out);
   }
-  auto report = mode.mode == KelmorAuthMode::Oauth ? describe_oauth_credentials(args) : describe_aksk_credentials(args);
+  auto report = describe_credential_sources(args, mode.mode);
   if (!report) return platform::Unexpected(report.error());
-  (*report)["source"] = source;
-  return print(args, label, std::move(*report), out);
+  nlohmann::json data = credential_report_fields(*report);
+  const bool oauth = mode.mode == KelmorAuthMode::Oauth;
+  data["mode"] = oauth ? "oauth" : "aksk";
+  // The key sources are the doctor's concern; status names the profile as
+  // a whole.
+  if (!oauth) data["credential_source"] = "resolved_profile";
+  data["source"] = source;
+  return print(args, label, std::move(data), out);
 }
 
 AuthResult<int> run_login(const agent::GlobalArgs& args, const cli::LoginArgs& login, AuthCommandIo io) {

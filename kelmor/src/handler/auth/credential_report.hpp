@@ -8,11 +8,11 @@
 #include <optional>
 #include <string>
 
-#include <nlohmann/json_fwd.hpp>
-
 #include "agent/global_args.hpp"
 #include "infra/unified_credentials/unified_credentials.hpp"
+#include "kelmor/src/cli/value_types.hpp"
 #include "kelmor/src/handler/auth/login_settings.hpp"
+#include "kelmor/src/handler/credentials/credential_records.hpp"
 
 namespace zib::kelmor::handler {
 
@@ -21,19 +21,16 @@ namespace zib::kelmor::handler {
 using UnifiedLookupFactory =
     std::function<AuthResult<infra::UnifiedCredentialLookup>(const agent::GlobalArgs& args, const std::string& profile)>;
 
-struct UnifiedCredentialOutcome {
-  std::optional<std::string> provider_name;
-  bool has_session_token = false;
-  bool ready = false;
-  std::optional<std::string> failure_code;
-};
-
-UnifiedCredentialOutcome resolve_kelmor_credentials(const agent::GlobalArgs& args,
+// The unified lookup of the command's profile; a failure keeps only the
+// lookup's bracketed code ("UnifiedCredentialUnavailable" without one).
+UnifiedCredentialSummary resolve_kelmor_credentials(const agent::GlobalArgs& args,
                                                     const UnifiedLookupFactory& factory);
 
-// The status object of the aksk mode (mode true: oauth), with the keys of
-// the status table; secrets are never included.
-AuthResult<nlohmann::json> describe_aksk_credentials(const agent::GlobalArgs& args);
-AuthResult<nlohmann::json> describe_oauth_credentials(const agent::GlobalArgs& args);
+// The credential report of the aksk and oauth modes; secrets are never
+// included. The unified mode has its own lookup above.
+AuthResult<CredentialReport> describe_aksk_credentials(const agent::GlobalArgs& args);
+AuthResult<CredentialReport> describe_oauth_credentials(const agent::GlobalArgs& args);
+AuthResult<CredentialReport> describe_credential_sources(const agent::GlobalArgs& args,
+                                                         cli::KelmorAuthMode mode);
 
 }  // namespace zib::kelmor::handler

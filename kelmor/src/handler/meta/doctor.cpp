@@ -50,11 +50,6 @@ std::string endpoint_fix(const DoctorProfile& profile) {
                                     : "jov-kelmor config set endpoint <endpoint>";
 }
 
-template <typename T>
-nlohmann::json or_null(const std::optional<T>& value) {
-  return value ? nlohmann::json(*value) : nlohmann::json(nullptr);
-}
-
 bool present(const std::optional<bool>& flag) { return flag.value_or(false); }
 
 KelmorDoctorCheck config_check(const agent::GlobalArgs& args, KelmorAuthMode mode,
@@ -108,23 +103,10 @@ std::optional<std::string> auth_fix_command(KelmorAuthMode mode, const Credentia
 }
 
 nlohmann::json auth_check_details(const ResolvedAuthMode& resolved, const CredentialReport& report) {
-  nlohmann::json details = {
-      {"mode", mode_name(resolved.mode)},
-      {"source", auth_mode_source_name(resolved.source)},
-      {"credential_state", credential_state_name(resolved.mode, report)},
-      {"has_access_key", or_null(report.has_access_key)},
-      {"has_secret_key", or_null(report.has_secret_key)},
-      {"has_security_token", or_null(report.has_security_token)},
-      {"has_access_token", or_null(report.has_access_token)},
-      {"has_refresh_token", or_null(report.has_refresh_token)},
-      {"access_token_expiry", or_null(report.access_token_expiry)},
-      {"expires_at", or_null(report.expires_at)},
-      {"instance_id", or_null(report.instance_id)},
-      {"scope", or_null(report.scope)},
-      {"ready", report.ready},
-      {"oauth_service_integration", report.oauth_service_integration},
-      {"credential_source", report.credential_source},
-  };
+  nlohmann::json details = credential_report_fields(report);
+  details["mode"] = mode_name(resolved.mode);
+  details["source"] = auth_mode_source_name(resolved.source);
+  details["credential_state"] = credential_state_name(resolved.mode, report);
   if (resolved.mode == KelmorAuthMode::Aksk) {
     details["access_key_source"] = report.access_key_source.value_or("none");
     details["secret_key_source"] = report.secret_key_source.value_or("none");
@@ -169,14 +151,11 @@ KelmorDoctorCheck auth_check(const agent::GlobalArgs& args, const ResolvedAuthMo
 
 KelmorDoctorCheck unified_auth_check(const agent::GlobalArgs& args, const ResolvedAuthMode& resolved,
                                      const KelmorDoctorServices& services) {
-  UnifiedCredentialSummary summary = services.unified_credentials(args.profile);
-  nlohmann::json details = {{"mode", "unified"},
-                            {"source", auth_mode_source_name(resolved.source)},
-                            {"profile", args.profile},
-                            {"provider_name", or_null(summary.provider_name)},
-                            {"has_session_token", summary.has_session_token},
-                            {"ready", summary.ready}};
-  if (summary.sdk_code) details["sdk_code"] = *summary.sdk_code;
+  UnifiedCredentialSummary summary = services.unified_credentials(args);
+  nlohmann::json details = unified_summary_fields(summary);
+  details["mode"] = "unified";
+  details["source"] = auth_mode_source_name(resolved.source);
+  details["profile"] = args.profile;
   if (summary.ready) {
     return row("auth", "passed", "Kelmor Unified credentials are ready", std::nullopt,
                std::move(details));

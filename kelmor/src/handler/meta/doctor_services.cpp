@@ -2,6 +2,12 @@
 
 #include <chrono>
 
+#include "kelmor/src/domain/client/endpoint.hpp"
+#include "kelmor/src/domain/oauth/oauth_client_id.hpp"
+#include "kelmor/src/handler/auth/credential_report.hpp"
+#include "kelmor/src/handler/auth/login_settings.hpp"
+#include "kelmor/src/handler/auth/unified_lookup_factory.hpp"
+#include "kelmor/src/handler/common/profile.hpp"
 #include "platform/http/http_client.hpp"
 
 namespace zib::kelmor::handler {
@@ -10,8 +16,22 @@ namespace {
 using agent::CliError;
 using platform::Unexpected;
 
-CliError not_available(std::string_view what) {
-  return CliError::unknown(std::string(what) + " is not available in this build");
+platform::Expected<DoctorProfile, CliError> load_doctor_profile(const agent::GlobalArgs& args,
+                                                                cli::KelmorAuthMode mode) {
+  auto profile = load_kelmor_profile(args, mode);
+  if (!profile) return Unexpected(std::move(profile.error()));
+  return DoctorProfile{std::move(profile->endpoint), std::move(profile->region)};
+}
+
+platform::Expected<std::string, std::string> resolve_doctor_endpoint(const DoctorProfile& profile) {
+  auto resolved = domain::resolve_kelmor_endpoint(profile.endpoint, profile.region);
+  if (!resolved) return Unexpected(resolved.error().to_string());
+  return std::move(resolved->endpoint);
+}
+
+OauthClientIdInfo doctor_oauth_client_id() {
+  auto [source, placeholder] = domain::oauth_client_id_source();
+  return OauthClientIdInfo{std::move(source), placeholder};
 }
 
 platform::Expected<ProbeAnswer, std::string> head_probe(const std::string& url,
@@ -45,25 +65,13 @@ platform::Expected<ProbeAnswer, std::string> head_probe(const std::string& url,
 
 KelmorDoctorServices default_kelmor_doctor_services() {
   KelmorDoctorServices services;
-  services.load_profile = [](const agent::GlobalArgs&, cli::KelmorAuthMode) {
-    return platform::Expected<DoctorProfile, CliError>(Unexpected(not_available("the Kelmor profile loader")));
-  };
-  services.resolve_endpoint = [](const DoctorProfile&) {
-    return platform::Expected<std::string, std::string>(
-        Unexpected(std::string("the Kelmor endpoint resolver is not available in this build")));
-  };
-  services.describe_credentials = [](const agent::GlobalArgs&, cli::KelmorAuthMode) {
-    return platform::Expected<CredentialReport, CliError>(
-        Unexpected(not_available("the Kelmor credential report")));
-  };
-  services.has_auth_endpoint = [](const agent::GlobalArgs&) {
-    return platform::Expected<bool, CliError>(Unexpected(not_available("the Kelmor login endpoint lookup")));
-  };
-  services.oauth_client_id = [] { return OauthClientIdInfo{}; };
-  services.unified_credentials = [](const std::string&) {
-    UnifiedCredentialSummary summary;
-    summary.sdk_code = "UnifiedCredentialUnavailable";
-    return summary;
+  services.load_profile = load_doctor_profile;
+  services.resolve_endpoint = resolve_doctor_endpoint;
+  services.describe_credentials = describe_credential_sources;
+  services.has_auth_endpoint = resolve_auth_endpoint;
+  services.oauth_client_id = doctor_oauth_client_id;
+  services.unified_credentials = [lookup = default_unified_lookup_factory()](const agent::GlobalArgs& args) {
+    return resolve_kelmor_credentials(args, lookup);
   };
   services.probe = head_probe;
   return services;

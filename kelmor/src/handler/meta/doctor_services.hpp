@@ -1,9 +1,8 @@
 #pragma once
 
 // What the drive doctor needs of the drive client and the credential
-// stores, as replaceable functions: the dispatcher hands in the real ones,
-// tests hand in fakes. A service that is not wired reports itself as not
-// available, which the doctor shows as a failed row.
+// stores, as replaceable functions: the real ones read the profile, the
+// credential stores and the environment; tests hand in fakes.
 
 #include <cstdint>
 #include <functional>
@@ -14,6 +13,7 @@
 #include "agent/error.hpp"
 #include "agent/global_args.hpp"
 #include "kelmor/src/cli/value_types.hpp"
+#include "kelmor/src/handler/credentials/credential_records.hpp"
 #include "platform/base/expected.hpp"
 
 namespace zib::kelmor::handler {
@@ -22,33 +22,6 @@ namespace zib::kelmor::handler {
 struct DoctorProfile {
   std::optional<std::string> endpoint;
   std::optional<std::string> region;
-};
-
-// The credential report of `auth status` (AK/SK and OAuth modes).
-struct CredentialReport {
-  bool ready = false;
-  std::string credential_source = "none";
-  std::string oauth_service_integration = "not_applicable";
-  std::optional<bool> has_access_key;
-  std::optional<bool> has_secret_key;
-  std::optional<bool> has_security_token;
-  std::optional<bool> has_access_token;
-  std::optional<bool> has_refresh_token;
-  std::optional<std::string> access_token_expiry;
-  std::optional<std::string> expires_at;
-  std::optional<std::vector<std::string>> scope;
-  std::optional<std::string> instance_id;
-  std::optional<std::string> access_key_source;
-  std::optional<std::string> secret_key_source;
-  std::optional<std::string> security_token_source;
-};
-
-// The summary of the unified credential lookup; it never fails.
-struct UnifiedCredentialSummary {
-  std::optional<std::string> provider_name;
-  std::optional<std::string> sdk_code;  // only when the lookup failed
-  bool has_session_token = false;
-  bool ready = false;
 };
 
 struct OauthClientIdInfo {
@@ -78,15 +51,17 @@ struct KelmorDoctorServices {
   // Whether an OAuth authorization endpoint is configured.
   std::function<platform::Expected<bool, agent::CliError>(const agent::GlobalArgs&)> has_auth_endpoint;
   std::function<OauthClientIdInfo()> oauth_client_id;
-  std::function<UnifiedCredentialSummary(const std::string& profile)> unified_credentials;
+  // The unified lookup of the selected profile.
+  std::function<UnifiedCredentialSummary(const agent::GlobalArgs&)> unified_credentials;
   // A failure here means the HTTP client could not be built.
   std::function<platform::Expected<ProbeAnswer, std::string>(const std::string& url,
                                                             std::uint64_t timeout_ms)>
       probe;
 };
 
-// Every service answers "<what> is not available in this build"; the probe
-// is a real HEAD request.
+// The real services: the drive profile loader, the endpoint resolver, the
+// credential report of `auth status`, the sign-in settings, the unified
+// lookup of the cloud sign-in providers and a real HEAD request.
 KelmorDoctorServices default_kelmor_doctor_services();
 
 }  // namespace zib::kelmor::handler

@@ -44,7 +44,7 @@ struct FakeServices {
       return platform::Expected<bool, agent::CliError>(auth_endpoint);
     };
     s.oauth_client_id = [this] { return client_id; };
-    s.unified_credentials = [this](const std::string&) { return unified; };
+    s.unified_credentials = [this](const agent::GlobalArgs&) { return unified; };
     s.probe = [this](const std::string&, std::uint64_t) -> platform::Expected<ProbeAnswer, std::string> {
       ++probes;
       return *probe;
