@@ -146,6 +146,37 @@ TEST(AuthCommandEndToEnd, UnifiedStatusAsksTheSignInProviderOfTheProfile) {
   EXPECT_EQ(missing["sdk_code"], "CliConfigProfileNotFound");
 }
 
+TEST(AuthCommandEndToEnd, AkskStatusNamesKeyPresenceOnly) {
+  AuthCli cli;
+  auto set = cli.run({"config", "set", "access_key_id", "AKID-status"});
+  ASSERT_EQ(set.exit_code, 0) << set.stderr_data;
+  testkit::CliRun run = cli.run({"auth", "status", "--auth-mode", "aksk"});
+  ASSERT_EQ(run.exit_code, 0) << run.stderr_data;
+  EXPECT_EQ(run.stdout_data.find("AKID-status"), std::string::npos);
+  const nlohmann::json expected = {{"access_token_expiry", nullptr},
+                                   {"credential_source", "resolved_profile"},
+                                   {"expires_at", nullptr},
+                                   {"has_access_key", true},
+                                   {"has_access_token", nullptr},
+                                   {"has_refresh_token", nullptr},
+                                   {"has_secret_key", false},
+                                   {"has_security_token", false},
+                                   {"instance_id", nullptr},
+                                   {"mode", "aksk"},
+                                   {"oauth_service_integration", "not_applicable"},
+                                   {"ready", false},
+                                   {"scope", nullptr},
+                                   {"source", "command_line"}};
+  EXPECT_EQ(AuthCli::data_of(run), expected);
+
+  nlohmann::json oauth = AuthCli::data_of(cli.run({"auth", "status"}));
+  EXPECT_EQ(oauth["credential_source"], "none");
+  EXPECT_EQ(oauth["access_token_expiry"], "missing");
+  EXPECT_EQ(oauth["has_access_key"], nullptr);
+  EXPECT_EQ(oauth["scope"], nullptr);
+  EXPECT_EQ(oauth["oauth_service_integration"], "enabled");
+}
+
 TEST(LoginSettings, ResolveFromOptionsProfileAndEnvironment) {
   testkit::TempDir dir;
   agent::GlobalArgs args;
