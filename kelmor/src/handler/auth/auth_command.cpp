@@ -31,7 +31,7 @@ AuthResult<int> run_status(const agent::GlobalArgs& args, std::string_view label
   std::string source(auth_mode_source_name(mode.source));
   if (mode.mode == KelmorAuthMode::Unified) {
     nlohmann::json data = unified_summary_fields(resolve_kelmor_credentials(args, unified_lookup));
-    data["mode"] = "unified";
+    data["mode"] = platform::cli::value_name(mode.mode);
     data["profile"] = args.profile;
     data["source"] = source;
     return print(args, label, std::move(data), out);
@@ -39,11 +39,10 @@ AuthResult<int> run_status(const agent::GlobalArgs& args, std::string_view label
   auto report = describe_credential_sources(args, mode.mode);
   if (!report) return platform::Unexpected(report.error());
   nlohmann::json data = credential_report_fields(*report);
-  const bool oauth = mode.mode == KelmorAuthMode::Oauth;
-  data["mode"] = oauth ? "oauth" : "aksk";
+  data["mode"] = platform::cli::value_name(mode.mode);
   // The key sources are the doctor's concern; status names the profile as
   // a whole.
-  if (!oauth) data["credential_source"] = "resolved_profile";
+  if (mode.mode == KelmorAuthMode::Aksk) data["credential_source"] = "resolved_profile";
   data["source"] = source;
   return print(args, label, std::move(data), out);
 }

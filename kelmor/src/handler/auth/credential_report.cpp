@@ -8,15 +8,10 @@
 #include "infra/credentials/credentials_file.hpp"
 #include "kelmor/src/domain/token_manager/token_refresh.hpp"
 #include "platform/env/environment.hpp"
-#include "platform/text/whitespace.hpp"
 #include "platform/time/parse.hpp"
 
 namespace zib::kelmor::handler {
 namespace {
-
-bool non_blank(const std::optional<std::string>& text) {
-  return text && !platform::trim_unicode_whitespace(*text).empty();
-}
 
 // The labels other than "none" agree: that label; they differ: "mixed";
 // all three "none": "none".
@@ -97,8 +92,8 @@ AuthResult<CredentialReport> describe_oauth_credentials(const agent::GlobalArgs&
   OAuthTokenPair pair = oauth_tokens_from_store_or_env(*stored);
   CredentialReport report;
   report.oauth_service_integration = "enabled";
-  report.has_access_token = non_blank(pair.access_token);
-  report.has_refresh_token = non_blank(pair.refresh_token);
+  report.has_access_token = domain::non_blank_text(pair.access_token).has_value();
+  report.has_refresh_token = domain::non_blank_text(pair.refresh_token).has_value();
   const bool has_access = *report.has_access_token;
   if (!from_file) {
     report.credential_source = has_access || *report.has_refresh_token ? "environment" : "none";
@@ -107,8 +102,8 @@ AuthResult<CredentialReport> describe_oauth_credentials(const agent::GlobalArgs&
     return report;
   }
   report.credential_source = "credentials_file";
-  bool refreshable =
-      *report.has_refresh_token && non_blank(stored->instance_id) && non_blank(stored->auth_endpoint);
+  bool refreshable = *report.has_refresh_token && domain::non_blank_text(stored->instance_id) &&
+                     domain::non_blank_text(stored->auth_endpoint);
   if (!has_access) {
     report.access_token_expiry = "missing";
     report.ready = refreshable;

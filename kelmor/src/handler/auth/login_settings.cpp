@@ -20,13 +20,9 @@ std::optional<std::string> env_text(std::string_view name) {
   return value;
 }
 
-bool non_blank(const std::optional<std::string>& text) {
-  return text && !platform::trim_unicode_whitespace(*text).empty();
-}
-
 std::optional<std::string> first_non_blank(std::initializer_list<std::optional<std::string>> candidates) {
   for (const auto& candidate : candidates) {
-    if (non_blank(candidate)) return candidate;
+    if (domain::non_blank_text(candidate).has_value()) return candidate;
   }
   return std::nullopt;
 }
@@ -143,8 +139,8 @@ OAuthTokenPair oauth_tokens_from_store_or_env(const infra::StoredOAuthCredential
 AuthResult<bool> resolve_auth_endpoint(const agent::GlobalArgs& args) {
   auto section = load_drive_section(args);
   if (!section) return platform::Unexpected(section.error());
-  if (*section && non_blank((*section)->auth_endpoint)) return true;
-  return non_blank(env_text("KELMOR_AUTH_ENDPOINT"));
+  if (*section && domain::non_blank_text((*section)->auth_endpoint).has_value()) return true;
+  return domain::non_blank_text(env_text("KELMOR_AUTH_ENDPOINT")).has_value();
 }
 
 }  // namespace zib::kelmor::handler

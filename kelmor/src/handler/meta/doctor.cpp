@@ -25,15 +25,6 @@ constexpr std::string_view kPrincipleKeys[] = {"discover",          "understandi
                                                "safe_execution",    "controlled_output",
                                                "deterministic_errors", "agent_ecosystem"};
 
-std::string_view mode_name(KelmorAuthMode mode) {
-  switch (mode) {
-    case KelmorAuthMode::Aksk: return "aksk";
-    case KelmorAuthMode::Oauth: return "oauth";
-    case KelmorAuthMode::Unified: return "unified";
-  }
-  return "aksk";
-}
-
 KelmorDoctorCheck row(std::string name, std::string status, std::string message,
                       std::optional<std::string> fix, nlohmann::json details) {
   return KelmorDoctorCheck{std::move(name), std::move(status), std::move(message), std::move(fix),
@@ -104,7 +95,7 @@ std::optional<std::string> auth_fix_command(KelmorAuthMode mode, const Credentia
 
 nlohmann::json auth_check_details(const ResolvedAuthMode& resolved, const CredentialReport& report) {
   nlohmann::json details = credential_report_fields(report);
-  details["mode"] = mode_name(resolved.mode);
+  details["mode"] = platform::cli::value_name(resolved.mode);
   details["source"] = auth_mode_source_name(resolved.source);
   details["credential_state"] = credential_state_name(resolved.mode, report);
   if (resolved.mode == KelmorAuthMode::Aksk) {
