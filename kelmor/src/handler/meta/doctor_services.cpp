@@ -39,6 +39,8 @@ platform::Expected<ProbeAnswer, std::string> head_probe(const std::string& url,
   platform::HttpClientOptions options;
   options.connect_timeout = std::chrono::milliseconds(timeout_ms);
   options.read_timeout = std::chrono::milliseconds(timeout_ms);
+  // The time-out bounds the whole request, connecting included.
+  options.total_timeout = std::chrono::milliseconds(timeout_ms);
   options.user_agent = "jov-kelmor-cli/1.0.2";
   options.max_connections = 0;
   platform::HttpClient client(std::move(options));

@@ -5,8 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -193,6 +198,45 @@ TEST(DoctorEndToEnd, LiveProbeReachesTheDriveServiceAndReportsAClosedPort) {
   EXPECT_EQ(closed["details"]["is_connect"], true);
   EXPECT_EQ(closed["details"]["is_timeout"], false);
   EXPECT_NE(closed["message"].get<std::string>().find("probe failed after "), std::string::npos);
+}
+
+// A loopback port that takes connections into its queue and never answers.
+class SilentListener {
+ public:
+  SilentListener() : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    if (::bind(fd_, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(fd_, 4) != 0 ||
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+      throw std::runtime_error("cannot listen on loopback");
+    }
+    port_ = ntohs(address.sin_port);
+  }
+  ~SilentListener() { ::close(fd_); }
+  SilentListener(const SilentListener&) = delete;
+  SilentListener& operator=(const SilentListener&) = delete;
+
+  std::string base_url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+ private:
+  int fd_;
+  int port_ = 0;
+};
+
+TEST(DoctorEndToEnd, LiveProbeThatGetsNoAnswerTimesOut) {
+  DoctorCli cli;
+  SilentListener silent;
+  cli.write_config(endpoint_config(silent.base_url()));
+  nlohmann::json row =
+      DoctorCli::row(cli.doctor({"--check", "network", "--live-network", "--network-timeout-ms", "300"}), "network");
+  EXPECT_EQ(row["status"], "failed") << row.dump();
+  EXPECT_EQ(row["details"]["is_timeout"], true);
+  EXPECT_TRUE(row["details"]["latency_ms"].is_number());
+  EXPECT_NE(row["message"].get<std::string>().find(
+                "probe failed after " + std::to_string(row["details"]["latency_ms"].get<std::uint64_t>()) + "ms: "),
+            std::string::npos);
 }
 
 }  // namespace
