@@ -154,6 +154,17 @@ TEST(DoctorEndToEnd, OauthWithStoredTokens) {
   EXPECT_EQ(details["oauth_client_id_source"], "built_in");
   EXPECT_EQ(details["oauth_client_id_placeholder"], false);
   EXPECT_FALSE(details.contains("access_key_source"));
+
+  // Stored tokens do not excuse the placeholder client id.
+  nlohmann::json placeholder = DoctorCli::row(
+      cli.doctor({"--auth-mode", "oauth"}, {{"KELMOR_OAUTH_CLIENT_ID", "jov-kelmor-cli-public-client-placeholder"}}),
+      "auth");
+  EXPECT_EQ(placeholder["status"], "warning") << placeholder.dump();
+  EXPECT_EQ(placeholder["message"],
+            "Kelmor OAuth Client ID is still a placeholder; use a registered test override or a production build");
+  EXPECT_FALSE(placeholder.contains("fix_command"));
+  EXPECT_EQ(placeholder["details"]["oauth_client_id_source"], "environment");
+  EXPECT_EQ(placeholder["details"]["oauth_client_id_placeholder"], true);
 }
 
 TEST(DoctorEndToEnd, UnifiedReadsTheSignInConfiguration) {
