@@ -57,7 +57,7 @@ BindStatus read_record(const JsonNode& node, std::string_view type_name,
   const std::string record_name = "struct " + std::string(type_name);
   if (node.kind == JsonNode::Kind::Object) {
     std::vector<bool> seen(fields.size(), false);
-    for (const auto& [key, value] : node.members) {
+    for (const auto& [key, key_end, value] : node.members) {
       std::size_t index = fields.size();
       for (std::size_t i = 0; i < fields.size() && index == fields.size(); ++i) {
         for (std::string_view accepted : fields[i].accepted) {
@@ -70,7 +70,7 @@ BindStatus read_record(const JsonNode& node, std::string_view type_name,
       if (index == fields.size()) continue;
       if (seen[index]) {
         return platform::Unexpected(
-            NodeError{"duplicate field `" + std::string(fields[index].canonical) + "`", value.offset});
+            NodeError{"duplicate field `" + std::string(fields[index].canonical) + "`", value.begin});
       }
       seen[index] = true;
       if (auto st = fields[index].read(value, out); !st) return st;
@@ -78,14 +78,14 @@ BindStatus read_record(const JsonNode& node, std::string_view type_name,
     for (std::size_t i = 0; i < fields.size(); ++i) {
       if (!seen[i] && fields[i].absence == Absence::Required) {
         return platform::Unexpected(NodeError{
-            "missing field `" + std::string(fields[i].canonical) + "`", node.end_offset});
+            "missing field `" + std::string(fields[i].canonical) + "`", node.end});
       }
     }
     return {};
   }
   if (node.kind == JsonNode::Kind::Array) {
     if (node.items.size() > fields.size()) {
-      return platform::Unexpected(NodeError{"trailing elements in " + record_name, node.items[fields.size()].offset});
+      return platform::Unexpected(NodeError{"trailing elements in " + record_name, node.items[fields.size()].begin});
     }
     for (std::size_t i = 0; i < node.items.size(); ++i) {
       if (auto st = fields[i].read(node.items[i], out); !st) return st;
@@ -96,7 +96,7 @@ BindStatus read_record(const JsonNode& node, std::string_view type_name,
         return platform::Unexpected(NodeError{"invalid length " + std::to_string(node.items.size()) +
                                                   ", expected " + record_name + " with " + std::to_string(n) +
                                                   (n == 1 ? " element" : " elements"),
-                                              node.end_offset});
+                                              node.end});
       }
     }
     return {};

@@ -17,7 +17,7 @@ std::string_view trim_xml_blank(std::string_view text) {
 }
 
 ReadStatus failure_at(const JsonNode& node, std::string message) {
-  return ReadFailure{std::move(message), node.end};
+  return ReadFailure{std::move(message), last_byte(node)};
 }
 
 }  // namespace
@@ -25,7 +25,7 @@ ReadStatus failure_at(const JsonNode& node, std::string message) {
 ReadFailure json_type_failure(const JsonNode& node, std::string_view expected) {
   return ReadFailure{"invalid type: " + describe_json_value(node) + ", expected " +
                          std::string(expected),
-                     node.end};
+                     last_byte(node)};
 }
 
 ReadStatus read_json_text(std::string& out, const JsonNode& node) {

@@ -32,25 +32,25 @@ std::size_t values_needed(const RecordLayout& layout) {
 
 ReadStatus read_json_object(void* record, const JsonNode& object, const RecordLayout& layout) {
   std::vector<bool> filled(layout.fields.size(), false);
-  for (std::size_t m = 0; m < object.keys.size(); ++m) {
-    const auto index = layout.field_named(object.keys[m]);
+  for (const JsonMember& member : object.members) {
+    const auto index = layout.field_named(member.key);
     if (!index) continue;
     const FieldLayout& field = layout.fields[*index];
     if (filled[*index])
-      return ReadFailure{duplicate_field_message(field.names.front()), object.key_ends[m]};
+      return ReadFailure{duplicate_field_message(field.names.front()), key_last_byte(member)};
     filled[*index] = true;
-    if (auto failure = field.read_json(record, object.items[m])) return failure;
+    if (auto failure = field.read_json(record, member.value)) return failure;
   }
-  return first_missing_field(filled, layout, object.end);
+  return first_missing_field(filled, layout, last_byte(object));
 }
 
 ReadStatus read_json_array(void* record, const JsonNode& array, const RecordLayout& layout) {
   const std::size_t given = array.items.size();
   if (given > layout.fields.size())
-    return ReadFailure{invalid_length_message(given, layout), array.end};
+    return ReadFailure{invalid_length_message(given, layout), last_byte(array)};
   for (std::size_t i = 0; i < given; ++i)
     if (auto failure = layout.fields[i].read_json(record, array.items[i])) return failure;
-  if (given < values_needed(layout)) return ReadFailure{invalid_length_message(given, layout), array.end};
+  if (given < values_needed(layout)) return ReadFailure{invalid_length_message(given, layout), last_byte(array)};
   return std::nullopt;
 }
 
