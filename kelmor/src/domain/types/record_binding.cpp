@@ -6,14 +6,23 @@ namespace zib::kelmor::domain {
 namespace {
 
 platform::Unexpected<NodeError> out_of_range(const JsonNode& node, std::string_view expected) {
-  return platform::Unexpected(
-      NodeError{"invalid value: " + describe_node(node) + ", expected " + std::string(expected), node.begin});
+  return platform::Unexpected(NodeError{"invalid value: " + describe_node(node) + ", expected " + std::string(expected),
+                                        platform::failure_offset(node, kDriveBinding)});
 }
 
 }  // namespace
 
+platform::FieldNeed field_need(Absence absence) {
+  switch (absence) {
+    case Absence::Default: return platform::FieldNeed::Defaulted;
+    case Absence::Required: return platform::FieldNeed::Required;
+    case Absence::Optional: return platform::FieldNeed::ArrayOnly;
+  }
+  return platform::FieldNeed::Defaulted;
+}
+
 NodeError invalid_type(const JsonNode& node, std::string_view expected) {
-  return NodeError{"invalid type: " + describe_node(node) + ", expected " + std::string(expected), node.begin};
+  return platform::invalid_type_failure(node, expected, kDriveBinding);
 }
 
 BindStatus read_text(const JsonNode& node, std::string& out) {
