@@ -1,8 +1,9 @@
 #include "horvanteel_auth/json_tree.hpp"
 
 #include <limits>
+#include <utility>
 
-#include <nlohmann/json.hpp>
+#include "platform/json/json_tree.hpp"
 
 namespace horvanteel::auth {
 
@@ -28,161 +29,57 @@ std::string invalid_type(const JsonNode& node, std::string_view expected) {
   return "invalid type: " + type_name(node) + ", expected " + std::string(expected);
 }
 
-// Line and column (1-based) of a byte offset.
-std::string position_text(std::string_view text, std::size_t offset) {
-  std::size_t line = 1;
-  std::size_t column = 1;
-  for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
-    if (text[i] == '\n') {
-      ++line;
-      column = 1;
-    } else {
-      ++column;
-    }
+// The sign-in package's view of a node of the shared tree.
+JsonNode from_tree(zib::platform::JsonNode&& node) {
+  using Kind = zib::platform::JsonNode::Kind;
+  JsonNode out;
+  switch (node.kind) {
+    case Kind::Null: break;
+    case Kind::Boolean:
+      out.type = JsonNode::Type::Bool;
+      out.boolean = node.boolean;
+      break;
+    case Kind::Negative:
+      out.type = JsonNode::Type::Integer;
+      out.integer = node.negative;
+      break;
+    case Kind::Unsigned:
+      if (node.unsigned_value <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+        out.type = JsonNode::Type::Integer;
+        out.integer = static_cast<std::int64_t>(node.unsigned_value);
+      } else {
+        out.type = JsonNode::Type::BigUnsigned;
+      }
+      break;
+    case Kind::Float: out.type = JsonNode::Type::Float; break;
+    case Kind::String:
+      out.type = JsonNode::Type::String;
+      out.text = std::move(node.text);
+      break;
+    case Kind::Array:
+      out.type = JsonNode::Type::Array;
+      out.items.reserve(node.items.size());
+      for (auto& item : node.items) out.items.push_back(from_tree(std::move(item)));
+      break;
+    case Kind::Object:
+      out.type = JsonNode::Type::Object;
+      out.members.reserve(node.members.size());
+      for (auto& member : node.members)
+        out.members.emplace_back(std::move(member.key), from_tree(std::move(member.value)));
+      break;
   }
-  return " at line " + std::to_string(line) + " column " + std::to_string(column);
+  return out;
 }
-
-// The parser's description without its tag and without the "last read"
-// excerpt, which would repeat the input.
-std::string parser_detail(std::string what) {
-  if (what.rfind("[json.exception.", 0) == 0) {
-    const auto tag_end = what.find("] ");
-    if (tag_end != std::string::npos) what.erase(0, tag_end + 2);
-  }
-  if (const auto colon = what.find(": "); what.rfind("parse error", 0) == 0 && colon != std::string::npos) {
-    what.erase(0, colon + 2);
-  }
-  if (const auto excerpt = what.find("; last read"); excerpt != std::string::npos) what.erase(excerpt);
-  return what;
-}
-
-class TreeBuilder {
- public:
-  using number_integer_t = nlohmann::json::number_integer_t;
-  using number_unsigned_t = nlohmann::json::number_unsigned_t;
-  using number_float_t = nlohmann::json::number_float_t;
-  using string_t = nlohmann::json::string_t;
-  using binary_t = nlohmann::json::binary_t;
-
-  explicit TreeBuilder(std::string_view text) : text_(text) {}
-
-  bool null() { return add(JsonNode{}); }
-  bool boolean(bool value) {
-    JsonNode node;
-    node.type = JsonNode::Type::Bool;
-    node.boolean = value;
-    return add(std::move(node));
-  }
-  bool number_integer(number_integer_t value) {
-    JsonNode node;
-    node.type = JsonNode::Type::Integer;
-    node.integer = value;
-    return add(std::move(node));
-  }
-  bool number_unsigned(number_unsigned_t value) {
-    JsonNode node;
-    if (value <= static_cast<number_unsigned_t>(std::numeric_limits<std::int64_t>::max())) {
-      node.type = JsonNode::Type::Integer;
-      node.integer = static_cast<std::int64_t>(value);
-    } else {
-      node.type = JsonNode::Type::BigUnsigned;
-    }
-    return add(std::move(node));
-  }
-  bool number_float(number_float_t /*value*/, const string_t& /*literal*/) {
-    JsonNode node;
-    node.type = JsonNode::Type::Float;
-    return add(std::move(node));
-  }
-  bool string(string_t& value) {
-    JsonNode node;
-    node.type = JsonNode::Type::String;
-    node.text = std::move(value);
-    return add(std::move(node));
-  }
-  bool binary(binary_t& /*value*/) { return false; }
-
-  bool start_object(std::size_t /*elements*/) { return open(JsonNode::Type::Object); }
-  bool start_array(std::size_t /*elements*/) { return open(JsonNode::Type::Array); }
-  bool end_object() { return close(); }
-  bool end_array() { return close(); }
-
-  bool key(string_t& key) {
-    pending_key_ = std::move(key);
-    return true;
-  }
-
-  bool parse_error(std::size_t position, const std::string& /*last_token*/,
-                   const nlohmann::detail::exception& error) {
-    if (!error_) error_ = parser_detail(error.what()) + position_text(text_, position == 0 ? 0 : position - 1);
-    return false;
-  }
-
-  std::optional<std::string> error() const { return error_; }
-  JsonNode take_root() { return std::move(root_); }
-
- private:
-  bool open(JsonNode::Type type) {
-    if (stack_.size() >= kMaxNesting) {
-      error_ = "nesting deeper than " + std::to_string(kMaxNesting) + " levels";
-      return false;
-    }
-    JsonNode node;
-    node.type = type;
-    JsonNode* placed = place(std::move(node));
-    stack_.push_back(placed);
-    return true;
-  }
-
-  bool close() {
-    stack_.pop_back();
-    return true;
-  }
-
-  bool add(JsonNode node) {
-    place(std::move(node));
-    return true;
-  }
-
-  // Puts a value where the parser is: the root, the next array element, or
-  // the member named by the last key. Children are appended only to the
-  // innermost open container, so pointers to open containers stay valid.
-  JsonNode* place(JsonNode node) {
-    if (stack_.empty()) {
-      root_ = std::move(node);
-      return &root_;
-    }
-    JsonNode& parent = *stack_.back();
-    if (parent.type == JsonNode::Type::Array) {
-      parent.items.push_back(std::move(node));
-      return &parent.items.back();
-    }
-    parent.members.emplace_back(std::move(pending_key_), std::move(node));
-    return &parent.members.back().second;
-  }
-
-  std::string_view text_;
-  JsonNode root_;
-  std::vector<JsonNode*> stack_;
-  std::string pending_key_;
-  std::optional<std::string> error_;
-};
 
 }  // namespace
 
 zib::platform::Expected<JsonNode, ParseError> parse_json_tree(std::string_view text) {
-  TreeBuilder builder(text);
-  bool ok = false;
-  try {
-    ok = nlohmann::json::sax_parse(text, &builder, nlohmann::json::input_format_t::json, true);
-  } catch (const std::exception& error) {
-    return zib::platform::Unexpected(ParseError{parser_detail(error.what())});
+  auto tree = zib::platform::read_json_tree(text, kMaxNesting);
+  if (!tree) {
+    return zib::platform::Unexpected(
+        ParseError{zib::platform::json_error_at(text, tree.error().offset, tree.error().message).message});
   }
-  if (!ok) {
-    return zib::platform::Unexpected(ParseError{builder.error().value_or("malformed JSON")});
-  }
-  return builder.take_root();
+  return from_tree(std::move(*tree));
 }
 
 std::optional<std::string> read_record(const JsonNode& node, std::string_view record_name,

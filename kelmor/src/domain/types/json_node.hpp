@@ -1,40 +1,28 @@
 #pragma once
 
-// A JSON value as the drive records read it: every object member is kept in
-// the order of the text, a key given twice included, integers keep their
-// exact value, and each value remembers where it starts, so that the record
-// binding can report duplicate fields and positions itself.
+// A JSON value as the drive records read it: the shared position-keeping
+// tree, in which every object member is kept in the order of the text, a key
+// given twice included, integers keep their exact value, and each value
+// remembers where it stands, so that the record binding can report duplicate
+// fields and positions itself.
 
 #include <cstddef>
-#include <cstdint>
 #include <string>
 #include <string_view>
-#include <utility>
-#include <vector>
 
 #include "platform/base/expected.hpp"
+#include "platform/json/json_tree.hpp"
 
 namespace zib::kelmor::domain {
 
-struct JsonNode {
-  enum class Kind { Null, Bool, Signed, Unsigned, Float, String, Array, Object };
-  Kind kind = Kind::Null;
-  bool boolean = false;
-  std::int64_t signed_value = 0;    // Signed: a negative integer
-  std::uint64_t unsigned_value = 0; // Unsigned: a non-negative integer that fits 64 bits
-  std::string text;                 // String: the unescaped text; Float: the number as written
-  std::vector<JsonNode> items;      // Array
-  std::vector<std::pair<std::string, JsonNode>> members;  // Object, in text order
-  std::size_t offset = 0;           // where the value starts
-  std::size_t end_offset = 0;       // just after the value
-};
+using JsonNode = platform::JsonNode;
 
 // A reading failure: the message without position, and the byte offset at
 // which reading stopped.
-struct NodeError {
-  std::string message;
-  std::size_t offset = 0;
-};
+using NodeError = platform::JsonTreeError;
+
+// Arrays and objects of a drive answer or file nest at most this deep.
+inline constexpr std::size_t kRecordNesting = 512;
 
 // Reads one JSON value that must fill the text, white space around it
 // allowed. Text after the value fails with "trailing characters".

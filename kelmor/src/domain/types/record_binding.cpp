@@ -6,14 +6,23 @@ namespace zib::kelmor::domain {
 namespace {
 
 platform::Unexpected<NodeError> out_of_range(const JsonNode& node, std::string_view expected) {
-  return platform::Unexpected(
-      NodeError{"invalid value: " + describe_node(node) + ", expected " + std::string(expected), node.offset});
+  return platform::Unexpected(NodeError{"invalid value: " + describe_node(node) + ", expected " + std::string(expected),
+                                        platform::failure_offset(node, kDriveBinding)});
 }
 
 }  // namespace
 
+platform::FieldNeed field_need(Absence absence) {
+  switch (absence) {
+    case Absence::Default: return platform::FieldNeed::Defaulted;
+    case Absence::Required: return platform::FieldNeed::Required;
+    case Absence::Optional: return platform::FieldNeed::ArrayOnly;
+  }
+  return platform::FieldNeed::Defaulted;
+}
+
 NodeError invalid_type(const JsonNode& node, std::string_view expected) {
-  return NodeError{"invalid type: " + describe_node(node) + ", expected " + std::string(expected), node.offset};
+  return platform::invalid_type_failure(node, expected, kDriveBinding);
 }
 
 BindStatus read_text(const JsonNode& node, std::string& out) {
@@ -33,14 +42,14 @@ BindStatus read_optional_text(const JsonNode& node, std::optional<std::string>& 
 }
 
 BindStatus read_bool(const JsonNode& node, bool& out) {
-  if (node.kind != JsonNode::Kind::Bool) return platform::Unexpected(invalid_type(node, "a boolean"));
+  if (node.kind != JsonNode::Kind::Boolean) return platform::Unexpected(invalid_type(node, "a boolean"));
   out = node.boolean;
   return {};
 }
 
 BindStatus read_i64(const JsonNode& node, std::int64_t& out) {
-  if (node.kind == JsonNode::Kind::Signed) {
-    out = node.signed_value;
+  if (node.kind == JsonNode::Kind::Negative) {
+    out = node.negative;
     return {};
   }
   if (node.kind == JsonNode::Kind::Unsigned) {
@@ -58,14 +67,14 @@ BindStatus read_u64(const JsonNode& node, std::uint64_t& out) {
     out = node.unsigned_value;
     return {};
   }
-  if (node.kind == JsonNode::Kind::Signed) return out_of_range(node, "u64");
+  if (node.kind == JsonNode::Kind::Negative) return out_of_range(node, "u64");
   return platform::Unexpected(invalid_type(node, "u64"));
 }
 
 BindStatus read_i32(const JsonNode& node, std::int32_t& out) {
   std::int64_t wide = 0;
-  if (node.kind == JsonNode::Kind::Signed) {
-    wide = node.signed_value;
+  if (node.kind == JsonNode::Kind::Negative) {
+    wide = node.negative;
   } else if (node.kind == JsonNode::Kind::Unsigned) {
     if (node.unsigned_value > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) {
       return out_of_range(node, "i32");
@@ -97,7 +106,7 @@ BindStatus read_meta_map(const JsonNode& node, std::map<std::string, std::string
   }
   if (node.kind != JsonNode::Kind::Object) return platform::Unexpected(invalid_type(node, "a map"));
   std::map<std::string, std::string> map;
-  for (const auto& [key, value] : node.members) {
+  for (const auto& [key, key_end, value] : node.members) {
     if (value.kind != JsonNode::Kind::String) return platform::Unexpected(invalid_type(value, "a string"));
     map[key] = value.text;
   }

@@ -18,6 +18,7 @@
 
 #include "kelmor/src/domain/types/json_node.hpp"
 #include "platform/base/expected.hpp"
+#include "platform/json/record_binding.hpp"
 
 namespace zib::kelmor::domain {
 
@@ -51,57 +52,28 @@ BindStatus read_optional_u64(const JsonNode& node, std::optional<std::uint64_t>&
 // A text map; null gives an empty map and a key given twice keeps its later value.
 BindStatus read_meta_map(const JsonNode& node, std::map<std::string, std::string>& out);
 
+// Drive records place a failure at the start of the value it concerns and
+// refuse an array with more values than fields as "trailing elements".
+inline constexpr platform::BindingStyle kDriveBinding{platform::BindingStyle::Place::ValueStart,
+                                                     platform::BindingStyle::Surplus::TrailingElements};
+
+platform::FieldNeed field_need(Absence absence);
+
 template <typename T>
 BindStatus read_record(const JsonNode& node, std::string_view type_name,
                        const std::vector<FieldBinding<T>>& fields, T& out) {
-  const std::string record_name = "struct " + std::string(type_name);
-  if (node.kind == JsonNode::Kind::Object) {
-    std::vector<bool> seen(fields.size(), false);
-    for (const auto& [key, value] : node.members) {
-      std::size_t index = fields.size();
-      for (std::size_t i = 0; i < fields.size() && index == fields.size(); ++i) {
-        for (std::string_view accepted : fields[i].accepted) {
-          if (accepted == key) {
-            index = i;
-            break;
-          }
-        }
-      }
-      if (index == fields.size()) continue;
-      if (seen[index]) {
-        return platform::Unexpected(
-            NodeError{"duplicate field `" + std::string(fields[index].canonical) + "`", value.offset});
-      }
-      seen[index] = true;
-      if (auto st = fields[index].read(value, out); !st) return st;
-    }
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-      if (!seen[i] && fields[i].absence == Absence::Required) {
-        return platform::Unexpected(NodeError{
-            "missing field `" + std::string(fields[i].canonical) + "`", node.end_offset});
-      }
-    }
-    return {};
-  }
-  if (node.kind == JsonNode::Kind::Array) {
-    if (node.items.size() > fields.size()) {
-      return platform::Unexpected(NodeError{"trailing elements in " + record_name, node.items[fields.size()].offset});
-    }
-    for (std::size_t i = 0; i < node.items.size(); ++i) {
-      if (auto st = fields[i].read(node.items[i], out); !st) return st;
-    }
-    for (std::size_t i = node.items.size(); i < fields.size(); ++i) {
-      if (fields[i].absence != Absence::Default) {
-        std::size_t n = fields.size();
-        return platform::Unexpected(NodeError{"invalid length " + std::to_string(node.items.size()) +
-                                                  ", expected " + record_name + " with " + std::to_string(n) +
-                                                  (n == 1 ? " element" : " elements"),
-                                              node.end_offset});
-      }
-    }
-    return {};
-  }
-  return platform::Unexpected(invalid_type(node, record_name));
+  std::vector<platform::FieldRule> rules;
+  rules.reserve(fields.size());
+  for (const FieldBinding<T>& field : fields)
+    rules.push_back(platform::FieldRule{field.canonical, field.accepted, field_need(field.absence)});
+  auto failure = platform::bind_json_record(
+      node, rules, platform::RecordRules{type_name}, kDriveBinding,
+      [&](std::size_t index, const JsonNode& value) -> platform::BindFailure {
+        if (auto st = fields[index].read(value, out); !st) return std::move(st).error();
+        return std::nullopt;
+      });
+  if (failure) return platform::Unexpected(std::move(*failure));
+  return {};
 }
 
 // A JSON array whose elements are each read by `element`.

@@ -13,7 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/json/json_io.hpp"
-#include "platform/json/text_position.hpp"
+#include "platform/json/json_tree.hpp"
 #include "platform/unicode/utf8.hpp"
 
 namespace zib::platform {
@@ -52,10 +52,7 @@ class TrackingIterator {
 };
 
 JsonError error_at(std::string_view text, std::size_t offset, const std::string& what) {
-  const auto position = json_detail::position_of(text, offset);
-  return JsonError{what + " at line " + std::to_string(position.line) + " column " +
-                       std::to_string(position.column),
-                   position.line, position.column};
+  return json_error_at(text, offset, what);
 }
 
 // The offset of the opening quote of the string whose closing quote ends just

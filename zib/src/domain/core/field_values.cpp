@@ -17,15 +17,13 @@ std::string_view trim_xml_blank(std::string_view text) {
 }
 
 ReadStatus failure_at(const JsonNode& node, std::string message) {
-  return ReadFailure{std::move(message), node.end};
+  return ReadFailure{std::move(message), platform::failure_offset(node, kStorageBinding)};
 }
 
 }  // namespace
 
 ReadFailure json_type_failure(const JsonNode& node, std::string_view expected) {
-  return ReadFailure{"invalid type: " + describe_json_value(node) + ", expected " +
-                         std::string(expected),
-                     node.end};
+  return platform::invalid_type_failure(node, expected, kStorageBinding);
 }
 
 ReadStatus read_json_text(std::string& out, const JsonNode& node) {

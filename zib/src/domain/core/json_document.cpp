@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "platform/json/text_position.hpp"
 #include "zib/src/domain/core/json_tree.hpp"
 #include "zib/src/domain/core/record_reader.hpp"
 
@@ -11,10 +10,7 @@ namespace zib::jovzib::domain {
 namespace {
 
 platform::JsonError positioned(std::string_view text, const ReadFailure& failure) {
-  const auto position = platform::json_detail::position_of(text, failure.offset);
-  return platform::JsonError{failure.message + " at line " + std::to_string(position.line) +
-                                 " column " + std::to_string(position.column),
-                             position.line, position.column};
+  return platform::json_error_at(text, failure.offset, failure.message);
 }
 
 }  // namespace

@@ -9,18 +9,8 @@ std::optional<std::size_t> RecordLayout::field_named(std::string_view name) cons
   return std::nullopt;
 }
 
-std::string missing_field_message(std::string_view name) {
-  return "missing field `" + std::string(name) + "`";
-}
-
-std::string duplicate_field_message(std::string_view name) {
-  return "duplicate field `" + std::string(name) + "`";
-}
-
 std::string invalid_length_message(std::size_t given, const RecordLayout& layout) {
-  const std::size_t count = layout.fields.size();
-  return "invalid length " + std::to_string(given) + ", expected struct " + layout.name + " with " +
-         std::to_string(count) + (count == 1 ? " element" : " elements");
+  return platform::invalid_length_message(given, layout.name, layout.fields.size());
 }
 
 }  // namespace zib::jovzib::domain

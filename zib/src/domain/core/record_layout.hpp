@@ -15,6 +15,7 @@
 
 #include <pugixml.hpp>
 
+#include "platform/json/record_binding.hpp"
 #include "zib/src/domain/core/json_tree.hpp"
 
 namespace zib::jovzib::domain {
@@ -49,9 +50,14 @@ struct RecordLayout {
   std::optional<std::size_t> field_named(std::string_view name) const;
 };
 
+// Object-storage records place a JSON failure at the last byte of the value
+// it concerns, and refuse an over-long array by its length.
+inline constexpr platform::BindingStyle kStorageBinding{platform::BindingStyle::Place::LastByte,
+                                                        platform::BindingStyle::Surplus::InvalidLength};
+
 // The record messages every reader shares.
-std::string missing_field_message(std::string_view name);
-std::string duplicate_field_message(std::string_view name);
+using platform::duplicate_field_message;
+using platform::missing_field_message;
 std::string invalid_length_message(std::size_t given, const RecordLayout& layout);
 
 }  // namespace zib::jovzib::domain

@@ -21,37 +21,14 @@ ReadStatus first_missing_field(const std::vector<bool>& filled, const RecordLayo
   return std::nullopt;
 }
 
-// How many values the array form needs.
-std::size_t values_needed(const RecordLayout& layout) {
-  if (layout.array_form == ArrayForm::EveryField) return layout.fields.size();
-  std::size_t needed = 0;
-  for (std::size_t i = 0; i < layout.fields.size(); ++i)
-    if (layout.fields[i].need == Need::Required) needed = i + 1;
-  return needed;
-}
-
-ReadStatus read_json_object(void* record, const JsonNode& object, const RecordLayout& layout) {
-  std::vector<bool> filled(layout.fields.size(), false);
-  for (std::size_t m = 0; m < object.keys.size(); ++m) {
-    const auto index = layout.field_named(object.keys[m]);
-    if (!index) continue;
-    const FieldLayout& field = layout.fields[*index];
-    if (filled[*index])
-      return ReadFailure{duplicate_field_message(field.names.front()), object.key_ends[m]};
-    filled[*index] = true;
-    if (auto failure = field.read_json(record, object.items[m])) return failure;
-  }
-  return first_missing_field(filled, layout, object.end);
-}
-
-ReadStatus read_json_array(void* record, const JsonNode& array, const RecordLayout& layout) {
-  const std::size_t given = array.items.size();
-  if (given > layout.fields.size())
-    return ReadFailure{invalid_length_message(given, layout), array.end};
-  for (std::size_t i = 0; i < given; ++i)
-    if (auto failure = layout.fields[i].read_json(record, array.items[i])) return failure;
-  if (given < values_needed(layout)) return ReadFailure{invalid_length_message(given, layout), array.end};
-  return std::nullopt;
+std::vector<platform::FieldRule> field_rules(const RecordLayout& layout) {
+  std::vector<platform::FieldRule> rules;
+  rules.reserve(layout.fields.size());
+  for (const FieldLayout& field : layout.fields)
+    rules.push_back(platform::FieldRule{field.names.front(), field.names,
+                                        field.need == Need::Required ? platform::FieldNeed::Required
+                                                                     : platform::FieldNeed::Defaulted});
+  return rules;
 }
 
 std::string quoted(std::string_view text) {
@@ -102,11 +79,12 @@ ReadStatus read_xml_record(void* record, const pugi::xml_node& element, const Re
 }
 
 ReadStatus read_json_record(void* record, const JsonNode& node, const RecordLayout& layout) {
-  switch (node.kind) {
-    case JsonNode::Kind::Object: return read_json_object(record, node, layout);
-    case JsonNode::Kind::Array: return read_json_array(record, node, layout);
-    default: return json_type_failure(node, "struct " + layout.name);
-  }
+  const std::vector<platform::FieldRule> rules = field_rules(layout);
+  const platform::RecordRules rules_of_record{layout.name, layout.array_form == ArrayForm::EveryField};
+  return platform::bind_json_record(node, rules, rules_of_record, kStorageBinding,
+                                    [&](std::size_t index, const JsonNode& value) {
+                                      return layout.fields[index].read_json(record, value);
+                                    });
 }
 
 }  // namespace zib::jovzib::domain

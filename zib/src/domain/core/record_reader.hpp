@@ -1,7 +1,7 @@
 #pragma once
 
-// The one engine that reads a record from XML or JSON by its RecordLayout.
-// Callers usually go through the typed wrappers of record_fields.hpp and the
+// Reading a record from XML or JSON by its RecordLayout; JSON goes through
+// the platform's record binding (platform/json/record_binding.hpp). Callers usually go through the typed wrappers of record_fields.hpp and the
 // document readers (listing_document.hpp, json_document.hpp).
 
 #include <pugixml.hpp>
