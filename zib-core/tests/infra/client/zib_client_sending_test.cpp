@@ -253,7 +253,11 @@ TEST(ZibClientRetry, DecisionsByStatusAndMethod) {
     Harness h(c.retries);
     h.fake.require_signatures(false);
     h.fake.inject_faults({c.fault});
-    auto outcome = h.client().client_retry_loop(h.request(c.method, "k", std::string("v")));
+    // A GET carries no body: the fake's HTTP layer leaves a GET body unread,
+    // and its bytes would then garble the next request on the connection.
+    std::optional<std::string> body;
+    if (c.method != "GET") body = "v";
+    auto outcome = h.client().client_retry_loop(h.request(c.method, "k", body));
     EXPECT_EQ(h.fake.request_count(), c.sends) << c.name;
     EXPECT_EQ(h.recorded_waits(), c.waits) << c.name;
     if (c.sends == 2) {
