@@ -200,7 +200,11 @@ DriveSignatureCheck verify_drive_signature(const RecordedRequest& request,
   return check;
 }
 
-FakeDriveService::FakeDriveService(std::string region) : region_(std::move(region)) {}
+FakeDriveService::FakeDriveService(std::string region) : region_(std::move(region)) {
+  for (const char* method : {"GET", "HEAD", "POST", "PUT", "DELETE"}) {
+    on(method, "/v1/.*", [this](const RecordedRequest& request) { return model_.handle(request); });
+  }
+}
 FakeDriveService::~FakeDriveService() = default;
 
 std::string FakeDriveService::base_url() const { return http_.base_url(); }
@@ -237,6 +241,13 @@ void FakeDriveService::inject_throttle(std::uint64_t retry_after_seconds) {
   injected_.push_back(FakeResponse{429,
                                    {{"Content-Type", "application/json"}, {"Retry-After", std::to_string(retry_after_seconds)}},
                                    drive_error_body("TooManyRequests", "slow down", "injected"), {}, false});
+}
+
+void FakeDriveService::inject_unavailable(std::uint64_t retry_after_seconds) {
+  std::lock_guard lock(mutex_);
+  injected_.push_back(FakeResponse{503,
+                                   {{"Content-Type", "application/json"}, {"Retry-After", std::to_string(retry_after_seconds)}},
+                                   drive_error_body("ServiceUnavailable", "try again later", "injected"), {}, false});
 }
 
 void FakeDriveService::inject_cut_body(std::string partial_body) {
