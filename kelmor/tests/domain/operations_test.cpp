@@ -14,6 +14,7 @@
 #include "kelmor/src/domain/operations/file_operations.hpp"
 #include "kelmor/src/domain/operations/namespace_operations.hpp"
 #include "kelmor/src/domain/operations/query_builders.hpp"
+#include "kelmor/src/domain/operations/space_owner.hpp"
 #include "kelmor/src/domain/operations/upload_operations.hpp"
 #include "kelmor/src/domain/token_manager/token_refresh.hpp"
 #include "platform/checksum/crc64.hpp"
@@ -143,6 +144,11 @@ TEST_F(DriveOperations, LookupsRefuseMissingNamesBeforeSending) {
   DeleteFileInput bad_condition{"inst-1", "sp-1", "a.txt", std::string("e1\nx")};
   EXPECT_EQ(delete_file(drive, bad_condition).error().to_string(),
             "client error: invalid if-match header: failed to parse header value");
+  CreateSpaceInput owned;
+  owned.instance_id = "inst-1";
+  owned.space_name = "mine";
+  EXPECT_EQ(create_space_with_oauth_owner(drive, owned).error().to_string(),
+            "client error: OAuth Space owner defaults require OAuth authentication");
   EXPECT_EQ(service.requests().size(), before);
   EXPECT_EQ(get_space_by_name_query(GetSpaceByNameInput{"i", "n", "s"}),
             (QueryPairs{{"spaceName", "s"}, {"instanceId", "i"}}));
@@ -462,6 +468,7 @@ TEST(DriveOperationsOAuth, A401RefreshesOnceAndResends) {
   record.expires_at = platform::format_rfc3339(std::chrono::system_clock::now() + std::chrono::hours(1));
   record.token_type = "Bearer";
   record.instance_id = "i-1";
+  record.user_id = "u-7";
   record.auth_endpoint = oauth.base_url();
   auto file = infra::read_credentials_file(path);
   ASSERT_TRUE(file.has_value());
@@ -477,6 +484,17 @@ TEST(DriveOperationsOAuth, A401RefreshesOnceAndResends) {
   auto listed = list_files(*client, ListFilesInput{"i-1", "s-1", {}, {}, {}, {}});
   ASSERT_TRUE(listed.has_value()) << listed.error().to_string();
   EXPECT_EQ(drive.requests().size(), 2u);
+
+  // A space of the signed-in user, whatever owner the input named.
+  CreateSpaceInput owned;
+  owned.instance_id = "i-1";
+  owned.space_name = "mine";
+  owned.owner_type = "group";
+  owned.owner_id = "g-9";
+  auto space = create_space_with_oauth_owner(*client, owned);
+  ASSERT_TRUE(space.has_value()) << space.error().to_string();
+  EXPECT_EQ(space->space.owner_type, "user");
+  EXPECT_EQ(space->space.owner_id, load_stored_oauth_credentials(path, "default")->user_id.value_or("?"));
 
   // Refused again after the refresh: the login-required failure.
   drive.revoke_bearer_token("access-1");

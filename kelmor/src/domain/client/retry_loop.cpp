@@ -79,7 +79,7 @@ std::optional<std::uint64_t> announced_length(const HeaderMap& headers) {
 }
 
 RetryOutcome send_with_retry(const KelmorClient& client, const KelmorRequest& request, ResponseStep& step,
-                             RetryVariant variant) {
+                             RetryVariant variant, const AccessTokenProvider& tokens) {
   const bool may_repeat = variant == RetryVariant::Raw ? is_method_idempotent(request.method)
                                                        : is_retry_safe(request.retry_safe, request.method);
   const std::uint32_t last = client.max_retry_count();
@@ -87,7 +87,7 @@ RetryOutcome send_with_retry(const KelmorClient& client, const KelmorRequest& re
     const bool attempts_left = attempt < last;
     AttemptRouting routing;
     const AttemptBodyHandler handler = route_answer(routing, step, variant, may_repeat, attempts_left);
-    auto answer = send_authorized_attempt(client, request, nullptr, &handler);
+    auto answer = send_authorized_attempt(client, request, tokens, &handler);
     if (!answer) {
       if (attempts_left && is_retryable_transport_error(answer.error(), may_repeat)) {
         sleep_backoff(attempt);

@@ -47,8 +47,9 @@ using RetryOutcome = std::variant<Decoded, Unauthorized, KelmorClientError>;
 // answer, 401 included, to the step.
 enum class RetryVariant { Decoding, Raw };
 
+// `tokens`, when set, supplies the Access Token of each OAuth attempt.
 RetryOutcome send_with_retry(const KelmorClient& client, const KelmorRequest& request, ResponseStep& step,
-                             RetryVariant variant = RetryVariant::Decoding);
+                             RetryVariant variant = RetryVariant::Decoding, const AccessTokenProvider& tokens = nullptr);
 
 // Sleeps retry_backoff_delay(attempt).
 void sleep_backoff(std::uint32_t attempt);
