@@ -181,7 +181,7 @@ TEST_F(DriveOperations, FilesWithAwkwardNamesTravelEncoded) {
   EXPECT_EQ(head->size, 11);
   EXPECT_EQ(head->content_type, "text/plain");
   EXPECT_EQ(head->meta.at("color"), "red");
-  EXPECT_EQ(head->crc64, platform::crc64("hello world"));
+  EXPECT_EQ(head->hash_crc64_ecma, platform::crc64("hello world"));
   EXPECT_FALSE(head->is_folder);
   EXPECT_FALSE(head->response.request_id.empty());
 

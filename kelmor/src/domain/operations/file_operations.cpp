@@ -71,18 +71,9 @@ OperationResult<RenameFileOutput> rename_file(const KelmorClient& client, const 
 }
 
 HeadFileOutput head_file_output_from_headers(const HeaderMap& headers) {
-  HeadFileOutput output;
-  output.size = file_size_header(headers).value_or(0);
-  output.content_type = header_string(headers, "content-type");
-  output.etag = header_string(headers, "x-fep-file-etag");
-  output.crc64 = header_decimal(headers, "x-fep-file-hash-crc64-ecma");
-  output.created_at = header_i64(headers, "x-fep-file-created-at");
-  output.updated_at = header_i64(headers, "x-fep-file-updated-at");
-  output.file_type = header_string(headers, "x-fep-file-type");
-  output.storage_class = header_string(headers, "x-fep-file-storage-class");
-  output.meta = user_metadata_from_headers(headers);
-  output.is_folder =
-      header_string(headers, "x-fep-is-folder") == "true" || header_string(headers, "x-fep-file-is-folder") == "true";
+  HeadFileOutput output = file_meta_from_headers(headers);
+  // A HEAD answer may name a folder under either header.
+  output.is_folder = output.is_folder || header_string(headers, "x-fep-is-folder") == "true";
   return output;
 }
 

@@ -85,19 +85,8 @@ struct HeadFileInput {
   std::string file_path;
 };
 
-struct HeadFileOutput {
-  std::int64_t size = 0;
-  std::string content_type;
-  std::string etag;
-  std::uint64_t crc64 = 0;
-  std::int64_t created_at = 0;
-  std::int64_t updated_at = 0;
-  std::string file_type;
-  std::string storage_class;
-  std::map<std::string, std::string> meta;
-  bool is_folder = false;
-  KelmorResponseMeta response;
-};
+// The metadata of a HEAD answer: the download metadata of its headers.
+using HeadFileOutput = FileMeta;
 
 struct GetFileInput {
   std::string instance_id;

@@ -34,6 +34,17 @@ OperationResult<T> send_upload(const KelmorClient& client, const KelmorRequest& 
   return step.take_result();
 }
 
+// A JSON call on a file of a multipart upload, its answer's empty path
+// fields filled from the request.
+template <typename Output, typename Input>
+OperationResult<Output> send_multipart_call(const KelmorClient& client, const Input& input, const char* suffix) {
+  auto output = send_json_request<Output>(
+      client, JsonCall{"POST", file_path_of(input.instance_id, input.space_id, input.file_path) + suffix,
+                       std::nullopt, write_json_body(input), {}});
+  if (output) fill_path_fields(*output, input);
+  return output;
+}
+
 }  // namespace
 
 void wait_for_rate_limit(RateLimiter* limiter, std::uint64_t amount) {
@@ -123,20 +134,12 @@ OperationResult<UploadPartOutput> upload_part(const KelmorClient& client, const 
 
 OperationResult<InitiateMultipartUploadOutput> initiate_multipart_upload(const KelmorClient& client,
                                                                          const InitiateMultipartUploadInput& input) {
-  auto output = send_json_request<InitiateMultipartUploadOutput>(
-      client, JsonCall{"POST", file_path_of(input.instance_id, input.space_id, input.file_path) + ":initiateMultipart",
-                       std::nullopt, write_json_body(input), {}});
-  if (output) fill_path_fields(*output, input);
-  return output;
+  return send_multipart_call<InitiateMultipartUploadOutput>(client, input, ":initiateMultipart");
 }
 
 OperationResult<CompleteMultipartUploadOutput> complete_multipart_upload(const KelmorClient& client,
                                                                          const CompleteMultipartUploadInput& input) {
-  auto output = send_json_request<CompleteMultipartUploadOutput>(
-      client, JsonCall{"POST", file_path_of(input.instance_id, input.space_id, input.file_path) + ":completeMultipart",
-                       std::nullopt, write_json_body(input), {}});
-  if (output) fill_path_fields(*output, input);
-  return output;
+  return send_multipart_call<CompleteMultipartUploadOutput>(client, input, ":completeMultipart");
 }
 
 OperationResult<KelmorResponseMeta> abort_multipart_upload(const KelmorClient& client,

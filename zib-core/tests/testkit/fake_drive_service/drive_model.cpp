@@ -48,28 +48,14 @@ std::optional<std::string> header(const RecordedRequest& request, const char* na
 // The decoded query pairs in the order sent.
 std::vector<std::pair<std::string, std::string>> query_pairs(const RecordedRequest& request) {
   std::vector<std::pair<std::string, std::string>> out;
-  auto decode = [](const std::string& text) {
-    std::string result;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-      if (text[i] == '+') {
-        result.push_back(' ');
-      } else if (text[i] == '%' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
-                 std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
-        result.push_back(static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16)));
-        i += 2;
-      } else {
-        result.push_back(text[i]);
-      }
-    }
-    return result;
-  };
   std::size_t start = 0;
   const std::string& query = request.query;
   while (start < query.size()) {
     std::size_t amp = query.find('&', start);
     std::string piece = query.substr(start, amp == std::string::npos ? std::string::npos : amp - start);
     std::size_t eq = piece.find('=');
-    out.emplace_back(decode(piece.substr(0, eq)), eq == std::string::npos ? "" : decode(piece.substr(eq + 1)));
+    out.emplace_back(drive_query_decode(piece.substr(0, eq)),
+                     eq == std::string::npos ? "" : drive_query_decode(piece.substr(eq + 1)));
     if (amp == std::string::npos) break;
     start = amp + 1;
   }
@@ -180,25 +166,10 @@ std::string form_encode(const std::string& text) {
   return out;
 }
 
-std::string path_encode(const std::string& text) {
-  static const char* hex = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : text) {
-    if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~' || c == '/') {
-      out.push_back(static_cast<char>(c));
-    } else {
-      out += '%';
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    }
-  }
-  return out;
-}
-
 }  // namespace
 
 std::optional<std::string> drive_encoding_problem(const RecordedRequest& request) {
-  if (request.raw_path != path_encode(request.path)) {
+  if (request.raw_path != drive_percent_encode(request.path, true)) {
     return "path not encoded as the drive client encodes it: " + request.raw_path;
   }
   std::string expected;

@@ -38,6 +38,12 @@ DriveSignatureCheck verify_drive_signature(const RecordedRequest& request,
                                            const std::map<std::string, std::string>& secrets,
                                            const std::string& region);
 
+// The drive client's encodings as the service reads them: bytes other than
+// A-Z a-z 0-9 - . _ ~ (and "/" when kept) as %XX; and the decoding of a
+// query component ("+" is a space).
+std::string drive_percent_encode(const std::string& text, bool keep_slash);
+std::string drive_query_decode(const std::string& text);
+
 // The drive service's error body: {"Error":{"Code":..,"Message":..,"RequestId":..}}.
 std::string drive_error_body(const std::string& code, const std::string& message, const std::string& request_id);
 
