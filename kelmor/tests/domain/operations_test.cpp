@@ -293,10 +293,14 @@ TEST_F(DriveOperations, MultipartUploadFromMemoryAndFileRanges) {
                         FileBodySource{local, 0, half, true}, nullptr};
   UploadPartInput second{"inst-1", "sp-1", "folder/big file.bin", upload->upload_id, 2,
                          content.substr(half), nullptr};
+  // The first answer is 503: the part is read from the file again and resent.
+  service.inject_unavailable(0);
   auto part1 = upload_part(drive, first);
   ASSERT_TRUE(part1.has_value()) << part1.error().to_string();
   EXPECT_EQ(part1->hash_crc64_ecma, platform::crc64(content.substr(0, half)));
   EXPECT_EQ(service.requests().back().query, "uploadId=" + upload->upload_id + "&partNumber=1");
+  EXPECT_EQ(count("PUT"), 2u);
+  EXPECT_TRUE(service.requests().back().body == content.substr(0, half));
   auto part2 = upload_part(drive, second);
   ASSERT_TRUE(part2.has_value()) << part2.error().to_string();
   second.part_number = 0;
