@@ -315,9 +315,12 @@ TEST(DriveClient, TheFakeServiceInjectsTheFaultsRetriesMustSurvive) {
   EXPECT_EQ(error->to_string(), "fep server error: [ServiceUnavailable] busy (RequestId: " +
                                     unavailable->headers.first("x-fep-request-id").value() + ") (status=503)");
 
+  // An answer whose body breaks off is still an answer, marked as broken.
   auto cut = send_authorized_attempt(client, request, nullptr);
-  ASSERT_FALSE(cut.has_value());
-  EXPECT_TRUE(is_retryable_transport_error(cut.error(), is_retry_safe(false, "GET")));
+  ASSERT_TRUE(cut.has_value());
+  ASSERT_TRUE(cut->body_error.has_value());
+  EXPECT_EQ(cut->status, 200);
+  EXPECT_TRUE(is_retryable_transport_error(KelmorClientError::http(*cut->body_error), is_retry_safe(false, "GET")));
 
   auto fine = send_authorized_attempt(client, request, nullptr);
   ASSERT_TRUE(fine.has_value());

@@ -1,5 +1,8 @@
 #include "kelmor/src/domain/client/kelmor_client.hpp"
 
+#include <algorithm>
+#include <fstream>
+
 #include "kelmor/src/domain/client/response_headers.hpp"
 #include "kelmor/src/domain/client/response_status.hpp"
 #include "kelmor/src/domain/token_manager/token_refresh.hpp"
@@ -21,6 +24,74 @@ platform::Expected<void, KelmorClientError> refuse_plain_http_with_secrets(const
       "refusing plain HTTP endpoint " + endpoint +
       ": tokens would travel unencrypted; use https:// (http:// is allowed only for loopback addresses)"));
 }
+
+// Streams a range of a local file as a request body, reopened for every
+// send of the transport, and notes a file that does not hold the bytes the
+// request announced.
+class FileBodyReader {
+ public:
+  explicit FileBodyReader(FileBodySource source) : source_(std::move(source)) {}
+
+  platform::BodyStream stream() {
+    platform::BodyStream body;
+    body.size = source_.length;
+    body.read = [this](char* buffer, std::size_t capacity) { return read(buffer, capacity); };
+    body.rewind = [this]() { return rewind(); };
+    return body;
+  }
+
+  const std::optional<std::string>& mismatch() const { return mismatch_; }
+
+ private:
+  platform::Expected<void, std::string> rewind() {
+    file_.close();
+    file_.clear();
+    sent_ = 0;
+    return open();
+  }
+
+  platform::Expected<void, std::string> open() {
+    file_.open(source_.path, std::ios::binary);
+    if (!file_) return platform::Unexpected("cannot open " + source_.path.string());
+    file_.seekg(static_cast<std::streamoff>(source_.offset));
+    if (!file_) return fail_short();
+    return {};
+  }
+
+  platform::Expected<std::size_t, std::string> read(char* buffer, std::size_t capacity) {
+    if (!file_.is_open()) {
+      if (auto opened = open(); !opened) return platform::Unexpected(opened.error());
+    }
+    const std::uint64_t left = source_.length - sent_;
+    if (left == 0) {
+      if (!source_.range_of_larger_file && file_.peek() != std::char_traits<char>::eof()) {
+        std::error_code ec;
+        const std::uint64_t size = std::filesystem::file_size(source_.path, ec);
+        const std::uint64_t actual = ec ? sent_ + 1 : size - source_.offset;
+        mismatch_ = "body length mismatch: expected " + std::to_string(source_.length) + " bytes, got " +
+                    std::to_string(actual) + " bytes";
+        return platform::Unexpected(*mismatch_);
+      }
+      return std::size_t{0};
+    }
+    file_.read(buffer, static_cast<std::streamsize>(std::min<std::uint64_t>(left, capacity)));
+    const auto got = static_cast<std::size_t>(file_.gcount());
+    if (got == 0) return fail_short();
+    sent_ += got;
+    return got;
+  }
+
+  platform::Unexpected<std::string> fail_short() {
+    mismatch_ = "body length mismatch: expected " + std::to_string(source_.length) + " bytes, got " +
+                std::to_string(sent_) + " bytes";
+    return platform::Unexpected(*mismatch_);
+  }
+
+  FileBodySource source_;
+  std::ifstream file_;
+  std::uint64_t sent_ = 0;
+  std::optional<std::string> mismatch_;
+};
 
 bool has_forbidden_token_byte(std::string_view token) {
   for (unsigned char c : token) {
@@ -85,7 +156,7 @@ KelmorClient with_request_tracker(const KelmorClient& client, std::shared_ptr<ag
 
 platform::Expected<AuthorizedResponse, KelmorClientError> send_authorized_attempt(
     const KelmorClient& client, const KelmorRequest& request, const AccessTokenProvider& token_provider,
-    const ResponseBodySink* body_sink) {
+    const AttemptBodyHandler* body_handler) {
   auto url = build_request_url(client.endpoint(), request.path, request.query);
   if (!url) return platform::Unexpected(url.error());
   const std::string url_text = url->to_string();
@@ -143,32 +214,56 @@ platform::Expected<AuthorizedResponse, KelmorClientError> send_authorized_attemp
   http_request.method = request.method;
   http_request.url = url_text;
   for (const auto& [name, value] : headers.entries()) http_request.headers.emplace_back(name, value);
-  if (request.body) http_request.body = *request.body;
+  std::shared_ptr<FileBodyReader> file_reader;
+  if (request.file_body) {
+    file_reader = std::make_shared<FileBodyReader>(*request.file_body);
+    http_request.body = file_reader->stream();
+  } else if (request.body) {
+    http_request.body = *request.body;
+  }
   http_request.follow_redirects = false;
 
   const auto started = std::chrono::steady_clock::now();
   const auto total_limit = client.state().request_timeout;
   bool timed_out = false;
+  bool head_seen = false;
+  platform::HttpClient::HeadHandler on_head = [&](const platform::HttpResponseHead& head)
+      -> platform::Expected<void, std::string> {
+    head_seen = true;
+    response.status = static_cast<std::uint16_t>(head.status);
+    response.headers = HeaderMap::from_http(head.headers);
+    if (body_handler && body_handler->on_head) return body_handler->on_head(response.status, response.headers);
+    return {};
+  };
   platform::HttpClient::BodySink sink = [&](std::string_view chunk) -> platform::Expected<void, std::string> {
     if (request.bounded_total_time && std::chrono::steady_clock::now() - started > total_limit) {
       timed_out = true;
       return platform::Unexpected(std::string("operation timed out"));
     }
-    if (body_sink) return (*body_sink)(chunk);
+    if (body_handler && body_handler->on_body) return body_handler->on_body(chunk);
     response.body.append(chunk);
     return {};
   };
-  auto head = client.state().http->send_streaming(http_request, sink);
+  auto head = client.state().http->send_streaming(http_request, on_head, sink);
+  if (file_reader && file_reader->mismatch()) {
+    if (head_seen) record_response_request_id(client, response.status, response.headers);
+    return platform::Unexpected(KelmorClientError::client(*file_reader->mismatch()));
+  }
   if (!head) {
     platform::HttpError error = head.error();
     if (timed_out) {
       error.kind = platform::HttpErrorKind::Timeout;
       error.message = "operation timed out after " + std::to_string(total_limit.count()) + " seconds";
     }
-    return platform::Unexpected(record_transport_failure(client, std::move(error)));
+    if (!head_seen) return platform::Unexpected(record_transport_failure(client, std::move(error)));
+    // The answer began: it is a response whose body did not arrive whole.
+    if (!error.status) error.status = response.status;
+    if (error.stage == platform::HttpFailureStage::Unknown) error.stage = platform::HttpFailureStage::Transfer;
+    response.body_error = std::move(error);
+  } else {
+    response.status = static_cast<std::uint16_t>(head->status);
+    response.headers = HeaderMap::from_http(head->headers);
   }
-  response.status = static_cast<std::uint16_t>(head->status);
-  response.headers = HeaderMap::from_http(head->headers);
   record_response_request_id(client, response.status, response.headers);
   return response;
 }

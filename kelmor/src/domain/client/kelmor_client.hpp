@@ -46,12 +46,26 @@ struct KelmorRequestBody {
   std::optional<std::uint64_t> length() const;
 };
 
+// A request body streamed from a local file, `length` bytes from `offset`.
+// Every attempt reads it again from the file; a file that ends early or
+// holds more bytes than announced fails the attempt with a length mismatch.
+struct FileBodySource {
+  std::filesystem::path path;
+  std::uint64_t offset = 0;
+  std::uint64_t length = 0;
+  // True when the bytes after the range belong to the file (a part of it):
+  // only a file that ends early is then a mismatch.
+  bool range_of_larger_file = false;
+};
+
 struct KelmorRequest {
   std::string method = "GET";
   std::string path;  // identifiers inserted unencoded
   std::optional<QueryPairs> query;
   HeaderMap headers;
   std::optional<std::string> body;
+  // Streamed in place of `body` when set.
+  std::optional<FileBodySource> file_body;
   std::optional<std::string> content_type;
   std::optional<std::uint64_t> content_length;
   bool retry_safe = false;
@@ -63,9 +77,12 @@ struct KelmorRequest {
 struct AuthorizedResponse {
   std::uint16_t status = 0;
   HeaderMap headers;
-  std::string body;  // empty when the body went to a sink
+  std::string body;  // empty when the body went to a handler
   std::vector<std::string> sensitive_values;
   std::optional<std::string> sent_access_token;  // OAuth mode only
+  // Set when the answer began but its body did not arrive whole (broken
+  // off, timed out, or stopped by the body handler).
+  std::optional<platform::HttpError> body_error;
 };
 
 class KelmorClient {
@@ -108,12 +125,21 @@ using AccessTokenProvider = std::function<platform::Expected<std::string, agent:
 // Receives the body of an answer as it arrives (downloads).
 using ResponseBodySink = platform::HttpClient::BodySink;
 
+// How one attempt takes in its answer: `on_head` sees the status and
+// headers before any body byte, `on_body` each chunk; either may stop the
+// transfer with an error, which leaves the answer with a body_error.
+struct AttemptBodyHandler {
+  std::function<platform::Expected<void, std::string>(std::uint16_t status, const HeaderMap& headers)> on_head;
+  ResponseBodySink on_body;
+};
+
 // One attempt of a request: URL, headers, signature or bearer token, send.
-// A body-less answer of any status is handed back; the caller judges it
+// An answer of any status is handed back; the caller judges it
 // (parse_fep_error_response) and, in OAuth mode, calls force_refresh once
-// after a 401 with `sent_access_token`.
+// after a 401 with `sent_access_token`. Without a handler the body is
+// collected into `body`.
 platform::Expected<AuthorizedResponse, KelmorClientError> send_authorized_attempt(
     const KelmorClient& client, const KelmorRequest& request, const AccessTokenProvider& token_provider,
-    const ResponseBodySink* body_sink = nullptr);
+    const AttemptBodyHandler* body_handler = nullptr);
 
 }  // namespace zib::kelmor::domain

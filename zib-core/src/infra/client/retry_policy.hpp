@@ -11,12 +11,13 @@
 #include "agent/error.hpp"
 #include "platform/http/http_error.hpp"
 #include "platform/http/http_headers.hpp"
+#include "platform/http/retry_timing.hpp"
 #include "platform/time/unix_time.hpp"
 
 namespace zib::infra {
 
 // The most a Retry-After header can make a retry wait.
-inline constexpr std::chrono::seconds kMaxRetryAfter{600};
+using platform::kMaxRetryAfter;
 
 // OPTIONS, GET, PUT, DELETE and HEAD may be sent twice without harm.
 bool is_method_idempotent(std::string_view method);

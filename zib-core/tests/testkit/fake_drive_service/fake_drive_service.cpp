@@ -16,7 +16,9 @@ std::string lower(std::string text) {
   return text;
 }
 
-std::string percent_encode(const std::string& text, bool keep_slash) {
+}  // namespace
+
+std::string drive_percent_encode(const std::string& text, bool keep_slash) {
   static const char* hex = "0123456789ABCDEF";
   std::string out;
   for (unsigned char c : text) {
@@ -31,7 +33,7 @@ std::string percent_encode(const std::string& text, bool keep_slash) {
   return out;
 }
 
-std::string percent_decode(const std::string& text) {
+std::string drive_query_decode(const std::string& text) {
   std::string out;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '+') {
@@ -46,6 +48,8 @@ std::string percent_decode(const std::string& text) {
   }
   return out;
 }
+
+namespace {
 
 std::string squeeze_spaces(const std::string& value) {
   std::string out;
@@ -146,8 +150,8 @@ DriveSignatureCheck verify_drive_signature(const RecordedRequest& request,
     std::string piece = query.substr(start, amp == std::string::npos ? std::string::npos : amp - start);
     if (!piece.empty()) {
       std::size_t eq = piece.find('=');
-      pairs.emplace_back(percent_decode(piece.substr(0, eq)),
-                         eq == std::string::npos ? std::string() : percent_decode(piece.substr(eq + 1)));
+      pairs.emplace_back(drive_query_decode(piece.substr(0, eq)),
+                         eq == std::string::npos ? std::string() : drive_query_decode(piece.substr(eq + 1)));
     }
     if (amp == std::string::npos) break;
     start = amp + 1;
@@ -156,7 +160,7 @@ DriveSignatureCheck verify_drive_signature(const RecordedRequest& request,
   std::string canonical_query;
   for (const auto& [k, v] : pairs) {
     if (!canonical_query.empty()) canonical_query += "&";
-    canonical_query += percent_encode(k, false) + "=" + percent_encode(v, false);
+    canonical_query += drive_percent_encode(k, false) + "=" + drive_percent_encode(v, false);
   }
   std::vector<std::string> names;
   std::size_t hpos = 0;
@@ -183,7 +187,7 @@ DriveSignatureCheck verify_drive_signature(const RecordedRequest& request,
       canonical_headers += name + ":" + squeeze_spaces(value) + "\n";
     }
   }
-  std::string path = request.path.empty() ? "/" : percent_encode(request.path, true);
+  std::string path = request.path.empty() ? "/" : drive_percent_encode(request.path, true);
   check.canonical_request = request.method + "\n" + path + "\n" + canonical_query + "\n" + canonical_headers + "\n" +
                             signed_headers + "\n" + platform::sha256_hex("UNSIGNED-PAYLOAD");
   std::string string_to_sign = "HMAC-SHA256\n" + *x_date + "\n" + scope[1] + "/" + region + "/zib/request\n" +
@@ -200,7 +204,11 @@ DriveSignatureCheck verify_drive_signature(const RecordedRequest& request,
   return check;
 }
 
-FakeDriveService::FakeDriveService(std::string region) : region_(std::move(region)) {}
+FakeDriveService::FakeDriveService(std::string region) : region_(std::move(region)) {
+  for (const char* method : {"GET", "HEAD", "POST", "PUT", "DELETE"}) {
+    on(method, "/v1/.*", [this](const RecordedRequest& request) { return model_.handle(request); });
+  }
+}
 FakeDriveService::~FakeDriveService() = default;
 
 std::string FakeDriveService::base_url() const { return http_.base_url(); }
@@ -237,6 +245,13 @@ void FakeDriveService::inject_throttle(std::uint64_t retry_after_seconds) {
   injected_.push_back(FakeResponse{429,
                                    {{"Content-Type", "application/json"}, {"Retry-After", std::to_string(retry_after_seconds)}},
                                    drive_error_body("TooManyRequests", "slow down", "injected"), {}, false});
+}
+
+void FakeDriveService::inject_unavailable(std::uint64_t retry_after_seconds) {
+  std::lock_guard lock(mutex_);
+  injected_.push_back(FakeResponse{503,
+                                   {{"Content-Type", "application/json"}, {"Retry-After", std::to_string(retry_after_seconds)}},
+                                   drive_error_body("ServiceUnavailable", "try again later", "injected"), {}, false});
 }
 
 void FakeDriveService::inject_cut_body(std::string partial_body) {

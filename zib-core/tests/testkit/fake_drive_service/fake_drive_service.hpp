@@ -5,8 +5,9 @@
 // HMAC-SHA256 signature recomputed from the request as received, or a
 // bearer token it issued), answers refusals with the service's error
 // bodies, and can inject 5xx answers, 429 with Retry-After and cut bodies.
-// Routes of the drive API (for example under /v1/instances) are added with
-// on(); they run only for requests that passed the checks.
+// It serves the drive API under /v1 from an in-memory model (instances,
+// spaces, folders, files, multipart uploads); a test may replace any route
+// with on(). Routes run only for requests that passed the checks.
 
 #include <chrono>
 #include <cstdint>
@@ -18,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "testkit/fake_drive_service/drive_model.hpp"
 #include "testkit/fake_service/fake_http_service.hpp"
 
 namespace zib::testkit {
@@ -35,6 +37,12 @@ struct DriveSignatureCheck {
 DriveSignatureCheck verify_drive_signature(const RecordedRequest& request,
                                            const std::map<std::string, std::string>& secrets,
                                            const std::string& region);
+
+// The drive client's encodings as the service reads them: bytes other than
+// A-Z a-z 0-9 - . _ ~ (and "/" when kept) as %XX; and the decoding of a
+// query component ("+" is a space).
+std::string drive_percent_encode(const std::string& text, bool keep_slash);
+std::string drive_query_decode(const std::string& text);
 
 // The drive service's error body: {"Error":{"Code":..,"Message":..,"RequestId":..}}.
 std::string drive_error_body(const std::string& code, const std::string& message, const std::string& request_id);
@@ -66,6 +74,12 @@ class FakeDriveService {
   void inject_throttle(std::uint64_t retry_after_seconds);
   void inject_cut_body(std::string partial_body);
 
+  // The state behind the /v1 routes, for seeding and inspection.
+  FakeDriveModel& model() { return model_; }
+  // The next answers are 503 with the service's error body and this
+  // Retry-After.
+  void inject_unavailable(std::uint64_t retry_after_seconds);
+
   std::vector<RecordedRequest> requests() const;
   // The result of the signature check of each request, in arrival order.
   std::vector<DriveSignatureCheck> signature_checks() const;
@@ -74,6 +88,7 @@ class FakeDriveService {
   FakeResponse authenticate_and_route(const RecordedRequest& request, const FakeHandler& handler);
 
   std::string region_;
+  FakeDriveModel model_;
   FakeHttpService http_;
   mutable std::mutex mutex_;
   std::map<std::string, std::string> secrets_;

@@ -1,0 +1,187 @@
+#include "kelmor/src/domain/operations/download.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <fstream>
+
+#include "kelmor/src/domain/client/response_status.hpp"
+#include "kelmor/src/domain/operations/upload_operations.hpp"
+#include "platform/checksum/crc64.hpp"
+#include "platform/io/io_error.hpp"
+
+namespace zib::kelmor::domain {
+namespace {
+
+// Reserving more than this up front for an announced size is left to growth.
+constexpr std::int64_t kMaxReservation = 64 * 1024 * 1024;
+
+platform::IoErrorKind io_kind_of(const platform::HttpError& error) {
+  switch (error.kind) {
+    case platform::HttpErrorKind::Timeout: return platform::IoErrorKind::TimedOut;
+    case platform::HttpErrorKind::Connect: return platform::IoErrorKind::ConnectionReset;
+    default: return platform::IoErrorKind::UnexpectedEof;
+  }
+}
+
+// Hands each accepted answer's body to a new consumer, folding it into a
+// running CRC-64 for whole-file answers that announce one.
+class StreamingStep final : public ResponseStep {
+ public:
+  StreamingStep(const DownloadConsumerFactory& consumers, RateLimiter* limiter)
+      : consumers_(consumers), limiter_(limiter) {}
+
+  platform::Expected<void, std::string> on_head(std::uint16_t status, const HeaderMap& headers) override {
+    consumer_.reset();
+    failure_.reset();
+    refused_ = status >= 300;
+    // A refused download's error body is never read.
+    if (refused_) return platform::Unexpected(std::string("refused download"));
+    meta_ = file_meta_from_headers(headers);
+    meta_.response = read_response_information(status, headers);
+    checking_ = meta_.hash_crc64_ecma != 0 && !meta_.content_range;
+    crc_ = 0;
+    auto consumer = consumers_(meta_);
+    if (!consumer) return stop(consumer.error());
+    consumer_ = std::move(*consumer);
+    return {};
+  }
+
+  platform::Expected<void, std::string> on_body(std::string_view chunk) override {
+    if (!consumer_) return {};
+    if (checking_) crc_ = platform::crc64(chunk, crc_);
+    wait_for_rate_limit(limiter_, chunk.size());
+    if (auto written = consumer_->write(chunk); !written) return stop(written.error());
+    return {};
+  }
+
+  platform::Expected<void, KelmorClientError> finish(const KelmorClient& client,
+                                                     AuthorizedResponse& response) override {
+    if (refused_) {
+      auto refused =
+          parse_fep_error_response(client, response.status, response.headers, "", response.sensitive_values);
+      if (refused) return platform::Unexpected(std::move(*refused));
+    }
+    if (failure_) return platform::Unexpected(std::move(*failure_));
+    if (response.body_error) {
+      return platform::Unexpected(KelmorClientError::body_io(
+          platform::IoError{io_kind_of(*response.body_error), response.body_error->message}));
+    }
+    if (checking_ && crc_ != meta_.hash_crc64_ecma) {
+      return platform::Unexpected(KelmorClientError::body_io(platform::IoError{
+          platform::IoErrorKind::InvalidData, "CRC64 checksum mismatch: expected " +
+                                                  std::to_string(meta_.hash_crc64_ecma) + ", got " +
+                                                  std::to_string(crc_)}));
+    }
+    if (!consumer_) return platform::Unexpected(KelmorClientError::invalid_response("download had no consumer"));
+    return consumer_->finish();
+  }
+
+  FileMeta take_meta() { return std::move(meta_); }
+
+ private:
+  platform::Unexpected<std::string> stop(KelmorClientError error) {
+    std::string text = error.to_string();
+    failure_ = std::move(error);
+    return platform::Unexpected(std::move(text));
+  }
+
+  const DownloadConsumerFactory& consumers_;
+  RateLimiter* limiter_;
+  std::unique_ptr<DownloadConsumer> consumer_;
+  std::optional<KelmorClientError> failure_;
+  FileMeta meta_;
+  bool refused_ = false;
+  bool checking_ = false;
+  std::uint64_t crc_ = 0;
+};
+
+class BufferConsumer final : public DownloadConsumer {
+ public:
+  BufferConsumer(std::string& out, std::int64_t reported_size) : out_(out) {
+    out_.clear();
+    if (reported_size > 0) out_.reserve(static_cast<std::size_t>(std::min(reported_size, kMaxReservation)));
+  }
+  platform::Expected<void, KelmorClientError> write(std::string_view chunk) override {
+    out_.append(chunk);
+    return {};
+  }
+  platform::Expected<void, KelmorClientError> finish() override { return {}; }
+
+ private:
+  std::string& out_;
+};
+
+class FileConsumer final : public DownloadConsumer {
+ public:
+  explicit FileConsumer(std::filesystem::path path) : path_(std::move(path)) {}
+
+  platform::Expected<void, KelmorClientError> open() {
+    file_.open(path_, std::ios::binary | std::ios::trunc);
+    if (!file_) return failed("open");
+    return {};
+  }
+  platform::Expected<void, KelmorClientError> write(std::string_view chunk) override {
+    file_.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+    if (!file_) return failed("write");
+    return {};
+  }
+  platform::Expected<void, KelmorClientError> finish() override {
+    file_.close();
+    if (!file_) return failed("close");
+    return {};
+  }
+
+ private:
+  platform::Unexpected<KelmorClientError> failed(const char* what) {
+    const int error_number = errno != 0 ? errno : EIO;
+    return platform::Unexpected(
+        KelmorClientError::body_io(platform::io_error_from_errno(error_number, std::string(what) + " " + path_.string())));
+  }
+
+  std::filesystem::path path_;
+  std::ofstream file_;
+};
+
+}  // namespace
+
+OperationResult<FileMeta> get_file(const KelmorClient& client, const GetFileInput& input,
+                                   const DownloadConsumerFactory& consumers, RateLimiter* limiter) {
+  KelmorRequest request;
+  request.method = "GET";
+  request.path = "/v1/instances/" + input.instance_id + "/spaces/" + input.space_id + "/files/" + input.file_path;
+  request.bounded_total_time = false;
+  auto headers = apply_range_and_if_match(input.range, input.if_match);
+  if (!headers) return platform::Unexpected(headers.error());
+  request.headers = std::move(*headers);
+  StreamingStep step(consumers, limiter);
+  if (auto sent = send_with_oauth_refresh(client, request, step, false); !sent) {
+    return platform::Unexpected(sent.error());
+  }
+  return step.take_meta();
+}
+
+OperationResult<DownloadedBytes> download_to_memory(const KelmorClient& client, const GetFileInput& input) {
+  DownloadedBytes result;
+  auto meta = get_file(client, input,
+                       [&result](const FileMeta& meta)
+                           -> platform::Expected<std::unique_ptr<DownloadConsumer>, KelmorClientError> {
+                         return std::make_unique<BufferConsumer>(result.bytes, meta.size);
+                       });
+  if (!meta) return platform::Unexpected(meta.error());
+  result.meta = std::move(*meta);
+  return result;
+}
+
+OperationResult<FileMeta> download_to_file(const KelmorClient& client, const GetFileInput& input,
+                                           const std::filesystem::path& destination, RateLimiter* limiter) {
+  return get_file(
+      client, input,
+      [&destination](const FileMeta&) -> platform::Expected<std::unique_ptr<DownloadConsumer>, KelmorClientError> {
+        auto consumer = std::make_unique<FileConsumer>(destination);
+        if (auto opened = consumer->open(); !opened) return platform::Unexpected(opened.error());
+        return std::unique_ptr<DownloadConsumer>(std::move(consumer));
+      },
+      limiter);
+}
+
+}  // namespace zib::kelmor::domain

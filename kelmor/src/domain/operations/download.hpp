@@ -1,0 +1,51 @@
+#pragma once
+
+// Streamed reads of drive files. Every attempt hands its answer to a fresh
+// consumer made by the caller's factory: a download that breaks off, or
+// whose whole-file CRC-64 does not match, is sent again (a GET may be
+// repeated) and the new consumer starts again at the first byte of the
+// requested range, so no byte is ever appended twice.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "kelmor/src/domain/operations/namespace_operations.hpp"
+
+namespace zib::kelmor::domain {
+
+class DownloadConsumer {
+ public:
+  virtual ~DownloadConsumer() = default;
+  virtual platform::Expected<void, KelmorClientError> write(std::string_view chunk) = 0;
+  // The body arrived whole (and passed its checksum when it had one).
+  virtual platform::Expected<void, KelmorClientError> finish() = 0;
+};
+
+// Called once per attempt whose answer was accepted, with its metadata.
+using DownloadConsumerFactory =
+    std::function<platform::Expected<std::unique_ptr<DownloadConsumer>, KelmorClientError>(const FileMeta& meta)>;
+
+// GET ".../files/{path}" with the input's Range and If-Match; gives the
+// metadata of the attempt whose body the consumer took whole. A refused
+// answer is the service error of its status (its body is not read). The
+// limiter, when given, is asked once per received chunk.
+OperationResult<FileMeta> get_file(const KelmorClient& client, const GetFileInput& input,
+                                   const DownloadConsumerFactory& consumers, RateLimiter* limiter = nullptr);
+
+struct DownloadedBytes {
+  FileMeta meta;
+  std::string bytes;
+};
+
+// The whole body in memory, for small files only.
+OperationResult<DownloadedBytes> download_to_memory(const KelmorClient& client, const GetFileInput& input);
+
+// The body written to `destination`, which every attempt truncates first.
+OperationResult<FileMeta> download_to_file(const KelmorClient& client, const GetFileInput& input,
+                                           const std::filesystem::path& destination, RateLimiter* limiter = nullptr);
+
+}  // namespace zib::kelmor::domain

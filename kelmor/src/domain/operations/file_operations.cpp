@@ -1,0 +1,119 @@
+#include "kelmor/src/domain/operations/file_operations.hpp"
+
+#include "kelmor/src/domain/client/response_status.hpp"
+#include "kelmor/src/domain/operations/query_builders.hpp"
+
+namespace zib::kelmor::domain {
+namespace {
+
+constexpr const char* kHeaderValueFault = "failed to parse header value";
+
+std::string space_path(const std::string& instance_id, const std::string& space_id) {
+  return "/v1/instances/" + instance_id + "/spaces/" + space_id;
+}
+
+std::string file_path_of(const std::string& instance_id, const std::string& space_id, const std::string& file_path) {
+  return space_path(instance_id, space_id) + "/files/" + file_path;
+}
+
+std::string folder_path_of(const std::string& instance_id, const std::string& space_id,
+                           const std::string& folder_path) {
+  return space_path(instance_id, space_id) + "/folders/" + folder_path;
+}
+
+}  // namespace
+
+OperationResult<ListFilesOutput> list_files(const KelmorClient& client, const ListFilesInput& input) {
+  return send_json_request<ListFilesOutput>(
+      client, JsonCall{"GET", space_path(input.instance_id, input.space_id) + "/files",
+                       query_or_none(list_files_query(input)), std::nullopt, {}});
+}
+
+OperationResult<DeleteFileOutput> delete_file(const KelmorClient& client, const DeleteFileInput& input) {
+  KelmorRequest request;
+  request.method = "DELETE";
+  request.path = file_path_of(input.instance_id, input.space_id, input.file_path);
+  auto headers = apply_range_and_if_match(std::nullopt, input.if_match);
+  if (!headers) return platform::Unexpected(headers.error());
+  request.headers = std::move(*headers);
+  auto meta = send_expect_empty(client, request);
+  if (!meta) return platform::Unexpected(meta.error());
+  DeleteFileOutput output;
+  output.response = std::move(*meta);
+  if (auto it = output.response.headers.find("x-fep-version-id"); it != output.response.headers.end()) {
+    output.version_id = it->second;
+  }
+  auto marker = output.response.headers.find("x-fep-delete-marker");
+  output.delete_marker = marker != output.response.headers.end() && marker->second == "true";
+  return output;
+}
+
+OperationResult<CopyFileOutput> copy_file(const KelmorClient& client, const CopyFileRequest& request) {
+  HeaderMap headers;
+  if (request.copy_source_if_match) {
+    if (!is_valid_header_value(*request.copy_source_if_match)) {
+      return platform::Unexpected(
+          KelmorClientError::client(std::string("invalid copy-source-if-match header: ") + kHeaderValueFault));
+    }
+    headers.set("x-fep-copy-source-if-match", *request.copy_source_if_match);
+  }
+  const CopyFileInput body{request.copy_to_space_id, request.copy_to_path, request.auto_rename};
+  return send_json_request<CopyFileOutput>(
+      client, JsonCall{"POST", file_path_of(request.instance_id, request.space_id, request.file_path) + ":copy",
+                       std::nullopt, write_json_body(body), std::move(headers)});
+}
+
+OperationResult<RenameFileOutput> rename_file(const KelmorClient& client, const RenameFileRequest& request) {
+  const RenameFileInput body{request.new_file_path, request.forbid_overwrite};
+  return send_json_request<RenameFileOutput>(
+      client, JsonCall{"POST", file_path_of(request.instance_id, request.space_id, request.file_path) + ":rename",
+                       std::nullopt, write_json_body(body), {}});
+}
+
+HeadFileOutput head_file_output_from_headers(const HeaderMap& headers) {
+  HeadFileOutput output = file_meta_from_headers(headers);
+  // A HEAD answer may name a folder under either header.
+  output.is_folder = output.is_folder || header_string(headers, "x-fep-is-folder") == "true";
+  return output;
+}
+
+OperationResult<HeadFileOutput> head_file(const KelmorClient& client, const HeadFileInput& input) {
+  KelmorRequest request;
+  request.method = "HEAD";
+  request.path = file_path_of(input.instance_id, input.space_id, input.file_path);
+  auto answer = send_raw(client, request);
+  if (!answer) return platform::Unexpected(answer.error());
+  if (auto refused = parse_fep_error_response(client, answer->status, answer->headers, "", answer->sensitive_values)) {
+    return platform::Unexpected(std::move(*refused));
+  }
+  HeadFileOutput output = head_file_output_from_headers(answer->headers);
+  output.response = read_response_information(answer->status, answer->headers);
+  return output;
+}
+
+OperationResult<CreateFolderOutput> create_folder(const KelmorClient& client, const CreateFolderRequest& request) {
+  const CreateFolderInput body{request.folder_path};
+  auto output = send_json_request<CreateFolderOutput>(
+      client, JsonCall{"POST", space_path(request.instance_id, request.space_id) + "/folders", std::nullopt,
+                       write_json_body(body), {}});
+  if (output) {
+    if (output->instance_id.empty()) output->instance_id = request.instance_id;
+    if (output->space_id.empty()) output->space_id = request.space_id;
+  }
+  return output;
+}
+
+OperationResult<RenameFolderOutput> rename_folder(const KelmorClient& client, const RenameFolderRequest& request) {
+  const RenameFolderInput body{request.new_folder_path, request.forbid_overwrite};
+  return send_json_request<RenameFolderOutput>(
+      client, JsonCall{"POST", folder_path_of(request.instance_id, request.space_id, request.folder_path),
+                       std::nullopt, write_json_body(body), {}});
+}
+
+OperationResult<DeleteFolderOutput> delete_folder(const KelmorClient& client, const DeleteFolderInput& input) {
+  return send_json_request<DeleteFolderOutput>(
+      client, JsonCall{"DELETE", folder_path_of(input.instance_id, input.space_id, input.folder_path), std::nullopt,
+                       std::nullopt, {}});
+}
+
+}  // namespace zib::kelmor::domain

@@ -1,0 +1,26 @@
+#pragma once
+
+// The query pairs of the paged listings and the by-name lookups, in the
+// order the service reads them.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "kelmor/src/domain/client/endpoint.hpp"
+#include "kelmor/src/domain/operations/operation_inputs.hpp"
+
+namespace zib::kelmor::domain {
+
+// "limit" (decimal) when present, then "marker" when present (even empty).
+QueryPairs paging_pairs(std::optional<std::int32_t> limit, const std::optional<std::string>& marker);
+// limit, marker, prefix, delimiter; each only when present.
+QueryPairs list_files_query(const ListFilesInput& input);
+QueryPairs paging_query(const ListSpacesInput& input);
+QueryPairs list_instances_query(const ListInstancesInput& input);
+// "spaceName", then "instanceId" when not empty, else "instanceName" when
+// not empty.
+QueryPairs get_space_by_name_query(const GetSpaceByNameInput& input);
+QueryPairs get_instance_by_name_query(const std::string& name);
+
+}  // namespace zib::kelmor::domain

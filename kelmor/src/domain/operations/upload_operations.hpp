@@ -1,0 +1,41 @@
+#pragma once
+
+// The calls that send file content, whole or in parts, and the multipart
+// upload's start, completion and abandonment. A body that comes from a local
+// file is streamed from disk by every attempt, never held in memory whole.
+
+#include <cstdint>
+#include <optional>
+
+#include "kelmor/src/domain/operations/namespace_operations.hpp"
+#include "kelmor/src/domain/types/file_records.hpp"
+
+namespace zib::kelmor::domain {
+
+// Sleeps the wait the limiter asks for `amount` bytes, once.
+void wait_for_rate_limit(RateLimiter* limiter, std::uint64_t amount);
+
+// Sets the request's body, content length and timeouts for an upload of
+// `body`, checked against the expected length (the caller's, else the size
+// of the bytes or file): "body length mismatch: expected {} bytes, got {}
+// bytes" before anything is sent.
+platform::Expected<std::uint64_t, KelmorClientError> attach_upload_body(KelmorRequest& request,
+                                                                        const KelmorRequestBody& body,
+                                                                        std::optional<std::uint64_t> expected);
+
+// POST ".../files/{path}"; empty identifiers of the answer become the
+// request's, and an "x-fep-version-id" header replaces "VersionId".
+OperationResult<PutFileOutput> put_file(const KelmorClient& client, const PutFileInput& input);
+// PUT ".../files/{path}:uploadPart?uploadId=..&partNumber=..".
+OperationResult<UploadPartOutput> upload_part(const KelmorClient& client, const UploadPartInput& input);
+
+// The answers' empty "InstanceID", "SpaceID" and "FilePath" become the
+// request's.
+OperationResult<InitiateMultipartUploadOutput> initiate_multipart_upload(const KelmorClient& client,
+                                                                         const InitiateMultipartUploadInput& input);
+OperationResult<CompleteMultipartUploadOutput> complete_multipart_upload(const KelmorClient& client,
+                                                                         const CompleteMultipartUploadInput& input);
+OperationResult<KelmorResponseMeta> abort_multipart_upload(const KelmorClient& client,
+                                                           const AbortMultipartUploadInput& input);
+
+}  // namespace zib::kelmor::domain
