@@ -22,10 +22,6 @@ void add_header(HeaderMap& headers, const char* name, const std::optional<std::s
   if (value) headers[name] = *value;
 }
 
-bool visible_or_tab(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](unsigned char c) { return c == '\t' || (c >= 0x20 && c <= 0x7E); });
-}
-
 // Sends through the client's own loop and checks the answer; the request id
 // and whatever `read` takes from the headers come from the answer as received.
 ClientResult<ZibResponse> send_checked(const ZibClient& client, std::string_view method, std::string_view bucket,
@@ -63,7 +59,7 @@ ClientResult<Envelope> create_bucket(const ZibClient& client, const CreateBucket
   auto response = send_checked(client, "PUT", request.bucket, create_bucket_headers(request), request_id);
   if (!response) return Unexpected(std::move(response).error());
   const auto location = response->headers.get("location");
-  CreateBucketOutput output{request.bucket, location && visible_or_tab(*location) ? *location : std::string()};
+  CreateBucketOutput output{request.bucket, location && is_visible_header_value(*location) ? *location : std::string()};
   if (auto checked = client.check_response(std::move(*response)); !checked) {
     return Unexpected(std::move(checked).error());
   }

@@ -30,6 +30,12 @@ using Aliases = std::initializer_list<std::string_view>;
 platform::Expected<nlohmann::json, agent::CliError> normalize_listing_value(std::string_view body,
                                                                            std::string_view operation);
 
+// normalize_listing_value as the decoder of a listing request; the operation
+// name must outlive the decoder (a literal).
+inline auto listing_value_decoder(std::string_view operation) {
+  return [operation](std::string_view text) { return normalize_listing_value(text, operation); };
+}
+
 // The elements under the first alias holding an array, or the object under
 // the first holding an object; empty when none qualifies.
 std::vector<nlohmann::json> extract_list_items(const nlohmann::json& object, Aliases aliases);

@@ -24,10 +24,6 @@ constexpr std::array<std::string_view, 17> kSecretHeaderParts = {
     "x-amz-signature", "x-zib-signature", "x-amz-security-token", "x-zib-security-token", "x-amz-credential",
     "password",      "passwd"};
 
-bool visible_or_tab(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](unsigned char c) { return c == '\t' || (c >= 0x20 && c <= 0x7E); });
-}
-
 std::string ascii_lower(std::string_view text) {
   std::string out(text);
   for (char& c : out) {
@@ -59,6 +55,10 @@ json omitted_body(std::optional<std::size_t> bytes_read) {
 
 }  // namespace
 
+bool is_visible_header_value(std::string_view value) {
+  return std::all_of(value.begin(), value.end(), [](unsigned char c) { return c == '\t' || (c >= 0x20 && c <= 0x7E); });
+}
+
 nlohmann::json serialize_raw_response_data(const RawResponseData& data) {
   json out = json::object();
   out["status_code"] = data.status_code;
@@ -70,14 +70,14 @@ nlohmann::json serialize_raw_response_data(const RawResponseData& data) {
 
 std::string extract_request_id(const platform::HttpHeaders& headers) {
   const auto value = headers.get("x-zib-request-id");
-  if (!value || !visible_or_tab(*value)) return {};
+  if (!value || !is_visible_header_value(*value)) return {};
   return agent::sanitize_request_id(*value).value_or(std::string());
 }
 
 std::map<std::string, std::string> extract_headers(const platform::HttpHeaders& headers) {
   std::map<std::string, std::string> out;
   for (const auto& [name, value] : headers.entries()) {
-    if (!visible_or_tab(value)) continue;
+    if (!is_visible_header_value(value)) continue;
     std::string key = ascii_lower(name);
     const bool secret = is_secret_header(key);
     out[std::move(key)] = secret ? std::string(kRedactedValue) : value;
@@ -89,7 +89,7 @@ std::optional<std::string> first_header_value(const platform::HttpHeaders& heade
                                               std::initializer_list<std::string_view> names) {
   for (const std::string_view name : names) {
     const auto value = headers.get(name);
-    if (value && !value->empty() && visible_or_tab(*value)) return value;
+    if (value && !value->empty() && is_visible_header_value(*value)) return value;
   }
   return std::nullopt;
 }

@@ -35,6 +35,9 @@ struct RawResponseData {
 // {"body", "body_format", "headers", "status_code"}; the first two only when present.
 nlohmann::json serialize_raw_response_data(const RawResponseData& data);
 
+// True when every byte is a tab or visible ASCII (0x20 to 0x7E).
+bool is_visible_header_value(std::string_view value);
+
 // The first x-zib-request-id when it is visible ASCII and a usable id, else "".
 std::string extract_request_id(const platform::HttpHeaders& headers);
 

@@ -34,7 +34,7 @@ ClientResult<PartNumberSet> list_all_parts(const ZibClient& client, std::string_
                                            std::string_view upload_id) {
   PartNumberSet parts;
   std::optional<std::string> marker;
-  const Decoder<json> decoder = [](std::string_view text) { return normalize_listing_value(text, kOperation); };
+  const Decoder<json> decoder = listing_value_decoder(kOperation);
   while (true) {
     const QueryMap query = build_list_parts_query(upload_id, marker);
     auto decoded =

@@ -20,10 +20,6 @@ using platform::Unexpected;
 
 constexpr std::string_view kListObjectsOperation = "ListObjects";
 
-Decoder<json> listing_decoder(std::string_view operation) {
-  return [operation](std::string_view text) { return normalize_listing_value(text, operation); };
-}
-
 bool by_key(const ListedObject& a, const ListedObject& b) { return a.key < b.key; }
 
 }  // namespace
@@ -37,7 +33,7 @@ ClientResult<ListObjectsPage> list_objects_page(const ZibClient& client, std::st
   if (delimiter) query["delimiter"] = *delimiter;
   if (continuation_token) query["continuation-token"] = *continuation_token;
   auto decoded = execute_bucket_decoded_request<json>(client, "GET", bucket, query, {}, std::nullopt,
-                                                      listing_decoder(kListObjectsOperation));
+                                                      listing_value_decoder(kListObjectsOperation));
   if (!decoded) return Unexpected(std::move(decoded).error());
   const json& value = decoded->value;
 

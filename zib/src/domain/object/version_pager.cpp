@@ -30,7 +30,7 @@ ClientResult<VersionListing> list_all_object_versions(const ZibClient& client, s
   VersionListing listing;
   std::optional<std::string> key_marker;
   std::optional<std::string> version_id_marker;
-  const Decoder<json> decoder = [](std::string_view text) { return normalize_listing_value(text, kOperation); };
+  const Decoder<json> decoder = listing_value_decoder(kOperation);
   while (true) {
     QueryMap query{{"versions", ""}, {"max-keys", "1000"}};
     if (prefix) query["prefix"] = *prefix;

@@ -12,16 +12,11 @@ namespace zib::jovzib::domain {
 namespace {
 
 using testing::FakeServiceClient;
+using testing::json_answer;
+using testing::query_value;
 using testkit::ObjectFault;
 using testkit::ObjectReply;
 using testkit::ObjectRequest;
-
-std::optional<std::string> query_value(const ObjectRequest& request, const std::string& name) {
-  for (const auto& [key, value] : request.query) {
-    if (key == name) return value;
-  }
-  return std::nullopt;
-}
 
 TEST(CollectPartNumbers, LenientPartNumbers) {
   const auto records = nlohmann::json::parse(R"([

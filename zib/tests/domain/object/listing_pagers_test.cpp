@@ -16,23 +16,11 @@ namespace zib::jovzib::domain {
 namespace {
 
 using testing::FakeServiceClient;
+using testing::json_answer;
+using testing::query_value;
 using testkit::ObjectFault;
 using testkit::ObjectReply;
 using testkit::ObjectRequest;
-
-std::optional<std::string> query_value(const ObjectRequest& request, const std::string& name) {
-  for (const auto& [key, value] : request.query) {
-    if (key == name) return value;
-  }
-  return std::nullopt;
-}
-
-ObjectReply json_answer(const nlohmann::json& value) {
-  ObjectReply reply;
-  reply.headers.emplace_back("Content-Type", "application/json");
-  reply.body = value.dump();
-  return reply;
-}
 
 std::vector<std::string> keys_of(const std::vector<ListedObject>& objects) {
   std::vector<std::string> keys;

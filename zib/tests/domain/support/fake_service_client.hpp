@@ -8,6 +8,8 @@
 #include <mutex>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "infra/client/zib_client.hpp"
 #include "testkit/fake_object_service/fake_object_service.hpp"
 
@@ -42,5 +44,20 @@ struct FakeServiceClient {
   std::mutex mutex;
   std::vector<std::chrono::milliseconds> waits;
 };
+
+// The decoded value of a query parameter of a request the fake received.
+inline std::optional<std::string> query_value(const testkit::ObjectRequest& request, const std::string& name) {
+  for (const auto& [key, value] : request.query) {
+    if (key == name) return value;
+  }
+  return std::nullopt;
+}
+
+inline testkit::ObjectReply json_answer(const nlohmann::json& value) {
+  testkit::ObjectReply reply;
+  reply.headers.emplace_back("Content-Type", "application/json");
+  reply.body = value.dump();
+  return reply;
+}
 
 }  // namespace zib::jovzib::domain::testing
