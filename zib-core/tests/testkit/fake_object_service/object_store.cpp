@@ -157,8 +157,10 @@ class Operations {
   ObjectReply list_buckets() const {
     const auto project = header(request_, "x-zib-project-name");
     const auto type = header(request_, "x-zib-bucket-type");
+    std::map<std::string, StoredBucket> all = store_.buckets;
+    for (const auto& [name, data] : store_.objects) all.try_emplace(name.first);
     nlohmann::json buckets = nlohmann::json::array();
-    for (const auto& [name, bucket] : store_.buckets) {
+    for (const auto& [name, bucket] : all) {
       if (project && bucket.project_name != project) continue;
       if (type && bucket.bucket_type != type) continue;
       nlohmann::json entry{{"Name", name},

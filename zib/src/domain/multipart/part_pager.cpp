@@ -43,10 +43,14 @@ ClientResult<PartNumberSet> list_all_parts(const ZibClient& client, std::string_
     const json& value = decoded->value;
     collect_part_numbers(extract_list_items(value, {"parts", "part", "Parts", "Part"}), parts);
     if (!json_bool_by_aliases(value, {"is_truncated", "IsTruncated"}).value_or(false)) return parts;
-    marker = json_string_field(value, {"next_part_number_marker", "NextPartNumberMarker"});
-    if (!marker) {
+    auto next_marker = json_string_field(value, {"next_part_number_marker", "NextPartNumberMarker"});
+    if (!next_marker) {
       return Unexpected(CliError::validation("truncated ListParts JSON response is missing next part marker"));
     }
+    if (next_marker == marker) {
+      return Unexpected(CliError::validation("truncated ListParts JSON response repeated its part marker"));
+    }
+    marker = std::move(next_marker);
     if (!query.contains("max-parts")) {
       return Unexpected(CliError::validation(
           "truncated ListParts JSON response cannot be continued: this service takes no part-number marker"));

@@ -29,7 +29,7 @@ void collect_part_numbers(const std::vector<nlohmann::json>& records, PartNumber
 
 // Every part of the upload. A truncated page without a next marker is the
 // validation error "truncated ListParts JSON response is missing next part
-// marker"; on the internal surface, which takes no marker, a truncated page
+// marker", and one that repeats its marker is an error; on the internal surface, which takes no marker, a truncated page
 // is an error too rather than the same request sent again.
 ClientResult<PartNumberSet> list_all_parts(const ZibClient& client, std::string_view bucket, std::string_view key,
                                            std::string_view upload_id);

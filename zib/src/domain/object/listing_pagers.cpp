@@ -67,6 +67,10 @@ ClientResult<void> for_each_listing_page(const ZibClient& client, std::string_vi
     if (!page) return Unexpected(std::move(page).error());
     if (auto handled = on_page(*page); !handled) return handled;
     if (!page->is_truncated) return {};
+    // The same token again would ask for the same page without end.
+    if (page->next_continuation_token == token) {
+      return Unexpected(CliError::validation("truncated ListObjects JSON response repeated its continuation token"));
+    }
     token = std::move(page->next_continuation_token);
   }
 }

@@ -35,7 +35,9 @@ ClientResult<ListObjectsPage> list_objects_page(const ZibClient& client, std::st
                                                 const std::optional<std::string>& delimiter,
                                                 const std::optional<std::string>& continuation_token);
 
-// Every page of one listing, in order, to `on_page`; its error ends the paging.
+// Every page of one listing, in order, to `on_page`; its error ends the
+// paging. A truncated page that gives back the token it was asked with is an
+// error, never the same request again without end.
 ClientResult<void> for_each_listing_page(const ZibClient& client, std::string_view bucket,
                                          const std::optional<std::string>& prefix,
                                          const std::optional<std::string>& delimiter,

@@ -49,11 +49,16 @@ ClientResult<VersionListing> list_all_object_versions(const ZibClient& client, s
       if (auto text = common_prefix_value(entry)) listing.common_prefixes.push_back(std::move(*text));
     }
     if (!json_bool_by_aliases(value, {"is_truncated", "IsTruncated"}).value_or(false)) break;
-    key_marker = json_string_field(value, {"next_key_marker", "NextKeyMarker"});
-    version_id_marker = json_string_field(value, {"next_version_id_marker", "NextVersionIdMarker"});
-    if (!key_marker && !version_id_marker) {
+    auto next_key = json_string_field(value, {"next_key_marker", "NextKeyMarker"});
+    auto next_version = json_string_field(value, {"next_version_id_marker", "NextVersionIdMarker"});
+    if (!next_key && !next_version) {
       return Unexpected(CliError::validation("truncated ListObjectVersions response is missing pagination markers"));
     }
+    if (next_key == key_marker && next_version == version_id_marker) {
+      return Unexpected(CliError::validation("truncated ListObjectVersions response repeated its pagination markers"));
+    }
+    key_marker = std::move(next_key);
+    version_id_marker = std::move(next_version);
   }
   std::sort(listing.entries.begin(), listing.entries.end());
   std::sort(listing.common_prefixes.begin(), listing.common_prefixes.end());

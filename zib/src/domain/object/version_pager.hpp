@@ -28,7 +28,8 @@ struct VersionListing {
 // names (an XML answer names each element in the singular); entries without
 // both a key and a version id are skipped. A truncated page without either
 // next marker is the validation error "truncated ListObjectVersions response
-// is missing pagination markers".
+// is missing pagination markers"; one that repeats the markers it was asked
+// with is an error too.
 ClientResult<VersionListing> list_all_object_versions(const ZibClient& client, std::string_view bucket,
                                                       const std::optional<std::string>& prefix,
                                                       const std::optional<std::string>& delimiter);

@@ -141,6 +141,17 @@ TEST(ListObjectsPagers, TruncatedPageWithoutTokenIsAnError) {
             "a continuation token\n");
 }
 
+TEST(ListObjectsPagers, RepeatedTokenEndsThePaging) {
+  FakeServiceClient h;
+  h.fake.on("GET", "/photos/?", [&](const ObjectRequest&) {
+    return json_answer({{"IsTruncated", true}, {"NextContinuationToken", "same"}, {"Contents", {{"Key", "k"}}}});
+  });
+  auto level = list_prefix_level(*h.client, "photos", std::nullopt, std::nullopt);
+  ASSERT_FALSE(level);
+  EXPECT_EQ(*level.error().text(), "truncated ListObjects JSON response repeated its continuation token");
+  EXPECT_EQ(h.fake.request_count(), 2u);
+}
+
 TEST(ListObjectsPagers, AnswerThatFailsToDecodeIsSentAgain) {
   FakeServiceClient h;
   fill_tree(h.fake);
