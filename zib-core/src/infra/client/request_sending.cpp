@@ -47,19 +47,27 @@ std::optional<std::uint64_t> announced_length(const platform::HttpHeaders& heade
 // any other body into memory up to the drain limit.
 struct AnswerReceiver {
   const ResponseSink* sink = nullptr;
+  std::optional<std::size_t> body_limit;  // for a 2xx body kept in memory
   std::optional<platform::HttpResponseHead> head;
   std::string body;
   bool cut_by_us = false;
   bool body_delivered = false;
+  BodyCut body_cut = BodyCut::None;
+
+  bool capped() const { return body_limit && sink == nullptr && head && is_success(head->status); }
 
   platform::Expected<void, std::string> on_head(const platform::HttpResponseHead& answer) {
     head = answer;
+    const auto length = announced_length(answer.headers);
     if (!is_success(answer.status)) {
-      const auto length = announced_length(answer.headers);
       if (length && *length > kDrainLimit) {
         cut_by_us = true;
         return Unexpected(std::string("the answer's body is larger than the drain limit"));
       }
+    } else if (capped() && length && *length > *body_limit) {
+      cut_by_us = true;
+      body_cut = BodyCut::Announced;
+      return Unexpected(std::string("the answer's body is larger than the caller's limit"));
     }
     return {};
   }
@@ -68,6 +76,11 @@ struct AnswerReceiver {
     if (head && is_success(head->status) && sink != nullptr) {
       body_delivered = true;
       return (*sink)(chunk);
+    }
+    if (capped() && body.size() + chunk.size() > *body_limit) {
+      cut_by_us = true;
+      body_cut = BodyCut::Reached;
+      return Unexpected(std::string("the answer's body is larger than the caller's limit"));
     }
     body.append(chunk);
     if (head && !is_success(head->status) && body.size() > kDrainLimit) {
@@ -89,7 +102,8 @@ struct ZibClient::AttemptOutcome {
 ZibClient::AttemptOutcome ZibClient::attempt(std::string_view method, const std::string& url,
                                              const std::string& canonical_path, const QueryMap& query,
                                              const HeaderMap& headers, std::string_view payload_hash,
-                                             platform::RequestBody body, const ResponseSink* sink) const {
+                                             platform::RequestBody body, const ResponseSink* sink,
+                                             std::optional<std::size_t> body_limit) const {
   ResolvedEndpoint resolved{url, std::nullopt, {}};
   if (settings_.resolver) {
     auto discovered = settings_.resolver->resolve(canonical_path);
@@ -123,6 +137,7 @@ ZibClient::AttemptOutcome ZibClient::attempt(std::string_view method, const std:
 
   AnswerReceiver receiver;
   receiver.sink = sink;
+  receiver.body_limit = body_limit;
   const auto head = http_.send_streaming(
       request, [&](const platform::HttpResponseHead& answer) { return receiver.on_head(answer); },
       [&](std::string_view chunk) { return receiver.on_body(chunk); });
@@ -138,6 +153,7 @@ ZibClient::AttemptOutcome ZibClient::attempt(std::string_view method, const std:
   response.status = receiver.head->status;
   response.headers = std::move(receiver.head->headers);
   response.body = std::move(receiver.body);
+  response.body_cut = receiver.body_cut;
   if (settings_.request_ids) {
     const auto id = visible_request_id_header(response.headers);
     settings_.request_ids->record_request_id(id ? std::optional<std::string_view>(*id) : std::nullopt,
@@ -153,7 +169,7 @@ ClientResult<ZibResponse> ZibClient::send_signed_request(const OutgoingRequest& 
   platform::RequestBody body;
   if (request.body) body = *request.body;
   return attempt(request.method, request.url, request.canonical_path, request.query, request.headers, payload_hash,
-                 std::move(body), sink)
+                 std::move(body), sink, request.body_limit)
       .result;
 }
 
@@ -166,7 +182,7 @@ ClientResult<ZibResponse> ZibClient::send_signed_streaming_request(StreamingOutg
     body = std::move(*stream);
   }
   return attempt(request.method, request.url, request.canonical_path, request.query, request.headers,
-                 request.payload_hash, std::move(body), sink)
+                 request.payload_hash, std::move(body), sink, request.body_limit)
       .result;
 }
 
@@ -195,7 +211,7 @@ ClientResult<ZibResponse> ZibClient::client_retry_loop(const OutgoingRequest& re
     platform::RequestBody body;
     if (request.body) body = *request.body;
     AttemptOutcome outcome = attempt(request.method, request.url, request.canonical_path, request.query,
-                                     request.headers, payload_hash, std::move(body), sink);
+                                     request.headers, payload_hash, std::move(body), sink, request.body_limit);
     if (attempt_number >= settings_.max_retry_count || outcome.body_delivered) return std::move(outcome.result);
     const auto delay = retry_wait(outcome.result, idempotent, attempt_number);
     if (!delay) return std::move(outcome.result);
@@ -214,7 +230,8 @@ ClientResult<ZibResponse> ZibClient::client_retry_loop(StreamingOutgoingRequest&
       body = std::move(*stream);
     }
     AttemptOutcome outcome = attempt(request.method, request.url, request.canonical_path, request.query,
-                                     request.headers, request.payload_hash, std::move(body), sink);
+                                     request.headers, request.payload_hash, std::move(body), sink,
+                                     request.body_limit);
     const bool replayable = !request.body || request.body->is_replayable();
     if (attempt_number >= settings_.max_retry_count || outcome.body_delivered || !replayable) {
       return std::move(outcome.result);
@@ -223,6 +240,13 @@ ClientResult<ZibResponse> ZibClient::client_retry_loop(StreamingOutgoingRequest&
     if (!delay) return std::move(outcome.result);
     if (wait(*delay)) return std::move(outcome.result);
   }
+}
+
+bool ZibClient::sleep_backoff(std::uint32_t attempt) const { return wait(retry_backoff_delay(attempt)); }
+
+bool ZibClient::sleep_retry_delay(const ZibResponse& response, std::uint32_t attempt) const {
+  const auto asked = retry_after_delay(response.status, response.headers, std::chrono::system_clock::now());
+  return wait(asked ? *asked : retry_backoff_delay(attempt));
 }
 
 ClientResult<ZibResponse> ZibClient::check_response(ZibResponse response) const {

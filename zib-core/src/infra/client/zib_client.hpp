@@ -49,6 +49,9 @@ struct OutgoingRequest {
   QueryMap query;
   HeaderMap headers;
   std::optional<std::string> body;
+  // When set, a 2xx body kept in memory (no sink) is read up to this many
+  // bytes only; ZibResponse::body_cut tells whether and how it was cut.
+  std::optional<std::size_t> body_limit;
 };
 
 // Makes a fresh stream of the same bytes, from the first byte, per attempt.
@@ -78,7 +81,12 @@ struct StreamingOutgoingRequest {
   HeaderMap headers;
   std::optional<StreamBody> body;
   std::string payload_hash;  // hex SHA-256 of the content, computed beforehand
+  std::optional<std::size_t> body_limit;  // as OutgoingRequest::body_limit
 };
+
+// How a capped 2xx body ended: whole, not read at all because its declared
+// length was over the cap, or stopped before the chunk that would pass it.
+enum class BodyCut { None, Announced, Reached };
 
 // The answer of one exchange. A 2xx body goes to the caller's sink when one
 // was given (then `body` stays empty); every other body is kept here, at
@@ -87,6 +95,7 @@ struct ZibResponse {
   int status = 0;
   platform::HttpHeaders headers;
   std::string body;
+  BodyCut body_cut = BodyCut::None;  // only with a body_limit
 };
 
 using ResponseSink = platform::HttpClient::BodySink;
@@ -183,6 +192,14 @@ class ZibClient {
   // turns any other into the CliError of its status.
   ClientResult<ZibResponse> check_response(ZibResponse response) const;
 
+  // The waits of the retry loops, through the client's sleeper. Each returns
+  // true when the wait was cut short by a shutdown request.
+  // sleep_backoff: 200 ms << min(attempt, 5).
+  bool sleep_backoff(std::uint32_t attempt) const;
+  // For a retryable answer (its body was already drained when it arrived):
+  // the Retry-After delay of a 429 or 5xx answer, else the backoff.
+  bool sleep_retry_delay(const ZibResponse& response, std::uint32_t attempt) const;
+
   // The last request id accepted by check_response, if any.
   std::optional<std::string> last_request_id() const;
   // Writes that id to ZIB_LAST_REQUEST_ID; call from the command's thread.
@@ -192,7 +209,8 @@ class ZibClient {
   struct AttemptOutcome;
   AttemptOutcome attempt(std::string_view method, const std::string& url, const std::string& canonical_path,
                          const QueryMap& query, const HeaderMap& headers, std::string_view payload_hash,
-                         platform::RequestBody body, const ResponseSink* sink) const;
+                         platform::RequestBody body, const ResponseSink* sink,
+                         std::optional<std::size_t> body_limit) const;
   bool wait(std::chrono::milliseconds delay) const;
 
   ZibClientSettings settings_;

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/crypto/sha256.hpp"
+#include "testkit/fake_object_service/object_store.hpp"
 
 namespace zib::testkit {
 
@@ -20,13 +21,7 @@ struct Route {
   ObjectHandler handler;
 };
 
-ObjectReply error_reply(int status, const std::string& code, const std::string& message) {
-  ObjectReply reply;
-  reply.status = status;
-  reply.headers.emplace_back("Content-Type", "application/json");
-  reply.body = service_error_body(code, message);
-  return reply;
-}
+using fake_object_detail::error_reply;
 
 }  // namespace
 
@@ -51,6 +46,13 @@ ObjectFault ObjectFault::slow_body(std::chrono::milliseconds stall) {
   return fault;
 }
 
+ObjectFault ObjectFault::answer(ObjectReply reply) {
+  ObjectFault fault;
+  fault.kind_ = Kind::Answer;
+  fault.reply_ = std::move(reply);
+  return fault;
+}
+
 ObjectFault ObjectFault::delay(std::chrono::milliseconds wait) {
   ObjectFault fault;
   fault.kind_ = Kind::Delay;
@@ -63,7 +65,7 @@ std::string service_error_body(const std::string& code, const std::string& messa
 }
 
 struct FakeObjectService::Impl {
-  explicit Impl(std::string region_name) : region(std::move(region_name)) {}
+  explicit Impl(std::string region_name) : region(std::move(region_name)) { store.region = region; }
 
   FakeResponse serve(const RecordedRequest& recorded) {
     ObjectRequest request = describe(recorded);
@@ -80,6 +82,8 @@ struct FakeObjectService::Impl {
     if (fault && fault->kind_ == ObjectFault::Kind::Status) {
       reply = error_reply(fault->code_, "InjectedFault", "injected fault");
       if (fault->retry_after_) reply.headers.emplace_back("Retry-After", *fault->retry_after_);
+    } else if (fault && fault->kind_ == ObjectFault::Kind::Answer) {
+      reply = fault->reply_;
     } else if (fault && fault->kind_ == ObjectFault::Kind::Drop) {
       reply.status = 200;
       reply.body = "cut";
@@ -135,33 +139,8 @@ struct FakeObjectService::Impl {
   }
 
   ObjectReply store_operation(const ObjectRequest& request) {
-    const std::string& method = request.received.method;
-    if (request.bucket.empty() || request.key.empty()) {
-      if (method == "GET" || method == "HEAD" || method == "PUT" || method == "DELETE") return ObjectReply{};
-      return error_reply(405, "MethodNotAllowed", "no such operation");
-    }
     std::lock_guard lock(mutex);
-    const auto name = std::make_pair(request.bucket, request.key);
-    if (method == "PUT") {
-      objects[name] = request.received.body;
-      ObjectReply reply;
-      reply.headers.emplace_back("ETag", "\"" + platform::sha256_hex(request.received.body).substr(0, 32) + "\"");
-      return reply;
-    }
-    const auto found = objects.find(name);
-    if (method == "DELETE") {
-      if (found != objects.end()) objects.erase(found);
-      ObjectReply reply;
-      reply.status = 204;
-      return reply;
-    }
-    if (method == "GET" || method == "HEAD") {
-      if (found == objects.end()) return error_reply(404, "NoSuchKey", "The specified key does not exist.");
-      ObjectReply reply;
-      reply.body = found->second;
-      return reply;
-    }
-    return error_reply(405, "MethodNotAllowed", "no such operation");
+    return store.serve(request);
   }
 
   AccessKeyLookup access_keys() {
@@ -185,7 +164,7 @@ struct FakeObjectService::Impl {
   std::vector<Route> routes;
   std::deque<ObjectFault> faults;
   std::vector<ObjectRequest> log;
-  std::map<std::pair<std::string, std::string>, std::string> objects;
+  fake_object_detail::ObjectStore store;
 };
 
 FakeObjectService::FakeObjectService(std::string region) : impl_(std::make_unique<Impl>(std::move(region))) {
@@ -212,13 +191,52 @@ void FakeObjectService::require_signatures(bool required) { impl_->signatures_re
 
 void FakeObjectService::put_object(const std::string& bucket, const std::string& key, std::string data) {
   std::lock_guard lock(impl_->mutex);
-  impl_->objects[{bucket, key}] = std::move(data);
+  impl_->store.objects[{bucket, key}] = std::move(data);
+}
+
+void FakeObjectService::create_bucket(const std::string& bucket) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->store.buckets.try_emplace(bucket);
+}
+
+bool FakeObjectService::has_bucket(const std::string& bucket) const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->store.buckets.contains(bucket);
+}
+
+void FakeObjectService::put_object_version(const std::string& bucket, const std::string& key,
+                                           const std::string& version_id, std::string data) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->store.versions[bucket].push_back({key, version_id, false, std::move(data)});
+}
+
+void FakeObjectService::put_delete_marker(const std::string& bucket, const std::string& key,
+                                          const std::string& version_id) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->store.versions[bucket].push_back({key, version_id, true, {}});
+}
+
+std::string FakeObjectService::create_upload(const std::string& bucket, const std::string& key) {
+  std::lock_guard lock(impl_->mutex);
+  const std::string id = "upload-" + std::to_string(++impl_->store.next_upload);
+  impl_->store.uploads[id] = {bucket, key, id, {}};
+  return id;
+}
+
+void FakeObjectService::put_part(const std::string& upload_id, std::uint32_t part_number, std::string data) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->store.uploads.at(upload_id).parts[part_number] = std::move(data);
+}
+
+void FakeObjectService::set_page_limit(std::optional<std::size_t> limit) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->store.page_limit = limit;
 }
 
 std::optional<std::string> FakeObjectService::object(const std::string& bucket, const std::string& key) const {
   std::lock_guard lock(impl_->mutex);
-  const auto found = impl_->objects.find({bucket, key});
-  if (found == impl_->objects.end()) return std::nullopt;
+  const auto found = impl_->store.objects.find({bucket, key});
+  if (found == impl_->store.objects.end()) return std::nullopt;
   return found->second;
 }
 

@@ -5,11 +5,16 @@
 // service checks them: the signature of whichever scheme the request carries
 // (V4 or V1, header or presigned query, the copy-source signature) is
 // recomputed from the request as received, and the body's SHA-256 from
-// x-zib-content-sha256. It keeps objects in memory, answers errors with the
-// service's JSON error body and an x-zib-request-id, and injects faults:
-// error statuses with Retry-After, dropped connections, stalled bodies.
+// x-zib-content-sha256. It keeps buckets, objects, versions and multipart
+// uploads in memory, answers the listings (buckets in JSON; objects,
+// versions, uploads and parts in XML, paged by continuation tokens and
+// markers), answers errors with the service's JSON error body and an
+// x-zib-request-id, and injects faults: error statuses with Retry-After,
+// dropped connections, stalled bodies, replies of the test's own.
 
 #include <chrono>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -47,10 +52,14 @@ class ObjectFault {
   // Answers as the route would, with the body stalled half-way.
   static ObjectFault slow_body(std::chrono::milliseconds stall);
   static ObjectFault delay(std::chrono::milliseconds wait);
+  // Answers with this reply instead of the route (e.g. a 200 whose body
+  // cannot be decoded).
+  static ObjectFault answer(ObjectReply reply);
 
  private:
   friend class FakeObjectService;
-  enum class Kind { Status, Drop, SlowBody, Delay };
+  enum class Kind { Status, Drop, SlowBody, Delay, Answer };
+  ObjectReply reply_;
   Kind kind_ = Kind::Status;
   int code_ = 0;
   std::optional<std::string> retry_after_;
@@ -77,6 +86,26 @@ class FakeObjectService {
 
   void put_object(const std::string& bucket, const std::string& key, std::string data);
   std::optional<std::string> object(const std::string& bucket, const std::string& key) const;
+
+  // Buckets exist once created (or once they hold an object). The bucket
+  // list, head, location, stat and bucketInfo answer from them; deleting a
+  // bucket that holds objects is refused with 409 BucketNotEmpty.
+  void create_bucket(const std::string& bucket);
+  bool has_bucket(const std::string& bucket) const;
+
+  // Versions listed by ?versions (newest first per key); an object put
+  // without versions lists as version "null".
+  void put_object_version(const std::string& bucket, const std::string& key, const std::string& version_id,
+                          std::string data);
+  void put_delete_marker(const std::string& bucket, const std::string& key, const std::string& version_id);
+
+  // Multipart uploads, also made through POST ?uploads and PUT ?partNumber.
+  std::string create_upload(const std::string& bucket, const std::string& key);
+  void put_part(const std::string& upload_id, std::uint32_t part_number, std::string data);
+
+  // Listing pages (objects, versions, uploads, parts) hold at most this many
+  // entries, whatever the request asks; nullopt: as asked, at most 1000.
+  void set_page_limit(std::optional<std::size_t> limit);
 
   // Serves `method` requests whose decoded path matches `path_regex`; the
   // route added last wins; unmatched requests reach the object store.

@@ -92,6 +92,16 @@ void write_stalled_answer(const FakeResponse& response, httplib::Response& out) 
                            });
 }
 
+void write_chunked_answer(const FakeResponse& response, httplib::Response& out) {
+  auto body = std::make_shared<std::string>(response.body);
+  out.set_chunked_content_provider(content_type_of(response), [body](size_t offset, httplib::DataSink& sink) {
+    constexpr std::size_t kPiece = 64 * 1024;
+    if (offset < body->size()) sink.write(body->data() + offset, std::min(kPiece, body->size() - offset));
+    if (offset + kPiece >= body->size()) sink.done();
+    return true;
+  });
+}
+
 void write_answer(const FakeResponse& response, httplib::Response& out) {
   out.status = response.status;
   for (const auto& [name, value] : response.headers) {
@@ -101,6 +111,8 @@ void write_answer(const FakeResponse& response, httplib::Response& out) {
     write_dropped_answer(response, out);
   } else if (response.body_stall.count() > 0) {
     write_stalled_answer(response, out);
+  } else if (response.chunked) {
+    write_chunked_answer(response, out);
   } else if (!response.body.empty()) {
     out.set_content(response.body, content_type_of(response));
   }

@@ -41,6 +41,8 @@ struct FakeResponse {
   bool drop_connection = false;
   // Sends the first half of `body`, stalls this long, then sends the rest.
   std::chrono::milliseconds body_stall{0};
+  // Sends `body` with the chunked transfer coding, announcing no length.
+  bool chunked = false;
 };
 
 using FakeHandler = std::function<FakeResponse(const RecordedRequest&)>;

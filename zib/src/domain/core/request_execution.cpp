@@ -1,0 +1,244 @@
+#include "zib/src/domain/core/request_execution.hpp"
+
+#include <mutex>
+
+#include "infra/client/retry_policy.hpp"
+#include "platform/unicode/utf8.hpp"
+#include "zib/src/domain/core/raw_response.hpp"
+
+namespace zib::jovzib::domain {
+
+namespace {
+
+using agent::CliError;
+using platform::Unexpected;
+
+infra::OutgoingRequest outgoing(std::string_view method, std::string url, std::string canonical_path,
+                                const QueryMap& query, const HeaderMap& headers, const BufferedBody& body) {
+  infra::OutgoingRequest request;
+  request.method = std::string(method);
+  request.url = std::move(url);
+  request.canonical_path = std::move(canonical_path);
+  request.query = query;
+  request.headers = headers;
+  request.body = body;
+  return request;
+}
+
+bool is_decode_marker(const CliError& error) {
+  const std::string* text = error.text();
+  return error.variant() == agent::CliErrorVariant::TransferFailed && text != nullptr && *text == kDecodeRetryMarker;
+}
+
+// The raw finish step over the attempt loop, for a request already capped.
+ClientResult<agent::Envelope> send_raw(const ZibClient& client, std::string_view command,
+                                       infra::OutgoingRequest request) {
+  cap_raw_body(request);
+  const std::string label(command);
+  return send_request_with_finish<agent::Envelope>(
+      client, request, [&](ZibResponse response) { return read_raw_response(std::move(response), client, label); });
+}
+
+}  // namespace
+
+std::string response_text(const ZibResponse& response) { return platform::replace_invalid_utf8(response.body); }
+
+ClientResult<infra::OutgoingRequest> object_target(const ZibClient& client, std::string_view method,
+                                                   std::string_view bucket, std::string_view key,
+                                                   const QueryMap& query, const HeaderMap& headers,
+                                                   const BufferedBody& body) {
+  auto url = client.object_url(bucket, key);
+  if (!url) return Unexpected(std::move(url).error());
+  auto path = client.object_request_path(bucket, key);
+  if (!path) return Unexpected(std::move(path).error());
+  return outgoing(method, std::move(*url), std::move(*path), query, headers, body);
+}
+
+ClientResult<infra::OutgoingRequest> bucket_target(const ZibClient& client, std::string_view method,
+                                                   std::string_view bucket, const QueryMap& query,
+                                                   const HeaderMap& headers, const BufferedBody& body) {
+  auto url = client.bucket_endpoint(bucket);
+  if (!url) return Unexpected(std::move(url).error());
+  auto path = client.bucket_request_path(bucket);
+  if (!path) return Unexpected(std::move(path).error());
+  return outgoing(method, std::move(*url), std::move(*path), query, headers, body);
+}
+
+infra::OutgoingRequest service_target(const ZibClient& client, std::string_view method, const QueryMap& query,
+                                      const HeaderMap& headers, const BufferedBody& body) {
+  return outgoing(method, client.service_endpoint(), "/", query, headers, body);
+}
+
+ClientResult<void> run_attempt_loop(const ZibClient& client, std::string_view method, const AttemptSteps& steps) {
+  const bool idempotent = infra::is_method_idempotent(method);
+  const std::uint32_t last_attempt = client.max_retry_count();
+  for (std::uint32_t attempt = 0;; ++attempt) {
+    const bool may_retry = attempt < last_attempt;
+    if (steps.prepare) {
+      if (auto ready = steps.prepare(attempt); !ready) return ready;
+    }
+    auto sent = steps.send(attempt);
+    if (!sent) {
+      if (may_retry && infra::is_retryable_http_error(sent.error(), idempotent) && !client.sleep_backoff(attempt)) {
+        continue;
+      }
+      return Unexpected(std::move(sent).error());
+    }
+    if (may_retry && infra::is_retryable_status(sent->status, idempotent) &&
+        !client.sleep_retry_delay(*sent, attempt)) {
+      continue;
+    }
+    auto finished = steps.finish(std::move(*sent));
+    if (!finished && idempotent && may_retry && infra::is_retryable_cli_error(finished.error()) &&
+        !client.sleep_backoff(attempt)) {
+      continue;
+    }
+    return finished;
+  }
+}
+
+ClientResult<agent::Envelope> send_request_with_retry(const ZibClient& client, std::string_view command,
+                                                      std::string_view method, std::string_view url,
+                                                      std::string_view canonical_path, const QueryMap& query,
+                                                      const HeaderMap& headers, const BufferedBody& body) {
+  return send_raw(client, command,
+                  outgoing(method, std::string(url), std::string(canonical_path), query, headers, body));
+}
+
+ClientResult<agent::Envelope> execute_bucket_request(const ZibClient& client, std::string_view command,
+                                                     std::string_view method, std::string_view bucket,
+                                                     const QueryMap& query, const HeaderMap& headers,
+                                                     const BufferedBody& body) {
+  auto target = bucket_target(client, method, bucket, query, headers, body);
+  if (!target) return Unexpected(std::move(target).error());
+  return send_raw(client, command, std::move(*target));
+}
+
+ClientResult<agent::Envelope> execute_object_request(const ZibClient& client, std::string_view command,
+                                                     std::string_view method, std::string_view bucket,
+                                                     std::string_view key, const QueryMap& query,
+                                                     const HeaderMap& headers, const BufferedBody& body) {
+  auto target = object_target(client, method, bucket, key, query, headers, body);
+  if (!target) return Unexpected(std::move(target).error());
+  return send_raw(client, command, std::move(*target));
+}
+
+ClientResult<agent::Envelope> execute_endpoint_request(const ZibClient& client, std::string_view command,
+                                                       std::string_view method, std::string_view endpoint,
+                                                       std::string_view path, const QueryMap& query,
+                                                       const HeaderMap& headers, const BufferedBody& body) {
+  while (endpoint.ends_with('/')) endpoint.remove_suffix(1);
+  return send_request_with_retry(client, command, method, std::string(endpoint) + std::string(path), path, query,
+                                 headers, body);
+}
+
+ClientResult<agent::Envelope> execute_url_request(const ZibClient& client, std::string_view command,
+                                                  std::string_view method, std::string_view url,
+                                                  std::string_view canonical_path, const QueryMap& query,
+                                                  const HeaderMap& headers, const BufferedBody& body) {
+  return send_request_with_retry(client, command, method, url, canonical_path, query, headers, body);
+}
+
+namespace {
+
+infra::StreamingOutgoingRequest streaming_request(const infra::OutgoingRequest& target, std::string payload_hash,
+                                                  platform::BodyStream body) {
+  infra::StreamingOutgoingRequest request;
+  request.method = target.method;
+  request.url = target.url;
+  request.canonical_path = target.canonical_path;
+  request.query = target.query;
+  request.headers = target.headers;
+  request.body = infra::StreamBody::once(std::move(body));
+  request.payload_hash = std::move(payload_hash);
+  cap_raw_body(request);
+  return request;
+}
+
+}  // namespace
+
+ClientResult<agent::Envelope> execute_object_streaming_request(const ZibClient& client, std::string_view command,
+                                                               std::string_view method, std::string_view bucket,
+                                                               std::string_view key, const QueryMap& query,
+                                                               const HeaderMap& headers, std::string payload_hash,
+                                                               platform::BodyStream body) {
+  auto target = object_target(client, method, bucket, key, query, headers, std::nullopt);
+  if (!target) return Unexpected(std::move(target).error());
+  auto request = streaming_request(*target, std::move(payload_hash), std::move(body));
+  auto sent = client.send_signed_streaming_request(request);
+  if (!sent) return Unexpected(std::move(sent).error());
+  return read_raw_response(std::move(*sent), client, command);
+}
+
+ClientResult<agent::Envelope> execute_object_replayable_streaming_request(const ZibClient& client,
+                                                                          const ReplayableObjectRequest& request,
+                                                                          const infra::BodyFactory& factory) {
+  auto target = object_target(client, request.method, request.bucket, request.key, request.query, request.headers,
+                              std::nullopt);
+  if (!target) return Unexpected(std::move(target).error());
+  std::optional<platform::BodyStream> stream;
+  std::optional<agent::Envelope> envelope;
+  AttemptSteps steps;
+  steps.prepare = [&](std::uint32_t) -> ClientResult<void> {
+    auto made = factory();
+    if (!made) return Unexpected(std::move(made).error());
+    stream = std::move(*made);
+    return {};
+  };
+  steps.send = [&](std::uint32_t) {
+    auto attempt_request = streaming_request(*target, request.payload_hash, std::move(*stream));
+    stream.reset();
+    return client.send_signed_streaming_request(attempt_request);
+  };
+  steps.finish = [&](ZibResponse response) -> ClientResult<void> {
+    auto read = read_raw_response(std::move(response), client, request.command);
+    if (!read) return Unexpected(std::move(read).error());
+    envelope = std::move(*read);
+    return {};
+  };
+  auto done = run_attempt_loop(client, request.method, steps);
+  if (!done) return Unexpected(std::move(done).error());
+  return std::move(*envelope);
+}
+
+ClientResult<ZibResponse> send_object_request(const ZibClient& client, std::string_view method,
+                                              std::string_view bucket, std::string_view key, const QueryMap& query,
+                                              const HeaderMap& headers, const BufferedBody& body,
+                                              const infra::ResponseSink* sink) {
+  auto target = object_target(client, method, bucket, key, query, headers, body);
+  if (!target) return Unexpected(std::move(target).error());
+  return client.client_retry_loop(*target, sink);
+}
+
+ClientResult<DecodedMeta> send_decoded_request_with_retry(
+    const ZibClient& client, const infra::OutgoingRequest& request,
+    const std::function<ClientResult<void>(std::string_view text)>& decode) {
+  std::mutex recorded_mutex;
+  std::optional<CliError> recorded;
+  std::optional<DecodedMeta> meta;
+  AttemptSteps steps;
+  steps.send = [&](std::uint32_t) { return client.send_signed_request(request); };
+  steps.finish = [&](ZibResponse response) -> ClientResult<void> {
+    DecodedMeta current{extract_request_id(response.headers), extract_headers(response.headers)};
+    auto checked = client.check_response(std::move(response));
+    if (!checked) return Unexpected(std::move(checked).error());
+    auto decoded = decode(response_text(*checked));
+    if (!decoded) {
+      const std::lock_guard lock(recorded_mutex);
+      recorded = std::move(decoded).error();
+      return Unexpected(CliError::transfer_failed(std::string(kDecodeRetryMarker)));
+    }
+    meta = std::move(current);
+    return {};
+  };
+  auto done = run_attempt_loop(client, request.method, steps);
+  if (done) return std::move(*meta);
+  if (!is_decode_marker(done.error())) return Unexpected(std::move(done).error());
+  const std::lock_guard lock(recorded_mutex);
+  if (!recorded) return Unexpected(CliError::transfer_failed("response decode retry exhausted without a recorded error"));
+  CliError error = std::move(*recorded);
+  recorded.reset();
+  return Unexpected(std::move(error));
+}
+
+}  // namespace zib::jovzib::domain

@@ -1,0 +1,70 @@
+#include "zib/src/domain/object/version_pager.hpp"
+
+#include <algorithm>
+
+#include "zib/src/domain/core/listing_values.hpp"
+
+namespace zib::jovzib::domain {
+
+namespace {
+
+using agent::CliError;
+using nlohmann::json;
+using platform::Unexpected;
+
+constexpr std::string_view kOperation = "ListObjectVersions";
+
+void append_entries(const std::vector<json>& items, std::vector<VersionEntry>& entries) {
+  for (const json& item : items) {
+    auto key = json_string_field(item, {"key", "Key"});
+    auto version_id = json_string_field(item, {"version_id", "VersionId"});
+    if (key && version_id) entries.push_back(VersionEntry{std::move(*key), std::move(*version_id)});
+  }
+}
+
+}  // namespace
+
+ClientResult<VersionListing> list_all_object_versions(const ZibClient& client, std::string_view bucket,
+                                                      const std::optional<std::string>& prefix,
+                                                      const std::optional<std::string>& delimiter) {
+  VersionListing listing;
+  std::optional<std::string> key_marker;
+  std::optional<std::string> version_id_marker;
+  const Decoder<json> decoder = listing_value_decoder(kOperation);
+  while (true) {
+    QueryMap query{{"versions", ""}, {"max-keys", "1000"}};
+    if (prefix) query["prefix"] = *prefix;
+    if (delimiter) query["delimiter"] = *delimiter;
+    if (key_marker) query["key-marker"] = *key_marker;
+    if (version_id_marker) query["version-id-marker"] = *version_id_marker;
+    auto decoded = execute_bucket_decoded_request<json>(client, "GET", bucket, query, {}, std::nullopt, decoder);
+    if (!decoded) return Unexpected(std::move(decoded).error());
+    const json& value = decoded->value;
+
+    append_entries(extract_list_items(value, {"versions", "Versions", "version", "Version"}), listing.entries);
+    append_entries(extract_list_items(value, {"delete_markers", "DeleteMarkers", "delete_marker", "DeleteMarker"}),
+                   listing.entries);
+    for (const json& entry : extract_list_items(
+             value, {"common_prefixes", "CommonPrefixes", "commonPrefixes", "common_prefix", "commonPrefix"})) {
+      if (auto text = common_prefix_value(entry)) listing.common_prefixes.push_back(std::move(*text));
+    }
+    if (!json_bool_by_aliases(value, {"is_truncated", "IsTruncated"}).value_or(false)) break;
+    auto next_key = json_string_field(value, {"next_key_marker", "NextKeyMarker"});
+    auto next_version = json_string_field(value, {"next_version_id_marker", "NextVersionIdMarker"});
+    if (!next_key && !next_version) {
+      return Unexpected(CliError::validation("truncated ListObjectVersions response is missing pagination markers"));
+    }
+    if (next_key == key_marker && next_version == version_id_marker) {
+      return Unexpected(CliError::validation("truncated ListObjectVersions response repeated its pagination markers"));
+    }
+    key_marker = std::move(next_key);
+    version_id_marker = std::move(next_version);
+  }
+  std::sort(listing.entries.begin(), listing.entries.end());
+  std::sort(listing.common_prefixes.begin(), listing.common_prefixes.end());
+  listing.common_prefixes.erase(std::unique(listing.common_prefixes.begin(), listing.common_prefixes.end()),
+                                listing.common_prefixes.end());
+  return listing;
+}
+
+}  // namespace zib::jovzib::domain
