@@ -16,6 +16,7 @@
 #include "platform/base/expected.hpp"
 #include "zib/src/domain/multipart/checkpoint.hpp"
 #include "zib/src/handler/common/config_binary_kind.hpp"
+#include "zib/src/handler/common/transfer_request.hpp"
 
 namespace zib::jovzib::handler {
 
@@ -25,16 +26,6 @@ struct SourceVersion {
   std::uint64_t high = 0;
   std::uint64_t low = 0;
   bool operator==(const SourceVersion&) const = default;
-};
-
-// The options that become the content-type, storage-class, ACL and
-// metadata headers of a write.
-struct UploadOptions {
-  std::optional<std::string> content_type;
-  std::optional<std::string> storage_class;
-  std::optional<std::string> acl;
-  std::map<std::string, std::string> meta;
-  bool operator==(const UploadOptions&) const = default;
 };
 
 // Items 2 to 10 of the task identity; the surface is the command's own.
