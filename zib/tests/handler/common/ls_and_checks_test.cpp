@@ -120,3 +120,29 @@ TEST(CatChecks, RangeOption) {
 
 }  // namespace
 }  // namespace zib::jovzib::handler
+
+#include "zib/src/handler/common/mv_copy_phase.hpp"
+
+namespace zib::jovzib::handler {
+namespace {
+
+TEST(MvCopyPhase, RecursiveForcedAndWithoutOwnThreshold) {
+  cli::MvArgs mv;
+  mv.source = "./a";
+  mv.destination = "zib://b/a";
+  mv.overwrite_strategy = cli::OverwriteStrategy::NoClobber;
+  mv.checkpoint_threshold = "64MB";
+  mv.report_path = "ignored.csv";
+  mv.include = "*.txt";
+  const auto cp = mv_copy_phase_args(mv, true, std::string("r.csv"));
+  EXPECT_TRUE(cp.recursive);
+  EXPECT_TRUE(cp.checkpoint);
+  EXPECT_EQ(cp.overwrite_strategy, cli::OverwriteStrategy::Force);
+  EXPECT_EQ(cp.checkpoint_threshold, std::nullopt);
+  EXPECT_EQ(cp.report_path, "r.csv");
+  EXPECT_EQ(cp.include, "*.txt");
+  EXPECT_FALSE(mv_copy_phase_args(mv, false, std::nullopt).checkpoint);
+}
+
+}  // namespace
+}  // namespace zib::jovzib::handler
