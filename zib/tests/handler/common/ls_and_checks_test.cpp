@@ -146,3 +146,37 @@ TEST(MvCopyPhase, RecursiveForcedAndWithoutOwnThreshold) {
 
 }  // namespace
 }  // namespace zib::jovzib::handler
+
+#include "zib/src/handler/common/parameter_tables.hpp"
+
+namespace zib::jovzib::handler {
+namespace {
+
+TEST(ParameterTables, CountsOrderAndLocations) {
+  const std::vector<std::pair<std::string, std::size_t>> counts = {
+      {"cp", 23}, {"mv", 22},   {"sync", 25}, {"mb", 7},    {"rb", 2},       {"mkdir", 5},
+      {"rm", 17}, {"ls", 7},    {"stat", 2},  {"du", 12},   {"find", 10},    {"cat", 3},
+      {"put", 9}, {"presign", 3}, {"restore", 20}};
+  for (const auto& [command, count] : counts) {
+    EXPECT_EQ(high_level_parameters(command).size(), count) << command;
+  }
+  EXPECT_EQ(high_level_parameters("cp").back().name, "checkpoint");
+  EXPECT_EQ(high_level_parameters("mv").back().name, "force");
+  const auto mkdir = high_level_parameters("mkdir");
+  EXPECT_TRUE(mkdir[4].required);
+  EXPECT_EQ(mkdir[4].location, agent::ParameterLocation::Header);
+  EXPECT_EQ(high_level_parameters("mb")[2].location, agent::ParameterLocation::Flag);
+  EXPECT_EQ(high_level_parameters("put")[2].location, agent::ParameterLocation::Header);
+  EXPECT_FALSE(high_level_parameters("ls")[0].required);
+  std::size_t body_entries = 0;
+  for (const auto& [command, count] : counts) {
+    for (const auto& parameter : high_level_parameters(command)) {
+      if (parameter.location == agent::ParameterLocation::Body) ++body_entries;
+    }
+  }
+  EXPECT_EQ(body_entries, 2u);
+  EXPECT_TRUE(high_level_parameters("nosuch").empty());
+}
+
+}  // namespace
+}  // namespace zib::jovzib::handler
