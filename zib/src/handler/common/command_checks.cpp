@@ -1,6 +1,5 @@
 #include "zib/src/handler/common/command_checks.hpp"
 
-#include <charconv>
 #include <limits>
 
 #include "handler_common/ascii_case.hpp"
@@ -34,21 +33,6 @@ std::optional<std::int64_t> unit_seconds(std::string_view unit) {
   }
   if (lower == "d" || lower == "day" || lower == "days") return 86'400;
   return std::nullopt;
-}
-
-std::optional<std::uint64_t> digits_only(std::string_view text) {
-  if (text.empty()) return std::nullopt;
-  for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-  }
-  std::uint64_t value = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc{} || end != text.data() + text.size()) return std::nullopt;
-  return value;
-}
-
-bool all_digits(std::string_view text) {
-  return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
 }  // namespace
@@ -112,7 +96,7 @@ platform::Expected<MtimeFilter, CliError> parse_mtime_filter(std::string_view te
   rest = platform::trim_unicode_whitespace(rest);
   std::size_t digits = 0;
   while (digits < rest.size() && rest[digits] >= '0' && rest[digits] <= '9') ++digits;
-  const auto number = digits_only(rest.substr(0, digits));
+  const auto number = parse_decimal_u64(rest.substr(0, digits), false);
   const auto unit = unit_seconds(platform::trim_unicode_whitespace(rest.substr(digits)));
   if (!number || !unit || *number > static_cast<std::uint64_t>(INT64_MAX)) {
     return Unexpected(invalid());
@@ -182,15 +166,17 @@ platform::Expected<std::string, CliError> parse_range_option(std::string_view te
   }
   const auto first = rest.substr(0, dash);
   const auto last = rest.substr(dash + 1);
-  if (!all_digits(first) || !all_digits(last)) {
+  if (first.empty() || last.empty() ||
+      first.find_first_not_of("0123456789") != std::string_view::npos ||
+      last.find_first_not_of("0123456789") != std::string_view::npos) {
     return Unexpected(CliError::validation("invalid --range '" + given +
                                            "': range bounds must be decimal bytes"));
   }
-  const auto start = digits_only(first);
+  const auto start = parse_decimal_u64(first, false);
   if (!start) {
     return Unexpected(CliError::validation("invalid --range '" + given + "': start is out of range"));
   }
-  const auto end = digits_only(last);
+  const auto end = parse_decimal_u64(last, false);
   if (!end) {
     return Unexpected(CliError::validation("invalid --range '" + given + "': end is out of range"));
   }

@@ -1,7 +1,6 @@
 #include "zib/src/handler/common/listing.hpp"
 
 #include <array>
-#include <charconv>
 #include <set>
 
 #include <pugixml.hpp>
@@ -9,6 +8,7 @@
 #include "handler_common/ascii_case.hpp"
 #include "platform/json/json_io.hpp"
 #include "platform/text/whitespace.hpp"
+#include "zib/src/handler/common/size_values.hpp"
 
 namespace zib::jovzib::handler {
 
@@ -110,24 +110,12 @@ platform::Expected<nlohmann::json, CliError> normalize_with_limit(std::string_vi
   return value;
 }
 
-std::optional<std::uint64_t> unsigned_text(std::string_view text) {
-  if (text.starts_with('+')) text.remove_prefix(1);
-  if (text.empty()) return std::nullopt;
-  for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-  }
-  std::uint64_t number = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number);
-  if (ec != std::errc{} || end != text.data() + text.size()) return std::nullopt;
-  return number;
-}
-
 std::optional<std::uint64_t> usable_size(const nlohmann::json& member) {
   if (member.is_number_unsigned()) return member.get<std::uint64_t>();
   if (member.is_number_integer() && member.get<std::int64_t>() >= 0) {
     return static_cast<std::uint64_t>(member.get<std::int64_t>());
   }
-  if (member.is_string()) return unsigned_text(member.get_ref<const std::string&>());
+  if (member.is_string()) return parse_decimal_u64(member.get_ref<const std::string&>(), true);
   return std::nullopt;
 }
 

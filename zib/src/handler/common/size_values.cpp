@@ -1,5 +1,7 @@
 #include "zib/src/handler/common/size_values.hpp"
 
+#include <charconv>
+
 #include "handler_common/ascii_case.hpp"
 #include "handler_common/size_text.hpp"
 
@@ -7,6 +9,17 @@ namespace zib::jovzib::handler {
 
 std::optional<std::uint64_t> parse_size_bytes(std::string_view text) {
   return handler_common::parse_size_text(text);
+}
+
+std::optional<std::uint64_t> parse_decimal_u64(std::string_view text, bool allow_plus) {
+  if (allow_plus && text.starts_with('+')) text.remove_prefix(1);
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) {
+    return std::nullopt;
+  }
+  std::uint64_t value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+  return value;
 }
 
 platform::Expected<SizePredicate, agent::CliError> parse_size_predicate(std::string_view text) {

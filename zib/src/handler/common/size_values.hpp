@@ -28,6 +28,9 @@ struct SizePredicate {
 };
 
 std::optional<std::uint64_t> parse_size_bytes(std::string_view text);
+// A whole text of ASCII digits (an optional leading "+" when `allow_plus`)
+// that fits in 64 bits; no blanks, no sign otherwise.
+std::optional<std::uint64_t> parse_decimal_u64(std::string_view text, bool allow_plus);
 platform::Expected<SizePredicate, agent::CliError> parse_size_predicate(std::string_view text);
 // Each candidate by exact name, then by an ASCII case-insensitive scan.
 std::optional<std::string> header_value(const HeaderMap& headers,

@@ -1,6 +1,5 @@
 #include "zib/src/handler/common/transfer_request.hpp"
 
-#include <charconv>
 
 #include "handler_common/ascii_case.hpp"
 #include "platform/text/whitespace.hpp"
@@ -45,18 +44,6 @@ std::string percent_encode(std::string_view text, bool keep_slash) {
     }
   }
   return out;
-}
-
-std::optional<std::uint64_t> strict_unsigned(std::string_view text) {
-  if (text.starts_with('+')) text.remove_prefix(1);
-  if (text.empty()) return std::nullopt;
-  for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-  }
-  std::uint64_t value = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc{} || end != text.data() + text.size()) return std::nullopt;
-  return value;
 }
 
 std::string strip_quotes(std::string value) {
@@ -126,7 +113,7 @@ std::optional<std::uint64_t> response_crc64(const HeaderMap& headers) {
   for (const auto* name : {"x-zib-hash-crc64ecma", "x-hash-crc64ecma", "x-zib-crc64"}) {
     const auto found = headers.find(name);
     if (found == headers.end()) continue;
-    if (const auto value = strict_unsigned(found->second)) return value;
+    if (const auto value = parse_decimal_u64(found->second, true)) return value;
   }
   return std::nullopt;
 }
