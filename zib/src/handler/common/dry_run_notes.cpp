@@ -10,12 +10,11 @@ namespace zib::jovzib::handler {
 
 namespace {
 
-nlohmann::json optional_json(const std::optional<std::string>& text) {
-  return text ? nlohmann::json(*text) : nlohmann::json(nullptr);
-}
+constexpr const char* kRenderTo = "stderr";
 
 ProgressPlan terminal_plan(bool is_terminal) {
-  return {is_terminal, is_terminal ? std::nullopt : std::optional<std::string>("non_tty")};
+  return {is_terminal, kRenderTo,
+          is_terminal ? std::nullopt : std::optional<std::string>("non_tty")};
 }
 
 bool discovers(std::string_view api) {
@@ -24,30 +23,6 @@ bool discovers(std::string_view api) {
 
 }  // namespace
 
-nlohmann::json ProgressPlan::to_json() const {
-  return {{"disabled_reason", optional_json(disabled_reason)},
-          {"enabled", enabled},
-          {"render_to", "stderr"}};
-}
-
-nlohmann::json PlanSummary::to_json() const {
-  return {{"planned", planned},
-          {"to_delete", to_delete},
-          {"to_read", to_read},
-          {"to_write", to_write},
-          {"unknown_until_discovery", unknown_until_discovery}};
-}
-
-nlohmann::json RequestPlanStep::to_json() const {
-  return {{"api", api}, {"mutates", mutates}, {"phase", phase}, {"requires_force", requires_force}};
-}
-
-nlohmann::json PlanSample::to_json() const {
-  nlohmann::json value = {{"operation", operation}, {"source", source}};
-  if (destination) value["destination"] = *destination;
-  return value;
-}
-
 bool stderr_is_terminal() { return ::isatty(STDERR_FILENO) == 1; }
 
 ProgressPlan plan_progress(const agent::GlobalArgs& args, bool profile_progress, bool progress,
@@ -55,6 +30,7 @@ ProgressPlan plan_progress(const agent::GlobalArgs& args, bool profile_progress,
   const bool switch_given = progress || no_progress || args.quiet;
   if (!switch_given && profile_progress) return terminal_plan(is_terminal);
   ProgressPlan plan;
+  plan.render_to = kRenderTo;
   plan.enabled = progress && !no_progress && !args.quiet;
   if (args.quiet) {
     plan.disabled_reason = "quiet";
@@ -70,6 +46,7 @@ ProgressPlan plan_list_echo(const agent::GlobalArgs& args, bool list_echo, bool 
                             bool is_terminal) {
   if (!list_echo && !no_list_echo && !args.quiet) return terminal_plan(is_terminal);
   ProgressPlan plan;
+  plan.render_to = kRenderTo;
   plan.enabled = !no_list_echo && !args.quiet;
   if (args.quiet) {
     plan.disabled_reason = "quiet";
@@ -117,8 +94,8 @@ std::map<std::string, std::string> plan_filters(const HighLevelCommandSpec& spec
   return {};
 }
 
-std::vector<RequestPlanStep> plan_request_steps(const HighLevelCommandSpec& spec) {
-  std::vector<RequestPlanStep> steps;
+std::vector<PlanPhase> plan_request_steps(const HighLevelCommandSpec& spec) {
+  std::vector<PlanPhase> steps;
   for (const auto api : spec.low_level_apis) {
     const bool discover = discovers(api);
     steps.push_back({discover ? "discover" : "execute", std::string(api),

@@ -10,48 +10,17 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "agent/global_args.hpp"
+#include "agent/plan_records.hpp"
 #include "zib/src/handler/common/command_spec.hpp"
 #include "zib/src/handler/common/config_binary_kind.hpp"
 
 namespace zib::jovzib::handler {
 
-struct ProgressPlan {
-  bool enabled = false;
-  std::optional<std::string> disabled_reason;  // "quiet", "no_progress", "no_list_echo", "config", "non_tty"
-  bool operator==(const ProgressPlan&) const = default;
-  // {"disabled_reason", "enabled", "render_to": "stderr"}.
-  nlohmann::json to_json() const;
-};
-
-struct PlanSummary {
-  std::uint64_t planned = 0;
-  std::uint64_t to_read = 0;
-  std::uint64_t to_write = 0;
-  std::uint64_t to_delete = 0;
-  bool unknown_until_discovery = false;
-  bool operator==(const PlanSummary&) const = default;
-  nlohmann::json to_json() const;
-};
-
-struct RequestPlanStep {
-  std::string phase;  // "discover" or "execute"
-  std::string api;
-  bool mutates = false;
-  bool requires_force = false;
-  bool operator==(const RequestPlanStep&) const = default;
-  nlohmann::json to_json() const;
-};
-
-struct PlanSample {
-  std::string operation;
-  std::string source;
-  std::optional<std::string> destination;
-  bool operator==(const PlanSample&) const = default;
-  nlohmann::json to_json() const;
-};
+using agent::PlanPhase;
+using agent::PlanSample;
+using agent::PlanSummary;
+using agent::ProgressPlan;
 
 inline constexpr const char* kDryRunFirstWarning =
     "dry-run does not send network requests or mutate local files";
@@ -66,7 +35,7 @@ ProgressPlan plan_list_echo(const agent::GlobalArgs& args, bool list_echo, bool 
 bool stderr_is_terminal();
 PlanSummary plan_summary(const HighLevelCommandSpec& spec);
 std::map<std::string, std::string> plan_filters(const HighLevelCommandSpec& spec);
-std::vector<RequestPlanStep> plan_request_steps(const HighLevelCommandSpec& spec);
+std::vector<PlanPhase> plan_request_steps(const HighLevelCommandSpec& spec);
 std::vector<PlanSample> plan_samples(const HighLevelCommandSpec& spec, ConfigBinaryKind surface);
 std::vector<std::string> dry_run_warnings(const HighLevelCommandSpec& spec,
                                           const std::optional<std::string>& traversal_target);
