@@ -68,3 +68,15 @@ std::string derive_command_label(std::span<const std::string> process_args) {
 }
 
 }  // namespace zib::jovzib::handler
+
+namespace zib::jovzib::handler {
+
+std::string display_command_label(std::string_view label, ConfigBinaryKind surface) {
+  constexpr std::string_view set_prefix = "jov-zib ";
+  if (surface != ConfigBinaryKind::Zib || !label.starts_with(set_prefix)) {
+    return std::string(label);
+  }
+  return "zib " + std::string(label.substr(set_prefix.size()));
+}
+
+}  // namespace zib::jovzib::handler

@@ -20,3 +20,15 @@ inline constexpr const char* kObjectStorageSetWord = "jov-zib";
 std::string derive_command_label(std::span<const std::string> process_args);
 
 }  // namespace zib::jovzib::handler
+
+#include <string_view>
+
+#include "zib/src/handler/common/config_binary_kind.hpp"
+
+namespace zib::jovzib::handler {
+
+// On the internal surface "jov-zib sync" is shown as "zib sync"; every
+// other label, and every label on the public surface, stays as it is.
+std::string display_command_label(std::string_view label, ConfigBinaryKind surface);
+
+}  // namespace zib::jovzib::handler

@@ -1,0 +1,452 @@
+#include "zib/src/handler/common/batch_report.hpp"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <iostream>
+
+#include "handler_common/report_paths.hpp"
+#include "platform/crypto/sha256.hpp"
+#include "platform/fs/fd_io.hpp"
+#include "platform/time/unix_time.hpp"
+#include "zib/src/handler/common/batch_progress.hpp"
+#include "zib/src/handler/common/command_label.hpp"
+#include "zib/src/handler/common/targets.hpp"
+
+namespace zib::jovzib::handler {
+
+namespace {
+
+using agent::CliError;
+using agent::CliErrorVariant;
+using platform::Unexpected;
+
+std::string optional_text(const std::optional<std::string>& value) { return value.value_or(""); }
+
+std::string optional_number(const std::optional<std::uint64_t>& value) {
+  return value ? std::to_string(*value) : std::string();
+}
+
+void append_field(std::string& bytes, const std::optional<std::string_view>& field) {
+  if (!field) {
+    bytes += '\0';
+    return;
+  }
+  bytes += '\1';
+  const std::uint64_t length = field->size();
+  for (int shift = 56; shift >= 0; shift -= 8) {
+    bytes += static_cast<char>((length >> shift) & 0xFF);
+  }
+  bytes.append(*field);
+}
+
+platform::Expected<handler_common::CsvPartWriter, CliError> open_writer(
+    const std::filesystem::path& path, const std::vector<std::string>& columns) {
+  handler_common::CsvWriterOptions options;
+  options.mode = handler_common::CsvOpenMode::Replace;
+  options.remove_stale_parts = true;
+  return handler_common::CsvPartWriter::create(path, columns, options);
+}
+
+}  // namespace
+
+const std::vector<std::string>& report_columns() {
+  static const std::vector<std::string> columns{
+      "command",    "operation", "source",  "destination",    "status",   "error_kind",
+      "error_code", "message",   "retryable", "schema_version", "action_id"};
+  return columns;
+}
+
+const std::vector<std::string>& manifest_columns() {
+  static const std::vector<std::string> columns{
+      "command", "operation",     "relative_key", "source",         "destination", "size",
+      "etag",    "crc64",         "last_modified", "schema_version", "action_id",
+      "depends_on_action_id"};
+  return columns;
+}
+
+const std::vector<std::string>& listing_manifest_columns() {
+  static const std::vector<std::string> columns{"command", "item_type",     "source",
+                                                "relative_key", "size",     "etag",
+                                                "last_modified", "storage_class", "version_id"};
+  return columns;
+}
+
+std::string_view error_kind_name(const CliError& error) {
+  switch (error.variant()) {
+    case CliErrorVariant::Unknown: return "unknown";
+    case CliErrorVariant::AuthFailed: return "auth_failed";
+    case CliErrorVariant::ConfigMissing: return "config_missing";
+    case CliErrorVariant::NotFound: return "resource_not_found";
+    case CliErrorVariant::PermissionDenied: return "permission_denied";
+    case CliErrorVariant::ValidationError: return "validation_error";
+    case CliErrorVariant::RateLimited: return "rate_limited";
+    case CliErrorVariant::TransferFailed: return "transfer_failed";
+    case CliErrorVariant::Conflict: return "conflict";
+    case CliErrorVariant::Http: return "http_error";
+    case CliErrorVariant::Io: return "io_error";
+    case CliErrorVariant::Json: return "json_error";
+  }
+  return "unknown";
+}
+
+bool is_retryable(const CliError& error) {
+  switch (error.variant()) {
+    case CliErrorVariant::RateLimited:
+    case CliErrorVariant::TransferFailed:
+      return true;
+    case CliErrorVariant::Http: {
+      const auto& status = error.http_error()->status;
+      return status && (*status == 429 || (*status >= 500 && *status <= 599));
+    }
+    default:
+      return false;
+  }
+}
+
+BatchReportItem BatchReportItem::make(std::string operation, std::string source,
+                                      std::optional<std::string> destination, std::string status,
+                                      const CliError* error) {
+  BatchReportItem item;
+  item.operation = std::move(operation);
+  item.source = std::move(source);
+  item.destination = std::move(destination);
+  item.status = std::move(status);
+  if (error) {
+    item.error_kind = std::string(error_kind_name(*error));
+    item.error_code = agent::cli_error_exit_code(*error);
+    item.message = agent::fmt_cli_error(*error);
+    item.retryable = is_retryable(*error);
+  }
+  return item;
+}
+
+std::vector<std::string> BatchReportItem::to_row(std::string_view command,
+                                                 std::optional<std::uint64_t> action_id) const {
+  return {std::string(command),
+          operation,
+          source,
+          optional_text(destination),
+          status,
+          optional_text(error_kind),
+          error_code ? std::to_string(*error_code) : std::string(),
+          optional_text(message),
+          retryable ? "true" : "false",
+          std::to_string(kReportSchemaVersion),
+          optional_number(action_id)};
+}
+
+std::vector<std::string> TransferManifestItem::to_row(std::string_view command) const {
+  return {std::string(command),
+          operation,
+          relative_key,
+          source,
+          optional_text(destination),
+          std::to_string(size),
+          optional_text(etag),
+          optional_number(crc64),
+          optional_text(last_modified),
+          std::to_string(schema_version),
+          std::to_string(action_id),
+          optional_number(depends_on_action_id)};
+}
+
+TransferPlan number_transfer_plan(std::vector<TransferManifestItem> items) {
+  TransferPlan plan;
+  std::uint64_t next = 1;
+  for (auto& item : items) {
+    item.action_id = next++;
+    item.schema_version = kReportSchemaVersion;
+    plan.total_bytes += item.size;
+  }
+  plan.item_count = items.size();
+  plan.items = std::move(items);
+  return plan;
+}
+
+std::string transfer_action_key(std::string_view operation, std::string_view source,
+                                const std::optional<std::string>& destination) {
+  std::string bytes;
+  append_field(bytes, operation);
+  append_field(bytes, source);
+  append_field(bytes, destination ? std::optional<std::string_view>(*destination) : std::nullopt);
+  return platform::sha256_bytes(bytes);
+}
+
+platform::Expected<BatchReport, CliError> BatchReport::create(
+    std::uint64_t planned, const std::optional<std::string>& report_path, std::string_view label,
+    bool failures_only, const TransferPlan* manifest, ConfigBinaryKind surface) {
+  BatchReport report;
+  report.planned_ = planned;
+  report.discard_items_ = true;
+  if (!report_path) return report;
+
+  std::map<std::string, std::deque<std::uint64_t>> action_ids;
+  std::uint64_t next_action_id = 1;
+  if (manifest) {
+    for (const auto& item : manifest->items) {
+      action_ids[transfer_action_key(item.operation, item.source, item.destination)].push_back(
+          item.action_id);
+      if (item.action_id != UINT64_MAX) {
+        next_action_id = std::max(next_action_id, item.action_id + 1);
+      } else {
+        next_action_id = UINT64_MAX;
+      }
+    }
+  }
+  auto writer = open_writer(*report_path, report_columns());
+  if (!writer) return Unexpected(std::move(writer).error());
+  report.stream_.emplace(ReportStream{std::move(*writer), display_command_label(label, surface),
+                                      std::nullopt, std::move(action_ids), next_action_id,
+                                      failures_only, manifest != nullptr});
+  return report;
+}
+
+BatchReport BatchReport::collecting(std::uint64_t planned) {
+  BatchReport report;
+  report.planned_ = planned;
+  report.discard_items_ = false;
+  return report;
+}
+
+void BatchReport::record_succeeded(std::string operation, std::string source,
+                                   std::optional<std::string> destination) {
+  ++succeeded_;
+  push_item(BatchReportItem::make(std::move(operation), std::move(source), std::move(destination),
+                                  "succeeded", nullptr));
+}
+
+void BatchReport::record_skipped(std::string operation, std::string source,
+                                 std::optional<std::string> destination) {
+  ++skipped_;
+  push_item(BatchReportItem::make(std::move(operation), std::move(source), std::move(destination),
+                                  "skipped", nullptr));
+}
+
+void BatchReport::record_failed(std::string operation, std::string source,
+                                std::optional<std::string> destination, const CliError& error) {
+  ++failed_;
+  push_item(BatchReportItem::make(std::move(operation), std::move(source), std::move(destination),
+                                  "failed", &error));
+}
+
+void BatchReport::stream_item(ReportStream& stream, const BatchReportItem& item) {
+  std::uint64_t id = 0;
+  auto queue = stream.action_ids.find(
+      transfer_action_key(item.operation, item.source, item.destination));
+  if (queue != stream.action_ids.end() && !queue->second.empty()) {
+    id = queue->second.front();
+    queue->second.pop_front();
+  } else if (stream.require_manifest_actions) {
+    if (!stream.stream_error) {
+      stream.stream_error = "report action is missing from manifest: operation=" + item.operation +
+                            " source=" + item.source +
+                            " destination=" + optional_text(item.destination);
+    }
+    return;
+  } else {
+    id = stream.next_action_id;
+    if (stream.next_action_id != UINT64_MAX) ++stream.next_action_id;
+  }
+  if (stream.failures_only && item.status != "failed") return;
+  auto written = stream.writer.write_row(item.to_row(stream.command, id));
+  if (!written && !stream.stream_error) stream.stream_error = agent::fmt_cli_error(written.error());
+}
+
+void BatchReport::push_item(BatchReportItem item) {
+  if (stream_) {
+    stream_item(*stream_, item);
+    return;
+  }
+  if (discard_items_) return;
+  if (item.status == "failed") {
+    failed_items_.push_back(std::move(item));
+  } else if (item.status == "skipped") {
+    skipped_items_.push_back(std::move(item));
+  } else {
+    succeeded_items_.push_back(std::move(item));
+  }
+}
+
+void BatchReport::record_item_outcome(BatchProgress& progress, std::string operation,
+                                      std::string source, std::string destination,
+                                      std::uint64_t bytes, const CliError* error, bool skipped) {
+  if (error) {
+    progress.record_failed();
+    std::cerr << "warn: copy failed source=" << source << " destination=" << destination
+              << " error=" << agent::fmt_cli_error(*error) << '\n';
+    record_failed(std::move(operation), std::move(source), std::move(destination), *error);
+    return;
+  }
+  if (skipped) {
+    progress.record_skipped();
+    progress.add_bytes(bytes);
+    record_skipped(std::move(operation), std::move(source), std::move(destination));
+    return;
+  }
+  progress.record_succeeded(bytes);
+  record_succeeded(std::move(operation), std::move(source), std::move(destination));
+}
+
+const std::optional<std::string>& BatchReport::stream_error() const {
+  static const std::optional<std::string> none;
+  return stream_ ? stream_->stream_error : none;
+}
+
+platform::Expected<void, CliError> BatchReport::finish(
+    const std::optional<std::string>& report_path, std::string_view label, bool failures_only,
+    ConfigBinaryKind surface) {
+  if (!report_path) return {};
+  if (!discard_items_ && !stream_) {
+    auto writer = open_writer(*report_path, report_columns());
+    if (!writer) return Unexpected(std::move(writer).error());
+    const std::string command = display_command_label(label, surface);
+    std::vector<const std::vector<BatchReportItem>*> groups;
+    if (!failures_only) groups = {&succeeded_items_, &skipped_items_};
+    groups.push_back(&failed_items_);
+    for (const auto* group : groups) {
+      for (const auto& item : *group) {
+        if (auto written = writer->write_row(item.to_row(command, std::nullopt)); !written) {
+          return written;
+        }
+      }
+    }
+    return {};
+  }
+  if (!stream_) return {};
+  if (stream_->stream_error) {
+    return Unexpected(CliError::io({platform::IoErrorKind::Other,
+                                    "failed to stream transfer report: " + *stream_->stream_error}));
+  }
+  std::uint64_t missing = 0;
+  for (const auto& [key, ids] : stream_->action_ids) missing += ids.size();
+  if (missing > 0 && stream_->require_manifest_actions) {
+    return Unexpected(CliError::transfer_failed("transfer report is missing " +
+                                                std::to_string(missing) +
+                                                " manifest action result(s)"));
+  }
+  return {};
+}
+
+nlohmann::json BatchReport::summary_value() const {
+  return {{"failed", failed_}, {"planned", planned_}, {"skipped", skipped_},
+          {"succeeded", succeeded_}};
+}
+
+platform::Expected<void, CliError> append_report_row(const std::filesystem::path& path,
+                                                     const std::vector<std::string>& row) {
+  auto part = handler_common::open_csv_part(path, 1, handler_common::csv_line(report_columns()),
+                                            handler_common::CsvOpenMode::Append);
+  if (!part) return Unexpected(std::move(part).error());
+  const std::string line = handler_common::csv_line(row);
+  if (auto written = platform::write_all(part->file.get(), line, path.string()); !written) {
+    return Unexpected(CliError::io(std::move(written).error()));
+  }
+  return {};
+}
+
+platform::Expected<void, CliError> write_success_report_row(
+    const std::optional<std::string>& report_path, std::string_view operation,
+    std::string_view source, const std::optional<std::string>& destination,
+    std::string_view status) {
+  if (!report_path) return {};
+  const auto item = BatchReportItem::make(std::string(operation), std::string(source), destination,
+                                          std::string(status), nullptr);
+  return append_report_row(expand_home_path(*report_path), item.to_row("", std::nullopt));
+}
+
+platform::Expected<void, CliError> write_failure_report_row(
+    const std::optional<std::string>& report_path, std::string_view operation,
+    std::string_view source, const std::optional<std::string>& destination,
+    const CliError& error) {
+  if (!report_path) return {};
+  const auto item = BatchReportItem::make(std::string(operation), std::string(source), destination,
+                                          "failed", &error);
+  return append_report_row(expand_home_path(*report_path), item.to_row("", std::nullopt));
+}
+
+platform::Expected<std::filesystem::path, CliError> prepare_report_dir(std::string_view dir) {
+  return handler_common::resolve_report_dir(expand_home_path(dir), ".jov-zib-report-probe-");
+}
+
+platform::Expected<std::string, CliError> resolve_batch_report_path(
+    const infra::Profile& profile, const std::optional<std::string>& report_path,
+    std::string_view label, ConfigBinaryKind surface) {
+  if (report_path) return expand_home_path(*report_path);
+  const std::string dir = profile.batch_report_dir.value_or(std::string(kDefaultReportDir));
+  const std::string format = profile.batch_report_format.value_or("csv");
+  if (format != "csv") {
+    return Unexpected(CliError::validation("unsupported batch_report_format '" + format +
+                                           "': only csv is supported"));
+  }
+  auto prepared = prepare_report_dir(scope_default_dir(dir, kDefaultReportDir, surface));
+  if (!prepared) return Unexpected(std::move(prepared).error());
+  const std::string name = command_file_stem(label) + "-" + std::to_string(::getpid()) + "-" +
+                           std::to_string(platform::unix_millis_now()) + ".csv";
+  return (*prepared / name).string();
+}
+
+platform::Expected<void, CliError> write_planned_transfer_manifest(
+    const std::optional<std::string>& manifest_path, std::string_view label,
+    const TransferPlan& plan, ConfigBinaryKind surface) {
+  if (!manifest_path) return {};
+  auto writer = open_writer(*manifest_path, manifest_columns());
+  if (!writer) return Unexpected(std::move(writer).error());
+  const std::string command = display_command_label(label, surface);
+  for (const auto& item : plan.items) {
+    if (auto written = writer->write_row(item.to_row(command)); !written) return written;
+  }
+  return {};
+}
+
+ListingManifestItem listing_manifest_item_for_object(std::string_view bucket,
+                                                     const std::optional<std::string>& prefix,
+                                                     const ListedObject& object) {
+  ListingManifestItem item;
+  item.item_type = "object";
+  item.source = "zib://" + std::string(bucket) + "/" + object.key;
+  item.relative_key = std::string(prefix ? strip_key_prefix(object.key, *prefix)
+                                         : strip_key_prefix(object.key, ""));
+  item.size = object.size;
+  item.etag = object.etag;
+  item.last_modified = object.last_modified;
+  item.storage_class = object.storage_class;
+  return item;
+}
+
+platform::Expected<void, CliError> write_listing_manifest(
+    const std::optional<std::string>& manifest_path, std::string_view label,
+    const ListingManifest& manifest, ConfigBinaryKind surface) {
+  if (!manifest_path) return {};
+  auto writer = open_writer(*manifest_path, listing_manifest_columns());
+  if (!writer) return Unexpected(std::move(writer).error());
+  const std::string command = display_command_label(label, surface);
+  for (const auto& item : manifest.items) {
+    const std::vector<std::string> row{command,
+                                       item.item_type,
+                                       item.source,
+                                       item.relative_key,
+                                       std::to_string(item.size),
+                                       optional_text(item.etag),
+                                       optional_text(item.last_modified),
+                                       optional_text(item.storage_class),
+                                       optional_text(item.version_id)};
+    if (auto written = writer->write_row(row); !written) return written;
+  }
+  return {};
+}
+
+std::string transfer_operation_name(std::string_view source, std::string_view destination) {
+  const bool remote_source = is_remote_text(source);
+  if (is_remote_text(destination)) return remote_source ? "copy" : "upload";
+  return remote_source ? "download" : "local-copy";
+}
+
+void sort_planned_items(std::vector<std::string>& keys) {
+  std::stable_sort(keys.begin(), keys.end(), [](const std::string& a, const std::string& b) {
+    return children_first_less(a, b);
+  });
+  keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+}
+
+}  // namespace zib::jovzib::handler

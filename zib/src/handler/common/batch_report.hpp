@@ -1,0 +1,199 @@
+#pragma once
+
+// The CSV records of batch commands: the report (one row per item and its
+// outcome, streamed to disk as items finish) and the planned-transfer
+// manifest (one row per planned action, numbered, written before the work
+// starts). Neither ever holds the rows of a streamed batch in memory.
+
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "agent/error.hpp"
+#include "handler_common/csv_part_writer.hpp"
+#include "infra/config/config_records.hpp"
+#include "platform/base/expected.hpp"
+#include "zib/src/handler/common/config_binary_kind.hpp"
+#include "zib/src/handler/common/listing.hpp"
+
+namespace zib::jovzib::handler {
+
+class BatchProgress;
+
+inline constexpr int kReportSchemaVersion = 2;
+inline constexpr std::string_view kDefaultReportDir = "~/.zib/reports";
+
+// The 11 report columns and the 12 manifest columns, in file order.
+const std::vector<std::string>& report_columns();
+const std::vector<std::string>& manifest_columns();
+const std::vector<std::string>& listing_manifest_columns();
+
+// "unknown", "auth_failed", ..., "json_error".
+std::string_view error_kind_name(const agent::CliError& error);
+// rate_limited, transfer_failed, and http_error answered with 429 or 5xx.
+bool is_retryable(const agent::CliError& error);
+
+struct BatchReportItem {
+  std::string operation;
+  std::string source;
+  std::optional<std::string> destination;
+  std::string status;  // "succeeded", "failed" or "skipped"
+  std::optional<std::string> error_kind;
+  std::optional<int> error_code;
+  std::optional<std::string> message;
+  bool retryable = false;
+
+  static BatchReportItem make(std::string operation, std::string source,
+                              std::optional<std::string> destination, std::string status,
+                              const agent::CliError* error);
+  // The 11 columns; the action id column empty without an id.
+  std::vector<std::string> to_row(std::string_view command,
+                                  std::optional<std::uint64_t> action_id) const;
+};
+
+struct TransferManifestItem {
+  std::string operation;
+  std::string relative_key;
+  std::string source;
+  std::optional<std::string> destination;
+  std::uint64_t size = 0;
+  std::optional<std::string> etag;
+  std::optional<std::uint64_t> crc64;
+  std::optional<std::string> last_modified;
+  std::uint8_t schema_version = kReportSchemaVersion;
+  std::uint64_t action_id = 0;
+  std::optional<std::uint64_t> depends_on_action_id;
+
+  bool operator==(const TransferManifestItem&) const = default;
+  std::vector<std::string> to_row(std::string_view command) const;
+};
+
+struct TransferPlan {
+  std::vector<TransferManifestItem> items;
+  std::uint64_t item_count = 0;
+  std::uint64_t total_bytes = 0;
+};
+
+// Ids 1, 2, 3, ... in list order, schema version 2, count and byte sum.
+TransferPlan number_transfer_plan(std::vector<TransferManifestItem> items);
+// SHA-256 of the three fields, each a presence byte, a big-endian 8-byte
+// length and the bytes.
+std::string transfer_action_key(std::string_view operation, std::string_view source,
+                                const std::optional<std::string>& destination);
+
+// Rows of one batch go here; counters and the manifest's id index are the
+// only state kept.
+class BatchReport {
+ public:
+  // A streaming report when `report_path` is given (the file is created
+  // now), else a counting one; both drop items after counting.
+  static platform::Expected<BatchReport, agent::CliError> create(
+      std::uint64_t planned, const std::optional<std::string>& report_path,
+      std::string_view label, bool failures_only, const TransferPlan* manifest,
+      ConfigBinaryKind surface);
+  // The single-item form: items are held and written by `finish`.
+  static BatchReport collecting(std::uint64_t planned);
+
+  void record_succeeded(std::string operation, std::string source,
+                        std::optional<std::string> destination);
+  void record_skipped(std::string operation, std::string source,
+                      std::optional<std::string> destination);
+  void record_failed(std::string operation, std::string source,
+                     std::optional<std::string> destination, const agent::CliError& error);
+  void push_item(BatchReportItem item);
+
+  // One transfer item of a batch with progress display; `error` set for a
+  // failure, else `skipped` tells a skip from a success.
+  void record_item_outcome(BatchProgress& progress, std::string operation, std::string source,
+                           std::string destination, std::uint64_t bytes,
+                           const agent::CliError* error, bool skipped);
+
+  // Writes a collecting report, or reports the first streaming problem and
+  // planned actions that never got a result.
+  platform::Expected<void, agent::CliError> finish(const std::optional<std::string>& report_path,
+                                                   std::string_view label, bool failures_only,
+                                                   ConfigBinaryKind surface);
+
+  nlohmann::json summary_value() const;
+
+  std::uint64_t planned() const { return planned_; }
+  std::uint64_t succeeded() const { return succeeded_; }
+  std::uint64_t failed() const { return failed_; }
+  std::uint64_t skipped() const { return skipped_; }
+  const std::optional<std::string>& stream_error() const;
+
+ private:
+  struct ReportStream {
+    handler_common::CsvPartWriter writer;
+    std::string command;
+    std::optional<std::string> stream_error;
+    std::map<std::string, std::deque<std::uint64_t>> action_ids;
+    std::uint64_t next_action_id = 1;
+    bool failures_only = false;
+    bool require_manifest_actions = false;
+  };
+
+  BatchReport() = default;
+  void stream_item(ReportStream& stream, const BatchReportItem& item);
+
+  std::vector<BatchReportItem> succeeded_items_;
+  std::vector<BatchReportItem> failed_items_;
+  std::vector<BatchReportItem> skipped_items_;
+  std::optional<ReportStream> stream_;
+  std::uint64_t planned_ = 0;
+  std::uint64_t succeeded_ = 0;
+  std::uint64_t failed_ = 0;
+  std::uint64_t skipped_ = 0;
+  bool discard_items_ = true;
+};
+
+// Without a path nothing; else one row appended (header first into an
+// empty file), command and action id empty.
+platform::Expected<void, agent::CliError> write_success_report_row(
+    const std::optional<std::string>& report_path, std::string_view operation,
+    std::string_view source, const std::optional<std::string>& destination,
+    std::string_view status);
+platform::Expected<void, agent::CliError> write_failure_report_row(
+    const std::optional<std::string>& report_path, std::string_view operation,
+    std::string_view source, const std::optional<std::string>& destination,
+    const agent::CliError& error);
+platform::Expected<void, agent::CliError> append_report_row(const std::filesystem::path& path,
+                                                            const std::vector<std::string>& row);
+
+// The explicit path with "~/" expanded; else "{dir}/{stem}-{pid}-{millis}.csv"
+// in the profile's batch_report_dir or the surface's default folder, made
+// and proven writable (a private per-user fallback when refused).
+platform::Expected<std::string, agent::CliError> resolve_batch_report_path(
+    const infra::Profile& profile, const std::optional<std::string>& report_path,
+    std::string_view label, ConfigBinaryKind surface);
+// Creates the folder (after "~/" expansion); on permission denied the
+// private per-user fallback folder.
+platform::Expected<std::filesystem::path, agent::CliError> prepare_report_dir(
+    std::string_view dir);
+
+// Without a path nothing; else the 12-column manifest, one row per item.
+platform::Expected<void, agent::CliError> write_planned_transfer_manifest(
+    const std::optional<std::string>& manifest_path, std::string_view label,
+    const TransferPlan& plan, ConfigBinaryKind surface);
+
+// The listing manifest of ls, find and du.
+ListingManifestItem listing_manifest_item_for_object(std::string_view bucket,
+                                                     const std::optional<std::string>& prefix,
+                                                     const ListedObject& object);
+platform::Expected<void, agent::CliError> write_listing_manifest(
+    const std::optional<std::string>& manifest_path, std::string_view label,
+    const ListingManifest& manifest, ConfigBinaryKind surface);
+
+// "copy", "upload", "download" or "local-copy" by which sides are remote.
+std::string transfer_operation_name(std::string_view source, std::string_view destination);
+// Deepest first, then longest, then byte order; equal neighbours removed.
+void sort_planned_items(std::vector<std::string>& keys);
+
+}  // namespace zib::jovzib::handler

@@ -1,0 +1,98 @@
+#pragma once
+
+// Reading listing answers whatever their shape (XML, JSON, JSON wrapped in
+// envelope objects, or a body held in a string) as one snake_case JSON
+// value, and picking listed objects out of it by alias lists.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "agent/error.hpp"
+#include "platform/base/expected.hpp"
+
+namespace zib::jovzib::handler {
+
+using Keys = std::vector<std::string_view>;
+
+// The alias lists of the listings.
+namespace listing_keys {
+inline const Keys kObjects{"contents", "Contents", "objects"};
+inline const Keys kCommonPrefixes{"common_prefixes", "CommonPrefixes", "commonPrefixes",
+                                  "common_prefix", "commonPrefix"};
+inline const Keys kObjectsContinuation{"next_continuation_token", "NextContinuationToken",
+                                       "next_marker", "NextMarker"};
+inline const Keys kVersions{"versions", "Versions"};
+inline const Keys kDeleteMarkers{"delete_markers", "DeleteMarkers"};
+inline const Keys kNextKeyMarker{"next_key_marker", "NextKeyMarker"};
+inline const Keys kNextVersionIdMarker{"next_version_id_marker", "NextVersionIdMarker"};
+inline const Keys kUploads{"uploads", "upload", "Uploads", "Upload"};
+inline const Keys kNextUploadIdMarker{"next_upload_id_marker", "NextUploadIdMarker"};
+inline const Keys kParts{"parts", "part", "Parts", "Part"};
+inline const Keys kNextPartNumberMarker{"next_part_number_marker", "NextPartNumberMarker"};
+inline const Keys kKey{"key", "Key"};
+inline const Keys kUploadId{"upload_id", "UploadId", "uploadId", "uploadID"};
+}  // namespace listing_keys
+
+struct ListedObject {
+  std::string key;
+  std::uint64_t size = 0;
+  std::optional<std::string> last_modified;
+  std::optional<std::string> etag;  // as listed, quotes kept
+  std::optional<std::string> storage_class;
+  bool operator==(const ListedObject&) const = default;
+};
+
+struct ListingManifestItem {
+  std::string command;
+  std::string item_type;  // "object", "version", "directory", ...
+  std::string source;
+  std::string relative_key;
+  std::uint64_t size = 0;
+  std::optional<std::string> etag;
+  std::optional<std::string> last_modified;
+  std::optional<std::string> storage_class;
+  std::optional<std::string> version_id;
+  bool operator==(const ListingManifestItem&) const = default;
+};
+
+struct ListingManifest {
+  std::vector<ListingManifestItem> items;
+  std::uint64_t item_count = 0;
+  std::uint64_t object_count = 0;     // "object" and "version" items
+  std::uint64_t directory_count = 0;  // "directory" items
+  std::uint64_t total_bytes = 0;      // every item
+};
+
+// XML (first non-blank byte "<") or JSON, keys in snake_case, wrappers
+// ("result", "data", "body", "payload", "response", "list_bucket_result",
+// "list_objects_result") unwrapped at most eight times unless the object
+// already holds a listing key.
+platform::Expected<nlohmann::json, agent::CliError> normalize_listing_response(
+    std::string_view body, std::string_view label);
+
+// The members of the first key holding an array (all elements) or an
+// object (that object).
+std::vector<const nlohmann::json*> extract_list_items(const nlohmann::json& value,
+                                                      const Keys& keys);
+// The first key holding a string, or a non-negative integer as decimal.
+std::optional<std::string> json_string_field(const nlohmann::json& value, const Keys& keys);
+std::optional<ListedObject> listed_object_from_json(const nlohmann::json& item);
+ListingManifest count_listing_item_types(std::vector<ListingManifestItem> items);
+// Depth-first, members in key order, name compared in any ASCII case.
+std::optional<std::string> find_json_string_field(const nlohmann::json& value,
+                                                  std::string_view name);
+void push_unique_string(std::vector<std::string>& list, std::string_view text);
+// {"key", "last_modified"?, "size", "storage_class"?} of a du list entry.
+nlohmann::json du_object_entry(const ListedObject& object);
+
+// Helpers of the normaliser, kept public for the answer readers.
+std::string snake_case_key(std::string_view key);
+nlohmann::json normalize_json_keys(const nlohmann::json& value);
+platform::Expected<nlohmann::json, std::string> xml_to_json(std::string_view xml);
+
+}  // namespace zib::jovzib::handler

@@ -1,0 +1,256 @@
+#include "zib/src/handler/common/local_files.hpp"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <iostream>
+#include <set>
+#include <system_error>
+
+#include "agent/envelope.hpp"
+#include "handler_common/home_path.hpp"
+#include "handler_common/integrity.hpp"
+#include "platform/unicode/utf8.hpp"
+#include "zib/src/handler/common/batch_report.hpp"
+
+namespace zib::jovzib::handler {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using agent::CliError;
+using platform::Unexpected;
+
+CliError io_failure(const std::error_code& ec, std::string_view what, const fs::path& path) {
+  return CliError::io(platform::io_error_from_errno(ec.value(), std::string(what) + " " +
+                                                                    path.string()));
+}
+
+bool component_less(const fs::path& a, const fs::path& b) {
+  return std::lexicographical_compare(
+      a.begin(), a.end(), b.begin(), b.end(),
+      [](const fs::path& x, const fs::path& y) { return x.native() < y.native(); });
+}
+
+struct FolderIdentity {
+  dev_t device;
+  ino_t inode;
+  bool operator<(const FolderIdentity& other) const {
+    return device != other.device ? device < other.device : inode < other.inode;
+  }
+};
+
+std::optional<FolderIdentity> folder_identity(const fs::path& dir) {
+  struct stat info {};
+  if (::stat(dir.c_str(), &info) != 0) return std::nullopt;
+  return FolderIdentity{info.st_dev, info.st_ino};
+}
+
+LocalResult<std::vector<fs::path>> entries_of(const fs::path& dir) {
+  std::vector<fs::path> entries;
+  std::error_code ec;
+  fs::directory_iterator it(dir, ec);
+  if (ec) return Unexpected(io_failure(ec, "read directory", dir));
+  for (const fs::directory_iterator end; it != end; it.increment(ec)) {
+    entries.push_back(it->path());
+  }
+  if (ec) return Unexpected(io_failure(ec, "read directory", dir));
+  return entries;
+}
+
+}  // namespace
+
+LocalResult<std::uint64_t> file_crc64(const fs::path& path) {
+  return handler_common::crc64_of_file(path);
+}
+
+fs::path partial_path(const fs::path& destination) {
+  std::string name = destination.filename().string();
+  if (name.empty() || name == ".." || name == "." || !platform::is_valid_utf8(name)) {
+    name = "download";
+  }
+  const std::string partial = name + ".zib-partial-" + std::to_string(::getpid());
+  const std::string last = destination.filename().string();
+  if (last.empty() || last == ".." || last == ".") return destination / partial;
+  return destination.parent_path() / partial;
+}
+
+LocalResult<std::vector<fs::path>> walk_local_files(const fs::path& root, LinkPolicy links) {
+  std::vector<fs::path> files;
+  std::vector<fs::path> stack{root};
+  std::set<FolderIdentity> visited;
+  if (links == LinkPolicy::Follow) {
+    if (const auto id = folder_identity(root)) visited.insert(*id);
+  }
+  while (!stack.empty()) {
+    const fs::path dir = std::move(stack.back());
+    stack.pop_back();
+    auto entries = entries_of(dir);
+    if (!entries) return Unexpected(std::move(entries).error());
+    for (auto& entry : *entries) {
+      std::error_code ec;
+      if (links == LinkPolicy::AsEntries) {
+        const auto status = fs::symlink_status(entry, ec);
+        if (ec) return Unexpected(io_failure(ec, "read metadata", entry));
+        if (fs::is_directory(status)) {
+          stack.push_back(std::move(entry));
+        } else if (fs::is_regular_file(status) || fs::is_symlink(status)) {
+          files.push_back(std::move(entry));
+        }
+        continue;
+      }
+      const auto status = fs::status(entry, ec);
+      if (ec) continue;  // a broken link
+      if (fs::is_directory(status)) {
+        const auto id = folder_identity(entry);
+        if (id && visited.insert(*id).second) stack.push_back(std::move(entry));
+      } else if (fs::is_regular_file(status)) {
+        files.push_back(std::move(entry));
+      }
+    }
+  }
+  std::sort(files.begin(), files.end(), component_less);
+  return files;
+}
+
+LocalResult<std::vector<fs::path>> read_local_dir_entries(const fs::path& dir) {
+  auto entries = entries_of(dir);
+  if (!entries) return entries;
+  std::sort(entries->begin(), entries->end(), component_less);
+  return entries;
+}
+
+LocalResult<void> move_local_file(const fs::path& temporary, const fs::path& destination) {
+  std::error_code ec;
+  if (fs::exists(fs::symlink_status(destination, ec))) {
+    fs::remove(destination, ec);
+    if (ec) return Unexpected(io_failure(ec, "remove", destination));
+  }
+  fs::rename(temporary, destination, ec);
+  if (ec) return Unexpected(io_failure(ec, "rename", temporary));
+  return {};
+}
+
+LocalResult<void> prune_empty_local_dirs(const fs::path& root) {
+  std::error_code ec;
+  const auto root_status = fs::symlink_status(root, ec);
+  if (ec || !fs::is_directory(root_status)) return {};
+  std::vector<fs::path> folders;
+  std::vector<fs::path> stack{root};
+  while (!stack.empty()) {
+    const fs::path dir = std::move(stack.back());
+    stack.pop_back();
+    auto entries = entries_of(dir);
+    if (!entries) return Unexpected(std::move(entries).error());
+    for (auto& entry : *entries) {
+      if (fs::is_directory(fs::symlink_status(entry, ec))) {
+        folders.push_back(entry);
+        stack.push_back(std::move(entry));
+      }
+    }
+  }
+  const auto depth = [](const fs::path& p) { return std::distance(p.begin(), p.end()); };
+  std::stable_sort(folders.begin(), folders.end(),
+                   [&](const fs::path& a, const fs::path& b) { return depth(a) > depth(b); });
+  folders.push_back(root);
+  for (const auto& folder : folders) {
+    auto entries = entries_of(folder);
+    if (!entries) return Unexpected(std::move(entries).error());
+    if (!entries->empty()) continue;
+    if (::rmdir(folder.c_str()) != 0) {
+      return Unexpected(CliError::io(platform::io_error_from_errno(errno, "remove " +
+                                                                              folder.string())));
+    }
+  }
+  return {};
+}
+
+LocalResult<void> remove_file_if_exists(const fs::path& path) {
+  std::error_code ec;
+  const auto status = fs::symlink_status(path, ec);
+  if (ec || !fs::exists(status)) return {};
+  if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+    return Unexpected(CliError::io(platform::io_error_from_errno(errno, "remove " + path.string())));
+  }
+  return {};
+}
+
+std::chrono::system_clock::time_point file_time_to_utc(fs::file_time_type time) {
+  return std::chrono::system_clock::time_point(
+      std::chrono::duration_cast<std::chrono::system_clock::duration>(
+          std::filesystem::file_time_type::clock::to_sys(time).time_since_epoch()));
+}
+
+void verbose_log(bool enabled, std::string_view operation, std::string_view target) {
+  if (!enabled) return;
+  std::cerr << "progress operation=" << operation << " target=" << target << " status=done\n";
+  std::cerr.clear();
+}
+
+LocalResult<TransferOutcome> copy_local_file(const agent::GlobalArgs& args, const fs::path& source,
+                                             const fs::path& destination,
+                                             const LocalCopyOptions& options,
+                                             const OutputTarget& target) {
+  const std::string source_text = handler_common::path_to_text(source);
+  const std::string destination_text = handler_common::path_to_text(destination);
+  const auto report_path =
+      options.failures_only ? std::optional<std::string>{} : options.report_path;
+  std::error_code ec;
+  const auto destination_status = fs::status(destination, ec);
+  const bool exists = !ec && fs::exists(destination_status);
+  bool copy = true;
+  if (exists) {
+    switch (options.overwrite) {
+      case handler_common::OverwriteStrategy::Force:
+        break;
+      case handler_common::OverwriteStrategy::NoClobber:
+        copy = false;
+        break;
+      case handler_common::OverwriteStrategy::Newer: {
+        const auto source_time = fs::last_write_time(source, ec);
+        if (ec) return Unexpected(io_failure(ec, "read modification time", source));
+        const auto destination_time = fs::last_write_time(destination, ec);
+        if (ec) return Unexpected(io_failure(ec, "read modification time", destination));
+        copy = source_time > destination_time;
+        break;
+      }
+    }
+  }
+  if (!copy) {
+    if (auto row = write_success_report_row(report_path, "local-copy", source_text,
+                                            destination_text, "skipped");
+        !row) {
+      return Unexpected(std::move(row).error());
+    }
+    return TransferOutcome::skipped_item();
+  }
+  if (const auto parent = destination.parent_path(); !parent.empty()) {
+    fs::create_directories(parent, ec);
+    if (ec) return Unexpected(io_failure(ec, "create directory", parent));
+  }
+  fs::copy_file(source, destination, fs::copy_options::overwrite_existing, ec);
+  if (ec) return Unexpected(io_failure(ec, "copy", source));
+
+  const auto envelope = agent::Envelope::success(
+      "jov-zib cp local", {{"destination", destination_text}, {"source", source_text}});
+  if (!options.no_output) {
+    if (auto printed = output_result(args, envelope, target); !printed) {
+      return Unexpected(std::move(printed).error());
+    }
+  }
+  if (auto row = write_success_report_row(report_path, "local-copy", source_text,
+                                          destination_text, "succeeded");
+      !row) {
+    return Unexpected(std::move(row).error());
+  }
+  TransferOutcome outcome;
+  outcome.request_id = envelope.request_id();
+  outcome.ec = envelope.ec();
+  outcome.data = *envelope.data();
+  outcome.status_code = envelope.status_code();
+  return outcome;
+}
+
+}  // namespace zib::jovzib::handler

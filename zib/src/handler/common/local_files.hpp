@@ -1,0 +1,78 @@
+#pragma once
+
+// Local file work of the high-level commands: CRC-64 of a file, the
+// partial file of a download and its final move, tree walks, the local copy
+// of cp/mv, pruning emptied folders after mv, and the verbose part log.
+// Walks that plan deletes or prune folders never follow symbolic links: a
+// link is an entry of its own, and removing it never touches its target.
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "agent/error.hpp"
+#include "agent/global_args.hpp"
+#include "handler_common/transfer_settings.hpp"
+#include "platform/base/expected.hpp"
+#include "zib/src/handler/common/output.hpp"
+#include "zib/src/handler/common/transfer_request.hpp"
+
+namespace zib::jovzib::handler {
+
+template <typename T>
+using LocalResult = platform::Expected<T, agent::CliError>;
+
+// How a walk treats symbolic links.
+enum class LinkPolicy {
+  // Followed (folders entered once each, so a cycle ends); broken links
+  // and devices are passed over. Sources of uploads and copies.
+  Follow,
+  // Never followed: a link of any kind is listed as an entry. Walks that
+  // plan deletes.
+  AsEntries,
+};
+
+LocalResult<std::uint64_t> file_crc64(const std::filesystem::path& path);
+// "{name}.zib-partial-{pid}" beside the destination ("download" when the
+// destination has no usable file name).
+std::filesystem::path partial_path(const std::filesystem::path& destination);
+// Every file below `root`, sorted component by component.
+LocalResult<std::vector<std::filesystem::path>> walk_local_files(
+    const std::filesystem::path& root, LinkPolicy links = LinkPolicy::Follow);
+// The entries of one folder, sorted.
+LocalResult<std::vector<std::filesystem::path>> read_local_dir_entries(
+    const std::filesystem::path& dir);
+// Replaces the destination with the finished temporary file.
+LocalResult<void> move_local_file(const std::filesystem::path& temporary,
+                                  const std::filesystem::path& destination);
+// Removes emptied folders below and at `root`, deepest first; never enters
+// a linked folder and never removes a file or link.
+LocalResult<void> prune_empty_local_dirs(const std::filesystem::path& root);
+// Removes a file or link (never what a link points to); a missing path is
+// fine.
+LocalResult<void> remove_file_if_exists(const std::filesystem::path& path);
+std::chrono::system_clock::time_point file_time_to_utc(std::filesystem::file_time_type time);
+// "progress operation={} target={} status=done" on standard error when on.
+void verbose_log(bool enabled, std::string_view operation, std::string_view target);
+
+struct LocalCopyOptions {
+  handler_common::OverwriteStrategy overwrite = handler_common::OverwriteStrategy::Force;
+  std::optional<std::string> report_path;
+  bool failures_only = false;
+  bool no_output = false;
+};
+
+// The local-copy of cp and mv: the overwrite strategy, the copy, the
+// envelope of "jov-zib cp local" (printed unless no_output) and one report
+// row.
+LocalResult<TransferOutcome> copy_local_file(const agent::GlobalArgs& args,
+                                             const std::filesystem::path& source,
+                                             const std::filesystem::path& destination,
+                                             const LocalCopyOptions& options,
+                                             const OutputTarget& target = standard_output_target());
+
+}  // namespace zib::jovzib::handler

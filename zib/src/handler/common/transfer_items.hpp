@@ -1,0 +1,91 @@
+#pragma once
+
+// Planning recursive cp, mv and sync: one TransferItem per listed object or
+// walked file, the deletes of a local sync --delete, the manifest rows of a
+// plan, and the rule by which sync finds an item already up to date. Local
+// destinations are always joined through join_under_local_root.
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "agent/error.hpp"
+#include "platform/base/expected.hpp"
+#include "zib/src/handler/common/batch_report.hpp"
+#include "zib/src/handler/common/listing.hpp"
+
+namespace zib::jovzib::handler {
+
+struct TransferItem {
+  std::optional<std::uint64_t> crc64;
+  std::string relative_key;  // "/"-separated, include-parent prefix in front
+  std::string source;        // "zib://b/k" or a local path
+  std::string destination;   // "zib://b/k" or a local path
+  std::optional<std::string> etag;
+  std::optional<std::string> last_modified;
+  std::uint64_t size = 0;
+  bool operator==(const TransferItem&) const = default;
+};
+
+template <typename T>
+using PlanResult = platform::Expected<T, agent::CliError>;
+
+// The destination of `relative_key` below a local folder or remote prefix.
+PlanResult<std::string> destination_for_relative_key(std::string_view destination,
+                                                     std::string_view relative_key);
+PlanResult<TransferItem> derive_transfer_destination(
+    std::string_view source_bucket, std::string_view source_prefix, std::string_view destination,
+    const std::optional<std::string>& include_parent, ListedObject object);
+PlanResult<TransferItem> derive_sync_destination(const std::filesystem::path& source_root,
+                                                 std::filesystem::path file,
+                                                 std::string_view destination,
+                                                 const std::optional<std::string>& include_parent);
+// The "/"-separated key of a walked file below the root.
+PlanResult<std::string> local_relative_key(const std::filesystem::path& source_root,
+                                           const std::filesystem::path& file,
+                                           const std::optional<std::string>& include_parent);
+PlanResult<std::set<std::string>> collect_local_relative_keys(
+    const std::filesystem::path& source_root, const std::optional<std::string>& include_parent,
+    const std::vector<std::filesystem::path>& files);
+// Every file of a local source folder, in walk order.
+PlanResult<std::vector<TransferItem>> plan_local_source_items(
+    const std::filesystem::path& source, std::string_view destination, bool include_parent);
+
+// One planned delete of a local sync --delete: a file or link of the
+// destination that the source does not hold.
+struct LocalDeleteAction {
+  std::string relative_key;
+  std::filesystem::path path;
+  bool operator==(const LocalDeleteAction&) const = default;
+};
+// Walks the destination without following links.
+PlanResult<std::vector<LocalDeleteAction>> find_local_extra_files(
+    const std::filesystem::path& destination_root, const std::set<std::string>& source_keys,
+    const std::optional<std::string>& include, const std::optional<std::string>& exclude);
+PlanResult<std::vector<LocalDeleteAction>> plan_local_delete_extra(
+    const std::filesystem::path& source_root, const std::filesystem::path& destination_root,
+    std::string_view source_text, bool include_parent, const std::optional<std::string>& include,
+    const std::optional<std::string>& exclude);
+
+TransferManifestItem to_transfer_manifest_item(const TransferItem& item, std::string operation);
+std::vector<TransferManifestItem> transfer_manifest_items(const std::vector<TransferItem>& items);
+TransferPlan number_transfer_actions(const std::vector<TransferItem>& items);
+
+struct RemoteSourceAttributes {
+  std::string key;
+  std::optional<std::string> last_modified;
+  std::optional<std::string> etag;
+  std::uint64_t size = 0;
+};
+PlanResult<RemoteSourceAttributes> remote_source_attributes(const TransferItem& item);
+
+// Destination URI to the object listed for it.
+using DestinationIndex = std::map<std::string, ListedObject>;
+PlanResult<bool> sync_item_up_to_date(const TransferItem& item, const DestinationIndex* index,
+                                      bool exact_timestamps);
+
+}  // namespace zib::jovzib::handler

@@ -1,0 +1,166 @@
+#include "zib/src/handler/common/transfer_request.hpp"
+
+
+#include "handler_common/ascii_case.hpp"
+#include "platform/text/whitespace.hpp"
+#include "platform/time/parse.hpp"
+#include "zib/src/handler/common/listing.hpp"
+
+namespace zib::jovzib::handler {
+
+namespace {
+
+using agent::CliError;
+using platform::Unexpected;
+
+bool has_control_character(std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte < 0x20 || byte == 0x7F) return true;
+    // U+0080..U+009F are encoded as C2 80..C2 9F.
+    if (byte == 0xC2 && i + 1 < text.size()) {
+      const auto next = static_cast<unsigned char>(text[i + 1]);
+      if (next >= 0x80 && next <= 0x9F) return true;
+    }
+  }
+  return false;
+}
+
+std::string percent_encode(std::string_view text, bool keep_slash) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    const bool unreserved = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
+                            (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' ||
+                            byte == '_' || byte == '~' || (keep_slash && byte == '/');
+    if (unreserved) {
+      out += c;
+    } else {
+      out += '%';
+      out += kHex[byte >> 4];
+      out += kHex[byte & 0x0F];
+    }
+  }
+  return out;
+}
+
+std::string strip_quotes(std::string value) {
+  std::size_t first = 0;
+  while (first < value.size() && value[first] == '"') ++first;
+  std::size_t last = value.size();
+  while (last > first && value[last - 1] == '"') --last;
+  return value.substr(first, last - first);
+}
+
+}  // namespace
+
+QueryMap upload_id_query(std::string_view upload_id, ConfigBinaryKind surface) {
+  return {{surface == ConfigBinaryKind::Zib ? "uploadID" : "uploadId", std::string(upload_id)}};
+}
+
+QueryMap build_list_parts_query(std::string_view upload_id,
+                                const std::optional<std::string>& part_number_marker,
+                                ConfigBinaryKind surface) {
+  QueryMap query = upload_id_query(upload_id, surface);
+  if (surface != ConfigBinaryKind::Zib) {
+    query["max-parts"] = "1000";
+    if (part_number_marker) query["part-number-marker"] = *part_number_marker;
+  }
+  return query;
+}
+
+QueryMap build_upload_part_query(std::string_view upload_id, std::uint32_t part_number,
+                                 ConfigBinaryKind surface) {
+  QueryMap query = upload_id_query(upload_id, surface);
+  query["partNumber"] = std::to_string(part_number);
+  return query;
+}
+
+HeaderMap build_upload_headers(const UploadOptions& options, bool server_side_copy) {
+  HeaderMap headers;
+  if (options.content_type) headers["content-type"] = *options.content_type;
+  if (options.storage_class) headers["x-zib-storage-class"] = *options.storage_class;
+  if (options.acl) headers["x-zib-acl"] = *options.acl;
+  if (server_side_copy && (options.content_type || options.storage_class || options.acl ||
+                           !options.meta.empty())) {
+    headers["x-zib-metadata-directive"] = "REPLACE_NEW";
+  }
+  for (const auto& [key, value] : options.meta) headers["x-zib-meta-" + key] = value;
+  return headers;
+}
+
+platform::Expected<std::string, CliError> copy_source_header_value(std::string_view bucket,
+                                                                   std::string_view key,
+                                                                   ConfigBinaryKind surface) {
+  if (has_control_character(bucket) || has_control_character(key)) {
+    return Unexpected(CliError::validation(
+        "copy source must not contain control characters: bucket and key are sent in the "
+        "x-zib-copy-source header"));
+  }
+  std::string value = "/" + std::string(bucket) + "/" + percent_encode(key, true);
+  if (surface == ConfigBinaryKind::Zib) value = percent_encode(value, false);
+  return value;
+}
+
+std::optional<std::string> extract_upload_id(const nlohmann::json& body) {
+  if (auto direct = json_string_field(body, listing_keys::kUploadId)) return direct;
+  return find_json_string_field(normalize_json_keys(body), "upload_id");
+}
+
+std::optional<std::uint64_t> response_crc64(const HeaderMap& headers) {
+  for (const auto* name : {"x-zib-hash-crc64ecma", "x-hash-crc64ecma", "x-zib-crc64"}) {
+    const auto found = headers.find(name);
+    if (found == headers.end()) continue;
+    if (const auto value = parse_decimal_u64(found->second, true)) return value;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> response_etag(const HeaderMap& headers) {
+  auto value = header_value(headers, {"etag", "x-zib-etag"});
+  if (!value) return std::nullopt;
+  return strip_quotes(std::move(*value));
+}
+
+std::optional<std::chrono::system_clock::time_point> head_last_modified(const HeaderMap& headers) {
+  const auto found = headers.find("last-modified");
+  if (found == headers.end()) return std::nullopt;
+  const auto text = platform::trim_unicode_whitespace(found->second);
+  if (auto http = platform::parse_http_date(text)) return *http;
+  if (auto rfc3339 = platform::parse_rfc3339(text)) return *rfc3339;
+  return std::nullopt;
+}
+
+std::optional<std::string> copy_part_etag(const HeaderMap& headers,
+                                          const std::optional<nlohmann::json>& body) {
+  if (auto etag = response_etag(headers)) return etag;
+  if (!body) return std::nullopt;
+  if (auto etag = find_json_string_field(*body, "etag")) return etag;
+  return find_json_string_field(*body, "e_tag");
+}
+
+platform::Expected<std::string, CliError> build_restore_body(
+    std::optional<std::uint32_t> days, const std::optional<std::string>& tier) {
+  nlohmann::json body = {{"Days", days.value_or(1)}};
+  if (tier) {
+    const std::string lower =
+        handler_common::ascii_lower(platform::trim_unicode_whitespace(*tier));
+    std::string name;
+    if (lower == "standard") {
+      name = "Standard";
+    } else if (lower == "expedited") {
+      name = "Expedited";
+    } else if (lower == "bulk") {
+      name = "Bulk";
+    } else {
+      return Unexpected(
+          CliError::validation("invalid restore tier: expected Expedited, Standard, or Bulk"));
+    }
+    body["RestoreJobParameters"] = {{"Tier", name}};
+  }
+  return body.dump();
+}
+
+}  // namespace zib::jovzib::handler

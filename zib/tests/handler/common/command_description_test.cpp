@@ -1,0 +1,72 @@
+#include "zib/src/handler/common/command_description.hpp"
+
+#include <gtest/gtest.h>
+
+#include "platform/env/environment.hpp"
+#include "zib/src/handler/common/parameter_tables.hpp"
+
+namespace zib::jovzib::handler {
+namespace {
+
+std::string refusal(const platform::Expected<void, agent::CliError>& result) {
+  return result ? std::string() : *result.error().text();
+}
+
+TEST(TargetChecks, TransferPairsAndBucketTargets) {
+  EXPECT_EQ(refusal(validate_transfer_pair("a", "a", false)),
+            "source and destination must be different");
+  EXPECT_EQ(refusal(validate_transfer_pair("  ", "a", false)),
+            "source and destination must not be empty");
+  EXPECT_EQ(refusal(validate_transfer_pair("zib://b/", "./x", false)),
+            "invalid ZIB URI 'zib://b/': expected zib://bucket/key");
+  EXPECT_EQ(refusal(validate_transfer_pair("zib://b/", "./x", true)), "");
+  EXPECT_EQ(refusal(validate_zib_target("zib:///k", true)),
+            "invalid ZIB URI 'zib:///k': expected zib://bucket or zib://bucket/key");
+
+  EXPECT_EQ(*require_bucket_only_target("zib://b"), "b");
+  EXPECT_EQ(*require_bucket_only_target("zib://b/x").error().text(),
+            "bucket target must be zib://bucket; pass object/prefix parameters separately");
+  EXPECT_EQ(*require_bucket_only_target("b").error().text(),
+            "invalid ZIB URI 'b': expected zib://bucket/key");
+  EXPECT_EQ(*parse_bucket_target("b"), "b");
+  EXPECT_EQ(*parse_bucket_target("zib://b/"), "b");
+  EXPECT_EQ(*parse_bucket_target("a/b").error().text(),
+            "bucket target must be a bucket name or zib://bucket");
+}
+
+TEST(CommandMetadata, RmNoteFollowsTheEnvironment) {
+  {
+    auto guard = platform::env::EnvGuard::set("JOV_STORAGE_UNI_ZIB_FORCE_FNS_DELETE", "1");
+    EXPECT_EQ(high_level_command_metadata("rm")->consistency_guards[1],
+              "recursive deletes use planned object deletes with delimiter=\"/\"");
+  }
+  auto guard = platform::env::EnvGuard::set("JOV_STORAGE_UNI_ZIB_FORCE_FNS_DELETE", "true");
+  EXPECT_EQ(high_level_command_metadata("rm")->consistency_guards[1],
+            "HNS recursive deletes can run bottom-up or use service-side direct recursion");
+  EXPECT_FALSE(high_level_command_metadata("nosuch"));
+}
+
+TEST(DescribeHighLevel, FieldsExamplesAndPipes) {
+  const auto meta = *high_level_command_metadata("ls");
+  HighLevelCommandSpec spec;
+  spec.label = meta.label;
+  spec.description = meta.description;
+  spec.low_level_apis = meta.low_level_apis;
+  spec.parameters = high_level_parameters("ls");
+  spec.execution_mode = "listing";
+  const auto description = describe_high_level_command(spec, "zib ls");
+  EXPECT_EQ(description.api, "ListBuckets + ListObjects");
+  EXPECT_TRUE(description.supports_dry_run);
+  EXPECT_FALSE(description.supports_pipe);
+  EXPECT_EQ(description.scenario_routing->at("batch"), "listing");
+  ASSERT_EQ(description.output_filter_examples->size(), 4u);
+  for (const auto& example : *description.output_filter_examples) {
+    EXPECT_EQ(example.rfind("zib ls", 0), 0u) << example;
+  }
+  EXPECT_EQ(description.parameters->size(), 7u);
+  spec.label = "jov-zib cat";
+  EXPECT_TRUE(describe_high_level_command(spec, "zib cat").supports_pipe);
+}
+
+}  // namespace
+}  // namespace zib::jovzib::handler

@@ -1,0 +1,134 @@
+#include "zib/src/handler/common/local_files.hpp"
+
+#include <unistd.h>
+
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "testkit/temp_dir/file_helpers.hpp"
+#include "testkit/temp_dir/temp_dir.hpp"
+
+namespace zib::jovzib::handler {
+namespace {
+
+// Writes a file, creating its folders first.
+void write_text(const std::filesystem::path& path, std::string_view text) {
+  std::filesystem::create_directories(path.parent_path());
+  testkit::write_file_text(path, text);
+}
+
+namespace fs = std::filesystem;
+
+TEST(LocalFiles, Crc64AndPartialPaths) {
+  testkit::TempDir dir;
+  write_text(dir / "check", "123456789");
+  EXPECT_EQ(*file_crc64(dir / "check"), 0x995DC9BBDF1939FAull);
+  write_text(dir / "empty", "");
+  EXPECT_EQ(*file_crc64(dir / "empty"), 0u);
+  EXPECT_FALSE(file_crc64(dir / "missing"));
+  const std::string pid = std::to_string(::getpid());
+  EXPECT_EQ(partial_path("/data/x.bin").string(), "/data/x.bin.zib-partial-" + pid);
+  EXPECT_EQ(partial_path("/data/..").string(), "/data/../download.zib-partial-" + pid);
+  EXPECT_EQ(partial_path("/data/\xff").string(), "/data/download.zib-partial-" + pid);
+}
+
+TEST(LocalFiles, WalksSortByComponentsAndLinksFollowOnlyWhenAsked) {
+  testkit::TempDir dir;
+  const auto root = dir / "r";
+  write_text(root / "b/1", "");
+  write_text(root / "a/2", "");
+  write_text(root / "c", "");
+  fs::create_directories(root / "empty");
+  write_text(dir / "elsewhere/secret", "");
+  fs::create_directory_symlink(dir / "elsewhere", root / "link");
+  fs::create_directory_symlink(root, root / "a/loop");
+
+  const auto followed = walk_local_files(root, LinkPolicy::Follow);
+  ASSERT_TRUE(followed);
+  std::vector<fs::path> expected{root / "a/2", root / "b/1", root / "c", root / "link/secret"};
+  EXPECT_EQ(*followed, expected);
+
+  const auto entries = walk_local_files(root, LinkPolicy::AsEntries);
+  ASSERT_TRUE(entries);
+  expected = {root / "a/2", root / "a/loop", root / "b/1", root / "c", root / "link"};
+  EXPECT_EQ(*entries, expected);
+  EXPECT_FALSE(walk_local_files(root / "c"));
+  EXPECT_EQ(read_local_dir_entries(root)->front(), root / "a");
+}
+
+TEST(LocalFiles, PruneRemovesEmptiedFoldersButNeverFollowsLinks) {
+  testkit::TempDir dir;
+  const auto root = dir / "r";
+  fs::create_directories(root / "a/b");
+  write_text(root / "c/f.txt", "");
+  fs::create_directories(dir / "target/empty-inside");
+  fs::create_directories(root / "l");
+  fs::create_directory_symlink(dir / "target", root / "l/link");
+  ASSERT_TRUE(prune_empty_local_dirs(root));
+  EXPECT_FALSE(fs::exists(root / "a"));
+  EXPECT_TRUE(fs::exists(root / "c/f.txt"));
+  EXPECT_TRUE(fs::is_symlink(root / "l/link"));  // a link is an entry: its folder stays
+  EXPECT_TRUE(fs::exists(dir / "target/empty-inside"));
+  EXPECT_TRUE(prune_empty_local_dirs(dir / "missing"));
+
+  ASSERT_TRUE(remove_file_if_exists(root / "l/link"));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(root / "l/link")));
+  EXPECT_TRUE(fs::exists(dir / "target/empty-inside"));
+  EXPECT_TRUE(remove_file_if_exists(root / "l/link"));
+}
+
+TEST(LocalFiles, MoveReplacesTheDestination) {
+  testkit::TempDir dir;
+  write_text(dir / "tmp", "new");
+  write_text(dir / "dest", "old");
+  ASSERT_TRUE(move_local_file(dir / "tmp", dir / "dest"));
+  EXPECT_EQ(testkit::read_file_text(dir / "dest"), "new");
+  EXPECT_FALSE(fs::exists(dir / "tmp"));
+}
+
+TEST(LocalFiles, CopyFollowsTheOverwriteStrategyAndReports) {
+  testkit::TempDir dir;
+  write_text(dir / "src", "data");
+  write_text(dir / "existing", "old");
+  fs::last_write_time(dir / "existing", fs::last_write_time(dir / "src"));
+  agent::GlobalArgs args;
+  std::ostringstream out;
+  const OutputTarget target{out, {"jov-zib", "cp"}};
+  LocalCopyOptions options;
+  options.report_path = (dir / "report.csv").string();
+  options.no_output = true;
+
+  options.overwrite = handler_common::OverwriteStrategy::Newer;
+  EXPECT_TRUE(copy_local_file(args, dir / "src", dir / "existing", options, target)->skipped);
+  EXPECT_EQ(testkit::read_file_text(dir / "existing"), "old");
+
+  options.overwrite = handler_common::OverwriteStrategy::NoClobber;
+  const auto fresh = copy_local_file(args, dir / "src", dir / "new/dir/copy", options, target);
+  ASSERT_TRUE(fresh);
+  EXPECT_FALSE(fresh->skipped);
+  EXPECT_EQ((*fresh->data)["source"], (dir / "src").string());
+  EXPECT_EQ(testkit::read_file_text(dir / "new/dir/copy"), "data");
+
+  options.overwrite = handler_common::OverwriteStrategy::Force;
+  options.no_output = false;
+  ASSERT_TRUE(copy_local_file(args, dir / "src", dir / "existing", options, target));
+  EXPECT_EQ(testkit::read_file_text(dir / "existing"), "data");
+  EXPECT_NE(out.str().find("destination"), std::string::npos) << out.str();
+  const auto report = testkit::read_file_text(dir / "report.csv");
+  EXPECT_NE(report.find(",local-copy," + (dir / "src").string() + "," +
+                        (dir / "existing").string() + ",skipped,"),
+            std::string::npos);
+  EXPECT_NE(report.find(",succeeded,"), std::string::npos);
+}
+
+TEST(LocalFiles, VerboseLogOnlyWhenEnabled) {
+  testing::internal::CaptureStderr();
+  verbose_log(false, "upload-part", "zib://b/k#1");
+  verbose_log(true, "upload-part", "zib://b/k#2");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "progress operation=upload-part target=zib://b/k#2 status=done\n");
+}
+
+}  // namespace
+}  // namespace zib::jovzib::handler

@@ -1,0 +1,167 @@
+#include "zib/src/handler/common/transfer_items.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "testkit/temp_dir/file_helpers.hpp"
+#include "testkit/temp_dir/temp_dir.hpp"
+
+namespace zib::jovzib::handler {
+namespace {
+
+// Writes a file, creating its folders first.
+void write_text(const std::filesystem::path& path, std::string_view text) {
+  std::filesystem::create_directories(path.parent_path());
+  testkit::write_file_text(path, text);
+}
+
+using std::nullopt;
+
+ListedObject object(std::string key, std::uint64_t size = 1) {
+  return ListedObject{std::move(key), size, std::nullopt, std::nullopt, std::nullopt};
+}
+
+TEST(DeriveTransferDestination, RemoteAndLocalTargets) {
+  struct Case {
+    std::string prefix;
+    std::optional<std::string> parent;
+    std::string destination, key, relative, expected;
+  };
+  const std::vector<Case> cases = {
+      {"photos/", nullopt, "zib://dst/backup", "photos/2024/a.jpg", "2024/a.jpg",
+       "zib://dst/backup/2024/a.jpg"},
+      {"photos/", "photos", "zib://dst/backup", "photos/2024/a.jpg", "photos/2024/a.jpg",
+       "zib://dst/backup/photos/2024/a.jpg"},
+      {"photos/", nullopt, "/out", "photos/2024/a.jpg", "2024/a.jpg", "/out/2024/a.jpg"},
+      {"photos/", "photos", "/out", "photos/2024/a.jpg", "photos/2024/a.jpg",
+       "/out/photos/2024/a.jpg"},
+      {"k", nullopt, "zib://dst", "k", "", "zib://dst/"},
+      {"k", nullopt, "/out", "k", "", "/out/"},
+  };
+  for (const auto& c : cases) {
+    const auto item = derive_transfer_destination("src", c.prefix, c.destination, c.parent,
+                                                  object(c.key, 9));
+    ASSERT_TRUE(item) << c.key;
+    EXPECT_EQ(item->relative_key, c.relative);
+    EXPECT_EQ(item->destination, c.expected);
+    EXPECT_EQ(item->source, "zib://src/" + c.key);
+    EXPECT_EQ(item->size, 9u);
+  }
+  EXPECT_FALSE(derive_transfer_destination("src", "", "zib://", nullopt, object("k")));
+}
+
+TEST(DeriveTransferDestination, HostileKeysNeverLeaveTheLocalRoot) {
+  for (const auto* key : {"../escape", "a/../../escape", "a//b", "./x", "a\\..\\..\\x"}) {
+    const auto item = derive_transfer_destination("src", "", "/out", nullopt, object(key));
+    ASSERT_FALSE(item) << key;
+    EXPECT_EQ(item.error().variant(), agent::CliErrorVariant::ValidationError) << key;
+  }
+  // A leading "/" is part of the prefix rule, not an absolute path.
+  EXPECT_EQ(derive_transfer_destination("src", "", "/out", nullopt, object("/etc/passwd"))
+                ->destination,
+            "/out/etc/passwd");
+  // The same keys are fine as remote keys.
+  EXPECT_TRUE(derive_transfer_destination("src", "", "zib://b/p", nullopt, object("../x")));
+}
+
+TEST(DeriveSyncDestination, RelativeKeysOfWalkedFiles) {
+  const auto item = derive_sync_destination("/src", "/src/a/b.txt", "zib://b/k/", nullopt);
+  ASSERT_TRUE(item);
+  EXPECT_EQ(item->relative_key, "a/b.txt");
+  EXPECT_EQ(item->destination, "zib://b/k/a/b.txt");
+  EXPECT_EQ(item->size, 0u);  // no such file: size 0, no error
+  const auto outside = derive_sync_destination("/src", "/other/a.txt", "/out", nullopt);
+  ASSERT_FALSE(outside);
+  EXPECT_EQ(*outside.error().text(), "failed to derive relative path: prefix not found");
+}
+
+TEST(LocalPlans, SourceItemsAndExtraFilesWithoutFollowingLinks) {
+  testkit::TempDir dir;
+  const auto src = dir / "src";
+  const auto dst = dir / "dst";
+  const auto outside = dir / "outside";
+  write_text(src / "b/1", "one");
+  write_text(src / "a/2", "two!");
+  write_text(src / "c", "");
+  write_text(dst / "a/2", "x");
+  write_text(dst / "stale.txt", "x");
+  write_text(outside / "precious.txt", "keep");
+  std::filesystem::create_directory_symlink(outside, dst / "linked");
+
+  const auto items = plan_local_source_items(src, "zib://b/p", true);
+  ASSERT_TRUE(items);
+  ASSERT_EQ(items->size(), 3u);
+  EXPECT_EQ((*items)[0].relative_key, "src/a/2");
+  EXPECT_EQ((*items)[0].destination, "zib://b/p/src/a/2");
+  EXPECT_EQ((*items)[0].size, 4u);
+  EXPECT_EQ((*items)[2].relative_key, "src/c");
+
+  const auto extra = plan_local_delete_extra(src, dst, src.string(), false, nullopt, nullopt);
+  ASSERT_TRUE(extra);
+  std::vector<std::string> keys;
+  for (const auto& action : *extra) keys.push_back(action.relative_key);
+  EXPECT_EQ(keys, (std::vector<std::string>{"linked", "stale.txt"}));
+  EXPECT_FALSE(plan_local_source_items(src / "c", "zib://b", false));
+}
+
+TEST(TransferPlanRows, NumberedWithOperationsBySide) {
+  std::vector<TransferItem> items{
+      {nullopt, "a", "zib://s/a", "zib://d/a", "\"e\"", "t", 1},
+      {nullopt, "b", "zib://s/b", "/out/b", nullopt, nullopt, 2},
+      {nullopt, "c", "/in/c", "zib://d/c", nullopt, nullopt, 3},
+  };
+  const auto plan = number_transfer_actions(items);
+  ASSERT_EQ(plan.items.size(), 3u);
+  EXPECT_EQ(plan.items[0].operation, "copy");
+  EXPECT_EQ(plan.items[1].operation, "download");
+  EXPECT_EQ(plan.items[2].operation, "upload");
+  EXPECT_EQ(plan.items[2].action_id, 3u);
+  EXPECT_EQ(plan.total_bytes, 6u);
+  EXPECT_EQ(to_transfer_manifest_item(items[0], "x").action_id, 0u);
+}
+
+TEST(SyncUpToDate, ComparesBySidesSizesEtagsAndTimes) {
+  const TransferItem remote{nullopt, "k", "zib://s/k", "zib://d/k", "\"e\"", "t1", 10};
+  DestinationIndex index{{"zib://d/k", ListedObject{"k", 11, "t2", "\"e\"", nullopt}}};
+  EXPECT_TRUE(*sync_item_up_to_date(remote, &index, false));  // ETags first
+  index["zib://d/k"].etag = "\"other\"";
+  EXPECT_FALSE(*sync_item_up_to_date(remote, &index, false));  // sizes differ
+  index["zib://d/k"].size = 10;
+  EXPECT_TRUE(*sync_item_up_to_date(remote, &index, false));
+  EXPECT_FALSE(*sync_item_up_to_date(remote, &index, true));  // times differ
+  index["zib://d/k"].last_modified = "t1";
+  EXPECT_TRUE(*sync_item_up_to_date(remote, &index, true));
+  EXPECT_FALSE(*sync_item_up_to_date(remote, nullptr, false));
+
+  testkit::TempDir dir;
+  const auto a = dir / "a";
+  const auto b = dir / "b";
+  write_text(a, "12345");
+  write_text(b, "abcde");
+  struct timespec times[2] = {{0, UTIME_OMIT}, {1000, 0}};
+  ::utimensat(AT_FDCWD, b.c_str(), times, 0);
+  const TransferItem local{nullopt, "a", a.string(), b.string(), nullopt, nullopt, 5};
+  EXPECT_TRUE(*sync_item_up_to_date(local, nullptr, false));
+  EXPECT_FALSE(*sync_item_up_to_date(local, nullptr, true));
+
+  const TransferItem download{nullopt, "a", "zib://s/a", b.string(), nullopt, nullopt, 5};
+  EXPECT_TRUE(*sync_item_up_to_date(download, nullptr, false));
+  EXPECT_FALSE(*sync_item_up_to_date(download, nullptr, true));
+  const TransferItem missing{nullopt, "a", "zib://s/a", (dir / "none").string(), nullopt, nullopt, 5};
+  EXPECT_FALSE(*sync_item_up_to_date(missing, nullptr, false));
+
+  const TransferItem upload{nullopt, "a", a.string(), "zib://d/a", nullopt, nullopt, 5};
+  DestinationIndex uploaded{{"zib://d/a", ListedObject{"a", 5, nullopt, nullopt, nullopt}}};
+  EXPECT_TRUE(*sync_item_up_to_date(upload, &uploaded, false));
+  EXPECT_FALSE(*sync_item_up_to_date(upload, &uploaded, true));
+  const TransferItem gone{nullopt, "a", (dir / "gone").string(), "zib://d/a", nullopt, nullopt, 5};
+  EXPECT_EQ(sync_item_up_to_date(gone, &uploaded, false).error().variant(),
+            agent::CliErrorVariant::Io);
+}
+
+}  // namespace
+}  // namespace zib::jovzib::handler

@@ -1,0 +1,80 @@
+#include "zib/src/handler/common/transfer_request.hpp"
+
+#include <gtest/gtest.h>
+
+namespace zib::jovzib::handler {
+namespace {
+
+using nlohmann::json;
+
+TEST(TransferQueries, DifferBySurface) {
+  EXPECT_EQ(build_list_parts_query("u1", std::string("5"), ConfigBinaryKind::JovZib),
+            (QueryMap{{"max-parts", "1000"}, {"part-number-marker", "5"}, {"uploadId", "u1"}}));
+  EXPECT_EQ(build_list_parts_query("u1", std::string("5"), ConfigBinaryKind::Zib),
+            (QueryMap{{"uploadID", "u1"}}));
+  EXPECT_EQ(build_upload_part_query("u", 3, ConfigBinaryKind::ZibTable),
+            (QueryMap{{"partNumber", "3"}, {"uploadId", "u"}}));
+}
+
+TEST(UploadHeaders, CopiesReplaceMetadataOnlyWithOptions) {
+  UploadOptions meta_only;
+  meta_only.meta = {{"Owner", "x"}};
+  EXPECT_EQ(build_upload_headers(meta_only, false), (HeaderMap{{"x-zib-meta-Owner", "x"}}));
+  EXPECT_EQ(build_upload_headers(meta_only, true),
+            (HeaderMap{{"x-zib-meta-Owner", "x"}, {"x-zib-metadata-directive", "REPLACE_NEW"}}));
+  EXPECT_TRUE(build_upload_headers({}, true).empty());
+  UploadOptions all{"text/plain", "IA", "private", {}};
+  EXPECT_EQ(build_upload_headers(all, false),
+            (HeaderMap{{"content-type", "text/plain"},
+                       {"x-zib-acl", "private"},
+                       {"x-zib-storage-class", "IA"}}));
+}
+
+TEST(CopySourceHeader, KeyIsEncodedAndControlCharactersRefused) {
+  EXPECT_EQ(*copy_source_header_value("b", "dir/a b+c%.txt", ConfigBinaryKind::JovZib),
+            "/b/dir/a%20b%2Bc%25.txt");
+  EXPECT_EQ(*copy_source_header_value("b", "d/\xC3\xA9", ConfigBinaryKind::JovZib), "/b/d/%C3%A9");
+  EXPECT_EQ(*copy_source_header_value("b", "d/a b", ConfigBinaryKind::Zib),
+            "%2Fb%2Fd%2Fa%2520b");
+  for (const std::string& bad : {std::string("a\nb"), std::string("a\rb"), std::string("a\x7f"),
+                                std::string("a\xC2\x85"), std::string("a\0b", 3)}) {
+    const auto refused = copy_source_header_value("b", bad, ConfigBinaryKind::JovZib);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().variant(), agent::CliErrorVariant::ValidationError);
+  }
+}
+
+TEST(AnswerReaders, UploadIdCrcEtagAndDates) {
+  EXPECT_EQ(extract_upload_id(json{{"UploadId", "top"}}), "top");
+  EXPECT_EQ(extract_upload_id(json{{"uploadID", 12}}), "12");
+  EXPECT_EQ(extract_upload_id(json{{"InitiateMultipartUploadResult", {{"UploadID", "u"}}}}), "u");
+  EXPECT_EQ(extract_upload_id(json{{"x", 1}}), std::nullopt);
+
+  EXPECT_EQ(response_crc64({{"x-zib-hash-crc64ecma", "abc"}, {"x-hash-crc64ecma", "42"}}), 42u);
+  EXPECT_EQ(response_crc64({{"x-zib-crc64", "-1"}}), std::nullopt);
+  EXPECT_EQ(response_crc64({{"x-zib-crc64", "1 "}}), std::nullopt);
+  EXPECT_EQ(response_crc64({{"x-zib-crc64", "+7"}}), 7u);
+
+  EXPECT_EQ(response_etag({{"ETag", "\"abc\""}}), "abc");
+  EXPECT_EQ(response_etag({{"etag", "\"\""}}), "");
+  EXPECT_EQ(response_etag({}), std::nullopt);
+  EXPECT_EQ(copy_part_etag({}, json{{"CopyPartResult", {{"e_tag", "p"}}}}), "p");
+  EXPECT_EQ(copy_part_etag({{"x-zib-etag", "\"h\""}}, std::nullopt), "h");
+
+  EXPECT_TRUE(head_last_modified({{"last-modified", " Wed, 01 Jan 2025 00:00:00 GMT "}}));
+  EXPECT_EQ(head_last_modified({{"last-modified", "2025-01-01T00:00:00Z"}}),
+            head_last_modified({{"last-modified", "Wed, 01 Jan 2025 00:00:00 GMT"}}));
+  EXPECT_FALSE(head_last_modified({{"last-modified", "yesterday"}}));
+}
+
+TEST(RestoreBody, DaysAndTier) {
+  EXPECT_EQ(*build_restore_body(std::nullopt, std::nullopt), R"({"Days":1})");
+  EXPECT_EQ(*build_restore_body(3, std::string(" BULK ")),
+            R"({"Days":3,"RestoreJobParameters":{"Tier":"Bulk"}})");
+  EXPECT_EQ(*build_restore_body(0, std::nullopt), R"({"Days":0})");
+  EXPECT_EQ(*build_restore_body(1, std::string("glacier")).error().text(),
+            "invalid restore tier: expected Expedited, Standard, or Bulk");
+}
+
+}  // namespace
+}  // namespace zib::jovzib::handler
