@@ -170,6 +170,15 @@ TEST(AdvancedTables, EveryActionOfTheCommandLineHasOneRow) {
     total += specs.size();
   }
   EXPECT_EQ(total, 144u);
+  for (const cli::GroupRow& row : cli::advanced_group_rows()) {
+    const AdvancedGroup* group = find_advanced_group(row.name);
+    ASSERT_NE(group, nullptr) << row.name;
+    ASSERT_EQ(row.actions.size(), group->specs().size()) << row.name;
+    for (std::size_t i = 0; i < row.actions.size(); ++i) {
+      // The tables keep the order of the command-line definitions.
+      EXPECT_EQ(group->specs()[i].command, std::string(group->label) + " " + row.actions[i].name);
+    }
+  }
   EXPECT_EQ(data_process_actions()[3].name, "set-image-style");
   EXPECT_EQ(accelerator_actions()[19].name, "create-prefetch-job");
 }
