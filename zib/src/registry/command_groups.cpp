@@ -1,11 +1,11 @@
 #include "zib/src/registry/command_groups.hpp"
 
-#include <cctype>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/env/environment.hpp"
+#include "zib/src/registry/command_tree.hpp"
 
 namespace zib::jovzib::registry {
 namespace {
@@ -86,18 +86,6 @@ std::string full_command(std::string_view name) {
   return std::string(kSetWord) + " " + std::string(name);
 }
 
-std::vector<std::string> blank_words(std::string_view text) {
-  std::vector<std::string> words;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) ++at;
-    std::size_t end = at;
-    while (end < text.size() && !std::isspace(static_cast<unsigned char>(text[end]))) ++end;
-    if (end > at) words.emplace_back(text.substr(at, end - at));
-    at = end;
-  }
-  return words;
-}
 
 void replace_all(std::string& text, std::string_view from, std::string_view to) {
   std::size_t at = 0;
@@ -160,7 +148,7 @@ bool is_known_group_or_category(std::string_view text) {
 }
 
 std::string skill_domain_for_command(std::string_view command) {
-  const std::vector<std::string> words = blank_words(command);
+  const std::vector<std::string> words = command_path_words(command);
   if (words.empty()) return "zib-shared";
   const std::string& group_word = words.size() == 1 ? words[0] : words[1];
   const std::optional<CommandTreeGroup> group = find_command_group(group_word);

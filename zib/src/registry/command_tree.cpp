@@ -53,7 +53,9 @@ void flatten(const CommandTreeEntry& entry, std::vector<CommandTreeEntry>& out) 
   for (const CommandTreeEntry& sub : entry.subcommands) flatten(sub, out);
 }
 
-std::vector<std::string> words_of(std::string_view text) {
+}  // namespace
+
+std::vector<std::string> command_path_words(std::string_view text) {
   std::vector<std::string> words;
   std::string current;
   std::size_t at = 0;
@@ -72,8 +74,6 @@ std::vector<std::string> words_of(std::string_view text) {
   if (!current.empty()) words.push_back(std::move(current));
   return words;
 }
-
-}  // namespace
 
 json to_json(const CommandTreeArg& arg) {
   return {{"name", arg.name},
@@ -103,7 +103,7 @@ json to_json(const CommandTreeEntry& entry) {
 }
 
 std::string normalize_command_path(std::string_view text) {
-  std::vector<std::string> words = words_of(text);
+  std::vector<std::string> words = command_path_words(text);
   if (words.size() >= 2 && words[0] == kSetWord && words[1] == "storgeclass") {
     words[1] = "storageclass";
   }

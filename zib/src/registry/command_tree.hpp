@@ -42,6 +42,9 @@ struct CommandTreeEntry {
 nlohmann::json to_json(const CommandTreeArg& arg);
 nlohmann::json to_json(const CommandTreeEntry& entry);
 
+// The words of `text`, split at any Unicode white space, empty ones left out.
+std::vector<std::string> command_path_words(std::string_view text);
+
 // The words of `text` (split at any Unicode white space) joined by single
 // blanks, with a second word "storgeclass" after "jov-zib" read as
 // "storageclass".

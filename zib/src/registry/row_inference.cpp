@@ -37,18 +37,6 @@ bool one_of(std::string_view word, std::initializer_list<std::string_view> words
   return std::find(words.begin(), words.end(), word) != words.end();
 }
 
-std::vector<std::string> split_words(std::string_view text) {
-  std::vector<std::string> words;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) ++at;
-    std::size_t end = at;
-    while (end < text.size() && !std::isspace(static_cast<unsigned char>(text[end]))) ++end;
-    if (end > at) words.emplace_back(text.substr(at, end - at));
-    at = end;
-  }
-  return words;
-}
 
 std::string_view verb_of(std::string_view action) { return action.substr(0, action.find('-')); }
 
@@ -207,7 +195,7 @@ std::vector<std::string> guards_for(agent::RiskLevel risk) {
 
 std::optional<CapabilityRow> infer_capability_row(const CommandTreeEntry& entry,
                                                   bool with_parameters) {
-  const std::vector<std::string> words = split_words(entry.command);
+  const std::vector<std::string> words = command_path_words(entry.command);
   if (words.size() < 2) return std::nullopt;
   const std::optional<CommandTreeGroup> group = find_command_group(words[1]);
   if (!group) return std::nullopt;

@@ -36,7 +36,9 @@ TEST(RegistryGuards, WhichLabelsNeedForce) {
     for (bool tty : {false, true}) {
       auto result = enforce_registry_guards(c.label, false, tty);
       EXPECT_EQ(!result, c.stopped) << c.label;
-      if (!result) EXPECT_EQ(result.error().risk, c.risk) << c.label;
+      if (!result) {
+        EXPECT_EQ(result.error().risk, c.risk) << c.label;
+      }
     }
     EXPECT_TRUE(enforce_registry_guards(c.label, true, false)) << c.label;
   }
@@ -95,7 +97,9 @@ TEST(DescribeMetadata, FilterExamplesNotesAndParameters) {
       EXPECT_EQ(p.location, agent::ParameterLocation::Body);
       EXPECT_EQ((*p.schema)["type"], "object");
     }
-    if (p.name == "force") EXPECT_EQ((*p.schema)["type"], "boolean");
+    if (p.name == "force") {
+      EXPECT_EQ((*p.schema)["type"], "boolean");
+    }
   }
   EXPECT_TRUE(saw_config);
 

@@ -8,6 +8,7 @@
 
 #include "zib/src/cli/low_level/action_args.hpp"
 #include "zib/src/cli/low_level/low_level_table.hpp"
+#include "zib/src/handler/advanced/advanced_tables.hpp"
 
 namespace zib::jovzib::advanced::test_support {
 
@@ -42,6 +43,19 @@ inline cli::ActionArgs generic_args(const std::map<std::string, std::string>& va
     args.fields.push_back(std::move(field));
   }
   return args;
+}
+
+// The message of a validation error (or the formatted error of any other).
+inline std::string error_text(const agent::CliError& error) {
+  const std::string* text = error.text();
+  return text ? *text : agent::fmt_cli_error(error);
+}
+
+// The operation of `group action` built from `values`.
+inline Result<AdvancedOperation> build(std::string_view group, std::string_view action,
+                                       const std::map<std::string, std::string>& values,
+                                       std::optional<std::string> fallback = std::nullopt) {
+  return advanced_operation(*find_advanced_group(group), action, generic_args(values), fallback);
 }
 
 }  // namespace zib::jovzib::advanced::test_support

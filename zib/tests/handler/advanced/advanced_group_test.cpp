@@ -8,9 +8,12 @@
 #include <nlohmann/json.hpp>
 
 #include "zib/tests/cli/zib_parse_helpers.hpp"
+#include "zib/tests/handler/advanced/advanced_args.hpp"
 
 namespace zib::jovzib::advanced {
 namespace {
+
+using test_support::error_text;
 
 cli::LowLevelCommand parse(std::vector<std::string> words) {
   auto parsed = cli::test_support::parse_jov_zib(std::move(words));
@@ -18,10 +21,6 @@ cli::LowLevelCommand parse(std::vector<std::string> words) {
   return std::get<cli::LowLevelCommand>(parsed->command);
 }
 
-std::string error_text(const agent::CliError& error) {
-  const std::string* text = error.text();
-  return text ? *text : agent::fmt_cli_error(error);
-}
 
 TEST(AdvancedGroup, ParsedActionBuildsItsOperation) {
   const cli::LowLevelCommand command =

@@ -15,20 +15,12 @@
 namespace zib::jovzib::advanced {
 namespace {
 
+using test_support::build;
+using test_support::error_text;
 using test_support::generic_args;
 using Map = std::map<std::string, std::string>;
 
-std::string error_text(const agent::CliError& error) {
-  const std::string* text = error.text();
-  return text ? *text : agent::fmt_cli_error(error);
-}
 
-Result<AdvancedOperation> build(std::string_view group, std::string_view action, const Map& values,
-                                std::optional<std::string> fallback = std::nullopt) {
-  const AdvancedGroup* found = find_advanced_group(group);
-  EXPECT_NE(found, nullptr) << group;
-  return advanced_operation(*found, action, generic_args(values), fallback);
-}
 
 struct RequestCase {
   std::string group;
