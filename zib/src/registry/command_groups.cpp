@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/env/environment.hpp"
+#include "platform/unicode/utf8.hpp"
 #include "zib/src/registry/command_tree.hpp"
 
 namespace zib::jovzib::registry {
@@ -136,7 +137,9 @@ std::optional<CommandTreeGroup> find_command_group(std::string_view text) {
 }
 
 std::string zib_example_prefix() {
-  return platform::env::get("JOV_STORAGE_UNI_ZIB_EXAMPLE_PREFIX").value_or(std::string(kSetWord));
+  std::optional<std::string> value = platform::env::get("JOV_STORAGE_UNI_ZIB_EXAMPLE_PREFIX");
+  if (value && platform::is_valid_utf8(*value)) return std::move(*value);
+  return std::string(kSetWord);
 }
 
 bool is_known_group_or_category(std::string_view text) {

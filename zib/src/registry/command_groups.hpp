@@ -50,8 +50,8 @@ std::string_view canonical_group_word(std::string_view text);
 std::optional<CommandTreeGroup> find_command_group(std::string_view text);
 
 // The command prefix of the set's examples: JOV_STORAGE_UNI_ZIB_EXAMPLE_PREFIX
-// when it is set (an empty value included), else "jov-zib". Read anew on
-// every call.
+// when it is set to valid UTF-8 (an empty value included), else "jov-zib".
+// Read anew on every call.
 std::string zib_example_prefix();
 
 // True when `text` (old spelling read as the canonical one) is a row's
