@@ -126,12 +126,22 @@ TEST(RowInference, ApisMethodAndPlaneFromTheHandlerTexts) {
   EXPECT_FALSE(doctor->method);
   EXPECT_FALSE(doctor->endpoint_rule);
 
+  auto head = infer_capability_row(leaf("jov-zib bucket head"), false);
+  EXPECT_EQ(head->apis, (std::vector<std::string>{"HeadBucket"}));
+  EXPECT_EQ(head->method, "HEAD");
+  EXPECT_EQ(head->endpoint_rule, "data");
+  auto abort_upload = infer_capability_row(leaf("jov-zib multipart abort"), false);
+  EXPECT_EQ(abort_upload->apis, (std::vector<std::string>{"AbortMultipartUpload"}));
+  EXPECT_EQ(abort_upload->method, "DELETE");
+
   // No literal names the API: one name is made from the words.
-  auto info = infer_capability_row(leaf("jov-zib bucket info"), false);
-  EXPECT_EQ(info->apis, (std::vector<std::string>{"GetBucket"}));
-  auto acl = infer_capability_row(leaf("jov-zib object get-acl"), false);
+  auto info = infer_capability_row(leaf("jov-zib quota info"), false);
+  EXPECT_EQ(info->apis, (std::vector<std::string>{"GetQuota"}));
+  EXPECT_EQ(info->method, "GET");
+  auto acl = infer_capability_row(leaf("jov-zib quota get-acl"), false);
   EXPECT_EQ(acl->apis, (std::vector<std::string>{"GetAcl"}));
-  EXPECT_EQ(acl->method, "GET");
+  auto odd = infer_capability_row(leaf("jov-zib quota nosuch-thing"), false);
+  EXPECT_EQ(odd->apis, (std::vector<std::string>{"NosuchThing"}));
   auto quota = infer_capability_row(leaf("jov-zib quota nosuch"), false);
   EXPECT_EQ(quota->endpoint_rule, "data");
   EXPECT_FALSE(quota->method);
