@@ -106,8 +106,15 @@ Result<std::string> read_config_input(std::string_view value) {
 
 Result<json> parse_json_object_body(std::string_view body, std::string_view command) {
   json value;
+  // Deeper bodies are refused before they can exhaust the stack.
+  const json::parser_callback_t depth_check = [](int depth, json::parse_event_t, json&) {
+    if (static_cast<std::size_t>(depth) > platform::kMaxJsonNesting) {
+      throw json::out_of_range::create(406, "nesting deeper than the JSON reader allows", nullptr);
+    }
+    return true;
+  };
   try {
-    value = json::parse(body.begin(), body.end());
+    value = json::parse(body.begin(), body.end(), depth_check);
   } catch (const json::exception& error) {
     return Unexpected(body_error(command, std::string(" request body must be valid JSON: ") + error.what()));
   }

@@ -90,6 +90,16 @@ TEST(AdvancedBodies, FixesCheckNormaliseAndFill) {
   }
 }
 
+TEST(AdvancedBodies, DuplicateMembersKeepTheLastAndDeepBodiesAreRefused) {
+  auto op = build("ap", "create", {{"name", "p"}, {"config", R"({"a":1,"a":2})"}});
+  ASSERT_TRUE(op) << error_text(op.error());
+  EXPECT_EQ(op->body, R"({"a":2})");
+  const std::string deep = "{\"a\":" + std::string(100000, '[') + std::string(100000, ']') + "}";
+  op = build("ap", "create", {{"name", "p"}, {"config", deep}});
+  ASSERT_FALSE(op);
+  EXPECT_EQ(error_text(op.error()).rfind("jov-zib ap create request body must be valid JSON: ", 0), 0u);
+}
+
 TEST(AdvancedBodies, TemplateTagJoinsTheQuery) {
   auto op = build("data-process", "set-template",
                   {{"bucket", "b"}, {"config", R"({"Tag":"Watermark"})"}});
