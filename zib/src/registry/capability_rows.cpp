@@ -11,10 +11,6 @@ namespace {
 
 using nlohmann::json;
 
-json optional_text(const std::optional<std::string>& text) {
-  return text ? json(*text) : json(nullptr);
-}
-
 json optional_text(const std::optional<std::string_view>& text) {
   return text ? json(*text) : json(nullptr);
 }
@@ -64,40 +60,9 @@ json to_json(const CuratedCapability& row) {
   return out;
 }
 
-json to_json(const CapabilityParameter& parameter) {
-  json out = json::object();
-  out["name"] = parameter.name;
-  out["location"] = parameter.location;
-  out["required"] = parameter.required;
-  out["description"] = parameter.description;
-  return out;
-}
-
-json to_json(const CapabilityRow& row) {
-  json out = json::object();
-  out["command"] = row.command;
-  out["group"] = row.group;
-  out["layer"] = row.layer;
-  out["description"] = row.description;
-  out["risk_level"] = row.risk_level;
-  out["destructive"] = row.destructive;
-  out["apis"] = texts(row.apis);
-  out["endpoint_rule"] = optional_text(row.endpoint_rule);
-  out["method"] = optional_text(row.method);
-  out["supports_describe"] = row.supports_describe;
-  out["supports_dry_run"] = row.supports_dry_run;
-  out["supports_force"] = row.supports_force;
-  out["supports_pipe"] = row.supports_pipe;
-  out["supports_output_formats"] = texts(row.supports_output_formats);
-  if (row.parameters) {
-    json parameters = json::array();
-    for (const CapabilityParameter& parameter : *row.parameters) parameters.push_back(to_json(parameter));
-    out["parameters"] = std::move(parameters);
-  }
-  out["body_contract"] = optional_text(row.body_contract);
-  out["consistency_guards"] = texts(row.consistency_guards);
-  out["examples"] = texts(row.examples);
-  out["related_commands"] = texts(row.related_commands);
+json capability_row_json(const CapabilityRow& row) {
+  json out = agent::to_json(row);
+  if (!row.parameters) out.erase("parameters");
   return out;
 }
 
@@ -148,7 +113,7 @@ CapabilityRow capability_row_from_curated(const CuratedCapability& row, bool wit
     for (const CuratedParameter& parameter : row.parameters) {
       parameters.push_back({std::string(parameter.name),
                             std::string(agent::parameter_location_name(parameter.location)),
-                            std::string(parameter.description), parameter.required});
+                            parameter.required, std::string(parameter.description)});
     }
     out.parameters = std::move(parameters);
   }

@@ -12,6 +12,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "agent/capabilities.hpp"
 #include "agent/describe.hpp"
 #include "zib/src/registry/command_groups.hpp"
 #include "zib/src/registry/command_tree.hpp"
@@ -47,40 +48,16 @@ struct CuratedCapability {
   std::vector<std::string_view> related_commands;
 };
 
-struct CapabilityParameter {
-  std::string name;
-  std::string location;  // "path", "query", "header", "body" or "flag"
-  std::string description;
-  bool required = false;
-};
-
-// The row that callers receive, curated or inferred.
-struct CapabilityRow {
-  std::string command;
-  std::string group;
-  std::string layer;  // "high_level", "low_level" or "meta"
-  std::string description;
-  std::string risk_level;  // "low", "medium", "high" or "critical"
-  bool destructive = false;
-  std::vector<std::string> apis;
-  std::optional<std::string> endpoint_rule;
-  std::optional<std::string> method;
-  bool supports_describe = true;
-  bool supports_dry_run = false;
-  bool supports_force = false;
-  bool supports_pipe = false;
-  std::vector<std::string> supports_output_formats;
-  std::optional<std::vector<CapabilityParameter>> parameters;  // only when asked for
-  std::optional<std::string> body_contract;
-  std::vector<std::string> consistency_guards;
-  std::vector<std::string> examples;  // in public form
-  std::vector<std::string> related_commands;
-};
+// The row that callers receive, curated or inferred, and its parameters:
+// the records of the capabilities output.
+using CapabilityParameter = agent::CapabilityParameter;
+using CapabilityRow = agent::CapabilityRow;
 
 nlohmann::json to_json(const CuratedParameter& parameter);
 nlohmann::json to_json(const CuratedCapability& row);
-nlohmann::json to_json(const CapabilityParameter& parameter);
-nlohmann::json to_json(const CapabilityRow& row);
+// A row as the registry prints it: like agent::to_json, with the
+// parameters member left out when they were not asked for.
+nlohmann::json capability_row_json(const CapabilityRow& row);
 
 // The 29 curated rows in table order.
 std::span<const CuratedCapability> curated_capabilities();

@@ -1,7 +1,5 @@
 #include "zib/src/registry/command_tree.hpp"
 
-#include <nlohmann/json.hpp>
-
 #include "platform/cli/command_def.hpp"
 #include "platform/text/whitespace.hpp"
 #include "platform/unicode/utf8.hpp"
@@ -10,8 +8,6 @@
 
 namespace zib::jovzib::registry {
 namespace {
-
-using nlohmann::json;
 
 constexpr std::string_view kSetWord = "jov-zib";
 
@@ -32,6 +28,9 @@ CommandTreeEntry tree_entry(const platform::cli::CommandDef& def, const std::str
   entry.name = def.name();
   entry.command = parent + " " + def.name();
   entry.description = def.about();
+  entry.supports_help = true;
+  entry.supports_describe = true;
+  entry.implemented = true;
   if (parent == kSetWord) {
     if (auto row = find_command_group(entry.name)) {
       entry.layer = std::string(command_layer_name(row->layer));
@@ -73,33 +72,6 @@ std::vector<std::string> command_path_words(std::string_view text) {
   }
   if (!current.empty()) words.push_back(std::move(current));
   return words;
-}
-
-json to_json(const CommandTreeArg& arg) {
-  return {{"name", arg.name},
-          {"required", arg.required},
-          {"description", arg.description},
-          {"long", arg.long_name ? json(*arg.long_name) : json(nullptr)},
-          {"short", arg.short_name ? json(std::string(1, *arg.short_name)) : json(nullptr)},
-          {"positional", arg.positional},
-          {"takes_value", arg.takes_value}};
-}
-
-json to_json(const CommandTreeEntry& entry) {
-  json parameters = json::array();
-  for (const CommandTreeArg& arg : entry.parameters) parameters.push_back(to_json(arg));
-  json subcommands = json::array();
-  for (const CommandTreeEntry& sub : entry.subcommands) subcommands.push_back(to_json(sub));
-  return {{"name", entry.name},
-          {"command", entry.command},
-          {"layer", entry.layer ? json(*entry.layer) : json(nullptr)},
-          {"category", entry.category ? json(*entry.category) : json(nullptr)},
-          {"description", entry.description},
-          {"supports_help", entry.supports_help},
-          {"supports_describe", entry.supports_describe},
-          {"implemented", entry.implemented},
-          {"parameters", std::move(parameters)},
-          {"subcommands", std::move(subcommands)}};
 }
 
 std::string normalize_command_path(std::string_view text) {

@@ -10,37 +10,15 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
+#include "agent/capabilities.hpp"
 
 namespace zib::jovzib::registry {
 
-// One argument of a tree node.
-struct CommandTreeArg {
-  std::string name;  // the argument's identifier
-  std::string description;
-  std::optional<std::string> long_name;
-  std::optional<char> short_name;
-  bool required = false;
-  bool positional = false;
-  bool takes_value = false;
-};
-
-// A node of the command tree (groups and leaves alike).
-struct CommandTreeEntry {
-  std::string name;
-  std::string command;  // the full command path, e.g. "jov-zib bucket head"
-  std::string description;
-  std::vector<CommandTreeArg> parameters;
-  std::vector<CommandTreeEntry> subcommands;
-  std::optional<std::string> layer;     // top-level nodes with a table row
-  std::optional<std::string> category;  // top-level nodes with a table row
-  bool supports_help = true;
-  bool supports_describe = true;
-  bool implemented = true;
-};
-
-nlohmann::json to_json(const CommandTreeArg& arg);
-nlohmann::json to_json(const CommandTreeEntry& entry);
+// A node of the command tree (groups and leaves alike) and one of its
+// arguments, as the capabilities records hold them; agent::to_json writes
+// them.
+using CommandTreeArg = agent::OptionInfo;
+using CommandTreeEntry = agent::CommandNode;
 
 // The words of `text`, split at any Unicode white space, empty ones left out.
 std::vector<std::string> command_path_words(std::string_view text);

@@ -227,7 +227,7 @@ std::optional<CapabilityRow> infer_capability_row(const CommandTreeEntry& entry,
     std::vector<CapabilityParameter> parameters;
     for (const CommandTreeArg& arg : entry.parameters) {
       parameters.push_back({arg.long_name.value_or(arg.name), arg.positional ? "path" : "flag",
-                            arg.description, arg.required});
+                            arg.required, arg.description});
     }
     row.parameters = std::move(parameters);
   }

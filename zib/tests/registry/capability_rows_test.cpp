@@ -36,7 +36,7 @@ TEST(CapabilityRowForCommand, CuratedInferredOrNothing) {
   EXPECT_EQ(quota->risk_level, "low");
   EXPECT_EQ(quota->endpoint_rule, "data");
 
-  const nlohmann::json json = to_json(*quota);
+  const nlohmann::json json = capability_row_json(*quota);
   EXPECT_FALSE(json.contains("parameters"));
   EXPECT_TRUE(json.contains("body_contract"));
   EXPECT_EQ(json["body_contract"], nullptr);
@@ -46,7 +46,7 @@ TEST(CapabilityRowForCommand, CuratedInferredOrNothing) {
   ASSERT_TRUE(with && with->parameters);
   EXPECT_EQ(with->parameters->front().name, "source");
   EXPECT_EQ(with->parameters->front().location, "path");
-  EXPECT_EQ(to_json(*with)["parameters"][0],
+  EXPECT_EQ(capability_row_json(*with)["parameters"][0],
             nlohmann::json({{"name", "source"}, {"location", "path"}, {"required", true},
                             {"description", "Source local path or zib:// URI"}}));
 }
