@@ -19,6 +19,7 @@
 #include "zib/src/handler/common/output.hpp"
 #include "zib/src/handler/meta/localize.hpp"
 #include "zib/src/registry/command_groups.hpp"
+#include "zib/src/registry/describe_metadata.hpp"
 #include "zib/src/registry/command_lookup.hpp"
 
 namespace zib::uni {
@@ -122,8 +123,11 @@ std::string_view second_word(std::string_view label) {
 std::optional<json> jov_zib_document(const std::string& label) {
   if (label == kObjectStorageWord) return jov_zib_root_document();
   if (is_root_or_group_label(label)) return std::nullopt;
-  // Commands are described from their capability rows, which the registry
-  // does not hold yet; a command of a known group gets the group document.
+  // A command the registry knows is described from its capability row; any
+  // other command of a known group gets the group document.
+  if (auto described = jovzib::registry::describe_command_metadata(label)) {
+    return agent::to_json(*described);
+  }
   std::string_view word = second_word(label);
   if (word.empty()) return std::nullopt;
   if (auto group = jovzib::registry::find_command_group(word)) {

@@ -71,8 +71,10 @@ TEST(DescribeCommandPath, LabelsPerSet) {
       {umbrella({"zib", "ls", "zib://b"}), CommandSetKind::Compatibility, "zib ls zib://b"},
       {umbrella({"jov-zib", "nosuch", "head", "-x"}), CommandSetKind::ObjectStorage,
        "jov-zib nosuch head"},
-      // The longest run of words that the registry knows: the group row.
+      // The longest run of words that the registry knows.
       {umbrella({"jov-zib", "bucket", "head", "-x"}), CommandSetKind::ObjectStorage,
+       "jov-zib bucket head"},
+      {umbrella({"jov-zib", "bucket", "nosuch", "-x"}), CommandSetKind::ObjectStorage,
        "jov-zib bucket"},
   };
   for (const Case& c : cases) EXPECT_EQ(describe_command_path(c.list, c.set), c.label);

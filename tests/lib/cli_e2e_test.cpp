@@ -399,13 +399,17 @@ TEST(ObjectStorageErrors, ParsedCommandsWaitForTheirDispatchers) {
   EXPECT_EQ(parse_json(api.stderr_data)["command"], "zib api Object list");
 }
 
-TEST(ObjectStorageDescribe, ALabelOfTheTopLevelTableGetsNoDocument) {
-  // "jov-zib restore" names a row of the top-level table: the root describe
-  // leaves it alone, so the line that does not parse ends as a parse error.
+TEST(ObjectStorageDescribe, AKnownCommandIsDescribedFromItsCapabilityRow) {
+  // The line does not parse, yet the registry knows "jov-zib restore".
   CliRun result = run(Executable::JovZibCli, {"restore", "--describe", "--days", "x"});
-  EXPECT_EQ(result.exit_code, 6);
-  EXPECT_EQ(result.stdout_data, "");
-  EXPECT_EQ(parse_json(result.stderr_data)["error"]["code"], "ValidationError");
+  EXPECT_EQ(result.exit_code, 0) << result.stderr_data;
+  const auto document = parse_json(result.stdout_data);
+  EXPECT_EQ(document["command"], "jov-zib restore");
+  EXPECT_EQ(document["data"]["risk_level"], "high");
+  // A group label alone is left to the group's own handler.
+  CliRun group = run(Executable::JovZibCli, {"accelerator", "--describe", "--days", "x"});
+  EXPECT_EQ(group.exit_code, 6);
+  EXPECT_EQ(group.stdout_data, "");
 }
 
 }  // namespace

@@ -134,7 +134,9 @@ TEST(ObjectStorageRootDescribe, GroupsOfTheTopLevelTable) {
   EXPECT_EQ(root["groups"][62]["command"], "jov-zib doctor");
   EXPECT_TRUE(is_root_or_group_label("jov-zib"));
   EXPECT_TRUE(is_root_or_group_label("jov-zib bucket"));
-  EXPECT_TRUE(is_root_or_group_label("jov-zib cp"));
+  // A command with a capability row is not a group label.
+  EXPECT_FALSE(is_root_or_group_label("jov-zib cp"));
+  EXPECT_TRUE(is_root_or_group_label("jov-zib accelerator"));
   EXPECT_FALSE(is_root_or_group_label("jov-zib bucket head"));
   EXPECT_FALSE(is_root_or_group_label("jov-zib nosuch"));
   EXPECT_FALSE(is_root_or_group_label("zib bucket"));

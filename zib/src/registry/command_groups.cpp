@@ -1,8 +1,12 @@
 #include "zib/src/registry/command_groups.hpp"
 
+#include <vector>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/env/environment.hpp"
+#include "platform/unicode/utf8.hpp"
+#include "zib/src/registry/command_tree.hpp"
 
 namespace zib::jovzib::registry {
 namespace {
@@ -83,11 +87,13 @@ std::string full_command(std::string_view name) {
   return std::string(kSetWord) + " " + std::string(name);
 }
 
-// The canonical spelling of the older group name.
-std::string_view canonical(std::string_view text) {
-  if (text == "storgeclass") return "storageclass";
-  if (text == "jov-zib storgeclass") return "jov-zib storageclass";
-  return text;
+
+void replace_all(std::string& text, std::string_view from, std::string_view to) {
+  std::size_t at = 0;
+  while ((at = text.find(from, at)) != std::string::npos) {
+    text.replace(at, from.size(), to);
+    at += to.size();
+  }
 }
 
 CommandTreeGroup group_of(const CommandGroupRow& row) {
@@ -101,6 +107,12 @@ CommandTreeGroup group_of(const CommandGroupRow& row) {
 }
 
 }  // namespace
+
+std::string_view canonical_group_word(std::string_view text) {
+  if (text == "storgeclass") return "storageclass";
+  if (text == "jov-zib storgeclass") return "jov-zib storageclass";
+  return text;
+}
 
 std::string_view command_layer_name(CommandLayer layer) {
   switch (layer) {
@@ -117,7 +129,7 @@ std::string_view command_layer_name(CommandLayer layer) {
 std::span<const CommandGroupRow> command_group_rows() { return kRows; }
 
 std::optional<CommandTreeGroup> find_command_group(std::string_view text) {
-  text = canonical(text);
+  text = canonical_group_word(text);
   for (const CommandGroupRow& row : kRows) {
     if (row.name == text || full_command(row.name) == text) return group_of(row);
   }
@@ -125,7 +137,49 @@ std::optional<CommandTreeGroup> find_command_group(std::string_view text) {
 }
 
 std::string zib_example_prefix() {
-  return platform::env::get("JOV_STORAGE_UNI_ZIB_EXAMPLE_PREFIX").value_or(std::string(kSetWord));
+  std::optional<std::string> value = platform::env::get("JOV_STORAGE_UNI_ZIB_EXAMPLE_PREFIX");
+  if (value && platform::is_valid_utf8(*value)) return std::move(*value);
+  return std::string(kSetWord);
+}
+
+bool is_known_group_or_category(std::string_view text) {
+  text = canonical_group_word(text);
+  for (const CommandGroupRow& row : kRows) {
+    if (row.name == text || row.category == text || full_command(row.name) == text) return true;
+  }
+  return false;
+}
+
+std::string skill_domain_for_command(std::string_view command) {
+  const std::vector<std::string> words = command_path_words(command);
+  if (words.empty()) return "zib-shared";
+  const std::string& group_word = words.size() == 1 ? words[0] : words[1];
+  const std::optional<CommandTreeGroup> group = find_command_group(group_word);
+  if (!group) return "zib-shared";
+  if (group->category == "high_level") return "zib-transfer";
+  if (group->category == "core") return "zib-bucket";
+  if (group->category == "bucket_config") return "zib-bucket-config";
+  if (group->category == "advanced") return "zib-control";
+  if (group->name == "doctor" || group->name == "capabilities") return "zib-admin";
+  return "zib-shared";
+}
+
+std::string public_zib_command(std::string_view command) {
+  for (std::string_view lead : {"jov-zib ", "jov-zib-cli ", "jov-storage-uni-cli jov-zib "}) {
+    if (command.starts_with(lead)) {
+      return zib_example_prefix() + " " + std::string(command.substr(lead.size()));
+    }
+  }
+  return std::string(command);
+}
+
+std::string public_example_text(std::string_view example) {
+  const std::string prefix = zib_example_prefix();
+  std::string text(example);
+  replace_all(text, " | jov-zib ", " | " + prefix + " ");
+  replace_all(text, "jov-zib-cli ", prefix + " ");
+  replace_all(text, "jov-storage-uni-cli jov-zib ", prefix + " ");
+  return public_zib_command(text);
 }
 
 nlohmann::json describe_root_command() {

@@ -41,14 +41,35 @@ struct CommandTreeGroup {
 // The 63 rows in table order.
 std::span<const CommandGroupRow> command_group_rows();
 
+// "storageclass" for "storgeclass" and "jov-zib storageclass" for
+// "jov-zib storgeclass"; any other text unchanged.
+std::string_view canonical_group_word(std::string_view text);
+
 // The row whose name or full command equals `text` exactly ("storgeclass"
 // and "jov-zib storgeclass" are read as the canonical name first).
 std::optional<CommandTreeGroup> find_command_group(std::string_view text);
 
 // The command prefix of the set's examples: JOV_STORAGE_UNI_ZIB_EXAMPLE_PREFIX
-// when it is set (an empty value included), else "jov-zib". Read anew on
-// every call.
+// when it is set to valid UTF-8 (an empty value included), else "jov-zib".
+// Read anew on every call.
 std::string zib_example_prefix();
+
+// True when `text` (old spelling read as the canonical one) is a row's
+// name, category or full command.
+bool is_known_group_or_category(std::string_view text);
+
+// The skill folder of a command: zib-transfer, zib-bucket,
+// zib-bucket-config, zib-control, zib-admin or zib-shared.
+std::string skill_domain_for_command(std::string_view command);
+
+// A command path as users type it under the current example prefix:
+// a leading "jov-zib ", "jov-zib-cli " or "jov-storage-uni-cli jov-zib " is
+// replaced by the prefix and a blank; any other text is returned unchanged.
+std::string public_zib_command(std::string_view command);
+
+// An example command line in public form, program words inside pipelines
+// included.
+std::string public_example_text(std::string_view example);
 
 // The root describe document of the set: the tool itself and one group
 // object per table row.

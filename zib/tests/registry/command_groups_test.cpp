@@ -67,6 +67,10 @@ TEST(ExamplePrefix, VariableOrTheSetWord) {
     auto guard = platform::env::EnvGuard::unset("JOV_STORAGE_UNI_ZIB_EXAMPLE_PREFIX");
     EXPECT_EQ(zib_example_prefix(), "jov-zib");
   }
+  {
+    auto guard = platform::env::EnvGuard::set("JOV_STORAGE_UNI_ZIB_EXAMPLE_PREFIX", "\xFF");
+    EXPECT_EQ(zib_example_prefix(), "jov-zib");
+  }
   auto guard = platform::env::EnvGuard::set("JOV_STORAGE_UNI_ZIB_EXAMPLE_PREFIX", "");
   EXPECT_EQ(zib_example_prefix(), "");
 }

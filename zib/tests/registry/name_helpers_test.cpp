@@ -35,9 +35,14 @@ TEST(CapitalizeFirst, KeepsTheRestByteForByte) {
 }
 
 TEST(PushCapabilityHits, AppendsOneHitPerMatchAfterTheGroups) {
-  const CapabilityRow first{"jov-zib cp"};
-  const CapabilityRow empty{""};
-  const CapabilityRow third{"jov-zib bucket list"};
+  const auto row = [](std::string command) {
+    CapabilityRow out;
+    out.command = std::move(command);
+    return out;
+  };
+  const CapabilityRow first = row("jov-zib cp");
+  const CapabilityRow empty = row("");
+  const CapabilityRow third = row("jov-zib bucket list");
   const CapabilityMatch matches[] = {
       {&first, 2.5, "command"}, {&empty, 1.0, "description"}, {&third, 0.5, "api"}};
   std::vector<CapabilitySearchHit> hits = {{"group", "high_level", 3.0, "name"},

@@ -1,0 +1,143 @@
+#include "zib/src/handler/advanced/advanced_describe.hpp"
+
+#include <filesystem>
+
+#include "platform/json/json_io.hpp"
+#include "platform/process/process_arguments.hpp"
+#include "zib/src/registry/capability_rows.hpp"
+#include "zib/src/registry/command_tree.hpp"
+
+namespace zib::jovzib::advanced {
+namespace {
+
+using nlohmann::json;
+
+constexpr std::string_view kSetWord = "jov-zib";
+
+json query_object(const std::map<std::string, std::string>& query) {
+  json out = json::object();
+  for (const auto& [key, value] : query) out[key] = value;
+  return out;
+}
+
+bool registry_knows(const std::string& candidate) {
+  return registry::capability_row_for_command(candidate, false).has_value() ||
+         registry::find_command_tree_entry(candidate).has_value();
+}
+
+}  // namespace
+
+agent::RiskLevel operation_risk(const AdvancedOperation& operation) {
+  if (operation.destructive) return agent::RiskLevel::High;
+  if (operation.spec.has_body) return agent::RiskLevel::Medium;
+  return agent::RiskLevel::Low;
+}
+
+std::vector<agent::CommandParameter> copy_parameters(
+    const std::vector<agent::CommandParameter>& parameters) {
+  std::vector<agent::CommandParameter> out;
+  out.reserve(parameters.size());
+  for (const agent::CommandParameter& p : parameters) {
+    out.push_back(agent::parameter(p.name, p.location, p.required, p.description));
+  }
+  return out;
+}
+
+agent::CommandDescription describe_action(const AdvancedOperation& operation) {
+  json headers = json::array();
+  for (const auto& [name, value] : operation.headers) headers.push_back(name);
+  json request = {
+      {"body", operation.body ? json(std::to_string(operation.body->size()) + " bytes") : json(nullptr)},
+      {"headers", std::move(headers)},
+      {"method", method_name(operation.spec.method)},
+      {"path", operation.path},
+      {"query", query_object(operation.query)},
+  };
+  agent::CommandDescription out;
+  out.command = std::string(operation.spec.command);
+  out.layer = agent::CommandLayer::LowLevel;
+  out.api = std::string(operation.spec.api);
+  out.description = std::string(operation.spec.description);
+  out.risk_level = operation_risk(operation);
+  out.supports_dry_run = true;
+  out.supports_pipe = false;
+  out.parameters = copy_parameters(operation.parameters);
+  out.scenario_routing = std::map<std::string, std::string>{
+      {"endpoint_kind", std::string(endpoint_kind_name(operation.spec.endpoint))},
+      {"request", platform::dump_json(request)},
+      {"body_contract", "Header/Query use explicit CLI parameters; Body uses --config JSON."},
+  };
+  return out;
+}
+
+json describe_group(std::string_view label, std::string_view description,
+                    const std::vector<AdvancedActionText>& actions) {
+  json subcommands = json::array();
+  for (const AdvancedActionText& action : actions) {
+    subcommands.push_back({{"name", action.name}, {"description", action.description}});
+  }
+  return {{"command", label},
+          {"description", description},
+          {"endpoint_rule",
+           {{"control_plane", "Use control endpoint for management APIs."},
+            {"data_plane", "Use bucket endpoint for bucket-scoped Advanced APIs."}}},
+          {"layer", "low_level"},
+          {"subcommands", std::move(subcommands)},
+          {"supports_describe", true},
+          {"supports_help", true}};
+}
+
+agent::DryRunResult dry_run(const AdvancedOperation& operation) {
+  agent::DryRunResult out;
+  out.action = std::string(operation.spec.command);
+  out.dry_run = true;
+  out.impact.affected_objects = operation.destructive ? 1 : 0;
+  out.impact.affected_bytes = 0;
+  out.impact.risk_level = std::string(agent::risk_level_name(operation_risk(operation)));
+  out.impact.estimated_duration = "< 1s";
+  const bool data = operation.spec.endpoint == EndpointKind::DataPlane;
+  out.plan = {std::string(method_name(operation.spec.method)) + " " + operation.path + " via " +
+                  (data ? "data-plane" : "control-plane") + " endpoint",
+              "api=" + std::string(operation.spec.api),
+              "query=" + platform::dump_json(query_object(operation.query))};
+  if (operation.spec.has_body) {
+    out.warnings.push_back(
+        "Request body is omitted from dry-run output; validate --config before execution.");
+  }
+  if (operation.destructive) {
+    out.warnings.push_back("This command is destructive; execution requires --force.");
+  }
+  return out;
+}
+
+std::string advanced_command_path(std::span<const std::string> process_args,
+                                  std::string_view label) {
+  if (process_args.empty()) return std::string(label);
+  std::size_t first = 0;
+  const std::string stem = std::filesystem::path(process_args.front()).stem().string();
+  if (stem == "jov-zib" || stem == "jov-zib-cli") {
+    first = 1;
+  } else {
+    std::size_t at = 1;
+    while (at < process_args.size() && process_args[at] != kSetWord) ++at;
+    if (at == process_args.size()) return std::string(label);
+    first = at + 1;
+  }
+  std::vector<std::string> words;
+  for (std::size_t i = first; i < process_args.size() && !process_args[i].starts_with('-'); ++i) {
+    words.push_back(process_args[i]);
+  }
+  for (std::size_t n = words.size(); n >= 1; --n) {
+    std::string candidate(kSetWord);
+    for (std::size_t i = 0; i < n; ++i) candidate += " " + words[i];
+    if (registry_knows(candidate)) return candidate;
+  }
+  return std::string(label);
+}
+
+std::string current_advanced_command_path(std::string_view label) {
+  const std::vector<std::string> args = platform::process_arguments();
+  return advanced_command_path(args, label);
+}
+
+}  // namespace zib::jovzib::advanced

@@ -1,0 +1,44 @@
+#pragma once
+
+// What the advanced groups print instead of sending: the describe document
+// of one operation or of a whole group, the dry-run plan, the risk rule, and
+// the command path recovered from the process arguments for the describe
+// fallback of an action whose operation cannot be built.
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "agent/describe.hpp"
+#include "agent/dryrun.hpp"
+#include "zib/src/handler/advanced/advanced_model.hpp"
+#include "zib/src/handler/advanced/advanced_tables.hpp"
+
+namespace zib::jovzib::advanced {
+
+// High for a DELETE, else Medium with a body, else Low.
+agent::RiskLevel operation_risk(const AdvancedOperation& operation);
+
+std::vector<agent::CommandParameter> copy_parameters(
+    const std::vector<agent::CommandParameter>& parameters);
+
+agent::CommandDescription describe_action(const AdvancedOperation& operation);
+
+// The describe document of a group named without an action.
+nlohmann::json describe_group(std::string_view label, std::string_view description,
+                              const std::vector<AdvancedActionText>& actions);
+
+agent::DryRunResult dry_run(const AdvancedOperation& operation);
+
+// The longest command path that the user typed and the registry knows
+// ("jov-zib ap get"); `label` when none is known. `process_args` holds the
+// program path first.
+std::string advanced_command_path(std::span<const std::string> process_args, std::string_view label);
+
+// The same, read from this process's own arguments.
+std::string current_advanced_command_path(std::string_view label);
+
+}  // namespace zib::jovzib::advanced

@@ -1,0 +1,60 @@
+#include "zib/src/handler/advanced/advanced_group.hpp"
+
+#include "zib/src/handler/advanced/advanced_describe.hpp"
+#include "zib/src/registry/describe_metadata.hpp"
+
+namespace zib::jovzib::advanced {
+namespace {
+
+using platform::Unexpected;
+
+Result<AdvancedOperation> operation_of(const AdvancedGroup& group, const cli::LowLevelCommand& command,
+                                       const std::optional<std::string>& region_fallback) {
+  if (!command.args) return Unexpected(missing_advanced_action(group));
+  return advanced_operation(group, command.action, *command.args, region_fallback);
+}
+
+}  // namespace
+
+const AdvancedGroup* advanced_group_of(const cli::LowLevelCommand& command) {
+  if (command.family != cli::LowLevelFamily::Advanced) return nullptr;
+  return find_advanced_group(command.group);
+}
+
+Result<agent::Envelope> describe_advanced_command(const AdvancedGroup& group,
+                                                  const cli::LowLevelCommand& command) {
+  if (command.action.empty()) {
+    return agent::Envelope::success(std::string(group.label),
+                                    describe_group(group.label, group.description, group.actions()));
+  }
+  auto operation = operation_of(group, command, std::nullopt);
+  if (operation) {
+    return agent::Envelope::success(std::string(operation->spec.command),
+                                    agent::to_json(describe_action(*operation)));
+  }
+  const std::string path = current_advanced_command_path(group.label);
+  if (auto described = registry::describe_command_metadata(path)) {
+    return agent::Envelope::success(path, agent::to_json(*described));
+  }
+  return Unexpected(std::move(operation.error()));
+}
+
+agent::CliError missing_advanced_action(const AdvancedGroup& group) {
+  const std::string label(group.label);
+  return agent::CliError::validation("`" + label + "` requires a subcommand; use `" + label +
+                                     " --help` or `" + label + " --describe`");
+}
+
+Result<AdvancedOperation> prepare_advanced_operation(const AdvancedGroup& group,
+                                                     const cli::LowLevelCommand& command,
+                                                     const std::optional<std::string>& region_fallback) {
+  auto operation = operation_of(group, command, region_fallback);
+  if (!operation) return operation;
+  if (operation->spec.has_body && !operation->body) {
+    return Unexpected(agent::CliError::validation(std::string(operation->spec.command) +
+                                                  " requires --config for JSON body"));
+  }
+  return operation;
+}
+
+}  // namespace zib::jovzib::advanced

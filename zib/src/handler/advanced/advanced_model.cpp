@@ -1,0 +1,85 @@
+#include "zib/src/handler/advanced/advanced_model.hpp"
+
+#include <utility>
+
+namespace zib::jovzib::advanced {
+
+std::string_view endpoint_kind_name(EndpointKind kind) {
+  return kind == EndpointKind::DataPlane ? "DataPlane" : "ControlPlane";
+}
+
+std::string_view method_name(Method method) {
+  switch (method) {
+    case Method::GET:
+      return "GET";
+    case Method::HEAD:
+      return "HEAD";
+    case Method::PUT:
+      return "PUT";
+    case Method::POST:
+      return "POST";
+    case Method::DELETE:
+      return "DELETE";
+    case Method::PATCH:
+      return "PATCH";
+  }
+  return "GET";
+}
+
+std::string_view source_report_name(Source source) {
+  switch (source) {
+    case Source::Name:
+      return "--name";
+    case Source::Bucket:
+      return "--bucket";
+    case Source::Id:
+      return "--id";
+    case Source::StyleName:
+      return "--style-name";
+    case Source::JobId:
+      return "--job-id/--id";
+    case Source::Alias:
+      return "--alias";
+    case Source::Accelerator:
+      return "--accelerator";
+    case Source::AcceleratorId:
+      return "--accelerator-id";
+    case Source::BucketName:
+      return "--bucket-name";
+    case Source::Domain:
+      return "--domain";
+    case Source::Az:
+      return "--az";
+    case Source::Region:
+      return "--region";
+    case Source::ResourceTrn:
+      return "--resource-trn";
+    case Source::TagKeys:
+      return "--tag-keys";
+    case Source::Tag:
+      return "--tag";
+    case Source::ObjectSetName:
+      return "--object-set-name";
+    case Source::Object:
+      return "--object";
+  }
+  return "--name";
+}
+
+AdvancedSpec spec(std::string_view command, std::string_view api, EndpointKind endpoint,
+                  Method method, std::string_view path, std::vector<QuerySpec> query,
+                  bool has_body) {
+  return AdvancedSpec{command, api, api, endpoint, method, path, std::move(query), has_body};
+}
+
+AdvancedSpec dp(std::string_view command, std::string_view api, Method method,
+                std::string_view path, std::vector<QuerySpec> query, bool has_body) {
+  return spec(command, api, EndpointKind::DataPlane, method, path, std::move(query), has_body);
+}
+
+AdvancedSpec cp(std::string_view command, std::string_view api, Method method,
+                std::string_view path, std::vector<QuerySpec> query, bool has_body) {
+  return spec(command, api, EndpointKind::ControlPlane, method, path, std::move(query), has_body);
+}
+
+}  // namespace zib::jovzib::advanced

@@ -1,0 +1,107 @@
+#pragma once
+
+// The request model of the eight advanced groups: every action is one static
+// AdvancedSpec (method, path template, query items, body flag, plane), and
+// one builder turns a spec and the action's generic arguments into an
+// AdvancedOperation, the concrete request with its safety facts.
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "agent/describe.hpp"
+
+namespace zib::jovzib::advanced {
+
+// The endpoint that serves an action.
+enum class EndpointKind { DataPlane, ControlPlane };
+
+// "DataPlane" or "ControlPlane".
+std::string_view endpoint_kind_name(EndpointKind kind);
+
+// The HTTP methods of the tables, spelled as the service spells them.
+enum class Method { GET, HEAD, PUT, POST, DELETE, PATCH };
+
+std::string_view method_name(Method method);
+
+// Where the value of a path placeholder or a query item comes from.
+enum class Source {
+  Name,
+  Bucket,
+  Id,
+  StyleName,
+  JobId,  // --job-id, else --id
+  Alias,
+  Accelerator,
+  AcceleratorId,
+  BucketName,
+  Domain,
+  Az,
+  Region,  // --region, else the region fallback
+  ResourceTrn,
+  TagKeys,
+  Tag,
+  ObjectSetName,
+  Object,
+};
+
+// The option name under which a missing value is reported ("--job-id/--id").
+std::string_view source_report_name(Source source);
+
+// One query item of a spec.
+struct QuerySpec {
+  enum class Form {
+    Flag,   // `name` with an empty value
+    Param,  // `name` with the value of `source`
+    Key,    // the value of `source` as the key, with an empty value
+  };
+  Form form = Form::Flag;
+  std::string_view name;
+  Source source = Source::Name;
+};
+
+constexpr QuerySpec flag(std::string_view name) { return {QuerySpec::Form::Flag, name, Source::Name}; }
+constexpr QuerySpec param(std::string_view name, Source source) {
+  return {QuerySpec::Form::Param, name, source};
+}
+constexpr QuerySpec key(Source source) { return {QuerySpec::Form::Key, {}, source}; }
+
+// One action of an advanced group.
+struct AdvancedSpec {
+  std::string_view command;  // "jov-zib accelerator create"
+  std::string_view api;      // "PutAccelerator"
+  std::string_view description;  // equal to api
+  EndpointKind endpoint = EndpointKind::DataPlane;
+  Method method = Method::GET;
+  std::string_view path;  // template with placeholders in braces
+  std::vector<QuerySpec> query;
+  bool has_body = false;
+};
+
+AdvancedSpec spec(std::string_view command, std::string_view api, EndpointKind endpoint,
+                  Method method, std::string_view path, std::vector<QuerySpec> query,
+                  bool has_body);
+// A data-plane spec (the bucket's own endpoint).
+AdvancedSpec dp(std::string_view command, std::string_view api, Method method,
+                std::string_view path, std::vector<QuerySpec> query, bool has_body);
+// A control-plane spec (the service's control endpoint).
+AdvancedSpec cp(std::string_view command, std::string_view api, Method method,
+                std::string_view path, std::vector<QuerySpec> query, bool has_body);
+
+// The request built for one command.
+struct AdvancedOperation {
+  AdvancedSpec spec;
+  std::string path;  // template filled, each value encoded as one path segment
+  std::optional<std::string> bucket;  // present for data-plane actions
+  std::map<std::string, std::string> query;
+  std::map<std::string, std::string> headers;
+  std::optional<std::string> body;
+  std::vector<agent::CommandParameter> parameters;
+  bool destructive = false;  // the method is DELETE
+  bool force = false;
+  std::string target;  // the resource named to the destructive-command guard
+};
+
+}  // namespace zib::jovzib::advanced

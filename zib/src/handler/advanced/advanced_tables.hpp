@@ -1,0 +1,68 @@
+#pragma once
+
+// The request tables of the eight advanced groups (data-process, object-set,
+// accelerator, mrap, ap, cap, dataset, control): one spec per action, in
+// the order of the command-line definitions, and each group's action list
+// in the order its describe document prints.
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "zib/src/handler/advanced/advanced_model.hpp"
+#include "zib/src/handler/advanced/request_builder.hpp"
+
+namespace zib::jovzib::advanced {
+
+// One (name, description) pair of a group's action list.
+struct AdvancedActionText {
+  std::string_view name;
+  std::string_view description;
+  std::string_view description_zh;
+};
+
+struct AdvancedGroup {
+  std::string_view name;         // "accelerator"
+  std::string_view label;        // "jov-zib accelerator"
+  std::string_view description;  // "Accelerator control-plane APIs"
+  std::string_view description_zh;
+  const std::vector<AdvancedSpec>& (*specs)();
+  const std::vector<AdvancedActionText>& (*actions)();
+};
+
+// The eight groups in the set's order.
+std::span<const AdvancedGroup> advanced_groups();
+const AdvancedGroup* find_advanced_group(std::string_view name);
+
+// The spec of `action` in `group` (the action's own word); nullptr when the
+// group has no such action.
+const AdvancedSpec* find_advanced_spec(const AdvancedGroup& group, std::string_view action);
+
+// The operation of one parsed action: the action's spec built with its
+// arguments. Describing passes no region fallback; running passes the
+// profile's region.
+Result<AdvancedOperation> advanced_operation(const AdvancedGroup& group, std::string_view action,
+                                             const GenericArgs& args,
+                                             const std::optional<std::string>& region_fallback);
+
+const std::vector<AdvancedSpec>& data_process_specs();
+const std::vector<AdvancedSpec>& object_set_specs();
+const std::vector<AdvancedSpec>& accelerator_specs();
+const std::vector<AdvancedSpec>& mrap_specs();
+const std::vector<AdvancedSpec>& ap_specs();
+const std::vector<AdvancedSpec>& cap_specs();
+const std::vector<AdvancedSpec>& dataset_specs();
+const std::vector<AdvancedSpec>& control_specs();
+
+const std::vector<AdvancedActionText>& data_process_actions();
+const std::vector<AdvancedActionText>& object_set_actions();
+const std::vector<AdvancedActionText>& accelerator_actions();
+const std::vector<AdvancedActionText>& mrap_actions();
+const std::vector<AdvancedActionText>& ap_actions();
+const std::vector<AdvancedActionText>& cap_actions();
+const std::vector<AdvancedActionText>& dataset_actions();
+const std::vector<AdvancedActionText>& control_actions();
+
+}  // namespace zib::jovzib::advanced

@@ -1,0 +1,40 @@
+#pragma once
+
+// The body of an advanced action: the --config input as read, and the checks
+// and fills that five APIs apply so that a hand-written body meets the
+// service's schema. Fixed bodies are written again as compact JSON with
+// their keys in ascending order.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "zib/src/handler/advanced/request_builder.hpp"
+
+namespace zib::jovzib::advanced {
+
+// "-" reads standard input; a value naming an existing file (with or
+// without "file://") reads that file; any other text is the body itself.
+Result<std::string> read_config_input(std::string_view value);
+
+// Reads `config` and applies the fix of the spec's API.
+Result<std::string> advanced_body(const AdvancedSpec& spec, const GenericArgs& args,
+                                  const std::optional<std::string>& region_fallback,
+                                  std::string_view config);
+
+Result<nlohmann::json> parse_json_object_body(std::string_view body, std::string_view command);
+Result<std::string> serialize_json_object_body(const nlohmann::json& object);
+
+Result<std::string> accelerator_create_body(std::string_view body, const GenericArgs& args,
+                                            const std::optional<std::string>& region_fallback);
+Result<std::string> access_point_create_body(std::string_view body);
+Result<std::string> image_style_separator_body(std::string_view body);
+Result<std::string> data_process_template_body(std::string_view body);
+Result<std::string> dataset_create_body(std::string_view body);
+
+// The Tag of a fixed template body (empty when it has none).
+std::string data_process_template_tag(std::string_view body);
+
+}  // namespace zib::jovzib::advanced

@@ -1,0 +1,240 @@
+#include "zib/src/handler/advanced/request_builder.hpp"
+
+#include <utility>
+
+#include "infra/auth/uri_encode.hpp"
+#include "zib/src/handler/advanced/body_fixes.hpp"
+
+namespace zib::jovzib::advanced {
+namespace {
+
+using agent::CliError;
+using agent::ParameterLocation;
+using platform::Unexpected;
+
+std::string_view option_id(Source source) {
+  switch (source) {
+    case Source::Name:
+      return "name";
+    case Source::Bucket:
+      return "bucket";
+    case Source::Id:
+      return "id";
+    case Source::StyleName:
+      return "style_name";
+    case Source::JobId:
+      return "job_id";
+    case Source::Alias:
+      return "alias";
+    case Source::Accelerator:
+      return "accelerator";
+    case Source::AcceleratorId:
+      return "accelerator_id";
+    case Source::BucketName:
+      return "bucket_name";
+    case Source::Domain:
+      return "domain";
+    case Source::Az:
+      return "az";
+    case Source::Region:
+      return "region";
+    case Source::ResourceTrn:
+      return "resource_trn";
+    case Source::TagKeys:
+      return "tag_keys";
+    case Source::Tag:
+      return "tag";
+    case Source::ObjectSetName:
+      return "object_set_name";
+    case Source::Object:
+      return "object";
+  }
+  return "name";
+}
+
+struct Placeholder {
+  std::string_view text;
+  Source source;
+  std::string_view parameter;  // the name under which it is described
+};
+
+// The placeholders in the order they are filled and described.
+constexpr Placeholder kPlaceholders[] = {
+    {"{bucket}", Source::Bucket, "bucket"},
+    {"{name}", Source::Name, "name"},
+    {"{id}", Source::Id, "id"},
+    {"{job_id}", Source::JobId, "job-id"},
+    {"{jobID}", Source::JobId, "job-id"},
+    {"{alias}", Source::Alias, "alias"},
+    {"{accelerator}", Source::Accelerator, "accelerator"},
+    {"{accelerator_id}", Source::AcceleratorId, "accelerator-id"},
+    {"{bucket_name}", Source::BucketName, "bucket-name"},
+    {"{resource_trn}", Source::ResourceTrn, "resource-trn"},
+    {"{object}", Source::Object, "object"},
+};
+
+void replace_all(std::string& text, std::string_view from, std::string_view to) {
+  std::size_t at = 0;
+  while ((at = text.find(from, at)) != std::string::npos) {
+    text.replace(at, from.size(), to);
+    at += to.size();
+  }
+}
+
+Result<std::string> path_segment(Source source, std::string value) {
+  if (value.empty() || value == "." || value == "..") {
+    return Unexpected(CliError::validation(std::string(source_report_name(source)) +
+                                           " must name a path segment, not `" + value + "`"));
+  }
+  return infra::uri_encode(value);
+}
+
+std::optional<std::string> first_of(const GenericArgs& args,
+                                    std::initializer_list<std::string_view> ids) {
+  for (std::string_view id : ids) {
+    if (auto value = args.text(id)) return value;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+Result<std::string> source_value(Source source, const GenericArgs& args,
+                                 const std::optional<std::string>& region_fallback) {
+  std::optional<std::string> value = args.text(option_id(source));
+  if (!value && source == Source::JobId) value = args.text("id");
+  if (!value && source == Source::Region) value = region_fallback;
+  if (!value) {
+    return Unexpected(
+        CliError::validation("missing required " + std::string(source_report_name(source))));
+  }
+  return std::move(*value);
+}
+
+Result<std::string> fill_path(std::string_view path, const GenericArgs& args,
+                              const std::optional<std::string>& region_fallback) {
+  std::string filled(path);
+  for (const Placeholder& placeholder : kPlaceholders) {
+    if (filled.find(placeholder.text) == std::string::npos) continue;
+    auto value = source_value(placeholder.source, args, region_fallback);
+    if (!value) return Unexpected(std::move(value.error()));
+    auto segment = path_segment(placeholder.source, std::move(*value));
+    if (!segment) return Unexpected(std::move(segment.error()));
+    replace_all(filled, placeholder.text, *segment);
+  }
+  return filled;
+}
+
+Result<void> append_kv_pairs(std::map<std::string, std::string>& map,
+                             const std::vector<std::string>& pairs, std::string_view flag) {
+  for (const std::string& pair : pairs) {
+    const std::size_t equals = pair.find('=');
+    if (equals == std::string::npos) {
+      return Unexpected(CliError::validation(std::string(flag) + " expects k=v, got '" + pair + "'"));
+    }
+    map.insert_or_assign(pair.substr(0, equals), pair.substr(equals + 1));
+  }
+  return {};
+}
+
+std::vector<agent::CommandParameter> parameters(const AdvancedSpec& spec) {
+  std::vector<agent::CommandParameter> out;
+  for (const Placeholder& placeholder : kPlaceholders) {
+    if (spec.path.find(placeholder.text) == std::string_view::npos) continue;
+    out.push_back(agent::parameter(std::string(placeholder.parameter), ParameterLocation::Path, true,
+                                   placeholder.source == Source::Bucket
+                                       ? "Bucket name"
+                                       : "Documented path parameter"));
+  }
+  for (const QuerySpec& item : spec.query) {
+    switch (item.form) {
+      case QuerySpec::Form::Flag:
+        out.push_back(agent::parameter(std::string(item.name), ParameterLocation::Query, true,
+                                       "Fixed operation query flag"));
+        break;
+      case QuerySpec::Form::Param:
+        out.push_back(agent::parameter(std::string(item.name), ParameterLocation::Query, true,
+                                       "Documented query parameter"));
+        break;
+      case QuerySpec::Form::Key:
+        out.push_back(agent::parameter("object-set-name", ParameterLocation::Query, true,
+                                       "Object set name as query key"));
+        break;
+    }
+  }
+  if (spec.has_body) {
+    out.push_back(agent::parameter("config", ParameterLocation::Body, true, "JSON body via --config"));
+    out.push_back(agent::parameter("Content-MD5", ParameterLocation::Header, false, "Body MD5 header"));
+  }
+  return out;
+}
+
+Result<AdvancedOperation> build_operation(const AdvancedSpec& spec, const GenericArgs& args,
+                                          const std::optional<std::string>& region_fallback) {
+  AdvancedOperation op;
+  op.spec = spec;
+
+  auto path = fill_path(spec.path, args, region_fallback);
+  if (!path) return Unexpected(std::move(path.error()));
+  op.path = std::move(*path);
+
+  const std::optional<std::string> job_type = args.text("job_type");
+  for (const QuerySpec& item : spec.query) {
+    if (item.form == QuerySpec::Form::Flag) {
+      // A job type given on the command line fills the fixed job_type item.
+      const bool job_type_item = item.name == "job_type" && job_type;
+      op.query.insert_or_assign(std::string(item.name), job_type_item ? *job_type : std::string());
+      continue;
+    }
+    auto value = source_value(item.source, args, region_fallback);
+    if (!value) return Unexpected(std::move(value.error()));
+    if (item.form == QuerySpec::Form::Param) {
+      op.query.insert_or_assign(std::string(item.name), std::move(*value));
+    } else {
+      op.query.insert_or_assign(std::move(*value), std::string());
+    }
+  }
+  if (auto added = append_kv_pairs(op.query, args.texts("query"), "--query"); !added) {
+    return Unexpected(std::move(added.error()));
+  }
+
+  if (auto md5 = args.text("content_md5")) op.headers.insert_or_assign("Content-MD5", *md5);
+  if (auto added = append_kv_pairs(op.headers, args.texts("header"), "--header"); !added) {
+    return Unexpected(std::move(added.error()));
+  }
+
+  if (spec.has_body) {
+    if (auto config = args.text("config")) {
+      auto body = advanced_body(spec, args, region_fallback, *config);
+      if (!body) return Unexpected(std::move(body.error()));
+      op.body = std::move(*body);
+    }
+  }
+
+  if (spec.api == "PutDataProcessTemplate" && op.body) {
+    const std::string tag = data_process_template_tag(*op.body);
+    auto existing = op.query.find("tag");
+    if (existing == op.query.end()) {
+      op.query.emplace("tag", tag);
+    } else if (existing->second != tag) {
+      return Unexpected(CliError::validation("jov-zib data-process set-template --query tag=" +
+                                             existing->second + " conflicts with body Tag=" + tag));
+    }
+  }
+
+  if (spec.endpoint == EndpointKind::DataPlane) {
+    auto bucket = source_value(Source::Bucket, args, region_fallback);
+    if (!bucket) return Unexpected(std::move(bucket.error()));
+    op.bucket = std::move(*bucket);
+  }
+
+  // The guard names the resource itself, never a template that would match
+  // any confirmation.
+  op.target = first_of(args, {"bucket", "name", "id"}).value_or(op.path);
+  op.parameters = parameters(spec);
+  op.destructive = spec.method == Method::DELETE;
+  op.force = args.flag("force");
+  return op;
+}
+
+}  // namespace zib::jovzib::advanced

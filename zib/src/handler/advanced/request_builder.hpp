@@ -1,0 +1,47 @@
+#pragma once
+
+// The one builder of the advanced groups: a spec and the action's generic
+// arguments give the concrete request (filled path, query, headers, body),
+// the parameter list that describes it and its safety facts.
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "agent/describe.hpp"
+#include "agent/error.hpp"
+#include "platform/base/expected.hpp"
+#include "zib/src/cli/low_level/action_args.hpp"
+#include "zib/src/handler/advanced/advanced_model.hpp"
+
+namespace zib::jovzib::advanced {
+
+template <typename T>
+using Result = platform::Expected<T, agent::CliError>;
+
+using GenericArgs = cli::ActionArgs;
+
+// Builds the operation; `region_fallback` stands in for a missing --region.
+Result<AdvancedOperation> build_operation(const AdvancedSpec& spec, const GenericArgs& args,
+                                          const std::optional<std::string>& region_fallback);
+
+// The value of `source`; "missing required {name}" when there is none.
+Result<std::string> source_value(Source source, const GenericArgs& args,
+                                 const std::optional<std::string>& region_fallback);
+
+// The template with every placeholder filled. Each value is percent-encoded
+// as one path segment, so no value can add segments, a query or a fragment;
+// an empty value, "." and ".." are refused.
+Result<std::string> fill_path(std::string_view path, const GenericArgs& args,
+                              const std::optional<std::string>& region_fallback);
+
+// Adds "k=v" pairs (split at the first "=") to `map`, replacing present keys.
+Result<void> append_kv_pairs(std::map<std::string, std::string>& map,
+                             const std::vector<std::string>& pairs, std::string_view flag);
+
+// The described parameters of a spec.
+std::vector<agent::CommandParameter> parameters(const AdvancedSpec& spec);
+
+}  // namespace zib::jovzib::advanced

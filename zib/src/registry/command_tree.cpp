@@ -1,0 +1,108 @@
+#include "zib/src/registry/command_tree.hpp"
+
+#include "platform/cli/command_def.hpp"
+#include "platform/text/whitespace.hpp"
+#include "platform/unicode/utf8.hpp"
+#include "zib/src/cli/zib_command.hpp"
+#include "zib/src/registry/command_groups.hpp"
+
+namespace zib::jovzib::registry {
+namespace {
+
+constexpr std::string_view kSetWord = "jov-zib";
+
+CommandTreeArg tree_arg(const platform::cli::ArgDef& arg) {
+  CommandTreeArg out;
+  out.name = arg.id();
+  out.description = arg.help();
+  if (!arg.long_name().empty()) out.long_name = arg.long_name();
+  out.short_name = arg.short_name();
+  out.required = arg.is_required();
+  out.positional = arg.is_positional();
+  out.takes_value = arg.takes_value();
+  return out;
+}
+
+CommandTreeEntry tree_entry(const platform::cli::CommandDef& def, const std::string& parent) {
+  CommandTreeEntry entry;
+  entry.name = def.name();
+  entry.command = parent + " " + def.name();
+  entry.description = def.about();
+  entry.supports_help = true;
+  entry.supports_describe = true;
+  entry.implemented = true;
+  if (parent == kSetWord) {
+    if (auto row = find_command_group(entry.name)) {
+      entry.layer = std::string(command_layer_name(row->layer));
+      entry.category = row->category;
+      entry.supports_describe = row->supports_describe;
+      entry.implemented = row->implemented;
+      if (entry.description.empty()) entry.description = row->description;
+    }
+  }
+  for (const platform::cli::ArgDef& arg : def.args()) entry.parameters.push_back(tree_arg(arg));
+  for (const platform::cli::CommandDef& sub : def.subcommands()) {
+    entry.subcommands.push_back(tree_entry(sub, entry.command));
+  }
+  return entry;
+}
+
+void flatten(const CommandTreeEntry& entry, std::vector<CommandTreeEntry>& out) {
+  out.push_back(entry);
+  for (const CommandTreeEntry& sub : entry.subcommands) flatten(sub, out);
+}
+
+}  // namespace
+
+std::vector<std::string> command_path_words(std::string_view text) {
+  std::vector<std::string> words;
+  std::string current;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t next = at;
+    std::optional<char32_t> scalar = platform::decode_utf8_scalar(text, next);
+    const std::size_t length = scalar ? next - at : 1;
+    if (scalar && platform::is_unicode_whitespace(*scalar)) {
+      if (!current.empty()) words.push_back(std::move(current));
+      current.clear();
+    } else {
+      current.append(text.substr(at, length));
+    }
+    at += length;
+  }
+  if (!current.empty()) words.push_back(std::move(current));
+  return words;
+}
+
+std::string normalize_command_path(std::string_view text) {
+  std::vector<std::string> words = command_path_words(text);
+  if (words.size() >= 2 && words[0] == kSetWord && words[1] == "storgeclass") {
+    words[1] = "storageclass";
+  }
+  std::string out;
+  for (const std::string& word : words) {
+    if (!out.empty()) out += ' ';
+    out += word;
+  }
+  return out;
+}
+
+std::vector<CommandTreeEntry> command_tree_entries() {
+  platform::cli::CommandDef root{std::string(kSetWord)};
+  cli::augment_zib_commands(root);
+  std::vector<CommandTreeEntry> out;
+  for (const platform::cli::CommandDef& def : root.subcommands()) {
+    flatten(tree_entry(def, std::string(kSetWord)), out);
+  }
+  return out;
+}
+
+std::optional<CommandTreeEntry> find_command_tree_entry(std::string_view command) {
+  const std::string wanted = normalize_command_path(command);
+  for (CommandTreeEntry& entry : command_tree_entries()) {
+    if (normalize_command_path(entry.command) == wanted) return std::move(entry);
+  }
+  return std::nullopt;
+}
+
+}  // namespace zib::jovzib::registry

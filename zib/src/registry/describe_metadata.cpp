@@ -1,0 +1,216 @@
+#include "zib/src/registry/describe_metadata.hpp"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace zib::jovzib::registry {
+namespace {
+
+using agent::ParameterLocation;
+
+constexpr std::string_view kBooleanNames[] = {
+    "mcp", "cost", "force", "delete", "destroy", "parents", "progress", "recursive", "list-echo",
+    "size-only", "checkpoint", "no-clobber", "no-progress", "no-manifest", "no-list-echo",
+    "all-versions", "include-parent", "human-readable", "include-uploads", "exact-timestamps",
+    "report-failures-only", "bucket-object-lock-enabled"};
+
+constexpr std::string_view kIntegerNames[] = {"days", "port", "top-k", "expires", "max-keys",
+                                              "max-depth", "list-concurrency", "batch-concurrency",
+                                              "multipart-concurrency"};
+
+template <std::size_t N>
+bool listed(std::string_view name, const std::string_view (&names)[N]) {
+  return std::find(std::begin(names), std::end(names), name) != std::end(names);
+}
+
+std::string_view schema_type(std::string_view name) {
+  if (listed(name, kBooleanNames)) return "boolean";
+  if (listed(name, kIntegerNames)) return "integer";
+  return "string";
+}
+
+ParameterLocation location_of(std::string_view text) {
+  if (text == "path") return ParameterLocation::Path;
+  if (text == "query") return ParameterLocation::Query;
+  if (text == "header") return ParameterLocation::Header;
+  if (text == "body") return ParameterLocation::Body;
+  return ParameterLocation::Flag;
+}
+
+agent::CommandLayer layer_of(std::string_view layer) {
+  if (layer == "meta") return agent::CommandLayer::Meta;
+  if (layer == "low_level") return agent::CommandLayer::LowLevel;
+  return agent::CommandLayer::HighLevel;
+}
+
+agent::RiskLevel risk_of(std::string_view risk) {
+  if (risk == "high") return agent::RiskLevel::High;
+  if (risk == "critical") return agent::RiskLevel::Critical;
+  if (risk == "medium") return agent::RiskLevel::Medium;
+  return agent::RiskLevel::Low;
+}
+
+struct CommandNote {
+  std::string_view command;
+  std::string_view note;
+  std::string_view text;
+};
+
+constexpr CommandNote kCommandNotes[] = {
+    {"jov-zib ls", "target_matrix", "no target -> ListBuckets; bucket or prefix target -> ListObjects"},
+    {"jov-zib ls", "output_shapes",
+     "bucket listing mirrors jov-zib bucket list; JSON object listing uses raw "
+     "data.objects/data.common_prefixes; table/csv render a synthesized typed row view"},
+    {"jov-zib cp", "transfer_matrix",
+     "local->ZIB uses PutObject; ZIB->local uses GetObject; ZIB->ZIB uses CopyObject; --recursive "
+     "expands prefixes with ListObjects"},
+    {"jov-zib mv", "transfer_matrix",
+     "copy phase follows cp behavior; source delete uses DeleteObject after destination "
+     "confirmation"},
+    {"jov-zib rm", "target_scope",
+     "rm accepts object or prefix targets only; use jov-zib rb for bucket deletion"},
+    {"jov-zib rm", "destructive_guard",
+     "critical delete paths require --force and, in non-interactive shells, exact --confirm "
+     "<target>"},
+    {"jov-zib rm", "recursive_delete",
+     "recursive prefix deletes list objects first; HNS targets can use bottom-up or direct mode"},
+    {"jov-zib rb", "recursive_delete",
+     "bucket deletion only calls DeleteBucket; object cleanup is handled by jov-zib rm"},
+    {"jov-zib sync", "sync_matrix",
+     "lists both sides, transfers changed objects, and deletes destination extras only when "
+     "--delete is set"},
+    {"jov-zib serve", "transport_matrix",
+     "stdio reads standard input and writes standard output and opens no TCP listener; sse starts "
+     "a local HTTP/SSE listener on 127.0.0.1:<port>"},
+    {"jov-zib serve", "tool_source",
+     "MCP tools are rebuilt from the in-process skill registry; exported Markdown skill files are "
+     "not read by serve"},
+    {"jov-zib serve", "call_semantics",
+     "tools/call plans by default; include execute=true to run the underlying CLI command"},
+    {"jov-zib restore", "batch",
+     "single object by default; --recursive or --manifest expands multiple restore requests"},
+    {"jov-zib completion", "install_flow",
+     "the command returns an Envelope; install by extracting data.script, then source bash output, "
+     "add ~/.zfunc to zsh fpath and run compinit, write fish output under "
+     "~/.config/fish/completions, or append PowerShell output to $PROFILE"},
+    {"jov-zib completion", "registered_command_names", "generated scripts register jov-zib-cli and jov-zib"},
+    {"jov-zib skill list", "format", "Markdown SKILL.md pack with root index plus per-domain command skills"},
+    {"jov-zib skill export", "format", "Markdown SKILL.md pack with root index plus per-domain command skills"},
+    {"jov-zib skill list", "consumers",
+     "external Agent catalogs, prompt context, documentation generators, adapters, and MCP tool "
+     "advertisement"},
+    {"jov-zib skill export", "consumers",
+     "external Agent catalogs, prompt context, documentation generators, adapters, and MCP tool "
+     "advertisement"},
+    {"jov-zib skill list", "serve_relationship",
+     "serve uses the same live registry data but does not read the exported Markdown skill "
+     "directory"},
+    {"jov-zib skill export", "serve_relationship",
+     "serve uses the same live registry data but does not read the exported Markdown skill "
+     "directory"},
+    {"jov-zib bucket create", "bucket_target",
+     "accept either uri=zib://bucket or bucket_name=<bucket> (CLI --bucket <bucket>); provide "
+     "exactly one"},
+};
+
+std::vector<std::string> output_filter_examples(const std::string& command) {
+  const std::string p = public_zib_command(command);
+  std::vector<std::string> out = {p + " ... --output json | jq '.data'", p + " ... --query 'data'"};
+  if (command == "jov-zib cat") {
+    out.push_back(p + " zib://bucket/key --output json --query 'data.content'");
+  } else if (command == "jov-zib cp" || command == "jov-zib mv") {
+    out.push_back(p + " ... --query 'data.transfers[?status==`failed`].key'");
+    out.push_back(p + " ... --query 'data.summary.total_bytes'");
+  } else if (command == "jov-zib rm" || command == "jov-zib rb") {
+    out.push_back(p + " ... --dry-run --query 'data.impact'");
+  } else if (command == "jov-zib ls") {
+    out.push_back(p + " zib://bucket/prefix --query 'data.objects[*].key'");
+    out.push_back(p + " zib://bucket --query 'data.common_prefixes[*]'");
+  } else if (command == "jov-zib sync") {
+    out.push_back(p + " ... --query 'data.summary'");
+    out.push_back(p + " ... --query 'data.changes[?action==`upload`].key'");
+  }
+  return out;
+}
+
+}  // namespace
+
+agent::CommandParameter describe_parameter(const CapabilityParameter& parameter,
+                                           bool has_body_contract) {
+  if (has_body_contract && parameter.name == "config") {
+    agent::CommandParameter out = agent::parameter("config(body)", ParameterLocation::Body,
+                                                   parameter.required, parameter.description);
+    out.schema = nlohmann::json{{"type", "object"}};
+    return out;
+  }
+  agent::CommandParameter out = agent::parameter(parameter.name, location_of(parameter.location),
+                                                 parameter.required, parameter.description);
+  out.schema = nlohmann::json{{"type", schema_type(parameter.name)}};
+  return out;
+}
+
+std::map<std::string, std::string> describe_scenario_routing(const CapabilityRow& row) {
+  std::map<std::string, std::string> notes;
+  if (row.endpoint_rule) {
+    notes["endpoint_rule"] = *row.endpoint_rule;
+    const bool control = *row.endpoint_rule == "Control Plane" ||
+                         *row.endpoint_rule == "ControlPlane" || *row.endpoint_rule == "control";
+    notes["endpoint_kind"] = control ? "ControlPlane" : "DataPlane";
+  }
+  if (row.method) notes["method"] = *row.method;
+  if (row.body_contract) notes["body_contract"] = *row.body_contract;
+  notes["dry_run"] = "returns a deterministic plan without mutating local files or ZIB resources";
+  notes["target_resolution"] =
+      "accept zib://bucket[/key] URI or command-specific --bucket/--key flags where supported";
+  notes["output"] = "success and failure paths use Envelope plus --query and multi-format rendering";
+  notes["progress"] =
+      "execution stderr; auto-enabled on TTY, disabled by --no-progress or --quiet, forced by "
+      "--progress";
+  notes["list_echo"] =
+      "listing stderr; auto-enabled on TTY, disabled by --no-list-echo or --quiet, forced by "
+      "--list-echo";
+  notes["checkpoint"] = "stable task fingerprint plus atomic lock when the command supports checkpoint state";
+  notes["low_level_boundary"] = "ZIB High-Level commands wrap ZIB OpenAPI actions directly";
+  for (const CommandNote& note : kCommandNotes) {
+    if (note.command == row.command) notes[std::string(note.note)] = std::string(note.text);
+  }
+  return notes;
+}
+
+std::optional<agent::CommandDescription> describe_command_metadata(std::string_view command) {
+  std::optional<CapabilityRow> row = capability_row_for_command(command, true);
+  if (!row) return std::nullopt;
+  agent::CommandDescription out;
+  out.command = row->command;
+  out.layer = layer_of(row->layer);
+  if (!row->apis.empty()) {
+    std::string joined;
+    for (const std::string& api : row->apis) joined += (joined.empty() ? "" : " + ") + api;
+    out.api = std::move(joined);
+    out.low_level_apis = row->apis;
+    out.wraps_apis = row->apis;
+  }
+  out.description = row->description;
+  out.risk_level = risk_of(row->risk_level);
+  out.supports_dry_run = row->supports_dry_run;
+  out.supports_pipe = row->supports_pipe;
+  std::vector<agent::CommandParameter> parameters;
+  for (const CapabilityParameter& parameter : row->parameters.value_or(std::vector<CapabilityParameter>{})) {
+    parameters.push_back(describe_parameter(parameter, row->body_contract.has_value()));
+  }
+  out.parameters = std::move(parameters);
+  out.scenario_routing = describe_scenario_routing(*row);
+  agent::RelatedCommands related;
+  if (!row->related_commands.empty()) related.low_level = row->related_commands;
+  out.related_commands = std::move(related);
+  out.output_filter_examples = output_filter_examples(row->command);
+  out.shell_quoting_tips = std::vector<std::string>{
+      "Quote paths and object keys that contain spaces or shell metacharacters.",
+      "JMESPath literals inside --query use backticks; keep the whole expression quoted."};
+  return out;
+}
+
+}  // namespace zib::jovzib::registry

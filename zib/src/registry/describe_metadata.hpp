@@ -1,0 +1,25 @@
+#pragma once
+
+// The describe document that --describe prints for a command whose handler
+// has none of its own, made from the command's capability row.
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "agent/describe.hpp"
+#include "zib/src/registry/capability_rows.hpp"
+
+namespace zib::jovzib::registry {
+
+// Nothing when the registry has no capability row for the command.
+std::optional<agent::CommandDescription> describe_command_metadata(std::string_view command);
+
+// The routing notes of a row, with the command-specific notes.
+std::map<std::string, std::string> describe_scenario_routing(const CapabilityRow& row);
+
+agent::CommandParameter describe_parameter(const CapabilityParameter& parameter,
+                                           bool has_body_contract);
+
+}  // namespace zib::jovzib::registry

@@ -1,0 +1,153 @@
+#include "zib/src/registry/capability_rows.hpp"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/env/environment.hpp"
+#include "zib/src/registry/row_inference.hpp"
+
+namespace zib::jovzib::registry {
+namespace {
+
+TEST(CuratedRows, TableAndGroupLookups) {
+  ASSERT_EQ(curated_capabilities().size(), 29u);
+  EXPECT_EQ(curated_capability_for_command("jov-zib   cp")->command, "jov-zib cp");
+  EXPECT_EQ(curated_capability_for_command("object")->command, "jov-zib object upload");
+  EXPECT_EQ(curated_capability_for_command("config")->command, "jov-zib config init");
+  EXPECT_EQ(curated_capability_for_command("skill")->command, "jov-zib skill list");
+  EXPECT_EQ(curated_capability_for_command("bucket")->command, "jov-zib bucket create");
+  EXPECT_EQ(curated_capability_for_action("object", "metadata")->command, "jov-zib object upload");
+  EXPECT_EQ(curated_capability_for_action("object", "delete")->command, "jov-zib object delete");
+  EXPECT_EQ(curated_capability_for_action("object", "stat"), nullptr);
+  std::vector<std::string> no_dry_run;
+  for (const CuratedCapability& row : curated_capabilities()) {
+    if (!row.supports_dry_run) no_dry_run.emplace_back(row.command);
+  }
+  EXPECT_EQ(no_dry_run, (std::vector<std::string>{"jov-zib config show", "jov-zib completion",
+                                                  "jov-zib skill list"}));
+}
+
+TEST(CapabilityRowForCommand, CuratedInferredOrNothing) {
+  EXPECT_FALSE(capability_row_for_command("jov-zib object", false));
+  EXPECT_FALSE(capability_row_for_command("jov-zib nosuch thing", false));
+  auto quota = capability_row_for_command("jov-zib quota get", false);
+  ASSERT_TRUE(quota);
+  EXPECT_EQ(quota->risk_level, "low");
+  EXPECT_EQ(quota->endpoint_rule, "data");
+
+  const nlohmann::json json = capability_row_json(*quota);
+  EXPECT_FALSE(json.contains("parameters"));
+  EXPECT_TRUE(json.contains("body_contract"));
+  EXPECT_EQ(json["body_contract"], nullptr);
+  EXPECT_EQ(json["destructive"], false);
+
+  auto with = capability_row_for_command("jov-zib cp", true);
+  ASSERT_TRUE(with && with->parameters);
+  EXPECT_EQ(with->parameters->front().name, "source");
+  EXPECT_EQ(with->parameters->front().location, "path");
+  EXPECT_EQ(capability_row_json(*with)["parameters"][0],
+            nlohmann::json({{"name", "source"}, {"location", "path"}, {"required", true},
+                            {"description", "Source local path or zib:// URI"}}));
+}
+
+TEST(CapabilityRowForCommand, ExamplesTakeThePrefixButTheCuratedRowDoesNot) {
+  auto guard = platform::env::EnvGuard::set("JOV_STORAGE_UNI_ZIB_EXAMPLE_PREFIX", "zib");
+  auto put = capability_row_for_command("jov-zib put", false);
+  ASSERT_TRUE(put);
+  EXPECT_EQ(put->examples.front(), "zib cat zib://src/key | gzip | zib put zib://dst/key.gz");
+  const nlohmann::json curated = to_json(*curated_capability_for_command("jov-zib put"));
+  EXPECT_EQ(curated["examples"][0], "jov-zib cat zib://src/key | gzip | jov-zib put zib://dst/key.gz");
+  EXPECT_FALSE(curated.contains("destructive"));
+  EXPECT_EQ(curated["layer"], "high_level");
+}
+
+TEST(CapabilityRowsForEntries, CuratedFirstThenEveryOtherLeaf) {
+  const std::vector<CommandTreeEntry> entries = command_tree_entries();
+  std::size_t leaves = 0;
+  for (const CommandTreeEntry& entry : entries) leaves += entry.subcommands.empty() ? 1 : 0;
+
+  const std::vector<CapabilityRow> inferred_only = capability_rows_for_entries({}, entries, false);
+  EXPECT_EQ(inferred_only.size(), leaves);
+
+  std::vector<const CuratedCapability*> curated;
+  for (const CuratedCapability& row : curated_capabilities()) curated.push_back(&row);
+  const std::vector<CapabilityRow> all = capability_rows_for_entries(curated, entries, false);
+  EXPECT_EQ(all.front().command, "jov-zib cp");
+  EXPECT_EQ(all.front().endpoint_rule, "DataPlane");
+  std::set<std::string> commands;
+  for (const CapabilityRow& row : all) EXPECT_TRUE(commands.insert(row.command).second) << row.command;
+  EXPECT_TRUE(commands.contains("jov-zib accelerator create"));
+}
+
+CommandTreeEntry leaf(std::string command) {
+  CommandTreeEntry entry;
+  entry.command = std::move(command);
+  return entry;
+}
+
+TEST(RowInference, RiskAndGuardsByWords) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"jov-zib object set-retention", "high"},     {"jov-zib object batch-delete", "critical"},
+      {"jov-zib object form-upload", "medium"},     {"jov-zib multipart list-parts", "low"},
+      {"jov-zib multipart abort", "high"},          {"jov-zib accelerator delete", "critical"},
+      {"jov-zib data-process set-template", "medium"}, {"jov-zib doctor", "low"},
+  };
+  for (const auto& [command, risk] : cases) {
+    auto row = infer_capability_row(leaf(command), false);
+    ASSERT_TRUE(row) << command;
+    EXPECT_EQ(row->risk_level, risk) << command;
+  }
+  EXPECT_FALSE(infer_capability_row(leaf("jov-zib"), false));
+  EXPECT_FALSE(infer_capability_row(leaf("jov-zib nosuch get"), false));
+}
+
+TEST(RowInference, ApisMethodAndPlaneFromTheHandlerTexts) {
+  auto create = infer_capability_row(*find_command_tree_entry("jov-zib accelerator create"), true);
+  ASSERT_TRUE(create);
+  EXPECT_EQ(create->apis, (std::vector<std::string>{"PutAccelerator"}));
+  EXPECT_EQ(create->method, "POST");
+  EXPECT_EQ(create->endpoint_rule, "control");
+  EXPECT_TRUE(create->supports_force);
+  EXPECT_EQ(create->body_contract,
+            "Request body is supplied by the documented body/config/source flag; use --dry-run before execution.");
+  EXPECT_EQ(create->consistency_guards, (std::vector<std::string>{"mutating execution is previewable with --dry-run"}));
+  EXPECT_EQ(create->related_commands,
+            (std::vector<std::string>{"jov-zib capabilities --view full", "jov-zib accelerator create --dry-run"}));
+  EXPECT_EQ(create->parameters->front().location, "flag");
+
+  // A control-group row sent to the bucket endpoint is found as data plane.
+  auto url_cache = infer_capability_row(leaf("jov-zib control create-url-cache"), false);
+  EXPECT_EQ(url_cache->endpoint_rule, "data");
+  EXPECT_EQ(url_cache->apis, (std::vector<std::string>{"CreateUrlCache"}));
+
+  auto doctor = infer_capability_row(leaf("jov-zib doctor"), false);
+  EXPECT_TRUE(doctor->apis.empty());
+  EXPECT_FALSE(doctor->method);
+  EXPECT_FALSE(doctor->endpoint_rule);
+
+  auto head = infer_capability_row(leaf("jov-zib bucket head"), false);
+  EXPECT_EQ(head->apis, (std::vector<std::string>{"HeadBucket"}));
+  EXPECT_EQ(head->method, "HEAD");
+  EXPECT_EQ(head->endpoint_rule, "data");
+  auto abort_upload = infer_capability_row(leaf("jov-zib multipart abort"), false);
+  EXPECT_EQ(abort_upload->apis, (std::vector<std::string>{"AbortMultipartUpload"}));
+  EXPECT_EQ(abort_upload->method, "DELETE");
+
+  // No literal names the API: one name is made from the words.
+  auto info = infer_capability_row(leaf("jov-zib quota info"), false);
+  EXPECT_EQ(info->apis, (std::vector<std::string>{"GetQuota"}));
+  EXPECT_EQ(info->method, "GET");
+  auto acl = infer_capability_row(leaf("jov-zib quota get-acl"), false);
+  EXPECT_EQ(acl->apis, (std::vector<std::string>{"GetAcl"}));
+  auto odd = infer_capability_row(leaf("jov-zib quota nosuch-thing"), false);
+  EXPECT_EQ(odd->apis, (std::vector<std::string>{"NosuchThing"}));
+  auto quota = infer_capability_row(leaf("jov-zib quota nosuch"), false);
+  EXPECT_EQ(quota->endpoint_rule, "data");
+  EXPECT_FALSE(quota->method);
+  auto abort = infer_capability_row(leaf("jov-zib zzz abort"), false);
+  EXPECT_FALSE(abort);
+}
+
+}  // namespace
+}  // namespace zib::jovzib::registry

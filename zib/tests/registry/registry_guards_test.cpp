@@ -1,0 +1,113 @@
+#include "zib/src/registry/registry_guards.hpp"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/env/environment.hpp"
+#include "zib/src/registry/describe_metadata.hpp"
+
+namespace zib::jovzib::registry {
+namespace {
+
+using agent::RiskLevel;
+
+TEST(RegistryGuards, WhichLabelsNeedForce) {
+  struct Case {
+    std::string label;
+    bool stopped;
+    RiskLevel risk;
+  };
+  const std::vector<Case> cases = {
+      {"jov-zib object delete", true, RiskLevel::Critical},
+      {"jov-zib restore", true, RiskLevel::High},
+      {"jov-zib cp", false, RiskLevel::Medium},
+      {"jov-zib ls", false, RiskLevel::Low},
+      {"jov-zib bucket delete", true, RiskLevel::Critical},
+      {"jov-zib bucket head", false, RiskLevel::Low},
+      {"jov-zib object delete-tagging", true, RiskLevel::Critical},
+      {"jov-zib multipart abort", true, RiskLevel::High},
+      {"jov-zib object batch-delete", true, RiskLevel::Critical},
+      {"jov-zib accelerator purge-cache", true, RiskLevel::Critical},
+      {"jov-zib nosuch drop-all", true, RiskLevel::Critical},  // no table lookup
+      {"jov-zib object set-retention", false, RiskLevel::Medium},
+  };
+  for (const Case& c : cases) {
+    for (bool tty : {false, true}) {
+      auto result = enforce_registry_guards(c.label, false, tty);
+      EXPECT_EQ(!result, c.stopped) << c.label;
+      if (!result) {
+        EXPECT_EQ(result.error().risk, c.risk) << c.label;
+      }
+    }
+    EXPECT_TRUE(enforce_registry_guards(c.label, true, false)) << c.label;
+  }
+  auto refused = enforce_registry_guards("jov-zib object delete", false, false);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().display(),
+            "command 'jov-zib object delete' (risk=Critical) destructive command requires --force "
+            "before execution; rerun with --force after reviewing impact");
+}
+
+TEST(RegistryGuards, SingleWordsAndSources) {
+  EXPECT_EQ(registry_guard_for_command("cp")->source, "registry");
+  EXPECT_FALSE(registry_guard_for_command("jov-zib"));
+  auto inferred = registry_guard_for_command("jov-zib  rb");
+  // "rb" alone finds the curated row through its group.
+  EXPECT_EQ(inferred->source, "registry");
+  EXPECT_EQ(registry_guard_for_command("jov-zib quota get")->source, "inferred");
+}
+
+TEST(RegistryGuards, DoctorListIsSortedAndUnique) {
+  const std::vector<RegistryGuard> guards = enforced_registry_guards();
+  ASSERT_FALSE(guards.empty());
+  for (std::size_t i = 1; i < guards.size(); ++i) EXPECT_LT(guards[i - 1].command, guards[i].command);
+  bool saw_delete = false;
+  for (const RegistryGuard& guard : guards) {
+    EXPECT_TRUE(guard.enforced);
+    saw_delete = saw_delete || guard.command == "jov-zib accelerator delete";
+  }
+  EXPECT_TRUE(saw_delete);
+}
+
+TEST(DescribeMetadata, FilterExamplesNotesAndParameters) {
+  EXPECT_EQ(describe_command_metadata("jov-zib cat")->output_filter_examples->size(), 3u);
+  EXPECT_EQ(describe_command_metadata("jov-zib cp")->output_filter_examples->size(), 4u);
+  EXPECT_EQ(describe_command_metadata("jov-zib put")->output_filter_examples->size(), 2u);
+  EXPECT_FALSE(describe_command_metadata("jov-zib object"));
+
+  auto guard = platform::env::EnvGuard::set("JOV_STORAGE_UNI_ZIB_EXAMPLE_PREFIX", "zib");
+  const auto rm = describe_command_metadata("jov-zib rm");
+  ASSERT_TRUE(rm);
+  EXPECT_EQ(rm->command, "jov-zib rm");
+  EXPECT_EQ(rm->output_filter_examples->front(), "zib rm ... --output json | jq '.data'");
+  EXPECT_EQ(rm->risk_level, RiskLevel::Critical);
+  EXPECT_EQ(rm->api, "HeadBucket + HeadObject/ListObjects + DeleteObject");
+  EXPECT_EQ(rm->scenario_routing->at("endpoint_kind"), "DataPlane");
+  EXPECT_TRUE(rm->scenario_routing->contains("destructive_guard"));
+  EXPECT_EQ(rm->related_commands->low_level, (std::vector<std::string>{"jov-zib object delete"}));
+
+  const auto create = describe_command_metadata("jov-zib accelerator create");
+  ASSERT_TRUE(create);
+  EXPECT_EQ(create->scenario_routing->at("endpoint_kind"), "ControlPlane");
+  bool saw_config = false;
+  for (const agent::CommandParameter& p : *create->parameters) {
+    if (p.name == "config(body)") {
+      saw_config = true;
+      EXPECT_EQ(p.location, agent::ParameterLocation::Body);
+      EXPECT_EQ((*p.schema)["type"], "object");
+    }
+    if (p.name == "force") {
+      EXPECT_EQ((*p.schema)["type"], "boolean");
+    }
+  }
+  EXPECT_TRUE(saw_config);
+
+  const agent::CommandParameter plain = describe_parameter({"config", "flag", false, "d"}, false);
+  EXPECT_EQ(plain.name, "config");
+  EXPECT_EQ((*plain.schema)["type"], "string");
+  EXPECT_EQ((*describe_parameter({"max-keys", "query", false, "d"}, false).schema)["type"], "integer");
+}
+
+}  // namespace
+}  // namespace zib::jovzib::registry
