@@ -61,6 +61,9 @@ std::string derive_command_label(std::span<const std::string> process_args) {
   if (words.empty()) return kObjectStorageSetWord;
 
   for (std::size_t count = words.size(); count >= 1; --count) {
+    // A label never ends in an empty word: the registry would read
+    // "jov-zib cp " as "jov-zib cp" and hand back the blank with it.
+    if (words[count - 1].empty()) continue;
     auto candidate = label_of(words, count);
     if (registry_knows(candidate, words.front())) return candidate;
   }

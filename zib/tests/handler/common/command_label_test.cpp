@@ -13,16 +13,17 @@ struct LabelCase {
   std::string expected;
 };
 
-// The registry knows the top-level table but not yet the command tree: a
-// run of words that starts with a table row gives that row's command, any
-// other run is used whole.
+// The longest run of words the registry knows is the label, so the target
+// after a command's words is dropped; a run the registry does not know is
+// used whole.
 TEST(DeriveCommandLabel, TakesTheWordsAfterTheSetUpToTheFirstOption) {
   const std::vector<LabelCase> cases = {
       // Under an umbrella program: the words follow the argument "jov-zib".
       {{"/usr/bin/uni", "jov-zib", "nosuch", "head", "zib://b", "--region", "r"},
        "jov-zib nosuch head zib://b"},
       {{"uni", "--profile", "p", "jov-zib", "bucket", "head", "--region", "r"},
-       "jov-zib bucket"},
+       "jov-zib bucket head"},
+      {{"jov-zib", "bucket", "head", "zib://b"}, "jov-zib bucket head"},
       // The program itself is the set: the words start after its path.
       {{"/opt/bin/jov-zib", "object", "get"}, "jov-zib object"},
       {{"./jov-zib-cli", "ls", "-l"}, "jov-zib ls"},
