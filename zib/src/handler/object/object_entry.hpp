@@ -1,0 +1,14 @@
+#pragma once
+
+// The object group: the entry the dispatcher calls.
+
+#include "agent/error.hpp"
+#include "agent/global_args.hpp"
+#include "zib/src/cli/low_level/low_level_command.hpp"
+#include "platform/base/expected.hpp"
+
+namespace zib::jovzib::handler {
+
+platform::Expected<int, agent::CliError> handle_object_command(const agent::GlobalArgs& args, const cli::LowLevelCommand& command);
+
+}  // namespace zib::jovzib::handler
