@@ -19,6 +19,7 @@
 #include "platform/cli/matches.hpp"
 #include "platform/cli/parse_error.hpp"
 #include "platform/cli/record_fields.hpp"
+#include "platform/cli/shared_fields.hpp"
 
 namespace zib::kelmor::cli {
 
@@ -79,13 +80,9 @@ class FieldReader : public platform::cli::FieldReader {
   DriveTargetArgs target(TargetDepth depth);
 };
 
-// Reads the listing echo and progress switches of a record that has them.
-template <typename Record>
-void read_output_switches(FieldReader& read, Record& record) {
-  record.list_echo = read.flag("list_echo");
-  record.no_list_echo = read.flag("no_list_echo");
-  record.progress = read.flag("progress");
-  record.no_progress = read.flag("no_progress");
-}
+// The readers of the record fields that every set shares.
+using platform::cli::read_batch_report_fields;
+using platform::cli::read_filter_fields;
+using platform::cli::read_output_switches;
 
 }  // namespace zib::kelmor::cli

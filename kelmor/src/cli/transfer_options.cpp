@@ -103,8 +103,7 @@ Expected<void, ParseError> read_transfer_options(const Matches& matches, FieldRe
   options.destination = std::move((*texts)[1]);
   options.by_name = read.flag("by_name");
   options.include_parent = read.flag("include_parent");
-  options.include = read.text("include");
-  options.exclude = read.text("exclude");
+  read_filter_fields(read, options);
   options.checkpoint_dir = read.text("checkpoint_dir");
   options.checkpoint_threshold = read.text("checkpoint_threshold");
   options.batch_concurrency = read.optional_unsigned("batch_concurrency", UINT64_MAX);
@@ -112,10 +111,7 @@ Expected<void, ParseError> read_transfer_options(const Matches& matches, FieldRe
   options.multipart_concurrency = read.optional_unsigned("multipart_concurrency", UINT64_MAX);
   options.progress_granularity = read.optional_closed<ProgressGranularity>("progress_granularity");
   options.overwrite_strategy = read.optional_closed<OverwriteStrategy>("overwrite_strategy");
-  options.report_path = read.text("report_path");
-  options.report_failures_only = read.flag("report_failures_only");
-  options.manifest_path = read.text("manifest_path");
-  options.no_manifest = read.flag("no_manifest");
+  read_batch_report_fields(read, options);
   read_output_switches(read, options);
   options.force = read.flag("force");
   return {};
