@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "platform/cli/record_fields.hpp"
-#include "zib/src/cli/command_list.hpp"
+#include "platform/cli/command_list.hpp"
 #include "zib/src/registry/command_groups.hpp"
 
 namespace zib::jovzib::cli {
@@ -18,10 +18,10 @@ using platform::cli::ParseError;
 
 constexpr std::string_view kSetWord = "jov-zib";
 
-using ZibCommandRow = CommandRow<ZibCommand>;
+using ZibCommandRow = platform::cli::CommandRow<ZibCommand>;
 
 template <typename Record, Expected<Record, ParseError> (*Read)(const Matches&)>
-constexpr auto read_as_command = cli::read_as_command<ZibCommand, Record, Read>;
+constexpr auto read_as_command = platform::cli::read_as_command<ZibCommand, Record, Read>;
 
 void completion_augment(CommandDef& command) {
   zib_completion_args_augment(command, jov_zib_utility_texts());
@@ -84,13 +84,10 @@ const auto kUtilityCommands = std::to_array<ZibCommandRow>({
 });
 
 const ZibCommandRow* find_row(std::string_view name) {
-  for (std::span<const ZibCommandRow> rows : {std::span<const ZibCommandRow>(kHighLevelCommands),
-                                            std::span<const ZibCommandRow>(kUtilityCommands)}) {
-    for (const ZibCommandRow& row : rows) {
-      if (row.name == name) return &row;
-    }
+  if (const auto* row = platform::cli::find_command_row<ZibCommand>(kHighLevelCommands, name)) {
+    return row;
   }
-  return nullptr;
+  return platform::cli::find_command_row<ZibCommand>(kUtilityCommands, name);
 }
 
 // The words after "jov-zib" of a utility group given an action.
@@ -108,9 +105,9 @@ std::string utility_action_path(const ZibCommand& command) {
 }  // namespace
 
 void augment_zib_commands(CommandDef& command) {
-  add_listed_commands<ZibCommand>(command, kHighLevelCommands);
+  platform::cli::add_listed_commands<ZibCommand>(command, kHighLevelCommands);
   augment_low_level_groups(command);
-  add_listed_commands<ZibCommand>(command, kUtilityCommands);
+  platform::cli::add_listed_commands<ZibCommand>(command, kUtilityCommands);
 }
 
 bool is_zib_command_name(std::string_view name) {

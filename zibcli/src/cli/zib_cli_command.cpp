@@ -6,7 +6,7 @@
 
 #include "platform/cli/record_fields.hpp"
 #include "platform/env/environment.hpp"
-#include "zib/src/cli/command_list.hpp"
+#include "platform/cli/command_list.hpp"
 
 namespace zib::zibcli::cli {
 namespace {
@@ -63,10 +63,10 @@ constexpr std::string_view kSkillExamples =
     "  Use --language zh to generate Chinese Markdown skill docs.\n"
     "  Use --dry-run to preview target paths and conflicts without creating files.";
 
-using ZibCliCommandRow = jovzib::cli::CommandRow<ZibCliCommand>;
+using ZibCliCommandRow = platform::cli::CommandRow<ZibCliCommand>;
 
 template <typename Record, Expected<Record, ParseError> (*Read)(const Matches&)>
-constexpr auto read_as_command = jovzib::cli::read_as_command<ZibCliCommand, Record, Read>;
+constexpr auto read_as_command = platform::cli::read_as_command<ZibCliCommand, Record, Read>;
 
 void completion_augment(CommandDef& command) {
   zib_completion_args_augment(command, zib_cli_utility_texts());
@@ -133,17 +133,11 @@ const UtilityTexts& zib_cli_utility_texts() {
 }
 
 void augment_zib_cli_subcommands(CommandDef& command) {
-  jovzib::cli::add_listed_commands<ZibCliCommand>(command, kCommands);
+  platform::cli::add_listed_commands<ZibCliCommand>(command, kCommands);
 }
 
 Expected<ZibCliCommand, ParseError> zib_cli_command_from_matches(const Matches& matches) {
-  std::optional<std::string> name = matches.subcommand_name();
-  const Matches* sub = matches.subcommand_matches();
-  if (!name || sub == nullptr) return Unexpected(platform::cli::missing_subcommand_error());
-  for (const ZibCliCommandRow& row : kCommands) {
-    if (row.name == *name) return row.read(*sub);
-  }
-  return Unexpected(platform::cli::unrecognized_subcommand_error(*name));
+  return platform::cli::read_listed_command<ZibCliCommand>(kCommands, matches);
 }
 
 std::string zib_cli_command_path(const ZibCliCommand& command) {
