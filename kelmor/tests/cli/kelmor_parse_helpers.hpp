@@ -100,6 +100,25 @@ struct RecordCase {
   Args expected;
 };
 
+// A command line the parser must refuse: its error kind and a fragment of
+// its message.
+struct ErrorCase {
+  std::vector<std::string> args;
+  platform::cli::ParseErrorKind kind;
+  std::string fragment;
+};
+
+// Each line, below `jov-kelmor`, gives an error of its kind whose message
+// holds its fragment.
+inline void expect_parse_errors(const std::vector<ErrorCase>& cases) {
+  for (const ErrorCase& c : cases) {
+    SCOPED_TRACE(joined(c.args));
+    platform::cli::ParseError error = parse_error(c.args);
+    EXPECT_EQ(error.kind, c.kind);
+    EXPECT_NE(error.message.find(c.fragment), std::string::npos) << error.message;
+  }
+}
+
 // Each case, after `command`, parses into its record.
 template <typename Args>
 void expect_records(const std::string& command, const std::vector<RecordCase<Args>>& cases) {
@@ -145,6 +164,29 @@ void expect_refused(const Result& parsed, const RefusedLine& line) {
   ASSERT_FALSE(parsed);
   EXPECT_EQ(parsed.error().kind, line.kind);
   EXPECT_EQ(parsed.error().detail, line.detail);
+}
+
+// Each command line, parsed by `parse`, gives its record.
+template <typename Parse, typename Record>
+void expect_parsed_records(
+    Parse parse, const std::vector<std::pair<std::vector<std::string>, Record>>& cases) {
+  for (const auto& [words, expected] : cases) {
+    SCOPED_TRACE(::testing::PrintToString(words));
+    auto parsed = parse(words);
+    ASSERT_TRUE(parsed) << parsed.error().message;
+    EXPECT_EQ(*parsed, expected);
+  }
+}
+
+// Each line, parsed by `parse`, is refused with its error; `label`, when
+// given, leads the trace.
+template <typename Parse>
+void expect_all_refused(Parse parse, const std::vector<RefusedLine>& lines,
+                        const std::string& label = {}) {
+  for (const RefusedLine& line : lines) {
+    SCOPED_TRACE((label.empty() ? "" : label + " ") + ::testing::PrintToString(line.words));
+    expect_refused(parse(line.words), line);
+  }
 }
 
 // The help page that `-h` or `--help` asks for.

@@ -49,12 +49,7 @@ TEST(StatOptions, CommandLinesGiveTheirRecords) {
        StatArgs{pieces("i", "s", "d", "f.txt")}},
       {{"--", "-odd-name"}, StatArgs{path_target("-odd-name")}},
   };
-  for (const auto& [words, expected] : cases) {
-    SCOPED_TRACE(::testing::PrintToString(words));
-    auto parsed = parse_stat(words);
-    ASSERT_TRUE(parsed) << parsed.error().message;
-    EXPECT_EQ(*parsed, expected);
-  }
+  test_support::expect_parsed_records(parse_stat, cases);
 }
 
 TEST(CatOptions, CommandLinesGiveTheirRecords) {
@@ -70,12 +65,7 @@ TEST(CatOptions, CommandLinesGiveTheirRecords) {
        CatArgs{pieces("i", "s", "docs", "f.txt"), "0-99"}},
       {{"--space", "s"}, CatArgs{DriveTargetArgs{{}, false, {}, "s", {}, {}}, {}}},
   };
-  for (const auto& [words, expected] : cases) {
-    SCOPED_TRACE(::testing::PrintToString(words));
-    auto parsed = parse_cat(words);
-    ASSERT_TRUE(parsed) << parsed.error().message;
-    EXPECT_EQ(*parsed, expected);
-  }
+  test_support::expect_parsed_records(parse_cat, cases);
 }
 
 TEST(StatCatOptions, BadCommandLinesAreRefusedWithTheirMessage) {
@@ -90,10 +80,7 @@ TEST(StatCatOptions, BadCommandLinesAreRefusedWithTheirMessage) {
        ParseErrorKind::UnknownArgument,
        "unexpected argument '--range' found"},
   };
-  for (const RefusedLine& line : stat_cases) {
-    SCOPED_TRACE("stat " + ::testing::PrintToString(line.words));
-    test_support::expect_refused(parse_stat(line.words), line);
-  }
+  test_support::expect_all_refused(parse_stat, stat_cases, "stat");
   const std::vector<RefusedLine> cat_cases = {
       {{"kelmor://i/s/f.txt", "--range", "-500"},
        ParseErrorKind::UnknownArgument,
@@ -108,10 +95,7 @@ TEST(StatCatOptions, BadCommandLinesAreRefusedWithTheirMessage) {
        ParseErrorKind::ArgumentConflict,
        "the argument '--range <RANGE>' cannot be used multiple times"},
   };
-  for (const RefusedLine& line : cat_cases) {
-    SCOPED_TRACE("cat " + ::testing::PrintToString(line.words));
-    test_support::expect_refused(parse_cat(line.words), line);
-  }
+  test_support::expect_all_refused(parse_cat, cat_cases, "cat");
 }
 
 TEST(StatCatOptions, HelpListsEveryOptionWithItsText) {
