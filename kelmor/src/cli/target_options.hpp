@@ -1,8 +1,8 @@
 #pragma once
 
 // The arguments that the drive file and listing commands share: the target,
-// named either by one `kelmor://` URI or piece by piece, and the switches of
-// the listing echo and of the progress output. Also the readers that take
+// named either by one `kelmor://` URI or segment by segment, and the
+// switches of the listing echo and of the progress output. Also the readers that take
 // these, and the other plain fields of the same records, back out of the
 // matches.
 
@@ -28,8 +28,8 @@ namespace zib::kelmor::cli {
 // `File` adds --folder and --file.
 enum class TargetDepth { Space, Folder, File };
 
-// The target as the user gave it. Nothing is checked here: the pieces are
-// resolved, and their combinations judged, when the command runs. A piece
+// The target as the user gave it. Nothing is checked here: the segments are
+// resolved, and their combinations judged, when the command runs. A segment
 // that the command does not take stays empty.
 struct DriveTargetArgs {
   std::optional<std::string> path;
@@ -76,11 +76,11 @@ class FieldReader : public platform::cli::FieldReader {
  public:
   using platform::cli::FieldReader::FieldReader;
 
-  // The target fields of a command of `depth`; pieces it has not stay empty.
+  // The target fields of a command of `depth`; segments it has not stay empty.
   DriveTargetArgs target(TargetDepth depth);
 };
 
-// The readers of the record fields that every set shares.
+// The readers of the shared record fields.
 using platform::cli::read_batch_report_fields;
 using platform::cli::read_filter_fields;
 using platform::cli::read_output_switches;

@@ -28,7 +28,7 @@ DriveTargetArgs path_target(std::string path) {
   return target;
 }
 
-DriveTargetArgs pieces(std::string instance, std::string space, std::string folder,
+DriveTargetArgs segments(std::string instance, std::string space, std::string folder,
                        std::string file) {
   DriveTargetArgs target;
   target.instance = std::move(instance);
@@ -46,7 +46,7 @@ TEST(StatOptions, CommandLinesGiveTheirRecords) {
       {{"kelmor://myinst/myspace/file.txt"},
        StatArgs{path_target("kelmor://myinst/myspace/file.txt")}},
       {{"--instance", "i", "--space", "s", "--folder", "d", "--file", "f.txt"},
-       StatArgs{pieces("i", "s", "d", "f.txt")}},
+       StatArgs{segments("i", "s", "d", "f.txt")}},
       {{"--", "-odd-name"}, StatArgs{path_target("-odd-name")}},
   };
   test_support::expect_parsed_records(parse_stat, cases);
@@ -62,7 +62,7 @@ TEST(CatOptions, CommandLinesGiveTheirRecords) {
       {{"kelmor://i/s/f.txt", "--range=-500"}, CatArgs{path_target("kelmor://i/s/f.txt"), "-500"}},
       {{"--instance", "i", "--space", "s", "--folder", "docs", "--file", "f.txt", "--range",
         "0-99"},
-       CatArgs{pieces("i", "s", "docs", "f.txt"), "0-99"}},
+       CatArgs{segments("i", "s", "docs", "f.txt"), "0-99"}},
       {{"--space", "s"}, CatArgs{DriveTargetArgs{{}, false, {}, "s", {}, {}}, {}}},
   };
   test_support::expect_parsed_records(parse_cat, cases);

@@ -229,10 +229,11 @@ std::vector<OptionRow> restore_rows() {
   return rows;
 }
 
-// The fields that the transfer records share, read in the order in which
-// they come on each command line. Each record type reads its own fields
-// between these calls.
-void read_upload_options(FieldReader& read, TransferFields& args) {
+// The fields that the transfer records share from --checkpoint-dir to the
+// report and manifest fields, in the order of their rows. Each record type
+// reads its own fields around this call.
+void read_transfer_settings(FieldReader& read, TransferFields& args) {
+  args.checkpoint_dir = read.text("checkpoint_dir");
   args.content_type = read.text("content_type");
   args.storage_class = read.text("storage_class");
   args.acl = read.text("acl");
@@ -244,6 +245,7 @@ void read_upload_options(FieldReader& read, TransferFields& args) {
   args.multipart_concurrency = read.optional_unsigned("multipart_concurrency", UINT64_MAX);
   args.progress_granularity = read.optional_closed<ProgressGranularity>("progress_granularity");
   args.overwrite_strategy = read.optional_closed<OverwriteStrategy>("overwrite_strategy");
+  read_batch_report_fields(read, args);
 }
 
 
@@ -269,9 +271,7 @@ Expected<CpArgs, ParseError> zib_cp_args_from_matches(const Matches& matches) {
   args.include_parent = read.flag("include_parent");
   read_filter_fields(read, args);
   args.checkpoint = read.flag("checkpoint");
-  args.checkpoint_dir = read.text("checkpoint_dir");
-  read_upload_options(read, args);
-  read_batch_report_fields(read, args);
+  read_transfer_settings(read, args);
   args.bandwidth_limit = read.text("bandwidth_limit");
   read_output_switches(read, args);
   args.force = read.flag("force");
@@ -291,9 +291,7 @@ Expected<MvArgs, ParseError> zib_mv_args_from_matches(const Matches& matches) {
   args.recursive = read.flag("recursive");
   args.include_parent = read.flag("include_parent");
   read_filter_fields(read, args);
-  args.checkpoint_dir = read.text("checkpoint_dir");
-  read_upload_options(read, args);
-  read_batch_report_fields(read, args);
+  read_transfer_settings(read, args);
   read_output_switches(read, args);
   args.force = read.flag("force");
   return read.finish(std::move(args));
@@ -314,9 +312,7 @@ Expected<SyncArgs, ParseError> zib_sync_args_from_matches(const Matches& matches
   args.exact_timestamps = read.flag("exact_timestamps");
   args.include_parent = read.flag("include_parent");
   read_filter_fields(read, args);
-  args.checkpoint_dir = read.text("checkpoint_dir");
-  read_upload_options(read, args);
-  read_batch_report_fields(read, args);
+  read_transfer_settings(read, args);
   args.bandwidth_limit = read.text("bandwidth_limit");
   read_output_switches(read, args);
   return read.finish(std::move(args));

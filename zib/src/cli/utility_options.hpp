@@ -84,6 +84,14 @@ struct UtilityTexts {
 // The object-storage set's texts.
 const UtilityTexts& jov_zib_utility_texts();
 
+// A set's definition step for `serve`, `completion` or `skill`: `Augment`
+// given the set's `Texts`.
+template <void (*Augment)(platform::cli::CommandDef&, const UtilityTexts&),
+          const UtilityTexts& (*Texts)()>
+void augment_with_texts(platform::cli::CommandDef& command) {
+  Augment(command, Texts());
+}
+
 // `capabilities`, `api` and `completion` are read by the shared readers
 // (platform::cli::capabilities_args_from_matches and its peers).
 void zib_capabilities_args_augment(platform::cli::CommandDef& command);

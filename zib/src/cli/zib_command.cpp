@@ -23,15 +23,10 @@ using ZibCommandRow = platform::cli::CommandRow<ZibCommand>;
 template <typename Record, Expected<Record, ParseError> (*Read)(const Matches&)>
 constexpr auto read_as_command = platform::cli::read_as_command<ZibCommand, Record, Read>;
 
-void completion_augment(CommandDef& command) {
-  zib_completion_args_augment(command, jov_zib_utility_texts());
-}
-void serve_augment(CommandDef& command) {
-  zib_serve_args_augment(command, jov_zib_utility_texts());
-}
-void skill_augment(CommandDef& command) {
-  zib_skill_command_augment(command, jov_zib_utility_texts());
-}
+constexpr auto completion_augment =
+    augment_with_texts<zib_completion_args_augment, jov_zib_utility_texts>;
+constexpr auto serve_augment = augment_with_texts<zib_serve_args_augment, jov_zib_utility_texts>;
+constexpr auto skill_augment = augment_with_texts<zib_skill_command_augment, jov_zib_utility_texts>;
 
 // The high-level commands, then (after the low-level groups) the utility
 // commands, each with the about text that the list sets.

@@ -68,15 +68,10 @@ using ZibCliCommandRow = platform::cli::CommandRow<ZibCliCommand>;
 template <typename Record, Expected<Record, ParseError> (*Read)(const Matches&)>
 constexpr auto read_as_command = platform::cli::read_as_command<ZibCliCommand, Record, Read>;
 
-void completion_augment(CommandDef& command) {
-  zib_completion_args_augment(command, zib_cli_utility_texts());
-}
-void serve_augment(CommandDef& command) {
-  zib_serve_args_augment(command, zib_cli_utility_texts());
-}
-void skill_augment(CommandDef& command) {
-  zib_skill_command_augment(command, zib_cli_utility_texts());
-}
+constexpr auto completion_augment =
+    augment_with_texts<zib_completion_args_augment, zib_cli_utility_texts>;
+constexpr auto serve_augment = augment_with_texts<zib_serve_args_augment, zib_cli_utility_texts>;
+constexpr auto skill_augment = augment_with_texts<zib_skill_command_augment, zib_cli_utility_texts>;
 
 const auto kCommands = std::to_array<ZibCliCommandRow>({
     {"cp", "Copy local files, ZIB objects, or prefixes", zib_cp_args_augment,

@@ -1,10 +1,11 @@
 #pragma once
 
 // Record fields that the listing and batch commands of every set share:
-// the include/exclude filters, the batch report and manifest fields, and the
-// listing-echo and progress switches. A record takes such a group as a base, so
-// its fields keep their plain names (`args.report_path`); each group comes
-// with the reader of its fields and, for the switches, with their rows.
+// the include/exclude filters, the batch report and manifest fields, and
+// the listing-echo and progress switches. A record takes such a group as a
+// base, so its fields keep their plain names (`args.report_path`); each
+// group comes with the reader of its fields and, for the switches, with
+// their rows.
 
 #include <optional>
 #include <string>
