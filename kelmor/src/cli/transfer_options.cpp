@@ -95,12 +95,9 @@ ArgDef transfer_arg(std::string_view id) {
   return ArgDef::flag(std::string(id));
 }
 
-Expected<void, ParseError> read_transfer_options(const Matches& matches, FieldReader& read,
-                                                 TransferOptions& options) {
-  auto texts = required_strings(matches, {"source", "destination"});
-  if (!texts) return Unexpected(std::move(texts.error()));
-  options.source = std::move((*texts)[0]);
-  options.destination = std::move((*texts)[1]);
+void read_transfer_options(FieldReader& read, TransferOptions& options) {
+  options.source = read.required_text("source");
+  options.destination = read.required_text("destination");
   options.by_name = read.flag("by_name");
   options.include_parent = read.flag("include_parent");
   read_filter_fields(read, options);
@@ -114,7 +111,6 @@ Expected<void, ParseError> read_transfer_options(const Matches& matches, FieldRe
   read_batch_report_fields(read, options);
   read_output_switches(read, options);
   options.force = read.flag("force");
-  return {};
 }
 
 }  // namespace zib::kelmor::cli

@@ -43,9 +43,8 @@ struct TransferOptions : platform::cli::FilterFields,
 // three pairs of opposite output switches already exclude each other.
 platform::cli::ArgDef transfer_arg(std::string_view id);
 
-// Fills the shared fields from the matches: the two positionals first, a
-// missing one failing at once; later failures stay with `read`.
-platform::Expected<void, platform::cli::ParseError> read_transfer_options(
-    const platform::cli::Matches& matches, FieldReader& read, TransferOptions& options);
+// Fills the shared fields, the two positionals first; failures stay with
+// `read`, so a missing positional is the error its record reports.
+void read_transfer_options(FieldReader& read, TransferOptions& options);
 
 }  // namespace zib::kelmor::cli
