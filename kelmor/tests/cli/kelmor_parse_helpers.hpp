@@ -19,6 +19,7 @@
 #include "platform/cli/matches.hpp"
 #include "platform/cli/parse_error.hpp"
 #include "platform/cli/parser.hpp"
+#include "testkit/cli_lines/cli_lines.hpp"
 
 namespace zib::kelmor::cli::test_support {
 
@@ -31,24 +32,16 @@ inline platform::cli::CommandDef kelmor_root() {
   return root;
 }
 
-struct Parsed {
-  KelmorAuthArgs auth;
-  KelmorCommand command;
-};
+using Parsed = testkit::ParsedLine<KelmorAuthArgs, KelmorCommand>;
+using testkit::joined;
+using testkit::record_with;
+using testkit::transfer_with;
 
 // Parses `args` (without the program name) below `jov-kelmor`.
 inline platform::Expected<Parsed, platform::cli::ParseError> parse_kelmor(
     const std::vector<std::string>& args) {
-  std::vector<std::string> argv{"jov-kelmor"};
-  argv.insert(argv.end(), args.begin(), args.end());
-  const platform::cli::CommandDef root = kelmor_root();
-  auto matches = platform::cli::parse(root, argv);
-  if (!matches) return platform::Unexpected(std::move(matches.error()));
-  auto auth = kelmor_auth_args_from_matches(*matches);
-  if (!auth) return platform::Unexpected(std::move(auth.error()));
-  auto command = kelmor_command_from_matches(*matches);
-  if (!command) return platform::Unexpected(std::move(command.error()));
-  return Parsed{*auth, std::move(*command)};
+  return testkit::parse_line(kelmor_root(), args, kelmor_auth_args_from_matches,
+                             kelmor_command_from_matches);
 }
 
 // The record of the command that `args` parse into; fails the test when the
@@ -75,22 +68,6 @@ inline platform::cli::ParseError parse_error(const std::vector<std::string>& arg
     return platform::cli::make_parse_error(platform::cli::ParseErrorKind::UnknownArgument, "");
   }
   return std::move(parsed.error());
-}
-
-inline std::string joined(const std::vector<std::string>& args) {
-  std::string out;
-  for (const std::string& arg : args) out += (out.empty() ? "" : " ") + arg;
-  return out;
-}
-
-// A record of a transfer from `a` to `b` with some fields changed.
-template <typename Args>
-Args transfer_with(const std::function<void(Args&)>& change) {
-  Args args;
-  args.source = "a";
-  args.destination = "b";
-  change(args);
-  return args;
 }
 
 // Arguments after the command name, and the record they give.
@@ -142,14 +119,6 @@ auto parse_command(const platform::cli::CommandDef& command, Reader read,
   auto matches = platform::cli::parse(root, words);
   if (!matches) return platform::Unexpected(matches.error());
   return read(*matches->subcommand_matches());
-}
-
-// A default record with some fields changed.
-template <typename Args>
-Args record_with(const std::function<void(Args&)>& change) {
-  Args args;
-  change(args);
-  return args;
 }
 
 // A command line the parser must refuse, with its error.
