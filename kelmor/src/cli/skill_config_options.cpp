@@ -55,17 +55,10 @@ constexpr std::string_view kConfigSetNotes =
     "  jov-kelmor-cli config set max_retry_count 3\n"
     "  jov-kelmor-cli config set requesttimeout 300";
 
-ArgDef language_arg() {
-  return ArgDef::option("language")
-      .possible_values(possible_values_of<SkillLanguage>())
-      .default_value("en")
-      .help("Documentation language: en or zh");
-}
-
 CommandDef skill_list_command() {
   CommandDef command("list");
   command.about("List available skills").hidden_alias("ls");
-  command.arg(language_arg());
+  command.arg(platform::cli::arg_from_row(platform::cli::skill_language_row()));
   add_record_group(command, "List");
   return command;
 }
@@ -75,7 +68,7 @@ CommandDef skill_export_command() {
   command.about("Export skills as Markdown SKILL.md directories");
   command.arg(ArgDef::option("name").help("Optional skill name or domain filter"));
   command.arg(ArgDef::option("dir").default_value("./jov-kelmor-skills").help("Output directory"));
-  command.arg(language_arg());
+  command.arg(platform::cli::arg_from_row(platform::cli::skill_language_row()));
   add_record_group(command, "Export");
   return command;
 }

@@ -264,11 +264,6 @@ constexpr OptionRow kConfigSetRows[] = {
                   "at rest and automatically redacted by `show`."},
 };
 
-OptionRow language_row() {
-  return {.id = "language", .kind = kValue, .help = "Documentation language: en or zh",
-          .default_value = "en", .values = skill_language_values};
-}
-
 CommandDef subcommand(std::string name, std::string about, std::span<const OptionRow> rows,
                       std::string record, std::string_view after_help) {
   CommandDef command(std::move(name));
@@ -333,7 +328,7 @@ Expected<ServeArgs, ParseError> zib_serve_args_from_matches(const Matches& match
 
 void zib_skill_command_augment(CommandDef& command, const UtilityTexts& texts) {
   command.group(ArgGroup{"SkillCommand", {}, true, false});
-  const OptionRow list_rows[] = {language_row()};
+  const OptionRow list_rows[] = {platform::cli::skill_language_row()};
   CommandDef list = subcommand("list", "List all built-in skills", list_rows, "List", {});
   list.hidden_alias("ls");
   command.subcommand(std::move(list));
@@ -341,7 +336,7 @@ void zib_skill_command_augment(CommandDef& command, const UtilityTexts& texts) {
       {.id = "name", .kind = kValue, .help = {}},
       {.id = "dir", .kind = kValue, .help = "Output directory",
        .default_value = texts.skill_default_dir},
-      language_row(),
+      platform::cli::skill_language_row(),
   };
   command.subcommand(
       subcommand("export", std::string(texts.skill_export_about), export_rows, "Export", {}));

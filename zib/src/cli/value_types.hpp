@@ -26,7 +26,6 @@ std::vector<platform::cli::PossibleValue> recursive_list_mode_values();
 std::vector<platform::cli::PossibleValue> progress_granularity_values();
 std::vector<platform::cli::PossibleValue> overwrite_strategy_values();
 std::vector<platform::cli::PossibleValue> recursive_delete_mode_values();
-std::vector<platform::cli::PossibleValue> skill_language_values();
 std::vector<platform::cli::PossibleValue> serve_transport_values();
 
 // Decimal integers: unsigned within 64, 32 and 16 bits (an optional '+',

@@ -2,6 +2,11 @@
 
 namespace zib::platform::cli {
 
+OptionRow skill_language_row() {
+  return {.id = "language", .kind = OptionKind::Value, .help = "Documentation language: en or zh",
+          .default_value = "en", .values = possible_values_of<SkillLanguage>};
+}
+
 Expected<CapabilitiesArgs, ParseError> capabilities_args_from_matches(const Matches& matches) {
   CapabilitiesArgs args;
   FieldReader read(matches);

@@ -14,6 +14,7 @@
 
 #include "platform/base/expected.hpp"
 #include "platform/cli/matches.hpp"
+#include "platform/cli/option_rows.hpp"
 #include "platform/cli/parse_error.hpp"
 #include "platform/cli/record_fields.hpp"
 
@@ -78,6 +79,9 @@ struct SkillList {
 
   friend bool operator==(const SkillList&, const SkillList&) = default;
 };
+
+// --language <en|zh>, "en" by default: the language of the skill documents.
+OptionRow skill_language_row();
 
 // `view` (defaulted), then the three filters.
 Expected<CapabilitiesArgs, ParseError> capabilities_args_from_matches(const Matches& matches);
