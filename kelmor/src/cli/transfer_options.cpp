@@ -15,9 +15,7 @@ platform::cli::ValueParser count_parser() { return platform::cli::unsigned_integ
 
 using platform::cli::OptionKind;
 using platform::cli::OptionRow;
-constexpr OptionKind kPositional = OptionKind::Positional;
-constexpr OptionKind kFlag = OptionKind::Flag;
-constexpr OptionKind kValue = OptionKind::Value;
+using namespace platform::cli::row_kinds;
 
 // The arguments that cp, mv and sync define alike, with the help texts of
 // cp; the output switches are the shared ones.

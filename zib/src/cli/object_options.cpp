@@ -19,8 +19,7 @@ using platform::cli::OptionKind;
 using platform::cli::OptionRow;
 using platform::cli::ParseError;
 
-constexpr OptionKind kFlag = OptionKind::Flag;
-constexpr OptionKind kValue = OptionKind::Value;
+using namespace platform::cli::row_kinds;
 
 constexpr std::string_view kKeyPrefixHelp = "Key prefix (used with --bucket)";
 constexpr std::string_view kObjectKeyHelp = "Object key (used with --bucket)";

@@ -20,9 +20,7 @@ using platform::cli::OptionRow;
 using platform::cli::ParseError;
 using platform::cli::with_help;
 
-constexpr OptionKind kPositional = OptionKind::Positional;
-constexpr OptionKind kFlag = OptionKind::Flag;
-constexpr OptionKind kValue = OptionKind::Value;
+using namespace platform::cli::row_kinds;
 
 // The arguments of `cp` other than the output switches and the two
 // overwrite flags, in field order.

@@ -20,9 +20,7 @@ using platform::cli::OptionKind;
 using platform::cli::OptionRow;
 using platform::cli::ParseError;
 
-constexpr OptionKind kPositional = OptionKind::Positional;
-constexpr OptionKind kFlag = OptionKind::Flag;
-constexpr OptionKind kValue = OptionKind::Value;
+using namespace platform::cli::row_kinds;
 
 // The endpoint addresses that the config examples show.
 #define ZIB_BEIJING_ENDPOINT "https://zib-cn-beijing.example.net"
