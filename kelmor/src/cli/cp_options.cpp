@@ -36,9 +36,7 @@ CommandDef cp_command() {
 Expected<CpArgs, ParseError> cp_args_from_matches(const Matches& matches) {
   CpArgs args;
   FieldReader read(matches);
-  if (auto shared = read_transfer_options(matches, read, args); !shared) {
-    return Unexpected(std::move(shared.error()));
-  }
+  read_transfer_options(read, args);
   args.recursive = read.flag("recursive");
   args.checkpoint = read.flag("checkpoint");
   args.bandwidth_limit = read.text("bandwidth_limit");

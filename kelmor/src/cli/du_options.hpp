@@ -15,7 +15,7 @@
 
 namespace zib::kelmor::cli {
 
-struct DuArgs {
+struct DuArgs : platform::cli::OutputSwitchFields {
   DriveTargetArgs target;  // PATH, --by-name, --instance, --space, --folder
   bool human_readable = false;
   std::optional<std::uint32_t> max_depth;
@@ -24,10 +24,6 @@ struct DuArgs {
   std::vector<std::string> storage_price;  // CLASS=PRICE, in command-line order
   std::optional<std::string> manifest_path;
   std::optional<std::uint64_t> list_concurrency;
-  bool list_echo = false;
-  bool no_list_echo = false;
-  bool progress = false;
-  bool no_progress = false;
 
   friend bool operator==(const DuArgs&, const DuArgs&) = default;
 };

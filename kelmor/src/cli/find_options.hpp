@@ -16,16 +16,12 @@ namespace zib::kelmor::cli {
 
 // The filters stay texts here; their grammars are applied when the command
 // runs.
-struct FindArgs {
+struct FindArgs : platform::cli::OutputSwitchFields {
   DriveTargetArgs target;  // PATH, --by-name, --instance, --space, --folder
   std::optional<std::string> name;
   std::optional<std::string> size;
   std::optional<std::string> mtime;
   std::optional<std::string> manifest_path;
-  bool list_echo = false;
-  bool no_list_echo = false;
-  bool progress = false;
-  bool no_progress = false;
 
   friend bool operator==(const FindArgs&, const FindArgs&) = default;
 };

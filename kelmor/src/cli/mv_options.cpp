@@ -40,9 +40,7 @@ CommandDef mv_command() {
 Expected<MvArgs, ParseError> mv_args_from_matches(const Matches& matches) {
   MvArgs args;
   FieldReader read(matches);
-  if (auto shared = read_transfer_options(matches, read, args); !shared) {
-    return Unexpected(std::move(shared.error()));
-  }
+  read_transfer_options(read, args);
   args.recursive = read.flag("recursive");
   return read.finish(std::move(args));
 }

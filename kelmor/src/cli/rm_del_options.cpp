@@ -75,14 +75,10 @@ platform::Expected<RmArgs, platform::cli::ParseError> rm_args_from_matches(
   args.force = read.flag("force");
   args.include_uploads = read.flag("include_uploads");
   args.checkpoint_dir = read.text("checkpoint_dir");
-  args.report_path = read.text("report_path");
-  args.report_failures_only = read.flag("report_failures_only");
-  args.manifest_path = read.text("manifest_path");
-  args.no_manifest = read.flag("no_manifest");
+  read_batch_report_fields(read, args);
   args.batch_concurrency = read.optional_unsigned("batch_concurrency", kConcurrencyMax);
   args.list_concurrency = read.optional_unsigned("list_concurrency", kConcurrencyMax);
-  args.include = read.text("include");
-  args.exclude = read.text("exclude");
+  read_filter_fields(read, args);
   read_output_switches(read, args);
   return read.finish(std::move(args));
 }

@@ -16,25 +16,17 @@
 
 namespace zib::kelmor::cli {
 
-struct RmArgs {
+struct RmArgs : platform::cli::FilterFields,
+                platform::cli::BatchReportFields,
+                platform::cli::OutputSwitchFields {
   DriveTargetArgs target;  // PATH, --by-name, --instance, --space, --folder, --file
   bool recursive = false;
   RecursiveDeleteMode recursive_delete_mode = RecursiveDeleteMode::BottomUp;
   bool force = false;
   bool include_uploads = false;
   std::optional<std::string> checkpoint_dir;
-  std::optional<std::string> report_path;
-  bool report_failures_only = false;
-  std::optional<std::string> manifest_path;
-  bool no_manifest = false;
   std::optional<std::size_t> batch_concurrency;
   std::optional<std::size_t> list_concurrency;
-  std::optional<std::string> include;  // one pattern
-  std::optional<std::string> exclude;  // one pattern
-  bool list_echo = false;
-  bool no_list_echo = false;
-  bool progress = false;
-  bool no_progress = false;
 
   friend bool operator==(const RmArgs&, const RmArgs&) = default;
 };

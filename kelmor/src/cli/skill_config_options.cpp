@@ -55,17 +55,10 @@ constexpr std::string_view kConfigSetNotes =
     "  jov-kelmor-cli config set max_retry_count 3\n"
     "  jov-kelmor-cli config set requesttimeout 300";
 
-ArgDef language_arg() {
-  return ArgDef::option("language")
-      .possible_values(possible_values_of<SkillLanguage>())
-      .default_value("en")
-      .help("Documentation language: en or zh");
-}
-
 CommandDef skill_list_command() {
   CommandDef command("list");
   command.about("List available skills").hidden_alias("ls");
-  command.arg(language_arg());
+  command.arg(platform::cli::arg_from_row(platform::cli::skill_language_row()));
   add_record_group(command, "List");
   return command;
 }
@@ -75,35 +68,9 @@ CommandDef skill_export_command() {
   command.about("Export skills as Markdown SKILL.md directories");
   command.arg(ArgDef::option("name").help("Optional skill name or domain filter"));
   command.arg(ArgDef::option("dir").default_value("./jov-kelmor-skills").help("Output directory"));
-  command.arg(language_arg());
+  command.arg(platform::cli::arg_from_row(platform::cli::skill_language_row()));
   add_record_group(command, "Export");
   return command;
-}
-
-Expected<SkillAction, ParseError> skill_action_from_matches(const Matches& matches) {
-  std::optional<std::string> name = matches.subcommand_name();
-  const Matches* sub = matches.subcommand_matches();
-  if (!name || sub == nullptr) return Unexpected(missing_subcommand_error());
-  FieldReader read(*sub);
-  if (*name == "list") {
-    SkillList list;
-    list.language = read.required_closed("language", list.language);
-    auto done = read.finish(list);
-    if (!done) return Unexpected(std::move(done.error()));
-    return SkillAction(*done);
-  }
-  if (*name == "export") {
-    SkillExport exported;
-    exported.name = read.text("name");
-    auto texts = required_strings(*sub, {"dir"});
-    if (!texts) return Unexpected(std::move(texts.error()));
-    exported.dir = std::move((*texts)[0]);
-    exported.language = read.required_closed("language", exported.language);
-    auto done = read.finish(std::move(exported));
-    if (!done) return Unexpected(std::move(done.error()));
-    return SkillAction(std::move(*done));
-  }
-  return Unexpected(unrecognized_subcommand_error(*name));
 }
 
 CommandDef config_init_command() {
@@ -124,28 +91,6 @@ CommandDef config_set_command() {
   return command;
 }
 
-Expected<ConfigAction, ParseError> config_action_from_matches(const Matches& matches) {
-  std::optional<std::string> name = matches.subcommand_name();
-  const Matches* sub = matches.subcommand_matches();
-  if (!name || sub == nullptr) return Unexpected(missing_subcommand_error());
-  FieldReader read(*sub);
-  if (*name == "init") {
-    ConfigInit init;
-    init.profile = read.text("profile");
-    return ConfigAction(std::move(init));
-  }
-  if (*name == "show") return ConfigAction(ConfigShow{});
-  if (*name == "set") {
-    ConfigSet set;
-    auto texts = required_strings(*sub, {"key", "value"});
-    if (!texts) return Unexpected(std::move(texts.error()));
-    set.key = std::move((*texts)[0]);
-    set.value = std::move((*texts)[1]);
-    return ConfigAction(std::move(set));
-  }
-  return Unexpected(unrecognized_subcommand_error(*name));
-}
-
 }  // namespace
 
 CommandDef skill_command() {
@@ -160,9 +105,7 @@ CommandDef skill_command() {
 }
 
 Expected<SkillCommand, ParseError> skill_command_from_matches(const Matches& matches) {
-  auto action = skill_action_from_matches(matches);
-  if (!action) return Unexpected(std::move(action.error()));
-  return SkillCommand{std::move(*action)};
+  return platform::cli::skill_command_from_matches<SkillCommand, SkillExport>(matches);
 }
 
 CommandDef config_command() {
@@ -177,11 +120,7 @@ CommandDef config_command() {
 }
 
 Expected<ConfigCommand, ParseError> config_command_from_matches(const Matches& matches) {
-  std::optional<std::string> name = matches.subcommand_name();
-  if (!name || (*name != "init" && *name != "show" && *name != "set")) return ConfigCommand{};
-  auto action = config_action_from_matches(matches);
-  if (!action) return Unexpected(std::move(action.error()));
-  return ConfigCommand{std::move(*action)};
+  return platform::cli::config_command_from_matches<ConfigCommand>(matches);
 }
 
 }  // namespace zib::kelmor::cli

@@ -12,17 +12,17 @@
 #include "platform/cli/command_def.hpp"
 #include "platform/cli/matches.hpp"
 #include "platform/cli/parse_error.hpp"
+#include "platform/cli/utility_records.hpp"
 
 namespace zib::kelmor::cli {
 
-enum class SkillLanguage { En, Zh };
-
-
-struct SkillList {
-  SkillLanguage language = SkillLanguage::En;
-
-  friend bool operator==(const SkillList&, const SkillList&) = default;
-};
+// The records that every command set shares.
+using platform::cli::ConfigAction;
+using platform::cli::ConfigInit;
+using platform::cli::ConfigSet;
+using platform::cli::ConfigShow;
+using platform::cli::SkillLanguage;
+using platform::cli::SkillList;
 
 struct SkillExport {
   std::optional<std::string> name;
@@ -41,25 +41,6 @@ struct SkillCommand {
   friend bool operator==(const SkillCommand&, const SkillCommand&) = default;
 };
 
-struct ConfigInit {
-  std::optional<std::string> profile;
-
-  friend bool operator==(const ConfigInit&, const ConfigInit&) = default;
-};
-
-struct ConfigShow {
-  friend bool operator==(const ConfigShow&, const ConfigShow&) = default;
-};
-
-struct ConfigSet {
-  std::string key;
-  std::string value;
-
-  friend bool operator==(const ConfigSet&, const ConfigSet&) = default;
-};
-
-using ConfigAction = std::variant<ConfigInit, ConfigShow, ConfigSet>;
-
 // `config` alone holds no action.
 struct ConfigCommand {
   std::optional<ConfigAction> action;
@@ -76,15 +57,3 @@ platform::Expected<ConfigCommand, platform::cli::ParseError> config_command_from
     const platform::cli::Matches& matches);
 
 }  // namespace zib::kelmor::cli
-
-namespace zib::platform::cli {
-
-template <>
-struct ClosedValues<kelmor::cli::SkillLanguage> {
-  static constexpr std::array<ClosedValue<kelmor::cli::SkillLanguage>, 2> entries{{
-      {kelmor::cli::SkillLanguage::En, "en", ""},
-      {kelmor::cli::SkillLanguage::Zh, "zh", ""},
-  }};
-};
-
-}  // namespace zib::platform::cli

@@ -44,9 +44,7 @@ CommandDef sync_command() {
 Expected<SyncArgs, ParseError> sync_args_from_matches(const Matches& matches) {
   SyncArgs args;
   FieldReader read(matches);
-  if (auto shared = read_transfer_options(matches, read, args); !shared) {
-    return Unexpected(std::move(shared.error()));
-  }
+  read_transfer_options(read, args);
   args.delete_ = read.flag("delete");
   args.size_only = read.flag("size_only");
   args.exact_timestamps = read.flag("exact_timestamps");

@@ -21,12 +21,6 @@ inline constexpr std::string_view kFileHelp = "File name (used with --instance -
 bool has_folder(TargetDepth depth) { return depth != TargetDepth::Space; }
 bool has_file(TargetDepth depth) { return depth == TargetDepth::File; }
 
-ArgDef switch_arg(std::string id, std::string help, std::string opposite) {
-  ArgDef arg = flag_arg(std::move(id), std::move(help));
-  arg.conflicts_with(std::move(opposite));
-  return arg;
-}
-
 }  // namespace
 
 ArgDef target_path_arg(std::string help, TargetDepth depth) {
@@ -60,17 +54,15 @@ void add_target_args(CommandDef& command, TargetDepth depth, std::string path_he
 }
 
 void add_list_echo_args(CommandDef& command) {
-  command
-      .arg(switch_arg("list_echo", "Enable listing-phase echo output even when stderr is not a TTY",
-                      "no_list_echo"))
-      .arg(switch_arg("no_list_echo", "Disable listing-phase echo output", "list_echo"));
+  std::vector<platform::cli::OptionRow> rows;
+  platform::cli::append_list_echo_rows(rows);
+  for (const auto& row : rows) command.arg(platform::cli::arg_from_row(row));
 }
 
 void add_progress_args(CommandDef& command) {
-  command
-      .arg(switch_arg("progress", "Enable execution progress output even when stderr is not a TTY",
-                      "no_progress"))
-      .arg(switch_arg("no_progress", "Disable execution progress output", "progress"));
+  std::vector<platform::cli::OptionRow> rows;
+  platform::cli::append_progress_rows(rows);
+  for (const auto& row : rows) command.arg(platform::cli::arg_from_row(row));
 }
 
 DriveTargetArgs FieldReader::target(TargetDepth depth) {

@@ -1,8 +1,8 @@
 #pragma once
 
 // The arguments that the drive file and listing commands share: the target,
-// named either by one `kelmor://` URI or piece by piece, and the switches of
-// the listing echo and of the progress output. Also the readers that take
+// named either by one `kelmor://` URI or segment by segment, and the
+// switches of the listing echo and of the progress output. Also the readers that take
 // these, and the other plain fields of the same records, back out of the
 // matches.
 
@@ -19,6 +19,7 @@
 #include "platform/cli/matches.hpp"
 #include "platform/cli/parse_error.hpp"
 #include "platform/cli/record_fields.hpp"
+#include "platform/cli/shared_fields.hpp"
 
 namespace zib::kelmor::cli {
 
@@ -27,8 +28,8 @@ namespace zib::kelmor::cli {
 // `File` adds --folder and --file.
 enum class TargetDepth { Space, Folder, File };
 
-// The target as the user gave it. Nothing is checked here: the pieces are
-// resolved, and their combinations judged, when the command runs. A piece
+// The target as the user gave it. Nothing is checked here: the segments are
+// resolved, and their combinations judged, when the command runs. A segment
 // that the command does not take stays empty.
 struct DriveTargetArgs {
   std::optional<std::string> path;
@@ -75,17 +76,13 @@ class FieldReader : public platform::cli::FieldReader {
  public:
   using platform::cli::FieldReader::FieldReader;
 
-  // The target fields of a command of `depth`; pieces it has not stay empty.
+  // The target fields of a command of `depth`; segments it has not stay empty.
   DriveTargetArgs target(TargetDepth depth);
 };
 
-// Reads the listing echo and progress switches of a record that has them.
-template <typename Record>
-void read_output_switches(FieldReader& read, Record& record) {
-  record.list_echo = read.flag("list_echo");
-  record.no_list_echo = read.flag("no_list_echo");
-  record.progress = read.flag("progress");
-  record.no_progress = read.flag("no_progress");
-}
+// The readers of the shared record fields.
+using platform::cli::read_batch_report_fields;
+using platform::cli::read_filter_fields;
+using platform::cli::read_output_switches;
 
 }  // namespace zib::kelmor::cli

@@ -1,110 +1,86 @@
 #include "kelmor/src/cli/transfer_options.hpp"
 
-#include <array>
 #include <cassert>
 #include <utility>
+#include <vector>
 
 #include "kelmor/src/cli/cli_names.hpp"
+#include "platform/cli/option_rows.hpp"
 #include "platform/cli/value_parsers.hpp"
 
 namespace zib::kelmor::cli {
 namespace {
 
-enum class Kind { Positional, Flag, Text, Count, Granularity, Overwrite };
+platform::cli::ValueParser count_parser() { return platform::cli::unsigned_integer_parser(); }
 
-struct SharedArg {
-  std::string_view id;
-  Kind kind;
-  std::string_view help;
+using platform::cli::OptionKind;
+using platform::cli::OptionRow;
+using namespace platform::cli::row_kinds;
+
+// The arguments that cp, mv and sync define alike, with the help texts of
+// cp; the output switches are the shared ones.
+constexpr OptionRow kSharedArgs[] = {
+    {.id = "source", .kind = kPositional,
+     .help = "Source path (local path or kelmor://instance/space/folder/file)", .required = true},
+    {.id = "destination", .kind = kPositional,
+     .help = "Destination path (local path or kelmor://instance/space/folder/file)",
+     .required = true},
+    {.id = "by_name", .kind = kFlag,
+     .help = "Treat Kelmor instance/space target segments as names and resolve them to IDs"},
+    {.id = "recursive", .kind = kFlag, .help = "Recursive copy"},
+    {.id = "include_parent", .kind = kFlag,
+     .help = "Include the source directory/prefix name under the destination path"},
+    {.id = "include", .kind = kValue, .help = "Include pattern"},
+    {.id = "exclude", .kind = kValue, .help = "Exclude pattern"},
+    {.id = "checkpoint", .kind = kFlag, .help = "Enable checkpoint for resumable transfer"},
+    {.id = "checkpoint_dir", .kind = kValue, .help = "Checkpoint directory override"},
+    {.id = "checkpoint_threshold", .kind = kValue,
+     .help = "File size threshold for checkpoint multipart/range transfer (e.g., 20MB)"},
+    {.id = "batch_concurrency", .kind = kValue,
+     .help = "Maximum files/items running concurrently in batch commands", .parser = count_parser},
+    {.id = "list_concurrency", .kind = kValue,
+     .help = "Maximum folder prefixes listed concurrently in recursive batch commands",
+     .parser = count_parser},
+    {.id = "multipart_concurrency", .kind = kValue,
+     .help = "Maximum parts/ranges running concurrently for one large file",
+     .parser = count_parser},
+    {.id = "progress_granularity", .kind = kValue,
+     .help = "Progress granularity: part (default) or byte",
+     .values = possible_values_of<ProgressGranularity>},
+    {.id = "overwrite_strategy", .kind = kValue, .help = "Destination overwrite strategy",
+     .values = possible_values_of<OverwriteStrategy>},
+    {.id = "report_path", .kind = kValue, .help = "Write batch success/failure report to this path"},
+    {.id = "report_failures_only", .kind = kFlag,
+     .help = "Write only failed items to the batch report"},
+    {.id = "manifest_path", .kind = kValue, .help = "Write planned transfer manifest to this path"},
+    {.id = "no_manifest", .kind = kFlag, .help = "Do not write a planned transfer manifest",
+     .conflicts = "manifest_path"},
+    {.id = "bandwidth_limit", .kind = kValue, .help = "Bandwidth limit (e.g., 100MB)"},
+    {.id = "force", .kind = kFlag, .help = "Force overwrite without confirmation"},
 };
-
-constexpr std::array<SharedArg, 25> kSharedArgs{{
-    {"source", Kind::Positional, "Source path (local path or kelmor://instance/space/folder/file)"},
-    {"destination", Kind::Positional,
-     "Destination path (local path or kelmor://instance/space/folder/file)"},
-    {"by_name", Kind::Flag,
-     "Treat Kelmor instance/space target segments as names and resolve them to IDs"},
-    {"recursive", Kind::Flag, "Recursive copy"},
-    {"include_parent", Kind::Flag,
-     "Include the source directory/prefix name under the destination path"},
-    {"include", Kind::Text, "Include pattern"},
-    {"exclude", Kind::Text, "Exclude pattern"},
-    {"checkpoint", Kind::Flag, "Enable checkpoint for resumable transfer"},
-    {"checkpoint_dir", Kind::Text, "Checkpoint directory override"},
-    {"checkpoint_threshold", Kind::Text,
-     "File size threshold for checkpoint multipart/range transfer (e.g., 20MB)"},
-    {"batch_concurrency", Kind::Count, "Maximum files/items running concurrently in batch commands"},
-    {"list_concurrency", Kind::Count,
-     "Maximum folder prefixes listed concurrently in recursive batch commands"},
-    {"multipart_concurrency", Kind::Count,
-     "Maximum parts/ranges running concurrently for one large file"},
-    {"progress_granularity", Kind::Granularity, "Progress granularity: part (default) or byte"},
-    {"overwrite_strategy", Kind::Overwrite, "Destination overwrite strategy"},
-    {"report_path", Kind::Text, "Write batch success/failure report to this path"},
-    {"report_failures_only", Kind::Flag, "Write only failed items to the batch report"},
-    {"manifest_path", Kind::Text, "Write planned transfer manifest to this path"},
-    {"no_manifest", Kind::Flag, "Do not write a planned transfer manifest"},
-    {"bandwidth_limit", Kind::Text, "Bandwidth limit (e.g., 100MB)"},
-    {"list_echo", Kind::Flag, "Enable listing-phase echo output even when stderr is not a TTY"},
-    {"no_list_echo", Kind::Flag, "Disable listing-phase echo output"},
-    {"progress", Kind::Flag, "Enable execution progress output even when stderr is not a TTY"},
-    {"no_progress", Kind::Flag, "Disable execution progress output"},
-    {"force", Kind::Flag, "Force overwrite without confirmation"},
-}};
-
-ArgDef arg_of_kind(std::string id, Kind kind) {
-  switch (kind) {
-    case Kind::Positional:
-      return ArgDef::positional(std::move(id)).required();
-    case Kind::Flag:
-      return ArgDef::flag(std::move(id));
-    case Kind::Text:
-      return ArgDef::option(std::move(id));
-    case Kind::Count:
-      return ArgDef::option(std::move(id))
-          .value_parser(platform::cli::unsigned_integer_parser());
-    case Kind::Granularity:
-      return ArgDef::option(std::move(id)).possible_values(possible_values_of<ProgressGranularity>());
-    case Kind::Overwrite:
-      return ArgDef::option(std::move(id)).possible_values(possible_values_of<OverwriteStrategy>());
-  }
-  return ArgDef::option(std::move(id));
-}
-
-// The opposite switch that each output switch excludes.
-std::optional<std::string_view> excluded_by(std::string_view id) {
-  if (id == "no_manifest") return "manifest_path";
-  if (id == "list_echo") return "no_list_echo";
-  if (id == "no_list_echo") return "list_echo";
-  if (id == "progress") return "no_progress";
-  if (id == "no_progress") return "progress";
-  return std::nullopt;
-}
 
 }  // namespace
 
 ArgDef transfer_arg(std::string_view id) {
-  for (const SharedArg& shared : kSharedArgs) {
-    if (shared.id != id) continue;
-    ArgDef arg = arg_of_kind(std::string(id), shared.kind);
-    arg.help(std::string(shared.help));
-    if (auto other = excluded_by(id)) arg.conflicts_with(std::string(*other));
-    return arg;
+  for (const OptionRow& row : kSharedArgs) {
+    if (row.id == id) return platform::cli::arg_from_row(row);
+  }
+  std::vector<OptionRow> switches;
+  platform::cli::append_list_echo_rows(switches);
+  platform::cli::append_progress_rows(switches);
+  for (const OptionRow& row : switches) {
+    if (row.id == id) return platform::cli::arg_from_row(row);
   }
   assert(false && "not a shared transfer argument");
   return ArgDef::flag(std::string(id));
 }
 
-Expected<void, ParseError> read_transfer_options(const Matches& matches, FieldReader& read,
-                                                 TransferOptions& options) {
-  auto texts = required_strings(matches, {"source", "destination"});
-  if (!texts) return Unexpected(std::move(texts.error()));
-  options.source = std::move((*texts)[0]);
-  options.destination = std::move((*texts)[1]);
+void read_transfer_options(FieldReader& read, TransferOptions& options) {
+  options.source = read.required_text("source");
+  options.destination = read.required_text("destination");
   options.by_name = read.flag("by_name");
   options.include_parent = read.flag("include_parent");
-  options.include = read.text("include");
-  options.exclude = read.text("exclude");
+  read_filter_fields(read, options);
   options.checkpoint_dir = read.text("checkpoint_dir");
   options.checkpoint_threshold = read.text("checkpoint_threshold");
   options.batch_concurrency = read.optional_unsigned("batch_concurrency", UINT64_MAX);
@@ -112,13 +88,9 @@ Expected<void, ParseError> read_transfer_options(const Matches& matches, FieldRe
   options.multipart_concurrency = read.optional_unsigned("multipart_concurrency", UINT64_MAX);
   options.progress_granularity = read.optional_closed<ProgressGranularity>("progress_granularity");
   options.overwrite_strategy = read.optional_closed<OverwriteStrategy>("overwrite_strategy");
-  options.report_path = read.text("report_path");
-  options.report_failures_only = read.flag("report_failures_only");
-  options.manifest_path = read.text("manifest_path");
-  options.no_manifest = read.flag("no_manifest");
+  read_batch_report_fields(read, options);
   read_output_switches(read, options);
   options.force = read.flag("force");
-  return {};
 }
 
 }  // namespace zib::kelmor::cli

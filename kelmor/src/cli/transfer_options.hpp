@@ -14,17 +14,18 @@
 #include "platform/cli/arg_def.hpp"
 #include "platform/cli/matches.hpp"
 #include "platform/cli/parse_error.hpp"
+#include "platform/cli/shared_fields.hpp"
 
 namespace zib::kelmor::cli {
 
 // The fields of every transfer record; each command's record adds its own.
-struct TransferOptions {
+struct TransferOptions : platform::cli::FilterFields,
+                         platform::cli::BatchReportFields,
+                         platform::cli::OutputSwitchFields {
   std::string source;
   std::string destination;
   bool by_name = false;
   bool include_parent = false;
-  std::optional<std::string> include;
-  std::optional<std::string> exclude;
   std::optional<std::string> checkpoint_dir;
   std::optional<std::string> checkpoint_threshold;
   std::optional<std::uint64_t> batch_concurrency;
@@ -32,14 +33,6 @@ struct TransferOptions {
   std::optional<std::uint64_t> multipart_concurrency;
   std::optional<ProgressGranularity> progress_granularity;
   std::optional<OverwriteStrategy> overwrite_strategy;
-  std::optional<std::string> report_path;
-  bool report_failures_only = false;
-  std::optional<std::string> manifest_path;
-  bool no_manifest = false;
-  bool list_echo = false;
-  bool no_list_echo = false;
-  bool progress = false;
-  bool no_progress = false;
   bool force = false;
 
   friend bool operator==(const TransferOptions&, const TransferOptions&) = default;
@@ -50,9 +43,8 @@ struct TransferOptions {
 // three pairs of opposite output switches already exclude each other.
 platform::cli::ArgDef transfer_arg(std::string_view id);
 
-// Fills the shared fields from the matches: the two positionals first, a
-// missing one failing at once; later failures stay with `read`.
-platform::Expected<void, platform::cli::ParseError> read_transfer_options(
-    const platform::cli::Matches& matches, FieldReader& read, TransferOptions& options);
+// Fills the shared fields, the two positionals first; failures stay with
+// `read`, so a missing positional is the error its record reports.
+void read_transfer_options(FieldReader& read, TransferOptions& options);
 
 }  // namespace zib::kelmor::cli

@@ -75,18 +75,6 @@ CommandDef capabilities_command() {
   return command;
 }
 
-Expected<CapabilitiesArgs, ParseError> capabilities_args_from_matches(const Matches& matches) {
-  CapabilitiesArgs args;
-  FieldReader read(matches);
-  auto texts = required_strings(matches, {"view"});
-  if (!texts) return Unexpected(std::move(texts.error()));
-  args.view = std::move((*texts)[0]);
-  args.group = read.text("group");
-  args.search = read.text("search");
-  args.layer = read.text("layer");
-  return read.finish(std::move(args));
-}
-
 CommandDef api_command() {
   CommandDef command("api");
   command.about("Inspect API metadata");
@@ -101,19 +89,6 @@ CommandDef api_command() {
   return command;
 }
 
-Expected<ApiArgs, ParseError> api_args_from_matches(const Matches& matches) {
-  ApiArgs args;
-  FieldReader read(matches);
-  auto texts = required_strings(matches, {"group", "action"});
-  if (!texts) return Unexpected(std::move(texts.error()));
-  args.group = std::move((*texts)[0]);
-  args.action = std::move((*texts)[1]);
-  args.request = read.text("request");
-  args.describe = read.flag("describe");
-  args.force = read.flag("force");
-  return read.finish(std::move(args));
-}
-
 CommandDef completion_command() {
   CommandDef command("completion");
   command.about("Generate shell completion");
@@ -122,15 +97,6 @@ CommandDef completion_command() {
   add_record_group(command, "CompletionArgs");
   command.after_help(std::string(kCompletionExamples));
   return command;
-}
-
-Expected<CompletionArgs, ParseError> completion_args_from_matches(const Matches& matches) {
-  CompletionArgs args;
-  FieldReader read(matches);
-  auto texts = required_strings(matches, {"shell"});
-  if (!texts) return Unexpected(std::move(texts.error()));
-  args.shell = std::move((*texts)[0]);
-  return read.finish(std::move(args));
 }
 
 CommandDef serve_command() {

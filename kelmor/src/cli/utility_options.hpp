@@ -11,33 +11,14 @@
 #include "platform/cli/command_def.hpp"
 #include "platform/cli/matches.hpp"
 #include "platform/cli/parse_error.hpp"
+#include "platform/cli/utility_records.hpp"
 
 namespace zib::kelmor::cli {
 
-struct CapabilitiesArgs {
-  std::string view = "groups";
-  std::optional<std::string> group;
-  std::optional<std::string> search;
-  std::optional<std::string> layer;
-
-  friend bool operator==(const CapabilitiesArgs&, const CapabilitiesArgs&) = default;
-};
-
-struct ApiArgs {
-  std::string group;
-  std::string action;
-  std::optional<std::string> request;
-  bool describe = false;
-  bool force = false;
-
-  friend bool operator==(const ApiArgs&, const ApiArgs&) = default;
-};
-
-struct CompletionArgs {
-  std::string shell;
-
-  friend bool operator==(const CompletionArgs&, const CompletionArgs&) = default;
-};
+// The records that every command set shares.
+using platform::cli::ApiArgs;
+using platform::cli::CapabilitiesArgs;
+using platform::cli::CompletionArgs;
 
 enum class ServeTransport { Stdio, Sse };
 
@@ -58,17 +39,15 @@ struct DoctorArgs {
   friend bool operator==(const DoctorArgs&, const DoctorArgs&) = default;
 };
 
+// Their records are read by the shared readers.
 platform::cli::CommandDef capabilities_command();
-platform::Expected<CapabilitiesArgs, platform::cli::ParseError> capabilities_args_from_matches(
-    const platform::cli::Matches& matches);
+using platform::cli::capabilities_args_from_matches;
 
 platform::cli::CommandDef api_command();
-platform::Expected<ApiArgs, platform::cli::ParseError> api_args_from_matches(
-    const platform::cli::Matches& matches);
+using platform::cli::api_args_from_matches;
 
 platform::cli::CommandDef completion_command();
-platform::Expected<CompletionArgs, platform::cli::ParseError> completion_args_from_matches(
-    const platform::cli::Matches& matches);
+using platform::cli::completion_args_from_matches;
 
 platform::cli::CommandDef serve_command();
 platform::Expected<ServeArgs, platform::cli::ParseError> serve_args_from_matches(

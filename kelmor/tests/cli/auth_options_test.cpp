@@ -67,12 +67,7 @@ TEST(AuthOptions, AuthModeIsGlobalToEveryDriveCommand) {
 }
 
 TEST(AuthOptions, RefusedCommandLines) {
-  struct Case {
-    std::vector<std::string> args;
-    ParseErrorKind kind;
-    std::string fragment;
-  };
-  const std::vector<Case> cases = {
+  const std::vector<test_support::ErrorCase> cases = {
       {{"auth", "status", "--instance", "inst-1"}, ParseErrorKind::UnknownArgument,
        "unexpected argument '--instance' found"},
       {{"auth", "login", "--instance"}, ParseErrorKind::InvalidValue,
@@ -83,12 +78,7 @@ TEST(AuthOptions, RefusedCommandLines) {
       {{"--auth-mode", "sso", "auth"}, ParseErrorKind::InvalidValue,
        "[possible values: aksk, oauth, unified]"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(joined(c.args));
-    platform::cli::ParseError error = parse_error(c.args);
-    EXPECT_EQ(error.kind, c.kind);
-    EXPECT_NE(error.message.find(c.fragment), std::string::npos) << error.message;
-  }
+  test_support::expect_parse_errors(cases);
 }
 
 TEST(AuthOptions, ActionReaderNeedsAKnownAction) {

@@ -65,12 +65,7 @@ TEST(DuOptions, CommandLinesGiveTheirRecords) {
          a.progress = true;
        })},
   };
-  for (const auto& [words, expected] : cases) {
-    SCOPED_TRACE(::testing::PrintToString(words));
-    auto parsed = parse_du(words);
-    ASSERT_TRUE(parsed) << parsed.error().message;
-    EXPECT_EQ(*parsed, expected);
-  }
+  test_support::expect_parsed_records(parse_du, cases);
 }
 
 TEST(DuOptions, BadCommandLinesAreRefusedWithTheirMessage) {
@@ -126,10 +121,7 @@ TEST(DuOptions, BadCommandLinesAreRefusedWithTheirMessage) {
        "a value is required for '--storage-price <CLASS=PRICE>' but none was supplied"},
       {{"--file", "f"}, ParseErrorKind::UnknownArgument, "unexpected argument '--file' found"},
   };
-  for (const RefusedLine& line : cases) {
-    SCOPED_TRACE(::testing::PrintToString(line.words));
-    test_support::expect_refused(parse_du(line.words), line);
-  }
+  test_support::expect_all_refused(parse_du, cases);
 }
 
 TEST(DuOptions, HelpListsEveryOptionWithItsText) {

@@ -62,12 +62,7 @@ TEST(FindOptions, CommandLinesGiveTheirRecords) {
          a.no_progress = true;
        })},
   };
-  for (const auto& [words, expected] : cases) {
-    SCOPED_TRACE(::testing::PrintToString(words));
-    auto parsed = parse_find(words);
-    ASSERT_TRUE(parsed) << parsed.error().message;
-    EXPECT_EQ(*parsed, expected);
-  }
+  test_support::expect_parsed_records(parse_find, cases);
 }
 
 TEST(FindOptions, BadCommandLinesAreRefusedWithTheirMessage) {
@@ -90,10 +85,7 @@ TEST(FindOptions, BadCommandLinesAreRefusedWithTheirMessage) {
        ParseErrorKind::TooManyValues,
        "unexpected value 'yes' for '--list-echo' found; no more were expected"},
   };
-  for (const RefusedLine& line : cases) {
-    SCOPED_TRACE(::testing::PrintToString(line.words));
-    test_support::expect_refused(parse_find(line.words), line);
-  }
+  test_support::expect_all_refused(parse_find, cases);
 }
 
 TEST(FindOptions, HelpListsEveryOptionWithItsText) {

@@ -85,12 +85,7 @@ TEST(KelmorCommandList, EveryCommandParsesIntoItsOwnAlternative) {
 }
 
 TEST(KelmorCommandList, RefusedCommandWords) {
-  struct Case {
-    std::vector<std::string> args;
-    ParseErrorKind kind;
-    std::string fragment;
-  };
-  const std::vector<Case> cases = {
+  const std::vector<test_support::ErrorCase> cases = {
       {{}, ParseErrorKind::DisplayHelpOnMissingArgumentOrSubcommand,
        "Kelmor commands (high-level + utilities)"},
       {{"--auth-mode", "oauth"}, ParseErrorKind::MissingSubcommand,
@@ -99,12 +94,7 @@ TEST(KelmorCommandList, RefusedCommandWords) {
       {{"list"}, ParseErrorKind::InvalidSubcommand, "the subcommand 'list' wasn't recognized"},
       {{"sy"}, ParseErrorKind::InvalidSubcommand, "the subcommand 'sy' wasn't recognized"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(joined(c.args));
-    platform::cli::ParseError error = parse_error(c.args);
-    EXPECT_EQ(error.kind, c.kind);
-    EXPECT_NE(error.message.find(c.fragment), std::string::npos) << error.message;
-  }
+  test_support::expect_parse_errors(cases);
 }
 
 TEST(KelmorCommandList, ReaderOfForeignMatches) {

@@ -19,6 +19,7 @@
 #include "platform/cli/matches.hpp"
 #include "platform/cli/parse_error.hpp"
 #include "platform/cli/parser.hpp"
+#include "testkit/cli_lines/cli_lines.hpp"
 
 namespace zib::kelmor::cli::test_support {
 
@@ -31,24 +32,16 @@ inline platform::cli::CommandDef kelmor_root() {
   return root;
 }
 
-struct Parsed {
-  KelmorAuthArgs auth;
-  KelmorCommand command;
-};
+using Parsed = testkit::ParsedLine<KelmorAuthArgs, KelmorCommand>;
+using testkit::joined;
+using testkit::record_with;
+using testkit::transfer_with;
 
 // Parses `args` (without the program name) below `jov-kelmor`.
 inline platform::Expected<Parsed, platform::cli::ParseError> parse_kelmor(
     const std::vector<std::string>& args) {
-  std::vector<std::string> argv{"jov-kelmor"};
-  argv.insert(argv.end(), args.begin(), args.end());
-  const platform::cli::CommandDef root = kelmor_root();
-  auto matches = platform::cli::parse(root, argv);
-  if (!matches) return platform::Unexpected(std::move(matches.error()));
-  auto auth = kelmor_auth_args_from_matches(*matches);
-  if (!auth) return platform::Unexpected(std::move(auth.error()));
-  auto command = kelmor_command_from_matches(*matches);
-  if (!command) return platform::Unexpected(std::move(command.error()));
-  return Parsed{*auth, std::move(*command)};
+  return testkit::parse_line(kelmor_root(), args, kelmor_auth_args_from_matches,
+                             kelmor_command_from_matches);
 }
 
 // The record of the command that `args` parse into; fails the test when the
@@ -77,28 +70,31 @@ inline platform::cli::ParseError parse_error(const std::vector<std::string>& arg
   return std::move(parsed.error());
 }
 
-inline std::string joined(const std::vector<std::string>& args) {
-  std::string out;
-  for (const std::string& arg : args) out += (out.empty() ? "" : " ") + arg;
-  return out;
-}
-
-// A record of a transfer from `a` to `b` with some fields changed.
-template <typename Args>
-Args transfer_with(const std::function<void(Args&)>& change) {
-  Args args;
-  args.source = "a";
-  args.destination = "b";
-  change(args);
-  return args;
-}
-
 // Arguments after the command name, and the record they give.
 template <typename Args>
 struct RecordCase {
   std::vector<std::string> args;
   Args expected;
 };
+
+// A command line the parser must refuse: its error kind and a fragment of
+// its message.
+struct ErrorCase {
+  std::vector<std::string> args;
+  platform::cli::ParseErrorKind kind;
+  std::string fragment;
+};
+
+// Each line, below `jov-kelmor`, gives an error of its kind whose message
+// holds its fragment.
+inline void expect_parse_errors(const std::vector<ErrorCase>& cases) {
+  for (const ErrorCase& c : cases) {
+    SCOPED_TRACE(joined(c.args));
+    platform::cli::ParseError error = parse_error(c.args);
+    EXPECT_EQ(error.kind, c.kind);
+    EXPECT_NE(error.message.find(c.fragment), std::string::npos) << error.message;
+  }
+}
 
 // Each case, after `command`, parses into its record.
 template <typename Args>
@@ -125,14 +121,6 @@ auto parse_command(const platform::cli::CommandDef& command, Reader read,
   return read(*matches->subcommand_matches());
 }
 
-// A default record with some fields changed.
-template <typename Args>
-Args record_with(const std::function<void(Args&)>& change) {
-  Args args;
-  change(args);
-  return args;
-}
-
 // A command line the parser must refuse, with its error.
 struct RefusedLine {
   std::vector<std::string> words;
@@ -145,6 +133,29 @@ void expect_refused(const Result& parsed, const RefusedLine& line) {
   ASSERT_FALSE(parsed);
   EXPECT_EQ(parsed.error().kind, line.kind);
   EXPECT_EQ(parsed.error().detail, line.detail);
+}
+
+// Each command line, parsed by `parse`, gives its record.
+template <typename Parse, typename Record>
+void expect_parsed_records(
+    Parse parse, const std::vector<std::pair<std::vector<std::string>, Record>>& cases) {
+  for (const auto& [words, expected] : cases) {
+    SCOPED_TRACE(::testing::PrintToString(words));
+    auto parsed = parse(words);
+    ASSERT_TRUE(parsed) << parsed.error().message;
+    EXPECT_EQ(*parsed, expected);
+  }
+}
+
+// Each line, parsed by `parse`, is refused with its error; `label`, when
+// given, leads the trace.
+template <typename Parse>
+void expect_all_refused(Parse parse, const std::vector<RefusedLine>& lines,
+                        const std::string& label = {}) {
+  for (const RefusedLine& line : lines) {
+    SCOPED_TRACE((label.empty() ? "" : label + " ") + ::testing::PrintToString(line.words));
+    expect_refused(parse(line.words), line);
+  }
 }
 
 // The help page that `-h` or `--help` asks for.

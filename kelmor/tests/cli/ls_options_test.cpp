@@ -112,10 +112,7 @@ TEST(LsOptions, BadCommandLinesAreRefusedWithTheirMessage) {
        ParseErrorKind::UnknownArgument,
        "unexpected argument 'kelmor://b' found"},
   };
-  for (const RefusedLine& line : cases) {
-    SCOPED_TRACE(::testing::PrintToString(line.words));
-    test_support::expect_refused(parse_ls(line.words), line);
-  }
+  test_support::expect_all_refused(parse_ls, cases);
 }
 
 TEST(LsOptions, OwnerTypeErrorListsBothValuesInOrder) {

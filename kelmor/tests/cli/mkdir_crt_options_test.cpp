@@ -60,12 +60,7 @@ TEST(MkdirOptions, CommandLinesGiveTheirRecords) {
       {{"--instance", "inst", "--space", "space", "--folder", "deep/nested/path"},
        mkdir({}, false, false, "inst", "space", "deep/nested/path")},
   };
-  for (const auto& [words, expected] : cases) {
-    SCOPED_TRACE(::testing::PrintToString(words));
-    auto parsed = parse_mkdir(words);
-    ASSERT_TRUE(parsed) << parsed.error().message;
-    EXPECT_EQ(*parsed, expected);
-  }
+  test_support::expect_parsed_records(parse_mkdir, cases);
 }
 
 TEST(CrtOptions, CommandLinesGiveTheirRecords) {
@@ -107,12 +102,7 @@ TEST(CrtOptions, CommandLinesGiveTheirRecords) {
        })},
       {{"--owner-type", "user"}, crt_with([](CreateArgs& a) { a.owner_type = OwnerType::User; })},
   };
-  for (const auto& [words, expected] : cases) {
-    SCOPED_TRACE(::testing::PrintToString(words));
-    auto parsed = parse_crt(words);
-    ASSERT_TRUE(parsed) << parsed.error().message;
-    EXPECT_EQ(*parsed, expected);
-  }
+  test_support::expect_parsed_records(parse_crt, cases);
 }
 
 TEST(MkdirCrtOptions, BadCommandLinesAreRefusedWithTheirMessage) {
@@ -125,10 +115,7 @@ TEST(MkdirCrtOptions, BadCommandLinesAreRefusedWithTheirMessage) {
        ParseErrorKind::ArgumentConflict,
        "the argument '--parents' cannot be used multiple times"},
   };
-  for (const RefusedLine& line : mkdir_cases) {
-    SCOPED_TRACE("mkdir " + ::testing::PrintToString(line.words));
-    test_support::expect_refused(parse_mkdir(line.words), line);
-  }
+  test_support::expect_all_refused(parse_mkdir, mkdir_cases, "mkdir");
   const std::vector<RefusedLine> crt_cases = {
       {{"kelmor://i", "--space", "s"},
        ParseErrorKind::ArgumentConflict,
@@ -147,10 +134,7 @@ TEST(MkdirCrtOptions, BadCommandLinesAreRefusedWithTheirMessage) {
        ParseErrorKind::TooManyValues,
        "unexpected value 'true' for '--index-enabled' found; no more were expected"},
   };
-  for (const RefusedLine& line : crt_cases) {
-    SCOPED_TRACE("crt " + ::testing::PrintToString(line.words));
-    test_support::expect_refused(parse_crt(line.words), line);
-  }
+  test_support::expect_all_refused(parse_crt, crt_cases, "crt");
 }
 
 TEST(MkdirCrtOptions, InvalidTierErrorListsTheTiersInOrder) {

@@ -51,12 +51,7 @@ TEST(PutOptions, CommandLinesGiveTheirRecords) {
       {{"--progress"}, put_with([](PutArgs& a) { a.progress = true; })},
       {{"--no-progress"}, put_with([](PutArgs& a) { a.no_progress = true; })},
   };
-  for (const auto& [words, expected] : cases) {
-    SCOPED_TRACE(::testing::PrintToString(words));
-    auto parsed = parse_put(words);
-    ASSERT_TRUE(parsed) << parsed.error().message;
-    EXPECT_EQ(*parsed, expected);
-  }
+  test_support::expect_parsed_records(parse_put, cases);
 }
 
 TEST(PutOptions, BadCommandLinesAreRefusedWithTheirMessage) {
@@ -75,10 +70,7 @@ TEST(PutOptions, BadCommandLinesAreRefusedWithTheirMessage) {
        ParseErrorKind::InvalidValue,
        "a value is required for '--content-type <CONTENT_TYPE>' but none was supplied"},
   };
-  for (const RefusedLine& line : cases) {
-    SCOPED_TRACE(::testing::PrintToString(line.words));
-    test_support::expect_refused(parse_put(line.words), line);
-  }
+  test_support::expect_all_refused(parse_put, cases);
 }
 
 TEST(PutOptions, HelpListsEveryOptionWithItsText) {

@@ -77,12 +77,7 @@ TEST(RmOptions, CommandLinesGiveTheirRecords) {
          a.progress = true;
        })},
   };
-  for (const auto& [words, expected] : cases) {
-    SCOPED_TRACE(::testing::PrintToString(words));
-    auto parsed = parse_rm(words);
-    ASSERT_TRUE(parsed) << parsed.error().message;
-    EXPECT_EQ(*parsed, expected);
-  }
+  test_support::expect_parsed_records(parse_rm, cases);
 }
 
 TEST(DelOptions, CommandLinesGiveTheirRecords) {
@@ -95,12 +90,7 @@ TEST(DelOptions, CommandLinesGiveTheirRecords) {
       {{"kelmor://inst/space", "--by-name"},
        DeleteArgs{DriveTargetArgs{"kelmor://inst/space", true, {}, {}, {}, {}}, false}},
   };
-  for (const auto& [words, expected] : cases) {
-    SCOPED_TRACE(::testing::PrintToString(words));
-    auto parsed = parse_del(words);
-    ASSERT_TRUE(parsed) << parsed.error().message;
-    EXPECT_EQ(*parsed, expected);
-  }
+  test_support::expect_parsed_records(parse_del, cases);
 }
 
 TEST(RmDelOptions, BadCommandLinesAreRefusedWithTheirMessage) {
@@ -156,10 +146,7 @@ TEST(RmDelOptions, BadCommandLinesAreRefusedWithTheirMessage) {
        ParseErrorKind::ArgumentConflict,
        "the argument '--list-echo' cannot be used with '--no-list-echo'"},
   };
-  for (const RefusedLine& line : rm_cases) {
-    SCOPED_TRACE("rm " + ::testing::PrintToString(line.words));
-    test_support::expect_refused(parse_rm(line.words), line);
-  }
+  test_support::expect_all_refused(parse_rm, rm_cases, "rm");
   const std::vector<RefusedLine> del_cases = {
       {{"kelmor://inst-id", "--space", "space-id"},
        ParseErrorKind::ArgumentConflict,
@@ -169,10 +156,7 @@ TEST(RmDelOptions, BadCommandLinesAreRefusedWithTheirMessage) {
        "unexpected argument '--folder' found"},
       {{"--recursive"}, ParseErrorKind::UnknownArgument, "unexpected argument '--recursive' found"},
   };
-  for (const RefusedLine& line : del_cases) {
-    SCOPED_TRACE("del " + ::testing::PrintToString(line.words));
-    test_support::expect_refused(parse_del(line.words), line);
-  }
+  test_support::expect_all_refused(parse_del, del_cases, "del");
 }
 
 TEST(RmDelOptions, HelpListsEveryOptionWithItsText) {

@@ -54,12 +54,7 @@ TEST(ConfigOptions, CommandLinesGiveTheirAction) {
 }
 
 TEST(SkillConfigOptions, RefusedCommandLines) {
-  struct Case {
-    std::vector<std::string> args;
-    ParseErrorKind kind;
-    std::string fragment;
-  };
-  const std::vector<Case> cases = {
+  const std::vector<test_support::ErrorCase> cases = {
       {{"skill"}, ParseErrorKind::DisplayHelpOnMissingArgumentOrSubcommand,
        "Manage/export skill metadata"},
       {{"skill", "show"}, ParseErrorKind::InvalidSubcommand, "'show'"},
@@ -76,12 +71,7 @@ TEST(SkillConfigOptions, RefusedCommandLines) {
       {{"config", "drop"}, ParseErrorKind::InvalidSubcommand, "'drop'"},
       {{"config", "show", "--profile", "x"}, ParseErrorKind::UnknownArgument, "'--profile'"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(joined(c.args));
-    platform::cli::ParseError error = parse_error(c.args);
-    EXPECT_EQ(error.kind, c.kind);
-    EXPECT_NE(error.message.find(c.fragment), std::string::npos) << error.message;
-  }
+  test_support::expect_parse_errors(cases);
 }
 
 TEST(SkillConfigOptions, ReadersOfForeignMatches) {

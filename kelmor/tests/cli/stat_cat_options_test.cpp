@@ -28,7 +28,7 @@ DriveTargetArgs path_target(std::string path) {
   return target;
 }
 
-DriveTargetArgs pieces(std::string instance, std::string space, std::string folder,
+DriveTargetArgs segments(std::string instance, std::string space, std::string folder,
                        std::string file) {
   DriveTargetArgs target;
   target.instance = std::move(instance);
@@ -46,15 +46,10 @@ TEST(StatOptions, CommandLinesGiveTheirRecords) {
       {{"kelmor://myinst/myspace/file.txt"},
        StatArgs{path_target("kelmor://myinst/myspace/file.txt")}},
       {{"--instance", "i", "--space", "s", "--folder", "d", "--file", "f.txt"},
-       StatArgs{pieces("i", "s", "d", "f.txt")}},
+       StatArgs{segments("i", "s", "d", "f.txt")}},
       {{"--", "-odd-name"}, StatArgs{path_target("-odd-name")}},
   };
-  for (const auto& [words, expected] : cases) {
-    SCOPED_TRACE(::testing::PrintToString(words));
-    auto parsed = parse_stat(words);
-    ASSERT_TRUE(parsed) << parsed.error().message;
-    EXPECT_EQ(*parsed, expected);
-  }
+  test_support::expect_parsed_records(parse_stat, cases);
 }
 
 TEST(CatOptions, CommandLinesGiveTheirRecords) {
@@ -67,15 +62,10 @@ TEST(CatOptions, CommandLinesGiveTheirRecords) {
       {{"kelmor://i/s/f.txt", "--range=-500"}, CatArgs{path_target("kelmor://i/s/f.txt"), "-500"}},
       {{"--instance", "i", "--space", "s", "--folder", "docs", "--file", "f.txt", "--range",
         "0-99"},
-       CatArgs{pieces("i", "s", "docs", "f.txt"), "0-99"}},
+       CatArgs{segments("i", "s", "docs", "f.txt"), "0-99"}},
       {{"--space", "s"}, CatArgs{DriveTargetArgs{{}, false, {}, "s", {}, {}}, {}}},
   };
-  for (const auto& [words, expected] : cases) {
-    SCOPED_TRACE(::testing::PrintToString(words));
-    auto parsed = parse_cat(words);
-    ASSERT_TRUE(parsed) << parsed.error().message;
-    EXPECT_EQ(*parsed, expected);
-  }
+  test_support::expect_parsed_records(parse_cat, cases);
 }
 
 TEST(StatCatOptions, BadCommandLinesAreRefusedWithTheirMessage) {
@@ -90,10 +80,7 @@ TEST(StatCatOptions, BadCommandLinesAreRefusedWithTheirMessage) {
        ParseErrorKind::UnknownArgument,
        "unexpected argument '--range' found"},
   };
-  for (const RefusedLine& line : stat_cases) {
-    SCOPED_TRACE("stat " + ::testing::PrintToString(line.words));
-    test_support::expect_refused(parse_stat(line.words), line);
-  }
+  test_support::expect_all_refused(parse_stat, stat_cases, "stat");
   const std::vector<RefusedLine> cat_cases = {
       {{"kelmor://i/s/f.txt", "--range", "-500"},
        ParseErrorKind::UnknownArgument,
@@ -108,10 +95,7 @@ TEST(StatCatOptions, BadCommandLinesAreRefusedWithTheirMessage) {
        ParseErrorKind::ArgumentConflict,
        "the argument '--range <RANGE>' cannot be used multiple times"},
   };
-  for (const RefusedLine& line : cat_cases) {
-    SCOPED_TRACE("cat " + ::testing::PrintToString(line.words));
-    test_support::expect_refused(parse_cat(line.words), line);
-  }
+  test_support::expect_all_refused(parse_cat, cat_cases, "cat");
 }
 
 TEST(StatCatOptions, HelpListsEveryOptionWithItsText) {

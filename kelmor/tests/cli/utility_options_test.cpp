@@ -48,12 +48,7 @@ TEST(UtilityOptions, CommandLinesGiveTheirRecord) {
 }
 
 TEST(UtilityOptions, RefusedCommandLines) {
-  struct Case {
-    std::vector<std::string> args;
-    ParseErrorKind kind;
-    std::string fragment;
-  };
-  const std::vector<Case> cases = {
+  const std::vector<test_support::ErrorCase> cases = {
       {{"api", "file"}, ParseErrorKind::MissingRequiredArgument, "<ACTION>"},
       {{"api", "file", "list", "extra"}, ParseErrorKind::UnknownArgument,
        "unexpected argument 'extra' found"},
@@ -78,12 +73,7 @@ TEST(UtilityOptions, RefusedCommandLines) {
       {{"doctor", "--live-network=true"}, ParseErrorKind::TooManyValues, "--live-network"},
       {{"capabilities", "-v"}, ParseErrorKind::UnknownArgument, "'-v'"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(joined(c.args));
-    platform::cli::ParseError error = parse_error(c.args);
-    EXPECT_EQ(error.kind, c.kind);
-    EXPECT_NE(error.message.find(c.fragment), std::string::npos) << error.message;
-  }
+  test_support::expect_parse_errors(cases);
 }
 
 TEST(UtilityOptions, ReadersNameTheMissingField) {

@@ -19,8 +19,7 @@ using platform::cli::OptionKind;
 using platform::cli::OptionRow;
 using platform::cli::ParseError;
 
-constexpr OptionKind kFlag = OptionKind::Flag;
-constexpr OptionKind kValue = OptionKind::Value;
+using namespace platform::cli::row_kinds;
 
 constexpr std::string_view kKeyPrefixHelp = "Key prefix (used with --bucket)";
 constexpr std::string_view kObjectKeyHelp = "Object key (used with --bucket)";
@@ -277,8 +276,7 @@ Expected<DuArgs, ParseError> zib_du_args_from_matches(const Matches& matches) {
   args.storage_price = read.texts("storage_price");
   args.manifest_path = read.text("manifest_path");
   args.list_concurrency = read.optional_unsigned("list_concurrency", UINT64_MAX);
-  read_list_echo_fields(read, args);
-  read_progress_fields(read, args);
+  read_output_switches(read, args);
   return read.finish(std::move(args));
 }
 
@@ -295,8 +293,7 @@ Expected<FindArgs, ParseError> zib_find_args_from_matches(const Matches& matches
   args.mtime = read.text("mtime");
   args.storage_class = read.text("storage_class");
   args.manifest_path = read.text("manifest_path");
-  read_list_echo_fields(read, args);
-  read_progress_fields(read, args);
+  read_output_switches(read, args);
   return read.finish(std::move(args));
 }
 
@@ -352,7 +349,8 @@ Expected<PutArgs, ParseError> zib_put_args_from_matches(const Matches& matches) 
   args.meta = read.text("meta");
   args.multipart_threshold = read.text("multipart_threshold");
   args.no_clobber = read.flag("no_clobber");
-  read_progress_fields(read, args);
+  args.progress = read.flag("progress");
+  args.no_progress = read.flag("no_progress");
   return read.finish(std::move(args));
 }
 

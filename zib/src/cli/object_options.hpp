@@ -15,13 +15,11 @@
 #include "platform/cli/command_def.hpp"
 #include "platform/cli/matches.hpp"
 #include "platform/cli/parse_error.hpp"
+#include "zib/src/cli/shared_rows.hpp"
 
 namespace zib::jovzib::cli {
 
-struct LsArgs {
-  std::optional<std::string> path;
-  std::optional<std::string> bucket;
-  std::optional<std::string> key;
+struct LsArgs : TargetFields {
   std::uint32_t max_keys = 1000;
   std::optional<std::string> continuation_token;
   bool human_readable = false;
@@ -32,10 +30,7 @@ struct LsArgs {
   friend bool operator==(const LsArgs&, const LsArgs&) = default;
 };
 
-struct DuArgs {
-  std::optional<std::string> path;
-  std::optional<std::string> bucket;
-  std::optional<std::string> key;
+struct DuArgs : TargetFields, OutputSwitchFields {
   bool human_readable = false;
   std::optional<std::uint32_t> max_depth;
   std::uint64_t top_k = 10;
@@ -43,64 +38,41 @@ struct DuArgs {
   std::vector<std::string> storage_price;
   std::optional<std::string> manifest_path;
   std::optional<std::uint64_t> list_concurrency;
-  bool list_echo = false;
-  bool no_list_echo = false;
-  bool progress = false;
-  bool no_progress = false;
 
   friend bool operator==(const DuArgs&, const DuArgs&) = default;
 };
 
-struct FindArgs {
-  std::optional<std::string> path;
-  std::optional<std::string> bucket;
-  std::optional<std::string> key;
+struct FindArgs : TargetFields, OutputSwitchFields {
   std::optional<std::string> name;
   std::optional<std::string> size;
   std::optional<std::string> mtime;
   std::optional<std::string> storage_class;
   std::optional<std::string> manifest_path;
-  bool list_echo = false;
-  bool no_list_echo = false;
-  bool progress = false;
-  bool no_progress = false;
 
   friend bool operator==(const FindArgs&, const FindArgs&) = default;
 };
 
-struct StatArgs {
-  std::optional<std::string> path;
-  std::optional<std::string> bucket;
-  std::optional<std::string> key;
+struct StatArgs : TargetFields {
   std::optional<std::string> version_id;
 
   friend bool operator==(const StatArgs&, const StatArgs&) = default;
 };
 
-struct CatArgs {
-  std::optional<std::string> path;
-  std::optional<std::string> bucket;
-  std::optional<std::string> key;
+struct CatArgs : TargetFields {
   std::optional<std::string> range;
   std::optional<std::string> version_id;
 
   friend bool operator==(const CatArgs&, const CatArgs&) = default;
 };
 
-struct PresignArgs {
-  std::optional<std::string> path;
-  std::optional<std::string> bucket;
-  std::optional<std::string> key;
+struct PresignArgs : TargetFields {
   std::uint64_t expires = 3600;
   std::string method = "GET";
 
   friend bool operator==(const PresignArgs&, const PresignArgs&) = default;
 };
 
-struct PutArgs {
-  std::optional<std::string> path;
-  std::optional<std::string> bucket;
-  std::optional<std::string> key;
+struct PutArgs : TargetFields {
   std::optional<std::string> content_type;
   std::optional<std::string> storage_class;
   std::optional<std::string> acl;
@@ -132,10 +104,7 @@ struct RbArgs {
   friend bool operator==(const RbArgs&, const RbArgs&) = default;
 };
 
-struct MkdirArgs {
-  std::optional<std::string> path;
-  std::optional<std::string> bucket;
-  std::optional<std::string> key;
+struct MkdirArgs : TargetFields {
   bool parents = false;
 
   friend bool operator==(const MkdirArgs&, const MkdirArgs&) = default;

@@ -20,20 +20,10 @@ OptionRow key_row(std::string_view help) {
   return {.id = "key", .kind = OptionKind::Value, .help = help};
 }
 
-void append_list_echo_rows(std::vector<OptionRow>& rows) {
-  rows.push_back({.id = "list_echo", .kind = OptionKind::Flag,
-                  .help = "Enable listing-phase echo output even when stderr is not a TTY",
-                  .conflicts = "no_list_echo"});
-  rows.push_back({.id = "no_list_echo", .kind = OptionKind::Flag,
-                  .help = "Disable listing-phase echo output", .conflicts = "list_echo"});
-}
-
-void append_progress_rows(std::vector<OptionRow>& rows) {
-  rows.push_back({.id = "progress", .kind = OptionKind::Flag,
-                  .help = "Enable execution progress output even when stderr is not a TTY",
-                  .conflicts = "no_progress"});
-  rows.push_back({.id = "no_progress", .kind = OptionKind::Flag,
-                  .help = "Disable execution progress output", .conflicts = "progress"});
+void read_target_fields(platform::cli::FieldReader& read, TargetFields& fields) {
+  fields.path = read.text("path");
+  fields.bucket = read.text("bucket");
+  fields.key = read.text("key");
 }
 
 void define_option_set(platform::cli::CommandDef& command, std::span<const OptionRow> rows,

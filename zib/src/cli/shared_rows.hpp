@@ -2,8 +2,10 @@
 
 // Argument rows that several object-storage commands declare alike: the
 // target given as one positional URI or as --bucket with --key, and the
-// switches of the listing echo and of the progress output.
+// switches of the listing echo and of the progress output; and the record
+// field groups those rows fill.
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -12,6 +14,7 @@
 #include "platform/cli/command_def.hpp"
 #include "platform/cli/option_rows.hpp"
 #include "platform/cli/record_fields.hpp"
+#include "platform/cli/shared_fields.hpp"
 
 namespace zib::jovzib::cli {
 
@@ -22,10 +25,17 @@ platform::cli::OptionRow bucket_row();
 // --key <KEY> with the command's own help.
 platform::cli::OptionRow key_row(std::string_view help);
 
-// --list-echo / --no-list-echo, each excluding the other.
-void append_list_echo_rows(std::vector<platform::cli::OptionRow>& rows);
-// --progress / --no-progress, each excluding the other.
-void append_progress_rows(std::vector<platform::cli::OptionRow>& rows);
+// The switch rows and record fields that every set shares.
+using platform::cli::append_list_echo_rows;
+using platform::cli::append_progress_rows;
+using platform::cli::BatchReportFields;
+using platform::cli::FilterFields;
+using platform::cli::OutputSwitchFields;
+using platform::cli::read_batch_report_fields;
+using platform::cli::read_filter_fields;
+using platform::cli::read_list_echo_fields;
+using platform::cli::read_output_switches;
+using platform::cli::read_progress_fields;
 
 // Adds an option set: its rows, the group named after its record, and the
 // text shown after the help (its examples).
@@ -33,24 +43,15 @@ void define_option_set(platform::cli::CommandDef& command,
                        std::span<const platform::cli::OptionRow> rows, std::string record,
                        std::string_view after_help);
 
-// Readers of the fields these rows fill, for any record that has them.
-template <typename Record>
-void read_target_fields(platform::cli::FieldReader& read, Record& args) {
-  args.path = read.text("path");
-  args.bucket = read.text("bucket");
-  args.key = read.text("key");
-}
+// The target fields: PATH, or --bucket with --key.
+struct TargetFields {
+  std::optional<std::string> path;
+  std::optional<std::string> bucket;
+  std::optional<std::string> key;
 
-template <typename Record>
-void read_list_echo_fields(platform::cli::FieldReader& read, Record& args) {
-  args.list_echo = read.flag("list_echo");
-  args.no_list_echo = read.flag("no_list_echo");
-}
+  friend bool operator==(const TargetFields&, const TargetFields&) = default;
+};
 
-template <typename Record>
-void read_progress_fields(platform::cli::FieldReader& read, Record& args) {
-  args.progress = read.flag("progress");
-  args.no_progress = read.flag("no_progress");
-}
+void read_target_fields(platform::cli::FieldReader& read, TargetFields& fields);
 
 }  // namespace zib::jovzib::cli

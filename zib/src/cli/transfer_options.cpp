@@ -20,9 +20,7 @@ using platform::cli::OptionRow;
 using platform::cli::ParseError;
 using platform::cli::with_help;
 
-constexpr OptionKind kPositional = OptionKind::Positional;
-constexpr OptionKind kFlag = OptionKind::Flag;
-constexpr OptionKind kValue = OptionKind::Value;
+using namespace platform::cli::row_kinds;
 
 // The arguments of `cp` other than the output switches and the two
 // overwrite flags, in field order.
@@ -229,17 +227,11 @@ std::vector<OptionRow> restore_rows() {
   return rows;
 }
 
-// The fields that every transfer record has, read in the order in which
-// they come in each record. Each record type reads its own fields between
-// these calls.
-template <typename Record>
-void read_filters(FieldReader& read, Record& args) {
-  args.include = read.text("include");
-  args.exclude = read.text("exclude");
-}
-
-template <typename Record>
-void read_upload_options(FieldReader& read, Record& args) {
+// The fields that the transfer records share from --checkpoint-dir to the
+// report and manifest fields, in the order of their rows. Each record type
+// reads its own fields around this call.
+void read_transfer_settings(FieldReader& read, TransferFields& args) {
+  args.checkpoint_dir = read.text("checkpoint_dir");
   args.content_type = read.text("content_type");
   args.storage_class = read.text("storage_class");
   args.acl = read.text("acl");
@@ -251,31 +243,18 @@ void read_upload_options(FieldReader& read, Record& args) {
   args.multipart_concurrency = read.optional_unsigned("multipart_concurrency", UINT64_MAX);
   args.progress_granularity = read.optional_closed<ProgressGranularity>("progress_granularity");
   args.overwrite_strategy = read.optional_closed<OverwriteStrategy>("overwrite_strategy");
+  read_batch_report_fields(read, args);
 }
 
-template <typename Record>
-void read_report_options(FieldReader& read, Record& args) {
-  args.report_path = read.text("report_path");
-  args.report_failures_only = read.flag("report_failures_only");
-  args.manifest_path = read.text("manifest_path");
-  args.no_manifest = read.flag("no_manifest");
-}
 
-template <typename Record>
-void read_output_switches(FieldReader& read, Record& args) {
-  read_list_echo_fields(read, args);
-  read_progress_fields(read, args);
-}
+}  // namespace
 
-template <typename Record>
-void read_batch_options(FieldReader& read, Record& args) {
-  read_report_options(read, args);
+void read_batch_options(FieldReader& read, BatchFields& args) {
+  read_batch_report_fields(read, args);
   args.batch_concurrency = read.optional_unsigned("batch_concurrency", UINT64_MAX);
   args.list_concurrency = read.optional_unsigned("list_concurrency", UINT64_MAX);
   args.recursive_list_mode = read.optional_closed<RecursiveListMode>("recursive_list_mode");
 }
-
-}  // namespace
 
 void zib_cp_args_augment(CommandDef& command) {
   define_option_set(command, cp_rows(), "CpArgs", kCpExamples);
@@ -288,11 +267,9 @@ Expected<CpArgs, ParseError> zib_cp_args_from_matches(const Matches& matches) {
   args.destination = read.required_text("destination");
   args.recursive = read.flag("recursive");
   args.include_parent = read.flag("include_parent");
-  read_filters(read, args);
+  read_filter_fields(read, args);
   args.checkpoint = read.flag("checkpoint");
-  args.checkpoint_dir = read.text("checkpoint_dir");
-  read_upload_options(read, args);
-  read_report_options(read, args);
+  read_transfer_settings(read, args);
   args.bandwidth_limit = read.text("bandwidth_limit");
   read_output_switches(read, args);
   args.force = read.flag("force");
@@ -311,10 +288,8 @@ Expected<MvArgs, ParseError> zib_mv_args_from_matches(const Matches& matches) {
   args.destination = read.required_text("destination");
   args.recursive = read.flag("recursive");
   args.include_parent = read.flag("include_parent");
-  read_filters(read, args);
-  args.checkpoint_dir = read.text("checkpoint_dir");
-  read_upload_options(read, args);
-  read_report_options(read, args);
+  read_filter_fields(read, args);
+  read_transfer_settings(read, args);
   read_output_switches(read, args);
   args.force = read.flag("force");
   return read.finish(std::move(args));
@@ -334,10 +309,8 @@ Expected<SyncArgs, ParseError> zib_sync_args_from_matches(const Matches& matches
   args.size_only = read.flag("size_only");
   args.exact_timestamps = read.flag("exact_timestamps");
   args.include_parent = read.flag("include_parent");
-  read_filters(read, args);
-  args.checkpoint_dir = read.text("checkpoint_dir");
-  read_upload_options(read, args);
-  read_report_options(read, args);
+  read_filter_fields(read, args);
+  read_transfer_settings(read, args);
   args.bandwidth_limit = read.text("bandwidth_limit");
   read_output_switches(read, args);
   return read.finish(std::move(args));
@@ -382,7 +355,7 @@ Expected<RmArgs, ParseError> zib_rm_args_from_matches(const Matches& matches) {
   args.all_versions = read.flag("all_versions");
   args.include_uploads = read.flag("include_uploads");
   read_batch_options(read, args);
-  read_filters(read, args);
+  read_filter_fields(read, args);
   read_output_switches(read, args);
   return read.finish(std::move(args));
 }
@@ -397,7 +370,7 @@ Expected<RestoreArgs, ParseError> zib_restore_args_from_matches(const Matches& m
   read_target_fields(read, args);
   args.recursive = read.flag("recursive");
   args.manifest = read.text("manifest");
-  read_filters(read, args);
+  read_filter_fields(read, args);
   if (auto days = read.optional_signed("days", 0, UINT32_MAX)) {
     args.days = static_cast<std::uint32_t>(*days);
   }

@@ -16,18 +16,16 @@
 #include "platform/cli/matches.hpp"
 #include "platform/cli/option_rows.hpp"
 #include "platform/cli/parse_error.hpp"
+#include "zib/src/cli/shared_rows.hpp"
 #include "zib/src/cli/value_types.hpp"
 
 namespace zib::jovzib::cli {
 
-struct CpArgs {
+// The fields that `cp`, `mv` and `sync` share; each record adds its own.
+struct TransferFields : FilterFields, BatchReportFields, OutputSwitchFields {
   std::string source;
   std::string destination;
-  bool recursive = false;
   bool include_parent = false;
-  std::optional<std::string> include;
-  std::optional<std::string> exclude;
-  bool checkpoint = false;
   std::optional<std::string> checkpoint_dir;
   std::optional<std::string> content_type;
   std::optional<std::string> storage_class;
@@ -40,137 +38,66 @@ struct CpArgs {
   std::optional<std::uint64_t> multipart_concurrency;
   std::optional<ProgressGranularity> progress_granularity;
   std::optional<OverwriteStrategy> overwrite_strategy;
-  std::optional<std::string> report_path;
-  bool report_failures_only = false;
-  std::optional<std::string> manifest_path;
-  bool no_manifest = false;
+
+  friend bool operator==(const TransferFields&, const TransferFields&) = default;
+};
+
+struct CpArgs : TransferFields {
+  bool recursive = false;
+  bool checkpoint = false;
   std::optional<std::string> bandwidth_limit;
-  bool list_echo = false;
-  bool no_list_echo = false;
-  bool progress = false;
-  bool no_progress = false;
   bool force = false;
   bool no_clobber = false;
 
   friend bool operator==(const CpArgs&, const CpArgs&) = default;
 };
 
-struct MvArgs {
-  std::string source;
-  std::string destination;
+struct MvArgs : TransferFields {
   bool recursive = false;
-  bool include_parent = false;
-  std::optional<std::string> include;
-  std::optional<std::string> exclude;
-  std::optional<std::string> checkpoint_dir;
-  std::optional<std::string> content_type;
-  std::optional<std::string> storage_class;
-  std::optional<std::string> acl;
-  std::optional<std::string> meta;
-  std::optional<std::string> checkpoint_threshold;
-  std::optional<std::uint64_t> batch_concurrency;
-  std::optional<std::uint64_t> list_concurrency;
-  std::optional<RecursiveListMode> recursive_list_mode;
-  std::optional<std::uint64_t> multipart_concurrency;
-  std::optional<ProgressGranularity> progress_granularity;
-  std::optional<OverwriteStrategy> overwrite_strategy;
-  std::optional<std::string> report_path;
-  bool report_failures_only = false;
-  std::optional<std::string> manifest_path;
-  bool no_manifest = false;
-  bool list_echo = false;
-  bool no_list_echo = false;
-  bool progress = false;
-  bool no_progress = false;
   bool force = false;
 
   friend bool operator==(const MvArgs&, const MvArgs&) = default;
 };
 
-struct SyncArgs {
-  std::string source;
-  std::string destination;
+struct SyncArgs : TransferFields {
   bool delete_extraneous = false;  // --delete
   bool force = false;
   bool size_only = false;
   bool exact_timestamps = false;
-  bool include_parent = false;
-  std::optional<std::string> include;
-  std::optional<std::string> exclude;
-  std::optional<std::string> checkpoint_dir;
-  std::optional<std::string> content_type;
-  std::optional<std::string> storage_class;
-  std::optional<std::string> acl;
-  std::optional<std::string> meta;
-  std::optional<std::string> checkpoint_threshold;
-  std::optional<std::uint64_t> batch_concurrency;
-  std::optional<std::uint64_t> list_concurrency;
-  std::optional<RecursiveListMode> recursive_list_mode;
-  std::optional<std::uint64_t> multipart_concurrency;
-  std::optional<ProgressGranularity> progress_granularity;
-  std::optional<OverwriteStrategy> overwrite_strategy;
-  std::optional<std::string> report_path;
-  bool report_failures_only = false;
-  std::optional<std::string> manifest_path;
-  bool no_manifest = false;
   std::optional<std::string> bandwidth_limit;
-  bool list_echo = false;
-  bool no_list_echo = false;
-  bool progress = false;
-  bool no_progress = false;
 
   friend bool operator==(const SyncArgs&, const SyncArgs&) = default;
 };
 
-struct RmArgs {
-  std::optional<std::string> path;
-  std::optional<std::string> bucket;
-  std::optional<std::string> key;
-  bool recursive = false;
-  std::optional<ZibRecursiveDeleteMode> recursive_delete_mode;
-  bool force = false;
-  bool all_versions = false;
-  bool include_uploads = false;
-  std::optional<std::string> report_path;
-  bool report_failures_only = false;
-  std::optional<std::string> manifest_path;
-  bool no_manifest = false;
+// The fields of the batch commands `rm` and `restore` after their own ones.
+struct BatchFields : TargetFields, FilterFields, BatchReportFields, OutputSwitchFields {
   std::optional<std::uint64_t> batch_concurrency;
   std::optional<std::uint64_t> list_concurrency;
   std::optional<RecursiveListMode> recursive_list_mode;
-  std::optional<std::string> include;
-  std::optional<std::string> exclude;
-  bool list_echo = false;
-  bool no_list_echo = false;
-  bool progress = false;
-  bool no_progress = false;
+  bool recursive = false;
+  bool force = false;
+
+  friend bool operator==(const BatchFields&, const BatchFields&) = default;
+};
+
+// Reads the batch settings of a `rm` or `restore` record: the report and
+// manifest fields, then the batch and listing concurrency and the listing
+// mode.
+void read_batch_options(platform::cli::FieldReader& read, BatchFields& args);
+
+struct RmArgs : BatchFields {
+  std::optional<ZibRecursiveDeleteMode> recursive_delete_mode;
+  bool all_versions = false;
+  bool include_uploads = false;
 
   friend bool operator==(const RmArgs&, const RmArgs&) = default;
 };
 
-struct RestoreArgs {
-  std::optional<std::string> path;
-  std::optional<std::string> bucket;
-  std::optional<std::string> key;
-  bool recursive = false;
+struct RestoreArgs : BatchFields {
   std::optional<std::string> manifest;
-  std::optional<std::string> include;
-  std::optional<std::string> exclude;
   std::optional<std::uint32_t> days;
   std::optional<std::string> tier;
   std::optional<std::string> version_id;
-  std::optional<std::string> report_path;
-  bool report_failures_only = false;
-  std::optional<std::string> manifest_path;
-  bool no_manifest = false;
-  std::optional<std::uint64_t> batch_concurrency;
-  std::optional<std::uint64_t> list_concurrency;
-  std::optional<RecursiveListMode> recursive_list_mode;
-  bool force = false;
-  bool list_echo = false;
-  bool no_list_echo = false;
-  bool progress = false;
-  bool no_progress = false;
 
   friend bool operator==(const RestoreArgs&, const RestoreArgs&) = default;
 };

@@ -20,9 +20,7 @@ using platform::cli::OptionKind;
 using platform::cli::OptionRow;
 using platform::cli::ParseError;
 
-constexpr OptionKind kPositional = OptionKind::Positional;
-constexpr OptionKind kFlag = OptionKind::Flag;
-constexpr OptionKind kValue = OptionKind::Value;
+using namespace platform::cli::row_kinds;
 
 // The endpoint addresses that the config examples show.
 #define ZIB_BEIJING_ENDPOINT "https://zib-cn-beijing.example.net"
@@ -264,29 +262,12 @@ constexpr OptionRow kConfigSetRows[] = {
                   "at rest and automatically redacted by `show`."},
 };
 
-OptionRow language_row() {
-  return {.id = "language", .kind = kValue, .help = "Documentation language: en or zh",
-          .default_value = "en", .values = skill_language_values};
-}
-
 CommandDef subcommand(std::string name, std::string about, std::span<const OptionRow> rows,
                       std::string record, std::string_view after_help) {
   CommandDef command(std::move(name));
   command.about(std::move(about));
   define_option_set(command, rows, std::move(record), after_help);
   return command;
-}
-
-template <typename Record>
-Expected<ConfigSubcommand, ParseError> as_config(Expected<Record, ParseError> record) {
-  if (!record) return Unexpected(std::move(record.error()));
-  return ConfigSubcommand(std::move(*record));
-}
-
-template <typename Record>
-Expected<SkillSubcommand, ParseError> as_skill(Expected<Record, ParseError> record) {
-  if (!record) return Unexpected(std::move(record.error()));
-  return SkillSubcommand(std::move(*record));
 }
 
 }  // namespace
@@ -301,29 +282,8 @@ void zib_capabilities_args_augment(CommandDef& command) {
   define_option_set(command, kCapabilitiesRows, "CapabilitiesArgs", kCapabilitiesExamples);
 }
 
-Expected<CapabilitiesArgs, ParseError> zib_capabilities_args_from_matches(const Matches& matches) {
-  CapabilitiesArgs args;
-  FieldReader read(matches);
-  args.view = read.required_text("view");
-  args.group = read.text("group");
-  args.search = read.text("search");
-  args.layer = read.text("layer");
-  return read.finish(std::move(args));
-}
-
 void zib_api_args_augment(CommandDef& command) {
   define_option_set(command, kApiRows, "ApiArgs", kApiExamples);
-}
-
-Expected<ApiArgs, ParseError> zib_api_args_from_matches(const Matches& matches) {
-  ApiArgs args;
-  FieldReader read(matches);
-  args.group = read.required_text("group");
-  args.action = read.required_text("action");
-  args.request = read.text("request");
-  args.describe = read.flag("describe");
-  args.force = read.flag("force");
-  return read.finish(std::move(args));
 }
 
 void zib_config_command_augment(CommandDef& command) {
@@ -340,42 +300,15 @@ void zib_config_command_augment(CommandDef& command) {
 }
 
 Expected<ConfigSubcommand, ParseError> zib_config_subcommand_from_matches(const Matches& matches) {
-  std::optional<std::string> name = matches.subcommand_name();
-  const Matches* sub = matches.subcommand_matches();
-  if (!name || sub == nullptr) return Unexpected(platform::cli::missing_subcommand_error());
-  FieldReader read(*sub);
-  if (*name == "init") {
-    ConfigInit init;
-    init.profile = read.text("profile");
-    return as_config(read.finish(std::move(init)));
-  }
-  if (*name == "show") return ConfigSubcommand(ConfigShow{});
-  if (*name == "set") {
-    ConfigSet set;
-    set.key = read.required_text("key");
-    set.value = read.required_text("value");
-    return as_config(read.finish(std::move(set)));
-  }
-  return Unexpected(platform::cli::unrecognized_subcommand_error(*name));
+  return platform::cli::config_action_from_matches(matches);
 }
 
 Expected<ConfigCommand, ParseError> zib_config_command_from_matches(const Matches& matches) {
-  std::optional<std::string> name = matches.subcommand_name();
-  if (!name || (*name != "init" && *name != "show" && *name != "set")) return ConfigCommand{};
-  auto subcommand = zib_config_subcommand_from_matches(matches);
-  if (!subcommand) return Unexpected(std::move(subcommand.error()));
-  return ConfigCommand{std::move(*subcommand)};
+  return platform::cli::config_command_from_matches<ConfigCommand>(matches);
 }
 
 void zib_completion_args_augment(CommandDef& command, const UtilityTexts& texts) {
   define_option_set(command, kCompletionRows, "CompletionArgs", texts.completion_examples);
-}
-
-Expected<CompletionArgs, ParseError> zib_completion_args_from_matches(const Matches& matches) {
-  CompletionArgs args;
-  FieldReader read(matches);
-  args.shell = read.required_text("shell");
-  return read.finish(std::move(args));
 }
 
 void zib_serve_args_augment(CommandDef& command, const UtilityTexts& texts) {
@@ -393,7 +326,7 @@ Expected<ServeArgs, ParseError> zib_serve_args_from_matches(const Matches& match
 
 void zib_skill_command_augment(CommandDef& command, const UtilityTexts& texts) {
   command.group(ArgGroup{"SkillCommand", {}, true, false});
-  const OptionRow list_rows[] = {language_row()};
+  const OptionRow list_rows[] = {platform::cli::skill_language_row()};
   CommandDef list = subcommand("list", "List all built-in skills", list_rows, "List", {});
   list.hidden_alias("ls");
   command.subcommand(std::move(list));
@@ -401,7 +334,7 @@ void zib_skill_command_augment(CommandDef& command, const UtilityTexts& texts) {
       {.id = "name", .kind = kValue, .help = {}},
       {.id = "dir", .kind = kValue, .help = "Output directory",
        .default_value = texts.skill_default_dir},
-      language_row(),
+      platform::cli::skill_language_row(),
   };
   command.subcommand(
       subcommand("export", std::string(texts.skill_export_about), export_rows, "Export", {}));
@@ -410,25 +343,7 @@ void zib_skill_command_augment(CommandDef& command, const UtilityTexts& texts) {
 }
 
 Expected<SkillCommand, ParseError> zib_skill_command_from_matches(const Matches& matches) {
-  std::optional<std::string> name = matches.subcommand_name();
-  const Matches* sub = matches.subcommand_matches();
-  if (!name || sub == nullptr) return Unexpected(platform::cli::missing_subcommand_error());
-  FieldReader read(*sub);
-  Expected<SkillSubcommand, ParseError> chosen = Unexpected(
-      platform::cli::unrecognized_subcommand_error(*name));
-  if (*name == "list") {
-    SkillList list;
-    list.language = read.required_closed("language", list.language);
-    chosen = as_skill(read.finish(list));
-  } else if (*name == "export") {
-    SkillExport exported;
-    exported.name = read.text("name");
-    exported.dir = read.required_text("dir");
-    exported.language = read.required_closed("language", exported.language);
-    chosen = as_skill(read.finish(std::move(exported)));
-  }
-  if (!chosen) return Unexpected(std::move(chosen.error()));
-  return SkillCommand{std::move(*chosen)};
+  return platform::cli::skill_command_from_matches<SkillCommand, SkillExport>(matches);
 }
 
 void zib_doctor_args_augment(CommandDef& command) {

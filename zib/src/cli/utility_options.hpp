@@ -15,34 +15,19 @@
 #include "platform/cli/command_def.hpp"
 #include "platform/cli/matches.hpp"
 #include "platform/cli/parse_error.hpp"
+#include "platform/cli/utility_records.hpp"
 #include "zib/src/cli/value_types.hpp"
 
 namespace zib::jovzib::cli {
 
-struct CapabilitiesArgs {
-  std::string view = "groups";
-  std::optional<std::string> group;
-  std::optional<std::string> search;
-  std::optional<std::string> layer;
-
-  friend bool operator==(const CapabilitiesArgs&, const CapabilitiesArgs&) = default;
-};
-
-struct ApiArgs {
-  std::string group;
-  std::string action;
-  std::optional<std::string> request;
-  bool describe = false;
-  bool force = false;
-
-  friend bool operator==(const ApiArgs&, const ApiArgs&) = default;
-};
-
-struct CompletionArgs {
-  std::string shell;
-
-  friend bool operator==(const CompletionArgs&, const CompletionArgs&) = default;
-};
+// The records that every command set shares.
+using platform::cli::ApiArgs;
+using platform::cli::CapabilitiesArgs;
+using platform::cli::CompletionArgs;
+using platform::cli::ConfigInit;
+using platform::cli::ConfigSet;
+using platform::cli::ConfigShow;
+using platform::cli::SkillList;
 
 struct ServeArgs {
   bool mcp = false;
@@ -61,36 +46,13 @@ struct DoctorArgs {
   friend bool operator==(const DoctorArgs&, const DoctorArgs&) = default;
 };
 
-struct ConfigInit {
-  std::optional<std::string> profile;
-
-  friend bool operator==(const ConfigInit&, const ConfigInit&) = default;
-};
-
-struct ConfigShow {
-  friend bool operator==(const ConfigShow&, const ConfigShow&) = default;
-};
-
-struct ConfigSet {
-  std::string key;
-  std::string value;
-
-  friend bool operator==(const ConfigSet&, const ConfigSet&) = default;
-};
-
-using ConfigSubcommand = std::variant<ConfigInit, ConfigShow, ConfigSet>;
+using ConfigSubcommand = platform::cli::ConfigAction;
 
 // `config` alone holds no subcommand.
 struct ConfigCommand {
   std::optional<ConfigSubcommand> subcommand;
 
   friend bool operator==(const ConfigCommand&, const ConfigCommand&) = default;
-};
-
-struct SkillList {
-  SkillLanguage language = SkillLanguage::En;
-
-  friend bool operator==(const SkillList&, const SkillList&) = default;
 };
 
 struct SkillExport {
@@ -122,13 +84,18 @@ struct UtilityTexts {
 // The object-storage set's texts.
 const UtilityTexts& jov_zib_utility_texts();
 
-void zib_capabilities_args_augment(platform::cli::CommandDef& command);
-platform::Expected<CapabilitiesArgs, platform::cli::ParseError> zib_capabilities_args_from_matches(
-    const platform::cli::Matches& matches);
+// A set's definition step for `serve`, `completion` or `skill`: `Augment`
+// given the set's `Texts`.
+template <void (*Augment)(platform::cli::CommandDef&, const UtilityTexts&),
+          const UtilityTexts& (*Texts)()>
+void augment_with_texts(platform::cli::CommandDef& command) {
+  Augment(command, Texts());
+}
 
+// `capabilities`, `api` and `completion` are read by the shared readers
+// (platform::cli::capabilities_args_from_matches and its peers).
+void zib_capabilities_args_augment(platform::cli::CommandDef& command);
 void zib_api_args_augment(platform::cli::CommandDef& command);
-platform::Expected<ApiArgs, platform::cli::ParseError> zib_api_args_from_matches(
-    const platform::cli::Matches& matches);
 
 void zib_config_command_augment(platform::cli::CommandDef& command);
 platform::Expected<ConfigCommand, platform::cli::ParseError> zib_config_command_from_matches(
@@ -139,8 +106,6 @@ platform::Expected<ConfigSubcommand, platform::cli::ParseError> zib_config_subco
     const platform::cli::Matches& matches);
 
 void zib_completion_args_augment(platform::cli::CommandDef& command, const UtilityTexts& texts);
-platform::Expected<CompletionArgs, platform::cli::ParseError> zib_completion_args_from_matches(
-    const platform::cli::Matches& matches);
 
 void zib_serve_args_augment(platform::cli::CommandDef& command, const UtilityTexts& texts);
 platform::Expected<ServeArgs, platform::cli::ParseError> zib_serve_args_from_matches(

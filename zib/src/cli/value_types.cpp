@@ -22,7 +22,6 @@ std::vector<PossibleValue> overwrite_strategy_values() {
 std::vector<PossibleValue> recursive_delete_mode_values() {
   return possible_values_of<ZibRecursiveDeleteMode>();
 }
-std::vector<PossibleValue> skill_language_values() { return possible_values_of<SkillLanguage>(); }
 std::vector<PossibleValue> serve_transport_values() { return {{"stdio"}, {"sse"}}; }
 
 ValueParser u64_parser() { return platform::cli::unsigned_integer_parser(0, UINT64_MAX); }

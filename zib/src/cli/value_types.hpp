@@ -10,6 +10,7 @@
 #include "platform/cli/arg_def.hpp"
 #include "platform/cli/record_fields.hpp"
 #include "platform/cli/transfer_values.hpp"
+#include "platform/cli/utility_records.hpp"
 
 namespace zib::jovzib::cli {
 
@@ -18,14 +19,13 @@ using platform::cli::ProgressGranularity;
 
 enum class RecursiveListMode { Auto, Flat, Hierarchical };
 enum class ZibRecursiveDeleteMode { BottomUp, Direct };
-enum class SkillLanguage { En, Zh };
+using platform::cli::SkillLanguage;
 
 // The possible values of each closed type, as the parser lists them.
 std::vector<platform::cli::PossibleValue> recursive_list_mode_values();
 std::vector<platform::cli::PossibleValue> progress_granularity_values();
 std::vector<platform::cli::PossibleValue> overwrite_strategy_values();
 std::vector<platform::cli::PossibleValue> recursive_delete_mode_values();
-std::vector<platform::cli::PossibleValue> skill_language_values();
 std::vector<platform::cli::PossibleValue> serve_transport_values();
 
 // Decimal integers: unsigned within 64, 32 and 16 bits (an optional '+',
@@ -59,14 +59,6 @@ struct ClosedValues<jovzib::cli::ZibRecursiveDeleteMode> {
        "Delete children before parent directory objects"},
       {jovzib::cli::ZibRecursiveDeleteMode::Direct, "direct",
        "Ask the service to delete a directory object recursively"},
-  }};
-};
-
-template <>
-struct ClosedValues<jovzib::cli::SkillLanguage> {
-  static constexpr std::array<ClosedValue<jovzib::cli::SkillLanguage>, 2> entries{{
-      {jovzib::cli::SkillLanguage::En, "en", ""},
-      {jovzib::cli::SkillLanguage::Zh, "zh", ""},
   }};
 };
 

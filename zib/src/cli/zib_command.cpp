@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "platform/cli/record_fields.hpp"
-#include "zib/src/cli/command_list.hpp"
+#include "platform/cli/command_list.hpp"
 #include "zib/src/registry/command_groups.hpp"
 
 namespace zib::jovzib::cli {
@@ -18,20 +18,15 @@ using platform::cli::ParseError;
 
 constexpr std::string_view kSetWord = "jov-zib";
 
-using ZibCommandRow = CommandRow<ZibCommand>;
+using ZibCommandRow = platform::cli::CommandRow<ZibCommand>;
 
 template <typename Record, Expected<Record, ParseError> (*Read)(const Matches&)>
-constexpr auto read_as_command = cli::read_as_command<ZibCommand, Record, Read>;
+constexpr auto read_as_command = platform::cli::read_as_command<ZibCommand, Record, Read>;
 
-void completion_augment(CommandDef& command) {
-  zib_completion_args_augment(command, jov_zib_utility_texts());
-}
-void serve_augment(CommandDef& command) {
-  zib_serve_args_augment(command, jov_zib_utility_texts());
-}
-void skill_augment(CommandDef& command) {
-  zib_skill_command_augment(command, jov_zib_utility_texts());
-}
+constexpr auto completion_augment =
+    augment_with_texts<zib_completion_args_augment, jov_zib_utility_texts>;
+constexpr auto serve_augment = augment_with_texts<zib_serve_args_augment, jov_zib_utility_texts>;
+constexpr auto skill_augment = augment_with_texts<zib_skill_command_augment, jov_zib_utility_texts>;
 
 // The high-level commands, then (after the low-level groups) the utility
 // commands, each with the about text that the list sets.
@@ -68,13 +63,13 @@ const auto kHighLevelCommands = std::to_array<ZibCommandRow>({
 
 const auto kUtilityCommands = std::to_array<ZibCommandRow>({
     {"capabilities", "Discover CLI capabilities", zib_capabilities_args_augment,
-     read_as_command<CapabilitiesArgs, zib_capabilities_args_from_matches>},
+     read_as_command<CapabilitiesArgs, platform::cli::capabilities_args_from_matches>},
     {"api", "Raw API passthrough", zib_api_args_augment,
-     read_as_command<ApiArgs, zib_api_args_from_matches>},
+     read_as_command<ApiArgs, platform::cli::api_args_from_matches>},
     {"config", "Configuration management", zib_config_command_augment,
      read_as_command<ConfigCommand, zib_config_command_from_matches>},
     {"completion", "Generate shell completion", completion_augment,
-     read_as_command<CompletionArgs, zib_completion_args_from_matches>},
+     read_as_command<CompletionArgs, platform::cli::completion_args_from_matches>},
     {"serve", "Start MCP server", serve_augment,
      read_as_command<ServeArgs, zib_serve_args_from_matches>},
     {"skill", "Manage/export skill metadata", skill_augment,
@@ -84,13 +79,10 @@ const auto kUtilityCommands = std::to_array<ZibCommandRow>({
 });
 
 const ZibCommandRow* find_row(std::string_view name) {
-  for (std::span<const ZibCommandRow> rows : {std::span<const ZibCommandRow>(kHighLevelCommands),
-                                            std::span<const ZibCommandRow>(kUtilityCommands)}) {
-    for (const ZibCommandRow& row : rows) {
-      if (row.name == name) return &row;
-    }
+  if (const auto* row = platform::cli::find_command_row<ZibCommand>(kHighLevelCommands, name)) {
+    return row;
   }
-  return nullptr;
+  return platform::cli::find_command_row<ZibCommand>(kUtilityCommands, name);
 }
 
 // The words after "jov-zib" of a utility group given an action.
@@ -108,9 +100,9 @@ std::string utility_action_path(const ZibCommand& command) {
 }  // namespace
 
 void augment_zib_commands(CommandDef& command) {
-  add_listed_commands<ZibCommand>(command, kHighLevelCommands);
+  platform::cli::add_listed_commands<ZibCommand>(command, kHighLevelCommands);
   augment_low_level_groups(command);
-  add_listed_commands<ZibCommand>(command, kUtilityCommands);
+  platform::cli::add_listed_commands<ZibCommand>(command, kUtilityCommands);
 }
 
 bool is_zib_command_name(std::string_view name) {

@@ -12,18 +12,11 @@ using test_support::expect_records;
 using test_support::RecordCase;
 using test_support::with;
 
-template <typename Args>
-Args transfer(const std::function<void(Args&)>& change = [](Args&) {}) {
-  Args args;
-  args.source = "a";
-  args.destination = "b";
-  change(args);
-  return args;
-}
+using test_support::transfer_with;
 
 TEST(TransferRecords, Cp) {
   expect_records<CpArgs>({
-      {{"cp", "a", "b"}, transfer<CpArgs>()},
+      {{"cp", "a", "b"}, transfer_with<CpArgs>()},
       {{"cp", "a", "b", "--recursive", "--include-parent", "--include", "*.log", "--exclude",
         "*.tmp", "--checkpoint", "--checkpoint-dir", "cps", "--content-type", "text/plain",
         "--storage-class", "FOO", "--acl", "nobody", "--metadata", "a=1#b=2",
@@ -32,7 +25,7 @@ TEST(TransferRecords, Cp) {
         "--progress-granularity", "byte", "--overwrite-strategy", "no-clobber", "--report-path",
         "r.csv", "--report-failures-only", "--manifest-path", "m.csv", "--bandwidth-limit", "fast",
         "--list-echo", "--progress", "--force", "--no-clobber"},
-       transfer<CpArgs>([](CpArgs& a) {
+       transfer_with<CpArgs>([](CpArgs& a) {
          a.recursive = a.include_parent = a.checkpoint = true;
          a.include = "*.log";
          a.exclude = "*.tmp";
@@ -55,7 +48,7 @@ TEST(TransferRecords, Cp) {
          a.list_echo = a.progress = a.force = a.no_clobber = true;
        })},
       {{"cp", "--no-manifest", "a", "--meta=k=v", "b", "--batch-concurrency=18446744073709551615"},
-       transfer<CpArgs>([](CpArgs& a) {
+       transfer_with<CpArgs>([](CpArgs& a) {
          a.no_manifest = true;
          a.meta = "k=v";
          a.batch_concurrency = UINT64_MAX;
@@ -65,10 +58,10 @@ TEST(TransferRecords, Cp) {
 
 TEST(TransferRecords, MvAndSync) {
   expect_records<MvArgs>({
-      {{"mv", "a", "b"}, transfer<MvArgs>()},
+      {{"mv", "a", "b"}, transfer_with<MvArgs>()},
       {{"mv", "a", "b", "--recursive", "--recursive-list-mode", "hierarchical", "--force",
         "--overwrite-strategy", "newer", "--metadata", "k=v", "--no-list-echo"},
-       transfer<MvArgs>([](MvArgs& a) {
+       transfer_with<MvArgs>([](MvArgs& a) {
          a.recursive = a.force = a.no_list_echo = true;
          a.recursive_list_mode = RecursiveListMode::Hierarchical;
          a.overwrite_strategy = OverwriteStrategy::Newer;
@@ -76,18 +69,18 @@ TEST(TransferRecords, MvAndSync) {
        })},
   });
   expect_records<SyncArgs>({
-      {{"sync", "a", "b"}, transfer<SyncArgs>()},
+      {{"sync", "a", "b"}, transfer_with<SyncArgs>()},
       {{"sync", "a", "b", "--delete", "--size-only", "--exact-timestamps", "--include-parent",
         "--recursive-list-mode", "flat", "--bandwidth-limit", "1MB", "--no-progress",
         "--progress-granularity", "part"},
-       transfer<SyncArgs>([](SyncArgs& a) {
+       transfer_with<SyncArgs>([](SyncArgs& a) {
          a.delete_extraneous = a.size_only = a.exact_timestamps = a.include_parent = true;
          a.recursive_list_mode = RecursiveListMode::Flat;
          a.bandwidth_limit = "1MB";
          a.no_progress = true;
          a.progress_granularity = ProgressGranularity::Part;
        })},
-      {{"sync", "a", "b", "--delete"}, transfer<SyncArgs>([](SyncArgs& a) {
+      {{"sync", "a", "b", "--delete"}, transfer_with<SyncArgs>([](SyncArgs& a) {
          a.delete_extraneous = true;
        })},
   });

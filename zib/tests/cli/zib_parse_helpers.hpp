@@ -14,6 +14,7 @@
 #include "platform/cli/command_def.hpp"
 #include "platform/cli/parse_error.hpp"
 #include "platform/cli/parser.hpp"
+#include "testkit/cli_lines/cli_lines.hpp"
 #include "zib/src/cli/jov_zib_auth_args.hpp"
 #include "zib/src/cli/zib_command.hpp"
 
@@ -26,30 +27,15 @@ inline platform::cli::CommandDef jov_zib_root() {
   return root;
 }
 
-struct Parsed {
-  JovZibAuthArgs auth;
-  ZibCommand command;
-};
+using Parsed = testkit::ParsedLine<JovZibAuthArgs, ZibCommand>;
+using testkit::joined;
+using testkit::transfer_with;
 
 // Parses `words` (without the program name) below `jov-zib`.
 inline platform::Expected<Parsed, platform::cli::ParseError> parse_jov_zib(
     const std::vector<std::string>& words) {
-  std::vector<std::string> argv{"jov-zib"};
-  argv.insert(argv.end(), words.begin(), words.end());
-  const platform::cli::CommandDef root = jov_zib_root();
-  auto matches = platform::cli::parse(root, argv);
-  if (!matches) return platform::Unexpected(std::move(matches.error()));
-  auto auth = jov_zib_auth_args_from_matches(*matches);
-  if (!auth) return platform::Unexpected(std::move(auth.error()));
-  auto command = zib_command_from_matches(*matches);
-  if (!command) return platform::Unexpected(std::move(command.error()));
-  return Parsed{*auth, std::move(*command)};
-}
-
-inline std::string joined(const std::vector<std::string>& words) {
-  std::string out;
-  for (const std::string& word : words) out += (out.empty() ? "" : " ") + word;
-  return out;
+  return testkit::parse_line(jov_zib_root(), words, jov_zib_auth_args_from_matches,
+                             zib_command_from_matches);
 }
 
 // A line and the record it must give.
@@ -71,11 +57,10 @@ void expect_records(const std::vector<RecordCase<Record>>& cases) {
 }
 
 // A record of a type with some fields changed.
+using testkit::record_with;
 template <typename Record, typename Change>
 Record with(Change change) {
-  Record record;
-  change(record);
-  return record;
+  return record_with<Record>(change);
 }
 
 // A line the parser refuses, with the error's kind and bare message.

@@ -6,7 +6,7 @@
 
 #include "platform/cli/record_fields.hpp"
 #include "platform/env/environment.hpp"
-#include "zib/src/cli/command_list.hpp"
+#include "platform/cli/command_list.hpp"
 
 namespace zib::zibcli::cli {
 namespace {
@@ -63,20 +63,15 @@ constexpr std::string_view kSkillExamples =
     "  Use --language zh to generate Chinese Markdown skill docs.\n"
     "  Use --dry-run to preview target paths and conflicts without creating files.";
 
-using ZibCliCommandRow = jovzib::cli::CommandRow<ZibCliCommand>;
+using ZibCliCommandRow = platform::cli::CommandRow<ZibCliCommand>;
 
 template <typename Record, Expected<Record, ParseError> (*Read)(const Matches&)>
-constexpr auto read_as_command = jovzib::cli::read_as_command<ZibCliCommand, Record, Read>;
+constexpr auto read_as_command = platform::cli::read_as_command<ZibCliCommand, Record, Read>;
 
-void completion_augment(CommandDef& command) {
-  zib_completion_args_augment(command, zib_cli_utility_texts());
-}
-void serve_augment(CommandDef& command) {
-  zib_serve_args_augment(command, zib_cli_utility_texts());
-}
-void skill_augment(CommandDef& command) {
-  zib_skill_command_augment(command, zib_cli_utility_texts());
-}
+constexpr auto completion_augment =
+    augment_with_texts<zib_completion_args_augment, zib_cli_utility_texts>;
+constexpr auto serve_augment = augment_with_texts<zib_serve_args_augment, zib_cli_utility_texts>;
+constexpr auto skill_augment = augment_with_texts<zib_skill_command_augment, zib_cli_utility_texts>;
 
 const auto kCommands = std::to_array<ZibCliCommandRow>({
     {"cp", "Copy local files, ZIB objects, or prefixes", zib_cp_args_augment,
@@ -104,13 +99,13 @@ const auto kCommands = std::to_array<ZibCliCommandRow>({
     {"presign", "Generate a presigned URL", zib_presign_args_augment,
      read_as_command<PresignArgs, zib_presign_args_from_matches>},
     {"capabilities", "Discover CLI capabilities", zib_capabilities_args_augment,
-     read_as_command<CapabilitiesArgs, zib_capabilities_args_from_matches>},
+     read_as_command<CapabilitiesArgs, platform::cli::capabilities_args_from_matches>},
     {"api", "Guarded API metadata and dry-run planning utility", zib_api_args_augment,
-     read_as_command<ApiArgs, zib_api_args_from_matches>},
+     read_as_command<ApiArgs, platform::cli::api_args_from_matches>},
     {"config", "Configuration management", zib_config_command_augment,
      read_as_command<ConfigCommand, zib_config_command_from_matches>},
     {"completion", "Generate shell completion", completion_augment,
-     read_as_command<CompletionArgs, zib_completion_args_from_matches>},
+     read_as_command<CompletionArgs, platform::cli::completion_args_from_matches>},
     {"serve", "Start or plan MCP serving", serve_augment,
      read_as_command<ServeArgs, zib_serve_args_from_matches>},
     {"skill", "Manage/export skill metadata", skill_augment,
@@ -133,17 +128,11 @@ const UtilityTexts& zib_cli_utility_texts() {
 }
 
 void augment_zib_cli_subcommands(CommandDef& command) {
-  jovzib::cli::add_listed_commands<ZibCliCommand>(command, kCommands);
+  platform::cli::add_listed_commands<ZibCliCommand>(command, kCommands);
 }
 
 Expected<ZibCliCommand, ParseError> zib_cli_command_from_matches(const Matches& matches) {
-  std::optional<std::string> name = matches.subcommand_name();
-  const Matches* sub = matches.subcommand_matches();
-  if (!name || sub == nullptr) return Unexpected(platform::cli::missing_subcommand_error());
-  for (const ZibCliCommandRow& row : kCommands) {
-    if (row.name == *name) return row.read(*sub);
-  }
-  return Unexpected(platform::cli::unrecognized_subcommand_error(*name));
+  return platform::cli::read_listed_command<ZibCliCommand>(kCommands, matches);
 }
 
 std::string zib_cli_command_path(const ZibCliCommand& command) {

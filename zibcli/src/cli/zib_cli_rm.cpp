@@ -50,18 +50,9 @@ platform::Expected<RmArgs, platform::cli::ParseError> zib_cli_rm_args_from_match
   args.force = read.flag("force");
   args.all_versions = read.flag("all_versions");
   args.include_uploads = read.flag("include_uploads");
-  args.report_path = read.text("report_path");
-  args.report_failures_only = read.flag("report_failures_only");
-  args.manifest_path = read.text("manifest_path");
-  args.no_manifest = read.flag("no_manifest");
-  args.batch_concurrency = read.optional_unsigned("batch_concurrency", UINT64_MAX);
-  args.list_concurrency = read.optional_unsigned("list_concurrency", UINT64_MAX);
-  args.recursive_list_mode =
-      read.optional_closed<jovzib::cli::RecursiveListMode>("recursive_list_mode");
-  args.include = read.text("include");
-  args.exclude = read.text("exclude");
-  jovzib::cli::read_list_echo_fields(read, args);
-  jovzib::cli::read_progress_fields(read, args);
+  jovzib::cli::read_batch_options(read, args);
+  jovzib::cli::read_filter_fields(read, args);
+  jovzib::cli::read_output_switches(read, args);
   return read.finish(std::move(args));
 }
 

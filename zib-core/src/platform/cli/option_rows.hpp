@@ -21,6 +21,15 @@ enum class OptionKind {
   Repeated,    // one value per occurrence, every occurrence kept
 };
 
+// The kinds under the short names that row tables use; a table's source
+// brings them in with `using namespace platform::cli::row_kinds;`.
+namespace row_kinds {
+inline constexpr OptionKind kPositional = OptionKind::Positional;
+inline constexpr OptionKind kFlag = OptionKind::Flag;
+inline constexpr OptionKind kValue = OptionKind::Value;
+inline constexpr OptionKind kRepeated = OptionKind::Repeated;
+}  // namespace row_kinds
+
 struct OptionRow {
   std::string_view id;
   OptionKind kind;

@@ -1,6 +1,6 @@
-#include "zib/src/cli/command_list.hpp"
+#include "platform/cli/command_list.hpp"
 
-namespace zib::jovzib::cli {
+namespace zib::platform::cli {
 
 std::string serve_long_about(std::string_view about) {
   return std::string(about) +
@@ -11,9 +11,9 @@ std::string serve_long_about(std::string_view about) {
          "port.";
 }
 
-platform::cli::CommandDef listed_command(std::string_view name, std::string_view about,
-                                         void (*augment)(platform::cli::CommandDef&)) {
-  platform::cli::CommandDef command{std::string(name)};
+CommandDef listed_command(std::string_view name, std::string_view about,
+                          void (*augment)(CommandDef&)) {
+  CommandDef command{std::string(name)};
   augment(command);
   command.about(std::string(about));
   if (name == "serve") {
@@ -24,4 +24,4 @@ platform::cli::CommandDef listed_command(std::string_view name, std::string_view
   return command;
 }
 
-}  // namespace zib::jovzib::cli
+}  // namespace zib::platform::cli

@@ -1,0 +1,146 @@
+#pragma once
+
+// The records of the utility commands that every command set has alike —
+// `capabilities`, `api`, `completion`, the three `config` subcommands and
+// `skill list` — and the readers that take them out of the matches. Each
+// set defines the arguments with its own help texts; the fields and the
+// way they are read are the same everywhere.
+
+#include <array>
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+
+#include "platform/base/expected.hpp"
+#include "platform/cli/matches.hpp"
+#include "platform/cli/option_rows.hpp"
+#include "platform/cli/parse_error.hpp"
+#include "platform/cli/record_fields.hpp"
+
+namespace zib::platform::cli {
+
+enum class SkillLanguage { En, Zh };
+
+template <>
+struct ClosedValues<SkillLanguage> {
+  static constexpr std::array<ClosedValue<SkillLanguage>, 2> entries{{
+      {SkillLanguage::En, "en", ""},
+      {SkillLanguage::Zh, "zh", ""},
+  }};
+};
+
+struct CapabilitiesArgs {
+  std::string view = "groups";
+  std::optional<std::string> group;
+  std::optional<std::string> search;
+  std::optional<std::string> layer;
+
+  friend bool operator==(const CapabilitiesArgs&, const CapabilitiesArgs&) = default;
+};
+
+struct ApiArgs {
+  std::string group;
+  std::string action;
+  std::optional<std::string> request;
+  bool describe = false;
+  bool force = false;
+
+  friend bool operator==(const ApiArgs&, const ApiArgs&) = default;
+};
+
+struct CompletionArgs {
+  std::string shell;
+
+  friend bool operator==(const CompletionArgs&, const CompletionArgs&) = default;
+};
+
+struct ConfigInit {
+  std::optional<std::string> profile;
+
+  friend bool operator==(const ConfigInit&, const ConfigInit&) = default;
+};
+
+struct ConfigShow {
+  friend bool operator==(const ConfigShow&, const ConfigShow&) = default;
+};
+
+struct ConfigSet {
+  std::string key;
+  std::string value;
+
+  friend bool operator==(const ConfigSet&, const ConfigSet&) = default;
+};
+
+using ConfigAction = std::variant<ConfigInit, ConfigShow, ConfigSet>;
+
+struct SkillList {
+  SkillLanguage language = SkillLanguage::En;
+
+  friend bool operator==(const SkillList&, const SkillList&) = default;
+};
+
+// --language <en|zh>, "en" by default: the language of the skill documents.
+OptionRow skill_language_row();
+
+// `view` (defaulted), then the three filters.
+Expected<CapabilitiesArgs, ParseError> capabilities_args_from_matches(const Matches& matches);
+// The two required positionals, then the request and the two switches.
+Expected<ApiArgs, ParseError> api_args_from_matches(const Matches& matches);
+// The required shell name.
+Expected<CompletionArgs, ParseError> completion_args_from_matches(const Matches& matches);
+
+// The chosen subcommand of `config` (init, show or set); fails when there is
+// none or it is another one.
+Expected<ConfigAction, ParseError> config_action_from_matches(const Matches& matches);
+
+// The `config` record of a set (one field holding the optional action):
+// `config` alone, or with a subcommand other than the three, holds none.
+template <typename ConfigCommand>
+Expected<ConfigCommand, ParseError> config_command_from_matches(const Matches& matches) {
+  std::optional<std::string> name = matches.subcommand_name();
+  if (!name || (*name != "init" && *name != "show" && *name != "set")) return ConfigCommand{};
+  auto action = config_action_from_matches(matches);
+  if (!action) return Unexpected(std::move(action.error()));
+  return ConfigCommand{std::move(*action)};
+}
+
+// The `skill list` record.
+Expected<SkillList, ParseError> skill_list_from_matches(const Matches& matches);
+
+// The chosen subcommand of `skill`: `list`, or `export` read into the set's
+// own export record (`name`, the defaulted `dir`, `language`).
+template <typename SkillExport>
+Expected<std::variant<SkillList, SkillExport>, ParseError> skill_action_from_matches(
+    const Matches& matches) {
+  using Action = std::variant<SkillList, SkillExport>;
+  std::optional<std::string> name = matches.subcommand_name();
+  const Matches* sub = matches.subcommand_matches();
+  if (!name || sub == nullptr) return Unexpected(missing_subcommand_error());
+  if (*name == "list") {
+    auto list = skill_list_from_matches(*sub);
+    if (!list) return Unexpected(std::move(list.error()));
+    return Action(*list);
+  }
+  if (*name == "export") {
+    FieldReader read(*sub);
+    SkillExport exported;
+    exported.name = read.text("name");
+    exported.dir = read.required_text("dir");
+    exported.language = read.required_closed("language", exported.language);
+    auto done = read.finish(std::move(exported));
+    if (!done) return Unexpected(std::move(done.error()));
+    return Action(std::move(*done));
+  }
+  return Unexpected(unrecognized_subcommand_error(*name));
+}
+
+// The `skill` record of a set (one field holding the action).
+template <typename SkillCommand, typename SkillExport>
+Expected<SkillCommand, ParseError> skill_command_from_matches(const Matches& matches) {
+  auto action = skill_action_from_matches<SkillExport>(matches);
+  if (!action) return Unexpected(std::move(action.error()));
+  return SkillCommand{std::move(*action)};
+}
+
+}  // namespace zib::platform::cli
