@@ -1,6 +1,5 @@
 #include "testkit/fake_object_service/bucket_config_routes.hpp"
 
-#include <cctype>
 #include <map>
 #include <mutex>
 #include <string_view>
@@ -9,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/crypto/md5.hpp"
+#include "platform/http/http_headers.hpp"
 #include "platform/encoding/base64.hpp"
 
 namespace zib::testkit {
@@ -31,14 +31,7 @@ std::optional<std::string> query_value(const ObjectRequest& request, std::string
 
 std::optional<std::string> header_value(const ObjectRequest& request, std::string_view name) {
   for (const auto& [key, value] : request.received.headers) {
-    if (key.size() != name.size()) continue;
-    bool same = true;
-    for (std::size_t i = 0; i < key.size(); ++i) {
-      if (std::tolower(static_cast<unsigned char>(key[i])) != std::tolower(static_cast<unsigned char>(name[i]))) {
-        same = false;
-      }
-    }
-    if (same) return value;
+    if (platform::header_name_equals(key, name)) return value;
   }
   return std::nullopt;
 }

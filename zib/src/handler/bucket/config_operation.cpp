@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "handler_common/ascii_case.hpp"
 #include "platform/crypto/md5.hpp"
 #include "platform/encoding/base64.hpp"
 #include "platform/json/json_io.hpp"
@@ -21,31 +22,7 @@ bool blank(std::string_view text) {
   return text.find_first_not_of(" \t\r\n\f\v") == std::string_view::npos;
 }
 
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
-
 }  // namespace
-
-std::string_view method_name(Method method) {
-  switch (method) {
-    case Method::GET:
-      return "GET";
-    case Method::PUT:
-      return "PUT";
-    case Method::POST:
-      return "POST";
-    case Method::DELETE:
-      return "DELETE";
-  }
-  return "GET";
-}
 
 BucketConfigOperation op_with_headers(const OperationText& text, Method method, std::string bucket,
                                       StringMap query, StringMap headers,
@@ -115,7 +92,7 @@ Result<std::string> normalize_enum_value(std::string_view command, std::string_v
                                          std::string_view value) {
   static constexpr std::string_view kAllowed[] = {"Enabled", "Disabled"};
   for (std::string_view allowed : kAllowed) {
-    if (equals_ignoring_ascii_case(value, allowed)) return std::string(allowed);
+    if (handler_common::ascii_lower(value) == handler_common::ascii_lower(allowed)) return std::string(allowed);
   }
   return platform::Unexpected(CliError::validation(std::string(command) + " requires `" +
                                                    std::string(field) +

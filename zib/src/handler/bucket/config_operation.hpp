@@ -17,6 +17,7 @@
 #include "agent/dryrun.hpp"
 #include "agent/error.hpp"
 #include "platform/base/expected.hpp"
+#include "zib/src/handler/advanced/advanced_model.hpp"
 
 namespace zib::jovzib::bucket_config {
 
@@ -25,9 +26,9 @@ using Result = platform::Expected<T, agent::CliError>;
 
 using StringMap = std::map<std::string, std::string>;
 
-enum class Method { GET, PUT, POST, DELETE };
-
-std::string_view method_name(Method method);
+// The request methods, shared with the advanced groups' tables.
+using advanced::Method;
+using advanced::method_name;
 
 struct BucketConfigOperation {
   std::string command;  // "jov-zib acl get"

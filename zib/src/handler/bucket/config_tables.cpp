@@ -35,14 +35,21 @@ ParamRow body(std::string_view name, std::string_view description, bool required
 }
 ParamRow md5_row() { return {"Content-MD5", kHeader, false, kMd5Auto}; }
 
-ActionSpec get(std::string_view summary, std::string_view api, std::string_view description,
-               std::string_view key, std::vector<QueryItem> more = {},
-               std::vector<ParamRow> parameters = {}) {
-  ActionSpec made = spec("get", summary, api, description, Method::GET);
+// A bodiless action on the sub-resource `key` (and the further items).
+ActionSpec plain(std::string_view name, Method method, std::string_view summary, std::string_view api,
+                 std::string_view description, std::string_view key, std::vector<QueryItem> more,
+                 std::vector<ParamRow> parameters) {
+  ActionSpec made = spec(name, summary, api, description, method);
   made.query = {{key, {}}};
   for (QueryItem item : more) made.query.push_back(item);
   made.parameters = std::move(parameters);
   return made;
+}
+
+ActionSpec get(std::string_view summary, std::string_view api, std::string_view description,
+               std::string_view key, std::vector<QueryItem> more = {},
+               std::vector<ParamRow> parameters = {}) {
+  return plain("get", Method::GET, summary, api, description, key, std::move(more), std::move(parameters));
 }
 
 // A set whose body is the --config JSON.
@@ -67,11 +74,8 @@ ActionSpec set_md5(std::string_view summary, std::string_view api, std::string_v
 ActionSpec del(std::string_view summary, std::string_view api, std::string_view description,
                std::string_view key, std::vector<QueryItem> more = {},
                std::vector<ParamRow> parameters = {}) {
-  ActionSpec made = spec("delete", summary, api, description, Method::DELETE);
-  made.query = {{key, {}}};
-  for (QueryItem item : more) made.query.push_back(item);
-  made.parameters = std::move(parameters);
-  return made;
+  return plain("delete", Method::DELETE, summary, api, description, key, std::move(more),
+               std::move(parameters));
 }
 
 ActionSpec named(std::string_view name, ActionSpec spec) {

@@ -15,6 +15,7 @@
 
 #include "agent/global_args.hpp"
 #include "platform/env/environment.hpp"
+#include "platform/http/http_headers.hpp"
 #include "testkit/fake_object_service/fake_object_service.hpp"
 #include "testkit/temp_dir/file_helpers.hpp"
 #include "testkit/temp_dir/temp_dir.hpp"
@@ -126,14 +127,7 @@ inline std::map<std::string, std::string> query_of(const testkit::ObjectRequest&
 
 inline std::optional<std::string> header_of(const testkit::ObjectRequest& request, std::string_view name) {
   for (const auto& [key, value] : request.received.headers) {
-    if (key.size() != name.size()) continue;
-    bool same = true;
-    for (std::size_t i = 0; i < key.size(); ++i) {
-      if (std::tolower(static_cast<unsigned char>(key[i])) != std::tolower(static_cast<unsigned char>(name[i]))) {
-        same = false;
-      }
-    }
-    if (same) return value;
+    if (platform::header_name_equals(key, name)) return value;
   }
   return std::nullopt;
 }
