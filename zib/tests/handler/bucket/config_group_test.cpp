@@ -10,6 +10,7 @@
 
 #include "testkit/fake_object_service/bucket_config_routes.hpp"
 #include "zib/src/handler/bucket/bucket_entry.hpp"
+#include "zib/src/registry/describe_metadata.hpp"
 #include "zib/tests/handler/bucket/bucket_test_support.hpp"
 
 namespace zib::jovzib::bucket_test {
@@ -258,6 +259,30 @@ TEST(ConfigExecutor, IrreversibleGateAtATerminalAsks) {
   args.yes = true;
   handler_common::ConfirmConsole silent{nullptr, nullptr, true, true};
   EXPECT_TRUE(bucket_config::ensure_confirmed_irreversible(args, "jov-zib worm set", "photos", silent));
+}
+
+}  // namespace
+}  // namespace zib::jovzib::bucket_test
+
+namespace zib::jovzib::bucket_test {
+namespace {
+
+TEST(ConfigExecutor, DescribeOfAnActionThatCannotBeBuiltFallsBackToTheRegistry) {
+  FakeServiceEnv env;
+  env.args.describe = true;
+  // This process's arguments name no jov-zib command, so the path is the
+  // group label; the registry describes it or the builder's error stands.
+  auto [result, printed] = captured([&] {
+    return handler::handle_bucket_config_command(env.args, command_of("policy", "set", {{"bucket_flag", "bk1"}}));
+  });
+  if (registry::describe_command_metadata("jov-zib policy")) {
+    ASSERT_TRUE(result) << error_text(result.error());
+    EXPECT_EQ(printed["command"], "jov-zib policy");
+  } else {
+    ASSERT_FALSE(result);
+    EXPECT_EQ(error_text(result.error()), "jov-zib policy set requires --config JSON body");
+  }
+  EXPECT_EQ(env.fake.request_count(), 0u);
 }
 
 }  // namespace
