@@ -1,15 +1,18 @@
 #include "zib/src/handler/bucket/bucket_entry.hpp"
 
-#include <string>
+#include "zib/src/handler/bucket/bucket_group.hpp"
+#include "zib/src/handler/bucket/config_group.hpp"
 
 namespace zib::jovzib::handler {
 
-platform::Expected<int, agent::CliError> handle_bucket_command(const agent::GlobalArgs&, const cli::LowLevelCommand& command) {
-  return platform::Unexpected(agent::CliError::unknown(cli::low_level_command_path(command) + " is not available in this build"));
+platform::Expected<int, agent::CliError> handle_bucket_command(const agent::GlobalArgs& args,
+                                                               const cli::LowLevelCommand& command) {
+  return bucket_group::handle_bucket(args, command);
 }
 
-platform::Expected<int, agent::CliError> handle_bucket_config_command(const agent::GlobalArgs&, const cli::LowLevelCommand& command) {
-  return platform::Unexpected(agent::CliError::unknown(cli::low_level_command_path(command) + " is not available in this build"));
+platform::Expected<int, agent::CliError> handle_bucket_config_command(const agent::GlobalArgs& args,
+                                                                      const cli::LowLevelCommand& command) {
+  return bucket_config::handle_group(args, command);
 }
 
 }  // namespace zib::jovzib::handler

@@ -1,0 +1,62 @@
+#pragma once
+
+// The `bucket` group: create, head, delete, list, stat, info and location,
+// each one bucket request; with its target and value checks, its dry-run
+// plans (with shell-quoted confirm commands) and its describe documents.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "agent/describe.hpp"
+#include "agent/dryrun.hpp"
+#include "agent/error.hpp"
+#include "agent/global_args.hpp"
+#include "infra/config/config_records.hpp"
+#include "platform/base/expected.hpp"
+#include "zib/src/cli/low_level/low_level_command.hpp"
+
+namespace zib::jovzib::bucket_group {
+
+template <typename T>
+using Result = platform::Expected<T, agent::CliError>;
+
+// The positional target, else --bucket: a bare name or "zib://name" (one
+// trailing "/" allowed). A target that carries an object key is refused, so
+// a bucket command never acts on the bucket of a longer path.
+Result<std::string> parse_bucket_arg(const std::optional<std::string>& uri,
+                                     const std::optional<std::string>& bucket_name);
+
+// "invalid --{name} '{value}'; allowed values: {a, b, ...}" unless exact.
+platform::Expected<void, agent::CliError> validate_allowed_value(
+    std::string_view name, std::string_view value, const std::vector<std::string_view>& allowed);
+
+platform::Expected<void, agent::CliError> validate_bucket_create_args(const cli::ActionArgs& args);
+platform::Expected<void, agent::CliError> validate_bucket_list_args(const cli::ActionArgs& args);
+
+// The profile with the action's own --region, when given.
+infra::Profile build_bucket_create_profile(const infra::Profile& profile, const cli::ActionArgs& args);
+
+// A word as a POSIX shell reads it back: unchanged when it holds only safe
+// characters, else single-quoted.
+std::string shell_quote(std::string_view word);
+
+// Appends the option and its (quoted) value when the value is present.
+void push_optional_arg(std::vector<std::string>& words, std::string_view option,
+                       const std::optional<std::string>& value);
+
+// The --dry-run plan of one action (checks first, as the command would).
+Result<agent::DryRunResult> bucket_dry_run(const agent::GlobalArgs& global,
+                                           const cli::LowLevelCommand& command);
+
+nlohmann::json describe_bucket_group();
+agent::CommandDescription describe_bucket_action(std::string_view action);
+
+// The whole group command: describe, missing action, dry run, gates,
+// runtime, the action's request, output.
+Result<int> handle_bucket(const agent::GlobalArgs& args, const cli::LowLevelCommand& command);
+
+}  // namespace zib::jovzib::bucket_group

@@ -1,0 +1,103 @@
+#include "zib/src/handler/bucket/config_group.hpp"
+
+#include <utility>
+
+#include "agent/envelope.hpp"
+#include "zib/src/domain/core/request_execution.hpp"
+#include "zib/src/handler/advanced/advanced_describe.hpp"
+#include "zib/src/handler/common/guard.hpp"
+#include "zib/src/handler/common/output.hpp"
+#include "zib/src/handler/common/runtime.hpp"
+#include "zib/src/registry/describe_metadata.hpp"
+
+namespace zib::jovzib::bucket_config {
+namespace {
+
+using agent::CliError;
+
+Result<int> printed(handler::OutputStatus status) {
+  if (!status) return platform::Unexpected(std::move(status).error());
+  return 0;
+}
+
+Result<int> describe(const agent::GlobalArgs& args, const ConfigGroup& group,
+                     const ActionSpec* action, const cli::LowLevelCommand& command) {
+  if (!action || !command.args) return printed(handler::output_result(args, describe_config_group(group)));
+  auto operation = build_config_operation(group, *action, *command.args);
+  if (operation) {
+    return printed(handler::output_result(
+        args, agent::Envelope::success(operation->command,
+                                       agent::to_json(describe_action(*operation)))));
+  }
+  const std::string path = advanced::current_advanced_command_path(group_label(group));
+  if (auto metadata = registry::describe_command_metadata(path)) {
+    return printed(handler::output_result(args, agent::Envelope::success(path, agent::to_json(*metadata))));
+  }
+  return platform::Unexpected(std::move(operation).error());
+}
+
+Result<int> send(const agent::GlobalArgs& args, const BucketConfigOperation& operation) {
+  auto runtime = handler::build_runtime(args);
+  if (!runtime) return platform::Unexpected(std::move(runtime).error());
+  auto client = runtime->client(args, "zib");
+  if (!client) return platform::Unexpected(std::move(client).error());
+  auto envelope = domain::execute_bucket_request(**client, operation.command,
+                                                 method_name(operation.method), operation.bucket,
+                                                 operation.query, operation.headers, operation.body);
+  if (!envelope) return platform::Unexpected(std::move(envelope).error());
+  return printed(handler::output_result(args, *envelope));
+}
+
+}  // namespace
+
+platform::Expected<void, CliError> ensure_confirmed_irreversible(
+    const agent::GlobalArgs& args, std::string_view label, std::string_view bucket,
+    handler_common::ConfirmConsole& console) {
+  const std::string shown = "zib://" + std::string(bucket);
+  if (handler_common::is_interactive(console, args.quiet)) {
+    if (args.yes) return {};
+    return handler_common::prompt_for_yes(
+        console, "\u26a0 irreversible command '" + std::string(label) + "' targeting '" + shown + "'");
+  }
+  return handler_common::require_exact_confirm(
+      args.confirm, shown, label,
+      "irreversible command '" + std::string(label) + "' requires --confirm " + shown +
+          " in non-interactive execution");
+}
+
+Result<int> handle_group(const agent::GlobalArgs& args, const cli::LowLevelCommand& command) {
+  const ConfigGroup* group = find_config_group(command.group);
+  if (!group) {
+    return platform::Unexpected(
+        CliError::validation("unknown bucket-configuration group '" + command.group + "'"));
+  }
+  const ActionSpec* action =
+      command.action.empty() ? nullptr : find_config_action(*group, command.action);
+  if (!command.action.empty() && !action) {
+    return platform::Unexpected(CliError::validation("unknown action '" + command.action + "' of `" +
+                                                     group_label(*group) + "`"));
+  }
+  if (args.describe) return describe(args, *group, action, command);
+  if (!action || !command.args) {
+    const std::string label = group_label(*group);
+    return platform::Unexpected(CliError::validation("`" + label + "` requires a subcommand; use `" +
+                                                     label + " --help` or `" + label +
+                                                     " --describe`"));
+  }
+  auto operation = build_config_operation(*group, *action, *command.args);
+  if (!operation) return platform::Unexpected(std::move(operation).error());
+  if (args.dry_run) return printed(handler::output_result(args, dry_run(*operation)));
+  if (operation->destructive) {
+    auto gate = handler::ensure_force_for_destructive(args, operation->force, operation->command,
+                                                      operation->bucket);
+    if (!gate) return platform::Unexpected(std::move(gate).error());
+  }
+  if (operation->irreversible) {
+    auto console = handler_common::process_console();
+    auto gate = ensure_confirmed_irreversible(args, operation->command, operation->bucket, console);
+    if (!gate) return platform::Unexpected(std::move(gate).error());
+  }
+  return send(args, *operation);
+}
+
+}  // namespace zib::jovzib::bucket_config

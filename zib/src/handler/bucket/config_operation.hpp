@@ -1,0 +1,115 @@
+#pragma once
+
+// One bucket-configuration request with what --describe and --dry-run show
+// of it, and the small helpers the operation builders share: constructors,
+// the Content-MD5 rule, sub-resource query flags, described parameters,
+// the --config body and the case-insensitive status words.
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "agent/describe.hpp"
+#include "agent/dryrun.hpp"
+#include "agent/error.hpp"
+#include "platform/base/expected.hpp"
+#include "zib/src/handler/advanced/advanced_model.hpp"
+
+namespace zib::jovzib::bucket_config {
+
+template <typename T>
+using Result = platform::Expected<T, agent::CliError>;
+
+using StringMap = std::map<std::string, std::string>;
+
+// The request methods, shared with the advanced groups' tables.
+using advanced::Method;
+using advanced::method_name;
+
+struct BucketConfigOperation {
+  std::string command;  // "jov-zib acl get"
+  std::string api;
+  std::string description;
+  Method method = Method::GET;
+  std::string bucket;
+  StringMap query;
+  StringMap headers;
+  std::optional<std::string> body;
+  agent::RiskLevel risk = agent::RiskLevel::Low;
+  std::vector<agent::CommandParameter> parameters;
+  bool supports_pipe = false;
+  bool destructive = false;
+  bool force = false;
+  // A write the service cannot undo (an object lock): gated like a delete,
+  // by --confirm naming the bucket outside an interactive terminal.
+  bool irreversible = false;
+};
+
+// The record's identity, shared by op and op_with_headers.
+struct OperationText {
+  std::string_view command;
+  std::string_view api;
+  std::string_view description;
+};
+
+// Adds "content-type: application/json" when a body is present and the map
+// holds no key exactly "content-type".
+BucketConfigOperation op_with_headers(const OperationText& text, Method method, std::string bucket,
+                                      StringMap query, StringMap headers,
+                                      std::optional<std::string> body, agent::RiskLevel risk,
+                                      std::vector<agent::CommandParameter> parameters,
+                                      bool destructive, bool force);
+
+// The standard base64 of the body's MD5 digest (24 characters).
+std::string content_md5_base64(std::string_view body);
+
+// {"Content-MD5": given verbatim, else the digest of the body}.
+StringMap md5_headers(std::string_view body, const std::optional<std::string>& given);
+
+// {name: ""}.
+StringMap query_flag(std::string_view name);
+
+// Sets `key` when `value` is present (an empty text too).
+void insert_optional_header(StringMap& headers, std::string_view key,
+                            const std::optional<std::string>& value);
+
+// The --config JSON written back compactly with sorted members; without a
+// value: "{command} requires --config JSON body".
+Result<std::string> required_config_body(const std::optional<std::string>& config,
+                                         std::string_view command);
+
+// The value re-written compact and sorted.
+std::string compact_json(const nlohmann::json& value);
+
+// Removes `field`; its text when it was a string that is not blank.
+std::optional<std::string> take_optional_string(nlohmann::json& object, std::string_view field);
+
+// The allowed word ("Enabled", "Disabled") that equals `value` ignoring
+// ASCII case; else "{command} requires `{field}` to be one of: Enabled, Disabled".
+Result<std::string> normalize_enum_value(std::string_view command, std::string_view field,
+                                         std::string_view value);
+
+// A JSON array of filter rules from --config style input, or "k=v&k2=v2"
+// pairs as [{"Name":k,"Value":v}...].
+Result<nlohmann::json> parse_filter_rules(std::string_view text);
+
+// The --describe record of one operation.
+agent::CommandDescription describe_action(const BucketConfigOperation& operation);
+
+struct SubcommandText {
+  std::string_view name;
+  std::string_view description;
+};
+
+// The --describe document of a group named without an action.
+nlohmann::json describe_group(std::string_view label, std::string_view description,
+                              const std::vector<SubcommandText>& subcommands);
+
+// The --dry-run plan: one line "{METHOD} zib://{bucket}" and the warnings.
+agent::DryRunResult dry_run(const BucketConfigOperation& operation);
+
+}  // namespace zib::jovzib::bucket_config

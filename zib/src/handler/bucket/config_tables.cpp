@@ -1,0 +1,624 @@
+#include "zib/src/handler/bucket/config_tables.hpp"
+
+#include <utility>
+
+#include "zib/src/handler/bucket/config_bodies.hpp"
+#include "zib/src/handler/common/request_input.hpp"
+
+namespace zib::jovzib::bucket_config {
+namespace {
+
+using agent::CliError;
+using agent::ParameterLocation;
+using agent::RiskLevel;
+using nlohmann::json;
+
+constexpr ParameterLocation kBody = ParameterLocation::Body;
+constexpr ParameterLocation kQuery = ParameterLocation::Query;
+constexpr ParameterLocation kHeader = ParameterLocation::Header;
+
+constexpr std::string_view kMd5Auto = "Content-MD5 header (auto-computed when omitted)";
+
+ActionSpec spec(std::string_view name, std::string_view summary, std::string_view api,
+                std::string_view description, Method method) {
+  ActionSpec out;
+  out.name = name;
+  out.summary = summary;
+  out.api = api;
+  out.description = description;
+  out.method = method;
+  return out;
+}
+
+ParamRow body(std::string_view name, std::string_view description, bool required = false) {
+  return {name, kBody, required, description};
+}
+ParamRow md5_row() { return {"Content-MD5", kHeader, false, kMd5Auto}; }
+
+// A bodiless action on the sub-resource `key` (and the further items).
+ActionSpec plain(std::string_view name, Method method, std::string_view summary, std::string_view api,
+                 std::string_view description, std::string_view key, std::vector<QueryItem> more,
+                 std::vector<ParamRow> parameters) {
+  ActionSpec made = spec(name, summary, api, description, method);
+  made.query = {{key, {}}};
+  for (QueryItem item : more) made.query.push_back(item);
+  made.parameters = std::move(parameters);
+  return made;
+}
+
+ActionSpec get(std::string_view summary, std::string_view api, std::string_view description,
+               std::string_view key, std::vector<QueryItem> more = {},
+               std::vector<ParamRow> parameters = {}) {
+  return plain("get", Method::GET, summary, api, description, key, std::move(more), std::move(parameters));
+}
+
+// A set whose body is the --config JSON.
+ActionSpec set(std::string_view summary, std::string_view api, std::string_view description,
+               std::string_view key, Md5Rule md5, bool body_first,
+               std::vector<ParamRow> parameters = {}) {
+  ActionSpec made = spec("set", summary, api, description, Method::PUT);
+  made.query = {{key, {}}};
+  made.body = BodyRule::Config;
+  made.md5 = md5;
+  made.body_first = body_first;
+  made.parameters = std::move(parameters);
+  return made;
+}
+
+// The common set: body first, Content-MD5 given or computed.
+ActionSpec set_md5(std::string_view summary, std::string_view api, std::string_view description,
+                   std::string_view key, std::vector<ParamRow> parameters = {md5_row()}) {
+  return set(summary, api, description, key, Md5Rule::GivenOrComputed, true, std::move(parameters));
+}
+
+ActionSpec del(std::string_view summary, std::string_view api, std::string_view description,
+               std::string_view key, std::vector<QueryItem> more = {},
+               std::vector<ParamRow> parameters = {}) {
+  return plain("delete", Method::DELETE, summary, api, description, key, std::move(more),
+               std::move(parameters));
+}
+
+ActionSpec named(std::string_view name, ActionSpec spec) {
+  spec.name = name;
+  return spec;
+}
+
+std::vector<ConfigGroup> make_groups() {
+  std::vector<ConfigGroup> g;
+  g.push_back({"quota", "Bucket storage quota",
+               {get("Get bucket quota", "GetBucketQuota", "Get bucket quota", "quota"),
+                set("Set bucket quota", "PutBucketQuota", "Set bucket quota", "quota", Md5Rule::None,
+                    false, {body("config(body)", "Full quota payload via --config")})}});
+  g.push_back({"policy", "Bucket policy management",
+               {get("Get bucket policy", "GetBucketPolicy", "Get bucket policy", "policy"),
+                set("Set bucket policy", "PutBucketPolicy", "Set bucket policy", "policy",
+                    Md5Rule::None, false),
+                del("Delete bucket policy", "DeleteBucketPolicy",
+                    "Delete bucket policy (requires --force for execution)", "policy")}});
+  g.push_back(
+      {"lifecycle", "Lifecycle rule management",
+       {get("Get lifecycle rules", "GetBucketLifecycle", "Get lifecycle rules", "lifecycle"),
+        set("Set lifecycle rules", "PutBucketLifecycle", "Set lifecycle rules", "lifecycle",
+            Md5Rule::None, false,
+            {body("Rules(body)", "Full lifecycle payload via --config"),
+             body("ID(body)", "Lifecycle rule ID"), body("Prefix(body)", "Lifecycle prefix selector"),
+             body("Status(body)", "Lifecycle rule status"), body("Tags(body)", "Lifecycle tags"),
+             body("Filter(body)", "Lifecycle filter"),
+             body("Expiration(body)", "Expiration definition"),
+             body("NoncurrentVersionExpiration(body)", "Noncurrent version expiration"),
+             body("AbortIncompleteMultipartUpload(body)",
+                  "Abort incomplete multipart upload definition"),
+             body("Transitions(body)", "Storage class transitions"),
+             body("NoncurrentVersionTransitions(body)", "Noncurrent version transitions"),
+             body("AccessTimeTransitions(body)", "Access-time transitions"),
+             body("NoncurrentVersionAccessTimeTransitions(body)",
+                  "Noncurrent version access-time transitions")}),
+        del("Delete lifecycle rules", "DeleteBucketLifecycle",
+            "Delete lifecycle rules (requires --force for execution)", "lifecycle")}});
+  {
+    ActionSpec storage = spec("set", "Set bucket default storage class", "PutBucketStoragePolicy",
+                       "Set bucket default storage class", Method::PUT);
+    storage.query = {{"storageClass", {}}};
+    storage.headers = {{"x-zib-storage-class", "storage_class"}};
+    storage.parameters = {{"x-zib-storage-class", kHeader, true, "Bucket default storage class header"}};
+    g.push_back({"storageclass", "Bucket default storage class", {std::move(storage)}});
+  }
+  g.push_back({"cors", "Bucket CORS configuration",
+               {get("Get CORS configuration", "GetBucketCORS", "Get CORS configuration", "cors"),
+                set("Set CORS configuration", "PutBucketCORS", "Set CORS configuration", "cors",
+                    Md5Rule::GivenOnly, true,
+                    {{"Content-MD5", kHeader, false, "Optional Content-MD5 header"}}),
+                del("Delete CORS configuration", "DeleteBucketCors",
+                    "Delete CORS configuration (requires --force for execution)", "cors")}});
+  g.push_back({"versioning", "Bucket versioning configuration",
+               {get("Get versioning status", "GetBucketVersioning", "Get bucket versioning status",
+                    "versioning"),
+                set("Set versioning status", "PutBucketVersioning", "Set bucket versioning status",
+                    "versioning", Md5Rule::None, false,
+                    {body("status(body)", "Versioning status", true)})}});
+  g.push_back(
+      {"replication", "Cross-region replication",
+       {get("Get replication configuration", "GetBucketReplication", "Get replication configuration",
+            "replication", {{"rule-id", "rule_id"}},
+            {{"rule-id", kQuery, false, "Replication rule ID"}}),
+        set("Set replication configuration", "PutBucketReplication", "Set replication configuration",
+            "replication", Md5Rule::None, false,
+            {body("Role(body)", "Replication role"),
+             body("Rules(body)", "Full replication payload via --config"),
+             body("ID(body)", "Replication rule ID"), body("Status(body)", "Replication status"),
+             body("PrefixSet(body)", "Replication prefix set"), body("Tags(body)", "Replication tags"),
+             body("Destination.Bucket(body)", "Destination bucket ARN"),
+             body("Destination.Location(body)", "Destination location"),
+             body("Destination.StorageClass(body)", "Destination storage class"),
+             body("Destination.StorageClassInheritDirective(body)", "Storage class inherit directive"),
+             body("HistoricalObjectReplication(body)", "Historical object replication status"),
+             body("TransferType(body)", "Transfer type"),
+             body("AccessControlTranslation.Owner(body)", "Access control translation owner")}),
+        del("Delete replication configuration", "DeleteBucketReplication",
+            "Delete replication configuration (requires --force for execution)", "replication")}});
+  g.push_back({"encryption", "Bucket encryption configuration",
+               {get("Get bucket encryption", "GetBucketEncryption",
+                    "Get bucket encryption configuration", "encryption"),
+                set_md5("Set bucket encryption", "PutBucketEncryption",
+                        "Set bucket encryption configuration", "encryption",
+                        {body("SSEAlgorithm(body)", "Server-side encryption algorithm", true),
+                         body("KMSDataEncryption(body)", "KMS data encryption mode"),
+                         body("KMSMasterKeyID(body)", "KMS master key ID"), md5_row()}),
+                del("Delete bucket encryption", "DeleteBucketEncryption",
+                    "Delete bucket encryption configuration (requires --force for execution)",
+                    "encryption")}});
+  {
+    ActionSpec list = spec("list", "List custom domain bindings", "ListBucketCustomDomain",
+                    "List bucket custom domain bindings", Method::GET);
+    list.query = {{"customdomain", {}}};
+    ActionSpec remove = del("Delete custom domain binding", "DeleteBucketCustomDomain",
+                            "Delete bucket custom domain binding (requires --force for execution)",
+                            "customdomain", {},
+                            {{"customdomain", kQuery, true, "Custom domain to remove"}});
+    remove.query = {{"customdomain", "domain"}};
+    ActionSpec set_token = named(
+        "set-token",
+        set_md5("Set custom domain certificate token", "PutBucketCustomDomainToken",
+                "Set custom domain certificate token", "customdomain",
+                {{"customdomain", kQuery, true, "Custom domain token operation flag"},
+                 {"token", kQuery, true, "Token operation flag"}, body("Domain(body)", "Custom domain", true),
+                 body("Token(body)", "Certificate token", true), md5_row()}));
+    set_token.query.push_back({"token", {}});
+    ActionSpec get_token = spec("get-token", "Get custom domain certificate token",
+                         "GetBucketCustomDomainToken", "Get custom domain certificate token",
+                         Method::GET);
+    get_token.query = {{"customdomain", "domain"}, {"token", {}}};
+    get_token.parameters = {{"customdomain", kQuery, true, "Custom domain"},
+                            {"token", kQuery, true, "Token operation flag"}};
+    g.push_back(
+        {"custom-domain", "Bucket custom domain binding",
+         {set_md5("Set custom domain binding", "PutBucketCustomDomain",
+                  "Set bucket custom domain binding", "customdomain",
+                  {body("Rule.Domain(body)", "Custom domain", true),
+                   body("Rule.CertId(body)", "Certificate ID"),
+                   body("Rule.CertStatus(body)", "Certificate status"),
+                   body("Rule.Forbidden(body)", "Whether the custom domain is forbidden"),
+                   body("Rule.ForbiddenReason(body)", "Forbidden reason"),
+                   body("Rule.Cname(body)", "CNAME target"),
+                   body("Rule.Protocol(body)", "Authentication protocol"), md5_row()}),
+          std::move(remove), std::move(list), std::move(set_token), std::move(get_token)}});
+  }
+  g.push_back(
+      {"notification", "Bucket event notification configuration (notification_v2)",
+       {get("Get event notification configuration (notification_v2)", "GetBucketNotificationV2",
+            "Get bucket event notification configuration (notification_v2)", "notification_v2"),
+        set_md5("Set event notification configuration (notification_v2)", "PutBucketNotificationV2",
+                "Set bucket event notification configuration (notification_v2)", "notification_v2",
+                {body("Rules(body)", "Full notification_v2 Rules array"),
+                 body("Rules[].RuleId(body)", "Notification rule ID"),
+                 body("Rules[].Events(body)", "Notification events"),
+                 body("Rules[].Filter.ZIBKey.FilterRules(body)", "Notification filter rules"),
+                 body("Rules[].Destination.Dravik(body)", "Dravik destinations"),
+                 body("Rules[].Destination.Dravik[].FunctionId(body)", "Dravik function ID"),
+                 body("Rules[].Destination.Kafka(body)", "Kafka destinations"),
+                 body("Rules[].Destination.Kafka[].Role(body)", "Kafka role"),
+                 body("Rules[].Destination.Kafka[].InstanceId(body)", "Kafka instance ID"),
+                 body("Rules[].Destination.Kafka[].Topic(body)", "Kafka topic / Kafka Topic"),
+                 body("Rules[].Destination.Kafka[].User(body)", "Kafka user"),
+                 body("Rules[].Destination.Kafka[].Region(body)", "Kafka region"),
+                 body("Rules[].Destination.RocketMQ(body)", "RocketMQ destinations"),
+                 body("Rules[].Destination.RocketMQ[].Role(body)", "RocketMQ role"),
+                 body("Rules[].Destination.RocketMQ[].InstanceId(body)", "RocketMQ instance ID"),
+                 body("Rules[].Destination.RocketMQ[].Topic(body)", "RocketMQ topic / RocketMQ Topic"),
+                 body("Rules[].Destination.RocketMQ[].AccessKeyId(body)",
+                      "RocketMQ access key ID / RocketMQ AccessKeyId"),
+                 body("Version(body)", "notification_v2 version", true), md5_row()})}});
+  g.push_back({"website", "Bucket static website hosting",
+               {get("Get website configuration", "GetBucketWebsite", "Get bucket website configuration",
+                    "website"),
+                set_md5("Set website configuration", "PutBucketWebsite",
+                        "Set bucket website configuration", "website"),
+                del("Delete website configuration", "DeleteBucketWebsite",
+                    "Delete bucket website configuration (requires --force for execution)",
+                    "website")}});
+  g.push_back({"mirror", "Bucket mirror back-to-source rules",
+               {get("Get mirror back-to-source rules", "GetBucketMirrorBack",
+                    "Get bucket mirror back-to-source rules", "mirror"),
+                set_md5("Set mirror back-to-source rules", "PutBucketMirrorBack",
+                        "Set bucket mirror back-to-source rules", "mirror"),
+                del("Delete mirror back-to-source rules", "DeleteBucketMirrorBack",
+                    "Delete bucket mirror back-to-source rules (requires --force for execution)",
+                    "mirror")}});
+  {
+    const ParamRow id{"id", kQuery, true, "Inventory configuration ID"};
+    ActionSpec inventory_set = set_md5("Set inventory configuration", "PutBucketInventory",
+                                       "Set bucket inventory configuration", "inventory",
+                                       {id, md5_row()});
+    inventory_set.query.push_back({"id", "id"});
+    ActionSpec list = spec("list", "List inventory configurations", "ListBucketInventory",
+                    "List bucket inventory configurations", Method::GET);
+    list.query = {{"inventory", {}}, {"continuation-token", "continuation_token"}};
+    list.parameters = {{"continuation-token", kQuery, false, "Inventory list continuation token"}};
+    g.push_back({"inventory", "Bucket inventory configuration",
+                 {get("Get inventory configuration", "GetBucketInventory",
+                      "Get bucket inventory configuration", "inventory", {{"id", "id"}}, {id}),
+                  std::move(inventory_set),
+                  del("Delete inventory configuration", "DeleteBucketInventory",
+                      "Delete bucket inventory configuration (requires --force for execution)",
+                      "inventory", {{"id", "id"}}, {id}),
+                  std::move(list)}});
+  }
+  g.push_back({"tagging", "Bucket tagging management",
+               {get("Get bucket tagging", "GetBucketTagging", "Get bucket tagging", "tagging"),
+                set_md5("Set bucket tagging", "PutBucketTagging", "Set bucket tagging", "tagging"),
+                del("Delete bucket tagging", "DeleteBucketTagging",
+                    "Delete bucket tagging (requires --force for execution)", "tagging")}});
+  {
+    ActionSpec acl_set = spec("set", "Set bucket ACL", "PutBucketAcl", "Set bucket ACL", Method::PUT);
+    acl_set.query = {{"acl", {}}};
+    acl_set.body = BodyRule::AclModes;
+    acl_set.risk = RiskLevel::High;
+    acl_set.headers = {{"x-zib-acl", "acl"},
+                       {"x-zib-grant-full-control", "grant_full_control"},
+                       {"x-zib-grant-read", "grant_read"},
+                       {"x-zib-grant-read-non-list", "grant_read_non_list"},
+                       {"x-zib-grant-read-acp", "grant_read_acp"},
+                       {"x-zib-grant-write", "grant_write"},
+                       {"x-zib-grant-write-acp", "grant_write_acp"}};
+    acl_set.parameters = {{"x-zib-acl", kHeader, false, "Canned ACL header"},
+                          {"x-zib-grant-full-control", kHeader, false, "Grant full control header"},
+                          {"x-zib-grant-read", kHeader, false, "Grant read header"},
+                          {"x-zib-grant-read-non-list", kHeader, false, "Grant read without list header"},
+                          {"x-zib-grant-read-acp", kHeader, false, "Grant read ACP header"},
+                          {"x-zib-grant-write", kHeader, false, "Grant write header"},
+                          {"x-zib-grant-write-acp", kHeader, false, "Grant write ACP header"}};
+    g.push_back({"acl", "Bucket ACL management",
+                 {get("Get bucket ACL", "GetBucketAcl", "Get bucket ACL", "acl"), std::move(acl_set)}});
+  }
+  g.push_back({"rename", "Bucket RenameObject configuration",
+               {get("Get RenameObject configuration", "GetBucketRename",
+                    "Get RenameObject configuration", "rename"),
+                set("Enable RenameObject", "PutBucketRename", "Enable RenameObject for the bucket",
+                    "rename", Md5Rule::None, false,
+                    {body("config(body)", "Full Rename JSON body", true)}),
+                del("Disable RenameObject", "DeleteBucketRename",
+                    "Disable RenameObject (requires --force for execution)", "rename")}});
+  g.push_back(
+      {"real-time-log", "Bucket real-time log configuration",
+       {get("Get real-time log configuration", "GetBucketRealTimeLog",
+            "Get bucket real-time log configuration", "realtimeLog"),
+        set_md5("Set real-time log configuration", "PutBucketRealTimeLog",
+                "Set bucket real-time log configuration", "realtimeLog",
+                {body("Role(body)", "IAM role for log delivery", true),
+                 body("AccessLogConfiguration.UseServiceTopic(body)",
+                      "Whether to use service-managed topic", true),
+                 body("AccessLogConfiguration.UlvexProjectID(body)", "Ulvex project ID / Ulvex Project ID"),
+                 body("AccessLogConfiguration.UlvexTopicID(body)", "Ulvex topic ID / Ulvex Topic ID"),
+                 md5_row()}),
+        del("Delete real-time log configuration", "DeleteBucketRealTimeLog",
+            "Delete bucket real-time log configuration (requires --force for execution)",
+            "realtimeLog")}});
+  g.push_back({"access-monitor", "Bucket access monitor configuration",
+               {get("Get access monitor configuration", "GetBucketAccessMonitor",
+                    "Get access monitor configuration", "accessmonitor"),
+                set_md5("Set access monitor configuration", "PutBucketAccessMonitor",
+                        "Set access monitor configuration", "accessmonitor",
+                        {body("Status(body)", "Access monitor status", true), md5_row()})}});
+  {
+    ActionSpec worm_set = set_md5("Set object lock configuration", "PutBucketObjectLockConfiguration",
+                                  "Set bucket object lock configuration", "object-lock");
+    worm_set.irreversible = true;
+    g.push_back({"worm", "Bucket object lock configuration",
+                 {get("Get object lock configuration", "GetBucketObjectLockConfiguration",
+                      "Get bucket object lock configuration", "object-lock"),
+                  std::move(worm_set)}});
+  }
+  {
+    ActionSpec trash_set = set_md5("Set trash configuration", "PutBucketTrash",
+                                   "Set trash configuration", "trash",
+                                   {body("config(body)", "Full trash payload via --config"), md5_row()});
+    trash_set.body = BodyRule::Trash;
+    g.push_back({"trash", "Bucket trash configuration",
+                 {get("Get trash configuration", "GetBucketTrash", "Get trash configuration", "trash"),
+                  std::move(trash_set)}});
+  }
+  g.push_back({"payment", "Bucket requester pays configuration",
+               {get("Get requester pays configuration", "GetBucketRequestPayment",
+                    "Get requester pays configuration", "requestPayment"),
+                set("Set requester pays configuration", "PutBucketRequestPayment",
+                    "Set requester pays configuration", "requestPayment", Md5Rule::None, false)}});
+  g.push_back({"logging", "Bucket access logging configuration",
+               {get("Get bucket access logging configuration", "GetBucketLogging",
+                    "Get bucket access logging configuration", "logging"),
+                set_md5("Set or disable bucket access logging configuration", "PutBucketLogging",
+                        "Set bucket access logging configuration", "logging")}});
+  g.push_back({"intelligent-tiering", "Bucket intelligent tiering configuration",
+               {get("Get intelligent tiering configuration", "GetBucketIntelligentConfiguration",
+                    "Get intelligent tiering configuration", "intelligenttiering"),
+                set_md5("Set intelligent tiering configuration", "PutBucketIntelligentConfiguration",
+                        "Set intelligent tiering configuration", "intelligenttiering",
+                        {body("config(body)", "Full intelligent tiering payload via --config"),
+                         body("Status(body)", "Intelligent tiering status"),
+                         body("Tiering.AccessTier(body)", "Tiering access tier"),
+                         body("Tiering.Days(body)", "Tiering transition days"), md5_row()})}});
+  g.push_back({"transfer-acceleration", "Bucket transfer acceleration configuration",
+               {get("Get transfer acceleration configuration", "GetBucketTransferAcceleration",
+                    "Get transfer acceleration configuration", "transferAcceleration"),
+                set_md5("Set transfer acceleration configuration", "PutBucketTransferAcceleration",
+                        "Set transfer acceleration configuration", "transferAcceleration",
+                        {body("Status(body)", "Transfer acceleration status", true), md5_row()})}});
+  {
+    ActionSpec cdn_set = set_md5("Set CDN notification configuration", "PutBucketCdnNotification",
+                                 "Set CDN notification configuration", "cdn_notification",
+                                 {body("config(body)", "Full CDN notification payload via --config"),
+                                  body("Rules.Events(body)", "Notification events"),
+                                  body("Rules.Filter.ZIBKey.FilterRules(body)", "Filter rules"),
+                                  body("Role(body)", "CDN notification role"),
+                                  body("Rules.CustomDomain(body)", "CDN custom domain"), md5_row()});
+    cdn_set.body = BodyRule::CdnNotification;
+    g.push_back({"cdn-notification", "Bucket CDN notification configuration",
+                 {get("Get CDN notification configuration", "GetBucketCdnNotification",
+                      "Get CDN notification configuration", "cdn_notification"),
+                  std::move(cdn_set),
+                  del("Delete CDN notification configuration", "DeleteBucketCdnNotification",
+                      "Delete CDN notification configuration (requires --force for execution)",
+                      "cdn_notification")}});
+  }
+  g.push_back({"https-config", "Bucket HTTPS/TLS configuration",
+               {get("Get HTTPS/TLS configuration", "GetBucketHttpsConfig", "Get HTTPS/TLS configuration",
+                    "httpsConfig"),
+                set("Set HTTPS/TLS configuration", "PutBucketHttpsConfig", "Set HTTPS/TLS configuration",
+                    "httpsConfig", Md5Rule::None, false,
+                    {body("config(body)", "Full HTTPS config JSON body", true)})}});
+  g.push_back({"pay-by-traffic", "Bucket pay-by-traffic configuration",
+               {get("Get pay-by-traffic configuration", "GetBucketPayByTraffic",
+                    "Get pay-by-traffic configuration", "payByTraffic"),
+                set_md5("Set pay-by-traffic configuration", "PutBucketPayByTraffic",
+                        "Set pay-by-traffic configuration", "payByTraffic",
+                        {body("Status(body)", "Pay-by-traffic status", true), md5_row()})}});
+  g.push_back({"max-age", "Bucket max-age cache configuration",
+               {get("Get max-age configuration", "GetBucketMaxAge", "Get max-age configuration", "max-age"),
+                set_md5("Set max-age configuration", "PutBucketMaxAge", "Set max-age configuration",
+                        "max-age"),
+                del("Delete max-age configuration", "DeleteBucketMaxAge",
+                    "Delete max-age configuration (requires --force for execution)", "max-age")}});
+  {
+    constexpr std::string_view kTask = "x-zib-redundancy-transition-taskid";
+    ActionSpec create = named(
+        "create", set_md5("Create redundancy transition task", "CreateBucketDataRedundancyTransition",
+                          "Create redundancy transition task", "redundancyTransition",
+                          {body("config(body)", "Full redundancy transition payload via --config"),
+                           {"x-zib-target-redundancy-type", kQuery, false, "Target redundancy type"},
+                           body("Prefix(body)", "Object prefix scope"),
+                           body("StorageClass(body)", "Storage class filter"), md5_row()}));
+    create.method = Method::POST;
+    create.body = BodyRule::RedundancyTransition;
+    ActionSpec remove = del("Delete redundancy transition task", "DeleteBucketDataRedundancyTransition",
+                            "Delete redundancy transition task (requires --force for execution)",
+                            "redundancyTransition", {{kTask, "task_id"}},
+                            {{kTask, kQuery, false, "Redundancy transition task ID"}});
+    ActionSpec task = get("Get redundancy transition task", "GetBucketDataRedundancyTransition",
+                          "Get redundancy transition task", "redundancyTransition", {{kTask, "task_id"}},
+                          {{kTask, kQuery, true, "Redundancy transition task ID"}});
+    ActionSpec list = spec("list", "List redundancy transition tasks", "ListBucketDataRedundancyTransition",
+                    "List redundancy transition tasks", Method::GET);
+    list.query = {{"redundancyTransition", {}}, {"continuation-token", "continuation_token"}};
+    list.parameters = {{"continuation-token", kQuery, false, "Continuation token"}};
+    ActionSpec remaining = spec("get-remaining-time", "Get estimated remaining time",
+                         "GetBucketTransitionEstimatedRemainingTime", "Get estimated remaining time",
+                         Method::GET);
+    remaining.query = {{"estimatedRemainingTime", {}}, {kTask, "task_id"}};
+    remaining.parameters = {{"estimatedRemainingTime", kQuery, true, "Estimated remaining time query flag"},
+                            {kTask, kQuery, false, "Redundancy transition task ID"}};
+    g.push_back({"redundancy-transition", "Bucket data redundancy transition",
+                 {std::move(create), std::move(remove), std::move(task), std::move(list),
+                  std::move(remaining)}});
+  }
+  return g;
+}
+
+std::optional<std::string> text_of(const cli::ActionArgs& args, std::string_view id) {
+  if (!args.has_field(id)) return std::nullopt;
+  return args.text(id);
+}
+
+bool any_acl_header(const ActionSpec& action, const cli::ActionArgs& args) {
+  for (const HeaderItem& item : action.headers) {
+    if (text_of(args, item.option)) return true;
+  }
+  return false;
+}
+
+// The mode checks of acl set, which come before the bucket.
+platform::Expected<void, CliError> check_acl_modes(const ActionSpec& action,
+                                                   const cli::ActionArgs& args) {
+  const bool headers = any_acl_header(action, args);
+  const bool body = text_of(args, "config").has_value();
+  auto fail = [](std::string message) {
+    return platform::Unexpected(CliError::validation(std::move(message)));
+  };
+  if (!headers && !body) return fail("jov-zib acl set requires either ACL headers or ACL body fields");
+  if (headers && body) return fail("jov-zib acl set cannot mix ACL header mode with ACL body mode");
+  if (!headers) return {};
+  bool grants = false;
+  for (const HeaderItem& item : action.headers) {
+    if (item.option != "acl" && text_of(args, item.option)) grants = true;
+  }
+  if (text_of(args, "acl") && grants) {
+    return fail("jov-zib acl set cannot combine --acl with explicit x-zib-grant-* headers");
+  }
+  if (text_of(args, "grant_read_non_list") && !text_of(args, "grant_read_acp")) {
+    return fail("jov-zib acl set requires --grant-read-acp when --grant-read-non-list is used");
+  }
+  return {};
+}
+
+struct BuiltBody {
+  std::optional<std::string> bytes;
+  StringMap extra_query;
+};
+
+Result<BuiltBody> build_body(const ActionSpec& action, const cli::ActionArgs& args,
+                             const std::string& command) {
+  BuiltBody out;
+  if (action.body == BodyRule::None) return out;
+  const std::optional<std::string> config = text_of(args, "config");
+  if (action.body == BodyRule::AclModes && !config) return out;  // header mode
+  if (action.body == BodyRule::Config || action.body == BodyRule::AclModes) {
+    auto bytes = required_config_body(config, command);
+    if (!bytes) return platform::Unexpected(std::move(bytes).error());
+    out.bytes = std::move(*bytes);
+    return out;
+  }
+  if (!config) {
+    return platform::Unexpected(CliError::validation(command + " requires --config JSON body"));
+  }
+  auto value = handler::read_json_input(*config);
+  if (!value) return platform::Unexpected(std::move(value).error());
+  if (action.body == BodyRule::Trash) {
+    auto payload = normalize_trash_payload(std::move(*value));
+    if (!payload) return platform::Unexpected(std::move(payload).error());
+    out.bytes = compact_json(*payload);
+  } else if (action.body == BodyRule::CdnNotification) {
+    auto payload = normalize_cdn_notification_value(std::move(*value));
+    if (!payload) return platform::Unexpected(std::move(payload).error());
+    out.bytes = compact_json(*payload);
+  } else {
+    auto payload = redundancy_transition_body(*value);
+    if (!payload) return platform::Unexpected(std::move(payload).error());
+    out.bytes = std::move(payload->body);
+    if (payload->target_redundancy) {
+      out.extra_query["x-zib-target-redundancy-type"] = *payload->target_redundancy;
+    }
+  }
+  return out;
+}
+
+RiskLevel risk_of(const ActionSpec& action) {
+  if (action.risk) return *action.risk;
+  if (action.method == Method::GET) return RiskLevel::Low;
+  if (action.method == Method::DELETE) return RiskLevel::High;
+  return RiskLevel::Medium;
+}
+
+std::vector<agent::CommandParameter> parameters_of(const ActionSpec& action, bool acl_body_mode) {
+  std::vector<agent::CommandParameter> out;
+  out.push_back(agent::parameter("bucket", ParameterLocation::Path, true, "Bucket name"));
+  for (const ParamRow& row : action.parameters) {
+    out.push_back(agent::parameter(std::string(row.name), row.location, row.required,
+                                   std::string(row.description)));
+  }
+  if (action.body == BodyRule::AclModes) {
+    out.push_back(agent::parameter("config(body)", kBody, acl_body_mode, "Full ACL JSON body"));
+  }
+  if (action.method == Method::DELETE) {
+    out.push_back(agent::parameter("force", ParameterLocation::Flag, false,
+                                   "Required for destructive execution"));
+  }
+  return out;
+}
+
+}  // namespace
+
+const std::vector<ConfigGroup>& config_groups() {
+  static const std::vector<ConfigGroup> groups = make_groups();
+  return groups;
+}
+
+const ConfigGroup* find_config_group(std::string_view name) {
+  for (const ConfigGroup& group : config_groups()) {
+    if (group.name == name) return &group;
+  }
+  return nullptr;
+}
+
+const ActionSpec* find_config_action(const ConfigGroup& group, std::string_view name) {
+  for (const ActionSpec& action : group.actions) {
+    if (action.name == name) return &action;
+  }
+  return nullptr;
+}
+
+std::string group_label(const ConfigGroup& group) { return "jov-zib " + std::string(group.name); }
+
+std::string action_label(const ConfigGroup& group, const ActionSpec& action) {
+  return group_label(group) + " " + std::string(action.name);
+}
+
+json describe_config_group(const ConfigGroup& group) {
+  std::vector<SubcommandText> subcommands;
+  for (const ActionSpec& action : group.actions) subcommands.push_back({action.name, action.summary});
+  return describe_group(group_label(group), group.description, subcommands);
+}
+
+Result<BucketConfigOperation> build_config_operation(const ConfigGroup& group,
+                                                     const ActionSpec& action,
+                                                     const cli::ActionArgs& args) {
+  const std::string command = action_label(group, action);
+  if (action.body == BodyRule::AclModes) {
+    if (auto modes = check_acl_modes(action, args); !modes) {
+      return platform::Unexpected(std::move(modes).error());
+    }
+  }
+  const bool acl_body_mode = action.body == BodyRule::AclModes && text_of(args, "config");
+  // Header-mode ACL and the body-last actions resolve the bucket first.
+  const bool body_first = action.body_first ||
+                          (action.body == BodyRule::AclModes && !acl_body_mode);
+  std::optional<std::string> bucket;
+  if (!body_first) {
+    auto resolved = args.bucket_target().require();
+    if (!resolved) return platform::Unexpected(std::move(resolved).error());
+    bucket = std::move(*resolved);
+  }
+  auto built = build_body(action, args, command);
+  if (!built) return platform::Unexpected(std::move(built).error());
+
+  StringMap headers;
+  if (!acl_body_mode) {
+    for (const HeaderItem& item : action.headers) {
+      insert_optional_header(headers, item.header, text_of(args, item.option));
+    }
+  }
+  if (built->bytes && action.md5 == Md5Rule::GivenOrComputed) {
+    headers.merge(md5_headers(*built->bytes, text_of(args, "content_md5")));
+  } else if (built->bytes && action.md5 == Md5Rule::GivenOnly) {
+    insert_optional_header(headers, "Content-MD5", text_of(args, "content_md5"));
+  }
+  if (!bucket) {
+    auto resolved = args.bucket_target().require();
+    if (!resolved) return platform::Unexpected(std::move(resolved).error());
+    bucket = std::move(*resolved);
+  }
+  std::vector<std::pair<std::string, std::optional<std::string>>> pairs;
+  for (const QueryItem& item : action.query) {
+    pairs.emplace_back(std::string(item.key),
+                       item.option.empty() ? std::optional<std::string>("") : text_of(args, item.option));
+  }
+  for (auto& [key, value] : built->extra_query) pairs.emplace_back(key, value);
+
+  const bool destructive = action.method == Method::DELETE;
+  const bool force = destructive && args.has_field("force") && args.flag("force");
+  BucketConfigOperation operation = op_with_headers(
+      OperationText{command, action.api, action.description}, action.method, std::move(*bucket),
+      handler::build_query(pairs), std::move(headers), std::move(built->bytes), risk_of(action),
+      parameters_of(action, acl_body_mode), destructive, force);
+  operation.irreversible = action.irreversible;
+  return operation;
+}
+
+}  // namespace zib::jovzib::bucket_config

@@ -1,0 +1,90 @@
+// The bucket and bucket-configuration groups through the built jov-zib-cli,
+// against the loopback fake object service.
+//
+// These cases wait for the object-storage dispatcher, which hands the groups
+// to handle_bucket_command and handle_bucket_config_command; until it is
+// merged the executable answers that the groups are not available, so the
+// cases are disabled. Enable them (drop the DISABLED_ prefix) with the
+// dispatcher.
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "testkit/binary_runner/binary_runner.hpp"
+#include "testkit/fake_object_service/bucket_config_routes.hpp"
+#include "testkit/fake_object_service/fake_object_service.hpp"
+
+namespace zib::jovzib::bucket_test {
+namespace {
+
+using testkit::Executable;
+
+struct Service {
+  Service() { fake.add_access_key("AKE2E", "secret-e2e"); }
+
+  testkit::CliRun run(std::vector<std::string> args) {
+    args.insert(args.end(), {"--output", "json"});
+    testkit::CliRunOptions options;
+    options.env = {{"ZIB_ACCESS_KEY", "AKE2E"},         {"ZIB_SECRET_KEY", "secret-e2e"},
+                   {"ZIB_REGION", fake.region()},       {"ZIB_ENDPOINT", fake.endpoint()},
+                   {"ZIB_MAX_RETRY_COUNT", "0"},        {"ZIB_PROFILE", std::nullopt},
+                   {"ZIB_CONFIG_PATH", std::nullopt},   {"ZIB_OUTPUT", std::nullopt}};
+    return testkit::run_cli(Executable::JovZibCli, std::move(args), options);
+  }
+
+  testkit::FakeObjectService fake;
+};
+
+TEST(BucketCommandsE2e, DISABLED_CreateListAndDeleteABucket) {
+  Service service;
+  testkit::CliRun created = service.run({"bucket", "create", "zib://photos", "--storage-class", "IA"});
+  ASSERT_EQ(created.exit_code, 0) << created.stderr_data;
+  EXPECT_TRUE(service.fake.has_bucket("photos"));
+  testkit::CliRun listed = service.run({"bucket", "list"});
+  ASSERT_EQ(listed.exit_code, 0) << listed.stderr_data;
+  EXPECT_EQ(nlohmann::json::parse(listed.stdout_data)["data"]["buckets"][0]["name"], "photos");
+  testkit::CliRun refused = service.run({"bucket", "delete", "zib://photos"});
+  EXPECT_EQ(refused.exit_code, 6);
+  testkit::CliRun deleted = service.run({"bucket", "delete", "zib://photos", "--force", "--confirm", "zib://photos"});
+  ASSERT_EQ(deleted.exit_code, 0) << deleted.stderr_data;
+  EXPECT_FALSE(service.fake.has_bucket("photos"));
+}
+
+TEST(BucketCommandsE2e, DISABLED_ConfigSetSendsTheRewrittenBodyWithItsDigest) {
+  Service service;
+  service.fake.create_bucket("photos");
+  auto routes = testkit::install_bucket_config_routes(service.fake);
+  testkit::CliRun set = service.run({"tagging", "set", "zib://photos", "--config", R"({ "TagSet": [], "A": 1 })"});
+  ASSERT_EQ(set.exit_code, 0) << set.stderr_data;
+  EXPECT_EQ(routes->stored("photos", "tagging"), R"({"A":1,"TagSet":[]})");
+  testkit::CliRun got = service.run({"tagging", "get", "--bucket", "photos"});
+  ASSERT_EQ(got.exit_code, 0) << got.stderr_data;
+  EXPECT_EQ(nlohmann::json::parse(got.stdout_data)["command"], "jov-zib tagging get");
+}
+
+TEST(BucketCommandsE2e, DISABLED_DeletesAndTheObjectLockNeedConfirmationInAScript) {
+  Service service;
+  service.fake.create_bucket("photos");
+  auto routes = testkit::install_bucket_config_routes(service.fake);
+  EXPECT_EQ(service.run({"cors", "delete", "--bucket", "photos", "--force"}).exit_code, 6);
+  EXPECT_EQ(service.run({"worm", "set", "--bucket", "photos", "--config", "{}"}).exit_code, 6);
+  EXPECT_EQ(service.fake.request_count(), 0u);
+  testkit::CliRun confirmed =
+      service.run({"worm", "set", "--bucket", "photos", "--config", "{}", "--confirm", "zib://photos"});
+  EXPECT_EQ(confirmed.exit_code, 0) << confirmed.stderr_data;
+}
+
+TEST(BucketCommandsE2e, DISABLED_DescribeAndDryRunNeedNoConfiguration) {
+  Service service;
+  testkit::CliRun described = service.run({"trash", "--describe"});
+  ASSERT_EQ(described.exit_code, 0) << described.stderr_data;
+  EXPECT_EQ(nlohmann::json::parse(described.stdout_data)["data"]["command"], "jov-zib trash");
+  testkit::CliRun planned = service.run({"lifecycle", "delete", "--bucket", "photos", "--dry-run"});
+  ASSERT_EQ(planned.exit_code, 0) << planned.stderr_data;
+  EXPECT_EQ(nlohmann::json::parse(planned.stdout_data)["data"]["plan"][0], "DELETE zib://photos");
+  EXPECT_EQ(service.fake.request_count(), 0u);
+}
+
+}  // namespace
+}  // namespace zib::jovzib::bucket_test

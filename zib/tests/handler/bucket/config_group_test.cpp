@@ -1,0 +1,289 @@
+// The bucket-configuration executor: describe, the missing action, the
+// order of the builders' checks, dry-run plans, the destructive and
+// irreversible gates, and the shared helpers.
+
+#include "zib/src/handler/bucket/config_group.hpp"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "testkit/fake_object_service/bucket_config_routes.hpp"
+#include "zib/src/handler/bucket/bucket_entry.hpp"
+#include "zib/src/registry/describe_metadata.hpp"
+#include "zib/tests/handler/bucket/bucket_test_support.hpp"
+
+namespace zib::jovzib::bucket_test {
+namespace {
+
+using bucket_config::build_config_operation;
+using bucket_config::find_config_action;
+using bucket_config::find_config_group;
+using nlohmann::json;
+
+bucket_config::Result<bucket_config::BucketConfigOperation> build(const std::string& group,
+                                                                  const std::string& action,
+                                                                  const std::map<std::string, std::string>& values) {
+  const auto* g = find_config_group(group);
+  return build_config_operation(*g, *find_config_action(*g, action), *command_of(group, action, values).args);
+}
+
+std::string build_error(const std::string& group, const std::string& action,
+                        const std::map<std::string, std::string>& values) {
+  auto op = build(group, action, values);
+  return op ? "built" : error_text(op.error());
+}
+
+TEST(ConfigBuild, ChecksComeInEachGroupsOrder) {
+  struct Case {
+    std::string group, action;
+    std::map<std::string, std::string> values;
+    std::string message;
+  };
+  const std::string no_bucket = "bucket name is required (provide zib://bucket or --bucket NAME)";
+  const std::vector<Case> cases = {
+      {"acl", "set", {}, "jov-zib acl set requires either ACL headers or ACL body fields"},
+      {"acl", "set", {{"bucket_flag", "bk1"}, {"acl", "private"}, {"config", "{}"}},
+       "jov-zib acl set cannot mix ACL header mode with ACL body mode"},
+      {"acl", "set", {{"bucket_flag", "bk1"}, {"acl", "private"}, {"grant_read", "x"}},
+       "jov-zib acl set cannot combine --acl with explicit x-zib-grant-* headers"},
+      {"acl", "set", {{"bucket_flag", "bk1"}, {"grant_read_non_list", "x"}},
+       "jov-zib acl set requires --grant-read-acp when --grant-read-non-list is used"},
+      {"quota", "set", {}, no_bucket},  // bucket before --config
+      {"policy", "set", {{"bucket_flag", "bk1"}}, "jov-zib policy set requires --config JSON body"},
+      {"lifecycle", "set", {}, no_bucket},
+      {"https-config", "set", {}, no_bucket},
+      {"cors", "set", {}, "jov-zib cors set requires --config JSON body"},  // body before bucket
+      {"encryption", "set", {}, "jov-zib encryption set requires --config JSON body"},
+      {"notification", "set", {}, "jov-zib notification set requires --config JSON body"},
+      {"inventory", "set", {{"id", "i"}}, "jov-zib inventory set requires --config JSON body"},
+      {"trash", "set", {}, "jov-zib trash set requires --config JSON body"},
+      {"cdn-notification", "set", {}, "jov-zib cdn-notification set requires --config JSON body"},
+      {"intelligent-tiering", "set", {}, "jov-zib intelligent-tiering set requires --config JSON body"},
+      {"redundancy-transition", "create", {}, "jov-zib redundancy-transition create requires --config JSON body"},
+      {"real-time-log", "set", {}, "jov-zib real-time-log set requires --config JSON body"},
+      {"trash", "set", {{"config", "[]"}}, "jov-zib trash set requires a JSON object payload, got []"},
+      {"cors", "get", {{"bucket_pos", "bk1"}, {"bucket_flag", "bk2"}}, "conflicting bucket: positional 'bk1' vs --bucket 'bk2'"},
+      {"policy", "set", {{"bucket_flag", "bk1"}, {"config", "file://missing.json"}},
+       "invalid JSON input 'file://missing.json': "},
+  };
+  for (const Case& c : cases) {
+    const std::string got = build_error(c.group, c.action, c.values);
+    EXPECT_TRUE(got.starts_with(c.message)) << c.group << " " << c.action << ": " << got;
+  }
+}
+
+TEST(ConfigBuild, AclModesAndTheirDescriptions) {
+  auto header = build("acl", "set", {{"bucket_flag", "bk1"}, {"acl", "private"}});
+  ASSERT_TRUE(header);
+  EXPECT_EQ(header->headers, (bucket_config::StringMap{{"x-zib-acl", "private"}}));
+  EXPECT_FALSE(header->body);
+  EXPECT_EQ(header->risk, agent::RiskLevel::High);
+  const auto header_params = *bucket_config::describe_action(*header).parameters;
+  EXPECT_EQ(header_params.back().name, "config(body)");
+  EXPECT_FALSE(header_params.back().required);
+
+  auto body = build("acl", "set", {{"bucket_flag", "bk1"}, {"config", R"({"b":1, "a":[]})"}});
+  ASSERT_TRUE(body);
+  EXPECT_EQ(body->body, R"({"a":[],"b":1})");
+  EXPECT_EQ(body->headers, (bucket_config::StringMap{{"content-type", "application/json"}}));
+  const auto body_params = *bucket_config::describe_action(*body).parameters;
+  EXPECT_EQ(body_params.size(), 9u);
+  EXPECT_TRUE(body_params.back().required);
+  EXPECT_EQ(body_params.back().description, "Full ACL JSON body");
+}
+
+TEST(ConfigDescribe, ParametersQuotingTipsAndExamples) {
+  auto quota = build("quota", "set", {{"bucket_flag", "bk1"}, {"config", "{}"}});
+  ASSERT_TRUE(quota);
+  const agent::CommandDescription d = bucket_config::describe_action(*quota);
+  ASSERT_EQ(d.parameters->size(), 2u);
+  EXPECT_EQ((*d.parameters)[1].description, "Full quota payload via --config");
+  EXPECT_FALSE((*d.parameters)[1].required);
+  EXPECT_EQ(d.scenario_routing->at("Describe Example"), "jov-zib quota set --describe");
+  EXPECT_EQ(d.wraps_apis, std::vector<std::string>{"PutBucketQuota"});
+  // Every tip names a form the commands accept.
+  for (const std::string& tip : *d.shell_quoting_tips) EXPECT_EQ(tip.find("@path"), std::string::npos) << tip;
+
+  auto max_age = build("max-age", "set", {{"bucket_flag", "bk1"}, {"config", "{}"}});
+  const auto params = *bucket_config::describe_action(*max_age).parameters;
+  ASSERT_EQ(params.size(), 3u);
+  EXPECT_EQ(params[0].name, "bucket");
+  EXPECT_EQ(params[1].name, "Content-MD5");
+  EXPECT_EQ(params[2].name, "config(body)");
+  EXPECT_TRUE(params[2].required);
+  EXPECT_EQ(params[2].description, "Full request body JSON via --config");
+
+  // No described text points at an option the commands do not have.
+  for (const auto& group : bucket_config::config_groups()) {
+    for (const auto& action : group.actions) {
+      for (const auto& row : action.parameters) {
+        EXPECT_EQ(row.description.find("--rules"), std::string_view::npos) << row.name;
+        EXPECT_EQ(row.description.find("--use-service-topic"), std::string_view::npos) << row.name;
+      }
+    }
+  }
+}
+
+TEST(ConfigDryRun, PlansWarningsAndRisk) {
+  auto remove = build("policy", "delete", {{"bucket_pos", "bk1"}});
+  const agent::DryRunResult plan = bucket_config::dry_run(*remove);
+  EXPECT_EQ(plan.plan, std::vector<std::string>{"DELETE zib://bk1"});
+  EXPECT_EQ(plan.impact.affected_objects, 1u);
+  EXPECT_EQ(plan.impact.risk_level, "high");
+  EXPECT_EQ(plan.warnings, std::vector<std::string>{"This command is destructive; execution requires --force."});
+  EXPECT_FALSE(plan.confirm_command);
+
+  auto storage = build("storageclass", "set", {{"bucket_pos", "bk1"}, {"storage_class", "IA"}});
+  EXPECT_TRUE(bucket_config::dry_run(*storage).warnings.empty());
+
+  auto acl_body = build("acl", "set", {{"bucket_pos", "bk1"}, {"config", "{}"}});
+  const agent::DryRunResult acl_plan = bucket_config::dry_run(*acl_body);
+  EXPECT_EQ(acl_plan.impact.affected_objects, 1u);
+  EXPECT_EQ(acl_plan.warnings.size(), 1u);
+
+  auto worm = build("worm", "set", {{"bucket_pos", "bk1"}, {"config", "{}"}});
+  const agent::DryRunResult worm_plan = bucket_config::dry_run(*worm);
+  ASSERT_EQ(worm_plan.warnings.size(), 2u);
+  EXPECT_NE(worm_plan.warnings[1].find("--confirm zib://bk1"), std::string::npos);
+}
+
+TEST(ConfigHelpers, Md5ContentTypeAndFilterRules) {
+  EXPECT_EQ(bucket_config::content_md5_base64(""), "1B2M2Y8AsgTpgAmY7PhCfg==");
+  EXPECT_EQ(bucket_config::md5_headers("x", std::string("given")).at("Content-MD5"), "given");
+  auto op = bucket_config::op_with_headers({"c", "a", "d"}, bucket_config::Method::PUT, "bk1", {},
+                                           {{"Content-Type", "text/plain"}}, std::string("{}"),
+                                           agent::RiskLevel::Medium, {}, false, false);
+  EXPECT_EQ(op.headers.size(), 2u);  // the spelling "Content-Type" does not count
+  auto kept = bucket_config::op_with_headers({"c", "a", "d"}, bucket_config::Method::PUT, "bk1", {},
+                                             {{"content-type", "text/plain"}}, std::string("{}"),
+                                             agent::RiskLevel::Medium, {}, false, false);
+  EXPECT_EQ(kept.headers.at("content-type"), "text/plain");
+
+  auto pairs = bucket_config::parse_filter_rules("suffix=.gz&prefix=logs/");
+  ASSERT_TRUE(pairs);
+  EXPECT_EQ(bucket_config::compact_json(*pairs),
+            R"([{"Name":"prefix","Value":"logs/"},{"Name":"suffix","Value":".gz"}])");
+  EXPECT_EQ(bucket_config::compact_json(*bucket_config::parse_filter_rules("[]")), "[]");
+  EXPECT_EQ(bucket_config::compact_json(*bucket_config::parse_filter_rules("")), "[]");
+  auto number = bucket_config::parse_filter_rules("42");
+  ASSERT_FALSE(number);
+  EXPECT_EQ(error_text(number.error()), "expected filter rules to be a JSON array, got 42");
+
+  json object = {{"RuleId", 7}};
+  EXPECT_FALSE(bucket_config::take_optional_string(object, "RuleId"));
+  EXPECT_FALSE(object.contains("RuleId"));
+  object = {{"RuleId", "  r1 "}};
+  EXPECT_EQ(bucket_config::take_optional_string(object, "RuleId"), "  r1 ");
+}
+
+TEST(ConfigExecutor, DescribeAndTheMissingAction) {
+  FakeServiceEnv env;
+  env.args.describe = true;
+  auto [group, printed] = captured(
+      [&] { return handler::handle_bucket_config_command(env.args, command_of("cors", "")); });
+  ASSERT_TRUE(group) << error_text(group.error());
+  EXPECT_EQ(printed["data"]["command"], "jov-zib cors");
+  EXPECT_EQ(printed["data"]["subcommands"].size(), 3u);
+
+  env.args.dry_run = true;  // describe wins
+  auto [action, described] = captured([&] {
+    return handler::handle_bucket_config_command(env.args, command_of("cors", "delete", {{"bucket_pos", "bk1"}}));
+  });
+  ASSERT_TRUE(action);
+  EXPECT_EQ(described["command"], "jov-zib cors delete");
+  EXPECT_EQ(described["data"]["api"], "DeleteBucketCors");
+
+  env.args.describe = false;
+  env.args.dry_run = false;
+  auto missing = handler::handle_bucket_config_command(env.args, command_of("cors", ""));
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(error_text(missing.error()),
+            "`jov-zib cors` requires a subcommand; use `jov-zib cors --help` or `jov-zib cors --describe`");
+  EXPECT_EQ(env.fake.request_count(), 0u);
+}
+
+TEST(ConfigExecutor, DryRunOfADeleteNeedsNoForceAndSendsNothing) {
+  FakeServiceEnv env;
+  env.args.dry_run = true;
+  auto [result, printed] = captured([&] {
+    return handler::handle_bucket_config_command(env.args, command_of("lifecycle", "delete", {{"bucket_flag", "bk1"}}));
+  });
+  ASSERT_TRUE(result) << error_text(result.error());
+  EXPECT_EQ(printed["data"]["plan"], json::array({"DELETE zib://bk1"}));
+  EXPECT_EQ(env.fake.request_count(), 0u);
+}
+
+TEST(ConfigExecutor, GatesOfDeletesAndOfTheObjectLock) {
+  FakeServiceEnv env;
+  env.fake.create_bucket("photos");
+  auto routes = testkit::install_bucket_config_routes(env.fake);
+  auto run = [&](const cli::LowLevelCommand& command) {
+    return captured([&] { return handler::handle_bucket_config_command(env.args, command); }).first;
+  };
+  auto no_force = run(command_of("website", "delete", {{"bucket_flag", "photos"}}));
+  ASSERT_FALSE(no_force);
+  EXPECT_EQ(error_text(no_force.error()),
+            "critical delete command 'jov-zib website delete' for 'photos' requires --force and --confirm "
+            "zib://photos in non-interactive execution");
+  auto no_confirm = run(command_of("website", "delete", {{"bucket_flag", "photos"}, {"force", "1"}}));
+  ASSERT_FALSE(no_confirm);
+  EXPECT_EQ(error_text(no_confirm.error()),
+            "critical delete command 'jov-zib website delete' requires --confirm zib://photos in "
+            "non-interactive execution");
+
+  const auto worm = command_of("worm", "set", {{"bucket_flag", "photos"}, {"config", R"({"ObjectLockEnabled":"Enabled"})"}});
+  auto unconfirmed = run(worm);
+  ASSERT_FALSE(unconfirmed);
+  EXPECT_EQ(error_text(unconfirmed.error()),
+            "irreversible command 'jov-zib worm set' requires --confirm zib://photos in non-interactive execution");
+  env.args.confirm = "zib://other";
+  EXPECT_FALSE(run(worm));
+  EXPECT_EQ(env.fake.request_count(), 0u);
+  env.args.confirm = "zib://photos";
+  auto confirmed = run(worm);
+  ASSERT_TRUE(confirmed) << error_text(confirmed.error());
+  EXPECT_EQ(routes->stored("photos", "object-lock"), R"({"ObjectLockEnabled":"Enabled"})");
+}
+
+TEST(ConfigExecutor, IrreversibleGateAtATerminalAsks) {
+  agent::GlobalArgs args = agent::global_args_default();
+  std::istringstream answer("yes\n");
+  std::ostringstream prompt;
+  handler_common::ConfirmConsole console{&answer, &prompt, true, true};
+  EXPECT_TRUE(bucket_config::ensure_confirmed_irreversible(args, "jov-zib worm set", "photos", console));
+  EXPECT_NE(prompt.str().find("irreversible command 'jov-zib worm set'"), std::string::npos);
+  std::istringstream no("no\n");
+  handler_common::ConfirmConsole refusing{&no, &prompt, true, true};
+  EXPECT_FALSE(bucket_config::ensure_confirmed_irreversible(args, "jov-zib worm set", "photos", refusing));
+  args.yes = true;
+  handler_common::ConfirmConsole silent{nullptr, nullptr, true, true};
+  EXPECT_TRUE(bucket_config::ensure_confirmed_irreversible(args, "jov-zib worm set", "photos", silent));
+}
+
+}  // namespace
+}  // namespace zib::jovzib::bucket_test
+
+namespace zib::jovzib::bucket_test {
+namespace {
+
+TEST(ConfigExecutor, DescribeOfAnActionThatCannotBeBuiltFallsBackToTheRegistry) {
+  FakeServiceEnv env;
+  env.args.describe = true;
+  // This process's arguments name no jov-zib command, so the path is the
+  // group label; the registry describes it or the builder's error stands.
+  auto [result, printed] = captured([&] {
+    return handler::handle_bucket_config_command(env.args, command_of("policy", "set", {{"bucket_flag", "bk1"}}));
+  });
+  if (registry::describe_command_metadata("jov-zib policy")) {
+    ASSERT_TRUE(result) << error_text(result.error());
+    EXPECT_EQ(printed["command"], "jov-zib policy");
+  } else {
+    ASSERT_FALSE(result);
+    EXPECT_EQ(error_text(result.error()), "jov-zib policy set requires --config JSON body");
+  }
+  EXPECT_EQ(env.fake.request_count(), 0u);
+}
+
+}  // namespace
+}  // namespace zib::jovzib::bucket_test
