@@ -96,9 +96,9 @@ TEST(ObjectPlans, TargetErrorsEndTheDryRun) {
   auto run = h.run({"object", "head", "zib://bkt"});
   ASSERT_FALSE(run.before);
   EXPECT_EQ(run.before.error().variant(), agent::CliErrorVariant::ValidationError);
-  auto mixed = h.run({"object", "list", "zib://bkt", "--prefix", "p"});
-  ASSERT_FALSE(mixed.before);
-  EXPECT_NE(agent::fmt_cli_error(mixed.before.error()).find("cannot be mixed"), std::string::npos);
+  auto mixed = object_list_target("zib://bkt", std::nullopt, "p");
+  ASSERT_FALSE(mixed);
+  EXPECT_NE(agent::fmt_cli_error(mixed.error()).find("cannot be mixed"), std::string::npos);
 }
 
 TEST(ObjectDispatcher, RefusesBeforeAnyRequest) {
