@@ -243,6 +243,7 @@ Result<void> build_set_expires(ObjectCall& call, const ActionArgs& a, std::istre
 Result<void> build_append(ObjectCall& call, const ActionArgs& a, std::istream& in) {
   if (auto ok = resolve_object(call, a); !ok) return ok;
   query_marker(call, "append");
+  call.resend_after_server_error = false;
   call.query["offset"] = std::to_string(a.number("offset").value_or(0));
   query_optional(call, "append-last-time", a.text("append_last_time"));
   query_optional(call, "queryVersionID", a.text("version_id"));

@@ -63,6 +63,9 @@ struct ObjectCall {
   infra::QueryMap query;
   RequestHeaders headers;
   RequestBody body;
+  // False for a write that a 5xx answer may already have applied (an
+  // append): it is sent again only after a 429 or a failed connection.
+  bool resend_after_server_error = true;
 };
 
 // "--body": "-" is standard input; "file://PATH" must name a readable

@@ -26,8 +26,6 @@ CliError io_error(std::string message) {
   return CliError::io(platform::IoError{platform::IoErrorKind::Other, std::move(message)});
 }
 
-bool is_append(const ObjectCall& call) { return call.query.contains("append"); }
-
 Result<infra::OutgoingRequest> target_of(const infra::ZibClient& client, const ObjectCall& call,
                                          std::optional<std::string> body) {
   infra::HeaderMap headers = call.headers.to_map();
@@ -111,7 +109,7 @@ Result<platform::BodyStream> file_stream_body(const std::filesystem::path& path)
 
 Result<agent::Envelope> send_object_call(const infra::ZibClient& client, const ObjectCall& call) {
   const bool idempotent = infra::is_method_idempotent(call.method);
-  if (is_append(call)) {
+  if (!call.resend_after_server_error) {
     return send_with_attempts(client, call, [](int status) { return status == 429; });
   }
   if (std::holds_alternative<FileBody>(call.body)) {

@@ -4,7 +4,8 @@
 // envelope. A file body is opened afresh for every attempt, so a retry
 // sends the same bytes under the same length and hash. An append is not
 // idempotent: it is sent again only after a 429 or a failed connection,
-// never after a 5xx answer that may have applied it.
+// never after a 5xx answer that may have applied it
+// (ObjectCall::resend_after_server_error).
 
 #include <filesystem>
 #include <optional>
