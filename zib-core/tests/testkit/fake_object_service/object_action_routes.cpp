@@ -119,6 +119,18 @@ struct ObjectActionRouter {
       return fake.object(r.bucket, r.key) ? json_reply(*body) : no_such_key();
     }
     if (method == "POST" && param(r, "fetch")) return fetch(r, name);
+    if (method == "POST" && (param(r, "openturbo") || param(r, "appendturbo") || param(r, "closeturbo"))) {
+      return turbo(r, name);
+    }
+    if (method == "GET" && param(r, "listopenedturbo")) {
+      nlohmann::json sessions = nlohmann::json::array();
+      for (const auto& [open, session] : state->turbo_) {
+        if (open.first == r.bucket && open.second.starts_with(param(r, "prefix").value_or(r.key))) {
+          sessions.push_back({{"Key", open.second}, {"Size", session.data.size()}});
+        }
+      }
+      return json_reply({{"Sessions", sessions}});
+    }
     if (param(r, "acl")) return acl(r, name, method);
     if (param(r, "tagging")) return tagging(r, name, method);
     if (param(r, "retention")) return retention(r, name, method);
@@ -190,6 +202,28 @@ struct ObjectActionRouter {
     if (object_only && !body->is_object()) return error(400, "MalformedJSON", "body is not a JSON object");
     if (!fake.object(name.first, name.second)) return no_such_key();
     kept[name] = *body;
+    return reply_of(200);
+  }
+
+  ObjectReply turbo(const ObjectRequest& r, const Name& name) {
+    if (param(r, "openturbo")) {
+      const std::string token = "turbo-" + std::to_string(++state->next_task_);
+      state->turbo_[name] = {token, param(r, "mode") == "1" ? fake.object(name.first, name.second).value_or("") : ""};
+      ObjectReply reply = reply_of(200);
+      reply.headers.emplace_back("x-zib-turbo-token", token);
+      return reply;
+    }
+    const auto found = state->turbo_.find(name);
+    if (found == state->turbo_.end()) return error(404, "NoSuchTurboSession", "no open session");
+    if (header(r, "x-zib-turbo-token") != found->second.token) {
+      return error(403, "InvalidTurboToken", "the session token does not match");
+    }
+    if (param(r, "appendturbo")) {
+      found->second.data += r.received.body;
+      return reply_of(200);
+    }
+    fake.put_object(name.first, name.second, found->second.data);
+    state->turbo_.erase(found);
     return reply_of(200);
   }
 
@@ -315,6 +349,12 @@ std::optional<nlohmann::json> ObjectActionState::retention(const std::string& bu
 bool ObjectActionState::sealed(const std::string& bucket, const std::string& key) const {
   std::lock_guard lock(mutex_);
   return sealed_.contains({bucket, key});
+}
+
+std::optional<std::string> ObjectActionState::turbo_token(const std::string& bucket, const std::string& key) const {
+  std::lock_guard lock(mutex_);
+  const auto found = turbo_.find({bucket, key});
+  return found == turbo_.end() ? std::nullopt : std::optional<std::string>(found->second.token);
 }
 
 std::map<std::string, std::string> ObjectActionState::last_form() const {

@@ -5,8 +5,9 @@
 // sealed), seal, modify at an offset, metadata, time, expiry, restore,
 // rename, stat and status, ACL, tagging, hard and symbolic links,
 // retention (Content-MD5 checked against the body), fetch and fetch tasks,
-// the batch delete list,
-// and the form POST (its policy signature checked). Requests without one
+// the batch delete list, turbo sessions (open gives a token that append
+// and close must carry; close stores the appended data) and the form POST
+// (its policy signature checked). Requests without one
 // of these markers go on to the store.
 
 #include <map>
@@ -32,6 +33,8 @@ class ObjectActionState {
   std::optional<std::string> acl(const std::string& bucket, const std::string& key) const;
   std::optional<nlohmann::json> retention(const std::string& bucket, const std::string& key) const;
   bool sealed(const std::string& bucket, const std::string& key) const;
+  // The token of the open turbo session of an object.
+  std::optional<std::string> turbo_token(const std::string& bucket, const std::string& key) const;
   // The fields of the last accepted form POST, by name.
   std::map<std::string, std::string> last_form() const;
 
@@ -42,6 +45,11 @@ class ObjectActionState {
   std::map<Name, std::string> acl_;
   std::set<Name> sealed_;
   std::map<std::string, std::string> last_form_;
+  struct TurboSession {
+    std::string token;
+    std::string data;
+  };
+  std::map<Name, TurboSession> turbo_;
   std::uint64_t next_task_ = 0;
 };
 

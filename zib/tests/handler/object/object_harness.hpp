@@ -1,10 +1,12 @@
 #pragma once
 
-// Runs `jov-zib object …` lines in-process against the loopback fake
+// Runs `jov-zib object …` lines (or another group's, with its two halves)
+// in-process against the loopback fake
 // object service with its object-action routes: the line is parsed as the
 // entry parses it, the action runs on a client signed for the fake, and
 // the printed envelope is captured.
 
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -63,8 +65,8 @@ struct ObjectHarness {
     std::istringstream answers(prompt_answers);
     ObjectSession session{&in, &raw, handler::OutputTarget{printed, {"jov-zib-cli", "jov-zib", "object"}},
                           handler_common::ConfirmConsole{&answers, &prompt, terminal, terminal}};
-    out.before = answer_before_runtime(args, *command, session);
-    if (out.before && !*out.before) out.ran = run_object_action(args, *service.client, *command, session);
+    out.before = before_runtime(args, *command, session);
+    if (out.before && !*out.before) out.ran = run_action(args, *service.client, *command, session);
     out.printed = printed.str();
     out.raw = raw.str();
     return out;
@@ -72,6 +74,13 @@ struct ObjectHarness {
 
   // The requests the fake received, without the harness's own.
   std::vector<testkit::ObjectRequest> requests() const { return service.fake.requests(); }
+
+  // The group's two halves; the object group's unless a test sets others.
+  std::function<Result<std::optional<int>>(const agent::GlobalArgs&, const cli::LowLevelCommand&, ObjectSession&)>
+      before_runtime = answer_before_runtime;
+  std::function<Result<void>(const agent::GlobalArgs&, const infra::ZibClient&, const cli::LowLevelCommand&,
+                             ObjectSession&)>
+      run_action = run_object_action;
 
   platform::env::EnvGuard surface;
   domain::testing::FakeServiceClient service;
