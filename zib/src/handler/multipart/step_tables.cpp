@@ -28,13 +28,7 @@ constexpr std::array<StepActionSpec, 4> kTurbo = {{
     {"close", "CloseTurbo", "Close a turbo write session", "POST", RiskLevel::Medium, true},
 }};
 
-struct ParameterRow {
-  std::string_view action;
-  std::string_view name;
-  agent::ParameterLocation location;
-  bool required;
-  std::string_view description;
-};
+using object::ParameterRow;
 
 const std::vector<ParameterRow>& multipart_rows() {
   static const std::vector<ParameterRow> rows = {
@@ -205,35 +199,19 @@ std::string step_group_label(StepGroup group) {
 }
 
 std::vector<agent::CommandParameter> step_action_parameters(StepGroup group, std::string_view name) {
-  std::vector<agent::CommandParameter> out;
-  for (const ParameterRow& row : group == StepGroup::Multipart ? multipart_rows() : turbo_rows()) {
-    if (row.action == name) {
-      out.push_back(agent::parameter(std::string(row.name), row.location, row.required, std::string(row.description)));
-    }
-  }
-  return out;
+  return object::parameters_of(group == StepGroup::Multipart ? multipart_rows() : turbo_rows(), name);
 }
 
 agent::CommandDescription describe_step_action(StepGroup group, const StepActionSpec& spec) {
   const std::string label = step_group_label(group) + " " + std::string(spec.name);
-  agent::CommandDescription out;
-  out.command = label;
-  out.layer = agent::CommandLayer::LowLevel;
-  out.api = std::string(spec.api);
-  out.description = std::string(spec.description);
-  out.risk_level = spec.risk;
-  out.supports_dry_run = true;
-  out.supports_pipe = false;
-  out.parameters = step_action_parameters(group, spec.name);
+  std::map<std::string, std::string> routing = {{"English Example", label + " --help"},
+                                                {"Describe Example", label + " --describe"}};
   if (group == StepGroup::Multipart && spec.name == "abort") {
-    out.scenario_routing = std::map<std::string, std::string>{
-        {"Confirm abort (requires --force)", "jov-zib multipart abort zib://bucket/key --upload-id <id> --force"},
-        {"Preview abort", "jov-zib multipart abort zib://bucket/key --upload-id <id> --dry-run"}};
-  } else {
-    out.scenario_routing = std::map<std::string, std::string>{{"English Example", label + " --help"},
-                                                              {"Describe Example", label + " --describe"}};
+    routing = {{"Confirm abort (requires --force)", "jov-zib multipart abort zib://bucket/key --upload-id <id> --force"},
+               {"Preview abort", "jov-zib multipart abort zib://bucket/key --upload-id <id> --dry-run"}};
   }
-  return out;
+  return object::low_level_description(label, spec.api, spec.description, spec.risk, false,
+                                       step_action_parameters(group, spec.name), std::move(routing));
 }
 
 nlohmann::json describe_step_group(StepGroup group) {
@@ -260,21 +238,14 @@ Result<agent::DryRunResult> dry_run_step_action(StepGroup group, const StepActio
                                                 const cli::ActionArgs& args) {
   auto target = plan_target(group, spec.name, args);
   if (!target) return platform::Unexpected(std::move(target).error());
-  agent::DryRunResult out;
-  out.action = step_group_label(group) + " " + std::string(spec.name);
-  out.dry_run = true;
   const bool turbo = group == StepGroup::Turbo;
-  out.impact.affected_objects = turbo || spec.risk == RiskLevel::High ? 1 : 0;
-  out.impact.affected_bytes = 0;
-  out.impact.risk_level = std::string(agent::risk_level_name(spec.risk));
-  out.impact.estimated_duration = "< 1s";
-  out.plan = {std::string(spec.method) + " " + *target};
+  std::optional<std::string> warning;
   if (spec.body_warning) {
-    out.warnings.push_back(turbo ? "Turbo request body is omitted from dry-run output; validate payload before execution."
-                                 : "Request body is omitted from dry-run output; validate your part list/body before "
-                                   "execution.");
+    warning = turbo ? "Turbo request body is omitted from dry-run output; validate payload before execution."
+                    : "Request body is omitted from dry-run output; validate your part list/body before execution.";
   }
-  return out;
+  return object::one_request_plan(step_group_label(group) + " " + std::string(spec.name), spec.method, *target,
+                                  spec.risk, turbo || spec.risk == RiskLevel::High, std::move(warning));
 }
 
 }  // namespace zib::jovzib::steps

@@ -53,14 +53,6 @@ constexpr std::array<ObjectActionSpec, 32> kActions = {{
     {"get-retention", "GetObjectRetention", "Get object retention", "GET", T::Object, kLow, false, false},
 }};
 
-struct ParameterRow {
-  std::string_view action;
-  std::string_view name;
-  agent::ParameterLocation location;
-  bool required;
-  std::string_view description;
-};
-
 using L = agent::ParameterLocation;
 
 // Every request part each action fills, in request order.
@@ -430,27 +422,53 @@ const ObjectActionSpec* find_object_action(std::string_view name) {
 
 std::string object_action_label(std::string_view name) { return "jov-zib object " + std::string(name); }
 
-std::vector<agent::CommandParameter> object_action_parameters(std::string_view name) {
+std::vector<agent::CommandParameter> parameters_of(std::span<const ParameterRow> rows, std::string_view action) {
   std::vector<agent::CommandParameter> out;
-  for (const ParameterRow& row : parameter_rows()) {
-    if (row.action != name) continue;
+  for (const ParameterRow& row : rows) {
+    if (row.action != action) continue;
     out.push_back(agent::parameter(std::string(row.name), row.location, row.required, std::string(row.description)));
   }
   return out;
 }
 
-agent::CommandDescription describe_object_action(const ObjectActionSpec& spec) {
+agent::CommandDescription low_level_description(std::string label, std::string_view api, std::string_view description,
+                                                agent::RiskLevel risk, bool pipe,
+                                                std::vector<agent::CommandParameter> parameters,
+                                                std::map<std::string, std::string> routing) {
   agent::CommandDescription out;
-  out.command = object_action_label(spec.name);
+  out.command = std::move(label);
   out.layer = agent::CommandLayer::LowLevel;
-  out.api = std::string(spec.api);
-  out.description = std::string(spec.description);
-  out.risk_level = spec.risk;
+  out.api = std::string(api);
+  out.description = std::string(description);
+  out.risk_level = risk;
   out.supports_dry_run = true;
-  out.supports_pipe = spec.pipe;
-  out.parameters = object_action_parameters(spec.name);
-  out.scenario_routing = scenario_routing(spec.name);
+  out.supports_pipe = pipe;
+  out.parameters = std::move(parameters);
+  out.scenario_routing = std::move(routing);
   return out;
+}
+
+agent::DryRunResult one_request_plan(std::string label, std::string_view method, const std::string& target,
+                                     agent::RiskLevel risk, bool affects_one, std::optional<std::string> warning) {
+  agent::DryRunResult out;
+  out.action = std::move(label);
+  out.dry_run = true;
+  out.impact.affected_objects = affects_one ? 1 : 0;
+  out.impact.affected_bytes = 0;
+  out.impact.risk_level = std::string(agent::risk_level_name(risk));
+  out.impact.estimated_duration = "< 1s";
+  out.plan = {std::string(method) + " " + target};
+  if (warning) out.warnings.push_back(std::move(*warning));
+  return out;
+}
+
+std::vector<agent::CommandParameter> object_action_parameters(std::string_view name) {
+  return parameters_of(parameter_rows(), name);
+}
+
+agent::CommandDescription describe_object_action(const ObjectActionSpec& spec) {
+  return low_level_description(object_action_label(spec.name), spec.api, spec.description, spec.risk, spec.pipe,
+                               object_action_parameters(spec.name), scenario_routing(spec.name));
 }
 
 nlohmann::json describe_object_group() {
@@ -475,19 +493,10 @@ Result<std::string> object_target_preview(const std::optional<std::string>& uri,
 Result<agent::DryRunResult> dry_run_object_action(const ObjectActionSpec& spec, const cli::ActionArgs& args) {
   auto target = plan_target(spec, args);
   if (!target) return platform::Unexpected(std::move(target).error());
-  agent::DryRunResult out;
-  out.action = object_action_label(spec.name);
-  out.dry_run = true;
   const bool weighty = spec.risk == RiskLevel::High || spec.risk == RiskLevel::Critical;
-  out.impact.affected_objects = weighty ? 1 : 0;
-  out.impact.affected_bytes = 0;
-  out.impact.risk_level = std::string(agent::risk_level_name(spec.risk));
-  out.impact.estimated_duration = "< 1s";
-  out.plan = {std::string(spec.method) + " " + *target};
-  if (spec.body) {
-    out.warnings.push_back("Request body is omitted from dry-run output; validate your input before execution.");
-  }
-  return out;
+  std::optional<std::string> warning;
+  if (spec.body) warning = "Request body is omitted from dry-run output; validate your input before execution.";
+  return one_request_plan(object_action_label(spec.name), spec.method, *target, spec.risk, weighty, std::move(warning));
 }
 
 }  // namespace zib::jovzib::object

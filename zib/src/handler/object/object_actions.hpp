@@ -4,9 +4,12 @@
 // method, the kind of target the plan shows, risk, body and pipe flags.
 // Describe and dry-run read this table and nothing else of an action.
 
+#include <map>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -38,6 +41,28 @@ struct ObjectActionSpec {
   bool body;
   bool pipe;
 };
+
+// One entry of an action's parameter list.
+struct ParameterRow {
+  std::string_view action;
+  std::string_view name;
+  agent::ParameterLocation location;
+  bool required;
+  std::string_view description;
+};
+
+// The entries of `action`, in table order.
+std::vector<agent::CommandParameter> parameters_of(std::span<const ParameterRow> rows, std::string_view action);
+
+// The description of a low-level action, as every low-level group prints it.
+agent::CommandDescription low_level_description(std::string label, std::string_view api, std::string_view description,
+                                                agent::RiskLevel risk, bool pipe,
+                                                std::vector<agent::CommandParameter> parameters,
+                                                std::map<std::string, std::string> routing);
+
+// The plan of one request: "{method} {target}", no bytes, "< 1s".
+agent::DryRunResult one_request_plan(std::string label, std::string_view method, const std::string& target,
+                                     agent::RiskLevel risk, bool affects_one, std::optional<std::string> warning);
 
 std::span<const ObjectActionSpec> object_action_specs();
 const ObjectActionSpec* find_object_action(std::string_view name);

@@ -5,6 +5,7 @@
 // bucket check) and the run of one action on a built client. The process
 // entry joins them; tests drive each half with their own streams.
 
+#include <functional>
 #include <iosfwd>
 #include <optional>
 
@@ -43,5 +44,14 @@ Result<void> run_object_action(const agent::GlobalArgs& args, const infra::ZibCl
 // target exactly.
 Result<void> ensure_irreversible_write(const agent::GlobalArgs& args, std::string_view label,
                                        std::string_view target, handler_common::ConfirmConsole& console);
+
+// The process flow of a step-by-step group: the before-runtime half on the
+// process's streams, then the runtime, the "zib" client and the action.
+using BeforeRuntime = std::function<Result<std::optional<int>>(const agent::GlobalArgs&, const cli::LowLevelCommand&,
+                                                               ObjectSession&)>;
+using RunAction = std::function<Result<void>(const agent::GlobalArgs&, const infra::ZibClient&,
+                                             const cli::LowLevelCommand&, ObjectSession&)>;
+Result<int> run_group_command(const agent::GlobalArgs& args, const cli::LowLevelCommand& command,
+                              const BeforeRuntime& before_runtime, const RunAction& run_action);
 
 }  // namespace zib::jovzib::object
