@@ -159,37 +159,24 @@ struct InlineBody {
 }  // namespace
 
 Result<agent::Envelope> download_inline(const infra::ZibClient& client, const ObjectCall& call) {
-  // One buffer per attempt; past the inline limit the rest is not kept.
-  auto buffer = std::make_shared<std::string>();
-  auto omitted = std::make_shared<bool>(false);
-  domain::ResponseConsumer<InlineBody> consumer;
-  consumer.sink_for_attempt = [buffer, omitted](std::uint32_t) -> infra::ResponseSink {
-    buffer->clear();
-    *omitted = false;
-    return [buffer, omitted](std::string_view chunk) -> platform::Expected<void, std::string> {
-      if (*omitted) return {};
-      if (buffer->size() + chunk.size() > domain::kRawInlineLimit) {
-        *omitted = true;
-        buffer->clear();
-        buffer->shrink_to_fit();
-        return {};
-      }
-      buffer->append(chunk);
-      return {};
-    };
-  };
-  consumer.consume = [&](infra::ZibResponse response) -> infra::ClientResult<InlineBody> {
+  // Read as the raw answers are: at most the inline limit, and a larger
+  // body is cut off and reported as omitted instead of held in memory.
+  auto target = target_of(client, call, std::nullopt);
+  if (!target) return Unexpected(std::move(target).error());
+  domain::cap_raw_body(*target);
+  const std::function<infra::ClientResult<InlineBody>(infra::ZibResponse)> finish =
+      [&](infra::ZibResponse response) -> infra::ClientResult<InlineBody> {
     InlineBody body;
     body.request_id = domain::extract_request_id(response.headers);
     body.status = static_cast<std::uint16_t>(response.status);
     body.headers = domain::extract_headers(response.headers);
     auto checked = client.check_response(std::move(response));
     if (!checked) return Unexpected(std::move(checked).error());
-    body.bytes = std::move(*buffer);
-    body.omitted = *omitted;
+    body.omitted = checked->body_cut != infra::BodyCut::None;
+    if (!body.omitted) body.bytes = std::move(checked->body);
     return body;
   };
-  auto read = domain::send_object_request_with_consumer<InlineBody>(client, bytes_request(call), consumer);
+  auto read = domain::send_request_with_finish<InlineBody>(client, *target, finish);
   if (!read) return Unexpected(std::move(read).error());
   domain::RawResponseData data;
   data.status_code = read->status;
@@ -198,7 +185,8 @@ Result<agent::Envelope> download_inline(const infra::ZibClient& client, const Ob
   const std::string content_type = type == read->headers.end() ? "" : type->second;
   if (read->omitted) {
     data.body_format = "body_omitted";
-    data.body = nlohmann::json{{"reason", std::string(domain::kBodyOmittedReason)}};
+    data.body = nlohmann::json{{"reason", std::string(domain::kBodyOmittedReason)},
+                               {"limit_bytes", static_cast<std::uint64_t>(domain::kRawInlineLimit)}};
   } else if (is_textual_content_type(content_type) && platform::is_valid_utf8(read->bytes)) {
     data.body_format = "text";
     data.body = nlohmann::json{{"raw", read->bytes}};

@@ -150,6 +150,7 @@ TEST(ObjectDownload, InlineBodiesAreTextBase64OrOmittedPastTheLimit) {
   auto large = answer("text/plain", std::string(domain::kRawInlineLimit + 1, 'x'));
   EXPECT_EQ(large["body_format"], "body_omitted");
   EXPECT_FALSE(large["body"].contains("raw"));
+  EXPECT_EQ(large["body"]["limit_bytes"], domain::kRawInlineLimit);
 }
 
 TEST(ObjectDownload, ToAFileThroughAPartialFileAndToStandardOutput) {
