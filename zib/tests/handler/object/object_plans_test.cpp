@@ -158,3 +158,22 @@ TEST(ObjectRequestHelpers, ListTargetsAndDeleteLists) {
 
 }  // namespace
 }  // namespace zib::jovzib::object
+
+namespace zib::jovzib::object {
+namespace {
+
+TEST(ObjectUploadSurface, TheInternalSurfaceRefusesAStorageClassBeforeAnyRequest) {
+  ObjectHarness h;
+  auto internal = platform::env::EnvGuard::set(handler::kConfigBinaryVariable, "zib");
+  for (const bool dry_run : {true, false}) {
+    h.args.dry_run = dry_run;
+    auto run = h.run({"object", "upload", "zib://bkt/k", "--body", "x", "--storage-class", "IA"});
+    ASSERT_FALSE(dry_run ? static_cast<bool>(run.before) : static_cast<bool>(run.ran));
+    const auto& error = dry_run ? run.before.error() : run.ran.error();
+    EXPECT_NE(agent::fmt_cli_error(error).find("QavrZIB upload does not support --storage-class"), std::string::npos);
+  }
+  EXPECT_EQ(h.requests().size(), 0u);
+}
+
+}  // namespace
+}  // namespace zib::jovzib::object
