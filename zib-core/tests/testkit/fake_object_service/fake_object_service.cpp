@@ -135,7 +135,11 @@ struct FakeObjectService::Impl {
         }
       }
     }
-    return handler ? handler(request) : store_operation(request);
+    if (handler) {
+      ObjectReply reply = handler(request);
+      if (reply.status != kPassToStore) return reply;
+    }
+    return store_operation(request);
   }
 
   ObjectReply store_operation(const ObjectRequest& request) {

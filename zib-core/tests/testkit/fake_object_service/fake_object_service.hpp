@@ -43,6 +43,9 @@ using ObjectReply = FakeResponse;
 
 using ObjectHandler = std::function<ObjectReply(const ObjectRequest&)>;
 
+// A route that answers with this status hands the request on to the store.
+inline constexpr int kPassToStore = -1;
+
 // A fault for one request, applied after the request was logged.
 class ObjectFault {
  public:

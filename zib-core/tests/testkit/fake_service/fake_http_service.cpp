@@ -36,6 +36,25 @@ bool is_connection_pseudo_header(const std::string& name) {
   return name == "REMOTE_ADDR" || name == "REMOTE_PORT" || name == "LOCAL_ADDR" || name == "LOCAL_PORT";
 }
 
+// httplib takes a multipart/form-data body apart into its parts and leaves
+// the body empty; the parts are written back in that form (ordered by field
+// name) so a fake still sees a body.
+std::string rebuilt_form_body(const httplib::Request& request) {
+  const std::string type = request.get_header_value("Content-Type");
+  const std::size_t at = type.find("boundary=");
+  if (at == std::string::npos) return {};
+  const std::string boundary = type.substr(at + 9);
+  std::string body;
+  for (const auto& [name, part] : request.files) {
+    body += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + part.name + "\"";
+    if (!part.filename.empty()) body += "; filename=\"" + part.filename + "\"";
+    body += "\r\n";
+    if (!part.content_type.empty()) body += "Content-Type: " + part.content_type + "\r\n";
+    body += "\r\n" + part.content + "\r\n";
+  }
+  return body + "--" + boundary + "--\r\n";
+}
+
 RecordedRequest record(const httplib::Request& request) {
   RecordedRequest recorded;
   recorded.method = request.method;
@@ -48,6 +67,7 @@ RecordedRequest record(const httplib::Request& request) {
     if (!is_connection_pseudo_header(name)) recorded.headers.add(name, value);
   }
   recorded.body = request.body;
+  if (recorded.body.empty() && !request.files.empty()) recorded.body = rebuilt_form_body(request);
   return recorded;
 }
 

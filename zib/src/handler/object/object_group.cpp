@@ -1,0 +1,161 @@
+#include "zib/src/handler/object/object_group.hpp"
+
+#include <iostream>
+
+#include "zib/src/handler/common/guard.hpp"
+#include "zib/src/handler/common/request_input.hpp"
+#include "zib/src/handler/object/form_upload.hpp"
+#include "zib/src/handler/object/object_actions.hpp"
+#include "zib/src/handler/object/object_calls.hpp"
+#include "zib/src/handler/object/object_listing.hpp"
+#include "zib/src/handler/object/object_send.hpp"
+#include "zib/src/registry/registry_guards.hpp"
+
+namespace zib::jovzib::object {
+namespace {
+
+using agent::CliError;
+using platform::Unexpected;
+
+bool is_guarded_delete(std::string_view action) {
+  return action == "delete" || action == "batch-delete" || action == "delete-tagging";
+}
+
+// The confirmation target of a gated action: "zib://bucket/key", or
+// "zib://bucket" for batch-delete.
+Result<std::string> gate_target(std::string_view action, const cli::ActionArgs& args) {
+  if (action == "batch-delete") {
+    auto bucket = args.bucket_target().require();
+    if (!bucket) return Unexpected(std::move(bucket).error());
+    return "zib://" + *bucket;
+  }
+  return object_target_preview(args.text("uri"), args.text("bucket"), args.text("key"));
+}
+
+// The destructive or irreversible gate of an action; other actions pass.
+Result<void> gate_action(const agent::GlobalArgs& args, std::string_view action, const cli::ActionArgs& options,
+                         handler_common::ConfirmConsole& console) {
+  const bool deletes = is_guarded_delete(action);
+  if (!deletes && action != "set-retention") return {};
+  auto target = gate_target(action, options);
+  if (!target) return Unexpected(std::move(target).error());
+  const std::string label = object_action_label(action);
+  if (deletes) return handler::ensure_force_for_destructive(args, options.flag("force"), label, *target, console);
+  return ensure_irreversible_write(args, label, *target, console);
+}
+
+Result<void> print(const agent::GlobalArgs& args, const ObjectSession& session, const agent::Envelope& envelope) {
+  return handler::output_result(args, envelope, session.output);
+}
+
+}  // namespace
+
+ObjectSession process_session() {
+  return ObjectSession{&std::cin, &std::cout, handler::standard_output_target(), handler_common::process_console()};
+}
+
+Result<void> ensure_irreversible_write(const agent::GlobalArgs& args, std::string_view label,
+                                       std::string_view target, handler_common::ConfirmConsole& console) {
+  if (args.confirm && *args.confirm == target) return {};
+  if (handler_common::is_interactive(console, args.quiet)) {
+    if (args.yes) return {};
+    return handler_common::prompt_for_yes(console, "\u26a0 irreversible command '" + std::string(label) +
+                                                       "' targeting '" + std::string(target) + "'");
+  }
+  if (args.confirm) {
+    return Unexpected(CliError::validation("--confirm '" + *args.confirm + "' does not match the resource '" +
+                                           std::string(target) + "' for " + std::string(label)));
+  }
+  return Unexpected(CliError::validation("irreversible command '" + std::string(label) + "' requires --confirm " +
+                                         std::string(target) + " in non-interactive execution"));
+}
+
+Result<std::optional<int>> answer_before_runtime(const agent::GlobalArgs& args, const cli::LowLevelCommand& command,
+                                                 ObjectSession& session) {
+  const ObjectActionSpec* spec = command.args ? find_object_action(command.action) : nullptr;
+  if (args.describe) {
+    auto printed = spec ? handler::output_result(args, describe_object_action(*spec), session.output)
+                        : handler::output_result(args, describe_object_group(), session.output);
+    if (!printed) return Unexpected(std::move(printed).error());
+    return std::optional<int>(0);
+  }
+  if (!spec) {
+    return Unexpected(CliError::validation(
+        "`jov-zib object` requires a subcommand; use `jov-zib object --help` or `jov-zib object --describe`"));
+  }
+  const cli::ActionArgs& options = *command.args;
+  if (args.dry_run) {
+    if (command.action == "upload") {
+      auto preview = object_target_preview(options.text("uri"), options.text("bucket"), options.text("key"));
+      if (!preview) return Unexpected(std::move(preview).error());
+      if (auto ok = check_upload_storage_class("jov-zib object upload", options.text("storage_class")); !ok) {
+        return Unexpected(std::move(ok).error());
+      }
+    }
+    auto plan = dry_run_object_action(*spec, options);
+    if (!plan) return Unexpected(std::move(plan).error());
+    if (auto printed = handler::output_result(args, *plan, session.output); !printed) {
+      return Unexpected(std::move(printed).error());
+    }
+    return std::optional<int>(0);
+  }
+  const bool interactive = handler_common::is_interactive(session.console, args.quiet);
+  if (!interactive) {
+    if (auto gated = gate_action(args, command.action, options, session.console); !gated) {
+      return Unexpected(std::move(gated).error());
+    }
+  }
+  const bool passed_gate = !interactive && (is_guarded_delete(command.action) || command.action == "set-retention");
+  const bool force = interactive || passed_gate;
+  const std::string label = object_action_label(command.action);
+  if (auto guarded = registry::enforce_registry_guards(label, force, session.console.prompt_is_terminal); !guarded) {
+    return Unexpected(CliError::validation(guarded.error().command + " requires --force (or run in an interactive terminal)"));
+  }
+  if (command.action == "rename") {
+    auto source = handler::parse_object_target(options.text("source"), std::nullopt, std::nullopt);
+    if (!source) return Unexpected(std::move(source).error());
+    auto destination = handler::parse_object_target(options.text("destination"), std::nullopt, std::nullopt);
+    if (!destination) return Unexpected(std::move(destination).error());
+    if (source->bucket != destination->bucket) {
+      return Unexpected(CliError::validation("rename destination bucket must match source bucket: source=" +
+                                             source->bucket + ", destination=" + destination->bucket));
+    }
+  }
+  return std::optional<int>();
+}
+
+Result<void> run_object_action(const agent::GlobalArgs& args, const infra::ZibClient& client,
+                               const cli::LowLevelCommand& command, ObjectSession& session) {
+  if (!command.args) {
+    return Unexpected(CliError::validation(
+        "`jov-zib object` requires a subcommand; use `jov-zib object --help` or `jov-zib object --describe`"));
+  }
+  const std::string& action = command.action;
+  const cli::ActionArgs& options = *command.args;
+  if (action == "list" || action == "list-versions") {
+    auto page = action == "list" ? list_objects(client, options) : list_object_versions(client, options);
+    if (!page) return Unexpected(std::move(page).error());
+    return handler::output_result_with_columns(
+        args, *page, action == "list" ? kObjectListColumns : kObjectListVersionsColumns, session.output);
+  }
+  if (action == "form-upload") {
+    auto envelope = run_form_upload(client, options, *session.input);
+    if (!envelope) return Unexpected(std::move(envelope).error());
+    return print(args, session, *envelope);
+  }
+  if (auto gated = gate_action(args, action, options, session.console); !gated) return gated;
+  auto call = build_object_call(action, options, *session.input);
+  if (!call) return Unexpected(std::move(call).error());
+  if (action == "download") {
+    const auto output = options.text("body");
+    if (output && *output == "-") return download_to_stream(client, *call, *session.raw_output);
+    auto envelope = output ? download_to_file(client, *call, *output) : download_inline(client, *call);
+    if (!envelope) return Unexpected(std::move(envelope).error());
+    return print(args, session, *envelope);
+  }
+  auto envelope = send_object_call(client, *call);
+  if (!envelope) return Unexpected(std::move(envelope).error());
+  return print(args, session, *envelope);
+}
+
+}  // namespace zib::jovzib::object

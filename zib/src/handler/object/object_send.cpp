@@ -1,0 +1,270 @@
+#include "zib/src/handler/object/object_send.hpp"
+
+#include <cerrno>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <system_error>
+#include <unistd.h>
+
+#include "handler_common/ascii_case.hpp"
+#include "infra/client/retry_policy.hpp"
+#include "platform/encoding/base64.hpp"
+#include "platform/unicode/utf8.hpp"
+#include "zib/src/domain/core/raw_response.hpp"
+#include "zib/src/domain/core/request_execution.hpp"
+#include "zib/src/domain/object/download_result.hpp"
+#include "zib/src/handler/common/local_files.hpp"
+
+namespace zib::jovzib::object {
+namespace {
+
+using agent::CliError;
+using platform::Unexpected;
+
+CliError io_error(std::string message) {
+  return CliError::io(platform::IoError{platform::IoErrorKind::Other, std::move(message)});
+}
+
+Result<infra::OutgoingRequest> target_of(const infra::ZibClient& client, const ObjectCall& call,
+                                         std::optional<std::string> body) {
+  infra::HeaderMap headers = call.headers.to_map();
+  if (call.scope == Scope::Bucket) {
+    return domain::bucket_target(client, call.method, call.bucket, call.query, headers, body);
+  }
+  return domain::object_target(client, call.method, call.bucket, call.key, call.query, headers, body);
+}
+
+// The attempt loop of a call whose body is remade per attempt; `retry_status`
+// decides which answers are sent again.
+Result<agent::Envelope> send_with_attempts(const infra::ZibClient& client, const ObjectCall& call,
+                                           const std::function<bool(int)>& retry_status) {
+  const bool idempotent = infra::is_method_idempotent(call.method);
+  const auto* file = std::get_if<FileBody>(&call.body);
+  ObjectCall sent = call;
+  std::string payload_hash;
+  if (file) {
+    auto hash = file_sha256(file->path);
+    if (!hash) return Unexpected(std::move(hash).error());
+    payload_hash = std::move(*hash);
+    sent.headers.set("content-length", std::to_string(file->length));
+  }
+  const auto* bytes = std::get_if<std::string>(&call.body);
+  auto target = target_of(client, sent, bytes ? std::optional<std::string>(*bytes) : std::nullopt);
+  if (!target) return Unexpected(std::move(target).error());
+  domain::cap_raw_body(*target);
+  for (std::uint32_t attempt = 0;; ++attempt) {
+    const bool may_retry = attempt < client.max_retry_count();
+    infra::ClientResult<infra::ZibResponse> answer = Unexpected(CliError::unknown("not sent"));
+    if (file) {
+      auto stream = file_stream_body(file->path);
+      if (!stream) return Unexpected(std::move(stream).error());
+      infra::StreamingOutgoingRequest request;
+      request.method = target->method;
+      request.url = target->url;
+      request.canonical_path = target->canonical_path;
+      request.query = target->query;
+      request.headers = target->headers;
+      request.body = infra::StreamBody::once(std::move(*stream));
+      request.payload_hash = payload_hash;
+      request.body_limit = target->body_limit;
+      answer = client.send_signed_streaming_request(request);
+    } else {
+      answer = client.send_signed_request(*target);
+    }
+    if (!answer) {
+      if (may_retry && infra::is_retryable_http_error(answer.error(), idempotent) && !client.sleep_backoff(attempt)) {
+        continue;
+      }
+      return Unexpected(std::move(answer).error());
+    }
+    if (may_retry && retry_status(answer->status) && !client.sleep_retry_delay(*answer, attempt)) continue;
+    return domain::read_raw_response(std::move(*answer), client, call.label);
+  }
+}
+
+}  // namespace
+
+Result<platform::BodyStream> file_stream_body(const std::filesystem::path& path) {
+  auto in = std::make_shared<std::ifstream>(path, std::ios::binary);
+  if (!*in) return Unexpected(io_error("cannot open body file '" + path.string() + "'"));
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(path, ec);
+  if (ec) return Unexpected(io_error("cannot read body file '" + path.string() + "': " + ec.message()));
+  platform::BodyStream stream;
+  stream.size = size;
+  stream.read = [in](char* buffer, std::size_t capacity) -> platform::Expected<std::size_t, std::string> {
+    in->read(buffer, static_cast<std::streamsize>(capacity));
+    if (in->bad()) return Unexpected(std::string("failed to read body file"));
+    return static_cast<std::size_t>(in->gcount());
+  };
+  stream.rewind = [in]() -> platform::Expected<void, std::string> {
+    in->clear();
+    in->seekg(0);
+    if (!*in) return Unexpected(std::string("cannot rewind body file"));
+    return {};
+  };
+  return stream;
+}
+
+Result<agent::Envelope> send_object_call(const infra::ZibClient& client, const ObjectCall& call) {
+  const bool idempotent = infra::is_method_idempotent(call.method);
+  if (!call.resend_after_server_error) {
+    return send_with_attempts(client, call, [](int status) { return status == 429; });
+  }
+  if (std::holds_alternative<FileBody>(call.body)) {
+    return send_with_attempts(client, call,
+                              [idempotent](int status) { return infra::is_retryable_status(status, idempotent); });
+  }
+  const infra::HeaderMap headers = call.headers.to_map();
+  domain::BufferedBody body;
+  if (const auto* bytes = std::get_if<std::string>(&call.body)) body = *bytes;
+  if (call.scope == Scope::Bucket) {
+    return domain::execute_bucket_request(client, call.label, call.method, call.bucket, call.query, headers, body);
+  }
+  return domain::execute_object_request(client, call.label, call.method, call.bucket, call.key, call.query, headers,
+                                        body);
+}
+
+bool is_textual_content_type(std::string_view content_type) {
+  std::string lower = handler_common::ascii_lower(content_type);
+  std::string_view type = lower;
+  type = type.substr(0, type.find(';'));
+  while (!type.empty() && (type.front() == ' ' || type.front() == '\t')) type.remove_prefix(1);
+  while (!type.empty() && (type.back() == ' ' || type.back() == '\t')) type.remove_suffix(1);
+  if (type.empty()) return false;
+  if (type.starts_with("text/")) return true;
+  for (std::string_view textual : {"application/json", "application/xml", "application/yaml", "application/x-yaml",
+                                   "application/javascript", "application/x-www-form-urlencoded", "application/x-sh",
+                                   "application/sql"}) {
+    if (type == textual) return true;
+  }
+  return false;
+}
+
+namespace {
+
+domain::ReplayableObjectBytesRequest bytes_request(const ObjectCall& call) {
+  return {call.method, call.bucket, call.key, call.query, call.headers.to_map(), std::nullopt};
+}
+
+struct InlineBody {
+  std::string request_id;
+  std::uint16_t status = 0;
+  std::map<std::string, std::string> headers;
+  std::string bytes;
+  bool omitted = false;
+};
+
+}  // namespace
+
+Result<agent::Envelope> download_inline(const infra::ZibClient& client, const ObjectCall& call) {
+  // Read as the raw answers are: at most the inline limit, and a larger
+  // body is cut off and reported as omitted instead of held in memory.
+  auto target = target_of(client, call, std::nullopt);
+  if (!target) return Unexpected(std::move(target).error());
+  domain::cap_raw_body(*target);
+  const std::function<infra::ClientResult<InlineBody>(infra::ZibResponse)> finish =
+      [&](infra::ZibResponse response) -> infra::ClientResult<InlineBody> {
+    InlineBody body;
+    body.request_id = domain::extract_request_id(response.headers);
+    body.status = static_cast<std::uint16_t>(response.status);
+    body.headers = domain::extract_headers(response.headers);
+    auto checked = client.check_response(std::move(response));
+    if (!checked) return Unexpected(std::move(checked).error());
+    body.omitted = checked->body_cut != infra::BodyCut::None;
+    if (!body.omitted) body.bytes = std::move(checked->body);
+    return body;
+  };
+  auto read = domain::send_request_with_finish<InlineBody>(client, *target, finish);
+  if (!read) return Unexpected(std::move(read).error());
+  domain::RawResponseData data;
+  data.status_code = read->status;
+  data.headers = read->headers;
+  const auto type = read->headers.find("content-type");
+  const std::string content_type = type == read->headers.end() ? "" : type->second;
+  if (read->omitted) {
+    data.body_format = "body_omitted";
+    data.body = nlohmann::json{{"reason", std::string(domain::kBodyOmittedReason)},
+                               {"limit_bytes", static_cast<std::uint64_t>(domain::kRawInlineLimit)}};
+  } else if (is_textual_content_type(content_type) && platform::is_valid_utf8(read->bytes)) {
+    data.body_format = "text";
+    data.body = nlohmann::json{{"raw", read->bytes}};
+  } else {
+    data.body_format = "base64";
+    data.body = nlohmann::json{{"base64", platform::base64_encode(read->bytes)}};
+  }
+  return agent::Envelope::success(call.label, domain::serialize_raw_response_data(data))
+      .with_request_id(read->request_id);
+}
+
+Result<agent::Envelope> download_to_file(const infra::ZibClient& client, const ObjectCall& call,
+                                         const std::string& output) {
+  const std::filesystem::path destination(output);
+  const std::filesystem::path partial = handler::partial_path(destination);
+  std::error_code ignored;
+  // Created before anything is sent, so a destination that cannot be
+  // written fails as an I/O error without a request.
+  auto file = std::make_shared<std::ofstream>(partial, std::ios::binary | std::ios::trunc);
+  if (!*file) return Unexpected(io_error("cannot create " + partial.string()));
+  auto count = std::make_shared<std::uint64_t>(0);
+  struct Written {
+    std::string request_id;
+    std::map<std::string, std::string> headers;
+  };
+  domain::ResponseConsumer<Written> consumer;
+  consumer.sink_for_attempt = [&partial, file, count](std::uint32_t attempt) -> infra::ResponseSink {
+    if (attempt > 0) {  // a new attempt starts the file over
+      file->close();
+      file->clear();
+      file->open(partial, std::ios::binary | std::ios::trunc);
+    }
+    *count = 0;
+    return [&partial, file, count](std::string_view chunk) -> platform::Expected<void, std::string> {
+      file->write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+      if (!*file) return Unexpected("cannot write " + partial.string());
+      *count += chunk.size();
+      return {};
+    };
+  };
+  consumer.consume = [&](infra::ZibResponse response) -> infra::ClientResult<Written> {
+    Written written{domain::extract_request_id(response.headers), domain::extract_headers(response.headers)};
+    auto checked = client.check_response(std::move(response));
+    if (!checked) return Unexpected(std::move(checked).error());
+    file->close();
+    if (file->fail()) return Unexpected(io_error("cannot write " + partial.string()));
+    return written;
+  };
+  auto done = domain::send_object_request_with_consumer<Written>(client, bytes_request(call), consumer);
+  if (file->is_open()) file->close();
+  if (!done) {
+    std::filesystem::remove(partial, ignored);
+    return Unexpected(std::move(done).error());
+  }
+  std::error_code renamed;
+  std::filesystem::rename(partial, destination, renamed);
+  if (renamed) {
+    std::filesystem::remove(partial, ignored);
+    return Unexpected(io_error("cannot move " + partial.string() + " to " + output + ": " + renamed.message()));
+  }
+  const domain::DownloadResult result{call.bucket, call.key, output, *count, done->headers};
+  return agent::Envelope::success(call.label, domain::to_json(result)).with_request_id(done->request_id);
+}
+
+Result<void> download_to_stream(const infra::ZibClient& client, const ObjectCall& call, std::ostream& out) {
+  const infra::ResponseSink sink = [&out](std::string_view chunk) -> platform::Expected<void, std::string> {
+    out.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+    if (!out) return Unexpected(std::string("failed to write standard output"));
+    return {};
+  };
+  auto response = domain::send_object_request(client, call.method, call.bucket, call.key, call.query,
+                                              call.headers.to_map(), std::nullopt, &sink);
+  if (!response) return Unexpected(std::move(response).error());
+  auto checked = client.check_response(std::move(*response));
+  if (!checked) return Unexpected(std::move(checked).error());
+  out.flush();
+  if (!out) return Unexpected(io_error("failed to write standard output"));
+  return {};
+}
+
+}  // namespace zib::jovzib::object

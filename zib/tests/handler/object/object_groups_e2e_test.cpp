@@ -1,0 +1,91 @@
+// The object, multipart and turbo groups through the built executable
+// against the loopback fake object service. The cases are disabled until
+// the object-storage dispatcher that routes these groups is merged; the
+// lead enables them then.
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "testkit/binary_runner/binary_runner.hpp"
+#include "testkit/fake_object_service/object_action_routes.hpp"
+#include "testkit/temp_dir/file_helpers.hpp"
+#include "testkit/temp_dir/temp_dir.hpp"
+
+namespace zib::jovzib::object {
+namespace {
+
+using testkit::CliRun;
+using testkit::Executable;
+
+struct E2e {
+  E2e() {
+    fake.add_access_key("AKTEST", "secret-test");
+    state = testkit::add_object_action_routes(fake);
+  }
+
+  CliRun run(std::vector<std::string> args, std::optional<std::string> stdin_data = std::nullopt) {
+    testkit::CliRunOptions options;
+    options.home = home.path();
+    options.stdin_data = std::move(stdin_data);
+    options.env = {{"ZIB_CONFIG_PATH", (home / "config.toml").string()},
+                   {"ZIB_CREDENTIALS_PATH", (home / "credentials.toml").string()},
+                   {"ZIB_PROFILE", std::nullopt},
+                   {"ZIB_AUTH_MODE", std::nullopt},
+                   {"JOV_STORAGE_UNI_ZIB_CONFIG_BINARY", std::nullopt},
+                   {"ZIB_ENDPOINT", fake.endpoint()},
+                   {"ZIB_REGION", fake.region()},
+                   {"ZIB_ACCESS_KEY", "AKTEST"},
+                   {"ZIB_SECRET_KEY", "secret-test"},
+                   {"ZIB_MAX_RETRY_COUNT", "1"}};
+    args.insert(args.begin(), {"--output", "json"});
+    return testkit::run_cli(Executable::JovZibCli, std::move(args), std::move(options));
+  }
+
+  testkit::TempDir home;
+  testkit::FakeObjectService fake;
+  std::shared_ptr<testkit::ObjectActionState> state;
+};
+
+// Waits for the object-storage dispatcher.
+TEST(ObjectGroupsE2e, DISABLED_UploadThenDownloadThroughTheExecutable) {
+  E2e e;
+  testkit::write_file_text(e.home / "a.txt", "hello");
+  const CliRun up = e.run({"object", "upload", "zib://bkt/a.txt", "--body", (e.home / "a.txt").string()});
+  ASSERT_EQ(up.exit_code, 0) << up.stderr_data;
+  EXPECT_EQ(e.fake.object("bkt", "a.txt"), "hello");
+  const CliRun down = e.run({"object", "download", "zib://bkt/a.txt", "--body", "-"});
+  ASSERT_EQ(down.exit_code, 0) << down.stderr_data;
+  EXPECT_EQ(down.stdout_data, "hello");
+}
+
+// Waits for the object-storage dispatcher.
+TEST(ObjectGroupsE2e, DISABLED_ADirectoryBodyFailsWithAnIoError) {
+  E2e e;
+  const CliRun run = e.run({"object", "append", "zib://bkt/log", "--body", e.home.path().string(), "--offset", "0"});
+  EXPECT_NE(run.exit_code, 0);
+  EXPECT_EQ(e.fake.request_count(), 0u);
+}
+
+// Waits for the object-storage dispatcher.
+TEST(ObjectGroupsE2e, DISABLED_DeleteWithoutConfirmationIsRefusedBeforeConfiguration) {
+  E2e e;
+  const CliRun run = e.run({"object", "delete", "zib://bkt/k", "--force"});
+  EXPECT_EQ(run.exit_code, 6) << run.stderr_data;
+  EXPECT_EQ(e.fake.request_count(), 0u);
+}
+
+// Waits for the object-storage dispatcher.
+TEST(ObjectGroupsE2e, DISABLED_MultipartAndTurboRunAgainstTheFake) {
+  E2e e;
+  const CliRun created = e.run({"multipart", "create", "zib://bkt/big"});
+  ASSERT_EQ(created.exit_code, 0) << created.stderr_data;
+  const CliRun opened = e.run({"turbo", "open", "zib://bkt/t", "--mode", "0"});
+  ASSERT_EQ(opened.exit_code, 0) << opened.stderr_data;
+  const CliRun described = e.run({"--describe", "turbo"});
+  ASSERT_EQ(described.exit_code, 0) << described.stderr_data;
+  EXPECT_EQ(nlohmann::json::parse(described.stdout_data)["data"]["subcommands"].size(), 4u);
+}
+
+}  // namespace
+}  // namespace zib::jovzib::object
