@@ -200,6 +200,12 @@ LocalResult<TransferOutcome> copy_local_file(const agent::GlobalArgs& args, cons
   std::error_code ec;
   const auto destination_status = fs::status(destination, ec);
   const bool exists = !ec && fs::exists(destination_status);
+  // Copying a file onto itself would truncate it, and a move would then
+  // delete the only copy.
+  if (exists && fs::equivalent(source, destination, ec) && !ec) {
+    return Unexpected(agent::CliError::validation("source and destination are the same file: " +
+                                                  source_text));
+  }
   bool copy = true;
   if (exists) {
     switch (options.overwrite) {
