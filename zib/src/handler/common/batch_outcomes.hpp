@@ -28,6 +28,11 @@ struct DeleteDone {};
 struct DeleteSkipped {};
 using DeleteResult = std::variant<DeleteDone, DeleteSkipped, agent::CliError>;
 
+// The text, or JSON null.
+inline nlohmann::json optional_text_json(const std::optional<std::string>& text) {
+  return text ? nlohmann::json(*text) : nlohmann::json(nullptr);
+}
+
 // The key by which a report row finds the action id of its planned step.
 inline std::string report_action_key(std::string_view operation, std::string_view source,
                                      const std::optional<std::string>& destination) {

@@ -7,6 +7,7 @@
 #include "handler_common/home_path.hpp"
 #include "handler_common/transfer_settings.hpp"
 #include "platform/io/io_error.hpp"
+#include "zib/src/handler/common/batch_outcomes.hpp"
 #include "zib/src/handler/common/local_files.hpp"
 #include "zib/src/handler/common/local_paths.hpp"
 #include "zib/src/handler/common/targets.hpp"
@@ -152,10 +153,6 @@ PlanResult<int> close_batch(const agent::GlobalArgs& args, const ZibRuntime& run
   return report.failed() > 0 ? 1 : 0;
 }
 
-nlohmann::json text_or_null(const std::optional<std::string>& text) {
-  return text ? nlohmann::json(*text) : nlohmann::json(nullptr);
-}
-
 bool stream_failed(const BatchReport& report) { return report.stream_error().has_value(); }
 
 // A file below the destination root reached through real folders only: a
@@ -248,8 +245,8 @@ OutputStatus output_batch_summary(const agent::GlobalArgs& args, std::string_vie
       {"succeeded", report.succeeded()},
       {"failed", report.failed()},
       {"skipped", report.skipped()},
-      {"report_path", text_or_null(report_path)},
-      {"manifest_path", text_or_null(manifest_path)},
+      {"report_path", optional_text_json(report_path)},
+      {"manifest_path", optional_text_json(manifest_path)},
       {"status", report.failed() > 0 ? "partial_failure" : "succeeded"}};
   return output_result(args, agent::Envelope::success(std::string(label), value), target);
 }
@@ -432,8 +429,8 @@ PlanResult<int> run_local_sync_batch(const agent::GlobalArgs& args, const ZibRun
       {"skipped", skipped},
       {"deleted", deleted},
       {"failed", report->failed()},
-      {"report_path", text_or_null(report_path)},
-      {"manifest_path", text_or_null(manifest_path)},
+      {"report_path", optional_text_json(report_path)},
+      {"manifest_path", optional_text_json(manifest_path)},
       {"status", report->failed() > 0 ? "partial_failure" : "succeeded"}};
   if (auto printed = output_result(
           args, agent::Envelope::success(std::string(kSyncLabel), value), io.output);
