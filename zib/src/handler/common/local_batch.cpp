@@ -12,6 +12,7 @@
 #include "zib/src/handler/common/local_paths.hpp"
 #include "zib/src/handler/common/targets.hpp"
 #include "zib/src/handler/common/transfer_plans.hpp"
+#include "zib/src/handler/common/transfer_setting_inputs.hpp"
 #include "zib/src/handler/common/traversal_guard.hpp"
 
 namespace zib::jovzib::handler {
@@ -29,31 +30,6 @@ constexpr std::string_view kSyncLabel = "jov-zib sync";
 CliError io_failure(const std::error_code& ec, std::string_view what, const fs::path& path) {
   return CliError::io(platform::io_error_from_errno(
       ec.value(), std::string(what) + " " + handler_common::path_to_text(path)));
-}
-
-handler_common::OverwriteStrategy overwrite_of(std::optional<cli::OverwriteStrategy> option) {
-  switch (option.value_or(cli::OverwriteStrategy::Force)) {
-    case cli::OverwriteStrategy::NoClobber: return handler_common::OverwriteStrategy::NoClobber;
-    case cli::OverwriteStrategy::Newer: return handler_common::OverwriteStrategy::Newer;
-    case cli::OverwriteStrategy::Force: break;
-  }
-  return handler_common::OverwriteStrategy::Force;
-}
-
-template <typename Options>
-handler_common::TransferSettingOptions setting_options(const Options& options) {
-  handler_common::TransferSettingOptions settings;
-  settings.checkpoint_threshold = options.checkpoint_threshold;
-  settings.batch_concurrency = options.batch_concurrency;
-  settings.list_concurrency = options.list_concurrency;
-  settings.multipart_concurrency = options.multipart_concurrency;
-  if (options.progress_granularity) {
-    settings.progress_granularity = *options.progress_granularity == cli::ProgressGranularity::Byte
-                                        ? handler_common::ProgressGranularity::Byte
-                                        : handler_common::ProgressGranularity::Part;
-  }
-  if (options.overwrite_strategy) settings.overwrite_strategy = overwrite_of(options.overwrite_strategy);
-  return settings;
 }
 
 std::vector<TransferItem> kept_by_filter(std::vector<TransferItem> items,
@@ -267,9 +243,7 @@ PlanResult<int> run_local_copy_batch(const agent::GlobalArgs& args, const ZibRun
                                      const std::optional<std::string>& report_path,
                                      const std::optional<std::string>& manifest_path,
                                      LocalBatchIo io) {
-  auto settings = setting_options(options);
-  settings.force = options.force;
-  settings.no_clobber = options.no_clobber;
+  const auto settings = cp_setting_options(options);
   auto start = start_local_batch(args, runtime, kCpLabel, "cp", options.source,
                                  options.destination, options.include_parent, settings,
                                  options.include, options.exclude, options.force, false, io);
@@ -290,8 +264,7 @@ PlanResult<int> run_local_move_batch(const agent::GlobalArgs& args, const ZibRun
                                      const std::optional<std::string>& report_path,
                                      const std::optional<std::string>& manifest_path,
                                      LocalBatchIo io) {
-  auto settings = setting_options(options);
-  settings.force = options.force;
+  const auto settings = mv_setting_options(options);
   auto start = start_local_batch(args, runtime, kMvLabel, "mv", options.source,
                                  options.destination, options.include_parent, settings,
                                  options.include, options.exclude, options.force, true, io);
