@@ -26,25 +26,6 @@ bool has_control_character(std::string_view text) {
   return false;
 }
 
-std::string percent_encode(std::string_view text, bool keep_slash) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    const bool unreserved = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
-                            (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' ||
-                            byte == '_' || byte == '~' || (keep_slash && byte == '/');
-    if (unreserved) {
-      out += c;
-    } else {
-      out += '%';
-      out += kHex[byte >> 4];
-      out += kHex[byte & 0x0F];
-    }
-  }
-  return out;
-}
 
 std::string strip_quotes(std::string value) {
   std::size_t first = 0;
@@ -91,6 +72,26 @@ HeaderMap build_upload_headers(const UploadOptions& options, bool server_side_co
   return headers;
 }
 
+std::string percent_encode_unreserved(std::string_view text, bool keep_slash) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    const bool unreserved = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
+                            (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' ||
+                            byte == '_' || byte == '~' || (keep_slash && byte == '/');
+    if (unreserved) {
+      out += c;
+    } else {
+      out += '%';
+      out += kHex[byte >> 4];
+      out += kHex[byte & 0x0F];
+    }
+  }
+  return out;
+}
+
 platform::Expected<std::string, CliError> copy_source_header_value(std::string_view bucket,
                                                                    std::string_view key,
                                                                    ConfigBinaryKind surface) {
@@ -99,8 +100,8 @@ platform::Expected<std::string, CliError> copy_source_header_value(std::string_v
         "copy source must not contain control characters: bucket and key are sent in the "
         "x-zib-copy-source header"));
   }
-  std::string value = "/" + std::string(bucket) + "/" + percent_encode(key, true);
-  if (surface == ConfigBinaryKind::Zib) value = percent_encode(value, false);
+  std::string value = "/" + std::string(bucket) + "/" + percent_encode_unreserved(key, true);
+  if (surface == ConfigBinaryKind::Zib) value = percent_encode_unreserved(value, false);
   return value;
 }
 

@@ -54,6 +54,10 @@ QueryMap build_upload_part_query(std::string_view upload_id, std::uint32_t part_
 // with any option also "x-zib-metadata-directive: REPLACE_NEW".
 HeaderMap build_upload_headers(const UploadOptions& options, bool server_side_copy);
 
+// Every byte but A-Z, a-z, 0-9, "-", ".", "_", "~" (and "/" when kept) as
+// "%XX" with upper-case hex digits.
+std::string percent_encode_unreserved(std::string_view text, bool keep_slash);
+
 // The value of "x-zib-copy-source". The key is percent-encoded with "/"
 // kept ("/{bucket}/{encoded key}"); on the internal surface that text is
 // encoded once more with "/" included. A bucket or key holding a control
