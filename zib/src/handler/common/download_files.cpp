@@ -145,12 +145,7 @@ HandlerResult<TransferOutcome> make_local_directory(const agent::GlobalArgs& arg
       return Unexpected(std::move(row).error());
     }
   }
-  TransferOutcome outcome;
-  outcome.request_id = envelope.request_id();
-  outcome.ec = envelope.ec();
-  outcome.status_code = envelope.status_code();
-  outcome.data = record;
-  return outcome;
+  return outcome_from_envelope(envelope);
 }
 
 }  // namespace zib::jovzib::handler

@@ -8,7 +8,7 @@
 namespace zib::jovzib::handler {
 
 std::string with_trailing_slash(std::string_view prefix) {
-  while (prefix.ends_with('/')) prefix.remove_suffix(1);
+  prefix = trim_slashes_back(prefix);
   if (prefix.empty()) return {};
   return std::string(prefix) + "/";
 }

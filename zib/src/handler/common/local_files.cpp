@@ -251,12 +251,7 @@ LocalResult<TransferOutcome> copy_local_file(const agent::GlobalArgs& args, cons
       !row) {
     return Unexpected(std::move(row).error());
   }
-  TransferOutcome outcome;
-  outcome.request_id = envelope.request_id();
-  outcome.ec = envelope.ec();
-  outcome.data = *envelope.data();
-  outcome.status_code = envelope.status_code();
-  return outcome;
+  return outcome_from_envelope(envelope);
 }
 
 }  // namespace zib::jovzib::handler

@@ -15,13 +15,8 @@ namespace fs = std::filesystem;
 using agent::CliError;
 using platform::Unexpected;
 
-std::string_view without_trailing_slashes(std::string_view text) {
-  while (text.ends_with('/')) text.remove_suffix(1);
-  return text;
-}
-
 std::string_view last_key_piece(std::string_view key) {
-  key = without_trailing_slashes(key);
+  key = trim_slashes_back(key);
   const auto cut = key.rfind('/');
   return cut == std::string_view::npos ? key : key.substr(cut + 1);
 }
@@ -141,7 +136,7 @@ HandlerResult<std::optional<SameBucketPrefixMove>> check_prefix_overlap(
   plan.destination_prefix = target;
   plan.source_uri = "zib://" + plan.bucket + "/" + source_prefix;
   plan.destination_uri = "zib://" + plan.bucket + "/" + target;
-  plan.source_prefix_trimmed = std::string(without_trailing_slashes(source_prefix));
+  plan.source_prefix_trimmed = std::string(trim_slashes_back(source_prefix));
   return Plan(std::move(plan));
 }
 

@@ -13,18 +13,6 @@ namespace {
 using agent::CliError;
 using platform::Unexpected;
 
-bool has_control_character(std::string_view text) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if (byte < 0x20 || byte == 0x7F) return true;
-    // U+0080..U+009F are encoded as C2 80..C2 9F.
-    if (byte == 0xC2 && i + 1 < text.size()) {
-      const auto next = static_cast<unsigned char>(text[i + 1]);
-      if (next >= 0x80 && next <= 0x9F) return true;
-    }
-  }
-  return false;
-}
 
 
 std::string strip_quotes(std::string value) {
@@ -72,6 +60,19 @@ HeaderMap build_upload_headers(const UploadOptions& options, bool server_side_co
   return headers;
 }
 
+bool has_control_character(std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte < 0x20 || byte == 0x7F) return true;
+    // U+0080..U+009F are encoded as C2 80..C2 9F.
+    if (byte == 0xC2 && i + 1 < text.size()) {
+      const auto next = static_cast<unsigned char>(text[i + 1]);
+      if (next >= 0x80 && next <= 0x9F) return true;
+    }
+  }
+  return false;
+}
+
 std::string percent_encode_unreserved(std::string_view text, bool keep_slash) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out;
@@ -90,6 +91,15 @@ std::string percent_encode_unreserved(std::string_view text, bool keep_slash) {
     }
   }
   return out;
+}
+
+TransferOutcome outcome_from_envelope(const agent::Envelope& envelope) {
+  TransferOutcome outcome;
+  outcome.request_id = envelope.request_id();
+  outcome.ec = envelope.ec();
+  if (const auto* data = envelope.data()) outcome.data = *data;
+  outcome.status_code = envelope.status_code();
+  return outcome;
 }
 
 platform::Expected<std::string, CliError> copy_source_header_value(std::string_view bucket,

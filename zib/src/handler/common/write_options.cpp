@@ -3,7 +3,6 @@
 #include <cstdint>
 
 #include "platform/text/whitespace.hpp"
-#include "platform/unicode/utf8.hpp"
 
 namespace zib::jovzib::handler {
 
@@ -13,20 +12,6 @@ using agent::CliError;
 using platform::Unexpected;
 
 constexpr std::string_view kMetaPrefix = "x-zib-meta-";
-
-// U+0000 to U+001F and U+007F to U+009F; invalid UTF-8 bytes count as
-// control characters too.
-bool has_control_character(std::string_view text) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if (byte < 0x20 || byte == 0x7F) return true;
-    if (byte == 0xC2 && i + 1 < text.size()) {
-      const auto next = static_cast<unsigned char>(text[i + 1]);
-      if (next >= 0x80 && next <= 0x9F) return true;
-    }
-  }
-  return !platform::is_valid_utf8(text);
-}
 
 bool is_token_character(char c) {
   if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
