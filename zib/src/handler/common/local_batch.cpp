@@ -148,21 +148,6 @@ bool safe_to_delete(const fs::path& root, const fs::path& file) {
   return true;
 }
 
-struct LocalExtra {
-  std::string relative_key;
-  fs::path path;
-  std::uint64_t size = 0;
-};
-
-TransferManifestItem delete_extra_step(const LocalExtra& extra) {
-  TransferManifestItem step;
-  step.operation = "delete-extra";
-  step.relative_key = extra.relative_key;
-  step.source = handler_common::path_to_text(extra.path);
-  step.size = extra.size;
-  return step;
-}
-
 // Up to date: a file of the same length and, when asked, the same
 // modification time. Metadata that vanished after the first look ends the
 // command.
@@ -333,20 +318,16 @@ PlanResult<int> run_local_sync_batch(const agent::GlobalArgs& args, const ZibRun
     return Unexpected(std::move(guard).error());
   }
   const fs::path destination_root{options.destination};
-  std::vector<LocalExtra> extras;
+  std::vector<LocalDeleteAction> extras;
   if (with_delete) {
     auto found = plan_local_delete_extra(options.source, destination_root, options.source,
                                          options.include_parent, options.include,
                                          options.exclude);
     if (!found) return Unexpected(std::move(found).error());
-    for (auto& action : *found) {
-      std::error_code ec;
-      const auto size = fs::file_size(action.path, ec);
-      extras.push_back({std::move(action.relative_key), std::move(action.path), ec ? 0 : size});
-    }
+    extras = std::move(*found);
   }
   std::vector<TransferManifestItem> steps = plan_sync_copy_steps(items).items;
-  for (const auto& extra : extras) steps.push_back(delete_extra_step(extra));
+  for (auto& step : delete_extra_steps(extras)) steps.push_back(std::move(step));
   const TransferPlan plan = number_transfer_plan(std::move(steps));
   auto report = open_batch(runtime, kSyncLabel, plan, report_path, manifest_path,
                            options.report_failures_only);

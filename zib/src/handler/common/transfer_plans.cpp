@@ -200,6 +200,30 @@ HandlerResult<std::vector<PlannedTransfer>> plan_listed_transfers(
   return items;
 }
 
+std::vector<TransferManifestItem> delete_extra_steps(const std::vector<LocalDeleteAction>& extras) {
+  std::vector<TransferManifestItem> steps;
+  steps.reserve(extras.size());
+  for (const auto& extra : extras) {
+    TransferManifestItem step;
+    step.operation = "delete-extra";
+    step.relative_key = extra.relative_key;
+    step.source = handler_common::path_to_text(extra.path);
+    std::error_code ec;
+    const auto size = fs::file_size(extra.path, ec);
+    step.size = ec ? 0 : size;
+    steps.push_back(std::move(step));
+  }
+  return steps;
+}
+
+HandlerResult<std::vector<TransferManifestItem>> collect_local_delete_extras(
+    const fs::path& destination_root, const std::set<std::string>& source_keys,
+    const std::optional<std::string>& include, const std::optional<std::string>& exclude) {
+  auto extras = find_local_extra_files(destination_root, source_keys, include, exclude);
+  if (!extras) return Unexpected(std::move(extras).error());
+  return delete_extra_steps(*extras);
+}
+
 std::vector<TransferManifestItem> plan_transfer_steps(const std::vector<PlannedTransfer>& items) {
   return transfer_manifest_items(items);
 }

@@ -6,7 +6,9 @@
 // bottom-up order in which deletions run.
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -87,6 +89,15 @@ std::string entry_uri_key(const TransferManifestItem& entry);
 HandlerResult<std::vector<PlannedTransfer>> plan_listed_transfers(
     std::string_view source_bucket, std::string_view source_prefix, std::string_view destination,
     const std::optional<std::string>& include_parent, const std::vector<ListedObject>& entries);
+
+// One "delete-extra" step per extra destination file: its relative key, its
+// path as source, no destination, its length (0 when unreadable).
+std::vector<TransferManifestItem> delete_extra_steps(const std::vector<LocalDeleteAction>& extras);
+// The extra files of a local sync --delete as steps, in walk order; none
+// when the destination root cannot be read.
+HandlerResult<std::vector<TransferManifestItem>> collect_local_delete_extras(
+    const std::filesystem::path& destination_root, const std::set<std::string>& source_keys,
+    const std::optional<std::string>& include, const std::optional<std::string>& exclude);
 
 // One step per transfer, named by transfer_operation_name; not numbered.
 std::vector<TransferManifestItem> plan_transfer_steps(const std::vector<PlannedTransfer>& items);

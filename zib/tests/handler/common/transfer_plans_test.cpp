@@ -182,6 +182,22 @@ TEST(TransferPlans, MoveAndSyncSteps) {
   EXPECT_EQ(plan_transfer_steps({transfer("zib://b/k")})[0].operation, "download");
 }
 
+TEST(TransferPlans, LocalDeleteExtras) {
+  testkit::TempDir dir;
+  testkit::write_file_text(dir / "dst/keep.txt", "k");
+  testkit::write_file_text(dir / "dst/extra.txt", "12345");
+  testkit::write_file_text(dir / "dst/skip.log", "x");
+  const auto steps = collect_local_delete_extras(dir / "dst", {"keep.txt"}, std::nullopt,
+                                                 std::string(".log"));
+  ASSERT_TRUE(steps);
+  ASSERT_EQ(steps->size(), 1u);
+  EXPECT_EQ((*steps)[0].operation, "delete-extra");
+  EXPECT_EQ((*steps)[0].relative_key, "extra.txt");
+  EXPECT_EQ((*steps)[0].size, 5u);
+  EXPECT_EQ((*steps)[0].destination, nullopt);
+  EXPECT_TRUE(collect_local_delete_extras(dir / "missing", {}, nullopt, nullopt)->empty());
+}
+
 TEST(TransferPlans, SourceDirectoryDelete) {
   const std::vector<PlannedTransfer> items{transfer("zib://b/photos/a", 5)};
   const auto base = plan_move_steps(items);
