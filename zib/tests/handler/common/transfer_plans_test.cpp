@@ -184,6 +184,7 @@ TEST(TransferPlans, MoveAndSyncSteps) {
 
 TEST(TransferPlans, LocalDeleteExtras) {
   testkit::TempDir dir;
+  fs::create_directories(dir / "dst");
   testkit::write_file_text(dir / "dst/keep.txt", "k");
   testkit::write_file_text(dir / "dst/extra.txt", "12345");
   testkit::write_file_text(dir / "dst/skip.log", "x");
