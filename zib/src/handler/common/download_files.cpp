@@ -7,7 +7,6 @@
 #include "platform/io/io_error.hpp"
 #include "platform/text/whitespace.hpp"
 #include "platform/time/parse.hpp"
-#include "platform/unicode/utf8.hpp"
 #include "zib/src/handler/common/batch_report.hpp"
 #include "zib/src/handler/common/local_files.hpp"
 
@@ -18,14 +17,6 @@ namespace {
 namespace fs = std::filesystem;
 using agent::CliError;
 using platform::Unexpected;
-
-std::string usable_name(const fs::path& path) {
-  const std::string name = path.filename().native();
-  if (name.empty() || name == "." || name == ".." || !platform::is_valid_utf8(name)) {
-    return "download";
-  }
-  return name;
-}
 
 CliError io_failure(int error, const std::string& what) {
   return CliError::io(platform::io_error_from_errno(error, what));
@@ -50,7 +41,11 @@ fs::path download_temp_path(const fs::path& destination, std::string_view etag,
 }
 
 fs::path ranged_download_part_path(const fs::path& base, std::uint32_t number) {
-  return base.parent_path() / (usable_name(base) + ".range-" + std::to_string(number));
+  // The shared part name, with this download's own word for a part.
+  const std::string suffix = ".part-" + std::to_string(number);
+  std::string name = handler_common::range_part_path(base, number).filename().string();
+  name.resize(name.size() - suffix.size());
+  return base.parent_path() / (name + ".range-" + std::to_string(number));
 }
 
 HandlerResult<void> assemble_download_parts(const fs::path& base,
