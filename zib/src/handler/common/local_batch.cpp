@@ -10,6 +10,7 @@
 #include "zib/src/handler/common/batch_outcomes.hpp"
 #include "zib/src/handler/common/local_files.hpp"
 #include "zib/src/handler/common/local_paths.hpp"
+#include "zib/src/handler/common/manifest_paths.hpp"
 #include "zib/src/handler/common/targets.hpp"
 #include "zib/src/handler/common/transfer_plans.hpp"
 #include "zib/src/handler/common/transfer_setting_inputs.hpp"
@@ -392,6 +393,17 @@ PlanResult<int> run_local_sync_batch(const agent::GlobalArgs& args, const ZibRun
     return Unexpected(std::move(printed).error());
   }
   return report->failed() > 0 ? 1 : 0;
+}
+
+PlanResult<int> run_local_sync_batch(const agent::GlobalArgs& args, const ZibRuntime& runtime,
+                                     const cli::SyncArgs& options, LocalBatchIo io) {
+  auto report_path =
+      resolve_batch_report_path(runtime.profile, options.report_path, kSyncLabel, runtime.surface);
+  if (!report_path) return Unexpected(std::move(report_path).error());
+  auto manifest_path = resolve_manifest_path(runtime.profile, options.manifest_path,
+                                             options.no_manifest, kSyncLabel, runtime.surface);
+  if (!manifest_path) return Unexpected(std::move(manifest_path).error());
+  return run_local_sync_batch(args, runtime, options, *report_path, *manifest_path, std::move(io));
 }
 
 }  // namespace zib::jovzib::handler

@@ -60,5 +60,9 @@ PlanResult<int> run_local_sync_batch(const agent::GlobalArgs& args, const ZibRun
                                      const std::optional<std::string>& report_path,
                                      const std::optional<std::string>& manifest_path,
                                      LocalBatchIo io = {});
+// The same after resolving its report path and manifest path from the
+// options and the profile.
+PlanResult<int> run_local_sync_batch(const agent::GlobalArgs& args, const ZibRuntime& runtime,
+                                     const cli::SyncArgs& options, LocalBatchIo io = {});
 
 }  // namespace zib::jovzib::handler

@@ -211,6 +211,19 @@ TEST(LocalBatch, SyncDeleteRemovesOnlyExtraFilesInsideTheDestination) {
   EXPECT_NE(b.out.str().find("\"deleted\": 2"), std::string::npos) << b.out.str();
 }
 
+TEST(LocalBatch, SyncResolvesItsOwnReportAndManifestPaths) {
+  Batch b;
+  b.write("src/a.txt", "a");
+  auto sync = sync_args(b);
+  sync.report_path = (b / "r.csv").string();
+  sync.manifest_path = (b / "m.csv").string();
+  auto code = run_local_sync_batch(b.args, b.runtime, sync, b.io());
+  ASSERT_TRUE(code) << *code.error().text();
+  EXPECT_EQ(*code, 0);
+  EXPECT_NE(testkit::read_file_text(b / "r.csv").find(",sync-copy,"), std::string::npos);
+  EXPECT_NE(testkit::read_file_text(b / "m.csv").find(",sync-copy,"), std::string::npos);
+}
+
 TEST(LocalBatch, SyncDeleteIsSkippedAfterAFailedCopy) {
   Batch b;
   b.write("src/a.txt", "a");
