@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "platform/json/json_io.hpp"
+#include "platform/text/whitespace.hpp"
 #include "zib/src/domain/core/xml_json.hpp"
 
 namespace zib::jovzib::domain {
@@ -37,12 +38,7 @@ bool carries_listing(const json& value) {
 }
 
 platform::Expected<json, CliError> parse_body(std::string_view body, std::string_view operation) {
-  std::size_t start = 0;
-  while (start < body.size() && (body[start] == ' ' || body[start] == '\t' || body[start] == '\n' ||
-                                 body[start] == '\r' || body[start] == '\f')) {
-    ++start;
-  }
-  if (start < body.size() && body[start] == '<') {
+  if (platform::trim_unicode_whitespace(body).starts_with('<')) {
     auto converted = xml_to_json(body);
     if (!converted) {
       return Unexpected(CliError::validation(std::string(operation) + " response XML parse failed: " + converted.error()));
@@ -101,28 +97,44 @@ platform::Expected<nlohmann::json, agent::CliError> normalize_listing_value(std:
       if ((inner = member(*value, wrapper)) != nullptr) break;
     }
     if (inner == nullptr) break;
-    if (inner->is_string()) {
-      value = parse_body(inner->get_ref<const std::string&>(), operation);
-      if (!value) return value;
-    } else {
-      json next = *inner;
-      *value = std::move(next);
+    json next = *inner;
+    if (next.is_string()) {
+      // An embedded body that cannot be read stays the text it is.
+      if (auto embedded = normalize_listing_value(next.get_ref<const std::string&>(), "embedded response body")) {
+        next = std::move(*embedded);
+      }
     }
+    *value = std::move(next);
   }
   return value;
 }
 
-std::vector<nlohmann::json> extract_list_items(const nlohmann::json& object, Aliases aliases) {
+std::vector<const nlohmann::json*> list_item_refs(const nlohmann::json& object, AliasSpan aliases) {
+  std::vector<const json*> items;
   for (const std::string_view alias : aliases) {
     const json* value = member(object, alias);
     if (value == nullptr) continue;
-    if (value->is_array()) return std::vector<json>(value->begin(), value->end());
-    if (value->is_object()) return {*value};
+    if (value->is_array()) {
+      for (const auto& element : *value) items.push_back(&element);
+      return items;
+    }
+    if (value->is_object()) {
+      items.push_back(value);
+      return items;
+    }
   }
-  return {};
+  return items;
 }
 
-std::optional<std::string> json_string_field(const nlohmann::json& object, Aliases aliases) {
+std::vector<nlohmann::json> extract_list_items(const nlohmann::json& object, Aliases aliases) {
+  std::vector<json> items;
+  for (const json* item : list_item_refs(object, AliasSpan(aliases.begin(), aliases.size()))) {
+    items.push_back(*item);
+  }
+  return items;
+}
+
+std::optional<std::string> json_string_field(const nlohmann::json& object, AliasSpan aliases) {
   for (const std::string_view alias : aliases) {
     const json* value = member(object, alias);
     if (value == nullptr) continue;
@@ -130,6 +142,10 @@ std::optional<std::string> json_string_field(const nlohmann::json& object, Alias
     if (const auto number = non_negative_integer(*value)) return std::to_string(*number);
   }
   return std::nullopt;
+}
+
+std::optional<std::string> json_string_field(const nlohmann::json& object, Aliases aliases) {
+  return json_string_field(object, AliasSpan(aliases.begin(), aliases.size()));
 }
 
 std::optional<std::string> common_prefix_value(const nlohmann::json& value) {

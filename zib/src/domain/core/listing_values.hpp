@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,12 +22,14 @@
 namespace zib::jovzib::domain {
 
 using Aliases = std::initializer_list<std::string_view>;
+using AliasSpan = std::span<const std::string_view>;
 
 // The body as a listing value. Failures are validation errors "{operation}
 // response XML parse failed: {why}" or "{operation} response must be JSON or
 // XML: {why}". Wrappers (result, data, body, payload, response,
 // list_bucket_result, list_objects_result) around the listing are taken off,
-// at most 8 deep; a wrapper holding a text is read as an embedded body.
+// at most 8 deep; a wrapper holding a text is read as an embedded body
+// (with a limit of its own), and stays that text when it cannot be read.
 platform::Expected<nlohmann::json, agent::CliError> normalize_listing_value(std::string_view body,
                                                                            std::string_view operation);
 
@@ -39,10 +42,13 @@ inline auto listing_value_decoder(std::string_view operation) {
 // The elements under the first alias holding an array, or the object under
 // the first holding an object; empty when none qualifies.
 std::vector<nlohmann::json> extract_list_items(const nlohmann::json& object, Aliases aliases);
+// The same, as pointers into the object.
+std::vector<const nlohmann::json*> list_item_refs(const nlohmann::json& object, AliasSpan aliases);
 
 // The first alias holding a text (also empty) or a non-negative integer
 // (written out in decimal).
 std::optional<std::string> json_string_field(const nlohmann::json& object, Aliases aliases);
+std::optional<std::string> json_string_field(const nlohmann::json& object, AliasSpan aliases);
 
 // A text as it is; otherwise the text under Prefix, or prefix when Prefix is absent.
 std::optional<std::string> common_prefix_value(const nlohmann::json& value);
@@ -57,10 +63,10 @@ std::optional<std::uint32_t> json_u32_by_aliases(const nlohmann::json& object, A
 
 struct ListedObject {
   std::string key;
-  std::optional<std::string> last_modified;
-  std::optional<std::string> etag;
-  std::optional<std::string> storage_class;
   std::uint64_t size = 0;  // 0 when the entry gives no usable size
+  std::optional<std::string> last_modified;
+  std::optional<std::string> etag;  // as listed, quotes kept
+  std::optional<std::string> storage_class;
 
   bool operator==(const ListedObject&) const = default;
 };

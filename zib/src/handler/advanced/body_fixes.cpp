@@ -1,16 +1,14 @@
 #include "zib/src/handler/advanced/body_fixes.hpp"
 
-#include <unistd.h>
-
 #include <cctype>
 #include <filesystem>
+#include <iostream>
 #include <system_error>
 #include <utility>
 
-#include "platform/fs/fd_io.hpp"
-#include "platform/fs/read_file.hpp"
 #include "platform/json/json_io.hpp"
 #include "platform/text/whitespace.hpp"
+#include "zib/src/handler/common/request_input.hpp"
 
 namespace zib::jovzib::advanced {
 namespace {
@@ -84,25 +82,6 @@ Result<void> validate_string_map_field(const json& object, std::string_view fiel
 }
 
 }  // namespace
-
-Result<std::string> read_config_input(std::string_view value) {
-  if (value == "-") {
-    std::string out;
-    if (auto read = platform::read_all(STDIN_FILENO, out, "standard input"); !read) {
-      return Unexpected(CliError::io(std::move(read.error())));
-    }
-    return out;
-  }
-  std::string_view path = value;
-  if (path.starts_with("file://")) path.remove_prefix(7);
-  std::error_code ec;
-  if (!path.empty() && std::filesystem::is_regular_file(std::filesystem::path(path), ec)) {
-    auto content = platform::read_file(std::filesystem::path(path));
-    if (!content) return Unexpected(CliError::io(std::move(content.error())));
-    return std::move(*content);
-  }
-  return std::string(value);
-}
 
 Result<json> parse_json_object_body(std::string_view body, std::string_view command) {
   json value;
@@ -241,7 +220,7 @@ Result<std::string> advanced_body(const AdvancedSpec& spec, const GenericArgs& a
     auto region = source_value(Source::Region, args, region_fallback);
     if (!region) return Unexpected(std::move(region.error()));
   }
-  auto raw = read_config_input(config);
+  auto raw = handler::read_body_input(config, std::cin);
   if (!raw) return raw;
   if (spec.api == "PutAccelerator") return accelerator_create_body(*raw, args, region_fallback);
   if (spec.api == "CreateAccessPoint") return access_point_create_body(*raw);

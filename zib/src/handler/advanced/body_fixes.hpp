@@ -15,10 +15,6 @@
 
 namespace zib::jovzib::advanced {
 
-// "-" reads standard input; a value naming an existing file (with or
-// without "file://") reads that file; any other text is the body itself.
-Result<std::string> read_config_input(std::string_view value);
-
 // Reads `config` and applies the fix of the spec's API.
 Result<std::string> advanced_body(const AdvancedSpec& spec, const GenericArgs& args,
                                   const std::optional<std::string>& region_fallback,

@@ -59,6 +59,23 @@ handler_common::ProgressHandle new_traversal_spinner(bool show, std::string labe
       std::move(target));
 }
 
+handler_common::ProgressHandle new_items_spinner(bool enabled, std::string prefix,
+                                                 handler_common::ProgressTarget target) {
+  return handler_common::start_progress(
+      enabled,
+      options_of("{prefix} {spinner} {pos} item(s) processed ({elapsed})", std::move(prefix), "",
+                 0, true),
+      std::move(target));
+}
+
+void finish_items_spinner(const handler_common::ProgressHandle& spinner, std::uint64_t count) {
+  if (spinner) handler_common::progress_finish_with_message(spinner, std::to_string(count) + " item(s) processed");
+}
+
+void finish_traversal_spinner(const handler_common::ProgressHandle& spinner, std::uint64_t count) {
+  if (spinner) handler_common::progress_finish_with_message(spinner, std::to_string(count) + " item(s) traversed");
+}
+
 handler_common::ProgressHandle new_stdin_upload_spinner(bool show, std::string label,
                                                         handler_common::ProgressTarget target) {
   return handler_common::start_progress(

@@ -27,6 +27,13 @@ void finish_transfer_progress(const handler_common::ProgressHandle& bar, bool su
 handler_common::ProgressHandle new_traversal_spinner(bool show, std::string label,
                                                      std::string_view target_path,
                                                      handler_common::ProgressTarget target);
+// "{prefix} {spinner} {pos} item(s) processed ({elapsed})"; none when off.
+handler_common::ProgressHandle new_items_spinner(bool enabled, std::string prefix,
+                                                 handler_common::ProgressTarget target);
+// Finished with "{count} item(s) processed"; nothing without a spinner.
+void finish_items_spinner(const handler_common::ProgressHandle& spinner, std::uint64_t count);
+// Finished with "{count} item(s) traversed"; nothing without a spinner.
+void finish_traversal_spinner(const handler_common::ProgressHandle& spinner, std::uint64_t count);
 handler_common::ProgressHandle new_stdin_upload_spinner(bool show, std::string label,
                                                         handler_common::ProgressTarget target);
 

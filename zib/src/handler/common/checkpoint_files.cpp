@@ -54,6 +54,17 @@ std::uint64_t remote_object_fingerprint(std::string_view bucket, std::string_vie
   return hasher.finish();
 }
 
+std::string copy_checkpoint_identity(std::string_view source, std::string_view etag) {
+  return "copy:" + std::string(source) + ":" + std::string(etag);
+}
+
+std::uint64_t remote_copy_fingerprint(std::string_view source, std::string_view etag,
+                                      const std::optional<std::string>& last_modified) {
+  handler_common::TaskHasher hasher;
+  hasher.text(source).text(etag).optional_text(last_modified);
+  return hasher.finish();
+}
+
 std::uint64_t checkpoint_task_hash(ConfigBinaryKind surface, const CheckpointTask& task) {
   handler_common::TaskHasher hasher;
   hasher.text(surface_word(surface))

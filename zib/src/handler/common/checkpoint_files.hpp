@@ -30,7 +30,7 @@ struct SourceVersion {
 
 // Items 2 to 10 of the task identity; the surface is the command's own.
 struct CheckpointTask {
-  std::string source;  // local path, or "copy:{bucket}:{key}"
+  std::string source;  // local path, or copy_checkpoint_identity of a remote copy
   std::string bucket;
   std::string key;
   std::uint64_t source_size = 0;
@@ -52,6 +52,13 @@ platform::Expected<SourceVersion, agent::CliError> file_mtime_nanos(
 // SipHash-1-3 of bucket, key and the HEAD answer's "last-modified" header.
 std::uint64_t remote_object_fingerprint(std::string_view bucket, std::string_view key,
                                         const std::optional<std::string>& last_modified);
+// The identity of a resumable remote copy, "copy:{source}:{etag}": a source
+// rewritten under the same key gets a new checkpoint.
+std::string copy_checkpoint_identity(std::string_view source, std::string_view etag);
+// The source fingerprint of a resumable remote copy: source text, entity
+// tag and the HEAD answer's "last-modified" header.
+std::uint64_t remote_copy_fingerprint(std::string_view source, std::string_view etag,
+                                      const std::optional<std::string>& last_modified);
 // The task hash of the ten identity items.
 std::uint64_t checkpoint_task_hash(ConfigBinaryKind surface, const CheckpointTask& task);
 // The folder the checkpoints of this surface live in (not created).

@@ -30,5 +30,10 @@ namespace zib::jovzib::handler {
 // On the internal surface "jov-zib sync" is shown as "zib sync"; every
 // other label, and every label on the public surface, stays as it is.
 std::string display_command_label(std::string_view label, ConfigBinaryKind surface);
+inline std::string display_command_name(ConfigBinaryKind surface, std::string_view label) {
+  return display_command_label(label, surface);
+}
+// display_command_name of the surface the environment names now.
+std::string current_display_command(std::string_view label);
 
 }  // namespace zib::jovzib::handler

@@ -31,7 +31,8 @@ struct HighLevelCommandSpec {
   bool progress = false;
   bool no_progress = false;
   bool checkpoint = false;
-  bool requires_force = false;
+  bool requires_force = false;  // the command destroys data (its destructive flag)
+  bool force = false;           // --force was given
   agent::RiskLevel risk_level = agent::RiskLevel::Low;
 };
 

@@ -14,6 +14,8 @@
 
 #include "agent/error.hpp"
 #include "platform/base/expected.hpp"
+#include "zib/src/domain/core/listing_values.hpp"
+#include "zib/src/domain/core/xml_json.hpp"
 
 namespace zib::jovzib::handler {
 
@@ -38,14 +40,8 @@ inline const Keys kKey{"key", "Key"};
 inline const Keys kUploadId{"upload_id", "UploadId", "uploadId", "uploadID"};
 }  // namespace listing_keys
 
-struct ListedObject {
-  std::string key;
-  std::uint64_t size = 0;
-  std::optional<std::string> last_modified;
-  std::optional<std::string> etag;  // as listed, quotes kept
-  std::optional<std::string> storage_class;
-  bool operator==(const ListedObject&) const = default;
-};
+// One listed object, as the domain listing readers make it.
+using ListedObject = domain::ListedObject;
 
 struct ListingManifestItem {
   std::string command;
@@ -90,9 +86,9 @@ void push_unique_string(std::vector<std::string>& list, std::string_view text);
 // {"key", "last_modified"?, "size", "storage_class"?} of a du list entry.
 nlohmann::json du_object_entry(const ListedObject& object);
 
-// Helpers of the normaliser, kept public for the answer readers.
-std::string snake_case_key(std::string_view key);
-nlohmann::json normalize_json_keys(const nlohmann::json& value);
-platform::Expected<nlohmann::json, std::string> xml_to_json(std::string_view xml);
+// The converters of the normaliser, for the answer readers.
+using domain::normalize_json_keys;
+using domain::snake_case_key;
+using domain::xml_to_json;
 
 }  // namespace zib::jovzib::handler

@@ -200,6 +200,12 @@ LocalResult<TransferOutcome> copy_local_file(const agent::GlobalArgs& args, cons
   std::error_code ec;
   const auto destination_status = fs::status(destination, ec);
   const bool exists = !ec && fs::exists(destination_status);
+  // Copying a file onto itself would truncate it, and a move would then
+  // delete the only copy.
+  if (exists && fs::equivalent(source, destination, ec) && !ec) {
+    return Unexpected(agent::CliError::validation("source and destination are the same file: " +
+                                                  source_text));
+  }
   bool copy = true;
   if (exists) {
     switch (options.overwrite) {
@@ -245,12 +251,7 @@ LocalResult<TransferOutcome> copy_local_file(const agent::GlobalArgs& args, cons
       !row) {
     return Unexpected(std::move(row).error());
   }
-  TransferOutcome outcome;
-  outcome.request_id = envelope.request_id();
-  outcome.ec = envelope.ec();
-  outcome.data = *envelope.data();
-  outcome.status_code = envelope.status_code();
-  return outcome;
+  return outcome_from_envelope(envelope);
 }
 
 }  // namespace zib::jovzib::handler

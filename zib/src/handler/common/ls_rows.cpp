@@ -5,6 +5,7 @@
 
 #include "handler_common/human_size.hpp"
 #include "platform/text/whitespace.hpp"
+#include "zib/src/handler/common/batch_report.hpp"
 #include "zib/src/handler/common/targets.hpp"
 
 namespace zib::jovzib::handler {
@@ -142,6 +143,23 @@ ListingManifestItem listing_bucket_entry(std::string_view name,
   item.last_modified = creation_date;
   item.item_type = "bucket";
   return item;
+}
+
+ListingKeyEntry listing_key_entry(std::string_view key) {
+  return {std::string(key), !key.empty() && key.ends_with('/')};
+}
+
+ListingManifestItem object_listing_item(std::string_view bucket,
+                                        const std::optional<std::string>& prefix,
+                                        const ListedObject& object) {
+  return listing_manifest_item_for_object(bucket, prefix, object);
+}
+
+ListingManifestItem listing_item_for_entry(std::string_view bucket,
+                                           const std::optional<std::string>& prefix,
+                                           const ListingKeyEntry& entry) {
+  return entry.directory ? listing_directory_entry(bucket, entry.key, prefix)
+                         : listing_object_entry(bucket, entry.key, prefix);
 }
 
 }  // namespace zib::jovzib::handler

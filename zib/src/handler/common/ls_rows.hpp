@@ -55,4 +55,23 @@ ListingManifestItem listing_version_entry(std::string_view bucket,
 ListingManifestItem listing_bucket_entry(std::string_view name,
                                          const std::optional<std::string>& creation_date);
 
+// A listed key and whether it names a directory (non-empty, ending in "/").
+struct ListingKeyEntry {
+  std::string key;
+  bool directory = false;
+  bool operator==(const ListingKeyEntry&) const = default;
+};
+ListingKeyEntry listing_key_entry(std::string_view key);
+inline ListingKeyEntry listing_key_entry(const ListedObject& object) {
+  return listing_key_entry(object.key);
+}
+// The object row of a listed object.
+ListingManifestItem object_listing_item(std::string_view bucket,
+                                        const std::optional<std::string>& prefix,
+                                        const ListedObject& object);
+// The directory row for a directory entry, else the object row.
+ListingManifestItem listing_item_for_entry(std::string_view bucket,
+                                           const std::optional<std::string>& prefix,
+                                           const ListingKeyEntry& entry);
+
 }  // namespace zib::jovzib::handler

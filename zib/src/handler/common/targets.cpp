@@ -13,15 +13,6 @@ namespace {
 using agent::CliError;
 using platform::Unexpected;
 
-std::string_view trim_slashes_front(std::string_view text) {
-  while (text.starts_with('/')) text.remove_prefix(1);
-  return text;
-}
-
-std::string_view trim_slashes_back(std::string_view text) {
-  while (text.ends_with('/')) text.remove_suffix(1);
-  return text;
-}
 
 bool is_unicode_blank(std::string_view text) {
   return platform::trim_unicode_whitespace(text).empty();
@@ -56,6 +47,16 @@ bool wildcard_match(std::string_view text, std::string_view pattern) {
 }
 
 }  // namespace
+
+std::string_view trim_slashes_front(std::string_view text) {
+  while (text.starts_with('/')) text.remove_prefix(1);
+  return text;
+}
+
+std::string_view trim_slashes_back(std::string_view text) {
+  while (text.ends_with('/')) text.remove_suffix(1);
+  return text;
+}
 
 bool is_remote_text(std::string_view text) { return text.starts_with(kZibScheme); }
 

@@ -40,6 +40,10 @@ HandlerResult<std::string> resolve_high_level_target(const std::optional<std::st
                                                      const std::optional<std::string>& key,
                                                      std::string_view label);
 
+// The text without its leading, or its trailing, "/" characters.
+std::string_view trim_slashes_front(std::string_view text);
+std::string_view trim_slashes_back(std::string_view text);
+
 // ("a/", "/b/") gives "a/b/"; ("/", "x") gives "x"; ("a", "") gives "a/".
 std::string join_key_path(std::string_view prefix, std::string_view name);
 // join_key_path with a prefix; the key unchanged without one.

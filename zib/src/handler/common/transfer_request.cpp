@@ -13,38 +13,7 @@ namespace {
 using agent::CliError;
 using platform::Unexpected;
 
-bool has_control_character(std::string_view text) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if (byte < 0x20 || byte == 0x7F) return true;
-    // U+0080..U+009F are encoded as C2 80..C2 9F.
-    if (byte == 0xC2 && i + 1 < text.size()) {
-      const auto next = static_cast<unsigned char>(text[i + 1]);
-      if (next >= 0x80 && next <= 0x9F) return true;
-    }
-  }
-  return false;
-}
 
-std::string percent_encode(std::string_view text, bool keep_slash) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    const bool unreserved = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
-                            (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' ||
-                            byte == '_' || byte == '~' || (keep_slash && byte == '/');
-    if (unreserved) {
-      out += c;
-    } else {
-      out += '%';
-      out += kHex[byte >> 4];
-      out += kHex[byte & 0x0F];
-    }
-  }
-  return out;
-}
 
 std::string strip_quotes(std::string value) {
   std::size_t first = 0;
@@ -91,6 +60,48 @@ HeaderMap build_upload_headers(const UploadOptions& options, bool server_side_co
   return headers;
 }
 
+bool has_control_character(std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte < 0x20 || byte == 0x7F) return true;
+    // U+0080..U+009F are encoded as C2 80..C2 9F.
+    if (byte == 0xC2 && i + 1 < text.size()) {
+      const auto next = static_cast<unsigned char>(text[i + 1]);
+      if (next >= 0x80 && next <= 0x9F) return true;
+    }
+  }
+  return false;
+}
+
+std::string percent_encode_unreserved(std::string_view text, bool keep_slash) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    const bool unreserved = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
+                            (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' ||
+                            byte == '_' || byte == '~' || (keep_slash && byte == '/');
+    if (unreserved) {
+      out += c;
+    } else {
+      out += '%';
+      out += kHex[byte >> 4];
+      out += kHex[byte & 0x0F];
+    }
+  }
+  return out;
+}
+
+TransferOutcome outcome_from_envelope(const agent::Envelope& envelope) {
+  TransferOutcome outcome;
+  outcome.request_id = envelope.request_id();
+  outcome.ec = envelope.ec();
+  if (const auto* data = envelope.data()) outcome.data = *data;
+  outcome.status_code = envelope.status_code();
+  return outcome;
+}
+
 platform::Expected<std::string, CliError> copy_source_header_value(std::string_view bucket,
                                                                    std::string_view key,
                                                                    ConfigBinaryKind surface) {
@@ -99,8 +110,8 @@ platform::Expected<std::string, CliError> copy_source_header_value(std::string_v
         "copy source must not contain control characters: bucket and key are sent in the "
         "x-zib-copy-source header"));
   }
-  std::string value = "/" + std::string(bucket) + "/" + percent_encode(key, true);
-  if (surface == ConfigBinaryKind::Zib) value = percent_encode(value, false);
+  std::string value = "/" + std::string(bucket) + "/" + percent_encode_unreserved(key, true);
+  if (surface == ConfigBinaryKind::Zib) value = percent_encode_unreserved(value, false);
   return value;
 }
 

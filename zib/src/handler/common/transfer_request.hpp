@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "agent/envelope.hpp"
 #include "agent/error.hpp"
 #include "platform/base/expected.hpp"
 #include "zib/src/handler/common/config_binary_kind.hpp"
@@ -53,6 +54,16 @@ QueryMap build_upload_part_query(std::string_view upload_id, std::uint32_t part_
 // content-type, x-zib-storage-class, x-zib-acl, x-zib-meta-{key}; a copy
 // with any option also "x-zib-metadata-directive: REPLACE_NEW".
 HeaderMap build_upload_headers(const UploadOptions& options, bool server_side_copy);
+
+// A character of the Unicode control category (U+0000-U+001F, U+007F-U+009F).
+bool has_control_character(std::string_view text);
+
+// The request id, ec, status code and data of a success envelope.
+TransferOutcome outcome_from_envelope(const agent::Envelope& envelope);
+
+// Every byte but A-Z, a-z, 0-9, "-", ".", "_", "~" (and "/" when kept) as
+// "%XX" with upper-case hex digits.
+std::string percent_encode_unreserved(std::string_view text, bool keep_slash);
 
 // The value of "x-zib-copy-source". The key is percent-encoded with "/"
 // kept ("/{bucket}/{encoded key}"); on the internal surface that text is

@@ -110,19 +110,5 @@ TEST(AdvancedBodies, TemplateTagJoinsTheQuery) {
   EXPECT_TRUE(op);
 }
 
-TEST(AdvancedBodies, ConfigIsReadFromAFileWithOrWithoutScheme) {
-  const auto path = std::filesystem::temp_directory_path() /
-                    ("advanced-body-" + std::to_string(::getpid()) + ".json");
-  { std::ofstream(path) << R"({"raw" : true})"; }
-  auto plain = read_config_input(path.string());
-  auto scheme = read_config_input("file://" + path.string());
-  ASSERT_TRUE(plain);
-  ASSERT_TRUE(scheme);
-  EXPECT_EQ(*plain, R"({"raw" : true})");
-  EXPECT_EQ(*scheme, *plain);
-  EXPECT_EQ(*read_config_input("file:///no/such/file"), "file:///no/such/file");
-  std::filesystem::remove(path);
-}
-
 }  // namespace
 }  // namespace zib::jovzib::advanced

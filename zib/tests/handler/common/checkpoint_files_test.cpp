@@ -41,6 +41,11 @@ TEST(CheckpointNames, EveryIdentityItemChangesTheFile) {
   options.meta = {{"a", "1"}};
   EXPECT_NE(upload_options_fingerprint(options), upload_options_fingerprint({}));
   EXPECT_EQ(upload_options_fingerprint({}).size(), 16u);
+  EXPECT_EQ(copy_checkpoint_identity("zib://b/k", "\"e1\""), "copy:zib://b/k:\"e1\"");
+  EXPECT_NE(remote_copy_fingerprint("zib://b/k", "\"e1\"", std::nullopt),
+            remote_copy_fingerprint("zib://b/k", "\"e2\"", std::nullopt));
+  EXPECT_NE(remote_copy_fingerprint("zib://b/k", "\"e1\"", std::nullopt),
+            remote_copy_fingerprint("zib://b/k", "\"e1\"", std::string("Wed, 01 Jan 2025")));
   EXPECT_NE(remote_object_fingerprint("b", "k", std::nullopt),
             remote_object_fingerprint("b", "k", std::string("Wed, 01 Jan 2025 00:00:00 GMT")));
 }

@@ -39,7 +39,7 @@ TEST(NormalizeListing, ReadsXmlJsonAndWrappedBodies) {
   const json embedded = normalized(R"({"data":"{\"Contents\":[{\"Key\":\"z\"}]}"})");
   EXPECT_EQ(embedded["contents"][0]["key"], "z");
   const json embedded_xml = normalized(R"({"body":"<R><KeyCount>0</KeyCount></R>"})");
-  EXPECT_EQ(embedded_xml, (json{{"r", {{"key_count", "0"}}}}));
+  EXPECT_EQ(embedded_xml, (json{{"key_count", "0"}}));  // the root's own name is not kept
   EXPECT_EQ(normalized(R"({"data":"not a document"})"), json("not a document"));
 }
 
@@ -77,7 +77,7 @@ TEST(ListingFields, AliasesAndUsableValues) {
   EXPECT_EQ(find_json_string_field(json{{"etag", "top"}, {"a", {{"ETAG", "inner"}}}}, "ETAG"),
             "inner");
   EXPECT_EQ(snake_case_key("NextContinuationToken"), "next_continuation_token");
-  EXPECT_EQ(snake_case_key("ETag"), "etag");
+  EXPECT_EQ(snake_case_key("ETag"), "e_tag");
   EXPECT_EQ(snake_case_key("UploadID"), "upload_id");
   EXPECT_EQ(snake_case_key("x-zib--meta"), "x_zib_meta");
 

@@ -1,6 +1,11 @@
 #include "zib/src/handler/common/request_input.hpp"
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <sstream>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -76,6 +81,21 @@ TEST(ObjectTargets, UriOrBucketAndKey) {
             "missing object key: provide zib://bucket/key or --key");
   EXPECT_EQ(*parse_object_target(nullopt, nullopt, "k").error().text(),
             "missing object target: provide zib://bucket/key or --bucket");
+}
+
+TEST(RequestInput, ConfigBodyIsReadFromAFileWithOrWithoutScheme) {
+  std::istringstream no_input;
+  const auto path = std::filesystem::temp_directory_path() /
+                    ("advanced-body-" + std::to_string(::getpid()) + ".json");
+  { std::ofstream(path) << R"({"raw" : true})"; }
+  auto plain = read_body_input(path.string(), no_input);
+  auto scheme = read_body_input("file://" + path.string(), no_input);
+  ASSERT_TRUE(plain);
+  ASSERT_TRUE(scheme);
+  EXPECT_EQ(*plain, R"({"raw" : true})");
+  EXPECT_EQ(*scheme, *plain);
+  EXPECT_EQ(*read_body_input("file:///no/such/file", no_input), "file:///no/such/file");
+  std::filesystem::remove(path);
 }
 
 }  // namespace

@@ -1,0 +1,337 @@
+#include "zib/src/handler/common/command_spec_builder.hpp"
+
+#include <type_traits>
+
+#include "zib/src/handler/common/command_checks.hpp"
+#include "zib/src/handler/common/command_description.hpp"
+#include "zib/src/handler/common/parameter_tables.hpp"
+#include "zib/src/handler/common/size_values.hpp"
+#include "zib/src/handler/common/transfer_plans.hpp"
+#include "zib/src/handler/common/write_options.hpp"
+
+namespace zib::jovzib::handler {
+
+namespace {
+
+using agent::CliError;
+using agent::RiskLevel;
+using platform::Unexpected;
+using Result = HandlerResult<HighLevelCommandSpec>;
+
+HighLevelCommandSpec base_spec(std::string_view word) {
+  HighLevelCommandSpec spec;
+  if (const auto metadata = high_level_command_metadata(word)) {
+    spec.label = metadata->label;
+    spec.description = metadata->description;
+    spec.low_level_apis = metadata->low_level_apis;
+    spec.consistency_guards = metadata->consistency_guards;
+  }
+  spec.parameters = high_level_parameters(word);
+  spec.execution_mode = "single";
+  spec.no_list_echo = true;
+  spec.no_progress = true;
+  return spec;
+}
+
+std::string review_advice(std::string_view target, std::string_view what = "dry-run plan") {
+  return "rerun with --force --confirm " + std::string(target) + " after reviewing " +
+         std::string(what);
+}
+
+template <typename Args>
+void copy_output_switches(HighLevelCommandSpec& spec, const Args& args) {
+  spec.list_echo = args.list_echo;
+  spec.no_list_echo = args.no_list_echo;
+  spec.progress = args.progress;
+  spec.no_progress = args.no_progress;
+}
+
+template <typename Args>
+void listing_echo_switches(HighLevelCommandSpec& spec, const Args& args) {
+  spec.progress = false;
+  spec.no_progress = true;
+  if (args.list_echo) {
+    spec.list_echo = true;
+    spec.no_list_echo = args.no_list_echo;
+  } else if (args.no_list_echo) {
+    spec.list_echo = false;
+    spec.no_list_echo = true;
+  } else {
+    spec.list_echo = args.progress;
+    spec.no_list_echo = args.no_progress;
+  }
+}
+
+template <typename Args>
+HandlerResult<std::string> resolved_target(const Args& args, std::string_view label,
+                                           bool allow_bucket_only) {
+  auto target = resolve_high_level_target(args.path, args.bucket, args.key, label);
+  if (!target) return target;
+  if (auto valid = validate_zib_target(*target, allow_bucket_only); !valid) {
+    return Unexpected(std::move(valid).error());
+  }
+  return target;
+}
+
+// The checks and fields cp, mv and sync share.
+template <typename Args>
+Result transfer_spec(std::string_view word, const Args& args, bool recursive,
+                     ConfigBinaryKind surface) {
+  HighLevelCommandSpec spec = base_spec(word);
+  if (auto pair = validate_transfer_pair(args.source, args.destination, recursive); !pair) {
+    return Unexpected(std::move(pair).error());
+  }
+  if (auto options = validate_object_write_options(args.content_type, args.storage_class,
+                                                   args.acl, args.meta);
+      !options) {
+    return Unexpected(std::move(options).error());
+  }
+  const bool upload_options =
+      args.content_type || args.storage_class || args.acl || args.meta;
+  if (upload_options && !is_remote_text(args.destination)) {
+    return Unexpected(CliError::validation(
+        std::string(spec.label) +
+        ": --content-type, --storage-class, --acl, and --meta are only valid when the "
+        "destination is zib://"));
+  }
+  if (auto internal = reject_internal_upload_storage_class(
+          spec.label, args.source, args.destination, args.storage_class.has_value(), surface);
+      !internal) {
+    return Unexpected(std::move(internal).error());
+  }
+  std::string destination = args.destination;
+  if (!recursive) {
+    auto single = resolve_single_transfer_destination(args.source, args.destination);
+    if (!single) return Unexpected(std::move(single).error());
+    destination = std::move(*single);
+  }
+  spec.target = args.source + " -> " + destination;
+  spec.source = args.source;
+  spec.destination = std::move(destination);
+  spec.checkpoint_dir = args.checkpoint_dir;
+  spec.report_path = args.report_path;
+  spec.execution_mode = recursive ? "recursive" : "single";
+  spec.unknown_until_discovery = recursive;
+  copy_output_switches(spec, args);
+  return spec;
+}
+
+Result spec_of(const cli::CpArgs& args, ConfigBinaryKind surface) {
+  auto spec = transfer_spec("cp", args, args.recursive, surface);
+  if (!spec) return spec;
+  spec->risk_level = args.force ? RiskLevel::Medium : RiskLevel::Low;
+  spec->checkpoint = args.checkpoint;
+  spec->force = args.force;
+  return spec;
+}
+
+Result spec_of(const cli::MvArgs& args, ConfigBinaryKind surface) {
+  auto spec = transfer_spec("mv", args, args.recursive, surface);
+  if (!spec) return spec;
+  spec->risk_level = RiskLevel::Critical;
+  spec->requires_force = true;
+  spec->force = args.force;
+  spec->confirm_command = review_advice(args.source);
+  return spec;
+}
+
+Result spec_of(const cli::SyncArgs& args, ConfigBinaryKind surface) {
+  auto spec = transfer_spec("sync", args, true, surface);
+  if (!spec) return spec;
+  spec->destination = args.destination;
+  spec->target = args.source + " -> " + args.destination;
+  spec->risk_level = args.delete_extraneous ? RiskLevel::Critical : RiskLevel::Medium;
+  spec->requires_force = args.delete_extraneous;
+  spec->force = args.force;
+  spec->unknown_until_discovery = true;
+  spec->checkpoint = true;
+  if (args.delete_extraneous) {
+    spec->confirm_command = review_advice(args.destination, "delete plan");
+  }
+  return spec;
+}
+
+Result spec_of(const cli::MbArgs& args, ConfigBinaryKind) {
+  if (auto bucket = require_bucket_only_target(args.bucket); !bucket) {
+    return Unexpected(std::move(bucket).error());
+  }
+  auto spec = base_spec("mb");
+  spec.target = args.bucket;
+  return spec;
+}
+
+Result spec_of(const cli::RbArgs& args, ConfigBinaryKind) {
+  if (auto bucket = require_bucket_only_target(args.bucket); !bucket) {
+    return Unexpected(std::move(bucket).error());
+  }
+  auto spec = base_spec("rb");
+  spec.target = args.bucket;
+  spec.risk_level = RiskLevel::Critical;
+  spec.requires_force = true;
+  spec.force = args.force;
+  spec.confirm_command = review_advice(args.bucket);
+  return spec;
+}
+
+Result spec_of(const cli::MkdirArgs& args, ConfigBinaryKind) {
+  auto target = mkdir_target(args.path, args.bucket, args.key);
+  if (!target) return Unexpected(std::move(target).error());
+  if (target->folder_key.empty()) {
+    return Unexpected(CliError::validation("jov-zib mkdir requires zib://bucket/folder"));
+  }
+  auto spec = base_spec("mkdir");
+  spec.target = "zib://" + target->bucket + "/" + target->folder_key;
+  spec.destination = spec.target;
+  spec.risk_level = RiskLevel::Medium;
+  spec.execution_mode = args.parents ? "parents" : "single";
+  spec.unknown_until_discovery = args.parents;
+  return spec;
+}
+
+Result spec_of(const cli::RmArgs& args, ConfigBinaryKind) {
+  auto target = resolved_target(args, "jov-zib rm", args.recursive);
+  if (!target) return Unexpected(std::move(target).error());
+  auto spec = base_spec("rm");
+  spec.target = *target;
+  spec.source = *target;
+  spec.report_path = args.report_path;
+  spec.risk_level = RiskLevel::Critical;
+  spec.requires_force = true;
+  spec.force = args.force;
+  spec.execution_mode = args.recursive ? "recursive" : "single";
+  spec.unknown_until_discovery = args.recursive;
+  spec.confirm_command = review_advice(*target);
+  copy_output_switches(spec, args);
+  return spec;
+}
+
+Result spec_of(const cli::LsArgs& args, ConfigBinaryKind) {
+  if (args.max_keys == 0) {
+    return Unexpected(CliError::validation("jov-zib ls --max-keys must be greater than 0"));
+  }
+  if (args.path) {
+    if (auto valid = validate_zib_target(*args.path, true); !valid) {
+      return Unexpected(std::move(valid).error());
+    }
+  }
+  auto spec = base_spec("ls");
+  auto target = resolve_high_level_target(args.path, args.bucket, args.key, "jov-zib ls");
+  spec.target = target ? *target : std::string("all buckets");
+  spec.source = args.path;
+  spec.execution_mode = "listing";
+  return spec;
+}
+
+template <typename Args>
+Result read_spec(std::string_view word, const Args& args, bool allow_bucket_only) {
+  auto spec = base_spec(word);
+  auto target = resolved_target(args, spec.label, allow_bucket_only);
+  if (!target) return Unexpected(std::move(target).error());
+  spec.target = *target;
+  spec.source = *target;
+  return spec;
+}
+
+Result spec_of(const cli::StatArgs& args, ConfigBinaryKind) { return read_spec("stat", args, true); }
+
+Result spec_of(const cli::DuArgs& args, ConfigBinaryKind) {
+  auto spec = read_spec("du", args, true);
+  if (!spec) return spec;
+  spec->execution_mode = "recursive";
+  spec->unknown_until_discovery = true;
+  listing_echo_switches(*spec, args);
+  return spec;
+}
+
+Result spec_of(const cli::FindArgs& args, ConfigBinaryKind) {
+  auto spec = read_spec("find", args, true);
+  if (!spec) return spec;
+  if (args.size) {
+    if (auto size = parse_size_predicate(*args.size); !size) {
+      return Unexpected(std::move(size).error());
+    }
+  }
+  if (args.mtime) {
+    if (auto mtime = parse_mtime_filter(*args.mtime, std::chrono::system_clock::now()); !mtime) {
+      return Unexpected(std::move(mtime).error());
+    }
+  }
+  spec->execution_mode = "recursive";
+  spec->unknown_until_discovery = true;
+  listing_echo_switches(*spec, args);
+  return spec;
+}
+
+Result spec_of(const cli::CatArgs& args, ConfigBinaryKind) {
+  auto spec = read_spec("cat", args, false);
+  if (spec) spec->destination = "stdout";
+  return spec;
+}
+
+Result spec_of(const cli::PresignArgs& args, ConfigBinaryKind) {
+  auto spec = read_spec("presign", args, false);
+  if (spec) spec->risk_level = RiskLevel::Medium;
+  return spec;
+}
+
+Result spec_of(const cli::PutArgs& args, ConfigBinaryKind surface) {
+  auto spec = read_spec("put", args, false);
+  if (!spec) return spec;
+  if (auto options = validate_object_write_options(args.content_type, args.storage_class,
+                                                   args.acl, args.meta);
+      !options) {
+    return Unexpected(std::move(options).error());
+  }
+  if (auto internal = reject_internal_upload_storage_class(
+          spec->label, std::nullopt, spec->target, args.storage_class.has_value(), surface);
+      !internal) {
+    return Unexpected(std::move(internal).error());
+  }
+  spec->source = "stdin";
+  spec->destination = spec->target;
+  spec->risk_level = RiskLevel::Medium;
+  spec->list_echo = false;
+  spec->no_list_echo = true;
+  spec->progress = args.progress;
+  spec->no_progress = args.no_progress;
+  return spec;
+}
+
+Result spec_of(const cli::RestoreArgs& args, ConfigBinaryKind) {
+  auto spec = read_spec("restore", args, args.recursive);
+  if (!spec) return spec;
+  const bool batch = args.recursive || args.manifest.has_value();
+  spec->report_path = args.report_path;
+  spec->risk_level = batch ? RiskLevel::High : RiskLevel::Medium;
+  spec->requires_force = batch;
+  spec->force = args.force;
+  spec->execution_mode = args.manifest ? "manifest" : (args.recursive ? "recursive" : "single");
+  spec->unknown_until_discovery = batch;
+  if (batch) spec->confirm_command = "rerun with --force after reviewing restore cost impact";
+  copy_output_switches(*spec, args);
+  return spec;
+}
+
+template <typename Args>
+concept HasSpec = requires(const Args& args) { spec_of(args, ConfigBinaryKind::Zib); };
+
+}  // namespace
+
+HandlerResult<HighLevelCommandSpec> build_high_level_command_spec(const cli::ZibCommand& command,
+                                                                  ConfigBinaryKind surface) {
+  return std::visit(
+      [&](const auto& args) -> Result {
+        if constexpr (HasSpec<std::decay_t<decltype(args)>>) {
+          return spec_of(args, surface);
+        } else {
+          return Unexpected(CliError::validation("unsupported high-level command"));
+        }
+      },
+      command);
+}
+
+HandlerResult<HighLevelCommandSpec> build_high_level_command_spec(const cli::ZibCommand& command) {
+  return build_high_level_command_spec(command, config_binary_kind());
+}
+
+}  // namespace zib::jovzib::handler

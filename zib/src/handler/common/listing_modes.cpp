@@ -1,0 +1,59 @@
+#include "zib/src/handler/common/listing_modes.hpp"
+
+#include <string>
+
+#include "platform/env/environment.hpp"
+#include "zib/src/handler/common/config_binary_kind.hpp"
+
+namespace zib::jovzib::handler {
+
+namespace {
+
+using platform::Unexpected;
+
+bool variable_on(const char* name) { return platform::env::get(name) == "1"; }
+
+std::string mode_word(cli::ZibRecursiveDeleteMode mode) {
+  return mode == cli::ZibRecursiveDeleteMode::Direct ? "direct" : "bottom-up";
+}
+
+}  // namespace
+
+bool hierarchical_listing_mode(bool bucket_is_hns, std::optional<cli::RecursiveListMode> mode) {
+  if (variable_on(kForceHierarchicalListingVariable)) return true;
+  if (config_binary_kind() == ConfigBinaryKind::Zib) return true;
+  switch (mode.value_or(cli::RecursiveListMode::Auto)) {
+    case cli::RecursiveListMode::Flat: return false;
+    case cli::RecursiveListMode::Hierarchical: return true;
+    case cli::RecursiveListMode::Auto: break;
+  }
+  return bucket_is_hns;
+}
+
+bool du_hierarchical_listing(bool bucket_is_hns) {
+  if (variable_on(kForceHierarchicalListingVariable)) return true;
+  const auto kind = config_binary_kind();
+  if (kind == ConfigBinaryKind::Zib || kind == ConfigBinaryKind::JovZib) return true;
+  return bucket_is_hns;
+}
+
+platform::Expected<std::optional<cli::ZibRecursiveDeleteMode>, agent::CliError>
+resolve_recursive_delete_mode(bool bucket_is_hns,
+                              std::optional<cli::ZibRecursiveDeleteMode> option) {
+  using Mode = std::optional<cli::ZibRecursiveDeleteMode>;
+  if (variable_on(kForceFnsDeleteVariable)) {
+    if (!option) return Mode{};
+    return Unexpected(agent::CliError::validation(
+        "zib-cli recursive delete uses FNS-style planned object deletes; "
+        "--recursive-delete-mode " + mode_word(*option) + " is not supported"));
+  }
+  if (bucket_is_hns) return Mode(option.value_or(cli::ZibRecursiveDeleteMode::BottomUp));
+  if (option) {
+    return Unexpected(agent::CliError::validation("\"jov-zib rm --recursive-delete-mode " +
+                                                  mode_word(*option) +
+                                                  "\" is only supported for HNS buckets"));
+  }
+  return Mode{};
+}
+
+}  // namespace zib::jovzib::handler

@@ -1,0 +1,55 @@
+#pragma once
+
+// The checks of the upload options --content-type, --storage-class, --acl
+// and --meta, the refusal of --storage-class for uploads on the internal
+// surface, and small readers the transfers share around the object they
+// write or compare.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "zib/src/handler/common/config_binary_kind.hpp"
+#include "zib/src/handler/common/listing.hpp"
+#include "zib/src/handler/common/targets.hpp"
+#include "zib/src/handler/common/transfer_items.hpp"
+#include "zib/src/handler/common/transfer_request.hpp"
+
+namespace zib::jovzib::handler {
+
+using ObjectWriteOptions = UploadOptions;
+
+const std::vector<std::string_view>& storage_class_values();
+const std::vector<std::string_view>& acl_values();
+
+// Absent or one of `allowed` (exact); else "invalid --{name} '{value}':
+// expected one of {allowed joined by ', '}".
+HandlerResult<void> validate_choice(std::string_view name, const std::optional<std::string>& value,
+                                    const std::vector<std::string_view>& allowed);
+
+HandlerResult<ObjectWriteOptions> validate_object_write_options(
+    const std::optional<std::string>& content_type, const std::optional<std::string>& storage_class,
+    const std::optional<std::string>& acl, const std::optional<std::string>& meta);
+
+// On the internal surface an upload of local data or standard input into
+// the service may not name a storage class.
+HandlerResult<void> reject_internal_upload_storage_class(std::string_view label,
+                                                         const std::optional<std::string>& source,
+                                                         std::string_view destination,
+                                                         bool storage_class_given,
+                                                         ConfigBinaryKind surface);
+
+// The object key of one trimmed restore-manifest line.
+HandlerResult<std::string> manifest_line_key(std::string_view line, std::string_view bucket);
+
+// The listed form of a sync source, for the up-to-date comparison.
+HandlerResult<ListedObject> sync_source_record(const TransferItem& item);
+
+// "status_code" of a decoded answer when it is an integer 0 to 65535.
+std::optional<std::uint16_t> response_status_code(const nlohmann::json& answer);
+
+}  // namespace zib::jovzib::handler

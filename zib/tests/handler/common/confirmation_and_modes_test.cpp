@@ -1,0 +1,125 @@
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "platform/env/environment.hpp"
+#include "zib/src/handler/common/config_binary_kind.hpp"
+#include "zib/src/handler/common/critical_confirmation.hpp"
+#include "zib/src/handler/common/listing_modes.hpp"
+
+namespace zib::jovzib::handler {
+namespace {
+
+using cli::RecursiveListMode;
+using cli::ZibRecursiveDeleteMode;
+using platform::env::EnvGuard;
+using std::nullopt;
+
+std::string text_of(const HandlerResult<void>& result) {
+  if (result) return "ok";
+  const auto* text = result.error().text();
+  return text ? *text : std::string();
+}
+
+HighLevelCommandSpec plan(std::string_view label, std::string target) {
+  HighLevelCommandSpec spec;
+  spec.label = label;
+  spec.target = std::move(target);
+  spec.risk_level = agent::RiskLevel::Critical;
+  spec.requires_force = true;
+  return spec;
+}
+
+TEST(CriticalConfirmation, ResourcesAndDecisions) {
+  auto rb = plan("jov-zib rb", "zib://photos");
+  EXPECT_EQ(critical_resource(rb), "zib://photos");
+  auto sync = plan("jov-zib sync", "src -> zib://b/dst/");
+  sync.destination = "zib://b/dst/";
+  EXPECT_EQ(critical_resource(sync), "zib://b/dst/");
+  auto mv = plan("jov-zib mv", "zib://b/a/ -> out");
+  mv.source = "zib://b/a/";
+  EXPECT_EQ(critical_resource(mv), "zib://b/a/");
+  EXPECT_EQ(critical_resource(plan("jov-zib rm", "zib://b/k")), "zib://b/k");
+
+  agent::GlobalArgs args;
+  EXPECT_EQ(text_of(check_critical_delete_confirmation(args, sync, true)), "ok");
+  EXPECT_EQ(text_of(check_critical_delete_confirmation(args, sync, false)),
+            "critical delete command 'jov-zib sync' targeting 'src -> zib://b/dst/' requires "
+            "--force and --confirm zib://b/dst/ in non-interactive execution");
+  rb.force = true;
+  EXPECT_EQ(text_of(check_critical_delete_confirmation(args, rb, false)),
+            "critical delete command 'jov-zib rb' targeting 'zib://photos' requires --confirm "
+            "zib://photos in non-interactive execution");
+  args.confirm = "zib://photos";
+  EXPECT_EQ(text_of(check_critical_delete_confirmation(args, rb, false)), "ok");
+  args.confirm = "photos";
+  EXPECT_EQ(text_of(check_critical_delete_confirmation(args, rb, false)),
+            "--confirm 'photos' does not match the critical resource 'zib://photos' for jov-zib rb");
+}
+
+TEST(CriticalConfirmation, TraversalTargets) {
+  auto cp = plan("jov-zib cp", "zib://a/k -> zib://b/k");
+  cp.risk_level = agent::RiskLevel::Medium;
+  EXPECT_EQ(*command_traversal_target(cp, "zib://a/k", "zib://b/k"), nullopt);
+  EXPECT_EQ(*command_traversal_target(cp, "../x", "zib://b/k"), "../x");
+  EXPECT_EQ(*command_traversal_target(plan("jov-zib rm", "../x"), "../x", ""), nullopt);
+
+  auto mv = plan("jov-zib mv", "zib://b/a/ -> ../out");
+  mv.source = "zib://b/a/";
+  EXPECT_EQ(*command_traversal_target(mv, "zib://b/a/", "../out"), "zib://b/a/");
+
+  agent::GlobalArgs args;
+  std::istringstream in;
+  std::ostringstream out;
+  handler_common::ConfirmConsole terminal{&in, &out, true, true};
+  EXPECT_EQ(text_of(confirm_command_traversal_target(args, mv, "zib://b/a/", terminal)), "ok");
+  EXPECT_NE(out.str().find("destructive confirmation is still required"), std::string::npos);
+}
+
+TEST(ListingModes, ListingFollowsSurfaceBucketAndOption) {
+  auto unset_force = EnvGuard::unset(kForceHierarchicalListingVariable);
+  {
+    auto surface = EnvGuard::set(kConfigBinaryVariable, "jov-zib");
+    EXPECT_FALSE(hierarchical_listing_mode(false, nullopt));
+    EXPECT_TRUE(hierarchical_listing_mode(false, RecursiveListMode::Hierarchical));
+    EXPECT_TRUE(hierarchical_listing_mode(true, RecursiveListMode::Auto));
+    EXPECT_FALSE(hierarchical_listing_mode(true, RecursiveListMode::Flat));
+    EXPECT_TRUE(du_hierarchical_listing(false));
+    {
+      auto loose = EnvGuard::set(kForceHierarchicalListingVariable, "true");
+      EXPECT_FALSE(hierarchical_listing_mode(true, RecursiveListMode::Flat));
+    }
+    auto forced = EnvGuard::set(kForceHierarchicalListingVariable, "1");
+    EXPECT_TRUE(hierarchical_listing_mode(false, RecursiveListMode::Flat));
+  }
+  {
+    auto surface = EnvGuard::unset(kConfigBinaryVariable);
+    EXPECT_TRUE(hierarchical_listing_mode(false, RecursiveListMode::Flat));
+  }
+  auto other = EnvGuard::set(kConfigBinaryVariable, "kelmor");
+  EXPECT_FALSE(du_hierarchical_listing(false));
+  EXPECT_TRUE(du_hierarchical_listing(true));
+}
+
+TEST(ListingModes, RecursiveDeleteModes) {
+  auto unset_force = EnvGuard::unset(kForceFnsDeleteVariable);
+  EXPECT_EQ(*resolve_recursive_delete_mode(true, nullopt), ZibRecursiveDeleteMode::BottomUp);
+  EXPECT_EQ(*resolve_recursive_delete_mode(true, ZibRecursiveDeleteMode::Direct),
+            ZibRecursiveDeleteMode::Direct);
+  EXPECT_EQ(*resolve_recursive_delete_mode(false, nullopt), nullopt);
+  const auto flat = resolve_recursive_delete_mode(false, ZibRecursiveDeleteMode::Direct);
+  ASSERT_FALSE(flat);
+  EXPECT_EQ(*flat.error().text(),
+            "\"jov-zib rm --recursive-delete-mode direct\" is only supported for HNS buckets");
+
+  auto forced = EnvGuard::set(kForceFnsDeleteVariable, "1");
+  EXPECT_EQ(*resolve_recursive_delete_mode(true, nullopt), nullopt);
+  const auto refused = resolve_recursive_delete_mode(true, ZibRecursiveDeleteMode::BottomUp);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(*refused.error().text(),
+            "zib-cli recursive delete uses FNS-style planned object deletes; "
+            "--recursive-delete-mode bottom-up is not supported");
+}
+
+}  // namespace
+}  // namespace zib::jovzib::handler
