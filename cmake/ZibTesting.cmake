@@ -1,5 +1,14 @@
 include(GoogleTest)
 
+# The test framework and the JSON library are most of what a test source
+# includes; one precompiled header of them serves every test executable.
+add_library(zib_test_pch OBJECT "${CMAKE_SOURCE_DIR}/cmake/test_pch.cpp")
+target_compile_options(zib_test_pch PRIVATE -O0 -g0)
+target_link_libraries(zib_test_pch PRIVATE GTest::gtest GTest::gmock nlohmann_json::nlohmann_json)
+target_precompile_headers(zib_test_pch PRIVATE
+  <gtest/gtest.h> <gmock/gmock.h> <nlohmann/json.hpp>
+  <filesystem> <functional> <map> <memory> <optional> <string> <string_view> <vector>)
+
 # zib_add_test(<name> SOURCES <files...> LIBS <targets...>)
 # One GoogleTest executable per module; its cases are registered with CTest
 # when the tests run, so building stays cheap.
@@ -10,6 +19,10 @@ function(zib_add_test name)
   # and debug info they build in half the time, while the code under test
   # keeps the project's build type.
   target_compile_options(${name} PRIVATE -O0 -g0)
+  target_precompile_headers(${name} REUSE_FROM zib_test_pch)
+  # Eight test sources to a translation unit: the helpers of one source file
+  # therefore need names of their own within their test executable.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST

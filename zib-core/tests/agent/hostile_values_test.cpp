@@ -34,14 +34,14 @@ json nested(std::size_t levels, json value = "leaf") {
   return value;
 }
 
-json sample_envelope() {
+json hostile_sample_envelope() {
   return serialize_envelope(Envelope::success("jov-kelmor ls", json{{"items", json::array({"a", "b"})}}));
 }
 
 TEST(HostileQuery, UnboundedQueriesAreValidationErrors) {
   for (const std::string& query : {piped("{a:@}", 20'000), piped("[@,@]", 22)}) {
     SCOPED_TRACE(query.substr(0, 20));
-    const auto result = apply_query(sample_envelope(), query);
+    const auto result = apply_query(hostile_sample_envelope(), query);
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error().variant(), CliErrorVariant::ValidationError);
     ASSERT_NE(result.error().text(), nullptr);

@@ -11,7 +11,7 @@ namespace {
 
 using namespace test_support;
 
-constexpr const char* kCanonical = R"(schema_version = 1
+constexpr const char* kCanonicalCredentials = R"(schema_version = 1
 
 [Zeta]
 access_key_id = "AK-Z"
@@ -40,9 +40,9 @@ access_key_id = "AK-K"
 )";
 
 TEST(CredentialsDocument, CanonicalDocumentRoundTripsByteForByte) {
-  auto file = parse_credentials_document(kCanonical);
+  auto file = parse_credentials_document(kCanonicalCredentials);
   ASSERT_TRUE(file) << file.error();
-  EXPECT_EQ(render_credentials_document(*file), kCanonical);
+  EXPECT_EQ(render_credentials_document(*file), kCanonicalCredentials);
   EXPECT_EQ(credential_profile_names(*file),
             (std::vector<std::string>{"Zeta", "alpha", "empty", "k"}));
   const auto& oauth = *file->profiles.at("alpha").kelmor->oauth;

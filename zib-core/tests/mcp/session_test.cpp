@@ -17,11 +17,11 @@ namespace {
 
 using testing::FakeExecutor;
 
-constexpr const char* kInitialize =
+constexpr const char* kSessionInitialize =
     R"({"jsonrpc":"2.0","id":0,"method":"initialize","params":{"protocolVersion":"2025-03-26",)"
     R"("capabilities":{},"clientInfo":{"name":"first","version":"1"}}})";
 
-McpToolSpec named(const std::string& name) {
+McpToolSpec session_tool_named(const std::string& name) {
   McpToolSpec spec;
   spec.tool.name = name;
   spec.tool.description = name;
@@ -57,7 +57,7 @@ class McpSessionTest : public ::testing::Test {
   McpSessionTest()
       : executor_(std::make_shared<FakeExecutor>()),
         session_(McpSession::create(
-            new_mcp_server_handler("n", "1", {named("echo"), named("block")}, executor_), runner_,
+            new_mcp_server_handler("n", "1", {session_tool_named("echo"), session_tool_named("block")}, executor_), runner_,
             [this](std::string text) { outbox_.put(std::move(text)); })) {}
 
   ~McpSessionTest() override {
@@ -73,7 +73,7 @@ class McpSessionTest : public ::testing::Test {
   }
 
   void initialize() {
-    ASSERT_TRUE(ask(kInitialize)["result"].is_object());
+    ASSERT_TRUE(ask(kSessionInitialize)["result"].is_object());
   }
 
   std::shared_ptr<FakeExecutor> executor_;
@@ -84,7 +84,7 @@ class McpSessionTest : public ::testing::Test {
 
 TEST_F(McpSessionTest, InitializeAnswersServerInfoAndKeepsTheFirstClient) {
   EXPECT_FALSE(session_->initialized());
-  const auto reply = ask(kInitialize);
+  const auto reply = ask(kSessionInitialize);
   EXPECT_EQ(reply["jsonrpc"], "2.0");
   EXPECT_EQ(reply["id"], 0);
   EXPECT_EQ(reply["result"]["protocolVersion"], "2025-03-26");
@@ -222,13 +222,13 @@ TEST(McpSessionBusyTest, ToolCallsBeyondTheSessionsWaitingLimitAreRefusedAtOnce)
   ToolCallRunner runner(1, 1);
   Outbox outbox;
   auto session = McpSession::create(
-      new_mcp_server_handler("n", "1", {named("echo"), named("block")}, executor), runner,
+      new_mcp_server_handler("n", "1", {session_tool_named("echo"), session_tool_named("block")}, executor), runner,
       [&](std::string text) { outbox.put(std::move(text)); });
   auto tool_call = [](const std::string& id, const std::string& name) {
     return R"({"jsonrpc":"2.0","id":")" + id + R"(","method":"tools/call","params":{"name":")" +
            name + R"("}})";
   };
-  session->receive(kInitialize);
+  session->receive(kSessionInitialize);
   ASSERT_EQ(outbox.wait_for(1).size(), 1u);
   outbox.take();
 

@@ -21,7 +21,7 @@ namespace {
 using namespace std::chrono_literals;
 using testing::ChildProcess;
 
-const std::string kInitialize =
+const std::string kStdioInitialize =
     R"({"jsonrpc":"2.0","id":0,"method":"initialize","params":{"protocolVersion":"2025-03-26",)"
     R"("capabilities":{},"clientInfo":{"name":"test","version":"1"}}})"
     "\n";
@@ -46,7 +46,7 @@ ChildProcess start_stdio() { return ChildProcess({MCP_TEST_SERVER_PATH, "stdio"}
 
 TEST(StdioTransportTest, ServesASessionAndEndsWithItsInput) {
   auto child = start_stdio();
-  child.write_stdin(kInitialize + kInitialized);
+  child.write_stdin(kStdioInitialize + kInitialized);
   const auto init = next_message(child);
   EXPECT_EQ(init["id"], 0);
   EXPECT_EQ(init["result"]["protocolVersion"], "2025-03-26");
@@ -83,7 +83,7 @@ TEST(StdioTransportTest, LineHandlingAndCallsStillRunningWhenInputEnds) {
   auto child = start_stdio();
   // Blank lines are skipped, a carriage return before the line feed is
   // accepted, and the last line needs no line feed.
-  child.write_stdin("\n  \n" + kInitialize.substr(0, kInitialize.size() - 1) + "\r\n");
+  child.write_stdin("\n  \n" + kStdioInitialize.substr(0, kStdioInitialize.size() - 1) + "\r\n");
   child.write_stdin(call(1, "sleep", R"({"ms":300})"));
   child.write_stdin(R"({"jsonrpc":"2.0","id":2,"method":"ping"})");
   child.close_stdin();
@@ -112,7 +112,7 @@ TEST(StdioTransportTest, InputThatEndsBeforeInitializeIsAnError) {
 // captured into the outcome and never reaches the protocol stream.
 TEST(StdioTransportTest, ToolThatRunsAChildProcess) {
   auto child = start_stdio();
-  child.write_stdin(kInitialize);
+  child.write_stdin(kStdioInitialize);
   next_message(child);
   child.write_stdin(call(1, "run_print", R"({"text":"from child","code":4})"));
   const auto ran = next_message(child);
@@ -136,7 +136,7 @@ TEST(ServeMcpStreamTest, RefusesOverlongLinesAndGoesOn) {
   ASSERT_EQ(::pipe(output), 0);
   std::thread client([&] {
     const std::string huge(33 * 1024 * 1024, 'x');
-    std::string text = kInitialize + huge + "\n" + R"({"jsonrpc":"2.0","id":1,"method":"ping"})" "\n";
+    std::string text = kStdioInitialize + huge + "\n" + R"({"jsonrpc":"2.0","id":1,"method":"ping"})" "\n";
     for (std::size_t at = 0; at < text.size();) {
       const ssize_t n = ::write(input[1], text.data() + at, text.size() - at);
       if (n <= 0) break;

@@ -19,7 +19,7 @@ infra::ConfigFile config_with_section_mode(std::optional<std::string> auth_mode)
   return config;
 }
 
-std::string message_of(const agent::CliError& error) {
+std::string mode_error_text(const agent::CliError& error) {
   return error.text() ? *error.text() : agent::fmt_cli_error(error);
 }
 
@@ -40,7 +40,7 @@ TEST(ParseKelmorAuthMode, TrimsAndIgnoresLetterCase) {
     const auto mode = parse_kelmor_auth_mode(bad, "somewhere");
     ASSERT_FALSE(mode.has_value()) << bad;
     EXPECT_EQ(mode.error().variant(), agent::CliErrorVariant::ValidationError);
-    EXPECT_EQ(message_of(mode.error()), "invalid Kelmor auth mode '" + std::string(bad) +
+    EXPECT_EQ(mode_error_text(mode.error()), "invalid Kelmor auth mode '" + std::string(bad) +
                                             "' from somewhere; expected aksk, oauth, or unified");
   }
 }
@@ -74,7 +74,7 @@ TEST(ResolveKelmorAuthMode, TakesTheFirstSourceThatNamesAMode) {
                              : EnvGuard::unset("KELMOR_AUTH_MODE");
     const auto resolved =
         resolve_kelmor_auth_mode(c.profile, c.requested, config_with_section_mode(c.section_mode));
-    ASSERT_TRUE(resolved.has_value()) << c.name << ": " << message_of(resolved.error());
+    ASSERT_TRUE(resolved.has_value()) << c.name << ": " << mode_error_text(resolved.error());
     EXPECT_EQ(*resolved, c.expected) << c.name;
   }
 }
@@ -84,13 +84,13 @@ TEST(ResolveKelmorAuthMode, ReportsABadTextWithItsSource) {
   const auto from_profile =
       resolve_kelmor_auth_mode("work", std::nullopt, config_with_section_mode("token"));
   ASSERT_FALSE(from_profile.has_value());
-  EXPECT_EQ(message_of(from_profile.error()),
+  EXPECT_EQ(mode_error_text(from_profile.error()),
             "invalid Kelmor auth mode 'token' from profile config; expected aksk, oauth, or unified");
 
   const auto from_environment =
       resolve_kelmor_auth_mode("work", std::nullopt, config_with_section_mode(std::nullopt));
   ASSERT_FALSE(from_environment.has_value());
-  EXPECT_EQ(message_of(from_environment.error()),
+  EXPECT_EQ(mode_error_text(from_environment.error()),
             "invalid Kelmor auth mode 'bearer' from KELMOR_AUTH_MODE; expected aksk, oauth, or "
             "unified");
 }
@@ -120,7 +120,7 @@ TEST_F(ResolveProfileAuthMode, ReadsTheProfileSectionOfTheConfigFile) {
   testkit::write_file_text(dir_ / "config.toml",
                            "[work]\nregion = \"r\"\n\n[work.kelmor]\nauth_mode = \"oauth\"\n");
   const auto resolved = resolve_profile_auth_mode(args_for("work"), std::nullopt);
-  ASSERT_TRUE(resolved.has_value()) << message_of(resolved.error());
+  ASSERT_TRUE(resolved.has_value()) << mode_error_text(resolved.error());
   EXPECT_EQ(*resolved, (ResolvedAuthMode{KelmorAuthMode::Oauth, KelmorAuthModeSource::Config}));
 
   const auto other = resolve_profile_auth_mode(args_for("default"), std::nullopt);
@@ -140,12 +140,12 @@ TEST_F(ResolveProfileAuthMode, ARequestedModeReadsNoFile) {
 TEST_F(ResolveProfileAuthMode, FailsForAnEmptyProfileOrAnUnreadableFile) {
   const auto empty = resolve_profile_auth_mode(args_for(""), KelmorAuthMode::Oauth);
   ASSERT_FALSE(empty.has_value());
-  EXPECT_EQ(message_of(empty.error()), "Invalid profile name: profile must not be empty");
+  EXPECT_EQ(mode_error_text(empty.error()), "Invalid profile name: profile must not be empty");
 
   const auto missing = resolve_profile_auth_mode(args_for("work"), std::nullopt);
   ASSERT_FALSE(missing.has_value());
   EXPECT_EQ(missing.error().variant(), agent::CliErrorVariant::ConfigMissing);
-  EXPECT_NE(message_of(missing.error()).find("No config file found at"), std::string::npos);
+  EXPECT_NE(mode_error_text(missing.error()).find("No config file found at"), std::string::npos);
 
   testkit::write_file_text(dir_ / "config.toml", "[work\n");
   const auto broken = resolve_profile_auth_mode(args_for("work"), std::nullopt);

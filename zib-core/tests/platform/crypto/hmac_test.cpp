@@ -9,7 +9,7 @@
 namespace zib::platform {
 namespace {
 
-std::string from_hex(std::string_view hex) { return hex_decode(hex).value(); }
+std::string hmac_from_hex(std::string_view hex) { return hex_decode(hex).value(); }
 
 // RFC 4231 test cases 1-4, 6 and 7 (case 5 checks a truncated output).
 TEST(HmacSha256, MatchesRfc4231) {
@@ -23,7 +23,7 @@ TEST(HmacSha256, MatchesRfc4231) {
       {"Jefe", "what do ya want for nothing?", "5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843"},
       {std::string(20, '\xaa'), std::string(50, '\xdd'),
        "773ea91e36800e46854db8ebd09181a72959098b3ef8c122d9635514ced565fe"},
-      {from_hex("0102030405060708090a0b0c0d0e0f10111213141516171819"), std::string(50, '\xcd'),
+      {hmac_from_hex("0102030405060708090a0b0c0d0e0f10111213141516171819"), std::string(50, '\xcd'),
        "82558a389a443c0ea4cc819899f2083a85f0faa3e578f8077a2e3ff46729665b"},
       // Keys longer than the block size are hashed first.
       {std::string(131, '\xaa'), "Test Using Larger Than Block-Size Key - Hash Key First",

@@ -15,13 +15,13 @@ namespace {
 using testing::failure;
 using testing::outcome;
 
-constexpr std::string_view kOperation = "ListParts";
+constexpr std::string_view kPartsOperation = "ListParts";
 
-std::string decode(std::string_view body) {
-  return outcome(deserialize_list_parts_response(body, kOperation));
+std::string decode_parts(std::string_view body) {
+  return outcome(deserialize_list_parts_response(body, kPartsOperation));
 }
 
-std::string xml_answer(std::string_view children) {
+std::string parts_xml_answer(std::string_view children) {
   return "<ListPartsResult><Bucket>b</Bucket><Key>k</Key><UploadId>u</UploadId>" +
          std::string(children) + "</ListPartsResult>";
 }
@@ -33,11 +33,11 @@ constexpr const char* kPart2 = "<Part><PartNumber>2</PartNumber></Part>";
 
 TEST(ListPartsXml, DecodesPartsOwnerAndMarkers) {
   EXPECT_EQ(
-      decode(xml_answer(std::string("<PartNumberMarker>0</PartNumberMarker><MaxParts>1000</MaxParts>"
+      decode_parts(parts_xml_answer(std::string("<PartNumberMarker>0</PartNumberMarker><MaxParts>1000</MaxParts>"
                                     "<Initiator><ID>skipped</ID></Initiator>") +
                         kPart1 + kPart2 + "<Owner><ID>o</ID><DisplayName>n</DisplayName></Owner>")),
       R"({"bucket":"b","is_truncated":false,"key":"k","max_parts":1000,"owner":{"display_name":"n","id":"o"},"part_number_marker":0,"parts":[{"etag":"\"e1\"","last_modified":"t","part_number":1,"size":5368709120},{"etag":"","last_modified":"","part_number":2,"size":0}],"storage_class":"","upload_id":"u"})");
-  EXPECT_EQ(decode(xml_answer("")),
+  EXPECT_EQ(decode_parts(parts_xml_answer("")),
             R"({"bucket":"b","is_truncated":false,"key":"k","max_parts":0,"parts":[],"storage_class":"","upload_id":"u"})");
 }
 
@@ -52,20 +52,20 @@ TEST(ListPartsXml, RefusesBrokenRunsMissingFieldsAndBadNumbers) {
       {"<MaxParts>4294967296</MaxParts>", "number too large to fit in target type"},
   };
   for (const auto& [children, why] : cases) {
-    const std::string body = xml_answer(children);
-    EXPECT_EQ(decode(body), failure(kOperation, "xml: " + why, body.substr(0, 200))) << children;
+    const std::string body = parts_xml_answer(children);
+    EXPECT_EQ(decode_parts(body), failure(kPartsOperation, "xml: " + why, body.substr(0, 200))) << children;
   }
   const std::string no_ids = "<ListPartsResult><Bucket>b</Bucket></ListPartsResult>";
-  EXPECT_EQ(decode(no_ids), failure(kOperation, "xml: missing field `Key`", no_ids));
+  EXPECT_EQ(decode_parts(no_ids), failure(kPartsOperation, "xml: missing field `Key`", no_ids));
   const std::string error_page = "<Error><Code>NoSuchUpload</Code></Error>";
-  EXPECT_EQ(decode(error_page), failure(kOperation, "xml: missing field `Bucket`", error_page));
+  EXPECT_EQ(decode_parts(error_page), failure(kPartsOperation, "xml: missing field `Bucket`", error_page));
 }
 
 TEST(ListPartsJson, DecodesAndRefusesWithPositions) {
   EXPECT_EQ(
-      decode(R"({"Bucket":"b","Key":"k","UploadId":"u","NextPartNumberMarker":null,"Parts":[{"PartNumber":1,"etag":"e","Size":18446744073709551615}]})"),
+      decode_parts(R"({"Bucket":"b","Key":"k","UploadId":"u","NextPartNumberMarker":null,"Parts":[{"PartNumber":1,"etag":"e","Size":18446744073709551615}]})"),
       R"({"bucket":"b","is_truncated":false,"key":"k","max_parts":0,"parts":[{"etag":"e","last_modified":"","part_number":1,"size":18446744073709551615}],"storage_class":"","upload_id":"u"})");
-  EXPECT_EQ(decode(R"(["b","k","u"])"),
+  EXPECT_EQ(decode_parts(R"(["b","k","u"])"),
             R"({"bucket":"b","is_truncated":false,"key":"k","max_parts":0,"parts":[],"storage_class":"","upload_id":"u"})");
 
   const std::vector<std::pair<std::string, std::string>> cases = {
@@ -77,7 +77,7 @@ TEST(ListPartsJson, DecodesAndRefusesWithPositions) {
       {R"({"bucket":"b","key":"k","upload_id":"u","parts":[]})", "missing field `Bucket` at line 1 column 51"},
   };
   for (const auto& [body, why] : cases)
-    EXPECT_EQ(decode(body), failure(kOperation, "json: " + why, body)) << body;
+    EXPECT_EQ(decode_parts(body), failure(kPartsOperation, "json: " + why, body)) << body;
 }
 
 }  // namespace

@@ -15,13 +15,13 @@ namespace {
 using testing::failure;
 using testing::outcome;
 
-constexpr std::string_view kOperation = "ListObjectVersions";
+constexpr std::string_view kVersionsOperation = "ListObjectVersions";
 
-std::string decode(std::string_view body) {
-  return outcome(deserialize_list_versions_response(body, kOperation));
+std::string decode_versions(std::string_view body) {
+  return outcome(deserialize_list_versions_response(body, kVersionsOperation));
 }
 
-std::string xml_answer(std::string_view children) {
+std::string versions_xml_answer(std::string_view children) {
   return "<ListVersionsResult><Name>b</Name>" + std::string(children) + "</ListVersionsResult>";
 }
 
@@ -39,21 +39,21 @@ constexpr const char* kMarkerB = "<DeleteMarker><Key>b</Key></DeleteMarker>";
 // version listing would come back empty and an all-versions delete would
 // report success having deleted nothing.
 TEST(ListVersionsXml, ReadsSingularEntryElementsAsRuns) {
-  const std::string body = xml_answer(std::string("<KeyMarker></KeyMarker>") + kVersionA + kVersionB +
+  const std::string body = versions_xml_answer(std::string("<KeyMarker></KeyMarker>") + kVersionA + kVersionB +
                                       kMarkerA + kMarkerB +
                                       "<CommonPrefixes><Prefix>d/</Prefix></CommonPrefixes>");
   EXPECT_EQ(
-      decode(body),
+      decode_versions(body),
       R"({"common_prefixes":[{"prefix":"d/"}],"delete_markers":[{"is_latest":false,"key":"a","last_modified":"t2","version_id":"v2"},{"is_latest":false,"key":"b","last_modified":"","version_id":""}],"delimiter":"","is_truncated":false,"key_marker":"","max_keys":0,"name":"b","prefix":"","versions":[{"etag":"\"e\"","is_latest":true,"key":"a","last_modified":"t1","size":5,"storage_class":"STANDARD","version_id":"v1"},{"etag":"e2","is_latest":false,"key":"b","last_modified":"","size":0,"storage_class":"","version_id":""}]})");
 
-  const auto decoded = deserialize_list_versions_response(body, kOperation);
+  const auto decoded = deserialize_list_versions_response(body, kVersionsOperation);
   ASSERT_TRUE(decoded);
   EXPECT_EQ(decoded->versions.size(), 2u);
   EXPECT_EQ(decoded->delete_markers.size(), 2u);
 }
 
 TEST(ListVersionsXml, EmptyAnswerGivesThreeEmptyLists) {
-  EXPECT_EQ(decode(xml_answer("")),
+  EXPECT_EQ(decode_versions(versions_xml_answer("")),
             R"({"common_prefixes":[],"delete_markers":[],"delimiter":"","is_truncated":false,"max_keys":0,"name":"b","prefix":"","versions":[]})");
 }
 
@@ -69,19 +69,19 @@ TEST(ListVersionsXml, RefusesInterleavedRunsAndBadValues) {
       {std::string(kMarkerA) + "oops", "invalid type: string \"oops\", expected struct DeleteMarker"},
   };
   for (const auto& [children, why] : cases) {
-    const std::string body = xml_answer(children);
-    EXPECT_EQ(decode(body), failure(kOperation, "xml: " + why, body.substr(0, 200))) << children;
+    const std::string body = versions_xml_answer(children);
+    EXPECT_EQ(decode_versions(body), failure(kVersionsOperation, "xml: " + why, body.substr(0, 200))) << children;
   }
 }
 
 TEST(ListVersionsXml, AnHtmlPageFailsAsXml) {
   const std::string page = "<html><body>" + std::string(300, 'x') + "</body></html>";
-  EXPECT_EQ(decode(page), failure(kOperation, "xml: missing field `Name`", page.substr(0, 200)));
+  EXPECT_EQ(decode_versions(page), failure(kVersionsOperation, "xml: missing field `Name`", page.substr(0, 200)));
 }
 
 TEST(ListVersionsJson, DecodesAliasesAndRefusesWithPositions) {
   EXPECT_EQ(
-      decode(R"({"Name":"b","KeyMarker":null,"Version":[{"Key":"a","Size":18446744073709551615,"HashCrc64ecma":"1"}],"delete_markers":[{"Key":"m","etag":"x"}]})"),
+      decode_versions(R"({"Name":"b","KeyMarker":null,"Version":[{"Key":"a","Size":18446744073709551615,"HashCrc64ecma":"1"}],"delete_markers":[{"Key":"m","etag":"x"}]})"),
       R"({"common_prefixes":[],"delete_markers":[{"is_latest":false,"key":"m","last_modified":"","version_id":""}],"delimiter":"","is_truncated":false,"max_keys":0,"name":"b","prefix":"","versions":[{"etag":"","hash_crc64ecma":"1","is_latest":false,"key":"a","last_modified":"","size":18446744073709551615,"storage_class":"","version_id":""}]})");
 
   const std::vector<std::pair<std::string, std::string>> cases = {
@@ -97,7 +97,7 @@ TEST(ListVersionsJson, DecodesAliasesAndRefusesWithPositions) {
       {R"({"name":"b","versions":[{"key":"a"}]})", "missing field `Key` at line 1 column 35"},
   };
   for (const auto& [body, why] : cases)
-    EXPECT_EQ(decode(body), failure(kOperation, "json: " + why, body)) << body;
+    EXPECT_EQ(decode_versions(body), failure(kVersionsOperation, "json: " + why, body)) << body;
 }
 
 }  // namespace

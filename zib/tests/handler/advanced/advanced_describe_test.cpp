@@ -18,14 +18,14 @@ using nlohmann::json;
 using test_support::generic_args;
 using Map = std::map<std::string, std::string>;
 
-AdvancedOperation build(std::string_view group, std::string_view action, const Map& values) {
+AdvancedOperation build_described(std::string_view group, std::string_view action, const Map& values) {
   auto op = advanced_operation(*find_advanced_group(group), action, generic_args(values), std::nullopt);
   EXPECT_TRUE(op);
   return *op;
 }
 
 TEST(AdvancedDescribe, ActionDocumentNamesTheRequest) {
-  const AdvancedOperation op = build("accelerator", "create",
+  const AdvancedOperation op = build_described("accelerator", "create",
                                      {{"name", "acc1"}, {"region", "r1"}, {"config", "{}"},
                                       {"header", "x-b=1"}, {"content_md5", "m"}});
   const json doc = agent::to_json(describe_action(op));
@@ -45,7 +45,7 @@ TEST(AdvancedDescribe, ActionDocumentNamesTheRequest) {
 }
 
 TEST(AdvancedDescribe, ParametersFollowPlaceholdersThenQueryThenBody) {
-  const AdvancedOperation op = build("accelerator", "bind-bucket",
+  const AdvancedOperation op = build_described("accelerator", "bind-bucket",
                                      {{"accelerator_id", "a"}, {"bucket_name", "b"}});
   ASSERT_EQ(op.parameters.size(), 4u);
   EXPECT_EQ(op.parameters[0].name, "accelerator-id");
@@ -54,7 +54,7 @@ TEST(AdvancedDescribe, ParametersFollowPlaceholdersThenQueryThenBody) {
   EXPECT_EQ(op.parameters[2].name, "config");
   EXPECT_FALSE(op.parameters[3].required);
   const AdvancedOperation lifecycle =
-      build("object-set", "get-lifecycle", {{"bucket", "bkt"}, {"object_set_name", "s"}});
+      build_described("object-set", "get-lifecycle", {{"bucket", "bkt"}, {"object_set_name", "s"}});
   EXPECT_EQ(lifecycle.parameters[0].description, "Bucket name");
   EXPECT_EQ(lifecycle.parameters[2].name, "object-set-name");
 }
@@ -74,7 +74,7 @@ TEST(AdvancedDescribe, GroupDocumentListsTheActionsInListOrder) {
 
 TEST(AdvancedDescribe, DryRunPlans) {
   const agent::DryRunResult destructive =
-      dry_run(build("object-set", "delete", {{"bucket", "photos"}}));
+      dry_run(build_described("object-set", "delete", {{"bucket", "photos"}}));
   EXPECT_EQ(destructive.action, "jov-zib object-set delete");
   EXPECT_EQ(destructive.impact.affected_objects, 1u);
   EXPECT_EQ(destructive.impact.risk_level, "high");
@@ -84,13 +84,13 @@ TEST(AdvancedDescribe, DryRunPlans) {
   EXPECT_EQ(destructive.warnings,
             (std::vector<std::string>{"This command is destructive; execution requires --force."}));
 
-  const agent::DryRunResult body = dry_run(build("control", "get-subscribe", {{"query", "b=\na=1"}}));
+  const agent::DryRunResult body = dry_run(build_described("control", "get-subscribe", {{"query", "b=\na=1"}}));
   EXPECT_EQ(body.plan[0], "GET / via control-plane endpoint");
   EXPECT_EQ(body.plan[2], R"(query={"a":"1","b":"","subscribeconfiguration":""})");
   EXPECT_TRUE(body.warnings.empty());
   EXPECT_EQ(body.impact.risk_level, "low");
 
-  const agent::DryRunResult medium = dry_run(build("mrap", "set-policy", {{"name", "m"}}));
+  const agent::DryRunResult medium = dry_run(build_described("mrap", "set-policy", {{"name", "m"}}));
   EXPECT_EQ(medium.impact.risk_level, "medium");
   EXPECT_EQ(medium.warnings.size(), 1u);
 }

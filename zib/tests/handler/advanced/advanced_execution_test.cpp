@@ -44,7 +44,7 @@ struct Harness {
   infra::ZibClientSettings settings;
 };
 
-AdvancedOperation build(std::string_view group, std::string_view action, const Map& values) {
+AdvancedOperation build_for_execution(std::string_view group, std::string_view action, const Map& values) {
   auto op = advanced_operation(*find_advanced_group(group), action, generic_args(values), std::nullopt);
   EXPECT_TRUE(op);
   return *op;
@@ -75,7 +75,7 @@ TEST(AdvancedExecution, DataPlaneBucketRequestIsSigned) {
   Harness h;
   h.fake.on("GET", "/photos", [](const ObjectRequest&) { return json_reply(R"({"ok":true})"); });
   auto response = execute_advanced_request(
-      h.client(), build("data-process", "get-image-style", {{"bucket", "photos"}, {"style_name", "thumb"}}));
+      h.client(), build_for_execution("data-process", "get-image-style", {{"bucket", "photos"}, {"style_name", "thumb"}}));
   ASSERT_TRUE(response) << agent::fmt_cli_error(response.error());
   EXPECT_EQ(response->body, R"({"ok":true})");
   const ObjectRequest seen = h.fake.requests().back();
@@ -88,7 +88,7 @@ TEST(AdvancedExecution, DataPlaneTemplateGoesBelowTheBucketEndpoint) {
   Harness h;
   h.fake.on("DELETE", "/b1x/tags/.*", [](const ObjectRequest&) { return json_reply("{}"); });
   auto response = execute_advanced_request(
-      h.client(), build("control", "delete-resource-tag",
+      h.client(), build_for_execution("control", "delete-resource-tag",
                         {{"bucket", "b1x"}, {"resource_trn", "trn:zib:x"}, {"tag_keys", "k"}}));
   ASSERT_TRUE(response) << agent::fmt_cli_error(response.error());
   const ObjectRequest seen = h.fake.requests().back();
@@ -101,7 +101,7 @@ TEST(AdvancedExecution, ControlPlaneWithAnEncodedPathValueAndABody) {
   Harness h;
   h.fake.on("PUT", "/mrap/.*", [](const ObjectRequest&) { return json_reply("{}"); });
   auto response = execute_advanced_request(
-      h.client(), build("mrap", "set-policy", {{"name", "a?b c"}, {"config", R"({"p":1})"}}));
+      h.client(), build_for_execution("mrap", "set-policy", {{"name", "a?b c"}, {"config", R"({"p":1})"}}));
   ASSERT_TRUE(response) << agent::fmt_cli_error(response.error());
   const ObjectRequest seen = h.fake.requests().back();
   EXPECT_TRUE(seen.signature) << seen.signature_error;
@@ -120,7 +120,7 @@ TEST(AdvancedExecution, ServiceErrorsComeBackAsErrors) {
     reply.body = testkit::service_error_body("NoSuchJob", "no such job");
     return reply;
   });
-  auto response = execute_advanced_request(h.client(), build("accelerator", "get-evict-job", {{"id", "J1"}}));
+  auto response = execute_advanced_request(h.client(), build_for_execution("accelerator", "get-evict-job", {{"id", "J1"}}));
   ASSERT_FALSE(response);
   EXPECT_EQ(agent::cli_error_exit_code(response.error()), agent::cli_error_exit_code(agent::CliError::not_found("x")));
 }
@@ -129,7 +129,7 @@ TEST(AdvancedExecution, AccountIdHeaderReplacesAHeaderOfTheSameName) {
   Harness h;
   infra::ZibClientSettings with_account = h.settings;
   with_account.endpoints.account_id = "2100";
-  const AdvancedOperation op = build("dataset", "list", {{"header", "x-zib-account-id=999"}});
+  const AdvancedOperation op = build_for_execution("dataset", "list", {{"header", "x-zib-account-id=999"}});
   auto request = advanced_outgoing_request(infra::ZibClient(with_account), op);
   ASSERT_TRUE(request);
   EXPECT_EQ(request->headers.at("x-zib-account-id"), "2100");
@@ -144,7 +144,7 @@ TEST(AdvancedExecution, MissingControlEndpointIsAConfigError) {
   Harness h;
   infra::ZibClientSettings settings = h.settings;
   settings.endpoints.control_endpoint.reset();
-  auto request = advanced_outgoing_request(infra::ZibClient(settings), build("dataset", "list", {}));
+  auto request = advanced_outgoing_request(infra::ZibClient(settings), build_for_execution("dataset", "list", {}));
   ASSERT_FALSE(request);
   EXPECT_NE(agent::fmt_cli_error(request.error()).find("control_endpoint"), std::string::npos);
 }
