@@ -6,7 +6,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "mcp/sse_transport.hpp"
+#include "mcp/stdio_transport.hpp"
 #include "zib/src/handler/meta/completion.hpp"
+#include "zib/src/handler/meta/mcp_server.hpp"
+#include "zib/src/handler/meta/raw_api.hpp"
 #include "zib/src/handler/meta/localize.hpp"
 #include "zib/src/registry/describe_metadata.hpp"
 
@@ -38,7 +42,40 @@ MetaOutcome not_built(std::string_view label) {
   return Unexpected(agent::CliError::unknown(std::string(label) + " is not available in this build"));
 }
 
+platform::Expected<nlohmann::json, agent::CliError> run_api_tool(const agent::GlobalArgs& global,
+                                                                 const cli::ApiArgs& api,
+                                                                 bool execute) {
+  if (execute) {
+    auto envelope = execute_raw_api(global, api, RawRequestSource::InlineOnly);
+    if (!envelope) return Unexpected(std::move(envelope.error()));
+    return agent::serialize_envelope(*envelope);
+  }
+  auto plan = raw_api_plan(api, RawRequestSource::InlineOnly);
+  if (!plan) return Unexpected(std::move(plan.error()));
+  return agent::serialize_envelope(agent::Envelope::success("jov-zib api", std::move(*plan)));
+}
+
 }  // namespace
+
+MetaOutcome run_zib_api(const agent::GlobalArgs& args, const cli::ApiArgs& cmd,
+                        const OutputTarget& target) {
+  auto envelope = run_raw_api(args, cmd, RawRequestSource::CommandLine);
+  if (!envelope) return Unexpected(std::move(envelope.error()));
+  return print(args, *envelope, target);
+}
+
+MetaOutcome run_zib_serve(const agent::GlobalArgs& args, const cli::ServeArgs& cmd,
+                          const OutputTarget& target) {
+  if (!cmd.mcp || args.dry_run || args.describe) {
+    return print(args, agent::Envelope::success("jov-zib serve", plan_serve(cmd)), target);
+  }
+  mcp::McpServerHandler server = build_mcp_server_handler(args, run_api_tool);
+  auto served = cmd.transport == "sse"
+                    ? mcp::serve_mcp_sse(server, mcp::McpSocketAddress{"127.0.0.1", cmd.port})
+                    : mcp::serve_mcp_stdio(server);
+  if (!served) return Unexpected(agent::CliError::io(std::move(served.error())));
+  return 0;
+}
 
 MetaOutcome run_zib_completion(const agent::GlobalArgs& args, const cli::CompletionArgs& cmd,
                                const OutputTarget& target) {
@@ -74,11 +111,11 @@ std::optional<MetaOutcome> run_zib_meta_command(const agent::GlobalArgs& args,
         } else if constexpr (std::is_same_v<T, cli::CapabilitiesArgs>) {
           return not_built("jov-zib capabilities");
         } else if constexpr (std::is_same_v<T, cli::ApiArgs>) {
-          return not_built("jov-zib api");
+          return run_zib_api(args, cmd, target);
         } else if constexpr (std::is_same_v<T, cli::ConfigCommand>) {
           return not_built("jov-zib config");
         } else if constexpr (std::is_same_v<T, cli::ServeArgs>) {
-          return not_built("jov-zib serve");
+          return run_zib_serve(args, cmd, target);
         } else if constexpr (std::is_same_v<T, cli::DoctorArgs>) {
           return not_built("jov-zib doctor");
         } else {

@@ -17,6 +17,10 @@ namespace zib::jovzib::handler {
 
 using MetaOutcome = platform::Expected<int, agent::CliError>;
 
+MetaOutcome run_zib_api(const agent::GlobalArgs& args, const cli::ApiArgs& cmd,
+                        const OutputTarget& target);
+MetaOutcome run_zib_serve(const agent::GlobalArgs& args, const cli::ServeArgs& cmd,
+                          const OutputTarget& target);
 MetaOutcome run_zib_completion(const agent::GlobalArgs& args, const cli::CompletionArgs& cmd,
                                const OutputTarget& target);
 MetaOutcome run_zib_skill(const agent::GlobalArgs& args, const cli::SkillCommand& cmd,
