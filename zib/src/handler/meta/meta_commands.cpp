@@ -8,6 +8,7 @@
 
 #include "mcp/sse_transport.hpp"
 #include "mcp/stdio_transport.hpp"
+#include "zib/src/handler/config/config_command.hpp"
 #include "zib/src/handler/meta/completion.hpp"
 #include "zib/src/handler/meta/mcp_server.hpp"
 #include "zib/src/handler/meta/raw_api.hpp"
@@ -113,7 +114,7 @@ std::optional<MetaOutcome> run_zib_meta_command(const agent::GlobalArgs& args,
         } else if constexpr (std::is_same_v<T, cli::ApiArgs>) {
           return run_zib_api(args, cmd, target);
         } else if constexpr (std::is_same_v<T, cli::ConfigCommand>) {
-          return not_built("jov-zib config");
+          return handle_zib_config_command(args, cmd, target, std::cin);
         } else if constexpr (std::is_same_v<T, cli::ServeArgs>) {
           return run_zib_serve(args, cmd, target);
         } else if constexpr (std::is_same_v<T, cli::DoctorArgs>) {
