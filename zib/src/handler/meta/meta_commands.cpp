@@ -9,6 +9,7 @@
 #include "mcp/sse_transport.hpp"
 #include "mcp/stdio_transport.hpp"
 #include "zib/src/handler/config/config_command.hpp"
+#include "zib/src/handler/meta/capabilities.hpp"
 #include "zib/src/handler/meta/completion.hpp"
 #include "zib/src/handler/meta/mcp_server.hpp"
 #include "zib/src/handler/meta/raw_api.hpp"
@@ -57,6 +58,18 @@ platform::Expected<nlohmann::json, agent::CliError> run_api_tool(const agent::Gl
 }
 
 }  // namespace
+
+MetaOutcome run_zib_capabilities(const agent::GlobalArgs& args, const cli::CapabilitiesArgs& cmd,
+                                 const OutputTarget& target) {
+  auto output = zib_capabilities(cmd);
+  if (!output) return Unexpected(std::move(output.error()));
+  std::optional<ColumnList> columns;
+  if (!args.query) columns = zib_capabilities_columns(cmd.view);
+  auto printed = output_result_with_columns(
+      args, agent::Envelope::success("jov-zib capabilities", agent::to_json(*output)), columns, target);
+  if (!printed) return Unexpected(std::move(printed.error()));
+  return 0;
+}
 
 MetaOutcome run_zib_api(const agent::GlobalArgs& args, const cli::ApiArgs& cmd,
                         const OutputTarget& target) {
@@ -110,7 +123,7 @@ std::optional<MetaOutcome> run_zib_meta_command(const agent::GlobalArgs& args,
         } else if constexpr (std::is_same_v<T, cli::SkillCommand>) {
           return run_zib_skill(args, cmd, target);
         } else if constexpr (std::is_same_v<T, cli::CapabilitiesArgs>) {
-          return not_built("jov-zib capabilities");
+          return run_zib_capabilities(args, cmd, target);
         } else if constexpr (std::is_same_v<T, cli::ApiArgs>) {
           return run_zib_api(args, cmd, target);
         } else if constexpr (std::is_same_v<T, cli::ConfigCommand>) {

@@ -17,6 +17,8 @@ namespace zib::jovzib::handler {
 
 using MetaOutcome = platform::Expected<int, agent::CliError>;
 
+MetaOutcome run_zib_capabilities(const agent::GlobalArgs& args, const cli::CapabilitiesArgs& cmd,
+                                 const OutputTarget& target);
 MetaOutcome run_zib_api(const agent::GlobalArgs& args, const cli::ApiArgs& cmd,
                         const OutputTarget& target);
 MetaOutcome run_zib_serve(const agent::GlobalArgs& args, const cli::ServeArgs& cmd,
