@@ -13,12 +13,14 @@
 #include "zib/src/handler/meta/completion.hpp"
 #include "zib/src/handler/meta/mcp_server.hpp"
 #include "zib/src/handler/meta/raw_api.hpp"
+#include "zib/src/handler/meta/skill_pack.hpp"
 #include "zib/src/handler/meta/localize.hpp"
 #include "zib/src/registry/describe_metadata.hpp"
 
 namespace zib::jovzib::handler {
 namespace {
 
+using nlohmann::json;
 using platform::Unexpected;
 
 MetaOutcome print(const agent::GlobalArgs& args, const agent::Envelope& envelope,
@@ -40,9 +42,6 @@ MetaOutcome describe_from_registry(const agent::GlobalArgs& args, const std::str
   return print(args, agent::Envelope::success(path, std::move(data)), target);
 }
 
-MetaOutcome not_built(std::string_view label) {
-  return Unexpected(agent::CliError::unknown(std::string(label) + " is not available in this build"));
-}
 
 platform::Expected<nlohmann::json, agent::CliError> run_api_tool(const agent::GlobalArgs& global,
                                                                  const cli::ApiArgs& api,
@@ -55,6 +54,10 @@ platform::Expected<nlohmann::json, agent::CliError> run_api_tool(const agent::Gl
   auto plan = raw_api_plan(api, RawRequestSource::InlineOnly);
   if (!plan) return Unexpected(std::move(plan.error()));
   return agent::serialize_envelope(agent::Envelope::success("jov-zib api", std::move(*plan)));
+}
+
+MetaOutcome not_built(std::string_view label) {
+  return Unexpected(agent::CliError::unknown(std::string(label) + " is not available in this build"));
 }
 
 }  // namespace
@@ -106,10 +109,24 @@ MetaOutcome run_zib_skill(const agent::GlobalArgs& args, const cli::SkillCommand
       is_list ? std::get<cli::SkillList>(cmd.subcommand).language
               : std::get<cli::SkillExport>(cmd.subcommand).language;
   const std::string path = is_list ? "jov-zib skill list" : "jov-zib skill export";
-  if (args.describe) {
-    return describe_from_registry(args, path, language == cli::SkillLanguage::Zh, target);
+  const bool chinese = language == cli::SkillLanguage::Zh;
+  if (args.describe) return describe_from_registry(args, path, chinese, target);
+  if (is_list) return print(args, agent::Envelope::success(path, list_zib_skills(chinese)), target);
+  const auto& exported = std::get<cli::SkillExport>(cmd.subcommand);
+  auto items = select_zib_skills(exported.name, exported.dir);
+  if (!items) return Unexpected(std::move(items.error()));
+  json data;
+  if (args.dry_run) {
+    data = plan_zib_skill_export(*items, exported.dir, chinese);
+  } else {
+    auto written = export_zib_skills(*items, exported.dir, chinese);
+    if (!written) return Unexpected(std::move(written.error()));
+    data = std::move(*written);
   }
-  return not_built(path);
+  auto printed = output_result_with_columns(args, agent::Envelope::success(path, std::move(data)),
+                                            std::nullopt, target);
+  if (!printed) return Unexpected(std::move(printed.error()));
+  return 0;
 }
 
 std::optional<MetaOutcome> run_zib_meta_command(const agent::GlobalArgs& args,

@@ -221,5 +221,28 @@ TEST(ZibMeta, RawApiPlanAndExecution) {
   EXPECT_EQ(missing.exit_code, 4) << missing.stdout_data;
 }
 
+
+TEST(ZibMeta, SkillExportNeverOverwrites) {
+  testkit::TempDir dir;
+  const std::string out = (dir.path() / "pack").string();
+  CliRun planned = run({"skill", "export", "--dir", out, "--name", "jov_zib_cp", "--dry-run"});
+  ASSERT_EQ(planned.exit_code, 0) << planned.stderr_data;
+  EXPECT_EQ(output_of(planned)["data"]["entries"][0]["conflict"], false);
+  EXPECT_FALSE(std::filesystem::exists(out));
+
+  CliRun written = run({"skill", "export", "--dir", out});
+  ASSERT_EQ(written.exit_code, 0) << written.stderr_data;
+  const json data = output_of(written)["data"];
+  EXPECT_EQ(data["files"][0], out + "/SKILL.md");
+  EXPECT_EQ(data["selected"], data["files"].size() - 1);
+  EXPECT_TRUE(std::filesystem::exists(out + "/zib-transfer/jov_zib_cp/SKILL.md"));
+
+  CliRun again = run({"skill", "export", "--dir", out});
+  EXPECT_EQ(again.exit_code, 9);
+  EXPECT_EQ(error_message(again), "Conflict: skill export target '" + out + "/SKILL.md' already exists");
+  CliRun none = run({"skill", "export", "--dir", out, "--name", "zzz-nothing"});
+  EXPECT_EQ(error_message(none), "Validation error: no skill matches 'zzz-nothing'");
+}
+
 }  // namespace
 }  // namespace zib::jovzib
