@@ -11,6 +11,7 @@
 #include "zib/src/handler/config/config_command.hpp"
 #include "zib/src/handler/meta/capabilities.hpp"
 #include "zib/src/handler/meta/completion.hpp"
+#include "zib/src/handler/meta/doctor.hpp"
 #include "zib/src/handler/meta/mcp_server.hpp"
 #include "zib/src/handler/meta/raw_api.hpp"
 #include "zib/src/handler/meta/skill_pack.hpp"
@@ -56,9 +57,6 @@ platform::Expected<nlohmann::json, agent::CliError> run_api_tool(const agent::Gl
   return agent::serialize_envelope(agent::Envelope::success("jov-zib api", std::move(*plan)));
 }
 
-MetaOutcome not_built(std::string_view label) {
-  return Unexpected(agent::CliError::unknown(std::string(label) + " is not available in this build"));
-}
 
 }  // namespace
 
@@ -148,7 +146,9 @@ std::optional<MetaOutcome> run_zib_meta_command(const agent::GlobalArgs& args,
         } else if constexpr (std::is_same_v<T, cli::ServeArgs>) {
           return run_zib_serve(args, cmd, target);
         } else if constexpr (std::is_same_v<T, cli::DoctorArgs>) {
-          return not_built("jov-zib doctor");
+          auto report = zib_doctor_report(args, cmd);
+          if (!report) return MetaOutcome(Unexpected(std::move(report.error())));
+          return print(args, agent::Envelope::success("jov-zib doctor", std::move(*report)), target);
         } else {
           return std::nullopt;
         }

@@ -244,5 +244,36 @@ TEST(ZibMeta, SkillExportNeverOverwrites) {
   EXPECT_EQ(error_message(none), "Validation error: no skill matches 'zzz-nothing'");
 }
 
+
+TEST(ZibMeta, DoctorProbesOnlyWhenAsked) {
+  testkit::FakeObjectService fake;
+  fake.add_access_key(kAccessKey, kSecret);
+  // The probe is a plain unsigned HEAD.
+  fake.require_signatures(false);
+  fake.on("HEAD", ".*", [](const testkit::ObjectRequest&) {
+    testkit::ObjectReply reply;
+    reply.status = 503;
+    return reply;
+  });
+  const EnvList profile = profile_of(fake);
+  CliRun offline = run({"doctor"}, profile);
+  ASSERT_EQ(offline.exit_code, 0) << offline.stderr_data;
+  const json checks = output_of(offline)["data"]["checks"];
+  ASSERT_EQ(checks.size(), 8u);
+  EXPECT_EQ(fake.request_count(), 0u);
+  for (const json& row : checks) {
+    // Secrets show as present or absent only.
+    if (row["name"] == "auth") {
+      EXPECT_EQ(row["details"]["secret_access_key"], "present");
+      EXPECT_EQ(offline.stdout_data.find(kSecret), std::string::npos);
+    }
+  }
+  CliRun live = run({"doctor", "--check", "network", "--live-network"}, profile);
+  ASSERT_EQ(live.exit_code, 0) << live.stderr_data;
+  const json row = output_of(live)["data"]["checks"][0];
+  EXPECT_EQ(row["status"], "warning");
+  EXPECT_EQ(row["details"]["http_status"], 503);
+}
+
 }  // namespace
 }  // namespace zib::jovzib
