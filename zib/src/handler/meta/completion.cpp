@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "handler_common/ascii_case.hpp"
 #include "handler_common/completion_script.hpp"
 #include "zib/src/registry/command_groups.hpp"
 #include "zib/src/registry/command_tree.hpp"
@@ -11,17 +12,10 @@
 namespace zib::jovzib::handler {
 namespace {
 
+using handler_common::ascii_lower;
 void add_node_names(const registry::CommandTreeEntry& node, std::vector<std::string>& words) {
   if (!node.name.empty()) words.push_back(node.name);
   for (const registry::CommandTreeEntry& child : node.subcommands) add_node_names(child, words);
-}
-
-std::string ascii_lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
 }
 
 const handler_common::CompletionScriptShape& zib_shape() {

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "handler_common/ascii_case.hpp"
 #include "zib/src/domain/core/request_execution.hpp"
 #include "zib/src/handler/common/runtime.hpp"
 #include "zib/src/registry/capability_rows.hpp"
@@ -11,6 +12,7 @@
 namespace zib::jovzib::handler {
 namespace {
 
+using handler_common::ascii_lower;
 using agent::CliError;
 using nlohmann::json;
 using platform::Unexpected;
@@ -22,14 +24,6 @@ constexpr std::array<std::string_view, 16> kSensitiveWords = {
     "cookie",        "password",  "passwd",         "access-key",     "access_key",
     "accesskey",     "security-token", "security_token", "securitytoken", "signature",
     "session"};
-
-std::string ascii_lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
 
 json optional_json(const std::optional<std::string>& text) {
   return text ? json(*text) : json(nullptr);

@@ -3,12 +3,15 @@
 #include <array>
 #include <filesystem>
 
+#include "handler_common/ascii_case.hpp"
 #include "platform/fs/read_file.hpp"
 #include "platform/json/json_io.hpp"
 
 namespace zib::jovzib::handler {
 namespace {
 
+using handler_common::ascii_lower;
+using handler_common::ascii_upper;
 using agent::CliError;
 using nlohmann::json;
 using platform::Unexpected;
@@ -17,22 +20,6 @@ constexpr std::string_view kFileScheme = "file://";
 
 constexpr std::array<std::string_view, 5> kSignerHeaders = {
     "host", "x-zib-date", "authorization", "x-zib-content-sha256", "x-zib-security-token"};
-
-std::string ascii_upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
-}
-
-std::string ascii_lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
 
 bool is_token_char(char c) {
   if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
