@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
+#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -273,6 +275,45 @@ TEST(ZibMeta, DoctorProbesOnlyWhenAsked) {
   const json row = output_of(live)["data"]["checks"][0];
   EXPECT_EQ(row["status"], "warning");
   EXPECT_EQ(row["details"]["http_status"], 503);
+}
+
+
+// The api tool runs in the server's own process and signs with the server's
+// profile; a call cannot point it at a file.
+TEST(ZibMeta, McpApiToolExecutesAgainstTheService) {
+  testkit::FakeObjectService fake;
+  fake.add_access_key(kAccessKey, kSecret);
+  fake.put_object("photos", "a.txt", "hello");
+  const std::string calls =
+      R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"protocolVersion":"2025-03-26","capabilities":{},"clientInfo":{"name":"t","version":"1"}}})"
+      "\n"
+      R"({"jsonrpc":"2.0","method":"notifications/initialized"})"
+      "\n"
+      R"({"jsonrpc":"2.0","id":2,"method":"tools/call","params":{"name":"jov_zib_api","arguments":{"execute":true,"request":{"bucket":"photos","key":"a.txt"}}}})"
+      "\n"
+      R"({"jsonrpc":"2.0","id":3,"method":"tools/call","params":{"name":"jov_zib_api","arguments":{"execute":true,"request":"file:///etc/hostname"}}})"
+      "\n";
+  CliRunOptions options;
+  for (auto& [name, value] : profile_of(fake)) options.env.emplace_back(name, value);
+  options.stdin_data = calls;
+  CliRun served = testkit::run_cli(Executable::JovZibCli, {"serve", "--mcp"}, options);
+  ASSERT_EQ(served.exit_code, 0) << served.stderr_data;
+  std::map<int, json> answers;
+  std::istringstream lines(served.stdout_data);
+  for (std::string line; std::getline(lines, line);) {
+    json message = json::parse(line, nullptr, false);
+    if (message.is_object() && message.contains("id")) answers[message["id"].get<int>()] = message;
+  }
+  ASSERT_TRUE(answers.contains(2)) << served.stdout_data;
+  const json& executed = answers[2]["result"];
+  EXPECT_EQ(executed["isError"], false) << executed.dump();
+  EXPECT_EQ(executed["structuredContent"]["command"], "jov-zib api");
+  EXPECT_EQ(executed["structuredContent"]["data"]["body"]["raw"], "hello");
+  ASSERT_EQ(fake.request_count(), 1u);
+  ASSERT_TRUE(answers.contains(3));
+  EXPECT_EQ(answers[3]["result"]["isError"], true);
+  EXPECT_NE(answers[3]["result"]["content"][0]["text"].get<std::string>().find("invalid --request JSON"),
+            std::string::npos);
 }
 
 }  // namespace
