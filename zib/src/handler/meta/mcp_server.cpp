@@ -136,6 +136,22 @@ mcp::ArgvStatus push_parameter(std::vector<std::string>& argv, std::string_view 
   return {};
 }
 
+// The input schemas name options in their long form ("max-keys") while the
+// command tree names them with underscores ("max_keys"): both are taken.
+platform::Expected<json, CliError> tree_spelled_arguments(const json& arguments, std::string_view command) {
+  json out = json::object();
+  for (const auto& [key, value] : arguments.items()) {
+    std::string name = key;
+    std::replace(name.begin(), name.end(), '-', '_');
+    if (out.contains(name)) {
+      return Unexpected(CliError::validation("argument '" + name + "' for MCP tool '" + std::string(command) +
+                                             "' is given twice"));
+    }
+    out[name] = value;
+  }
+  return out;
+}
+
 }  // namespace
 
 json plan_serve(const cli::ServeArgs& args) {
@@ -186,7 +202,10 @@ ZibToolDefaults zib_tool_defaults(const agent::GlobalArgs& args) {
 }
 
 ArgvResult build_typed_argv(const ZibToolDefaults& defaults, std::string_view command,
-                            const json& arguments) {
+                            const json& given) {
+  auto spelled = tree_spelled_arguments(given, command);
+  if (!spelled) return Unexpected(std::move(spelled.error()));
+  const json& arguments = *spelled;
   auto entry = registry::find_command_tree_entry(command);
   if (!entry) {
     return Unexpected(

@@ -52,6 +52,14 @@ TEST(ZibToolArgv, GlobalOptionsThenWordsThenOptionsThenPositionals) {
   EXPECT_EQ(std::count(quiet->begin(), quiet->end(), "--verbose"), 0);
 }
 
+TEST(ZibToolArgv, SchemaSpellingOfOptionsIsAccepted) {
+  const ZibToolDefaults defaults = defaults_with("https://zib.example.com");
+  auto argv = build_typed_argv(defaults, "jov-zib ls", {{"max-keys", 5}, {"path", "zib://b"}});
+  ASSERT_TRUE(argv) << failure_text(argv);
+  EXPECT_NE(std::find(argv->begin(), argv->end(), "--max-keys=5"), argv->end());
+  EXPECT_FALSE(build_typed_argv(defaults, "jov-zib ls", {{"max-keys", 5}, {"max_keys", 6}}));
+}
+
 TEST(ZibToolArgv, Refusals) {
   const ZibToolDefaults defaults = defaults_with("https://zib.example.com");
   EXPECT_EQ(failure_text(build_typed_argv(defaults, "jov-zib nope", json::object())),
