@@ -1,6 +1,7 @@
 #include "zib/src/handler/config/config_command.hpp"
 
 #include <filesystem>
+#include <map>
 #include <iostream>
 #include <iterator>
 #include <system_error>
@@ -18,7 +19,6 @@
 #include "zib/src/handler/common/config_binary_kind.hpp"
 #include "zib/src/handler/config/config_keys.hpp"
 #include "zib/src/registry/command_groups.hpp"
-#include "zib/src/registry/describe_metadata.hpp"
 
 namespace zib::jovzib::handler {
 namespace {
@@ -308,6 +308,58 @@ platform::Expected<agent::DryRunResult, CliError> plan_set(const agent::GlobalAr
   return plan;
 }
 
+// The example host names of the set-command scenarios.
+constexpr std::string_view kExampleEndpoint = "https://zib-cn-beijing.horvanteel.com";
+constexpr std::string_view kExampleControlEndpoint = "https://zib-control-cn-beijing.horvanteel.com";
+constexpr std::string_view kExamplePsm = "zib.storage.gateway";
+
+agent::CommandDescription describe_config_subcommand(const cli::ConfigSubcommand& subcommand) {
+  agent::CommandDescription description;
+  description.command = surface_command_label(subcommand_label(subcommand));
+  description.layer = agent::CommandLayer::Meta;
+  description.risk_level = agent::RiskLevel::Low;
+  std::map<std::string, std::string> routes;
+  auto route = [&](std::string scenario, std::string_view command) {
+    routes.emplace(std::move(scenario), registry::public_zib_command(command));
+  };
+  if (std::holds_alternative<cli::ConfigInit>(subcommand)) {
+    description.supports_dry_run = true;
+    description.description = "Initialize ZIB CLI configuration with a template layered profile";
+    route("Initialize default profile", "jov-zib config init");
+    route("Initialize named profile", "jov-zib config init --profile staging");
+  } else if (std::holds_alternative<cli::ConfigShow>(subcommand)) {
+    description.supports_pipe = true;
+    description.description = "Show the effective configuration (shared + " + section_word() +
+                              " override) with source section annotations and redacted secrets";
+    route("Show as table", "jov-zib config show --output table");
+    route("Show as JSON", "jov-zib config show --output json");
+  } else {
+    description.supports_dry_run = true;
+    description.description =
+        compatibility_surface()
+            ? "Set a configuration value. Bare credential keys write to the active profile's zib credentials; "
+              "explicit key formats include staging.endpoint / default.zib.psm"
+            : "Set a configuration value. JovZib auth_mode supports aksk or unified; Unified selects the "
+              "same-name external profile and uses `jov login`. Bare credential keys write to the active "
+              "profile's jov-zib credentials; explicit key formats include staging.endpoint / "
+              "default.jov-zib.control_endpoint";
+    route("Set shared region", "jov-zib config set region cn-beijing");
+    route("Set active profile zib endpoint",
+          "jov-zib config set endpoint " + std::string(kExampleEndpoint) + " --profile dev");
+    route("Set staging access key", "jov-zib config set staging.access_key_id AKxxx");
+    route("Set active surface access key", "jov-zib config set access_key_id AKxxx");
+    if (compatibility_surface()) {
+      route("Set PSM service", "jov-zib config set psm " + std::string(kExamplePsm));
+    } else {
+      route("Select Unified authentication", "jov-zib config set auth_mode unified");
+      route("Invoke with Unified authentication", "jov-zib --profile default --auth-mode unified ls");
+      route("Set control endpoint", "jov-zib config set control_endpoint " + std::string(kExampleControlEndpoint));
+    }
+  }
+  description.scenario_routing = std::move(routes);
+  return description;
+}
+
 }  // namespace
 
 std::string surface_command_label(std::string_view label) {
@@ -379,11 +431,7 @@ Outcome handle_zib_config_command(const agent::GlobalArgs& args, const cli::Conf
       return print(args, "jov-zib config", std::move(group), target);
     }
     const std::string label = subcommand_label(*command.subcommand);
-    auto described = registry::describe_command_metadata(label);
-    if (!described) return Unexpected(CliError::validation("no metadata registered for " + label));
-    json data = agent::to_json(*described);
-    data["command"] = surface_command_label(label);
-    return print(args, label, std::move(data), target);
+    return print(args, label, agent::to_json(describe_config_subcommand(*command.subcommand)), target);
   }
   if (!command.subcommand) {
     return Unexpected(CliError::validation(
