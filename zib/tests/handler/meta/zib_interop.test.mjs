@@ -6,10 +6,8 @@
 //   node zib_interop.test.mjs stdio|sse /path/to/jov-zib-cli
 
 import assert from "node:assert/strict";
-import { spawn } from "node:child_process";
 import { once } from "node:events";
 import { mkdtempSync, rmSync } from "node:fs";
-import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { test } from "node:test";
@@ -17,6 +15,8 @@ import { test } from "node:test";
 import { Client } from "@modelcontextprotocol/sdk/client/index.js";
 import { SSEClientTransport } from "@modelcontextprotocol/sdk/client/sse.js";
 import { StdioClientTransport } from "@modelcontextprotocol/sdk/client/stdio.js";
+
+import { startCliSseServer } from "./cli_serve.mjs";
 
 const [transportName, programPath] = process.argv.slice(2);
 if (!["stdio", "sse"].includes(transportName) || !programPath) {
@@ -86,40 +86,6 @@ async function exerciseSession(client) {
 // ls against a loopback fake object service.
 test("executed ls against a loopback object service", { skip: "waits for the ls command" }, () => {});
 
-async function freePort() {
-  const server = createServer();
-  server.listen(0, "127.0.0.1");
-  await once(server, "listening");
-  const { port } = server.address();
-  server.close();
-  await once(server, "close");
-  return port;
-}
-
-async function startSseServer() {
-  const port = await freePort();
-  const child = spawn(programPath, ["serve", "--mcp", "--transport", "sse", "--port", String(port)], {
-    stdio: ["ignore", "ignore", "pipe"],
-    env: childEnv,
-  });
-  let banner = "";
-  child.stderr.setEncoding("utf8");
-  const pattern = /MCP SSE listening on (http:\/\/127\.0\.0\.1:\d+\/sse)\nAuthorization: Bearer ([A-Za-z0-9_-]{43})\n/;
-  const match = await new Promise((resolve, reject) => {
-    const timer = setTimeout(() => reject(new Error(`no banner: ${JSON.stringify(banner)}`)), 20000);
-    child.stderr.on("data", (chunk) => {
-      banner += chunk;
-      const found = pattern.exec(banner);
-      if (found) {
-        clearTimeout(timer);
-        resolve(found);
-      }
-    });
-    child.on("exit", (code) => reject(new Error(`server ended with ${code}: ${banner}`)));
-  });
-  return { child, url: new URL(match[1]), token: match[2] };
-}
-
 if (transportName === "stdio") {
   test("stdio: the object-storage tools with the official client", async () => {
     const transport = new StdioClientTransport({
@@ -138,7 +104,7 @@ if (transportName === "stdio") {
   });
 } else {
   test("sse: the object-storage tools with the bearer token", async () => {
-    const server = await startSseServer();
+    const server = await startCliSseServer(programPath, childEnv);
     try {
       const client = newClient();
       const headers = { Authorization: `Bearer ${server.token}` };
