@@ -83,6 +83,8 @@ TEST(ZibDispatch, DiscoveryOptionsAndMissingCommand) {
     EXPECT_EQ(result.exit_code, row.exit_code) << row.args[0];
     EXPECT_EQ(error_message(result), row.message) << row.args[0];
   }
+  CliRun control = run({"--control-endpoint", "https://c.example.com", "--account-id", "a1", "ap", "--describe"});
+  EXPECT_EQ(control.exit_code, 0) << control.stderr_data;
   CliRun root = run({"--describe", "--dry-run"});
   ASSERT_EQ(root.exit_code, 0) << root.stderr_data;
   EXPECT_EQ(output_of(root)["data"]["command"], "jov-zib");
