@@ -18,7 +18,7 @@ struct TextPair {
 };
 
 // The set's own output prose; the shared help dictionary follows it.
-constexpr std::array<TextPair, 12> kOwnTexts = {{
+constexpr std::array<TextPair, 15> kOwnTexts = {{
     {"Configuration management", "配置管理"},
     {"Initialize configuration", "初始化配置"},
     {"Show effective configuration", "显示生效配置"},
@@ -33,6 +33,17 @@ constexpr std::array<TextPair, 12> kOwnTexts = {{
     {"MCP tools/call control: false or omitted returns a planned argv; true executes the "
      "underlying CLI command.",
      "MCP tools/call 控制：false 或省略时返回计划的 argv；true 时执行对应的 CLI 命令。"},
+    {"tools/call returns a plan by default; include argument execute=true to run the underlying CLI "
+     "command.",
+     "tools/call 默认返回执行计划；传入参数 execute=true 才会执行对应的 CLI 命令。"},
+    {"Portable Markdown skill pack for external agents, documentation generators, prompts, or "
+     "adapters. The built-in MCP server rebuilds tools from the in-process registry instead of "
+     "reading exported files.",
+     "面向外部 Agent、文档生成器、提示词或适配器的可移植 Markdown Skill 包。内置 MCP 服务从进程内注册表重建工具，"
+     "不读取导出的文件。"},
+    {"Derived from the live capability registry of the jov-zib command set and the command tree of "
+     "its command-line parser.",
+     "源自 jov-zib 命令集的实时能力注册表及其命令行解析器的命令树。"},
 }};
 
 constexpr std::array<std::string_view, 9> kUntranslatable = {
