@@ -35,6 +35,16 @@ bool flag_argument(const nlohmann::json& arguments, std::string_view name, bool 
   return found->get<bool>();
 }
 
+void push_switch_arguments(std::vector<std::string>& argv, const nlohmann::json& arguments,
+                           std::initializer_list<SwitchArgument> switches) {
+  for (const SwitchArgument& entry : switches) {
+    if (!flag_argument(arguments, entry.name, entry.fallback)) continue;
+    std::string option = "--" + std::string(entry.name);
+    std::replace(option.begin(), option.end(), '_', '-');
+    argv.push_back(std::move(option));
+  }
+}
+
 void push_option(std::vector<std::string>& argv, std::string_view option, std::string value) {
   argv.push_back(std::string(option) + "=" + std::move(value));
 }

@@ -5,6 +5,7 @@
 // positional values follow a "--", so no argument value of a call can turn
 // into an option of the child.
 
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,17 @@ using ArgvStatus = platform::Expected<void, agent::CliError>;
 std::optional<std::string> text_argument(const nlohmann::json& arguments, std::string_view name);
 // The argument `name` when it is a boolean, else `fallback`.
 bool flag_argument(const nlohmann::json& arguments, std::string_view name, bool fallback);
+
+// A switch argument of a call and the server's own setting of it.
+struct SwitchArgument {
+  std::string_view name;  // "dry_run"
+  bool fallback = false;
+};
+
+// Appends "--dry-run" and the like for each switch that the call's boolean
+// argument, else the fallback, turns on; in the given order.
+void push_switch_arguments(std::vector<std::string>& argv, const nlohmann::json& arguments,
+                           std::initializer_list<SwitchArgument> switches);
 
 // Appends "{option}={value}".
 void push_option(std::vector<std::string>& argv, std::string_view option, std::string value);

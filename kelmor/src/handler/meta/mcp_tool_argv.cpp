@@ -52,16 +52,11 @@ platform::Expected<void, CliError> push_global_options(std::vector<std::string>&
   auto endpoint = checked_endpoint(defaults, arguments);
   if (!endpoint) return Unexpected(std::move(endpoint.error()));
   if (*endpoint) mcp::push_option(argv, "--endpoint", **endpoint);
-  const std::pair<const char*, bool> flags[] = {{"dry_run", defaults.dry_run},
-                                                {"describe", defaults.describe},
-                                                {"verbose", defaults.verbose},
-                                                {"quiet", defaults.quiet}};
-  for (const auto& [name, fallback] : flags) {
-    if (!mcp::flag_argument(arguments, name, fallback)) continue;
-    std::string option = "--" + std::string(name);
-    std::replace(option.begin(), option.end(), '_', '-');
-    argv.push_back(std::move(option));
-  }
+  mcp::push_switch_arguments(argv, arguments,
+                             {{"dry_run", defaults.dry_run},
+                              {"describe", defaults.describe},
+                              {"verbose", defaults.verbose},
+                              {"quiet", defaults.quiet}});
   return {};
 }
 

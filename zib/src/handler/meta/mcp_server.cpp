@@ -83,16 +83,11 @@ mcp::ArgvStatus push_global_options(std::vector<std::string>& argv, const ZibToo
     }
     if (value) mcp::push_option(argv, option, *value);
   }
-  const std::pair<const char*, bool> flags[] = {{"dry_run", global.dry_run},
-                                                {"describe", global.describe},
-                                                {"verbose", global.verbose},
-                                                {"quiet", global.quiet}};
-  for (const auto& [name, fallback] : flags) {
-    if (!mcp::flag_argument(arguments, name, fallback)) continue;
-    std::string option = "--" + std::string(name);
-    std::replace(option.begin(), option.end(), '_', '-');
-    argv.push_back(std::move(option));
-  }
+  mcp::push_switch_arguments(argv, arguments,
+                             {{"dry_run", global.dry_run},
+                              {"describe", global.describe},
+                              {"verbose", global.verbose},
+                              {"quiet", global.quiet}});
   if (mcp::flag_argument(arguments, "no_color", global.no_color)) {
     argv.emplace_back("--no-color=true");
   }
