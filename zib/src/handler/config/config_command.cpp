@@ -12,6 +12,7 @@
 #include "infra/config/config_records.hpp"
 #include "infra/config/config_save.hpp"
 #include "infra/config/config_set.hpp"
+#include "infra/config/profile_layering.hpp"
 #include "infra/config/profile_resolution.hpp"
 #include "infra/config/secret_masking.hpp"
 #include "infra/credentials/credential_store.hpp"
@@ -198,12 +199,7 @@ Outcome run_show(const agent::GlobalArgs& args, const OutputTarget& target) {
     if (!own_section && !has_stored && other_section) continue;
     auto effective = infra::resolve_profile(working, name, active, key_directory);
     if (!effective) return Unexpected(std::move(effective.error()));
-    auto from_file = [](const std::optional<std::string>& value) {
-      return SourcedText{value, ValueSource::CredentialsFile};
-    };
-    if (stored->access_key_id) effective->access_key_id = from_file(stored->access_key_id);
-    if (stored->secret_access_key) effective->secret_access_key = from_file(stored->secret_access_key);
-    if (stored->security_token) effective->security_token = from_file(stored->security_token);
+    infra::fill_stored_credentials(*effective, *stored);
     profiles.push_back(infra::redact_profile_secrets(std::move(*effective)));
   }
   const bool table = args.output ? *args.output == agent::OutputFormat::Table : isatty(STDOUT_FILENO) == 1;
