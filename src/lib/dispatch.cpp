@@ -12,6 +12,7 @@
 #include "lib/command_set.hpp"
 #include "lib/error_exit.hpp"
 #include "lib/root_describe.hpp"
+#include "lib/zib_dispatch.hpp"
 #include "platform/env/environment.hpp"
 #include "zib/src/handler/common/output.hpp"
 
@@ -48,21 +49,9 @@ Outcome run_zib_cli(const agent::GlobalArgs& args, const std::string& label) {
   return Unexpected(not_available(label));
 }
 
-// The object-storage set answers a bare `jov-zib --describe` with its root
-// document; every command waits for the set's dispatcher.
 Outcome run_jov_zib(const agent::GlobalArgs& args, const JovZibSetCommand& set,
                     const ArgList& list, RunIo io) {
-  if (auto rejected = reject_psm_options(args, kObjectStorageWord); !rejected) {
-    return Unexpected(std::move(rejected.error()));
-  }
-  std::string label = jovzib::cli::zib_command_path(set.command);
-  if (!set.command && args.describe) {
-    auto envelope = agent::Envelope::success(label, jov_zib_root_document());
-    auto printed = jovzib::handler::output_result(args, envelope, {io.out, list});
-    if (!printed) return Unexpected(std::move(printed.error()));
-    return 0;
-  }
-  return Unexpected(not_available(label));
+  return handle_jov_zib_command(args, set.command, {io.out, list});
 }
 
 Outcome run_kelmor(const agent::GlobalArgs& args, const KelmorSetCommand& set,

@@ -266,8 +266,8 @@ TEST(ErrorExit, ParsedCommandsWithoutADispatcherFailLoudly) {
   const Case cases[] = {
       {Executable::JovKelmorCli, {"ls", "kelmor://a"}, 1,
        "jov-kelmor ls is not available in this build"},
-      {Executable::JovZibCli, {"--auth-mode", "unified"}, 1,
-       "jov-zib is not available in this build"},
+      {Executable::JovZibCli, {"--auth-mode", "unified"}, 6,
+       "`jov-zib` requires a subcommand; use `jov-zib --help` or `jov-zib --describe`"},
       {Executable::JovKelmorCli, {"ls", "--psm", "x"}, 6, "jov-kelmor does not support --psm"},
       {Executable::JovKelmorCli, {"ls", "--psm", "x", "--control-endpoint", "e"}, 6,
        "jov-kelmor does not support --control-endpoint"},
@@ -385,9 +385,6 @@ TEST(ObjectStorageErrors, ParseErrorsAreValidationEnvelopes) {
 TEST(ObjectStorageErrors, ParsedCommandsWaitForTheirDispatchers) {
   const std::pair<std::vector<std::string>, std::string> jov_zib[] = {
       {{"ls", "zib://b/", "--max-keys", "5"}, "jov-zib ls is not available in this build"},
-      {{"config", "set", "region", "cn-beijing"},
-       "jov-zib config set is not available in this build"},
-      {{"skill", "ls"}, "jov-zib skill list is not available in this build"},
   };
   for (const auto& [args, message] : jov_zib) {
     CliRun result = run(Executable::JovZibCli, args);

@@ -5,10 +5,8 @@
 //   node kelmor_interop.test.mjs stdio|sse /path/to/jov-kelmor-cli
 
 import assert from "node:assert/strict";
-import { spawn } from "node:child_process";
 import { once } from "node:events";
 import { mkdtempSync, rmSync } from "node:fs";
-import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { test } from "node:test";
@@ -16,6 +14,8 @@ import { test } from "node:test";
 import { Client } from "@modelcontextprotocol/sdk/client/index.js";
 import { SSEClientTransport } from "@modelcontextprotocol/sdk/client/sse.js";
 import { StdioClientTransport } from "@modelcontextprotocol/sdk/client/stdio.js";
+
+import { startCliSseServer } from "./cli_serve.mjs";
 
 const [transportName, programPath] = process.argv.slice(2);
 if (!["stdio", "sse"].includes(transportName) || !programPath) {
@@ -79,40 +79,6 @@ async function exerciseSession(client) {
   assert.match(refused.content[0].text, /must not begin with '-'/);
 }
 
-async function freePort() {
-  const server = createServer();
-  server.listen(0, "127.0.0.1");
-  await once(server, "listening");
-  const { port } = server.address();
-  server.close();
-  await once(server, "close");
-  return port;
-}
-
-async function startSseServer() {
-  const port = await freePort();
-  const child = spawn(programPath, ["serve", "--mcp", "--transport", "sse", "--port", String(port)], {
-    stdio: ["ignore", "ignore", "pipe"],
-    env: childEnv,
-  });
-  let banner = "";
-  child.stderr.setEncoding("utf8");
-  const pattern = /MCP SSE listening on (http:\/\/127\.0\.0\.1:\d+\/sse)\nAuthorization: Bearer ([A-Za-z0-9_-]{43})\n/;
-  const match = await new Promise((resolve, reject) => {
-    const timer = setTimeout(() => reject(new Error(`no banner: ${JSON.stringify(banner)}`)), 20000);
-    child.stderr.on("data", (chunk) => {
-      banner += chunk;
-      const found = pattern.exec(banner);
-      if (found) {
-        clearTimeout(timer);
-        resolve(found);
-      }
-    });
-    child.on("exit", (code) => reject(new Error(`server ended with ${code}: ${banner}`)));
-  });
-  return { child, url: new URL(match[1]), token: match[2] };
-}
-
 if (transportName === "stdio") {
   test("stdio: the drive tools with the official client", async () => {
     const transport = new StdioClientTransport({
@@ -131,7 +97,7 @@ if (transportName === "stdio") {
   });
 } else {
   test("sse: the drive tools with the bearer token", async () => {
-    const server = await startSseServer();
+    const server = await startCliSseServer(programPath, childEnv);
     try {
       const client = newClient();
       const headers = { Authorization: `Bearer ${server.token}` };

@@ -257,9 +257,13 @@ constexpr OptionRow kConfigSetRows[] = {
     {.id = "key", .kind = kPositional,
      .help = "Configuration key, e.g. `region`, `endpoint`, `account_id`, or `staging.endpoint`",
      .required = true, .long_help = kKeyLongHelp},
-    {.id = "value", .kind = kPositional, .help = "Configuration value", .required = true,
+    {.id = "value", .kind = kPositional,
+     .help = "Configuration value; `-` reads it from standard input (recommended for secrets)",
+     .required = true,
      .long_help = "Value to write into the configuration file. Credential fields are encrypted "
-                  "at rest and automatically redacted by `show`."},
+                  "at rest and automatically redacted by `show`. Give `-` to read the value from "
+                  "standard input, so a secret never appears in shell history or the process "
+                  "list: `printf '%s' \"$SECRET\" | jov-zib config set secret_access_key -`."},
 };
 
 CommandDef subcommand(std::string name, std::string about, std::span<const OptionRow> rows,

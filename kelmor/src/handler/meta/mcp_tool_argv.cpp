@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <utility>
 
 #include "kelmor/src/handler/meta/api_metadata.hpp"
 #include "kelmor/src/handler/meta/catalog.hpp"
 #include "kelmor/src/handler/meta/command_parameters.hpp"
+#include "mcp/tool_argv.hpp"
 
 namespace zib::kelmor::handler {
 namespace {
@@ -27,62 +27,36 @@ bool is_reserved(std::string_view name) {
          kReservedArguments.end();
 }
 
-std::optional<std::string> text_argument(const nlohmann::json& arguments, const char* name) {
-  auto found = arguments.find(name);
-  if (found == arguments.end() || !found->is_string()) return std::nullopt;
-  return found->get<std::string>();
-}
-
-bool flag_argument(const nlohmann::json& arguments, const char* name, bool fallback) {
-  auto found = arguments.find(name);
-  if (found == arguments.end() || !found->is_boolean()) return fallback;
-  return found->get<bool>();
-}
-
-std::string lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
-
 platform::Expected<std::optional<std::string>, CliError> checked_endpoint(
     const KelmorToolDefaults& defaults, const nlohmann::json& arguments) {
-  std::optional<std::string> requested = text_argument(arguments, "endpoint");
+  std::optional<std::string> requested = mcp::text_argument(arguments, "endpoint");
   if (!requested) return defaults.endpoint;
-  if (defaults.allow_any_endpoint) return requested;
-  std::optional<std::string> host = endpoint_host(*requested);
-  const auto& allowed = defaults.allowed_endpoint_hosts;
-  if (host && std::find(allowed.begin(), allowed.end(), *host) != allowed.end()) return requested;
-  return Unexpected(CliError::validation(
-      "MCP argument 'endpoint' must name the profile's own endpoint host; start serve with "
-      "JOV_KELMOR_MCP_ALLOW_ANY_ENDPOINT=1 to allow other hosts"));
-}
-
-void push_option(std::vector<std::string>& argv, std::string_view option, std::string value) {
-  argv.push_back(std::string(option) + "=" + std::move(value));
+  const mcp::RedirectPolicy policy{defaults.allow_any_endpoint,
+                                   "JOV_KELMOR_MCP_ALLOW_ANY_ENDPOINT"};
+  if (auto checked = mcp::check_endpoint_argument(policy, "endpoint", *requested,
+                                                  defaults.allowed_endpoint_hosts);
+      !checked) {
+    return Unexpected(std::move(checked.error()));
+  }
+  return requested;
 }
 
 platform::Expected<void, CliError> push_global_options(std::vector<std::string>& argv,
                                                        const KelmorToolDefaults& defaults,
                                                        const nlohmann::json& arguments) {
-  push_option(argv, "--output", text_argument(arguments, "output").value_or("json"));
-  push_option(argv, "--profile", text_argument(arguments, "profile").value_or(defaults.profile));
-  std::optional<std::string> region = text_argument(arguments, "region");
+  mcp::push_option(argv, "--output", mcp::text_argument(arguments, "output").value_or("json"));
+  mcp::push_option(argv, "--profile", mcp::text_argument(arguments, "profile").value_or(defaults.profile));
+  std::optional<std::string> region = mcp::text_argument(arguments, "region");
   if (!region) region = defaults.region;
-  if (region) push_option(argv, "--region", *region);
+  if (region) mcp::push_option(argv, "--region", *region);
   auto endpoint = checked_endpoint(defaults, arguments);
   if (!endpoint) return Unexpected(std::move(endpoint.error()));
-  if (*endpoint) push_option(argv, "--endpoint", **endpoint);
-  const std::pair<const char*, bool> flags[] = {{"dry_run", defaults.dry_run},
-                                                {"describe", defaults.describe},
-                                                {"verbose", defaults.verbose},
-                                                {"quiet", defaults.quiet}};
-  for (const auto& [name, fallback] : flags) {
-    if (!flag_argument(arguments, name, fallback)) continue;
-    std::string option = "--" + std::string(name);
-    std::replace(option.begin(), option.end(), '_', '-');
-    argv.push_back(std::move(option));
-  }
+  if (*endpoint) mcp::push_option(argv, "--endpoint", **endpoint);
+  mcp::push_switch_arguments(argv, arguments,
+                             {{"dry_run", defaults.dry_run},
+                              {"describe", defaults.describe},
+                              {"verbose", defaults.verbose},
+                              {"quiet", defaults.quiet}});
   return {};
 }
 
@@ -104,20 +78,6 @@ platform::Expected<void, CliError> check_argument_names(const KelmorCatalogEntry
                                            std::string(entry.command) + "'"));
   }
   return {};
-}
-
-// A positional value is one scalar word that cannot be read as an option.
-platform::Expected<std::optional<std::string>, CliError> positional_word(
-    const KelmorCatalogEntry& entry, std::string_view name, const nlohmann::json& value) {
-  auto refuse = [&](std::string_view why) {
-    return Unexpected(CliError::validation("MCP argument '" + std::string(name) + "' for MCP tool '" +
-                                           std::string(entry.command) + "' " + std::string(why)));
-  };
-  if (value.is_null()) return std::optional<std::string>();
-  if (value.is_array() || value.is_object()) return refuse("must be a single scalar value");
-  std::string word = value.is_string() ? value.get<std::string>() : value.dump();
-  if (!word.empty() && word.front() == '-') return refuse("must not begin with '-'");
-  return std::optional<std::string>(std::move(word));
 }
 
 platform::Expected<void, CliError> check_inline_requests(const nlohmann::json& value) {
@@ -148,33 +108,11 @@ bool is_kelmor_positional_parameter(std::string_view catalog_command, std::strin
 platform::Expected<void, CliError> push_kelmor_argument_value(std::vector<std::string>& argv,
                                                               std::string_view option,
                                                               const nlohmann::json& value) {
-  if (value.is_null()) return {};
-  if (value.is_object()) {
-    return Unexpected(
-        CliError::validation("MCP typed command arguments must be scalar values or arrays"));
-  }
-  if (value.is_array()) {
-    for (const nlohmann::json& element : value) {
-      if (auto pushed = push_kelmor_argument_value(argv, option, element); !pushed) return pushed;
-    }
-    return {};
-  }
-  if (value.is_boolean()) {
-    push_option(argv, option, value.get<bool>() ? "true" : "false");
-  } else if (value.is_string()) {
-    push_option(argv, option, value.get<std::string>());
-  } else {
-    push_option(argv, option, value.dump());
-  }
-  return {};
+  return mcp::push_argument_value(argv, option, value);
 }
 
 std::optional<std::string> endpoint_host(std::string_view endpoint) {
-  std::size_t scheme = endpoint.find("://");
-  std::string_view rest = scheme == std::string_view::npos ? endpoint : endpoint.substr(scheme + 3);
-  rest = rest.substr(0, rest.find_first_of("/?#"));
-  if (rest.empty() || rest.find('@') != std::string_view::npos) return std::nullopt;
-  return lower(std::string(rest));
+  return mcp::endpoint_host(endpoint);
 }
 
 ArgvResult build_kelmor_tool_argv(const KelmorToolDefaults& defaults,
@@ -209,7 +147,7 @@ ArgvResult build_kelmor_tool_argv(const KelmorToolDefaults& defaults,
       return Unexpected(CliError::validation("missing required argument '" + std::string(row.name) +
                                              "' for MCP tool '" + std::string(catalog_command) + "'"));
     }
-    auto word = positional_word(*entry, row.name, *found);
+    auto word = mcp::positional_word(entry->command, row.name, *found);
     if (!word) return Unexpected(std::move(word.error()));
     if (*word) positionals.push_back(std::move(**word));
   }
@@ -233,11 +171,8 @@ ArgvResult build_kelmor_tool_argv(const KelmorToolDefaults& defaults,
       return Unexpected(std::move(pushed.error()));
     }
   }
-  if (auto confirm = text_argument(arguments, "confirm")) push_option(argv, "--confirm", *confirm);
-  if (!positionals.empty()) {
-    argv.emplace_back("--");
-    argv.insert(argv.end(), positionals.begin(), positionals.end());
-  }
+  if (auto confirm = mcp::text_argument(arguments, "confirm")) mcp::push_option(argv, "--confirm", *confirm);
+  mcp::push_positionals(argv, std::move(positionals));
   return argv;
 }
 

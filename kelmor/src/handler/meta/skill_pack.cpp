@@ -1,15 +1,13 @@
 #include "kelmor/src/handler/meta/skill_pack.hpp"
 
 #include <algorithm>
-#include <fcntl.h>
 #include <map>
 #include <system_error>
-#include <unistd.h>
 
 #include "kelmor/src/handler/meta/example_prefix.hpp"
 #include "kelmor/src/handler/meta/path_probe.hpp"
 #include "kelmor/src/handler/meta/zh_translations.hpp"
-#include "platform/io/io_error.hpp"
+#include "handler_common/skill_pack_files.hpp"
 
 namespace zib::kelmor::handler {
 namespace {
@@ -38,38 +36,6 @@ std::string examples_text(const KelmorSkill& skill, bool chinese) {
     out += "- `" + example + "`";
   }
   return out;
-}
-
-CliError io_failure(std::string_view what, const std::filesystem::path& path, const std::error_code& error) {
-  return CliError::io(platform::IoError{platform::io_error_kind_from_errno(error.value()),
-                                        std::string(what) + " " + path.string() + ": " + error.message()});
-}
-
-// Creates the file, refusing to replace anything that appeared meanwhile.
-platform::Expected<void, CliError> write_new_file(const std::filesystem::path& path,
-                                                  const std::string& text) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    if (errno == EEXIST) {
-      return Unexpected(CliError::conflict("skill export target '" + path.string() + "' already exists"));
-    }
-    return Unexpected(CliError::io(platform::io_error_from_errno(errno, "create " + path.string())));
-  }
-  std::size_t written = 0;
-  while (written < text.size()) {
-    ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      int saved = errno;
-      ::close(fd);
-      return Unexpected(CliError::io(platform::io_error_from_errno(saved, "write " + path.string())));
-    }
-    written += static_cast<std::size_t>(n);
-  }
-  if (::close(fd) != 0) {
-    return Unexpected(CliError::io(platform::io_error_from_errno(errno, "close " + path.string())));
-  }
-  return {};
 }
 
 }  // namespace
@@ -239,30 +205,16 @@ std::string kelmor_skill_file_text(const KelmorSkill& skill, bool chinese) {
 platform::Expected<nlohmann::json, CliError> write_kelmor_skill_pack(
     const std::vector<KelmorSkillExport>& exports, const std::string& dir, bool chinese) {
   const std::vector<std::filesystem::path> targets = kelmor_skill_export_paths(exports, dir);
-  for (const auto& target : targets) {
-    if (has_entry(target)) {
-      return Unexpected(CliError::conflict("skill export target '" + target.string() + "' already exists"));
-    }
-  }
-  std::error_code error;
-  std::filesystem::create_directories(std::filesystem::path(dir), error);
-  if (error) return Unexpected(io_failure("create directory", dir, error));
-
   std::vector<KelmorSkill> skills;
   for (const KelmorSkillExport& entry : exports) skills.push_back(entry.skill);
-  std::vector<std::filesystem::path> written;
-  if (auto done = write_new_file(targets.front(), kelmor_skill_index_text(skills, chinese)); !done) {
-    return Unexpected(std::move(done.error()));
-  }
-  written.push_back(targets.front());
+  std::vector<handler_common::SkillPackFile> pack;
+  pack.push_back({targets.front(), kelmor_skill_index_text(skills, chinese)});
   for (const KelmorSkillExport& entry : exports) {
-    std::filesystem::create_directories(entry.path.parent_path(), error);
-    if (error) return Unexpected(io_failure("create directory", entry.path.parent_path(), error));
-    if (auto done = write_new_file(entry.path, kelmor_skill_file_text(entry.skill, chinese)); !done) {
-      return Unexpected(std::move(done.error()));
-    }
-    written.push_back(entry.path);
+    pack.push_back({entry.path, kelmor_skill_file_text(entry.skill, chinese)});
   }
+  auto done = handler_common::write_skill_pack_files(std::filesystem::path(dir), pack);
+  if (!done) return Unexpected(std::move(done.error()));
+  const std::vector<std::filesystem::path>& written = *done;
   nlohmann::json files = path_texts(written);
   return nlohmann::json{{"dir", dir},
                         {"dry_run", false},

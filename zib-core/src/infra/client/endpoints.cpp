@@ -39,6 +39,20 @@ std::string prefix_host(std::string_view base, std::string_view label, std::stri
   return std::string(strip_trailing_slashes(url->to_string()));
 }
 
+// The account id becomes the first label of the control host, so it must be
+// exactly one DNS label: nothing in it may add labels, a port, user
+// information or a path.
+ClientResult<void> validate_account_label(std::string_view id) {
+  bool valid = id.size() <= 63 && id.front() != '-' && id.back() != '-';
+  for (const char c : id) {
+    valid = valid && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-');
+  }
+  if (valid) return {};
+  return Unexpected(CliError::validation(
+      "invalid account id: it must be one DNS label of letters, digits and '-' (1 to 63 characters, not "
+      "starting or ending with '-')"));
+}
+
 }  // namespace
 
 ClientResult<void> validate_bucket_name(std::string_view name) {
@@ -126,6 +140,9 @@ ClientResult<std::string> control_endpoint(const EndpointSettings& settings) {
         "control_endpoint <value>` or pass --control-endpoint"));
   }
   if (!settings.account_id || settings.account_id->empty()) return *base;
+  if (auto valid = validate_account_label(*settings.account_id); !valid) {
+    return Unexpected(std::move(valid.error()));
+  }
   return prefix_host(*base, *settings.account_id, *settings.account_id + "." + *base);
 }
 

@@ -93,6 +93,22 @@ TEST(Endpoint, ControlEndpoint) {
   EXPECT_EQ(*control_endpoint(account), "https://1234.control.example.net");
 }
 
+TEST(Endpoint, AccountIdIsOneHostLabel) {
+  EndpointSettings account = with_endpoint("http://127.0.0.1:9000");
+  account.control_endpoint = "https://control.example.net";
+  for (const char* hostile : {"evil.com#", "a.b", "x@evil", "1234:80", "-12", "12-", "a/b",
+                              "a b"}) {
+    account.account_id = hostile;
+    auto refused = control_endpoint(account);
+    ASSERT_FALSE(refused) << hostile;
+    EXPECT_EQ(refused.error().variant(), agent::CliErrorVariant::ValidationError) << hostile;
+  }
+  account.account_id = std::string(64, 'a');
+  EXPECT_FALSE(control_endpoint(account));
+  account.account_id = "Acct-99";
+  EXPECT_EQ(*control_endpoint(account), "https://Acct-99.control.example.net");
+}
+
 TEST(Endpoint, QueryStringsAndDiscoveryPaths) {
   const QueryMap query{{"prefix", "a/b"}, {"max-keys", "10"}, {"uploads", ""}};
   EXPECT_EQ(build_query_string(false, query), "max-keys=10&prefix=a%2Fb&uploads=");

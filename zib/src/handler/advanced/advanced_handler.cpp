@@ -1,0 +1,64 @@
+#include "zib/src/handler/advanced/advanced_handler.hpp"
+
+#include <string>
+
+#include "zib/src/domain/core/raw_response.hpp"
+#include "zib/src/handler/advanced/advanced_describe.hpp"
+#include "zib/src/handler/advanced/advanced_execution.hpp"
+#include "zib/src/handler/advanced/advanced_group.hpp"
+#include "zib/src/handler/common/guard.hpp"
+#include "zib/src/handler/common/runtime.hpp"
+
+namespace zib::jovzib::advanced {
+namespace {
+
+using platform::Unexpected;
+using Outcome = platform::Expected<int, agent::CliError>;
+
+template <typename Printable>
+Outcome print(const agent::GlobalArgs& args, const Printable& value,
+              const handler::OutputTarget& target) {
+  auto printed = handler::output_result(args, value, target);
+  if (!printed) return Unexpected(std::move(printed.error()));
+  return 0;
+}
+
+}  // namespace
+
+Outcome handle_advanced_group_command(const agent::GlobalArgs& args,
+                                      const cli::LowLevelCommand& command,
+                                      const handler::OutputTarget& target) {
+  const AdvancedGroup* group = advanced_group_of(command);
+  if (group == nullptr) {
+    return Unexpected(agent::CliError::validation(cli::low_level_command_path(command) +
+                                                  " is not an advanced API group"));
+  }
+  if (args.describe) {
+    auto described = describe_advanced_command(*group, command);
+    if (!described) return Unexpected(std::move(described.error()));
+    return print(args, *described, target);
+  }
+  if (command.action.empty()) return Unexpected(missing_advanced_action(*group));
+
+  auto runtime = handler::build_runtime(args);
+  if (!runtime) return Unexpected(std::move(runtime.error()));
+  auto operation = prepare_advanced_operation(*group, command, runtime->profile.region);
+  if (!operation) return Unexpected(std::move(operation.error()));
+  if (args.dry_run) return print(args, dry_run(*operation), target);
+
+  const std::string label(operation->spec.command);
+  if (operation->destructive) {
+    auto allowed =
+        handler::ensure_force_for_destructive(args, operation->force, label, operation->target);
+    if (!allowed) return Unexpected(std::move(allowed.error()));
+  }
+  auto client = runtime->client(args, "zib");
+  if (!client) return Unexpected(std::move(client.error()));
+  auto response = execute_advanced_request(**client, *operation);
+  if (!response) return Unexpected(std::move(response.error()));
+  auto envelope = domain::read_raw_response(std::move(*response), **client, label);
+  if (!envelope) return Unexpected(std::move(envelope.error()));
+  return print(args, *envelope, target);
+}
+
+}  // namespace zib::jovzib::advanced

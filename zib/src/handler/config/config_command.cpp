@@ -1,0 +1,455 @@
+#include "zib/src/handler/config/config_command.hpp"
+
+#include <filesystem>
+#include <map>
+#include <iostream>
+#include <iterator>
+#include <system_error>
+#include <unistd.h>
+
+#include "agent/table.hpp"
+#include "infra/config/config_locations.hpp"
+#include "infra/config/config_records.hpp"
+#include "infra/config/config_save.hpp"
+#include "infra/config/config_set.hpp"
+#include "infra/config/profile_layering.hpp"
+#include "infra/config/profile_resolution.hpp"
+#include "infra/config/secret_masking.hpp"
+#include "infra/credentials/credential_store.hpp"
+#include "infra/credentials/credentials_file.hpp"
+#include "zib/src/handler/common/config_binary_kind.hpp"
+#include "zib/src/handler/config/config_keys.hpp"
+#include "zib/src/registry/command_groups.hpp"
+
+namespace zib::jovzib::handler {
+namespace {
+
+using agent::CliError;
+using agent::EffectiveProfile;
+using agent::SourcedText;
+using agent::ValueSource;
+using nlohmann::json;
+using platform::Unexpected;
+using Outcome = platform::Expected<int, CliError>;
+
+// The public endpoint written by `config init` on the object-storage surface.
+constexpr std::string_view kDefaultEndpoint = "https://zib-cn-beijing.horvanteel.com";
+
+bool compatibility_surface() { return config_binary_kind() == infra::ConfigSection::Zib; }
+
+std::string section_word() { return compatibility_surface() ? "zib" : "jov-zib"; }
+
+infra::ConfigPathOptions path_options(const agent::GlobalArgs& args) {
+  return {args.config_path, args.credentials_path};
+}
+
+Outcome print(const agent::GlobalArgs& args, std::string_view label, json data,
+              const OutputTarget& target) {
+  auto printed =
+      output_result(args, agent::Envelope::success(surface_command_label(label), std::move(data)), target);
+  if (!printed) return Unexpected(std::move(printed.error()));
+  return 0;
+}
+
+std::string subcommand_label(const cli::ConfigSubcommand& subcommand) {
+  if (std::holds_alternative<cli::ConfigInit>(subcommand)) return "jov-zib config init";
+  if (std::holds_alternative<cli::ConfigShow>(subcommand)) return "jov-zib config show";
+  return "jov-zib config set";
+}
+
+platform::Expected<std::string, CliError> init_profile(const agent::GlobalArgs& args,
+                                                       const cli::ConfigInit& init) {
+  std::string profile = init.profile.value_or(args.profile);
+  if (profile.empty()) {
+    return Unexpected(CliError::validation("Invalid profile name: profile must not be empty"));
+  }
+  return profile;
+}
+
+agent::DryRunResult base_plan(std::string action) {
+  agent::DryRunResult plan;
+  plan.action = std::move(action);
+  plan.impact.risk_level = "low";
+  plan.impact.estimated_duration = "< 1s";
+  return plan;
+}
+
+template <typename T, typename U>
+void fill(std::optional<T>& field, U value) {
+  if (!field) field = T(value);
+}
+
+void apply_init_defaults(infra::Profile& profile) {
+  const bool object_storage = !compatibility_surface();
+  if (object_storage) fill(profile.region, "cn-beijing");
+  fill(profile.access_key_id, "<YOUR_ACCESS_KEY_ID>");
+  fill(profile.secret_access_key, "<YOUR_SECRET_ACCESS_KEY>");
+  std::optional<infra::ZibOverride>& slot = object_storage ? profile.jov_zib : profile.zib;
+  if (!slot) slot = infra::ZibOverride{};
+  infra::ZibOverride& section = *slot;
+  if (object_storage) fill(section.endpoint, kDefaultEndpoint);
+  fill(section.checkpoint_dir, "~/.zib/checkpoints");
+  fill(section.batch_report_dir, "~/.zib/reports");
+  fill(section.batch_report_format, "csv");
+  fill(section.progress_enabled, true);
+  fill(section.max_retry_count, 3u);
+  fill(section.request_timeout, 300u);
+  fill(section.connect_timeout, 10u);
+  fill(section.max_connections, 100u);
+}
+
+Outcome run_init(const agent::GlobalArgs& args, const cli::ConfigInit& init, const OutputTarget& target) {
+  auto profile = init_profile(args, init);
+  if (!profile) return Unexpected(std::move(profile.error()));
+  const std::filesystem::path path = infra::config_file_path(path_options(args));
+  bool created = false;
+  auto saved = infra::update_config_file(path, [&](infra::ConfigFile& config) -> infra::VoidResult {
+    created = !config.profiles.contains(*profile);
+    apply_init_defaults(infra::get_or_insert_profile(config, *profile));
+    return {};
+  });
+  if (!saved) return Unexpected(std::move(saved.error()));
+  const std::string& p = *profile;
+  json data = {
+      {"config_path", path.string()},
+      {"profile", p},
+      {"created", created},
+      {"layout",
+       {{"shared_section", "[" + p + "]"},
+        {"binary_overrides",
+         json::array({"[" + p + "." + section_word() + "]", "[" + p + ".zibvector]",
+                      "[" + p + ".zibtable]", "[" + p + ".kelmor]"})}}},
+      {"message", "Config file written to " + path.string() + ". Edit it or run '" +
+                      surface_command_label("jov-zib config set <KEY> <VALUE>") +
+                      "' to fill in credentials, then verify with '" +
+                      surface_command_label("jov-zib config show") + "'."}};
+  return print(args, "jov-zib config init", std::move(data), target);
+}
+
+std::string value_text(const SourcedText& value) { return value.value.value_or("-"); }
+template <typename T>
+std::string value_text(const agent::SourcedValue<T>& value) {
+  if (!value.value) return "-";
+  if constexpr (std::is_same_v<T, bool>) {
+    return *value.value ? "true" : "false";
+  } else {
+    return std::to_string(*value.value);
+  }
+}
+
+std::vector<std::vector<std::string>> show_rows(const EffectiveProfile& profile) {
+  std::vector<std::vector<std::string>> rows;
+  auto push = [&](std::string_view field, const auto& value) {
+    rows.push_back({profile.profile_name, std::string(field), value_text(value),
+                    infra::describe_value_source(value.source, profile.profile_name, profile.binary)});
+  };
+  push("region", profile.region);
+  push("endpoint", profile.endpoint);
+  if (compatibility_surface()) {
+    push("psm", profile.psm);
+    push("idc", profile.idc);
+    push("cluster", profile.cluster);
+    push("addr_family", profile.addr_family);
+  } else {
+    push("control_endpoint", profile.control_endpoint);
+  }
+  push("checkpoint_dir", profile.checkpoint_dir);
+  push("batch_report_dir", profile.batch_report_dir);
+  push("batch_report_format", profile.batch_report_format);
+  push("progress_enabled", profile.progress_enabled);
+  push("max_retry_count", profile.max_retry_count);
+  push("requesttimeout", profile.requesttimeout);
+  push("connecttimeout", profile.connecttimeout);
+  push("maxconnections", profile.maxconnections);
+  push("access_key_id", profile.access_key_id);
+  push("secret_access_key", profile.secret_access_key);
+  push("security_token", profile.security_token);
+  return rows;
+}
+
+Outcome run_show(const agent::GlobalArgs& args, const OutputTarget& target) {
+  const infra::ConfigPathOptions paths = path_options(args);
+  const std::filesystem::path config_path = infra::config_file_path(paths);
+  auto config = infra::load_config_file(config_path);
+  if (!config) return Unexpected(std::move(config.error()));
+  auto credentials_path = infra::resolve_credentials_file(paths);
+  if (!credentials_path) return Unexpected(std::move(credentials_path.error()));
+  auto credentials = infra::read_credentials_file(*credentials_path);
+  if (!credentials) return Unexpected(std::move(credentials.error()));
+  const std::vector<std::string> stored_names = infra::credential_profile_names(*credentials);
+  if (config->profiles.empty() && stored_names.empty()) {
+    return Unexpected(CliError::config_missing("No config file found at " + config_path.string() +
+                                               ". Run '" + registry::public_zib_command("jov-zib config init") +
+                                               "' to create one."));
+  }
+  const bool compat = compatibility_surface();
+  const infra::ConfigSection active = compat ? infra::ConfigSection::Zib : infra::ConfigSection::JovZib;
+  const infra::CredentialSection space = compat ? infra::CredentialSection::Zib : infra::CredentialSection::JovZib;
+  infra::ConfigFile working = *config;
+  for (const std::string& name : stored_names) infra::get_or_insert_profile(working, name);
+  const std::filesystem::path key_directory = infra::config_dir_of(config_path);
+  std::vector<EffectiveProfile> profiles;
+  for (const auto& [name, entry] : working.profiles) {
+    auto stored = infra::apply_stored_credentials(*credentials, name, space, *credentials_path);
+    if (!stored) return Unexpected(std::move(stored.error()));
+    const bool has_stored = stored->access_key_id || stored->secret_access_key || stored->security_token;
+    const bool own_section = compat ? entry.zib.has_value() : entry.jov_zib.has_value();
+    const bool other_section = compat ? entry.jov_zib.has_value() : entry.zib.has_value();
+    if (!config->profiles.contains(name) && !has_stored) continue;
+    if (!own_section && !has_stored && other_section) continue;
+    auto effective = infra::resolve_profile(working, name, active, key_directory);
+    if (!effective) return Unexpected(std::move(effective.error()));
+    infra::fill_stored_credentials(*effective, *stored);
+    profiles.push_back(infra::redact_profile_secrets(std::move(*effective)));
+  }
+  const bool table = args.output ? *args.output == agent::OutputFormat::Table : isatty(STDOUT_FILENO) == 1;
+  if (table) {
+    std::vector<std::vector<std::string>> rows;
+    for (const EffectiveProfile& profile : profiles) {
+      for (auto& row : show_rows(profile)) rows.push_back(std::move(row));
+    }
+    target.out << "Config file: " << config_path.string() << "\nCredentials file: "
+               << credentials_path->string() << "\n\n"
+               << agent::render_table({"PROFILE", "FIELD", "VALUE", "SOURCE"}, rows) << "\n";
+    return 0;
+  }
+  json list = json::array();
+  for (const EffectiveProfile& profile : profiles) list.push_back(agent::to_json(profile));
+  return print(args, "jov-zib config show",
+               {{"config_path", config_path.string()},
+                {"credentials_path", credentials_path->string()},
+                {"profiles", std::move(list)}},
+               target);
+}
+
+// The value of `config set`: "-" reads standard input (one trailing line
+// break removed), so secrets need not appear on the command line.
+platform::Expected<std::string, CliError> set_value(const cli::ConfigSet& set, std::istream& in) {
+  if (set.value != kConfigValueFromStdin) return set.value;
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (text.ends_with("\n")) text.pop_back();
+  if (text.ends_with("\r")) text.pop_back();
+  if (text.empty()) return Unexpected(CliError::validation("config set read an empty value from standard input"));
+  return text;
+}
+
+Outcome run_set(const agent::GlobalArgs& args, const cli::ConfigSet& set, const OutputTarget& target,
+                std::istream& in) {
+  auto path = normalize_config_key_path(set.key, args.profile, config_binary_kind());
+  if (!path) return Unexpected(std::move(path.error()));
+  auto value = set_value(set, in);
+  if (!value) return Unexpected(std::move(value.error()));
+  const std::filesystem::path config_path = infra::config_file_path(path_options(args));
+  const std::string& field = path->back();
+  if (is_secret_key_path(set.key)) {
+    auto space = parse_credential_namespace(*path);
+    if (!space) return Unexpected(std::move(space.error()));
+    const std::filesystem::path credentials_path = infra::credentials_file_path(path_options(args));
+    auto saved = infra::update_credentials_file(credentials_path, [&](infra::CredentialsFile& file) {
+      return infra::set_credentials_profile_value(file, path->front(), space->section, field, *value);
+    });
+    if (!saved) return Unexpected(std::move(saved.error()));
+    return print(args, "jov-zib config set",
+                 {{"section", space->label},
+                  {"field", field},
+                  {"value", "ENC:****"},
+                  {"encrypted", true},
+                  {"config_path", config_path.string()},
+                  {"credentials_path", credentials_path.string()},
+                  {"message", "Saved " + field + " to credentials"}},
+                 target);
+  }
+  auto saved = infra::update_config_file(config_path, [&](infra::ConfigFile& config) {
+    return infra::set_config_value(config, *path, *value);
+  });
+  if (!saved) return Unexpected(std::move(saved.error()));
+  const std::string section =
+      path->size() == 2 ? "[" + (*path)[0] + "]" : "[" + (*path)[0] + "." + (*path)[1] + "]";
+  return print(args, "jov-zib config set",
+               {{"section", section},
+                {"field", field},
+                {"value", *value},
+                {"encrypted", false},
+                {"config_path", config_path.string()},
+                {"message", "Set " + section + "." + field + " = '" + *value + "'"}},
+               target);
+}
+
+platform::Expected<agent::DryRunResult, CliError> plan_set(const agent::GlobalArgs& args,
+                                                           const cli::ConfigSet& set) {
+  auto path = normalize_config_key_path(set.key, args.profile, config_binary_kind());
+  if (!path) return Unexpected(std::move(path.error()));
+  infra::ConfigFile scratch;
+  const bool secret = is_secret_key_path(set.key);
+  const std::string shown = secret ? "***REDACTED***" : set.value;
+  agent::DryRunResult plan = base_plan("config set");
+  if (secret) {
+    auto space = parse_credential_namespace(*path);
+    if (!space) return Unexpected(std::move(space.error()));
+    const std::filesystem::path credentials_path = infra::credentials_file_path(path_options(args));
+    plan.plan.push_back("SET " + space->label + "." + path->back() + " in '" + credentials_path.string() +
+                        "' = '" + shown + "'");
+    plan.warnings.push_back("Secret values are encrypted with AES-256-GCM and stored as ENC:... on disk");
+  } else {
+    if (auto applied = infra::set_config_value(scratch, *path, set.value); !applied) {
+      return Unexpected(std::move(applied.error()));
+    }
+    const std::string section =
+        path->size() == 2 ? (*path)[0] : (*path)[0] + "." + (*path)[1];
+    plan.plan.push_back("SET [" + section + "]." + path->back() + " = '" + shown + "'");
+  }
+  std::string confirm = registry::public_zib_command("jov-zib config set") + " " + set.key + " " + shown;
+  if (set.key.find('.') == std::string::npos && args.profile != "default") confirm += " --profile " + args.profile;
+  plan.confirm_command = std::move(confirm);
+  return plan;
+}
+
+// The example host names of the set-command scenarios.
+constexpr std::string_view kExampleEndpoint = "https://zib-cn-beijing.horvanteel.com";
+constexpr std::string_view kExampleControlEndpoint = "https://zib-control-cn-beijing.horvanteel.com";
+constexpr std::string_view kExamplePsm = "zib.storage.gateway";
+
+agent::CommandDescription describe_config_subcommand(const cli::ConfigSubcommand& subcommand) {
+  agent::CommandDescription description;
+  description.command = surface_command_label(subcommand_label(subcommand));
+  description.layer = agent::CommandLayer::Meta;
+  description.risk_level = agent::RiskLevel::Low;
+  std::map<std::string, std::string> routes;
+  auto route = [&](std::string scenario, std::string_view command) {
+    routes.emplace(std::move(scenario), registry::public_zib_command(command));
+  };
+  if (std::holds_alternative<cli::ConfigInit>(subcommand)) {
+    description.supports_dry_run = true;
+    description.description = "Initialize ZIB CLI configuration with a template layered profile";
+    route("Initialize default profile", "jov-zib config init");
+    route("Initialize named profile", "jov-zib config init --profile staging");
+  } else if (std::holds_alternative<cli::ConfigShow>(subcommand)) {
+    description.supports_pipe = true;
+    description.description = "Show the effective configuration (shared + " + section_word() +
+                              " override) with source section annotations and redacted secrets";
+    route("Show as table", "jov-zib config show --output table");
+    route("Show as JSON", "jov-zib config show --output json");
+  } else {
+    description.supports_dry_run = true;
+    description.description =
+        compatibility_surface()
+            ? "Set a configuration value. Bare credential keys write to the active profile's zib credentials; "
+              "explicit key formats include staging.endpoint / default.zib.psm"
+            : "Set a configuration value. JovZib auth_mode supports aksk or unified; Unified selects the "
+              "same-name external profile and uses `jov login`. Bare credential keys write to the active "
+              "profile's jov-zib credentials; explicit key formats include staging.endpoint / "
+              "default.jov-zib.control_endpoint";
+    route("Set shared region", "jov-zib config set region cn-beijing");
+    route("Set active profile zib endpoint",
+          "jov-zib config set endpoint " + std::string(kExampleEndpoint) + " --profile dev");
+    route("Set staging access key", "jov-zib config set staging.access_key_id AKxxx");
+    route("Set active surface access key", "jov-zib config set access_key_id AKxxx");
+    if (compatibility_surface()) {
+      route("Set PSM service", "jov-zib config set psm " + std::string(kExamplePsm));
+    } else {
+      route("Select Unified authentication", "jov-zib config set auth_mode unified");
+      route("Invoke with Unified authentication", "jov-zib --profile default --auth-mode unified ls");
+      route("Set control endpoint", "jov-zib config set control_endpoint " + std::string(kExampleControlEndpoint));
+    }
+  }
+  description.scenario_routing = std::move(routes);
+  return description;
+}
+
+}  // namespace
+
+std::string surface_command_label(std::string_view label) {
+  if (compatibility_surface() && label.starts_with("jov-zib ")) {
+    return "zib " + std::string(label.substr(8));
+  }
+  return std::string(label);
+}
+
+json describe_config_group() {
+  return {{"command", "jov-zib config"},
+          {"kind", "command_group"},
+          {"layer", "meta"},
+          {"description", "Configuration management"},
+          {"supports_help", true},
+          {"supports_describe", true},
+          {"subcommands",
+           json::array({{{"name", "init"}, {"risk_level", "low"}, {"description", "Initialize configuration"}},
+                        {{"name", "show"}, {"risk_level", "low"}, {"description", "Show effective configuration"}},
+                        {{"name", "set"}, {"risk_level", "low"}, {"description", "Set configuration value"}}})}};
+}
+
+platform::Expected<agent::DryRunResult, CliError> plan_config_dry_run(const agent::GlobalArgs& args,
+                                                                      const cli::ConfigSubcommand& subcommand) {
+  if (const auto* set = std::get_if<cli::ConfigSet>(&subcommand)) return plan_set(args, *set);
+  const std::filesystem::path path = infra::config_file_path(path_options(args));
+  const std::string section = section_word();
+  if (std::holds_alternative<cli::ConfigShow>(subcommand)) {
+    agent::DryRunResult plan = base_plan("config show");
+    plan.plan = {"READ config file and resolve effective profile (shared + " + section + " override)",
+                 "Display with source section annotations; secrets redacted"};
+    plan.confirm_command = registry::public_zib_command("jov-zib config show");
+    return plan;
+  }
+  auto profile = init_profile(args, std::get<cli::ConfigInit>(subcommand));
+  if (!profile) return Unexpected(std::move(profile.error()));
+  const std::string& p = *profile;
+  agent::DryRunResult plan = base_plan("config init");
+  plan.plan.push_back("CREATE template config file at '" + path.string() + "'");
+  if (compatibility_surface()) {
+    plan.plan.push_back("WRITE [" + p + "] with AK/SK placeholders; network settings omitted");
+    plan.plan.push_back("CREATE [" + p + ".zib] section");
+  } else {
+    plan.plan.push_back("WRITE [" + p + "] with default region + AK/SK placeholders");
+    plan.plan.push_back("WRITE [" + p + ".jov-zib] section with default endpoint");
+    plan.plan.push_back("DERIVE [" + p + ".jov-zib].control_endpoint from endpoint unless explicitly configured");
+  }
+  for (const char* field : {"checkpoint_dir", "batch_report_dir", "batch_report_format", "progress_enabled",
+                            "max_retry_count", "requesttimeout", "connecttimeout", "maxconnections"}) {
+    plan.plan.push_back("WRITE [" + p + "." + section + "]." + field + " default");
+  }
+  std::error_code error;
+  if (std::filesystem::exists(path, error)) {
+    plan.warnings.push_back("Config file already exists at '" + path.string() +
+                            "'; existing profiles are preserved");
+  }
+  std::string confirm = registry::public_zib_command("jov-zib config init");
+  if (p != "default") confirm += " --profile " + p;
+  plan.confirm_command = std::move(confirm);
+  return plan;
+}
+
+Outcome handle_zib_config_command(const agent::GlobalArgs& args, const cli::ConfigCommand& command,
+                                  const OutputTarget& target, std::istream& in) {
+  if (args.describe) {
+    if (!command.subcommand) {
+      json group = describe_config_group();
+      group["command"] = surface_command_label("jov-zib config");
+      return print(args, "jov-zib config", std::move(group), target);
+    }
+    const std::string label = subcommand_label(*command.subcommand);
+    return print(args, label, agent::to_json(describe_config_subcommand(*command.subcommand)), target);
+  }
+  if (!command.subcommand) {
+    return Unexpected(CliError::validation(
+        "`jov-zib config` requires a subcommand; use `jov-zib config --help` or `jov-zib config --describe`"));
+  }
+  if (args.dry_run) {
+    auto plan = plan_config_dry_run(args, *command.subcommand);
+    if (!plan) return Unexpected(std::move(plan.error()));
+    return print(args, subcommand_label(*command.subcommand), agent::to_json(*plan), target);
+  }
+  return std::visit(
+      [&](const auto& subcommand) -> Outcome {
+        using T = std::decay_t<decltype(subcommand)>;
+        if constexpr (std::is_same_v<T, cli::ConfigInit>) {
+          return run_init(args, subcommand, target);
+        } else if constexpr (std::is_same_v<T, cli::ConfigShow>) {
+          return run_show(args, target);
+        } else {
+          return run_set(args, subcommand, target, in);
+        }
+      },
+      *command.subcommand);
+}
+
+}  // namespace zib::jovzib::handler

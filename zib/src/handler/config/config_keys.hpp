@@ -1,0 +1,38 @@
+#pragma once
+
+// The key paths of `config set`: a field, optionally behind a profile and a
+// section, expanded for the active surface and checked against what that
+// surface supports; and where secrets go in the credentials file.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "agent/error.hpp"
+#include "infra/config/config_section.hpp"
+#include "infra/credentials/credential_records.hpp"
+#include "platform/base/expected.hpp"
+
+namespace zib::jovzib::handler {
+
+template <typename T>
+using ConfigResult = platform::Expected<T, agent::CliError>;
+
+// `kind` is the active surface: JovZib for the object-storage set, Zib for
+// the compatibility set. Two segments (profile, field) or three (profile,
+// section, field).
+ConfigResult<std::vector<std::string>> normalize_config_key_path(std::string_view key,
+                                                                 std::string_view profile,
+                                                                 infra::ConfigSection kind);
+
+bool is_binary_scoped_key(std::string_view field);
+bool is_secret_key_path(std::string_view key);
+
+struct CredentialTarget {
+  infra::CredentialSection section;
+  std::string label;  // "[p]", "[p.zib]", "[p.jov-zib]" or "[p.kelmor]"
+};
+
+ConfigResult<CredentialTarget> parse_credential_namespace(const std::vector<std::string>& path);
+
+}  // namespace zib::jovzib::handler

@@ -1,0 +1,315 @@
+#include "zib/src/handler/meta/capabilities.hpp"
+
+#include <algorithm>
+#include <array>
+#include <set>
+
+#include "handler_common/fuzzy_match.hpp"
+#include "zib/src/registry/capability_rows.hpp"
+#include "zib/src/registry/command_groups.hpp"
+#include "zib/src/registry/command_tree.hpp"
+
+namespace zib::jovzib::handler {
+namespace {
+
+using agent::CliError;
+using nlohmann::json;
+using platform::Unexpected;
+using Fields = std::vector<std::pair<std::string, std::string>>;
+
+struct Alias {
+  std::string_view chinese;
+  std::vector<std::string_view> english;
+};
+
+const std::vector<Alias>& search_aliases() {
+  static const std::vector<Alias> aliases = {
+      {"加密", {"encryption", "encrypt", "sse", "kms"}},
+      {"解密", {"decryption", "decrypt"}},
+      {"策略", {"policy"}},
+      {"权限", {"acl", "permission", "iam"}},
+      {"生命周期", {"lifecycle"}},
+      {"版本", {"version", "versioning"}},
+      {"跨域", {"cors"}},
+      {"镜像", {"mirror", "replication"}},
+      {"复制", {"replication", "copy"}},
+      {"标签", {"tag", "tagging"}},
+      {"日志", {"log", "logging"}},
+      {"通知", {"notification"}},
+      {"加速", {"acceleration", "transfer-accelerate"}},
+      {"分片", {"multipart"}},
+      {"续传", {"resume", "checkpoint"}},
+      {"公开访问", {"public-access-block", "policy"}},
+      {"归档", {"archive", "storage-class"}},
+      {"存储类型", {"storage-class", "storageclass"}},
+      {"元数据", {"metadata"}},
+  };
+  return aliases;
+}
+
+const std::vector<std::pair<std::string_view, std::vector<std::string_view>>>& semantics_rows() {
+  static const std::vector<std::pair<std::string_view, std::vector<std::string_view>>> rows = {
+      {"cp",
+       {"local path -> zib://bucket/key uploads with PutObject or multipart upload",
+        "zib://bucket/key -> local path downloads with GetObject and atomic local persist",
+        "zib://bucket/key -> zib://bucket/key copies with CopyObject or multipart copy",
+        "checkpoint identity includes source, destination, file metadata, part size, profile, and endpoint"}},
+      {"mv",
+       {"runs cp semantics first, then deletes the source only after destination success",
+        "critical source delete requires --force plus exact --confirm <source> in non-interactive shells",
+        "remote multipart move checkpoint identity includes profile and endpoint"}},
+      {"sync",
+       {"builds a source/destination diff from ListObjects, size, ETag, and mtime where available",
+        "--delete removes extraneous destination objects and upgrades the command to critical risk",
+        "transfer phases reuse cp checkpoint and overwrite semantics"}},
+      {"mb", {"zib://bucket -> CreateBucket; optional ACL/storage-class settings are applied after creation"}},
+      {"rb", {"zib://bucket -> DeleteBucket; bucket must already be empty and critical deletes require confirmation"}},
+      {"mkdir", {"zib://bucket/prefix -> PutObject for a zero-byte object normalized to a trailing slash"}},
+      {"rm",
+       {"zib://bucket/key -> DeleteObject", "zib://bucket/prefix --recursive -> planned object batch delete",
+        "critical deletes require --force plus exact --confirm <target> in non-interactive shells"}},
+      {"ls", {"no target -> ListBuckets", "zib://bucket[/prefix] -> ListObjects with pagination"}},
+      {"stat", {"zib://bucket -> HeadBucket", "zib://bucket/key -> HeadObject"}},
+      {"du", {"zib://bucket/prefix -> read-only ListObjects traversal with size, histogram, and optional cost summaries"}},
+      {"find", {"zib://bucket/prefix -> read-only ListObjects traversal filtered by name, size, mtime, and storage class"}},
+      {"cat", {"zib://bucket/key -> GetObject body streamed to stdout"}},
+      {"put", {"stdin -> zib://bucket/key upload; multipart is used above the configured threshold"}},
+      {"presign", {"zib://bucket/key -> locally signed presigned URL without object mutation"}},
+      {"restore", {"zib://bucket/key -> RestoreObject for archived storage classes"}},
+  };
+  return rows;
+}
+
+std::string ascii_lower_trimmed(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(" \t\r\n\v\f");
+  if (first == std::string_view::npos) return "";
+  text = text.substr(first, text.find_last_not_of(" \t\r\n\v\f") - first + 1);
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
+
+// Scores every token; the first scoring token sets the result, later ones
+// raise it and take over the label on an equal or higher score.
+std::optional<FieldScore> score_tokens(const Fields& fields, const std::vector<std::string>& tokens) {
+  std::optional<FieldScore> kept;
+  for (const std::string& token : tokens) {
+    auto scored = score_text_fields(fields, token);
+    if (!scored) continue;
+    if (!kept) {
+      kept = scored;
+    } else if (scored->score >= kept->score) {
+      kept = scored;
+    }
+  }
+  return kept;
+}
+
+std::vector<std::string> path_words(const std::string& path) { return registry::command_path_words(path); }
+
+template <typename T>
+struct Scored {
+  T item;
+  FieldScore score;
+};
+
+template <typename T>
+void sort_by_score(std::vector<Scored<T>>& items) {
+  std::stable_sort(items.begin(), items.end(),
+                   [](const Scored<T>& a, const Scored<T>& b) { return a.score.score > b.score.score; });
+}
+
+}  // namespace
+
+std::vector<std::string> capability_search_tokens(const std::optional<std::string>& search) {
+  std::vector<std::string> tokens;
+  if (!search) return tokens;
+  tokens.push_back(*search);
+  const std::string text = ascii_lower_trimmed(*search);
+  for (const Alias& alias : search_aliases()) {
+    if (text.find(alias.chinese) == std::string::npos) continue;
+    for (std::string_view term : alias.english) tokens.emplace_back(term);
+  }
+  return tokens;
+}
+
+std::optional<FieldScore> score_text_fields(const Fields& fields, std::string_view token) {
+  const std::u32string q = handler_common::unicode_lower(token);
+  const std::set<char32_t> q_chars(q.begin(), q.end());
+  std::optional<FieldScore> best;
+  for (const auto& [label, value] : fields) {
+    if (value.empty()) continue;
+    const std::u32string v = handler_common::unicode_lower(value);
+    double score = 0.0;
+    if (v == q) {
+      score = 1.0;
+    } else if (v.find(q) != std::u32string::npos) {
+      const double d = static_cast<double>(value.size() - std::min(value.size(), token.size()));
+      score = std::max(0.92, 1.0 - 0.05 * d / (d + 16.0));
+    } else {
+      const bool shares = !q_chars.empty() &&
+                          std::any_of(v.begin(), v.end(), [&](char32_t c) { return q_chars.contains(c); });
+      if (!shares) continue;
+      score = handler_common::jaro_winkler(v, q);
+      if (score < 0.85) continue;
+    }
+    if (!best || score > best->score) best = FieldScore{score, label};
+  }
+  return best;
+}
+
+json high_level_semantics() {
+  json out = json::object();
+  for (const auto& [name, sentences] : semantics_rows()) {
+    json list = json::array();
+    for (std::string_view sentence : sentences) list.push_back(sentence);
+    out[std::string(name)] = std::move(list);
+  }
+  return out;
+}
+
+platform::Expected<agent::CapabilitiesOutput, CliError> zib_capabilities(const cli::CapabilitiesArgs& args) {
+  std::optional<std::string> group;
+  if (args.group) group = std::string(registry::canonical_group_word(*args.group));
+  if (group && !registry::is_known_group_or_category(*group)) {
+    return Unexpected(CliError::validation("unknown capabilities group '" + *group +
+                                           "': use `jov-zib capabilities --view groups` to list valid groups"));
+  }
+  const std::vector<std::string> tokens = capability_search_tokens(args.search);
+  const bool searching = args.search.has_value();
+  auto match = [&](const Fields& fields) -> std::optional<FieldScore> {
+    if (!searching) return FieldScore{1.0, ""};
+    return score_tokens(fields, tokens);
+  };
+  auto layer_passes = [&](std::string_view layer) { return !args.layer || *args.layer == layer; };
+
+  std::vector<Scored<registry::CommandGroupRow>> groups;
+  for (const registry::CommandGroupRow& row : registry::command_group_rows()) {
+    if (group && *group != row.name && *group != row.category) continue;
+    if (!layer_passes(registry::command_layer_name(row.layer))) continue;
+    auto score = match({{"name", std::string(row.name)},
+                        {"command", "jov-zib " + std::string(row.name)},
+                        {"description", std::string(row.description)}});
+    if (score) groups.push_back({row, *score});
+  }
+  std::vector<Scored<const registry::CuratedCapability*>> curated;
+  for (const registry::CuratedCapability& row : registry::curated_capabilities()) {
+    if (group && *group != row.group) {
+      auto owner = registry::find_command_group(row.group);
+      if (!owner || owner->category != *group) continue;
+    }
+    if (!layer_passes(registry::command_layer_name(row.layer))) continue;
+    Fields fields = {{"command", std::string(row.command)}, {"description", std::string(row.description)}};
+    for (std::string_view api : row.apis) fields.emplace_back("api", std::string(api));
+    auto score = match(fields);
+    if (score) curated.push_back({&row, *score});
+  }
+  std::vector<Scored<registry::CommandTreeEntry>> entries;
+  for (registry::CommandTreeEntry& entry : registry::command_tree_entries()) {
+    const std::vector<std::string> words = path_words(entry.command);
+    std::optional<registry::CommandTreeGroup> top =
+        words.size() > 1 ? registry::find_command_group(words[1]) : std::nullopt;
+    if (group) {
+      const bool by_category = top && top->category == *group;
+      const bool by_word = std::find(words.begin(), words.end(), *group) != words.end();
+      if (!by_category && !by_word) continue;
+    }
+    if (args.layer) {
+      std::optional<std::string> layer = entry.layer;
+      if (!layer && top) layer = std::string(registry::command_layer_name(top->layer));
+      if (!layer || *layer != *args.layer) continue;
+    }
+    Fields fields = {{"command", entry.command}, {"description", entry.description}};
+    if (auto row = registry::capability_row_for_command(entry.command, false)) {
+      for (const std::string& api : row->apis) fields.emplace_back("api", api);
+    }
+    for (const agent::OptionInfo& parameter : entry.parameters) fields.emplace_back("parameter", parameter.name);
+    auto score = match(fields);
+    if (score) entries.push_back({std::move(entry), *score});
+  }
+  if (searching) {
+    sort_by_score(groups);
+    sort_by_score(curated);
+    sort_by_score(entries);
+  }
+
+  agent::CapabilitiesOutput out;
+  out.tool = "jov-zib";
+  out.version = "1.0.2";
+  out.service_name = "zib";
+  std::vector<const registry::CuratedCapability*> selected_curated;
+  for (const auto& row : curated) selected_curated.push_back(row.item);
+  std::vector<registry::CommandTreeEntry> selected_entries;
+  for (const auto& row : entries) selected_entries.push_back(row.item);
+  std::vector<agent::CapabilityRow> full =
+      registry::capability_rows_for_entries(selected_curated, selected_entries, true);
+  std::vector<agent::CapabilityRow> compact =
+      registry::capability_rows_for_entries(selected_curated, selected_entries, false);
+  std::vector<agent::GroupSummary> summaries;
+  for (const auto& row : groups) {
+    const registry::CommandGroupRow& r = row.item;
+    agent::GroupSummary summary{std::string(r.name), "jov-zib " + std::string(r.name),
+                                std::string(registry::command_layer_name(r.layer)), std::string(r.category),
+                                std::string(r.category), std::string(r.description), true, 0};
+    summary.command_count = static_cast<std::uint64_t>(std::count_if(
+        full.begin(), full.end(), [&](const agent::CapabilityRow& f) { return f.group == summary.name; }));
+    summaries.push_back(std::move(summary));
+  }
+  std::vector<agent::SearchHit> hits;
+  if (searching) {
+    for (const auto& row : groups) hits.push_back({"group", "jov-zib " + std::string(row.item.name), row.score.score, row.score.label});
+    for (const auto& row : curated) hits.push_back({"capability", std::string(row.item->command), row.score.score, row.score.label});
+    for (const auto& row : entries) hits.push_back({"command", row.item.command, row.score.score, row.score.label});
+    std::stable_sort(hits.begin(), hits.end(),
+                     [](const agent::SearchHit& a, const agent::SearchHit& b) { return a.score > b.score; });
+  }
+  out.search_scores = std::move(hits);
+
+  const std::string& view = args.view;
+  if (view == "text") {
+    out.view = "text";
+    std::set<std::string> seen;
+    for (const agent::CapabilityRow& row : full) {
+      if (seen.insert(row.command).second) out.lines.push_back(row.command + "\t" + row.description);
+    }
+    for (const registry::CommandTreeEntry& entry : selected_entries) {
+      if (seen.insert(entry.command).second) out.lines.push_back(entry.command + "\t" + entry.description);
+    }
+  } else if (view == "full" || view == "compact" || view == "tree") {
+    out.view = view == "full" ? "full" : "compact";
+    out.groups = std::move(summaries);
+    out.capabilities = view == "full" ? std::move(full) : std::move(compact);
+    out.commands = std::move(selected_entries);
+  } else if (view == "groups") {
+    out.view = "groups";
+    out.groups = std::move(summaries);
+    if (searching) {
+      out.capabilities = std::move(compact);
+      out.commands = std::move(selected_entries);
+    }
+  } else {
+    return Unexpected(CliError::validation("unsupported capabilities view '" + view +
+                                           "': expected groups, text, compact, or full"));
+  }
+  if (out.view == "groups" || out.view == "full") {
+    out.uri_format = "zib://bucket/key";
+    out.high_level_semantics = high_level_semantics();
+  }
+  return out;
+}
+
+std::optional<std::vector<std::string>> zib_capabilities_columns(std::string_view view) {
+  if (view == "full" || view == "compact" || view == "tree") {
+    return std::vector<std::string>{"command", "group", "layer", "description", "risk_level",
+                                    "destructive", "supports_dry_run", "supports_force"};
+  }
+  if (view == "groups") {
+    return std::vector<std::string>{"name", "group", "command", "layer", "description", "implemented",
+                                    "command_count"};
+  }
+  return std::nullopt;
+}
+
+}  // namespace zib::jovzib::handler

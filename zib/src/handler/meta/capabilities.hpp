@@ -1,0 +1,44 @@
+#pragma once
+
+// `jov-zib capabilities`: the set's groups, capability rows and command
+// tree, filtered by group and layer and ranked against search words
+// (Chinese words add their English terms).
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "agent/capabilities.hpp"
+#include "agent/error.hpp"
+#include "platform/base/expected.hpp"
+#include "zib/src/cli/utility_options.hpp"
+
+namespace zib::jovzib::handler {
+
+struct FieldScore {
+  double score = 0.0;
+  std::string label;
+};
+
+// The search text as typed, then the English terms of every Chinese alias
+// word it holds; empty without a search.
+std::vector<std::string> capability_search_tokens(const std::optional<std::string>& search);
+
+// The best field for one token: exact 1.0, substring at least 0.92,
+// otherwise Jaro-Winkler from 0.85 for fields sharing a character.
+std::optional<FieldScore> score_text_fields(
+    const std::vector<std::pair<std::string, std::string>>& fields, std::string_view token);
+
+nlohmann::json high_level_semantics();
+
+platform::Expected<agent::CapabilitiesOutput, agent::CliError> zib_capabilities(
+    const cli::CapabilitiesArgs& args);
+
+// The table columns of a view; nothing for "text".
+std::optional<std::vector<std::string>> zib_capabilities_columns(std::string_view view);
+
+}  // namespace zib::jovzib::handler

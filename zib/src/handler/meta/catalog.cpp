@@ -1,0 +1,129 @@
+#include "zib/src/handler/meta/catalog.hpp"
+
+#include <algorithm>
+#include <array>
+
+#include "zib/src/registry/capability_rows.hpp"
+#include "zib/src/registry/command_groups.hpp"
+#include "zib/src/registry/command_tree.hpp"
+
+namespace zib::jovzib::handler {
+namespace {
+
+using nlohmann::json;
+
+constexpr std::array<std::string_view, 22> kBooleanParameters = {
+    "mcp",          "cost",           "force",          "delete",
+    "destroy",      "parents",        "progress",       "recursive",
+    "list-echo",    "size-only",      "checkpoint",     "no-clobber",
+    "no-progress",  "no-manifest",    "no-list-echo",   "all-versions",
+    "include-parent", "human-readable", "include-uploads", "exact-timestamps",
+    "report-failures-only", "bucket-object-lock-enabled"};
+
+constexpr std::array<std::string_view, 9> kIntegerParameters = {
+    "days",     "port",      "top-k",            "expires",              "max-keys",
+    "max-depth", "list-concurrency", "batch-concurrency", "multipart-concurrency"};
+
+template <std::size_t N>
+bool contains(const std::array<std::string_view, N>& names, std::string_view name) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+json input_schema(const agent::CapabilityRow& row) {
+  json properties = json::object();
+  json required = json::array();
+  if (row.parameters) {
+    for (const agent::CapabilityParameter& parameter : *row.parameters) {
+      properties[parameter.name] = {{"type", skill_parameter_type(parameter.name)},
+                                    {"description", parameter.description},
+                                    {"location", parameter.location}};
+      if (parameter.required) required.push_back(parameter.name);
+    }
+  }
+  properties["execute"] = {
+      {"type", "boolean"},
+      {"description",
+       "MCP tools/call control: false or omitted returns a planned argv; true executes the "
+       "underlying CLI command."}};
+  return {{"type", "object"},
+          {"properties", std::move(properties)},
+          {"required", std::move(required)},
+          {"additionalProperties", true}};
+}
+
+}  // namespace
+
+std::string skill_tool_name(std::string_view command) {
+  std::string name(command);
+  std::replace(name.begin(), name.end(), ' ', '_');
+  std::replace(name.begin(), name.end(), '-', '_');
+  return name;
+}
+
+std::string_view skill_parameter_type(std::string_view name) {
+  if (contains(kBooleanParameters, name)) return "boolean";
+  if (contains(kIntegerParameters, name)) return "integer";
+  return "string";
+}
+
+SkillDefinition skill_definition_for_row(const agent::CapabilityRow& row) {
+  SkillDefinition definition;
+  definition.name = skill_tool_name(row.command);
+  definition.domain = registry::skill_domain_for_command(row.command);
+  definition.command = row.command;
+  definition.description = row.description;
+  definition.risk_level = row.risk_level;
+  definition.input_schema = input_schema(row);
+  definition.examples = row.examples;
+  if (definition.examples.empty()) {
+    definition.examples.push_back(registry::public_zib_command(row.command) + " --help");
+  }
+  return definition;
+}
+
+std::vector<SkillDefinition> command_catalog() {
+  std::vector<const registry::CuratedCapability*> curated;
+  for (const registry::CuratedCapability& row : registry::curated_capabilities()) {
+    curated.push_back(&row);
+  }
+  std::vector<registry::CommandTreeEntry> leaves;
+  for (registry::CommandTreeEntry& entry : registry::command_tree_entries()) {
+    if (entry.subcommands.empty()) leaves.push_back(std::move(entry));
+  }
+  std::vector<SkillDefinition> catalog;
+  for (const agent::CapabilityRow& row :
+       registry::capability_rows_for_entries(curated, leaves, /*with_parameters=*/true)) {
+    catalog.push_back(skill_definition_for_row(row));
+  }
+  return catalog;
+}
+
+json to_json(const SkillDefinition& definition) {
+  return {
+      {"schema_version", "zib-skill-v1"},
+      {"name", definition.name},
+      {"domain", definition.domain},
+      {"command", definition.command},
+      {"description", definition.description},
+      {"risk_level", definition.risk_level},
+      {"input_schema", definition.input_schema},
+      {"examples", definition.examples},
+      {"usage",
+       {{"format", "Markdown SKILL.md"},
+        {"source",
+         "Derived from the live capability registry of the jov-zib command set and the command "
+         "tree of its command-line parser."},
+        {"mcp_tool_name", definition.name},
+        {"mcp_server", registry::public_zib_command("jov-zib serve --mcp")},
+        {"serve_reads_exported_files", false},
+        {"exported_file_use",
+         "Portable Markdown skill pack for external agents, documentation generators, prompts, "
+         "or adapters. The built-in MCP server rebuilds tools from the in-process registry "
+         "instead of reading exported files."},
+        {"default_mcp_call",
+         "tools/call returns a plan by default; include argument execute=true to run the "
+         "underlying CLI command."}}},
+  };
+}
+
+}  // namespace zib::jovzib::handler

@@ -1,0 +1,40 @@
+#pragma once
+
+// The object-storage command catalog: one skill definition per curated
+// capability and per leaf command no curated capability covers, rebuilt
+// from the command registry on every call. Skill packs, the MCP server and
+// the design audit all read it.
+
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "agent/capabilities.hpp"
+
+namespace zib::jovzib::handler {
+
+struct SkillDefinition {
+  std::string name;     // "jov_zib_bucket_head"
+  std::string domain;   // "zib-bucket"
+  std::string command;  // "jov-zib bucket head"
+  std::string description;
+  std::string risk_level;
+  nlohmann::json input_schema;
+  std::vector<std::string> examples;
+};
+
+// The command path with blanks and hyphens turned into underscores.
+std::string skill_tool_name(std::string_view command);
+
+// "boolean", "integer" or "string", by the parameter's exact name.
+std::string_view skill_parameter_type(std::string_view name);
+
+SkillDefinition skill_definition_for_row(const agent::CapabilityRow& row);
+
+std::vector<SkillDefinition> command_catalog();
+
+// The definition with its fixed schema version and usage notes.
+nlohmann::json to_json(const SkillDefinition& definition);
+
+}  // namespace zib::jovzib::handler

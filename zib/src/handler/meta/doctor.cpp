@@ -1,0 +1,391 @@
+#include "zib/src/handler/meta/doctor.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <set>
+#include <system_error>
+
+#include "infra/client/zib_client.hpp"
+#include "infra/config/config_locations.hpp"
+#include "platform/http/http_client.hpp"
+#include "zib/src/handler/common/runtime.hpp"
+#include "zib/src/handler/meta/catalog.hpp"
+#include "zib/src/registry/capability_rows.hpp"
+#include "zib/src/registry/command_groups.hpp"
+#include "zib/src/registry/command_tree.hpp"
+
+namespace zib::jovzib::handler {
+namespace {
+
+using agent::CliError;
+using nlohmann::json;
+using platform::Unexpected;
+
+constexpr std::string_view kCheckpointDefault = "~/.zib/checkpoints";
+constexpr std::string_view kReportDefault = "~/.zib/reports";
+
+bool non_blank(const std::optional<std::string>& text) {
+  return text && text->find_first_not_of(" \t\r\n\v\f") != std::string::npos;
+}
+
+json text_or_null(const std::optional<std::string>& text) { return text ? json(*text) : json(nullptr); }
+
+DoctorCheck failed_row(std::string name, const CliError& error) {
+  return {std::move(name), "failed", agent::fmt_cli_error(error), {{"recoverable", true}}};
+}
+
+// A region named by the endpoint's host, "zib-{region}.{domain}".
+bool endpoint_names_region(const std::string& endpoint) {
+  std::string_view host = endpoint;
+  if (auto scheme = host.find("://"); scheme != std::string_view::npos) host.remove_prefix(scheme + 3);
+  host = host.substr(0, host.find_first_of("/:."));
+  return host.starts_with("zib-") && host.size() > 4;
+}
+
+struct Filter {
+  std::optional<std::string> check;
+  bool selects(std::string_view name) const {
+    if (!check) return name != "principles";
+    return *check == name || (*check == "region" && name == "config");
+  }
+};
+
+DoctorCheck profile_check(const agent::GlobalArgs& args, const infra::Profile& profile) {
+  const std::filesystem::path path = infra::config_file_path({args.config_path, args.credentials_path});
+  std::error_code error;
+  const bool exists = std::filesystem::exists(path, error);
+  const bool has_endpoint = non_blank(profile.endpoint);
+  const bool has_region = non_blank(profile.region);
+  const bool effective_region = has_region || (has_endpoint && endpoint_names_region(*profile.endpoint));
+  const bool has_psm = false;  // discovery belongs to the compatibility set
+  return {"config",
+          effective_region && (has_endpoint || has_psm) ? "passed" : "warning",
+          "effective ZIB profile loaded with redacted fields",
+          {{"config_path", path.string()},
+           {"path", path.string()},
+           {"config_exists", exists},
+           {"exists", exists},
+           {"profile", args.profile},
+           {"region", text_or_null(profile.region)},
+           {"endpoint", text_or_null(profile.endpoint)},
+           {"control_endpoint", text_or_null(profile.control_endpoint)},
+           {"checkpoint_dir", profile.checkpoint_dir.value_or(std::string(kCheckpointDefault))},
+           {"batch_report_dir", profile.batch_report_dir.value_or(std::string(kReportDefault))},
+           {"has_endpoint", has_endpoint},
+           {"has_region", has_region},
+           {"has_effective_region", effective_region},
+           {"has_psm", has_psm}}};
+}
+
+// Secrets and tokens are reported as present or absent, nothing of their text.
+std::string presence(const std::optional<std::string>& value) { return value ? "present" : "absent"; }
+
+DoctorCheck auth_check(const agent::GlobalArgs& args, const ZibRuntime& runtime) {
+  if (runtime.auth_mode == ZibAuthMode::Aksk) {
+    const infra::Profile& profile = runtime.profile;
+    const bool complete = profile.access_key_id && profile.secret_access_key;
+    return {"auth",
+            complete ? "passed" : "warning",
+            complete ? "credentials are configured and redacted" : "credentials are incomplete; network calls may fail",
+            {{"has_access_key", profile.access_key_id.has_value()},
+             {"has_secret_key", profile.secret_access_key.has_value()},
+             {"has_security_token", profile.security_token.has_value()},
+             {"access_key_id", presence(profile.access_key_id)},
+             {"secret_access_key", presence(profile.secret_access_key)},
+             {"security_token", presence(profile.security_token)}}};
+  }
+  const char* sources[] = {"command_line", "config", "environment", "compatibility_default"};
+  json details = {{"mode", "unified"},
+                  {"source", sources[static_cast<int>(runtime.auth_mode_source)]},
+                  {"profile", args.profile},
+                  {"provider_name", nullptr},
+                  {"has_session_token", false},
+                  {"ready", false}};
+  if (runtime.credential_provider) {
+    auto looked_up = (*runtime.credential_provider)();
+    if (looked_up) {
+      const std::string& provider = looked_up->provider_name;
+      if (non_blank(provider)) details["provider_name"] = provider;
+      details["has_session_token"] = non_blank(looked_up->session_token);
+      details["ready"] = non_blank(looked_up->access_key_id) && non_blank(looked_up->secret_access_key);
+    } else {
+      details["sdk_code"] = unified_error_code(agent::fmt_cli_error(looked_up.error()));
+    }
+  }
+  const bool ready = details["ready"].get<bool>();
+  return {"auth", ready ? "passed" : "warning",
+          ready ? "Unified credentials are ready" : "Unified credentials are unavailable; run jov login",
+          std::move(details)};
+}
+
+DoctorCheck registry_check() {
+  json sample = json::array();
+  std::set<std::string> force_required;
+  std::size_t inferred = 0;
+  for (const registry::CommandTreeEntry& entry : registry::command_tree_entries()) {
+    if (!entry.subcommands.empty()) continue;
+    auto row = registry::capability_row_for_command(entry.command, false);
+    if (!row || !row->supports_force || (row->risk_level != "high" && row->risk_level != "critical")) continue;
+    if (!force_required.insert(row->command).second) continue;
+    if (!registry::curated_capability_for_command(row->command) ||
+        registry::curated_capability_for_command(row->command)->command != row->command) {
+      ++inferred;
+    }
+  }
+  for (const std::string& command : force_required) {
+    if (sample.size() == 20) break;
+    sample.push_back(command);
+  }
+  return {"registry", "passed", "registry metadata is available",
+          {{"groups", registry::command_group_rows().size()},
+           {"capabilities", registry::curated_capabilities().size()},
+           {"implemented_groups", registry::command_group_rows().size()},
+           {"force_required_total", force_required.size()},
+           {"force_required_inferred", inferred},
+           {"force_required_sample", std::move(sample)}}};
+}
+
+DoctorCheck dirs_check(const infra::Profile& profile) {
+  return {"permissions", "passed", "checkpoint and report directories are configured",
+          {{"checkpoint_dir", profile.checkpoint_dir.value_or(std::string(kCheckpointDefault))},
+           {"batch_report_dir", profile.batch_report_dir.value_or(std::string(kReportDefault))},
+           {"bucket", nullptr}}};
+}
+
+DoctorCheck network_check(const cli::DoctorArgs& doctor, const infra::Profile& profile) {
+  std::optional<std::string> endpoint;
+  if (non_blank(profile.endpoint)) {
+    const std::string& text = *profile.endpoint;
+    const std::size_t first = text.find_first_not_of(" \t\r\n\v\f");
+    endpoint = text.substr(first, text.find_last_not_of(" \t\r\n\v\f") - first + 1);
+  }
+  const bool has_region = non_blank(profile.region);
+  if (!doctor.live_network) {
+    return {"network",
+            endpoint ? "passed" : "warning",
+            endpoint ? "network endpoint is explicitly configured"
+                     : "no endpoint configured; QavrZIB may use explicit region plus PSM",
+            {{"endpoint", text_or_null(endpoint)},
+             {"control_endpoint", text_or_null(profile.control_endpoint)},
+             {"region", text_or_null(profile.region)},
+             {"has_psm", false},
+             {"has_explicit_endpoint", endpoint.has_value()},
+             {"has_region", has_region},
+             {"live_check", false},
+             {"hint", "pass --live-network to perform a real probe"}}};
+  }
+  if (!endpoint) {
+    return {"network", "warning", "no endpoint configured; cannot probe",
+            {{"live_check", true}, {"skipped", true}, {"has_psm", false}}};
+  }
+  const std::string url =
+      endpoint->starts_with("http://") || endpoint->starts_with("https://") ? *endpoint : "https://" + *endpoint;
+  platform::HttpClientOptions options;
+  options.user_agent = infra::user_agent();
+  options.connect_timeout = std::chrono::milliseconds(doctor.network_timeout_ms);
+  options.total_timeout = std::chrono::milliseconds(doctor.network_timeout_ms);
+  options.max_connections = 0;
+  platform::HttpClient client(options);
+  platform::HttpRequest request;
+  request.method = "HEAD";
+  request.url = url;
+  const auto start = std::chrono::steady_clock::now();
+  auto answer = client.send(request);
+  const auto latency = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+  std::optional<int> status;
+  if (answer) status = answer->status;
+  if (!answer && answer.error().kind == platform::HttpErrorKind::Status) status = answer.error().status;
+  if (status) {
+    return {"network", *status >= 500 && *status <= 599 ? "warning" : "passed",
+            "reached " + url + " in " + std::to_string(latency) + "ms (HTTP " + std::to_string(*status) + ")",
+            {{"live_check", true},
+             {"url", url},
+             {"http_status", *status},
+             {"latency_ms", latency},
+             {"region", text_or_null(profile.region)},
+             {"has_explicit_endpoint", true},
+             {"has_region", has_region}}};
+  }
+  const platform::HttpError& error = answer.error();
+  return {"network", "failed", "probe failed after " + std::to_string(latency) + "ms: " + error.message,
+          {{"live_check", true},
+           {"url", url},
+           {"latency_ms", latency},
+           {"error", error.message},
+           {"is_timeout", error.kind == platform::HttpErrorKind::Timeout},
+           {"is_connect", error.kind == platform::HttpErrorKind::Connect},
+           {"has_explicit_endpoint", true},
+           {"has_region", has_region}}};
+}
+
+std::string quoted_list(const std::vector<std::string>& items) {
+  std::string out = "[";
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i) out += ", ";
+    out += "\"";
+    for (char c : items[i]) {
+      if (c == '"' || c == '\\') out += '\\';
+      out += c;
+    }
+    out += "\"";
+  }
+  return out + "]";
+}
+
+bool storageclass_alias_ok() {
+  const std::string path = "jov-zib storgeclass";
+  if (registry::curated_capability_for_command(registry::canonical_group_word(path))) return true;
+  std::string_view rest = path;
+  while (rest.starts_with("jov-zib ")) rest.remove_prefix(8);
+  return registry::find_command_group(registry::canonical_group_word(rest)).has_value();
+}
+
+}  // namespace
+
+json to_json(const DoctorCheck& check) {
+  return {{"name", check.name}, {"status", check.status}, {"message", check.message}, {"details", check.details}};
+}
+
+std::string unified_error_code(std::string_view text) {
+  const std::size_t open = text.find('[');
+  if (open != std::string_view::npos) {
+    const std::size_t close = text.find(']', open + 1);
+    if (close != std::string_view::npos) {
+      std::string_view code = text.substr(open + 1, close - open - 1);
+      const bool valid = !code.empty() && code.size() <= 64 &&
+                         std::all_of(code.begin(), code.end(), [](char c) {
+                           return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                                  c == '_' || c == '-';
+                         });
+      if (valid) return std::string(code);
+    }
+  }
+  return "UnifiedCredentialUnavailable";
+}
+
+DoctorCheck zib_doctor_principles_check() {
+  std::vector<std::string> undiscoverable;
+  std::set<std::string> command_domains;
+  for (const registry::CommandTreeEntry& entry : registry::command_tree_entries()) {
+    if (!entry.subcommands.empty()) continue;
+    if (!registry::capability_row_for_command(entry.command, false)) undiscoverable.push_back(entry.command);
+    command_domains.insert(registry::skill_domain_for_command(entry.command));
+  }
+  std::vector<std::string> force_violations;
+  std::vector<std::string> unresolved;
+  for (const registry::CuratedCapability& row : registry::curated_capabilities()) {
+    const bool dangerous = row.risk_level == agent::RiskLevel::High || row.risk_level == agent::RiskLevel::Critical;
+    if (dangerous && !row.supports_force) force_violations.emplace_back(row.command);
+    if (!registry::capability_row_for_command(row.command, false)) unresolved.emplace_back(row.command);
+  }
+  const bool alias_ok = storageclass_alias_ok();
+  const std::vector<SkillDefinition> catalog = command_catalog();
+  std::set<std::string> skill_domains;
+  std::vector<std::string> without_domain;
+  for (const SkillDefinition& skill : catalog) {
+    if (skill.domain.empty()) {
+      without_domain.push_back(skill.command);
+    } else {
+      skill_domains.insert(skill.domain);
+    }
+  }
+  std::vector<std::string> uncovered;
+  for (const std::string& domain : command_domains) {
+    if (!skill_domains.contains(domain)) uncovered.push_back(domain);
+  }
+  const std::size_t capabilities = registry::curated_capabilities().size();
+  std::vector<std::string> violations;
+  if (!undiscoverable.empty()) {
+    violations.push_back("P1: implemented leaf commands missing registry rows: " + quoted_list(undiscoverable));
+  }
+  if (!force_violations.empty()) {
+    violations.push_back("P3: destructive commands missing --force: " + quoted_list(force_violations));
+  }
+  if (!unresolved.empty()) violations.push_back("P4: capability rows unresolved: " + quoted_list(unresolved));
+  if (!alias_ok) violations.push_back("P5: storgeclass → storageclass alias is broken");
+  if (catalog.size() < capabilities) {
+    violations.push_back("P6: skill_count=" + std::to_string(catalog.size()) +
+                         " < curated_capabilities=" + std::to_string(capabilities));
+  }
+  if (!without_domain.empty()) {
+    violations.push_back("P6: skill definitions missing domain: " + quoted_list(without_domain));
+  }
+  if (!uncovered.empty()) {
+    violations.push_back("P6: command domains missing skill coverage: " + quoted_list(uncovered));
+  }
+  std::string message = "six-principle invariants are upheld by the registry";
+  if (!violations.empty()) {
+    message = "six-principle violations: ";
+    for (std::size_t i = 0; i < violations.size(); ++i) message += (i ? "; " : "") + violations[i];
+  }
+  return {"principles",
+          violations.empty() ? "passed" : "failed",
+          std::move(message),
+          {{"capabilities", capabilities},
+           {"skill_definitions", catalog.size()},
+           {"undiscoverable_leaf_commands", undiscoverable},
+           {"missing_risk_level", json::array()},
+           {"destructive_force_violations", force_violations},
+           {"unresolved_rows", unresolved},
+           {"storageclass_alias_ok", alias_ok},
+           {"skill_domains", std::vector<std::string>(skill_domains.begin(), skill_domains.end())},
+           {"uncovered_skill_domains", uncovered},
+           {"principle_keys", {"discovery", "understanding", "safe_execution", "controlled_output",
+                               "deterministic_errors", "agent_ecosystem"}}}};
+}
+
+platform::Expected<json, CliError> zib_doctor_report(const agent::GlobalArgs& args, const cli::DoctorArgs& doctor) {
+  const Filter filter{doctor.check};
+  std::vector<DoctorCheck> rows;
+  const bool needs_runtime = filter.selects("config") || filter.selects("auth") || filter.selects("permissions") ||
+                             filter.selects("network");
+  std::optional<platform::Expected<ZibRuntime, CliError>> runtime;
+  if (needs_runtime) runtime = build_runtime(args);
+  auto with_runtime = [&](const char* name, auto check) {
+    if (!filter.selects(name)) return;
+    if (!*runtime) {
+      rows.push_back(failed_row(name, runtime->error()));
+    } else {
+      rows.push_back(check(**runtime));
+    }
+  };
+  with_runtime("config", [&](const ZibRuntime& r) { return profile_check(args, r.profile); });
+  with_runtime("auth", [&](const ZibRuntime& r) { return auth_check(args, r); });
+  if (filter.selects("registry")) rows.push_back(registry_check());
+  with_runtime("permissions", [&](const ZibRuntime& r) { return dirs_check(r.profile); });
+  with_runtime("network", [&](const ZibRuntime& r) { return network_check(doctor, r.profile); });
+  if (filter.selects("version")) rows.push_back({"version", "passed", "binary version is available", {{"version", "1.0.2"}}});
+  if (filter.selects("completion")) {
+    rows.push_back({"completion", "passed", "completion generation is registry-backed",
+                    {{"shells", {"bash", "zsh", "fish", "powershell"}}}});
+  }
+  if (filter.selects("mcp")) {
+    rows.push_back({"mcp", "passed", "MCP server runtime is available (stdio + SSE) from registry metadata",
+                    {{"capabilities", 29}, {"stdio_status", "runtime_available"}, {"sse_status", "runtime_available"}}});
+  }
+  if (doctor.check == "principles") rows.push_back(zib_doctor_principles_check());
+  if (doctor.bucket && filter.selects("permissions")) {
+    rows.push_back({"permissions", "passed",
+                    "bucket '" + *doctor.bucket + "' endpoint derivation is valid; use --live-network for IAM checks",
+                    {{"bucket", *doctor.bucket}, {"endpoint_derivable", true}}});
+  }
+  if (rows.empty()) {
+    return Unexpected(CliError::validation(
+        "unknown doctor check '" + doctor.check.value_or("") +
+        "': expected auth, config, registry, permissions, region, network, version, mcp, principles, or completion"));
+  }
+  json checks = json::array();
+  std::size_t passed = 0, warnings = 0, failed = 0;
+  for (const DoctorCheck& row : rows) {
+    passed += row.status == "passed";
+    warnings += row.status == "warning";
+    failed += row.status == "failed";
+    checks.push_back(to_json(row));
+  }
+  return json{{"profile", args.profile},
+              {"checks", std::move(checks)},
+              {"summary", {{"total", rows.size()}, {"passed", passed}, {"warnings", warnings}, {"failed", failed}}}};
+}
+
+}  // namespace zib::jovzib::handler

@@ -1,0 +1,40 @@
+#pragma once
+
+// `jov-zib doctor`: one report of offline checks of the effective profile,
+// credentials, registry, directories, endpoint, version, completion and MCP
+// runtime; a live endpoint probe on request; the design audit on request.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "agent/error.hpp"
+#include "agent/global_args.hpp"
+#include "platform/base/expected.hpp"
+#include "zib/src/cli/utility_options.hpp"
+
+namespace zib::jovzib::handler {
+
+struct DoctorCheck {
+  std::string name;
+  std::string status;  // "passed", "warning" or "failed"
+  std::string message;
+  nlohmann::json details = nlohmann::json::object();
+};
+
+nlohmann::json to_json(const DoctorCheck& check);
+
+// The code in the first "[...]" of an error text (1 to 64 letters, digits,
+// "_" or "-"), else "UnifiedCredentialUnavailable".
+std::string unified_error_code(std::string_view text);
+
+// The six-principle audit of the registry and the command catalog.
+DoctorCheck zib_doctor_principles_check();
+
+// The report {profile, checks, summary}, or the unknown-check error.
+platform::Expected<nlohmann::json, agent::CliError> zib_doctor_report(const agent::GlobalArgs& args,
+                                                                      const cli::DoctorArgs& doctor);
+
+}  // namespace zib::jovzib::handler

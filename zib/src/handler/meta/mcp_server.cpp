@@ -1,0 +1,331 @@
+#include "zib/src/handler/meta/mcp_server.hpp"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+#include "mcp/tool_argv.hpp"
+#include "platform/env/environment.hpp"
+#include "zib/src/handler/common/runtime.hpp"
+#include "zib/src/handler/meta/catalog.hpp"
+#include "zib/src/registry/command_tree.hpp"
+
+namespace zib::jovzib::handler {
+namespace {
+
+using agent::CliError;
+using nlohmann::json;
+using platform::Unexpected;
+
+constexpr std::string_view kApiCommand = "jov-zib api";
+constexpr std::string_view kSetWord = "jov-zib";
+
+constexpr std::array<std::string_view, 11> kReservedArguments = {
+    "control_endpoint", "describe", "dry_run", "endpoint", "execute", "no_color",
+    "output",           "profile",  "quiet",   "region",   "verbose"};
+
+bool is_reserved(std::string_view name) {
+  return std::find(kReservedArguments.begin(), kReservedArguments.end(), name) !=
+         kReservedArguments.end();
+}
+
+mcp::McpToolCallResult failure(const CliError& error) {
+  return Unexpected(agent::fmt_cli_error(error));
+}
+
+bool is_high_risk(std::string_view risk_level) {
+  return risk_level == "critical" || risk_level == "high";
+}
+
+mcp::RedirectPolicy redirect_policy(const ZibToolDefaults& defaults) {
+  return {defaults.allow_redirect, std::string(kZibMcpAllowRedirectVariable)};
+}
+
+void add_host(std::vector<std::string>& hosts, const std::optional<std::string>& endpoint) {
+  if (!endpoint) return;
+  if (auto host = mcp::endpoint_host(*endpoint)) hosts.push_back(std::move(*host));
+}
+
+mcp::ArgvStatus push_global_options(std::vector<std::string>& argv, const ZibToolDefaults& defaults,
+                                    const json& arguments) {
+  const agent::GlobalArgs& global = defaults.global;
+  const mcp::RedirectPolicy policy = redirect_policy(defaults);
+  mcp::push_option(argv, "--output", mcp::text_argument(arguments, "output").value_or("json"));
+  std::string profile = global.profile;
+  if (auto requested = mcp::text_argument(arguments, "profile")) {
+    if (auto checked = mcp::check_redirect_argument(policy, "profile", *requested, {global.profile});
+        !checked) {
+      return checked;
+    }
+    profile = *requested;
+  }
+  mcp::push_option(argv, "--profile", profile);
+  if (global.config_path) mcp::push_option(argv, "--config-path", global.config_path->string());
+  if (global.credentials_path) {
+    mcp::push_option(argv, "--credentials-path", global.credentials_path->string());
+  }
+  std::optional<std::string> region = mcp::text_argument(arguments, "region");
+  if (!region) region = global.region;
+  if (region) mcp::push_option(argv, "--region", *region);
+  const std::tuple<const char*, const char*, const std::optional<std::string>*,
+                   const std::vector<std::string>*>
+      endpoints[] = {{"endpoint", "--endpoint", &global.endpoint, &defaults.endpoint_hosts},
+                     {"control_endpoint", "--control-endpoint", &global.control_endpoint,
+                      &defaults.control_endpoint_hosts}};
+  for (const auto& [name, option, own, hosts] : endpoints) {
+    std::optional<std::string> value = mcp::text_argument(arguments, name);
+    if (value) {
+      if (auto checked = mcp::check_endpoint_argument(policy, name, *value, *hosts); !checked) {
+        return checked;
+      }
+    } else {
+      value = *own;
+    }
+    if (value) mcp::push_option(argv, option, *value);
+  }
+  mcp::push_switch_arguments(argv, arguments,
+                             {{"dry_run", global.dry_run},
+                              {"describe", global.describe},
+                              {"verbose", global.verbose},
+                              {"quiet", global.quiet}});
+  if (mcp::flag_argument(arguments, "no_color", global.no_color)) {
+    argv.emplace_back("--no-color=true");
+  }
+  return {};
+}
+
+const agent::OptionInfo* find_parameter(const registry::CommandTreeEntry& entry,
+                                        std::string_view name) {
+  for (const agent::OptionInfo& parameter : entry.parameters) {
+    if (parameter.name == name) return &parameter;
+  }
+  return nullptr;
+}
+
+mcp::ArgvStatus push_parameter(std::vector<std::string>& argv, std::string_view command,
+                               const agent::OptionInfo& parameter, const json& value) {
+  std::string flag;
+  if (parameter.long_name) {
+    flag = "--" + *parameter.long_name;
+  } else if (parameter.short_name) {
+    flag = std::string("-") + *parameter.short_name;
+  } else {
+    return Unexpected(CliError::validation("argument '" + parameter.name + "' for MCP tool '" +
+                                           std::string(command) + "' has no CLI flag metadata"));
+  }
+  if (!parameter.takes_value) {
+    if (value.is_boolean() && value.get<bool>()) argv.push_back(std::move(flag));
+    return {};
+  }
+  if (parameter.long_name) return mcp::push_argument_value(argv, flag, value);
+  // A short option takes its value as the next word, which therefore must
+  // not read as an option.
+  std::vector<std::string> words;
+  if (auto pushed = mcp::push_argument_value(words, "", value); !pushed) return pushed;
+  for (std::string& word : words) {
+    auto checked = mcp::positional_word(command, parameter.name, word.substr(1));
+    if (!checked) return Unexpected(std::move(checked.error()));
+    argv.push_back(flag);
+    argv.push_back(word.substr(1));
+  }
+  return {};
+}
+
+// The input schemas name options in their long form ("max-keys") while the
+// command tree names them with underscores ("max_keys"): both are taken.
+platform::Expected<json, CliError> tree_spelled_arguments(const json& arguments, std::string_view command) {
+  json out = json::object();
+  for (const auto& [key, value] : arguments.items()) {
+    std::string name = key;
+    std::replace(name.begin(), name.end(), '-', '_');
+    if (out.contains(name)) {
+      return Unexpected(CliError::validation("argument '" + name + "' for MCP tool '" + std::string(command) +
+                                             "' is given twice"));
+    }
+    out[name] = value;
+  }
+  return out;
+}
+
+}  // namespace
+
+json plan_serve(const cli::ServeArgs& args) {
+  const bool sse = args.transport == "sse";
+  const std::string port = std::to_string(args.port);
+  return {
+      {"mode", args.mcp ? "mcp" : "registry"},
+      {"transport", args.transport},
+      {"port", sse ? json(args.port) : json(nullptr)},
+      {"protocol", "Model Context Protocol (JSON-RPC 2.0) via the built-in zib-core MCP server"},
+      {"tcp_listener", sse},
+      {"bind", sse ? json("127.0.0.1:" + port) : json(nullptr)},
+      {"endpoints", sse ? json::array({"/sse", "/message"}) : json::array()},
+      {"authentication", sse ? "ephemeral_bearer" : "process_stdio"},
+      {"token_output", sse ? json("stderr_once_after_bind") : json(nullptr)},
+      {"authorization_header_required", sse},
+      {"allowed_hosts", sse ? json::array({"127.0.0.1:" + port, "localhost:" + port})
+                            : json::array()},
+      {"origin_policy",
+       sse ? json("missing_or_exact_http_loopback_origin_same_port") : json(nullptr)},
+      {"tool_source",
+       "In-process ZIB skill registry; exported Markdown skill files are not read by serve."},
+      {"call_semantics",
+       "tools/call plans by default; include execute=true to run the underlying CLI command."},
+      {"capabilities", 29},
+      {"groups", 63},
+      {"status", "planned_not_started"},
+      {"message",
+       "serve exposes registry-backed capabilities; long-running server startup is intentionally "
+       "deferred"},
+  };
+}
+
+ZibToolDefaults zib_tool_defaults(const agent::GlobalArgs& args) {
+  ZibToolDefaults defaults;
+  defaults.global = args;
+  std::optional<infra::Profile> profile;
+  if (auto built = build_profile(args)) profile = std::move(*built);
+  add_host(defaults.endpoint_hosts, args.endpoint);
+  add_host(defaults.endpoint_hosts, platform::env::get("ZIB_ENDPOINT"));
+  add_host(defaults.control_endpoint_hosts, args.control_endpoint);
+  if (profile) {
+    add_host(defaults.endpoint_hosts, profile->endpoint);
+    add_host(defaults.control_endpoint_hosts, profile->control_endpoint);
+  }
+  defaults.allow_redirect = platform::env::get(kZibMcpAllowRedirectVariable) == "1";
+  return defaults;
+}
+
+ArgvResult build_typed_argv(const ZibToolDefaults& defaults, std::string_view command,
+                            const json& given) {
+  auto spelled = tree_spelled_arguments(given, command);
+  if (!spelled) return Unexpected(std::move(spelled.error()));
+  const json& arguments = *spelled;
+  auto entry = registry::find_command_tree_entry(command);
+  if (!entry) {
+    return Unexpected(
+        CliError::validation("unknown typed MCP command '" + std::string(command) + "'"));
+  }
+  std::vector<std::string> argv;
+  if (auto pushed = push_global_options(argv, defaults, arguments); !pushed) {
+    return Unexpected(std::move(pushed.error()));
+  }
+  // The child is the set's own program, so the set word itself is implied.
+  std::vector<std::string> words = registry::command_path_words(entry->command);
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (i == 0 && words[i] == kSetWord) continue;
+    argv.push_back(words[i]);
+  }
+  if (defaults.global.jov_zib_auth_mode) {
+    mcp::push_option(argv, "--auth-mode", *defaults.global.jov_zib_auth_mode);
+  }
+  // nlohmann's object keeps its keys in byte order.
+  for (const auto& [name, value] : arguments.items()) {
+    if (is_reserved(name) || find_parameter(*entry, name) != nullptr) continue;
+    return Unexpected(CliError::validation("unknown argument '" + name + "' for MCP tool '" +
+                                           std::string(command) + "'"));
+  }
+  std::vector<std::string> positionals;
+  for (const agent::OptionInfo& parameter : entry->parameters) {
+    if (!parameter.positional) continue;
+    auto found = arguments.find(parameter.name);
+    if (found == arguments.end()) {
+      if (!parameter.required) continue;
+      return Unexpected(CliError::validation("missing required argument '" + parameter.name +
+                                             "' for MCP tool '" + std::string(command) + "'"));
+    }
+    std::vector<std::string> values;
+    const json elements = found->is_array() ? *found : json::array({*found});
+    for (const json& element : elements) {
+      auto word = mcp::positional_word(command, parameter.name, element);
+      if (!word) return Unexpected(std::move(word.error()));
+      if (*word) positionals.push_back(std::move(**word));
+    }
+  }
+  for (const agent::OptionInfo& parameter : entry->parameters) {
+    if (parameter.positional || is_reserved(parameter.name)) continue;
+    auto found = arguments.find(parameter.name);
+    if (found == arguments.end()) continue;
+    if (auto pushed = push_parameter(argv, command, parameter, *found); !pushed) {
+      return Unexpected(std::move(pushed.error()));
+    }
+  }
+  mcp::push_positionals(argv, std::move(positionals));
+  return argv;
+}
+
+ZibToolCallHandler::ZibToolCallHandler(ZibToolDefaults defaults, ZibApiRunner api,
+                                       ZibCommandRunner runner)
+    : defaults_(std::move(defaults)), api_(std::move(api)), runner_(std::move(runner)) {}
+
+mcp::McpToolCallResult ZibToolCallHandler::call(std::string name, json arguments) {
+  std::vector<SkillDefinition> catalog = command_catalog();
+  auto definition = std::find_if(catalog.begin(), catalog.end(),
+                                 [&](const SkillDefinition& row) { return row.name == name; });
+  if (definition == catalog.end()) {
+    return failure(CliError::validation("unknown MCP tool '" + name + "'"));
+  }
+  if (definition->command == kApiCommand) return call_api(arguments);
+  if (!arguments.is_object()) {
+    return failure(CliError::validation(name + " arguments must be a JSON object"));
+  }
+  const bool execute = mcp::flag_argument(arguments, "execute", false);
+  auto argv = build_typed_argv(defaults_, definition->command, arguments);
+  if (!argv) return failure(argv.error());
+  if (!execute) {
+    return mcp::McpToolOutcome{{{"argv", *argv},
+                                {"command", definition->command},
+                                {"execution_status", "planned_not_executed"}},
+                               false};
+  }
+  mcp::McpCommandRun run;
+  run.command = definition->command;
+  run.args = std::move(*argv);
+  return runner_(run);
+}
+
+mcp::McpToolCallResult ZibToolCallHandler::call_api(const json& arguments) const {
+  if (!arguments.is_object()) {
+    return failure(CliError::validation("jov_zib_api arguments must be a JSON object"));
+  }
+  cli::ApiArgs api;
+  api.group = mcp::text_argument(arguments, "group").value_or("raw");
+  api.action = mcp::text_argument(arguments, "action").value_or("request");
+  if (auto found = arguments.find("request"); found != arguments.end()) {
+    if (found->is_string()) {
+      api.request = found->get<std::string>();
+    } else if (found->is_object()) {
+      api.request = found->dump();
+    } else {
+      return failure(
+          CliError::validation("jov_zib_api request must be a JSON object or JSON string"));
+    }
+  }
+  const bool execute = mcp::flag_argument(arguments, "execute", false);
+  api.force = mcp::flag_argument(arguments, "force", false);
+  api.describe = mcp::flag_argument(arguments, "describe", !execute);
+  auto envelope = api_(defaults_.global, api, execute);
+  if (!envelope) return failure(envelope.error());
+  return mcp::McpToolOutcome{std::move(*envelope), false};
+}
+
+std::vector<mcp::McpToolSpec> zib_mcp_tool_specs() {
+  std::vector<mcp::McpToolSpec> specs;
+  for (SkillDefinition& definition : command_catalog()) {
+    mcp::McpToolSpec spec;
+    spec.tool.name = definition.name;
+    spec.tool.description = definition.description;
+    spec.tool.input_schema = std::move(definition.input_schema);
+    spec.destructive = is_high_risk(definition.risk_level);
+    specs.push_back(std::move(spec));
+  }
+  return specs;
+}
+
+mcp::McpServerHandler build_mcp_server_handler(const agent::GlobalArgs& args, ZibApiRunner api) {
+  return mcp::new_mcp_server_handler(
+      std::string(kZibMcpServerName), std::string(kZibMcpServerVersion), zib_mcp_tool_specs(),
+      std::make_shared<ZibToolCallHandler>(zib_tool_defaults(args), std::move(api)));
+}
+
+}  // namespace zib::jovzib::handler

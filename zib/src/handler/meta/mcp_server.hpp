@@ -1,0 +1,84 @@
+#pragma once
+
+// `jov-zib serve`: the startup plan, and the MCP server with one tool per
+// skill definition of the command catalog. A tool call plans its command
+// line by default and runs it as a child of the program itself only when
+// asked to execute; the tool of `jov-zib api` runs the api command in
+// process.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "agent/error.hpp"
+#include "agent/global_args.hpp"
+#include "mcp/command_tool.hpp"
+#include "mcp/executor.hpp"
+#include "mcp/server.hpp"
+#include "platform/base/expected.hpp"
+#include "zib/src/cli/utility_options.hpp"
+
+namespace zib::jovzib::handler {
+
+inline constexpr std::string_view kZibMcpServerName = "jov-storage-uni-cli";
+inline constexpr std::string_view kZibMcpServerVersion = "1.0.2";
+// Set to "1" when serve starts to let a call name another profile,
+// endpoint or control endpoint than the server's own.
+inline constexpr std::string_view kZibMcpAllowRedirectVariable = "JOV_ZIB_MCP_ALLOW_ANY_ENDPOINT";
+
+nlohmann::json plan_serve(const cli::ServeArgs& args);
+
+// What a tool call may use of the serving process: its global options and
+// the values a call may name for the arguments that steer signed requests.
+struct ZibToolDefaults {
+  agent::GlobalArgs global;
+  // Hosts (lower case, with port) the `endpoint` argument may name.
+  std::vector<std::string> endpoint_hosts;
+  // Hosts the `control_endpoint` argument may name.
+  std::vector<std::string> control_endpoint_hosts;
+  // Set only by the opt-in variable at server start.
+  bool allow_redirect = false;
+};
+
+// The serving invocation's options, the hosts of its own, the profile's and
+// the environment's endpoints, and the opt-in.
+ZibToolDefaults zib_tool_defaults(const agent::GlobalArgs& args);
+
+using ArgvResult = platform::Expected<std::vector<std::string>, agent::CliError>;
+
+// The child's arguments (after the program name) for a call of the
+// catalog command `command` with `arguments` (a JSON object). Options are
+// "--name=value" words; positional values follow "--".
+ArgvResult build_typed_argv(const ZibToolDefaults& defaults, std::string_view command,
+                            const nlohmann::json& arguments);
+
+// Runs one child command; the MCP layer's run_mcp_tool_command in the
+// server, a fake in tests.
+using ZibCommandRunner = std::function<mcp::McpToolCallResult(const mcp::McpCommandRun&)>;
+// Runs the api tool in process: the envelope as JSON, or the error.
+using ZibApiRunner = std::function<platform::Expected<nlohmann::json, agent::CliError>(
+    const agent::GlobalArgs&, const cli::ApiArgs&, bool execute)>;
+
+class ZibToolCallHandler : public mcp::McpToolExecutor {
+ public:
+  ZibToolCallHandler(ZibToolDefaults defaults, ZibApiRunner api,
+                     ZibCommandRunner runner = mcp::run_mcp_tool_command);
+  mcp::McpToolCallResult call(std::string name, nlohmann::json arguments) override;
+
+ private:
+  mcp::McpToolCallResult call_api(const nlohmann::json& arguments) const;
+
+  ZibToolDefaults defaults_;
+  ZibApiRunner api_;
+  ZibCommandRunner runner_;
+};
+
+std::vector<mcp::McpToolSpec> zib_mcp_tool_specs();
+
+mcp::McpServerHandler build_mcp_server_handler(const agent::GlobalArgs& args, ZibApiRunner api);
+
+}  // namespace zib::jovzib::handler

@@ -1,0 +1,54 @@
+// The doctor's pure checks: the unified error code and the design audit.
+
+#include <gtest/gtest.h>
+
+#include "zib/src/handler/meta/doctor.hpp"
+
+namespace zib::jovzib::handler {
+namespace {
+
+TEST(ZibDoctor, UnifiedErrorCode) {
+  EXPECT_EQ(unified_error_code("Auth failed: [Token_Expired-1] run jov login"), "Token_Expired-1");
+  for (const char* text : {"no brackets", "empty []", "blank [a b]", "dot [a.b]", "open [only"}) {
+    EXPECT_EQ(unified_error_code(text), "UnifiedCredentialUnavailable") << text;
+  }
+  EXPECT_EQ(unified_error_code("[" + std::string(65, 'a') + "]"), "UnifiedCredentialUnavailable");
+}
+
+TEST(ZibDoctor, PrinciplesHoldForTheBuiltInRegistry) {
+  const DoctorCheck row = zib_doctor_principles_check();
+  EXPECT_EQ(row.name, "principles");
+  EXPECT_EQ(row.status, "passed") << row.message;
+  EXPECT_EQ(row.details["capabilities"], 29);
+  EXPECT_GE(row.details["skill_definitions"].get<int>(), 29);
+  EXPECT_EQ(row.details["storageclass_alias_ok"], true);
+  EXPECT_EQ(row.details["principle_keys"].size(), 6u);
+  EXPECT_EQ(row.details["uncovered_skill_domains"], nlohmann::json::array());
+}
+
+TEST(ZibDoctor, FilterAndBucketRows) {
+  agent::GlobalArgs args;
+  args.config_path = "/nonexistent/dir/config.toml";
+  cli::DoctorArgs doctor;
+  doctor.check = "version";
+  auto version = zib_doctor_report(args, doctor);
+  ASSERT_TRUE(version);
+  EXPECT_EQ((*version)["checks"].size(), 1u);
+  doctor.check = "Config";
+  auto unknown = zib_doctor_report(args, doctor);
+  ASSERT_FALSE(unknown);
+  EXPECT_EQ(*unknown.error().text(),
+            "unknown doctor check 'Config': expected auth, config, registry, permissions, region, network, "
+            "version, mcp, principles, or completion");
+  doctor.check = std::nullopt;
+  doctor.bucket = "b1";
+  auto all = zib_doctor_report(args, doctor);
+  ASSERT_TRUE(all);
+  const auto& checks = (*all)["checks"];
+  ASSERT_EQ(checks.size(), 9u);
+  EXPECT_EQ(checks.back()["details"]["bucket"], "b1");
+  EXPECT_EQ((*all)["summary"]["total"], 9);
+}
+
+}  // namespace
+}  // namespace zib::jovzib::handler

@@ -1,0 +1,121 @@
+// Drives `jov-zib-cli serve --mcp` with the official TypeScript MCP client
+// over stdio and SSE: the tools are listed, a call without execute answers
+// with its plan, the api tool answers with its plan in process, and an
+// executed call answers with the child's run.
+//
+//   node zib_interop.test.mjs stdio|sse /path/to/jov-zib-cli
+
+import assert from "node:assert/strict";
+import { once } from "node:events";
+import { mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { test } from "node:test";
+
+import { Client } from "@modelcontextprotocol/sdk/client/index.js";
+import { SSEClientTransport } from "@modelcontextprotocol/sdk/client/sse.js";
+import { StdioClientTransport } from "@modelcontextprotocol/sdk/client/stdio.js";
+
+import { startCliSseServer } from "./cli_serve.mjs";
+
+const [transportName, programPath] = process.argv.slice(2);
+if (!["stdio", "sse"].includes(transportName) || !programPath) {
+  console.error("usage: node zib_interop.test.mjs stdio|sse JOV_ZIB_CLI");
+  process.exit(2);
+}
+
+// A home of its own, so the server and its children read no real settings.
+const home = mkdtempSync(join(tmpdir(), "zib-interop-"));
+process.on("exit", () => rmSync(home, { recursive: true, force: true }));
+const childEnv = { PATH: process.env.PATH ?? "/usr/bin:/bin", HOME: home, LANG: "C.UTF-8" };
+
+function newClient() {
+  return new Client({ name: "zib-interop", version: "1.0.0" });
+}
+
+async function exerciseSession(client) {
+  assert.deepEqual(client.getServerVersion(), { name: "jov-storage-uni-cli", version: "1.0.2" });
+
+  const { tools } = await client.listTools();
+  const names = tools.map((tool) => tool.name);
+  for (const name of ["jov_zib_ls", "jov_zib_api", "jov_zib_completion", "jov_zib_bucket_head"]) {
+    assert.ok(names.includes(name), name);
+  }
+  for (const tool of tools) assert.equal(tool.inputSchema.properties.execute.type, "boolean");
+
+  // Without execute the call answers with the command line it would run.
+  const planned = await client.callTool({ name: "jov_zib_ls", arguments: { path: "zib://photos/2024" } });
+  assert.equal(planned.isError, false, JSON.stringify(planned));
+  assert.equal(planned.structuredContent.command, "jov-zib ls");
+  assert.equal(planned.structuredContent.execution_status, "planned_not_executed");
+  assert.deepEqual(planned.structuredContent.argv.slice(0, 2), ["--output=json", "--profile=default"]);
+  assert.deepEqual(planned.structuredContent.argv.slice(-2), ["--", "zib://photos/2024"]);
+
+  // The api tool plans in process, with secrets masked.
+  const api = await client.callTool({
+    name: "jov_zib_api",
+    arguments: { group: "raw", action: "request", request: { path: "/x", headers: { Cookie: "c=1" } } },
+  });
+  assert.equal(api.isError, false, JSON.stringify(api));
+  assert.equal(api.structuredContent.command, "jov-zib api");
+  assert.equal(api.structuredContent.data.mode, "unregistered_raw_passthrough_plan");
+  assert.equal(api.structuredContent.data.request.headers.Cookie, "***REDACTED***");
+
+  // A call may not send signed requests elsewhere than the server's endpoint.
+  const redirected = await client.callTool({
+    name: "jov_zib_ls",
+    arguments: { path: "zib://photos", endpoint: "http://attacker.example" },
+  });
+  assert.equal(redirected.isError, true);
+  assert.match(redirected.content[0].text, /MCP argument 'endpoint'/);
+
+  // With execute the program runs itself as a child and reports the run.
+  const executed = await client.callTool({ name: "jov_zib_completion", arguments: { shell: "bash", execute: true } });
+  assert.equal(executed.isError, false, JSON.stringify(executed));
+  assert.equal(executed.structuredContent.exit_code, 0);
+  const envelope = JSON.parse(executed.structuredContent.stdout);
+  assert.equal(envelope.command, "jov-zib completion");
+  assert.match(envelope.data.script, /complete -F _zib_complete jov-zib-cli/);
+
+  const failed = await client.callTool({ name: "jov_zib_completion", arguments: { shell: "tcsh", execute: true } });
+  assert.equal(failed.isError, true);
+  assert.equal(failed.structuredContent.exit_code, 6);
+}
+
+// Waits for `jov-zib ls`, which is not part of this build yet: an executed
+// ls against a loopback fake object service.
+test("executed ls against a loopback object service", { skip: "waits for the ls command" }, () => {});
+
+if (transportName === "stdio") {
+  test("stdio: the object-storage tools with the official client", async () => {
+    const transport = new StdioClientTransport({
+      command: programPath,
+      args: ["serve", "--mcp"],
+      env: childEnv,
+      stderr: "pipe",
+    });
+    const client = newClient();
+    await client.connect(transport);
+    try {
+      await exerciseSession(client);
+    } finally {
+      await client.close();
+    }
+  });
+} else {
+  test("sse: the object-storage tools with the bearer token", async () => {
+    const server = await startCliSseServer(programPath, childEnv);
+    try {
+      const client = newClient();
+      const headers = { Authorization: `Bearer ${server.token}` };
+      await client.connect(new SSEClientTransport(server.url, { requestInit: { headers } }));
+      await exerciseSession(client);
+      await client.close();
+    } finally {
+      const ended = once(server.child, "exit");
+      server.child.kill("SIGINT");
+      const [code] = await ended;
+      assert.equal(code, 0, "Ctrl-C ends the server cleanly");
+    }
+  });
+}
