@@ -1,11 +1,5 @@
 // The bucket and bucket-configuration groups through the built jov-zib-cli,
 // against the loopback fake object service.
-//
-// These cases wait for the object-storage dispatcher, which hands the groups
-// to handle_bucket_command and handle_bucket_config_command; until it is
-// merged the executable answers that the groups are not available, so the
-// cases are disabled. Enable them (drop the DISABLED_ prefix) with the
-// dispatcher.
 
 #include <gtest/gtest.h>
 
@@ -36,7 +30,7 @@ struct Service {
   testkit::FakeObjectService fake;
 };
 
-TEST(BucketCommandsE2e, DISABLED_CreateListAndDeleteABucket) {
+TEST(BucketCommandsE2e, CreateListAndDeleteABucket) {
   Service service;
   testkit::CliRun created = service.run({"bucket", "create", "zib://photos", "--storage-class", "IA"});
   ASSERT_EQ(created.exit_code, 0) << created.stderr_data;
@@ -51,7 +45,7 @@ TEST(BucketCommandsE2e, DISABLED_CreateListAndDeleteABucket) {
   EXPECT_FALSE(service.fake.has_bucket("photos"));
 }
 
-TEST(BucketCommandsE2e, DISABLED_ConfigSetSendsTheRewrittenBodyWithItsDigest) {
+TEST(BucketCommandsE2e, ConfigSetSendsTheRewrittenBodyWithItsDigest) {
   Service service;
   service.fake.create_bucket("photos");
   auto routes = testkit::install_bucket_config_routes(service.fake);
@@ -63,7 +57,7 @@ TEST(BucketCommandsE2e, DISABLED_ConfigSetSendsTheRewrittenBodyWithItsDigest) {
   EXPECT_EQ(nlohmann::json::parse(got.stdout_data)["command"], "jov-zib tagging get");
 }
 
-TEST(BucketCommandsE2e, DISABLED_DeletesAndTheObjectLockNeedConfirmationInAScript) {
+TEST(BucketCommandsE2e, DeletesAndTheObjectLockNeedConfirmationInAScript) {
   Service service;
   service.fake.create_bucket("photos");
   auto routes = testkit::install_bucket_config_routes(service.fake);
@@ -75,7 +69,7 @@ TEST(BucketCommandsE2e, DISABLED_DeletesAndTheObjectLockNeedConfirmationInAScrip
   EXPECT_EQ(confirmed.exit_code, 0) << confirmed.stderr_data;
 }
 
-TEST(BucketCommandsE2e, DISABLED_DescribeAndDryRunNeedNoConfiguration) {
+TEST(BucketCommandsE2e, DescribeAndDryRunNeedNoConfiguration) {
   Service service;
   testkit::CliRun described = service.run({"trash", "--describe"});
   ASSERT_EQ(described.exit_code, 0) << described.stderr_data;

@@ -1,7 +1,5 @@
 // The object, multipart and turbo groups through the built executable
-// against the loopback fake object service. The cases are disabled until
-// the object-storage dispatcher that routes these groups is merged; the
-// lead enables them then.
+// against the loopback fake object service.
 
 #include <gtest/gtest.h>
 
@@ -28,8 +26,8 @@ struct E2e {
     testkit::CliRunOptions options;
     options.home = home.path();
     options.stdin_data = std::move(stdin_data);
-    options.env = {{"ZIB_CONFIG_PATH", (home / "config.toml").string()},
-                   {"ZIB_CREDENTIALS_PATH", (home / "credentials.toml").string()},
+    options.env = {{"ZIB_CONFIG_PATH", std::nullopt},
+                   {"ZIB_CREDENTIALS_PATH", std::nullopt},
                    {"ZIB_PROFILE", std::nullopt},
                    {"ZIB_AUTH_MODE", std::nullopt},
                    {"JOV_STORAGE_UNI_ZIB_CONFIG_BINARY", std::nullopt},
@@ -47,8 +45,7 @@ struct E2e {
   std::shared_ptr<testkit::ObjectActionState> state;
 };
 
-// Waits for the object-storage dispatcher.
-TEST(ObjectGroupsE2e, DISABLED_UploadThenDownloadThroughTheExecutable) {
+TEST(ObjectGroupsE2e, UploadThenDownloadThroughTheExecutable) {
   E2e e;
   testkit::write_file_text(e.home / "a.txt", "hello");
   const CliRun up = e.run({"object", "upload", "zib://bkt/a.txt", "--body", (e.home / "a.txt").string()});
@@ -59,24 +56,21 @@ TEST(ObjectGroupsE2e, DISABLED_UploadThenDownloadThroughTheExecutable) {
   EXPECT_EQ(down.stdout_data, "hello");
 }
 
-// Waits for the object-storage dispatcher.
-TEST(ObjectGroupsE2e, DISABLED_ADirectoryBodyFailsWithAnIoError) {
+TEST(ObjectGroupsE2e, ADirectoryBodyFailsWithAnIoError) {
   E2e e;
   const CliRun run = e.run({"object", "append", "zib://bkt/log", "--body", e.home.path().string(), "--offset", "0"});
   EXPECT_NE(run.exit_code, 0);
   EXPECT_EQ(e.fake.request_count(), 0u);
 }
 
-// Waits for the object-storage dispatcher.
-TEST(ObjectGroupsE2e, DISABLED_DeleteWithoutConfirmationIsRefusedBeforeConfiguration) {
+TEST(ObjectGroupsE2e, DeleteWithoutConfirmationIsRefusedBeforeConfiguration) {
   E2e e;
   const CliRun run = e.run({"object", "delete", "zib://bkt/k", "--force"});
   EXPECT_EQ(run.exit_code, 6) << run.stderr_data;
   EXPECT_EQ(e.fake.request_count(), 0u);
 }
 
-// Waits for the object-storage dispatcher.
-TEST(ObjectGroupsE2e, DISABLED_MultipartAndTurboRunAgainstTheFake) {
+TEST(ObjectGroupsE2e, MultipartAndTurboRunAgainstTheFake) {
   E2e e;
   const CliRun created = e.run({"multipart", "create", "zib://bkt/big"});
   ASSERT_EQ(created.exit_code, 0) << created.stderr_data;
