@@ -15,7 +15,7 @@
 
 namespace zib::jovzib::advanced {
 
-// Reads `config` and applies the fix of the spec's API.
+// Reads `config` and applies the body fix of the operation's API.
 Result<std::string> advanced_body(const AdvancedSpec& spec, const GenericArgs& args,
                                   const std::optional<std::string>& region_fallback,
                                   std::string_view config);
