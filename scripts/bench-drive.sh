@@ -73,7 +73,8 @@ time_client() {  # label, cp arguments...
 
 time_curl() {  # label, parallel limit, config file
   local t0 t1
-  t0=$(now); curl -sS --fail --parallel --parallel-max "$2" -K "$3"; t1=$(now)
+  sed -i '$d' "$3"  # the last entry needs no "next"
+  t0=$(now); curl -sS --no-progress-meter --fail --parallel --parallel-max "$2" -K "$3"; t1=$(now)
   curl_time[$1]=$(elapsed "$t0" "$t1")
 }
 

@@ -166,6 +166,7 @@ int main(int argc, char** argv) {
   Store store(argv[1]);
   httplib::Server server;
   server.new_task_queue = [] { return new httplib::ThreadPool(96); };
+  server.set_tcp_nodelay(true);
   server.set_keep_alive_max_count(1000000);
   server.set_keep_alive_timeout(30);
   server.set_payload_max_length(std::numeric_limits<std::size_t>::max());
