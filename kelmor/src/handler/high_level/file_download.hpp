@@ -44,15 +44,20 @@ HighLevelResult<void> download_whole_file(const domain::KelmorClient& client, co
                                           const std::filesystem::path& destination,
                                           domain::RateLimiter* limiter = nullptr);
 
-// The ranged way: `concurrency` parts at once into part files, joined into
-// a temporary file, verified against the combined CRC-64 of the parts,
-// renamed; the part files are removed after success and kept on failure.
+// The ranged way: `concurrency` ranges of 16 MiB at once, each written in
+// place into the download's data file "{base}.data" beside the
+// destination; a finished range leaves the marker "{base}.part-{n}" with
+// its CRC-64, which a rerun of the same download (same source, entity tag,
+// size and destination) trusts instead of fetching the range again. The
+// CRC-64 combined from the ranges is checked before the data file is
+// renamed over the destination; markers go after success, stay on failure.
 HighLevelResult<void> parallel_range_download(const domain::KelmorClient& client, const RemoteFileVersion& source,
                                               const std::filesystem::path& destination, std::uint64_t concurrency,
                                               std::shared_ptr<domain::RateLimiter> limiter);
 
-// The base path of the part files of one download (see range_part_path).
+// The base path of one ranged download's files; "{base}.data".
 std::filesystem::path range_download_base(const RemoteFileVersion& source,
                                           const std::filesystem::path& destination);
+std::filesystem::path range_data_path(const std::filesystem::path& base);
 
 }  // namespace zib::kelmor::handler

@@ -159,8 +159,8 @@ TEST_F(HighLevelTransfers, SmallUploadIsOneVerifiedRequest) {
   EXPECT_EQ(service.model().file("i1", "s1", "small.txt")->content, content);
 }
 
-TEST_F(HighLevelTransfers, InterruptedRangedDownloadResumesFromItsPartFiles) {
-  const std::string content = pattern(kRangePartSize + 5000, 'k');
+TEST_F(HighLevelTransfers, InterruptedRangedDownloadResumesFromItsFinishedRanges) {
+  const std::string content = pattern(2 * kRangePartSize + 5000, 'k');
   service.model().put_file("i1", "s1", "data/big.bin", content);
   const auto destination = dir.path() / "big.bin";
   write_file(destination, "old content");
@@ -171,29 +171,50 @@ TEST_F(HighLevelTransfers, InterruptedRangedDownloadResumesFromItsPartFiles) {
   ASSERT_FALSE(first.has_value());
   EXPECT_EQ(read_file(destination), "old content");
   const auto base = range_download_base(source, destination);
-  EXPECT_EQ(std::filesystem::file_size(handler_common::range_part_path(base, 1)), kRangePartSize);
+  EXPECT_TRUE(std::filesystem::exists(handler_common::range_part_path(base, 1)));
   EXPECT_FALSE(std::filesystem::exists(handler_common::range_part_path(base, 2)));
+  EXPECT_EQ(std::filesystem::file_size(range_data_path(base)), content.size());
 
   const std::size_t gets = count("GET");
   auto second = parallel_range_download(client(), source, destination, 1, nullptr);
   ASSERT_TRUE(second.has_value()) << agent::fmt_cli_error(second.error());
-  EXPECT_EQ(count("GET"), gets + 1);  // only the missing range
+  EXPECT_EQ(count("GET"), gets + 2);  // ranges 2 and 3 only
   EXPECT_EQ(read_file(destination), content);
-  EXPECT_EQ(folder_names(dir.path()), std::vector<std::string>{"big.bin"});  // parts and temp file gone
+  EXPECT_EQ(folder_names(dir.path()), std::vector<std::string>{"big.bin"});  // data file and markers gone
 }
 
-TEST_F(HighLevelTransfers, PartFilesOfAnotherVersionAreNeverAssembled) {
+TEST_F(HighLevelTransfers, RangesOfAnotherVersionAreNeverAssembled) {
   service.model().put_file("i1", "s1", "v.bin", pattern(kRangePartSize + 10, 'a'));
   const auto destination = dir.path() / "v.bin";
   RemoteFileVersion old_version = listed("v.bin");
-  // A complete-looking part 1 left by a download of an older version.
-  write_file(handler_common::range_part_path(range_download_base(old_version, destination), 1),
-             std::string(kRangePartSize, 'z'));
+  // A finished-looking first range left by a download of an older version.
+  const auto old_base = range_download_base(old_version, destination);
+  write_file(range_data_path(old_base), std::string(kRangePartSize + 10, 'z'));
+  write_file(handler_common::range_part_path(old_base, 1), std::to_string(platform::crc64(std::string(kRangePartSize, 'z'))));
   service.model().put_file("i1", "s1", "v.bin", pattern(kRangePartSize + 10, 'b'));
   RemoteFileVersion current = listed("v.bin");
   ASSERT_NE(current.etag, old_version.etag);
   ASSERT_TRUE(parallel_range_download(client(), current, destination, 2, nullptr).has_value());
   EXPECT_EQ(read_file(destination), pattern(kRangePartSize + 10, 'b'));
+}
+
+TEST_F(HighLevelTransfers, RangedDownloadRefusesRangesThatDoNotMakeTheListedFile) {
+  const std::string content = pattern(kRangePartSize + 77, 'c');
+  service.model().put_file("i1", "s1", "r.bin", content);
+  const auto destination = dir.path() / "r.bin";
+  write_file(destination, "keep me");
+  RemoteFileVersion source = listed("r.bin");
+  const auto base = range_download_base(source, destination);
+  // A marker whose range holds other bytes than the service's.
+  write_file(range_data_path(base), std::string(content.size(), 'q'));
+  write_file(handler_common::range_part_path(base, 1), std::to_string(platform::crc64(std::string(kRangePartSize, 'q'))));
+  auto result = parallel_range_download(client(), source, destination, 2, nullptr);
+  ASSERT_FALSE(result.has_value());
+  EXPECT_EQ(result.error().variant(), agent::CliErrorVariant::TransferFailed);
+  EXPECT_EQ(read_file(destination), "keep me");
+  EXPECT_EQ(folder_names(dir.path()), std::vector<std::string>{"r.bin"});
+  ASSERT_TRUE(parallel_range_download(client(), source, destination, 2, nullptr).has_value());  // starts afresh
+  EXPECT_EQ(read_file(destination), content);
 }
 
 TEST_F(HighLevelTransfers, FailedChecksLeaveTheOldFileIntact) {
