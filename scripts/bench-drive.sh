@@ -3,7 +3,8 @@
 # bench drive server of the test kit, then times the upload and the download
 # of one 1 GiB file and of 1,000 files of 64 KiB, by the client and by
 # parallel curl sending the same bytes to the same server (16 MiB parts, 4 at
-# a time, for the large file; 16 files at a time for the small ones). The
+# a time, for the large file; 16 files at a time for the small ones), each
+# the best of BENCH_RUNS runs (default 3). The
 # last line gives the client's throughput as a percentage of curl's and the
 # client's peak resident memory during the 1 GiB transfers:
 #   upload-1g X% download-1g Y% upload-small Z% download-small W% peak-mib M
