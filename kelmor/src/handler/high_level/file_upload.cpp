@@ -128,18 +128,14 @@ HighLevelResult<UploadedFile> kelmor_multipart_upload(const domain::KelmorClient
   UploadCheckpoint checkpoint;
   if (*loaded) {
     checkpoint = std::move(**loaded);
-    UploadCheckpointView view{checkpoint.instance,  checkpoint.space,
-                              checkpoint.file_path, checkpoint.source_path,
-                              checkpoint.file_size, checkpoint.source_mtime_nanos,
-                              checkpoint.part_size, checkpoint.upload_id};
-    if (auto fits = verify_upload_checkpoint(view, target.instance, target.space, target.file_path, *identity);
+    if (auto fits = verify_upload_checkpoint(checkpoint_view(checkpoint), target.instance, target.space, target.file_path, *identity);
         !fits) {
       return platform::Unexpected(fits.error());
     }
   } else {
-    checkpoint = UploadCheckpoint{target.instance,   target.space, target.file_path, identity->canonical_path,
-                                  identity->size,    identity->mtime_nanos,          kDriveMultipartPartSize,
-                                  std::nullopt,      {}};
+    checkpoint = UploadCheckpoint{{target.instance, target.space, target.file_path, identity->canonical_path,
+                                   identity->size, identity->mtime_nanos, kDriveMultipartPartSize, std::nullopt},
+                                  {}};
   }
 
   if (!checkpoint.upload_id) {

@@ -78,7 +78,32 @@ HighLevelResult<bool> remote_file_is_current(const domain::KelmorClient& client,
   return head->updated_at > 0 && head->updated_at >= *local_ms;
 }
 
+// Sets the manifest and loads the items an earlier run completed.
+HighLevelResult<std::set<std::string>> start_batch(BatchReport& report, const DirectoryTransfer& transfer,
+                                                   std::vector<ManifestItem> manifest) {
+  set_batch_manifest(report, std::move(manifest));
+  return load_batch_checkpoint(directory_batch_checkpoint(transfer));
+}
+
 }  // namespace
+
+HighLevelResult<std::vector<LocalPlanItem>> plan_local_files(const std::filesystem::path& root,
+                                                             const std::optional<std::string>& parent,
+                                                             const std::optional<std::string>& include,
+                                                             const std::optional<std::string>& exclude) {
+  auto listed = list_local_files(root);  // links are passed over, never followed
+  if (!listed) return platform::Unexpected(listed.error());
+  std::vector<LocalPlanItem> plan;
+  for (auto& file : *listed) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(file, ec))) continue;
+    std::string relative = file.lexically_relative(root).generic_string();
+    if (parent) relative = join_remote_path(*parent, relative);
+    if (!passes_include_exclude(relative, include, exclude)) continue;
+    plan.push_back(LocalPlanItem{std::move(file), std::move(relative)});
+  }
+  return plan;
+}
 
 HighLevelResult<RemoteTree> list_remote_tree(const domain::KelmorClient& client, const std::string& instance,
                                              const std::string& space, const std::string& prefix,
@@ -130,7 +155,7 @@ HighLevelResult<BatchReport> recursive_upload(const domain::KelmorClient& client
   const std::filesystem::path root = handler_common::expand_home_path(transfer.source);
   auto parent = include_parent_name(transfer.source, transfer.include_parent);
   if (!parent) return platform::Unexpected(parent.error());
-  auto listed = list_local_files(root);
+  auto listed = plan_local_files(root, *parent, transfer.include, transfer.exclude);
   if (!listed) return platform::Unexpected(listed.error());
   auto limiter = build_bandwidth_limiter(transfer.bandwidth_limit);
   if (!limiter) return platform::Unexpected(limiter.error());
@@ -144,12 +169,7 @@ HighLevelResult<BatchReport> recursive_upload(const domain::KelmorClient& client
   std::vector<Planned> plan;
   std::vector<ManifestItem> manifest;
   const std::string base = trim_trailing_slashes(destination->path);
-  for (const auto& file : *listed) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(file, ec))) continue;
-    std::string relative = file.lexically_relative(root).generic_string();
-    if (*parent) relative = join_remote_path(**parent, relative);
-    if (!passes_include_exclude(relative, transfer.include, transfer.exclude)) continue;
+  for (const auto& [file, relative] : *listed) {
     auto identity = handler_common::local_file_identity(file);
     if (!identity) return platform::Unexpected(identity.error());
     Planned item{file, join_remote_path(base, relative), identity->size, identity->mtime_nanos};
@@ -160,11 +180,9 @@ HighLevelResult<BatchReport> recursive_upload(const domain::KelmorClient& client
   }
 
   BatchReport report = new_batch_report(transfer.command);
-  set_batch_manifest(report, std::move(manifest));
-  const auto checkpoint = directory_batch_checkpoint(transfer);
-  auto completed = load_batch_checkpoint(checkpoint);
+  auto completed = start_batch(report, transfer, std::move(manifest));
   if (!completed) return platform::Unexpected(completed.error());
-  BatchRecorder recorder(report, checkpoint, std::move(*completed));
+  BatchRecorder recorder(report, directory_batch_checkpoint(transfer), std::move(*completed));
   const std::optional<std::string> checkpoint_dir =
       transfer.checkpoint ? std::optional<std::string>(checkpoint_folder(transfer.checkpoint_dir).string())
                           : std::nullopt;
@@ -241,11 +259,9 @@ HighLevelResult<BatchReport> recursive_download(const domain::KelmorClient& clie
   }
 
   BatchReport report = new_batch_report(transfer.command);
-  set_batch_manifest(report, std::move(manifest));
-  const auto checkpoint = directory_batch_checkpoint(transfer);
-  auto completed = load_batch_checkpoint(checkpoint);
+  auto completed = start_batch(report, transfer, std::move(manifest));
   if (!completed) return platform::Unexpected(completed.error());
-  BatchRecorder recorder(report, checkpoint, std::move(*completed));
+  BatchRecorder recorder(report, directory_batch_checkpoint(transfer), std::move(*completed));
   {
     platform::BoundedTaskGroup<void> group(transfer.settings.batch_concurrency);
     for (auto& item : plan) {

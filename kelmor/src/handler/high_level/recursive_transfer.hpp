@@ -30,6 +30,20 @@ HighLevelResult<RemoteTree> list_remote_tree(const domain::KelmorClient& client,
                                              const std::string& space, const std::string& prefix,
                                              std::uint64_t list_concurrency);
 
+// A regular file of a local tree and its "/" path below the root, led by
+// the parent name when one is given.
+struct LocalPlanItem {
+  std::filesystem::path path;
+  std::string relative;
+};
+
+// The regular files below `root` that pass the filters; symbolic links are
+// passed over, never followed.
+HighLevelResult<std::vector<LocalPlanItem>> plan_local_files(const std::filesystem::path& root,
+                                                             const std::optional<std::string>& parent,
+                                                             const std::optional<std::string>& include,
+                                                             const std::optional<std::string>& exclude);
+
 struct DirectoryTransfer {
   std::string source;       // as typed
   std::string destination;  // as typed

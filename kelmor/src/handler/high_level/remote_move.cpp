@@ -274,14 +274,9 @@ HighLevelResult<BatchReport> kelmor_recursive_move(const domain::KelmorClient& c
     auto to = parse_kelmor_uri(transfer.destination, false);
     if (!to) return platform::Unexpected(to.error());
     local_root = handler_common::expand_home_path(transfer.source);
-    auto listed = list_local_files(local_root);  // links are passed over, never followed
+    auto listed = plan_local_files(local_root, *parent, transfer.include, transfer.exclude);
     if (!listed) return platform::Unexpected(listed.error());
-    for (const auto& file : *listed) {
-      std::error_code ec;
-      if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(file, ec))) continue;
-      std::string relative = file.lexically_relative(local_root).generic_string();
-      if (*parent) relative = join_remote_path(**parent, relative);
-      if (!passes_include_exclude(relative, transfer.include, transfer.exclude)) continue;
+    for (const auto& [file, relative] : *listed) {
       const std::string path = join_remote_path(trim_trailing_slashes(to->path), relative);
       Item item;
       item.source_text = file.string();

@@ -30,10 +30,7 @@ HighLevelResult<void> kelmor_rm_uploads(const domain::KelmorClient& client,
       auto loaded = load_upload_checkpoint(path);
       if (!loaded || !*loaded) continue;  // unreadable or malformed: not ours to judge
       const UploadCheckpoint& checkpoint = **loaded;
-      UploadCheckpointView view{checkpoint.instance,  checkpoint.space,     checkpoint.file_path,
-                                checkpoint.source_path, checkpoint.file_size, checkpoint.source_mtime_nanos,
-                                checkpoint.part_size, checkpoint.upload_id};
-      if (checkpoint_matches_target(view, target)) found.emplace_back(path, checkpoint);
+      if (checkpoint_matches_target(checkpoint_view(checkpoint), target)) found.emplace_back(path, checkpoint);
     }
     if (ec) {
       return platform::Unexpected(agent::CliError::io(

@@ -35,6 +35,10 @@ agent::CliError bad_checkpoint(std::string_view what) {
 
 }  // namespace
 
+UploadCheckpointView checkpoint_view(const UploadCheckpoint& checkpoint) {
+  return static_cast<const UploadCheckpointView&>(checkpoint);
+}
+
 std::string encode_upload_checkpoint(const UploadCheckpoint& checkpoint) {
   ordered_json value;
   value["instance"] = checkpoint.instance;

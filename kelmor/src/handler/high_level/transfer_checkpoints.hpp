@@ -16,6 +16,7 @@
 
 #include "agent/error.hpp"
 #include "kelmor/src/handler/common/batch_report.hpp"
+#include "kelmor/src/handler/common/checkpoint_paths.hpp"
 #include "platform/base/expected.hpp"
 
 namespace zib::kelmor::handler {
@@ -30,18 +31,14 @@ struct UploadPartCheckpoint {
   bool operator==(const UploadPartCheckpoint&) const = default;
 };
 
-struct UploadCheckpoint {
-  std::string instance;
-  std::string space;
-  std::string file_path;
-  std::string source_path;  // canonical absolute path of the local file
-  std::uint64_t file_size = 0;
-  std::optional<std::int64_t> source_mtime_nanos;
-  std::uint64_t part_size = 0;
-  std::optional<std::string> upload_id;
+// What the upload names (the fields the common checkpoint rules read) and
+// the parts already sent.
+struct UploadCheckpoint : UploadCheckpointView {
   std::vector<UploadPartCheckpoint> completed_parts;
-  bool operator==(const UploadCheckpoint&) const = default;
 };
+
+// The fields that the common checkpoint rules read.
+UploadCheckpointView checkpoint_view(const UploadCheckpoint& checkpoint);
 
 std::string encode_upload_checkpoint(const UploadCheckpoint& checkpoint);
 HighLevelResult<UploadCheckpoint> decode_upload_checkpoint(std::string_view text);

@@ -4,52 +4,34 @@
 // folders that still hold a kept entry are never deleted.
 #include <gtest/gtest.h>
 
+#include "kelmor/tests/handler/high_level/drive_test_support.hpp"
+
 #include <fstream>
 
-#include "kelmor/src/domain/client/kelmor_client.hpp"
 #include "kelmor/src/domain/operations/file_operations.hpp"
 #include "kelmor/src/handler/high_level/remote_move.hpp"
 #include "kelmor/src/handler/high_level/sync_delete.hpp"
-#include "testkit/fake_drive_service/fake_drive_service.hpp"
-#include "testkit/temp_dir/temp_dir.hpp"
 
 namespace zib::kelmor::handler {
 namespace {
 
-std::string read_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using testing::read_file;
+using testing::write_file;
 
-void write_file(const std::filesystem::path& path, const std::string& content) {
-  std::filesystem::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << content;
-}
-
-class HighLevelMoves : public ::testing::Test {
+class HighLevelMoves : public testing::DriveFixture {
  protected:
   void SetUp() override {
-    service.add_access_key("AKTEST", "secret-key");
+    DriveFixture::SetUp();
     service.model().add_instance("i1", "main");
     service.model().add_space("i1", "s1", "docs");
     service.model().add_space("i1", "s2", "team");
   }
 
-  domain::KelmorClient client() {
-    domain::KelmorHttpSettings settings;
-    settings.max_retry_count = 0;
-    auto built = domain::new_kelmor_client(domain::SigningCredentials{"AKTEST", "secret-key", std::nullopt},
-                                           service.base_url(), service.region(), settings);
-    EXPECT_TRUE(built.has_value());
-    return std::move(built).value();
-  }
 
   bool has(const std::string& space, const std::string& path) {
     return service.model().file("i1", space, path).has_value();
   }
 
-  testkit::FakeDriveService service;
-  testkit::TempDir dir;
   handler_common::TransferSettings settings;
 };
 

@@ -2,33 +2,26 @@
 // shared fake drive service.
 #include <gtest/gtest.h>
 
+#include "kelmor/tests/handler/high_level/drive_test_support.hpp"
+
 #include <nlohmann/json.hpp>
 
-#include "kelmor/src/domain/client/kelmor_client.hpp"
 #include "kelmor/src/handler/high_level/namespaces.hpp"
-#include "testkit/fake_drive_service/fake_drive_service.hpp"
 
 namespace zib::kelmor::handler {
 namespace {
 
-class Namespaces : public ::testing::Test {
+class Namespaces : public testing::DriveFixture {
  protected:
   void SetUp() override {
-    service.add_access_key("AKTEST", "secret-key");
+    DriveFixture::SetUp();
     service.model().add_instance("inst-1", "main");
-  }
-  domain::KelmorClient client() {
-    auto built = domain::new_kelmor_client(domain::SigningCredentials{"AKTEST", "secret-key", std::nullopt},
-                                           service.base_url(), service.region(), domain::KelmorHttpSettings{});
-    EXPECT_TRUE(built.has_value());
-    return std::move(built).value();
   }
   cli::CreateArgs create(const std::string& target) {
     cli::CreateArgs args;
     args.target.path = target;
     return args;
   }
-  testkit::FakeDriveService service;
 };
 
 TEST_F(Namespaces, CreatesAnInstanceAndThenASpaceInIt) {

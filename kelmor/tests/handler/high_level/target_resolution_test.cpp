@@ -2,27 +2,20 @@
 // service: known names resolve, unknown ones pass through as identifiers.
 #include <gtest/gtest.h>
 
-#include "kelmor/src/domain/client/kelmor_client.hpp"
+#include "kelmor/tests/handler/high_level/drive_test_support.hpp"
+
 #include "kelmor/src/handler/high_level/target_resolution.hpp"
-#include "testkit/fake_drive_service/fake_drive_service.hpp"
 
 namespace zib::kelmor::handler {
 namespace {
 
-class TargetResolution : public ::testing::Test {
+class TargetResolution : public testing::DriveFixture {
  protected:
   void SetUp() override {
-    service.add_access_key("AKTEST", "secret-key");
+    DriveFixture::SetUp();
     service.model().add_instance("inst-7", "photos");
     service.model().add_space("inst-7", "sp-3", "family");
   }
-  domain::KelmorClient client() {
-    auto built = domain::new_kelmor_client(domain::SigningCredentials{"AKTEST", "secret-key", std::nullopt},
-                                           service.base_url(), service.region(), domain::KelmorHttpSettings{});
-    EXPECT_TRUE(built.has_value());
-    return std::move(built).value();
-  }
-  testkit::FakeDriveService service;
 };
 
 TEST_F(TargetResolution, TargetsResolveNamesAndKeepIdentifiers) {

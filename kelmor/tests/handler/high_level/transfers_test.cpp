@@ -5,11 +5,12 @@
 // folders.
 #include <gtest/gtest.h>
 
+#include "kelmor/tests/handler/high_level/drive_test_support.hpp"
+
 #include <atomic>
 #include <fstream>
 
 #include "handler_common/range_parts.hpp"
-#include "kelmor/src/domain/client/kelmor_client.hpp"
 #include "kelmor/src/domain/operations/file_operations.hpp"
 #include "kelmor/src/handler/common/checkpoint_paths.hpp"
 #include "kelmor/src/handler/common/local_paths.hpp"
@@ -18,23 +19,14 @@
 #include "kelmor/src/handler/high_level/recursive_delete.hpp"
 #include "kelmor/src/handler/high_level/recursive_transfer.hpp"
 #include "platform/checksum/crc64.hpp"
-#include "testkit/fake_drive_service/fake_drive_service.hpp"
-#include "testkit/temp_dir/temp_dir.hpp"
 
 namespace zib::kelmor::handler {
 namespace {
 
+using testing::read_file;
+using testing::write_file;
+
 constexpr std::uint64_t kMiB = 1 << 20;
-
-std::string read_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void write_file(const std::filesystem::path& path, const std::string& content) {
-  std::filesystem::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << content;
-}
 
 std::string pattern(std::size_t size, char seed = 'a') {
   std::string out(size, '\0');
@@ -49,22 +41,14 @@ std::vector<std::string> folder_names(const std::filesystem::path& dir) {
   return names;
 }
 
-class HighLevelTransfers : public ::testing::Test {
+class HighLevelTransfers : public testing::DriveFixture {
  protected:
   void SetUp() override {
-    service.add_access_key("AKTEST", "secret-key");
+    DriveFixture::SetUp();
     service.model().add_instance("i1", "main");
     service.model().add_space("i1", "s1", "docs");
   }
 
-  domain::KelmorClient client(std::uint32_t retries = 0) {
-    domain::KelmorHttpSettings settings;
-    settings.max_retry_count = retries;
-    auto built = domain::new_kelmor_client(domain::SigningCredentials{"AKTEST", "secret-key", std::nullopt},
-                                           service.base_url(), service.region(), settings);
-    EXPECT_TRUE(built.has_value());
-    return std::move(built).value();
-  }
 
   // Fails the `which`-th request (counted from 1) of `method` on `path_regex`
   // with a 500; every other request goes to the model.
@@ -98,8 +82,6 @@ class HighLevelTransfers : public ::testing::Test {
     return RemoteFileVersion{"i1", "s1", path, file->etag, file->content.size(), file->crc64};
   }
 
-  testkit::FakeDriveService service;
-  testkit::TempDir dir;
 };
 
 TEST_F(HighLevelTransfers, InterruptedMultipartUploadResumesWithTheMissingPartsOnly) {

@@ -2,39 +2,30 @@
 // shared fake drive service.
 #include <gtest/gtest.h>
 
+#include "kelmor/tests/handler/high_level/drive_test_support.hpp"
+
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <fstream>
 
-#include "kelmor/src/domain/client/kelmor_client.hpp"
 #include "kelmor/src/handler/high_level/file_upload.hpp"
 #include "kelmor/src/handler/high_level/rm_uploads.hpp"
 #include "kelmor/src/handler/high_level/stdin_upload.hpp"
 #include "platform/checksum/crc64.hpp"
-#include "testkit/fake_drive_service/fake_drive_service.hpp"
-#include "testkit/temp_dir/temp_dir.hpp"
 
 namespace zib::kelmor::handler {
 namespace {
 
-class HighLevelUploads : public ::testing::Test {
+class HighLevelUploads : public testing::DriveFixture {
  protected:
   void SetUp() override {
-    service.add_access_key("AKTEST", "secret-key");
+    DriveFixture::SetUp();
     service.model().add_instance("i1", "main");
     service.model().add_space("i1", "s1", "docs");
   }
 
-  domain::KelmorClient client() {
-    domain::KelmorHttpSettings settings;
-    settings.max_retry_count = 0;
-    auto built = domain::new_kelmor_client(domain::SigningCredentials{"AKTEST", "secret-key", std::nullopt},
-                                           service.base_url(), service.region(), settings);
-    EXPECT_TRUE(built.has_value());
-    return std::move(built).value();
-  }
 
   int input_fd(const std::string& content) {
     const auto path = dir.path() / "stdin.bin";
@@ -42,8 +33,6 @@ class HighLevelUploads : public ::testing::Test {
     return ::open(path.c_str(), O_RDONLY);
   }
 
-  testkit::FakeDriveService service;
-  testkit::TempDir dir;
 };
 
 TEST_F(HighLevelUploads, StandardInputGoesInPartsOfTheFirstChunksSize) {
