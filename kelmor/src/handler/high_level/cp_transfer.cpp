@@ -31,7 +31,7 @@ Outcome print(const agent::GlobalArgs& args, nlohmann::json data, std::ostream& 
 }
 
 Outcome folder_transfer(const agent::GlobalArgs& args, const domain::KelmorClient& client, const cli::CpArgs& cp,
-                        const handler_common::TransferSettings& settings, bool upload, std::ostream& out) {
+                        const handler_common::TransferSettings& settings, std::ostream& out) {
   DirectoryTransfer transfer;
   transfer.source = cp.source;
   transfer.destination = cp.destination;
@@ -42,10 +42,10 @@ Outcome folder_transfer(const agent::GlobalArgs& args, const domain::KelmorClien
   transfer.checkpoint_dir = cp.checkpoint_dir;
   transfer.bandwidth_limit = cp.bandwidth_limit;
   transfer.settings = settings;
-  auto report = upload ? recursive_upload(client, transfer) : recursive_download(client, transfer);
+  auto report = run_directory_transfer(client, transfer);
   if (!report) return platform::Unexpected(report.error());
   const bool failed = report->failed > 0;
-  nlohmann::json data = {{"operation", upload ? "recursive-upload" : "recursive-download"},
+  nlohmann::json data = {{"operation", "recursive-transfer"},
                          {"source", cp.source},
                          {"destination", cp.destination},
                          {"summary", batch_summary_value(*report)},
@@ -111,10 +111,13 @@ Outcome run_cp_transfer(const agent::GlobalArgs& args, std::optional<cli::Kelmor
                         const cli::CpArgs& cp, std::ostream& out) {
   const bool source_remote = is_remote(cp.source);
   const bool destination_remote = is_remote(cp.destination);
-  if (source_remote == destination_remote) {
-    return platform::Unexpected(agent::CliError::unknown(
-        source_remote ? "jov-kelmor cp between drive locations is not available in this build"
-                      : "jov-kelmor cp requires one side to be kelmor://instance/space/path"));
+  if (!source_remote && !destination_remote) {
+    return platform::Unexpected(
+        agent::CliError::validation("jov-kelmor cp requires one side to be kelmor://instance/space/path"));
+  }
+  if (source_remote && destination_remote && !cp.recursive) {
+    return platform::Unexpected(
+        agent::CliError::unknown("jov-kelmor cp of one file between drive locations is not available in this build"));
   }
   auto context = build_command_context(args, mode);
   if (!context) return platform::Unexpected(context.error());
@@ -127,10 +130,10 @@ Outcome run_cp_transfer(const agent::GlobalArgs& args, std::optional<cli::Kelmor
       return platform::Unexpected(
           agent::CliError::validation("jov-kelmor cp directory source requires --recursive: " + cp.source));
     }
-    if (folder) return folder_transfer(args, context->client, cp, *settings, true, out);
+    if (folder) return folder_transfer(args, context->client, cp, *settings, out);
     return upload_file(args, context->client, cp, *settings, out);
   }
-  if (cp.recursive) return folder_transfer(args, context->client, cp, *settings, false, out);
+  if (cp.recursive) return folder_transfer(args, context->client, cp, *settings, out);
   return download_file(args, context->client, cp, *settings, out);
 }
 

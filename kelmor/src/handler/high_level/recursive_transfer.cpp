@@ -1,6 +1,7 @@
 #include "kelmor/src/handler/high_level/recursive_transfer.hpp"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <mutex>
 
@@ -16,6 +17,7 @@
 #include "kelmor/src/handler/common/targets.hpp"
 #include "kelmor/src/handler/high_level/file_download.hpp"
 #include "kelmor/src/handler/high_level/file_upload.hpp"
+#include "kelmor/src/handler/high_level/remote_move.hpp"
 #include "kelmor/src/handler/high_level/transfer_paths.hpp"
 #include "platform/concurrency/bounded_task_group.hpp"
 
@@ -61,23 +63,6 @@ std::filesystem::path checkpoint_folder(const std::optional<std::string>& dir) {
   return handler_common::expand_home_path(std::filesystem::path(dir.value_or(std::string(kDefaultCheckpointDir))));
 }
 
-// The overwrite check of an upload: whether the drive file may stay.
-HighLevelResult<bool> remote_file_is_current(const domain::KelmorClient& client, const std::string& instance,
-                                             const std::string& space, const std::string& path,
-                                             const std::filesystem::path& local, OverwriteStrategy strategy) {
-  if (strategy == OverwriteStrategy::Force) return false;
-  auto head = domain::head_file(client, domain::HeadFileInput{instance, space, path});
-  if (!head) {
-    const auto* fep = head.error().fep_error();
-    if (fep && fep->status_code && *fep->status_code == 404) return false;
-    return platform::Unexpected(map_client_error(head.error()));
-  }
-  if (strategy == OverwriteStrategy::NoClobber) return true;
-  auto local_ms = handler_common::file_mtime_millis(local);
-  if (!local_ms) return platform::Unexpected(local_ms.error());
-  return head->updated_at > 0 && head->updated_at >= *local_ms;
-}
-
 // Sets the manifest and loads the items an earlier run completed.
 HighLevelResult<std::set<std::string>> start_batch(BatchReport& report, const DirectoryTransfer& transfer,
                                                    std::vector<ManifestItem> manifest) {
@@ -86,6 +71,23 @@ HighLevelResult<std::set<std::string>> start_batch(BatchReport& report, const Di
 }
 
 }  // namespace
+
+HighLevelResult<bool> check_remote_overwrite(const domain::KelmorClient& client, const std::string& instance,
+                                             const std::string& space, const std::string& path,
+                                             const std::function<HighLevelResult<std::int64_t>()>& source_time_ms,
+                                             OverwriteStrategy strategy) {
+  if (strategy == OverwriteStrategy::Force) return false;
+  auto head = domain::head_file(client, domain::HeadFileInput{instance, space, path});
+  if (!head) {
+    const auto* fep = head.error().fep_error();
+    if (fep && fep->status_code && *fep->status_code == 404) return false;
+    return platform::Unexpected(map_client_error(head.error()));
+  }
+  if (strategy == OverwriteStrategy::NoClobber) return true;
+  auto source_ms = source_time_ms();
+  if (!source_ms) return platform::Unexpected(source_ms.error());
+  return head->updated_at > 0 && head->updated_at >= *source_ms;
+}
 
 HighLevelResult<std::vector<LocalPlanItem>> plan_local_files(const std::filesystem::path& root,
                                                              const std::optional<std::string>& parent,
@@ -199,8 +201,9 @@ HighLevelResult<BatchReport> recursive_upload(const domain::KelmorClient& client
       }
       group.spawn([&, item, source_text, destination_text, key](const platform::CancellationToken&) {
         BatchItemOutcome outcome{source_text, destination_text, "upload", key, {}};
-        auto current = remote_file_is_current(client, destination->instance, destination->space, item.remote_path,
-                                              item.local, transfer.settings.overwrite_strategy);
+        auto current = check_remote_overwrite(
+            client, destination->instance, destination->space, item.remote_path,
+            [&] { return handler_common::file_mtime_millis(item.local); }, transfer.settings.overwrite_strategy);
         if (current && *current) {
           recorder.skip(source_text, destination_text, "upload");
           return;
@@ -301,6 +304,91 @@ HighLevelResult<BatchReport> recursive_download(const domain::KelmorClient& clie
   }
   if (auto finished = recorder.finish(); !finished) return platform::Unexpected(finished.error());
   return report;
+}
+
+HighLevelResult<BatchReport> recursive_remote_copy(const domain::KelmorClient& client,
+                                                   const DirectoryTransfer& transfer) {
+  auto source = parse_kelmor_uri(transfer.source, false);
+  if (!source) return platform::Unexpected(source.error());
+  auto destination = parse_kelmor_uri(transfer.destination, false);
+  if (!destination) return platform::Unexpected(destination.error());
+  if (source->instance != destination->instance) {
+    return platform::Unexpected(agent::CliError::validation(
+        "jov-kelmor recursive remote copy requires source and destination in the same instance"));
+  }
+  auto parent = include_parent_name(transfer.source, transfer.include_parent);
+  if (!parent) return platform::Unexpected(parent.error());
+  const std::string prefix = source->path.empty() ? std::string() : ensure_trailing_slash(source->path);
+  auto tree = list_remote_tree(client, source->instance, source->space, prefix, transfer.settings.list_concurrency);
+  if (!tree) return platform::Unexpected(tree.error());
+
+  struct Planned {
+    domain::FileInfo entry;
+    std::string path;  // in the destination space
+  };
+  std::vector<Planned> plan;
+  std::vector<ManifestItem> manifest;
+  const std::string base = trim_trailing_slashes(destination->path);
+  for (auto& entry : tree->files) {
+    std::string relative = strip_path_prefix(entry.file_path, prefix);
+    if (*parent) relative = join_remote_path(**parent, relative);
+    if (!passes_include_exclude(relative, transfer.include, transfer.exclude)) continue;
+    std::string path = join_remote_path(base, relative);
+    manifest.push_back(ManifestItem{"remote-copy", format_kelmor_path_uri(*source, entry.file_path),
+                                    format_kelmor_path_uri(*destination, path), non_negative_count(entry.size),
+                                    entry.etag.empty() ? std::nullopt : std::optional<std::string>(entry.etag),
+                                    entry.hash_crc64_ecma == 0 ? std::nullopt
+                                                               : std::optional<std::uint64_t>(entry.hash_crc64_ecma)});
+    plan.push_back(Planned{std::move(entry), std::move(path)});
+  }
+
+  BatchReport report = new_batch_report(transfer.command);
+  auto completed = start_batch(report, transfer, std::move(manifest));
+  if (!completed) return platform::Unexpected(completed.error());
+  BatchRecorder recorder(report, directory_batch_checkpoint(transfer), std::move(*completed));
+  {
+    platform::BoundedTaskGroup<void> group(transfer.settings.batch_concurrency);
+    for (auto& item : plan) {
+      const std::string source_text = format_kelmor_path_uri(*source, item.entry.file_path);
+      const std::string destination_text = format_kelmor_path_uri(*destination, item.path);
+      const std::string key = batch_item_key(format_transfer_identity("remote-copy", source_text, destination_text),
+                                             remote_source_version(non_negative_count(item.entry.size), item.entry.etag));
+      const std::int64_t source_time = item.entry.updated_at;
+      auto current = check_remote_overwrite(
+          client, destination->instance, destination->space, item.path,
+          [source_time]() -> HighLevelResult<std::int64_t> { return source_time; },
+          transfer.settings.overwrite_strategy);
+      if (!current) {
+        group.cancel();
+        return platform::Unexpected(current.error());
+      }
+      if (*current || recorder.already_done(key)) {
+        recorder.skip(source_text, destination_text, "remote-copy");
+        continue;
+      }
+      RemoteCopyRequest request{source->instance, source->space, item.entry.file_path, destination->space, item.path,
+                                item.entry.etag};
+      group.spawn([&, request, source_text, destination_text, key](const platform::CancellationToken&) {
+        auto copied = copy_remote_file(client, request, false);
+        recorder.record(BatchItemOutcome{source_text, destination_text, "remote-copy", key,
+                                         copied ? HighLevelResult<void>() : platform::Unexpected(copied.error())});
+      });
+    }
+    group.wait_all();
+  }
+  if (auto finished = recorder.finish(); !finished) return platform::Unexpected(finished.error());
+  return report;
+}
+
+HighLevelResult<BatchReport> run_directory_transfer(const domain::KelmorClient& client,
+                                                    const DirectoryTransfer& transfer) {
+  auto remote = [](std::string_view text) { return text.size() >= 9 && text.substr(0, 9) == kKelmorScheme; };
+  const bool from = remote(transfer.source), to = remote(transfer.destination);
+  if (from && to) return recursive_remote_copy(client, transfer);
+  if (from) return recursive_download(client, transfer);
+  if (to) return recursive_upload(client, transfer);
+  return platform::Unexpected(agent::CliError::validation(
+      "jov-kelmor cp --recursive requires one side to be kelmor://instance/space/path"));
 }
 
 }  // namespace zib::kelmor::handler

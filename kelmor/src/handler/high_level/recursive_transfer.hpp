@@ -7,6 +7,7 @@
 // failed item never stops the others.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -61,7 +62,22 @@ struct DirectoryTransfer {
 // The batch checkpoint of a folder transfer, none without --checkpoint.
 std::optional<std::filesystem::path> directory_batch_checkpoint(const DirectoryTransfer& transfer);
 
+// Whether an existing drive file may stay under the overwrite strategy:
+// force never; no-clobber when it exists; newer when its UpdatedAt is at
+// least the source's time (asked only then).
+HighLevelResult<bool> check_remote_overwrite(const domain::KelmorClient& client, const std::string& instance,
+                                             const std::string& space, const std::string& path,
+                                             const std::function<HighLevelResult<std::int64_t>()>& source_time_ms,
+                                             handler_common::OverwriteStrategy strategy);
+
 HighLevelResult<BatchReport> recursive_upload(const domain::KelmorClient& client, const DirectoryTransfer& transfer);
 HighLevelResult<BatchReport> recursive_download(const domain::KelmorClient& client, const DirectoryTransfer& transfer);
+// A drive folder copied on the service side, inside one instance.
+HighLevelResult<BatchReport> recursive_remote_copy(const domain::KelmorClient& client,
+                                                   const DirectoryTransfer& transfer);
+// By direction: remote copy, download or upload; two local sides are
+// refused.
+HighLevelResult<BatchReport> run_directory_transfer(const domain::KelmorClient& client,
+                                                    const DirectoryTransfer& transfer);
 
 }  // namespace zib::kelmor::handler

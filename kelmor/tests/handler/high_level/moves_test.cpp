@@ -160,3 +160,50 @@ TEST_F(HighLevelMoves, SyncDeletionsKeepFoldersHoldingKeptOrFailedEntries) {
 
 }  // namespace
 }  // namespace zib::kelmor::handler
+
+namespace zib::kelmor::handler {
+namespace {
+
+class RemoteFolderCopy : public testing::DriveFixture {
+ protected:
+  void SetUp() override {
+    DriveFixture::SetUp();
+    service.model().add_instance("i1", "main");
+    service.model().add_instance("i2", "other");
+    service.model().add_space("i1", "s1", "docs");
+    service.model().add_space("i1", "s2", "team");
+    service.model().add_space("i2", "s9", "far");
+  }
+};
+
+TEST_F(RemoteFolderCopy, CopiesTheTreeOnTheServiceAndHonoursNoClobber) {
+  service.model().put_file("i1", "s1", "src/a.txt", "a");
+  service.model().put_file("i1", "s1", "src/deep/b.txt", "b");
+  service.model().put_file("i1", "s2", "dst/a.txt", "already there");
+  DirectoryTransfer transfer;
+  transfer.source = "kelmor://i1/s1/src/";
+  transfer.destination = "kelmor://i1/s2/dst/";
+  transfer.settings.overwrite_strategy = handler_common::OverwriteStrategy::NoClobber;
+  auto report = run_directory_transfer(client(), transfer);
+  ASSERT_TRUE(report.has_value()) << agent::fmt_cli_error(report.error());
+  EXPECT_EQ(report->succeeded, 1u);
+  EXPECT_EQ(report->skipped, 1u);
+  EXPECT_EQ(service.model().file("i1", "s2", "dst/a.txt")->content, "already there");
+  EXPECT_EQ(service.model().file("i1", "s2", "dst/deep/b.txt")->content, "b");
+  for (const auto& request : service.requests()) {
+    if (request.path.find(":copy") != std::string::npos) {
+      EXPECT_EQ(request.headers.get("x-fep-copy-source-if-match"), service.model().file("i1", "s1", "src/deep/b.txt")->etag);
+    }
+  }
+
+  transfer.destination = "kelmor://i2/s9/dst/";
+  auto refused = run_directory_transfer(client(), transfer);
+  ASSERT_FALSE(refused.has_value());
+  EXPECT_NE(agent::fmt_cli_error(refused.error()).find("same instance"), std::string::npos);
+  transfer.source = "./a";
+  transfer.destination = "./b";
+  EXPECT_FALSE(run_directory_transfer(client(), transfer).has_value());
+}
+
+}  // namespace
+}  // namespace zib::kelmor::handler
