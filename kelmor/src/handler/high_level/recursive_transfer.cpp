@@ -19,6 +19,7 @@
 #include "kelmor/src/handler/high_level/file_upload.hpp"
 #include "kelmor/src/handler/high_level/remote_move.hpp"
 #include "kelmor/src/handler/high_level/transfer_paths.hpp"
+#include "kelmor/src/handler/high_level/transfer_reports.hpp"
 #include "platform/concurrency/bounded_task_group.hpp"
 
 namespace zib::kelmor::handler {
@@ -251,13 +252,8 @@ HighLevelResult<BatchReport> recursive_download(const domain::KelmorClient& clie
     std::string relative = strip_path_prefix(entry.file_path, prefix);
     if (*parent) relative = join_remote_path(**parent, relative);
     if (!passes_include_exclude(relative, transfer.include, transfer.exclude)) continue;
-    ManifestItem item{"download",
-                      format_kelmor_path_uri(*source, entry.file_path),
-                      (root / relative).string(),
-                      non_negative_count(entry.size),
-                      entry.etag.empty() ? std::nullopt : std::optional<std::string>(entry.etag),
-                      entry.hash_crc64_ecma == 0 ? std::nullopt : std::optional<std::uint64_t>(entry.hash_crc64_ecma)};
-    manifest.push_back(std::move(item));
+    manifest.push_back(file_manifest_item("download", format_kelmor_path_uri(*source, entry.file_path),
+                                          (root / relative).string(), entry));
     plan.push_back(Planned{std::move(entry), std::move(relative)});
   }
 
@@ -334,11 +330,8 @@ HighLevelResult<BatchReport> recursive_remote_copy(const domain::KelmorClient& c
     if (*parent) relative = join_remote_path(**parent, relative);
     if (!passes_include_exclude(relative, transfer.include, transfer.exclude)) continue;
     std::string path = join_remote_path(base, relative);
-    manifest.push_back(ManifestItem{"remote-copy", format_kelmor_path_uri(*source, entry.file_path),
-                                    format_kelmor_path_uri(*destination, path), non_negative_count(entry.size),
-                                    entry.etag.empty() ? std::nullopt : std::optional<std::string>(entry.etag),
-                                    entry.hash_crc64_ecma == 0 ? std::nullopt
-                                                               : std::optional<std::uint64_t>(entry.hash_crc64_ecma)});
+    manifest.push_back(file_manifest_item("remote-copy", format_kelmor_path_uri(*source, entry.file_path),
+                                          format_kelmor_path_uri(*destination, path), entry));
     plan.push_back(Planned{std::move(entry), std::move(path)});
   }
 
