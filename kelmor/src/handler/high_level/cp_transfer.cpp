@@ -62,7 +62,8 @@ Outcome upload_file(const agent::GlobalArgs& args, const domain::KelmorClient& c
   if (!remote_path) return platform::Unexpected(remote_path.error());
   auto limiter = build_bandwidth_limiter(cp.bandwidth_limit);
   if (!limiter) return platform::Unexpected(limiter.error());
-  UploadOptions options{settings, cp.checkpoint, cp_checkpoint_path(cp), *limiter};
+  const auto checkpoint = cp_checkpoint_path(cp);
+  UploadOptions options{settings, cp.checkpoint, checkpoint, *limiter};
   auto uploaded = kelmor_upload_file_with_crc64(
       client, local, RemoteFileTarget{destination->instance, destination->space, *remote_path}, options);
   if (!uploaded) return platform::Unexpected(uploaded.error());
@@ -73,6 +74,12 @@ Outcome upload_file(const agent::GlobalArgs& args, const domain::KelmorClient& c
                          {"etag", uploaded->etag},
                          {"request_id", uploaded->request_id},
                          {"status", "succeeded"}};
+  if (uploaded->parts > 0) {
+    data["parts"] = uploaded->parts;
+    data["checkpoint"] = {{"enabled", cp.checkpoint},
+                          {"path", cp.checkpoint && checkpoint ? nlohmann::json(checkpoint->string()) : nlohmann::json()},
+                          {"scope", "multipart_upload"}};
+  }
   return print(args, std::move(data), out, 0);
 }
 

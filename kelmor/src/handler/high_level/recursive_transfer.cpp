@@ -156,6 +156,11 @@ HighLevelResult<BatchReport> recursive_upload(const domain::KelmorClient& client
   auto destination = parse_kelmor_uri(transfer.destination, false);
   if (!destination) return platform::Unexpected(destination.error());
   const std::filesystem::path root = handler_common::expand_home_path(transfer.source);
+  std::error_code ec;
+  if (!std::filesystem::is_directory(root, ec)) {
+    return platform::Unexpected(
+        agent::CliError::validation("recursive upload source must be a directory: " + transfer.source));
+  }
   auto parent = include_parent_name(transfer.source, transfer.include_parent);
   if (!parent) return platform::Unexpected(parent.error());
   auto listed = plan_local_files(root, *parent, transfer.include, transfer.exclude);
@@ -382,6 +387,12 @@ HighLevelResult<BatchReport> run_directory_transfer(const domain::KelmorClient& 
   if (to) return recursive_upload(client, transfer);
   return platform::Unexpected(agent::CliError::validation(
       "jov-kelmor cp --recursive requires one side to be kelmor://instance/space/path"));
+}
+
+HighLevelResult<BatchReport> kelmor_recursive_cp(const domain::KelmorClient& client, const DirectoryTransfer& transfer) {
+  auto report = run_directory_transfer(client, transfer);
+  if (report) report->manifest.reset();
+  return report;
 }
 
 }  // namespace zib::kelmor::handler

@@ -79,5 +79,8 @@ HighLevelResult<BatchReport> recursive_remote_copy(const domain::KelmorClient& c
 // refused.
 HighLevelResult<BatchReport> run_directory_transfer(const domain::KelmorClient& client,
                                                     const DirectoryTransfer& transfer);
+// The same transfer for `--no-manifest` (`cp --recursive`, `sync`): the
+// report carries no manifest.
+HighLevelResult<BatchReport> kelmor_recursive_cp(const domain::KelmorClient& client, const DirectoryTransfer& transfer);
 
 }  // namespace zib::kelmor::handler

@@ -7,6 +7,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <pthread.h>
+
 #include <csignal>
 #include <cstdint>
 #include <filesystem>
@@ -15,6 +17,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <httplib.h>
@@ -152,8 +155,6 @@ json file_json(const std::string& instance, const std::string& space, const std:
 bool ends_with(const std::string& text, const std::string& tail) {
   return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
-
-httplib::Server* running_server = nullptr;
 
 }  // namespace
 
@@ -313,9 +314,22 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::cout << port << std::endl;
-  running_server = &server;
-  std::signal(SIGTERM, [](int) { if (running_server) running_server->stop(); });
-  std::signal(SIGINT, [](int) { if (running_server) running_server->stop(); });
+  // SIGTERM and SIGINT are taken by one thread that stops the server; every
+  // other thread has them blocked.
+  sigset_t stop_signals;
+  sigemptyset(&stop_signals);
+  sigaddset(&stop_signals, SIGTERM);
+  sigaddset(&stop_signals, SIGINT);
+  pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
+  std::thread stopper([&] {
+    int signal_number = 0;
+    sigwait(&stop_signals, &signal_number);
+    server.stop();
+  });
   server.listen_after_bind();
+  if (stopper.joinable()) {
+    pthread_kill(stopper.native_handle(), SIGTERM);  // a listen that ended by itself
+    stopper.join();
+  }
   return 0;
 }
