@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <fstream>
 #include <mutex>
@@ -49,7 +50,7 @@ class VerifyingFileConsumer final : public domain::DownloadConsumer {
 
   VerifyingFileConsumer(Expectation expectation, Outcome& outcome)
       : expect_(std::move(expectation)), outcome_(outcome) {
-    buffer_.reserve(kWriteBuffer);
+    buffer_.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(expect_.length, kWriteBuffer)));
   }
   ~VerifyingFileConsumer() override {
     if (fd_ >= 0) ::close(fd_);
@@ -219,7 +220,7 @@ class RangeConsumer final : public domain::DownloadConsumer {
  public:
   RangeConsumer(int fd, handler_common::RangePart part, std::string label, VerifyingFileConsumer::Outcome& outcome)
       : fd_(fd), part_(part), label_(std::move(label)), outcome_(outcome) {
-    buffer_.reserve(kWriteBuffer);
+    buffer_.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(part_.length, kWriteBuffer)));
   }
 
   platform::Expected<void, KelmorClientError> write(std::string_view chunk) override {

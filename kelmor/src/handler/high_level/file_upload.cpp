@@ -66,20 +66,22 @@ HighLevelResult<UploadedFile> kelmor_single_upload(const domain::KelmorClient& c
                                                    const std::filesystem::path& source,
                                                    const RemoteFileTarget& target, std::uint64_t size,
                                                    std::shared_ptr<domain::RateLimiter> limiter) {
-  auto local = crc64_of_file_range(source, 0, size);
-  if (!local) return platform::Unexpected(local.error());
+  // The CRC-64 of what was sent is folded while the body streams out.
+  auto digest = std::make_shared<domain::BodyDigest>();
   domain::PutFileInput input;
   input.instance_id = target.instance;
   input.space_id = target.space;
   input.file_path = target.file_path;
   input.body.content = source;
+  input.body.digest = digest;
   input.content_length = size;
   input.limiter = std::move(limiter);
   auto put = domain::put_file(client, input);
   if (!put) return platform::Unexpected(map_client_error(put.error()));
-  auto checked = verify_remote_crc(put->hash_crc64_ecma, *local, "CRC64 mismatch for '" + source.string() + "': ");
+  auto checked =
+      verify_remote_crc(put->hash_crc64_ecma, digest->crc64, "CRC64 mismatch for '" + source.string() + "': ");
   if (!checked) return platform::Unexpected(checked.error());
-  return UploadedFile{put->size, put->etag, put->response.request_id, *local, 0};
+  return UploadedFile{put->size, put->etag, put->response.request_id, digest->crc64, 0};
 }
 
 HighLevelResult<UploadedPart> kelmor_upload_part_with_crc64(const domain::KelmorClient& client,
@@ -88,22 +90,21 @@ HighLevelResult<UploadedPart> kelmor_upload_part_with_crc64(const domain::Kelmor
                                                             const std::filesystem::path& source, std::uint64_t offset,
                                                             std::uint64_t length,
                                                             std::shared_ptr<domain::RateLimiter> limiter) {
-  auto local = crc64_of_file_range(source, offset, length);
-  if (!local) return platform::Unexpected(local.error());
+  auto digest = std::make_shared<domain::BodyDigest>();
   domain::UploadPartInput input;
   input.instance_id = target.instance;
   input.space_id = target.space;
   input.file_path = target.file_path;
   input.upload_id = upload_id;
   input.part_number = part_number;
-  input.body = domain::FileBodySource{source, offset, length, true};
+  input.body = domain::FileBodySource{source, offset, length, true, digest};
   input.limiter = std::move(limiter);
   auto answer = domain::upload_part(client, input);
   if (!answer) return platform::Unexpected(map_client_error(answer.error()));
-  auto checked = verify_remote_crc(answer->hash_crc64_ecma, *local,
+  auto checked = verify_remote_crc(answer->hash_crc64_ecma, digest->crc64,
                                    "CRC64 mismatch for part " + std::to_string(part_number) + ": ");
   if (!checked) return platform::Unexpected(checked.error());
-  return UploadedPart{part_number, answer->etag, length, *local};
+  return UploadedPart{part_number, answer->etag, digest->bytes, digest->crc64};
 }
 
 HighLevelResult<void> abort_kelmor_multipart_upload(const domain::KelmorClient& client, const RemoteFileTarget& target,

@@ -69,9 +69,9 @@ struct UploadedPart {
   std::uint64_t crc64 = 0;
 };
 
-// Reads the part once for its CRC-64, streams it from disk, and compares
-// the service's part CRC-64: "CRC64 mismatch for part {}: local={},
-// remote={}".
+// Streams the part from disk, folding its CRC-64 as it goes out, and
+// compares the service's part CRC-64: "CRC64 mismatch for part {}:
+// local={}, remote={}".
 HighLevelResult<UploadedPart> kelmor_upload_part_with_crc64(const domain::KelmorClient& client,
                                                             const RemoteFileTarget& target,
                                                             const std::string& upload_id, std::int32_t part_number,
