@@ -360,3 +360,39 @@ TEST_F(HighLevelTransfers, RecursiveDeleteKeepsFoldersAboveAFailedDelete) {
 
 }  // namespace
 }  // namespace zib::kelmor::handler
+
+namespace zib::kelmor::handler {
+namespace {
+
+class UploadVerification : public testing::DriveFixture {
+ protected:
+  void SetUp() override {
+    DriveFixture::SetUp();
+    service.model().add_instance("i1", "main");
+    service.model().add_space("i1", "s1", "docs");
+  }
+};
+
+TEST_F(UploadVerification, RetriedBodyIsCheckedAsSentOnce) {
+  const std::string content(200'000, 'r');
+  testing::write_file(dir.path() / "r.bin", content);
+  service.inject_unavailable(0);
+  auto uploaded = kelmor_single_upload(client(1), dir.path() / "r.bin", {"i1", "s1", "r.bin"}, content.size(), nullptr);
+  ASSERT_TRUE(uploaded.has_value()) << agent::fmt_cli_error(uploaded.error());
+  EXPECT_EQ(uploaded->crc64, platform::crc64(content));
+}
+
+TEST_F(UploadVerification, ServiceChecksumThatDiffersFailsTheUpload) {
+  testing::write_file(dir.path() / "w.bin", "payload");
+  service.on("POST", "/v1/instances/i1/spaces/s1/files/w.bin", [](const testkit::RecordedRequest&) {
+    return testkit::FakeResponse{200, {{"Content-Type", "application/json"}},
+                                 R"({"FilePath":"w.bin","Size":7,"Etag":"e","HashCrc64Ecma":12345})"};
+  });
+  auto uploaded = kelmor_upload_file_with_crc64(client(), dir.path() / "w.bin", {"i1", "s1", "w.bin"}, UploadOptions{});
+  ASSERT_FALSE(uploaded.has_value());
+  EXPECT_EQ(uploaded.error().variant(), agent::CliErrorVariant::TransferFailed);
+  EXPECT_NE(agent::fmt_cli_error(uploaded.error()).find("remote=12345"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zib::kelmor::handler
