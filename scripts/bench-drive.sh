@@ -65,18 +65,35 @@ run_measured() {
   fi
 }
 
+# Each figure is the best of $runs runs, so that other work on the machine
+# weighs as little as possible on either side. Downloads land in a fresh
+# folder on every run, for both sides: what a run wrote is removed (untimed)
+# before the next one.
+runs=${BENCH_RUNS:-3}
+fresh_dir=""
+reset_fresh_dir() {
+  if [[ -n "$fresh_dir" ]]; then rm -rf "$fresh_dir"; mkdir -p "$fresh_dir"; fi
+}
+best() { awk -v a="$1" -v b="$2" 'BEGIN { print (a == "" || b + 0 < a + 0) ? b : a }'; }
+
 time_client() {  # label, cp arguments...
   local label=$1; shift
-  local t0 t1
-  t0=$(now); run_measured "$cli" cp "$@"; t1=$(now)
-  client_time[$label]=$(elapsed "$t0" "$t1")
+  local t0 t1 i
+  for ((i = 0; i < runs; i++)); do
+    reset_fresh_dir
+    t0=$(now); run_measured "$cli" cp "$@"; t1=$(now)
+    client_time[$label]=$(best "${client_time[$label]:-}" "$(elapsed "$t0" "$t1")")
+  done
 }
 
 time_curl() {  # label, parallel limit, config file
-  local t0 t1
+  local t0 t1 i
   sed -i '$d' "$3"  # the last entry needs no "next"
-  t0=$(now); curl -sS --no-progress-meter --fail --parallel --parallel-max "$2" -K "$3"; t1=$(now)
-  curl_time[$1]=$(elapsed "$t0" "$t1")
+  for ((i = 0; i < runs; i++)); do
+    reset_fresh_dir
+    t0=$(now); curl -sS --no-progress-meter --fail --parallel --parallel-max "$2" -K "$3"; t1=$(now)
+    curl_time[$1]=$(best "${curl_time[$1]:-}" "$(elapsed "$t0" "$t1")")
+  done
 }
 
 declare -A client_time curl_time
@@ -108,7 +125,7 @@ time_client upload-small --recursive "$work/small" "kelmor://bench/space/client/
 size=$((1024 * 1024 * 1024)); part=$((16 * 1024 * 1024))
 : >"$work/down-big.cfg"; offset=0; n=1
 while ((offset < size)); do
-  printf 'url = "%s/client/big.bin"\nrange = "%d-%d"\noutput = "%s/curl-down/big.part-%d"\nnext\n' \
+  printf 'url = "%s/client/big.bin"\nrange = "%d-%d"\noutput = "%s/curl-down/big/big.part-%d"\nnext\n' \
     "$base" "$offset" $((offset + part - 1)) "$work" "$n" >>"$work/down-big.cfg"
   offset=$((offset + part)); n=$((n + 1))
 done
@@ -119,15 +136,19 @@ for file in "$work"/small/f*; do
 done
 
 echo "downloads" >&2
+fresh_dir="$work/curl-down/big"
 time_curl download-1g 4 "$work/down-big.cfg"
-rm -rf "$work/curl-down/big.part-"*
+fresh_dir="$work/client-down/big"
 peak_kib=0
-time_client download-1g "kelmor://bench/space/client/big.bin" "$work/client-down/big.bin"
+time_client download-1g "kelmor://bench/space/client/big.bin" "$work/client-down/big/big.bin"
 peak_download=$peak_kib
-cmp "$work/big.bin" "$work/client-down/big.bin"
+cmp "$work/big.bin" "$work/client-down/big/big.bin"
+fresh_dir="$work/curl-down/small"
 time_curl download-small 16 "$work/down-small.cfg"
+fresh_dir="$work/client-down/small"
 time_client download-small --recursive "kelmor://bench/space/client/small/" "$work/client-down/small"
 diff -r "$work/small" "$work/client-down/small" >/dev/null
+fresh_dir=""
 
 percent() { awk -v c="${curl_time[$1]}" -v k="${client_time[$1]}" 'BEGIN { printf "%d", 100 * c / k }'; }
 for label in upload-1g download-1g upload-small download-small; do
