@@ -6,6 +6,7 @@
 #include "kelmor/src/domain/client/response_headers.hpp"
 #include "kelmor/src/domain/client/response_status.hpp"
 #include "kelmor/src/domain/token_manager/token_refresh.hpp"
+#include "platform/checksum/crc64.hpp"
 #include "platform/env/environment.hpp"
 #include "platform/text/whitespace.hpp"
 
@@ -51,6 +52,7 @@ class FileBodyReader {
   }
 
   platform::Expected<void, std::string> open() {
+    if (source_.digest) *source_.digest = BodyDigest{};
     file_.open(source_.path, std::ios::binary);
     if (!file_) return platform::Unexpected("cannot open " + source_.path.string());
     file_.seekg(static_cast<std::streamoff>(source_.offset));
@@ -78,6 +80,10 @@ class FileBodyReader {
     const auto got = static_cast<std::size_t>(file_.gcount());
     if (got == 0) return fail_short();
     sent_ += got;
+    if (source_.digest) {
+      source_.digest->crc64 = platform::crc64(std::string_view(buffer, got), source_.digest->crc64);
+      source_.digest->bytes += got;
+    }
     return got;
   }
 

@@ -38,10 +38,20 @@ std::string user_agent();
 // In the order AkSk, OAuth, Unified.
 using KelmorAuth = std::variant<SigningCredentials, TokenManager, infra::UnifiedCredentialLookup>;
 
+// What a file body's latest attempt read, folded as it went out: its
+// CRC-64/XZ and byte count. A rewind for a new attempt starts both again, so
+// after a successful exchange they describe exactly the bytes sent.
+struct BodyDigest {
+  std::uint64_t crc64 = 0;
+  std::uint64_t bytes = 0;
+};
+
 // The content of an upload before it is read: bytes in memory, or the whole
 // content of a local file.
 struct KelmorRequestBody {
   std::variant<std::string, std::filesystem::path> content;
+  // Filled while a file content is sent, when set.
+  std::shared_ptr<BodyDigest> digest = nullptr;
   // The byte count, or the file's size; none when its metadata cannot be read.
   std::optional<std::uint64_t> length() const;
 };
@@ -56,6 +66,8 @@ struct FileBodySource {
   // True when the bytes after the range belong to the file (a part of it):
   // only a file that ends early is then a mismatch.
   bool range_of_larger_file = false;
+  // Filled while the range is sent, when set.
+  std::shared_ptr<BodyDigest> digest = nullptr;
 };
 
 struct KelmorRequest {

@@ -57,6 +57,7 @@ platform::Expected<void, KelmorClientError> EmptyResponseStep::finish(const Kelm
 
 platform::Expected<void, std::string> RawResponseStep::on_head(std::uint16_t, const HeaderMap& headers) {
   body_ = LimitedBody();
+  if (headers_only_) return {};
   return body_.start(headers);
 }
 

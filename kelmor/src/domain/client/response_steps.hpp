@@ -94,6 +94,10 @@ class EmptyResponseStep final : public ResponseStep {
 // Any answer, body collected (at most kBodyLimitBytes), status unjudged.
 class RawResponseStep final : public ResponseStep {
  public:
+  RawResponseStep() = default;
+  // A HEAD answer announces the length of a body it never sends: with
+  // `headers_only` that length is not held against the body limit.
+  explicit RawResponseStep(bool headers_only) : headers_only_(headers_only) {}
   platform::Expected<void, std::string> on_head(std::uint16_t status, const HeaderMap& headers) override;
   platform::Expected<void, std::string> on_body(std::string_view chunk) override;
   platform::Expected<void, KelmorClientError> finish(const KelmorClient& client,
@@ -103,6 +107,7 @@ class RawResponseStep final : public ResponseStep {
  private:
   LimitedBody body_;
   AuthorizedResponse result_;
+  bool headers_only_ = false;
 };
 
 }  // namespace zib::kelmor::domain

@@ -74,7 +74,7 @@ platform::Expected<KelmorResponseMeta, KelmorClientError> send_expect_empty(cons
 platform::Expected<AuthorizedResponse, KelmorClientError> send_raw(const KelmorClient& client,
                                                                   const KelmorRequest& request) {
   auto run = [&]() -> platform::Expected<AuthorizedResponse, KelmorClientError> {
-    RawResponseStep step;
+    RawResponseStep step(request.method == "HEAD");
     RetryOutcome outcome = send_with_retry(client, request, step, RetryVariant::Raw);
     if (auto* failed = std::get_if<KelmorClientError>(&outcome)) return platform::Unexpected(std::move(*failed));
     return step.take_result();

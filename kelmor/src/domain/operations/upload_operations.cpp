@@ -72,7 +72,7 @@ platform::Expected<std::uint64_t, KelmorClientError> attach_upload_body(KelmorRe
   }
   const std::uint64_t length = expected.value_or(*size);
   if (length != *size) return platform::Unexpected(length_mismatch(length, *size));
-  request.file_body = FileBodySource{path, 0, length, false};
+  request.file_body = FileBodySource{path, 0, length, false, body.digest};
   request.content_length = length;
   return length;
 }

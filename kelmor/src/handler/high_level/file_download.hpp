@@ -1,0 +1,63 @@
+#pragma once
+// The download of one drive file to a local path. Bytes stream to a
+// companion temporary file in the destination's folder with a running
+// CRC-64; only a body of the listed length and CRC-64 is renamed over the
+// destination, so a failed download leaves an existing file as it was.
+// Large files may come in parallel 16 MiB ranges whose part files, named
+// after the source, its entity tag, its size and the destination, survive
+// an interrupted run and are reused by the next one.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "handler_common/transfer_settings.hpp"
+#include "kelmor/src/domain/client/kelmor_client.hpp"
+#include "kelmor/src/domain/rate_limiter.hpp"
+#include "kelmor/src/handler/high_level/transfer_checkpoints.hpp"
+
+namespace zib::kelmor::handler {
+
+struct RemoteFileVersion {
+  std::string instance;
+  std::string space;
+  std::string file_path;
+  std::string etag;         // sent as If-Match; may be empty
+  std::uint64_t size = 0;
+  std::uint64_t crc64 = 0;  // 0: none listed, no comparison
+};
+
+// "{folder}/.{name}.kelmor-tmp-{pid}-{n}": a fresh name beside `destination`.
+std::filesystem::path companion_temp_path(const std::filesystem::path& destination);
+
+// Whole-file or ranged by size: ranged when `ranged_allowed` and the size
+// reaches the settings' checkpoint threshold. The destination's folder
+// must exist.
+HighLevelResult<void> kelmor_download_file(const domain::KelmorClient& client, const RemoteFileVersion& source,
+                                           const std::filesystem::path& destination,
+                                           const handler_common::TransferSettings& settings, bool ranged_allowed,
+                                           const std::optional<std::string>& bandwidth_limit);
+
+// One request, streamed into a temporary file, verified, renamed.
+HighLevelResult<void> download_whole_file(const domain::KelmorClient& client, const RemoteFileVersion& source,
+                                          const std::filesystem::path& destination,
+                                          domain::RateLimiter* limiter = nullptr);
+
+// The ranged way: `concurrency` ranges of 16 MiB at once, each written in
+// place into the download's data file "{base}.data" beside the
+// destination; a finished range leaves the marker "{base}.part-{n}" with
+// its CRC-64, which a rerun of the same download (same source, entity tag,
+// size and destination) trusts instead of fetching the range again. The
+// CRC-64 combined from the ranges is checked before the data file is
+// renamed over the destination; markers go after success, stay on failure.
+HighLevelResult<void> parallel_range_download(const domain::KelmorClient& client, const RemoteFileVersion& source,
+                                              const std::filesystem::path& destination, std::uint64_t concurrency,
+                                              std::shared_ptr<domain::RateLimiter> limiter);
+
+// The base path of one ranged download's files; "{base}.data".
+std::filesystem::path range_download_base(const RemoteFileVersion& source,
+                                          const std::filesystem::path& destination);
+std::filesystem::path range_data_path(const std::filesystem::path& base);
+
+}  // namespace zib::kelmor::handler

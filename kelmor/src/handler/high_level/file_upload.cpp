@@ -1,0 +1,239 @@
+#include "kelmor/src/handler/high_level/file_upload.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <vector>
+
+#include "handler_common/local_file_identity.hpp"
+#include "handler_common/range_parts.hpp"
+#include "kelmor/src/domain/operations/upload_operations.hpp"
+#include "kelmor/src/handler/common/checkpoint_paths.hpp"
+#include "kelmor/src/handler/common/client_errors.hpp"
+#include "platform/checksum/crc64.hpp"
+#include "platform/concurrency/bounded_task_group.hpp"
+
+namespace zib::kelmor::handler {
+namespace {
+
+agent::CliError io_failure(std::string_view what, const std::filesystem::path& path) {
+  return agent::CliError::io(platform::io_error_from_errno(errno, std::string(what) + " " + path.string()));
+}
+
+HighLevelResult<std::uint64_t> verify_remote_crc(std::uint64_t remote, std::uint64_t local, std::string_view prefix) {
+  if (remote != 0 && remote != local) {
+    return platform::Unexpected(agent::CliError::transfer_failed(
+        std::string(prefix) + "local=" + std::to_string(local) + ", remote=" + std::to_string(remote)));
+  }
+  return local;
+}
+
+}  // namespace
+
+bool uses_multipart_upload(std::uint64_t size, const UploadOptions& options) {
+  return size > kSingleUploadLimit || (options.checkpoint && size >= options.settings.checkpoint_threshold);
+}
+
+HighLevelResult<std::uint64_t> crc64_of_file_range(const std::filesystem::path& path, std::uint64_t offset,
+                                                   std::uint64_t length) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return platform::Unexpected(io_failure("open", path));
+  std::string buffer(std::min<std::uint64_t>(length, 1 << 20), '\0');
+  std::uint64_t crc = 0;
+  std::uint64_t done = 0;
+  while (done < length) {
+    std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), length - done));
+    ssize_t n = ::pread(fd, buffer.data(), want, static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      auto error = io_failure("read", path);
+      ::close(fd);
+      return platform::Unexpected(error);
+    }
+    if (n == 0) break;  // a file that became shorter: what is there is what gets sent
+    crc = platform::crc64(std::string_view(buffer.data(), static_cast<std::size_t>(n)), crc);
+    done += static_cast<std::uint64_t>(n);
+  }
+  ::close(fd);
+  return crc;
+}
+
+HighLevelResult<UploadedFile> kelmor_single_upload(const domain::KelmorClient& client,
+                                                   const std::filesystem::path& source,
+                                                   const RemoteFileTarget& target, std::uint64_t size,
+                                                   std::shared_ptr<domain::RateLimiter> limiter) {
+  // The CRC-64 of what was sent is folded while the body streams out.
+  auto digest = std::make_shared<domain::BodyDigest>();
+  domain::PutFileInput input;
+  input.instance_id = target.instance;
+  input.space_id = target.space;
+  input.file_path = target.file_path;
+  input.body.content = source;
+  input.body.digest = digest;
+  input.content_length = size;
+  input.limiter = std::move(limiter);
+  auto put = domain::put_file(client, input);
+  if (!put) return platform::Unexpected(map_client_error(put.error()));
+  auto checked =
+      verify_remote_crc(put->hash_crc64_ecma, digest->crc64, "CRC64 mismatch for '" + source.string() + "': ");
+  if (!checked) return platform::Unexpected(checked.error());
+  return UploadedFile{put->size, put->etag, put->response.request_id, digest->crc64, 0};
+}
+
+HighLevelResult<UploadedPart> kelmor_upload_part_with_crc64(const domain::KelmorClient& client,
+                                                            const RemoteFileTarget& target,
+                                                            const std::string& upload_id, std::int32_t part_number,
+                                                            const std::filesystem::path& source, std::uint64_t offset,
+                                                            std::uint64_t length,
+                                                            std::shared_ptr<domain::RateLimiter> limiter) {
+  auto digest = std::make_shared<domain::BodyDigest>();
+  domain::UploadPartInput input;
+  input.instance_id = target.instance;
+  input.space_id = target.space;
+  input.file_path = target.file_path;
+  input.upload_id = upload_id;
+  input.part_number = part_number;
+  input.body = domain::FileBodySource{source, offset, length, true, digest};
+  input.limiter = std::move(limiter);
+  auto answer = domain::upload_part(client, input);
+  if (!answer) return platform::Unexpected(map_client_error(answer.error()));
+  auto checked = verify_remote_crc(answer->hash_crc64_ecma, digest->crc64,
+                                   "CRC64 mismatch for part " + std::to_string(part_number) + ": ");
+  if (!checked) return platform::Unexpected(checked.error());
+  return UploadedPart{part_number, answer->etag, digest->bytes, digest->crc64};
+}
+
+HighLevelResult<void> abort_kelmor_multipart_upload(const domain::KelmorClient& client, const RemoteFileTarget& target,
+                                                    const std::string& upload_id) {
+  auto aborted = domain::abort_multipart_upload(
+      client, domain::AbortMultipartUploadInput{target.instance, target.space, target.file_path, upload_id});
+  if (!aborted) return platform::Unexpected(map_client_error(aborted.error()));
+  return {};
+}
+
+HighLevelResult<UploadedFile> kelmor_multipart_upload(const domain::KelmorClient& client,
+                                                      const std::filesystem::path& source,
+                                                      const RemoteFileTarget& target, std::uint64_t size,
+                                                      const UploadOptions& options) {
+  const std::optional<std::filesystem::path> checkpoint_path =
+      options.checkpoint ? options.checkpoint_path : std::nullopt;
+  auto identity = handler_common::local_file_identity(source);
+  if (!identity) return platform::Unexpected(identity.error());
+
+  auto loaded = load_upload_checkpoint(checkpoint_path);
+  if (!loaded) return platform::Unexpected(loaded.error());
+  UploadCheckpoint checkpoint;
+  if (*loaded) {
+    checkpoint = std::move(**loaded);
+    if (auto fits = verify_upload_checkpoint(checkpoint_view(checkpoint), target.instance, target.space, target.file_path, *identity);
+        !fits) {
+      return platform::Unexpected(fits.error());
+    }
+  } else {
+    checkpoint = UploadCheckpoint{{target.instance, target.space, target.file_path, identity->canonical_path,
+                                   identity->size, identity->mtime_nanos, kDriveMultipartPartSize, std::nullopt},
+                                  {}};
+  }
+
+  if (!checkpoint.upload_id) {
+    domain::InitiateMultipartUploadInput initiate{target.instance, target.space, target.file_path, std::nullopt,
+                                                  std::nullopt};
+    auto started = domain::initiate_multipart_upload(client, initiate);
+    if (!started) return platform::Unexpected(map_client_error(started.error()));
+    if (!started->upload_id.empty()) checkpoint.upload_id = started->upload_id;
+    if (auto saved = save_upload_checkpoint(checkpoint_path, checkpoint); !saved) {
+      return platform::Unexpected(saved.error());
+    }
+    if (!checkpoint.upload_id) {
+      return platform::Unexpected(agent::CliError::validation("multipart upload id is missing"));
+    }
+  }
+  const std::string upload_id = *checkpoint.upload_id;
+
+  const auto parts = handler_common::plan_range_parts(size, kDriveMultipartPartSize);
+  std::map<std::int32_t, UploadPartCheckpoint> finished;
+  for (const auto& part : checkpoint.completed_parts) finished[part.part_number] = part;
+
+  std::mutex mutex;  // guards checkpoint, finished and failure
+  std::optional<agent::CliError> failure;
+  std::atomic<bool> failed{false};
+  {
+    platform::BoundedTaskGroup<void> group(options.settings.multipart_concurrency);
+    for (const auto& part : parts) {
+      const auto number = static_cast<std::int32_t>(part.number);
+      if (finished.count(number)) continue;
+      group.spawn([&, part, number](const platform::CancellationToken&) {
+        if (failed.load()) return;
+        auto sent = kelmor_upload_part_with_crc64(client, target, upload_id, number, source, part.offset,
+                                                  part.length, options.limiter);
+        std::lock_guard lock(mutex);
+        if (!sent) {
+          if (!failure) failure = sent.error();
+          failed.store(true);
+          return;
+        }
+        UploadPartCheckpoint entry{number, sent->etag, sent->crc64};
+        finished[number] = entry;
+        checkpoint.completed_parts.push_back(entry);
+        if (auto saved = save_upload_checkpoint(checkpoint_path, checkpoint); !saved && !failure) {
+          failure = saved.error();
+          failed.store(true);
+        }
+      });
+    }
+    group.wait_all();
+  }
+  if (failure) {
+    if (!checkpoint_path) (void)abort_kelmor_multipart_upload(client, target, upload_id);
+    return platform::Unexpected(*failure);
+  }
+
+  domain::CompleteMultipartUploadInput complete{target.instance, target.space, target.file_path, upload_id, {}};
+  for (const auto& [number, part] : finished) complete.parts.push_back({number, part.etag});
+  auto completed = domain::complete_multipart_upload(client, complete);
+  if (!completed) {
+    if (!checkpoint_path) (void)abort_kelmor_multipart_upload(client, target, upload_id);
+    return platform::Unexpected(map_client_error(completed.error()));
+  }
+
+  // The whole-file CRC-64 from the parts' own, without reading the file again.
+  std::uint64_t local = 0;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    const auto& entry = finished[static_cast<std::int32_t>(parts[i].number)];
+    std::uint64_t part_crc = 0;
+    if (entry.crc64) {
+      part_crc = *entry.crc64;
+    } else {
+      auto read = crc64_of_file_range(source, parts[i].offset, parts[i].length);
+      if (!read) return platform::Unexpected(read.error());
+      part_crc = *read;
+    }
+    local = i == 0 ? part_crc : platform::crc64_combine(local, part_crc, parts[i].length);
+  }
+  auto checked = verify_remote_crc(completed->hash_crc64_ecma, local,
+                                   "multipart complete CRC64 mismatch for '" + source.string() + "': ");
+  if (!checked) return platform::Unexpected(checked.error());
+  if (auto removed = remove_checkpoint_file(checkpoint_path); !removed) return platform::Unexpected(removed.error());
+  return UploadedFile{completed->size, completed->etag, completed->response.request_id, local, complete.parts.size()};
+}
+
+HighLevelResult<UploadedFile> kelmor_upload_file_with_crc64(const domain::KelmorClient& client,
+                                                            const std::filesystem::path& source,
+                                                            const RemoteFileTarget& target,
+                                                            const UploadOptions& options) {
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(source, ec);
+  if (ec) {
+    return platform::Unexpected(
+        agent::CliError::io(platform::IoError{platform::io_error_kind_from_errno(ec.value()),
+                                              "metadata " + source.string() + ": " + ec.message()}));
+  }
+  if (uses_multipart_upload(size, options)) return kelmor_multipart_upload(client, source, target, size, options);
+  return kelmor_single_upload(client, source, target, size, options.limiter);
+}
+
+}  // namespace zib::kelmor::handler

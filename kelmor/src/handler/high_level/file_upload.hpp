@@ -1,0 +1,89 @@
+#pragma once
+// The upload of one local file, verified by CRC-64: one streamed request
+// for small files, a multipart upload of 16 MiB parts for large ones (or
+// for checkpointed ones at the threshold), with parts sent concurrently,
+// each checked against the service's part CRC-64, and the whole file
+// checked against the CRC-64 combined from its parts. A checkpointed
+// multipart upload resumes with the same upload id and sends only the
+// missing parts.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "handler_common/transfer_settings.hpp"
+#include "kelmor/src/domain/client/kelmor_client.hpp"
+#include "kelmor/src/domain/rate_limiter.hpp"
+#include "kelmor/src/handler/high_level/transfer_checkpoints.hpp"
+
+namespace zib::kelmor::handler {
+
+inline constexpr std::uint64_t kSingleUploadLimit = 67'108'864;
+
+struct RemoteFileTarget {
+  std::string instance;
+  std::string space;
+  std::string file_path;
+};
+
+struct UploadedFile {
+  std::int64_t size = 0;
+  std::string etag;
+  std::string request_id;
+  std::uint64_t crc64 = 0;  // of the local bytes
+  std::size_t parts = 0;    // 0 for a single request
+};
+
+struct UploadOptions {
+  handler_common::TransferSettings settings;
+  bool checkpoint = false;
+  // The upload checkpoint of this file; used only with `checkpoint`.
+  std::optional<std::filesystem::path> checkpoint_path;
+  std::shared_ptr<domain::RateLimiter> limiter;
+};
+
+// Multipart when the file is larger than 64 MiB, or checkpointed and at
+// least the checkpoint threshold; otherwise one PUT.
+bool uses_multipart_upload(std::uint64_t size, const UploadOptions& options);
+
+HighLevelResult<UploadedFile> kelmor_upload_file_with_crc64(const domain::KelmorClient& client,
+                                                            const std::filesystem::path& source,
+                                                            const RemoteFileTarget& target,
+                                                            const UploadOptions& options);
+
+HighLevelResult<UploadedFile> kelmor_single_upload(const domain::KelmorClient& client,
+                                                   const std::filesystem::path& source,
+                                                   const RemoteFileTarget& target, std::uint64_t size,
+                                                   std::shared_ptr<domain::RateLimiter> limiter);
+
+HighLevelResult<UploadedFile> kelmor_multipart_upload(const domain::KelmorClient& client,
+                                                      const std::filesystem::path& source,
+                                                      const RemoteFileTarget& target, std::uint64_t size,
+                                                      const UploadOptions& options);
+
+struct UploadedPart {
+  std::int32_t part_number = 0;
+  std::string etag;
+  std::uint64_t length = 0;
+  std::uint64_t crc64 = 0;
+};
+
+// Streams the part from disk, folding its CRC-64 as it goes out, and
+// compares the service's part CRC-64: "CRC64 mismatch for part {}:
+// local={}, remote={}".
+HighLevelResult<UploadedPart> kelmor_upload_part_with_crc64(const domain::KelmorClient& client,
+                                                            const RemoteFileTarget& target,
+                                                            const std::string& upload_id, std::int32_t part_number,
+                                                            const std::filesystem::path& source, std::uint64_t offset,
+                                                            std::uint64_t length,
+                                                            std::shared_ptr<domain::RateLimiter> limiter);
+
+HighLevelResult<void> abort_kelmor_multipart_upload(const domain::KelmorClient& client, const RemoteFileTarget& target,
+                                                    const std::string& upload_id);
+
+// The CRC-64 of `length` bytes at `offset` of a file.
+HighLevelResult<std::uint64_t> crc64_of_file_range(const std::filesystem::path& path, std::uint64_t offset,
+                                                   std::uint64_t length);
+
+}  // namespace zib::kelmor::handler

@@ -1,0 +1,121 @@
+#include "kelmor/src/handler/high_level/recursive_delete.hpp"
+
+#include <algorithm>
+#include <map>
+#include <mutex>
+
+#include "kelmor/src/domain/operations/file_operations.hpp"
+#include "kelmor/src/handler/common/client_errors.hpp"
+#include "kelmor/src/handler/common/targets.hpp"
+#include "kelmor/src/handler/high_level/recursive_transfer.hpp"
+#include "platform/concurrency/bounded_task_group.hpp"
+
+namespace zib::kelmor::handler {
+namespace {
+
+std::size_t depth_of(std::string_view path) {
+  return static_cast<std::size_t>(std::count(path.begin(), path.end(), '/')) + 1;
+}
+
+std::string item_uri(const std::string& instance, const std::string& space, const PlannedDelete& item) {
+  std::string path = item.path;
+  if (item.kind == PlannedDelete::Kind::Folder) path += "/";
+  return "kelmor://" + instance + "/" + space + "/" + path;
+}
+
+HighLevelResult<void> delete_one(const domain::KelmorClient& client, const std::string& instance,
+                                 const std::string& space, const PlannedDelete& item) {
+  if (item.kind == PlannedDelete::Kind::File) {
+    auto deleted = domain::delete_file(client, domain::DeleteFileInput{instance, space, item.path, std::nullopt});
+    if (!deleted) return platform::Unexpected(map_client_error(deleted.error()));
+    return {};
+  }
+  auto deleted = domain::delete_folder(client, domain::DeleteFolderInput{instance, space, item.path});
+  if (!deleted) return platform::Unexpected(map_client_error(deleted.error()));
+  return {};
+}
+
+}  // namespace
+
+bool path_is_below(std::string_view path, std::string_view folder) {
+  if (folder.empty()) return !path.empty();
+  return path.size() > folder.size() + 1 && path.substr(0, folder.size()) == folder && path[folder.size()] == '/';
+}
+
+HighLevelResult<std::vector<PlannedDelete>> list_recursive_delete_items(const domain::KelmorClient& client,
+                                                                        const std::string& instance,
+                                                                        const std::string& space,
+                                                                        const std::string& folder_path,
+                                                                        std::uint64_t list_concurrency) {
+  const std::string folder = trim_trailing_slashes(folder_path);
+  auto tree = list_remote_tree(client, instance, space, folder.empty() ? std::string() : folder + "/",
+                               list_concurrency);
+  if (!tree) return platform::Unexpected(tree.error());
+  std::vector<PlannedDelete> items;
+  for (const auto& file : tree->files) items.push_back(PlannedDelete{PlannedDelete::Kind::File, file.file_path});
+  for (const auto& child : tree->folders) items.push_back(PlannedDelete{PlannedDelete::Kind::Folder, child});
+  return items;
+}
+
+void delete_items_bottom_up(const domain::KelmorClient& client, const std::string& instance,
+                            const std::string& space, std::vector<PlannedDelete> items,
+                            const Pattern& include, const Pattern& exclude, std::uint64_t batch_concurrency,
+                            BatchReport& report) {
+  std::mutex mutex;
+  // Paths of items that stay on the service: skipped or failed.
+  std::vector<std::string> kept;
+  auto keeps_something = [&](const std::string& folder) {
+    return std::any_of(kept.begin(), kept.end(), [&](const std::string& path) { return path_is_below(path, folder); });
+  };
+  auto run = [&](const std::vector<PlannedDelete>& batch) {
+    platform::BoundedTaskGroup<void> group(batch_concurrency);
+    for (const auto& item : batch) {
+      const std::string uri = item_uri(instance, space, item);
+      const std::string operation = item.kind == PlannedDelete::Kind::File ? "delete" : "delete-folder";
+      if (!filter_matches_entry(item, include, exclude) ||
+          (item.kind == PlannedDelete::Kind::Folder && keeps_something(item.path))) {
+        std::lock_guard lock(mutex);
+        record_batch_skip(report, uri, std::nullopt, operation);
+        kept.push_back(item.path);
+        continue;
+      }
+      group.spawn([&, item, uri, operation](const platform::CancellationToken&) {
+        auto deleted = delete_one(client, instance, space, item);
+        std::lock_guard lock(mutex);
+        if (deleted) {
+          record_batch_success(report, uri, std::nullopt, operation);
+        } else {
+          record_batch_failure(report, uri, std::nullopt, operation, deleted.error());
+          kept.push_back(item.path);
+        }
+      });
+    }
+    group.wait_all();
+  };
+
+  std::vector<PlannedDelete> files;
+  std::map<std::size_t, std::vector<PlannedDelete>, std::greater<>> folders_by_depth;
+  for (auto& item : items) {
+    if (item.kind == PlannedDelete::Kind::File) {
+      files.push_back(std::move(item));
+    } else {
+      folders_by_depth[depth_of(item.path)].push_back(std::move(item));
+    }
+  }
+  run(files);
+  for (auto& [depth, level] : folders_by_depth) run(level);
+}
+
+HighLevelResult<BatchReport> kelmor_recursive_delete(const domain::KelmorClient& client, const std::string& instance,
+                                                     const std::string& space, const std::string& folder_path,
+                                                     const Pattern& include, const Pattern& exclude,
+                                                     std::uint64_t batch_concurrency, std::uint64_t list_concurrency) {
+  auto items = list_recursive_delete_items(client, instance, space, folder_path, list_concurrency);
+  if (!items) return platform::Unexpected(items.error());
+  add_unique_folder(*items, folder_path);
+  BatchReport report = new_batch_report("jov-kelmor rm");
+  delete_items_bottom_up(client, instance, space, std::move(*items), include, exclude, batch_concurrency, report);
+  return report;
+}
+
+}  // namespace zib::kelmor::handler

@@ -1,0 +1,42 @@
+#pragma once
+// Bottom-up delete of a drive folder tree: every file first, then the
+// folders from the deepest level up, each run sent concurrently. An item
+// left out by --include/--exclude, or whose delete failed, keeps every
+// folder above it: such a folder is never deleted (the service would take
+// the kept item with it) and shows as skipped.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "kelmor/src/domain/client/kelmor_client.hpp"
+#include "kelmor/src/handler/common/batch_report.hpp"
+#include "kelmor/src/handler/common/listing_filters.hpp"
+#include "kelmor/src/handler/high_level/transfer_checkpoints.hpp"
+
+namespace zib::kelmor::handler {
+
+// Files in listing order, then every folder below `folder_path` (paths
+// without a trailing "/").
+HighLevelResult<std::vector<PlannedDelete>> list_recursive_delete_items(const domain::KelmorClient& client,
+                                                                        const std::string& instance,
+                                                                        const std::string& space,
+                                                                        const std::string& folder_path,
+                                                                        std::uint64_t list_concurrency);
+
+// True when `path` lies strictly below `folder` ("" is the space root).
+bool path_is_below(std::string_view path, std::string_view folder);
+
+void delete_items_bottom_up(const domain::KelmorClient& client, const std::string& instance,
+                            const std::string& space, std::vector<PlannedDelete> items,
+                            const Pattern& include, const Pattern& exclude, std::uint64_t batch_concurrency,
+                            BatchReport& report);
+
+// Lists the folder, adds the folder itself (unless it is the space root)
+// and deletes bottom-up into a "jov-kelmor rm" report.
+HighLevelResult<BatchReport> kelmor_recursive_delete(const domain::KelmorClient& client, const std::string& instance,
+                                                     const std::string& space, const std::string& folder_path,
+                                                     const Pattern& include, const Pattern& exclude,
+                                                     std::uint64_t batch_concurrency, std::uint64_t list_concurrency);
+
+}  // namespace zib::kelmor::handler

@@ -1,0 +1,398 @@
+#include "kelmor/src/handler/high_level/recursive_transfer.hpp"
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <mutex>
+
+#include "handler_common/home_path.hpp"
+#include "handler_common/local_file_identity.hpp"
+#include "kelmor/src/domain/operations/file_operations.hpp"
+#include "kelmor/src/handler/common/checkpoint_paths.hpp"
+#include "kelmor/src/handler/common/client_building.hpp"
+#include "kelmor/src/handler/common/client_errors.hpp"
+#include "kelmor/src/handler/common/listing_filters.hpp"
+#include "kelmor/src/handler/common/local_paths.hpp"
+#include "kelmor/src/handler/common/target_checks.hpp"
+#include "kelmor/src/handler/common/targets.hpp"
+#include "kelmor/src/handler/high_level/file_download.hpp"
+#include "kelmor/src/handler/high_level/file_upload.hpp"
+#include "kelmor/src/handler/high_level/remote_move.hpp"
+#include "kelmor/src/handler/high_level/transfer_paths.hpp"
+#include "kelmor/src/handler/high_level/transfer_reports.hpp"
+#include "platform/concurrency/bounded_task_group.hpp"
+
+namespace zib::kelmor::handler {
+namespace {
+
+using handler_common::OverwriteStrategy;
+
+struct LevelListing {
+  std::vector<domain::FileInfo> files;
+  std::vector<std::string> prefixes;  // ending with "/"
+};
+
+HighLevelResult<LevelListing> list_one_level(const domain::KelmorClient& client, const std::string& instance,
+                                             const std::string& space, const std::string& prefix) {
+  LevelListing out;
+  domain::ListFilesInput input{instance, space, std::nullopt, std::string("/"), std::nullopt, std::nullopt};
+  if (!prefix.empty()) input.prefix = prefix;
+  while (true) {
+    auto page = domain::list_files(client, input);
+    if (!page) return platform::Unexpected(map_client_error(page.error()));
+    for (auto& file : page->files) {
+      if (file.file_path == prefix) continue;  // the folder's own marker
+      if (!file.file_path.empty() && file.file_path.back() == '/') {
+        out.prefixes.push_back(file.file_path);
+        continue;
+      }
+      out.files.push_back(std::move(file));
+    }
+    for (auto& folder : page->folders) {
+      if (folder.folder == prefix || folder.folder.empty()) continue;
+      out.prefixes.push_back(ensure_trailing_slash(folder.folder));
+    }
+    if (!page->is_truncated || page->next_marker.empty()) break;
+    input.marker = page->next_marker;
+  }
+  return out;
+}
+
+std::string local_display(const std::filesystem::path& path) { return path.string(); }
+
+std::filesystem::path checkpoint_folder(const std::optional<std::string>& dir) {
+  return handler_common::expand_home_path(std::filesystem::path(dir.value_or(std::string(kDefaultCheckpointDir))));
+}
+
+// Sets the manifest and loads the items an earlier run completed.
+HighLevelResult<std::set<std::string>> start_batch(BatchReport& report, const DirectoryTransfer& transfer,
+                                                   std::vector<ManifestItem> manifest) {
+  set_batch_manifest(report, std::move(manifest));
+  return load_batch_checkpoint(directory_batch_checkpoint(transfer));
+}
+
+}  // namespace
+
+HighLevelResult<bool> check_remote_overwrite(const domain::KelmorClient& client, const std::string& instance,
+                                             const std::string& space, const std::string& path,
+                                             const std::function<HighLevelResult<std::int64_t>()>& source_time_ms,
+                                             OverwriteStrategy strategy) {
+  if (strategy == OverwriteStrategy::Force) return false;
+  auto head = domain::head_file(client, domain::HeadFileInput{instance, space, path});
+  if (!head) {
+    const auto* fep = head.error().fep_error();
+    if (fep && fep->status_code && *fep->status_code == 404) return false;
+    return platform::Unexpected(map_client_error(head.error()));
+  }
+  if (strategy == OverwriteStrategy::NoClobber) return true;
+  auto source_ms = source_time_ms();
+  if (!source_ms) return platform::Unexpected(source_ms.error());
+  return head->updated_at > 0 && head->updated_at >= *source_ms;
+}
+
+HighLevelResult<std::vector<LocalPlanItem>> plan_local_files(const std::filesystem::path& root,
+                                                             const std::optional<std::string>& parent,
+                                                             const std::optional<std::string>& include,
+                                                             const std::optional<std::string>& exclude) {
+  auto listed = list_local_files(root);  // links are passed over, never followed
+  if (!listed) return platform::Unexpected(listed.error());
+  std::vector<LocalPlanItem> plan;
+  for (auto& file : *listed) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(file, ec))) continue;
+    std::string relative = file.lexically_relative(root).generic_string();
+    if (parent) relative = join_remote_path(*parent, relative);
+    if (!passes_include_exclude(relative, include, exclude)) continue;
+    plan.push_back(LocalPlanItem{std::move(file), std::move(relative)});
+  }
+  return plan;
+}
+
+HighLevelResult<RemoteTree> list_remote_tree(const domain::KelmorClient& client, const std::string& instance,
+                                             const std::string& space, const std::string& prefix,
+                                             std::uint64_t list_concurrency) {
+  std::map<std::string, domain::FileInfo> files;
+  std::vector<std::string> folders;
+  std::vector<std::string> level{prefix};
+  std::set<std::string> seen{prefix};
+  while (!level.empty()) {
+    std::vector<std::optional<HighLevelResult<LevelListing>>> results;
+    {
+      platform::BoundedTaskGroup<HighLevelResult<LevelListing>> group(list_concurrency);
+      for (const auto& folder : level) {
+        group.spawn([&, folder](const platform::CancellationToken&) {
+          return list_one_level(client, instance, space, folder);
+        });
+      }
+      results = group.wait_all();
+    }
+    std::vector<std::string> next;
+    for (auto& result : results) {
+      if (!*result) return platform::Unexpected(result->error());
+      for (auto& file : (*result)->files) files.emplace(file.file_path, std::move(file));
+      for (auto& child : (*result)->prefixes) {
+        if (!seen.insert(child).second) continue;
+        folders.push_back(trim_trailing_slashes(child));
+        next.push_back(child);
+      }
+    }
+    level = std::move(next);
+  }
+  RemoteTree tree;
+  for (auto& [path, file] : files) tree.files.push_back(std::move(file));
+  std::sort(folders.begin(), folders.end());
+  tree.folders = std::move(folders);
+  return tree;
+}
+
+std::optional<std::filesystem::path> directory_batch_checkpoint(const DirectoryTransfer& transfer) {
+  if (!transfer.checkpoint) return std::nullopt;
+  return batch_checkpoint_path(checkpoint_folder(transfer.checkpoint_dir), transfer.command_word,
+                               checkpoint_endpoint_text(transfer.source),
+                               checkpoint_endpoint_text(transfer.destination), transfer.include, transfer.exclude);
+}
+
+HighLevelResult<BatchReport> recursive_upload(const domain::KelmorClient& client, const DirectoryTransfer& transfer) {
+  auto destination = parse_kelmor_uri(transfer.destination, false);
+  if (!destination) return platform::Unexpected(destination.error());
+  const std::filesystem::path root = handler_common::expand_home_path(transfer.source);
+  std::error_code ec;
+  if (!std::filesystem::is_directory(root, ec)) {
+    return platform::Unexpected(
+        agent::CliError::validation("recursive upload source must be a directory: " + transfer.source));
+  }
+  auto parent = include_parent_name(transfer.source, transfer.include_parent);
+  if (!parent) return platform::Unexpected(parent.error());
+  auto listed = plan_local_files(root, *parent, transfer.include, transfer.exclude);
+  if (!listed) return platform::Unexpected(listed.error());
+  auto limiter = build_bandwidth_limiter(transfer.bandwidth_limit);
+  if (!limiter) return platform::Unexpected(limiter.error());
+
+  struct Planned {
+    std::filesystem::path local;
+    std::string remote_path;
+    std::uint64_t size = 0;
+    std::int64_t mtime_nanos = 0;
+  };
+  std::vector<Planned> plan;
+  std::vector<ManifestItem> manifest;
+  const std::string base = trim_trailing_slashes(destination->path);
+  for (const auto& [file, relative] : *listed) {
+    auto identity = handler_common::local_file_identity(file);
+    if (!identity) return platform::Unexpected(identity.error());
+    Planned item{file, join_remote_path(base, relative), identity->size, identity->mtime_nanos};
+    manifest.push_back(ManifestItem{"upload", local_display(file),
+                                    format_kelmor_path_uri(*destination, item.remote_path), item.size, std::nullopt,
+                                    std::nullopt});
+    plan.push_back(std::move(item));
+  }
+
+  BatchReport report = new_batch_report(transfer.command);
+  auto completed = start_batch(report, transfer, std::move(manifest));
+  if (!completed) return platform::Unexpected(completed.error());
+  BatchRecorder recorder(report, directory_batch_checkpoint(transfer), std::move(*completed));
+  const std::optional<std::string> checkpoint_dir =
+      transfer.checkpoint ? std::optional<std::string>(checkpoint_folder(transfer.checkpoint_dir).string())
+                          : std::nullopt;
+  {
+    platform::BoundedTaskGroup<void> group(transfer.settings.batch_concurrency);
+    for (auto& item : plan) {
+      const std::string source_text = local_display(item.local);
+      const std::string destination_text = format_kelmor_path_uri(*destination, item.remote_path);
+      const std::string key = batch_item_key(format_transfer_identity("upload", source_text, destination_text),
+                                             local_source_version(item.size, item.mtime_nanos));
+      if (recorder.already_done(key)) {
+        recorder.skip(source_text, destination_text, "upload");
+        continue;
+      }
+      group.spawn([&, item, source_text, destination_text, key](const platform::CancellationToken&) {
+        BatchItemOutcome outcome{source_text, destination_text, "upload", key, {}};
+        auto current = check_remote_overwrite(
+            client, destination->instance, destination->space, item.remote_path,
+            [&] { return handler_common::file_mtime_millis(item.local); }, transfer.settings.overwrite_strategy);
+        if (current && *current) {
+          recorder.skip(source_text, destination_text, "upload");
+          return;
+        }
+        if (!current) {
+          outcome.result = platform::Unexpected(current.error());
+        } else {
+          UploadOptions options{transfer.settings, transfer.checkpoint,
+                                cp_batch_checkpoint_path(transfer.checkpoint, checkpoint_dir, item.local,
+                                                         destination->instance, destination->space,
+                                                         item.remote_path),
+                                *limiter};
+          auto uploaded = kelmor_upload_file_with_crc64(
+              client, item.local, RemoteFileTarget{destination->instance, destination->space, item.remote_path},
+              options);
+          if (!uploaded) outcome.result = platform::Unexpected(uploaded.error());
+        }
+        recorder.record(std::move(outcome));
+      });
+    }
+    group.wait_all();
+  }
+  if (auto finished = recorder.finish(); !finished) return platform::Unexpected(finished.error());
+  return report;
+}
+
+HighLevelResult<BatchReport> recursive_download(const domain::KelmorClient& client,
+                                                const DirectoryTransfer& transfer) {
+  auto source = parse_kelmor_uri(transfer.source, false);
+  if (!source) return platform::Unexpected(source.error());
+  auto parent = include_parent_name(transfer.source, transfer.include_parent);
+  if (!parent) return platform::Unexpected(parent.error());
+  const std::string prefix = source->path.empty() ? std::string() : ensure_trailing_slash(source->path);
+  auto tree = list_remote_tree(client, source->instance, source->space, prefix, transfer.settings.list_concurrency);
+  if (!tree) return platform::Unexpected(tree.error());
+  const std::filesystem::path root = handler_common::expand_home_path(transfer.destination);
+
+  struct Planned {
+    domain::FileInfo entry;
+    std::string relative;
+  };
+  std::vector<Planned> plan;
+  std::vector<ManifestItem> manifest;
+  for (auto& entry : tree->files) {
+    std::string relative = strip_path_prefix(entry.file_path, prefix);
+    if (*parent) relative = join_remote_path(**parent, relative);
+    if (!passes_include_exclude(relative, transfer.include, transfer.exclude)) continue;
+    manifest.push_back(file_manifest_item("download", format_kelmor_path_uri(*source, entry.file_path),
+                                          (root / relative).string(), entry));
+    plan.push_back(Planned{std::move(entry), std::move(relative)});
+  }
+
+  BatchReport report = new_batch_report(transfer.command);
+  auto completed = start_batch(report, transfer, std::move(manifest));
+  if (!completed) return platform::Unexpected(completed.error());
+  BatchRecorder recorder(report, directory_batch_checkpoint(transfer), std::move(*completed));
+  {
+    platform::BoundedTaskGroup<void> group(transfer.settings.batch_concurrency);
+    for (auto& item : plan) {
+      const std::string source_text = format_kelmor_path_uri(*source, item.entry.file_path);
+      auto local = join_remote_relative_path(root, item.relative);
+      if (!local) {
+        recorder.record(BatchItemOutcome{source_text, std::nullopt, "download", "", platform::Unexpected(local.error())});
+        continue;
+      }
+      const std::string destination_text = local_display(*local);
+      const std::uint64_t size = non_negative_count(item.entry.size);
+      const std::string key = batch_item_key(format_transfer_identity("download", source_text, destination_text),
+                                             remote_source_version(size, item.entry.etag));
+      auto current = local_file_is_current(*local, item.entry.updated_at, transfer.settings.overwrite_strategy);
+      if (!current) return platform::Unexpected(current.error());
+      if (*current || recorder.already_done(key)) {
+        recorder.skip(source_text, destination_text, "download");
+        continue;
+      }
+      std::error_code ec;
+      std::filesystem::create_directories(local->parent_path(), ec);
+      if (ec) {
+        group.cancel();
+        return platform::Unexpected(agent::CliError::io(platform::IoError{
+            platform::io_error_kind_from_errno(ec.value()), "create " + local->parent_path().string() + ": " + ec.message()}));
+      }
+      RemoteFileVersion version{source->instance, source->space, item.entry.file_path, item.entry.etag, size,
+                                item.entry.hash_crc64_ecma};
+      group.spawn([&, version, path = *local, source_text, destination_text, key](const platform::CancellationToken&) {
+        auto fetched = kelmor_download_file(client, version, path, transfer.settings, transfer.checkpoint,
+                                            transfer.bandwidth_limit);
+        recorder.record(BatchItemOutcome{source_text, destination_text, "download", key,
+                                         fetched ? HighLevelResult<void>() : platform::Unexpected(fetched.error())});
+      });
+    }
+    group.wait_all();
+  }
+  if (auto finished = recorder.finish(); !finished) return platform::Unexpected(finished.error());
+  return report;
+}
+
+HighLevelResult<BatchReport> recursive_remote_copy(const domain::KelmorClient& client,
+                                                   const DirectoryTransfer& transfer) {
+  auto source = parse_kelmor_uri(transfer.source, false);
+  if (!source) return platform::Unexpected(source.error());
+  auto destination = parse_kelmor_uri(transfer.destination, false);
+  if (!destination) return platform::Unexpected(destination.error());
+  if (source->instance != destination->instance) {
+    return platform::Unexpected(agent::CliError::validation(
+        "jov-kelmor recursive remote copy requires source and destination in the same instance"));
+  }
+  auto parent = include_parent_name(transfer.source, transfer.include_parent);
+  if (!parent) return platform::Unexpected(parent.error());
+  const std::string prefix = source->path.empty() ? std::string() : ensure_trailing_slash(source->path);
+  auto tree = list_remote_tree(client, source->instance, source->space, prefix, transfer.settings.list_concurrency);
+  if (!tree) return platform::Unexpected(tree.error());
+
+  struct Planned {
+    domain::FileInfo entry;
+    std::string path;  // in the destination space
+  };
+  std::vector<Planned> plan;
+  std::vector<ManifestItem> manifest;
+  const std::string base = trim_trailing_slashes(destination->path);
+  for (auto& entry : tree->files) {
+    std::string relative = strip_path_prefix(entry.file_path, prefix);
+    if (*parent) relative = join_remote_path(**parent, relative);
+    if (!passes_include_exclude(relative, transfer.include, transfer.exclude)) continue;
+    std::string path = join_remote_path(base, relative);
+    manifest.push_back(file_manifest_item("remote-copy", format_kelmor_path_uri(*source, entry.file_path),
+                                          format_kelmor_path_uri(*destination, path), entry));
+    plan.push_back(Planned{std::move(entry), std::move(path)});
+  }
+
+  BatchReport report = new_batch_report(transfer.command);
+  auto completed = start_batch(report, transfer, std::move(manifest));
+  if (!completed) return platform::Unexpected(completed.error());
+  BatchRecorder recorder(report, directory_batch_checkpoint(transfer), std::move(*completed));
+  {
+    platform::BoundedTaskGroup<void> group(transfer.settings.batch_concurrency);
+    for (auto& item : plan) {
+      const std::string source_text = format_kelmor_path_uri(*source, item.entry.file_path);
+      const std::string destination_text = format_kelmor_path_uri(*destination, item.path);
+      const std::string key = batch_item_key(format_transfer_identity("remote-copy", source_text, destination_text),
+                                             remote_source_version(non_negative_count(item.entry.size), item.entry.etag));
+      const std::int64_t source_time = item.entry.updated_at;
+      auto current = check_remote_overwrite(
+          client, destination->instance, destination->space, item.path,
+          [source_time]() -> HighLevelResult<std::int64_t> { return source_time; },
+          transfer.settings.overwrite_strategy);
+      if (!current) {
+        group.cancel();
+        return platform::Unexpected(current.error());
+      }
+      if (*current || recorder.already_done(key)) {
+        recorder.skip(source_text, destination_text, "remote-copy");
+        continue;
+      }
+      RemoteCopyRequest request{source->instance, source->space, item.entry.file_path, destination->space, item.path,
+                                item.entry.etag};
+      group.spawn([&, request, source_text, destination_text, key](const platform::CancellationToken&) {
+        auto copied = copy_remote_file(client, request, false);
+        recorder.record(BatchItemOutcome{source_text, destination_text, "remote-copy", key,
+                                         copied ? HighLevelResult<void>() : platform::Unexpected(copied.error())});
+      });
+    }
+    group.wait_all();
+  }
+  if (auto finished = recorder.finish(); !finished) return platform::Unexpected(finished.error());
+  return report;
+}
+
+HighLevelResult<BatchReport> run_directory_transfer(const domain::KelmorClient& client,
+                                                    const DirectoryTransfer& transfer) {
+  auto remote = [](std::string_view text) { return text.size() >= 9 && text.substr(0, 9) == kKelmorScheme; };
+  const bool from = remote(transfer.source), to = remote(transfer.destination);
+  if (from && to) return recursive_remote_copy(client, transfer);
+  if (from) return recursive_download(client, transfer);
+  if (to) return recursive_upload(client, transfer);
+  return platform::Unexpected(agent::CliError::validation(
+      "jov-kelmor cp --recursive requires one side to be kelmor://instance/space/path"));
+}
+
+HighLevelResult<BatchReport> kelmor_recursive_cp(const domain::KelmorClient& client, const DirectoryTransfer& transfer) {
+  auto report = run_directory_transfer(client, transfer);
+  if (report) report->manifest.reset();
+  return report;
+}
+
+}  // namespace zib::kelmor::handler

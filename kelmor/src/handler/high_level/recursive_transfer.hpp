@@ -1,0 +1,86 @@
+#pragma once
+// Folder transfers between the local disk and the drive: the recursive
+// listing of a drive folder, and the recursive upload and download that
+// plan every file, skip what is current or already done in an earlier run
+// of the same command (same file version), and transfer the rest with a
+// bounded number of items in flight. Each item becomes a report row; a
+// failed item never stops the others.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "handler_common/transfer_settings.hpp"
+#include "kelmor/src/domain/client/kelmor_client.hpp"
+#include "kelmor/src/domain/types/file_records.hpp"
+#include "kelmor/src/handler/common/batch_report.hpp"
+#include "kelmor/src/handler/high_level/transfer_checkpoints.hpp"
+
+namespace zib::kelmor::handler {
+
+struct RemoteTree {
+  std::vector<domain::FileInfo> files;  // every depth, by path, each once
+  std::vector<std::string> folders;     // without the trailing "/"
+};
+
+// Walks `prefix` ("" for the space root, else ending with "/") level by
+// level, `list_concurrency` folders at once, following every page.
+HighLevelResult<RemoteTree> list_remote_tree(const domain::KelmorClient& client, const std::string& instance,
+                                             const std::string& space, const std::string& prefix,
+                                             std::uint64_t list_concurrency);
+
+// A regular file of a local tree and its "/" path below the root, led by
+// the parent name when one is given.
+struct LocalPlanItem {
+  std::filesystem::path path;
+  std::string relative;
+};
+
+// The regular files below `root` that pass the filters; symbolic links are
+// passed over, never followed.
+HighLevelResult<std::vector<LocalPlanItem>> plan_local_files(const std::filesystem::path& root,
+                                                             const std::optional<std::string>& parent,
+                                                             const std::optional<std::string>& include,
+                                                             const std::optional<std::string>& exclude);
+
+struct DirectoryTransfer {
+  std::string source;       // as typed
+  std::string destination;  // as typed
+  std::optional<std::string> include;
+  std::optional<std::string> exclude;
+  bool include_parent = false;
+  bool checkpoint = false;
+  std::optional<std::string> checkpoint_dir;
+  std::optional<std::string> bandwidth_limit;
+  std::string command = "jov-kelmor cp";  // the report's command label
+  std::string command_word = "cp";        // names the batch checkpoint
+  handler_common::TransferSettings settings;
+};
+
+// The batch checkpoint of a folder transfer, none without --checkpoint.
+std::optional<std::filesystem::path> directory_batch_checkpoint(const DirectoryTransfer& transfer);
+
+// Whether an existing drive file may stay under the overwrite strategy:
+// force never; no-clobber when it exists; newer when its UpdatedAt is at
+// least the source's time (asked only then).
+HighLevelResult<bool> check_remote_overwrite(const domain::KelmorClient& client, const std::string& instance,
+                                             const std::string& space, const std::string& path,
+                                             const std::function<HighLevelResult<std::int64_t>()>& source_time_ms,
+                                             handler_common::OverwriteStrategy strategy);
+
+HighLevelResult<BatchReport> recursive_upload(const domain::KelmorClient& client, const DirectoryTransfer& transfer);
+HighLevelResult<BatchReport> recursive_download(const domain::KelmorClient& client, const DirectoryTransfer& transfer);
+// A drive folder copied on the service side, inside one instance.
+HighLevelResult<BatchReport> recursive_remote_copy(const domain::KelmorClient& client,
+                                                   const DirectoryTransfer& transfer);
+// By direction: remote copy, download or upload; two local sides are
+// refused.
+HighLevelResult<BatchReport> run_directory_transfer(const domain::KelmorClient& client,
+                                                    const DirectoryTransfer& transfer);
+// The same transfer for `--no-manifest` (`cp --recursive`, `sync`): the
+// report carries no manifest.
+HighLevelResult<BatchReport> kelmor_recursive_cp(const domain::KelmorClient& client, const DirectoryTransfer& transfer);
+
+}  // namespace zib::kelmor::handler

@@ -1,0 +1,331 @@
+#include "kelmor/src/handler/high_level/remote_move.hpp"
+
+#include <algorithm>
+#include <mutex>
+
+#include "handler_common/home_path.hpp"
+#include "kelmor/src/domain/operations/file_operations.hpp"
+#include "kelmor/src/handler/common/client_errors.hpp"
+#include "kelmor/src/handler/common/listing_filters.hpp"
+#include "kelmor/src/handler/common/local_paths.hpp"
+#include "kelmor/src/handler/common/target_checks.hpp"
+#include "kelmor/src/handler/common/targets.hpp"
+#include "kelmor/src/handler/high_level/file_download.hpp"
+#include "kelmor/src/handler/high_level/file_upload.hpp"
+#include "kelmor/src/handler/high_level/recursive_delete.hpp"
+#include "kelmor/src/handler/high_level/transfer_paths.hpp"
+#include "platform/concurrency/bounded_task_group.hpp"
+
+namespace zib::kelmor::handler {
+namespace {
+
+using nlohmann::json;
+
+bool is_remote(std::string_view text) { return text.size() >= 9 && text.substr(0, 9) == kKelmorScheme; }
+
+agent::CliError validation(std::string message) { return agent::CliError::validation(std::move(message)); }
+
+bool copy_status_completed(std::string_view status) {
+  std::string lower(status);
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+  return lower == "completed" || lower == "succeeded" || lower == "success";
+}
+
+HighLevelResult<domain::HeadFileOutput> head_remote_file(const domain::KelmorClient& client, const KelmorUri& uri,
+                                                         const std::string& argument) {
+  auto head = domain::head_file(client, domain::HeadFileInput{uri.instance, uri.space, uri.path});
+  if (!head) return platform::Unexpected(map_client_error(head.error()));
+  if (head->is_folder) return platform::Unexpected(validation("jov-kelmor mv directory source requires --recursive: " + argument));
+  return std::move(*head);
+}
+
+HighLevelResult<KelmorUri> parse_remote_file_source(const std::string& source) {
+  auto uri = parse_kelmor_uri(source, false);
+  if (!uri) return platform::Unexpected(uri.error());
+  if (!uri->path.empty() && uri->path.back() == '/') {
+    return platform::Unexpected(validation("jov-kelmor mv directory source requires --recursive: " + source));
+  }
+  return require_file_target(std::move(*uri));
+}
+
+HighLevelResult<RemoteMoveResult> move_remote_to_remote(const domain::KelmorClient& client, const std::string& source,
+                                                        const std::string& destination) {
+  auto from = parse_remote_file_source(source);
+  if (!from) return platform::Unexpected(from.error());
+  auto to = parse_kelmor_uri(destination, false);
+  if (!to) return platform::Unexpected(to.error());
+  if (from->instance != to->instance) {
+    return platform::Unexpected(validation("jov-kelmor remote move requires source and destination in the same instance"));
+  }
+  auto path = resolve_remote_copy_destination(*to, *from);
+  if (!path) return platform::Unexpected(path.error());
+  if (to->space == from->space && *path == from->path) {
+    return platform::Unexpected(validation("source and destination resolve to the same Kelmor file"));
+  }
+  auto head = head_remote_file(client, *from, source);
+  if (!head) return platform::Unexpected(head.error());
+  auto copied = copy_remote_file(client, {from->instance, from->space, from->path, to->space, *path, head->etag}, true);
+  if (!copied) return platform::Unexpected(copied.error());
+  KelmorUri target{to->instance, to->space, *path};
+  json result = {{"operation", "remote-copy"},
+                 {"destination", format_kelmor_uri(target)},
+                 {"copy_to_file_path", copied->copy_to_file_path},
+                 {"copy_status", copied->status},
+                 {"request_id", copied->request_id}};
+  return RemoteMoveResult{std::move(result), head->etag};
+}
+
+HighLevelResult<RemoteMoveResult> move_remote_to_local(const domain::KelmorClient& client, const std::string& source,
+                                                       const std::string& destination,
+                                                       const handler_common::TransferSettings& settings) {
+  auto from = parse_remote_file_source(source);
+  if (!from) return platform::Unexpected(from.error());
+  auto head = head_remote_file(client, *from, source);
+  if (!head) return platform::Unexpected(head.error());
+  auto local = local_download_path(handler_common::expand_home_path(destination), *from);
+  if (!local) return platform::Unexpected(local.error());
+  if (local->has_parent_path()) {
+    std::error_code ec;
+    std::filesystem::create_directories(local->parent_path(), ec);
+    if (ec) {
+      return platform::Unexpected(agent::CliError::io(platform::IoError{
+          platform::io_error_kind_from_errno(ec.value()), "create " + local->parent_path().string() + ": " + ec.message()}));
+    }
+  }
+  if (head->size < 0) {
+    return platform::Unexpected(agent::CliError::transfer_failed("invalid negative content length for '" + source +
+                                                                 "': " + std::to_string(head->size)));
+  }
+  RemoteFileVersion version{from->instance, from->space, from->path, head->etag,
+                            static_cast<std::uint64_t>(head->size), head->hash_crc64_ecma};
+  auto fetched = kelmor_download_file(client, version, *local, settings, false, std::nullopt);
+  if (!fetched) return platform::Unexpected(fetched.error());
+  json result = {{"operation", "download"}, {"destination", local->string()}, {"bytes", version.size}};
+  return RemoteMoveResult{std::move(result), head->etag};
+}
+
+HighLevelResult<RemoteMoveResult> move_local_to_remote(const domain::KelmorClient& client, const std::string& source,
+                                                       const std::string& destination,
+                                                       const handler_common::TransferSettings& settings) {
+  auto to = parse_kelmor_uri(destination, false);
+  if (!to) return platform::Unexpected(to.error());
+  const std::filesystem::path local = handler_common::expand_home_path(source);
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(local, ec)) {
+    return platform::Unexpected(validation("move source must be a file: " + source));
+  }
+  auto path = remote_upload_path(*to, local);
+  if (!path) return platform::Unexpected(path.error());
+  UploadOptions options;
+  options.settings = settings;
+  auto uploaded = kelmor_upload_file_with_crc64(client, local, RemoteFileTarget{to->instance, to->space, *path}, options);
+  if (!uploaded) return platform::Unexpected(uploaded.error());
+  json result = {{"operation", "upload"},
+                 {"destination", format_kelmor_uri(KelmorUri{to->instance, to->space, *path})},
+                 {"size", uploaded->size},
+                 {"etag", uploaded->etag},
+                 {"request_id", uploaded->request_id}};
+  return RemoteMoveResult{std::move(result), std::nullopt};
+}
+
+HighLevelResult<void> as_void(HighLevelResult<RemoteCopyResult> result) {
+  if (!result) return platform::Unexpected(result.error());
+  return {};
+}
+
+// Removes the emptied folders of a moved local tree, deepest first; a
+// folder that still holds anything stays.
+void remove_empty_local_folders(const std::filesystem::path& root) {
+  std::vector<std::filesystem::path> folders;
+  std::error_code ec;
+  for (std::filesystem::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
+    if (it->is_directory(ec) && !it->is_symlink(ec)) folders.push_back(it->path());
+  }
+  std::sort(folders.begin(), folders.end(), [](const auto& a, const auto& b) {
+    return std::distance(a.begin(), a.end()) > std::distance(b.begin(), b.end());
+  });
+  for (const auto& folder : folders) std::filesystem::remove(folder, ec);  // fails on a non-empty folder
+  std::filesystem::remove(root, ec);
+}
+
+}  // namespace
+
+HighLevelResult<RemoteCopyResult> copy_remote_file(const domain::KelmorClient& client,
+                                                   const RemoteCopyRequest& request, bool require_confirmed) {
+  domain::CopyFileRequest copy{request.instance, request.space,  request.path, request.destination_space,
+                               request.destination_path, false, request.if_match};
+  auto copied = domain::copy_file(client, copy);
+  if (!copied) return platform::Unexpected(map_client_error(copied.error()));
+  RemoteCopyResult result{copied->copy_to_file_path, copied->status, copied->response.request_id};
+  if (require_confirmed) {
+    const bool path_ok = result.copy_to_file_path.empty() || result.copy_to_file_path == request.destination_path;
+    if (!path_ok || !copy_status_completed(result.status)) {
+      return platform::Unexpected(agent::CliError::transfer_failed(
+          "copy of '" + request.path + "' was not confirmed: status '" + result.status + "', path '" +
+          result.copy_to_file_path + "'"));
+    }
+  }
+  return result;
+}
+
+HighLevelResult<RemoteMoveResult> kelmor_remote_move(const domain::KelmorClient& client, const std::string& source,
+                                                     const std::string& destination,
+                                                     const handler_common::TransferSettings& settings) {
+  const bool source_remote = is_remote(source);
+  const bool destination_remote = is_remote(destination);
+  if (source_remote && destination_remote) return move_remote_to_remote(client, source, destination);
+  if (source_remote) return move_remote_to_local(client, source, destination, settings);
+  if (destination_remote) return move_local_to_remote(client, source, destination, settings);
+  return platform::Unexpected(validation("jov-kelmor mv requires one side to be kelmor://instance/space/path"));
+}
+
+HighLevelResult<void> delete_moved_source(const domain::KelmorClient& client, const std::string& source,
+                                          const std::optional<std::string>& etag) {
+  if (is_remote(source)) {
+    auto uri = parse_kelmor_file_uri(source);
+    if (!uri) return platform::Unexpected(uri.error());
+    auto deleted = domain::delete_file(client, domain::DeleteFileInput{uri->instance, uri->space, uri->path, etag});
+    if (!deleted) return platform::Unexpected(map_client_error(deleted.error()));
+    return {};
+  }
+  std::error_code ec;
+  if (!std::filesystem::remove(handler_common::expand_home_path(source), ec) || ec) {
+    return platform::Unexpected(agent::CliError::io(platform::IoError{
+        ec ? platform::io_error_kind_from_errno(ec.value()) : platform::IoErrorKind::NotFound,
+        "remove " + source + ": " + (ec ? ec.message() : std::string("No such file or directory"))}));
+  }
+  return {};
+}
+
+HighLevelResult<BatchReport> kelmor_recursive_move(const domain::KelmorClient& client,
+                                                   const DirectoryTransfer& transfer) {
+  const bool source_remote = is_remote(transfer.source);
+  const bool destination_remote = is_remote(transfer.destination);
+  if (!source_remote && !destination_remote) {
+    return platform::Unexpected(validation("jov-kelmor mv requires one side to be kelmor://instance/space/path"));
+  }
+  auto parent = include_parent_name(transfer.source, transfer.include_parent);
+  if (!parent) return platform::Unexpected(parent.error());
+
+  struct Item {
+    std::string source_text;
+    std::string destination_text;
+    std::string operation;
+    std::function<HighLevelResult<void>()> transfer;
+    std::optional<std::string> etag;  // of a drive source
+  };
+  std::vector<Item> items;
+  std::optional<KelmorUri> source_uri;
+  std::string source_prefix;
+  std::vector<std::string> source_folders;
+  std::filesystem::path local_root;
+
+  if (source_remote) {
+    auto from = parse_kelmor_uri(transfer.source, false);
+    if (!from) return platform::Unexpected(from.error());
+    source_uri = *from;
+    source_prefix = from->path.empty() ? std::string() : ensure_trailing_slash(from->path);
+    auto tree = list_remote_tree(client, from->instance, from->space, source_prefix, transfer.settings.list_concurrency);
+    if (!tree) return platform::Unexpected(tree.error());
+    source_folders = tree->folders;
+    std::optional<KelmorUri> to;
+    if (destination_remote) {
+      auto parsed = parse_kelmor_uri(transfer.destination, false);
+      if (!parsed) return platform::Unexpected(parsed.error());
+      if (parsed->instance != from->instance) {
+        return platform::Unexpected(validation("jov-kelmor remote move requires source and destination in the same instance"));
+      }
+      to = *parsed;
+    }
+    const std::filesystem::path root = handler_common::expand_home_path(transfer.destination);
+    for (const auto& entry : tree->files) {
+      std::string relative = strip_path_prefix(entry.file_path, source_prefix);
+      if (*parent) relative = join_remote_path(**parent, relative);
+      if (!passes_include_exclude(relative, transfer.include, transfer.exclude)) continue;
+      Item item;
+      item.source_text = format_kelmor_path_uri(*from, entry.file_path);
+      item.etag = entry.etag;
+      if (to) {
+        const std::string path = join_remote_path(trim_trailing_slashes(to->path), relative);
+        item.destination_text = format_kelmor_path_uri(*to, path);
+        item.operation = "remote-copy";
+        RemoteCopyRequest request{from->instance, from->space, entry.file_path, to->space, path, entry.etag};
+        item.transfer = [&client, request] { return as_void(copy_remote_file(client, request, true)); };
+      } else {
+        auto local = join_remote_relative_path(root, relative);
+        item.operation = "download";
+        if (!local) {
+          item.destination_text = (root / relative).string();
+          item.transfer = [error = local.error()]() -> HighLevelResult<void> { return platform::Unexpected(error); };
+        } else {
+          item.destination_text = local->string();
+          RemoteFileVersion version{from->instance, from->space, entry.file_path, entry.etag,
+                                    non_negative_count(entry.size), entry.hash_crc64_ecma};
+          item.transfer = [&client, &transfer, version, path = *local]() -> HighLevelResult<void> {
+            std::error_code ec;
+            std::filesystem::create_directories(path.parent_path(), ec);
+            return kelmor_download_file(client, version, path, transfer.settings, false, std::nullopt);
+          };
+        }
+      }
+      items.push_back(std::move(item));
+    }
+  } else {
+    auto to = parse_kelmor_uri(transfer.destination, false);
+    if (!to) return platform::Unexpected(to.error());
+    local_root = handler_common::expand_home_path(transfer.source);
+    auto listed = plan_local_files(local_root, *parent, transfer.include, transfer.exclude);
+    if (!listed) return platform::Unexpected(listed.error());
+    for (const auto& [file, relative] : *listed) {
+      const std::string path = join_remote_path(trim_trailing_slashes(to->path), relative);
+      Item item;
+      item.source_text = file.string();
+      item.destination_text = format_kelmor_path_uri(*to, path);
+      item.operation = "upload";
+      UploadOptions options;
+      options.settings = transfer.settings;
+      item.transfer = [&client, file, target = RemoteFileTarget{to->instance, to->space, path},
+                       options]() -> HighLevelResult<void> {
+        auto uploaded = kelmor_upload_file_with_crc64(client, file, target, options);
+        if (!uploaded) return platform::Unexpected(uploaded.error());
+        return {};
+      };
+      items.push_back(std::move(item));
+    }
+  }
+
+  BatchReport report = new_batch_report("jov-kelmor mv");
+  std::mutex mutex;
+  {
+    platform::BoundedTaskGroup<void> group(transfer.settings.batch_concurrency);
+    for (auto& item : items) {
+      group.spawn([&, item](const platform::CancellationToken&) {
+        MoveOutcome outcome;
+        outcome.source = item.source_text;
+        outcome.destination = item.destination_text;
+        outcome.operation = item.operation;
+        outcome.delete_source_target = item.source_text;
+        outcome.copy = item.transfer();
+        if (outcome.copy) outcome.delete_source = delete_moved_source(client, item.source_text, item.etag);
+        std::lock_guard lock(mutex);
+        record_move_outcome(nullptr, report, std::move(outcome));
+      });
+    }
+    group.wait_all();
+  }
+
+  if (report.failed == 0 && !transfer.include && !transfer.exclude) {
+    if (source_uri) {
+      std::vector<PlannedDelete> folders;
+      for (const auto& folder : source_folders) folders.push_back({PlannedDelete::Kind::Folder, folder});
+      add_unique_folder(folders, source_uri->path);
+      delete_items_bottom_up(client, source_uri->instance, source_uri->space, std::move(folders), std::nullopt,
+                             std::nullopt, transfer.settings.batch_concurrency, report);
+    } else {
+      remove_empty_local_folders(local_root);
+    }
+  }
+  return report;
+}
+
+}  // namespace zib::kelmor::handler

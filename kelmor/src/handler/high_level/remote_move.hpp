@@ -1,0 +1,63 @@
+#pragma once
+// Moves: the server-side copy of one drive file, the transfer step of a
+// single-file `mv` (copy inside an instance, download, or upload, each
+// verified), the removal of a moved source (a drive file only while it is
+// still the version that was moved, through If-Match), and the recursive
+// move that transfers a tree file by file and deletes each source only
+// after its transfer succeeded.
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "handler_common/transfer_settings.hpp"
+#include "kelmor/src/domain/client/kelmor_client.hpp"
+#include "kelmor/src/handler/common/batch_report.hpp"
+#include "kelmor/src/handler/high_level/recursive_transfer.hpp"
+#include "kelmor/src/handler/high_level/transfer_checkpoints.hpp"
+
+namespace zib::kelmor::handler {
+
+struct RemoteCopyRequest {
+  std::string instance;
+  std::string space;
+  std::string path;
+  std::string destination_space;
+  std::string destination_path;
+  std::string if_match;  // the source's entity tag as listed
+};
+
+struct RemoteCopyResult {
+  std::string copy_to_file_path;
+  std::string status;
+  std::string request_id;
+};
+
+// The service-side copy. With `require_confirmed` (moves) the answer must
+// name the requested path and a completed status ("copy of '{}' was not
+// confirmed: ..."), since the source is deleted afterwards.
+HighLevelResult<RemoteCopyResult> copy_remote_file(const domain::KelmorClient& client,
+                                                   const RemoteCopyRequest& request, bool require_confirmed);
+
+// What a single-file move transferred, and what its source deletion needs.
+struct RemoteMoveResult {
+  nlohmann::json result;                  // "operation", "destination", ...
+  std::optional<std::string> source_etag;  // a drive source's entity tag
+};
+
+HighLevelResult<RemoteMoveResult> kelmor_remote_move(const domain::KelmorClient& client, const std::string& source,
+                                                     const std::string& destination,
+                                                     const handler_common::TransferSettings& settings);
+
+// Deletes a moved source: a drive file with If-Match (when its tag is
+// known), a local file without following links.
+HighLevelResult<void> delete_moved_source(const domain::KelmorClient& client, const std::string& source,
+                                          const std::optional<std::string>& etag);
+
+// `mv --recursive --no-manifest`: every file moved and its source deleted
+// after success; the source root goes only when nothing failed and no
+// filter was given, and only folders that are empty by then.
+HighLevelResult<BatchReport> kelmor_recursive_move(const domain::KelmorClient& client,
+                                                   const DirectoryTransfer& transfer);
+
+}  // namespace zib::kelmor::handler

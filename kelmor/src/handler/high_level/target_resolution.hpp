@@ -1,0 +1,31 @@
+#pragma once
+// Names to identifiers for `--by-name`: the instance and space segments of
+// a target, or the --instance and --space values, are looked up by name and
+// replaced by identifiers. A name the service does not know is taken to be
+// an identifier already.
+#include <optional>
+#include <string>
+
+#include "kelmor/src/domain/client/kelmor_client.hpp"
+#include "kelmor/src/domain/types/namespace_records.hpp"
+#include "kelmor/src/handler/high_level/transfer_checkpoints.hpp"
+
+namespace zib::kelmor::handler {
+
+HighLevelResult<domain::InstanceInfo> get_instance_by_name(const domain::KelmorClient& client,
+                                                           const std::string& name);
+HighLevelResult<std::string> resolve_instance_id(const domain::KelmorClient& client, const std::string& name);
+HighLevelResult<std::string> get_space_by_name(const domain::KelmorClient& client, const std::string& instance_id,
+                                               const std::string& space_name);
+// The target text with identifiers in place of the names.
+HighLevelResult<std::string> resolve_kelmor_target(const domain::KelmorClient& client, const std::string& target,
+                                                   bool allow_instance_only);
+// Rewrites the values in place: the positional target alone when given,
+// else --instance and then --space.
+HighLevelResult<void> resolve_target_args(const domain::KelmorClient& client, std::optional<std::string>& target,
+                                          std::optional<std::string>& instance, std::optional<std::string>& space,
+                                          bool allow_instance_only);
+// "missing --folder: required without positional URI" when absent.
+HighLevelResult<std::string> require_folder_arg(const std::optional<std::string>& folder);
+
+}  // namespace zib::kelmor::handler

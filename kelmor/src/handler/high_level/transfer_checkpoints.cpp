@@ -1,0 +1,196 @@
+#include "kelmor/src/handler/high_level/transfer_checkpoints.hpp"
+
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "handler_common/checkpoint_file.hpp"
+#include "handler_common/task_hash.hpp"
+
+namespace zib::kelmor::handler {
+namespace {
+
+using nlohmann::ordered_json;
+
+HighLevelResult<std::optional<std::string>> read_if_present(const std::filesystem::path& path) {
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) return std::optional<std::string>();
+  if (std::filesystem::is_directory(path, ec)) {
+    return platform::Unexpected(agent::CliError::io(
+        platform::IoError{platform::IoErrorKind::Other, "read " + path.string() + ": Is a directory"}));
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    return platform::Unexpected(agent::CliError::io(platform::io_error_from_errno(errno, "open " + path.string())));
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  return std::optional<std::string>(text.str());
+}
+
+agent::CliError bad_checkpoint(std::string_view what) {
+  return agent::CliError::validation("invalid checkpoint file: " + std::string(what));
+}
+
+}  // namespace
+
+UploadCheckpointView checkpoint_view(const UploadCheckpoint& checkpoint) {
+  return static_cast<const UploadCheckpointView&>(checkpoint);
+}
+
+std::string encode_upload_checkpoint(const UploadCheckpoint& checkpoint) {
+  ordered_json value;
+  value["instance"] = checkpoint.instance;
+  value["space"] = checkpoint.space;
+  value["file_path"] = checkpoint.file_path;
+  value["source_path"] = checkpoint.source_path;
+  value["file_size"] = checkpoint.file_size;
+  if (checkpoint.source_mtime_nanos) value["source_mtime_nanos"] = *checkpoint.source_mtime_nanos;
+  value["part_size"] = checkpoint.part_size;
+  value["upload_id"] = checkpoint.upload_id ? ordered_json(*checkpoint.upload_id) : ordered_json(nullptr);
+  ordered_json parts = ordered_json::array();
+  for (const auto& part : checkpoint.completed_parts) {
+    ordered_json entry;
+    entry["part_number"] = part.part_number;
+    entry["etag"] = part.etag;
+    if (part.crc64) entry["crc64"] = *part.crc64;
+    parts.push_back(std::move(entry));
+  }
+  value["completed_parts"] = std::move(parts);
+  return value.dump(2);
+}
+
+HighLevelResult<UploadCheckpoint> decode_upload_checkpoint(std::string_view text) {
+  nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
+  if (value.is_discarded() || !value.is_object()) return platform::Unexpected(bad_checkpoint("not a JSON object"));
+  UploadCheckpoint out;
+  try {
+    out.instance = value.at("instance").get<std::string>();
+    out.space = value.at("space").get<std::string>();
+    out.file_path = value.at("file_path").get<std::string>();
+    out.source_path = value.at("source_path").get<std::string>();
+    out.file_size = value.at("file_size").get<std::uint64_t>();
+    if (value.contains("source_mtime_nanos")) out.source_mtime_nanos = value["source_mtime_nanos"].get<std::int64_t>();
+    out.part_size = value.at("part_size").get<std::uint64_t>();
+    if (value.contains("upload_id") && !value["upload_id"].is_null()) {
+      out.upload_id = value["upload_id"].get<std::string>();
+    }
+    for (const auto& entry : value.at("completed_parts")) {
+      UploadPartCheckpoint part;
+      part.part_number = entry.at("part_number").get<std::int32_t>();
+      part.etag = entry.at("etag").get<std::string>();
+      if (entry.contains("crc64")) part.crc64 = entry["crc64"].get<std::uint64_t>();
+      out.completed_parts.push_back(std::move(part));
+    }
+  } catch (const nlohmann::json::exception& error) {
+    return platform::Unexpected(bad_checkpoint(error.what()));
+  }
+  return out;
+}
+
+HighLevelResult<std::optional<UploadCheckpoint>> load_upload_checkpoint(
+    const std::optional<std::filesystem::path>& path) {
+  if (!path) return std::optional<UploadCheckpoint>();
+  auto text = read_if_present(*path);
+  if (!text) return platform::Unexpected(text.error());
+  if (!*text) return std::optional<UploadCheckpoint>();
+  auto decoded = decode_upload_checkpoint(**text);
+  if (!decoded) return platform::Unexpected(decoded.error());
+  return std::optional<UploadCheckpoint>(std::move(decoded).value());
+}
+
+HighLevelResult<void> save_upload_checkpoint(const std::optional<std::filesystem::path>& path,
+                                             const UploadCheckpoint& checkpoint) {
+  if (!path) return {};
+  return handler_common::save_checkpoint_text(*path, encode_upload_checkpoint(checkpoint));
+}
+
+HighLevelResult<void> remove_checkpoint_file(const std::optional<std::filesystem::path>& path) {
+  if (!path) return {};
+  return handler_common::remove_checkpoint(*path);
+}
+
+std::filesystem::path batch_checkpoint_path(const std::filesystem::path& dir, std::string_view command_word,
+                                            std::string_view source, std::string_view destination,
+                                            const std::optional<std::string>& include,
+                                            const std::optional<std::string>& exclude) {
+  handler_common::TaskHasher hasher;
+  hasher.text(command_word).text(source).text(destination).optional_text(include).optional_text(exclude);
+  return dir / (std::string(command_word) + "-batch-" + hasher.hex() + ".json");
+}
+
+std::string batch_item_key(std::string_view identity, std::string_view version) {
+  return std::string(identity) + "#" + std::string(version);
+}
+
+std::string local_source_version(std::uint64_t size, std::int64_t mtime_nanos) {
+  return std::to_string(size) + ":" + std::to_string(mtime_nanos);
+}
+
+std::string remote_source_version(std::uint64_t size, std::string_view etag) {
+  return std::to_string(size) + ":" + std::string(etag);
+}
+
+HighLevelResult<std::set<std::string>> load_batch_checkpoint(const std::optional<std::filesystem::path>& path) {
+  std::set<std::string> completed;
+  if (!path) return completed;
+  auto text = read_if_present(*path);
+  if (!text) return platform::Unexpected(text.error());
+  if (!*text) return completed;
+  nlohmann::json value = nlohmann::json::parse(**text, nullptr, false);
+  if (value.is_discarded() || !value.is_object() || !value.contains("completed") ||
+      !value["completed"].is_array()) {
+    return platform::Unexpected(bad_checkpoint("no \"completed\" list"));
+  }
+  for (const auto& key : value["completed"]) {
+    if (!key.is_string()) return platform::Unexpected(bad_checkpoint("a completed key is not text"));
+    completed.insert(key.get<std::string>());
+  }
+  return completed;
+}
+
+BatchRecorder::BatchRecorder(BatchReport& report, std::optional<std::filesystem::path> checkpoint,
+                             std::set<std::string> completed)
+    : report_(report), checkpoint_(std::move(checkpoint)), completed_(std::move(completed)) {}
+
+bool BatchRecorder::already_done(const std::string& key) const {
+  std::lock_guard lock(mutex_);
+  return completed_.count(key) > 0;
+}
+
+void BatchRecorder::record(BatchItemOutcome outcome) {
+  std::lock_guard lock(mutex_);
+  if (!outcome.result) {
+    record_batch_failure(report_, std::move(outcome.source), std::move(outcome.destination),
+                         std::move(outcome.operation), outcome.result.error());
+    return;
+  }
+  record_batch_success(report_, std::move(outcome.source), std::move(outcome.destination),
+                       std::move(outcome.operation));
+  if (outcome.key.empty() || !checkpoint_ || checkpoint_error_) return;
+  completed_.insert(outcome.key);
+  ordered_json value;
+  value["completed"] = ordered_json(completed_);
+  auto saved = handler_common::save_checkpoint_text(*checkpoint_, value.dump(2));
+  if (!saved) checkpoint_error_ = saved.error();
+}
+
+void BatchRecorder::skip(std::string source, std::optional<std::string> destination, std::string operation) {
+  std::lock_guard lock(mutex_);
+  record_batch_skip(report_, std::move(source), std::move(destination), std::move(operation));
+}
+
+bool BatchRecorder::any_failed() const {
+  std::lock_guard lock(mutex_);
+  return report_.failed > 0;
+}
+
+HighLevelResult<void> BatchRecorder::finish() {
+  std::lock_guard lock(mutex_);
+  if (checkpoint_error_) return platform::Unexpected(*checkpoint_error_);
+  if (report_.failed == 0 && checkpoint_) return handler_common::remove_checkpoint(*checkpoint_);
+  return {};
+}
+
+}  // namespace zib::kelmor::handler

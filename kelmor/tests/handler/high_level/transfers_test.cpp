@@ -1,0 +1,398 @@
+// Uploads, downloads, folder transfers and the bottom-up delete against the
+// shared fake drive service: interrupted transfers resume where they
+// stopped, a body that fails its checks leaves the old file as it was,
+// remote names cannot escape the destination, and kept items keep their
+// folders.
+#include <gtest/gtest.h>
+
+#include "kelmor/tests/handler/high_level/drive_test_support.hpp"
+
+#include <atomic>
+#include <fstream>
+
+#include "handler_common/range_parts.hpp"
+#include "kelmor/src/domain/operations/file_operations.hpp"
+#include "kelmor/src/handler/common/checkpoint_paths.hpp"
+#include "kelmor/src/handler/common/local_paths.hpp"
+#include "kelmor/src/handler/high_level/file_download.hpp"
+#include "kelmor/src/handler/high_level/file_upload.hpp"
+#include "kelmor/src/handler/high_level/recursive_delete.hpp"
+#include "kelmor/src/handler/high_level/recursive_transfer.hpp"
+#include "platform/checksum/crc64.hpp"
+
+namespace zib::kelmor::handler {
+namespace {
+
+using testing::read_file;
+using testing::write_file;
+
+constexpr std::uint64_t kMiB = 1 << 20;
+
+std::string pattern(std::size_t size, char seed = 'a') {
+  std::string out(size, '\0');
+  for (std::size_t i = 0; i < size; ++i) out[i] = static_cast<char>(seed + (i * 7 + i / 4096) % 26);
+  return out;
+}
+
+std::vector<std::string> folder_names(const std::filesystem::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class HighLevelTransfers : public testing::DriveFixture {
+ protected:
+  void SetUp() override {
+    DriveFixture::SetUp();
+    service.model().add_instance("i1", "main");
+    service.model().add_space("i1", "s1", "docs");
+  }
+
+
+  // Fails the `which`-th request (counted from 1) of `method` on `path_regex`
+  // with a 500; every other request goes to the model.
+  void fail_nth(const std::string& method, const std::string& path_regex, int which) {
+    auto counter = std::make_shared<std::atomic<int>>(0);
+    service.on(method, path_regex, [this, counter, which](const testkit::RecordedRequest& request) {
+      if (++*counter == which) {
+        return testkit::FakeResponse{500, {}, testkit::drive_error_body("InternalError", "injected", "x")};
+      }
+      return service.model().handle(request);
+    });
+  }
+
+  std::size_t count(const std::string& method, const std::string& needle = "") {
+    std::size_t n = 0;
+    for (const auto& request : service.requests()) {
+      n += request.method == method && (request.path + "?" + request.query).find(needle) != std::string::npos;
+    }
+    return n;
+  }
+
+  void create_folders(const std::vector<std::string>& paths) {
+    for (const auto& path : paths) {
+      ASSERT_TRUE(domain::create_folder(client(), domain::CreateFolderRequest{"i1", "s1", path}).has_value()) << path;
+    }
+  }
+
+  RemoteFileVersion listed(const std::string& path) {
+    auto file = service.model().file("i1", "s1", path);
+    EXPECT_TRUE(file.has_value());
+    return RemoteFileVersion{"i1", "s1", path, file->etag, file->content.size(), file->crc64};
+  }
+
+};
+
+TEST_F(HighLevelTransfers, InterruptedMultipartUploadResumesWithTheMissingPartsOnly) {
+  const std::string content = pattern(2 * kDriveMultipartPartSize + 12345);
+  const auto source = dir.path() / "big.bin";
+  write_file(source, content);
+  UploadOptions options;
+  options.settings.multipart_concurrency = 1;
+  options.checkpoint = true;
+  options.checkpoint_path = dir.path() / "checkpoints" / "upload.json";
+  const RemoteFileTarget target{"i1", "s1", "backup/big.bin"};
+
+  fail_nth("PUT", ".*", 2);  // the second part
+  auto first = kelmor_upload_file_with_crc64(client(), source, target, options);
+  ASSERT_FALSE(first.has_value());
+  ASSERT_TRUE(std::filesystem::exists(*options.checkpoint_path));
+  auto saved = load_upload_checkpoint(options.checkpoint_path);
+  ASSERT_TRUE(saved.has_value() && saved->has_value());
+  ASSERT_EQ((*saved)->completed_parts.size(), 1u);
+  EXPECT_EQ((*saved)->completed_parts[0].part_number, 1);
+  EXPECT_EQ(service.model().open_upload_count(), 1u);
+
+  const std::size_t initiates = count("POST", "initiate") + count("POST", "uploads");
+  auto second = kelmor_upload_file_with_crc64(client(), source, target, options);
+  ASSERT_TRUE(second.has_value()) << agent::fmt_cli_error(second.error());
+  EXPECT_EQ(second->parts, 3u);
+  EXPECT_EQ(second->crc64, platform::crc64(content));
+  EXPECT_EQ(count("POST", "initiate") + count("POST", "uploads"), initiates);  // the same upload id
+  EXPECT_EQ(count("PUT", "partNumber=1"), 1u);  // part 1 is not sent again
+  EXPECT_EQ(service.model().file("i1", "s1", "backup/big.bin")->content, content);
+  EXPECT_FALSE(std::filesystem::exists(*options.checkpoint_path));
+}
+
+TEST_F(HighLevelTransfers, ChangedSourceRefusesTheStoredUploadCheckpoint) {
+  const auto source = dir.path() / "f.bin";
+  write_file(source, pattern(2 * kMiB));
+  UploadOptions options;
+  options.settings.checkpoint_threshold = 0;
+  options.checkpoint = true;
+  options.checkpoint_path = dir.path() / "cp.json";
+  fail_nth("PUT", ".*", 1);
+  ASSERT_FALSE(kelmor_upload_file_with_crc64(client(), source, {"i1", "s1", "f.bin"}, options).has_value());
+  write_file(source, pattern(3 * kMiB));
+  auto again = kelmor_upload_file_with_crc64(client(), source, {"i1", "s1", "f.bin"}, options);
+  ASSERT_FALSE(again.has_value());
+  EXPECT_EQ(again.error().variant(), agent::CliErrorVariant::Conflict);
+}
+
+TEST_F(HighLevelTransfers, SmallUploadIsOneVerifiedRequest) {
+  const std::string content = pattern(70000);
+  const auto source = dir.path() / "small.txt";
+  write_file(source, content);
+  auto uploaded = kelmor_upload_file_with_crc64(client(), source, {"i1", "s1", "small.txt"}, UploadOptions{});
+  ASSERT_TRUE(uploaded.has_value()) << agent::fmt_cli_error(uploaded.error());
+  EXPECT_EQ(uploaded->parts, 0u);
+  EXPECT_EQ(uploaded->crc64, platform::crc64(content));
+  EXPECT_EQ(service.model().file("i1", "s1", "small.txt")->content, content);
+}
+
+TEST_F(HighLevelTransfers, InterruptedRangedDownloadResumesFromItsFinishedRanges) {
+  const std::string content = pattern(2 * kRangePartSize + 5000, 'k');
+  service.model().put_file("i1", "s1", "data/big.bin", content);
+  const auto destination = dir.path() / "big.bin";
+  write_file(destination, "old content");
+  const RemoteFileVersion source = listed("data/big.bin");
+
+  fail_nth("GET", "/v1/.*", 2);  // the second range
+  auto first = parallel_range_download(client(), source, destination, 1, nullptr);
+  ASSERT_FALSE(first.has_value());
+  EXPECT_EQ(read_file(destination), "old content");
+  const auto base = range_download_base(source, destination);
+  EXPECT_TRUE(std::filesystem::exists(handler_common::range_part_path(base, 1)));
+  EXPECT_FALSE(std::filesystem::exists(handler_common::range_part_path(base, 2)));
+  EXPECT_EQ(std::filesystem::file_size(range_data_path(base)), content.size());
+
+  const std::size_t gets = count("GET");
+  auto second = parallel_range_download(client(), source, destination, 1, nullptr);
+  ASSERT_TRUE(second.has_value()) << agent::fmt_cli_error(second.error());
+  EXPECT_EQ(count("GET"), gets + 2);  // ranges 2 and 3 only
+  EXPECT_EQ(read_file(destination), content);
+  EXPECT_EQ(folder_names(dir.path()), std::vector<std::string>{"big.bin"});  // data file and markers gone
+}
+
+TEST_F(HighLevelTransfers, RangesOfAnotherVersionAreNeverAssembled) {
+  service.model().put_file("i1", "s1", "v.bin", pattern(kRangePartSize + 10, 'a'));
+  const auto destination = dir.path() / "v.bin";
+  RemoteFileVersion old_version = listed("v.bin");
+  // A finished-looking first range left by a download of an older version.
+  const auto old_base = range_download_base(old_version, destination);
+  write_file(range_data_path(old_base), std::string(kRangePartSize + 10, 'z'));
+  write_file(handler_common::range_part_path(old_base, 1), std::to_string(platform::crc64(std::string(kRangePartSize, 'z'))));
+  service.model().put_file("i1", "s1", "v.bin", pattern(kRangePartSize + 10, 'b'));
+  RemoteFileVersion current = listed("v.bin");
+  ASSERT_NE(current.etag, old_version.etag);
+  ASSERT_TRUE(parallel_range_download(client(), current, destination, 2, nullptr).has_value());
+  EXPECT_EQ(read_file(destination), pattern(kRangePartSize + 10, 'b'));
+}
+
+TEST_F(HighLevelTransfers, RangedDownloadRefusesRangesThatDoNotMakeTheListedFile) {
+  const std::string content = pattern(kRangePartSize + 77, 'c');
+  service.model().put_file("i1", "s1", "r.bin", content);
+  const auto destination = dir.path() / "r.bin";
+  write_file(destination, "keep me");
+  RemoteFileVersion source = listed("r.bin");
+  const auto base = range_download_base(source, destination);
+  // A marker whose range holds other bytes than the service's.
+  write_file(range_data_path(base), std::string(content.size(), 'q'));
+  write_file(handler_common::range_part_path(base, 1), std::to_string(platform::crc64(std::string(kRangePartSize, 'q'))));
+  auto result = parallel_range_download(client(), source, destination, 2, nullptr);
+  ASSERT_FALSE(result.has_value());
+  EXPECT_EQ(result.error().variant(), agent::CliErrorVariant::TransferFailed);
+  EXPECT_EQ(read_file(destination), "keep me");
+  EXPECT_EQ(folder_names(dir.path()), std::vector<std::string>{"r.bin"});
+  ASSERT_TRUE(parallel_range_download(client(), source, destination, 2, nullptr).has_value());  // starts afresh
+  EXPECT_EQ(read_file(destination), content);
+}
+
+TEST_F(HighLevelTransfers, FailedChecksLeaveTheOldFileIntact) {
+  const std::string content = pattern(300000);
+  service.model().put_file("i1", "s1", "doc.txt", content);
+  const auto destination = dir.path() / "doc.txt";
+  write_file(destination, "previous version");
+
+  struct Case {
+    std::string name;
+    std::function<void(RemoteFileVersion&)> setup;
+    std::string message_part;
+  };
+  const std::vector<Case> cases = {
+      {"body altered in transit", [this](RemoteFileVersion&) { service.model().corrupt_next_downloads(1); },
+       "CRC64"},
+      {"listed CRC-64 differs", [](RemoteFileVersion& v) { v.crc64 ^= 1; }, "CRC64 mismatch for '"},
+      {"listed size differs", [](RemoteFileVersion& v) { v.size += 1; }, "download length mismatch"},
+      {"body cut short", [this](RemoteFileVersion&) { service.model().cut_next_downloads(1, 1000); }, ""},
+  };
+  for (const auto& c : cases) {
+    RemoteFileVersion source = listed("doc.txt");
+    c.setup(source);
+    auto result = download_whole_file(client(), source, destination);
+    ASSERT_FALSE(result.has_value()) << c.name;
+    EXPECT_NE(agent::fmt_cli_error(result.error()).find(c.message_part), std::string::npos)
+        << c.name << ": " << agent::fmt_cli_error(result.error());
+    EXPECT_EQ(read_file(destination), "previous version") << c.name;
+    EXPECT_EQ(folder_names(dir.path()), std::vector<std::string>{"doc.txt"}) << c.name;
+  }
+  ASSERT_TRUE(download_whole_file(client(), listed("doc.txt"), destination).has_value());
+  EXPECT_EQ(read_file(destination), content);
+}
+
+TEST_F(HighLevelTransfers, RecursiveDownloadRefusesNamesThatLeaveTheDestination) {
+  service.model().put_file("i1", "s1", "dir/ok.txt", "fine");
+  service.model().put_file("i1", "s1", "dir/../../escape.txt", "evil");
+  const auto destination = dir.path() / "out";
+  DirectoryTransfer transfer;
+  transfer.source = "kelmor://i1/s1/dir";
+  transfer.destination = destination.string();
+  auto report = recursive_download(client(), transfer);
+  ASSERT_TRUE(report.has_value()) << agent::fmt_cli_error(report.error());
+  EXPECT_EQ(read_file(destination / "ok.txt"), "fine");
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "escape.txt"));
+  EXPECT_FALSE(std::filesystem::exists(dir.path().parent_path() / "escape.txt"));
+  EXPECT_EQ(report->succeeded, 1u);
+  ASSERT_EQ(report->failed, 1u);
+  for (const auto& row : report->items) {
+    if (row.status == "failed") {
+      EXPECT_NE(row.error->find("refusing unsafe remote path"), std::string::npos);
+    }
+  }
+}
+
+TEST_F(HighLevelTransfers, RecursiveUploadSkipsOnlyUnchangedItemsOfAFailedRun) {
+  const auto root = dir.path() / "photos";
+  write_file(root / "a.jpg", "aaaa");
+  write_file(root / "sub/b.jpg", "bbbb");
+  write_file(root / "sub/c.jpg", "cccc");
+  DirectoryTransfer transfer;
+  transfer.source = root.string();
+  transfer.destination = "kelmor://i1/s1/backup/";
+  transfer.checkpoint = true;
+  transfer.checkpoint_dir = (dir.path() / "ckpt").string();
+  transfer.settings.batch_concurrency = 1;
+  const auto checkpoint = directory_batch_checkpoint(transfer);
+  ASSERT_TRUE(checkpoint.has_value());
+  EXPECT_EQ(checkpoint->filename().string().rfind("cp-batch-", 0), 0u);
+
+  fail_nth("POST", ".*", 3);  // the third upload fails
+  auto first = recursive_upload(client(), transfer);
+  ASSERT_TRUE(first.has_value());
+  EXPECT_EQ(first->failed, 1u);
+  EXPECT_TRUE(std::filesystem::exists(*checkpoint));
+
+  // One finished file changes before the rerun: it is sent again.
+  std::string changed_path;
+  for (const auto& row : first->items) {
+    if (row.status == "succeeded") changed_path = row.source;
+  }
+  write_file(changed_path, "changed!");
+  auto second = recursive_upload(client(), transfer);
+  ASSERT_TRUE(second.has_value());
+  EXPECT_EQ(second->failed, 0u);
+  EXPECT_EQ(second->succeeded, 2u);
+  EXPECT_EQ(second->skipped, 1u);
+  const std::string remote = "backup/" + std::filesystem::path(changed_path).lexically_relative(root).generic_string();
+  EXPECT_EQ(service.model().file("i1", "s1", remote)->content, "changed!");
+  EXPECT_FALSE(std::filesystem::exists(*checkpoint));  // a run without failures clears it
+}
+
+TEST_F(HighLevelTransfers, RecursiveUploadDoesNotFollowDirectorySymlinks) {
+  const auto root = dir.path() / "tree";
+  write_file(root / "real.txt", "real");
+  write_file(dir.path() / "elsewhere/secret.txt", "secret");
+  std::filesystem::create_directory_symlink(dir.path() / "elsewhere", root / "link");
+  DirectoryTransfer transfer;
+  transfer.source = root.string();
+  transfer.destination = "kelmor://i1/s1/up/";
+  auto report = recursive_upload(client(), transfer);
+  ASSERT_TRUE(report.has_value());
+  EXPECT_EQ(report->succeeded, 1u);
+  EXPECT_TRUE(service.model().file("i1", "s1", "up/real.txt").has_value());
+  EXPECT_FALSE(service.model().file("i1", "s1", "up/link/secret.txt").has_value());
+}
+
+TEST_F(HighLevelTransfers, RecursiveDownloadWithCheckpointFetchesAChangedFileAgain) {
+  service.model().put_file("i1", "s1", "d/a.txt", "one");
+  service.model().put_file("i1", "s1", "d/b.txt", "two");
+  DirectoryTransfer transfer;
+  transfer.source = "kelmor://i1/s1/d/";
+  transfer.destination = (dir.path() / "local").string();
+  transfer.checkpoint = true;
+  transfer.checkpoint_dir = (dir.path() / "ckpt").string();
+  fail_nth("GET", "/v1/instances/i1/spaces/s1/files/d/b.txt", 1);
+  auto first = recursive_download(client(), transfer);
+  ASSERT_TRUE(first.has_value());
+  EXPECT_EQ(first->failed, 1u);
+  service.model().put_file("i1", "s1", "d/a.txt", "one, edited");
+  auto second = recursive_download(client(), transfer);
+  ASSERT_TRUE(second.has_value());
+  EXPECT_EQ(second->failed, 0u);
+  EXPECT_EQ(read_file(dir.path() / "local/a.txt"), "one, edited");
+  EXPECT_EQ(read_file(dir.path() / "local/b.txt"), "two");
+}
+
+TEST_F(HighLevelTransfers, RecursiveDeleteKeepsFoldersThatHoldExcludedItems) {
+  for (const char* path : {"dir/a.txt", "dir/keep.log", "dir/sub/b.txt", "dir/other/c.txt"}) {
+    service.model().put_file("i1", "s1", path, "x");
+  }
+  create_folders({"dir", "dir/sub", "dir/other"});
+  auto report = kelmor_recursive_delete(client(), "i1", "s1", "dir/", std::nullopt, std::string("*.log"), 4, 2);
+  ASSERT_TRUE(report.has_value()) << agent::fmt_cli_error(report.error());
+  EXPECT_TRUE(service.model().file("i1", "s1", "dir/keep.log").has_value());
+  EXPECT_FALSE(service.model().file("i1", "s1", "dir/a.txt").has_value());
+  EXPECT_FALSE(service.model().file("i1", "s1", "dir/sub/b.txt").has_value());
+  EXPECT_EQ(report->failed, 0u);
+  for (const auto& request : service.requests()) {
+    if (request.method == "DELETE") {
+      EXPECT_FALSE(request.path.size() >= 12 && request.path.substr(request.path.size() - 12) == "/folders/dir")
+          << "the folder holding the kept file was deleted";
+    }
+  }
+  bool kept_row = false;
+  for (const auto& row : report->items) kept_row |= row.source == "kelmor://i1/s1/dir/" && row.status == "skipped";
+  EXPECT_TRUE(kept_row);
+}
+
+TEST_F(HighLevelTransfers, RecursiveDeleteKeepsFoldersAboveAFailedDelete) {
+  service.model().put_file("i1", "s1", "top/inner/f.txt", "x");
+  service.model().put_file("i1", "s1", "top/g.txt", "x");
+  create_folders({"top", "top/inner"});
+  fail_nth("DELETE", ".*/files/top/inner/f.txt", 1);
+  auto report = kelmor_recursive_delete(client(), "i1", "s1", "top", std::nullopt, std::nullopt, 4, 2);
+  ASSERT_TRUE(report.has_value());
+  EXPECT_EQ(report->failed, 1u);
+  EXPECT_TRUE(service.model().file("i1", "s1", "top/inner/f.txt").has_value());
+  EXPECT_EQ(count("DELETE", "/folders/"), 0u);
+}
+
+}  // namespace
+}  // namespace zib::kelmor::handler
+
+namespace zib::kelmor::handler {
+namespace {
+
+class UploadVerification : public testing::DriveFixture {
+ protected:
+  void SetUp() override {
+    DriveFixture::SetUp();
+    service.model().add_instance("i1", "main");
+    service.model().add_space("i1", "s1", "docs");
+  }
+};
+
+TEST_F(UploadVerification, RetriedBodyIsCheckedAsSentOnce) {
+  const std::string content(200'000, 'r');
+  testing::write_file(dir.path() / "r.bin", content);
+  service.inject_unavailable(0);
+  auto uploaded = kelmor_single_upload(client(1), dir.path() / "r.bin", {"i1", "s1", "r.bin"}, content.size(), nullptr);
+  ASSERT_TRUE(uploaded.has_value()) << agent::fmt_cli_error(uploaded.error());
+  EXPECT_EQ(uploaded->crc64, platform::crc64(content));
+}
+
+TEST_F(UploadVerification, ServiceChecksumThatDiffersFailsTheUpload) {
+  testing::write_file(dir.path() / "w.bin", "payload");
+  service.on("POST", "/v1/instances/i1/spaces/s1/files/w.bin", [](const testkit::RecordedRequest&) {
+    return testkit::FakeResponse{200, {{"Content-Type", "application/json"}},
+                                 R"({"FilePath":"w.bin","Size":7,"Etag":"e","HashCrc64Ecma":12345})"};
+  });
+  auto uploaded = kelmor_upload_file_with_crc64(client(), dir.path() / "w.bin", {"i1", "s1", "w.bin"}, UploadOptions{});
+  ASSERT_FALSE(uploaded.has_value());
+  EXPECT_EQ(uploaded.error().variant(), agent::CliErrorVariant::TransferFailed);
+  EXPECT_NE(agent::fmt_cli_error(uploaded.error()).find("remote=12345"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zib::kelmor::handler
