@@ -1,0 +1,33 @@
+#include "zibcli/src/handler/dispatch/zib_cli_dispatch.hpp"
+
+#include <iostream>
+#include <string>
+#include <utility>
+#include <variant>
+
+#include "zib/src/handler/config/config_command.hpp"
+#include "zibcli/src/handler/high_level/scoped_env_vars.hpp"
+#include "zibcli/src/handler/high_level/zib_cli_high_level.hpp"
+
+namespace zib::zibcli::handler {
+
+using agent::CliError;
+using platform::Unexpected;
+
+platform::Expected<int, CliError> handle_zib_cli_command(
+    const agent::GlobalArgs& args, cli::ZibCliCommand command,
+    const jovzib::handler::OutputTarget& target) {
+  if (const auto* config = std::get_if<jovzib::cli::ConfigCommand>(&command)) {
+    ScopedEnvVars surface = scoped_env_var(kConfigBinaryVariable, "zib");
+    return jovzib::handler::handle_zib_config_command(args, *config, target, std::cin);
+  }
+  if (is_zib_cli_high_level(command)) {
+    return handle_zib_cli_high_level(args, std::move(command));
+  }
+  // The utility commands of this set (capabilities, api, completion, serve,
+  // skill, doctor) are not part of this build yet.
+  return Unexpected(
+      CliError::unknown(cli::zib_cli_command_path(command) + " is not available in this build"));
+}
+
+}  // namespace zib::zibcli::handler
