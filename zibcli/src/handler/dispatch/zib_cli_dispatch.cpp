@@ -8,6 +8,7 @@
 #include "zib/src/handler/config/config_command.hpp"
 #include "zibcli/src/handler/high_level/scoped_env_vars.hpp"
 #include "zibcli/src/handler/high_level/zib_cli_high_level.hpp"
+#include "zibcli/src/handler/meta/zib_cli_api.hpp"
 #include "zibcli/src/handler/meta/zib_cli_completion.hpp"
 
 namespace zib::zibcli::handler {
@@ -25,11 +26,14 @@ platform::Expected<int, CliError> handle_zib_cli_command(
   if (const auto* completion = std::get_if<jovzib::cli::CompletionArgs>(&command)) {
     return run_zib_cli_completion(args, *completion, target);
   }
+  if (const auto* api = std::get_if<jovzib::cli::ApiArgs>(&command)) {
+    return run_zib_cli_api(args, *api, target);
+  }
   if (is_zib_cli_high_level(command)) {
     return handle_zib_cli_high_level(args, std::move(command));
   }
-  // The utility commands of this set (capabilities, api, serve, skill,
-  // doctor) are not part of this build yet.
+  // The utility commands capabilities, serve, skill and doctor are not part
+  // of this build yet.
   return Unexpected(
       CliError::unknown(cli::zib_cli_command_path(command) + " is not available in this build"));
 }
