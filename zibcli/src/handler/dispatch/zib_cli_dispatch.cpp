@@ -10,6 +10,7 @@
 #include "zibcli/src/handler/high_level/zib_cli_high_level.hpp"
 #include "zibcli/src/handler/meta/zib_cli_api.hpp"
 #include "zibcli/src/handler/meta/zib_cli_completion.hpp"
+#include "zibcli/src/handler/meta/zib_cli_doctor.hpp"
 
 namespace zib::zibcli::handler {
 
@@ -29,11 +30,14 @@ platform::Expected<int, CliError> handle_zib_cli_command(
   if (const auto* api = std::get_if<jovzib::cli::ApiArgs>(&command)) {
     return run_zib_cli_api(args, *api, target);
   }
+  if (const auto* doctor = std::get_if<jovzib::cli::DoctorArgs>(&command)) {
+    return run_zib_cli_doctor(args, *doctor, target);
+  }
   if (is_zib_cli_high_level(command)) {
     return handle_zib_cli_high_level(args, std::move(command));
   }
-  // The utility commands capabilities, serve, skill and doctor are not part
-  // of this build yet.
+  // The utility commands capabilities, serve and skill are not part of
+  // this build yet.
   return Unexpected(
       CliError::unknown(cli::zib_cli_command_path(command) + " is not available in this build"));
 }

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "testkit/binary_runner/binary_runner.hpp"
 #include "testkit/fake_object_service/fake_object_service.hpp"
 #include "testkit/temp_dir/temp_dir.hpp"
@@ -31,11 +33,11 @@ struct ZibCliE2e {
                    {"JOV_STORAGE_UNI_ZIB_CONFIG_BINARY", std::nullopt},
                    {"JOV_STORAGE_UNI_ZIB_FORCE_HIERARCHICAL_LISTING", std::nullopt},
                    {"JOV_STORAGE_UNI_ZIB_FORCE_FNS_DELETE", std::nullopt},
-                   {"ZIB_ENDPOINT", fake.endpoint()},
-                   {"ZIB_REGION", fake.region()},
-                   {"ZIB_ACCESS_KEY", "AKTEST"},
-                   {"ZIB_SECRET_KEY", "secret-test"},
-                   {"ZIB_MAX_RETRY_COUNT", "1"}};
+                   {"QAVR_ZIB_ENDPOINT", fake.endpoint()},
+                   {"QAVR_ZIB_REGION", fake.region()},
+                   {"QAVR_ZIB_ACCESS_KEY", "AKTEST"},
+                   {"QAVR_ZIB_SECRET_KEY", "secret-test"},
+                   {"QAVR_ZIB_MAX_RETRY_COUNT", "1"}};
     args.insert(args.begin(), {"--output", "json"});
     return testkit::run_cli(Executable::ZibCli, std::move(args), std::move(options));
   }
@@ -66,6 +68,25 @@ TEST(ZibCliDispatchE2e, UnsupportedOptionsAreRefusedBeforeAnyRequest) {
     EXPECT_NE((run.stdout_data + run.stderr_data).find("zib " + c.args[0]), std::string::npos);
     EXPECT_EQ(e.fake.request_count(), 0u);
   }
+}
+
+TEST(ZibCliDispatchE2e, DoctorProbesTheFakeAndShowsCredentialPresenceOnly) {
+  ZibCliE2e e;
+  const CliRun run = e.run({"doctor", "--live-network"});
+  ASSERT_EQ(run.exit_code, 0) << run.stdout_data << run.stderr_data;
+  EXPECT_EQ(run.stdout_data.find("secret-test"), std::string::npos);
+  EXPECT_EQ(run.stdout_data.find("****"), std::string::npos);
+  const auto report = nlohmann::json::parse(run.stdout_data);
+  EXPECT_EQ(report["command"], "zib doctor");
+  const auto& checks = report["data"]["checks"];
+  ASSERT_EQ(checks.size(), 6u);
+  EXPECT_EQ(checks[1]["name"], "auth");
+  EXPECT_EQ(checks[1]["status"], "passed");
+  EXPECT_EQ(checks[1]["details"]["has_secret_key"], true);
+  EXPECT_EQ(checks[3]["name"], "network");
+  EXPECT_EQ(checks[3]["details"]["url"], e.fake.endpoint());
+  ASSERT_EQ(e.fake.request_count(), 1u);
+  EXPECT_EQ(e.fake.requests()[0].received.method, "HEAD");
 }
 
 bool listed_with_slash_delimiter(const testkit::ObjectRequest& request) {
