@@ -16,6 +16,7 @@
 #include "lib/zib_dispatch.hpp"
 #include "platform/env/environment.hpp"
 #include "zib/src/handler/common/output.hpp"
+#include "zibcli/src/handler/dispatch/zib_cli_dispatch.hpp"
 
 namespace zib::uni {
 namespace {
@@ -43,11 +44,12 @@ int finish(Outcome outcome, const FailedCommand& command, RunIo io) {
   return exit_on_handler_error(command, outcome.error(), io);
 }
 
-Outcome run_zib_cli(const agent::GlobalArgs& args, const std::string& label) {
+Outcome run_zib_cli(const agent::GlobalArgs& args, ZibCliSetCommand& set, const ArgList& list,
+                    RunIo io) {
   if (auto rejected = reject_control_options(args, kCompatibilityWord); !rejected) {
     return Unexpected(std::move(rejected.error()));
   }
-  return Unexpected(not_available(label));
+  return zibcli::handler::handle_zib_cli_command(args, std::move(set.command), {io.out, list});
 }
 
 Outcome run_jov_zib(const agent::GlobalArgs& args, const JovZibSetCommand& set,
@@ -107,7 +109,7 @@ int dispatch_command(Cli& cli, const ArgList& list, RunIo io) {
   if (auto* zib_cli = std::get_if<ZibCliSetCommand>(&cli.command)) {
     EnvGuard surface = EnvGuard::set(kConfigBinaryVariable, "zib");
     std::string label = zibcli::cli::zib_cli_command_path(zib_cli->command);
-    return finish(run_zib_cli(args, label), {CommandSetKind::Compatibility, args, label, {}}, io);
+    return finish(run_zib_cli(args, *zib_cli, list, io), {CommandSetKind::Compatibility, args, label, {}}, io);
   }
   if (auto* jov_zib = std::get_if<JovZibSetCommand>(&cli.command)) {
     if (jov_zib->auth.auth_mode) {

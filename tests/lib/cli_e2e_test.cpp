@@ -391,8 +391,9 @@ TEST(ObjectStorageErrors, ParsedCommandsWaitForTheirDispatchers) {
     EXPECT_EQ(result.exit_code, 1) << message;
     EXPECT_NE(result.stderr_data.find(message), std::string::npos) << result.stderr_data;
   }
+  // The compatibility set's api never sends a raw request: it refuses.
   CliRun api = run(Executable::ZibCli, {"api", "Object", "list"});
-  EXPECT_EQ(api.exit_code, 1);
+  EXPECT_EQ(api.exit_code, 6);
   EXPECT_EQ(parse_json(api.stderr_data)["command"], "zib api Object list");
 }
 

@@ -1,0 +1,45 @@
+#include "zibcli/src/handler/dispatch/zib_cli_dispatch.hpp"
+
+#include <iostream>
+#include <string>
+#include <utility>
+#include <variant>
+
+#include "zib/src/handler/config/config_command.hpp"
+#include "zibcli/src/handler/high_level/scoped_env_vars.hpp"
+#include "zibcli/src/handler/high_level/zib_cli_high_level.hpp"
+#include "zibcli/src/handler/meta/zib_cli_api.hpp"
+#include "zibcli/src/handler/meta/zib_cli_completion.hpp"
+#include "zibcli/src/handler/meta/zib_cli_doctor.hpp"
+
+namespace zib::zibcli::handler {
+
+using agent::CliError;
+using platform::Unexpected;
+
+platform::Expected<int, CliError> handle_zib_cli_command(
+    const agent::GlobalArgs& args, cli::ZibCliCommand command,
+    const jovzib::handler::OutputTarget& target) {
+  if (const auto* config = std::get_if<jovzib::cli::ConfigCommand>(&command)) {
+    ScopedEnvVars surface = scoped_env_var(kConfigBinaryVariable, "zib");
+    return jovzib::handler::handle_zib_config_command(args, *config, target, std::cin);
+  }
+  if (const auto* completion = std::get_if<jovzib::cli::CompletionArgs>(&command)) {
+    return run_zib_cli_completion(args, *completion, target);
+  }
+  if (const auto* api = std::get_if<jovzib::cli::ApiArgs>(&command)) {
+    return run_zib_cli_api(args, *api, target);
+  }
+  if (const auto* doctor = std::get_if<jovzib::cli::DoctorArgs>(&command)) {
+    return run_zib_cli_doctor(args, *doctor, target);
+  }
+  if (is_zib_cli_high_level(command)) {
+    return handle_zib_cli_high_level(args, std::move(command));
+  }
+  // The utility commands capabilities, serve and skill are not part of
+  // this build yet.
+  return Unexpected(
+      CliError::unknown(cli::zib_cli_command_path(command) + " is not available in this build"));
+}
+
+}  // namespace zib::zibcli::handler

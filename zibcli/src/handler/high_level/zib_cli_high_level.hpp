@@ -1,0 +1,51 @@
+#pragma once
+
+// The compatibility set's twelve high-level commands (cp, mv, sync, mkdir,
+// rm, ls, stat, du, find, cat, put, presign). They have no transfer code of
+// their own: each is refused when it uses an option this set does not
+// support, then runs as the object-storage command of the same name while
+// listings go level by level, recursive deletes are planned object deletes
+// and the runtime reads this set's configuration. The settings are undone
+// however the command ends.
+
+#include <functional>
+#include <optional>
+#include <string_view>
+
+#include "agent/error.hpp"
+#include "agent/global_args.hpp"
+#include "platform/base/expected.hpp"
+#include "zib/src/cli/zib_command.hpp"
+#include "zibcli/src/cli/zib_cli_command.hpp"
+
+namespace zib::zibcli::handler {
+
+using HighLevelOutcome = platform::Expected<int, agent::CliError>;
+
+// The object-storage handler the commands run through; replaceable in tests.
+using HighLevelRunner =
+    std::function<HighLevelOutcome(const agent::GlobalArgs&, const jovzib::cli::ZibCommand&)>;
+
+inline constexpr std::string_view kForceHierarchicalListingVariable =
+    "JOV_STORAGE_UNI_ZIB_FORCE_HIERARCHICAL_LISTING";
+inline constexpr std::string_view kForceFnsDeleteVariable = "JOV_STORAGE_UNI_ZIB_FORCE_FNS_DELETE";
+inline constexpr std::string_view kConfigBinaryVariable = "JOV_STORAGE_UNI_ZIB_CONFIG_BINARY";
+
+// Whether the command is one of the twelve high-level commands.
+bool is_zib_cli_high_level(const cli::ZibCliCommand& command);
+
+// Nothing when the command may run, else the validation error that refuses it.
+platform::Expected<void, agent::CliError> validate_zib_cli_high_level(
+    const cli::ZibCliCommand& command);
+
+// The object-storage command a high-level command stands for; nothing for
+// the utility commands.
+std::optional<jovzib::cli::ZibCommand> zib_cli_to_zib_command(cli::ZibCliCommand command);
+
+HighLevelOutcome handle_zib_cli_high_level(const agent::GlobalArgs& args,
+                                           cli::ZibCliCommand command);
+HighLevelOutcome handle_zib_cli_high_level(const agent::GlobalArgs& args,
+                                           cli::ZibCliCommand command,
+                                           const HighLevelRunner& runner);
+
+}  // namespace zib::zibcli::handler

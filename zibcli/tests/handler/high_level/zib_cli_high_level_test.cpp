@@ -1,0 +1,162 @@
+#include "zibcli/src/handler/high_level/zib_cli_high_level.hpp"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/cli/parser.hpp"
+#include "platform/env/environment.hpp"
+
+namespace zib::zibcli::handler {
+namespace {
+
+namespace env = platform::env;
+namespace zc = jovzib::cli;
+using agent::CliError;
+
+cli::ZibCliCommand parse_high_level(std::vector<std::string> words) {
+  words.insert(words.begin(), "zib");
+  platform::cli::CommandDef root("zib");
+  cli::augment_zib_cli_subcommands(root);
+  auto matches = platform::cli::parse(root, words);
+  std::string joined;
+  for (const auto& word : words) joined += word + " ";
+  EXPECT_TRUE(matches.has_value()) << joined;
+  auto command = cli::zib_cli_command_from_matches(*matches);
+  EXPECT_TRUE(command.has_value());
+  return std::move(*command);
+}
+
+struct SeenByRunner {
+  std::optional<std::string> listing, fns_delete, binary;
+  std::optional<zc::ZibCommand> command;
+  int calls = 0;
+};
+
+HighLevelRunner recording_runner(SeenByRunner& seen, HighLevelOutcome result) {
+  return [&seen, result](const agent::GlobalArgs&, const zc::ZibCommand& command) {
+    ++seen.calls;
+    seen.listing = env::get(kForceHierarchicalListingVariable);
+    seen.fns_delete = env::get(kForceFnsDeleteVariable);
+    seen.binary = env::get(kConfigBinaryVariable);
+    seen.command = command;
+    return result;
+  };
+}
+
+struct HighLevelEnvFixture : ::testing::Test {
+  void SetUp() override {
+    env::unset(kForceHierarchicalListingVariable);
+    env::set(kForceFnsDeleteVariable, "0");
+    env::set(kConfigBinaryVariable, "zib");
+  }
+  void TearDown() override {
+    env::unset(kForceFnsDeleteVariable);
+    env::unset(kConfigBinaryVariable);
+  }
+  void expect_restored() {
+    EXPECT_FALSE(env::get_bytes(kForceHierarchicalListingVariable).has_value());
+    EXPECT_EQ(env::get(kForceFnsDeleteVariable), "0");
+    EXPECT_EQ(env::get(kConfigBinaryVariable), "zib");
+  }
+};
+
+using ZibCliHighLevel = HighLevelEnvFixture;
+
+TEST_F(ZibCliHighLevel, RunsTheObjectStorageCommandUnderTheSettingsAndRestoresThem) {
+  SeenByRunner seen;
+  auto outcome = handle_zib_cli_high_level(
+      {}, parse_high_level({"ls", "zib://bkt/dir/", "--max-keys", "7"}), recording_runner(seen, 0));
+  ASSERT_TRUE(outcome.has_value());
+  EXPECT_EQ(*outcome, 0);
+  EXPECT_EQ(seen.listing, "1");
+  EXPECT_EQ(seen.fns_delete, "1");
+  EXPECT_EQ(seen.binary, "zib");
+  ASSERT_TRUE(seen.command && std::holds_alternative<zc::LsArgs>(*seen.command));
+  EXPECT_EQ(std::get<zc::LsArgs>(*seen.command).path, "zib://bkt/dir/");
+  EXPECT_EQ(std::get<zc::LsArgs>(*seen.command).max_keys, 7u);
+  expect_restored();
+}
+
+TEST_F(ZibCliHighLevel, AHandlerErrorPassesThroughAfterTheSettingsAreRestored) {
+  SeenByRunner seen;
+  auto outcome = handle_zib_cli_high_level({}, parse_high_level({"stat", "zib://bkt/k"}),
+                                           recording_runner(seen, platform::Unexpected(
+                                                                      CliError::not_found("gone"))));
+  ASSERT_FALSE(outcome.has_value());
+  EXPECT_EQ(*outcome.error().text(), "gone");
+  expect_restored();
+}
+
+TEST_F(ZibCliHighLevel, RmBecomesTheObjectStorageRmFieldByField) {
+  SeenByRunner seen;
+  auto outcome = handle_zib_cli_high_level(
+      {},
+      parse_high_level({"rm", "zib://bkt/p/", "--recursive", "--force", "--all-versions",
+                        "--include", "*.log", "--recursive-list-mode", "hierarchical",
+                        "--batch-concurrency", "3"}),
+      recording_runner(seen, 0));
+  ASSERT_TRUE(outcome.has_value());
+  ASSERT_TRUE(seen.command && std::holds_alternative<zc::RmArgs>(*seen.command));
+  const auto& rm = std::get<zc::RmArgs>(*seen.command);
+  EXPECT_EQ(rm.path, "zib://bkt/p/");
+  EXPECT_TRUE(rm.recursive);
+  EXPECT_TRUE(rm.force);
+  EXPECT_TRUE(rm.all_versions);
+  EXPECT_FALSE(rm.include_uploads);
+  EXPECT_EQ(rm.batch_concurrency, 3u);
+  EXPECT_EQ(rm.recursive_list_mode, zc::RecursiveListMode::Hierarchical);
+  EXPECT_FALSE(rm.recursive_delete_mode.has_value());
+  EXPECT_EQ(seen.fns_delete, "1");
+}
+
+struct RefusedCase {
+  std::vector<std::string> words;
+  std::string message;
+};
+
+TEST_F(ZibCliHighLevel, UnsupportedOptionsAreRefusedBeforeAnythingChanges) {
+  const std::string flat_message =
+      "zib-cli recursive listing only supports delimiter=\"/\"; --recursive-list-mode flat is "
+      "not supported";
+  const std::vector<RefusedCase> cases = {
+      {{"ls"},
+       "zib-cli ls only supports object listing; provide zib://bucket/prefix or --bucket BUCKET"},
+      {{"cp", "a", "zib://b/a", "--recursive", "--storage-class", "STANDARD", "--recursive-list-mode", "flat"},
+       "zib cp does not support --storage-class"},
+      {{"sync", "d", "zib://b/d", "--recursive-list-mode", "flat"}, flat_message},
+      {{"rm", "zib://b/p/", "--recursive", "--recursive-list-mode", "auto"},
+       "zib-cli recursive listing only supports delimiter=\"/\"; --recursive-list-mode auto is "
+       "not supported"},
+      {{"find", "zib://b/", "--storage-class", "STANDARD"}, "zib find does not support --storage-class"},
+      {{"put", "zib://b/k", "--storage-class", "STANDARD"}, "zib put does not support --storage-class"},
+  };
+  for (const auto& c : cases) {
+    SeenByRunner seen;
+    env::set(kForceHierarchicalListingVariable, "keep");
+    auto outcome = handle_zib_cli_high_level({}, parse_high_level(c.words), recording_runner(seen, 0));
+    ASSERT_FALSE(outcome.has_value()) << c.words[0];
+    EXPECT_EQ(*outcome.error().text(), c.message);
+    EXPECT_EQ(agent::cli_error_exit_code(outcome.error()), 6);
+    EXPECT_EQ(seen.calls, 0);
+    EXPECT_EQ(env::get(kForceHierarchicalListingVariable), "keep");
+  }
+  env::unset(kForceHierarchicalListingVariable);
+}
+
+TEST_F(ZibCliHighLevel, AUtilityCommandIsNotAHighLevelCommand) {
+  SeenByRunner seen;
+  auto outcome =
+      handle_zib_cli_high_level({}, parse_high_level({"doctor"}), recording_runner(seen, 0));
+  ASSERT_FALSE(outcome.has_value());
+  EXPECT_EQ(*outcome.error().text(), "zib doctor is not a high-level ZIB command");
+  EXPECT_EQ(seen.calls, 0);
+  expect_restored();
+  EXPECT_FALSE(is_zib_cli_high_level(parse_high_level({"doctor"})));
+  EXPECT_TRUE(is_zib_cli_high_level(parse_high_level({"presign", "zib://b/k"})));
+}
+
+}  // namespace
+}  // namespace zib::zibcli::handler
