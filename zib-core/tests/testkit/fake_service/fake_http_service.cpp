@@ -159,6 +159,9 @@ struct FakeHttpService::Impl {
       response = route(recorded);
     }
     wait(response.delay);
+    // The HTTP layer cuts a body to the asked range by itself; as a real
+    // service does, only a 206 answer is cut, never an error or a full answer.
+    if (response.status != 206) const_cast<httplib::Request&>(request).ranges.clear();
     write_answer(response, out);
   }
 

@@ -1,0 +1,130 @@
+#include "testkit/fake_object_service/transfer_routes.hpp"
+
+#include <cctype>
+#include <charconv>
+#include <utility>
+
+#include "platform/checksum/crc64.hpp"
+#include "platform/crypto/sha256.hpp"
+#include "testkit/fake_object_service/object_store.hpp"
+
+namespace zib::testkit {
+
+using fake_object_detail::error_reply;
+
+void TransferRouteState::advertise_crc64(std::optional<std::uint64_t> crc) {
+  const std::lock_guard lock(mutex_);
+  crc_ = crc;
+}
+
+void TransferRouteState::fail_ranges_at(std::set<std::uint64_t> offsets) {
+  const std::lock_guard lock(mutex_);
+  failing_ = std::move(offsets);
+}
+
+void TransferRouteState::replace_after_head(std::string data) {
+  const std::lock_guard lock(mutex_);
+  replacement_ = std::move(data);
+}
+
+std::size_t TransferRouteState::range_gets() const {
+  const std::lock_guard lock(mutex_);
+  return range_gets_;
+}
+
+std::string object_etag(const std::string& data) { return "\"" + platform::sha256_hex(data).substr(0, 32) + "\""; }
+
+namespace {
+
+std::optional<std::string> header(const ObjectRequest& request, std::string_view name) {
+  for (const auto& [key, value] : request.received.headers) {
+    if (key.size() != name.size()) continue;
+    bool same = true;
+    for (std::size_t i = 0; i < key.size() && same; ++i) {
+      same = std::tolower(static_cast<unsigned char>(key[i])) == name[i];
+    }
+    if (same) return value;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::uint64_t> number(std::string_view text) {
+  std::uint64_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+  return value;
+}
+
+// "bytes=a-b" within the object: first and last, inclusive.
+std::optional<std::pair<std::uint64_t, std::uint64_t>> parse_range(std::string_view text, std::uint64_t size) {
+  if (!text.starts_with("bytes=")) return std::nullopt;
+  text.remove_prefix(6);
+  const auto dash = text.find('-');
+  if (dash == std::string_view::npos) return std::nullopt;
+  const auto first = number(text.substr(0, dash));
+  auto last = number(text.substr(dash + 1));
+  if (!first || !last || *first > *last || *first >= size) return std::nullopt;
+  if (*last >= size) *last = size - 1;
+  return std::pair{*first, *last};
+}
+
+}  // namespace
+
+struct TransferRoutes {
+  static ObjectReply serve(FakeObjectService& service, TransferRouteState& state, const ObjectRequest& request) {
+    if (request.key.empty() || !request.query.empty()) return ObjectReply{kPassToStore};
+    const auto data = service.object(request.bucket, request.key);
+    if (!data) return ObjectReply{kPassToStore};
+    const std::string etag = object_etag(*data);
+    std::uint64_t crc = platform::crc64(*data);
+    {
+      const std::lock_guard lock(state.mutex_);
+      if (state.crc_) crc = *state.crc_;
+    }
+    if (const auto wanted = header(request, "if-match"); wanted && *wanted != etag && *wanted != "*") {
+      return error_reply(412, "PreconditionFailed", "At least one of the pre-conditions you specified did not hold");
+    }
+    ObjectReply reply;
+    reply.headers.emplace_back("ETag", etag);
+    reply.headers.emplace_back("x-zib-hash-crc64ecma", std::to_string(crc));
+    reply.headers.emplace_back("Last-Modified", "Wed, 16 Dec 2026 10:00:00 GMT");
+    if (request.received.method == "HEAD") {
+      reply.body = *data;
+      const std::lock_guard lock(state.mutex_);
+      if (state.replacement_) {
+        service.put_object(request.bucket, request.key, std::move(*state.replacement_));
+        state.replacement_.reset();
+      }
+      return reply;
+    }
+    const auto range_text = header(request, "range");
+    if (!range_text) {
+      reply.body = *data;
+      return reply;
+    }
+    const auto range = parse_range(*range_text, data->size());
+    if (!range) return error_reply(416, "InvalidRange", "The requested range is not satisfiable");
+    {
+      const std::lock_guard lock(state.mutex_);
+      ++state.range_gets_;
+      if (state.failing_.contains(range->first)) return error_reply(500, "InternalError", "injected range failure");
+    }
+    // The HTTP layer cuts a 206 body down to the asked range itself and
+    // adds the Content-Range header.
+    reply.status = 206;
+    reply.body = *data;
+    return reply;
+  }
+};
+
+std::shared_ptr<TransferRouteState> add_transfer_routes(FakeObjectService& service) {
+  auto state = std::make_shared<TransferRouteState>();
+  for (const char* method : {"GET", "HEAD"}) {
+    service.on(method, "/[^/]+/.+", [&service, state](const ObjectRequest& request) {
+      return TransferRoutes::serve(service, *state, request);
+    });
+  }
+  return state;
+}
+
+}  // namespace zib::testkit
