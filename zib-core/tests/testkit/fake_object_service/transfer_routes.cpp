@@ -4,6 +4,8 @@
 #include <charconv>
 #include <utility>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/checksum/crc64.hpp"
 #include "platform/crypto/sha256.hpp"
 #include "testkit/fake_object_service/object_store.hpp"
@@ -25,6 +27,11 @@ void TransferRouteState::fail_ranges_at(std::set<std::uint64_t> offsets) {
 void TransferRouteState::replace_after_head(std::string data) {
   const std::lock_guard lock(mutex_);
   replacement_ = std::move(data);
+}
+
+void TransferRouteState::fail_parts(std::set<std::uint64_t> numbers) {
+  const std::lock_guard lock(mutex_);
+  failing_parts_ = std::move(numbers);
 }
 
 std::size_t TransferRouteState::range_gets() const {
@@ -70,7 +77,50 @@ std::optional<std::pair<std::uint64_t, std::uint64_t>> parse_range(std::string_v
 
 }  // namespace
 
+std::optional<std::string> query_param(const ObjectRequest& request, const std::string& name) {
+  for (const auto& [key, value] : request.query) {
+    if (key == name) return value;
+  }
+  return std::nullopt;
+}
+
 struct TransferRoutes {
+  // Watches a part upload; the store keeps the part as always.
+  static ObjectReply record_part(TransferRouteState& state, const ObjectRequest& request) {
+    const auto upload_id = query_param(request, "uploadId");
+    const auto part_number = number(query_param(request, "partNumber").value_or(""));
+    if (upload_id && part_number) {
+      const std::lock_guard lock(state.mutex_);
+      if (state.failing_parts_.contains(*part_number)) return error_reply(500, "InternalError", "injected part failure");
+      state.parts_[{*upload_id, static_cast<std::uint32_t>(*part_number)}] = request.received.body;
+    }
+    return ObjectReply{kPassToStore};
+  }
+
+  static ObjectReply complete_json(FakeObjectService& service, TransferRouteState& state,
+                                   const ObjectRequest& request) {
+    const auto upload_id = query_param(request, "uploadId");
+    const auto body = nlohmann::json::parse(request.received.body, nullptr, false);
+    if (!upload_id || body.is_discarded() || !body.is_object()) return ObjectReply{kPassToStore};
+    if (!body.contains("Parts") || !body["Parts"].is_array() || body["Parts"].empty()) {
+      return error_reply(400, "MalformedXML", "The request body lists no parts.");
+    }
+    std::string data;
+    const std::lock_guard lock(state.mutex_);
+    for (const auto& part : body["Parts"]) {
+      const auto found = state.parts_.find({*upload_id, part.value("PartNumber", 0u)});
+      if (found == state.parts_.end() || part.value("ETag", "") != object_etag(found->second).substr(1, 32)) {
+        return error_reply(400, "InvalidPart", "One or more of the specified parts could not be found.");
+      }
+      data += found->second;
+    }
+    service.put_object(request.bucket, request.key, data);
+    ObjectReply reply;
+    reply.headers.emplace_back("Content-Type", "application/json");
+    reply.body = nlohmann::json{{"Bucket", request.bucket}, {"Key", request.key}, {"ETag", object_etag(data)}}.dump();
+    return reply;
+  }
+
   static ObjectReply serve(FakeObjectService& service, TransferRouteState& state, const ObjectRequest& request) {
     if (request.key.empty() || !request.query.empty()) return ObjectReply{kPassToStore};
     const auto data = service.object(request.bucket, request.key);
@@ -124,6 +174,12 @@ std::shared_ptr<TransferRouteState> add_transfer_routes(FakeObjectService& servi
       return TransferRoutes::serve(service, *state, request);
     });
   }
+  service.on("PUT", "/[^/]+/.+", [state](const ObjectRequest& request) {
+    return TransferRoutes::record_part(*state, request);
+  });
+  service.on("POST", "/[^/]+/.+", [&service, state](const ObjectRequest& request) {
+    return TransferRoutes::complete_json(service, *state, request);
+  });
   return state;
 }
 
