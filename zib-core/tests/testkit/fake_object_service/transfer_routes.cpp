@@ -84,9 +84,67 @@ std::optional<std::string> query_param(const ObjectRequest& request, const std::
   return std::nullopt;
 }
 
+std::string percent_decoded(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size()) {
+      unsigned value = 0;
+      const auto [end, error] = std::from_chars(text.data() + i + 1, text.data() + i + 3, value, 16);
+      if (error == std::errc() && end == text.data() + i + 3) {
+        out.push_back(static_cast<char>(value));
+        i += 2;
+        continue;
+      }
+    }
+    out.push_back(text[i]);
+  }
+  return out;
+}
+
 struct TransferRoutes {
+  // CopyObject and UploadPartCopy: "x-zib-copy-source" names "/bucket/key",
+  // pinned by "x-zib-copy-source-if-match", a part's bytes by
+  // "x-zib-copy-source-range".
+  static ObjectReply copy(FakeObjectService& service, TransferRouteState& state, const ObjectRequest& request,
+                          const std::string& source_text) {
+    std::string source = percent_decoded(source_text);
+    while (source.starts_with('/')) source.erase(0, 1);
+    const auto slash = source.find('/');
+    if (slash == std::string::npos) return error_reply(400, "InvalidArgument", "bad copy source");
+    const auto data = service.object(source.substr(0, slash), source.substr(slash + 1));
+    if (!data) return error_reply(404, "NoSuchKey", "The specified key does not exist.");
+    if (const auto wanted = header(request, "x-zib-copy-source-if-match"); wanted && *wanted != object_etag(*data)) {
+      return error_reply(412, "PreconditionFailed", "At least one of the pre-conditions you specified did not hold");
+    }
+    std::string bytes = *data;
+    const auto upload_id = query_param(request, "uploadId");
+    const auto part_number = number(query_param(request, "partNumber").value_or(""));
+    if (const auto range_text = header(request, "x-zib-copy-source-range")) {
+      const auto range = parse_range(*range_text, data->size());
+      if (!range) return error_reply(416, "InvalidRange", "The requested range is not satisfiable");
+      bytes = data->substr(range->first, range->second - range->first + 1);
+    }
+    ObjectReply reply;
+    reply.headers.emplace_back("ETag", object_etag(bytes));
+    reply.headers.emplace_back("Content-Type", "application/json");
+    reply.body = nlohmann::json{{"ETag", object_etag(bytes)}}.dump();
+    if (upload_id && part_number) {
+      service.put_part(*upload_id, static_cast<std::uint32_t>(*part_number), bytes);
+      const std::lock_guard lock(state.mutex_);
+      state.parts_[{*upload_id, static_cast<std::uint32_t>(*part_number)}] = bytes;
+      return reply;
+    }
+    if (header(request, "if-none-match") == "*" && service.object(request.bucket, request.key)) {
+      return error_reply(412, "PreconditionFailed", "At least one of the pre-conditions you specified did not hold");
+    }
+    service.put_object(request.bucket, request.key, bytes);
+    return reply;
+  }
+
   // Watches a part upload; the store keeps the part as always.
-  static ObjectReply record_part(TransferRouteState& state, const ObjectRequest& request) {
+  static ObjectReply record_part(FakeObjectService& service, TransferRouteState& state,
+                                 const ObjectRequest& request) {
+    if (const auto source = header(request, "x-zib-copy-source")) return copy(service, state, request, *source);
     const auto upload_id = query_param(request, "uploadId");
     const auto part_number = number(query_param(request, "partNumber").value_or(""));
     if (upload_id && part_number) {
@@ -174,8 +232,8 @@ std::shared_ptr<TransferRouteState> add_transfer_routes(FakeObjectService& servi
       return TransferRoutes::serve(service, *state, request);
     });
   }
-  service.on("PUT", "/[^/]+/.+", [state](const ObjectRequest& request) {
-    return TransferRoutes::record_part(*state, request);
+  service.on("PUT", "/[^/]+/.+", [&service, state](const ObjectRequest& request) {
+    return TransferRoutes::record_part(service, *state, request);
   });
   service.on("POST", "/[^/]+/.+", [&service, state](const ObjectRequest& request) {
     return TransferRoutes::complete_json(service, *state, request);

@@ -1,7 +1,6 @@
 #include "zib/src/handler/transfer/download_to_file.hpp"
 
 #include <atomic>
-#include <charconv>
 #include <mutex>
 #include <system_error>
 
@@ -12,7 +11,9 @@
 #include "zib/src/handler/common/download_files.hpp"
 #include "zib/src/handler/common/local_files.hpp"
 #include "zib/src/handler/common/transfer_request.hpp"
+#include "zib/src/handler/transfer/object_head.hpp"
 #include "zib/src/handler/transfer/range_download.hpp"
+#include "zib/src/handler/transfer/resumable_multipart.hpp"
 #include "zib/src/handler/transfer/streamed_file.hpp"
 
 namespace zib::jovzib::handler::transfer {
@@ -23,9 +24,6 @@ namespace fs = std::filesystem;
 using agent::CliError;
 using platform::Unexpected;
 using handler_common::RangePart;
-
-constexpr std::uint64_t kMiB = 1024 * 1024;
-constexpr std::uint64_t kGiB = 1024 * kMiB;
 
 CliError io_failure(const std::error_code& error, const std::string& what) {
   return CliError::io(platform::io_error_from_errno(error.value(), what));
@@ -38,26 +36,13 @@ struct HeadFacts {
   std::optional<std::string> etag;
 };
 
-std::optional<std::uint64_t> parse_content_length(const HeaderMap& headers) {
-  const auto found = headers.find("content-length");
-  if (found == headers.end()) return std::nullopt;
-  std::string_view text = found->second;
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  if (text.empty()) return std::nullopt;
-  std::uint64_t value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
-}
-
 HandlerResult<HeadFacts> head_object(const infra::ZibClient& client, const DownloadItem& item) {
-  auto answer = domain::send_object_request(client, "HEAD", item.bucket, item.key, {}, {}, std::nullopt);
-  if (!answer) return Unexpected(std::move(answer).error());
-  auto checked = client.check_response(std::move(*answer));
-  if (!checked) return Unexpected(std::move(checked).error());
+  auto headers = head_object_headers(client, item.bucket, item.key);
+  if (!headers) return Unexpected(std::move(headers).error());
+  if (!*headers) return Unexpected(CliError::not_found("source '" + item.source + "' does not exist"));
   HeadFacts facts;
-  facts.headers = domain::extract_headers(checked->headers);
-  facts.size = parse_content_length(facts.headers);
+  facts.headers = std::move(**headers);
+  facts.size = head_content_length(facts.headers);
   facts.crc64 = response_crc64(facts.headers);
   if (const auto etag = facts.headers.find("etag"); etag != facts.headers.end()) facts.etag = etag->second;
   return facts;
@@ -202,11 +187,7 @@ HandlerResult<DownloadResult> download_ranged(const infra::ZibClient& client, co
 
 }  // namespace
 
-std::uint64_t download_range_size(std::uint64_t size) {
-  if (size <= 5 * kGiB) return 20 * kMiB;
-  if (size < 10 * kGiB) return 50 * kMiB;
-  return 100 * kMiB;
-}
+std::uint64_t download_range_size(std::uint64_t size) { return transfer_part_size(size); }
 
 fs::path ranged_download_base(const fs::path& destination, std::string_view source, std::string_view etag,
                               std::uint64_t size) {

@@ -3,21 +3,18 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <mutex>
 #include <system_error>
 #include <vector>
 
 #include "handler_common/range_parts.hpp"
-#include "platform/concurrency/bounded_task_group.hpp"
 #include "platform/crypto/sha256.hpp"
 #include "platform/io/io_error.hpp"
-#include "zib/src/domain/core/raw_response.hpp"
 #include "zib/src/domain/core/request_execution.hpp"
-#include "zib/src/domain/multipart/part_pager.hpp"
 #include "zib/src/handler/common/checkpoint_files.hpp"
 #include "zib/src/handler/common/config_binary_kind.hpp"
-#include "zib/src/handler/common/request_builders.hpp"
 #include "zib/src/handler/transfer/file_body.hpp"
+#include "zib/src/handler/transfer/object_head.hpp"
+#include "zib/src/handler/transfer/resumable_multipart.hpp"
 
 namespace zib::jovzib::handler::transfer {
 
@@ -45,13 +42,11 @@ HandlerResult<std::uint64_t> local_file_size(const fs::path& path) {
 // is at least as recent as the local file).
 HandlerResult<bool> destination_is_current(const infra::ZibClient& client, const UploadItem& item) {
   if (item.overwrite == handler_common::OverwriteStrategy::Force) return false;
-  auto answer = domain::send_object_request(client, "HEAD", item.bucket, item.key, {}, {}, std::nullopt);
-  if (!answer) return Unexpected(std::move(answer).error());
-  if (answer->status == 404) return false;
-  auto checked = client.check_response(std::move(*answer));
-  if (!checked) return Unexpected(std::move(checked).error());
+  auto head = head_object_headers(client, item.bucket, item.key);
+  if (!head) return Unexpected(std::move(head).error());
+  if (!*head) return false;
   if (item.overwrite == handler_common::OverwriteStrategy::NoClobber) return true;
-  const auto remote = head_last_modified(domain::extract_headers(checked->headers));
+  const auto remote = head_last_modified(**head);
   if (!remote) return false;
   std::error_code error;
   const auto local = fs::last_write_time(item.source, error);
@@ -81,10 +76,6 @@ HandlerResult<UploadResult> put_whole_file(const infra::ZibClient& client, const
   return result;
 }
 
-struct PartOutcome {
-  domain::CompletedPart part;
-};
-
 HandlerResult<domain::CompletedPart> upload_one_part(const infra::ZibClient& client, const UploadItem& item,
                                                      const std::string& upload_id,
                                                      const handler_common::RangePart& range) {
@@ -106,125 +97,35 @@ HandlerResult<domain::CompletedPart> upload_one_part(const infra::ZibClient& cli
   return domain::CompletedPart{range.number, *etag, std::nullopt};
 }
 
-// Sends the parts not yet recorded, at most `multipart_concurrency` at a
-// time; every finished part is recorded and the checkpoint saved at once.
-HandlerResult<std::uint32_t> send_missing_parts(const infra::ZibClient& client, const UploadItem& item,
-                                                const fs::path& checkpoint_path, domain::Checkpoint& checkpoint) {
-  std::vector<handler_common::RangePart> missing;
-  for (const auto& range : handler_common::plan_range_parts(checkpoint.file_size, checkpoint.part_size)) {
-    const bool done = std::any_of(checkpoint.completed_parts.begin(), checkpoint.completed_parts.end(),
-                                  [&](const domain::CompletedPart& part) { return part.part_number == range.number; });
-    if (!done) missing.push_back(range);
-  }
-  std::mutex mutex;
-  std::optional<CliError> first_failure;
-  std::uint32_t sent = 0;
-  {
-    platform::BoundedTaskGroup<bool> group(item.multipart_concurrency);
-    for (const auto& range : missing) {
-      group.spawn([&, range](const platform::CancellationToken& token) {
-        if (token.is_cancelled()) return false;
-        auto part = upload_one_part(client, item, *checkpoint.upload_id, range);
-        const std::lock_guard lock(mutex);
-        if (first_failure) return false;
-        if (part) {
-          checkpoint.completed_parts.push_back(std::move(*part));
-          std::stable_sort(checkpoint.completed_parts.begin(), checkpoint.completed_parts.end(),
-                           [](const auto& a, const auto& b) { return a.part_number < b.part_number; });
-          auto saved = save_checkpoint_atomic(checkpoint_path, checkpoint);
-          if (saved) {
-            ++sent;
-            return true;
-          }
-          first_failure = std::move(saved).error();
-        } else {
-          first_failure = std::move(part).error();
-        }
-        token.cancel();
-        return false;
-      });
-    }
-    group.wait_all();
-  }
-  if (first_failure) return Unexpected(std::move(*first_failure));
-  return sent;
-}
-
-HandlerResult<std::string> create_multipart_upload(const infra::ZibClient& client, const UploadItem& item) {
-  auto created = domain::execute_object_request(client, "jov-zib cp multipart create", "POST", item.bucket, item.key,
-                                                {{"uploads", ""}}, write_headers(item), std::nullopt);
-  if (!created) return Unexpected(std::move(created).error());
-  const nlohmann::json* data = created->data();
-  std::optional<std::string> id;
-  if (data != nullptr && data->contains("body")) id = extract_upload_id((*data)["body"]);
-  if (!id) return Unexpected(CliError::validation("CreateMultipartUpload response did not include UploadId"));
-  return *id;
-}
-
 HandlerResult<UploadResult> multipart_upload(const infra::ZibClient& client, const UploadItem& item) {
   auto size = local_file_size(item.source);
   if (!size) return Unexpected(std::move(size).error());
   auto mtime = file_mtime_nanos(item.source);
   if (!mtime) return Unexpected(std::move(mtime).error());
-  const std::uint64_t part_size = item.part_size.value_or(upload_part_size(*size));
-  const CheckpointTask task{item.source, item.bucket, item.key, *size, *mtime, part_size,
-                            upload_options_fingerprint(item.options), item.profile, client.service_endpoint()};
-  auto path = upload_checkpoint_path(item.checkpoint_dir, config_binary_kind(), task);
-  if (!path) return Unexpected(std::move(path).error());
-  auto lock = acquire_checkpoint_lock(*path);
-  if (!lock) return Unexpected(std::move(lock).error());
-  auto loaded = load_checkpoint(*path);
-  if (!loaded) return Unexpected(std::move(loaded).error());
-  domain::Checkpoint checkpoint;
-  if (*loaded) {
-    checkpoint = std::move(**loaded);
-    if (checkpoint.file_size != *size || checkpoint.part_size != part_size) {
-      return Unexpected(
-          CliError::validation("checkpoint metadata does not match the local file; remove the checkpoint to restart"));
-    }
-  } else {
-    checkpoint = domain::Checkpoint{item.bucket, item.key, item.source, *size, part_size, std::nullopt, {}};
-  }
-  if (!checkpoint.upload_id) {
-    auto id = create_multipart_upload(client, item);
-    if (!id) return Unexpected(std::move(id).error());
-    checkpoint.upload_id = *id;
-    if (auto saved = save_checkpoint_atomic(*path, checkpoint); !saved) return Unexpected(std::move(saved).error());
-  }
-  // Keep only the recorded parts the service still holds.
-  auto held = domain::list_all_parts(client, item.bucket, item.key, *checkpoint.upload_id);
-  if (!held) return Unexpected(std::move(held).error());
-  std::erase_if(checkpoint.completed_parts,
-                [&](const domain::CompletedPart& part) { return !held->contains(part.part_number); });
-  if (auto saved = save_checkpoint_atomic(*path, checkpoint); !saved) return Unexpected(std::move(saved).error());
-
-  auto sent = send_missing_parts(client, item, *path, checkpoint);
-  if (!sent) return Unexpected(std::move(sent).error());
-
-  auto complete = build_complete_multipart_request(*checkpoint.upload_id, checkpoint.completed_parts,
-                                                   config_binary_kind());
-  if (!complete) return Unexpected(std::move(complete).error());
-  auto completed = domain::execute_object_request(client, "jov-zib cp multipart complete", "POST", item.bucket,
-                                                  item.key, complete->query, complete->headers, complete->body);
-  if (!completed) return Unexpected(std::move(completed).error());
-  std::error_code error;
-  fs::remove(*path, error);
-  if (error) return Unexpected(io_failure(error.value(), "remove " + path->string()));
-
+  MultipartJob job;
+  job.identity = CheckpointTask{item.source, item.bucket, item.key, *size, *mtime,
+                                item.part_size.value_or(upload_part_size(*size)),
+                                upload_options_fingerprint(item.options), item.profile, client.service_endpoint()};
+  job.checkpoint_dir = item.checkpoint_dir;
+  job.create_headers = write_headers(item);
+  job.concurrency = item.multipart_concurrency;
+  job.create_label = "jov-zib cp multipart create";
+  job.complete_label = "jov-zib cp multipart complete";
+  job.mismatch_message = "checkpoint metadata does not match the local file; remove the checkpoint to restart";
+  auto done = run_resumable_multipart(client, job, [&](const std::string& upload_id, const auto& range) {
+    return upload_one_part(client, item, upload_id, range);
+  });
+  if (!done) return Unexpected(std::move(done).error());
   UploadResult result;
   result.multipart = true;
-  result.parts_sent = *sent;
-  result.response = std::move(*completed);
+  result.parts_sent = done->parts_sent;
+  result.response = std::move(done->response);
   return result;
 }
 
 }  // namespace
 
-std::uint64_t upload_part_size(std::uint64_t size) {
-  if (size <= 5 * kGiB) return 20 * kMiB;
-  if (size < 10 * kGiB) return 50 * kMiB;
-  return 100 * kMiB;
-}
+std::uint64_t upload_part_size(std::uint64_t size) { return transfer_part_size(size); }
 
 bool upload_is_multipart(std::uint64_t size, bool checkpoint, std::uint64_t threshold) {
   if (size > 5 * kGiB) return true;
