@@ -15,17 +15,15 @@ namespace {
 using agent::CliError;
 using platform::Unexpected;
 
-constexpr std::uint64_t kSingleCopyLimit = 5ull << 30;
-
 // Whether the destination stays (no-clobber: it exists; newer: it is at
 // least as recent as the source).
 HandlerResult<bool> destination_is_current(const infra::ZibClient& client, const CopyItem& item,
                                            const HeaderMap& source_head) {
-  if (item.overwrite == handler_common::OverwriteStrategy::Force) return false;
+  if (item.settings.overwrite == handler_common::OverwriteStrategy::Force) return false;
   auto head = head_object_headers(client, item.bucket, item.key);
   if (!head) return Unexpected(std::move(head).error());
   if (!*head) return false;
-  if (item.overwrite == handler_common::OverwriteStrategy::NoClobber) return true;
+  if (item.settings.overwrite == handler_common::OverwriteStrategy::NoClobber) return true;
   const auto source_time = head_last_modified(source_head);
   const auto destination_time = head_last_modified(**head);
   if (!source_time || !destination_time) return false;
@@ -33,11 +31,11 @@ HandlerResult<bool> destination_is_current(const infra::ZibClient& client, const
 }
 
 HandlerResult<HeaderMap> copy_headers(const CopyItem& item) {
-  HeaderMap headers = build_upload_headers(item.options, true);
+  HeaderMap headers = build_upload_headers(item.settings.options, true);
   auto source = copy_source_header_value(item.source_bucket, item.source_key, config_binary_kind());
   if (!source) return Unexpected(std::move(source).error());
   headers["x-zib-copy-source"] = *source;
-  if (item.overwrite == handler_common::OverwriteStrategy::NoClobber) headers["if-none-match"] = "*";
+  if (item.settings.overwrite == handler_common::OverwriteStrategy::NoClobber) headers["if-none-match"] = "*";
   return headers;
 }
 
@@ -84,22 +82,12 @@ HandlerResult<CopyResult> multipart_copy(const infra::ZibClient& client, const C
   auto headers = copy_headers(item);
   if (!headers) return Unexpected(std::move(headers).error());
   headers->erase("x-zib-copy-source");
-  MultipartJob job;
   const auto last_modified = source_head.contains("last-modified")
                                  ? std::optional<std::string>(source_head.at("last-modified"))
                                  : std::nullopt;
-  job.identity = CheckpointTask{copy_checkpoint_identity(item.source, etag),
-                                item.bucket,
-                                item.key,
-                                size,
-                                SourceVersion{0, remote_copy_fingerprint(item.source, etag, last_modified)},
-                                item.part_size.value_or(transfer_part_size(size)),
-                                upload_options_fingerprint(item.options),
-                                item.profile,
-                                client.service_endpoint()};
-  job.checkpoint_dir = item.checkpoint_dir;
-  job.create_headers = *headers;
-  job.concurrency = item.multipart_concurrency;
+  MultipartJob job = multipart_job(client, item.settings, copy_checkpoint_identity(item.source, etag),
+                                   SourceVersion{0, remote_copy_fingerprint(item.source, etag, last_modified)},
+                                   item.bucket, item.key, size, *headers);
   job.create_label = "jov-zib cp multipart-copy create";
   job.complete_label = "jov-zib cp multipart-copy complete";
   job.mismatch_message = "checkpoint metadata does not match this remote copy; remove the checkpoint to restart";
@@ -147,7 +135,7 @@ HandlerResult<CopyResult> copy_object_remote(const infra::ZibClient& client, con
   }
   const auto size = head_content_length(source_head);
   const bool multipart = size && *size > 0 &&
-                         (*size > kSingleCopyLimit || (item.checkpoint && *size >= item.checkpoint_threshold));
+                         (*size > kSingleRequestLimit || (item.settings.checkpoint && *size >= item.settings.checkpoint_threshold));
   if (multipart) return multipart_copy(client, item, etag->second, *size, source_head);
   return single_copy(client, item, etag->second);
 }

@@ -105,6 +105,25 @@ std::uint64_t transfer_part_size(std::uint64_t size) {
   return 100 * kMiB;
 }
 
+MultipartJob multipart_job(const infra::ZibClient& client, const TransferItemSettings& settings,
+                           std::string source_identity, SourceVersion version, std::string bucket, std::string key,
+                           std::uint64_t size, HeaderMap create_headers) {
+  MultipartJob job;
+  job.identity = CheckpointTask{std::move(source_identity),
+                                std::move(bucket),
+                                std::move(key),
+                                size,
+                                version,
+                                settings.part_size.value_or(transfer_part_size(size)),
+                                upload_options_fingerprint(settings.options),
+                                settings.profile,
+                                client.service_endpoint()};
+  job.checkpoint_dir = settings.checkpoint_dir;
+  job.create_headers = std::move(create_headers);
+  job.concurrency = settings.multipart_concurrency;
+  return job;
+}
+
 HandlerResult<MultipartResult> run_resumable_multipart(const infra::ZibClient& client, const MultipartJob& job,
                                                        const PartSender& send_part) {
   auto path = upload_checkpoint_path(job.checkpoint_dir, config_binary_kind(), job.identity);

@@ -19,6 +19,7 @@
 #include "zib/src/domain/multipart/checkpoint.hpp"
 #include "zib/src/handler/common/checkpoint_files.hpp"
 #include "zib/src/handler/common/targets.hpp"
+#include "zib/src/handler/transfer/item_settings.hpp"
 
 namespace zib::jovzib::handler::transfer {
 
@@ -43,6 +44,16 @@ using PartSender =
 
 HandlerResult<MultipartResult> run_resumable_multipart(const infra::ZibClient& client, const MultipartJob& job,
                                                        const PartSender& send_part);
+
+// The job of one write: the checkpoint identity from the source's identity
+// and version, the destination, the size and the item's settings (part
+// size, options, profile) with the client's endpoint.
+MultipartJob multipart_job(const infra::ZibClient& client, const TransferItemSettings& settings,
+                           std::string source_identity, SourceVersion version, std::string bucket, std::string key,
+                           std::uint64_t size, HeaderMap create_headers);
+
+// The largest object one request may write: above it, a multipart upload.
+inline constexpr std::uint64_t kSingleRequestLimit = 5ull << 30;
 
 // 20 MiB up to 5 GiB, 50 MiB below 10 GiB, 100 MiB from 10 GiB on.
 std::uint64_t transfer_part_size(std::uint64_t size);

@@ -55,9 +55,7 @@ HandlerResult<ItemOutcome> run_upload(const infra::ZibClient& client, const Tran
                                       std::string_view source, std::string_view destination) {
   auto uri = object_uri(destination);
   if (!uri) return Unexpected(std::move(uri).error());
-  UploadItem item{std::string(source), uri->bucket, *uri->key, settings.options, settings.overwrite,
-                  settings.checkpoint, settings.checkpoint_threshold, settings.checkpoint_dir,
-                  settings.multipart_concurrency, settings.profile, settings.part_size};
+  UploadItem item{std::string(source), uri->bucket, *uri->key, settings};
   auto done = upload_local_file(client, item);
   if (!done) return Unexpected(std::move(done).error());
   return outcome_of(std::move(*done));
@@ -69,9 +67,7 @@ HandlerResult<ItemOutcome> run_copy(const infra::ZibClient& client, const Transf
   if (!from) return Unexpected(std::move(from).error());
   auto to = object_uri(destination);
   if (!to) return Unexpected(std::move(to).error());
-  CopyItem item{std::string(source), from->bucket, *from->key, to->bucket, *to->key, settings.options,
-                settings.overwrite, settings.checkpoint, settings.checkpoint_threshold, settings.checkpoint_dir,
-                settings.multipart_concurrency, settings.profile, settings.part_size};
+  CopyItem item{std::string(source), from->bucket, *from->key, to->bucket, *to->key, settings};
   auto done = copy_object_remote(client, item);
   if (!done) return Unexpected(std::move(done).error());
   return outcome_of(std::move(*done));

@@ -19,6 +19,7 @@
 #include "zib/src/handler/common/targets.hpp"
 #include "zib/src/handler/common/transfer_items.hpp"
 #include "zib/src/handler/common/transfer_request.hpp"
+#include "zib/src/handler/transfer/item_settings.hpp"
 
 namespace zib::jovzib::handler::transfer {
 
@@ -28,18 +29,6 @@ enum class TransferRoute { RemoteCopy, Download, Upload, LocalCopy };
 TransferRoute single_transfer_route(std::string_view source, std::string_view destination);
 // "copy", "download", "upload" or "local-copy".
 std::string_view transfer_route_label(TransferRoute route);
-
-// The per-item settings every item of a command shares.
-struct TransferItemSettings {
-  UploadOptions options;
-  handler_common::OverwriteStrategy overwrite = handler_common::OverwriteStrategy::Force;
-  bool checkpoint = false;
-  std::uint64_t checkpoint_threshold = handler_common::kDefaultCheckpointThreshold;
-  std::optional<std::string> checkpoint_dir;
-  std::uint32_t multipart_concurrency = 4;
-  std::string profile;
-  std::optional<std::uint64_t> part_size;  // unset: the size ladder
-};
 
 struct ItemOutcome {
   bool skipped = false;

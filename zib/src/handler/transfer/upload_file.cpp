@@ -24,8 +24,7 @@ namespace fs = std::filesystem;
 using agent::CliError;
 using platform::Unexpected;
 
-constexpr std::uint64_t kMiB = 1024 * 1024;
-constexpr std::uint64_t kGiB = 1024 * kMiB;
+constexpr std::size_t kHashChunk = 1024 * 1024;
 
 CliError io_failure(int error, const std::string& what) {
   return CliError::io(platform::io_error_from_errno(error, what));
@@ -41,11 +40,11 @@ HandlerResult<std::uint64_t> local_file_size(const fs::path& path) {
 // Whether the destination object stays (no-clobber: it exists; newer: it
 // is at least as recent as the local file).
 HandlerResult<bool> destination_is_current(const infra::ZibClient& client, const UploadItem& item) {
-  if (item.overwrite == handler_common::OverwriteStrategy::Force) return false;
+  if (item.settings.overwrite == handler_common::OverwriteStrategy::Force) return false;
   auto head = head_object_headers(client, item.bucket, item.key);
   if (!head) return Unexpected(std::move(head).error());
   if (!*head) return false;
-  if (item.overwrite == handler_common::OverwriteStrategy::NoClobber) return true;
+  if (item.settings.overwrite == handler_common::OverwriteStrategy::NoClobber) return true;
   const auto remote = head_last_modified(**head);
   if (!remote) return false;
   std::error_code error;
@@ -56,8 +55,8 @@ HandlerResult<bool> destination_is_current(const infra::ZibClient& client, const
 }
 
 HeaderMap write_headers(const UploadItem& item) {
-  HeaderMap headers = build_upload_headers(item.options, false);
-  if (item.overwrite == handler_common::OverwriteStrategy::NoClobber) headers["if-none-match"] = "*";
+  HeaderMap headers = build_upload_headers(item.settings.options, false);
+  if (item.settings.overwrite == handler_common::OverwriteStrategy::NoClobber) headers["if-none-match"] = "*";
   return headers;
 }
 
@@ -102,13 +101,8 @@ HandlerResult<UploadResult> multipart_upload(const infra::ZibClient& client, con
   if (!size) return Unexpected(std::move(size).error());
   auto mtime = file_mtime_nanos(item.source);
   if (!mtime) return Unexpected(std::move(mtime).error());
-  MultipartJob job;
-  job.identity = CheckpointTask{item.source, item.bucket, item.key, *size, *mtime,
-                                item.part_size.value_or(upload_part_size(*size)),
-                                upload_options_fingerprint(item.options), item.profile, client.service_endpoint()};
-  job.checkpoint_dir = item.checkpoint_dir;
-  job.create_headers = write_headers(item);
-  job.concurrency = item.multipart_concurrency;
+  MultipartJob job = multipart_job(client, item.settings, item.source, *mtime, item.bucket, item.key, *size,
+                                    write_headers(item));
   job.create_label = "jov-zib cp multipart create";
   job.complete_label = "jov-zib cp multipart complete";
   job.mismatch_message = "checkpoint metadata does not match the local file; remove the checkpoint to restart";
@@ -128,7 +122,7 @@ HandlerResult<UploadResult> multipart_upload(const infra::ZibClient& client, con
 std::uint64_t upload_part_size(std::uint64_t size) { return transfer_part_size(size); }
 
 bool upload_is_multipart(std::uint64_t size, bool checkpoint, std::uint64_t threshold) {
-  if (size > 5 * kGiB) return true;
+  if (size > kSingleRequestLimit) return true;
   return checkpoint && size > 0 && size >= threshold;
 }
 
@@ -141,7 +135,7 @@ HandlerResult<std::string> file_range_sha256(const fs::path& path, std::uint64_t
     return Unexpected(io_failure(errno, "seek " + path.string()));
   }
   platform::Sha256Hasher hasher;
-  std::vector<char> buffer(kMiB);
+  std::vector<char> buffer(kHashChunk);
   std::uint64_t left = length.value_or(UINT64_MAX);
   while (left > 0) {
     const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), left));
@@ -166,7 +160,7 @@ HandlerResult<UploadResult> upload_local_file(const infra::ZibClient& client, co
     skipped.skipped = true;
     return skipped;
   }
-  if (upload_is_multipart(*size, item.checkpoint, item.checkpoint_threshold)) return multipart_upload(client, item);
+  if (upload_is_multipart(*size, item.settings.checkpoint, item.settings.checkpoint_threshold)) return multipart_upload(client, item);
   return put_whole_file(client, item, *size);
 }
 

@@ -19,6 +19,7 @@
 #include "infra/client/zib_client.hpp"
 #include "zib/src/handler/common/targets.hpp"
 #include "zib/src/handler/common/transfer_request.hpp"
+#include "zib/src/handler/transfer/item_settings.hpp"
 
 namespace zib::jovzib::handler::transfer {
 
@@ -26,15 +27,7 @@ struct UploadItem {
   std::string source;  // local path as the user wrote it
   std::string bucket;
   std::string key;
-  UploadOptions options;
-  handler_common::OverwriteStrategy overwrite = handler_common::OverwriteStrategy::Force;
-  bool checkpoint = false;
-  std::uint64_t checkpoint_threshold = 0;
-  std::optional<std::string> checkpoint_dir;
-  std::uint32_t multipart_concurrency = 4;
-  std::string profile;
-  // The part size; unset, the size ladder of `upload_part_size`.
-  std::optional<std::uint64_t> part_size;
+  TransferItemSettings settings;
 };
 
 struct UploadResult {

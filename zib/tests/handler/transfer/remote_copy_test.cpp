@@ -33,11 +33,12 @@ struct RemoteCopyFixture : ::testing::Test {
     item.source_key = "a-dir/object.bin";
     item.bucket = "dst";
     item.key = "copied.bin";
-    item.checkpoint = checkpoint;
-    item.checkpoint_dir = (temp / "checkpoints").string();
-    item.multipart_concurrency = 3;
-    item.part_size = 1024;
-    item.profile = "default";
+    item.settings.checkpoint = checkpoint;
+    item.settings.checkpoint_threshold = 0;
+    item.settings.checkpoint_dir = (temp / "checkpoints").string();
+    item.settings.multipart_concurrency = 3;
+    item.settings.part_size = 1024;
+    item.settings.profile = "default";
     return item;
   }
 
@@ -94,7 +95,7 @@ TEST_F(RemoteCopyFixture, PartCopiesNameTheirRangeOfTheSource) {
 TEST_F(RemoteCopyFixture, NoClobberKeepsAnExistingDestination) {
   service.fake.put_object("dst", "copied.bin", "kept");
   auto keep = item(false);
-  keep.overwrite = handler_common::OverwriteStrategy::NoClobber;
+  keep.settings.overwrite = handler_common::OverwriteStrategy::NoClobber;
   auto done = copy_object_remote(*service.client, keep);
   ASSERT_TRUE(done);
   EXPECT_TRUE(done->skipped);

@@ -38,11 +38,12 @@ struct UploadFixture : ::testing::Test {
     item.source = source().string();
     item.bucket = "bkt";
     item.key = "up/local.bin";
-    item.checkpoint = checkpoint;
-    item.checkpoint_dir = (temp / "checkpoints").string();
-    item.multipart_concurrency = 3;
-    item.part_size = 1024;
-    item.profile = "default";
+    item.settings.checkpoint = checkpoint;
+    item.settings.checkpoint_threshold = 0;
+    item.settings.checkpoint_dir = (temp / "checkpoints").string();
+    item.settings.multipart_concurrency = 3;
+    item.settings.part_size = 1024;
+    item.settings.profile = "default";
     return item;
   }
 
@@ -85,7 +86,7 @@ TEST_F(UploadFixture, ASmallFileGoesAsOneStreamedPut) {
 TEST_F(UploadFixture, AnEmptyFileWithCheckpointsAtThresholdZeroIsOnePut) {
   testkit::write_file_text(source(), "");
   auto empty = item(true);
-  empty.checkpoint_threshold = 0;
+  empty.settings.checkpoint_threshold = 0;
   auto done = upload_local_file(*service.client, empty);
   ASSERT_TRUE(done);
   EXPECT_FALSE(done->multipart);
@@ -118,7 +119,7 @@ TEST_F(UploadFixture, AnInterruptedMultipartUploadResumesFromItsCheckpoint) {
 TEST_F(UploadFixture, NoClobberKeepsAnExistingObject) {
   service.fake.put_object("bkt", "up/local.bin", "remote");
   auto keep = item(false);
-  keep.overwrite = handler_common::OverwriteStrategy::NoClobber;
+  keep.settings.overwrite = handler_common::OverwriteStrategy::NoClobber;
   auto done = upload_local_file(*service.client, keep);
   ASSERT_TRUE(done);
   EXPECT_TRUE(done->skipped);
@@ -131,7 +132,7 @@ TEST_F(UploadFixture, ARetriedPartReplaysTheSameBody) {
   auto state = testkit::add_transfer_routes(retrying.fake);
   retrying.fake.create_bucket("bkt");
   auto one_at_a_time = item(true);
-  one_at_a_time.multipart_concurrency = 1;
+  one_at_a_time.settings.multipart_concurrency = 1;
   // Create and list pass; the first part answers 500 once and is sent again.
   retrying.fake.inject_faults({testkit::ObjectFault::delay(std::chrono::milliseconds(0)),
                                testkit::ObjectFault::delay(std::chrono::milliseconds(0)),
