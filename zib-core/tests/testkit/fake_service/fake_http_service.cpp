@@ -160,8 +160,8 @@ struct FakeHttpService::Impl {
     }
     wait(response.delay);
     // The HTTP layer cuts a body to the asked range by itself; as a real
-    // service does, only a 206 answer is cut, never an error or a full answer.
-    if (response.status != 206) const_cast<httplib::Request&>(request).ranges.clear();
+    // service does, an error answer is sent whole, never cut.
+    if (response.status >= 300) const_cast<httplib::Request&>(request).ranges.clear();
     write_answer(response, out);
   }
 
