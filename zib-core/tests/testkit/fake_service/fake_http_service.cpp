@@ -159,6 +159,9 @@ struct FakeHttpService::Impl {
       response = route(recorded);
     }
     wait(response.delay);
+    // The HTTP layer cuts a body to the asked range by itself; as a real
+    // service does, an error answer is sent whole, never cut.
+    if (response.status >= 300) const_cast<httplib::Request&>(request).ranges.clear();
     write_answer(response, out);
   }
 

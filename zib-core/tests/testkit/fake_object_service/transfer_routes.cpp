@@ -1,0 +1,244 @@
+#include "testkit/fake_object_service/transfer_routes.hpp"
+
+#include <cctype>
+#include <charconv>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/checksum/crc64.hpp"
+#include "platform/crypto/sha256.hpp"
+#include "testkit/fake_object_service/object_store.hpp"
+
+namespace zib::testkit {
+
+using fake_object_detail::error_reply;
+
+void TransferRouteState::advertise_crc64(std::optional<std::uint64_t> crc) {
+  const std::lock_guard lock(mutex_);
+  crc_ = crc;
+}
+
+void TransferRouteState::fail_ranges_at(std::set<std::uint64_t> offsets) {
+  const std::lock_guard lock(mutex_);
+  failing_ = std::move(offsets);
+}
+
+void TransferRouteState::replace_after_head(std::string data) {
+  const std::lock_guard lock(mutex_);
+  replacement_ = std::move(data);
+}
+
+void TransferRouteState::fail_parts(std::set<std::uint64_t> numbers) {
+  const std::lock_guard lock(mutex_);
+  failing_parts_ = std::move(numbers);
+}
+
+std::size_t TransferRouteState::range_gets() const {
+  const std::lock_guard lock(mutex_);
+  return range_gets_;
+}
+
+std::string object_etag(const std::string& data) { return "\"" + platform::sha256_hex(data).substr(0, 32) + "\""; }
+
+namespace {
+
+std::optional<std::string> header(const ObjectRequest& request, std::string_view name) {
+  for (const auto& [key, value] : request.received.headers) {
+    if (key.size() != name.size()) continue;
+    bool same = true;
+    for (std::size_t i = 0; i < key.size() && same; ++i) {
+      same = std::tolower(static_cast<unsigned char>(key[i])) == name[i];
+    }
+    if (same) return value;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::uint64_t> number(std::string_view text) {
+  std::uint64_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+  return value;
+}
+
+// "bytes=a-b" within the object: first and last, inclusive.
+std::optional<std::pair<std::uint64_t, std::uint64_t>> parse_range(std::string_view text, std::uint64_t size) {
+  if (!text.starts_with("bytes=")) return std::nullopt;
+  text.remove_prefix(6);
+  const auto dash = text.find('-');
+  if (dash == std::string_view::npos) return std::nullopt;
+  const auto first = number(text.substr(0, dash));
+  auto last = number(text.substr(dash + 1));
+  if (!first || !last || *first > *last || *first >= size) return std::nullopt;
+  if (*last >= size) *last = size - 1;
+  return std::pair{*first, *last};
+}
+
+}  // namespace
+
+std::optional<std::string> query_param(const ObjectRequest& request, const std::string& name) {
+  for (const auto& [key, value] : request.query) {
+    if (key == name) return value;
+  }
+  return std::nullopt;
+}
+
+std::string percent_decoded(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size()) {
+      unsigned value = 0;
+      const auto [end, error] = std::from_chars(text.data() + i + 1, text.data() + i + 3, value, 16);
+      if (error == std::errc() && end == text.data() + i + 3) {
+        out.push_back(static_cast<char>(value));
+        i += 2;
+        continue;
+      }
+    }
+    out.push_back(text[i]);
+  }
+  return out;
+}
+
+struct TransferRoutes {
+  // CopyObject and UploadPartCopy: "x-zib-copy-source" names "/bucket/key",
+  // pinned by "x-zib-copy-source-if-match", a part's bytes by
+  // "x-zib-copy-source-range".
+  static ObjectReply copy(FakeObjectService& service, TransferRouteState& state, const ObjectRequest& request,
+                          const std::string& source_text) {
+    std::string source = percent_decoded(source_text);
+    while (source.starts_with('/')) source.erase(0, 1);
+    const auto slash = source.find('/');
+    if (slash == std::string::npos) return error_reply(400, "InvalidArgument", "bad copy source");
+    const auto data = service.object(source.substr(0, slash), source.substr(slash + 1));
+    if (!data) return error_reply(404, "NoSuchKey", "The specified key does not exist.");
+    if (const auto wanted = header(request, "x-zib-copy-source-if-match"); wanted && *wanted != object_etag(*data)) {
+      return error_reply(412, "PreconditionFailed", "At least one of the pre-conditions you specified did not hold");
+    }
+    std::string bytes = *data;
+    const auto upload_id = query_param(request, "uploadId");
+    const auto part_number = number(query_param(request, "partNumber").value_or(""));
+    if (const auto range_text = header(request, "x-zib-copy-source-range")) {
+      const auto range = parse_range(*range_text, data->size());
+      if (!range) return error_reply(416, "InvalidRange", "The requested range is not satisfiable");
+      bytes = data->substr(range->first, range->second - range->first + 1);
+    }
+    ObjectReply reply;
+    reply.headers.emplace_back("ETag", object_etag(bytes));
+    reply.headers.emplace_back("Content-Type", "application/json");
+    reply.body = nlohmann::json{{"ETag", object_etag(bytes)}}.dump();
+    if (upload_id && part_number) {
+      service.put_part(*upload_id, static_cast<std::uint32_t>(*part_number), bytes);
+      const std::lock_guard lock(state.mutex_);
+      state.parts_[{*upload_id, static_cast<std::uint32_t>(*part_number)}] = bytes;
+      return reply;
+    }
+    if (header(request, "if-none-match") == "*" && service.object(request.bucket, request.key)) {
+      return error_reply(412, "PreconditionFailed", "At least one of the pre-conditions you specified did not hold");
+    }
+    service.put_object(request.bucket, request.key, bytes);
+    return reply;
+  }
+
+  // Watches a part upload; the store keeps the part as always.
+  static ObjectReply record_part(FakeObjectService& service, TransferRouteState& state,
+                                 const ObjectRequest& request) {
+    if (const auto source = header(request, "x-zib-copy-source")) return copy(service, state, request, *source);
+    const auto upload_id = query_param(request, "uploadId");
+    const auto part_number = number(query_param(request, "partNumber").value_or(""));
+    if (upload_id && part_number) {
+      const std::lock_guard lock(state.mutex_);
+      if (state.failing_parts_.contains(*part_number)) return error_reply(500, "InternalError", "injected part failure");
+      state.parts_[{*upload_id, static_cast<std::uint32_t>(*part_number)}] = request.received.body;
+    }
+    return ObjectReply{kPassToStore};
+  }
+
+  static ObjectReply complete_json(FakeObjectService& service, TransferRouteState& state,
+                                   const ObjectRequest& request) {
+    const auto upload_id = query_param(request, "uploadId");
+    const auto body = nlohmann::json::parse(request.received.body, nullptr, false);
+    if (!upload_id || body.is_discarded() || !body.is_object()) return ObjectReply{kPassToStore};
+    if (!body.contains("Parts") || !body["Parts"].is_array() || body["Parts"].empty()) {
+      return error_reply(400, "MalformedXML", "The request body lists no parts.");
+    }
+    std::string data;
+    const std::lock_guard lock(state.mutex_);
+    for (const auto& part : body["Parts"]) {
+      const auto found = state.parts_.find({*upload_id, part.value("PartNumber", 0u)});
+      if (found == state.parts_.end() || part.value("ETag", "") != object_etag(found->second).substr(1, 32)) {
+        return error_reply(400, "InvalidPart", "One or more of the specified parts could not be found.");
+      }
+      data += found->second;
+    }
+    service.put_object(request.bucket, request.key, data);
+    ObjectReply reply;
+    reply.headers.emplace_back("Content-Type", "application/json");
+    reply.body = nlohmann::json{{"Bucket", request.bucket}, {"Key", request.key}, {"ETag", object_etag(data)}}.dump();
+    return reply;
+  }
+
+  static ObjectReply serve(FakeObjectService& service, TransferRouteState& state, const ObjectRequest& request) {
+    if (request.key.empty() || !request.query.empty()) return ObjectReply{kPassToStore};
+    const auto data = service.object(request.bucket, request.key);
+    if (!data) return ObjectReply{kPassToStore};
+    const std::string etag = object_etag(*data);
+    std::uint64_t crc = platform::crc64(*data);
+    {
+      const std::lock_guard lock(state.mutex_);
+      if (state.crc_) crc = *state.crc_;
+    }
+    if (const auto wanted = header(request, "if-match"); wanted && *wanted != etag && *wanted != "*") {
+      return error_reply(412, "PreconditionFailed", "At least one of the pre-conditions you specified did not hold");
+    }
+    ObjectReply reply;
+    reply.headers.emplace_back("ETag", etag);
+    reply.headers.emplace_back("x-zib-hash-crc64ecma", std::to_string(crc));
+    reply.headers.emplace_back("Last-Modified", "Wed, 16 Dec 2026 10:00:00 GMT");
+    if (request.received.method == "HEAD") {
+      reply.body = *data;
+      const std::lock_guard lock(state.mutex_);
+      if (state.replacement_) {
+        service.put_object(request.bucket, request.key, std::move(*state.replacement_));
+        state.replacement_.reset();
+      }
+      return reply;
+    }
+    const auto range_text = header(request, "range");
+    if (!range_text) {
+      reply.body = *data;
+      return reply;
+    }
+    const auto range = parse_range(*range_text, data->size());
+    if (!range) return error_reply(416, "InvalidRange", "The requested range is not satisfiable");
+    {
+      const std::lock_guard lock(state.mutex_);
+      ++state.range_gets_;
+      if (state.failing_.contains(range->first)) return error_reply(500, "InternalError", "injected range failure");
+    }
+    // The HTTP layer cuts a 206 body down to the asked range itself and
+    // adds the Content-Range header.
+    reply.status = 206;
+    reply.body = *data;
+    return reply;
+  }
+};
+
+std::shared_ptr<TransferRouteState> add_transfer_routes(FakeObjectService& service) {
+  auto state = std::make_shared<TransferRouteState>();
+  for (const char* method : {"GET", "HEAD"}) {
+    service.on(method, "/[^/]+/.+", [&service, state](const ObjectRequest& request) {
+      return TransferRoutes::serve(service, *state, request);
+    });
+  }
+  service.on("PUT", "/[^/]+/.+", [&service, state](const ObjectRequest& request) {
+    return TransferRoutes::record_part(service, *state, request);
+  });
+  service.on("POST", "/[^/]+/.+", [&service, state](const ObjectRequest& request) {
+    return TransferRoutes::complete_json(service, *state, request);
+  });
+  return state;
+}
+
+}  // namespace zib::testkit

@@ -1,0 +1,228 @@
+#include "zib/src/handler/transfer/download_to_file.hpp"
+
+#include <atomic>
+#include <mutex>
+#include <system_error>
+
+#include "platform/concurrency/bounded_task_group.hpp"
+#include "platform/io/io_error.hpp"
+#include "zib/src/domain/core/raw_response.hpp"
+#include "zib/src/domain/core/request_execution.hpp"
+#include "zib/src/handler/common/download_files.hpp"
+#include "zib/src/handler/common/local_files.hpp"
+#include "zib/src/handler/common/transfer_request.hpp"
+#include "zib/src/handler/transfer/object_head.hpp"
+#include "zib/src/handler/transfer/range_download.hpp"
+#include "zib/src/handler/transfer/resumable_multipart.hpp"
+#include "zib/src/handler/transfer/streamed_file.hpp"
+
+namespace zib::jovzib::handler::transfer {
+
+namespace {
+
+namespace fs = std::filesystem;
+using agent::CliError;
+using platform::Unexpected;
+using handler_common::RangePart;
+
+CliError io_failure(const std::error_code& error, const std::string& what) {
+  return CliError::io(platform::io_error_from_errno(error.value(), what));
+}
+
+struct HeadFacts {
+  HeaderMap headers;
+  std::optional<std::uint64_t> size;
+  std::optional<std::uint64_t> crc64;
+  std::optional<std::string> etag;
+};
+
+HandlerResult<HeadFacts> head_object(const infra::ZibClient& client, const DownloadItem& item) {
+  auto headers = head_object_headers(client, item.bucket, item.key);
+  if (!headers) return Unexpected(std::move(headers).error());
+  if (!*headers) return Unexpected(CliError::not_found("source '" + item.source + "' does not exist"));
+  HeadFacts facts;
+  facts.headers = std::move(**headers);
+  facts.size = head_content_length(facts.headers);
+  facts.crc64 = response_crc64(facts.headers);
+  if (const auto etag = facts.headers.find("etag"); etag != facts.headers.end()) facts.etag = etag->second;
+  return facts;
+}
+
+CliError crc_mismatch(std::string_view prefix, std::uint64_t local, std::uint64_t remote) {
+  return CliError::transfer_failed(std::string(prefix) + "local=" + std::to_string(local) +
+                                   ", remote=" + std::to_string(remote));
+}
+
+// Renames the finished companion file over the destination: one step, so
+// the old destination stays whole until the new one is complete.
+HandlerResult<void> replace_destination(const fs::path& finished, const fs::path& destination) {
+  std::error_code error;
+  fs::rename(finished, destination, error);
+  if (error) return Unexpected(io_failure(error, "rename " + finished.string() + " to " + destination.string()));
+  return {};
+}
+
+HandlerResult<DownloadResult> download_whole(const infra::ZibClient& client, const DownloadItem& item,
+                                             const HeadFacts& facts) {
+  StreamedFile file(partial_path(item.destination));
+  domain::ReplayableObjectBytesRequest request;
+  request.method = "GET";
+  request.bucket = item.bucket;
+  request.key = item.key;
+  request.headers = {{"if-match", *facts.etag}};
+
+  DownloadResult result;
+  domain::ResponseConsumer<std::uint64_t> consumer;
+  consumer.sink_for_attempt = [&](std::uint32_t) { return file.restart_sink(); };
+  consumer.consume = [&](infra::ZibResponse response) -> HandlerResult<std::uint64_t> {
+    result.status_code = static_cast<std::uint16_t>(response.status);
+    auto checked = client.check_response(std::move(response));
+    if (!checked) return Unexpected(std::move(checked).error());
+    auto written = file.finish();
+    if (!written) return Unexpected(std::move(written).error());
+    if (facts.size && *facts.size != *written) {
+      return Unexpected(CliError::transfer_failed("download length mismatch: expected=" +
+                                                  std::to_string(*facts.size) + ", actual=" + std::to_string(*written)));
+    }
+    if (facts.crc64 && *facts.crc64 != file.crc64()) {
+      return Unexpected(crc_mismatch("download CRC64 mismatch: ", file.crc64(), *facts.crc64));
+    }
+    return *written;
+  };
+  auto written = domain::send_object_request_with_consumer<std::uint64_t>(client, request, consumer);
+  if (!written) {
+    file.close();
+    std::error_code ignored;
+    fs::remove(file.path(), ignored);
+    return Unexpected(std::move(written).error());
+  }
+  auto moved = replace_destination(file.path(), item.destination);
+  if (!moved) return Unexpected(std::move(moved).error());
+  result.bytes_written = *written;
+  return result;
+}
+
+bool part_present(const fs::path& part_file, std::uint64_t length) {
+  std::error_code error;
+  const auto size = fs::file_size(part_file, error);
+  return !error && size == length;
+}
+
+// Fetches the missing ranges, at most `limit` at a time; the first failure
+// stops the ranges not yet started and is returned.
+HandlerResult<std::uint32_t> fetch_missing_ranges(const infra::ZibClient& client, const DownloadItem& item,
+                                                  const std::string& etag, const fs::path& base,
+                                                  const std::vector<RangePart>& plan) {
+  std::mutex mutex;
+  std::optional<CliError> first_failure;
+  std::uint32_t fetched = 0;
+  {
+    platform::BoundedTaskGroup<bool> group(item.multipart_concurrency);
+    for (const RangePart& part : plan) {
+      const fs::path part_file = ranged_download_part_path(base, part.number);
+      if (part_present(part_file, part.length)) continue;
+      RangeRequest range{item.bucket, item.key, etag, part.offset, part.length, part_file};
+      group.spawn([&, range](const platform::CancellationToken& token) {
+        if (token.is_cancelled()) return false;
+        auto done = download_range_part(client, range);
+        const std::lock_guard lock(mutex);
+        if (!done) {
+          if (!first_failure) first_failure = std::move(done).error();
+          token.cancel();
+          return false;
+        }
+        ++fetched;
+        return true;
+      });
+    }
+    group.wait_all();
+  }
+  if (first_failure) return Unexpected(std::move(*first_failure));
+  return fetched;
+}
+
+HandlerResult<DownloadResult> download_ranged(const infra::ZibClient& client, const DownloadItem& item,
+                                              const HeadFacts& facts) {
+  const std::uint64_t size = *facts.size;
+  const fs::path base = ranged_download_base(item.destination, item.source, *facts.etag, size);
+  const auto plan = handler_common::plan_range_parts(size, item.range_size.value_or(download_range_size(size)));
+
+  auto fetched = fetch_missing_ranges(client, item, *facts.etag, base, plan);
+  if (!fetched) return Unexpected(std::move(fetched).error());
+  auto assembled = assemble_download_parts(base, plan);
+  if (!assembled) return Unexpected(std::move(assembled).error());
+
+  std::error_code error;
+  const auto assembled_size = fs::file_size(base, error);
+  if (error) return Unexpected(io_failure(error, "stat " + base.string()));
+  std::optional<CliError> mismatch;
+  if (assembled_size != size) {
+    mismatch = CliError::transfer_failed("download length mismatch for '" + item.source + "': expected=" +
+                                         std::to_string(size) + ", actual=" + std::to_string(assembled_size));
+  } else if (facts.crc64) {
+    auto local = file_crc64(base);
+    if (!local) return Unexpected(std::move(local).error());
+    if (*local != *facts.crc64) {
+      mismatch = crc_mismatch("download CRC64 mismatch for '" + item.source + "': ", *local, *facts.crc64);
+    }
+  }
+  if (mismatch) {
+    auto removed = remove_range_part_files(base, plan);
+    if (!removed) return Unexpected(std::move(removed).error());
+    fs::remove(base, error);
+    return Unexpected(std::move(*mismatch));
+  }
+  auto moved = replace_destination(base, item.destination);
+  if (!moved) return Unexpected(std::move(moved).error());
+  auto removed = remove_range_part_files(base, plan);
+  if (!removed) return Unexpected(std::move(removed).error());
+
+  DownloadResult result;
+  result.ranged = true;
+  result.bytes_written = size;
+  result.range_parts = static_cast<std::uint32_t>(plan.size());
+  result.ranges_fetched = *fetched;
+  return result;
+}
+
+}  // namespace
+
+std::uint64_t download_range_size(std::uint64_t size) { return transfer_part_size(size); }
+
+fs::path ranged_download_base(const fs::path& destination, std::string_view source, std::string_view etag,
+                              std::uint64_t size) {
+  // The shared base name hashes one text field: the source and the ETag
+  // joined by a byte that neither can hold in a header or a URI.
+  std::string identity(source);
+  identity.push_back('\xff');
+  identity.append(etag);
+  return handler_common::range_base_path(destination, identity, size, ".zib-range-");
+}
+
+HandlerResult<DownloadResult> download_object_to_file(const infra::ZibClient& client, const DownloadItem& item) {
+  auto facts = head_object(client, item);
+  if (!facts) return Unexpected(std::move(facts).error());
+  auto current = local_file_is_current(item.destination, &facts->headers, item.overwrite);
+  if (!current) return Unexpected(std::move(current).error());
+  if (*current) {
+    DownloadResult skipped;
+    skipped.skipped = true;
+    return skipped;
+  }
+
+  const fs::path parent = item.destination.parent_path();
+  if (!parent.empty()) {
+    std::error_code error;
+    fs::create_directories(parent, error);
+    if (error) return Unexpected(io_failure(error, "create " + parent.string()));
+  }
+  if (!facts->etag) {
+    return Unexpected(CliError::validation("source '" + item.source +
+                                           "' HEAD response did not include ETag; cannot download with if-match guard"));
+  }
+  const bool ranged = item.checkpoint && facts->size && *facts->size > 0 &&
+                      *facts->size >= item.checkpoint_threshold;
+  return ranged ? download_ranged(client, item, *facts) : download_whole(client, item, *facts);
+}
+
+}  // namespace zib::jovzib::handler::transfer

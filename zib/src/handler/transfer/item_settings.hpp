@@ -1,0 +1,27 @@
+#pragma once
+
+// The settings that every write of a command shares: the headers of the
+// new object, the overwrite strategy, and when and how a write goes as a
+// resumable multipart upload.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "handler_common/transfer_settings.hpp"
+#include "zib/src/handler/common/transfer_request.hpp"
+
+namespace zib::jovzib::handler::transfer {
+
+struct TransferItemSettings {
+  UploadOptions options;
+  handler_common::OverwriteStrategy overwrite = handler_common::OverwriteStrategy::Force;
+  bool checkpoint = false;
+  std::uint64_t checkpoint_threshold = handler_common::kDefaultCheckpointThreshold;
+  std::optional<std::string> checkpoint_dir;
+  std::uint32_t multipart_concurrency = 4;
+  std::string profile;
+  std::optional<std::uint64_t> part_size;  // unset: the size ladder
+};
+
+}  // namespace zib::jovzib::handler::transfer

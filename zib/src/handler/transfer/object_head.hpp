@@ -1,0 +1,21 @@
+#pragma once
+
+// The HEAD of an object as the transfers read it: its headers under
+// lower-case names, or nothing when the object does not exist.
+
+#include <optional>
+#include <string_view>
+
+#include "infra/client/zib_client.hpp"
+#include "zib/src/handler/common/size_values.hpp"
+#include "zib/src/handler/common/targets.hpp"
+
+namespace zib::jovzib::handler::transfer {
+
+HandlerResult<std::optional<HeaderMap>> head_object_headers(const infra::ZibClient& client, std::string_view bucket,
+                                                            std::string_view key);
+
+// "content-length" as an unsigned decimal with an optional leading "+".
+std::optional<std::uint64_t> head_content_length(const HeaderMap& headers);
+
+}  // namespace zib::jovzib::handler::transfer

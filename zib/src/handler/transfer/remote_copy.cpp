@@ -1,0 +1,143 @@
+#include "zib/src/handler/transfer/remote_copy.hpp"
+
+#include "zib/src/domain/core/request_execution.hpp"
+#include "zib/src/handler/common/checkpoint_files.hpp"
+#include "zib/src/handler/common/config_binary_kind.hpp"
+#include "zib/src/handler/common/request_builders.hpp"
+#include "zib/src/handler/transfer/object_head.hpp"
+#include "zib/src/handler/transfer/range_download.hpp"
+#include "zib/src/handler/transfer/resumable_multipart.hpp"
+
+namespace zib::jovzib::handler::transfer {
+
+namespace {
+
+using agent::CliError;
+using platform::Unexpected;
+
+// Whether the destination stays (no-clobber: it exists; newer: it is at
+// least as recent as the source).
+HandlerResult<bool> destination_is_current(const infra::ZibClient& client, const CopyItem& item,
+                                           const HeaderMap& source_head) {
+  if (item.settings.overwrite == handler_common::OverwriteStrategy::Force) return false;
+  auto head = head_object_headers(client, item.bucket, item.key);
+  if (!head) return Unexpected(std::move(head).error());
+  if (!*head) return false;
+  if (item.settings.overwrite == handler_common::OverwriteStrategy::NoClobber) return true;
+  const auto source_time = head_last_modified(source_head);
+  const auto destination_time = head_last_modified(**head);
+  if (!source_time || !destination_time) return false;
+  return *source_time <= *destination_time;
+}
+
+HandlerResult<HeaderMap> copy_headers(const CopyItem& item) {
+  HeaderMap headers = build_upload_headers(item.settings.options, true);
+  auto source = copy_source_header_value(item.source_bucket, item.source_key, config_binary_kind());
+  if (!source) return Unexpected(std::move(source).error());
+  headers["x-zib-copy-source"] = *source;
+  if (item.settings.overwrite == handler_common::OverwriteStrategy::NoClobber) headers["if-none-match"] = "*";
+  return headers;
+}
+
+HandlerResult<CopyResult> single_copy(const infra::ZibClient& client, const CopyItem& item, const std::string& etag) {
+  auto headers = copy_headers(item);
+  if (!headers) return Unexpected(std::move(headers).error());
+  (*headers)["x-zib-copy-source-if-match"] = etag;
+  const auto target = copy_object_query(config_binary_kind());
+  auto copied = domain::execute_object_request(client, "jov-zib cp copy", target.method, item.bucket, item.key,
+                                               target.query, *headers, std::nullopt);
+  if (!copied) return Unexpected(std::move(copied).error());
+  CopyResult result;
+  result.response = std::move(*copied);
+  return result;
+}
+
+HandlerResult<domain::CompletedPart> copy_one_part(const infra::ZibClient& client, const CopyItem& item,
+                                                   const std::string& etag, const std::string& upload_id,
+                                                   const handler_common::RangePart& range) {
+  auto headers = part_copy_headers(item, etag, range);
+  if (!headers) return Unexpected(std::move(headers).error());
+  const auto surface = config_binary_kind();
+  const QueryMap query = surface == ConfigBinaryKind::Zib
+                             ? build_upload_part_copy_query(upload_id, range.number, range.offset, range.length,
+                                                            surface)
+                             : build_upload_part_query(upload_id, range.number, surface);
+  auto copied = domain::execute_object_request(client, "jov-zib cp multipart upload-part-copy", "PUT", item.bucket,
+                                               item.key, query, *headers, std::nullopt);
+  if (!copied) return Unexpected(std::move(copied).error());
+  const nlohmann::json* data = copied->data();
+  std::optional<std::string> part_etag;
+  if (data != nullptr && data->contains("headers")) {
+    std::optional<nlohmann::json> body;
+    if (data->contains("body")) body = (*data)["body"];
+    part_etag = copy_part_etag((*data)["headers"].get<HeaderMap>(), body);
+  }
+  if (!part_etag) return Unexpected(CliError::validation("UploadPartCopy response missing ETag"));
+  return domain::CompletedPart{range.number, *part_etag, std::nullopt};
+}
+
+HandlerResult<CopyResult> multipart_copy(const infra::ZibClient& client, const CopyItem& item,
+                                         const std::string& etag, std::uint64_t size,
+                                         const HeaderMap& source_head) {
+  auto headers = copy_headers(item);
+  if (!headers) return Unexpected(std::move(headers).error());
+  headers->erase("x-zib-copy-source");
+  const auto last_modified = source_head.contains("last-modified")
+                                 ? std::optional<std::string>(source_head.at("last-modified"))
+                                 : std::nullopt;
+  MultipartJob job = multipart_job(client, item.settings, copy_checkpoint_identity(item.source, etag),
+                                   SourceVersion{0, remote_copy_fingerprint(item.source, etag, last_modified)},
+                                   item.bucket, item.key, size, *headers);
+  job.create_label = "jov-zib cp multipart-copy create";
+  job.complete_label = "jov-zib cp multipart-copy complete";
+  job.mismatch_message = "checkpoint metadata does not match this remote copy; remove the checkpoint to restart";
+  auto done = run_resumable_multipart(client, job, [&](const std::string& upload_id, const auto& range) {
+    return copy_one_part(client, item, etag, upload_id, range);
+  });
+  if (!done) return Unexpected(std::move(done).error());
+  CopyResult result;
+  result.multipart = true;
+  result.parts_sent = done->parts_sent;
+  result.response = std::move(done->response);
+  return result;
+}
+
+}  // namespace
+
+HandlerResult<HeaderMap> part_copy_headers(const CopyItem& item, std::string_view etag,
+                                           const handler_common::RangePart& range) {
+  auto source = copy_source_header_value(item.source_bucket, item.source_key, config_binary_kind());
+  if (!source) return Unexpected(std::move(source).error());
+  HeaderMap headers{{"x-zib-copy-source", *source}, {"x-zib-copy-source-if-match", std::string(etag)}};
+  if (config_binary_kind() != ConfigBinaryKind::Zib) {
+    headers["x-zib-copy-source-range"] = range_header_value(range.offset, range.length);
+  }
+  return headers;
+}
+
+HandlerResult<CopyResult> copy_object_remote(const infra::ZibClient& client, const CopyItem& item) {
+  auto head = head_object_headers(client, item.source_bucket, item.source_key);
+  if (!head) return Unexpected(std::move(head).error());
+  if (!*head) return Unexpected(CliError::not_found("source '" + item.source + "' does not exist"));
+  const HeaderMap& source_head = **head;
+  auto current = destination_is_current(client, item, source_head);
+  if (!current) return Unexpected(std::move(current).error());
+  if (*current) {
+    CopyResult skipped;
+    skipped.skipped = true;
+    return skipped;
+  }
+  const auto etag = source_head.find("etag");
+  if (etag == source_head.end()) {
+    return Unexpected(CliError::validation("source '" + item.source +
+                                           "' HEAD response did not include ETag; cannot copy with "
+                                           "copy-source-if-match guard"));
+  }
+  const auto size = head_content_length(source_head);
+  const bool multipart = size && *size > 0 &&
+                         (*size > kSingleRequestLimit || (item.settings.checkpoint && *size >= item.settings.checkpoint_threshold));
+  if (multipart) return multipart_copy(client, item, etag->second, *size, source_head);
+  return single_copy(client, item, etag->second);
+}
+
+}  // namespace zib::jovzib::handler::transfer

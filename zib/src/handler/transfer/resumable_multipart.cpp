@@ -1,0 +1,164 @@
+#include "zib/src/handler/transfer/resumable_multipart.hpp"
+
+#include <algorithm>
+#include <mutex>
+#include <system_error>
+#include <vector>
+
+#include "platform/concurrency/bounded_task_group.hpp"
+#include "platform/io/io_error.hpp"
+#include "zib/src/domain/core/request_execution.hpp"
+#include "zib/src/domain/multipart/part_pager.hpp"
+#include "zib/src/handler/common/config_binary_kind.hpp"
+#include "zib/src/handler/common/request_builders.hpp"
+#include "zib/src/handler/common/transfer_request.hpp"
+
+namespace zib::jovzib::handler::transfer {
+
+namespace {
+
+namespace fs = std::filesystem;
+using agent::CliError;
+using platform::Unexpected;
+
+constexpr std::uint64_t kMiB = 1024 * 1024;
+constexpr std::uint64_t kGiB = 1024 * kMiB;
+
+bool recorded(const domain::Checkpoint& checkpoint, std::uint32_t number) {
+  return std::any_of(checkpoint.completed_parts.begin(), checkpoint.completed_parts.end(),
+                     [&](const domain::CompletedPart& part) { return part.part_number == number; });
+}
+
+// Sends the parts not yet recorded; every finished part is recorded and the
+// checkpoint saved at once, so an interruption loses only parts in flight.
+HandlerResult<std::uint32_t> send_missing_parts(const MultipartJob& job, const PartSender& send_part,
+                                                const fs::path& path, domain::Checkpoint& checkpoint) {
+  std::vector<handler_common::RangePart> missing;
+  for (const auto& range : handler_common::plan_range_parts(checkpoint.file_size, checkpoint.part_size)) {
+    if (!recorded(checkpoint, range.number)) missing.push_back(range);
+  }
+  const std::string upload_id = *checkpoint.upload_id;
+  std::mutex mutex;
+  std::optional<CliError> first_failure;
+  std::uint32_t sent = 0;
+  {
+    platform::BoundedTaskGroup<bool> group(job.concurrency);
+    for (const auto& range : missing) {
+      group.spawn([&, range](const platform::CancellationToken& token) {
+        if (token.is_cancelled()) return false;
+        auto part = send_part(upload_id, range);
+        const std::lock_guard lock(mutex);
+        if (first_failure) return false;
+        if (part) {
+          checkpoint.completed_parts.push_back(std::move(*part));
+          std::stable_sort(checkpoint.completed_parts.begin(), checkpoint.completed_parts.end(),
+                           [](const auto& a, const auto& b) { return a.part_number < b.part_number; });
+          auto saved = save_checkpoint_atomic(path, checkpoint);
+          if (saved) {
+            ++sent;
+            return true;
+          }
+          first_failure = std::move(saved).error();
+        } else {
+          first_failure = std::move(part).error();
+        }
+        token.cancel();
+        return false;
+      });
+    }
+    group.wait_all();
+  }
+  if (first_failure) return Unexpected(std::move(*first_failure));
+  return sent;
+}
+
+HandlerResult<std::string> create_upload(const infra::ZibClient& client, const MultipartJob& job) {
+  const auto& id = job.identity;
+  auto created = domain::execute_object_request(client, job.create_label, "POST", id.bucket, id.key,
+                                                {{"uploads", ""}}, job.create_headers, std::nullopt);
+  if (!created) return Unexpected(std::move(created).error());
+  const nlohmann::json* data = created->data();
+  std::optional<std::string> upload_id;
+  if (data != nullptr && data->contains("body")) upload_id = extract_upload_id((*data)["body"]);
+  if (!upload_id) return Unexpected(CliError::validation("CreateMultipartUpload response did not include UploadId"));
+  return *upload_id;
+}
+
+HandlerResult<domain::Checkpoint> start_or_resume(const MultipartJob& job, const fs::path& path) {
+  auto loaded = load_checkpoint(path);
+  if (!loaded) return Unexpected(std::move(loaded).error());
+  const auto& id = job.identity;
+  if (!*loaded) return domain::Checkpoint{id.bucket, id.key, id.source, id.source_size, id.part_size, std::nullopt, {}};
+  domain::Checkpoint checkpoint = std::move(**loaded);
+  if (checkpoint.bucket != id.bucket || checkpoint.key != id.key || checkpoint.file_size != id.source_size ||
+      checkpoint.part_size != id.part_size) {
+    return Unexpected(CliError::validation(job.mismatch_message));
+  }
+  return checkpoint;
+}
+
+}  // namespace
+
+std::uint64_t transfer_part_size(std::uint64_t size) {
+  if (size <= 5 * kGiB) return 20 * kMiB;
+  if (size < 10 * kGiB) return 50 * kMiB;
+  return 100 * kMiB;
+}
+
+MultipartJob multipart_job(const infra::ZibClient& client, const TransferItemSettings& settings,
+                           std::string source_identity, SourceVersion version, std::string bucket, std::string key,
+                           std::uint64_t size, HeaderMap create_headers) {
+  MultipartJob job;
+  job.identity = CheckpointTask{std::move(source_identity),
+                                std::move(bucket),
+                                std::move(key),
+                                size,
+                                version,
+                                settings.part_size.value_or(transfer_part_size(size)),
+                                upload_options_fingerprint(settings.options),
+                                settings.profile,
+                                client.service_endpoint()};
+  job.checkpoint_dir = settings.checkpoint_dir;
+  job.create_headers = std::move(create_headers);
+  job.concurrency = settings.multipart_concurrency;
+  return job;
+}
+
+HandlerResult<MultipartResult> run_resumable_multipart(const infra::ZibClient& client, const MultipartJob& job,
+                                                       const PartSender& send_part) {
+  auto path = upload_checkpoint_path(job.checkpoint_dir, config_binary_kind(), job.identity);
+  if (!path) return Unexpected(std::move(path).error());
+  auto lock = acquire_checkpoint_lock(*path);
+  if (!lock) return Unexpected(std::move(lock).error());
+  auto checkpoint = start_or_resume(job, *path);
+  if (!checkpoint) return Unexpected(std::move(checkpoint).error());
+  if (!checkpoint->upload_id) {
+    auto upload_id = create_upload(client, job);
+    if (!upload_id) return Unexpected(std::move(upload_id).error());
+    checkpoint->upload_id = *upload_id;
+    if (auto saved = save_checkpoint_atomic(*path, *checkpoint); !saved) return Unexpected(std::move(saved).error());
+  }
+  // Keep only the recorded parts the service still holds.
+  auto held = domain::list_all_parts(client, job.identity.bucket, job.identity.key, *checkpoint->upload_id);
+  if (!held) return Unexpected(std::move(held).error());
+  std::erase_if(checkpoint->completed_parts,
+                [&](const domain::CompletedPart& part) { return !held->contains(part.part_number); });
+  if (auto saved = save_checkpoint_atomic(*path, *checkpoint); !saved) return Unexpected(std::move(saved).error());
+
+  auto sent = send_missing_parts(job, send_part, *path, *checkpoint);
+  if (!sent) return Unexpected(std::move(sent).error());
+
+  auto complete = build_complete_multipart_request(*checkpoint->upload_id, checkpoint->completed_parts,
+                                                   config_binary_kind());
+  if (!complete) return Unexpected(std::move(complete).error());
+  auto completed = domain::execute_object_request(client, job.complete_label, "POST", job.identity.bucket,
+                                                  job.identity.key, complete->query, complete->headers,
+                                                  complete->body);
+  if (!completed) return Unexpected(std::move(completed).error());
+  std::error_code error;
+  fs::remove(*path, error);
+  if (error) return Unexpected(CliError::io(platform::io_error_from_errno(error.value(), "remove " + path->string())));
+  return MultipartResult{*sent, std::move(*completed)};
+}
+
+}  // namespace zib::jovzib::handler::transfer

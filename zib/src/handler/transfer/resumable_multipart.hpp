@@ -1,0 +1,61 @@
+#pragma once
+
+// The resumable multipart upload that uploads of a local file and remote
+// copies share: the checkpoint named by the job's identity is locked,
+// loaded or started, the multipart upload created once, the recorded parts
+// reconciled with what the service still holds, the missing parts sent
+// concurrently (at most `concurrency` at a time) with the checkpoint saved
+// after every part, and the upload completed; the checkpoint is removed on
+// success and kept, with the upload, after any failure.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "agent/envelope.hpp"
+#include "handler_common/range_parts.hpp"
+#include "infra/client/zib_client.hpp"
+#include "zib/src/domain/multipart/checkpoint.hpp"
+#include "zib/src/handler/common/checkpoint_files.hpp"
+#include "zib/src/handler/common/targets.hpp"
+#include "zib/src/handler/transfer/item_settings.hpp"
+
+namespace zib::jovzib::handler::transfer {
+
+struct MultipartJob {
+  CheckpointTask identity;  // names the checkpoint file
+  std::optional<std::string> checkpoint_dir;
+  HeaderMap create_headers;
+  std::uint32_t concurrency = 4;
+  std::string create_label;
+  std::string complete_label;
+  std::string mismatch_message;  // a loaded checkpoint of another size or part size
+};
+
+struct MultipartResult {
+  std::uint32_t parts_sent = 0;  // the rest were kept from an earlier run
+  agent::Envelope response;      // the completion's
+};
+
+// Sends one part of the upload and gives its record.
+using PartSender =
+    std::function<HandlerResult<domain::CompletedPart>(const std::string& upload_id, const handler_common::RangePart&)>;
+
+HandlerResult<MultipartResult> run_resumable_multipart(const infra::ZibClient& client, const MultipartJob& job,
+                                                       const PartSender& send_part);
+
+// The job of one write: the checkpoint identity from the source's identity
+// and version, the destination, the size and the item's settings (part
+// size, options, profile) with the client's endpoint.
+MultipartJob multipart_job(const infra::ZibClient& client, const TransferItemSettings& settings,
+                           std::string source_identity, SourceVersion version, std::string bucket, std::string key,
+                           std::uint64_t size, HeaderMap create_headers);
+
+// The largest object one request may write: above it, a multipart upload.
+inline constexpr std::uint64_t kSingleRequestLimit = 5ull << 30;
+
+// 20 MiB up to 5 GiB, 50 MiB below 10 GiB, 100 MiB from 10 GiB on.
+std::uint64_t transfer_part_size(std::uint64_t size);
+
+}  // namespace zib::jovzib::handler::transfer

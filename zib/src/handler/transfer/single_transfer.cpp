@@ -1,0 +1,129 @@
+#include "zib/src/handler/transfer/single_transfer.hpp"
+
+#include <mutex>
+
+#include "platform/concurrency/bounded_task_group.hpp"
+#include "zib/src/handler/common/local_files.hpp"
+#include "zib/src/handler/transfer/download_to_file.hpp"
+#include "zib/src/handler/transfer/remote_copy.hpp"
+#include "zib/src/handler/transfer/upload_file.hpp"
+
+namespace zib::jovzib::handler::transfer {
+
+namespace {
+
+using platform::Unexpected;
+
+bool remote_end(std::string_view text) { return text.size() >= 6 && text.substr(0, 6) == "zib://"; }
+
+HandlerResult<ZibUri> object_uri(std::string_view text) {
+  auto uri = parse_zib_uri(text, false);
+  if (!uri) return Unexpected(std::move(uri).error());
+  return uri;
+}
+
+template <typename Result>
+ItemOutcome outcome_of(Result result) {
+  ItemOutcome outcome;
+  outcome.skipped = result.skipped;
+  outcome.response = std::move(result.response);
+  return outcome;
+}
+
+HandlerResult<ItemOutcome> run_download(const infra::ZibClient& client, const TransferItemSettings& settings,
+                                        std::string_view source, std::string_view destination) {
+  auto uri = object_uri(source);
+  if (!uri) return Unexpected(std::move(uri).error());
+  DownloadItem item;
+  item.source = std::string(source);
+  item.bucket = uri->bucket;
+  item.key = *uri->key;
+  item.destination = std::string(destination);
+  item.overwrite = settings.overwrite;
+  item.checkpoint = settings.checkpoint;
+  item.checkpoint_threshold = settings.checkpoint_threshold;
+  item.multipart_concurrency = settings.multipart_concurrency;
+  item.range_size = settings.part_size;
+  auto done = download_object_to_file(client, item);
+  if (!done) return Unexpected(std::move(done).error());
+  ItemOutcome outcome;
+  outcome.skipped = done->skipped;
+  return outcome;
+}
+
+HandlerResult<ItemOutcome> run_upload(const infra::ZibClient& client, const TransferItemSettings& settings,
+                                      std::string_view source, std::string_view destination) {
+  auto uri = object_uri(destination);
+  if (!uri) return Unexpected(std::move(uri).error());
+  UploadItem item{std::string(source), uri->bucket, *uri->key, settings};
+  auto done = upload_local_file(client, item);
+  if (!done) return Unexpected(std::move(done).error());
+  return outcome_of(std::move(*done));
+}
+
+HandlerResult<ItemOutcome> run_copy(const infra::ZibClient& client, const TransferItemSettings& settings,
+                                    std::string_view source, std::string_view destination) {
+  auto from = object_uri(source);
+  if (!from) return Unexpected(std::move(from).error());
+  auto to = object_uri(destination);
+  if (!to) return Unexpected(std::move(to).error());
+  CopyItem item{std::string(source), from->bucket, *from->key, to->bucket, *to->key, settings};
+  auto done = copy_object_remote(client, item);
+  if (!done) return Unexpected(std::move(done).error());
+  return outcome_of(std::move(*done));
+}
+
+}  // namespace
+
+TransferRoute single_transfer_route(std::string_view source, std::string_view destination) {
+  if (remote_end(source)) return remote_end(destination) ? TransferRoute::RemoteCopy : TransferRoute::Download;
+  return remote_end(destination) ? TransferRoute::Upload : TransferRoute::LocalCopy;
+}
+
+std::string_view transfer_route_label(TransferRoute route) {
+  switch (route) {
+    case TransferRoute::RemoteCopy: return "copy";
+    case TransferRoute::Download: return "download";
+    case TransferRoute::Upload: return "upload";
+    case TransferRoute::LocalCopy: break;
+  }
+  return "local-copy";
+}
+
+HandlerResult<ItemOutcome> execute_single_transfer(const infra::ZibClient& client, const agent::GlobalArgs& args,
+                                                   const TransferItemSettings& settings, std::string_view source,
+                                                   std::string_view destination) {
+  switch (single_transfer_route(source, destination)) {
+    case TransferRoute::RemoteCopy: return run_copy(client, settings, source, destination);
+    case TransferRoute::Download: return run_download(client, settings, source, destination);
+    case TransferRoute::Upload: return run_upload(client, settings, source, destination);
+    case TransferRoute::LocalCopy: break;
+  }
+  LocalCopyOptions options;
+  options.overwrite = settings.overwrite;
+  options.no_output = true;
+  auto copied = copy_local_file(args, std::string(source), std::string(destination), options);
+  if (!copied) return Unexpected(std::move(copied).error());
+  ItemOutcome outcome;
+  outcome.skipped = copied->skipped;
+  outcome.local = std::move(*copied);
+  return outcome;
+}
+
+void run_transfer_batch(const infra::ZibClient& client, const agent::GlobalArgs& args,
+                        const TransferItemSettings& settings, const std::vector<TransferItem>& items,
+                        std::uint32_t batch_concurrency, const BatchOutcomeSink& on_outcome) {
+  std::mutex mutex;
+  platform::BoundedTaskGroup<bool> group(batch_concurrency == 0 ? 1 : batch_concurrency);
+  for (const TransferItem& item : items) {
+    group.spawn([&](const platform::CancellationToken&) {
+      auto outcome = execute_single_transfer(client, args, settings, item.source, item.destination);
+      const std::lock_guard lock(mutex);
+      on_outcome(item, outcome);
+      return true;
+    });
+  }
+  group.wait_all();
+}
+
+}  // namespace zib::jovzib::handler::transfer

@@ -1,0 +1,38 @@
+#pragma once
+
+// Everything under a source, as single transfers: the objects under a
+// bucket prefix (listed flat page by page, or level by level with a bounded
+// number of levels at once), or the files under a local folder; each item
+// with its destination derived. Keys become local paths only through the
+// common layer's safe join, so no key can write outside the destination.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "infra/client/zib_client.hpp"
+#include "zib/src/handler/common/listing.hpp"
+#include "zib/src/handler/common/targets.hpp"
+#include "zib/src/handler/common/transfer_items.hpp"
+
+namespace zib::jovzib::handler::transfer {
+
+HandlerResult<std::vector<ListedObject>> list_objects_recursive(const infra::ZibClient& client,
+                                                                std::string_view bucket,
+                                                                const std::optional<std::string>& prefix,
+                                                                bool hierarchical, std::size_t list_concurrency);
+
+struct SourcePlanRequest {
+  std::string source;
+  std::string destination;
+  bool hierarchical = false;
+  std::size_t list_concurrency = 4;
+  bool include_parent = false;
+};
+
+HandlerResult<std::vector<TransferItem>> plan_source_transfers(const infra::ZibClient& client,
+                                                               const SourcePlanRequest& request);
+
+}  // namespace zib::jovzib::handler::transfer

@@ -1,0 +1,167 @@
+#include "zib/src/handler/transfer/upload_file.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <system_error>
+#include <vector>
+
+#include "handler_common/range_parts.hpp"
+#include "platform/crypto/sha256.hpp"
+#include "platform/io/io_error.hpp"
+#include "zib/src/domain/core/request_execution.hpp"
+#include "zib/src/handler/common/checkpoint_files.hpp"
+#include "zib/src/handler/common/config_binary_kind.hpp"
+#include "zib/src/handler/transfer/file_body.hpp"
+#include "zib/src/handler/transfer/object_head.hpp"
+#include "zib/src/handler/transfer/resumable_multipart.hpp"
+
+namespace zib::jovzib::handler::transfer {
+
+namespace {
+
+namespace fs = std::filesystem;
+using agent::CliError;
+using platform::Unexpected;
+
+constexpr std::size_t kHashChunk = 1024 * 1024;
+
+CliError io_failure(int error, const std::string& what) {
+  return CliError::io(platform::io_error_from_errno(error, what));
+}
+
+HandlerResult<std::uint64_t> local_file_size(const fs::path& path) {
+  std::error_code error;
+  const auto size = fs::file_size(path, error);
+  if (error) return Unexpected(io_failure(error.value(), "stat " + path.string()));
+  return size;
+}
+
+// Whether the destination object stays (no-clobber: it exists; newer: it
+// is at least as recent as the local file).
+HandlerResult<bool> destination_is_current(const infra::ZibClient& client, const UploadItem& item) {
+  if (item.settings.overwrite == handler_common::OverwriteStrategy::Force) return false;
+  auto head = head_object_headers(client, item.bucket, item.key);
+  if (!head) return Unexpected(std::move(head).error());
+  if (!*head) return false;
+  if (item.settings.overwrite == handler_common::OverwriteStrategy::NoClobber) return true;
+  const auto remote = head_last_modified(**head);
+  if (!remote) return false;
+  std::error_code error;
+  const auto local = fs::last_write_time(item.source, error);
+  if (error) return Unexpected(io_failure(error.value(), "stat " + item.source));
+  const auto local_system = std::chrono::file_clock::to_sys(local);
+  return *remote >= local_system;
+}
+
+HeaderMap write_headers(const UploadItem& item) {
+  HeaderMap headers = build_upload_headers(item.settings.options, false);
+  if (item.settings.overwrite == handler_common::OverwriteStrategy::NoClobber) headers["if-none-match"] = "*";
+  return headers;
+}
+
+HandlerResult<UploadResult> put_whole_file(const infra::ZibClient& client, const UploadItem& item,
+                                           std::uint64_t size) {
+  auto hash = file_range_sha256(item.source, 0, std::nullopt);
+  if (!hash) return Unexpected(std::move(hash).error());
+  domain::ReplayableObjectRequest request{"jov-zib cp upload", "PUT", item.bucket, item.key, {}, write_headers(item),
+                                          *hash};
+  request.headers["content-length"] = std::to_string(size);
+  auto sent = domain::execute_object_replayable_streaming_request(client, request,
+                                                                  file_range_body(item.source, 0, size));
+  if (!sent) return Unexpected(std::move(sent).error());
+  UploadResult result;
+  result.response = std::move(*sent);
+  return result;
+}
+
+HandlerResult<domain::CompletedPart> upload_one_part(const infra::ZibClient& client, const UploadItem& item,
+                                                     const std::string& upload_id,
+                                                     const handler_common::RangePart& range) {
+  auto hash = file_range_sha256(item.source, range.offset, range.length);
+  if (!hash) return Unexpected(std::move(hash).error());
+  domain::ReplayableObjectRequest request{"jov-zib cp multipart upload-part", "PUT", item.bucket, item.key,
+                                          build_upload_part_query(upload_id, range.number, config_binary_kind()),
+                                          {{"content-length", std::to_string(range.length)}}, *hash};
+  auto sent = domain::execute_object_replayable_streaming_request(
+      client, request, file_range_body(item.source, range.offset, range.length));
+  if (!sent) return Unexpected(std::move(sent).error());
+  const nlohmann::json* data = sent->data();
+  if (data == nullptr || !data->contains("headers")) {
+    return Unexpected(CliError::validation("UploadPart missing response data"));
+  }
+  const auto headers = (*data)["headers"].get<HeaderMap>();
+  auto etag = response_etag(headers);
+  if (!etag) return Unexpected(CliError::validation("UploadPart response missing ETag"));
+  return domain::CompletedPart{range.number, *etag, std::nullopt};
+}
+
+HandlerResult<UploadResult> multipart_upload(const infra::ZibClient& client, const UploadItem& item) {
+  auto size = local_file_size(item.source);
+  if (!size) return Unexpected(std::move(size).error());
+  auto mtime = file_mtime_nanos(item.source);
+  if (!mtime) return Unexpected(std::move(mtime).error());
+  MultipartJob job = multipart_job(client, item.settings, item.source, *mtime, item.bucket, item.key, *size,
+                                    write_headers(item));
+  job.create_label = "jov-zib cp multipart create";
+  job.complete_label = "jov-zib cp multipart complete";
+  job.mismatch_message = "checkpoint metadata does not match the local file; remove the checkpoint to restart";
+  auto done = run_resumable_multipart(client, job, [&](const std::string& upload_id, const auto& range) {
+    return upload_one_part(client, item, upload_id, range);
+  });
+  if (!done) return Unexpected(std::move(done).error());
+  UploadResult result;
+  result.multipart = true;
+  result.parts_sent = done->parts_sent;
+  result.response = std::move(done->response);
+  return result;
+}
+
+}  // namespace
+
+std::uint64_t upload_part_size(std::uint64_t size) { return transfer_part_size(size); }
+
+bool upload_is_multipart(std::uint64_t size, bool checkpoint, std::uint64_t threshold) {
+  if (size > kSingleRequestLimit) return true;
+  return checkpoint && size > 0 && size >= threshold;
+}
+
+HandlerResult<std::string> file_range_sha256(const fs::path& path, std::uint64_t offset,
+                                             std::optional<std::uint64_t> length) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return Unexpected(io_failure(errno, "open " + path.string()));
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> closer(file, &std::fclose);
+  if (offset > 0 && fseeko(file, static_cast<off_t>(offset), SEEK_SET) != 0) {
+    return Unexpected(io_failure(errno, "seek " + path.string()));
+  }
+  platform::Sha256Hasher hasher;
+  std::vector<char> buffer(kHashChunk);
+  std::uint64_t left = length.value_or(UINT64_MAX);
+  while (left > 0) {
+    const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), left));
+    const std::size_t got = std::fread(buffer.data(), 1, want, file);
+    if (got == 0) {
+      if (std::ferror(file)) return Unexpected(io_failure(errno ? errno : EIO, "read " + path.string()));
+      break;
+    }
+    hasher.update(std::string_view(buffer.data(), got));
+    left -= got;
+  }
+  return hasher.finish_hex();
+}
+
+HandlerResult<UploadResult> upload_local_file(const infra::ZibClient& client, const UploadItem& item) {
+  auto size = local_file_size(item.source);
+  if (!size) return Unexpected(std::move(size).error());
+  auto current = destination_is_current(client, item);
+  if (!current) return Unexpected(std::move(current).error());
+  if (*current) {
+    UploadResult skipped;
+    skipped.skipped = true;
+    return skipped;
+  }
+  if (upload_is_multipart(*size, item.settings.checkpoint, item.settings.checkpoint_threshold)) return multipart_upload(client, item);
+  return put_whole_file(client, item, *size);
+}
+
+}  // namespace zib::jovzib::handler::transfer

@@ -1,0 +1,97 @@
+#include "zib/src/handler/transfer/single_transfer.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "platform/env/environment.hpp"
+#include "testkit/fake_object_service/transfer_routes.hpp"
+#include "testkit/temp_dir/file_helpers.hpp"
+#include "testkit/temp_dir/temp_dir.hpp"
+#include "zib/src/handler/common/config_binary_kind.hpp"
+#include "zib/src/handler/transfer/source_plan.hpp"
+#include "zib/tests/domain/support/fake_service_client.hpp"
+
+namespace zib::jovzib::handler::transfer {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct BatchFixture : ::testing::Test {
+  BatchFixture() : surface(platform::env::EnvGuard::set(kConfigBinaryVariable, "jov-zib")), service(0) {
+    routes = testkit::add_transfer_routes(service.fake);
+    service.fake.create_bucket("dst");
+    service.fake.put_object("src", "tree/a.txt", "alpha");
+    service.fake.put_object("src", "tree/sub/b.txt", "beta");
+    service.fake.put_object("src", "other/c.txt", "gamma");
+  }
+
+  std::set<std::string> run_batch(const std::vector<TransferItem>& items) {
+    std::set<std::string> failed;
+    agent::GlobalArgs args;
+    TransferItemSettings settings;
+    settings.checkpoint_dir = (temp / "checkpoints").string();
+    run_transfer_batch(*service.client, args, settings, items, 3,
+                       [&](const TransferItem& item, const HandlerResult<ItemOutcome>& outcome) {
+                         if (!outcome) failed.insert(item.source);
+                       });
+    return failed;
+  }
+
+  platform::env::EnvGuard surface;
+  domain::testing::FakeServiceClient service;
+  std::shared_ptr<testkit::TransferRouteState> routes;
+  testkit::TempDir temp;
+};
+
+TEST(SingleTransferRoute, FollowsTheSchemesOfBothEnds) {
+  EXPECT_EQ(single_transfer_route("zib://a/k", "zib://b/k"), TransferRoute::RemoteCopy);
+  EXPECT_EQ(single_transfer_route("zib://a/k", "out.txt"), TransferRoute::Download);
+  EXPECT_EQ(single_transfer_route("in.txt", "zib://b/k"), TransferRoute::Upload);
+  EXPECT_EQ(single_transfer_route("in.txt", "ZIB://b/k"), TransferRoute::LocalCopy);
+  EXPECT_EQ(transfer_route_label(TransferRoute::LocalCopy), "local-copy");
+}
+
+TEST_F(BatchFixture, APlannedPrefixGoesDownAndBackUpItemByItem) {
+  for (const bool hierarchical : {false, true}) {
+    SCOPED_TRACE(hierarchical ? "hierarchical" : "flat");
+    const fs::path local = temp / (hierarchical ? "down-h" : "down-f");
+    auto planned = plan_source_transfers(*service.client, {"zib://src/tree/", local.string(), hierarchical, 2, false});
+    ASSERT_TRUE(planned) << (planned ? "" : (planned.error().text() ? *planned.error().text() : "non-text error"));
+    ASSERT_EQ(planned->size(), 2u);
+    EXPECT_TRUE(run_batch(*planned).empty());
+    EXPECT_EQ(testkit::read_file_text(local / "a.txt"), "alpha");
+    EXPECT_EQ(testkit::read_file_text(local / "sub" / "b.txt"), "beta");
+  }
+
+  auto up = plan_source_transfers(*service.client, {(temp / "down-f").string(), "zib://dst/copy/", false, 2, true});
+  ASSERT_TRUE(up);
+  ASSERT_EQ(up->size(), 2u);
+  EXPECT_TRUE(run_batch(*up).empty());
+  EXPECT_EQ(service.fake.object("dst", "copy/down-f/a.txt"), "alpha");
+  EXPECT_EQ(service.fake.object("dst", "copy/down-f/sub/b.txt"), "beta");
+}
+
+TEST_F(BatchFixture, AKeyThatWouldLeaveTheDestinationIsRefused) {
+  service.fake.put_object("src", "tree/../../escaped.txt", "evil");
+  const fs::path local = temp / "down";
+  auto planned = plan_source_transfers(*service.client, {"zib://src/tree/", local.string(), false, 2, false});
+  ASSERT_FALSE(planned);
+  EXPECT_EQ(planned.error().variant(), agent::CliErrorVariant::ValidationError);
+  EXPECT_FALSE(fs::exists(temp.path().parent_path() / "escaped.txt"));
+}
+
+TEST_F(BatchFixture, OneFailedItemDoesNotStopTheOthers) {
+  std::vector<TransferItem> items(2);
+  items[0].source = "zib://src/other/c.txt";
+  items[0].destination = "zib://dst/c.txt";
+  items[1].source = "zib://src/missing.txt";
+  items[1].destination = "zib://dst/missing.txt";
+  EXPECT_EQ(run_batch(items), (std::set<std::string>{"zib://src/missing.txt"}));
+  EXPECT_EQ(service.fake.object("dst", "c.txt"), "gamma");
+}
+
+}  // namespace
+}  // namespace zib::jovzib::handler::transfer
