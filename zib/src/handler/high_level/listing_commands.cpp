@@ -1,0 +1,203 @@
+#include "zib/src/handler/high_level/listing_commands.hpp"
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "agent/envelope.hpp"
+#include "zib/src/domain/bucket/bucket_operations.hpp"
+#include "zib/src/domain/object/listing_pagers.hpp"
+#include "zib/src/handler/common/du_level.hpp"
+#include "zib/src/handler/common/du_report.hpp"
+#include "zib/src/handler/common/output.hpp"
+#include "zib/src/handler/common/size_values.hpp"
+#include "zib/src/handler/common/targets.hpp"
+
+namespace zib::jovzib::handler {
+namespace {
+
+using agent::CliError;
+
+std::string lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
+
+std::optional<std::int64_t> mtime_unit_seconds(std::string_view unit) {
+  const std::string u = lower(unit);
+  if (u.empty() || u == "s" || u == "sec" || u == "secs" || u == "second" || u == "seconds") return 1;
+  if (u == "m" || u == "min" || u == "mins" || u == "minute" || u == "minutes") return 60;
+  if (u == "h" || u == "hr" || u == "hrs" || u == "hour" || u == "hours") return 3600;
+  if (u == "d" || u == "day" || u == "days") return 86400;
+  return std::nullopt;
+}
+
+std::int64_t now_ms() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+platform::Expected<ZibUri, CliError> listing_target(const cli::TargetFields& fields, std::string_view label) {
+  auto target = resolve_high_level_target(fields.path, fields.bucket, fields.key, label);
+  if (!target) return platform::Unexpected(target.error());
+  return parse_zib_uri(*target, true);
+}
+
+bool size_matches(const SizePredicate& filter, std::uint64_t size) {
+  switch (filter.comparison) {
+    case SizeComparison::Greater: return size >= filter.bytes;
+    case SizeComparison::Less: return size <= filter.bytes;
+    case SizeComparison::None: return size == filter.bytes;
+  }
+  return false;
+}
+
+}  // namespace
+
+infra::ClientResult<bool> detect_bucket_type(const infra::ZibClient& client, std::string_view bucket) {
+  auto head = domain::head_bucket(client, bucket);
+  if (!head) return platform::Unexpected(head.error());
+  const nlohmann::json* data = head->data();
+  if (!data || !data->is_object() || !data->contains("bucket_type") || !(*data)["bucket_type"].is_string()) {
+    return false;
+  }
+  return lower((*data)["bucket_type"].get<std::string>()) == "hns";
+}
+
+platform::Expected<MtimeFilter, CliError> parse_mtime_filter(std::string_view text, std::int64_t now) {
+  const auto refuse = [&] {
+    return platform::Unexpected(CliError::validation(
+        "invalid --mtime filter '" + std::string(text) +
+        "': expected [+|-]<number>[s|m|h|d] or <number>[s|m|h|d]"));
+  };
+  std::string_view rest = text;
+  MtimeFilter filter;
+  if (rest.starts_with('+')) {
+    filter.kind = MtimeKind::Older;
+    rest.remove_prefix(1);
+  } else if (rest.starts_with('-')) {
+    filter.kind = MtimeKind::Newer;
+    rest.remove_prefix(1);
+  }
+  const auto digits_end = rest.find_first_not_of("0123456789");
+  const std::string_view digits = rest.substr(0, digits_end);
+  const std::string_view unit = digits_end == std::string_view::npos ? std::string_view() : rest.substr(digits_end);
+  auto count = parse_decimal_u64(digits, false);
+  auto unit_seconds = mtime_unit_seconds(unit);
+  if (digits.empty() || !count || !unit_seconds) return refuse();
+  constexpr std::uint64_t kMaxSeconds = 9223372036854775ULL;
+  if (*count > kMaxSeconds / static_cast<std::uint64_t>(*unit_seconds)) return refuse();
+  filter.unit_ms = *unit_seconds * 1000;
+  filter.cutoff_ms = now - static_cast<std::int64_t>(*count) * filter.unit_ms;
+  return filter;
+}
+
+bool mtime_matches(const MtimeFilter& filter, std::int64_t modified_ms) {
+  switch (filter.kind) {
+    case MtimeKind::Newer: return modified_ms >= filter.cutoff_ms;
+    case MtimeKind::Older: return modified_ms <= filter.cutoff_ms;
+    case MtimeKind::Window: return modified_ms <= filter.cutoff_ms && modified_ms > filter.cutoff_ms - filter.unit_ms;
+  }
+  return false;
+}
+
+CommandResult run_find(const agent::GlobalArgs& args, const infra::ZibClient& client, const cli::FindArgs& find) {
+  auto uri = listing_target(find, "jov-zib find");
+  if (!uri) return platform::Unexpected(uri.error());
+  std::optional<SizePredicate> size;
+  if (find.size) {
+    auto parsed = parse_size_predicate(*find.size);
+    if (!parsed) return platform::Unexpected(parsed.error());
+    size = *parsed;
+  }
+  std::optional<MtimeFilter> mtime;
+  if (find.mtime) {
+    auto parsed = parse_mtime_filter(*find.mtime, now_ms());
+    if (!parsed) return platform::Unexpected(parsed.error());
+    mtime = *parsed;
+  }
+  nlohmann::json matches = nlohmann::json::array();
+  auto listed = domain::for_each_listing_page(
+      client, uri->bucket, uri->key, std::nullopt, [&](domain::ListObjectsPage& page) -> infra::ClientResult<void> {
+        for (const auto& object : page.objects) {
+          if (find.name && !glob_match(object.key, *find.name)) continue;
+          if (find.storage_class && object.storage_class != find.storage_class) continue;
+          if (size && !size_matches(*size, object.size)) continue;
+          if (mtime) {
+            auto modified = object.last_modified ? du_last_modified_ms(*object.last_modified) : std::nullopt;
+            if (!modified || !mtime_matches(*mtime, *modified)) continue;
+          }
+          matches.push_back(nlohmann::json{
+              {"key", object.key},
+              {"size", object.size},
+              {"last_modified", object.last_modified ? nlohmann::json(*object.last_modified) : nullptr},
+              {"etag", object.etag ? nlohmann::json(*object.etag) : nullptr},
+              {"storage_class", object.storage_class ? nlohmann::json(*object.storage_class) : nullptr}});
+        }
+        return {};
+      });
+  if (!listed) return platform::Unexpected(listed.error());
+  const std::uint64_t count = matches.size();
+  nlohmann::json data{{"bucket", uri->bucket},
+                      {"prefix", uri->key ? nlohmann::json(*uri->key) : nullptr},
+                      {"matches", std::move(matches)},
+                      {"count", count},
+                      {"manifest_path", find.manifest_path ? nlohmann::json(*find.manifest_path) : nullptr}};
+  auto envelope = agent::Envelope::success("jov-zib find", std::move(data))
+                      .with_pagination(agent::Pagination{std::nullopt, std::nullopt, count});
+  if (auto printed = output_result_with_columns(args, envelope, std::nullopt); !printed) {
+    return platform::Unexpected(printed.error());
+  }
+  return 0;
+}
+
+CommandResult run_du(const agent::GlobalArgs& args, const infra::ZibClient& client, const cli::DuArgs& du) {
+  if (auto checked = validate_du_top_k(du.top_k); !checked) return platform::Unexpected(checked.error());
+  auto uri = listing_target(du, "jov-zib du");
+  if (!uri) return platform::Unexpected(uri.error());
+  auto prices = parse_storage_prices(du.storage_price);
+  if (!prices) return platform::Unexpected(prices.error());
+  auto hierarchical = detect_bucket_type(client, uri->bucket);
+  if (!hierarchical) return platform::Unexpected(hierarchical.error());
+
+  const std::optional<std::uint64_t> max_depth =
+      du.max_depth ? std::optional<std::uint64_t>(*du.max_depth) : std::nullopt;
+  const DuLevelOptions options{du.top_k, du.manifest_path.has_value(), max_depth};
+  ZibDuStats stats(du.top_k, du.manifest_path.has_value());
+  // Level by level, deepest last in first out, never a prefix twice.
+  std::vector<std::string> stack{uri->key ? with_trailing_slash(*uri->key) : std::string()};
+  std::set<std::string> visited;
+  while (!stack.empty()) {
+    std::string prefix = std::move(stack.back());
+    stack.pop_back();
+    if (!visited.insert(prefix).second) continue;
+    auto level = scan_du_level(client, uri->bucket, prefix, uri->key, options);
+    if (!level) return platform::Unexpected(level.error());
+    stats.merge(std::move(level->stats));
+    for (auto& child : level->child_prefixes) {
+      if (!visited.contains(child)) stack.push_back(std::move(child));
+    }
+  }
+  DuOutputOptions output;
+  output.path = "zib://" + uri->bucket + (uri->key ? "/" + *uri->key : "");
+  output.bucket = uri->bucket;
+  output.prefix = uri->key;
+  output.human_readable = du.human_readable;
+  output.verbose = args.verbose;
+  if (du.max_depth) output.groups = du_prefix_groups(stats);
+  if (du.cost) output.cost = du_cost_estimate(stats, *prices, now_ms());
+  output.manifest_path = du.manifest_path;
+  output.hierarchical_bucket = *hierarchical;
+  output.listed_hierarchically = true;
+  output.prefix_concurrency = std::max<std::uint64_t>(1, du.list_concurrency.value_or(1));
+  auto envelope = agent::success_envelope_for_binary("jov-zib du", du_output_value(stats, output));
+  if (auto printed = output_result_with_columns(args, envelope, std::nullopt); !printed) {
+    return platform::Unexpected(printed.error());
+  }
+  return 0;
+}
+
+}  // namespace zib::jovzib::handler
