@@ -91,6 +91,27 @@ TEST(HighLevelE2e, DuCountsEveryObjectBelowTheTarget) {
   EXPECT_EQ(printed["command"], "jov-zib du");
 }
 
+TEST(HighLevelE2e, HierarchicalBucketsAreWalkedAndDeletedChildrenFirst) {
+  HighLevelService service;
+  service.fake.put_object("tree", "top/", "");
+  service.fake.put_object("tree", "top/mid/", "");
+  service.fake.put_object("tree", "top/mid/leaf.txt", "leaf");
+  service.fake.on("HEAD", "/tree/?", [](const testkit::ObjectRequest&) {
+    return testkit::ObjectReply{200, {{"x-bucket-type", "Hns"}}, ""};
+  });
+  const auto usage = service.envelope({"--verbose", "du", "zib://tree"});
+  EXPECT_NE(usage["data"].dump().find(R"("bucket_mode":"hns")"), std::string::npos) << usage.dump();
+
+  service.fake.clear_log();
+  const auto removed = service.envelope({"rm", "zib://tree/top/", "--recursive", "--force"});
+  EXPECT_EQ(removed["data"]["summary"]["succeeded"], 3);
+  std::vector<std::string> deleted;
+  for (const auto& request : service.fake.requests()) {
+    if (request.received.method == "DELETE") deleted.push_back(request.key);
+  }
+  EXPECT_EQ(deleted, (std::vector<std::string>{"top/mid/leaf.txt", "top/mid/", "top/"}));
+}
+
 TEST(HighLevelE2e, CatStreamsTheObjectOrARange) {
   HighLevelService service;
   const CliRun whole = service.run({"cat", "zib://bkt/a.txt"});
