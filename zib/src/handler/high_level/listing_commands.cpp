@@ -7,6 +7,7 @@
 #include "agent/envelope.hpp"
 #include "zib/src/domain/bucket/bucket_operations.hpp"
 #include "zib/src/domain/object/listing_pagers.hpp"
+#include "zib/src/handler/common/command_checks.hpp"
 #include "zib/src/handler/common/du_level.hpp"
 #include "zib/src/handler/common/du_report.hpp"
 #include "zib/src/handler/common/output.hpp"
@@ -26,15 +27,6 @@ std::string lower(std::string_view text) {
   return out;
 }
 
-std::optional<std::int64_t> mtime_unit_seconds(std::string_view unit) {
-  const std::string u = lower(unit);
-  if (u.empty() || u == "s" || u == "sec" || u == "secs" || u == "second" || u == "seconds") return 1;
-  if (u == "m" || u == "min" || u == "mins" || u == "minute" || u == "minutes") return 60;
-  if (u == "h" || u == "hr" || u == "hrs" || u == "hour" || u == "hours") return 3600;
-  if (u == "d" || u == "day" || u == "days") return 86400;
-  return std::nullopt;
-}
-
 std::int64_t now_ms() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
       .count();
@@ -44,15 +36,6 @@ platform::Expected<ZibUri, CliError> listing_target(const cli::TargetFields& fie
   auto target = resolve_high_level_target(fields.path, fields.bucket, fields.key, label);
   if (!target) return platform::Unexpected(target.error());
   return parse_zib_uri(*target, true);
-}
-
-bool size_matches(const SizePredicate& filter, std::uint64_t size) {
-  switch (filter.comparison) {
-    case SizeComparison::Greater: return size >= filter.bytes;
-    case SizeComparison::Less: return size <= filter.bytes;
-    case SizeComparison::None: return size == filter.bytes;
-  }
-  return false;
 }
 
 }  // namespace
@@ -67,69 +50,25 @@ infra::ClientResult<bool> detect_bucket_type(const infra::ZibClient& client, std
   return lower((*data)["bucket_type"].get<std::string>()) == "hns";
 }
 
-platform::Expected<MtimeFilter, CliError> parse_mtime_filter(std::string_view text, std::int64_t now) {
-  const auto refuse = [&] {
-    return platform::Unexpected(CliError::validation(
-        "invalid --mtime filter '" + std::string(text) +
-        "': expected [+|-]<number>[s|m|h|d] or <number>[s|m|h|d]"));
-  };
-  std::string_view rest = text;
-  MtimeFilter filter;
-  if (rest.starts_with('+')) {
-    filter.kind = MtimeKind::Older;
-    rest.remove_prefix(1);
-  } else if (rest.starts_with('-')) {
-    filter.kind = MtimeKind::Newer;
-    rest.remove_prefix(1);
-  }
-  const auto digits_end = rest.find_first_not_of("0123456789");
-  const std::string_view digits = rest.substr(0, digits_end);
-  const std::string_view unit = digits_end == std::string_view::npos ? std::string_view() : rest.substr(digits_end);
-  auto count = parse_decimal_u64(digits, false);
-  auto unit_seconds = mtime_unit_seconds(unit);
-  if (digits.empty() || !count || !unit_seconds) return refuse();
-  constexpr std::uint64_t kMaxSeconds = 9223372036854775ULL;
-  if (*count > kMaxSeconds / static_cast<std::uint64_t>(*unit_seconds)) return refuse();
-  filter.unit_ms = *unit_seconds * 1000;
-  filter.cutoff_ms = now - static_cast<std::int64_t>(*count) * filter.unit_ms;
-  return filter;
-}
-
-bool mtime_matches(const MtimeFilter& filter, std::int64_t modified_ms) {
-  switch (filter.kind) {
-    case MtimeKind::Newer: return modified_ms >= filter.cutoff_ms;
-    case MtimeKind::Older: return modified_ms <= filter.cutoff_ms;
-    case MtimeKind::Window: return modified_ms <= filter.cutoff_ms && modified_ms > filter.cutoff_ms - filter.unit_ms;
-  }
-  return false;
-}
-
 CommandResult run_find(const agent::GlobalArgs& args, const infra::ZibClient& client, const cli::FindArgs& find) {
   auto uri = listing_target(find, "jov-zib find");
   if (!uri) return platform::Unexpected(uri.error());
-  std::optional<SizePredicate> size;
+  FindFilters filters{find.name, find.storage_class, std::nullopt, std::nullopt};
   if (find.size) {
     auto parsed = parse_size_predicate(*find.size);
     if (!parsed) return platform::Unexpected(parsed.error());
-    size = *parsed;
+    filters.size = *parsed;
   }
-  std::optional<MtimeFilter> mtime;
   if (find.mtime) {
-    auto parsed = parse_mtime_filter(*find.mtime, now_ms());
+    auto parsed = parse_mtime_filter(*find.mtime, std::chrono::system_clock::now());
     if (!parsed) return platform::Unexpected(parsed.error());
-    mtime = *parsed;
+    filters.mtime = *parsed;
   }
   nlohmann::json matches = nlohmann::json::array();
   auto listed = domain::for_each_listing_page(
       client, uri->bucket, uri->key, std::nullopt, [&](domain::ListObjectsPage& page) -> infra::ClientResult<void> {
         for (const auto& object : page.objects) {
-          if (find.name && !glob_match(object.key, *find.name)) continue;
-          if (find.storage_class && object.storage_class != find.storage_class) continue;
-          if (size && !size_matches(*size, object.size)) continue;
-          if (mtime) {
-            auto modified = object.last_modified ? du_last_modified_ms(*object.last_modified) : std::nullopt;
-            if (!modified || !mtime_matches(*mtime, *modified)) continue;
-          }
+          if (!find_entry_matches(object, filters)) continue;
           matches.push_back(nlohmann::json{
               {"key", object.key},
               {"size", object.size},

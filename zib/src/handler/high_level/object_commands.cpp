@@ -1,6 +1,5 @@
 #include "zib/src/handler/high_level/object_commands.hpp"
 
-#include <charconv>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -11,6 +10,7 @@
 #include "zib/src/domain/bucket/bucket_operations.hpp"
 #include "zib/src/domain/core/request_execution.hpp"
 #include "zib/src/domain/object/listing_pagers.hpp"
+#include "zib/src/handler/common/command_checks.hpp"
 #include "zib/src/handler/common/command_description.hpp"
 #include "zib/src/handler/common/ls_rows.hpp"
 #include "zib/src/handler/common/output.hpp"
@@ -25,21 +25,6 @@ namespace zib::jovzib::handler {
 namespace {
 
 using agent::CliError;
-
-platform::Expected<std::uint64_t, CliError> parse_range_bound(std::string_view text, std::string_view raw,
-                                                              std::string_view which) {
-  if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) {
-    return platform::Unexpected(
-        CliError::validation("invalid --range '" + std::string(raw) + "': range bounds must be decimal bytes"));
-  }
-  std::uint64_t value = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc{} || end != text.data() + text.size()) {
-    return platform::Unexpected(CliError::validation("invalid --range '" + std::string(raw) + "': " +
-                                                     std::string(which) + " is out of range"));
-  }
-  return value;
-}
 
 platform::Expected<ZibUri, CliError> target_uri(const cli::TargetFields& fields, std::string_view label,
                                                 bool allow_bucket_only) {
@@ -213,25 +198,6 @@ CommandResult remove_all_versions(const agent::GlobalArgs& args, const infra::Zi
 
 }  // namespace
 
-platform::Expected<std::string, CliError> parse_range_header(std::string_view text) {
-  std::string_view rest = text;
-  if (rest.starts_with("bytes=")) rest.remove_prefix(6);
-  const auto dash = rest.find('-');
-  if (dash == std::string_view::npos) {
-    return platform::Unexpected(CliError::validation("invalid --range '" + std::string(text) +
-                                                     "': expected START-END or bytes=START-END"));
-  }
-  auto start = parse_range_bound(rest.substr(0, dash), text, "start");
-  if (!start) return platform::Unexpected(start.error());
-  auto end = parse_range_bound(rest.substr(dash + 1), text, "end");
-  if (!end) return platform::Unexpected(end.error());
-  if (*start > *end) {
-    return platform::Unexpected(CliError::validation("invalid --range '" + std::string(text) +
-                                                     "': start must be <= end"));
-  }
-  return "bytes=" + std::to_string(*start) + "-" + std::to_string(*end);
-}
-
 platform::Expected<std::string, CliError> normalize_presign_method(std::string_view text) {
   std::string upper(text);
   for (char& c : upper) {
@@ -318,7 +284,7 @@ CommandResult run_cat(const agent::GlobalArgs&, const infra::ZibClient& client, 
   if (cat.version_id) query["versionId"] = *cat.version_id;
   infra::HeaderMap headers;
   if (cat.range) {
-    auto range = parse_range_header(*cat.range);
+    auto range = parse_range_option(*cat.range);
     if (!range) return platform::Unexpected(range.error());
     headers["range"] = *range;
   }
@@ -406,20 +372,11 @@ CommandResult run_rb(const agent::GlobalArgs& args, const infra::ZibClient& clie
 
 CommandResult run_mkdir(const agent::GlobalArgs& args, const infra::ZibClient& client,
                         const cli::MkdirArgs& mkdir) {
-  auto uri = target_uri(mkdir, "jov-zib mkdir", false);
-  if (!uri) return platform::Unexpected(uri.error());
-  std::vector<std::string> keys;
-  const std::string folder = normalize_dir_prefix(uri->key);
-  if (mkdir.parents) {
-    for (std::size_t slash = folder.find('/'); slash != std::string::npos; slash = folder.find('/', slash + 1)) {
-      keys.push_back(folder.substr(0, slash + 1));
-    }
-  } else {
-    keys.push_back(folder);
-  }
+  auto target = mkdir_target(mkdir.path, mkdir.bucket, mkdir.key);
+  if (!target) return platform::Unexpected(target.error());
   std::optional<agent::Envelope> last;
-  for (const auto& key : keys) {
-    auto made = domain::execute_object_request(client, "jov-zib mkdir", "PUT", uri->bucket, key, {}, {},
+  for (const auto& key : mkdir_parent_keys(target->folder_key, mkdir.parents)) {
+    auto made = domain::execute_object_request(client, "jov-zib mkdir", "PUT", target->bucket, key, {}, {},
                                                std::string());
     if (!made) return platform::Unexpected(made.error());
     last = std::move(*made);

@@ -13,8 +13,6 @@ namespace zib::jovzib::handler {
 
 using CommandResult = platform::Expected<int, agent::CliError>;
 
-// "START-END" or "bytes=START-END" as "bytes=START-END".
-platform::Expected<std::string, agent::CliError> parse_range_header(std::string_view text);
 // GET, PUT, HEAD or DELETE in any letter case, upper-cased.
 platform::Expected<std::string, agent::CliError> normalize_presign_method(std::string_view text);
 

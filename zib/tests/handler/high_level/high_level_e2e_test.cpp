@@ -216,6 +216,14 @@ TEST(HighLevelE2e, MakeAndRemoveABucket) {
   EXPECT_FALSE(service.fake.has_bucket("fresh"));
 }
 
+TEST(HighLevelE2e, MkdirWithParentsMakesEveryFolderMarker) {
+  HighLevelService service;
+  const CliRun made = service.run({"mkdir", "zib://bkt/x/y/", "--parents"});
+  ASSERT_EQ(made.exit_code, 0) << made.stderr_data;
+  EXPECT_EQ(service.fake.object("bkt", "x/"), "");
+  EXPECT_EQ(service.fake.object("bkt", "x/y/"), "");
+}
+
 TEST(HighLevelE2e, DescribeAnswersWithoutTheNetworkAndWinsOverDryRun) {
   HighLevelService service;
   const auto printed = service.envelope({"--describe", "--dry-run", "rm", "zib://bkt/a.txt"});
