@@ -8,6 +8,7 @@
 
 #include "testkit/binary_runner/binary_runner.hpp"
 #include "testkit/fake_object_service/object_action_routes.hpp"
+#include "platform/process/process.hpp"
 #include "testkit/temp_dir/temp_dir.hpp"
 
 namespace zib::jovzib::handler {
@@ -26,10 +27,8 @@ struct HighLevelService {
     fake.create_bucket("empty");
   }
 
-  CliRun run(std::vector<std::string> args) {
-    testkit::CliRunOptions options;
-    options.home = home.path();
-    options.env = {{"ZIB_CONFIG_PATH", std::nullopt},
+  std::vector<std::pair<std::string, std::optional<std::string>>> service_env() const {
+    return {{"ZIB_CONFIG_PATH", std::nullopt},
                    {"ZIB_CREDENTIALS_PATH", std::nullopt},
                    {"ZIB_PROFILE", std::nullopt},
                    {"ZIB_AUTH_MODE", std::nullopt},
@@ -39,6 +38,12 @@ struct HighLevelService {
                    {"ZIB_ACCESS_KEY", "AKHL"},
                    {"ZIB_SECRET_KEY", "secret-hl"},
                    {"ZIB_MAX_RETRY_COUNT", "1"}};
+  }
+
+  CliRun run(std::vector<std::string> args) {
+    testkit::CliRunOptions options;
+    options.home = home.path();
+    options.env = service_env();
     args.insert(args.begin(), {"--output", "json"});
     return testkit::run_cli(Executable::JovZibCli, std::move(args), std::move(options));
   }
@@ -145,6 +150,33 @@ TEST(HighLevelE2e, RmWithoutForceOutsideATerminalIsRefusedBeforeAnyRequest) {
   EXPECT_TRUE(service.fake.object("bkt", "a.txt").has_value());
   const CliRun removed = service.run({"rm", "zib://bkt/a.txt", "--force"});
   ASSERT_EQ(removed.exit_code, 0) << removed.stderr_data;
+  EXPECT_FALSE(service.fake.object("bkt", "a.txt").has_value());
+}
+
+// Runs the executable on a terminal of its own (through script(1)) with the
+// given keyboard input.
+platform::ProcessResult run_on_terminal(const HighLevelService& service, const std::string& command_line,
+                                        const std::string& typed) {
+  platform::ProcessSpec spec;
+  const std::string program = testkit::executable_path(Executable::JovZibCli).string();
+  spec.argv = {"script", "-qec", program + " --output json " + command_line, "/dev/null"};
+  spec.stdin_data = typed;
+  spec.env_changes = service.service_env();
+  spec.env_changes.emplace_back("HOME", service.home.path().string());
+  spec.timeout = std::chrono::milliseconds(60'000);
+  auto result = platform::run_process(spec);
+  EXPECT_TRUE(result.has_value());
+  return result ? *result : platform::ProcessResult{};
+}
+
+TEST(HighLevelE2e, AtATerminalRmAsksAndOnlyYesDeletes) {
+  HighLevelService service;
+  const auto refused = run_on_terminal(service, "rm zib://bkt/a.txt", "n\n");
+  EXPECT_EQ(refused.exit_code, 6) << refused.stdout_data;
+  EXPECT_NE(refused.stdout_data.find("Type 'yes' to proceed"), std::string::npos) << refused.stdout_data;
+  EXPECT_EQ(service.fake.request_count(), 0u);
+  const auto accepted = run_on_terminal(service, "rm zib://bkt/a.txt", "yes\n");
+  EXPECT_EQ(accepted.exit_code, 0) << accepted.stdout_data;
   EXPECT_FALSE(service.fake.object("bkt", "a.txt").has_value());
 }
 
