@@ -10,6 +10,8 @@
 #include "zib/src/handler/common/command_checks.hpp"
 #include "zib/src/handler/common/du_level.hpp"
 #include "zib/src/handler/common/du_report.hpp"
+#include "zib/src/handler/common/ls_rows.hpp"
+#include "zib/src/handler/common/manifest_paths.hpp"
 #include "zib/src/handler/common/output.hpp"
 #include "zib/src/handler/common/size_values.hpp"
 #include "zib/src/handler/common/targets.hpp"
@@ -65,10 +67,12 @@ CommandResult run_find(const agent::GlobalArgs& args, const infra::ZibClient& cl
     filters.mtime = *parsed;
   }
   nlohmann::json matches = nlohmann::json::array();
+  std::vector<ListingManifestItem> rows;
   auto listed = domain::for_each_listing_page(
       client, uri->bucket, uri->key, std::nullopt, [&](domain::ListObjectsPage& page) -> infra::ClientResult<void> {
         for (const auto& object : page.objects) {
           if (!find_entry_matches(object, filters)) continue;
+          rows.push_back(object_listing_item(uri->bucket, uri->key, object));
           matches.push_back(nlohmann::json{
               {"key", object.key},
               {"size", object.size},
@@ -79,12 +83,15 @@ CommandResult run_find(const agent::GlobalArgs& args, const infra::ZibClient& cl
         return {};
       });
   if (!listed) return platform::Unexpected(listed.error());
+  if (auto written = write_manifest_rows(find.manifest_path, "jov-zib find", std::move(rows)); !written) {
+    return platform::Unexpected(written.error());
+  }
   const std::uint64_t count = matches.size();
   nlohmann::json data{{"bucket", uri->bucket},
                       {"prefix", uri->key ? nlohmann::json(*uri->key) : nullptr},
                       {"matches", std::move(matches)},
                       {"count", count},
-                      {"manifest_path", find.manifest_path ? nlohmann::json(*find.manifest_path) : nullptr}};
+                      {"manifest_path", find.manifest_path ? nlohmann::json(*expanded_path_string(find.manifest_path)) : nullptr}};
   auto envelope = agent::Envelope::success("jov-zib find", std::move(data))
                       .with_pagination(agent::Pagination{std::nullopt, std::nullopt, count});
   if (auto printed = output_result_with_columns(args, envelope, std::nullopt); !printed) {
@@ -120,6 +127,10 @@ CommandResult run_du(const agent::GlobalArgs& args, const infra::ZibClient& clie
       if (!visited.contains(child)) stack.push_back(std::move(child));
     }
   }
+  const auto manifest_path = expanded_path_string(du.manifest_path);
+  if (auto written = write_manifest_rows(du.manifest_path, "jov-zib du", stats.manifest_items()); !written) {
+    return platform::Unexpected(written.error());
+  }
   DuOutputOptions output;
   output.path = "zib://" + uri->bucket + (uri->key ? "/" + *uri->key : "");
   output.bucket = uri->bucket;
@@ -128,7 +139,7 @@ CommandResult run_du(const agent::GlobalArgs& args, const infra::ZibClient& clie
   output.verbose = args.verbose;
   if (du.max_depth) output.groups = du_prefix_groups(stats);
   if (du.cost) output.cost = du_cost_estimate(stats, *prices, now_ms());
-  output.manifest_path = du.manifest_path;
+  output.manifest_path = manifest_path;
   output.hierarchical_bucket = *hierarchical;
   output.listed_hierarchically = true;
   output.prefix_concurrency = std::max<std::uint64_t>(1, du.list_concurrency.value_or(1));

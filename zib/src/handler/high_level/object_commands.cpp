@@ -13,6 +13,8 @@
 #include "zib/src/handler/common/command_checks.hpp"
 #include "zib/src/handler/common/command_description.hpp"
 #include "zib/src/handler/common/ls_rows.hpp"
+#include "zib/src/handler/common/batch_report.hpp"
+#include "zib/src/handler/common/manifest_paths.hpp"
 #include "zib/src/handler/common/output.hpp"
 #include "zib/src/handler/common/targets.hpp"
 #include "zib/src/handler/common/config_binary_kind.hpp"
@@ -38,6 +40,10 @@ CommandResult print(const agent::GlobalArgs& args, const agent::Envelope& envelo
   return 0;
 }
 
+nlohmann::json nullable(const std::optional<std::string>& text) {
+  return text ? nlohmann::json(*text) : nlohmann::json(nullptr);
+}
+
 nlohmann::json listed_object_json(const ListedObject& object) {
   return nlohmann::json{{"key", object.key},
                         {"size", object.size},
@@ -56,10 +62,23 @@ CommandResult list_all_buckets(const agent::GlobalArgs& args, const infra::ZibCl
                                                                                    : nlohmann::json::array();
   const bool truncated = buckets.size() > ls.max_keys;
   if (truncated) buckets.erase(buckets.begin() + ls.max_keys, buckets.end());
+  std::vector<ListingManifestItem> rows;
+  for (const auto& bucket : buckets) {
+    if (!bucket.is_object() || !bucket.contains("name") || !bucket["name"].is_string()) continue;
+    const auto created = bucket.contains("creation_date") && bucket["creation_date"].is_string()
+                             ? std::optional<std::string>(bucket["creation_date"].get<std::string>())
+                             : std::nullopt;
+    rows.push_back(listing_bucket_entry(bucket["name"].get<std::string>(), created));
+  }
+  if (auto written = write_manifest_rows(ls.manifest_path, "jov-zib ls", std::move(rows)); !written) {
+    return platform::Unexpected(written.error());
+  }
+  const std::uint64_t kept = buckets.size();
   data["buckets"] = buckets;
   data["client_side_truncated"] = truncated;
-  data["manifest_path"] = ls.manifest_path ? nlohmann::json(*ls.manifest_path) : nullptr;
+  data["manifest_path"] = nullable(expanded_path_string(ls.manifest_path));
   auto envelope = agent::success_envelope_for_binary("jov-zib ls", std::move(data));
+  envelope.with_pagination(agent::Pagination{std::nullopt, std::nullopt, kept});
   if (listed->request_id()) envelope.with_request_id(listed->request_id());
   auto columns = parse_ls_columns(ls.columns, default_ls_bucket_columns());
   if (auto printed = output_result_with_columns(args, envelope, columns); !printed) {
@@ -198,6 +217,13 @@ CommandResult remove_all_versions(const agent::GlobalArgs& args, const infra::Zi
 
 }  // namespace
 
+platform::Expected<void, CliError> write_manifest_rows(const std::optional<std::string>& path,
+                                                       std::string_view label,
+                                                       std::vector<ListingManifestItem> rows) {
+  return write_listing_manifest(expanded_path_string(path), label, count_listing_item_types(std::move(rows)),
+                                config_binary_kind());
+}
+
 platform::Expected<std::string, CliError> normalize_presign_method(std::string_view text) {
   std::string upper(text);
   for (char& c : upper) {
@@ -244,6 +270,13 @@ CommandResult run_ls(const agent::GlobalArgs& args, const infra::ZibClient& clie
   for (const auto& object : objects) object_rows.push_back(listed_object_json(object));
   auto entries = merge_ls_entries(objects, prefixes);
   if (auto sorted = sort_ls_entries(entries, ls.sort); !sorted) return platform::Unexpected(sorted.error());
+  std::vector<ListingManifestItem> rows;
+  for (const auto& object : objects) rows.push_back(object_listing_item(uri->bucket, uri->key, object));
+  for (const auto& prefix : prefixes) rows.push_back(listing_directory_entry(uri->bucket, prefix, uri->key));
+  if (auto written = write_manifest_rows(ls.manifest_path, "jov-zib ls", std::move(rows)); !written) {
+    return platform::Unexpected(written.error());
+  }
+  const std::uint64_t entry_count = entries.size();
 
   nlohmann::json data{{"bucket", uri->bucket},
                       {"prefix", uri->key ? nlohmann::json(*uri->key) : nullptr},
@@ -251,9 +284,10 @@ CommandResult run_ls(const agent::GlobalArgs& args, const infra::ZibClient& clie
                       {"common_prefixes", prefixes},
                       {"next_continuation_token", next_token ? nlohmann::json(*next_token) : nullptr},
                       {"human_readable", ls.human_readable},
-                      {"manifest_path", ls.manifest_path ? nlohmann::json(*ls.manifest_path) : nullptr},
+                      {"manifest_path", nullable(expanded_path_string(ls.manifest_path))},
                       {"entries", ls_entry_rows(entries, ls.human_readable)}};
   auto envelope = agent::success_envelope_for_binary("jov-zib ls", std::move(data));
+  envelope.with_pagination(agent::Pagination{next_token, std::nullopt, entry_count});
   auto columns = parse_ls_columns(ls.columns, default_ls_object_columns());
   if (auto printed = output_result_with_columns(args, envelope, columns); !printed) {
     return platform::Unexpected(printed.error());

@@ -8,6 +8,7 @@
 #include "infra/client/zib_client.hpp"
 #include "platform/base/expected.hpp"
 #include "zib/src/cli/zib_command.hpp"
+#include "zib/src/handler/common/listing.hpp"
 
 namespace zib::jovzib::handler {
 
@@ -15,6 +16,12 @@ using CommandResult = platform::Expected<int, agent::CliError>;
 
 // GET, PUT, HEAD or DELETE in any letter case, upper-cased.
 platform::Expected<std::string, agent::CliError> normalize_presign_method(std::string_view text);
+
+// Writes the listing manifest of ls, find or du when a path is given
+// (a leading "~/" is the home folder); nothing without one.
+platform::Expected<void, agent::CliError> write_manifest_rows(const std::optional<std::string>& path,
+                                                              std::string_view label,
+                                                              std::vector<ListingManifestItem> rows);
 
 CommandResult run_ls(const agent::GlobalArgs& args, const infra::ZibClient& client, const cli::LsArgs& ls);
 CommandResult run_stat(const agent::GlobalArgs& args, const infra::ZibClient& client, const cli::StatArgs& stat);

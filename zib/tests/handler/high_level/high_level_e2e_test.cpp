@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include <nlohmann/json.hpp>
 
 #include "testkit/binary_runner/binary_runner.hpp"
@@ -115,6 +118,18 @@ TEST(HighLevelE2e, HierarchicalBucketsAreWalkedAndDeletedChildrenFirst) {
     if (request.received.method == "DELETE") deleted.push_back(request.key);
   }
   EXPECT_EQ(deleted, (std::vector<std::string>{"top/mid/leaf.txt", "top/mid/", "top/"}));
+}
+
+TEST(HighLevelE2e, ListingsWriteTheirManifestWhenAsked) {
+  HighLevelService service;
+  for (const std::string command : {"ls", "find", "du"}) {
+    const auto path = service.home / (command + ".jsonl");
+    const CliRun run = service.run({command, "zib://bkt/dir/", "--manifest-path", path.string()});
+    ASSERT_EQ(run.exit_code, 0) << command << run.stderr_data;
+    std::ifstream in(path);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("zib://bkt/dir/b.txt"), std::string::npos) << command << text;
+  }
 }
 
 TEST(HighLevelE2e, CatStreamsTheObjectOrARange) {
