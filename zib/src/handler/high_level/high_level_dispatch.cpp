@@ -20,6 +20,9 @@ constexpr bool is_transfer_command =
 }  // namespace
 
 CommandResult dispatch_zib_high_level_command(const agent::GlobalArgs& args, const cli::ZibCommand& command) {
+  const bool transfer = std::visit(
+      [](const auto& options) { return is_transfer_command<std::decay_t<decltype(options)>>; }, command);
+  if (transfer) return transfer_not_available(command);
   auto runtime = build_runtime(args);
   if (!runtime) return platform::Unexpected(runtime.error());
   auto client_handle = runtime->client(args, "zib");
@@ -28,9 +31,7 @@ CommandResult dispatch_zib_high_level_command(const agent::GlobalArgs& args, con
   return std::visit(
       [&](const auto& options) -> CommandResult {
         using Args = std::decay_t<decltype(options)>;
-        if constexpr (is_transfer_command<Args>) {
-          return transfer_not_available(command);
-        } else if constexpr (std::is_same_v<Args, cli::LsArgs>) {
+        if constexpr (std::is_same_v<Args, cli::LsArgs>) {
           return run_ls(args, client, options);
         } else if constexpr (std::is_same_v<Args, cli::StatArgs>) {
           return run_stat(args, client, options);
