@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "agent/envelope.hpp"
+#include "handler_common/ascii_case.hpp"
 #include "zib/src/domain/bucket/bucket_operations.hpp"
 #include "zib/src/domain/object/listing_pagers.hpp"
 #include "zib/src/handler/common/command_checks.hpp"
@@ -20,14 +21,6 @@ namespace zib::jovzib::handler {
 namespace {
 
 using agent::CliError;
-
-std::string lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
 
 std::int64_t now_ms() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
@@ -49,7 +42,7 @@ infra::ClientResult<bool> detect_bucket_type(const infra::ZibClient& client, std
   if (!data || !data->is_object() || !data->contains("bucket_type") || !(*data)["bucket_type"].is_string()) {
     return false;
   }
-  return lower((*data)["bucket_type"].get<std::string>()) == "hns";
+  return handler_common::ascii_lower((*data)["bucket_type"].get<std::string>()) == "hns";
 }
 
 CommandResult run_find(const agent::GlobalArgs& args, const infra::ZibClient& client, const cli::FindArgs& find) {

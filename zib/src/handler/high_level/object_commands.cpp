@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "agent/envelope.hpp"
+#include "handler_common/ascii_case.hpp"
 #include "infra/auth/presign.hpp"
 #include "zib/src/domain/bucket/bucket_operations.hpp"
 #include "zib/src/domain/core/request_execution.hpp"
@@ -225,10 +226,7 @@ platform::Expected<void, CliError> write_manifest_rows(const std::optional<std::
 }
 
 platform::Expected<std::string, CliError> normalize_presign_method(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  const std::string upper = handler_common::ascii_upper(text);
   if (upper == "GET" || upper == "PUT" || upper == "HEAD" || upper == "DELETE") return upper;
   return platform::Unexpected(CliError::validation("unsupported presign method '" + std::string(text) +
                                                    "': expected GET, PUT, HEAD, or DELETE"));
