@@ -46,9 +46,9 @@ CommandResult dispatch_zib_high_level_command(const agent::GlobalArgs& args, con
         } else if constexpr (std::is_same_v<Args, cli::MkdirArgs>) {
           return run_mkdir(args, client, options);
         } else if constexpr (std::is_same_v<Args, cli::RmArgs>) {
-          return run_rm(args, client, options);
+          return run_rm(args, *runtime, client, options);
         } else if constexpr (std::is_same_v<Args, cli::RestoreArgs>) {
-          return run_restore(args, client, options);
+          return run_restore(args, *runtime, client, options);
         } else if constexpr (std::is_same_v<Args, cli::DuArgs>) {
           return run_du(args, client, options);
         } else if constexpr (std::is_same_v<Args, cli::FindArgs>) {

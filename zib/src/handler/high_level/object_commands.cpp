@@ -14,6 +14,7 @@
 #include "zib/src/handler/common/command_checks.hpp"
 #include "zib/src/handler/common/command_description.hpp"
 #include "zib/src/handler/common/ls_rows.hpp"
+#include "zib/src/handler/common/runtime.hpp"
 #include "zib/src/handler/common/batch_report.hpp"
 #include "zib/src/handler/common/manifest_paths.hpp"
 #include "zib/src/handler/common/output.hpp"
@@ -88,31 +89,62 @@ CommandResult list_all_buckets(const agent::GlobalArgs& args, const infra::ZibCl
   return 0;
 }
 
-// The rows of a batch: a failed item is a row and a warning, never the end
-// of the batch.
+// The rows of a batch: a failed item is a row, a warning and a report row,
+// never the end of the batch.
 struct BatchOutcome {
+  std::optional<std::string> report_path;
+  bool failures_only = false;
   std::vector<nlohmann::json> rows;
   std::vector<std::string> warnings;
   std::uint64_t succeeded = 0;
   std::uint64_t failed = 0;
   std::uint64_t skipped = 0;
+  std::optional<CliError> report_error;
 
-  void record(std::string_view verb, const std::string& source, const infra::ClientResult<agent::Envelope>& done) {
+  void keep_report_error(platform::Expected<void, CliError> written) {
+    if (!written && !report_error) report_error = written.error();
+  }
+
+  void record(std::string_view operation, const std::string& source,
+              const infra::ClientResult<agent::Envelope>& done) {
     if (done) {
       ++succeeded;
       rows.push_back(nlohmann::json{{"source", source}, {"status", "succeeded"}, {"error", nullptr}});
+      if (!failures_only) {
+        keep_report_error(write_success_report_row(report_path, operation, source, std::nullopt, "succeeded"));
+      }
       return;
     }
     ++failed;
     const std::string message = agent::fmt_cli_error(done.error());
     rows.push_back(nlohmann::json{{"source", source}, {"status", "failed"}, {"error", message}});
-    warnings.push_back("failed to " + std::string(verb) + " " + source + ": " + message);
+    warnings.push_back(std::string(operation) + " failed for " + source + ": " + message);
+    keep_report_error(write_failure_report_row(report_path, operation, source, std::nullopt, done.error()));
+  }
+
+  void skip(std::string_view operation, const std::string& source) {
+    ++skipped;
+    rows.push_back(nlohmann::json{{"source", source}, {"status", "skipped"}, {"error", nullptr}});
+    if (!failures_only) {
+      keep_report_error(write_success_report_row(report_path, operation, source, std::nullopt, "skipped"));
+    }
   }
 };
+
+platform::Expected<BatchOutcome, CliError> start_batch(const ZibRuntime& runtime,
+                                                       const cli::BatchFields& options, std::string_view label) {
+  auto path = resolve_batch_report_path(runtime.profile, options.report_path, label, runtime.surface);
+  if (!path) return platform::Unexpected(path.error());
+  BatchOutcome outcome;
+  outcome.report_path = *path;
+  outcome.failures_only = options.report_failures_only;
+  return outcome;
+}
 
 // Prints the batch summary after every item ran; exit 1 when any failed.
 CommandResult print_batch(const agent::GlobalArgs& args, std::string_view label, const ZibUri& uri,
                           std::size_t planned, const BatchOutcome& outcome) {
+  if (outcome.report_error) return platform::Unexpected(*outcome.report_error);
   nlohmann::json data{{"bucket", uri.bucket},
                       {"prefix", uri.key ? nlohmann::json(*uri.key) : nullptr},
                       {"summary",
@@ -120,6 +152,7 @@ CommandResult print_batch(const agent::GlobalArgs& args, std::string_view label,
                         {"succeeded", outcome.succeeded},
                         {"failed", outcome.failed},
                         {"skipped", outcome.skipped}}},
+                      {"report_path", outcome.report_path ? nlohmann::json(*outcome.report_path) : nullptr},
                       {"items", outcome.rows},
                       {"warnings", outcome.warnings}};
   auto envelope = agent::success_envelope_for_binary(label, std::move(data));
@@ -196,15 +229,13 @@ infra::ClientResult<std::vector<UploadEntry>> list_incomplete_uploads(const infr
 }
 
 CommandResult remove_all_versions(const agent::GlobalArgs& args, const infra::ZibClient& client,
-                                  const cli::RmArgs& rm, const ZibUri& uri) {
+                                  BatchOutcome outcome, const cli::RmArgs& rm, const ZibUri& uri) {
   auto listing = domain::list_all_object_versions(client, uri.bucket, uri.key, std::nullopt);
   if (!listing) return platform::Unexpected(listing.error());
-  BatchOutcome outcome;
   for (const auto& entry : listing->entries) {
     const std::string source = version_source_uri(uri.bucket, entry.key, entry.version_id);
     if (!passes_include_exclude(entry.key, rm.include, rm.exclude)) {
-      ++outcome.skipped;
-      outcome.rows.push_back(nlohmann::json{{"source", source}, {"status", "skipped"}, {"error", nullptr}});
+      outcome.skip("delete", source);
       continue;
     }
     infra::QueryMap query;
@@ -416,7 +447,8 @@ CommandResult run_mkdir(const agent::GlobalArgs& args, const infra::ZibClient& c
   return print(args, *last);
 }
 
-CommandResult run_rm(const agent::GlobalArgs& args, const infra::ZibClient& client, const cli::RmArgs& rm) {
+CommandResult run_rm(const agent::GlobalArgs& args, const ZibRuntime& runtime, const infra::ZibClient& client,
+                     const cli::RmArgs& rm) {
   auto uri = target_uri(rm, "jov-zib rm", rm.recursive);
   if (!uri) return platform::Unexpected(uri.error());
   if (!rm.recursive) {
@@ -425,7 +457,10 @@ CommandResult run_rm(const agent::GlobalArgs& args, const infra::ZibClient& clie
     if (!deleted) return platform::Unexpected(deleted.error());
     return print(args, *deleted);
   }
-  if (rm.all_versions) return remove_all_versions(args, client, rm, *uri);
+  auto started = start_batch(runtime, rm, "jov-zib rm");
+  if (!started) return platform::Unexpected(started.error());
+  BatchOutcome outcome = std::move(*started);
+  if (rm.all_versions) return remove_all_versions(args, client, std::move(outcome), rm, *uri);
   // Collect first, then delete children before their folder markers.
   auto listed = list_keys(client, *uri, uri->key);
   if (!listed) return platform::Unexpected(listed.error());
@@ -434,7 +469,6 @@ CommandResult run_rm(const agent::GlobalArgs& args, const infra::ZibClient& clie
     if (passes_include_exclude(key, rm.include, rm.exclude)) keys.push_back(std::move(key));
   }
   sort_children_first(keys, [](const std::string& key) -> std::string_view { return key; });
-  BatchOutcome outcome;
   for (const auto& key : keys) {
     outcome.record("delete", "zib://" + uri->bucket + "/" + key,
                    domain::execute_object_request(client, "jov-zib rm", "DELETE", uri->bucket, key, {}, {},
@@ -447,7 +481,7 @@ CommandResult run_rm(const agent::GlobalArgs& args, const infra::ZibClient& clie
     for (const auto& upload : *uploads) {
       const std::string source = "zib://" + uri->bucket + "/" + upload.key + "?" +
                                  std::string(upload_id_query_key(surface)) + "=" + upload.upload_id;
-      outcome.record("abort", source,
+      outcome.record("abort-upload", source,
                      domain::execute_object_request(client, "jov-zib rm abort-upload", "DELETE", uri->bucket,
                                                     upload.key, upload_id_query(upload.upload_id, surface), {},
                                                     std::nullopt));
@@ -464,7 +498,7 @@ platform::Expected<void, CliError> check_restore_version_scope(const cli::Restor
   return {};
 }
 
-CommandResult run_restore(const agent::GlobalArgs& args, const infra::ZibClient& client,
+CommandResult run_restore(const agent::GlobalArgs& args, const ZibRuntime& runtime, const infra::ZibClient& client,
                           const cli::RestoreArgs& restore) {
   if (auto scope = check_restore_version_scope(restore); !scope) return platform::Unexpected(scope.error());
   auto body = build_restore_body(restore.days, restore.tier);
@@ -481,15 +515,16 @@ CommandResult run_restore(const agent::GlobalArgs& args, const infra::ZibClient&
   const std::string prefix = normalize_dir_prefix(uri->key);
   auto listed = list_keys(client, *uri, prefix.empty() ? std::nullopt : std::optional<std::string>(prefix));
   if (!listed) return platform::Unexpected(listed.error());
-  BatchOutcome outcome;
+  auto started = start_batch(runtime, restore, "jov-zib restore");
+  if (!started) return platform::Unexpected(started.error());
+  BatchOutcome outcome = std::move(*started);
   std::size_t planned = 0;
   for (const auto& key : *listed) {
     if (!passes_restore_filter(key, *target, restore.include, restore.exclude)) continue;
     ++planned;
     const std::string source = "zib://" + uri->bucket + "/" + key;
     if (key.ends_with('/')) {
-      ++outcome.skipped;
-      outcome.rows.push_back(nlohmann::json{{"source", source}, {"status", "skipped"}, {"error", nullptr}});
+      outcome.skip("restore", source);
       continue;
     }
     outcome.record("restore", source, restore_object(client, uri->bucket, key, restore, *body));

@@ -9,6 +9,7 @@
 #include "platform/base/expected.hpp"
 #include "zib/src/cli/zib_command.hpp"
 #include "zib/src/handler/common/listing.hpp"
+#include "zib/src/handler/common/runtime.hpp"
 
 namespace zib::jovzib::handler {
 
@@ -31,10 +32,11 @@ CommandResult run_presign(const agent::GlobalArgs& args, const infra::ZibClient&
 CommandResult run_mb(const agent::GlobalArgs& args, const infra::ZibClient& client, const cli::MbArgs& mb);
 CommandResult run_rb(const agent::GlobalArgs& args, const infra::ZibClient& client, const cli::RbArgs& rb);
 CommandResult run_mkdir(const agent::GlobalArgs& args, const infra::ZibClient& client, const cli::MkdirArgs& mkdir);
-CommandResult run_restore(const agent::GlobalArgs& args, const infra::ZibClient& client,
+CommandResult run_restore(const agent::GlobalArgs& args, const ZibRuntime& runtime, const infra::ZibClient& client,
                           const cli::RestoreArgs& restore);
 // A version id names one object: refused with --recursive or --manifest.
 platform::Expected<void, agent::CliError> check_restore_version_scope(const cli::RestoreArgs& restore);
-CommandResult run_rm(const agent::GlobalArgs& args, const infra::ZibClient& client, const cli::RmArgs& rm);
+CommandResult run_rm(const agent::GlobalArgs& args, const ZibRuntime& runtime, const infra::ZibClient& client,
+                     const cli::RmArgs& rm);
 
 }  // namespace zib::jovzib::handler

@@ -197,8 +197,14 @@ TEST(HighLevelE2e, AtATerminalRmAsksAndOnlyYesDeletes) {
 
 TEST(HighLevelE2e, RecursiveRmDeletesThePrefixAndReportsRows) {
   HighLevelService service;
-  const auto printed = service.envelope({"rm", "zib://bkt/dir/", "--recursive", "--force"});
+  const auto report = service.home / "rm.csv";
+  const auto printed =
+      service.envelope({"rm", "zib://bkt/dir/", "--recursive", "--force", "--report-path", report.string()});
   EXPECT_EQ(printed["data"]["summary"]["succeeded"], 2);
+  std::ifstream in(report);
+  const std::string rows((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(rows.find("zib://bkt/dir/sub/c.txt"), std::string::npos) << rows;
+  EXPECT_NE(rows.find("succeeded"), std::string::npos) << rows;
   EXPECT_EQ(printed["data"]["summary"]["failed"], 0);
   EXPECT_FALSE(service.fake.object("bkt", "dir/b.txt").has_value());
   EXPECT_FALSE(service.fake.object("bkt", "dir/sub/c.txt").has_value());
@@ -290,7 +296,7 @@ TEST(HighLevelE2e, RestoreBatchRecordsAFailedItemAndEndsWithExitOne) {
   ASSERT_TRUE(printed.is_object()) << run.stdout_data;
   EXPECT_EQ(printed["data"]["summary"]["succeeded"], 1);
   EXPECT_EQ(printed["data"]["summary"]["failed"], 1);
-  EXPECT_NE(run.stderr_data.find("warning: failed to restore zib://bkt/dir/b.txt"), std::string::npos);
+  EXPECT_NE(run.stderr_data.find("warning: restore failed for zib://bkt/dir/b.txt"), std::string::npos);
 }
 
 TEST(HighLevelE2e, RestoreRefusesOneVersionIdForABatch) {
