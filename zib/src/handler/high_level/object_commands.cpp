@@ -1,5 +1,7 @@
 #include "zib/src/handler/high_level/object_commands.hpp"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -40,6 +42,14 @@ platform::Expected<ZibUri, CliError> target_uri(const cli::TargetFields& fields,
 CommandResult print(const agent::GlobalArgs& args, const agent::Envelope& envelope) {
   if (auto printed = output_result(args, envelope); !printed) return platform::Unexpected(printed.error());
   return 0;
+}
+
+// Table and csv show the merged entries; the other formats carry the raw
+// objects and prefixes.
+bool tabular_output(const agent::GlobalArgs& args) {
+  const agent::OutputFormat format =
+      args.output.value_or(::isatty(STDOUT_FILENO) ? agent::OutputFormat::Table : agent::OutputFormat::Json);
+  return format == agent::OutputFormat::Table || format == agent::OutputFormat::Csv;
 }
 
 nlohmann::json nullable(const std::optional<std::string>& text) {
@@ -313,8 +323,8 @@ CommandResult run_ls(const agent::GlobalArgs& args, const infra::ZibClient& clie
                       {"common_prefixes", prefixes},
                       {"next_continuation_token", next_token ? nlohmann::json(*next_token) : nullptr},
                       {"human_readable", ls.human_readable},
-                      {"manifest_path", nullable(expanded_path_string(ls.manifest_path))},
-                      {"entries", ls_entry_rows(entries, ls.human_readable)}};
+                      {"manifest_path", nullable(expanded_path_string(ls.manifest_path))}};
+  if (tabular_output(args)) data["entries"] = ls_entry_rows(entries, ls.human_readable);
   auto envelope = agent::success_envelope_for_binary("jov-zib ls", std::move(data));
   envelope.with_pagination(agent::Pagination{next_token, std::nullopt, entry_count});
   auto columns = parse_ls_columns(ls.columns, default_ls_object_columns());

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -47,7 +48,7 @@ struct HighLevelService {
     testkit::CliRunOptions options;
     options.home = home.path();
     options.env = service_env();
-    args.insert(args.begin(), {"--output", "json"});
+    if (std::find(args.begin(), args.end(), "--output") == args.end()) args.insert(args.begin(), {"--output", "json"});
     return testkit::run_cli(Executable::JovZibCli, std::move(args), std::move(options));
   }
 
@@ -73,7 +74,6 @@ TEST(HighLevelE2e, CommandTablePrintsTheExpectedEnvelopes) {
       {{"ls", "zib://bkt"}, "jov-zib ls", "/common_prefixes", nlohmann::json::array({"dir/"})},
       {{"ls", "zib://bkt"}, "jov-zib ls", "/objects/0/key", "a.txt"},
       {{"ls", "zib://bkt/dir/"}, "jov-zib ls", "/objects/0/size", 3},
-      {{"ls", "zib://bkt", "--sort", "size"}, "jov-zib ls", "/entries/0/key", "dir/"},
       {{"ls"}, "jov-zib ls", "/client_side_truncated", false},
       {{"stat", "zib://bkt/a.txt"}, "jov-zib stat", "/status_code", 200},
       {{"presign", "zib://bkt/a.txt", "--method", "get", "--expires", "60"}, "jov-zib presign", "/method", "GET"},
@@ -130,6 +130,17 @@ TEST(HighLevelE2e, ListingsWriteTheirManifestWhenAsked) {
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find("zib://bkt/dir/b.txt"), std::string::npos) << command << text;
   }
+}
+
+TEST(HighLevelE2e, LsAsCsvShowsTheMergedEntriesSorted) {
+  HighLevelService service;
+  const CliRun run = service.run({"--output", "csv", "ls", "zib://bkt", "--sort", "size", "--columns", "key,size"});
+  ASSERT_EQ(run.exit_code, 0) << run.stderr_data;
+  const auto dir = run.stdout_data.find("dir/");
+  const auto file = run.stdout_data.find("a.txt");
+  ASSERT_NE(dir, std::string::npos) << run.stdout_data;
+  ASSERT_NE(file, std::string::npos) << run.stdout_data;
+  EXPECT_LT(dir, file) << run.stdout_data;
 }
 
 TEST(HighLevelE2e, CatStreamsTheObjectOrARange) {
