@@ -17,6 +17,7 @@
 #include "zib/src/handler/common/output.hpp"
 #include "zib/src/handler/common/runtime.hpp"
 #include "zib/src/handler/common/targets.hpp"
+#include "zib/src/handler/high_level/dry_run_estimate.hpp"
 #include "zib/src/handler/high_level/high_level_dispatch.hpp"
 #include "zib/src/handler/high_level/object_commands.hpp"
 #include "zib/src/registry/describe_metadata.hpp"
@@ -28,8 +29,6 @@ namespace {
 using agent::CliError;
 using Result = platform::Expected<int, CliError>;
 
-constexpr std::uint64_t kScanCap = 10000;
-constexpr std::uint64_t kMillisPerObject = 5;
 constexpr const char* kScanningFirstWarning =
     "dry-run lists objects to estimate impact; it sends no mutating request and changes no local file";
 
@@ -64,14 +63,6 @@ std::optional<ZibUri> scan_target(const HighLevelCommandSpec& spec) {
     return bucket ? std::optional<ZibUri>(ZibUri{*bucket, std::nullopt}) : std::nullopt;
   }
   return std::nullopt;
-}
-
-std::string estimated_duration(std::uint64_t objects) {
-  const std::uint64_t millis = objects * kMillisPerObject;
-  if (millis < 1000) return std::to_string(millis) + "ms";
-  char text[64];
-  std::snprintf(text, sizeof text, "%.1fs", static_cast<double>(millis) / 1000.0);
-  return text;
 }
 
 std::optional<agent::Impact> scan_impact(const agent::GlobalArgs& args, const ZibRuntime& runtime,

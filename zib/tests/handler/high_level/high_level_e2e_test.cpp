@@ -267,6 +267,19 @@ TEST(HighLevelE2e, RmDryRunScansTheBucketAndSaysSoInItsFirstWarning) {
   EXPECT_TRUE(service.fake.object("bkt", "a.txt").has_value());
 }
 
+TEST(HighLevelE2e, RmDryRunCapsItsPreviewAndWarnsLast) {
+  HighLevelService service;
+  for (int i = 0; i < 12000; ++i) service.fake.put_object("big", "p/" + std::to_string(i), "");
+  const auto printed = service.envelope({"--dry-run", "rm", "zib://big/p/", "--recursive"});
+  const auto& impact = printed["data"]["impact"];
+  EXPECT_EQ(impact["affected_objects"], 10000);
+  EXPECT_EQ(impact["scanned_count"], 12000);
+  EXPECT_EQ(impact["preview_truncated"], true);
+  EXPECT_EQ(impact["estimated_duration"], "50.0s");
+  EXPECT_EQ(printed["data"]["warnings"].back(),
+            "dry-run preview truncated at 10000 objects; actual scope may be larger");
+}
+
 TEST(HighLevelE2e, MakeAndRemoveABucket) {
   HighLevelService service;
   const CliRun made = service.run({"mb", "zib://fresh"});
