@@ -384,7 +384,7 @@ TEST(ObjectStorageErrors, ParseErrorsAreValidationEnvelopes) {
 
 TEST(ObjectStorageErrors, ParsedCommandsWaitForTheirDispatchers) {
   const std::pair<std::vector<std::string>, std::string> jov_zib[] = {
-      {{"ls", "zib://b/", "--max-keys", "5"}, "jov-zib ls is not available in this build"},
+      {{"cp", "zib://b/a", "zib://b/c"}, "jov-zib cp is not available in this build"},
   };
   for (const auto& [args, message] : jov_zib) {
     CliRun result = run(Executable::JovZibCli, args);

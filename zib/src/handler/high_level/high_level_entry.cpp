@@ -1,11 +1,176 @@
 #include "zib/src/handler/high_level/high_level_entry.hpp"
 
+#include <unistd.h>
+
+#include <limits>
 #include <string>
 
-namespace zib::jovzib::handler {
+#include "agent/envelope.hpp"
+#include "agent/plan_records.hpp"
+#include "zib/src/domain/object/listing_pagers.hpp"
+#include "zib/src/handler/common/command_description.hpp"
+#include "zib/src/handler/common/command_label.hpp"
+#include "zib/src/handler/common/command_spec_builder.hpp"
+#include "zib/src/handler/common/config_binary_kind.hpp"
+#include "zib/src/handler/common/dry_run_notes.hpp"
+#include "zib/src/handler/common/guard.hpp"
+#include "zib/src/handler/common/output.hpp"
+#include "zib/src/handler/common/runtime.hpp"
+#include "zib/src/handler/common/targets.hpp"
+#include "zib/src/handler/high_level/dry_run_estimate.hpp"
+#include "zib/src/handler/high_level/high_level_dispatch.hpp"
+#include "zib/src/handler/high_level/object_commands.hpp"
+#include "zib/src/registry/describe_metadata.hpp"
+#include "zib/src/registry/registry_guards.hpp"
 
-platform::Expected<int, agent::CliError> handle_zib_high_level_command(const agent::GlobalArgs&, const cli::ZibCommand& command) {
-  return platform::Unexpected(agent::CliError::unknown(cli::zib_command_path(command) + " is not available in this build"));
+namespace zib::jovzib::handler {
+namespace {
+
+using agent::CliError;
+using Result = platform::Expected<int, CliError>;
+
+constexpr const char* kScanningFirstWarning =
+    "dry-run lists objects to estimate impact; it sends no mutating request and changes no local file";
+
+Result print_envelope(const agent::GlobalArgs& args, const agent::Envelope& envelope) {
+  if (auto printed = output_result(args, envelope); !printed) return platform::Unexpected(printed.error());
+  return 0;
+}
+
+Result describe(const agent::GlobalArgs& args, const cli::ZibCommand& command, std::string_view label) {
+  auto description = registry::describe_command_metadata(label);
+  if (!description) {
+    if (auto spec = build_high_level_command_spec(command)) {
+      description = describe_high_level_command(*spec, current_display_command(label));
+    }
+  }
+  if (!description) return platform::Unexpected(CliError::validation("unsupported high-level command"));
+  const std::string shown = current_display_command(label);
+  description->command = shown;
+  return print_envelope(args, agent::Envelope::success(shown, agent::to_json(*description)));
+}
+
+// The object-storage address the dry run of rm and rb lists, when it has one.
+std::optional<ZibUri> scan_target(const HighLevelCommandSpec& spec) {
+  if (spec.label == "jov-zib rm") {
+    const std::string& text = spec.source ? *spec.source : spec.target;
+    if (!text.starts_with(kZibScheme)) return std::nullopt;
+    auto uri = parse_zib_uri(text, true);
+    return uri ? std::optional<ZibUri>(*uri) : std::nullopt;
+  }
+  if (spec.label == "jov-zib rb") {
+    auto bucket = parse_bucket_target(spec.target);
+    return bucket ? std::optional<ZibUri>(ZibUri{*bucket, std::nullopt}) : std::nullopt;
+  }
+  return std::nullopt;
+}
+
+std::optional<agent::Impact> scan_impact(const agent::GlobalArgs& args, const ZibRuntime& runtime,
+                                         const HighLevelCommandSpec& spec, const ZibUri& uri) {
+  auto client = runtime.client(args, "zib");
+  if (!client) return std::nullopt;
+  agent::Impact impact;
+  impact.risk_level = std::string(agent::risk_level_name(spec.risk_level));
+  std::uint64_t scanned = 0;
+  auto listed = domain::for_each_listing_page(
+      **client, uri.bucket, uri.key, std::nullopt, [&](domain::ListObjectsPage& page) -> infra::ClientResult<void> {
+        for (const auto& object : page.objects) {
+          ++scanned;
+          if (impact.affected_objects >= kScanCap) continue;
+          ++impact.affected_objects;
+          const auto room = std::numeric_limits<std::uint64_t>::max() - impact.affected_bytes;
+          impact.affected_bytes += std::min(room, object.size);
+        }
+        return {};
+      });
+  if (!listed) return std::nullopt;
+  impact.scanned_count = scanned;
+  impact.preview_truncated = scanned >= kScanCap;
+  if (scanned > 0) impact.estimated_duration = estimated_duration(impact.affected_objects);
+  return impact;
+}
+
+Result dry_run(const agent::GlobalArgs& args, const HighLevelCommandSpec& spec) {
+  auto runtime = build_runtime(args);
+  if (!runtime) return platform::Unexpected(runtime.error());
+  const ConfigBinaryKind surface = runtime->surface;
+  const infra::Profile& profile = runtime->profile;
+
+  agent::HighLevelPlan plan;
+  plan.command = display_command_label(spec.label, surface);
+  plan.target = spec.target;
+  plan.source = spec.source;
+  plan.destination = spec.destination;
+  const bool batch = spec.execution_mode != "single" && !spec.execution_mode.empty();
+  plan.batch = agent::BatchPlan{batch, std::string(spec.execution_mode), batch || spec.report_path.has_value()};
+  const bool terminal = stderr_is_terminal();
+  plan.list_echo = plan_list_echo(args, spec.list_echo, spec.no_list_echo, terminal);
+  const bool profile_progress = !(profile.progress_enabled && !*profile.progress_enabled);
+  plan.progress = plan_progress(args, profile_progress, spec.progress, spec.no_progress, terminal);
+  const std::string checkpoint_default = "~/.zib/checkpoints";
+  const std::string report_default = "~/.zib/reports";
+  plan.checkpoint.enabled = spec.checkpoint;
+  plan.checkpoint.directory =
+      spec.checkpoint_dir ? *spec.checkpoint_dir
+                          : scope_default_dir(profile.checkpoint_dir.value_or(checkpoint_default), checkpoint_default,
+                                              surface);
+  const std::string report_dir =
+      scope_default_dir(profile.batch_report_dir.value_or(report_default), report_default, surface);
+  plan.report.path = spec.report_path ? *spec.report_path : report_dir + "/" + command_file_stem(spec.label) + ".csv";
+  plan.summary = plan_summary(spec);
+  plan.filters = plan_filters(spec);
+  plan.request_plan = plan_request_steps(spec);
+  plan.samples = plan_samples(spec, surface);
+  for (auto guard : spec.consistency_guards) plan.consistency_guards.emplace_back(guard);
+  for (auto api : spec.low_level_apis) plan.low_level_apis.emplace_back(api);
+  agent::ExecuteStep execute;
+  if (batch) execute.batch_input = std::string(spec.execution_mode);
+  plan.plan = agent::plan_steps(spec.target, execute, spec.checkpoint);
+  plan.warnings = dry_run_warnings(spec, std::nullopt);
+  if (auto uri = scan_target(spec)) {
+    // This dry run lists the bucket, so the usual "no network request" note
+    // would not be true.
+    if (!plan.warnings.empty() && plan.warnings.front() == kDryRunFirstWarning) {
+      plan.warnings.front() = kScanningFirstWarning;
+    }
+    plan.impact = scan_impact(args, *runtime, spec, *uri);
+    if (plan.impact && plan.impact->affected_objects >= kScanCap) {
+      plan.warnings.push_back("dry-run preview truncated at " + std::to_string(kScanCap) +
+                              " objects; actual scope may be larger");
+    }
+  }
+  if (spec.confirm_command) plan.confirm_command = display_command_label(*spec.confirm_command, surface);
+  return print_envelope(args, agent::Envelope::success(plan.command, agent::to_json(plan)));
+}
+
+Result run_guards(const agent::GlobalArgs& args, const HighLevelCommandSpec& spec) {
+  const bool interactive = ::isatty(STDIN_FILENO) && ::isatty(STDERR_FILENO) && !args.quiet;
+  const bool forced = spec.force || !spec.requires_force || interactive;
+  if (auto guard = registry::enforce_registry_guards(spec.label, forced, interactive); !guard) {
+    return platform::Unexpected(CliError::validation(guard.error().display()));
+  }
+  if (spec.requires_force && !spec.force) {
+    if (auto gate = ensure_force_for_destructive(args, false, spec.label, spec.target); !gate) {
+      return platform::Unexpected(gate.error());
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+platform::Expected<int, agent::CliError> handle_zib_high_level_command(const agent::GlobalArgs& args,
+                                                                       const cli::ZibCommand& command) {
+  const std::string label = cli::zib_command_path(command);
+  if (args.describe) return describe(args, command, label);
+  auto spec = build_high_level_command_spec(command);
+  if (!spec) return platform::Unexpected(spec.error());
+  if (const auto* restore = std::get_if<cli::RestoreArgs>(&command)) {
+    if (auto scope = check_restore_version_scope(*restore); !scope) return platform::Unexpected(scope.error());
+  }
+  if (args.dry_run) return dry_run(args, *spec);
+  if (auto guarded = run_guards(args, *spec); !guarded) return guarded;
+  return dispatch_zib_high_level_command(args, command);
 }
 
 }  // namespace zib::jovzib::handler

@@ -1,0 +1,16 @@
+#include "zib/src/handler/high_level/dry_run_estimate.hpp"
+
+#include <cstdio>
+
+namespace zib::jovzib::handler {
+
+std::string estimated_duration(std::uint64_t objects) {
+  constexpr std::uint64_t kMillisPerObject = 5;
+  const std::uint64_t millis = objects * kMillisPerObject;
+  if (millis < 1000) return std::to_string(millis) + "ms";
+  char text[64];
+  std::snprintf(text, sizeof text, "%.1fs", static_cast<double>(millis) / 1000.0);
+  return text;
+}
+
+}  // namespace zib::jovzib::handler

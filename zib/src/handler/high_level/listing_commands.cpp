@@ -1,0 +1,146 @@
+#include "zib/src/handler/high_level/listing_commands.hpp"
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "agent/envelope.hpp"
+#include "handler_common/ascii_case.hpp"
+#include "zib/src/domain/bucket/bucket_operations.hpp"
+#include "zib/src/domain/object/listing_pagers.hpp"
+#include "zib/src/handler/common/command_checks.hpp"
+#include "zib/src/handler/common/du_level.hpp"
+#include "zib/src/handler/common/du_report.hpp"
+#include "zib/src/handler/common/ls_rows.hpp"
+#include "zib/src/handler/common/manifest_paths.hpp"
+#include "zib/src/handler/common/output.hpp"
+#include "zib/src/handler/common/size_values.hpp"
+#include "zib/src/handler/common/targets.hpp"
+
+namespace zib::jovzib::handler {
+namespace {
+
+using agent::CliError;
+
+std::int64_t now_ms() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+platform::Expected<ZibUri, CliError> listing_target(const cli::TargetFields& fields, std::string_view label) {
+  auto target = resolve_high_level_target(fields.path, fields.bucket, fields.key, label);
+  if (!target) return platform::Unexpected(target.error());
+  return parse_zib_uri(*target, true);
+}
+
+}  // namespace
+
+infra::ClientResult<bool> detect_bucket_type(const infra::ZibClient& client, std::string_view bucket) {
+  auto head = domain::head_bucket(client, bucket);
+  if (!head) return platform::Unexpected(head.error());
+  const nlohmann::json* data = head->data();
+  if (!data || !data->is_object() || !data->contains("bucket_type") || !(*data)["bucket_type"].is_string()) {
+    return false;
+  }
+  return handler_common::ascii_lower((*data)["bucket_type"].get<std::string>()) == "hns";
+}
+
+CommandResult run_find(const agent::GlobalArgs& args, const infra::ZibClient& client, const cli::FindArgs& find) {
+  auto uri = listing_target(find, "jov-zib find");
+  if (!uri) return platform::Unexpected(uri.error());
+  FindFilters filters{find.name, find.storage_class, std::nullopt, std::nullopt};
+  if (find.size) {
+    auto parsed = parse_size_predicate(*find.size);
+    if (!parsed) return platform::Unexpected(parsed.error());
+    filters.size = *parsed;
+  }
+  if (find.mtime) {
+    auto parsed = parse_mtime_filter(*find.mtime, std::chrono::system_clock::now());
+    if (!parsed) return platform::Unexpected(parsed.error());
+    filters.mtime = *parsed;
+  }
+  nlohmann::json matches = nlohmann::json::array();
+  std::vector<ListingManifestItem> rows;
+  auto listed = domain::for_each_listing_page(
+      client, uri->bucket, uri->key, std::nullopt, [&](domain::ListObjectsPage& page) -> infra::ClientResult<void> {
+        for (const auto& object : page.objects) {
+          if (!find_entry_matches(object, filters)) continue;
+          rows.push_back(object_listing_item(uri->bucket, uri->key, object));
+          matches.push_back(nlohmann::json{
+              {"key", object.key},
+              {"size", object.size},
+              {"last_modified", object.last_modified ? nlohmann::json(*object.last_modified) : nullptr},
+              {"etag", object.etag ? nlohmann::json(*object.etag) : nullptr},
+              {"storage_class", object.storage_class ? nlohmann::json(*object.storage_class) : nullptr}});
+        }
+        return {};
+      });
+  if (!listed) return platform::Unexpected(listed.error());
+  if (auto written = write_manifest_rows(find.manifest_path, "jov-zib find", std::move(rows)); !written) {
+    return platform::Unexpected(written.error());
+  }
+  const std::uint64_t count = matches.size();
+  nlohmann::json data{{"bucket", uri->bucket},
+                      {"prefix", uri->key ? nlohmann::json(*uri->key) : nullptr},
+                      {"matches", std::move(matches)},
+                      {"count", count},
+                      {"manifest_path", find.manifest_path ? nlohmann::json(*expanded_path_string(find.manifest_path)) : nullptr}};
+  auto envelope = agent::Envelope::success("jov-zib find", std::move(data))
+                      .with_pagination(agent::Pagination{std::nullopt, std::nullopt, count});
+  if (auto printed = output_result_with_columns(args, envelope, std::nullopt); !printed) {
+    return platform::Unexpected(printed.error());
+  }
+  return 0;
+}
+
+CommandResult run_du(const agent::GlobalArgs& args, const infra::ZibClient& client, const cli::DuArgs& du) {
+  if (auto checked = validate_du_top_k(du.top_k); !checked) return platform::Unexpected(checked.error());
+  auto uri = listing_target(du, "jov-zib du");
+  if (!uri) return platform::Unexpected(uri.error());
+  auto prices = parse_storage_prices(du.storage_price);
+  if (!prices) return platform::Unexpected(prices.error());
+  auto hierarchical = detect_bucket_type(client, uri->bucket);
+  if (!hierarchical) return platform::Unexpected(hierarchical.error());
+
+  const std::optional<std::uint64_t> max_depth =
+      du.max_depth ? std::optional<std::uint64_t>(*du.max_depth) : std::nullopt;
+  const DuLevelOptions options{du.top_k, du.manifest_path.has_value(), max_depth};
+  ZibDuStats stats(du.top_k, du.manifest_path.has_value());
+  // Level by level, deepest last in first out, never a prefix twice.
+  std::vector<std::string> stack{uri->key ? with_trailing_slash(*uri->key) : std::string()};
+  std::set<std::string> visited;
+  while (!stack.empty()) {
+    std::string prefix = std::move(stack.back());
+    stack.pop_back();
+    if (!visited.insert(prefix).second) continue;
+    auto level = scan_du_level(client, uri->bucket, prefix, uri->key, options);
+    if (!level) return platform::Unexpected(level.error());
+    stats.merge(std::move(level->stats));
+    for (auto& child : level->child_prefixes) {
+      if (!visited.contains(child)) stack.push_back(std::move(child));
+    }
+  }
+  const auto manifest_path = expanded_path_string(du.manifest_path);
+  if (auto written = write_manifest_rows(du.manifest_path, "jov-zib du", stats.manifest_items()); !written) {
+    return platform::Unexpected(written.error());
+  }
+  DuOutputOptions output;
+  output.path = "zib://" + uri->bucket + (uri->key ? "/" + *uri->key : "");
+  output.bucket = uri->bucket;
+  output.prefix = uri->key;
+  output.human_readable = du.human_readable;
+  output.verbose = args.verbose;
+  if (du.max_depth) output.groups = du_prefix_groups(stats);
+  if (du.cost) output.cost = du_cost_estimate(stats, *prices, now_ms());
+  output.manifest_path = manifest_path;
+  output.hierarchical_bucket = *hierarchical;
+  output.listed_hierarchically = true;
+  output.prefix_concurrency = std::max<std::uint64_t>(1, du.list_concurrency.value_or(1));
+  auto envelope = agent::success_envelope_for_binary("jov-zib du", du_output_value(stats, output));
+  if (auto printed = output_result_with_columns(args, envelope, std::nullopt); !printed) {
+    return platform::Unexpected(printed.error());
+  }
+  return 0;
+}
+
+}  // namespace zib::jovzib::handler

@@ -1,0 +1,17 @@
+#pragma once
+
+// The high-level commands that walk a bucket: du (sizes by level, class and
+// type) and find (objects by name, size, age and storage class), and the
+// bucket-type probe the listing strategies depend on.
+
+#include "zib/src/handler/high_level/object_commands.hpp"
+
+namespace zib::jovzib::handler {
+
+// True when the bucket answers as hierarchical ("hns" in any case).
+infra::ClientResult<bool> detect_bucket_type(const infra::ZibClient& client, std::string_view bucket);
+
+CommandResult run_du(const agent::GlobalArgs& args, const infra::ZibClient& client, const cli::DuArgs& du);
+CommandResult run_find(const agent::GlobalArgs& args, const infra::ZibClient& client, const cli::FindArgs& find);
+
+}  // namespace zib::jovzib::handler

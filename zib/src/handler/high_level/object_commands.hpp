@@ -1,0 +1,42 @@
+#pragma once
+
+// The single-request high-level commands: ls, stat, cat, presign, mb, rb,
+// mkdir and a plain or recursive rm.
+
+#include "agent/error.hpp"
+#include "agent/global_args.hpp"
+#include "infra/client/zib_client.hpp"
+#include "platform/base/expected.hpp"
+#include "zib/src/cli/zib_command.hpp"
+#include "zib/src/handler/common/listing.hpp"
+#include "zib/src/handler/common/runtime.hpp"
+
+namespace zib::jovzib::handler {
+
+using CommandResult = platform::Expected<int, agent::CliError>;
+
+// GET, PUT, HEAD or DELETE in any letter case, upper-cased.
+platform::Expected<std::string, agent::CliError> normalize_presign_method(std::string_view text);
+
+// Writes the listing manifest of ls, find or du when a path is given
+// (a leading "~/" is the home folder); nothing without one.
+platform::Expected<void, agent::CliError> write_manifest_rows(const std::optional<std::string>& path,
+                                                              std::string_view label,
+                                                              std::vector<ListingManifestItem> rows);
+
+CommandResult run_ls(const agent::GlobalArgs& args, const infra::ZibClient& client, const cli::LsArgs& ls);
+CommandResult run_stat(const agent::GlobalArgs& args, const infra::ZibClient& client, const cli::StatArgs& stat);
+CommandResult run_cat(const agent::GlobalArgs& args, const infra::ZibClient& client, const cli::CatArgs& cat);
+CommandResult run_presign(const agent::GlobalArgs& args, const infra::ZibClient& client,
+                          const cli::PresignArgs& presign);
+CommandResult run_mb(const agent::GlobalArgs& args, const infra::ZibClient& client, const cli::MbArgs& mb);
+CommandResult run_rb(const agent::GlobalArgs& args, const infra::ZibClient& client, const cli::RbArgs& rb);
+CommandResult run_mkdir(const agent::GlobalArgs& args, const infra::ZibClient& client, const cli::MkdirArgs& mkdir);
+CommandResult run_restore(const agent::GlobalArgs& args, const ZibRuntime& runtime, const infra::ZibClient& client,
+                          const cli::RestoreArgs& restore);
+// A version id names one object: refused with --recursive or --manifest.
+platform::Expected<void, agent::CliError> check_restore_version_scope(const cli::RestoreArgs& restore);
+CommandResult run_rm(const agent::GlobalArgs& args, const ZibRuntime& runtime, const infra::ZibClient& client,
+                     const cli::RmArgs& rm);
+
+}  // namespace zib::jovzib::handler
