@@ -43,6 +43,13 @@ std::string object_etag(const std::string& data) { return "\"" + platform::sha25
 
 namespace {
 
+ObjectReply pass_to_store() {
+  ObjectReply reply;
+  reply.status = kPassToStore;
+  return reply;
+}
+
+
 std::optional<std::string> header(const ObjectRequest& request, std::string_view name) {
   for (const auto& [key, value] : request.received.headers) {
     if (key.size() != name.size()) continue;
@@ -152,14 +159,14 @@ struct TransferRoutes {
       if (state.failing_parts_.contains(*part_number)) return error_reply(500, "InternalError", "injected part failure");
       state.parts_[{*upload_id, static_cast<std::uint32_t>(*part_number)}] = request.received.body;
     }
-    return ObjectReply{kPassToStore};
+    return pass_to_store();
   }
 
   static ObjectReply complete_json(FakeObjectService& service, TransferRouteState& state,
                                    const ObjectRequest& request) {
     const auto upload_id = query_param(request, "uploadId");
     const auto body = nlohmann::json::parse(request.received.body, nullptr, false);
-    if (!upload_id || body.is_discarded() || !body.is_object()) return ObjectReply{kPassToStore};
+    if (!upload_id || body.is_discarded() || !body.is_object()) return pass_to_store();
     if (!body.contains("Parts") || !body["Parts"].is_array() || body["Parts"].empty()) {
       return error_reply(400, "MalformedXML", "The request body lists no parts.");
     }
@@ -180,9 +187,9 @@ struct TransferRoutes {
   }
 
   static ObjectReply serve(FakeObjectService& service, TransferRouteState& state, const ObjectRequest& request) {
-    if (request.key.empty() || !request.query.empty()) return ObjectReply{kPassToStore};
+    if (request.key.empty() || !request.query.empty()) return pass_to_store();
     const auto data = service.object(request.bucket, request.key);
-    if (!data) return ObjectReply{kPassToStore};
+    if (!data) return pass_to_store();
     const std::string etag = object_etag(*data);
     std::uint64_t crc = platform::crc64(*data);
     {

@@ -13,7 +13,7 @@
 #include "agent/describe.hpp"
 #include "agent/error.hpp"
 #include "platform/base/expected.hpp"
-#include "zib/src/handler/common/command_spec.hpp"
+#include "zib/src/handler/common/command_traits.hpp"
 
 namespace zib::jovzib::handler {
 

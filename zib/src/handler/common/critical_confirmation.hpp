@@ -11,7 +11,7 @@
 
 #include "agent/global_args.hpp"
 #include "handler_common/confirm_prompt.hpp"
-#include "zib/src/handler/common/command_spec.hpp"
+#include "zib/src/handler/common/command_traits.hpp"
 #include "zib/src/handler/common/targets.hpp"
 
 namespace zib::jovzib::handler {

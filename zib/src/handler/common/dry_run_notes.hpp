@@ -12,7 +12,7 @@
 
 #include "agent/global_args.hpp"
 #include "agent/plan_records.hpp"
-#include "zib/src/handler/common/command_spec.hpp"
+#include "zib/src/handler/common/command_traits.hpp"
 #include "zib/src/handler/common/config_binary_kind.hpp"
 
 namespace zib::jovzib::handler {

@@ -10,7 +10,7 @@
 #include "zib/src/domain/object/listing_pagers.hpp"
 #include "zib/src/handler/common/command_description.hpp"
 #include "zib/src/handler/common/command_label.hpp"
-#include "zib/src/handler/common/command_spec_builder.hpp"
+#include "zib/src/handler/common/command_traits_builder.hpp"
 #include "zib/src/handler/common/config_binary_kind.hpp"
 #include "zib/src/handler/common/dry_run_notes.hpp"
 #include "zib/src/handler/common/guard.hpp"

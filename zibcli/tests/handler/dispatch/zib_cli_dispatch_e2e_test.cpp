@@ -95,7 +95,8 @@ bool listed_with_slash_delimiter(const testkit::ObjectRequest& request) {
   });
 }
 
-// Needs the object-storage high-level handler: enable once it is merged.
+// The high-level listings still walk a prefix in one flat pass; this case
+// waits for them to honour the compatibility set's level-by-level listing.
 TEST(ZibCliDispatchE2e, DISABLED_RecursiveListingGoesLevelByLevel) {
   ZibCliE2e e;
   e.fake.create_bucket("bkt");
@@ -110,8 +111,7 @@ TEST(ZibCliDispatchE2e, DISABLED_RecursiveListingGoesLevelByLevel) {
   EXPECT_NE(run.stdout_data.find("\"zib find"), std::string::npos);
 }
 
-// Needs the object-storage high-level handler: enable once it is merged.
-TEST(ZibCliDispatchE2e, DISABLED_RecursiveRmDeletesEveryObjectUnderThePrefix) {
+TEST(ZibCliDispatchE2e, RecursiveRmDeletesEveryObjectUnderThePrefix) {
   ZibCliE2e e;
   e.fake.create_bucket("bkt");
   e.fake.put_object("bkt", "p/a", "a");

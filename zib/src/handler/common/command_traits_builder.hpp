@@ -6,7 +6,7 @@
 // command.
 
 #include "zib/src/cli/zib_command.hpp"
-#include "zib/src/handler/common/command_spec.hpp"
+#include "zib/src/handler/common/command_traits.hpp"
 #include "zib/src/handler/common/config_binary_kind.hpp"
 #include "zib/src/handler/common/targets.hpp"
 

@@ -1,4 +1,4 @@
-#include "zib/src/handler/common/command_spec_builder.hpp"
+#include "zib/src/handler/common/command_traits_builder.hpp"
 
 #include <type_traits>
 
