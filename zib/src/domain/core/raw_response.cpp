@@ -33,7 +33,9 @@ std::string ascii_lower(std::string_view text) {
 }
 
 bool is_secret_header(std::string_view lower_name) {
-  if (lower_name == "x-zib-turbo-token") return true;
+  // The append-session token is what `turbo open` hands the user for the
+  // `append` and `close` that follow; masked, the session could not go on.
+  if (lower_name == "x-zib-turbo-token") return false;
   return std::any_of(kSecretHeaderParts.begin(), kSecretHeaderParts.end(),
                      [&](std::string_view part) { return lower_name.find(part) != std::string_view::npos; });
 }

@@ -111,8 +111,8 @@ TEST(StepRequests, ATurboSessionCarriesItsTokenFromOpenToClose) {
   StepHarness h;
   auto opened = h.run({"turbo", "open", "zib://bkt/t", "--mode", "0"});
   ASSERT_TRUE(opened.ran);
-  EXPECT_TRUE(opened.envelope()["data"]["headers"].contains("x-zib-turbo-token"));
   const std::string token = h.state->turbo_token("bkt", "t").value();
+  EXPECT_EQ(opened.envelope()["data"]["headers"].value("x-zib-turbo-token", ""), token);
   auto first = h.run({"turbo", "append", "zib://bkt/t", "--body", "abc", "--turbo-token", token});
   ASSERT_TRUE(first.ran) << agent::fmt_cli_error(first.ran.error()) << " token " << token;
   ASSERT_TRUE(h.run({"turbo", "append", "zib://bkt/t", "--body", "def", "--turbo-token", token}).ran);
