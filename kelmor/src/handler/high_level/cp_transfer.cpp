@@ -10,6 +10,7 @@
 #include "kelmor/src/handler/common/client_errors.hpp"
 #include "kelmor/src/handler/common/local_paths.hpp"
 #include "kelmor/src/handler/common/output_step.hpp"
+#include "kelmor/src/handler/common/progress_plans.hpp"
 #include "kelmor/src/handler/common/targets.hpp"
 #include "kelmor/src/handler/common/transfer_settings.hpp"
 #include "kelmor/src/handler/high_level/file_download.hpp"
@@ -24,6 +25,14 @@ constexpr const char* kLabel = "jov-kelmor cp";
 
 bool is_remote(std::string_view text) { return text.size() >= 9 && text.substr(0, 9) == kKelmorScheme; }
 
+// Whether progress is drawn: the switches, the profile's drive setting
+// over its shared one, and whether standard error is a terminal.
+bool cp_progress_shown(const agent::GlobalArgs& args, const infra::Profile& profile, const cli::CpArgs& cp) {
+  std::optional<bool> enabled = profile.progress_enabled;
+  if (profile.kelmor && profile.kelmor->progress_enabled) enabled = profile.kelmor->progress_enabled;
+  return progress_shown(args, enabled, cp.progress, cp.no_progress);
+}
+
 Outcome print(const agent::GlobalArgs& args, nlohmann::json data, std::ostream& out, int code) {
   auto printed = output_envelope(args, agent::Envelope::success(kLabel, std::move(data)), out);
   if (!printed) return platform::Unexpected(printed.error());
@@ -31,7 +40,7 @@ Outcome print(const agent::GlobalArgs& args, nlohmann::json data, std::ostream& 
 }
 
 Outcome folder_transfer(const agent::GlobalArgs& args, const domain::KelmorClient& client, const cli::CpArgs& cp,
-                        const handler_common::TransferSettings& settings, std::ostream& out) {
+                        const handler_common::TransferSettings& settings, bool progress, std::ostream& out) {
   DirectoryTransfer transfer;
   transfer.source = cp.source;
   transfer.destination = cp.destination;
@@ -42,6 +51,8 @@ Outcome folder_transfer(const agent::GlobalArgs& args, const domain::KelmorClien
   transfer.checkpoint_dir = cp.checkpoint_dir;
   transfer.bandwidth_limit = cp.bandwidth_limit;
   transfer.settings = settings;
+  transfer.display.progress = progress;
+  transfer.display.target = handler_common::stderr_progress_target(args.no_color);
   auto report = run_directory_transfer(client, transfer);
   if (!report) return platform::Unexpected(report.error());
   const bool failed = report->failed > 0;
@@ -54,7 +65,7 @@ Outcome folder_transfer(const agent::GlobalArgs& args, const domain::KelmorClien
 }
 
 Outcome upload_file(const agent::GlobalArgs& args, const domain::KelmorClient& client, const cli::CpArgs& cp,
-                    const handler_common::TransferSettings& settings, std::ostream& out) {
+                    const handler_common::TransferSettings& settings, bool progress, std::ostream& out) {
   auto destination = parse_kelmor_uri(cp.destination, false);
   if (!destination) return platform::Unexpected(destination.error());
   const std::filesystem::path local = handler_common::expand_home_path(cp.source);
@@ -63,9 +74,20 @@ Outcome upload_file(const agent::GlobalArgs& args, const domain::KelmorClient& c
   auto limiter = build_bandwidth_limiter(cp.bandwidth_limit);
   if (!limiter) return platform::Unexpected(limiter.error());
   const auto checkpoint = cp_checkpoint_path(cp);
-  UploadOptions options{settings, cp.checkpoint, checkpoint, *limiter};
+  UploadOptions options{settings, cp.checkpoint, checkpoint, *limiter, nullptr};
+  std::error_code size_error;
+  const auto size = std::filesystem::file_size(local, size_error);
+  if (progress && !size_error && uses_multipart_upload(size, options)) {
+    // Bytes in byte granularity, else one unit per part.
+    const std::uint64_t total = settings.progress_granularity == handler_common::ProgressGranularity::Byte
+                                    ? size
+                                    : (size + kDriveMultipartPartSize - 1) / kDriveMultipartPartSize;
+    options.progress = handler_common::start_progress(total > 0, transfer_bar_options("jov-kelmor cp upload", total),
+                                                      handler_common::stderr_progress_target(args.no_color));
+  }
   auto uploaded = kelmor_upload_file_with_crc64(
       client, local, RemoteFileTarget{destination->instance, destination->space, *remote_path}, options);
+  finish_progress(options.progress);
   if (!uploaded) return platform::Unexpected(uploaded.error());
   nlohmann::json data = {{"operation", uploaded->parts > 0 ? "multipart-upload" : "upload"},
                          {"source", cp.source},
@@ -130,6 +152,7 @@ Outcome run_cp_transfer(const agent::GlobalArgs& args, std::optional<cli::Kelmor
   if (!context) return platform::Unexpected(context.error());
   auto settings = resolve_transfer_settings(context->profile, cp);
   if (!settings) return platform::Unexpected(settings.error());
+  const bool progress = cp_progress_shown(args, context->profile, cp);
   if (!source_remote) {
     std::error_code ec;
     const bool folder = std::filesystem::is_directory(handler_common::expand_home_path(cp.source), ec);
@@ -137,10 +160,10 @@ Outcome run_cp_transfer(const agent::GlobalArgs& args, std::optional<cli::Kelmor
       return platform::Unexpected(
           agent::CliError::validation("jov-kelmor cp directory source requires --recursive: " + cp.source));
     }
-    if (folder) return folder_transfer(args, context->client, cp, *settings, out);
-    return upload_file(args, context->client, cp, *settings, out);
+    if (folder) return folder_transfer(args, context->client, cp, *settings, progress, out);
+    return upload_file(args, context->client, cp, *settings, progress, out);
   }
-  if (cp.recursive) return folder_transfer(args, context->client, cp, *settings, out);
+  if (cp.recursive) return folder_transfer(args, context->client, cp, *settings, progress, out);
   return download_file(args, context->client, cp, *settings, out);
 }
 

@@ -14,6 +14,7 @@
 #include "kelmor/src/domain/operations/upload_operations.hpp"
 #include "kelmor/src/handler/common/checkpoint_paths.hpp"
 #include "kelmor/src/handler/common/client_errors.hpp"
+#include "kelmor/src/handler/common/progress_plans.hpp"
 #include "platform/checksum/crc64.hpp"
 #include "platform/concurrency/bounded_task_group.hpp"
 
@@ -157,6 +158,14 @@ HighLevelResult<UploadedFile> kelmor_multipart_upload(const domain::KelmorClient
   const auto parts = handler_common::plan_range_parts(size, kDriveMultipartPartSize);
   std::map<std::int32_t, UploadPartCheckpoint> finished;
   for (const auto& part : checkpoint.completed_parts) finished[part.part_number] = part;
+  const auto part_units = [&](std::int32_t number) {
+    return part_progress_units(static_cast<std::uint32_t>(number), kDriveMultipartPartSize, size, options.settings);
+  };
+  if (options.progress) {
+    std::uint64_t done = 0;
+    for (const auto& [number, part] : finished) done += part_units(number);
+    options.progress->set_position(done);
+  }
 
   std::mutex mutex;  // guards checkpoint, finished and failure
   std::optional<agent::CliError> failure;
@@ -182,7 +191,9 @@ HighLevelResult<UploadedFile> kelmor_multipart_upload(const domain::KelmorClient
         if (auto saved = save_upload_checkpoint(checkpoint_path, checkpoint); !saved && !failure) {
           failure = saved.error();
           failed.store(true);
+          return;
         }
+        handler_common::progress_inc(options.progress, part_units(number));
       });
     }
     group.wait_all();

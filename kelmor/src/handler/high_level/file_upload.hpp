@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "handler_common/progress.hpp"
 #include "handler_common/transfer_settings.hpp"
 #include "kelmor/src/domain/client/kelmor_client.hpp"
 #include "kelmor/src/domain/rate_limiter.hpp"
@@ -41,6 +42,9 @@ struct UploadOptions {
   // The upload checkpoint of this file; used only with `checkpoint`.
   std::optional<std::filesystem::path> checkpoint_path;
   std::shared_ptr<domain::RateLimiter> limiter;
+  // A multipart upload starts it at the parts already done and advances it
+  // as each part is saved: by the part's bytes in byte granularity, else by 1.
+  handler_common::ProgressHandle progress;
 };
 
 // Multipart when the file is larger than 64 MiB, or checkpointed and at

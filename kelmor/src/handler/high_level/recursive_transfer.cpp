@@ -13,6 +13,7 @@
 #include "kelmor/src/handler/common/client_errors.hpp"
 #include "kelmor/src/handler/common/listing_filters.hpp"
 #include "kelmor/src/handler/common/local_paths.hpp"
+#include "kelmor/src/handler/common/progress_plans.hpp"
 #include "kelmor/src/handler/common/target_checks.hpp"
 #include "kelmor/src/handler/common/targets.hpp"
 #include "kelmor/src/handler/high_level/file_download.hpp"
@@ -152,6 +153,31 @@ std::optional<std::filesystem::path> directory_batch_checkpoint(const DirectoryT
                                checkpoint_endpoint_text(transfer.destination), transfer.include, transfer.exclude);
 }
 
+namespace {
+
+// The transfer bar of a folder transfer, none when progress is off or
+// nothing is to be done.
+handler_common::ProgressHandle start_transfer_bar(const TransferDisplay& display, std::string_view label,
+                                                  std::uint64_t total) {
+  auto bar = handler_common::start_progress(
+      display.progress && total > 0, transfer_bar_options(label, total),
+      display.target ? *display.target : handler_common::stderr_progress_target(false));
+  if (bar && display.on_bar) display.on_bar(bar);
+  return bar;
+}
+
+// Clears the bar from the terminal however the transfer ends.
+struct TransferBarHolder {
+  handler_common::ProgressHandle bar;
+  ~TransferBarHolder() { handler_common::progress_finish_and_clear(bar); }
+};
+
+std::uint64_t progress_weight(const handler_common::TransferSettings& settings, std::uint64_t size) {
+  return settings.progress_granularity == handler_common::ProgressGranularity::Byte ? size : 1;
+}
+
+}  // namespace
+
 HighLevelResult<BatchReport> recursive_upload(const domain::KelmorClient& client, const DirectoryTransfer& transfer) {
   auto destination = parse_kelmor_uri(transfer.destination, false);
   if (!destination) return platform::Unexpected(destination.error());
@@ -191,6 +217,9 @@ HighLevelResult<BatchReport> recursive_upload(const domain::KelmorClient& client
   auto completed = start_batch(report, transfer, std::move(manifest));
   if (!completed) return platform::Unexpected(completed.error());
   BatchRecorder recorder(report, directory_batch_checkpoint(transfer), std::move(*completed));
+  std::uint64_t total = 0;
+  for (const auto& item : plan) total += progress_weight(transfer.settings, item.size);
+  TransferBarHolder progress{start_transfer_bar(transfer.display, "jov-kelmor cp upload", total)};
   const std::optional<std::string> checkpoint_dir =
       transfer.checkpoint ? std::optional<std::string>(checkpoint_folder(transfer.checkpoint_dir).string())
                           : std::nullopt;
@@ -203,6 +232,7 @@ HighLevelResult<BatchReport> recursive_upload(const domain::KelmorClient& client
                                              local_source_version(item.size, item.mtime_nanos));
       if (recorder.already_done(key)) {
         recorder.skip(source_text, destination_text, "upload");
+        handler_common::progress_inc(progress.bar, progress_weight(transfer.settings, item.size));
         continue;
       }
       group.spawn([&, item, source_text, destination_text, key](const platform::CancellationToken&) {
@@ -212,6 +242,7 @@ HighLevelResult<BatchReport> recursive_upload(const domain::KelmorClient& client
             [&] { return handler_common::file_mtime_millis(item.local); }, transfer.settings.overwrite_strategy);
         if (current && *current) {
           recorder.skip(source_text, destination_text, "upload");
+          handler_common::progress_inc(progress.bar, progress_weight(transfer.settings, item.size));
           return;
         }
         if (!current) {
@@ -221,13 +252,14 @@ HighLevelResult<BatchReport> recursive_upload(const domain::KelmorClient& client
                                 cp_batch_checkpoint_path(transfer.checkpoint, checkpoint_dir, item.local,
                                                          destination->instance, destination->space,
                                                          item.remote_path),
-                                *limiter};
+                                *limiter, nullptr};
           auto uploaded = kelmor_upload_file_with_crc64(
               client, item.local, RemoteFileTarget{destination->instance, destination->space, item.remote_path},
               options);
           if (!uploaded) outcome.result = platform::Unexpected(uploaded.error());
         }
         recorder.record(std::move(outcome));
+        handler_common::progress_inc(progress.bar, progress_weight(transfer.settings, item.size));
       });
     }
     group.wait_all();
@@ -266,13 +298,18 @@ HighLevelResult<BatchReport> recursive_download(const domain::KelmorClient& clie
   auto completed = start_batch(report, transfer, std::move(manifest));
   if (!completed) return platform::Unexpected(completed.error());
   BatchRecorder recorder(report, directory_batch_checkpoint(transfer), std::move(*completed));
+  std::uint64_t total = 0;
+  for (const auto& item : plan) total += progress_weight(transfer.settings, non_negative_count(item.entry.size));
+  TransferBarHolder progress{start_transfer_bar(transfer.display, "jov-kelmor cp download", total)};
   {
     platform::BoundedTaskGroup<void> group(transfer.settings.batch_concurrency);
     for (auto& item : plan) {
       const std::string source_text = format_kelmor_path_uri(*source, item.entry.file_path);
+      const std::uint64_t weight = progress_weight(transfer.settings, non_negative_count(item.entry.size));
       auto local = join_remote_relative_path(root, item.relative);
       if (!local) {
         recorder.record(BatchItemOutcome{source_text, std::nullopt, "download", "", platform::Unexpected(local.error())});
+        handler_common::progress_inc(progress.bar, weight);
         continue;
       }
       const std::string destination_text = local_display(*local);
@@ -283,6 +320,7 @@ HighLevelResult<BatchReport> recursive_download(const domain::KelmorClient& clie
       if (!current) return platform::Unexpected(current.error());
       if (*current || recorder.already_done(key)) {
         recorder.skip(source_text, destination_text, "download");
+        handler_common::progress_inc(progress.bar, weight);
         continue;
       }
       std::error_code ec;
@@ -294,11 +332,13 @@ HighLevelResult<BatchReport> recursive_download(const domain::KelmorClient& clie
       }
       RemoteFileVersion version{source->instance, source->space, item.entry.file_path, item.entry.etag, size,
                                 item.entry.hash_crc64_ecma};
-      group.spawn([&, version, path = *local, source_text, destination_text, key](const platform::CancellationToken&) {
+      group.spawn([&, version, path = *local, source_text, destination_text, key,
+                   weight](const platform::CancellationToken&) {
         auto fetched = kelmor_download_file(client, version, path, transfer.settings, transfer.checkpoint,
                                             transfer.bandwidth_limit);
         recorder.record(BatchItemOutcome{source_text, destination_text, "download", key,
                                          fetched ? HighLevelResult<void>() : platform::Unexpected(fetched.error())});
+        handler_common::progress_inc(progress.bar, weight);
       });
     }
     group.wait_all();
@@ -344,10 +384,14 @@ HighLevelResult<BatchReport> recursive_remote_copy(const domain::KelmorClient& c
   auto completed = start_batch(report, transfer, std::move(manifest));
   if (!completed) return platform::Unexpected(completed.error());
   BatchRecorder recorder(report, directory_batch_checkpoint(transfer), std::move(*completed));
+  std::uint64_t total = 0;
+  for (const auto& item : plan) total += progress_weight(transfer.settings, non_negative_count(item.entry.size));
+  TransferBarHolder progress{start_transfer_bar(transfer.display, "jov-kelmor cp remote-copy", total)};
   {
     platform::BoundedTaskGroup<void> group(transfer.settings.batch_concurrency);
     for (auto& item : plan) {
       const std::string source_text = format_kelmor_path_uri(*source, item.entry.file_path);
+      const std::uint64_t weight = progress_weight(transfer.settings, non_negative_count(item.entry.size));
       const std::string destination_text = format_kelmor_path_uri(*destination, item.path);
       const std::string key = batch_item_key(format_transfer_identity("remote-copy", source_text, destination_text),
                                              remote_source_version(non_negative_count(item.entry.size), item.entry.etag));
@@ -362,14 +406,16 @@ HighLevelResult<BatchReport> recursive_remote_copy(const domain::KelmorClient& c
       }
       if (*current || recorder.already_done(key)) {
         recorder.skip(source_text, destination_text, "remote-copy");
+        handler_common::progress_inc(progress.bar, weight);
         continue;
       }
       RemoteCopyRequest request{source->instance, source->space, item.entry.file_path, destination->space, item.path,
                                 item.entry.etag};
-      group.spawn([&, request, source_text, destination_text, key](const platform::CancellationToken&) {
+      group.spawn([&, request, source_text, destination_text, key, weight](const platform::CancellationToken&) {
         auto copied = copy_remote_file(client, request, false);
         recorder.record(BatchItemOutcome{source_text, destination_text, "remote-copy", key,
                                          copied ? HighLevelResult<void>() : platform::Unexpected(copied.error())});
+        handler_common::progress_inc(progress.bar, weight);
       });
     }
     group.wait_all();

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "handler_common/progress.hpp"
 #include "handler_common/transfer_settings.hpp"
 #include "kelmor/src/domain/client/kelmor_client.hpp"
 #include "kelmor/src/domain/types/file_records.hpp"
@@ -45,6 +46,15 @@ HighLevelResult<std::vector<LocalPlanItem>> plan_local_files(const std::filesyst
                                                              const std::optional<std::string>& include,
                                                              const std::optional<std::string>& exclude);
 
+// The progress display of a folder transfer: a bar of items (or bytes in
+// byte granularity) drawn only when `progress` is set, on standard error
+// unless another target is given. `on_bar` sees the bar once it starts.
+struct TransferDisplay {
+  bool progress = false;
+  std::optional<handler_common::ProgressTarget> target;
+  std::function<void(const handler_common::ProgressHandle&)> on_bar;
+};
+
 struct DirectoryTransfer {
   std::string source;       // as typed
   std::string destination;  // as typed
@@ -57,6 +67,7 @@ struct DirectoryTransfer {
   std::string command = "jov-kelmor cp";  // the report's command label
   std::string command_word = "cp";        // names the batch checkpoint
   handler_common::TransferSettings settings;
+  TransferDisplay display;
 };
 
 // The batch checkpoint of a folder transfer, none without --checkpoint.
