@@ -105,8 +105,12 @@ TEST_F(HighLevelTransfers, InterruptedMultipartUploadResumesWithTheMissingPartsO
   EXPECT_EQ(service.model().open_upload_count(), 1u);
 
   const std::size_t initiates = count("POST", "initiate") + count("POST", "uploads");
+  // A byte bar of the resumed upload starts at the recorded part and ends full.
+  options.settings.progress_granularity = handler_common::ProgressGranularity::Byte;
+  options.progress = handler_common::start_progress(true, handler_common::ProgressOptions{}, {});
   auto second = kelmor_upload_file_with_crc64(client(), source, target, options);
   ASSERT_TRUE(second.has_value()) << agent::fmt_cli_error(second.error());
+  EXPECT_EQ(options.progress->position(), content.size());
   EXPECT_EQ(second->parts, 3u);
   EXPECT_EQ(second->crc64, platform::crc64(content));
   EXPECT_EQ(count("POST", "initiate") + count("POST", "uploads"), initiates);  // the same upload id
