@@ -20,6 +20,7 @@
 #include "zib/src/handler/high_level/dry_run_estimate.hpp"
 #include "zib/src/handler/high_level/high_level_dispatch.hpp"
 #include "zib/src/handler/high_level/object_commands.hpp"
+#include "zib/src/handler/high_level/recursive_listing.hpp"
 #include "zib/src/registry/describe_metadata.hpp"
 #include "zib/src/registry/registry_guards.hpp"
 
@@ -72,18 +73,15 @@ std::optional<agent::Impact> scan_impact(const agent::GlobalArgs& args, const Zi
   agent::Impact impact;
   impact.risk_level = std::string(agent::risk_level_name(spec.risk_level));
   std::uint64_t scanned = 0;
-  auto listed = domain::for_each_listing_page(
-      **client, uri.bucket, uri.key, std::nullopt, [&](domain::ListObjectsPage& page) -> infra::ClientResult<void> {
-        for (const auto& object : page.objects) {
-          ++scanned;
-          if (impact.affected_objects >= kScanCap) continue;
-          ++impact.affected_objects;
-          const auto room = std::numeric_limits<std::uint64_t>::max() - impact.affected_bytes;
-          impact.affected_bytes += std::min(room, object.size);
-        }
-        return {};
-      });
+  auto listed = list_prefix_recursively(**client, uri.bucket, uri.key, std::nullopt);
   if (!listed) return std::nullopt;
+  for (const auto& object : *listed) {
+    ++scanned;
+    if (impact.affected_objects >= kScanCap) continue;
+    ++impact.affected_objects;
+    const auto room = std::numeric_limits<std::uint64_t>::max() - impact.affected_bytes;
+    impact.affected_bytes += std::min(room, object.size);
+  }
   impact.scanned_count = scanned;
   impact.preview_truncated = scanned >= kScanCap;
   if (scanned > 0) impact.estimated_duration = estimated_duration(impact.affected_objects);

@@ -16,6 +16,7 @@
 #include "zib/src/handler/common/output.hpp"
 #include "zib/src/handler/common/size_values.hpp"
 #include "zib/src/handler/common/targets.hpp"
+#include "zib/src/handler/high_level/recursive_listing.hpp"
 
 namespace zib::jovzib::handler {
 namespace {
@@ -61,21 +62,18 @@ CommandResult run_find(const agent::GlobalArgs& args, const infra::ZibClient& cl
   }
   nlohmann::json matches = nlohmann::json::array();
   std::vector<ListingManifestItem> rows;
-  auto listed = domain::for_each_listing_page(
-      client, uri->bucket, uri->key, std::nullopt, [&](domain::ListObjectsPage& page) -> infra::ClientResult<void> {
-        for (const auto& object : page.objects) {
-          if (!find_entry_matches(object, filters)) continue;
-          rows.push_back(object_listing_item(uri->bucket, uri->key, object));
-          matches.push_back(nlohmann::json{
-              {"key", object.key},
-              {"size", object.size},
-              {"last_modified", object.last_modified ? nlohmann::json(*object.last_modified) : nullptr},
-              {"etag", object.etag ? nlohmann::json(*object.etag) : nullptr},
-              {"storage_class", object.storage_class ? nlohmann::json(*object.storage_class) : nullptr}});
-        }
-        return {};
-      });
+  auto listed = list_prefix_recursively(client, uri->bucket, uri->key, std::nullopt);
   if (!listed) return platform::Unexpected(listed.error());
+  for (const auto& object : *listed) {
+    if (!find_entry_matches(object, filters)) continue;
+    rows.push_back(object_listing_item(uri->bucket, uri->key, object));
+    matches.push_back(nlohmann::json{
+        {"key", object.key},
+        {"size", object.size},
+        {"last_modified", object.last_modified ? nlohmann::json(*object.last_modified) : nullptr},
+        {"etag", object.etag ? nlohmann::json(*object.etag) : nullptr},
+        {"storage_class", object.storage_class ? nlohmann::json(*object.storage_class) : nullptr}});
+  }
   if (auto written = write_manifest_rows(find.manifest_path, "jov-zib find", std::move(rows)); !written) {
     return platform::Unexpected(written.error());
   }

@@ -21,6 +21,9 @@
 #include "zib/src/handler/common/manifest_paths.hpp"
 #include "zib/src/handler/common/output.hpp"
 #include "zib/src/handler/common/targets.hpp"
+#include "zib/src/handler/high_level/listing_commands.hpp"
+#include "zib/src/handler/high_level/recursive_listing.hpp"
+#include "zib/src/handler/common/listing_modes.hpp"
 #include "zib/src/handler/common/config_binary_kind.hpp"
 #include "zib/src/handler/common/request_builders.hpp"
 #include "zib/src/handler/common/transfer_request.hpp"
@@ -171,16 +174,17 @@ CommandResult print_batch(const agent::GlobalArgs& args, std::string_view label,
   return outcome.failed == 0 ? 0 : 1;
 }
 
-// Every object key under the prefix (the whole bucket without one).
+// Every object key under the prefix (the whole bucket without one), walked
+// as the listing mode says.
 infra::ClientResult<std::vector<std::string>> list_keys(const infra::ZibClient& client, const ZibUri& uri,
-                                                       const std::optional<std::string>& prefix) {
-  std::vector<std::string> keys;
-  auto listed = domain::for_each_listing_page(
-      client, uri.bucket, prefix, std::nullopt, [&](domain::ListObjectsPage& page) -> infra::ClientResult<void> {
-        for (const auto& object : page.objects) keys.push_back(object.key);
-        return {};
-      });
+                                                       const std::optional<std::string>& prefix,
+                                                       const cli::BatchFields& options) {
+  auto listed =
+      list_prefix_recursively(client, uri.bucket, prefix, options.recursive_list_mode, options.list_concurrency);
   if (!listed) return platform::Unexpected(listed.error());
+  std::vector<std::string> keys;
+  keys.reserve(listed->size());
+  for (auto& object : *listed) keys.push_back(std::move(object.key));
   return keys;
 }
 
@@ -471,8 +475,15 @@ CommandResult run_rm(const agent::GlobalArgs& args, const ZibRuntime& runtime, c
   if (!started) return platform::Unexpected(started.error());
   BatchOutcome outcome = std::move(*started);
   if (rm.all_versions) return remove_all_versions(args, client, std::move(outcome), rm, *uri);
+  if (rm.recursive_delete_mode) {
+    // A delete mode is only valid where the bucket type allows it.
+    auto hns = detect_bucket_type(client, uri->bucket);
+    if (!hns) return platform::Unexpected(hns.error());
+    auto mode = resolve_recursive_delete_mode(*hns, rm.recursive_delete_mode);
+    if (!mode) return platform::Unexpected(mode.error());
+  }
   // Collect first, then delete children before their folder markers.
-  auto listed = list_keys(client, *uri, uri->key);
+  auto listed = list_keys(client, *uri, uri->key, rm);
   if (!listed) return platform::Unexpected(listed.error());
   std::vector<std::string> keys;
   for (auto& key : *listed) {
@@ -523,7 +534,7 @@ CommandResult run_restore(const agent::GlobalArgs& args, const ZibRuntime& runti
     return print(args, *restored);
   }
   const std::string prefix = normalize_dir_prefix(uri->key);
-  auto listed = list_keys(client, *uri, prefix.empty() ? std::nullopt : std::optional<std::string>(prefix));
+  auto listed = list_keys(client, *uri, prefix.empty() ? std::nullopt : std::optional<std::string>(prefix), restore);
   if (!listed) return platform::Unexpected(listed.error());
   auto started = start_batch(runtime, restore, "jov-zib restore");
   if (!started) return platform::Unexpected(started.error());

@@ -332,5 +332,76 @@ TEST(HighLevelE2e, RestoreRefusesOneVersionIdForABatch) {
   EXPECT_EQ(single["command"], "jov-zib restore");
 }
 
+bool is_object_listing(const testkit::ObjectRequest& request) {
+  return request.received.method == "GET" && request.key.empty() &&
+         std::any_of(request.query.begin(), request.query.end(),
+                     [](const auto& pair) { return pair.first == "list-type"; });
+}
+
+bool listing_has_slash_delimiter(const testkit::ObjectRequest& request) {
+  return std::any_of(request.query.begin(), request.query.end(),
+                     [](const auto& pair) { return pair.first == "delimiter" && pair.second == "/"; });
+}
+
+TEST(HighLevelE2e, RecursiveListingsWalkFlatOrLevelByLevelAsTheModeSays) {
+  struct Case {
+    std::vector<std::string> args;
+    std::optional<std::string> force_variable;
+    bool level_by_level;
+  };
+  const std::vector<Case> cases = {
+      {{"find", "zib://bkt/dir/"}, std::nullopt, false},
+      {{"find", "zib://bkt/dir/"}, "1", true},
+      {{"find", "zib://bkt/dir/"}, "yes", false},
+      {{"rm", "zib://bkt/dir/", "--recursive", "--force", "--recursive-list-mode", "hierarchical"}, std::nullopt, true},
+      {{"rm", "zib://bkt/dir/", "--recursive", "--force", "--recursive-list-mode", "flat"}, "0", false},
+  };
+  for (const auto& c : cases) {
+    HighLevelService service;
+    testkit::CliRunOptions options;
+    options.home = service.home.path();
+    options.env = service.service_env();
+    options.env.emplace_back("JOV_STORAGE_UNI_ZIB_FORCE_HIERARCHICAL_LISTING", c.force_variable);
+    std::vector<std::string> args = c.args;
+    args.insert(args.begin(), {"--output", "json"});
+    const CliRun run = testkit::run_cli(Executable::JovZibCli, args, std::move(options));
+    ASSERT_EQ(run.exit_code, 0) << c.args[0] << ": " << run.stdout_data << run.stderr_data;
+    if (c.args[0] == "find") {
+      EXPECT_NE(run.stdout_data.find("dir/sub/c.txt"), std::string::npos) << run.stdout_data;
+    } else {
+      EXPECT_FALSE(service.fake.object("bkt", "dir/sub/c.txt").has_value());
+      EXPECT_FALSE(service.fake.object("bkt", "dir/b.txt").has_value());
+      EXPECT_TRUE(service.fake.object("bkt", "a.txt").has_value());
+    }
+    std::vector<testkit::ObjectRequest> listings;
+    for (const auto& request : service.fake.requests()) {
+      if (is_object_listing(request)) listings.push_back(request);
+    }
+    ASSERT_FALSE(listings.empty());
+    for (const auto& listing : listings) {
+      EXPECT_EQ(listing_has_slash_delimiter(listing), c.level_by_level) << c.args[0];
+    }
+    // The walk lists "dir/" and then "dir/sub/"; a flat pass lists once.
+    EXPECT_EQ(listings.size(), c.level_by_level ? 2u : 1u) << c.args[0];
+  }
+}
+
+TEST(HighLevelE2e, RecursiveListingOfAHierarchicalBucketGoesLevelByLevel) {
+  HighLevelService service;
+  const CliRun made = service.run({"mb", "zib://tree-hns", "--bucket-type", "hns"});
+  ASSERT_EQ(made.exit_code, 0) << made.stdout_data << made.stderr_data;
+  service.fake.put_object("tree-hns", "top/x.txt", "x");
+  service.fake.put_object("tree-hns", "top/deep/y.txt", "y");
+  const auto found = service.envelope({"find", "zib://tree-hns/top/"});
+  EXPECT_EQ(found["data"]["count"], 2);
+  std::size_t listings = 0;
+  for (const auto& request : service.fake.requests()) {
+    if (!is_object_listing(request)) continue;
+    ++listings;
+    EXPECT_TRUE(listing_has_slash_delimiter(request));
+  }
+  EXPECT_EQ(listings, 2u);
+}
+
 }  // namespace
 }  // namespace zib::jovzib::handler

@@ -95,9 +95,7 @@ bool listed_with_slash_delimiter(const testkit::ObjectRequest& request) {
   });
 }
 
-// The high-level listings still walk a prefix in one flat pass; this case
-// waits for them to honour the compatibility set's level-by-level listing.
-TEST(ZibCliDispatchE2e, DISABLED_RecursiveListingGoesLevelByLevel) {
+TEST(ZibCliDispatchE2e, RecursiveListingGoesLevelByLevel) {
   ZibCliE2e e;
   e.fake.create_bucket("bkt");
   e.fake.put_object("bkt", "dir/a.txt", "a");

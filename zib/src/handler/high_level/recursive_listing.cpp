@@ -1,0 +1,38 @@
+#include "zib/src/handler/high_level/recursive_listing.hpp"
+
+#include "zib/src/handler/common/listing_modes.hpp"
+#include "zib/src/handler/high_level/listing_commands.hpp"
+
+namespace zib::jovzib::handler {
+
+infra::ClientResult<bool> recursive_listing_is_hierarchical(const infra::ZibClient& client, std::string_view bucket,
+                                                            std::optional<cli::RecursiveListMode> mode) {
+  // Forced or asked for either way: no need to ask the bucket.
+  if (hierarchical_listing_mode(false, mode)) return true;
+  if (!hierarchical_listing_mode(true, mode)) return false;
+  auto hns = detect_bucket_type(client, bucket);
+  if (!hns) return platform::Unexpected(hns.error());
+  return hierarchical_listing_mode(*hns, mode);
+}
+
+infra::ClientResult<std::vector<domain::ListedObject>> list_prefix_recursively(
+    const infra::ZibClient& client, std::string_view bucket, const std::optional<std::string>& prefix,
+    std::optional<cli::RecursiveListMode> mode, std::optional<std::uint64_t> list_concurrency) {
+  auto hierarchical = recursive_listing_is_hierarchical(client, bucket, mode);
+  if (!hierarchical) return platform::Unexpected(hierarchical.error());
+  if (*hierarchical) {
+    domain::WalkOptions options;
+    if (list_concurrency) options.list_concurrency = static_cast<std::size_t>(*list_concurrency);
+    return domain::list_objects_hierarchical(client, bucket, prefix, options);
+  }
+  std::vector<domain::ListedObject> objects;
+  auto listed = domain::for_each_listing_page(
+      client, bucket, prefix, std::nullopt, [&](domain::ListObjectsPage& page) -> infra::ClientResult<void> {
+        for (auto& object : page.objects) objects.push_back(std::move(object));
+        return {};
+      });
+  if (!listed) return platform::Unexpected(listed.error());
+  return objects;
+}
+
+}  // namespace zib::jovzib::handler
