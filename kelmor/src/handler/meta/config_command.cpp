@@ -16,12 +16,13 @@
 #include "infra/credentials/credential_store.hpp"
 #include "infra/credentials/credentials_file.hpp"
 #include "kelmor/src/handler/meta/path_probe.hpp"
-#include "kelmor/src/handler/meta/shell_words.hpp"
+#include "handler_common/shell_words.hpp"
 
 namespace zib::kelmor::handler {
 namespace {
 
 using agent::CliError;
+using handler_common::shell_quote_words;
 using agent::EffectiveProfile;
 using agent::SourcedText;
 using agent::ValueSource;

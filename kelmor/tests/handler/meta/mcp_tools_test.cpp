@@ -7,7 +7,7 @@
 #include "agent/error.hpp"
 #include "kelmor/src/handler/meta/mcp_server.hpp"
 #include "kelmor/src/handler/meta/mcp_tool_argv.hpp"
-#include "kelmor/src/handler/meta/shell_words.hpp"
+#include "handler_common/shell_words.hpp"
 #include "platform/env/environment.hpp"
 #include "testkit/temp_dir/file_helpers.hpp"
 #include "testkit/temp_dir/temp_dir.hpp"
@@ -156,6 +156,8 @@ TEST(KelmorToolArgvTest, ApiRequestMustBeInlineJson) {
 }
 
 TEST(ShellQuoteTest, QuotesWordsAShellWouldSplitOrExpand) {
+  using handler_common::shell_quote;
+  using handler_common::shell_quote_words;
   EXPECT_EQ(shell_quote("kelmor://i/s/a.txt"), "kelmor://i/s/a.txt");
   EXPECT_EQ(shell_quote(""), "''");
   EXPECT_EQ(shell_quote("a b"), "'a b'");

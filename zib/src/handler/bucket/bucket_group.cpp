@@ -1,5 +1,6 @@
 #include "zib/src/handler/bucket/bucket_group.hpp"
 
+
 #include <utility>
 
 #include "agent/envelope.hpp"
@@ -311,23 +312,6 @@ platform::Expected<void, CliError> validate_bucket_list_args(const cli::ActionAr
 infra::Profile build_bucket_create_profile(const infra::Profile& profile, const cli::ActionArgs& args) {
   infra::Profile out = profile;
   if (auto region = text_of(args, "region")) out.region = *region;
-  return out;
-}
-
-std::string shell_quote(std::string_view word) {
-  const bool safe = !word.empty() && word.find_first_not_of(
-                                         "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
-                                         "0123456789@%+=:,./_-") == std::string_view::npos;
-  if (safe) return std::string(word);
-  std::string out = "'";
-  for (char c : word) {
-    if (c == '\'') {
-      out += "'\\''";
-    } else {
-      out += c;
-    }
-  }
-  out += '\'';
   return out;
 }
 

@@ -15,6 +15,7 @@
 #include "agent/dryrun.hpp"
 #include "agent/error.hpp"
 #include "agent/global_args.hpp"
+#include "handler_common/shell_words.hpp"
 #include "infra/config/config_records.hpp"
 #include "platform/base/expected.hpp"
 #include "zib/src/cli/low_level/low_level_command.hpp"
@@ -40,9 +41,8 @@ platform::Expected<void, agent::CliError> validate_bucket_list_args(const cli::A
 // The profile with the action's own --region, when given.
 infra::Profile build_bucket_create_profile(const infra::Profile& profile, const cli::ActionArgs& args);
 
-// A word as a POSIX shell reads it back: unchanged when it holds only safe
-// characters, else single-quoted.
-std::string shell_quote(std::string_view word);
+// A word as a POSIX shell reads it back (shared with the drive set).
+using handler_common::shell_quote;
 
 // Appends the option and its (quoted) value when the value is present.
 void push_optional_arg(std::vector<std::string>& words, std::string_view option,

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace zib::kelmor::handler {
+namespace zib::handler_common {
 
 // The word unchanged when it holds only characters a shell reads literally
 // (letters, digits and @%+=:,./_-), else in single quotes with every quote
@@ -16,4 +16,4 @@ std::string shell_quote(std::string_view word);
 // The words quoted and joined by single blanks.
 std::string shell_quote_words(const std::vector<std::string>& words);
 
-}  // namespace zib::kelmor::handler
+}  // namespace zib::handler_common
