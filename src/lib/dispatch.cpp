@@ -8,7 +8,7 @@
 #include "kelmor/src/cli/command_label.hpp"
 #include "kelmor/src/handler/auth/auth_command.hpp"
 #include "kelmor/src/handler/auth/unified_lookup_factory.hpp"
-#include "kelmor/src/handler/high_level/cp_transfer.hpp"
+#include "kelmor/src/handler/high_level/commands/high_level_dispatch.hpp"
 #include "kelmor/src/handler/meta/meta_commands.hpp"
 #include "lib/command_set.hpp"
 #include "lib/error_exit.hpp"
@@ -75,12 +75,9 @@ Outcome run_kelmor(const agent::GlobalArgs& args, const KelmorSetCommand& set,
                                                            io.out)) {
     return std::move(*meta);
   }
-  // --- Minimal cp (uploads and downloads of files and folders) until the
-  // drive command bodies land; replace this block with their dispatcher.
-  if (const auto* cp = std::get_if<kelmor::cli::CpArgs>(&set.command)) {
-    return kelmor::handler::run_cp_transfer(args, set.auth.auth_mode, *cp, io.out);
+  if (kelmor::handler::is_high_level_command(set.command)) {
+    return kelmor::handler::handle_kelmor_high_level_command(args, set.auth.auth_mode, set.command, io.out);
   }
-  // --- end of the minimal cp block.
   return Unexpected(not_available(label));
 }
 

@@ -165,14 +165,15 @@ TEST(Help, UnsupportedOrMissingLanguageValue) {
 
 TEST(Help, AHelpFlagTakenAsAValueRunsTheCommand) {
   // "--help" after "--" is the folder name, not a help request: the command
-  // runs (and, with no dispatcher in this build, fails loudly).
+  // runs (and, with no drive service configured, fails on the missing key).
   for (const char* language : {"en", "zh"}) {
     CliRun result =
         run(Executable::JovKelmorCli, {"mkdir", "--", "--help", "--language", language});
-    EXPECT_EQ(result.exit_code, 1) << language;
+    EXPECT_EQ(result.exit_code, 3) << language;
     EXPECT_EQ(result.stdout_data, "");
     json envelope = parse_json(result.stderr_data);
     EXPECT_EQ(envelope["command"], "jov-kelmor mkdir");
+    EXPECT_EQ(envelope["error"]["kind"], "config_missing");
   }
 }
 
@@ -256,7 +257,7 @@ TEST(ErrorExit, ParseErrorEnvelopeOfTheDriveSet) {
   EXPECT_EQ(envelope["error"]["doctor_hint"], "jov-kelmor capabilities --view groups");
 }
 
-TEST(ErrorExit, ParsedCommandsWithoutADispatcherFailLoudly) {
+TEST(ErrorExit, ParsedCommandsFailLoudly) {
   struct Case {
     Executable which;
     std::vector<std::string> args;
@@ -264,8 +265,8 @@ TEST(ErrorExit, ParsedCommandsWithoutADispatcherFailLoudly) {
     std::string message;
   };
   const Case cases[] = {
-      {Executable::JovKelmorCli, {"ls", "kelmor://a"}, 1,
-       "jov-kelmor ls is not available in this build"},
+      {Executable::JovKelmorCli, {"ls", "kelmor://a"}, 3,
+       "Configuration missing: KELMOR_ACCESS_KEY is required"},
       {Executable::JovZibCli, {"--auth-mode", "unified"}, 6,
        "`jov-zib` requires a subcommand; use `jov-zib --help` or `jov-zib --describe`"},
       {Executable::JovKelmorCli, {"ls", "--psm", "x"}, 6, "jov-kelmor does not support --psm"},

@@ -136,8 +136,8 @@ Outcome download_file(const agent::GlobalArgs& args, const domain::KelmorClient&
 
 }  // namespace
 
-Outcome run_cp_transfer(const agent::GlobalArgs& args, std::optional<cli::KelmorAuthMode> mode,
-                        const cli::CpArgs& cp, std::ostream& out) {
+Outcome run_cp_transfer(const agent::GlobalArgs& args, CommandContext& context, const cli::CpArgs& cp,
+                        std::ostream& out) {
   const bool source_remote = is_remote(cp.source);
   const bool destination_remote = is_remote(cp.destination);
   if (!source_remote && !destination_remote) {
@@ -148,11 +148,9 @@ Outcome run_cp_transfer(const agent::GlobalArgs& args, std::optional<cli::Kelmor
     return platform::Unexpected(
         agent::CliError::unknown("jov-kelmor cp of one file between drive locations is not available in this build"));
   }
-  auto context = build_command_context(args, mode);
-  if (!context) return platform::Unexpected(context.error());
-  auto settings = resolve_transfer_settings(context->profile, cp);
+  auto settings = resolve_transfer_settings(context.profile, cp);
   if (!settings) return platform::Unexpected(settings.error());
-  const bool progress = cp_progress_shown(args, context->profile, cp);
+  const bool progress = cp_progress_shown(args, context.profile, cp);
   if (!source_remote) {
     std::error_code ec;
     const bool folder = std::filesystem::is_directory(handler_common::expand_home_path(cp.source), ec);
@@ -160,11 +158,11 @@ Outcome run_cp_transfer(const agent::GlobalArgs& args, std::optional<cli::Kelmor
       return platform::Unexpected(
           agent::CliError::validation("jov-kelmor cp directory source requires --recursive: " + cp.source));
     }
-    if (folder) return folder_transfer(args, context->client, cp, *settings, progress, out);
-    return upload_file(args, context->client, cp, *settings, progress, out);
+    if (folder) return folder_transfer(args, context.client, cp, *settings, progress, out);
+    return upload_file(args, context.client, cp, *settings, progress, out);
   }
-  if (cp.recursive) return folder_transfer(args, context->client, cp, *settings, progress, out);
-  return download_file(args, context->client, cp, *settings, out);
+  if (cp.recursive) return folder_transfer(args, context.client, cp, *settings, progress, out);
+  return download_file(args, context.client, cp, *settings, out);
 }
 
 }  // namespace zib::kelmor::handler

@@ -1,0 +1,9 @@
+#include "kelmor/src/handler/high_level/commands/high_level_commands.hpp"
+
+namespace zib::kelmor::handler {
+
+CommandOutcome run_mkdir_command(const agent::GlobalArgs&, CommandContext&, const cli::MkdirArgs&, std::ostream&) {
+  return platform::Unexpected(agent::CliError::unknown("jov-kelmor mkdir is not available in this build"));
+}
+
+}  // namespace zib::kelmor::handler

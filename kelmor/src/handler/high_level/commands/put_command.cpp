@@ -1,0 +1,9 @@
+#include "kelmor/src/handler/high_level/commands/high_level_commands.hpp"
+
+namespace zib::kelmor::handler {
+
+CommandOutcome run_put_command(const agent::GlobalArgs&, CommandContext&, const cli::PutArgs&, std::ostream&) {
+  return platform::Unexpected(agent::CliError::unknown("jov-kelmor put is not available in this build"));
+}
+
+}  // namespace zib::kelmor::handler
