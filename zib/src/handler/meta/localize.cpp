@@ -8,17 +8,13 @@
 
 #include "lib/zh_help/zh_dictionary.hpp"
 #include "zib/src/cli/low_level/low_level_zh_help.hpp"
+#include "zib/src/handler/meta/zh_text_rows.hpp"
 
 namespace zib::jovzib::handler {
 namespace {
 
-struct TextPair {
-  std::string_view english;
-  std::string_view chinese;
-};
-
 // The set's own output prose; the shared help dictionary follows it.
-constexpr std::array<TextPair, 15> kOwnTexts = {{
+constexpr std::array<ZhTextRow, 15> kOwnTexts = {{
     {"Configuration management", "配置管理"},
     {"Initialize configuration", "初始化配置"},
     {"Show effective configuration", "显示生效配置"},
@@ -74,11 +70,18 @@ bool contains(const std::array<std::string_view, N>& words, std::string_view wor
   return false;
 }
 
-// The text table: the set's own rows, then the shared help dictionary.
-std::optional<std::string_view> text_table(std::string_view english) {
-  for (const TextPair& pair : kOwnTexts) {
-    if (pair.english.size() == english.size() && pair.english == english) return pair.chinese;
+std::optional<std::string_view> find_row(std::span<const ZhTextRow> rows, std::string_view english) {
+  for (const ZhTextRow& row : rows) {
+    if (row.english.size() == english.size() && row.english == english) return row.chinese;
   }
+  return std::nullopt;
+}
+
+// The text table: the set's own rows, the catalog's prose, then the shared
+// help dictionary.
+std::optional<std::string_view> text_table(std::string_view english) {
+  if (auto found = find_row(kOwnTexts, english)) return found;
+  if (auto found = find_row(zib_catalog_zh_rows(), english)) return found;
   for (const uni::ZhEntry& entry : uni::zh_dictionary_in_list_order()) {
     if (entry.english.size() == english.size() && entry.english == english) return entry.chinese;
   }
