@@ -12,6 +12,7 @@
 #include "kelmor/src/handler/meta/example_prefix.hpp"
 #include "kelmor/src/handler/meta/utility_describe.hpp"
 #include "kelmor/src/handler/meta/zh_localize.hpp"
+#include "zibcli/src/handler/meta/zib_cli_zh.hpp"
 #include "lib/entry.hpp"
 #include "lib/error_exit.hpp"
 #include "lib/umbrella_cli.hpp"
@@ -153,7 +154,7 @@ std::optional<json> document_for(CommandSetKind set, const std::string& label) {
 void localize(CommandSetKind set, json& document) {
   if (set == CommandSetKind::ObjectStorage) jovzib::handler::localize_zib_output(document);
   if (set == CommandSetKind::Drive) kelmor::handler::localize_kelmor_output(document);
-  // The compatibility set has no Chinese tables yet.
+  if (set == CommandSetKind::Compatibility) zibcli::handler::localize_zib_cli_output(document);
 }
 
 std::optional<platform::env::EnvGuard> surface_guard(CommandSetKind set) {

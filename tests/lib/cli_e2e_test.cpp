@@ -217,6 +217,22 @@ TEST(RootDescribe, CommandsThatDoNotParseAndChinese) {
             parse_json(chinese.stdout_data)["data"]["description"]);
 }
 
+TEST(RootDescribe, CompatibilityDocumentsInChinese) {
+  CliRun root = run(Executable::ZibCli, {"--describe", "--language", "zh"});
+  EXPECT_EQ(root.exit_code, 0) << root.stderr_data;
+  json document = parse_json(root.stdout_data);
+  EXPECT_EQ(document["command"], "zib");
+  EXPECT_EQ(document["data"]["description"], "Morvane ZIB CLI 高层对象存储工作流和实用工具");
+  EXPECT_EQ(document["data"]["uri_format"], "zib://bucket/key");
+
+  CliRun api = run(Executable::ZibCli, {"api", "bucket", "list", "--describe", "--language", "zh"});
+  EXPECT_EQ(api.exit_code, 0) << api.stderr_data;
+  json record = parse_json(api.stdout_data)["data"];
+  EXPECT_EQ(record["description"], "受保护的 ZIB 工具 API 元数据：bucket.list；zib-cli 仅执行高层工作流");
+  EXPECT_EQ(record["mode"], "guarded_utility");
+  EXPECT_EQ(record["layer"], "meta");
+}
+
 TEST(RootDescribe, InvalidQueryIsAValidationErrorNotSilence) {
   CliRun result = run(Executable::JovKelmorCli, {"--describe", "--query", "data.["});
   EXPECT_EQ(result.exit_code, 6);

@@ -7,6 +7,7 @@
 #include "platform/fs/read_file.hpp"
 #include "platform/json/json_io.hpp"
 #include "platform/unicode/utf8.hpp"
+#include "zibcli/src/handler/meta/zib_cli_zh.hpp"
 
 namespace zib::zibcli::handler {
 namespace {
@@ -37,7 +38,7 @@ json api_description(const agent::GlobalArgs& args, const jovzib::cli::ApiArgs& 
           ? "受保护的 ZIB 工具 API 元数据：" + named + "；zib-cli 仅执行高层工作流"
           : "Guarded ZIB utility API metadata for " + named +
                 "; zib-cli executes high-level workflows only";
-  return {{"capability", {{"command", "zib api"}, {"mode", "guarded_utility"}}},
+  json record = {{"capability", {{"command", "zib api"}, {"mode", "guarded_utility"}}},
           {"command", path},
           {"description", std::move(description)},
           {"endpoint_mode_only", true},
@@ -47,6 +48,8 @@ json api_description(const agent::GlobalArgs& args, const jovzib::cli::ApiArgs& 
           {"service", "zib"},
           {"supports_dry_run", true},
           {"supports_force", false}};
+  if (chinese_help(args)) localize_zib_cli_output(record);
+  return record;
 }
 
 json api_plan(const jovzib::cli::ApiArgs& api, json request) {
