@@ -269,6 +269,8 @@ bool has_header(const HttpRequest& request, std::string_view name) {
                      [&](const auto& field) { return header_name_equals(field.first, name); });
 }
 
+constexpr long kUploadBufferSize = 1L << 20;
+
 HeaderList build_header_list(const HttpRequest& request) {
   curl_slist* list = nullptr;
   auto append = [&](const std::string& line) {
@@ -301,6 +303,9 @@ void configure_method_and_body(OptionSetter& options, const HttpRequest& request
     options.set(CURLOPT_INFILESIZE_LARGE, *upload_size);
     options.set(CURLOPT_READFUNCTION, &on_read_body);
     options.set(CURLOPT_SEEKFUNCTION, &on_seek_body);
+    // Large reads from a streamed body: fewer calls into the reader, which
+    // folds checksums over each block it hands out.
+    if (std::holds_alternative<BodyStream>(request.body)) options.set(CURLOPT_UPLOAD_BUFFERSIZE, kUploadBufferSize);
     if (method != "PUT") options.set(CURLOPT_CUSTOMREQUEST, method.c_str());
   } else if (method == "HEAD") {
     options.set(CURLOPT_NOBODY, 1L);
