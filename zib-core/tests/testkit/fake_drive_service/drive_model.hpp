@@ -80,6 +80,11 @@ class FakeDriveModel {
   // The next `count` file downloads send one byte altered, CRC header intact.
   void corrupt_next_downloads(std::size_t count);
 
+  // Listings (instances, spaces, files) answer pages of `entries` entries
+  // whatever limit is asked, as a service with a fixed page size does; 0
+  // goes back to honouring the limit.
+  void use_fixed_page_size(std::int32_t entries);
+
   // The route handlers, for requests that passed authentication.
   FakeResponse handle(const RecordedRequest& request);
 
@@ -104,6 +109,7 @@ class FakeDriveModel {
   std::size_t cuts_left_ = 0;
   std::size_t cut_at_ = 0;
   std::size_t corruptions_left_ = 0;
+  std::int32_t fixed_page_size_ = 0;
 };
 
 // Whether the request line carries the path and the query in the drive
