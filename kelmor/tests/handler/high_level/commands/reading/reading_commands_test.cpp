@@ -160,5 +160,31 @@ TEST_F(ReadingCommands, ErrorsAndExitCodes) {
   }
 }
 
+TEST_F(ReadingCommands, ListingsUnderOAuthSignIn) {
+  service.accept_bearer_token("oauth-token");
+  extra_env = {{"KELMOR_AUTH_MODE", "oauth"}, {"KELMOR_ACCESS_TOKEN", "oauth-token"}};
+
+  // An environment token names no instance, so the root cannot be listed.
+  auto root = run({"ls"});
+  EXPECT_EQ(root.exit_code, 3) << root.stderr_data;
+  EXPECT_NE(root.stderr_data.find("oauth_instance_required"), std::string::npos) << root.stderr_data;
+  EXPECT_EQ(root.stdout_data, "");
+
+  struct Case {
+    std::vector<std::string> args;
+    std::string route;
+    std::vector<std::string> spaces;
+  };
+  for (const auto& test : std::vector<Case>{{{"ls", "kelmor://i1"}, "myspaces", {"s1"}},
+                                            {{"ls", "kelmor://i1", "--owner-type", "user"}, "myspaces", {"s1"}},
+                                            {{"ls", "kelmor://i1", "--owner-type", "group"}, "mygroupspaces", {"s2"}}}) {
+    json envelope = envelope_of(test.args);
+    std::vector<std::string> listed;
+    for (const auto& space : envelope["data"]["spaces"]) listed.push_back(space["space_id"]);
+    EXPECT_EQ(listed, test.spaces) << testing::PrintToString(test.args);
+    EXPECT_EQ(service.requests().back().path, "/v1/instances/i1/" + test.route);
+  }
+}
+
 }  // namespace
 }  // namespace zib::kelmor

@@ -32,6 +32,7 @@ class ReadingFixture : public ::testing::Test {
                    {"KELMOR_AUTH_MODE", "aksk"},            {"KELMOR_SECURITY_TOKEN", std::nullopt},
                    {"KELMOR_ACCESS_TOKEN", std::nullopt},   {"ZIB_CONFIG_PATH", std::nullopt},
                    {"ZIB_CREDENTIALS_PATH", std::nullopt}};
+    options.env.insert(options.env.end(), extra_env.begin(), extra_env.end());
     options.stdin_data = std::move(stdin_data);
     return testkit::run_cli(testkit::Executable::JovKelmorCli, std::move(args), options);
   }
@@ -49,6 +50,8 @@ class ReadingFixture : public ::testing::Test {
 
   testkit::FakeDriveService service;
   testkit::TempDir dir;
+  // Laid over the access-key settings of every run.
+  std::vector<std::pair<std::string, std::optional<std::string>>> extra_env;
 };
 
 }  // namespace zib::kelmor::reading_testing
