@@ -3,17 +3,15 @@
 #include "kelmor/src/handler/common/target_checks.hpp"
 #include "kelmor/src/handler/common/targets.hpp"
 #include "kelmor/src/handler/high_level/commands/cat_stream.hpp"
-#include "kelmor/src/handler/high_level/target_resolution.hpp"
+#include "kelmor/src/handler/high_level/commands/ls_records.hpp"
 
 namespace zib::kelmor::handler {
 
 CommandOutcome run_cat_command(const agent::GlobalArgs&, CommandContext& context, const cli::CatArgs& cat,
                                std::ostream& out) {
-  cli::DriveTargetArgs target = cat.target;
-  if (target.by_name) {
-    auto resolved = resolve_target_args(context.client, target.path, target.instance, target.space, false);
-    if (!resolved) return platform::Unexpected(resolved.error());
-  }
+  auto resolved_target = by_name_resolved(context.client, cat.target, false);
+  if (!resolved_target) return platform::Unexpected(resolved_target.error());
+  const cli::DriveTargetArgs& target = *resolved_target;
   auto file = resolve_file_target(target);
   if (!file) return platform::Unexpected(file.error());
   domain::GetFileInput input{file->instance, file->space, file->path, std::nullopt, std::nullopt};

@@ -1,6 +1,5 @@
 #include "kelmor/src/handler/high_level/commands/high_level_commands.hpp"
 
-#include <chrono>
 #include <ostream>
 #include <set>
 
@@ -14,7 +13,6 @@
 #include "kelmor/src/handler/common/targets.hpp"
 #include "kelmor/src/handler/common/transfer_settings.hpp"
 #include "kelmor/src/handler/high_level/commands/ls_records.hpp"
-#include "kelmor/src/handler/high_level/target_resolution.hpp"
 #include "platform/concurrency/bounded_task_group.hpp"
 
 namespace zib::kelmor::handler {
@@ -89,21 +87,13 @@ HighLevelResult<DriveDuStats> measure_tree(const domain::KelmorClient& client, c
   return total;
 }
 
-std::int64_t current_time_ms() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
-      .count();
-}
-
 }  // namespace
 
 CommandOutcome run_du_command(const agent::GlobalArgs& args, CommandContext& context, const cli::DuArgs& du,
                               std::ostream& out) {
-  cli::DriveTargetArgs target_args = du.target;
-  if (target_args.by_name) {
-    auto resolved =
-        resolve_target_args(context.client, target_args.path, target_args.instance, target_args.space, false);
-    if (!resolved) return platform::Unexpected(resolved.error());
-  }
+  auto resolved_target = by_name_resolved(context.client, du.target, false);
+  if (!resolved_target) return platform::Unexpected(resolved_target.error());
+  const cli::DriveTargetArgs& target_args = *resolved_target;
   if (auto valid = validate_du_top_k(du.top_k); !valid) return platform::Unexpected(valid.error());
   TargetInputs inputs = target_inputs(target_args);
   inputs.file.reset();
@@ -127,7 +117,7 @@ CommandOutcome run_du_command(const agent::GlobalArgs& args, CommandContext& con
     return platform::Unexpected(written.error());
   }
   std::optional<nlohmann::json> cost;
-  if (du.cost) cost = estimate_storage_cost(*stats, *prices, current_time_ms());
+  if (du.cost) cost = estimate_storage_cost(*stats, *prices, unix_time_ms());
   nlohmann::json report = du_report_value(args, target, *stats, du, cost, manifest, *concurrency);
   const std::uint64_t total = stats->stats.files() + stats->stats.folders();
   auto envelope = agent::Envelope::success(kDuLabel, std::move(report));

@@ -1,6 +1,5 @@
 #include "kelmor/src/handler/high_level/commands/high_level_commands.hpp"
 
-#include <chrono>
 #include <ostream>
 
 #include "kelmor/src/handler/common/du_report.hpp"
@@ -12,7 +11,6 @@
 #include "kelmor/src/handler/common/targets.hpp"
 #include "kelmor/src/handler/high_level/commands/ls_records.hpp"
 #include "kelmor/src/handler/high_level/recursive_transfer.hpp"
-#include "kelmor/src/handler/high_level/target_resolution.hpp"
 #include "kelmor/src/handler/high_level/transfer_reports.hpp"
 
 namespace zib::kelmor::handler {
@@ -43,20 +41,13 @@ HighLevelResult<FindConditions> parse_conditions(const cli::FindArgs& find) {
   return conditions;
 }
 
-std::int64_t now_ms() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
-      .count();
-}
-
 }  // namespace
 
 CommandOutcome run_find_command(const agent::GlobalArgs& args, CommandContext& context, const cli::FindArgs& find,
                                 std::ostream& out) {
-  cli::DriveTargetArgs target = find.target;
-  if (target.by_name) {
-    auto resolved = resolve_target_args(context.client, target.path, target.instance, target.space, false);
-    if (!resolved) return platform::Unexpected(resolved.error());
-  }
+  auto resolved_target = by_name_resolved(context.client, find.target, false);
+  if (!resolved_target) return platform::Unexpected(resolved_target.error());
+  const cli::DriveTargetArgs& target = *resolved_target;
   TargetInputs inputs = target_inputs(target);
   inputs.file.reset();
   auto uri = resolve_target(inputs);
@@ -73,7 +64,7 @@ CommandOutcome run_find_command(const agent::GlobalArgs& args, CommandContext& c
   finish_progress(spinner);
   if (!tree) return platform::Unexpected(tree.error());
 
-  const std::int64_t now = now_ms();
+  const std::int64_t now = unix_time_ms();
   std::vector<domain::FileInfo> matches;
   for (auto& file : tree->files) {
     if (find_entry_matches(listed_file_of(file), conditions->name, conditions->size, conditions->mtime, now)) {

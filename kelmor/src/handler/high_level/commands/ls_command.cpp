@@ -14,7 +14,6 @@
 #include "kelmor/src/handler/high_level/commands/ls_pages.hpp"
 #include "kelmor/src/handler/high_level/commands/ls_records.hpp"
 #include "kelmor/src/handler/high_level/namespaces.hpp"
-#include "kelmor/src/handler/high_level/target_resolution.hpp"
 
 namespace zib::kelmor::handler {
 namespace {
@@ -39,17 +38,38 @@ HighLevelResult<OAuthRootBinding> oauth_root_binding(const agent::GlobalArgs& ar
       agent::CliError::auth_failed("[login_required] environment Access Token is missing; run jov-kelmor auth login"));
 }
 
-struct PrintedListing {
-  nlohmann::json data;
-  std::uint64_t rows = 0;
+// An instance or space listing on its way to the output: its rows, the
+// manifest item of each, and where the listing stopped.
+struct NamespaceListing {
+  std::string scope;  // "instances" or "spaces", also the rows' key
+  nlohmann::json rows = nlohmann::json::array();
+  std::vector<ManifestItem> items;
   std::optional<std::string> next_marker;
+  std::string request_id;
   std::vector<std::string> default_columns;
+
+  void add(nlohmann::json row, std::string source) {
+    rows.push_back(std::move(row));
+    items.push_back(ManifestItem{"list", std::move(source), std::nullopt, 0, std::nullopt, std::nullopt});
+  }
 };
 
-HighLevelResult<int> print_listing(const agent::GlobalArgs& args, const cli::LsArgs& ls, PrintedListing listing,
-                                   std::ostream& out) {
-  auto envelope = agent::Envelope::success(kLsLabel, std::move(listing.data));
-  envelope.with_pagination(list_page_cursor(listing.next_marker, listing.rows));
+// Writes the manifest, then prints `data` with the listing's own fields.
+HighLevelResult<int> print_listing(const agent::GlobalArgs& args, const cli::LsArgs& ls,
+                                   const std::optional<std::string>& manifest, NamespaceListing listing,
+                                   nlohmann::json data, std::ostream& out) {
+  if (auto written = write_listing_manifest(kLsLabel, manifest, std::move(listing.items)); !written) {
+    return platform::Unexpected(written.error());
+  }
+  const std::uint64_t count = listing.rows.size();
+  data[listing.scope] = std::move(listing.rows);
+  data["is_truncated"] = listing.next_marker.has_value();
+  data["manifest_path"] = manifest ? nlohmann::json(*manifest) : nlohmann::json(nullptr);
+  data["next_marker"] = listing.next_marker.value_or("");
+  data["request_id"] = listing.request_id;
+  data["scope"] = listing.scope;
+  auto envelope = agent::Envelope::success(kLsLabel, std::move(data));
+  envelope.with_pagination(list_page_cursor(listing.next_marker, count));
   auto columns = listing_columns(ls.columns, std::move(listing.default_columns));
   if (auto printed = output_envelope(args, envelope, out, columns); !printed) {
     return platform::Unexpected(printed.error());
@@ -57,66 +77,50 @@ HighLevelResult<int> print_listing(const agent::GlobalArgs& args, const cli::LsA
   return 0;
 }
 
-nlohmann::json manifest_value(const std::optional<std::string>& path) {
-  return path ? nlohmann::json(*path) : nlohmann::json(nullptr);
+HighLevelResult<CollectedListing<domain::InstanceInfo>> collect_instances(const agent::GlobalArgs& args,
+                                                                          const CommandContext& context,
+                                                                          const cli::LsArgs& ls) {
+  auto binding = oauth_root_binding(args, context);
+  if (!binding) return platform::Unexpected(binding.error());
+  auto bound = check_oauth_root_ls(*binding, ls.marker);
+  if (!bound) return platform::Unexpected(bound.error());
+  if (*bound) {
+    auto answer = domain::get_instance(context.client, **bound);
+    if (!answer) return platform::Unexpected(map_client_error(answer.error()));
+    CollectedListing<domain::InstanceInfo> listing;
+    listing.records.push_back(std::move(answer->instance));
+    listing.request_id = answer->response.request_id;
+    return listing;
+  }
+  PageFetcher<domain::InstanceInfo> fetch = [&](const std::optional<std::string>& marker, std::int32_t limit)
+      -> HighLevelResult<ListingPage<domain::InstanceInfo>> {
+    auto answer = domain::list_instances(context.client, domain::ListInstancesInput{marker, limit});
+    if (!answer) return platform::Unexpected(map_client_error(answer.error()));
+    ListingPage<domain::InstanceInfo> page;
+    for (auto& instance : answer->instances) {
+      page.keys.push_back(instance.instance_id);
+      page.records.push_back(std::move(instance));
+    }
+    page.next_marker = std::move(answer->next_marker);
+    page.truncated = answer->is_truncated;
+    page.request_id = std::move(answer->response.request_id);
+    return page;
+  };
+  return collect_listing(ls.marker, ls.max_keys, fetch);
 }
 
 HighLevelResult<int> list_instances(const agent::GlobalArgs& args, const CommandContext& context,
                                     const cli::LsArgs& ls, const std::optional<std::string>& manifest,
                                     std::ostream& out) {
-  auto binding = oauth_root_binding(args, context);
-  if (!binding) return platform::Unexpected(binding.error());
-  auto bound = check_oauth_root_ls(*binding, ls.marker);
-  if (!bound) return platform::Unexpected(bound.error());
-
-  CollectedListing<domain::InstanceInfo> listing;
-  if (*bound) {
-    auto answer = domain::get_instance(context.client, **bound);
-    if (!answer) return platform::Unexpected(map_client_error(answer.error()));
-    listing.records.push_back(std::move(answer->instance));
-    listing.request_id = answer->response.request_id;
-  } else {
-    PageFetcher<domain::InstanceInfo> fetch = [&](const std::optional<std::string>& marker, std::int32_t limit)
-        -> HighLevelResult<ListingPage<domain::InstanceInfo>> {
-      auto answer = domain::list_instances(context.client, domain::ListInstancesInput{marker, limit});
-      if (!answer) return platform::Unexpected(map_client_error(answer.error()));
-      ListingPage<domain::InstanceInfo> page;
-      for (auto& instance : answer->instances) {
-        page.keys.push_back(instance.instance_id);
-        page.records.push_back(std::move(instance));
-      }
-      page.next_marker = std::move(answer->next_marker);
-      page.truncated = answer->is_truncated;
-      page.request_id = std::move(answer->response.request_id);
-      return page;
-    };
-    auto collected = collect_listing(ls.marker, ls.max_keys, fetch);
-    if (!collected) return platform::Unexpected(collected.error());
-    listing = std::move(*collected);
+  auto collected = collect_instances(args, context, ls);
+  if (!collected) return platform::Unexpected(collected.error());
+  NamespaceListing listing{"instances", nlohmann::json::array(), {}, collected->next_marker, collected->request_id,
+                           {"instance_id", "name", "display_name", "status", "run_state", "space_count",
+                            "created_at", "updated_at"}};
+  for (const auto& instance : collected->records) {
+    listing.add(instance_row(instance), std::string(kKelmorScheme) + instance.instance_id);
   }
-
-  nlohmann::json rows = nlohmann::json::array();
-  std::vector<ManifestItem> items;
-  for (const auto& instance : listing.records) {
-    rows.push_back(instance_row(instance));
-    items.push_back(ManifestItem{"list", std::string(kKelmorScheme) + instance.instance_id, std::nullopt, 0,
-                                 std::nullopt, std::nullopt});
-  }
-  if (auto written = write_listing_manifest(kLsLabel, manifest, std::move(items)); !written) {
-    return platform::Unexpected(written.error());
-  }
-  const std::uint64_t count = rows.size();
-  nlohmann::json data{{"instances", std::move(rows)},
-                      {"is_truncated", listing.next_marker.has_value()},
-                      {"manifest_path", manifest_value(manifest)},
-                      {"next_marker", listing.next_marker.value_or("")},
-                      {"request_id", listing.request_id},
-                      {"scope", "instances"}};
-  return print_listing(args, ls,
-                       PrintedListing{std::move(data), count, listing.next_marker,
-                                      {"instance_id", "name", "display_name", "status", "run_state", "space_count",
-                                       "created_at", "updated_at"}},
-                       out);
+  return print_listing(args, ls, manifest, std::move(listing), nlohmann::json::object(), out);
 }
 
 SpaceListingSelection selection_of(LsListingMode mode) {
@@ -154,30 +158,14 @@ HighLevelResult<int> list_spaces(const agent::GlobalArgs& args, const CommandCon
   auto listing = collect_listing(ls.marker, ls.max_keys, fetch);
   if (!listing) return platform::Unexpected(listing.error());
 
-  nlohmann::json rows = nlohmann::json::array();
-  std::vector<ManifestItem> items;
+  NamespaceListing listed{"spaces", nlohmann::json::array(), {}, listing->next_marker, listing->request_id,
+                          {"space_id", "name", "display_name", "owner_type", "owner_id", "created_at", "updated_at"}};
   for (const auto& space : listing->records) {
-    rows.push_back(space_row(space));
-    items.push_back(ManifestItem{"list", std::string(kKelmorScheme) + instance + "/" + space.space_id,
-                                 std::nullopt, 0, std::nullopt, std::nullopt});
+    listed.add(space_row(space), std::string(kKelmorScheme) + instance + "/" + space.space_id);
   }
-  if (auto written = write_listing_manifest(kLsLabel, manifest, std::move(items)); !written) {
-    return platform::Unexpected(written.error());
-  }
-  const std::uint64_t count = rows.size();
-  nlohmann::json data{{"instance", instance},
-                      {"is_truncated", listing->next_marker.has_value()},
-                      {"manifest_path", manifest_value(manifest)},
-                      {"next_marker", listing->next_marker.value_or("")},
-                      {"request_id", listing->request_id},
-                      {"scope", "spaces"},
-                      {"spaces", std::move(rows)}};
+  nlohmann::json data{{"instance", instance}};
   if (root_space) data["root_space"] = space_row(*root_space);
-  return print_listing(args, ls,
-                       PrintedListing{std::move(data), count, listing->next_marker,
-                                      {"space_id", "name", "display_name", "owner_type", "owner_id", "created_at",
-                                       "updated_at"}},
-                       out);
+  return print_listing(args, ls, manifest, std::move(listed), std::move(data), out);
 }
 
 }  // namespace
@@ -187,11 +175,9 @@ CommandOutcome run_ls_command(const agent::GlobalArgs& args, CommandContext& con
   const bool oauth = context.client.token_manager() != nullptr;
   auto mode = resolve_ls_target(oauth, ls);
   if (!mode) return platform::Unexpected(mode.error());
-  cli::DriveTargetArgs target = ls.target;
-  if (target.by_name) {
-    auto resolved = resolve_target_args(context.client, target.path, target.instance, target.space, true);
-    if (!resolved) return platform::Unexpected(resolved.error());
-  }
+  auto resolved_target = by_name_resolved(context.client, ls.target, true);
+  if (!resolved_target) return platform::Unexpected(resolved_target.error());
+  const cli::DriveTargetArgs& target = *resolved_target;
   if (auto valid = validate_ls_max_keys(ls.max_keys); !valid) return platform::Unexpected(valid.error());
   const std::optional<std::string> manifest = expand_optional_path(ls.manifest_path);
   TargetInputs inputs = target_inputs(target);

@@ -1,6 +1,23 @@
 #include "kelmor/src/handler/high_level/commands/ls_records.hpp"
 
+#include <chrono>
+
+#include "kelmor/src/handler/high_level/target_resolution.hpp"
+
 namespace zib::kelmor::handler {
+
+HighLevelResult<cli::DriveTargetArgs> by_name_resolved(const domain::KelmorClient& client,
+                                                       cli::DriveTargetArgs target, bool allow_instance_only) {
+  if (!target.by_name) return target;
+  auto resolved = resolve_target_args(client, target.path, target.instance, target.space, allow_instance_only);
+  if (!resolved) return platform::Unexpected(resolved.error());
+  return target;
+}
+
+std::int64_t unix_time_ms() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
 
 nlohmann::json instance_row(const domain::InstanceInfo& instance) {
   return nlohmann::json{{"created_at", instance.created_at}, {"display_name", instance.display_name},

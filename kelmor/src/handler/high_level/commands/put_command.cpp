@@ -10,7 +10,7 @@
 #include "kelmor/src/handler/common/targets.hpp"
 #include "kelmor/src/handler/common/transfer_settings.hpp"
 #include "kelmor/src/handler/high_level/stdin_upload.hpp"
-#include "kelmor/src/handler/high_level/target_resolution.hpp"
+#include "kelmor/src/handler/high_level/commands/ls_records.hpp"
 
 namespace zib::kelmor::handler {
 namespace {
@@ -59,11 +59,9 @@ HighLevelResult<nlohmann::json> put_whole(const domain::KelmorClient& client, co
 
 CommandOutcome run_put_command(const agent::GlobalArgs& args, CommandContext& context, const cli::PutArgs& put,
                                std::ostream& out) {
-  cli::DriveTargetArgs target = put.target;
-  if (target.by_name) {
-    auto resolved = resolve_target_args(context.client, target.path, target.instance, target.space, false);
-    if (!resolved) return platform::Unexpected(resolved.error());
-  }
+  auto resolved_target = by_name_resolved(context.client, put.target, false);
+  if (!resolved_target) return platform::Unexpected(resolved_target.error());
+  const cli::DriveTargetArgs& target = *resolved_target;
   auto destination = resolve_file_target(target);
   if (!destination) return platform::Unexpected(destination.error());
   if (put.no_clobber) {

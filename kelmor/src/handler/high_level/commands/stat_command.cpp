@@ -9,7 +9,7 @@
 #include "kelmor/src/handler/common/output_step.hpp"
 #include "kelmor/src/handler/common/targets.hpp"
 #include "kelmor/src/handler/high_level/namespaces.hpp"
-#include "kelmor/src/handler/high_level/target_resolution.hpp"
+#include "kelmor/src/handler/high_level/commands/ls_records.hpp"
 
 namespace zib::kelmor::handler {
 namespace {
@@ -92,11 +92,9 @@ HighLevelResult<nlohmann::json> stat_record(const domain::KelmorClient& client, 
 
 CommandOutcome run_stat_command(const agent::GlobalArgs& args, CommandContext& context, const cli::StatArgs& stat,
                                 std::ostream& out) {
-  cli::DriveTargetArgs target = stat.target;
-  if (target.by_name) {
-    auto resolved = resolve_target_args(context.client, target.path, target.instance, target.space, true);
-    if (!resolved) return platform::Unexpected(resolved.error());
-  }
+  auto resolved_target = by_name_resolved(context.client, stat.target, true);
+  if (!resolved_target) return platform::Unexpected(resolved_target.error());
+  const cli::DriveTargetArgs& target = *resolved_target;
   auto resolved = resolve_namespace_target(target_inputs(target), true);
   if (!resolved) return platform::Unexpected(resolved.error());
   auto record = stat_record(context.client, *resolved);
