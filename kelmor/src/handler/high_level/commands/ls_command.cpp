@@ -96,15 +96,9 @@ HighLevelResult<CollectedListing<domain::InstanceInfo>> collect_instances(const 
       -> HighLevelResult<ListingPage<domain::InstanceInfo>> {
     auto answer = domain::list_instances(context.client, domain::ListInstancesInput{marker, limit});
     if (!answer) return platform::Unexpected(map_client_error(answer.error()));
-    ListingPage<domain::InstanceInfo> page;
-    for (auto& instance : answer->instances) {
-      page.keys.push_back(instance.instance_id);
-      page.records.push_back(std::move(instance));
-    }
-    page.next_marker = std::move(answer->next_marker);
-    page.truncated = answer->is_truncated;
-    page.request_id = std::move(answer->response.request_id);
-    return page;
+    return keyed_page(
+        std::move(answer->instances), [](const domain::InstanceInfo& instance) { return instance.instance_id; },
+        std::move(answer->next_marker), answer->is_truncated, std::move(answer->response.request_id));
   };
   return collect_listing(ls.marker, ls.max_keys, fetch);
 }
@@ -145,15 +139,9 @@ HighLevelResult<int> list_spaces(const agent::GlobalArgs& args, const CommandCon
     auto answer = kelmor_list_spaces(context.client, instance, marker, limit, *chosen);
     if (!answer) return platform::Unexpected(answer.error());
     if (!root_space && answer->root_space) root_space = answer->root_space;
-    ListingPage<domain::SpaceInfo> page;
-    for (auto& space : answer->spaces) {
-      page.keys.push_back(space.space_id);
-      page.records.push_back(std::move(space));
-    }
-    page.next_marker = std::move(answer->next_marker);
-    page.truncated = answer->has_more;
-    page.request_id = std::move(answer->request_id);
-    return page;
+    return keyed_page(
+        std::move(answer->spaces), [](const domain::SpaceInfo& space) { return space.space_id; },
+        std::move(answer->next_marker), answer->has_more, std::move(answer->request_id));
   };
   auto listing = collect_listing(ls.marker, ls.max_keys, fetch);
   if (!listing) return platform::Unexpected(listing.error());

@@ -30,6 +30,21 @@ struct ListingPage {
   std::string request_id;
 };
 
+// A page of records in service order, each keyed by `key_of`.
+template <typename Record, typename KeyOf>
+ListingPage<Record> keyed_page(std::vector<Record> records, KeyOf key_of, std::string next_marker, bool truncated,
+                               std::string request_id) {
+  ListingPage<Record> page;
+  for (auto& record : records) {
+    page.keys.push_back(key_of(record));
+    page.records.push_back(std::move(record));
+  }
+  page.next_marker = std::move(next_marker);
+  page.truncated = truncated;
+  page.request_id = std::move(request_id);
+  return page;
+}
+
 template <typename Record>
 struct CollectedListing {
   std::vector<Record> records;
