@@ -7,6 +7,7 @@
 #include "kelmor/src/handler/common/client_errors.hpp"
 #include "kelmor/src/handler/common/local_paths.hpp"
 #include "kelmor/src/handler/common/output_step.hpp"
+#include "kelmor/src/handler/common/progress_plans.hpp"
 #include "kelmor/src/handler/common/targets.hpp"
 #include "kelmor/src/handler/common/transfer_settings.hpp"
 #include "kelmor/src/handler/high_level/stdin_upload.hpp"
@@ -55,6 +56,25 @@ HighLevelResult<nlohmann::json> put_whole(const domain::KelmorClient& client, co
                         {"status", "succeeded"}};
 }
 
+// The spinner of a multipart upload: the switches, the profile's drive
+// setting over its shared one, and whether standard error is a terminal.
+bool put_progress_shown(const agent::GlobalArgs& args, const infra::Profile& profile, const cli::PutArgs& put) {
+  std::optional<bool> enabled = profile.progress_enabled;
+  if (profile.kelmor && profile.kelmor->progress_enabled) enabled = profile.kelmor->progress_enabled;
+  return progress_shown(args, enabled, put.progress, put.no_progress);
+}
+
+HighLevelResult<nlohmann::json> put_in_parts(const agent::GlobalArgs& args, const CommandContext& context,
+                                             const cli::PutArgs& put, const KelmorUri& destination,
+                                             std::string first_chunk) {
+  ProgressHandle spinner = upload_stdin_spinner(kPutLabel, put_progress_shown(args, context.profile, put));
+  auto record = kelmor_put_stdin(context.client, std::move(first_chunk), STDIN_FILENO,
+                                 RemoteFileTarget{destination.instance, destination.space, destination.path},
+                                 put.content_type);
+  finish_progress(spinner);
+  return record;
+}
+
 }  // namespace
 
 CommandOutcome run_put_command(const agent::GlobalArgs& args, CommandContext& context, const cli::PutArgs& put,
@@ -77,9 +97,7 @@ CommandOutcome run_put_command(const agent::GlobalArgs& args, CommandContext& co
   HighLevelResult<nlohmann::json> record =
       first->size() < *threshold
           ? put_whole(context.client, *destination, std::move(*first), put.content_type)
-          : kelmor_put_stdin(context.client, std::move(*first), STDIN_FILENO,
-                             RemoteFileTarget{destination->instance, destination->space, destination->path},
-                             put.content_type);
+          : put_in_parts(args, context, put, *destination, std::move(*first));
   if (!record) return platform::Unexpected(record.error());
   auto envelope = agent::Envelope::success(kPutLabel, std::move(*record));
   if (auto printed = output_envelope(args, envelope, out); !printed) return platform::Unexpected(printed.error());
