@@ -160,6 +160,18 @@ TEST_F(ReadingCommands, ErrorsAndExitCodes) {
   }
 }
 
+TEST_F(ReadingCommands, AFailedListingPrintsNothingAndWritesNoManifest) {
+  for (const std::string command : {"ls", "du", "find"}) {
+    const auto manifest = dir.path() / (command + ".csv");
+    service.inject_error(403, "AccessDenied", "not yours");
+    auto result = run({command, "kelmor://i1/s1", "--manifest-path", manifest.string()});
+    EXPECT_EQ(result.exit_code, 5) << command << result.stderr_data;
+    EXPECT_EQ(result.stdout_data, "") << command;
+    EXPECT_NE(result.stderr_data.find("not yours"), std::string::npos) << result.stderr_data;
+    EXPECT_FALSE(std::filesystem::exists(manifest)) << command;
+  }
+}
+
 TEST_F(ReadingCommands, ListingsUnderOAuthSignIn) {
   service.accept_bearer_token("oauth-token");
   extra_env = {{"KELMOR_AUTH_MODE", "oauth"}, {"KELMOR_ACCESS_TOKEN", "oauth-token"}};
