@@ -222,6 +222,14 @@ void FakeDriveModel::put_file(const std::string& instance_id, const std::string&
   instances_[instance_id].spaces[space_id].files[path] = make_file(content);
 }
 
+void FakeDriveModel::add_folder(const std::string& instance_id, const std::string& space_id,
+                                const std::string& path) {
+  std::lock_guard lock(mutex_);
+  std::string folder = path;
+  while (!folder.empty() && folder.back() == '/') folder.pop_back();
+  instances_[instance_id].spaces[space_id].folders.insert(folder);
+}
+
 std::optional<FakeDriveFile> FakeDriveModel::file(const std::string& instance_id, const std::string& space_id,
                                                   const std::string& path) const {
   std::lock_guard lock(mutex_);

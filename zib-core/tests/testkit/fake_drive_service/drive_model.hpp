@@ -67,6 +67,8 @@ class FakeDriveModel {
                  const std::string& owner_type = "user", const std::string& owner_id = "");
   void put_file(const std::string& instance_id, const std::string& space_id, const std::string& path,
                 const std::string& content);
+  // A folder of its own (as made by the folder route), without files.
+  void add_folder(const std::string& instance_id, const std::string& space_id, const std::string& path);
   std::optional<FakeDriveFile> file(const std::string& instance_id, const std::string& space_id,
                                     const std::string& path) const;
   bool has_folder(const std::string& instance_id, const std::string& space_id, const std::string& path) const;

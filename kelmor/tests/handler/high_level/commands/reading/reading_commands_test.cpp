@@ -23,6 +23,7 @@ class ReadingCommands : public reading_testing::ReadingFixture {
     service.model().put_file("i1", "s1", "docs/a.txt", "alpha");
     service.model().put_file("i1", "s1", "docs/b.pdf", std::string(1024, 'b'));
     service.model().put_file("i1", "s1", "docs/sub/c.txt", "gamma!");
+    service.model().add_folder("i1", "s1", "empty/");
   }
 };
 
@@ -43,6 +44,7 @@ TEST_F(ReadingCommands, EnvelopesOfTheReadingCommands) {
       {{"ls", "kelmor://i1"}, "/pagination/total_returned", 2},
       {{"ls", "kelmor://i1/s1"}, "/data/target", "kelmor://i1/s1"},
       {{"ls", "kelmor://i1/s1"}, "/data/folders/0/Folder", "docs/"},
+      {{"ls", "kelmor://i1/s1"}, "/data/folders/1/Folder", "empty/"},
       {{"ls", "kelmor://i1/s1"}, "/data/files/0/FilePath", "top.txt"},
       {{"ls", "kelmor://i1/s1"}, "/data/manifest_path", nullptr},
       {{"ls", "kelmor://i1/s1/docs"}, "/data/target", "kelmor://i1/s1/docs"},
@@ -58,10 +60,13 @@ TEST_F(ReadingCommands, EnvelopesOfTheReadingCommands) {
       {{"stat", "kelmor://i1/s1/docs/a.txt"}, "/data/crc64", a_crc},
       {{"stat", "kelmor://i1/s1/docs/a.txt"}, "/data/meta", json::object()},
       {{"stat", "kelmor://i1/s1/docs/a.txt"}, "/command", "jov-kelmor stat"},
+      {{"stat", "kelmor://i1/s1/empty/"}, "/data/resource_type", "folder"},
+      {{"stat", "kelmor://i1/s1/empty/"}, "/data/is_folder", true},
+      {{"stat", "kelmor://i1/s1/empty/"}, "/data/target", "kelmor://i1/s1/empty/"},
       {{"du", "kelmor://i1/s1"}, "/data/files", 4},
-      {{"du", "kelmor://i1/s1"}, "/data/folders", 2},
+      {{"du", "kelmor://i1/s1"}, "/data/folders", 3},
       {{"du", "kelmor://i1/s1"}, "/data/total_bytes", 3 + 5 + 1024 + 6},
-      {{"du", "kelmor://i1/s1"}, "/pagination/total_returned", 6},
+      {{"du", "kelmor://i1/s1"}, "/pagination/total_returned", 7},
       {{"du", "kelmor://i1/s1/docs", "-H"}, "/data/human_readable", "1.01 KiB"},
       {{"du", "kelmor://i1/s1", "--max-depth", "1"}, "/data/groups/docs/file_count", 3},
       {{"du", "kelmor://i1/s2"}, "/data/files", 0},
