@@ -24,18 +24,18 @@ TEST_P(KelmorLsInterop, ExecutedLsAnswersWithTheListing) {
   service.model().put_file("inst-mcp", "space-mcp", "notes/b.txt", "second");
   service.model().put_file("inst-mcp", "space-mcp", "notes/deeper/c.txt", "third");
 
-  platform::ProcessSpec spec;
-  spec.argv = {KELMOR_INTEROP_NODE, "kelmor_interop.test.mjs", GetParam(),
+  platform::ProcessSpec node_run;
+  node_run.argv = {KELMOR_INTEROP_NODE, "kelmor_interop.test.mjs", GetParam(),
                testkit::executable_path(testkit::Executable::JovKelmorCli).string()};
-  spec.working_directory = KELMOR_INTEROP_DIR;
-  spec.env_changes = {{"KELMOR_INTEROP_ENDPOINT", service.base_url()},
+  node_run.working_directory = KELMOR_INTEROP_DIR;
+  node_run.env_changes = {{"KELMOR_INTEROP_ENDPOINT", service.base_url()},
                       {"KELMOR_INTEROP_REGION", service.region()},
                       {"KELMOR_INTEROP_ACCESS_KEY", "AKMCP"},
                       {"KELMOR_INTEROP_SECRET_KEY", "mcp-secret"},
                       {"KELMOR_INTEROP_LS_TARGET", "kelmor://inst-mcp/space-mcp/notes/"},
                       {"KELMOR_INTEROP_LS_FILES", "notes/a.txt,notes/b.txt"}};
-  spec.timeout = std::chrono::minutes(3);
-  auto result = platform::run_process(spec);
+  node_run.timeout = std::chrono::minutes(3);
+  auto result = platform::run_process(node_run);
   ASSERT_TRUE(result.has_value()) << result.error().message;
   EXPECT_FALSE(result->timed_out);
   EXPECT_EQ(result->exit_code, 0) << result->stdout_data << result->stderr_data;
