@@ -28,6 +28,25 @@ const home = mkdtempSync(join(tmpdir(), "kelmor-interop-"));
 process.on("exit", () => rmSync(home, { recursive: true, force: true }));
 const childEnv = { PATH: process.env.PATH ?? "/usr/bin:/bin", HOME: home, LANG: "C.UTF-8" };
 
+// A drive service to list, when the caller started one (the ls interop
+// test starts the loopback fake and names it here): the server's children
+// reach it through the KELMOR_ settings of an access-key profile.
+const drive = process.env.KELMOR_INTEROP_ENDPOINT
+  ? {
+      target: process.env.KELMOR_INTEROP_LS_TARGET,
+      files: (process.env.KELMOR_INTEROP_LS_FILES ?? "").split(",").filter((name) => name !== ""),
+    }
+  : null;
+if (drive) {
+  Object.assign(childEnv, {
+    KELMOR_ENDPOINT: process.env.KELMOR_INTEROP_ENDPOINT,
+    KELMOR_REGION: process.env.KELMOR_INTEROP_REGION,
+    KELMOR_ACCESS_KEY: process.env.KELMOR_INTEROP_ACCESS_KEY,
+    KELMOR_SECRET_KEY: process.env.KELMOR_INTEROP_SECRET_KEY,
+    KELMOR_AUTH_MODE: "aksk",
+  });
+}
+
 function newClient() {
   return new Client({ name: "kelmor-interop", version: "1.0.0" });
 }
@@ -77,6 +96,20 @@ async function exerciseSession(client) {
   });
   assert.equal(refused.isError, true);
   assert.match(refused.content[0].text, /must not begin with '-'/);
+
+  if (drive) {
+    // An executed ls answers with the listing of the drive service.
+    const listed = await client.callTool({ name: "jov_kelmor_ls", arguments: { path: drive.target, execute: true } });
+    assert.equal(listed.isError, false, JSON.stringify(listed));
+    assert.equal(listed.structuredContent.exit_code, 0, listed.structuredContent.stderr);
+    assert.equal(listed.structuredContent.command, "jov-kelmor ls");
+    const listing = JSON.parse(listed.structuredContent.stdout);
+    assert.equal(listing.command, "jov-kelmor ls");
+    assert.equal(listing.data.scope, "files");
+    assert.equal(listing.data.target, drive.target);
+    assert.deepEqual(listing.data.files.map((file) => file.FilePath), drive.files);
+    assert.equal(listing.pagination.total_returned, drive.files.length + listing.data.folders.length);
+  }
 }
 
 if (transportName === "stdio") {

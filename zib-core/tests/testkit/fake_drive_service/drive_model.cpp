@@ -110,13 +110,20 @@ json file_json(const std::string& instance_id, const std::string& space_id, cons
               {"UpdatedAt", file.updated_at}};
 }
 
+// The page size of a listing: the fixed one when set, else the request's
+// limit (at least 1), else the default.
+std::int32_t requested_page_size(const RecordedRequest& request, std::int32_t fixed_page_size) {
+  if (fixed_page_size > 0) return fixed_page_size;
+  if (auto text = param(request, "limit")) return std::max(1, std::stoi(*text));
+  return kDefaultPageSize;
+}
+
 // A page of entries after `marker`, at most `limit`.
 template <typename Entry>
 json page_of(const std::vector<std::pair<std::string, Entry>>& sorted, const RecordedRequest& request,
              const std::string& list_key, bool with_truncation,
-             const std::function<json(const Entry&)>& to_json) {
-  std::int32_t limit = kDefaultPageSize;
-  if (auto text = param(request, "limit")) limit = std::max(1, std::stoi(*text));
+             const std::function<json(const Entry&)>& to_json, std::int32_t fixed_page_size) {
+  std::int32_t limit = requested_page_size(request, fixed_page_size);
   const std::string marker = param(request, "marker").value_or("");
   json items = json::array();
   std::string last;
@@ -215,6 +222,14 @@ void FakeDriveModel::put_file(const std::string& instance_id, const std::string&
   instances_[instance_id].spaces[space_id].files[path] = make_file(content);
 }
 
+void FakeDriveModel::add_folder(const std::string& instance_id, const std::string& space_id,
+                                const std::string& path) {
+  std::lock_guard lock(mutex_);
+  std::string folder = path;
+  while (!folder.empty() && folder.back() == '/') folder.pop_back();
+  instances_[instance_id].spaces[space_id].folders.insert(folder);
+}
+
 std::optional<FakeDriveFile> FakeDriveModel::file(const std::string& instance_id, const std::string& space_id,
                                                   const std::string& path) const {
   std::lock_guard lock(mutex_);
@@ -258,6 +273,11 @@ void FakeDriveModel::cut_next_downloads(std::size_t count, std::size_t at_byte) 
   cut_at_ = at_byte;
 }
 
+void FakeDriveModel::use_fixed_page_size(std::int32_t entries) {
+  std::lock_guard lock(mutex_);
+  fixed_page_size_ = entries;
+}
+
 void FakeDriveModel::corrupt_next_downloads(std::size_t count) {
   std::lock_guard lock(mutex_);
   corruptions_left_ = count;
@@ -275,7 +295,8 @@ FakeResponse FakeDriveModel::route(const RecordedRequest& request) {
   if (path == "/v1/instances") {
     if (method == "GET") {
       std::vector<std::pair<std::string, FakeDriveInstance>> sorted(instances_.begin(), instances_.end());
-      return json_answer(200, page_of<FakeDriveInstance>(sorted, request, "Instances", true, instance_json));
+      return json_answer(200, page_of<FakeDriveInstance>(sorted, request, "Instances", true, instance_json,
+                                                         fixed_page_size_));
     }
     json body = json::parse(request.body, nullptr, false);
     if (!body.is_object() || !body.contains("Name") || !body["Name"].is_string() ||
@@ -370,7 +391,8 @@ FakeResponse FakeDriveModel::instances_route(const RecordedRequest& request, con
     }
     const std::string id = instance.instance_id;
     return json_answer(200, page_of<FakeDriveSpace>(sorted, request, "Spaces", sub == "spaces",
-                                                    [&id](const FakeDriveSpace& s) { return space_json(id, s); }));
+                                                    [&id](const FakeDriveSpace& s) { return space_json(id, s); },
+                                                    fixed_page_size_));
   }
   if (sub.rfind("spaces/", 0) != 0) return error_answer(404, "NotFound", "no such resource");
   const std::string rest = sub.substr(7);
@@ -418,8 +440,7 @@ FakeResponse FakeDriveModel::files_route(const RecordedRequest& request, FakeDri
     };
     for (const auto& [path, file] : space.files) add(path, &file);
     for (const std::string& folder : space.folders) add(folder + "/", nullptr);
-    std::int32_t limit = kDefaultPageSize;
-    if (auto text = param(request, "limit")) limit = std::max(1, std::stoi(*text));
+    const std::int32_t limit = requested_page_size(request, fixed_page_size_);
     const std::string marker = param(request, "marker").value_or("");
     json files = json::array();
     json folders = json::array();

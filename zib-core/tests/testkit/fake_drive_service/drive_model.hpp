@@ -67,6 +67,8 @@ class FakeDriveModel {
                  const std::string& owner_type = "user", const std::string& owner_id = "");
   void put_file(const std::string& instance_id, const std::string& space_id, const std::string& path,
                 const std::string& content);
+  // A folder of its own (as made by the folder route), without files.
+  void add_folder(const std::string& instance_id, const std::string& space_id, const std::string& path);
   std::optional<FakeDriveFile> file(const std::string& instance_id, const std::string& space_id,
                                     const std::string& path) const;
   bool has_folder(const std::string& instance_id, const std::string& space_id, const std::string& path) const;
@@ -79,6 +81,11 @@ class FakeDriveModel {
   void cut_next_downloads(std::size_t count, std::size_t at_byte);
   // The next `count` file downloads send one byte altered, CRC header intact.
   void corrupt_next_downloads(std::size_t count);
+
+  // Listings (instances, spaces, files) answer pages of `entries` entries
+  // whatever limit is asked, as a service with a fixed page size does; 0
+  // goes back to honouring the limit.
+  void use_fixed_page_size(std::int32_t entries);
 
   // The route handlers, for requests that passed authentication.
   FakeResponse handle(const RecordedRequest& request);
@@ -104,6 +111,7 @@ class FakeDriveModel {
   std::size_t cuts_left_ = 0;
   std::size_t cut_at_ = 0;
   std::size_t corruptions_left_ = 0;
+  std::int32_t fixed_page_size_ = 0;
 };
 
 // Whether the request line carries the path and the query in the drive

@@ -1,9 +1,24 @@
 #include "kelmor/src/handler/high_level/commands/high_level_commands.hpp"
 
+#include "kelmor/src/handler/common/target_checks.hpp"
+#include "kelmor/src/handler/common/targets.hpp"
+#include "kelmor/src/handler/high_level/commands/cat_stream.hpp"
+#include "kelmor/src/handler/high_level/commands/ls_records.hpp"
+
 namespace zib::kelmor::handler {
 
-CommandOutcome run_cat_command(const agent::GlobalArgs&, CommandContext&, const cli::CatArgs&, std::ostream&) {
-  return platform::Unexpected(agent::CliError::unknown("jov-kelmor cat is not available in this build"));
+CommandOutcome run_cat_command(const agent::GlobalArgs&, CommandContext& context, const cli::CatArgs& cat,
+                               std::ostream& out) {
+  auto resolved_target = by_name_resolved(context.client, cat.target, false);
+  if (!resolved_target) return platform::Unexpected(resolved_target.error());
+  const cli::DriveTargetArgs& target = *resolved_target;
+  auto file = resolve_file_target(target);
+  if (!file) return platform::Unexpected(file.error());
+  domain::GetFileInput input{file->instance, file->space, file->path, std::nullopt, std::nullopt};
+  if (cat.range) input.range = normalize_byte_range(*cat.range);
+  auto streamed = stream_file_to(context.client, input, out);
+  if (!streamed) return platform::Unexpected(streamed.error());
+  return 0;
 }
 
 }  // namespace zib::kelmor::handler
