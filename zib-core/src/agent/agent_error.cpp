@@ -50,13 +50,25 @@ std::optional<std::uint16_t> status_from_text(std::string_view raw) {
   return parse_u16(first_word(raw.substr(kHttpPrefix.size())));
 }
 
+// A code names an error: letters, digits, blanks and "_", "-", ".", ":".
+// Brackets around anything else belong to the message, as in "expected
+// [+|-]N", and must not cut it.
+bool looks_like_code(std::string_view text) {
+  if (text.empty()) return false;
+  for (char c : text) {
+    const bool word = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    if (!word && c != ' ' && c != '_' && c != '-' && c != '.' && c != ':') return false;
+  }
+  return true;
+}
+
 std::optional<std::string> code_from_text(std::string_view raw) {
   const auto open = raw.find('[');
   if (open == std::string_view::npos) return std::nullopt;
   const auto close = raw.find(']', open + 1);
   if (close == std::string_view::npos) return std::nullopt;
   const std::string_view code = trim(raw.substr(open + 1, close - open - 1));
-  if (code.empty()) return std::nullopt;
+  if (!looks_like_code(code)) return std::nullopt;
   return std::string(code);
 }
 

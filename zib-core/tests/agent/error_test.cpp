@@ -221,6 +221,9 @@ TEST(BuildAgentError, MalformedDecorationsAreNotFound) {
       {"no closing [bracket", std::nullopt, std::nullopt, "Unknown error: no closing [bracket"},
       {"stray ] first [Code] later", std::nullopt, "Code", "first [Code] later"},
       {"HTTP 500 [ Internal Error ]  boom  (RequestId: z) tail", 500, "Internal Error", "boom"},
+      // brackets of a message's own text are not a code and do not cut it
+      {"invalid size '1x': expected [+|-]<number>[K|M|G]", std::nullopt, std::nullopt,
+       "Unknown error: invalid size '1x': expected [+|-]<number>[K|M|G]"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
