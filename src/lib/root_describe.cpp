@@ -21,6 +21,8 @@
 #include "zib/src/registry/command_groups.hpp"
 #include "zib/src/registry/describe_metadata.hpp"
 #include "zib/src/registry/command_lookup.hpp"
+#include "zibcli/src/handler/meta/zib_cli_catalog.hpp"
+#include "zibcli/src/handler/meta/zib_cli_localize.hpp"
 
 namespace zib::uni {
 namespace {
@@ -82,9 +84,8 @@ std::optional<json> kelmor_document(const std::string& label) {
 }
 
 std::optional<json> zib_cli_document(const std::string& label) {
-  // The compatibility set's catalog and command schemas are not built yet;
-  // only its root is described.
   if (label == kCompatibilityWord) return zib_cli_root_document();
+  if (auto schema = zibcli::handler::zib_cli_command_schema(label)) return agent::to_json(*schema);
   return std::nullopt;
 }
 
@@ -153,7 +154,7 @@ std::optional<json> document_for(CommandSetKind set, const std::string& label) {
 void localize(CommandSetKind set, json& document) {
   if (set == CommandSetKind::ObjectStorage) jovzib::handler::localize_zib_output(document);
   if (set == CommandSetKind::Drive) kelmor::handler::localize_kelmor_output(document);
-  // The compatibility set has no Chinese tables yet.
+  if (set == CommandSetKind::Compatibility) zibcli::handler::localize_zib_cli_output(document);
 }
 
 std::optional<platform::env::EnvGuard> surface_guard(CommandSetKind set) {
