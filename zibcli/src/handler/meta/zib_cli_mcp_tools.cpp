@@ -7,7 +7,6 @@
 
 #include "mcp/tool_argv.hpp"
 #include "platform/env/environment.hpp"
-#include "platform/process/current_executable.hpp"
 #include "zib/src/handler/common/runtime.hpp"
 #include "zibcli/src/handler/meta/zib_cli_catalog.hpp"
 #include "zibcli/src/handler/meta/zib_cli_tool_descriptors.hpp"
@@ -20,7 +19,6 @@ using nlohmann::json;
 using platform::Unexpected;
 
 constexpr std::string_view kServeCommand = "zib serve";
-constexpr std::string_view kSetWord = "zib";
 
 mcp::McpToolCallResult failure(const CliError& error) {
   return Unexpected(agent::fmt_cli_error(error));
@@ -33,11 +31,6 @@ bool is_high_risk(std::string_view risk_level) {
 void add_host(std::vector<std::string>& hosts, const std::optional<std::string>& endpoint) {
   if (!endpoint) return;
   if (auto host = mcp::endpoint_host(*endpoint)) hosts.push_back(std::move(*host));
-}
-
-bool runs_as_set_program(const std::filesystem::path& program) {
-  const std::string stem = program.stem().string();
-  return stem == "zib" || stem == "zib-cli";
 }
 
 mcp::ArgvStatus push_global_options(std::vector<std::string>& argv,
@@ -76,19 +69,6 @@ mcp::ArgvStatus push_global_options(std::vector<std::string>& argv,
                               {"verbose", global.verbose},
                               {"quiet", global.quiet}});
   return {};
-}
-
-void push_command_words(std::vector<std::string>& argv, const ZibCliToolContext& context,
-                        std::string_view command) {
-  bool first = true;
-  std::size_t start = command.find_first_not_of(" \t");
-  while (start != std::string_view::npos) {
-    std::size_t end = command.find_first_of(" \t", start);
-    std::string_view word = command.substr(start, end == std::string_view::npos ? end : end - start);
-    if (!(first && word == kSetWord && context.omit_set_word)) argv.emplace_back(word);
-    first = false;
-    start = end == std::string_view::npos ? end : command.find_first_not_of(" \t", end);
-  }
 }
 
 const ZibCliCatalogParameter* find_parameter(const ZibCliCatalogEntry& entry,
@@ -157,7 +137,6 @@ ZibCliToolContext zib_cli_tool_context(const agent::GlobalArgs& args) {
   }
   context.allow_redirect = platform::env::get(kZibCliMcpAllowRedirectVariable) == "1";
   context.allow_destructive = platform::env::get(kZibCliMcpAllowDestructiveVariable) == "1";
-  context.omit_set_word = runs_as_set_program(platform::current_executable_path());
   return context;
 }
 
@@ -187,7 +166,8 @@ ZibCliArgvResult build_zib_cli_tool_argv(const ZibCliToolContext& context,
   if (auto pushed = push_global_options(argv, context, arguments); !pushed) {
     return Unexpected(std::move(pushed.error()));
   }
-  push_command_words(argv, context, entry->command);
+  // The command word alone: this program always runs the compatibility set.
+  argv.emplace_back(entry->name);
   if (auto refused = refuse_unknown_keys(*entry, arguments); !refused) {
     return Unexpected(std::move(refused.error()));
   }

@@ -44,13 +44,10 @@ struct ZibCliToolContext {
   std::vector<std::string> endpoint_hosts;
   bool allow_redirect = false;
   bool allow_destructive = false;
-  // The child program is zib or zib-cli itself, so the set word "zib" is
-  // left out of the command words.
-  bool omit_set_word = false;
 };
 
-// The context of a server started with `args`, from the environment, the
-// profile and the running program's name.
+// The context of a server started with `args`, from the environment and
+// the profile.
 ZibCliToolContext zib_cli_tool_context(const agent::GlobalArgs& args);
 
 // The parameters given as bare values: source and destination of cp, mv
@@ -61,7 +58,9 @@ bool is_positional_tool_parameter(std::string_view command, std::string_view nam
 using ZibCliArgvResult = platform::Expected<std::vector<std::string>, agent::CliError>;
 
 // The child's arguments (after the program name) for a call of the catalog
-// command `command` with `arguments` (a JSON object).
+// command `command` with `arguments` (a JSON object). The child is this
+// program, which always runs the compatibility set, so the command words
+// leave out the set word "zib" ("ls" for "zib ls").
 ZibCliArgvResult build_zib_cli_tool_argv(const ZibCliToolContext& context,
                                          std::string_view command,
                                          const nlohmann::json& arguments);

@@ -13,12 +13,11 @@ namespace {
 using nlohmann::json;
 using Words = std::vector<std::string>;
 
-ZibCliToolContext tool_context(bool omit_set_word = true) {
+ZibCliToolContext tool_context() {
   ZibCliToolContext context;
   context.global.profile = "default";
   context.global.endpoint = "http://127.0.0.1:9000";
   context.endpoint_hosts = {"127.0.0.1:9000"};
-  context.omit_set_word = omit_set_word;
   return context;
 }
 
@@ -75,8 +74,8 @@ TEST(ZibCliMcpArgv, OptionsAreSingleWordsAndPositionalsFollowTheSeparator) {
   }
 }
 
-TEST(ZibCliMcpArgv, ServerSwitchesAndTheSetWordFollowTheServer) {
-  ZibCliToolContext context = tool_context(false);
+TEST(ZibCliMcpArgv, ServerSettingsAreTheFallbacks) {
+  ZibCliToolContext context = tool_context();
   context.global.dry_run = true;
   context.global.verbose = true;
   context.global.region = "cn-north";
@@ -84,11 +83,10 @@ TEST(ZibCliMcpArgv, ServerSwitchesAndTheSetWordFollowTheServer) {
   EXPECT_EQ(argv_of(context, "zib ls", json::object()),
             (Words{"--output=json", "--profile=default", "--config-path=/etc/zib/config.toml",
                    "--region=cn-north", "--endpoint=http://127.0.0.1:9000", "--dry-run",
-                   "--verbose", "zib", "ls"}));
+                   "--verbose", "ls"}));
   EXPECT_EQ(argv_of(context, "zib ls", {{"dry_run", false}, {"verbose", "no"}}),
             (Words{"--output=json", "--profile=default", "--config-path=/etc/zib/config.toml",
-                   "--region=cn-north", "--endpoint=http://127.0.0.1:9000", "--verbose", "zib",
-                   "ls"}));
+                   "--region=cn-north", "--endpoint=http://127.0.0.1:9000", "--verbose", "ls"}));
 }
 
 TEST(ZibCliMcpArgv, RefusalsComeInTheirOrder) {

@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/process/process.hpp"
 #include "testkit/binary_runner/binary_runner.hpp"
 #include "testkit/fake_object_service/fake_object_service.hpp"
 #include "testkit/temp_dir/file_helpers.hpp"
@@ -27,24 +28,30 @@ using testkit::Executable;
 struct ZibCliMetaE2e {
   ZibCliMetaE2e() { fake.add_access_key("AKTEST", "secret-test"); }
 
+  using EnvChanges = std::vector<std::pair<std::string, std::optional<std::string>>>;
+
   CliRun run(std::vector<std::string> args, std::optional<std::string> stdin_data = std::nullopt,
-             std::vector<std::pair<std::string, std::optional<std::string>>> extra_env = {}) {
+             EnvChanges extra_env = {}) {
     testkit::CliRunOptions options;
     options.home = home.path();
     options.stdin_data = std::move(stdin_data);
-    options.env = {{"ZIB_CONFIG_PATH", std::nullopt},
-                   {"ZIB_CREDENTIALS_PATH", std::nullopt},
-                   {"ZIB_PROFILE", std::nullopt},
-                   {"JOV_STORAGE_UNI_ZIB_CONFIG_BINARY", std::nullopt},
-                   {"QAVR_ZIB_MCP_ALLOW_ANY_ENDPOINT", std::nullopt},
-                   {"QAVR_ZIB_MCP_ALLOW_DESTRUCTIVE", std::nullopt},
-                   {"QAVR_ZIB_ENDPOINT", fake.endpoint()},
-                   {"QAVR_ZIB_REGION", fake.region()},
-                   {"QAVR_ZIB_ACCESS_KEY", "AKTEST"},
-                   {"QAVR_ZIB_SECRET_KEY", "secret-test"},
-                   {"QAVR_ZIB_MAX_RETRY_COUNT", "1"}};
+    options.env = service_env();
     options.env.insert(options.env.end(), extra_env.begin(), extra_env.end());
     return testkit::run_cli(Executable::ZibCli, std::move(args), std::move(options));
+  }
+
+  EnvChanges service_env() const {
+    return {{"ZIB_CONFIG_PATH", std::nullopt},
+            {"ZIB_CREDENTIALS_PATH", std::nullopt},
+            {"ZIB_PROFILE", std::nullopt},
+            {"JOV_STORAGE_UNI_ZIB_CONFIG_BINARY", std::nullopt},
+            {"QAVR_ZIB_MCP_ALLOW_ANY_ENDPOINT", std::nullopt},
+            {"QAVR_ZIB_MCP_ALLOW_DESTRUCTIVE", std::nullopt},
+            {"QAVR_ZIB_ENDPOINT", fake.endpoint()},
+            {"QAVR_ZIB_REGION", fake.region()},
+            {"QAVR_ZIB_ACCESS_KEY", "AKTEST"},
+            {"QAVR_ZIB_SECRET_KEY", "secret-test"},
+            {"QAVR_ZIB_MAX_RETRY_COUNT", "1"}};
   }
 
   testkit::TempDir home;
@@ -76,6 +83,11 @@ TEST(ZibCliMetaE2e, CapabilitiesServePlanAndCompletionSchema) {
   EXPECT_EQ(schema["data"]["supports_dry_run"], false);
   EXPECT_FALSE(schema["data"].contains("script"));
 
+  // A command line that does not parse is still described from the catalog.
+  const json cp = envelope_of(e.run({"cp", "--describe"}));
+  EXPECT_EQ(cp["data"]["command"], "zib cp");
+  EXPECT_EQ(cp["data"]["risk_level"], "high");
+
   const CliRun bad = e.run({"--output", "json", "capabilities", "--view", "Groups"});
   EXPECT_EQ(bad.exit_code, 6);
   EXPECT_NE(bad.stderr_data.find("unsupported capabilities view 'Groups'"), std::string::npos);
@@ -106,10 +118,8 @@ TEST(ZibCliMetaE2e, SkillExportWritesThePackOnceAndPlansUnderDryRun) {
   EXPECT_EQ(listed["data"]["skills"].size(), 19u);
 }
 
-// One stdio session: initialize, then the given tool calls; every answer
-// by its id.
-std::map<int, json> mcp_session(ZibCliMetaE2e& e, const std::vector<json>& calls,
-                                std::vector<std::pair<std::string, std::optional<std::string>>> env = {}) {
+// The messages of one stdio session: initialize, then the given tool calls.
+std::string mcp_session_input(const std::vector<json>& calls) {
   std::string input =
       json{{"jsonrpc", "2.0"},
            {"id", 1},
@@ -125,16 +135,26 @@ std::map<int, json> mcp_session(ZibCliMetaE2e& e, const std::vector<json>& calls
     input += json{{"jsonrpc", "2.0"}, {"id", id++}, {"method", "tools/call"}, {"params", call}}.dump() +
              "\n";
   }
-  const CliRun run = e.run({"serve", "--mcp"}, input, std::move(env));
-  EXPECT_EQ(run.exit_code, 0) << run.stderr_data;
+  return input;
+}
+
+// Every answer of a session's output by its id.
+std::map<int, json> mcp_answers(const std::string& output) {
   std::map<int, json> answers;
-  std::istringstream lines(run.stdout_data);
+  std::istringstream lines(output);
   for (std::string line; std::getline(lines, line);) {
     if (line.empty()) continue;
     json message = json::parse(line);
     if (message.contains("id") && message["id"].is_number()) answers[message["id"]] = message;
   }
   return answers;
+}
+
+std::map<int, json> mcp_session(ZibCliMetaE2e& e, const std::vector<json>& calls,
+                                ZibCliMetaE2e::EnvChanges env = {}) {
+  const CliRun run = e.run({"serve", "--mcp"}, mcp_session_input(calls), std::move(env));
+  EXPECT_EQ(run.exit_code, 0) << run.stderr_data;
+  return mcp_answers(run.stdout_data);
 }
 
 json call_of(std::string name, json arguments) {
@@ -206,6 +226,29 @@ TEST(ZibCliMetaE2e, McpDeletesRunWithTheServersOptIn) {
   EXPECT_EQ(run["exit_code"], 0) << run.dump();
   EXPECT_FALSE(e.fake.object("bkt", "p/a.txt").has_value());
   EXPECT_EQ(e.fake.object("bkt", "keep"), "k");
+}
+
+TEST(ZibCliMetaE2e, McpChildrenRunUnderAnyProgramName) {
+  ZibCliMetaE2e e;
+  e.fake.create_bucket("bkt");
+  e.fake.put_object("bkt", "renamed.txt", "r");
+  testkit::TempDir bin;
+  const std::filesystem::path renamed = bin.path() / "object-tool";
+  std::filesystem::create_symlink(testkit::executable_path(Executable::ZibCli), renamed);
+  platform::ProcessSpec spec;
+  spec.argv = {renamed.string(), "serve", "--mcp"};
+  spec.stdin_data = mcp_session_input({call_of("zib_ls", {{"path", "zib://bkt/"}, {"execute", true}})});
+  spec.env_changes = e.service_env();
+  spec.env_changes.emplace_back("HOME", e.home.path().string());
+  spec.timeout = std::chrono::milliseconds(60'000);
+  auto finished = platform::run_process(spec);
+  ASSERT_TRUE(finished.has_value()) << finished.error().message;
+  const std::map<int, json> answers = mcp_answers(finished->stdout_data);
+  ASSERT_EQ(answers.count(2), 1u) << finished->stdout_data << finished->stderr_data;
+  const json run = tool_value(answers.at(2));
+  EXPECT_EQ(run["argv"][2], "ls");
+  EXPECT_EQ(run["exit_code"], 0) << run.dump();
+  EXPECT_NE(run["stdout"].get<std::string>().find("renamed.txt"), std::string::npos);
 }
 
 }  // namespace
