@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "mcp/tool_argv.hpp"
+#include "mcp/tool_schema.hpp"
 #include "platform/env/environment.hpp"
 #include "zib/src/handler/common/runtime.hpp"
 #include "zibcli/src/handler/meta/zib_cli_catalog.hpp"
@@ -82,7 +83,7 @@ const ZibCliCatalogParameter* find_parameter(const ZibCliCatalogEntry& entry,
 mcp::ArgvStatus refuse_unknown_keys(const ZibCliCatalogEntry& entry, const json& arguments) {
   // nlohmann's object keeps its keys in byte order.
   for (const auto& [key, value] : arguments.items()) {
-    if (is_zib_cli_global_tool_argument(key) || find_parameter(entry, key) != nullptr) continue;
+    if (mcp::is_global_tool_property(key) || find_parameter(entry, key) != nullptr) continue;
     return Unexpected(CliError::validation("unknown argument '" + key + "' for MCP tool '" +
                                            std::string(entry.command) + "'"));
   }

@@ -105,7 +105,7 @@ platform::Expected<int, CliError> run_list(const agent::GlobalArgs& args,
                                            const jovzib::handler::OutputTarget& target) {
   json skills = json::array();
   for (const ZibCliToolDescriptor& descriptor : list_zib_cli_skills(list.language)) {
-    skills.push_back(to_json(descriptor));
+    skills.push_back(agent::to_json(descriptor));
   }
   return print_zib_cli_record(
       args, "zib skill list",

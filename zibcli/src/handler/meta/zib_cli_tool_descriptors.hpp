@@ -11,22 +11,17 @@
 
 #include <nlohmann/json.hpp>
 
+#include "agent/skill.hpp"
 #include "zibcli/src/handler/meta/zib_cli_catalog.hpp"
 
 namespace zib::zibcli::handler {
 
 inline constexpr std::string_view kZibCliSkillSchemaVersion = "zib.skill.v1";
 
-struct ZibCliToolDescriptor {
-  std::string schema_version;
-  std::string name;
-  std::string domain;
-  std::string command;
-  std::string description;
-  std::string risk_level;
-  nlohmann::json input_schema;
-  std::vector<std::string> examples;
-};
+// {schema_version, name, domain, command, description, risk_level,
+// input_schema, examples}; the compatibility set's descriptors carry no
+// usage record. Printed with agent::to_json.
+using ZibCliToolDescriptor = agent::SkillEntry;
 
 // One descriptor per entry, in the order given.
 std::vector<ZibCliToolDescriptor> zib_cli_tool_descriptors(
@@ -48,11 +43,6 @@ std::string_view zib_cli_parameter_type(std::string_view name);
 // global properties.
 bool is_zib_cli_boolean_parameter(std::string_view name);
 
-// The nine argument keys every tool accepts besides its parameters.
-bool is_zib_cli_global_tool_argument(std::string_view name);
-
 nlohmann::json json_string_array(const std::vector<std::string>& texts);
-
-nlohmann::json to_json(const ZibCliToolDescriptor& descriptor);
 
 }  // namespace zib::zibcli::handler

@@ -134,7 +134,7 @@ TEST(ZibCliToolDescriptors, OnePerCommandWithItsSchema) {
   EXPECT_EQ(descriptors[0].input_schema["properties"]["no-clobber"],
             json::parse(R"({"type":"boolean",
                             "description":"Fail when the destination already exists"})"));
-  EXPECT_EQ(to_json(descriptors[5]).dump().substr(0, 22), R"({"command":"zib ls","d)");
+  EXPECT_EQ(agent::to_json(descriptors[5]).dump().substr(0, 22), R"({"command":"zib ls","d)");
 }
 
 TEST(ZibCliToolDescriptors, ParameterTypesGoByExactName) {
