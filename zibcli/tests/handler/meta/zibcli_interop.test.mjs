@@ -8,17 +8,12 @@
 //   node zibcli_interop.test.mjs stdio|sse /path/to/zib-cli
 
 import assert from "node:assert/strict";
-import { once } from "node:events";
 import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { test } from "node:test";
 
-import { Client } from "@modelcontextprotocol/sdk/client/index.js";
-import { SSEClientTransport } from "@modelcontextprotocol/sdk/client/sse.js";
-import { StdioClientTransport } from "@modelcontextprotocol/sdk/client/stdio.js";
-
-import { startCliSseServer } from "./cli_serve.mjs";
+import { withCliSession } from "./cli_serve.mjs";
 
 const [transportName, programPath] = process.argv.slice(2);
 if (!["stdio", "sse"].includes(transportName) || !programPath || !process.env.QAVR_ZIB_ENDPOINT) {
@@ -95,36 +90,6 @@ async function exerciseSession(client) {
   assert.match(text(serve), /zib_serve MCP tool only supports planning/);
 }
 
-if (transportName === "stdio") {
-  test("stdio: the compatibility tools with the official client", async () => {
-    const transport = new StdioClientTransport({
-      command: programPath,
-      args: ["serve", "--mcp"],
-      env: childEnv,
-      stderr: "pipe",
-    });
-    const client = new Client({ name: "zibcli-interop", version: "1.0.0" });
-    await client.connect(transport);
-    try {
-      await exerciseSession(client);
-    } finally {
-      await client.close();
-    }
-  });
-} else {
-  test("sse: the compatibility tools with the bearer token", async () => {
-    const server = await startCliSseServer(programPath, childEnv);
-    try {
-      const client = new Client({ name: "zibcli-interop", version: "1.0.0" });
-      const headers = { Authorization: `Bearer ${server.token}` };
-      await client.connect(new SSEClientTransport(server.url, { requestInit: { headers } }));
-      await exerciseSession(client);
-      await client.close();
-    } finally {
-      const ended = once(server.child, "exit");
-      server.child.kill("SIGINT");
-      const [code] = await ended;
-      assert.equal(code, 0, "Ctrl-C ends the server cleanly");
-    }
-  });
-}
+test(`${transportName}: the compatibility tools with the official client`, async () => {
+  await withCliSession(transportName, programPath, childEnv, "zibcli-interop", exerciseSession);
+});
