@@ -9,11 +9,12 @@ target_precompile_headers(zib_test_pch PRIVATE
   <gtest/gtest.h> <gmock/gmock.h> <nlohmann/json.hpp>
   <filesystem> <functional> <map> <memory> <optional> <string> <string_view> <vector>)
 
-# zib_add_test(<name> SOURCES <files...> LIBS <targets...>)
+# zib_add_test(<name> SOURCES <files...> LIBS <targets...> [PROPERTIES <test properties...>])
 # One GoogleTest executable per module; its cases are registered with CTest
-# when the tests run, so building stays cheap.
+# when the tests run, so building stays cheap. PROPERTIES are set on every
+# case after the default time limit of 120 seconds.
 function(zib_add_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;PROPERTIES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   # Test sources are mostly framework templates: compiled without optimisation
   # and debug info they build in half the time, while the code under test
@@ -27,6 +28,6 @@ function(zib_add_test name)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 30
-    PROPERTIES TIMEOUT 120
+    PROPERTIES TIMEOUT 120 ${ARG_PROPERTIES}
     WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
 endfunction()

@@ -22,6 +22,7 @@
 #include "zib/src/registry/command_groups.hpp"
 #include "zib/src/registry/describe_metadata.hpp"
 #include "zib/src/registry/command_lookup.hpp"
+#include "zibcli/src/handler/meta/zib_cli_catalog.hpp"
 
 namespace zib::uni {
 namespace {
@@ -83,9 +84,8 @@ std::optional<json> kelmor_document(const std::string& label) {
 }
 
 std::optional<json> zib_cli_document(const std::string& label) {
-  // The compatibility set's catalog and command schemas are not built yet;
-  // only its root is described.
   if (label == kCompatibilityWord) return zib_cli_root_document();
+  if (auto schema = zibcli::handler::zib_cli_command_schema(label)) return agent::to_json(*schema);
   return std::nullopt;
 }
 

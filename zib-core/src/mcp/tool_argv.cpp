@@ -119,4 +119,13 @@ ArgvStatus check_endpoint_argument(const RedirectPolicy& policy, std::string_vie
   return Unexpected(redirect_refused(policy, argument));
 }
 
+ArgvStatus check_destructive_execution(const DestructivePolicy& policy,
+                                       std::string_view tool_command) {
+  if (policy.allow) return {};
+  return Unexpected(CliError::validation(
+      "MCP tool '" + std::string(tool_command) +
+      "' deletes data and is not executed by this server; plan it, run it with dry_run, or start "
+      "serve with " + policy.opt_in_variable + "=1 to allow destructive executions"));
+}
+
 }  // namespace zib::mcp

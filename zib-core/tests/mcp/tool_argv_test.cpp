@@ -1,8 +1,9 @@
-// The building blocks of a tool call's child command line.
+// The building blocks of a tool call's child command line and input schema.
 
 #include <gtest/gtest.h>
 
 #include "mcp/tool_argv.hpp"
+#include "mcp/tool_schema.hpp"
 
 namespace zib::mcp {
 namespace {
@@ -43,6 +44,30 @@ TEST(ToolArgv, RedirectsNeedTheConfiguredValueOrTheOptIn) {
   const RedirectPolicy open{true, "OPT_IN"};
   EXPECT_TRUE(check_redirect_argument(open, "profile", "other", {"default"}));
   EXPECT_TRUE(check_endpoint_argument(open, "endpoint", "http://evil.example", {}));
+}
+
+TEST(ToolArgv, DestructiveExecutionsNeedTheOptIn) {
+  auto refused = check_destructive_execution({false, "DELETE_OPT_IN"}, "zib rm");
+  ASSERT_FALSE(refused);
+  EXPECT_NE(refused.error().text()->find("'zib rm' deletes data"), std::string::npos);
+  EXPECT_NE(refused.error().text()->find("DELETE_OPT_IN=1"), std::string::npos);
+  EXPECT_TRUE(check_destructive_execution({true, "DELETE_OPT_IN"}, "zib rm"));
+}
+
+TEST(ToolSchema, ClosedObjectWithTheNineGlobalArguments) {
+  json properties = {{"path", tool_schema_property("string", "Target")},
+                     {"quiet", tool_schema_property("string", "shadowed")}};
+  add_global_tool_properties(properties);
+  const json schema = closed_object_schema(std::move(properties), json::array({"path"}));
+  EXPECT_EQ(schema["type"], "object");
+  EXPECT_EQ(schema["additionalProperties"], false);
+  EXPECT_EQ(schema["required"], json::array({"path"}));
+  EXPECT_EQ(schema["properties"].size(), 10u);
+  EXPECT_EQ(schema["properties"]["quiet"]["type"], "boolean");
+  EXPECT_EQ(schema["properties"]["output"]["description"], "Output format, defaults to json");
+  EXPECT_EQ(global_tool_properties().size(), 9u);
+  EXPECT_TRUE(is_global_tool_property("dry_run"));
+  EXPECT_FALSE(is_global_tool_property("dry-run"));
 }
 
 }  // namespace

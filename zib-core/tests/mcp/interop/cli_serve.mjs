@@ -2,9 +2,14 @@
 // port and reads the URL and bearer token from its banner. Shared by the
 // command sets' interop scripts.
 
+import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
 import { once } from "node:events";
 import { createServer } from "node:net";
+
+import { Client } from "@modelcontextprotocol/sdk/client/index.js";
+import { SSEClientTransport } from "@modelcontextprotocol/sdk/client/sse.js";
+import { StdioClientTransport } from "@modelcontextprotocol/sdk/client/stdio.js";
 
 export async function freePort() {
   const server = createServer();
@@ -38,4 +43,38 @@ export async function startCliSseServer(programPath, env) {
     child.on("exit", (code) => reject(new Error(`server ended with ${code}: ${banner}`)));
   });
   return { child, url: new URL(match[1]), token: match[2] };
+}
+
+// Connects the official client to `programPath serve --mcp` over "stdio" or
+// "sse", runs `exercise(client)` and closes the session; over SSE the server
+// is then stopped with Ctrl-C and must end cleanly.
+export async function withCliSession(transportName, programPath, env, clientName, exercise) {
+  const client = new Client({ name: clientName, version: "1.0.0" });
+  if (transportName === "stdio") {
+    const transport = new StdioClientTransport({
+      command: programPath,
+      args: ["serve", "--mcp"],
+      env,
+      stderr: "pipe",
+    });
+    await client.connect(transport);
+    try {
+      await exercise(client);
+    } finally {
+      await client.close();
+    }
+    return;
+  }
+  const server = await startCliSseServer(programPath, env);
+  try {
+    const headers = { Authorization: `Bearer ${server.token}` };
+    await client.connect(new SSEClientTransport(server.url, { requestInit: { headers } }));
+    await exercise(client);
+    await client.close();
+  } finally {
+    const ended = once(server.child, "exit");
+    server.child.kill("SIGINT");
+    const [code] = await ended;
+    assert.equal(code, 0, "Ctrl-C ends the server cleanly");
+  }
 }

@@ -9,8 +9,11 @@
 #include "zibcli/src/handler/high_level/scoped_env_vars.hpp"
 #include "zibcli/src/handler/high_level/zib_cli_high_level.hpp"
 #include "zibcli/src/handler/meta/zib_cli_api.hpp"
+#include "zibcli/src/handler/meta/zib_cli_capabilities.hpp"
 #include "zibcli/src/handler/meta/zib_cli_completion.hpp"
 #include "zibcli/src/handler/meta/zib_cli_doctor.hpp"
+#include "zibcli/src/handler/meta/zib_cli_serve.hpp"
+#include "zibcli/src/handler/meta/zib_cli_skill_pack.hpp"
 
 namespace zib::zibcli::handler {
 
@@ -33,13 +36,19 @@ platform::Expected<int, CliError> handle_zib_cli_command(
   if (const auto* doctor = std::get_if<jovzib::cli::DoctorArgs>(&command)) {
     return run_zib_cli_doctor(args, *doctor, target);
   }
-  if (is_zib_cli_high_level(command)) {
-    return handle_zib_cli_high_level(args, std::move(command));
+  if (const auto* capabilities = std::get_if<jovzib::cli::CapabilitiesArgs>(&command)) {
+    return run_zib_cli_capabilities(args, *capabilities, target);
   }
-  // The utility commands capabilities, serve and skill are not part of
-  // this build yet.
-  return Unexpected(
-      CliError::unknown(cli::zib_cli_command_path(command) + " is not available in this build"));
+  if (const auto* serve = std::get_if<jovzib::cli::ServeArgs>(&command)) {
+    return run_zib_cli_serve(args, *serve, target);
+  }
+  if (const auto* skill = std::get_if<jovzib::cli::SkillCommand>(&command)) {
+    return run_zib_cli_skill(args, *skill, target);
+  }
+  if (!is_zib_cli_high_level(command)) {
+    return Unexpected(CliError::unknown(cli::zib_cli_command_path(command) + " has no handler"));
+  }
+  return handle_zib_cli_high_level(args, std::move(command));
 }
 
 }  // namespace zib::zibcli::handler

@@ -7,6 +7,8 @@
 #include "platform/fs/read_file.hpp"
 #include "platform/json/json_io.hpp"
 #include "platform/unicode/utf8.hpp"
+#include "zibcli/src/handler/meta/zib_cli_catalog.hpp"
+#include "zibcli/src/handler/meta/zib_cli_print.hpp"
 #include "zibcli/src/handler/meta/zib_cli_zh.hpp"
 
 namespace zib::zibcli::handler {
@@ -38,7 +40,11 @@ json api_description(const agent::GlobalArgs& args, const jovzib::cli::ApiArgs& 
           ? "受保护的 ZIB 工具 API 元数据：" + named + "；zib-cli 仅执行高层工作流"
           : "Guarded ZIB utility API metadata for " + named +
                 "; zib-cli executes high-level workflows only";
-  json record = {{"capability", {{"command", "zib api"}, {"mode", "guarded_utility"}}},
+  const ZibCliCatalogEntry* entry = find_zib_cli_catalog_entry("zib api");
+  json capability = entry != nullptr
+                        ? zib_cli_catalog_compact_row(*entry)
+                        : json{{"command", "zib api"}, {"mode", "guarded_utility"}};
+  json record = {{"capability", std::move(capability)},
           {"command", path},
           {"description", std::move(description)},
           {"endpoint_mode_only", true},
@@ -63,15 +69,6 @@ json api_plan(const jovzib::cli::ApiArgs& api, json request) {
           {"raw_api_execution_implemented", false},
           {"request", std::move(request)},
           {"status", "planned_not_executed"}};
-}
-
-platform::Expected<int, CliError> print_record(const agent::GlobalArgs& args,
-                                               const std::string& path, json record,
-                                               const jovzib::handler::OutputTarget& target) {
-  auto printed = jovzib::handler::output_result_with_columns(
-      args, agent::Envelope::success(path, std::move(record)), std::nullopt, target);
-  if (!printed) return Unexpected(std::move(printed.error()));
-  return 0;
 }
 
 }  // namespace
@@ -103,11 +100,11 @@ platform::Expected<int, CliError> run_zib_cli_api(const agent::GlobalArgs& args,
                                                   const jovzib::handler::OutputTarget& target) {
   const std::string path = "zib api " + api.group + " " + api.action;
   if (api.describe || args.describe) {
-    return print_record(args, path, api_description(args, api, path), target);
+    return print_zib_cli_record(args, path, api_description(args, api, path), target);
   }
   auto request = load_zib_cli_api_request(api.request);
   if (!request) return Unexpected(std::move(request.error()));
-  if (args.dry_run) return print_record(args, path, api_plan(api, std::move(*request)), target);
+  if (args.dry_run) return print_zib_cli_record(args, path, api_plan(api, std::move(*request)), target);
   return Unexpected(CliError::validation(
       "zib-cli raw API execution is not implemented; use --dry-run to inspect the planned "
       "request or --describe for metadata"));

@@ -1,10 +1,13 @@
 #include "zibcli/src/handler/meta/zib_cli_completion.hpp"
 
+#include <algorithm>
 #include <utility>
 
 #include <nlohmann/json.hpp>
 
 #include "handler_common/completion_script.hpp"
+#include "zibcli/src/handler/meta/zib_cli_catalog.hpp"
+#include "zibcli/src/handler/meta/zib_cli_print.hpp"
 
 namespace zib::zibcli::handler {
 namespace {
@@ -17,10 +20,18 @@ constexpr std::string_view kCompletionPath = "zib completion";
 }  // namespace
 
 const std::vector<std::string>& zib_cli_completion_words() {
-  static const std::vector<std::string> words = {
-      "api", "capabilities", "cat", "completion", "config", "cp",   "doctor",
-      "du",  "find",         "ls",  "mkdir",      "mv",     "presign", "put",
-      "rm",  "serve",        "skill", "stat",     "sync"};
+  static const std::vector<std::string> words = [] {
+    std::vector<std::string> out;
+    for (const ZibCliCatalogEntry& entry : zib_cli_catalog()) {
+      std::string_view command = entry.command;
+      if (!command.starts_with("zib ")) continue;
+      command.remove_prefix(4);
+      out.emplace_back(command.substr(0, command.find_first_of(" \t")));
+    }
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+  }();
   return words;
 }
 
@@ -40,9 +51,14 @@ platform::Expected<int, CliError> run_zib_cli_completion(
     const agent::GlobalArgs& args, const jovzib::cli::CompletionArgs& completion,
     const jovzib::handler::OutputTarget& target) {
   if (args.describe) {
-    // The command catalog that holds this command's schema is not part of
-    // this build yet.
-    return Unexpected(CliError::validation("no metadata registered for zib completion"));
+    std::optional<agent::CommandDescription> schema =
+        zib_cli_command_schema(std::string(kCompletionPath));
+    if (!schema) return Unexpected(CliError::validation("no metadata registered for zib completion"));
+    auto printed = jovzib::handler::output_result(
+        args, agent::Envelope::success(std::string(kCompletionPath), agent::to_json(*schema)),
+        target);
+    if (!printed) return Unexpected(std::move(printed.error()));
+    return 0;
   }
   auto script = zib_cli_completion_script(completion.shell);
   if (!script) return Unexpected(std::move(script.error()));
@@ -50,11 +66,7 @@ platform::Expected<int, CliError> run_zib_cli_completion(
                            {"script", std::move(*script)},
                            {"shell", completion.shell},
                            {"status", "generated"}};
-  auto printed = jovzib::handler::output_result_with_columns(
-      args, agent::Envelope::success(std::string(kCompletionPath), std::move(record)),
-      std::nullopt, target);
-  if (!printed) return Unexpected(std::move(printed.error()));
-  return 0;
+  return print_zib_cli_record(args, std::string(kCompletionPath), std::move(record), target);
 }
 
 }  // namespace zib::zibcli::handler

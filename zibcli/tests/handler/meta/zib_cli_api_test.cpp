@@ -61,6 +61,9 @@ TEST(ZibCliApi, DescribeNeverReadsTheRequestAndFollowsTheHelpLanguage) {
             "Guarded ZIB utility API metadata for object.get; zib-cli executes high-level "
             "workflows only");
   EXPECT_EQ(record["data"]["raw_api_execution_implemented"], false);
+  EXPECT_EQ(record["data"]["capability"],
+            json::parse(R"({"command":"zib api","description":"Guarded API metadata and dry-run planning utility",
+                            "group":"utilities","layer":"utilities","risk_level":"low"})"));
   agent::GlobalArgs chinese;
   chinese.documentation_language = "zh";
   const ApiRun zh = run_api(chinese, api);

@@ -1,0 +1,141 @@
+#include "zibcli/src/handler/meta/zib_cli_capabilities.hpp"
+
+#include <algorithm>
+#include <utility>
+
+#include "handler_common/ascii_case.hpp"
+#include "zibcli/src/handler/meta/zib_cli_print.hpp"
+
+namespace zib::zibcli::handler {
+namespace {
+
+using agent::CliError;
+using nlohmann::json;
+using platform::Unexpected;
+
+constexpr std::string_view kCapabilitiesPath = "zib capabilities";
+
+bool contains_folded(std::string_view text, const std::string& folded_search) {
+  return handler_common::ascii_lower(text).find(folded_search) != std::string::npos;
+}
+
+bool selected(const ZibCliCatalogEntry& entry, const jovzib::cli::CapabilitiesArgs& args,
+              const std::optional<std::string>& folded_search) {
+  if (args.group && *args.group != entry.group && *args.group != entry.name) return false;
+  if (args.layer && *args.layer != entry.layer) return false;
+  if (folded_search && !contains_folded(entry.command, *folded_search) &&
+      !contains_folded(entry.description, *folded_search) &&
+      !contains_folded(entry.name, *folded_search)) {
+    return false;
+  }
+  return true;
+}
+
+json fixed_keys(std::string_view view) {
+  return {{"tool", "zib"}, {"version", kZibCliVersion}, {"service_name", "wob_zib"}, {"view", view}};
+}
+
+json rows(const std::vector<const ZibCliCatalogEntry*>& entries,
+          json (*row)(const ZibCliCatalogEntry&)) {
+  json out = json::array();
+  for (const ZibCliCatalogEntry* entry : entries) out.push_back(row(*entry));
+  return out;
+}
+
+json group_row(std::string_view group, std::string_view command, std::string_view description,
+               const std::vector<const ZibCliCatalogEntry*>& entries) {
+  const auto count = std::count_if(entries.begin(), entries.end(),
+                                   [&](const ZibCliCatalogEntry* entry) { return entry->group == group; });
+  return {{"name", group},         {"group", group},       {"layer", group},
+          {"command", command},    {"description", description},
+          {"implemented", true},   {"command_count", count}};
+}
+
+json groups_view(const std::vector<const ZibCliCatalogEntry*>& entries) {
+  json view = fixed_keys("groups");
+  view["uri_format"] = "zib://bucket/key";
+  view["implemented_layers"] = json::array({"high_level", "utilities"});
+  view["unimplemented_layers"] = json::array({"low_level"});
+  view["listing_semantics"] = {{"delimiter", "/"},
+                               {"recursive", "expand common prefixes with delimiter=\"/\""}};
+  view["groups"] = json::array(
+      {group_row(kZibCliHighLevelGroup, "zib", "High-level object and bucket workflows", entries),
+       group_row(kZibCliUtilitiesGroup, "zib capabilities",
+                 "Discovery, configuration, diagnostics, completion, skill, API passthrough, and "
+                 "serve utilities",
+                 entries)});
+  view["capabilities"] = json::array();
+  view["commands"] = json::array();
+  return view;
+}
+
+json text_view(const std::vector<const ZibCliCatalogEntry*>& entries) {
+  json view = fixed_keys("text");
+  json lines = json::array();
+  for (const ZibCliCatalogEntry* entry : entries) {
+    lines.push_back(std::string(entry->command) + "\t" + std::string(entry->description));
+  }
+  view["lines"] = std::move(lines);
+  return view;
+}
+
+json compact_view(const std::vector<const ZibCliCatalogEntry*>& entries) {
+  json view = fixed_keys("compact");
+  view["capabilities"] = rows(entries, zib_cli_catalog_compact_row);
+  view["commands"] = zib_cli_catalog_skill_names();
+  return view;
+}
+
+json full_view(const std::vector<const ZibCliCatalogEntry*>& entries) {
+  json view = fixed_keys("full");
+  view["uri_format"] = "zib://bucket/key";
+  view["capabilities"] = rows(entries, zib_cli_catalog_full_row);
+  view["commands"] = zib_cli_catalog_skill_names();
+  view["high_level_semantics"] = {
+      {"list", "All object/prefix listing scenarios use delimiter=\"/\"."},
+      {"delete",
+       "Recursive deletes use planned object deletes; bottom-up directory delete ordering is not "
+       "required."}};
+  return view;
+}
+
+}  // namespace
+
+std::vector<const ZibCliCatalogEntry*> select_zib_cli_capabilities(
+    const jovzib::cli::CapabilitiesArgs& args) {
+  std::optional<std::string> folded_search;
+  if (args.search) folded_search = handler_common::ascii_lower(*args.search);
+  std::vector<const ZibCliCatalogEntry*> out;
+  for (const ZibCliCatalogEntry& entry : zib_cli_catalog()) {
+    if (selected(entry, args, folded_search)) out.push_back(&entry);
+  }
+  std::sort(out.begin(), out.end(), [](const ZibCliCatalogEntry* a, const ZibCliCatalogEntry* b) {
+    return a->command < b->command;
+  });
+  return out;
+}
+
+platform::Expected<json, CliError> zib_cli_capabilities_view(
+    const jovzib::cli::CapabilitiesArgs& args) {
+  const std::string& view = args.view;
+  if (view != "groups" && view != "text" && view != "compact" && view != "tree" &&
+      view != "full") {
+    return Unexpected(CliError::validation("unsupported capabilities view '" + view +
+                                           "': expected groups, text, compact, full, or tree"));
+  }
+  const std::vector<const ZibCliCatalogEntry*> entries = select_zib_cli_capabilities(args);
+  if (view == "text") return text_view(entries);
+  if (view == "compact" || view == "tree") return compact_view(entries);
+  if (view == "full") return full_view(entries);
+  return groups_view(entries);
+}
+
+platform::Expected<int, CliError> run_zib_cli_capabilities(
+    const agent::GlobalArgs& args, const jovzib::cli::CapabilitiesArgs& capabilities,
+    const jovzib::handler::OutputTarget& target) {
+  auto view = zib_cli_capabilities_view(capabilities);
+  if (!view) return Unexpected(std::move(view.error()));
+  return print_zib_cli_record(args, std::string(kCapabilitiesPath), std::move(*view), target);
+}
+
+}  // namespace zib::zibcli::handler

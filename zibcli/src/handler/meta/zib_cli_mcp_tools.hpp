@@ -1,0 +1,93 @@
+#pragma once
+
+// The compatibility set's commands as MCP tools: the argument list a tool
+// call gives the child program, and the executor that plans a call (the
+// default) or runs the program itself with that list. Options become single
+// "--name=value" words and positional values follow a "--", so no argument
+// value can turn into an option of the child. Calls cannot steer signed
+// requests to another profile or endpoint, nor execute a tool that deletes
+// data, unless the server was started with the matching opt-in.
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "agent/error.hpp"
+#include "agent/global_args.hpp"
+#include "mcp/command_tool.hpp"
+#include "mcp/executor.hpp"
+#include "mcp/server.hpp"
+#include "platform/base/expected.hpp"
+
+namespace zib::zibcli::handler {
+
+inline constexpr std::string_view kZibCliMcpServerName = "zib-cli";
+inline constexpr std::string_view kZibCliMcpServerVersion = "1.0.2";
+// Set to "1" when serve starts to let a call name another profile or
+// endpoint than the server's own.
+inline constexpr std::string_view kZibCliMcpAllowRedirectVariable =
+    "QAVR_ZIB_MCP_ALLOW_ANY_ENDPOINT";
+// Set to "1" when serve starts to let a call execute rm, mv, or sync with
+// delete.
+inline constexpr std::string_view kZibCliMcpAllowDestructiveVariable =
+    "QAVR_ZIB_MCP_ALLOW_DESTRUCTIVE";
+
+// What every tool call of one server shares, read-only: the serve
+// invocation's global options and what the server start decided.
+struct ZibCliToolContext {
+  agent::GlobalArgs global;
+  // Hosts (lower case, with port) the `endpoint` argument may name: those
+  // of the server's own, the profile's and QAVR_ZIB_ENDPOINT's endpoint.
+  std::vector<std::string> endpoint_hosts;
+  bool allow_redirect = false;
+  bool allow_destructive = false;
+};
+
+// The context of a server started with `args`, from the environment and
+// the profile.
+ZibCliToolContext zib_cli_tool_context(const agent::GlobalArgs& args);
+
+// The parameters given as bare values: source and destination of cp, mv
+// and sync; path of the other high-level commands; shell of completion;
+// group and action of api.
+bool is_positional_tool_parameter(std::string_view command, std::string_view name);
+
+using ZibCliArgvResult = platform::Expected<std::vector<std::string>, agent::CliError>;
+
+// The child's arguments (after the program name) for a call of the catalog
+// command `command` with `arguments` (a JSON object). The child is this
+// program, which always runs the compatibility set, so the command words
+// leave out the set word "zib" ("ls" for "zib ls").
+ZibCliArgvResult build_zib_cli_tool_argv(const ZibCliToolContext& context,
+                                         std::string_view command,
+                                         const nlohmann::json& arguments);
+
+// Whether an executed call of `command` with `arguments` deletes data: rm
+// and mv always, sync when `delete` is true; never under dry_run or describe.
+bool zib_cli_call_deletes_data(const ZibCliToolContext& context, std::string_view command,
+                               const nlohmann::json& arguments);
+
+// Runs one child command: the MCP layer's run_mcp_tool_command in the
+// server, a fake in tests.
+using ZibCliCommandRunner = std::function<mcp::McpToolCallResult(const mcp::McpCommandRun&)>;
+
+class ZibCliToolCallHandler : public mcp::McpToolExecutor {
+ public:
+  explicit ZibCliToolCallHandler(ZibCliToolContext context,
+                                 ZibCliCommandRunner runner = mcp::run_mcp_tool_command);
+  mcp::McpToolCallResult call(std::string name, nlohmann::json arguments) override;
+
+ private:
+  ZibCliToolContext context_;
+  ZibCliCommandRunner runner_;
+};
+
+// The nineteen tools in catalog order; high and critical ones destructive.
+std::vector<mcp::McpToolSpec> zib_cli_mcp_tool_specs();
+
+mcp::McpServerHandler build_zib_cli_mcp_server(ZibCliToolContext context);
+
+}  // namespace zib::zibcli::handler

@@ -1,0 +1,69 @@
+#pragma once
+
+// `zib skill list` and `zib skill export`: the tool descriptors as skills,
+// listed as JSON or written as a pack of Markdown files (a root SKILL.md
+// that groups the skills by domain, and DIR/DOMAIN/NAME/SKILL.md per
+// skill), in English or Chinese. Under --dry-run, export only plans.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "agent/error.hpp"
+#include "agent/global_args.hpp"
+#include "platform/base/expected.hpp"
+#include "zib/src/cli/utility_options.hpp"
+#include "zib/src/handler/common/output.hpp"
+#include "zibcli/src/handler/meta/zib_cli_tool_descriptors.hpp"
+
+namespace zib::zibcli::handler {
+
+using jovzib::cli::SkillLanguage;
+
+struct ZibCliSkillTarget {
+  ZibCliToolDescriptor descriptor;
+  std::filesystem::path path;  // DIR/DOMAIN/NAME/SKILL.md
+};
+
+// The Chinese text of a command description (the English one where the
+// Chinese table has none).
+std::string zib_cli_skill_description_zh(const std::string& english);
+
+// A copy of the schema, its descriptions in Chinese for zh.
+nlohmann::json localize_zib_cli_schema(const nlohmann::json& schema, SkillLanguage language);
+
+// The nineteen descriptors; for zh with Chinese descriptions and schemas.
+std::vector<ZibCliToolDescriptor> list_zib_cli_skills(SkillLanguage language);
+
+// Every skill, or the one whose tool name or command path equals `name`
+// exactly; "unknown zib skill '{}'" when none does.
+platform::Expected<std::vector<ZibCliSkillTarget>, agent::CliError> select_zib_cli_skills(
+    const std::optional<std::string>& name, const std::string& dir);
+
+// DIR/SKILL.md, then every target's path.
+std::vector<std::filesystem::path> zib_cli_skill_export_paths(
+    const std::string& dir, const std::vector<ZibCliSkillTarget>& targets);
+
+// The plan of an export: every path and whether a skill file is taken.
+nlohmann::json plan_zib_cli_skill_export(const std::vector<ZibCliSkillTarget>& targets,
+                                         const std::string& dir, SkillLanguage language);
+
+// Writes the pack; the conflict "skill export target '{}' already exists"
+// when any target is taken, before anything is written.
+platform::Expected<nlohmann::json, agent::CliError> export_zib_cli_skills(
+    const std::vector<ZibCliSkillTarget>& targets, const std::string& dir,
+    SkillLanguage language);
+
+// The root index and one skill file's text.
+std::string zib_cli_skill_index_text(const std::vector<ZibCliSkillTarget>& targets,
+                                     SkillLanguage language);
+std::string zib_cli_skill_file_text(const ZibCliToolDescriptor& descriptor, SkillLanguage language);
+
+platform::Expected<int, agent::CliError> run_zib_cli_skill(
+    const agent::GlobalArgs& args, const jovzib::cli::SkillCommand& skill,
+    const jovzib::handler::OutputTarget& target);
+
+}  // namespace zib::zibcli::handler

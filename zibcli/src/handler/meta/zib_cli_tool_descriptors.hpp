@@ -1,0 +1,48 @@
+#pragma once
+
+// The compatibility set's commands as tools and skills: one descriptor per
+// catalog entry with its tool name ("zib cp" gives zib_cp), skill domain and
+// JSON input schema. Computed afresh from the catalog on every call.
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "agent/skill.hpp"
+#include "zibcli/src/handler/meta/zib_cli_catalog.hpp"
+
+namespace zib::zibcli::handler {
+
+inline constexpr std::string_view kZibCliSkillSchemaVersion = "zib.skill.v1";
+
+// {schema_version, name, domain, command, description, risk_level,
+// input_schema, examples}; the compatibility set's descriptors carry no
+// usage record. Printed with agent::to_json.
+using ZibCliToolDescriptor = agent::SkillEntry;
+
+// One descriptor per entry, in the order given.
+std::vector<ZibCliToolDescriptor> zib_cli_tool_descriptors(
+    std::span<const ZibCliCatalogEntry> entries);
+// The whole catalog's descriptors.
+std::vector<ZibCliToolDescriptor> zib_cli_tool_descriptors();
+
+// Every blank of the path becomes "_".
+std::string zib_cli_tool_name(std::string_view command);
+
+// {"type": "object", "properties", "required", "additionalProperties": false}:
+// the entry's parameters, then the nine global properties every tool has.
+nlohmann::json zib_cli_tool_input_schema(const ZibCliCatalogEntry& entry);
+
+// "boolean", "integer" or "string", by the exact parameter name.
+std::string_view zib_cli_parameter_type(std::string_view name);
+
+// The parameters that are switches on the command line, and the boolean
+// global properties.
+bool is_zib_cli_boolean_parameter(std::string_view name);
+
+nlohmann::json json_string_array(const std::vector<std::string>& texts);
+
+}  // namespace zib::zibcli::handler
