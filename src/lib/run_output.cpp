@@ -46,6 +46,15 @@ OutputSettlement settle_output(std::ostream& out) {
   return {OutputState::Failed, agent::CliError::io(std::move(error))};
 }
 
+int settle_plain_output(std::ostream& out, std::ostream& err, int exit_code) {
+  OutputSettlement output = settle_output(out);
+  if (output.state == OutputState::Written) return exit_code;
+  if (output.state == OutputState::ReaderGone) return 0;
+  err << agent::fmt_cli_error(*output.error) << '\n';
+  err.flush();
+  return agent::cli_error_exit_code(*output.error);
+}
+
 void ignore_broken_pipe_signal() { std::signal(SIGPIPE, SIG_IGN); }
 
 }  // namespace zib::uni

@@ -23,6 +23,11 @@ struct OutputSettlement {
 // gone (or a write that failed with EPIPE) is ReaderGone.
 OutputSettlement settle_output(std::ostream& out);
 
+// For output printed outside any command set (the version line): the exit
+// code when the output was written, 0 when the reader went away, else the
+// error's exit code after its text on `err`.
+int settle_plain_output(std::ostream& out, std::ostream& err, int exit_code);
+
 // Standard output's descriptor is a pipe or socket with no reader left.
 bool standard_output_reader_gone();
 

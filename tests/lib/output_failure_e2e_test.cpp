@@ -77,6 +77,7 @@ const std::vector<Case>& result_commands() {
       {Executable::JovKelmorCli, {"capabilities", "-o", "json"}},
       {Executable::JovKelmorCli, {"ls", "--describe", "-o", "json"}},
       {Executable::JovKelmorCli, {"--help"}},
+      {Executable::JovKelmorCli, {"--version"}},
       {Executable::JovZibCli, {"capabilities", "-o", "json"}},
       {Executable::ZibCli, {"--describe"}},
   };
