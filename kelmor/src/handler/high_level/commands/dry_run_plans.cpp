@@ -59,29 +59,35 @@ HighLevelPlanShape transfer_shape(const PlanInputs& in, std::string_view verb, c
   return shape;
 }
 
-ShapeResult plan_cp(const PlanInputs& in, const cli::CpArgs& cp) {
-  auto destination = resolve_upload_destination(cp.source, cp.destination, cp.recursive);
+// cp and mv check their destination as the command would.
+ShapeResult checked_transfer_shape(const PlanInputs& in, std::string_view verb, const cli::TransferOptions& options,
+                                   bool recursive) {
+  auto destination = resolve_upload_destination(options.source, options.destination, recursive);
   if (!destination) return Unexpected(std::move(destination.error()));
-  HighLevelPlanShape shape = transfer_shape(in, "Copy", cp);
-  shape.label = "jov-kelmor cp";
-  shape.request_plan = {"put_file/get_file/copy_file", "multipart upload when --checkpoint or file > 64MiB",
-                        "range get_file when resuming downloads", "list_files when --recursive",
-                        "abort_multipart_upload for non-checkpoint multipart upload failures"};
-  shape.recursive = cp.recursive;
-  shape.checkpoint_enabled = cp.checkpoint;
-  shape.checkpoint_scope = cp_transfer_mode(cp);
+  HighLevelPlanShape shape = transfer_shape(in, verb, options);
+  shape.recursive = recursive;
+  return shape;
+}
+
+ShapeResult plan_cp(const PlanInputs& in, const cli::CpArgs& cp) {
+  auto shape = checked_transfer_shape(in, "Copy", cp, cp.recursive);
+  if (!shape) return shape;
+  shape->label = "jov-kelmor cp";
+  shape->request_plan = {"put_file/get_file/copy_file", "multipart upload when --checkpoint or file > 64MiB",
+                         "range get_file when resuming downloads", "list_files when --recursive",
+                         "abort_multipart_upload for non-checkpoint multipart upload failures"};
+  shape->checkpoint_enabled = cp.checkpoint;
+  shape->checkpoint_scope = cp_transfer_mode(cp);
   return shape;
 }
 
 ShapeResult plan_mv(const PlanInputs& in, const cli::MvArgs& mv) {
-  auto destination = resolve_upload_destination(mv.source, mv.destination, mv.recursive);
-  if (!destination) return Unexpected(std::move(destination.error()));
-  HighLevelPlanShape shape = transfer_shape(in, "Move", mv);
-  shape.label = "jov-kelmor mv";
-  shape.request_plan = {"rename_file/rename_folder for same space", "copy + delete otherwise"};
-  shape.destructive = true;
-  shape.recursive = mv.recursive;
-  shape.checkpoint_scope = "not_enabled_for_mv";
+  auto shape = checked_transfer_shape(in, "Move", mv, mv.recursive);
+  if (!shape) return shape;
+  shape->label = "jov-kelmor mv";
+  shape->request_plan = {"rename_file/rename_folder for same space", "copy + delete otherwise"};
+  shape->destructive = true;
+  shape->checkpoint_scope = "not_enabled_for_mv";
   return shape;
 }
 
