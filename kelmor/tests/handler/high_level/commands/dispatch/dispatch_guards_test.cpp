@@ -74,6 +74,33 @@ TEST_F(DispatchGuards, DescribeWinsOverDryRunAndDryRunNeedsNoForce) {
   EXPECT_TRUE(service.model().file("i1", "s1", "a.txt").has_value());
 }
 
+TEST_F(DispatchGuards, EveryHighLevelCommandDescribesItselfWithoutTheService) {
+  const std::vector<std::vector<std::string>> commands = {
+      {"cp", "kelmor://i1/s1/a.txt", "/tmp/x"}, {"mv", "kelmor://i1/s1/a.txt", "kelmor://i1/s1/b"},
+      {"sync", "/tmp", "kelmor://i1/s1/", "--delete"}, {"crt", "kelmor://x"}, {"del", "kelmor://i1"},
+      {"rm", "kelmor://i1/s1/a.txt"}, {"ls"}, {"stat", "kelmor://i1"}, {"du", "kelmor://i1/s1/"},
+      {"find", "kelmor://i1/s1/"}, {"cat", "kelmor://i1/s1/a.txt"}, {"put", "kelmor://i1/s1/p.txt"},
+      {"mkdir", "kelmor://i1/s1/new"}};
+  for (std::vector<std::string> args : commands) {
+    SCOPED_TRACE(args.front());
+    const std::string label = "jov-kelmor " + args.front();
+    args.push_back("--describe");
+    args.push_back("--dry-run");
+    auto described = envelope(args);
+    EXPECT_EQ(described["command"], label);
+    EXPECT_EQ(described["data"]["command"], label);
+  }
+  EXPECT_EQ(request_count(), 0u);
+}
+
+TEST_F(DispatchGuards, TheContextComesBeforeTheChecksOfTheBody) {
+  testing::write_file(dir.path() / "broken.toml", "not [valid");
+  extra_env = {{"ZIB_CONFIG_PATH", (dir.path() / "broken.toml").string()}};
+  EXPECT_THAT(failure({"crt", "kelmor://i1/family", "--service-type", "saas"}, 6),
+              HasSubstr("Failed to parse config file"));
+  EXPECT_EQ(request_count(), 0u);
+}
+
 TEST_F(DispatchGuards, ForceWithTheExactTargetRunsTheCommand) {
   auto deleted = envelope({"del", "kelmor://i1/s1/", "--force", "--confirm", "kelmor://i1/s1"});
   EXPECT_EQ(deleted["data"]["target"], "kelmor://i1/s1");
