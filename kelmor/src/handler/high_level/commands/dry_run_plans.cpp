@@ -4,9 +4,11 @@
 #include <variant>
 
 #include "agent/plan_records.hpp"
+#include "infra/config/config_locations.hpp"
 #include "kelmor/src/handler/common/client_building.hpp"
 #include "kelmor/src/handler/common/describe_targets.hpp"
 #include "kelmor/src/handler/common/local_paths.hpp"
+#include "kelmor/src/handler/common/profile.hpp"
 #include "kelmor/src/handler/common/progress_plans.hpp"
 #include "kelmor/src/handler/common/space_owner.hpp"
 #include "kelmor/src/handler/common/target_checks.hpp"
@@ -239,6 +241,18 @@ struct ShapePlanner {
   }
 };
 
+// The profile's progress setting; the plan never fails for want of it.
+std::optional<bool> profile_progress_setting(const agent::GlobalArgs& args, const TransferContext& context) {
+  if (context.profile) return context.profile->progress_enabled;
+  auto path = infra::resolve_config_file(infra::ConfigPathOptions{args.config_path, args.credentials_path});
+  if (!path) return std::nullopt;
+  auto config = infra::load_config_file(*path);
+  if (!config) return std::nullopt;
+  auto profile = load_profile_settings(args, *path, *config);
+  if (!profile) return std::nullopt;
+  return profile->progress_enabled;
+}
+
 }  // namespace
 
 handler_common::ProgressPlan not_applicable_plan() { return {false, std::string("not_applicable")}; }
@@ -294,9 +308,8 @@ platform::Expected<nlohmann::json, CliError> plan_kelmor_high_level_command(cons
                                                                             const cli::KelmorCommand& command) {
   auto context = build_transfer_context(args, mode);
   if (!context) return Unexpected(std::move(context.error()));
-  std::optional<bool> progress_enabled;
-  if (context->profile) progress_enabled = context->profile->progress_enabled;
-  auto shape = plan_shape(args, command, context->mode.mode == cli::KelmorAuthMode::Oauth, progress_enabled);
+  auto shape = plan_shape(args, command, context->mode.mode == cli::KelmorAuthMode::Oauth,
+                          profile_progress_setting(args, *context));
   if (!shape) return Unexpected(std::move(shape.error()));
   if (std::optional<PreviewTarget> target = preview_target(command)) {
     if (context->mode.mode == cli::KelmorAuthMode::Unified) {

@@ -133,6 +133,15 @@ TEST_F(DryRunPlans, CheckpointReportAndProgressEntries) {
   EXPECT_EQ(direct["summary"]["recursive_delete_mode"], "direct");
 }
 
+TEST_F(DryRunPlans, TheProfileCanTurnProgressOff) {
+  testing::write_file(dir.path() / "config.toml", "[default.kelmor]\nprogress_enabled = false\n");
+  extra_env = {{"ZIB_CONFIG_PATH", (dir.path() / "config.toml").string()}};
+  json rm = plan({"rm", "kelmor://i1/s1/a.txt"});
+  EXPECT_EQ(rm["progress"]["disabled_reason"], "config");
+  json forced = plan({"rm", "kelmor://i1/s1/a.txt", "--progress"});
+  EXPECT_EQ(forced["progress"]["enabled"], true);
+}
+
 TEST_F(DryRunPlans, RmPreviewCountsWhatWouldGo) {
   struct Case {
     std::vector<std::string> args;
