@@ -6,13 +6,11 @@
 
 #include "agent/envelope.hpp"
 #include "kelmor/src/cli/command_label.hpp"
-#include "kelmor/src/handler/auth/auth_command.hpp"
-#include "kelmor/src/handler/auth/unified_lookup_factory.hpp"
-#include "kelmor/src/handler/high_level/commands/high_level_dispatch.hpp"
-#include "kelmor/src/handler/meta/meta_commands.hpp"
 #include "lib/command_set.hpp"
 #include "lib/error_exit.hpp"
+#include "lib/kelmor_dispatch.hpp"
 #include "lib/root_describe.hpp"
+#include "lib/run_output.hpp"
 #include "lib/zib_dispatch.hpp"
 #include "platform/env/environment.hpp"
 #include "zib/src/handler/common/output.hpp"
@@ -33,13 +31,13 @@ CliError unsupported(std::string_view set_word, std::string_view option) {
   return CliError::validation(std::string(set_word) + " does not support " + std::string(option));
 }
 
-// The sets' command dispatchers are not part of this build yet: a parsed
-// command ends with this error instead of a silent success.
-CliError not_available(std::string_view label) {
-  return CliError::unknown(std::string(label) + " is not available in this build");
-}
-
+// The command's outcome, judged together with what became of its output: a
+// reader that went away ends the run quietly with 0; a failed write fails a
+// command that otherwise succeeded.
 int finish(Outcome outcome, const FailedCommand& command, RunIo io) {
+  OutputSettlement output = settle_output(io.out);
+  if (output.state == OutputState::ReaderGone) return 0;
+  if (outcome && output.state == OutputState::Failed) return exit_on_handler_error(command, *output.error, io);
   if (outcome) return *outcome;
   return exit_on_handler_error(command, outcome.error(), io);
 }
@@ -55,30 +53,6 @@ Outcome run_zib_cli(const agent::GlobalArgs& args, ZibCliSetCommand& set, const 
 Outcome run_jov_zib(const agent::GlobalArgs& args, const JovZibSetCommand& set,
                     const ArgList& list, RunIo io) {
   return handle_jov_zib_command(args, set.command, {io.out, list});
-}
-
-Outcome run_kelmor(const agent::GlobalArgs& args, const KelmorSetCommand& set,
-                   const std::string& label, RunIo io) {
-  if (auto rejected = reject_control_options(args, kDriveWord); !rejected) {
-    return Unexpected(std::move(rejected.error()));
-  }
-  if (auto rejected = reject_psm_options(args, kDriveWord); !rejected) {
-    return Unexpected(std::move(rejected.error()));
-  }
-  if (const auto* auth = std::get_if<kelmor::cli::AuthCommand>(&set.command)) {
-    return kelmor::handler::kelmor_auth_command(args, set.auth, *auth, {io.out, io.err},
-                                                kelmor::handler::default_unified_lookup_factory());
-  }
-  // The utility commands: capabilities, api, config, completion, serve,
-  // skill and doctor.
-  if (auto meta = kelmor::handler::run_kelmor_meta_command(args, set.auth.auth_mode, set.command,
-                                                           io.out)) {
-    return std::move(*meta);
-  }
-  if (kelmor::handler::is_high_level_command(set.command)) {
-    return kelmor::handler::handle_kelmor_high_level_command(args, set.auth.auth_mode, set.command, io.out);
-  }
-  return Unexpected(not_available(label));
 }
 
 }  // namespace
@@ -119,7 +93,7 @@ int dispatch_command(Cli& cli, const ArgList& list, RunIo io) {
   }
   auto& kelmor = std::get<KelmorSetCommand>(cli.command);
   std::string label = kelmor::cli::kelmor_command_name(kelmor.command);
-  return finish(run_kelmor(args, kelmor, label, io),
+  return finish(handle_jov_kelmor_command(args, kelmor.auth, kelmor.command, io),
                 {CommandSetKind::Drive, args, label, kelmor.auth.auth_mode}, io);
 }
 

@@ -9,6 +9,7 @@
 #include "lib/help_rewrite.hpp"
 #include "lib/help_routing.hpp"
 #include "lib/root_describe.hpp"
+#include "lib/run_output.hpp"
 #include "lib/umbrella_cli.hpp"
 #include "platform/env/environment.hpp"
 
@@ -48,14 +49,47 @@ struct ParseRequest {
   std::optional<HelpLanguage> language;
 };
 
-int parse_and_run(const ArgList& list, ParseRequest request, RunIo io) {
+// How a run ended: its exit code, and whether a command set's dispatcher
+// ran (it judges its own output).
+struct RunEnd {
+  int exit_code = 0;
+  bool dispatched = false;
+};
+
+RunEnd parse_and_run(const ArgList& list, ParseRequest request, RunIo io) {
   auto cli = parse_run_list(request.list);
-  if (!cli) return exit_on_parse_error(request.list, cli.error(), io);
+  if (!cli) return {exit_on_parse_error(request.list, cli.error(), io)};
   if (request.language) cli->global.documentation_language = help_language_code(*request.language);
   if (!request.language && has_word(list, "--describe") && !cli->global.describe) {
-    if (std::optional<int> answered = try_root_describe(list, io)) return *answered;
+    if (std::optional<int> answered = try_root_describe(list, io)) return {*answered};
   }
-  return dispatch_command(*cli, request.list, io);
+  return {dispatch_command(*cli, request.list, io), true};
+}
+
+// Help pages, root describes and parse errors: their output is judged here,
+// a failed write reported as an error of the set.
+int settle_page_output(RunEnd end, const ArgList& list, CommandSetKind set, RunIo io) {
+  if (end.dispatched) return end.exit_code;
+  OutputSettlement output = settle_output(io.out);
+  if (output.state == OutputState::ReaderGone) return 0;
+  if (output.state == OutputState::Written) return end.exit_code;
+  const agent::GlobalArgs defaults;
+  const CommandSetKind kind = set_at_position(list).value_or(set);
+  return exit_on_handler_error({kind, defaults, std::string(set_word(kind)), {}}, *output.error, io);
+}
+
+RunEnd run_routes(const ArgList& list, RunIo io) {
+  HelpRoute route = route_help_request(list, io);
+  if (auto* answered = std::get_if<HelpAnswered>(&route)) return {answered->exit_code};
+  ParseRequest request;
+  if (auto* as_command = std::get_if<RunAsCommand>(&route)) {
+    request = {std::move(as_command->list), as_command->language};
+  } else {
+    if (std::optional<int> answered = answer_root_help(list, io)) return {*answered};
+    request.language = describe_help_language(list);
+    request.list = request.language ? strip_help_language(list) : list;
+  }
+  return parse_and_run(list, std::move(request), io);
 }
 
 }  // namespace
@@ -66,18 +100,7 @@ int run_uni_cli(const ArgList& run_list, CommandSetKind default_set, RunIo io) {
   apply_set_environment(named.value_or(default_set));
   ArgList list = move_help_flag_after_path(rewrite_help_word(working_list(run_list, named)));
   CompatibilityEnvironment swapped = swap_compatibility_environment(list);
-
-  HelpRoute route = route_help_request(list, io);
-  if (auto* answered = std::get_if<HelpAnswered>(&route)) return answered->exit_code;
-  ParseRequest request;
-  if (auto* as_command = std::get_if<RunAsCommand>(&route)) {
-    request = {std::move(as_command->list), as_command->language};
-  } else {
-    if (std::optional<int> answered = answer_root_help(list, io)) return *answered;
-    request.language = describe_help_language(list);
-    request.list = request.language ? strip_help_language(list) : list;
-  }
-  return parse_and_run(list, std::move(request), io);
+  return settle_page_output(run_routes(list, io), list, named.value_or(default_set), io);
 }
 
 }  // namespace zib::uni

@@ -6,12 +6,14 @@
 #include "lib/diagnostic_log.hpp"
 #include "lib/entry.hpp"
 #include "lib/run.hpp"
+#include "lib/run_output.hpp"
 
 int main(int argc, char** argv) {
+  zib::uni::ignore_broken_pipe_signal();
   zib::uni::install_diagnostic_log();
   const std::vector<std::string> process_args(argv, argv + argc);
   if (zib::uni::print_version_if_requested(process_args, ZIB_PROGRAM_NAME, std::cout)) {
-    return 0;
+    return zib::uni::settle_plain_output(std::cout, std::cerr, 0);
   }
   const auto run_list = zib::uni::umbrella_argv(process_args, ZIB_SET_WORD);
   const auto default_set =

@@ -1,0 +1,115 @@
+// The impact preview of the destructive plans: a read-only listing of what
+// `rm` or `sync --delete` would remove, counted up to a fixed limit.
+
+#include <limits>
+#include <variant>
+
+#include "kelmor/src/domain/operations/file_operations.hpp"
+#include "kelmor/src/handler/common/target_checks.hpp"
+#include "kelmor/src/handler/high_level/commands/dry_run_plans.hpp"
+#include "kelmor/src/handler/high_level/recursive_transfer.hpp"
+
+namespace zib::kelmor::handler {
+namespace {
+
+constexpr std::uint64_t kMillisPerObject = 5;
+
+std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {
+  return a > std::numeric_limits<std::uint64_t>::max() - b ? std::numeric_limits<std::uint64_t>::max() : a + b;
+}
+
+std::uint64_t saturating_mul(std::uint64_t a, std::uint64_t b) {
+  if (a != 0 && b > std::numeric_limits<std::uint64_t>::max() / a) return std::numeric_limits<std::uint64_t>::max();
+  return a * b;
+}
+
+std::uint64_t listed_size(std::int64_t size) { return size < 0 ? 0 : static_cast<std::uint64_t>(size); }
+
+std::optional<PreviewTarget> rm_preview(const cli::RmArgs& rm) {
+  auto target = validate_rm_target(rm);
+  if (!target) return std::nullopt;
+  const auto* path = std::get_if<PathTarget>(&*target);
+  if (path == nullptr) return std::nullopt;
+  PreviewTarget preview;
+  preview.uri = path->uri;
+  preview.count_folders = rm.recursive && rm.recursive_delete_mode == cli::RecursiveDeleteMode::BottomUp;
+  preview.may_be_file = !path->uri.path.empty() && path->uri.path.back() != '/';
+  preview.list_concurrency = rm.list_concurrency.value_or(4);
+  return preview;
+}
+
+std::optional<PreviewTarget> sync_delete_preview(const cli::SyncArgs& sync) {
+  if (!sync.delete_) return std::nullopt;
+  auto uri = parse_kelmor_uri(sync.destination, true);
+  if (!uri || uri->space.empty()) return std::nullopt;
+  PreviewTarget preview;
+  preview.uri = std::move(*uri);
+  preview.list_concurrency = sync.list_concurrency.value_or(4);
+  return preview;
+}
+
+// The single file a file target names, counted as one object; none when
+// the path is not a file (a folder, or nothing at all).
+std::optional<agent::Impact> file_impact(const domain::KelmorClient& client, const KelmorUri& uri) {
+  auto head = domain::head_file(client, domain::HeadFileInput{uri.instance, uri.space, uri.path});
+  if (!head || head->is_folder) return std::nullopt;
+  domain::FileInfo file;
+  file.file_path = uri.path;
+  file.size = head->size;
+  return count_preview_impact({file}, 0, false);
+}
+
+}  // namespace
+
+std::optional<std::string> preview_duration(std::uint64_t affected_objects) {
+  if (affected_objects == 0) return std::nullopt;
+  const std::uint64_t millis = saturating_mul(affected_objects, kMillisPerObject);
+  if (millis < 1000) return std::to_string(millis) + "ms";
+  const std::uint64_t tenths = millis / 100 + (millis % 100 >= 50 ? 1 : 0);
+  return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + "s";
+}
+
+agent::Impact count_preview_impact(const std::vector<domain::FileInfo>& files, std::size_t folder_count,
+                                   bool count_folders) {
+  agent::Impact impact;
+  std::uint64_t scanned = 0;
+  for (const domain::FileInfo& file : files) {
+    if (scanned < kPreviewCountLimit) {
+      impact.affected_objects = saturating_add(impact.affected_objects, 1);
+      impact.affected_bytes = saturating_add(impact.affected_bytes, listed_size(file.size));
+    }
+    ++scanned;
+  }
+  if (count_folders) {
+    for (std::size_t i = 0; i < folder_count; ++i) {
+      if (scanned < kPreviewCountLimit) impact.affected_objects = saturating_add(impact.affected_objects, 1);
+      ++scanned;
+    }
+  }
+  impact.scanned_count = scanned;
+  impact.preview_truncated = scanned > kPreviewCountLimit;
+  impact.estimated_duration = preview_duration(impact.affected_objects);
+  impact.risk_level = "critical";
+  return impact;
+}
+
+std::optional<PreviewTarget> preview_target(const cli::KelmorCommand& command) {
+  if (const auto* rm = std::get_if<cli::RmArgs>(&command)) return rm_preview(*rm);
+  if (const auto* sync = std::get_if<cli::SyncArgs>(&command)) return sync_delete_preview(*sync);
+  return std::nullopt;
+}
+
+std::optional<agent::Impact> preview_impact(const domain::KelmorClient& client, const PreviewTarget& target) {
+  // A file target deletes that one file: listing it as a folder would find
+  // nothing below it.
+  if (target.may_be_file) {
+    if (auto single = file_impact(client, target.uri)) return single;
+  }
+  const std::string folder = trim_trailing_slashes(target.uri.path);
+  auto tree = list_remote_tree(client, target.uri.instance, target.uri.space, folder.empty() ? "" : folder + "/",
+                               target.list_concurrency == 0 ? 1 : target.list_concurrency);
+  if (!tree) return std::nullopt;
+  return count_preview_impact(tree->files, tree->folders.size(), target.count_folders);
+}
+
+}  // namespace zib::kelmor::handler

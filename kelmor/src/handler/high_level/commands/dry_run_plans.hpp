@@ -1,0 +1,87 @@
+#pragma once
+
+// What a drive high-level command prints for --dry-run: its description,
+// the kind of change, the service operations it would use, its report,
+// checkpoint, progress and listing-echo behaviour and its guards. Planning
+// runs the command's own argument checks and changes nothing; only `rm` and
+// `sync --delete` send read-only listings, to preview their impact.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "agent/dryrun.hpp"
+#include "agent/error.hpp"
+#include "agent/global_args.hpp"
+#include "handler_common/progress_decision.hpp"
+#include "kelmor/src/cli/kelmor_cli.hpp"
+#include "kelmor/src/domain/client/kelmor_client.hpp"
+#include "kelmor/src/domain/types/file_records.hpp"
+#include "kelmor/src/handler/common/targets.hpp"
+#include "platform/base/expected.hpp"
+
+namespace zib::kelmor::handler {
+
+inline constexpr std::string_view kDefaultKelmorCheckpointDir = "~/.zib/checkpoints/jov-kelmor";
+// At most this many listed entries count into a preview.
+inline constexpr std::uint64_t kPreviewCountLimit = 10000;
+
+// The facts of one plan; `plan_json` turns them into the printed object.
+struct HighLevelPlanShape {
+  std::string label;
+  std::string description;
+  std::vector<std::string> request_plan;
+  bool mutates = false;
+  bool destructive = false;
+  bool recursive = false;
+  bool checkpoint_enabled = false;
+  std::string checkpoint_scope = "none";
+  std::optional<std::string> checkpoint_dir;  // the command's --checkpoint-dir
+  std::optional<std::string> report_path;
+  handler_common::ProgressPlan progress;
+  handler_common::ProgressPlan list_echo;
+  std::optional<cli::RecursiveDeleteMode> rm_mode;  // rm only
+  std::optional<agent::Impact> impact;
+};
+
+// "disabled_reason" "not_applicable".
+handler_common::ProgressPlan not_applicable_plan();
+
+nlohmann::json plan_json(const HighLevelPlanShape& shape);
+
+// The checks and facts of the command without any service call; the
+// preview is added separately. `oauth` is the resolved authentication mode;
+// `progress_enabled` the profile's progress setting when known.
+platform::Expected<HighLevelPlanShape, agent::CliError> plan_shape(const agent::GlobalArgs& args,
+                                                                   const cli::KelmorCommand& command, bool oauth,
+                                                                   std::optional<bool> progress_enabled);
+
+// What a preview lists: the target of rm, or the destination of
+// sync --delete; nothing for every other command (or a destination that
+// names no space).
+struct PreviewTarget {
+  KelmorUri uri;
+  bool count_folders = false;  // rm --recursive in bottom-up mode
+  bool may_be_file = false;    // rm of a path that does not end in "/"
+  std::uint64_t list_concurrency = 4;
+};
+std::optional<PreviewTarget> preview_target(const cli::KelmorCommand& command);
+
+// Counts the first entries of a listing (files, then folders when
+// `count_folders`) into the impact of a destructive plan.
+agent::Impact count_preview_impact(const std::vector<domain::FileInfo>& files, std::size_t folder_count,
+                                   bool count_folders);
+// "{n}ms" below a second, "{s.d}s" from a second on; none for 0 objects.
+std::optional<std::string> preview_duration(std::uint64_t affected_objects);
+
+// The impact of the target, or none when it cannot be listed.
+std::optional<agent::Impact> preview_impact(const domain::KelmorClient& client, const PreviewTarget& target);
+
+// The whole plan: configuration and mode, the shape, the preview.
+platform::Expected<nlohmann::json, agent::CliError> plan_kelmor_high_level_command(
+    const agent::GlobalArgs& args, std::optional<cli::KelmorAuthMode> mode, const cli::KelmorCommand& command);
+
+}  // namespace zib::kelmor::handler

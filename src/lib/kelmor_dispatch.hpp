@@ -1,0 +1,28 @@
+#pragma once
+
+// The drive set's dispatcher: refuses the options the drive set does not
+// take, hands `auth` to the sign-in and the utility commands to the meta
+// commands, and takes a high-level command through describe, dry-run, the
+// destructive guards and the target checks before it runs for real.
+
+#include "agent/error.hpp"
+#include "agent/global_args.hpp"
+#include "kelmor/src/cli/auth_options.hpp"
+#include "kelmor/src/cli/kelmor_cli.hpp"
+#include "lib/run_io.hpp"
+#include "platform/base/expected.hpp"
+
+namespace zib::uni {
+
+platform::Expected<int, agent::CliError> handle_jov_kelmor_command(const agent::GlobalArgs& args,
+                                                                   const kelmor::cli::KelmorAuthArgs& auth,
+                                                                   const kelmor::cli::KelmorCommand& command,
+                                                                   RunIo io);
+
+// The first refusal of the destructive guards for a high-level command:
+// mv, rm, del and sync --delete ask for confirmation (a terminal prompt, or
+// --force with an exact --confirm); the other commands pass.
+platform::Expected<void, agent::CliError> guard_destructive_command(const agent::GlobalArgs& args,
+                                                                    const kelmor::cli::KelmorCommand& command);
+
+}  // namespace zib::uni
