@@ -203,6 +203,8 @@ TEST_F(CpCommand, RefusalsNameTheirCause) {
   const std::vector<Case> cases = {
       {{local("folder").string(), "kelmor://i1/s1/x"}, 6, "upload source must be a file: " + local("folder").string()},
       {{local("missing.txt").string(), "kelmor://i1/s1/x"}, 6, "upload source must be a file: "},
+      {{local("a.txt").string(), local("b.txt").string()}, 6, "kelmor://instance/space"},
+      {{"KELMOR://i1/s1/a.txt", local("b.txt").string()}, 6, "kelmor://instance/space"},  // the prefix is exact
       {{"--report-path", local("r.csv").string(), local("a.txt").string(), "kelmor://i1/s1/x"}, 6,
        "jov-kelmor cp: --report-path/--report-failures-only/--manifest-path/--no-manifest/--batch-concurrency/"
        "--list-concurrency are only valid for batch mode"},
@@ -317,6 +319,18 @@ TEST_F(CpCommand, FailedDownloadsLeaveTheOldFileIntact) {
   // Once the service answers cleanly the same command replaces the file.
   data_of(run({"kelmor://i1/s1/data.bin", local("data.bin").string()}));
   EXPECT_EQ(cp_read(local("data.bin")), "fresh content from the drive");
+}
+
+TEST_F(CpCommand, DownloadOfASourceChangedAfterItWasLookedAtIsAConflict) {
+  service.model().put_file("i1", "s1", "a.txt", "first version");
+  service.on("GET", "/v1/instances/i1/spaces/s1/files/a\\.txt", [&](const testkit::RecordedRequest& request) {
+    service.model().put_file("i1", "s1", "a.txt", "second version");  // a writer got in between
+    return service.model().handle(request);
+  });
+  auto result = run({"kelmor://i1/s1/a.txt", local("a.txt").string()});
+  EXPECT_EQ(result.exit_code, 9) << result.stdout_data << result.stderr_data;
+  EXPECT_EQ(count_requests("GET", "/a.txt"), 1u);  // a refused condition is not retried
+  EXPECT_TRUE(work.entries().empty());              // and leaves no file behind
 }
 
 TEST_F(CpCommand, DownloadOverwriteStrategies) {
