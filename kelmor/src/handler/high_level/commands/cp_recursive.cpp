@@ -25,6 +25,7 @@ DirectoryTransfer cp_directory_transfer(const agent::GlobalArgs& args, const Com
   transfer.settings = settings;
   transfer.display.progress = cp_progress_shown(args, context.profile, cp);
   transfer.display.target = handler_common::stderr_progress_target(args.no_color);
+  transfer.display.list_echo = progress_visible(args, cp.list_echo, cp.no_list_echo);
   return transfer;
 }
 

@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/process/process.hpp"
 #include "testkit/binary_runner/binary_runner.hpp"
 #include "testkit/fake_drive_service/fake_drive_service.hpp"
 #include "testkit/temp_dir/temp_dir.hpp"
@@ -72,19 +73,45 @@ class CpCommand : public ::testing::Test {
     fs::create_directories(home.path());
   }
 
-  CliRun run(std::vector<std::string> args, std::string format = "json") {
-    testkit::CliRunOptions options;
-    options.home = home.path();
-    options.env = {{"KELMOR_ACCESS_KEY", "AKTEST"}, {"KELMOR_SECRET_KEY", "secret-key"},
+  std::vector<std::pair<std::string, std::optional<std::string>>> environment() const {
+    return {{"KELMOR_ACCESS_KEY", "AKTEST"}, {"KELMOR_SECRET_KEY", "secret-key"},
                    {"KELMOR_ENDPOINT", service.base_url()}, {"KELMOR_REGION", service.region()},
                    {"KELMOR_AUTH_MODE", "aksk"}, {"KELMOR_SECURITY_TOKEN", std::nullopt},
                    {"KELMOR_ACCESS_TOKEN", std::nullopt}, {"KELMOR_MAX_RETRY_COUNT", "1"},
                    {"ZIB_CONFIG_PATH", config_path},
                    {"ZIB_CREDENTIALS_PATH", std::nullopt}};
+  }
+
+  CliRun run(std::vector<std::string> args, std::string format = "json") {
+    testkit::CliRunOptions options;
+    options.home = home.path();
+    options.env = environment();
     args.insert(args.begin(), "cp");
     args.push_back("-o");
     args.push_back(std::move(format));
     return testkit::run_cli(testkit::Executable::JovKelmorCli, std::move(args), options);
+  }
+
+  // Runs `cp` with standard error on a pseudo-terminal (through script(1))
+  // and standard output into a file; stderr_data is what the terminal showed.
+  CliRun run_on_terminal(const std::vector<std::string>& args) {
+    const fs::path out = work.path() / "terminal-stdout.json";
+    std::string command = "exec '" + testkit::executable_path(testkit::Executable::JovKelmorCli).string() + "' cp";
+    for (const auto& arg : args) command += " '" + arg + "'";
+    command += " -o json >'" + out.string() + "'";
+    platform::ProcessSpec spec;
+    spec.argv = {"script", "-qec", command, "/dev/null"};
+    spec.env_changes = environment();
+    spec.env_changes.emplace_back("HOME", home.path().string());
+    spec.timeout = std::chrono::milliseconds(60'000);
+    auto finished = platform::run_process(spec);
+    CliRun result;
+    if (!finished) return result;
+    result.exit_code = finished->exit_code;
+    result.stdout_data = cp_read(out);
+    result.stderr_data = finished->stdout_data;
+    fs::remove(out);
+    return result;
   }
 
   // The data of a success envelope; fails the test on anything else.
@@ -522,6 +549,21 @@ TEST_F(CpRecursive, DefaultsAndStreamingEngine) {
   EXPECT_EQ(cp_lines(cp_read(streamed["report_path"].get<std::string>())).size(), 4u);
   EXPECT_EQ(report_files().size(), 3u);
   EXPECT_EQ(service.model().file("i1", "s1", "again/sub/b.txt")->content, "bb");
+}
+
+TEST_F(CpRecursive, ListEchoAnnouncesThePlanOnStandardError) {
+  if (!fs::exists("/usr/bin/script")) GTEST_SKIP() << "script(1) is not installed";
+  auto echoed = run_on_terminal({"--recursive", "--no-progress", local("tree").string(), "kelmor://i1/s1/up/"});
+  data_of(echoed);
+  EXPECT_NE(echoed.stderr_data.find("3 file(s) discovered"), std::string::npos) << echoed.stderr_data;
+  auto silenced = run_on_terminal(
+      {"--recursive", "--no-progress", "--no-list-echo", local("tree").string(), "kelmor://i1/s1/again/"});
+  data_of(silenced);
+  EXPECT_EQ(silenced.stderr_data.find("discovered"), std::string::npos) << silenced.stderr_data;
+  // Away from a terminal nothing is drawn.
+  auto plain = run({"--recursive", "--list-echo", local("tree").string(), "kelmor://i1/s1/third/"});
+  data_of(plain);
+  EXPECT_EQ(plain.stderr_data, "");
 }
 
 TEST_F(CpRecursive, AllSkippedIsASuccessAndFailuresOnlyKeepsTheHeader) {
