@@ -268,15 +268,20 @@ TEST_F(CpCommand, DownloadIntoAFileOrAFolder) {
   struct Case {
     std::string destination;
     fs::path lands_at;
+    std::vector<std::string> options;
   };
   const std::vector<Case> cases = {
-      {local("copy.txt").string(), local("copy.txt")},
-      {local("into").string(), local("into/report.txt")},
-      {local("new/deeper/").string(), local("new/deeper/report.txt")},
+      {local("copy.txt").string(), local("copy.txt"), {}},
+      {local("into").string(), local("into/report.txt"), {}},
+      {local("new/deeper/").string(), local("new/deeper/report.txt"), {}},
+      {local("paced.txt").string(), local("paced.txt"), {"--bandwidth-limit", "1MB"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.destination);
-    json data = data_of(run({"kelmor://i1/s1/docs/report.txt", c.destination}));
+    auto args = c.options;
+    args.push_back("kelmor://i1/s1/docs/report.txt");
+    args.push_back(c.destination);
+    json data = data_of(run(args));
     EXPECT_EQ(cp_read(c.lands_at), "report body");
     EXPECT_EQ(data["operation"], "download");
     EXPECT_EQ(data["source"], "kelmor://i1/s1/docs/report.txt");
@@ -287,7 +292,7 @@ TEST_F(CpCommand, DownloadIntoAFileOrAFolder) {
     EXPECT_FALSE(data.contains("range_parts"));
   }
   // Nothing but the downloaded files is left in the folders.
-  EXPECT_EQ(work.entries(), (std::set<std::string>{"copy.txt", "into", "new"}));
+  EXPECT_EQ(work.entries(), (std::set<std::string>{"copy.txt", "into", "new", "paced.txt"}));
 }
 
 TEST_F(CpCommand, CheckpointedDownloadChoosesRangesAtTheThreshold) {
