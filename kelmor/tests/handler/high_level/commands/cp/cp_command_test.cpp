@@ -631,6 +631,22 @@ TEST_F(CpRecursive, AnUnsupportedReportFormatFailsBeforeOrAfterTheTransfer) {
   EXPECT_TRUE(service.model().file("i1", "s1", "planned/a.txt").has_value());  // what was copied stays
 }
 
+TEST_F(CpRecursive, AReportOrManifestThatCannotBeWrittenIsTheCommandsError) {
+  cp_write(local("blocker"), "a plain file where a folder is needed");
+  for (const std::string option : {"--report-path", "--manifest-path"}) {
+    SCOPED_TRACE(option);
+    const std::string prefix = option.substr(2, option.find('-', 2) - 2);
+    auto result = run({"--recursive", option, local("blocker/out.csv").string(), local("tree").string(),
+                       "kelmor://i1/s1/" + prefix + "/"});
+    // "Not a directory" is of no I/O kind with an exit code of its own.
+    EXPECT_EQ(result.exit_code, 1) << result.stdout_data << result.stderr_data;
+    EXPECT_NE(result.stderr_data.find("IO error: create folder " + local("blocker").string()), std::string::npos)
+        << result.stderr_data;
+    EXPECT_EQ(result.stdout_data, "");  // no envelope
+    EXPECT_TRUE(service.model().file("i1", "s1", prefix + "/a.txt").has_value());  // the transfer ran
+  }
+}
+
 // ---- every output format ----
 
 TEST_F(CpCommand, EveryOutputFormatCarriesTheResult) {
