@@ -172,6 +172,16 @@ TEST_F(CpCommand, UploadLandsWhereTheDestinationSays) {
   }
 }
 
+TEST_F(CpCommand, AnEmptyFileGoesUpAndComesBackEmpty) {
+  cp_write(local("empty"), "");
+  EXPECT_EQ(data_of(run({local("empty").string(), "kelmor://i1/s1/empty"}))["size"], 0);
+  EXPECT_EQ(service.model().file("i1", "s1", "empty")->content, "");
+  cp_write(local("back"), "to be replaced");
+  EXPECT_EQ(data_of(run({"kelmor://i1/s1/empty", local("back").string()}))["bytes"], 0);
+  EXPECT_TRUE(fs::exists(local("back")));
+  EXPECT_EQ(fs::file_size(local("back")), 0u);
+}
+
 TEST_F(CpCommand, CheckpointedUploadAtTheThresholdGoesInParts) {
   cp_write(local("big.bin"), std::string(4096, 'x'));
   json data = data_of(run({"--checkpoint", "--checkpoint-threshold", "4096", "--checkpoint-dir",
