@@ -1,3 +1,5 @@
+// The `jov-kelmor cp` body: names resolved with --by-name, settings
+// resolved, batch-only options refused for one file, then one route.
 #include "kelmor/src/handler/high_level/commands/cp_routes.hpp"
 
 #include <ostream>
