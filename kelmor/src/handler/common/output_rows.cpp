@@ -36,12 +36,14 @@ const nlohmann::json* array_with_columns(const nlohmann::json& object, const Col
   return nullptr;
 }
 
+// The request ids that the output step attaches to a record are not rows
+// of it: a single record stays a table of its fields.
 const nlohmann::json* only_array_member(const nlohmann::json& object) {
   const nlohmann::json* found = nullptr;
-  for (const auto& member : object) {
-    if (!member.is_array()) continue;
+  for (auto member = object.begin(); member != object.end(); ++member) {
+    if (!member->is_array() || member.key() == "service_request_ids") continue;
     if (found != nullptr) return nullptr;
-    found = &member;
+    found = &*member;
   }
   return found;
 }

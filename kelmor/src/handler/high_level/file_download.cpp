@@ -415,12 +415,13 @@ HighLevelResult<void> kelmor_download_file(const domain::KelmorClient& client, c
                                            const std::filesystem::path& destination,
                                            const handler_common::TransferSettings& settings, bool ranged_allowed,
                                            const std::optional<std::string>& bandwidth_limit) {
+  // One limiter paces every range, or every chunk of the single request.
+  auto limiter = build_bandwidth_limiter(bandwidth_limit);
+  if (!limiter) return platform::Unexpected(limiter.error());
   if (ranged_allowed && source.size >= settings.checkpoint_threshold) {
-    auto limiter = build_bandwidth_limiter(bandwidth_limit);
-    if (!limiter) return platform::Unexpected(limiter.error());
     return parallel_range_download(client, source, destination, settings.multipart_concurrency, *limiter);
   }
-  return download_whole_file(client, source, destination);
+  return download_whole_file(client, source, destination, limiter->get());
 }
 
 }  // namespace zib::kelmor::handler

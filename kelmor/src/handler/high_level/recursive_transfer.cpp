@@ -65,9 +65,17 @@ std::filesystem::path checkpoint_folder(const std::optional<std::string>& dir) {
   return handler_common::expand_home_path(std::filesystem::path(dir.value_or(std::string(kDefaultCheckpointDir))));
 }
 
-// Sets the manifest and loads the items an earlier run completed.
+// The listing echo of a folder transfer, from the start of its listing
+// until its plan is made.
+ProgressHandle start_scan_echo(const DirectoryTransfer& transfer) {
+  return scanning_spinner(transfer.display.list_echo, "jov-kelmor cp plan", transfer.source);
+}
+
+// Ends the listing echo with the planned count, sets the manifest and
+// loads the items an earlier run completed.
 HighLevelResult<std::set<std::string>> start_batch(BatchReport& report, const DirectoryTransfer& transfer,
-                                                   std::vector<ManifestItem> manifest) {
+                                                   std::vector<ManifestItem> manifest, ProgressHandle& scan) {
+  finish_scan_progress(scan, manifest.size(), "file(s)");
   set_batch_manifest(report, std::move(manifest));
   return load_batch_checkpoint(directory_batch_checkpoint(transfer));
 }
@@ -189,6 +197,7 @@ HighLevelResult<BatchReport> recursive_upload(const domain::KelmorClient& client
   }
   auto parent = include_parent_name(transfer.source, transfer.include_parent);
   if (!parent) return platform::Unexpected(parent.error());
+  ProgressHandle scan = start_scan_echo(transfer);
   auto listed = plan_local_files(root, *parent, transfer.include, transfer.exclude);
   if (!listed) return platform::Unexpected(listed.error());
   auto limiter = build_bandwidth_limiter(transfer.bandwidth_limit);
@@ -214,7 +223,7 @@ HighLevelResult<BatchReport> recursive_upload(const domain::KelmorClient& client
   }
 
   BatchReport report = new_batch_report(transfer.command);
-  auto completed = start_batch(report, transfer, std::move(manifest));
+  auto completed = start_batch(report, transfer, std::move(manifest), scan);
   if (!completed) return platform::Unexpected(completed.error());
   BatchRecorder recorder(report, directory_batch_checkpoint(transfer), std::move(*completed));
   std::uint64_t total = 0;
@@ -275,6 +284,7 @@ HighLevelResult<BatchReport> recursive_download(const domain::KelmorClient& clie
   auto parent = include_parent_name(transfer.source, transfer.include_parent);
   if (!parent) return platform::Unexpected(parent.error());
   const std::string prefix = source->path.empty() ? std::string() : ensure_trailing_slash(source->path);
+  ProgressHandle scan = start_scan_echo(transfer);
   auto tree = list_remote_tree(client, source->instance, source->space, prefix, transfer.settings.list_concurrency);
   if (!tree) return platform::Unexpected(tree.error());
   const std::filesystem::path root = handler_common::expand_home_path(transfer.destination);
@@ -295,7 +305,7 @@ HighLevelResult<BatchReport> recursive_download(const domain::KelmorClient& clie
   }
 
   BatchReport report = new_batch_report(transfer.command);
-  auto completed = start_batch(report, transfer, std::move(manifest));
+  auto completed = start_batch(report, transfer, std::move(manifest), scan);
   if (!completed) return platform::Unexpected(completed.error());
   BatchRecorder recorder(report, directory_batch_checkpoint(transfer), std::move(*completed));
   std::uint64_t total = 0;
@@ -360,6 +370,7 @@ HighLevelResult<BatchReport> recursive_remote_copy(const domain::KelmorClient& c
   auto parent = include_parent_name(transfer.source, transfer.include_parent);
   if (!parent) return platform::Unexpected(parent.error());
   const std::string prefix = source->path.empty() ? std::string() : ensure_trailing_slash(source->path);
+  ProgressHandle scan = start_scan_echo(transfer);
   auto tree = list_remote_tree(client, source->instance, source->space, prefix, transfer.settings.list_concurrency);
   if (!tree) return platform::Unexpected(tree.error());
 
@@ -381,7 +392,7 @@ HighLevelResult<BatchReport> recursive_remote_copy(const domain::KelmorClient& c
   }
 
   BatchReport report = new_batch_report(transfer.command);
-  auto completed = start_batch(report, transfer, std::move(manifest));
+  auto completed = start_batch(report, transfer, std::move(manifest), scan);
   if (!completed) return platform::Unexpected(completed.error());
   BatchRecorder recorder(report, directory_batch_checkpoint(transfer), std::move(*completed));
   std::uint64_t total = 0;

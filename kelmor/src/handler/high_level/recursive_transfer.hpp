@@ -53,6 +53,8 @@ struct TransferDisplay {
   bool progress = false;
   std::optional<handler_common::ProgressTarget> target;
   std::function<void(const handler_common::ProgressHandle&)> on_bar;
+  // A spinner on standard error while the tree is listed and planned.
+  bool list_echo = false;
 };
 
 struct DirectoryTransfer {

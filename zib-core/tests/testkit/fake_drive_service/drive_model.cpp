@@ -278,6 +278,13 @@ void FakeDriveModel::use_fixed_page_size(std::int32_t entries) {
   fixed_page_size_ = entries;
 }
 
+void FakeDriveModel::set_updated_at(const std::string& instance_id, const std::string& space_id,
+                                    const std::string& path, std::int64_t updated_at_ms) {
+  std::lock_guard lock(mutex_);
+  auto& files = instances_[instance_id].spaces[space_id].files;
+  if (auto found = files.find(path); found != files.end()) found->second.updated_at = updated_at_ms;
+}
+
 void FakeDriveModel::corrupt_next_downloads(std::size_t count) {
   std::lock_guard lock(mutex_);
   corruptions_left_ = count;

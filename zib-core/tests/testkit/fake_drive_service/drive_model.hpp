@@ -76,6 +76,11 @@ class FakeDriveModel {
   bool has_space(const std::string& instance_id, const std::string& space_id) const;
   std::size_t open_upload_count() const;
 
+  // Sets a seeded file's update time (milliseconds since the epoch), for
+  // the overwrite checks that compare times.
+  void set_updated_at(const std::string& instance_id, const std::string& space_id, const std::string& path,
+                      std::int64_t updated_at_ms);
+
   // The next `count` file downloads break off after `at_byte` bytes of their
   // body (the connection closes with the answer incomplete).
   void cut_next_downloads(std::size_t count, std::size_t at_byte);

@@ -1,12 +1,76 @@
-#include "kelmor/src/handler/high_level/commands/high_level_commands.hpp"
+// The `jov-kelmor cp` body: names resolved with --by-name, settings
+// resolved, batch-only options refused for one file, then one route.
+#include "kelmor/src/handler/high_level/commands/cp_routes.hpp"
 
-#include "kelmor/src/handler/high_level/cp_transfer.hpp"
+#include <ostream>
+
+#include "agent/envelope.hpp"
+#include "handler_common/home_path.hpp"
+#include "kelmor/src/handler/common/output_step.hpp"
+#include "kelmor/src/handler/common/progress_plans.hpp"
+#include "kelmor/src/handler/common/targets.hpp"
+#include "kelmor/src/handler/high_level/target_resolution.hpp"
+#include "kelmor/src/handler/high_level/transfer_reports.hpp"
 
 namespace zib::kelmor::handler {
+namespace {
 
-CommandOutcome run_cp_command(const agent::GlobalArgs& args, CommandContext& context, const cli::CpArgs& cp,
+// With --by-name, each drive endpoint names its instance and space by
+// identifier from here on; local paths stay as typed.
+platform::Expected<void, agent::CliError> resolve_cp_names(const domain::KelmorClient& client, cli::CpArgs& cp) {
+  if (!cp.by_name) return {};
+  for (std::string* endpoint : {&cp.source, &cp.destination}) {
+    if (!is_remote_text(*endpoint)) continue;
+    auto resolved = resolve_kelmor_target(client, *endpoint, false);
+    if (!resolved) return platform::Unexpected(resolved.error());
+    *endpoint = std::move(*resolved);
+  }
+  return {};
+}
+
+}  // namespace
+
+bool cp_progress_shown(const agent::GlobalArgs& args, const infra::Profile& profile, const cli::CpArgs& cp) {
+  std::optional<bool> enabled = profile.progress_enabled;
+  if (profile.kelmor && profile.kelmor->progress_enabled) enabled = profile.kelmor->progress_enabled;
+  return progress_shown(args, enabled, cp.progress, cp.no_progress);
+}
+
+CommandOutcome print_cp_result(const agent::GlobalArgs& args, nlohmann::json data, std::ostream& out, int code) {
+  auto printed = output_envelope(args, agent::Envelope::success(kCpLabel, std::move(data)), out);
+  if (!printed) return platform::Unexpected(printed.error());
+  return code;
+}
+
+platform::Expected<void, agent::CliError> write_cp_single_report(const cli::CpArgs& cp,
+                                                                 const std::string& operation,
+                                                                 const std::string& source,
+                                                                 const std::string& destination,
+                                                                 const std::string& status) {
+  std::optional<ReportFilePath> path;
+  if (cp.report_path) path = ReportFilePath{*handler_common::expand_optional_path(cp.report_path), false};
+  return write_single_transfer_report(source, destination, std::nullopt, kCpLabel, operation, status, path,
+                                      cp.report_failures_only);
+}
+
+CommandOutcome run_cp_command(const agent::GlobalArgs& args, CommandContext& context, const cli::CpArgs& options,
                               std::ostream& out) {
-  return run_cp_transfer(args, context, cp, out);
+  cli::CpArgs cp = options;
+  if (auto resolved = resolve_cp_names(context.client, cp); !resolved) {
+    return platform::Unexpected(resolved.error());
+  }
+  auto settings = resolve_transfer_settings(context.profile, cp);
+  if (!settings) return platform::Unexpected(settings.error());
+  if (cp.recursive) return kelmor_cp_recursive(args, context, cp, *settings, out);
+  if (auto refused = reject_batch_only_flags(kCpLabel, cp); !refused) return platform::Unexpected(refused.error());
+
+  const bool source_remote = is_remote_text(cp.source);
+  const bool destination_remote = is_remote_text(cp.destination);
+  if (source_remote && destination_remote) return kelmor_cp_remote_copy(args, context, cp, *settings, out);
+  if (source_remote) return kelmor_cp_download(args, context, cp, *settings, out);
+  if (destination_remote) return kelmor_cp_upload(args, context, cp, *settings, out);
+  return platform::Unexpected(
+      agent::CliError::validation("jov-kelmor cp requires one side to be kelmor://instance/space/path"));
 }
 
 }  // namespace zib::kelmor::handler
