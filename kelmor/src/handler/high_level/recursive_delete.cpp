@@ -60,7 +60,7 @@ HighLevelResult<std::vector<PlannedDelete>> list_recursive_delete_items(const do
 void delete_items_bottom_up(const domain::KelmorClient& client, const std::string& instance,
                             const std::string& space, std::vector<PlannedDelete> items,
                             const Pattern& include, const Pattern& exclude, std::uint64_t batch_concurrency,
-                            BatchReport& report) {
+                            BatchReport& report, const handler_common::ProgressHandle& progress) {
   std::mutex mutex;
   // Paths of items that stay on the service: skipped or failed.
   std::vector<std::string> kept;
@@ -71,12 +71,13 @@ void delete_items_bottom_up(const domain::KelmorClient& client, const std::strin
     platform::BoundedTaskGroup<void> group(batch_concurrency);
     for (const auto& item : batch) {
       const std::string uri = item_uri(instance, space, item);
-      const std::string operation = item.kind == PlannedDelete::Kind::File ? "delete" : "delete-folder";
+      const std::string operation = item.kind == PlannedDelete::Kind::File ? "delete_file" : "delete_folder";
       if (!filter_matches_entry(item, include, exclude) ||
           (item.kind == PlannedDelete::Kind::Folder && keeps_something(item.path))) {
         std::lock_guard lock(mutex);
         record_batch_skip(report, uri, std::nullopt, operation);
         kept.push_back(item.path);
+        handler_common::progress_inc(progress, 1);
         continue;
       }
       group.spawn([&, item, uri, operation](const platform::CancellationToken&) {
@@ -88,6 +89,7 @@ void delete_items_bottom_up(const domain::KelmorClient& client, const std::strin
           record_batch_failure(report, uri, std::nullopt, operation, deleted.error());
           kept.push_back(item.path);
         }
+        handler_common::progress_inc(progress, 1);
       });
     }
     group.wait_all();

@@ -10,9 +10,13 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "handler_common/progress.hpp"
+#include "infra/config/config_records.hpp"
 #include "handler_common/transfer_settings.hpp"
 #include "kelmor/src/domain/client/kelmor_client.hpp"
 #include "kelmor/src/domain/types/file_records.hpp"
@@ -55,6 +59,21 @@ struct TransferDisplay {
   std::function<void(const handler_common::ProgressHandle&)> on_bar;
 };
 
+// The transfer bar of a folder transfer ("{command} {direction}"), none
+// when progress is off or nothing is to be done.
+handler_common::ProgressHandle start_transfer_bar(const TransferDisplay& display, std::string_view label,
+                                                  std::uint64_t total);
+
+// Clears a bar from the terminal however the transfer ends.
+struct TransferBarHolder {
+  handler_common::ProgressHandle bar;
+  TransferBarHolder() = default;
+  explicit TransferBarHolder(handler_common::ProgressHandle started) : bar(std::move(started)) {}
+  TransferBarHolder(const TransferBarHolder&) = delete;
+  TransferBarHolder& operator=(const TransferBarHolder&) = delete;
+  ~TransferBarHolder();
+};
+
 struct DirectoryTransfer {
   std::string source;       // as typed
   std::string destination;  // as typed
@@ -93,5 +112,26 @@ HighLevelResult<BatchReport> run_directory_transfer(const domain::KelmorClient& 
 // The same transfer for `--no-manifest` (`cp --recursive`, `sync`): the
 // report carries no manifest.
 HighLevelResult<BatchReport> kelmor_recursive_cp(const domain::KelmorClient& client, const DirectoryTransfer& transfer);
+
+// The two files a folder-tree command (cp, mv, sync, rm) writes: the batch
+// report (an explicit path, else a new file in the profile's reports
+// folder) and the manifest (none with --no-manifest).
+struct BatchOutputFiles {
+  std::optional<ReportFilePath> report;
+  std::optional<ReportFilePath> manifest;
+};
+
+HighLevelResult<BatchOutputFiles> resolve_batch_outputs(const infra::Profile& profile, std::string_view label,
+                                                        const std::optional<std::string>& report_path,
+                                                        const std::optional<std::string>& manifest_path,
+                                                        bool no_manifest);
+// The report rows (only failed ones with `failures_only`), then the
+// report's manifest entries.
+HighLevelResult<void> write_batch_outputs(const BatchOutputFiles& files, const BatchReport& report,
+                                          bool failures_only);
+
+// The record keys every folder-tree command shares: "manifest_path",
+// "report_path", "status" ("succeeded" or "partial_failure") and "summary".
+nlohmann::json batch_record(const BatchOutputFiles& files, const BatchReport& report);
 
 }  // namespace zib::kelmor::handler

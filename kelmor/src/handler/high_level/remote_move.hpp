@@ -7,6 +7,7 @@
 // after its transfer succeeded.
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -54,9 +55,18 @@ HighLevelResult<RemoteMoveResult> kelmor_remote_move(const domain::KelmorClient&
 HighLevelResult<void> delete_moved_source(const domain::KelmorClient& client, const std::string& source,
                                           const std::optional<std::string>& etag);
 
+// Removes the source root of a finished tree move: a drive folder with one
+// folder delete (a space root entry by entry); a local tree by removing the
+// moved files and then every folder left empty, so links and anything that
+// was not moved stay where they are.
+HighLevelResult<void> delete_move_source_root(const domain::KelmorClient& client, const std::string& source,
+                                              const std::vector<std::string>& moved_local_files);
+
 // `mv --recursive --no-manifest`: every file moved and its source deleted
-// after success; the source root goes only when nothing failed and no
-// filter was given, and only folders that are empty by then.
+// after success, each item two report rows ("upload", "download" or
+// "remote-copy", then "delete-source"); the source root goes only when
+// nothing failed and no filter was given (a "delete-source-root" row).
+// The bar of `transfer.display` counts two steps per item.
 HighLevelResult<BatchReport> kelmor_recursive_move(const domain::KelmorClient& client,
                                                    const DirectoryTransfer& transfer);
 
