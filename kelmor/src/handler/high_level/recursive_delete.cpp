@@ -30,12 +30,20 @@ HighLevelResult<void> delete_one(const domain::KelmorClient& client, const std::
     if (!deleted) return platform::Unexpected(map_client_error(deleted.error()));
     return {};
   }
-  auto deleted = domain::delete_folder(client, domain::DeleteFolderInput{instance, space, item.path});
-  if (!deleted) return platform::Unexpected(map_client_error(deleted.error()));
-  return {};
+  return delete_emptied_folder(client, instance, space, item.path);
 }
 
 }  // namespace
+
+HighLevelResult<void> delete_emptied_folder(const domain::KelmorClient& client, const std::string& instance,
+                                            const std::string& space, const std::string& folder_path) {
+  auto deleted = domain::delete_folder(client, domain::DeleteFolderInput{instance, space, folder_path});
+  if (deleted) return {};
+  auto error = map_client_error(deleted.error());
+  // A folder that only existed through its files went with the last one.
+  if (error.variant() == agent::CliErrorVariant::NotFound) return {};
+  return platform::Unexpected(std::move(error));
+}
 
 bool path_is_below(std::string_view path, std::string_view folder) {
   if (folder.empty()) return !path.empty();

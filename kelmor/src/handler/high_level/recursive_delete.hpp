@@ -25,6 +25,12 @@ HighLevelResult<std::vector<PlannedDelete>> list_recursive_delete_items(const do
                                                                         const std::string& folder_path,
                                                                         std::uint64_t list_concurrency);
 
+// Deletes a drive folder whose contents were deleted before it; a folder
+// the service no longer knows (one that only existed through its files)
+// counts as deleted.
+HighLevelResult<void> delete_emptied_folder(const domain::KelmorClient& client, const std::string& instance,
+                                            const std::string& space, const std::string& folder_path);
+
 // True when `path` lies strictly below `folder` ("" is the space root).
 bool path_is_below(std::string_view path, std::string_view folder);
 

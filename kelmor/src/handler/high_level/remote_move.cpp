@@ -214,12 +214,7 @@ HighLevelResult<void> delete_move_source_root(const domain::KelmorClient& client
   if (!uri) return platform::Unexpected(uri.error());
   const std::string folder = trim_trailing_slashes(uri->path);
   if (!folder.empty()) {
-    auto deleted = domain::delete_folder(client, domain::DeleteFolderInput{uri->instance, uri->space, folder});
-    if (deleted) return {};
-    // A folder that only existed through its files is gone with them.
-    auto error = map_client_error(deleted.error());
-    if (error.variant() == agent::CliErrorVariant::NotFound) return {};
-    return platform::Unexpected(std::move(error));
+    return delete_emptied_folder(client, uri->instance, uri->space, folder);
   }
   // A space root is no folder of its own: its entries go bottom-up.
   auto entries = list_recursive_delete_items(client, uri->instance, uri->space, "", kRootRemovalConcurrency);

@@ -40,10 +40,7 @@ HighLevelResult<void> delete_entry(const domain::KelmorClient& client, const Man
     if (item.operation == kFolderOperation) {
       auto uri = parse_kelmor_uri(item.source, false);
       if (!uri) return platform::Unexpected(uri.error());
-      auto deleted = domain::delete_folder(
-          client, domain::DeleteFolderInput{uri->instance, uri->space, trim_trailing_slashes(uri->path)});
-      if (!deleted) return platform::Unexpected(map_client_error(deleted.error()));
-      return {};
+      return delete_emptied_folder(client, uri->instance, uri->space, trim_trailing_slashes(uri->path));
     }
     auto uri = parse_kelmor_file_uri(item.source);
     if (!uri) return platform::Unexpected(uri.error());

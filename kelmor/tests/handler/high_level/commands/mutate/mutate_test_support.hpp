@@ -30,14 +30,19 @@ class MutateCommands : public DriveFixture {
 
   std::filesystem::path home() const { return dir.path() / "home"; }
 
+  // The settings that point the executable at the fake service.
+  std::vector<std::pair<std::string, std::optional<std::string>>> cli_env() {
+    return {{"KELMOR_ACCESS_KEY", "AKTEST"},         {"KELMOR_SECRET_KEY", "secret-key"},
+            {"KELMOR_ENDPOINT", service.base_url()}, {"KELMOR_REGION", service.region()},
+            {"KELMOR_AUTH_MODE", "aksk"},            {"KELMOR_SECURITY_TOKEN", std::nullopt},
+            {"KELMOR_ACCESS_TOKEN", std::nullopt},    {"ZIB_CONFIG_PATH", std::nullopt},
+            {"ZIB_CREDENTIALS_PATH", std::nullopt}};
+  }
+
   // One run of `jov-kelmor-cli {args} -o {format}`.
   testkit::CliRun run(std::vector<std::string> args, const std::string& format = "json") {
     testkit::CliRunOptions options;
-    options.env = {{"KELMOR_ACCESS_KEY", "AKTEST"},      {"KELMOR_SECRET_KEY", "secret-key"},
-                   {"KELMOR_ENDPOINT", service.base_url()}, {"KELMOR_REGION", service.region()},
-                   {"KELMOR_AUTH_MODE", "aksk"},         {"KELMOR_SECURITY_TOKEN", std::nullopt},
-                   {"KELMOR_ACCESS_TOKEN", std::nullopt}, {"ZIB_CONFIG_PATH", std::nullopt},
-                   {"ZIB_CREDENTIALS_PATH", std::nullopt}};
+    options.env = cli_env();
     options.home = home();
     args.push_back("-o");
     args.push_back(format);

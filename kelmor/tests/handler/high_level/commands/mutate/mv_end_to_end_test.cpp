@@ -114,6 +114,8 @@ TEST_F(MvEndToEnd, PlannedTreeMoveWritesReportAndManifestThenRemovesTheSource) {
   const auto tree = dir.path() / "photos";
   write_file(tree / "a.jpg", "aa");
   write_file(tree / "sub/b.jpg", "bbb");
+  write_file(dir.path() / "elsewhere/keep.txt", "keep");
+  std::filesystem::create_directory_symlink(dir.path() / "elsewhere", tree / "sub/link");
   const auto report = dir.path() / "mv-report.csv";
   const auto manifest = dir.path() / "mv-manifest.csv";
   auto result = mv({"--recursive", tree.string(), "kelmor://i1/s1/family/", "--report-path", report.string(),
@@ -126,7 +128,12 @@ TEST_F(MvEndToEnd, PlannedTreeMoveWritesReportAndManifestThenRemovesTheSource) {
   EXPECT_EQ(data["report_path"], report.string());
   EXPECT_EQ(data["manifest_path"], manifest.string());
   EXPECT_EQ(service.model().file("i1", "s1", "family/sub/b.jpg")->content, "bbb");
-  EXPECT_FALSE(std::filesystem::exists(tree));
+  // What was moved is gone; the link, which was not moved, stays with its folder.
+  EXPECT_FALSE(std::filesystem::exists(tree / "a.jpg"));
+  EXPECT_FALSE(std::filesystem::exists(tree / "sub/b.jpg"));
+  EXPECT_TRUE(std::filesystem::is_symlink(tree / "sub/link"));
+  EXPECT_EQ(read_file(dir.path() / "elsewhere/keep.txt"), "keep");
+  EXPECT_FALSE(has("s1", "family/sub/link/keep.txt"));
 
   auto rows = csv_rows(report);
   ASSERT_EQ(rows.size(), 5u);
