@@ -146,6 +146,24 @@ HighLevelResult<RemoteTree> list_remote_tree(const domain::KelmorClient& client,
   return tree;
 }
 
+DirectoryTransfer command_directory_transfer(const cli::TransferOptions& options, std::string_view command_word,
+                                             const handler_common::TransferSettings& settings, bool progress,
+                                             bool no_color) {
+  DirectoryTransfer transfer;
+  transfer.source = options.source;
+  transfer.destination = options.destination;
+  transfer.include = options.include;
+  transfer.exclude = options.exclude;
+  transfer.include_parent = options.include_parent;
+  transfer.checkpoint_dir = options.checkpoint_dir;
+  transfer.command = "jov-kelmor " + std::string(command_word);
+  transfer.command_word = std::string(command_word);
+  transfer.settings = settings;
+  transfer.display.progress = progress;
+  transfer.display.target = handler_common::stderr_progress_target(no_color);
+  return transfer;
+}
+
 std::optional<std::filesystem::path> directory_batch_checkpoint(const DirectoryTransfer& transfer) {
   if (!transfer.checkpoint) return std::nullopt;
   return batch_checkpoint_path(checkpoint_folder(transfer.checkpoint_dir), transfer.command_word,

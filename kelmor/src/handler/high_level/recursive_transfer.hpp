@@ -18,6 +18,7 @@
 #include "handler_common/progress.hpp"
 #include "infra/config/config_records.hpp"
 #include "handler_common/transfer_settings.hpp"
+#include "kelmor/src/cli/transfer_options.hpp"
 #include "kelmor/src/domain/client/kelmor_client.hpp"
 #include "kelmor/src/domain/types/file_records.hpp"
 #include "kelmor/src/handler/common/batch_report.hpp"
@@ -88,6 +89,13 @@ struct DirectoryTransfer {
   handler_common::TransferSettings settings;
   TransferDisplay display;
 };
+
+// The folder transfer of a cp, mv or sync command line: its endpoints,
+// filters and checkpoint folder, labelled "jov-kelmor {command_word}",
+// its bar drawn on standard error when `progress` is set.
+DirectoryTransfer command_directory_transfer(const cli::TransferOptions& options, std::string_view command_word,
+                                             const handler_common::TransferSettings& settings, bool progress,
+                                             bool no_color);
 
 // The batch checkpoint of a folder transfer, none without --checkpoint.
 std::optional<std::filesystem::path> directory_batch_checkpoint(const DirectoryTransfer& transfer);

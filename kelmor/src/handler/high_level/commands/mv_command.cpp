@@ -32,11 +32,8 @@ CommandOutcome print_record(const agent::GlobalArgs& args, json data, std::ostre
 // --by-name: the drive endpoints with identifiers in place of names.
 HighLevelResult<cli::MvArgs> resolve_names(const domain::KelmorClient& client, cli::MvArgs mv) {
   if (!mv.by_name) return mv;
-  for (std::string* endpoint : {&mv.source, &mv.destination}) {
-    if (!is_remote_text(*endpoint)) continue;
-    auto resolved = resolve_kelmor_target(client, *endpoint, false);
-    if (!resolved) return platform::Unexpected(resolved.error());
-    *endpoint = std::move(*resolved);
+  if (auto resolved = resolve_endpoint_names(client, mv.source, mv.destination); !resolved) {
+    return platform::Unexpected(resolved.error());
   }
   return mv;
 }

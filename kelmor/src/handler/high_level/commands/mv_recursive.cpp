@@ -34,19 +34,9 @@ cli::CpArgs planned_copy_args(const cli::MvArgs& mv) {
 
 DirectoryTransfer tree_transfer(const agent::GlobalArgs& args, const CommandContext& context, const cli::MvArgs& mv,
                                 const handler_common::TransferSettings& settings) {
-  DirectoryTransfer transfer;
-  transfer.source = mv.source;
-  transfer.destination = mv.destination;
-  transfer.include = mv.include;
-  transfer.exclude = mv.exclude;
-  transfer.include_parent = mv.include_parent;
-  transfer.checkpoint_dir = mv.checkpoint_dir;
-  transfer.command = kLabel;
-  transfer.command_word = "mv";
-  transfer.settings = settings;
-  transfer.display.progress = command_progress_shown(args, context.profile, mv.progress, mv.no_progress);
-  transfer.display.target = handler_common::stderr_progress_target(args.no_color);
-  return transfer;
+  return command_directory_transfer(mv, "mv", settings,
+                                    command_progress_shown(args, context.profile, mv.progress, mv.no_progress),
+                                    args.no_color);
 }
 
 // One "delete-source" entry per planned transfer, with its size and tags.

@@ -24,31 +24,17 @@ constexpr const char* kLabel = "jov-kelmor sync";
 
 HighLevelResult<cli::SyncArgs> resolve_names(const domain::KelmorClient& client, cli::SyncArgs sync) {
   if (!sync.by_name) return sync;
-  for (std::string* endpoint : {&sync.source, &sync.destination}) {
-    if (!is_remote_text(*endpoint)) continue;
-    auto resolved = resolve_kelmor_target(client, *endpoint, false);
-    if (!resolved) return platform::Unexpected(resolved.error());
-    *endpoint = std::move(*resolved);
+  if (auto resolved = resolve_endpoint_names(client, sync.source, sync.destination); !resolved) {
+    return platform::Unexpected(resolved.error());
   }
   return sync;
 }
 
 DirectoryTransfer sync_transfer(const agent::GlobalArgs& args, const cli::SyncArgs& sync,
                                 const handler_common::TransferSettings& settings, bool show_progress) {
-  DirectoryTransfer transfer;
-  transfer.source = sync.source;
-  transfer.destination = sync.destination;
-  transfer.include = sync.include;
-  transfer.exclude = sync.exclude;
-  transfer.include_parent = sync.include_parent;
+  DirectoryTransfer transfer = command_directory_transfer(sync, "sync", settings, show_progress, args.no_color);
   transfer.checkpoint = true;  // a sync always resumes where an earlier run stopped
-  transfer.checkpoint_dir = sync.checkpoint_dir;
   transfer.bandwidth_limit = sync.bandwidth_limit;
-  transfer.command = kLabel;
-  transfer.command_word = "sync";
-  transfer.settings = settings;
-  transfer.display.progress = show_progress;
-  transfer.display.target = handler_common::stderr_progress_target(args.no_color);
   return transfer;
 }
 
