@@ -201,12 +201,8 @@ HighLevelResult<void> delete_moved_source(const domain::KelmorClient& client, co
   return {};
 }
 
-HighLevelResult<void> delete_move_source_root(const domain::KelmorClient& client, const std::string& source,
-                                              const std::vector<std::string>& moved_local_files) {
+HighLevelResult<void> delete_move_source_root(const domain::KelmorClient& client, const std::string& source) {
   if (!is_remote(source)) {
-    for (const auto& file : moved_local_files) {
-      if (auto removed = delete_moved_source(client, file, std::nullopt); !removed) return removed;
-    }
     remove_empty_local_folders(handler_common::expand_home_path(source));
     return {};
   }
@@ -351,7 +347,7 @@ HighLevelResult<BatchReport> kelmor_recursive_move(const domain::KelmorClient& c
 
   if (report.failed == 0 && !transfer.include && !transfer.exclude) {
     // The files are gone already; what is left of the root goes.
-    auto removed = delete_move_source_root(client, transfer.source, {});
+    auto removed = delete_move_source_root(client, transfer.source);
     if (removed) {
       record_batch_success(report, transfer.source, std::nullopt, "delete-source-root");
     } else {

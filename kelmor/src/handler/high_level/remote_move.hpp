@@ -7,7 +7,6 @@
 // after its transfer succeeded.
 #include <optional>
 #include <string>
-#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -56,11 +55,10 @@ HighLevelResult<void> delete_moved_source(const domain::KelmorClient& client, co
                                           const std::optional<std::string>& etag);
 
 // Removes the source root of a finished tree move: a drive folder with one
-// folder delete (a space root entry by entry); a local tree by removing the
-// moved files and then every folder left empty, so links and anything that
+// folder delete (a space root entry by entry); of a local tree every folder
+// left empty once the moved files are gone, so links and anything else that
 // was not moved stay where they are.
-HighLevelResult<void> delete_move_source_root(const domain::KelmorClient& client, const std::string& source,
-                                              const std::vector<std::string>& moved_local_files);
+HighLevelResult<void> delete_move_source_root(const domain::KelmorClient& client, const std::string& source);
 
 // `mv --recursive --no-manifest`: every file moved and its source deleted
 // after success, each item two report rows ("upload", "download" or

@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "agent/envelope.hpp"
-#include "handler_common/progress.hpp"
+#include "kelmor/src/handler/common/targets.hpp"
 #include "kelmor/src/handler/common/output_step.hpp"
 #include "kelmor/src/handler/common/progress_plans.hpp"
 #include "kelmor/src/handler/common/transfer_settings.hpp"
@@ -49,24 +49,33 @@ std::vector<ManifestItem> delete_source_entries(const BatchReport& report) {
   return entries;
 }
 
+void record_source_removal(BatchReport& report, const std::string& source, const HighLevelResult<void>& removed) {
+  if (removed) {
+    record_batch_success(report, source, std::nullopt, "delete-source");
+  } else {
+    record_batch_failure(report, source, std::nullopt, "delete-source", removed.error());
+  }
+}
+
 // The source goes only after a complete, unfiltered copy; its rows tell
-// what happened to each planned source.
+// what happened to each planned source. A drive folder goes in one
+// request; local files one by one, then the folders they leave empty.
 void remove_source_tree(const domain::KelmorClient& client, const cli::MvArgs& mv,
                         const std::vector<ManifestItem>& entries, BatchReport& report) {
   if (report.failed > 0 || mv.include || mv.exclude) {
     for (const auto& entry : entries) record_batch_skip(report, entry.source, std::nullopt, "delete-source");
     return;
   }
-  std::vector<std::string> moved_files;
-  for (const auto& entry : entries) moved_files.push_back(entry.source);
-  auto removed = delete_move_source_root(client, mv.source, moved_files);
-  for (const auto& entry : entries) {
-    if (removed) {
-      record_batch_success(report, entry.source, std::nullopt, "delete-source");
-    } else {
-      record_batch_failure(report, entry.source, std::nullopt, "delete-source", removed.error());
-    }
+  if (is_remote_text(mv.source)) {
+    const auto removed = delete_move_source_root(client, mv.source);
+    for (const auto& entry : entries) record_source_removal(report, entry.source, removed);
+    return;
   }
+  for (const auto& entry : entries) {
+    record_source_removal(report, entry.source, delete_moved_source(client, entry.source, std::nullopt));
+  }
+  // Only emptied folders go, so this cannot fail.
+  (void)delete_move_source_root(client, mv.source);
 }
 
 CommandOutcome finish(const agent::GlobalArgs& args, const cli::MvArgs& mv, const BatchOutputFiles& files,

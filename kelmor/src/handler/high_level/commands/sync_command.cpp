@@ -8,7 +8,6 @@
 #include <nlohmann/json.hpp>
 
 #include "agent/envelope.hpp"
-#include "handler_common/progress.hpp"
 #include "kelmor/src/handler/common/output_step.hpp"
 #include "kelmor/src/handler/common/progress_plans.hpp"
 #include "kelmor/src/handler/common/targets.hpp"

@@ -48,6 +48,9 @@ TEST_F(MvEndToEnd, SingleItemRoutes) {
        {{"operation", "copy_delete"}, {"destination", "kelmor://i1/s1/up/local.txt"}}},
       {{"kelmor://i1/s1/c.txt", "kelmor://i1/s2/"},
        {{"operation", "copy_delete"}, {"destination", "kelmor://i1/s2/c.txt"}, {"source", "kelmor://i1/s1/c.txt"}}},
+      // Names become identifiers first; one space then means a rename.
+      {{"--by-name", "kelmor://main/team/c.txt", "kelmor://main/team/d.txt"},
+       {{"operation", "rename_file"}, {"source", "kelmor://i1/s2/c.txt"}, {"destination", "kelmor://i1/s2/d.txt"}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args.at(0));
@@ -61,7 +64,7 @@ TEST_F(MvEndToEnd, SingleItemRoutes) {
   EXPECT_TRUE(has("s1", "archive/album/one.jpg"));
   EXPECT_EQ(service.model().file("i1", "s1", "up/local.txt")->content, "from disk");
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "local.txt"));
-  EXPECT_EQ(service.model().file("i1", "s2", "c.txt")->content, "gamma");
+  EXPECT_EQ(service.model().file("i1", "s2", "d.txt")->content, "gamma");
   EXPECT_FALSE(has("s1", "c.txt"));
   // --force lets the rename overwrite; the drive source goes only as the version copied.
   for (const auto& request : service.requests()) {

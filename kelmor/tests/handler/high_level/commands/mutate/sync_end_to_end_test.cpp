@@ -106,9 +106,11 @@ TEST_F(SyncEndToEnd, DownloadWithDeleteRemovesLocalFilesOnly) {
   EXPECT_TRUE(std::filesystem::is_directory(local / "empty"));
 
   // Into a folder that does not exist yet: nothing to delete, no error.
-  auto fresh = sync("kelmor://i1/s1/src/", (dir.path() / "fresh").string(), {"--delete"});
+  // Without a manifest the plan is kept nowhere.
+  auto fresh = sync("kelmor://i1/s1/src/", (dir.path() / "fresh").string(), {"--delete", "--no-manifest"});
   ASSERT_EQ(fresh.exit_code, 0) << fresh.stdout_data << fresh.stderr_data;
   EXPECT_EQ(envelope(fresh)["data"]["deleted"], 0);
+  EXPECT_TRUE(envelope(fresh)["data"]["manifest_path"].is_null());
   EXPECT_EQ(read_file(dir.path() / "fresh/sub/b.txt"), "old src/sub/b.txt");
 }
 
