@@ -90,6 +90,28 @@ TEST_F(SyncEndToEnd, IncludeParentComparesOnlyTheSyncedFolder) {
   EXPECT_TRUE(service.model().has_folder("i1", "s1", "site/photos"));
 }
 
+TEST_F(SyncEndToEnd, IncludeParentKeepsSiblingsDownAndAcrossSpaces) {
+  seed_drive("s1", {"album/p.jpg"}, {});
+  seed_drive("s2", {"site/album/old.jpg", "site/other.txt"}, {"site", "site/album"});
+  const auto local = dir.path() / "out";
+  write_file(local / "album/old.jpg", "o");
+  write_file(local / "sibling.txt", "s");
+
+  auto down = sync("kelmor://i1/s1/album/", local.string(), {"--delete", "--include-parent"});
+  ASSERT_EQ(down.exit_code, 0) << down.stdout_data << down.stderr_data;
+  EXPECT_EQ(envelope(down)["data"]["deleted"], 1);
+  EXPECT_EQ(read_file(local / "album/p.jpg"), "old album/p.jpg");
+  EXPECT_FALSE(std::filesystem::exists(local / "album/old.jpg"));
+  EXPECT_EQ(read_file(local / "sibling.txt"), "s");
+
+  auto across = sync("kelmor://i1/s1/album/", "kelmor://i1/s2/site/", {"--delete", "--include-parent"});
+  ASSERT_EQ(across.exit_code, 0) << across.stdout_data << across.stderr_data;
+  EXPECT_EQ(envelope(across)["data"]["deleted"], 1);
+  EXPECT_TRUE(service.model().file("i1", "s2", "site/album/p.jpg").has_value());
+  EXPECT_FALSE(service.model().file("i1", "s2", "site/album/old.jpg").has_value());
+  EXPECT_TRUE(service.model().file("i1", "s2", "site/other.txt").has_value());
+}
+
 TEST_F(SyncEndToEnd, DownloadWithDeleteRemovesLocalFilesOnly) {
   seed_drive("s1", {"src/a.txt", "src/sub/b.txt"}, {});
   const auto local = dir.path() / "mirror";
