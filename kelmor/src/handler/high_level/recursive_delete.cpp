@@ -72,7 +72,9 @@ void delete_items_bottom_up(const domain::KelmorClient& client, const std::strin
   std::mutex mutex;
   // Paths of items that stay on the service: skipped or failed.
   std::vector<std::string> kept;
+  // Tasks of the running level add failures to `kept` meanwhile.
   auto keeps_something = [&](const std::string& folder) {
+    std::lock_guard lock(mutex);
     return std::any_of(kept.begin(), kept.end(), [&](const std::string& path) { return path_is_below(path, folder); });
   };
   auto run = [&](const std::vector<PlannedDelete>& batch) {

@@ -248,11 +248,12 @@ std::uint64_t sync_delete_extraneous(const domain::KelmorClient& client, std::ve
   for (auto& item : items) {
     if (item.operation == kFolderOperation) {
       const std::string folder = trim_trailing_slashes(sync_delete_item_path(item.source));
+      // Tasks of this run add failures to `kept` meanwhile.
+      std::lock_guard lock(mutex);
       const bool holds_kept = std::any_of(kept.begin(), kept.end(), [&](const std::string& path) {
         return path_is_below(trim_trailing_slashes(path), folder);
       });
       if (holds_kept) {
-        std::lock_guard lock(mutex);
         record_batch_skip(report, item.source, std::nullopt, item.operation);
         kept.push_back(folder);
         handler_common::progress_inc(progress, 1);
