@@ -193,7 +193,7 @@ TEST_F(TransferProgress, MoveAndSyncDrawTheirOwnBars) {
   ASSERT_TRUE(recursive_upload(client(), sync).has_value());
   ASSERT_TRUE(sync_bar);
   EXPECT_EQ(sync_bar->position(), 2u);
-  EXPECT_NE(sync_drawing.drawn().find("jov-kelmor sync upload"), std::string::npos) << sync_drawing.drawn();
+  EXPECT_EQ(sync_bar->message(), "jov-kelmor sync upload");
 
   // A file-by-file move ticks its transfer and its source deletion.
   CapturedDrawing move_drawing;
@@ -206,7 +206,8 @@ TEST_F(TransferProgress, MoveAndSyncDrawTheirOwnBars) {
   EXPECT_EQ(move_bar->length(), 4u);
   EXPECT_EQ(move_bar->position(), 4u);
   EXPECT_TRUE(move_bar->is_finished());
-  EXPECT_NE(move_drawing.drawn().find("jov-kelmor mv"), std::string::npos);
+  EXPECT_EQ(move_bar->message(), "jov-kelmor mv");
+  EXPECT_NE(move_drawing.drawn().find("\r\x1b[K"), std::string::npos);  // cleared at the end
 
   // The deletions of a sync tick once per planned entry, kept or not.
   std::vector<ManifestItem> extras;

@@ -25,30 +25,37 @@ TEST_F(ProgressOnTerminal, BarsGoToTheTerminalAndTheEnvelopeToStandardOutput) {
   write_file(tree / "a.jpg", "a");
   write_file(tree / "sub/b.jpg", "b");
   service.model().put_file("i1", "s1", "old/x.txt", "x");
+  // A bar drawn on the terminal is cleared at its end however quickly the
+  // work went; the listing of rm ends with a line of its own.
   struct Case {
     std::vector<std::string> args;
-    std::string label;
+    std::string drawn;
   };
+  const std::string cleared = "\r\x1b[K";
   const std::vector<Case> cases = {
-      {{"sync", tree.string(), "kelmor://i1/s1/synced/"}, "jov-kelmor sync upload"},
-      {{"mv", "--recursive", tree.string(), "kelmor://i1/s1/moved/", "--force", "--confirm", tree.string()},
-       "jov-kelmor mv upload"},
+      {{"sync", tree.string(), "kelmor://i1/s1/synced/"}, cleared},
+      {{"mv", "--recursive", tree.string(), "kelmor://i1/s1/moved/", "--force", "--confirm", tree.string()}, cleared},
       {{"mv", "--recursive", "kelmor://i1/s1/moved/", "kelmor://i1/s2/streamed/", "--no-manifest", "--force",
         "--confirm", "kelmor://i1/s1/moved/"},
-       "jov-kelmor mv"},
-      {{"rm", "kelmor://i1/s1/old/", "--recursive", "--force", "--confirm", "kelmor://i1/s1/old/"}, "jov-kelmor rm"},
+       cleared},
+      {{"rm", "kelmor://i1/s1/old/", "--recursive", "--force", "--confirm", "kelmor://i1/s1/old/"},
+       "jov-kelmor rm"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args.at(0) + " " + c.args.at(1));
     auto result = run_at_terminal(c.args);
     ASSERT_EQ(result.exit_code, 0) << result.stdout_data << result.terminal;
-    EXPECT_NE(result.terminal.find(c.label), std::string::npos) << result.terminal;
+    EXPECT_NE(result.terminal.find(c.drawn), std::string::npos) << result.terminal;
     auto parsed = nlohmann::json::parse(result.stdout_data, nullptr, false);
     ASSERT_FALSE(parsed.is_discarded()) << result.stdout_data;
     EXPECT_EQ(parsed["data"]["status"], "succeeded");
     EXPECT_EQ(result.stdout_data.find('\x1b'), std::string::npos);
   }
   EXPECT_TRUE(has("s2", "streamed/sub/b.jpg"));
+  // The same kind of run with standard error on a pipe draws nothing.
+  auto piped = run({"sync", "kelmor://i1/s2/streamed/", (dir.path() / "back").string()});
+  ASSERT_EQ(piped.exit_code, 0) << piped.stderr_data;
+  EXPECT_EQ(piped.stderr_data, "");
   EXPECT_FALSE(std::filesystem::exists(tree));
 }
 
