@@ -29,15 +29,6 @@ CommandOutcome print_record(const agent::GlobalArgs& args, json data, std::ostre
   return 0;
 }
 
-// --by-name: the drive endpoints with identifiers in place of names.
-HighLevelResult<cli::MvArgs> resolve_names(const domain::KelmorClient& client, cli::MvArgs mv) {
-  if (!mv.by_name) return mv;
-  if (auto resolved = resolve_endpoint_names(client, mv.source, mv.destination); !resolved) {
-    return platform::Unexpected(resolved.error());
-  }
-  return mv;
-}
-
 CommandOutcome rename_folder(const agent::GlobalArgs& args, const domain::KelmorClient& client,
                              const cli::MvArgs& mv, const KelmorUri& from, const KelmorUri& to, std::ostream& out) {
   auto folder = validate_mv_recursive_source(from);
@@ -115,7 +106,7 @@ CommandOutcome copy_then_delete(const agent::GlobalArgs& args, CommandContext& c
 
 CommandOutcome run_mv_command(const agent::GlobalArgs& args, CommandContext& context, const cli::MvArgs& options,
                               std::ostream& out) {
-  auto mv = resolve_names(context.client, options);
+  auto mv = resolve_transfer_names(context.client, options);
   if (!mv) return platform::Unexpected(mv.error());
   if (is_remote_text(mv->source) && is_remote_text(mv->destination)) {
     auto from = parse_kelmor_uri(mv->source, false);

@@ -21,14 +21,6 @@ namespace {
 
 constexpr const char* kLabel = "jov-kelmor sync";
 
-HighLevelResult<cli::SyncArgs> resolve_names(const domain::KelmorClient& client, cli::SyncArgs sync) {
-  if (!sync.by_name) return sync;
-  if (auto resolved = resolve_endpoint_names(client, sync.source, sync.destination); !resolved) {
-    return platform::Unexpected(resolved.error());
-  }
-  return sync;
-}
-
 DirectoryTransfer sync_transfer(const agent::GlobalArgs& args, const cli::SyncArgs& sync,
                                 const handler_common::TransferSettings& settings, bool show_progress) {
   DirectoryTransfer transfer = command_directory_transfer(sync, "sync", settings, show_progress, args.no_color);
@@ -58,7 +50,7 @@ HighLevelResult<std::uint64_t> delete_extras(const domain::KelmorClient& client,
 
 CommandOutcome run_sync_command(const agent::GlobalArgs& args, CommandContext& context,
                                 const cli::SyncArgs& options, std::ostream& out) {
-  auto sync = resolve_names(context.client, options);
+  auto sync = resolve_transfer_names(context.client, options);
   if (!sync) return platform::Unexpected(sync.error());
   auto settings = resolve_transfer_settings(context.profile, *sync);
   if (!settings) return platform::Unexpected(settings.error());
