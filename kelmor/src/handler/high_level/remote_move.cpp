@@ -209,15 +209,22 @@ HighLevelResult<void> delete_move_source_root(const domain::KelmorClient& client
   auto uri = parse_kelmor_uri(source, false);
   if (!uri) return platform::Unexpected(uri.error());
   const std::string folder = trim_trailing_slashes(uri->path);
-  if (!folder.empty()) {
-    return delete_emptied_folder(client, uri->instance, uri->space, folder);
+  // The moved files are gone; what the folder still holds was not moved
+  // (it arrived meanwhile), and a folder delete would take it along.
+  auto left = list_recursive_delete_items(client, uri->instance, uri->space, folder, kRootRemovalConcurrency);
+  if (!left) return platform::Unexpected(left.error());
+  for (const auto& entry : *left) {
+    if (entry.kind == PlannedDelete::Kind::File) {
+      return platform::Unexpected(agent::CliError::conflict("kept " + source + ": it holds " +
+                                                            format_kelmor_path_uri(*uri, entry.path) +
+                                                            ", which was not moved"));
+    }
   }
-  // A space root is no folder of its own: its entries go bottom-up.
-  auto entries = list_recursive_delete_items(client, uri->instance, uri->space, "", kRootRemovalConcurrency);
-  if (!entries) return platform::Unexpected(entries.error());
+  if (!folder.empty()) return delete_emptied_folder(client, uri->instance, uri->space, folder);
+  // A space root is no folder of its own: its folders go bottom-up.
   BatchReport removal = new_batch_report(kMoveLabel);
-  delete_items_bottom_up(client, uri->instance, uri->space, std::move(*entries), std::nullopt, std::nullopt, kRootRemovalConcurrency,
-                         removal);
+  delete_items_bottom_up(client, uri->instance, uri->space, std::move(*left), std::nullopt, std::nullopt,
+                         kRootRemovalConcurrency, removal);
   for (const auto& row : removal.items) {
     if (row.status == "failed") {
       return platform::Unexpected(agent::CliError::transfer_failed("remove " + row.source + ": " + row.error.value_or("")));

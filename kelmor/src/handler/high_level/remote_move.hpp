@@ -54,10 +54,11 @@ HighLevelResult<RemoteMoveResult> kelmor_remote_move(const domain::KelmorClient&
 HighLevelResult<void> delete_moved_source(const domain::KelmorClient& client, const std::string& source,
                                           const std::optional<std::string>& etag);
 
-// Removes the source root of a finished tree move: a drive folder with one
-// folder delete (a space root entry by entry); of a local tree every folder
-// left empty once the moved files are gone, so links and anything else that
-// was not moved stay where they are.
+// Removes the source root of a tree move once its moved files are gone: a
+// drive folder with one folder delete (a space root folder by folder), but
+// never while it still holds a file (one that arrived meanwhile: a
+// conflict); of a local tree every folder left empty, so links and anything
+// else that was not moved stay where they are.
 HighLevelResult<void> delete_move_source_root(const domain::KelmorClient& client, const std::string& source);
 
 // `mv --recursive --no-manifest`: every file moved and its source deleted

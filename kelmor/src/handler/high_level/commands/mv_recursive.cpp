@@ -1,5 +1,7 @@
 #include "kelmor/src/handler/high_level/commands/mv_recursive.hpp"
 
+#include <mutex>
+
 #include <nlohmann/json.hpp>
 
 #include "agent/envelope.hpp"
@@ -9,6 +11,7 @@
 #include "kelmor/src/handler/common/transfer_settings.hpp"
 #include "kelmor/src/handler/high_level/recursive_transfer.hpp"
 #include "kelmor/src/handler/high_level/remote_move.hpp"
+#include "platform/concurrency/bounded_task_group.hpp"
 
 namespace zib::kelmor::handler {
 namespace {
@@ -57,25 +60,33 @@ void record_source_removal(BatchReport& report, const std::string& source, const
   }
 }
 
-// The source goes only after a complete, unfiltered copy; its rows tell
-// what happened to each planned source. A drive folder goes in one
-// request; local files one by one, then the folders they leave empty.
+// The source goes only after a complete, unfiltered copy, each moved file
+// on its own (a drive file only while it is the version that was copied),
+// then the folders it leaves; the rows tell what happened to each source.
 void remove_source_tree(const domain::KelmorClient& client, const cli::MvArgs& mv,
-                        const std::vector<ManifestItem>& entries, BatchReport& report) {
+                        const std::vector<ManifestItem>& entries, std::uint64_t batch_concurrency,
+                        BatchReport& report) {
   if (report.failed > 0 || mv.include || mv.exclude) {
     for (const auto& entry : entries) record_batch_skip(report, entry.source, std::nullopt, "delete-source");
     return;
   }
-  if (is_remote_text(mv.source)) {
-    const auto removed = delete_move_source_root(client, mv.source);
-    for (const auto& entry : entries) record_source_removal(report, entry.source, removed);
-    return;
+  const std::uint64_t failed_before = report.failed;
+  {
+    std::mutex mutex;
+    platform::BoundedTaskGroup<void> group(batch_concurrency);
+    for (const auto& entry : entries) {
+      group.spawn([&](const platform::CancellationToken&) {
+        auto removed = delete_moved_source(client, entry.source, entry.etag);
+        std::lock_guard lock(mutex);
+        record_source_removal(report, entry.source, removed);
+      });
+    }
+    group.wait_all();
   }
-  for (const auto& entry : entries) {
-    record_source_removal(report, entry.source, delete_moved_source(client, entry.source, std::nullopt));
+  if (report.failed > failed_before) return;  // the folders still hold what stayed
+  if (auto root = delete_move_source_root(client, mv.source); !root) {
+    record_batch_failure(report, mv.source, std::nullopt, "delete-source-root", root.error());
   }
-  // Only emptied folders go, so this cannot fail.
-  (void)delete_move_source_root(client, mv.source);
 }
 
 CommandOutcome finish(const agent::GlobalArgs& args, const cli::MvArgs& mv, const BatchOutputFiles& files,
@@ -101,7 +112,7 @@ CommandOutcome planned_move(const agent::GlobalArgs& args, CommandContext& conte
   report->command = kLabel;
   std::vector<ManifestItem> entries = delete_source_entries(*report);
   extend_batch_manifest(*report, entries);
-  remove_source_tree(context.client, mv, entries, *report);
+  remove_source_tree(context.client, mv, entries, settings->batch_concurrency, *report);
   auto files = resolve_batch_outputs(context.profile, kLabel, mv.report_path, mv.manifest_path, false);
   if (!files) return platform::Unexpected(files.error());
   return finish(args, mv, *files, *report, out);

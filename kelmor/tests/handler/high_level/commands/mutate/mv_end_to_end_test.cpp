@@ -205,5 +205,23 @@ TEST_F(MvEndToEnd, TreeMovesBetweenSpacesWithEitherEngine) {
   EXPECT_TRUE(has("s2", "later/a.txt"));
 }
 
+TEST_F(MvEndToEnd, ASourceThatChangesDuringTheMoveStays) {
+  for (const char* path : {"live/a.txt", "live/b.txt"}) service.model().put_file("i1", "s1", path, "first");
+  // The copy of b.txt answers, then someone writes a new version of it.
+  service.on("POST", ".*/files/live/b.txt:copy", [this](const testkit::RecordedRequest& request) {
+    auto answer = service.model().handle(request);
+    service.model().put_file("i1", "s1", "live/b.txt", "second");
+    return answer;
+  });
+  auto result = mv({"--recursive", "kelmor://i1/s1/live/", "kelmor://i1/s2/kept/"});
+  EXPECT_EQ(result.exit_code, 1) << result.stdout_data << result.stderr_data;
+  auto data = envelope(result)["data"];
+  EXPECT_EQ(data["status"], "partial_failure");
+  EXPECT_EQ(data["summary"]["failed"], 1);
+  EXPECT_EQ(service.model().file("i1", "s1", "live/b.txt")->content, "second");
+  EXPECT_FALSE(has("s1", "live/a.txt"));
+  EXPECT_EQ(count_requests("DELETE", "/folders/"), 0u);
+}
+
 }  // namespace
 }  // namespace zib::kelmor::handler
