@@ -44,7 +44,8 @@ HighLevelResult<void> delete_entry(const domain::KelmorClient& client, const Man
     }
     auto uri = parse_kelmor_file_uri(item.source);
     if (!uri) return platform::Unexpected(uri.error());
-    auto deleted = domain::delete_file(client, domain::DeleteFileInput{uri->instance, uri->space, uri->path, std::nullopt});
+    // Only the version that was listed as extra goes.
+    auto deleted = domain::delete_file(client, domain::DeleteFileInput{uri->instance, uri->space, uri->path, item.etag});
     if (!deleted) return platform::Unexpected(map_client_error(deleted.error()));
     return {};
   }

@@ -163,5 +163,23 @@ TEST_F(SyncEndToEnd, FailedItemSkipsEveryDeletionAndRemoteSyncKeepsToOneInstance
   EXPECT_EQ(service.model().file("i1", "s2", "to/a.txt")->content, "old from/a.txt");
 }
 
+TEST_F(SyncEndToEnd, AnExtraRewrittenBeforeItsDeleteStays) {
+  const auto local = dir.path() / "up";
+  write_file(local / "a.txt", "a");
+  seed_drive("s1", {"dst/extra.txt", "dst/gone.txt"}, {"dst"});
+  // Someone writes a new version of the extra just before it is deleted.
+  service.on("DELETE", ".*/files/dst/extra.txt", [this](const testkit::RecordedRequest& request) {
+    service.model().put_file("i1", "s1", "dst/extra.txt", "new work");
+    return service.model().handle(request);
+  });
+  auto result = sync(local.string(), "kelmor://i1/s1/dst/", {"--delete"});
+  EXPECT_EQ(result.exit_code, 1) << result.stdout_data << result.stderr_data;
+  auto data = envelope(result)["data"];
+  EXPECT_EQ(data["deleted"], 1);
+  EXPECT_EQ(data["summary"]["failed"], 1);
+  EXPECT_EQ(service.model().file("i1", "s1", "dst/extra.txt")->content, "new work");
+  EXPECT_FALSE(has("s1", "dst/gone.txt"));
+}
+
 }  // namespace
 }  // namespace zib::kelmor::handler
