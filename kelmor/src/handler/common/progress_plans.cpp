@@ -53,6 +53,13 @@ hc::ProgressOptions upload_spinner_options(std::string_view prefix) {
   return spinner("{prefix} {spinner} {bytes} uploaded", prefix, "");
 }
 
+bool command_progress_shown(const agent::GlobalArgs& args, const infra::Profile& profile, bool progress,
+                            bool no_progress) {
+  std::optional<bool> enabled = profile.progress_enabled;
+  if (profile.kelmor && profile.kelmor->progress_enabled) enabled = profile.kelmor->progress_enabled;
+  return progress_shown(args, enabled, progress, no_progress);
+}
+
 ProgressHandle transfer_progress_bar(std::string_view label, std::uint64_t total, bool shown) {
   return started(shown && total > 0, transfer_bar_options(label, total), nullptr);
 }

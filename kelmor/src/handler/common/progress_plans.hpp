@@ -14,6 +14,7 @@
 #include "handler_common/progress.hpp"
 #include "handler_common/progress_decision.hpp"
 #include "handler_common/transfer_settings.hpp"
+#include "infra/config/config_records.hpp"
 
 namespace zib::kelmor::handler {
 
@@ -27,6 +28,12 @@ using handler_common::plan_progress;
 using handler_common::progress_shown;
 using handler_common::progress_visible;
 using handler_common::stderr_is_terminal;
+
+// Whether a drive command draws progress: the switches, then the profile's
+// drive setting over its shared one, then whether standard error is a
+// terminal.
+bool command_progress_shown(const agent::GlobalArgs& args, const infra::Profile& profile, bool progress,
+                            bool no_progress);
 
 // The drive's displays on standard error; none when not shown (and no
 // transfer bar for a total of 0).

@@ -30,12 +30,20 @@ HighLevelResult<void> delete_one(const domain::KelmorClient& client, const std::
     if (!deleted) return platform::Unexpected(map_client_error(deleted.error()));
     return {};
   }
-  auto deleted = domain::delete_folder(client, domain::DeleteFolderInput{instance, space, item.path});
-  if (!deleted) return platform::Unexpected(map_client_error(deleted.error()));
-  return {};
+  return delete_emptied_folder(client, instance, space, item.path);
 }
 
 }  // namespace
+
+HighLevelResult<void> delete_emptied_folder(const domain::KelmorClient& client, const std::string& instance,
+                                            const std::string& space, const std::string& folder_path) {
+  auto deleted = domain::delete_folder(client, domain::DeleteFolderInput{instance, space, folder_path});
+  if (deleted) return {};
+  auto error = map_client_error(deleted.error());
+  // A folder that only existed through its files went with the last one.
+  if (error.variant() == agent::CliErrorVariant::NotFound) return {};
+  return platform::Unexpected(std::move(error));
+}
 
 bool path_is_below(std::string_view path, std::string_view folder) {
   if (folder.empty()) return !path.empty();
@@ -60,23 +68,26 @@ HighLevelResult<std::vector<PlannedDelete>> list_recursive_delete_items(const do
 void delete_items_bottom_up(const domain::KelmorClient& client, const std::string& instance,
                             const std::string& space, std::vector<PlannedDelete> items,
                             const Pattern& include, const Pattern& exclude, std::uint64_t batch_concurrency,
-                            BatchReport& report) {
+                            BatchReport& report, const handler_common::ProgressHandle& progress) {
   std::mutex mutex;
   // Paths of items that stay on the service: skipped or failed.
   std::vector<std::string> kept;
+  // Tasks of the running level add failures to `kept` meanwhile.
   auto keeps_something = [&](const std::string& folder) {
+    std::lock_guard lock(mutex);
     return std::any_of(kept.begin(), kept.end(), [&](const std::string& path) { return path_is_below(path, folder); });
   };
   auto run = [&](const std::vector<PlannedDelete>& batch) {
     platform::BoundedTaskGroup<void> group(batch_concurrency);
     for (const auto& item : batch) {
       const std::string uri = item_uri(instance, space, item);
-      const std::string operation = item.kind == PlannedDelete::Kind::File ? "delete" : "delete-folder";
+      const std::string operation = item.kind == PlannedDelete::Kind::File ? "delete_file" : "delete_folder";
       if (!filter_matches_entry(item, include, exclude) ||
           (item.kind == PlannedDelete::Kind::Folder && keeps_something(item.path))) {
         std::lock_guard lock(mutex);
         record_batch_skip(report, uri, std::nullopt, operation);
         kept.push_back(item.path);
+        handler_common::progress_inc(progress, 1);
         continue;
       }
       group.spawn([&, item, uri, operation](const platform::CancellationToken&) {
@@ -88,6 +99,7 @@ void delete_items_bottom_up(const domain::KelmorClient& client, const std::strin
           record_batch_failure(report, uri, std::nullopt, operation, deleted.error());
           kept.push_back(item.path);
         }
+        handler_common::progress_inc(progress, 1);
       });
     }
     group.wait_all();

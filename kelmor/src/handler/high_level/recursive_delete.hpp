@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "handler_common/progress.hpp"
 #include "kelmor/src/domain/client/kelmor_client.hpp"
 #include "kelmor/src/handler/common/batch_report.hpp"
 #include "kelmor/src/handler/common/listing_filters.hpp"
@@ -24,13 +25,20 @@ HighLevelResult<std::vector<PlannedDelete>> list_recursive_delete_items(const do
                                                                         const std::string& folder_path,
                                                                         std::uint64_t list_concurrency);
 
+// Deletes a drive folder whose contents were deleted before it; a folder
+// the service no longer knows (one that only existed through its files)
+// counts as deleted.
+HighLevelResult<void> delete_emptied_folder(const domain::KelmorClient& client, const std::string& instance,
+                                            const std::string& space, const std::string& folder_path);
+
 // True when `path` lies strictly below `folder` ("" is the space root).
 bool path_is_below(std::string_view path, std::string_view folder);
 
+// Rows "delete_file" and "delete_folder"; the bar ticks once per item.
 void delete_items_bottom_up(const domain::KelmorClient& client, const std::string& instance,
                             const std::string& space, std::vector<PlannedDelete> items,
                             const Pattern& include, const Pattern& exclude, std::uint64_t batch_concurrency,
-                            BatchReport& report);
+                            BatchReport& report, const handler_common::ProgressHandle& progress = nullptr);
 
 // Lists the folder, adds the folder itself (unless it is the space root)
 // and deletes bottom-up into a "jov-kelmor rm" report.

@@ -154,6 +154,24 @@ HighLevelResult<RemoteTree> list_remote_tree(const domain::KelmorClient& client,
   return tree;
 }
 
+DirectoryTransfer command_directory_transfer(const cli::TransferOptions& options, std::string_view command_word,
+                                             const handler_common::TransferSettings& settings, bool progress,
+                                             bool no_color) {
+  DirectoryTransfer transfer;
+  transfer.source = options.source;
+  transfer.destination = options.destination;
+  transfer.include = options.include;
+  transfer.exclude = options.exclude;
+  transfer.include_parent = options.include_parent;
+  transfer.checkpoint_dir = options.checkpoint_dir;
+  transfer.command = "jov-kelmor " + std::string(command_word);
+  transfer.command_word = std::string(command_word);
+  transfer.settings = settings;
+  transfer.display.progress = progress;
+  transfer.display.target = handler_common::stderr_progress_target(no_color);
+  return transfer;
+}
+
 std::optional<std::filesystem::path> directory_batch_checkpoint(const DirectoryTransfer& transfer) {
   if (!transfer.checkpoint) return std::nullopt;
   return batch_checkpoint_path(checkpoint_folder(transfer.checkpoint_dir), transfer.command_word,
@@ -161,10 +179,6 @@ std::optional<std::filesystem::path> directory_batch_checkpoint(const DirectoryT
                                checkpoint_endpoint_text(transfer.destination), transfer.include, transfer.exclude);
 }
 
-namespace {
-
-// The transfer bar of a folder transfer, none when progress is off or
-// nothing is to be done.
 handler_common::ProgressHandle start_transfer_bar(const TransferDisplay& display, std::string_view label,
                                                   std::uint64_t total) {
   auto bar = handler_common::start_progress(
@@ -174,11 +188,9 @@ handler_common::ProgressHandle start_transfer_bar(const TransferDisplay& display
   return bar;
 }
 
-// Clears the bar from the terminal however the transfer ends.
-struct TransferBarHolder {
-  handler_common::ProgressHandle bar;
-  ~TransferBarHolder() { handler_common::progress_finish_and_clear(bar); }
-};
+TransferBarHolder::~TransferBarHolder() { handler_common::progress_finish_and_clear(bar); }
+
+namespace {
 
 std::uint64_t progress_weight(const handler_common::TransferSettings& settings, std::uint64_t size) {
   return settings.progress_granularity == handler_common::ProgressGranularity::Byte ? size : 1;
@@ -228,7 +240,7 @@ HighLevelResult<BatchReport> recursive_upload(const domain::KelmorClient& client
   BatchRecorder recorder(report, directory_batch_checkpoint(transfer), std::move(*completed));
   std::uint64_t total = 0;
   for (const auto& item : plan) total += progress_weight(transfer.settings, item.size);
-  TransferBarHolder progress{start_transfer_bar(transfer.display, "jov-kelmor cp upload", total)};
+  TransferBarHolder progress{start_transfer_bar(transfer.display, transfer.command + " upload", total)};
   const std::optional<std::string> checkpoint_dir =
       transfer.checkpoint ? std::optional<std::string>(checkpoint_folder(transfer.checkpoint_dir).string())
                           : std::nullopt;
@@ -310,7 +322,7 @@ HighLevelResult<BatchReport> recursive_download(const domain::KelmorClient& clie
   BatchRecorder recorder(report, directory_batch_checkpoint(transfer), std::move(*completed));
   std::uint64_t total = 0;
   for (const auto& item : plan) total += progress_weight(transfer.settings, non_negative_count(item.entry.size));
-  TransferBarHolder progress{start_transfer_bar(transfer.display, "jov-kelmor cp download", total)};
+  TransferBarHolder progress{start_transfer_bar(transfer.display, transfer.command + " download", total)};
   {
     platform::BoundedTaskGroup<void> group(transfer.settings.batch_concurrency);
     for (auto& item : plan) {
@@ -397,7 +409,7 @@ HighLevelResult<BatchReport> recursive_remote_copy(const domain::KelmorClient& c
   BatchRecorder recorder(report, directory_batch_checkpoint(transfer), std::move(*completed));
   std::uint64_t total = 0;
   for (const auto& item : plan) total += progress_weight(transfer.settings, non_negative_count(item.entry.size));
-  TransferBarHolder progress{start_transfer_bar(transfer.display, "jov-kelmor cp remote-copy", total)};
+  TransferBarHolder progress{start_transfer_bar(transfer.display, transfer.command + " remote-copy", total)};
   {
     platform::BoundedTaskGroup<void> group(transfer.settings.batch_concurrency);
     for (auto& item : plan) {
@@ -450,6 +462,33 @@ HighLevelResult<BatchReport> kelmor_recursive_cp(const domain::KelmorClient& cli
   auto report = run_directory_transfer(client, transfer);
   if (report) report->manifest.reset();
   return report;
+}
+
+HighLevelResult<BatchOutputFiles> resolve_batch_outputs(const infra::Profile& profile, std::string_view label,
+                                                        const std::optional<std::string>& report_path,
+                                                        const std::optional<std::string>& manifest_path,
+                                                        bool no_manifest) {
+  auto report = resolve_batch_report_path(profile, report_path, label);
+  if (!report) return platform::Unexpected(report.error());
+  auto manifest = resolve_manifest_path(profile, manifest_path, no_manifest, label);
+  if (!manifest) return platform::Unexpected(manifest.error());
+  return BatchOutputFiles{std::move(*report), std::move(*manifest)};
+}
+
+HighLevelResult<void> write_batch_outputs(const BatchOutputFiles& files, const BatchReport& report,
+                                          bool failures_only) {
+  if (auto written = write_batch_report(files.report, report, failures_only); !written) return written;
+  return write_manifest_file(files.manifest, report.command, report.manifest);
+}
+
+nlohmann::json batch_record(const BatchOutputFiles& files, const BatchReport& report) {
+  auto path_value = [](const std::optional<ReportFilePath>& path) {
+    return path ? nlohmann::json(path->path) : nlohmann::json();
+  };
+  return nlohmann::json{{"manifest_path", path_value(files.manifest)},
+                        {"report_path", path_value(files.report)},
+                        {"status", report.failed > 0 ? "partial_failure" : "succeeded"},
+                        {"summary", batch_summary_value(report)}};
 }
 
 }  // namespace zib::kelmor::handler

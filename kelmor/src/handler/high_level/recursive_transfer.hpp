@@ -10,10 +10,15 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "handler_common/progress.hpp"
+#include "infra/config/config_records.hpp"
 #include "handler_common/transfer_settings.hpp"
+#include "kelmor/src/cli/transfer_options.hpp"
 #include "kelmor/src/domain/client/kelmor_client.hpp"
 #include "kelmor/src/domain/types/file_records.hpp"
 #include "kelmor/src/handler/common/batch_report.hpp"
@@ -57,6 +62,21 @@ struct TransferDisplay {
   bool list_echo = false;
 };
 
+// The transfer bar of a folder transfer ("{command} {direction}"), none
+// when progress is off or nothing is to be done.
+handler_common::ProgressHandle start_transfer_bar(const TransferDisplay& display, std::string_view label,
+                                                  std::uint64_t total);
+
+// Clears a bar from the terminal however the transfer ends.
+struct TransferBarHolder {
+  handler_common::ProgressHandle bar;
+  TransferBarHolder() = default;
+  explicit TransferBarHolder(handler_common::ProgressHandle started) : bar(std::move(started)) {}
+  TransferBarHolder(const TransferBarHolder&) = delete;
+  TransferBarHolder& operator=(const TransferBarHolder&) = delete;
+  ~TransferBarHolder();
+};
+
 struct DirectoryTransfer {
   std::string source;       // as typed
   std::string destination;  // as typed
@@ -71,6 +91,13 @@ struct DirectoryTransfer {
   handler_common::TransferSettings settings;
   TransferDisplay display;
 };
+
+// The folder transfer of a cp, mv or sync command line: its endpoints,
+// filters and checkpoint folder, labelled "jov-kelmor {command_word}",
+// its bar drawn on standard error when `progress` is set.
+DirectoryTransfer command_directory_transfer(const cli::TransferOptions& options, std::string_view command_word,
+                                             const handler_common::TransferSettings& settings, bool progress,
+                                             bool no_color);
 
 // The batch checkpoint of a folder transfer, none without --checkpoint.
 std::optional<std::filesystem::path> directory_batch_checkpoint(const DirectoryTransfer& transfer);
@@ -95,5 +122,26 @@ HighLevelResult<BatchReport> run_directory_transfer(const domain::KelmorClient& 
 // The same transfer for `--no-manifest` (`cp --recursive`, `sync`): the
 // report carries no manifest.
 HighLevelResult<BatchReport> kelmor_recursive_cp(const domain::KelmorClient& client, const DirectoryTransfer& transfer);
+
+// The two files a folder-tree command (cp, mv, sync, rm) writes: the batch
+// report (an explicit path, else a new file in the profile's reports
+// folder) and the manifest (none with --no-manifest).
+struct BatchOutputFiles {
+  std::optional<ReportFilePath> report;
+  std::optional<ReportFilePath> manifest;
+};
+
+HighLevelResult<BatchOutputFiles> resolve_batch_outputs(const infra::Profile& profile, std::string_view label,
+                                                        const std::optional<std::string>& report_path,
+                                                        const std::optional<std::string>& manifest_path,
+                                                        bool no_manifest);
+// The report rows (only failed ones with `failures_only`), then the
+// report's manifest entries.
+HighLevelResult<void> write_batch_outputs(const BatchOutputFiles& files, const BatchReport& report,
+                                          bool failures_only);
+
+// The record keys every folder-tree command shares: "manifest_path",
+// "report_path", "status" ("succeeded" or "partial_failure") and "summary".
+nlohmann::json batch_record(const BatchOutputFiles& files, const BatchReport& report);
 
 }  // namespace zib::kelmor::handler

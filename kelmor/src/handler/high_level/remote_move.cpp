@@ -21,6 +21,10 @@ namespace {
 
 using nlohmann::json;
 
+constexpr const char* kMoveLabel = "jov-kelmor mv";
+// Listings and deletes in flight while a space root is cleared.
+constexpr std::uint64_t kRootRemovalConcurrency = 4;
+
 bool is_remote(std::string_view text) { return text.size() >= 9 && text.substr(0, 9) == kKelmorScheme; }
 
 agent::CliError validation(std::string message) { return agent::CliError::validation(std::move(message)); }
@@ -197,6 +201,38 @@ HighLevelResult<void> delete_moved_source(const domain::KelmorClient& client, co
   return {};
 }
 
+HighLevelResult<void> delete_move_source_root(const domain::KelmorClient& client, const std::string& source) {
+  if (!is_remote(source)) {
+    remove_empty_local_folders(handler_common::expand_home_path(source));
+    return {};
+  }
+  auto uri = parse_kelmor_uri(source, false);
+  if (!uri) return platform::Unexpected(uri.error());
+  const std::string folder = trim_trailing_slashes(uri->path);
+  // The moved files are gone; what the folder still holds was not moved
+  // (it arrived meanwhile), and a folder delete would take it along.
+  auto left = list_recursive_delete_items(client, uri->instance, uri->space, folder, kRootRemovalConcurrency);
+  if (!left) return platform::Unexpected(left.error());
+  for (const auto& entry : *left) {
+    if (entry.kind == PlannedDelete::Kind::File) {
+      return platform::Unexpected(agent::CliError::conflict("kept " + source + ": it holds " +
+                                                            format_kelmor_path_uri(*uri, entry.path) +
+                                                            ", which was not moved"));
+    }
+  }
+  if (!folder.empty()) return delete_emptied_folder(client, uri->instance, uri->space, folder);
+  // A space root is no folder of its own: its folders go bottom-up.
+  BatchReport removal = new_batch_report(kMoveLabel);
+  delete_items_bottom_up(client, uri->instance, uri->space, std::move(*left), std::nullopt, std::nullopt,
+                         kRootRemovalConcurrency, removal);
+  for (const auto& row : removal.items) {
+    if (row.status == "failed") {
+      return platform::Unexpected(agent::CliError::transfer_failed("remove " + row.source + ": " + row.error.value_or("")));
+    }
+  }
+  return {};
+}
+
 HighLevelResult<BatchReport> kelmor_recursive_move(const domain::KelmorClient& client,
                                                    const DirectoryTransfer& transfer) {
   const bool source_remote = is_remote(transfer.source);
@@ -215,19 +251,15 @@ HighLevelResult<BatchReport> kelmor_recursive_move(const domain::KelmorClient& c
     std::optional<std::string> etag;  // of a drive source
   };
   std::vector<Item> items;
-  std::optional<KelmorUri> source_uri;
   std::string source_prefix;
-  std::vector<std::string> source_folders;
   std::filesystem::path local_root;
 
   if (source_remote) {
     auto from = parse_kelmor_uri(transfer.source, false);
     if (!from) return platform::Unexpected(from.error());
-    source_uri = *from;
     source_prefix = from->path.empty() ? std::string() : ensure_trailing_slash(from->path);
     auto tree = list_remote_tree(client, from->instance, from->space, source_prefix, transfer.settings.list_concurrency);
     if (!tree) return platform::Unexpected(tree.error());
-    source_folders = tree->folders;
     std::optional<KelmorUri> to;
     if (destination_remote) {
       auto parsed = parse_kelmor_uri(transfer.destination, false);
@@ -274,6 +306,10 @@ HighLevelResult<BatchReport> kelmor_recursive_move(const domain::KelmorClient& c
     auto to = parse_kelmor_uri(transfer.destination, false);
     if (!to) return platform::Unexpected(to.error());
     local_root = handler_common::expand_home_path(transfer.source);
+    std::error_code ec;
+    if (!std::filesystem::is_directory(std::filesystem::symlink_status(local_root, ec))) {
+      return platform::Unexpected(validation("recursive move source must be a directory: " + transfer.source));
+    }
     auto listed = plan_local_files(local_root, *parent, transfer.include, transfer.exclude);
     if (!listed) return platform::Unexpected(listed.error());
     for (const auto& [file, relative] : *listed) {
@@ -294,9 +330,11 @@ HighLevelResult<BatchReport> kelmor_recursive_move(const domain::KelmorClient& c
     }
   }
 
-  BatchReport report = new_batch_report("jov-kelmor mv");
+  BatchReport report = new_batch_report(kMoveLabel);
   std::mutex mutex;
   {
+    // Each item ticks twice: its transfer and its source deletion.
+    TransferBarHolder progress{start_transfer_bar(transfer.display, kMoveLabel, 2 * items.size())};
     platform::BoundedTaskGroup<void> group(transfer.settings.batch_concurrency);
     for (auto& item : items) {
       group.spawn([&, item](const platform::CancellationToken&) {
@@ -308,21 +346,19 @@ HighLevelResult<BatchReport> kelmor_recursive_move(const domain::KelmorClient& c
         outcome.copy = item.transfer();
         if (outcome.copy) outcome.delete_source = delete_moved_source(client, item.source_text, item.etag);
         std::lock_guard lock(mutex);
-        record_move_outcome(nullptr, report, std::move(outcome));
+        record_move_outcome(progress.bar, report, std::move(outcome));
       });
     }
     group.wait_all();
   }
 
   if (report.failed == 0 && !transfer.include && !transfer.exclude) {
-    if (source_uri) {
-      std::vector<PlannedDelete> folders;
-      for (const auto& folder : source_folders) folders.push_back({PlannedDelete::Kind::Folder, folder});
-      add_unique_folder(folders, source_uri->path);
-      delete_items_bottom_up(client, source_uri->instance, source_uri->space, std::move(folders), std::nullopt,
-                             std::nullopt, transfer.settings.batch_concurrency, report);
+    // The files are gone already; what is left of the root goes.
+    auto removed = delete_move_source_root(client, transfer.source);
+    if (removed) {
+      record_batch_success(report, transfer.source, std::nullopt, "delete-source-root");
     } else {
-      remove_empty_local_folders(local_root);
+      record_batch_failure(report, transfer.source, std::nullopt, "delete-source-root", removed.error());
     }
   }
   return report;

@@ -54,9 +54,18 @@ HighLevelResult<RemoteMoveResult> kelmor_remote_move(const domain::KelmorClient&
 HighLevelResult<void> delete_moved_source(const domain::KelmorClient& client, const std::string& source,
                                           const std::optional<std::string>& etag);
 
+// Removes the source root of a tree move once its moved files are gone: a
+// drive folder with one folder delete (a space root folder by folder), but
+// never while it still holds a file (one that arrived meanwhile: a
+// conflict); of a local tree every folder left empty, so links and anything
+// else that was not moved stay where they are.
+HighLevelResult<void> delete_move_source_root(const domain::KelmorClient& client, const std::string& source);
+
 // `mv --recursive --no-manifest`: every file moved and its source deleted
-// after success; the source root goes only when nothing failed and no
-// filter was given, and only folders that are empty by then.
+// after success, each item two report rows ("upload", "download" or
+// "remote-copy", then "delete-source"); the source root goes only when
+// nothing failed and no filter was given (a "delete-source-root" row).
+// The bar of `transfer.display` counts two steps per item.
 HighLevelResult<BatchReport> kelmor_recursive_move(const domain::KelmorClient& client,
                                                    const DirectoryTransfer& transfer);
 

@@ -9,10 +9,46 @@
 #include <utility>
 #include <vector>
 
+#include "handler_common/progress.hpp"
 #include "kelmor/src/domain/client/kelmor_client.hpp"
 #include "kelmor/src/handler/common/batch_report.hpp"
+#include "kelmor/src/handler/common/listing_filters.hpp"
+#include "kelmor/src/handler/high_level/transfer_checkpoints.hpp"
 
 namespace zib::kelmor::handler {
+
+// What the planning of the phase reads: the two endpoints (names already
+// resolved), the filters, and how listings run and show.
+struct SyncDeleteRequest {
+  std::string source;
+  std::string destination;
+  bool include_parent = false;
+  Pattern include;
+  Pattern exclude;
+  std::uint64_t list_concurrency = 4;
+  bool listing_echo = false;
+};
+
+// The planned deletions, deepest first ("delete-extra" for files,
+// "delete-extra-folder" for drive folders), and the destination entries
+// that the source lacks but that stay because a filter leaves them out.
+// With --include-parent only the synced folder below the destination
+// (its name is the source's last segment) is compared, never its siblings.
+struct SyncDeletePlan {
+  std::vector<ManifestItem> deletions;
+  std::vector<std::string> kept;
+};
+
+// Lists both sides and plans. Only the destination is ever planned: drive
+// files and folders, or local files (local folders are never removed).
+// The confirmation was asked before the transfer, so none is asked here.
+HighLevelResult<SyncDeletePlan> plan_sync_delete(const domain::KelmorClient& client,
+                                                 const SyncDeleteRequest& request);
+
+// Carries the plan out under the bar "jov-kelmor sync delete-extra" and
+// returns how many deletions succeeded.
+std::uint64_t run_sync_delete(const domain::KelmorClient& client, const SyncDeletePlan& plan,
+                              std::uint64_t batch_concurrency, BatchReport& report, bool show_progress);
 
 // Items whose operation is exactly "delete-extra-folder", and the others;
 // both in input order.
@@ -29,12 +65,14 @@ std::string sync_delete_item_path(const std::string& source);
 // items join `kept`.
 std::uint64_t sync_delete_extraneous(const domain::KelmorClient& client, std::vector<ManifestItem> items,
                                      std::uint64_t batch_concurrency, BatchReport& report,
-                                     std::vector<std::string>& kept);
+                                     std::vector<std::string>& kept,
+                                     const handler_common::ProgressHandle& progress = nullptr);
 
 // The whole phase in its order: `kept_entries` are destination entries
 // (kelmor:// texts or local paths) that stay, e.g. those a filter left out.
 std::uint64_t run_sync_deletions(const domain::KelmorClient& client, std::vector<ManifestItem> items,
                                  std::uint64_t batch_concurrency, BatchReport& report,
-                                 const std::vector<std::string>& kept_entries);
+                                 const std::vector<std::string>& kept_entries,
+                                 const handler_common::ProgressHandle& progress = nullptr);
 
 }  // namespace zib::kelmor::handler

@@ -74,4 +74,15 @@ HighLevelResult<std::string> require_folder_arg(const std::optional<std::string>
   return *folder;
 }
 
+HighLevelResult<void> resolve_endpoint_names(const domain::KelmorClient& client, std::string& source,
+                                             std::string& destination) {
+  for (std::string* endpoint : {&source, &destination}) {
+    if (!is_remote_text(*endpoint)) continue;
+    auto resolved = resolve_kelmor_target(client, *endpoint, false);
+    if (!resolved) return platform::Unexpected(resolved.error());
+    *endpoint = std::move(*resolved);
+  }
+  return {};
+}
+
 }  // namespace zib::kelmor::handler

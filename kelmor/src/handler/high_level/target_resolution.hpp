@@ -25,6 +25,20 @@ HighLevelResult<std::string> resolve_kelmor_target(const domain::KelmorClient& c
 HighLevelResult<void> resolve_target_args(const domain::KelmorClient& client, std::optional<std::string>& target,
                                           std::optional<std::string>& instance, std::optional<std::string>& space,
                                           bool allow_instance_only);
+// --by-name on a transfer: each drive endpoint (source first) rewritten
+// with identifiers; a local path stays as typed.
+HighLevelResult<void> resolve_endpoint_names(const domain::KelmorClient& client, std::string& source,
+                                             std::string& destination);
+// The same on a cp, mv or sync record, only with --by-name.
+template <typename TransferArgs>
+HighLevelResult<TransferArgs> resolve_transfer_names(const domain::KelmorClient& client, TransferArgs args) {
+  if (!args.by_name) return args;
+  if (auto resolved = resolve_endpoint_names(client, args.source, args.destination); !resolved) {
+    return platform::Unexpected(resolved.error());
+  }
+  return args;
+}
+
 // "missing --folder: required without positional URI" when absent.
 HighLevelResult<std::string> require_folder_arg(const std::optional<std::string>& folder);
 

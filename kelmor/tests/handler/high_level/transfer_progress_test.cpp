@@ -11,6 +11,8 @@
 #include "kelmor/src/handler/common/progress_plans.hpp"
 #include "kelmor/src/handler/high_level/file_upload.hpp"
 #include "kelmor/src/handler/high_level/recursive_transfer.hpp"
+#include "kelmor/src/handler/high_level/remote_move.hpp"
+#include "kelmor/src/handler/high_level/sync_delete.hpp"
 
 namespace zib::kelmor::handler {
 namespace {
@@ -176,6 +178,49 @@ TEST_F(TransferProgress, MultipartUploadTicksPartsOrBytes) {
     EXPECT_EQ(drawing.drawn(), "");
     EXPECT_EQ(service.model().file("i1", "s1", std::string("big-") + c.name)->content.size(), size);
   }
+}
+
+TEST_F(TransferProgress, MoveAndSyncDrawTheirOwnBars) {
+  const auto root = dir.path() / "moving";
+  write_file(root / "a.txt", "a");
+  write_file(root / "sub/b.txt", "b");
+
+  // A sync transfer is labelled as the sync it is.
+  CapturedDrawing sync_drawing;
+  handler_common::ProgressHandle sync_bar;
+  auto sync = observed_transfer(root.string(), "kelmor://i1/s1/synced/", sync_drawing, true, sync_bar);
+  sync.command = "jov-kelmor sync";
+  ASSERT_TRUE(recursive_upload(client(), sync).has_value());
+  ASSERT_TRUE(sync_bar);
+  EXPECT_EQ(sync_bar->position(), 2u);
+  EXPECT_EQ(sync_bar->message(), "jov-kelmor sync upload");
+
+  // A file-by-file move ticks its transfer and its source deletion.
+  CapturedDrawing move_drawing;
+  handler_common::ProgressHandle move_bar;
+  auto move = observed_transfer(root.string(), "kelmor://i1/s1/moved/", move_drawing, true, move_bar);
+  auto moved = kelmor_recursive_move(client(), move);
+  ASSERT_TRUE(moved.has_value());
+  EXPECT_EQ(moved->failed, 0u);
+  ASSERT_TRUE(move_bar);
+  EXPECT_EQ(move_bar->length(), 4u);
+  EXPECT_EQ(move_bar->position(), 4u);
+  EXPECT_TRUE(move_bar->is_finished());
+  EXPECT_EQ(move_bar->message(), "jov-kelmor mv");
+  EXPECT_NE(move_drawing.drawn().find("\r\x1b[K"), std::string::npos);  // cleared at the end
+
+  // The deletions of a sync tick once per planned entry, kept or not.
+  std::vector<ManifestItem> extras;
+  for (const char* path : {"synced/a.txt", "synced/sub/b.txt"}) {
+    extras.push_back(ManifestItem{"delete-extra", std::string("kelmor://i1/s1/") + path, std::nullopt, 0, {}, {}});
+  }
+  extras.push_back(ManifestItem{"delete-extra-folder", "kelmor://i1/s1/synced/sub", std::nullopt, 0, {}, {}});
+  CapturedDrawing delete_drawing;
+  auto bar = handler_common::start_progress(true, transfer_bar_options("jov-kelmor sync delete-extra", 3),
+                                            delete_drawing.target(true));
+  BatchReport report = new_batch_report("jov-kelmor sync");
+  EXPECT_EQ(run_sync_deletions(client(), extras, 2, report, {}, bar), 3u);
+  EXPECT_EQ(bar->position(), 3u);
 }
 
 }  // namespace

@@ -1,9 +1,90 @@
+// `jov-kelmor sync`: the source tree brought to the destination by the
+// folder-transfer engines (checkpointed, so an interrupted run resumes),
+// then with --delete the destination's extras removed. The confirmation of
+// --delete was asked before the body runs; the delete phase never deletes
+// after a failed transfer item.
 #include "kelmor/src/handler/high_level/commands/high_level_commands.hpp"
 
-namespace zib::kelmor::handler {
+#include <nlohmann/json.hpp>
 
-CommandOutcome run_sync_command(const agent::GlobalArgs&, CommandContext&, const cli::SyncArgs&, std::ostream&) {
-  return platform::Unexpected(agent::CliError::unknown("jov-kelmor sync is not available in this build"));
+#include "agent/envelope.hpp"
+#include "kelmor/src/handler/common/output_step.hpp"
+#include "kelmor/src/handler/common/progress_plans.hpp"
+#include "kelmor/src/handler/common/targets.hpp"
+#include "kelmor/src/handler/common/transfer_settings.hpp"
+#include "kelmor/src/handler/high_level/recursive_transfer.hpp"
+#include "kelmor/src/handler/high_level/sync_delete.hpp"
+#include "kelmor/src/handler/high_level/target_resolution.hpp"
+
+namespace zib::kelmor::handler {
+namespace {
+
+constexpr const char* kLabel = "jov-kelmor sync";
+
+DirectoryTransfer sync_transfer(const agent::GlobalArgs& args, const cli::SyncArgs& sync,
+                                const handler_common::TransferSettings& settings, bool show_progress) {
+  DirectoryTransfer transfer = command_directory_transfer(sync, "sync", settings, show_progress, args.no_color);
+  transfer.checkpoint = true;  // a sync always resumes where an earlier run stopped
+  transfer.bandwidth_limit = sync.bandwidth_limit;
+  return transfer;
+}
+
+// The delete phase; returns how many extras went.
+HighLevelResult<std::uint64_t> delete_extras(const domain::KelmorClient& client, const cli::SyncArgs& sync,
+                                             const handler_common::TransferSettings& settings, bool listing_echo,
+                                             bool show_progress, BatchReport& report) {
+  SyncDeleteRequest request{sync.source,  sync.destination,           sync.include_parent, sync.include,
+                            sync.exclude, settings.list_concurrency, listing_echo};
+  auto plan = plan_sync_delete(client, request);
+  if (!plan) return platform::Unexpected(plan.error());
+  if (!sync.no_manifest) extend_batch_manifest(report, plan->deletions);
+  if (report.failed > 0) {
+    // A partial copy never costs the destination an entry.
+    for (const auto& entry : plan->deletions) record_batch_skip(report, entry.source, std::nullopt, entry.operation);
+    return std::uint64_t{0};
+  }
+  return run_sync_delete(client, *plan, settings.batch_concurrency, report, show_progress);
+}
+
+}  // namespace
+
+CommandOutcome run_sync_command(const agent::GlobalArgs& args, CommandContext& context,
+                                const cli::SyncArgs& options, std::ostream& out) {
+  auto sync = resolve_transfer_names(context.client, options);
+  if (!sync) return platform::Unexpected(sync.error());
+  auto settings = resolve_transfer_settings(context.profile, *sync);
+  if (!settings) return platform::Unexpected(settings.error());
+  const bool show_progress = command_progress_shown(args, context.profile, sync->progress, sync->no_progress);
+  const bool listing_echo = progress_visible(args, sync->list_echo, sync->no_list_echo);
+
+  const DirectoryTransfer transfer = sync_transfer(args, *sync, *settings, show_progress);
+  auto report = sync->no_manifest ? kelmor_recursive_cp(context.client, transfer)
+                                  : run_directory_transfer(context.client, transfer);
+  if (!report) return platform::Unexpected(report.error());
+  report->command = kLabel;
+
+  auto files = resolve_batch_outputs(context.profile, kLabel, sync->report_path, sync->manifest_path,
+                                     sync->no_manifest);
+  if (!files) return platform::Unexpected(files.error());
+  std::uint64_t deleted = 0;
+  if (sync->delete_) {
+    auto removed = delete_extras(context.client, *sync, *settings, listing_echo, show_progress, *report);
+    if (!removed) return platform::Unexpected(removed.error());
+    deleted = *removed;
+  }
+  if (auto written = write_batch_outputs(*files, *report, sync->report_failures_only); !written) {
+    return platform::Unexpected(written.error());
+  }
+
+  nlohmann::json data = batch_record(*files, *report);
+  data["delete"] = sync->delete_;
+  data["deleted"] = deleted;
+  data["destination"] = sync->destination;
+  data["operation"] = "sync";
+  data["source"] = sync->source;
+  auto printed = output_envelope(args, agent::Envelope::success(kLabel, std::move(data)), out);
+  if (!printed) return platform::Unexpected(printed.error());
+  return report->failed > 0 ? 1 : 0;
 }
 
 }  // namespace zib::kelmor::handler

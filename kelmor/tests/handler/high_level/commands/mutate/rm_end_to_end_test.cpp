@@ -1,0 +1,170 @@
+// `jov-kelmor rm` through the built executable: its four routes, filters
+// and failures that keep folders, unfinished uploads, refusals, and the
+// envelope in every output format.
+#include "kelmor/tests/handler/high_level/commands/mutate/mutate_test_support.hpp"
+
+#include "kelmor/src/domain/operations/file_operations.hpp"
+#include "kelmor/src/handler/high_level/file_upload.hpp"
+
+namespace zib::kelmor::handler {
+namespace {
+
+class RmEndToEnd : public testing::MutateCommands {
+ protected:
+  // The guard wants --force and the target as a kelmor:// URI.
+  testkit::CliRun rm(const std::string& target, std::vector<std::string> options = {},
+                     const std::string& format = "json") {
+    std::vector<std::string> args = {"rm", target};
+    args.insert(args.end(), options.begin(), options.end());
+    args.insert(args.end(), {"--force", "--confirm", target});
+    return run(std::move(args), format);
+  }
+
+  void folders(std::initializer_list<const char*> paths) {
+    for (const char* path : paths) {
+      ASSERT_TRUE(domain::create_folder(client(), domain::CreateFolderRequest{"i1", "s1", path}).has_value());
+    }
+  }
+};
+
+TEST_F(RmEndToEnd, SingleRequestRoutes) {
+  service.model().put_file("i1", "s1", "f.txt", "x");
+  service.model().put_file("i1", "s1", "dir/g.txt", "x");
+  service.model().put_file("i1", "s1", "direct/h.txt", "x");
+  folders({"dir", "direct"});
+  const std::string version = service.model().file("i1", "s1", "f.txt")->version_id;
+
+  auto file = rm("kelmor://i1/s1/f.txt");
+  ASSERT_EQ(file.exit_code, 0) << file.stdout_data << file.stderr_data;
+  auto data = envelope(file)["data"];
+  EXPECT_EQ(data["target"], "kelmor://i1/s1/f.txt");
+  EXPECT_EQ(data["delete_marker"], false);
+  EXPECT_EQ(data["version_id"], version);
+  EXPECT_EQ(data["status"], "succeeded");
+  EXPECT_FALSE(data.contains("uploads_summary"));
+
+  auto folder = rm("kelmor://i1/s1/dir/");
+  ASSERT_EQ(folder.exit_code, 0) << folder.stdout_data << folder.stderr_data;
+  EXPECT_TRUE(envelope(folder)["data"]["recursive_delete_mode"].is_null());
+  EXPECT_FALSE(service.model().has_folder("i1", "s1", "dir"));
+
+  const auto report = dir.path() / "direct.csv";
+  auto direct = rm("kelmor://i1/s1/direct", {"--recursive", "--recursive-delete-mode", "direct", "--report-path",
+                                              report.string()});
+  ASSERT_EQ(direct.exit_code, 0) << direct.stdout_data << direct.stderr_data;
+  auto record = envelope(direct)["data"];
+  EXPECT_EQ(record["recursive_delete_mode"], "direct");
+  EXPECT_EQ(record["operation"], "recursive-delete");
+  EXPECT_TRUE(record["manifest_path"].is_null());
+  auto rows = csv_rows(report);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[1][1], "delete_folder");
+  EXPECT_EQ(rows[1][2], "kelmor://i1/s1/direct");
+  EXPECT_FALSE(has("s1", "direct/h.txt"));
+  EXPECT_EQ(count_requests("DELETE", "/folders/direct"), 1u);
+}
+
+TEST_F(RmEndToEnd, BottomUpKeepsWhatAFilterOrAFailureLeaves) {
+  for (const char* path : {"tree/a.txt", "tree/keep.log", "tree/sub/b.txt", "tree/sub/c.txt", "other/d.txt"}) {
+    service.model().put_file("i1", "s1", path, "x");
+  }
+  folders({"tree", "tree/sub"});
+  const auto manifest = dir.path() / "rm-manifest.csv";
+  auto filtered = rm("kelmor://i1/s1/tree/", {"--recursive", "--exclude", "*.log", "--manifest-path",
+                                              manifest.string()});
+  ASSERT_EQ(filtered.exit_code, 0) << filtered.stdout_data << filtered.stderr_data;
+  auto data = envelope(filtered)["data"];
+  EXPECT_EQ(data["recursive_delete_mode"], "bottom-up");
+  EXPECT_EQ(data["status"], "succeeded");
+  EXPECT_EQ(data["summary"], (nlohmann::json{{"failed", 0}, {"skipped", 2}, {"succeeded", 4}, {"total", 6}}));
+  EXPECT_TRUE(has("s1", "tree/keep.log"));
+  EXPECT_TRUE(service.model().has_folder("i1", "s1", "tree"));
+  EXPECT_FALSE(service.model().has_folder("i1", "s1", "tree/sub"));
+  EXPECT_FALSE(has("s1", "tree/a.txt"));
+  EXPECT_TRUE(has("s1", "other/d.txt"));
+  auto entries = csv_rows(manifest);
+  ASSERT_EQ(entries.size(), 6u);  // a.txt, b.txt, c.txt, sub and the folder itself
+  EXPECT_EQ(entries[1][1], "delete_file");
+
+  service.model().put_file("i1", "s1", "tree/sub/b.txt", "x");
+  service.model().put_file("i1", "s1", "tree/sub/c.txt", "x");
+  folders({"tree/sub"});
+  service.on("DELETE", ".*/files/tree/sub/b.txt", [](const testkit::RecordedRequest&) {
+    return testkit::FakeResponse{403, {}, testkit::drive_error_body("AccessDenied", "no", "x")};
+  });
+  auto failed = rm("kelmor://i1/s1/tree/sub/", {"--recursive"});
+  EXPECT_EQ(failed.exit_code, 1) << failed.stdout_data << failed.stderr_data;
+  auto partial = envelope(failed)["data"];
+  EXPECT_EQ(partial["status"], "partial_failure");
+  EXPECT_EQ(partial["summary"]["failed"], 1);
+  EXPECT_TRUE(has("s1", "tree/sub/b.txt"));
+  EXPECT_FALSE(has("s1", "tree/sub/c.txt"));
+  EXPECT_TRUE(service.model().has_folder("i1", "s1", "tree/sub"));
+}
+
+TEST_F(RmEndToEnd, IncludeUploadsAbortsTheTargetsUnfinishedUploads) {
+  const auto checkpoints = dir.path() / "ckpt";
+  service.on("PUT", ".*", [](const testkit::RecordedRequest&) {
+    return testkit::FakeResponse{500, {}, testkit::drive_error_body("InternalError", "interrupted", "x")};
+  });
+  testing::write_file(dir.path() / "big.bin", std::string(1000, 'u'));
+  UploadOptions options;
+  options.settings.checkpoint_threshold = 0;
+  options.checkpoint = true;
+  options.checkpoint_path = checkpoints / "big.json";
+  ASSERT_FALSE(kelmor_upload_file_with_crc64(client(), dir.path() / "big.bin", {"i1", "s1", "big.bin"}, options)
+                   .has_value());
+  service.model().put_file("i1", "s1", "big.bin", "an older version");
+  ASSERT_EQ(service.model().open_upload_count(), 1u);
+
+  auto result = rm("kelmor://i1/s1/big.bin", {"--include-uploads", "--checkpoint-dir", checkpoints.string()});
+  ASSERT_EQ(result.exit_code, 0) << result.stdout_data << result.stderr_data;
+  auto data = envelope(result)["data"];
+  EXPECT_EQ(data["uploads_summary"]["succeeded"], 1);
+  EXPECT_EQ(service.model().open_upload_count(), 0u);
+  EXPECT_FALSE(std::filesystem::exists(checkpoints / "big.json"));
+  EXPECT_FALSE(has("s1", "big.bin"));
+}
+
+TEST_F(RmEndToEnd, RefusalsSendNoDelete) {
+  service.model().put_file("i1", "s1", "dir/a.txt", "x");
+  struct Case {
+    std::string target;
+    std::vector<std::string> options;
+    int exit_code;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"kelmor://i1", {}, 6, "use jov-kelmor del for instances"},
+      {"kelmor://i1/s1", {}, 6, "add --recursive to clear a space"},
+      {"kelmor://i1/s1", {"--recursive", "--recursive-delete-mode", "direct"}, 6, "cannot target a space root"},
+      {"kelmor://i1/s1/dir/", {"--recursive", "--recursive-delete-mode", "direct", "--include", "*.txt"}, 6,
+       "does not support --include/--exclude"},
+      {"kelmor://i1/s1/dir/a.txt", {"--report-path", "r.csv"}, 6, "only valid for batch mode"},
+      {"kelmor://i1/s1/missing.txt", {}, 4, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.target);
+    auto result = rm(c.target, c.options);
+    EXPECT_EQ(result.exit_code, c.exit_code) << result.stdout_data << result.stderr_data;
+    EXPECT_NE(result.stderr_data.find(c.message), std::string::npos) << result.stderr_data;
+  }
+  EXPECT_EQ(count_requests("DELETE", "/folders/"), 0u);
+  EXPECT_TRUE(has("s1", "dir/a.txt"));
+}
+
+TEST_F(RmEndToEnd, EveryOutputFormatCarriesTheRecord) {
+  for (const char* format : {"json", "yaml", "xml", "table", "csv", "markdown"}) {
+    SCOPED_TRACE(format);
+    const std::string path = std::string("f-") + format + ".txt";
+    service.model().put_file("i1", "s1", path, "x");
+    auto result = rm("kelmor://i1/s1/" + path, {}, format);
+    ASSERT_EQ(result.exit_code, 0) << result.stdout_data << result.stderr_data;
+    EXPECT_NE(result.stdout_data.find("kelmor://i1/s1/" + path), std::string::npos) << result.stdout_data;
+    EXPECT_NE(result.stdout_data.find("succeeded"), std::string::npos) << result.stdout_data;
+    EXPECT_FALSE(has("s1", path));
+  }
+}
+
+}  // namespace
+}  // namespace zib::kelmor::handler
