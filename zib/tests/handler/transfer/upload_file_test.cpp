@@ -96,7 +96,10 @@ TEST_F(UploadFixture, AnEmptyFileWithCheckpointsAtThresholdZeroIsOnePut) {
 
 TEST_F(UploadFixture, AnInterruptedMultipartUploadResumesFromItsCheckpoint) {
   routes->fail_parts({5});
-  auto failed = upload_local_file(*service.client, item(true));
+  // One part at a time, so that exactly parts 1 to 4 are done when 5 fails.
+  auto sequential = item(true);
+  sequential.settings.multipart_concurrency = 1;
+  auto failed = upload_local_file(*service.client, sequential);
   ASSERT_FALSE(failed);
   EXPECT_FALSE(service.fake.object("bkt", "up/local.bin").has_value());
   EXPECT_EQ(checkpoint_files(), 1u);  // kept for the next run
@@ -110,8 +113,8 @@ TEST_F(UploadFixture, AnInterruptedMultipartUploadResumesFromItsCheckpoint) {
   EXPECT_EQ(count_requests("POST", "uploads"), 0u);  // the same upload goes on
   EXPECT_EQ(count_requests("PUT", "partNumber"), resumed->parts_sent);
   // Parts 1 to 4 finished before part 5 failed; they are not sent again.
-  EXPECT_LE(resumed->parts_sent, 11u - 4u);
-  EXPECT_GE(first_puts, 5u);
+  EXPECT_EQ(resumed->parts_sent, 11u - 4u);
+  EXPECT_EQ(first_puts, 5u);
   EXPECT_EQ(service.fake.object("bkt", "up/local.bin"), content);
   EXPECT_EQ(checkpoint_files(), 0u);
 }
