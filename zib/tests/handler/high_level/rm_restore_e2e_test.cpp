@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/process/process.hpp"
 #include "testkit/binary_runner/binary_runner.hpp"
 #include "testkit/fake_object_service/fake_object_service.hpp"
 #include "testkit/fake_object_service/object_action_routes.hpp"
@@ -123,6 +124,21 @@ struct Service {
     std::vector<std::string> keys;
     for (const auto& request : requests_of(method)) keys.push_back(request.key);
     return keys;
+  }
+
+  // Runs on a terminal of its own (through script(1)): standard output and
+  // standard error both end up in the result's stdout_data.
+  platform::ProcessResult run_on_terminal(const std::string& command_line) const {
+    platform::ProcessSpec spec;
+    const std::string program = testkit::executable_path(Executable::JovZibCli).string();
+    spec.argv = {"script", "-qec", program + " --output json " + command_line, "/dev/null"};
+    spec.env_changes = env();
+    spec.env_changes.emplace_back("HOME", home.path().string());
+    spec.env_changes.emplace_back("COLUMNS", "200");
+    spec.timeout = std::chrono::milliseconds(60'000);
+    auto result = platform::run_process(spec);
+    EXPECT_TRUE(result.has_value());
+    return result ? *result : platform::ProcessResult{};
   }
 
   std::string home_file(const std::string& name) const { return (home / name).string(); }
@@ -506,6 +522,29 @@ TEST(RestoreE2e, ManifestFileNamesTheKeysAsWritten) {
     EXPECT_EQ(refused.exit_code, 6) << refused.stderr_data;
     EXPECT_NE(refused.stderr_data.find("belongs to a different bucket"), std::string::npos);
     EXPECT_TRUE(service.requests_of("POST").empty());
+  }
+}
+
+TEST(RmRestoreProgressE2e, ATerminalShowsTheScanAndTheBatchProgress) {
+  struct Case {
+    std::string command_line;
+    std::vector<std::string> shown;
+  };
+  const std::vector<Case> cases = {
+      {"rm zib://flat/p/ --recursive --force", {"jov-zib rm", "3 object(s) discovered", "3/3 files"}},
+      {"rm zib://flat/p/ --recursive --force --no-manifest", {"jov-zib rm", "3 item(s) processed"}},
+      {"restore zib://flat/p/ --recursive --force", {"jov-zib restore", "3 item(s) discovered", "3/3 items"}},
+      {"restore zib://flat/p/ --recursive --force --no-manifest", {"jov-zib restore", "3 item(s) processed"}},
+  };
+  for (const auto& c : cases) {
+    Service service;
+    put_flat_tree(service, 3);
+    const auto run = service.run_on_terminal(c.command_line);
+    EXPECT_EQ(run.exit_code, 0) << c.command_line << run.stdout_data;
+    for (const auto& text : c.shown) {
+      EXPECT_NE(run.stdout_data.find(text), std::string::npos) << c.command_line << ": " << text << "\n"
+                                                               << run.stdout_data;
+    }
   }
 }
 
