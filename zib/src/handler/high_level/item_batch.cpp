@@ -4,11 +4,49 @@
 #include <iostream>
 
 #include "agent/envelope.hpp"
+#include "handler_common/progress_decision.hpp"
+#include "handler_common/transfer_settings.hpp"
+#include "zib/src/handler/common/manifest_paths.hpp"
 #include "zib/src/handler/common/output.hpp"
+#include "zib/src/handler/common/transfer_setting_inputs.hpp"
 
 namespace zib::jovzib::handler {
 
 using agent::CliError;
+
+HandlerResult<BatchSettings> resolve_batch_settings(const agent::GlobalArgs& args, const ZibRuntime& runtime,
+                                                    const cli::BatchFields& options, std::string_view label,
+                                                    std::string target) {
+  BatchSettings settings;
+  auto report_path = resolve_batch_report_path(runtime.profile, options.report_path, label, runtime.surface);
+  if (!report_path) return platform::Unexpected(report_path.error());
+  settings.report_path = std::move(*report_path);
+  auto manifest_path =
+      resolve_manifest_path(runtime.profile, options.manifest_path, options.no_manifest, label, runtime.surface);
+  if (!manifest_path) return platform::Unexpected(manifest_path.error());
+  settings.manifest_path = std::move(*manifest_path);
+  settings.progress = progress_display_enabled(args, runtime.profile, options.progress, options.no_progress);
+  settings.list_echo = handler_common::progress_visible(args, options.list_echo, options.no_list_echo);
+  const auto profile_values = handler_common::transfer_profile_values(runtime.profile);
+  auto batch = handler_common::resolve_batch_concurrency(options.batch_concurrency, profile_values);
+  if (!batch) return platform::Unexpected(batch.error());
+  auto list = handler_common::resolve_list_concurrency(options.list_concurrency, profile_values);
+  if (!list) return platform::Unexpected(list.error());
+  settings.batch_concurrency = std::max<std::uint64_t>(*batch, 1);
+  settings.list_concurrency = std::max<std::uint64_t>(*list, 1);
+  auto uri = parse_zib_uri(target, true);
+  if (!uri) return platform::Unexpected(uri.error());
+  settings.bucket = uri->bucket;
+  if (std::string prefix = normalize_dir_prefix(uri->key); !prefix.empty()) settings.prefix = std::move(prefix);
+  settings.target = std::move(target);
+  return settings;
+}
+
+HandlerResult<void> reject_batch_fields(std::string_view label, const cli::BatchFields& options) {
+  return handler_common::reject_batch_only_options(
+      label, {options.report_path.has_value(), options.report_failures_only, options.manifest_path.has_value(),
+              options.no_manifest, options.batch_concurrency.has_value(), options.list_concurrency.has_value()});
+}
 
 HandlerResult<void> report_stream_status(const BatchReport& report) {
   if (const auto& problem = report.stream_error()) {

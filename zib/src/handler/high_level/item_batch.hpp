@@ -22,6 +22,8 @@
 
 #include "agent/global_args.hpp"
 #include "handler_common/progress.hpp"
+#include "zib/src/cli/transfer_options.hpp"
+#include "zib/src/handler/common/runtime.hpp"
 #include "platform/concurrency/bounded_task_group.hpp"
 #include "zib/src/handler/common/batch_report.hpp"
 #include "zib/src/handler/common/targets.hpp"
@@ -77,6 +79,29 @@ class CompletionSet {
   // Last, so that it is destroyed first: its workers end before the queue goes.
   platform::BoundedTaskGroup<void> group_;
 };
+
+// What every batch of rm and restore resolves before its first request.
+struct BatchSettings {
+  std::string target{};                       // the target as given, shown as `path`
+  std::string bucket{};
+  std::optional<std::string> prefix{};        // "dir/" form; none for the whole bucket
+  std::optional<std::string> report_path{};
+  std::optional<std::string> manifest_path{};  // none with --no-manifest
+  bool progress = false;
+  bool list_echo = false;
+  std::uint64_t batch_concurrency = 1;
+  std::uint64_t list_concurrency = 1;
+};
+
+// Report path, manifest path, progress and echo flags, the two concurrency
+// limits (each at least 1), then the bucket and the prefix of the target (a
+// key of "/" alone names the whole bucket); the first failure is returned.
+HandlerResult<BatchSettings> resolve_batch_settings(const agent::GlobalArgs& args, const ZibRuntime& runtime,
+                                                    const cli::BatchFields& options, std::string_view label,
+                                                    std::string target);
+
+// A single-object run refuses the options that only a batch takes.
+HandlerResult<void> reject_batch_fields(std::string_view label, const cli::BatchFields& options);
 
 // One finished item: its display path and whether its request succeeded.
 struct ItemOutcome {

@@ -2,18 +2,15 @@
 
 #include <utility>
 
-#include "handler_common/progress_decision.hpp"
 #include "handler_common/transfer_settings.hpp"
 #include "platform/fs/read_file.hpp"
 #include "zib/src/domain/core/request_execution.hpp"
 #include "zib/src/handler/common/batch_progress.hpp"
 #include "zib/src/handler/common/batch_report.hpp"
 #include "zib/src/handler/common/listing.hpp"
-#include "zib/src/handler/common/manifest_paths.hpp"
 #include "zib/src/handler/common/output.hpp"
 #include "zib/src/handler/common/targets.hpp"
 #include "zib/src/handler/common/transfer_request.hpp"
-#include "zib/src/handler/common/transfer_setting_inputs.hpp"
 #include "zib/src/handler/high_level/item_batch.hpp"
 #include "zib/src/handler/high_level/recursive_listing.hpp"
 #include "zib/src/handler/high_level/restore_streaming.hpp"
@@ -26,15 +23,9 @@ using CommandResult = platform::Expected<int, CliError>;
 
 constexpr std::string_view kRestoreLabel = "jov-zib restore";
 
-handler_common::BatchOnlyOptions batch_only_options_given(const cli::RestoreArgs& restore) {
-  return {restore.report_path.has_value(),       restore.report_failures_only,
-          restore.manifest_path.has_value(),     restore.no_manifest,
-          restore.batch_concurrency.has_value(), restore.list_concurrency.has_value()};
-}
-
 CommandResult restore_one_object(const agent::GlobalArgs& args, const infra::ZibClient& client,
                                  const cli::RestoreArgs& restore, const std::string& target) {
-  if (auto refused = handler_common::reject_batch_only_options(kRestoreLabel, batch_only_options_given(restore));
+  if (auto refused = reject_batch_fields(kRestoreLabel, restore);
       !refused) {
     return platform::Unexpected(refused.error());
   }
@@ -51,43 +42,21 @@ CommandResult restore_one_object(const agent::GlobalArgs& args, const infra::Zib
 platform::Expected<RestoreBatch, CliError> prepare_batch(const agent::GlobalArgs& args, const ZibRuntime& runtime,
                                                          const infra::ZibClient& client,
                                                          const cli::RestoreArgs& restore, std::string target) {
-  RestoreBatch batch{args, client, restore};
-  batch.surface = runtime.surface;
   // Every item would send the same body: a bad tier is refused before the
   // first request rather than failing each item.
   auto body = build_restore_body(restore.days, restore.tier);
   if (!body) return platform::Unexpected(body.error());
-  batch.body = std::move(*body);
-  auto report_path = resolve_batch_report_path(runtime.profile, restore.report_path, kRestoreLabel, runtime.surface);
-  if (!report_path) return platform::Unexpected(report_path.error());
-  batch.report_path = std::move(*report_path);
-  auto manifest_path =
-      resolve_manifest_path(runtime.profile, restore.manifest_path, restore.no_manifest, kRestoreLabel, runtime.surface);
-  if (!manifest_path) return platform::Unexpected(manifest_path.error());
-  batch.manifest_path = std::move(*manifest_path);
-  batch.progress = progress_display_enabled(args, runtime.profile, restore.progress, restore.no_progress);
-  batch.list_echo = handler_common::progress_visible(args, restore.list_echo, restore.no_list_echo);
-  const auto profile_values = handler_common::transfer_profile_values(runtime.profile);
-  auto batch_concurrency = handler_common::resolve_batch_concurrency(restore.batch_concurrency, profile_values);
-  if (!batch_concurrency) return platform::Unexpected(batch_concurrency.error());
-  auto list_concurrency = handler_common::resolve_list_concurrency(restore.list_concurrency, profile_values);
-  if (!list_concurrency) return platform::Unexpected(list_concurrency.error());
-  batch.batch_concurrency = std::max<std::uint64_t>(*batch_concurrency, 1);
-  batch.list_concurrency = std::max<std::uint64_t>(*list_concurrency, 1);
-  auto uri = parse_zib_uri(target, true);
-  if (!uri) return platform::Unexpected(uri.error());
-  batch.bucket = uri->bucket;
-  if (std::string prefix = normalize_dir_prefix(uri->key); !prefix.empty()) batch.prefix = std::move(prefix);
-  batch.target = std::move(target);
-  return batch;
+  auto settings = resolve_batch_settings(args, runtime, restore, kRestoreLabel, std::move(target));
+  if (!settings) return platform::Unexpected(settings.error());
+  return RestoreBatch{args, client, restore, runtime.surface, std::move(*settings), std::move(*body)};
 }
 
 platform::Expected<std::vector<std::string>, CliError> gather_keys(const RestoreBatch& batch, ScanSpinner& spinner) {
-  if (batch.restore.manifest) return read_restore_manifest(*batch.restore.manifest, batch.bucket);
-  auto hierarchical = recursive_listing_is_hierarchical(batch.client, batch.bucket, batch.restore.recursive_list_mode);
+  if (batch.restore.manifest) return read_restore_manifest(*batch.restore.manifest, batch.settings.bucket);
+  auto hierarchical = recursive_listing_is_hierarchical(batch.client, batch.settings.bucket, batch.restore.recursive_list_mode);
   if (!hierarchical) return platform::Unexpected(hierarchical.error());
   auto listed = list_objects_under_prefix(
-      batch.client, batch.bucket, batch.prefix, *hierarchical, batch.list_concurrency,
+      batch.client, batch.settings.bucket, batch.settings.prefix, *hierarchical, batch.settings.list_concurrency,
       [&spinner](std::size_t objects, std::size_t prefixes) { spinner.record_prefix_listing(objects, prefixes); });
   if (!listed) return platform::Unexpected(listed.error());
   std::vector<std::string> keys;
@@ -99,14 +68,14 @@ platform::Expected<std::vector<std::string>, CliError> gather_keys(const Restore
 ListingManifestItem restore_manifest_item(const RestoreBatch& batch, const std::string& key) {
   ListingManifestItem item;
   item.item_type = key.ends_with('/') ? "directory" : "object";
-  item.source = object_display_path(batch.bucket, key);
-  item.relative_key = std::string(strip_key_prefix(key, batch.prefix.value_or("")));
+  item.source = object_display_path(batch.settings.bucket, key);
+  item.relative_key = std::string(strip_key_prefix(key, batch.settings.prefix.value_or("")));
   return item;
 }
 
 // Gathers every key, writes the planned manifest, then restores.
 CommandResult restore_planned(const RestoreBatch& batch) {
-  ScanSpinner spinner(batch.list_echo, std::string(kRestoreLabel), batch.target,
+  ScanSpinner spinner(batch.settings.list_echo, std::string(kRestoreLabel), batch.settings.target,
                       handler_common::stderr_progress_target(batch.args.no_color));
   auto gathered = gather_keys(batch, spinner);
   if (!gathered) return platform::Unexpected(gathered.error());
@@ -114,27 +83,27 @@ CommandResult restore_planned(const RestoreBatch& batch) {
   std::vector<std::string> keys;
   std::vector<ListingManifestItem> rows;
   for (auto& key : *gathered) {
-    if (!passes_restore_filter(key, batch.target, batch.restore.include, batch.restore.exclude)) continue;
+    if (!passes_restore_filter(key, batch.settings.target, batch.restore.include, batch.restore.exclude)) continue;
     rows.push_back(restore_manifest_item(batch, key));
     keys.push_back(std::move(key));
   }
-  if (auto written = write_listing_manifest(batch.manifest_path, kRestoreLabel,
+  if (auto written = write_listing_manifest(batch.settings.manifest_path, kRestoreLabel,
                                             count_listing_item_types(std::move(rows)), batch.surface);
       !written) {
     return platform::Unexpected(written.error());
   }
   const std::uint64_t planned = keys.size();
-  auto report = BatchReport::create(planned, batch.report_path, kRestoreLabel, batch.restore.report_failures_only,
+  auto report = BatchReport::create(planned, batch.settings.report_path, kRestoreLabel, batch.restore.report_failures_only,
                                     nullptr, batch.surface);
   if (!report) return platform::Unexpected(report.error());
-  auto bar = start_count_bar(batch.progress,
+  auto bar = start_count_bar(batch.settings.progress,
                              "jov-zib restore [{bar:30.cyan/blue}] {pos}/{len} items ({per_sec}, ETA {eta})", planned,
                              batch.args.no_color);
-  ItemSet items(batch.batch_concurrency);
+  ItemSet items(batch.settings.batch_concurrency);
   for (const auto& key : keys) {
     if (key.ends_with('/')) {
       // A directory marker holds no archived data.
-      auto skipped = skip_batch_item(*report, bar, "restore", object_display_path(batch.bucket, key));
+      auto skipped = skip_batch_item(*report, bar, "restore", object_display_path(batch.settings.bucket, key));
       if (!skipped) return platform::Unexpected(skipped.error());
       continue;
     }
@@ -146,13 +115,13 @@ CommandResult restore_planned(const RestoreBatch& batch) {
   }
   handler_common::progress_finish(bar);
   if (auto finished =
-          report->finish(batch.report_path, kRestoreLabel, batch.restore.report_failures_only, batch.surface);
+          report->finish(batch.settings.report_path, kRestoreLabel, batch.restore.report_failures_only, batch.surface);
       !finished) {
     return platform::Unexpected(finished.error());
   }
   return print_batch_summary(
       batch.args, "jov-zib restore batch",
-      batch_summary_data(batch.target, planned, *report, batch.report_path, batch.manifest_path), *report);
+      batch_summary_data(batch.settings.target, planned, *report, batch.settings.report_path, batch.settings.manifest_path), *report);
 }
 
 platform::Expected<std::string, CliError> manifest_line_key(std::string_view line, std::string_view bucket) {

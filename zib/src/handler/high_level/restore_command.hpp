@@ -19,6 +19,7 @@
 #include "zib/src/cli/zib_command.hpp"
 #include "zib/src/handler/common/config_binary_kind.hpp"
 #include "zib/src/handler/common/runtime.hpp"
+#include "zib/src/handler/high_level/item_batch.hpp"
 
 namespace zib::jovzib::handler {
 
@@ -49,15 +50,7 @@ struct RestoreBatch {
   const infra::ZibClient& client;
   const cli::RestoreArgs& restore;
   ConfigBinaryKind surface = ConfigBinaryKind::Zib;
-  std::string target{};
-  std::string bucket{};
-  std::optional<std::string> prefix{};  // "dir/" form; none for the whole bucket
-  std::optional<std::string> report_path{};
-  std::optional<std::string> manifest_path{};  // none with --no-manifest
-  bool progress = false;
-  bool list_echo = false;
-  std::uint64_t batch_concurrency = 1;
-  std::uint64_t list_concurrency = 1;
+  BatchSettings settings{};
   std::string body{};  // the request body every restore of the batch sends
 };
 

@@ -4,17 +4,14 @@
 #include <utility>
 #include <vector>
 
-#include "handler_common/progress_decision.hpp"
 #include "handler_common/transfer_settings.hpp"
 #include "zib/src/domain/core/request_execution.hpp"
 #include "zib/src/handler/common/batch_progress.hpp"
 #include "zib/src/handler/common/batch_report.hpp"
 #include "zib/src/handler/common/listing.hpp"
 #include "zib/src/handler/common/listing_modes.hpp"
-#include "zib/src/handler/common/manifest_paths.hpp"
 #include "zib/src/handler/common/output.hpp"
 #include "zib/src/handler/common/targets.hpp"
-#include "zib/src/handler/common/transfer_setting_inputs.hpp"
 #include "zib/src/handler/high_level/item_batch.hpp"
 #include "zib/src/handler/high_level/listing_commands.hpp"
 #include "zib/src/handler/high_level/recursive_listing.hpp"
@@ -31,15 +28,9 @@ using CommandResult = platform::Expected<int, CliError>;
 constexpr std::string_view kRmLabel = "jov-zib rm";
 constexpr std::string_view kRecursiveLabel = "jov-zib rm recursive";
 
-handler_common::BatchOnlyOptions batch_only_options_given(const cli::RmArgs& rm) {
-  return {rm.report_path.has_value(),       rm.report_failures_only, rm.manifest_path.has_value(),
-          rm.no_manifest,                   rm.batch_concurrency.has_value(),
-          rm.list_concurrency.has_value()};
-}
-
 CommandResult delete_one_object(const agent::GlobalArgs& args, const infra::ZibClient& client, const cli::RmArgs& rm,
                                 const std::string& target) {
-  if (auto refused = handler_common::reject_batch_only_options(kRmLabel, batch_only_options_given(rm)); !refused) {
+  if (auto refused = reject_batch_fields(kRmLabel, rm); !refused) {
     return platform::Unexpected(refused.error());
   }
   auto uri = parse_zib_uri(target, false);
@@ -60,36 +51,14 @@ RmDeleteStrategy strategy_of(const std::optional<cli::ZibRecursiveDeleteMode>& m
 platform::Expected<RmContext, CliError> prepare_recursive(const agent::GlobalArgs& args, const ZibRuntime& runtime,
                                                           const infra::ZibClient& client, const cli::RmArgs& rm,
                                                           std::string target) {
-  RmContext context{args, client, rm};
-  context.surface = runtime.surface;
-  auto report_path = resolve_batch_report_path(runtime.profile, rm.report_path, kRmLabel, runtime.surface);
-  if (!report_path) return platform::Unexpected(report_path.error());
-  context.report_path = std::move(*report_path);
-  auto manifest_path =
-      resolve_manifest_path(runtime.profile, rm.manifest_path, rm.no_manifest, kRmLabel, runtime.surface);
-  if (!manifest_path) return platform::Unexpected(manifest_path.error());
-  context.manifest_path = std::move(*manifest_path);
-  context.progress = progress_display_enabled(args, runtime.profile, rm.progress, rm.no_progress);
-  context.list_echo = handler_common::progress_visible(args, rm.list_echo, rm.no_list_echo);
-  const auto profile_values = handler_common::transfer_profile_values(runtime.profile);
-  auto batch = handler_common::resolve_batch_concurrency(rm.batch_concurrency, profile_values);
-  if (!batch) return platform::Unexpected(batch.error());
-  auto list = handler_common::resolve_list_concurrency(rm.list_concurrency, profile_values);
-  if (!list) return platform::Unexpected(list.error());
-  context.batch_concurrency = std::max<std::uint64_t>(*batch, 1);
-  context.list_concurrency = std::max<std::uint64_t>(*list, 1);
-  auto uri = parse_zib_uri(target, true);
-  if (!uri) return platform::Unexpected(uri.error());
-  context.bucket = uri->bucket;
-  // A key of "/" alone names the whole bucket, like no key at all.
-  if (std::string prefix = normalize_dir_prefix(uri->key); !prefix.empty()) context.prefix = std::move(prefix);
-  context.target = std::move(target);
-  return context;
+  auto settings = resolve_batch_settings(args, runtime, rm, kRmLabel, std::move(target));
+  if (!settings) return platform::Unexpected(settings.error());
+  return RmContext{args, client, rm, runtime.surface, std::move(*settings)};
 }
 
 // Fills in the bucket type, the listing mode and the strategy.
 platform::Expected<void, CliError> choose_strategy(RmContext& context) {
-  auto hns = detect_bucket_type(context.client, context.bucket);
+  auto hns = detect_bucket_type(context.client, context.settings.bucket);
   if (!hns) return platform::Unexpected(hns.error());
   context.hns = *hns;
   context.hierarchical_listing = hierarchical_listing_mode(*hns, context.rm.recursive_list_mode);
@@ -106,25 +75,25 @@ CommandResult delete_directly(const RmContext& context) {
     return platform::Unexpected(
         CliError::validation("jov-zib rm --recursive-delete-mode direct does not support --include/--exclude"));
   }
-  if (!context.prefix) {
+  if (!context.settings.prefix) {
     return platform::Unexpected(
         CliError::validation("jov-zib rm --recursive-delete-mode direct requires an HNS directory object target"));
   }
   infra::QueryMap query;
   query["recursive"] = "true";
   auto deleted = domain::execute_object_request(context.client, "jov-zib rm recursive direct", "DELETE",
-                                                context.bucket, *context.prefix, query, {}, std::nullopt);
+                                                context.settings.bucket, *context.settings.prefix, query, {}, std::nullopt);
   if (!deleted) return platform::Unexpected(deleted.error());
-  auto report = BatchReport::create(1, context.report_path, kRmLabel, context.rm.report_failures_only, nullptr,
+  auto report = BatchReport::create(1, context.settings.report_path, kRmLabel, context.rm.report_failures_only, nullptr,
                                     context.surface);
   if (!report) return platform::Unexpected(report.error());
-  report->record_succeeded("delete", context.target, std::nullopt);
-  if (auto finished = report->finish(context.report_path, kRmLabel, context.rm.report_failures_only,
+  report->record_succeeded("delete", context.settings.target, std::nullopt);
+  if (auto finished = report->finish(context.settings.report_path, kRmLabel, context.rm.report_failures_only,
                                      context.surface);
       !finished) {
     return platform::Unexpected(finished.error());
   }
-  nlohmann::json data = batch_summary_data(context.target, 1, *report, context.report_path, std::nullopt);
+  nlohmann::json data = batch_summary_data(context.settings.target, 1, *report, context.settings.report_path, std::nullopt);
   data.erase("manifest_path");
   data["recursive_delete_mode"] = "direct";
   return print_batch_summary(context.args, kRecursiveLabel, std::move(data), *report);
@@ -133,15 +102,15 @@ CommandResult delete_directly(const RmContext& context) {
 ListingManifestItem object_manifest_item(const RmContext& context, const std::string& key) {
   ListingManifestItem item;
   item.item_type = "object";
-  item.source = object_display_path(context.bucket, key);
-  item.relative_key = std::string(strip_key_prefix(key, context.prefix.value_or("")));
+  item.source = object_display_path(context.settings.bucket, key);
+  item.relative_key = std::string(strip_key_prefix(key, context.settings.prefix.value_or("")));
   return item;
 }
 
 // Lists the whole prefix, writes the manifest, then deletes.
 CommandResult delete_planned(const RmContext& context, ScanSpinner& spinner) {
   auto listed = list_objects_under_prefix(
-      context.client, context.bucket, context.prefix, context.hierarchical_listing, context.list_concurrency,
+      context.client, context.settings.bucket, context.settings.prefix, context.hierarchical_listing, context.settings.list_concurrency,
       [&spinner](std::size_t objects, std::size_t prefixes) { spinner.record_prefix_listing(objects, prefixes); });
   if (!listed) return platform::Unexpected(listed.error());
   spinner.finish(listed->size(), "object(s)");
@@ -151,11 +120,11 @@ CommandResult delete_planned(const RmContext& context, ScanSpinner& spinner) {
   const bool bottom_up = context.strategy == RmDeleteStrategy::BottomUp;
   if (bottom_up) {
     // The directory object goes last, even when the listing did not show it.
-    if (context.prefix) push_unique_string(keys, *context.prefix);
+    if (context.settings.prefix) push_unique_string(keys, *context.settings.prefix);
     sort_planned_items(keys);
   }
   const std::uint64_t planned = keys.size();
-  auto bar = start_count_bar(context.progress, "jov-zib rm [{bar:30.red/blue}] {pos}/{len} files ({per_sec}, ETA {eta})",
+  auto bar = start_count_bar(context.settings.progress, "jov-zib rm [{bar:30.red/blue}] {pos}/{len} files ({per_sec}, ETA {eta})",
                              planned, context.args.no_color);
   std::vector<ListingManifestItem> rows;
   for (const auto& key : keys) {
@@ -163,12 +132,12 @@ CommandResult delete_planned(const RmContext& context, ScanSpinner& spinner) {
       rows.push_back(object_manifest_item(context, key));
     }
   }
-  if (auto written = write_listing_manifest(context.manifest_path, kRmLabel, count_listing_item_types(std::move(rows)),
+  if (auto written = write_listing_manifest(context.settings.manifest_path, kRmLabel, count_listing_item_types(std::move(rows)),
                                             context.surface);
       !written) {
     return platform::Unexpected(written.error());
   }
-  auto report = BatchReport::create(planned, context.report_path, kRmLabel, context.rm.report_failures_only, nullptr,
+  auto report = BatchReport::create(planned, context.settings.report_path, kRmLabel, context.rm.report_failures_only, nullptr,
                                     context.surface);
   if (!report) return platform::Unexpected(report.error());
   RmDeleteRun run{context, *report, bar, planned};
@@ -181,14 +150,14 @@ CommandResult delete_planned(const RmContext& context, ScanSpinner& spinner) {
       return platform::Unexpected(aborted.error());
     }
   }
-  if (auto finished = report->finish(context.report_path, kRmLabel, context.rm.report_failures_only,
+  if (auto finished = report->finish(context.settings.report_path, kRmLabel, context.rm.report_failures_only,
                                      context.surface);
       !finished) {
     return platform::Unexpected(finished.error());
   }
   return print_batch_summary(
       context.args, kRecursiveLabel,
-      batch_summary_data(context.target, planned, *report, context.report_path, context.manifest_path), *report);
+      batch_summary_data(context.settings.target, planned, *report, context.settings.report_path, context.settings.manifest_path), *report);
 }
 
 }  // namespace
@@ -200,7 +169,7 @@ CommandResult run_rm(const agent::GlobalArgs& args, const ZibRuntime& runtime, c
   if (!rm.recursive) return delete_one_object(args, client, rm, *target);
   auto context = prepare_recursive(args, runtime, client, rm, *target);
   if (!context) return platform::Unexpected(context.error());
-  ScanSpinner spinner(context->list_echo, std::string(kRmLabel), context->target,
+  ScanSpinner spinner(context->settings.list_echo, std::string(kRmLabel), context->settings.target,
                       handler_common::stderr_progress_target(args.no_color));
   if (auto chosen = choose_strategy(*context); !chosen) return platform::Unexpected(chosen.error());
   if (context->strategy == RmDeleteStrategy::Direct) {

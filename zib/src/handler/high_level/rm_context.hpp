@@ -12,6 +12,7 @@
 #include "zib/src/cli/zib_command.hpp"
 #include "zib/src/handler/common/config_binary_kind.hpp"
 #include "zib/src/handler/common/targets.hpp"
+#include "zib/src/handler/high_level/item_batch.hpp"
 
 namespace zib::jovzib::handler {
 
@@ -25,15 +26,7 @@ struct RmContext {
   const infra::ZibClient& client;
   const cli::RmArgs& rm;
   ConfigBinaryKind surface = ConfigBinaryKind::Zib;
-  std::string bucket{};
-  std::optional<std::string> prefix{};  // "dir/" form; none for the whole bucket
-  std::string target{};                 // the target as given, shown as `path`
-  std::optional<std::string> report_path{};
-  std::optional<std::string> manifest_path{};  // none with --no-manifest
-  bool progress = false;
-  bool list_echo = false;
-  std::uint64_t batch_concurrency = 1;
-  std::uint64_t list_concurrency = 1;
+  BatchSettings settings{};
   bool hierarchical_listing = false;
   bool hns = false;
   RmDeleteStrategy strategy = RmDeleteStrategy::Planned;

@@ -19,7 +19,7 @@ constexpr std::string_view kDeleteOperation = "delete";
 HandlerResult<void> start_object_delete(RmDeleteRun& run, ItemSet& items, const std::string& key) {
   if (auto room = wait_for_slot(items, run.report, run.progress, kDeleteOperation); !room) return room;
   const infra::ZibClient& client = run.context.client;
-  items.start([&client, bucket = run.context.bucket, key]() -> ItemOutcome {
+  items.start([&client, bucket = run.context.settings.bucket, key]() -> ItemOutcome {
     auto deleted = domain::execute_object_request(client, "jov-zib rm recursive", "DELETE", bucket, key, {}, {},
                                                   std::nullopt);
     ItemOutcome outcome{object_display_path(bucket, key), {}};
@@ -31,7 +31,7 @@ HandlerResult<void> start_object_delete(RmDeleteRun& run, ItemSet& items, const 
 
 // Every key of the group deleted (or failed) before it returns.
 HandlerResult<void> rm_delete_key_batch(RmDeleteRun& run, const std::vector<std::string>& keys) {
-  ItemSet items(run.context.batch_concurrency);
+  ItemSet items(run.context.settings.batch_concurrency);
   for (const auto& key : keys) {
     if (auto started = start_object_delete(run, items, key); !started) return started;
   }
@@ -47,7 +47,7 @@ HandlerResult<void> rm_stream_delete_item(RmDeleteRun& run, ItemSet& items, cons
   ++run.planned;
   if (!passes_filters(run.context, key)) {
     return skip_batch_item(run.report, run.progress, kDeleteOperation,
-                           object_display_path(run.context.bucket, key));
+                           object_display_path(run.context.settings.bucket, key));
   }
   return start_object_delete(run, items, key);
 }
@@ -56,13 +56,13 @@ HandlerResult<void> rm_stream_delete_item(RmDeleteRun& run, ItemSet& items, cons
 // own directory object last.
 HandlerResult<void> delete_listed_bottom_up(RmDeleteRun& run) {
   const RmContext& context = run.context;
-  auto listed = list_objects_under_prefix(context.client, context.bucket, context.prefix,
-                                          context.hierarchical_listing, context.list_concurrency);
+  auto listed = list_objects_under_prefix(context.client, context.settings.bucket, context.settings.prefix,
+                                          context.hierarchical_listing, context.settings.list_concurrency);
   if (!listed) return platform::Unexpected(listed.error());
   std::vector<std::string> keys;
   keys.reserve(listed->size());
   for (auto& object : *listed) keys.push_back(std::move(object.key));
-  if (context.prefix && !context.prefix->empty()) push_unique_string(keys, *context.prefix);
+  if (context.settings.prefix && !context.settings.prefix->empty()) push_unique_string(keys, *context.settings.prefix);
   return rm_delete_keys(run, std::move(keys), true, true);
 }
 
@@ -70,9 +70,9 @@ HandlerResult<void> delete_listed_bottom_up(RmDeleteRun& run) {
 // still lets the deletes already sent finish and be recorded.
 HandlerResult<void> delete_while_listing(RmDeleteRun& run) {
   const RmContext& context = run.context;
-  ItemSet items(context.batch_concurrency);
+  ItemSet items(context.settings.batch_concurrency);
   auto listed = stream_objects_under_prefix(
-      context.client, context.bucket, context.prefix, context.hierarchical_listing, context.list_concurrency,
+      context.client, context.settings.bucket, context.settings.prefix, context.hierarchical_listing, context.settings.list_concurrency,
       [&](domain::ListedObject& object) { return rm_stream_delete_item(run, items, object.key); });
   if (!run.report.stream_error()) {
     if (auto drained = drain_items(items, run.report, run.progress, kDeleteOperation); !drained) return drained;
@@ -107,7 +107,7 @@ HandlerResult<void> rm_delete_keys(RmDeleteRun& run, std::vector<std::string> ke
       continue;
     }
     auto skipped = skip_batch_item(run.report, run.progress, kDeleteOperation,
-                                   object_display_path(run.context.bucket, key));
+                                   object_display_path(run.context.settings.bucket, key));
     if (!skipped) return skipped;
   }
   if (!bottom_up) return rm_delete_key_batch(run, kept);
@@ -121,9 +121,9 @@ HandlerResult<void> rm_delete_keys(RmDeleteRun& run, std::vector<std::string> ke
 }
 
 HandlerResult<int> rm_recursive_streaming(const RmContext& context) {
-  auto spinner = new_items_spinner(context.progress, "jov-zib rm",
+  auto spinner = new_items_spinner(context.settings.progress, "jov-zib rm",
                                    handler_common::stderr_progress_target(context.args.no_color));
-  auto report = BatchReport::create(0, context.report_path, "jov-zib rm", context.rm.report_failures_only, nullptr,
+  auto report = BatchReport::create(0, context.settings.report_path, "jov-zib rm", context.rm.report_failures_only, nullptr,
                                     context.surface);
   if (!report) return platform::Unexpected(report.error());
   RmDeleteRun run{context, *report, spinner};
@@ -132,7 +132,7 @@ HandlerResult<int> rm_recursive_streaming(const RmContext& context) {
   finish_items_spinner(spinner, run.planned);
   HandlerResult<void> aborted;
   if (deleted && context.rm.include_uploads) aborted = rm_abort_incomplete_uploads(context, *report);
-  if (auto finished = report->finish(context.report_path, "jov-zib rm", context.rm.report_failures_only,
+  if (auto finished = report->finish(context.settings.report_path, "jov-zib rm", context.rm.report_failures_only,
                                      context.surface);
       !finished) {
     return platform::Unexpected(finished.error());
@@ -140,7 +140,7 @@ HandlerResult<int> rm_recursive_streaming(const RmContext& context) {
   if (!deleted) return platform::Unexpected(deleted.error());
   if (!aborted) return platform::Unexpected(aborted.error());
   return print_batch_summary(context.args, "jov-zib rm recursive",
-                             batch_summary_data(context.target, run.planned, *report, context.report_path,
+                             batch_summary_data(context.settings.target, run.planned, *report, context.settings.report_path,
                                                 std::nullopt),
                              *report);
 }

@@ -63,10 +63,10 @@ infra::ClientResult<std::vector<VersionEntry>> walk_versions(const infra::ZibCli
 HandlerResult<void> delete_version_group(const RmContext& context, BatchReport& report,
                                          const handler_common::ProgressHandle& bar,
                                          const std::vector<VersionEntry>& group) {
-  ItemSet items(context.batch_concurrency);
+  ItemSet items(context.settings.batch_concurrency);
   for (const auto& entry : group) {
     if (auto room = wait_for_slot(items, report, bar, "delete"); !room) return room;
-    items.start([&client = context.client, bucket = context.bucket, entry]() -> ItemOutcome {
+    items.start([&client = context.client, bucket = context.settings.bucket, entry]() -> ItemOutcome {
       infra::QueryMap query;
       query["versionId"] = entry.version_id;
       auto deleted =
@@ -92,8 +92,8 @@ std::vector<std::vector<VersionEntry>> depth_runs(const std::vector<VersionEntry
 ListingManifestItem version_manifest_item(const RmContext& context, const VersionEntry& entry) {
   ListingManifestItem item;
   item.item_type = "version";
-  item.source = version_source_uri(context.bucket, entry.key, entry.version_id);
-  item.relative_key = std::string(strip_key_prefix(entry.key, context.prefix.value_or("")));
+  item.source = version_source_uri(context.settings.bucket, entry.key, entry.version_id);
+  item.relative_key = std::string(strip_key_prefix(entry.key, context.settings.prefix.value_or("")));
   item.version_id = entry.version_id;
   return item;
 }
@@ -148,18 +148,18 @@ infra::ClientResult<std::vector<VersionEntry>> list_versions_under_prefix(const 
 }
 
 HandlerResult<int> rm_remove_all_versions(const RmContext& context, ScanSpinner& spinner) {
-  auto listed = list_versions_under_prefix(context.client, context.bucket, context.prefix,
-                                           context.hierarchical_listing, context.list_concurrency);
+  auto listed = list_versions_under_prefix(context.client, context.settings.bucket, context.settings.prefix,
+                                           context.hierarchical_listing, context.settings.list_concurrency);
   if (!listed) return platform::Unexpected(listed.error());
   std::vector<VersionEntry> entries = std::move(*listed);
   spinner.finish(entries.size(), "version(s)");
   const bool bottom_up = context.strategy == RmDeleteStrategy::BottomUp;
   if (bottom_up) sort_children_first(entries, [](const VersionEntry& entry) -> std::string_view { return entry.key; });
   const std::uint64_t planned = entries.size();
-  auto report = BatchReport::create(planned, context.report_path, kVersionsLabel, context.rm.report_failures_only,
+  auto report = BatchReport::create(planned, context.settings.report_path, kVersionsLabel, context.rm.report_failures_only,
                                     nullptr, context.surface);
   if (!report) return platform::Unexpected(report.error());
-  auto bar = start_count_bar(context.progress,
+  auto bar = start_count_bar(context.settings.progress,
                              "jov-zib rm --all-versions [{bar:30.red/blue}] {pos}/{len} versions ({per_sec}, ETA {eta})",
                              planned, context.args.no_color);
   std::vector<VersionEntry> kept;
@@ -167,14 +167,14 @@ HandlerResult<int> rm_remove_all_versions(const RmContext& context, ScanSpinner&
   for (auto& entry : entries) {
     if (!passes_include_exclude(entry.key, context.rm.include, context.rm.exclude)) {
       auto skipped =
-          skip_batch_item(*report, bar, "delete", version_source_uri(context.bucket, entry.key, entry.version_id));
+          skip_batch_item(*report, bar, "delete", version_source_uri(context.settings.bucket, entry.key, entry.version_id));
       if (!skipped) return platform::Unexpected(skipped.error());
       continue;
     }
     rows.push_back(version_manifest_item(context, entry));
     kept.push_back(std::move(entry));
   }
-  if (auto written = write_listing_manifest(context.manifest_path, kVersionsLabel,
+  if (auto written = write_listing_manifest(context.settings.manifest_path, kVersionsLabel,
                                             count_listing_item_types(std::move(rows)), context.surface);
       !written) {
     return platform::Unexpected(written.error());
@@ -186,31 +186,31 @@ HandlerResult<int> rm_remove_all_versions(const RmContext& context, ScanSpinner&
     }
   }
   handler_common::progress_finish(bar);
-  if (auto finished = report->finish(context.report_path, kVersionsLabel, context.rm.report_failures_only,
+  if (auto finished = report->finish(context.settings.report_path, kVersionsLabel, context.rm.report_failures_only,
                                      context.surface);
       !finished) {
     return platform::Unexpected(finished.error());
   }
   return print_batch_summary(context.args, kVersionsLabel,
-                             batch_summary_data(context.target, planned, *report, context.report_path,
-                                                context.manifest_path),
+                             batch_summary_data(context.settings.target, planned, *report, context.settings.report_path,
+                                                context.settings.manifest_path),
                              *report);
 }
 
 HandlerResult<void> rm_abort_incomplete_uploads(const RmContext& context, BatchReport& report) {
-  auto uploads = list_incomplete_uploads(context.client, context.bucket, context.prefix);
+  auto uploads = list_incomplete_uploads(context.client, context.settings.bucket, context.settings.prefix);
   if (!uploads) return platform::Unexpected(uploads.error());
   if (uploads->empty()) return {};
-  auto bar = start_count_bar(context.progress,
+  auto bar = start_count_bar(context.settings.progress,
                              "jov-zib rm uploads [{bar:30.yellow/blue}] {pos}/{len} aborted ({per_sec}, ETA {eta})",
                              uploads->size(), context.args.no_color);
   const std::string query_key(upload_id_query_key(context.surface));
   for (const auto& upload : *uploads) {
     auto aborted = domain::execute_object_request(context.client, "jov-zib rm abort-upload", "DELETE",
-                                                  context.bucket, upload.key,
+                                                  context.settings.bucket, upload.key,
                                                   upload_id_query(upload.upload_id, context.surface), {},
                                                   std::nullopt);
-    ItemOutcome outcome{object_display_path(context.bucket, upload.key) + "?" + query_key + "=" + upload.upload_id,
+    ItemOutcome outcome{object_display_path(context.settings.bucket, upload.key) + "?" + query_key + "=" + upload.upload_id,
                         {}};
     if (!aborted) outcome.result = platform::Unexpected(aborted.error());
     if (auto recorded = record_batch_item(report, bar, "abort-upload", std::move(outcome)); !recorded) {
