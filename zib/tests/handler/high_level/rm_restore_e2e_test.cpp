@@ -502,7 +502,9 @@ TEST(RestoreE2e, ManifestFileNamesTheKeysAsWritten) {
     put_archive_tree(service);
     const auto keys = service.home / "keys.txt";
     testkit::write_file_text(keys, "photos/p1.jpg\r\n\n  zib://arc/other/x.jpg  \r\np2.jpg\n\n");
-    std::vector<std::string> args{"restore", "zib://arc/photos/", "--manifest", keys.string(), "--force"};
+    const std::string report = service.home_file("failures" + mode + ".csv");
+    std::vector<std::string> args{"restore",       "zib://arc/photos/", "--manifest", keys.string(), "--force",
+                                  "--report-path", report,              "--report-failures-only"};
     if (mode != "planned") args.push_back(mode);
     const CliRun run = service.run(args);
     // p2.jpg is taken as written, not joined to the prefix: it does not exist.
@@ -515,12 +517,35 @@ TEST(RestoreE2e, ManifestFileNamesTheKeysAsWritten) {
     std::sort(posted.begin(), posted.end());
     EXPECT_EQ(posted, (std::vector<std::string>{"other/x.jpg", "p2.jpg", "photos/p1.jpg"}));
     EXPECT_NE(run.stderr_data.find("warn: restore failed for zib://arc/p2.jpg"), std::string::npos);
+    const std::string rows = testkit::read_file_text(report);
+    EXPECT_EQ(count_of(rows, ",restore,zib://arc/p2.jpg,,failed,resource_not_found,4,"), 1u) << rows;
+    EXPECT_EQ(rows.find(",succeeded,"), std::string::npos) << "failures only: " << rows;
 
     testkit::write_file_text(keys, "photos/p1.jpg\nzib://elsewhere/x.jpg\n");
     service.fake.clear_log();
     const CliRun refused = service.run(args);
     EXPECT_EQ(refused.exit_code, 6) << refused.stderr_data;
     EXPECT_NE(refused.stderr_data.find("belongs to a different bucket"), std::string::npos);
+    EXPECT_TRUE(service.requests_of("POST").empty());
+  }
+}
+
+TEST(RmRestoreE2e, AnEmptyPrefixChangesNothingAndSucceeds) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"rm", "zib://flat/none/", "--recursive", "--force"},
+      {"rm", "zib://flat/none/", "--recursive", "--force", "--no-manifest"},
+      {"rm", "zib://flat/none/", "--recursive", "--force", "--all-versions"},
+      {"restore", "zib://flat/none/", "--recursive", "--force"},
+      {"restore", "zib://flat/none/", "--recursive", "--force", "--no-manifest"},
+  };
+  for (const auto& args : cases) {
+    Service service;
+    put_flat_tree(service, 2);
+    const auto printed = service.envelope(args);
+    ASSERT_TRUE(printed.is_object()) << args.back();
+    EXPECT_EQ(printed["data"]["status"], "succeeded");
+    EXPECT_EQ(printed["data"]["summary"], (nlohmann::json{{"planned", 0}, {"succeeded", 0}, {"failed", 0}, {"skipped", 0}}));
+    EXPECT_TRUE(service.requests_of("DELETE").empty());
     EXPECT_TRUE(service.requests_of("POST").empty());
   }
 }
