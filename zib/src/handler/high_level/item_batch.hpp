@@ -22,10 +22,10 @@
 
 #include "agent/global_args.hpp"
 #include "handler_common/progress.hpp"
-#include "zib/src/cli/transfer_options.hpp"
-#include "zib/src/handler/common/runtime.hpp"
 #include "platform/concurrency/bounded_task_group.hpp"
+#include "zib/src/cli/transfer_options.hpp"
 #include "zib/src/handler/common/batch_report.hpp"
+#include "zib/src/handler/common/runtime.hpp"
 #include "zib/src/handler/common/targets.hpp"
 
 namespace zib::jovzib::handler {
@@ -82,9 +82,9 @@ class CompletionSet {
 
 // What every batch of rm and restore resolves before its first request.
 struct BatchSettings {
-  std::string target{};                       // the target as given, shown as `path`
+  std::string target{};  // the target as given, shown as `path`
   std::string bucket{};
-  std::optional<std::string> prefix{};        // "dir/" form; none for the whole bucket
+  std::optional<std::string> prefix{};  // "dir/" form; none for the whole bucket
   std::optional<std::string> report_path{};
   std::optional<std::string> manifest_path{};  // none with --no-manifest
   bool progress = false;

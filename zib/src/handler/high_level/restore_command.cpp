@@ -25,8 +25,7 @@ constexpr std::string_view kRestoreLabel = "jov-zib restore";
 
 CommandResult restore_one_object(const agent::GlobalArgs& args, const infra::ZibClient& client,
                                  const cli::RestoreArgs& restore, const std::string& target) {
-  if (auto refused = reject_batch_fields(kRestoreLabel, restore);
-      !refused) {
+  if (auto refused = reject_batch_fields(kRestoreLabel, restore); !refused) {
     return platform::Unexpected(refused.error());
   }
   auto uri = parse_zib_uri(target, false);
@@ -53,7 +52,8 @@ platform::Expected<RestoreBatch, CliError> prepare_batch(const agent::GlobalArgs
 
 platform::Expected<std::vector<std::string>, CliError> gather_keys(const RestoreBatch& batch, ScanSpinner& spinner) {
   if (batch.restore.manifest) return read_restore_manifest(*batch.restore.manifest, batch.settings.bucket);
-  auto hierarchical = recursive_listing_is_hierarchical(batch.client, batch.settings.bucket, batch.restore.recursive_list_mode);
+  auto hierarchical =
+      recursive_listing_is_hierarchical(batch.client, batch.settings.bucket, batch.restore.recursive_list_mode);
   if (!hierarchical) return platform::Unexpected(hierarchical.error());
   auto listed = list_objects_under_prefix(
       batch.client, batch.settings.bucket, batch.settings.prefix, *hierarchical, batch.settings.list_concurrency,
@@ -93,8 +93,8 @@ CommandResult restore_planned(const RestoreBatch& batch) {
     return platform::Unexpected(written.error());
   }
   const std::uint64_t planned = keys.size();
-  auto report = BatchReport::create(planned, batch.settings.report_path, kRestoreLabel, batch.restore.report_failures_only,
-                                    nullptr, batch.surface);
+  auto report = BatchReport::create(planned, batch.settings.report_path, kRestoreLabel,
+                                    batch.restore.report_failures_only, nullptr, batch.surface);
   if (!report) return platform::Unexpected(report.error());
   auto bar = start_count_bar(batch.settings.progress,
                              "jov-zib restore [{bar:30.cyan/blue}] {pos}/{len} items ({per_sec}, ETA {eta})", planned,
@@ -119,9 +119,10 @@ CommandResult restore_planned(const RestoreBatch& batch) {
       !finished) {
     return platform::Unexpected(finished.error());
   }
-  return print_batch_summary(
-      batch.args, "jov-zib restore batch",
-      batch_summary_data(batch.settings.target, planned, *report, batch.settings.report_path, batch.settings.manifest_path), *report);
+  return print_batch_summary(batch.args, "jov-zib restore batch",
+                             batch_summary_data(batch.settings.target, planned, *report, batch.settings.report_path,
+                                                batch.settings.manifest_path),
+                             *report);
 }
 
 platform::Expected<std::string, CliError> manifest_line_key(std::string_view line, std::string_view bucket) {

@@ -29,8 +29,7 @@ platform::Expected<void, agent::CliError> check_restore_version_scope(const cli:
 // The exit code (1 when a batch recorded a failed item) after the envelope
 // was printed, or the error that ended the command.
 platform::Expected<int, agent::CliError> run_restore(const agent::GlobalArgs& args, const ZibRuntime& runtime,
-                                                     const infra::ZibClient& client,
-                                                     const cli::RestoreArgs& restore);
+                                                     const infra::ZibClient& client, const cli::RestoreArgs& restore);
 
 // One POST ?restore of the object with the JSON body built from --days and
 // --tier; "queryVersionID" carries a version id when given.
@@ -42,7 +41,7 @@ infra::ClientResult<agent::Envelope> restore_object(const infra::ZibClient& clie
 // accepted; a "zib://" line must name `bucket` and gives its key, any other
 // line is the key as written.
 platform::Expected<std::vector<std::string>, agent::CliError> read_restore_manifest(const std::string& path,
-                                                                                  std::string_view bucket);
+                                                                                    std::string_view bucket);
 
 // The settings of one batch, resolved before the first request.
 struct RestoreBatch {

@@ -46,10 +46,12 @@ HandlerResult<void> restore_from_manifest(StreamRun& run, const std::string& man
 
 HandlerResult<void> restore_while_listing(StreamRun& run) {
   const RestoreBatch& batch = run.batch;
-  auto hierarchical = recursive_listing_is_hierarchical(batch.client, batch.settings.bucket, batch.restore.recursive_list_mode);
+  auto hierarchical =
+      recursive_listing_is_hierarchical(batch.client, batch.settings.bucket, batch.restore.recursive_list_mode);
   if (!hierarchical) return platform::Unexpected(hierarchical.error());
-  return stream_objects_under_prefix(batch.client, batch.settings.bucket, batch.settings.prefix, *hierarchical, batch.settings.list_concurrency,
-                                     [&run](domain::ListedObject& object) { return restore_stream_item(run, object.key); });
+  return stream_objects_under_prefix(
+      batch.client, batch.settings.bucket, batch.settings.prefix, *hierarchical, batch.settings.list_concurrency,
+      [&run](domain::ListedObject& object) { return restore_stream_item(run, object.key); });
 }
 
 }  // namespace
@@ -84,9 +86,10 @@ platform::Expected<int, agent::CliError> restore_streaming(const RestoreBatch& b
     return platform::Unexpected(finished.error());
   }
   if (!handled) return platform::Unexpected(handled.error());
-  return print_batch_summary(batch.args, "jov-zib restore batch",
-                             batch_summary_data(batch.settings.target, run.planned, *report, batch.settings.report_path, std::nullopt),
-                             *report);
+  return print_batch_summary(
+      batch.args, "jov-zib restore batch",
+      batch_summary_data(batch.settings.target, run.planned, *report, batch.settings.report_path, std::nullopt),
+      *report);
 }
 
 }  // namespace zib::jovzib::handler

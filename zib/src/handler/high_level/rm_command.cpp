@@ -81,19 +81,21 @@ CommandResult delete_directly(const RmContext& context) {
   }
   infra::QueryMap query;
   query["recursive"] = "true";
-  auto deleted = domain::execute_object_request(context.client, "jov-zib rm recursive direct", "DELETE",
-                                                context.settings.bucket, *context.settings.prefix, query, {}, std::nullopt);
+  auto deleted =
+      domain::execute_object_request(context.client, "jov-zib rm recursive direct", "DELETE", context.settings.bucket,
+                                     *context.settings.prefix, query, {}, std::nullopt);
   if (!deleted) return platform::Unexpected(deleted.error());
   auto report = BatchReport::create(1, context.settings.report_path, kRmLabel, context.rm.report_failures_only, nullptr,
                                     context.surface);
   if (!report) return platform::Unexpected(report.error());
   report->record_succeeded("delete", context.settings.target, std::nullopt);
-  if (auto finished = report->finish(context.settings.report_path, kRmLabel, context.rm.report_failures_only,
-                                     context.surface);
+  if (auto finished =
+          report->finish(context.settings.report_path, kRmLabel, context.rm.report_failures_only, context.surface);
       !finished) {
     return platform::Unexpected(finished.error());
   }
-  nlohmann::json data = batch_summary_data(context.settings.target, 1, *report, context.settings.report_path, std::nullopt);
+  nlohmann::json data =
+      batch_summary_data(context.settings.target, 1, *report, context.settings.report_path, std::nullopt);
   data.erase("manifest_path");
   data["recursive_delete_mode"] = "direct";
   return print_batch_summary(context.args, kRecursiveLabel, std::move(data), *report);
@@ -110,7 +112,8 @@ ListingManifestItem object_manifest_item(const RmContext& context, const std::st
 // Lists the whole prefix, writes the manifest, then deletes.
 CommandResult delete_planned(const RmContext& context, ScanSpinner& spinner) {
   auto listed = list_objects_under_prefix(
-      context.client, context.settings.bucket, context.settings.prefix, context.hierarchical_listing, context.settings.list_concurrency,
+      context.client, context.settings.bucket, context.settings.prefix, context.hierarchical_listing,
+      context.settings.list_concurrency,
       [&spinner](std::size_t objects, std::size_t prefixes) { spinner.record_prefix_listing(objects, prefixes); });
   if (!listed) return platform::Unexpected(listed.error());
   spinner.finish(listed->size(), "object(s)");
@@ -124,21 +127,22 @@ CommandResult delete_planned(const RmContext& context, ScanSpinner& spinner) {
     sort_planned_items(keys);
   }
   const std::uint64_t planned = keys.size();
-  auto bar = start_count_bar(context.settings.progress, "jov-zib rm [{bar:30.red/blue}] {pos}/{len} files ({per_sec}, ETA {eta})",
-                             planned, context.args.no_color);
+  auto bar = start_count_bar(context.settings.progress,
+                             "jov-zib rm [{bar:30.red/blue}] {pos}/{len} files ({per_sec}, ETA {eta})", planned,
+                             context.args.no_color);
   std::vector<ListingManifestItem> rows;
   for (const auto& key : keys) {
     if (passes_include_exclude(key, context.rm.include, context.rm.exclude)) {
       rows.push_back(object_manifest_item(context, key));
     }
   }
-  if (auto written = write_listing_manifest(context.settings.manifest_path, kRmLabel, count_listing_item_types(std::move(rows)),
-                                            context.surface);
+  if (auto written = write_listing_manifest(context.settings.manifest_path, kRmLabel,
+                                            count_listing_item_types(std::move(rows)), context.surface);
       !written) {
     return platform::Unexpected(written.error());
   }
-  auto report = BatchReport::create(planned, context.settings.report_path, kRmLabel, context.rm.report_failures_only, nullptr,
-                                    context.surface);
+  auto report = BatchReport::create(planned, context.settings.report_path, kRmLabel, context.rm.report_failures_only,
+                                    nullptr, context.surface);
   if (!report) return platform::Unexpected(report.error());
   RmDeleteRun run{context, *report, bar, planned};
   if (auto deleted = rm_delete_keys(run, std::move(keys), bottom_up, false); !deleted) {
@@ -150,14 +154,15 @@ CommandResult delete_planned(const RmContext& context, ScanSpinner& spinner) {
       return platform::Unexpected(aborted.error());
     }
   }
-  if (auto finished = report->finish(context.settings.report_path, kRmLabel, context.rm.report_failures_only,
-                                     context.surface);
+  if (auto finished =
+          report->finish(context.settings.report_path, kRmLabel, context.rm.report_failures_only, context.surface);
       !finished) {
     return platform::Unexpected(finished.error());
   }
-  return print_batch_summary(
-      context.args, kRecursiveLabel,
-      batch_summary_data(context.settings.target, planned, *report, context.settings.report_path, context.settings.manifest_path), *report);
+  return print_batch_summary(context.args, kRecursiveLabel,
+                             batch_summary_data(context.settings.target, planned, *report, context.settings.report_path,
+                                                context.settings.manifest_path),
+                             *report);
 }
 
 }  // namespace

@@ -20,8 +20,8 @@ HandlerResult<void> start_object_delete(RmDeleteRun& run, ItemSet& items, const 
   if (auto room = wait_for_slot(items, run.report, run.progress, kDeleteOperation); !room) return room;
   const infra::ZibClient& client = run.context.client;
   items.start([&client, bucket = run.context.settings.bucket, key]() -> ItemOutcome {
-    auto deleted = domain::execute_object_request(client, "jov-zib rm recursive", "DELETE", bucket, key, {}, {},
-                                                  std::nullopt);
+    auto deleted =
+        domain::execute_object_request(client, "jov-zib rm recursive", "DELETE", bucket, key, {}, {}, std::nullopt);
     ItemOutcome outcome{object_display_path(bucket, key), {}};
     if (!deleted) outcome.result = platform::Unexpected(deleted.error());
     return outcome;
@@ -72,7 +72,8 @@ HandlerResult<void> delete_while_listing(RmDeleteRun& run) {
   const RmContext& context = run.context;
   ItemSet items(context.settings.batch_concurrency);
   auto listed = stream_objects_under_prefix(
-      context.client, context.settings.bucket, context.settings.prefix, context.hierarchical_listing, context.settings.list_concurrency,
+      context.client, context.settings.bucket, context.settings.prefix, context.hierarchical_listing,
+      context.settings.list_concurrency,
       [&](domain::ListedObject& object) { return rm_stream_delete_item(run, items, object.key); });
   if (!run.report.stream_error()) {
     if (auto drained = drain_items(items, run.report, run.progress, kDeleteOperation); !drained) return drained;
@@ -123,8 +124,8 @@ HandlerResult<void> rm_delete_keys(RmDeleteRun& run, std::vector<std::string> ke
 HandlerResult<int> rm_recursive_streaming(const RmContext& context) {
   auto spinner = new_items_spinner(context.settings.progress, "jov-zib rm",
                                    handler_common::stderr_progress_target(context.args.no_color));
-  auto report = BatchReport::create(0, context.settings.report_path, "jov-zib rm", context.rm.report_failures_only, nullptr,
-                                    context.surface);
+  auto report = BatchReport::create(0, context.settings.report_path, "jov-zib rm", context.rm.report_failures_only,
+                                    nullptr, context.surface);
   if (!report) return platform::Unexpected(report.error());
   RmDeleteRun run{context, *report, spinner};
   const bool bottom_up = context.strategy == RmDeleteStrategy::BottomUp && context.hns;
@@ -132,17 +133,17 @@ HandlerResult<int> rm_recursive_streaming(const RmContext& context) {
   finish_items_spinner(spinner, run.planned);
   HandlerResult<void> aborted;
   if (deleted && context.rm.include_uploads) aborted = rm_abort_incomplete_uploads(context, *report);
-  if (auto finished = report->finish(context.settings.report_path, "jov-zib rm", context.rm.report_failures_only,
-                                     context.surface);
+  if (auto finished =
+          report->finish(context.settings.report_path, "jov-zib rm", context.rm.report_failures_only, context.surface);
       !finished) {
     return platform::Unexpected(finished.error());
   }
   if (!deleted) return platform::Unexpected(deleted.error());
   if (!aborted) return platform::Unexpected(aborted.error());
-  return print_batch_summary(context.args, "jov-zib rm recursive",
-                             batch_summary_data(context.settings.target, run.planned, *report, context.settings.report_path,
-                                                std::nullopt),
-                             *report);
+  return print_batch_summary(
+      context.args, "jov-zib rm recursive",
+      batch_summary_data(context.settings.target, run.planned, *report, context.settings.report_path, std::nullopt),
+      *report);
 }
 
 }  // namespace zib::jovzib::handler

@@ -38,8 +38,7 @@ std::vector<std::vector<std::string>> split_runs_by_depth(const std::vector<std:
 // one concurrent group, or bottom-up plain keys first, then markers one
 // depth run at a time, deepest first. With `count_planned` each key adds to
 // `planned`. Fails only when the report could not take a row.
-HandlerResult<void> rm_delete_keys(RmDeleteRun& run, std::vector<std::string> keys, bool bottom_up,
-                                   bool count_planned);
+HandlerResult<void> rm_delete_keys(RmDeleteRun& run, std::vector<std::string> keys, bool bottom_up, bool count_planned);
 
 // The --no-manifest run: prints the summary; 1 when an item failed.
 HandlerResult<int> rm_recursive_streaming(const RmContext& context);

@@ -101,8 +101,8 @@ ListingManifestItem version_manifest_item(const RmContext& context, const Versio
 }  // namespace
 
 infra::ClientResult<std::vector<UploadEntry>> list_incomplete_uploads(const infra::ZibClient& client,
-                                                                     std::string_view bucket,
-                                                                     const std::optional<std::string>& prefix) {
+                                                                      std::string_view bucket,
+                                                                      const std::optional<std::string>& prefix) {
   std::vector<UploadEntry> uploads;
   std::optional<std::string> key_marker;
   std::optional<std::string> upload_id_marker;
@@ -156,18 +156,19 @@ HandlerResult<int> rm_remove_all_versions(const RmContext& context, ScanSpinner&
   const bool bottom_up = context.strategy == RmDeleteStrategy::BottomUp;
   if (bottom_up) sort_children_first(entries, [](const VersionEntry& entry) -> std::string_view { return entry.key; });
   const std::uint64_t planned = entries.size();
-  auto report = BatchReport::create(planned, context.settings.report_path, kVersionsLabel, context.rm.report_failures_only,
-                                    nullptr, context.surface);
+  auto report = BatchReport::create(planned, context.settings.report_path, kVersionsLabel,
+                                    context.rm.report_failures_only, nullptr, context.surface);
   if (!report) return platform::Unexpected(report.error());
-  auto bar = start_count_bar(context.settings.progress,
-                             "jov-zib rm --all-versions [{bar:30.red/blue}] {pos}/{len} versions ({per_sec}, ETA {eta})",
-                             planned, context.args.no_color);
+  auto bar =
+      start_count_bar(context.settings.progress,
+                      "jov-zib rm --all-versions [{bar:30.red/blue}] {pos}/{len} versions ({per_sec}, ETA {eta})",
+                      planned, context.args.no_color);
   std::vector<VersionEntry> kept;
   std::vector<ListingManifestItem> rows;
   for (auto& entry : entries) {
     if (!passes_include_exclude(entry.key, context.rm.include, context.rm.exclude)) {
-      auto skipped =
-          skip_batch_item(*report, bar, "delete", version_source_uri(context.settings.bucket, entry.key, entry.version_id));
+      auto skipped = skip_batch_item(*report, bar, "delete",
+                                     version_source_uri(context.settings.bucket, entry.key, entry.version_id));
       if (!skipped) return platform::Unexpected(skipped.error());
       continue;
     }
@@ -208,10 +209,9 @@ HandlerResult<void> rm_abort_incomplete_uploads(const RmContext& context, BatchR
   for (const auto& upload : *uploads) {
     auto aborted = domain::execute_object_request(context.client, "jov-zib rm abort-upload", "DELETE",
                                                   context.settings.bucket, upload.key,
-                                                  upload_id_query(upload.upload_id, context.surface), {},
-                                                  std::nullopt);
-    ItemOutcome outcome{object_display_path(context.settings.bucket, upload.key) + "?" + query_key + "=" + upload.upload_id,
-                        {}};
+                                                  upload_id_query(upload.upload_id, context.surface), {}, std::nullopt);
+    ItemOutcome outcome{
+        object_display_path(context.settings.bucket, upload.key) + "?" + query_key + "=" + upload.upload_id, {}};
     if (!aborted) outcome.result = platform::Unexpected(aborted.error());
     if (auto recorded = record_batch_item(report, bar, "abort-upload", std::move(outcome)); !recorded) {
       return recorded;

@@ -25,8 +25,8 @@ struct UploadEntry {
 // page that names no next key marker, or one that repeats the markers it was
 // asked with, is an error.
 infra::ClientResult<std::vector<UploadEntry>> list_incomplete_uploads(const infra::ZibClient& client,
-                                                                     std::string_view bucket,
-                                                                     const std::optional<std::string>& prefix);
+                                                                      std::string_view bucket,
+                                                                      const std::optional<std::string>& prefix);
 
 // Every version under the prefix: one flat listing, or a walk of the prefix
 // levels with up to `list_concurrency` listed at once; sorted by key and

@@ -178,8 +178,8 @@ TEST(RmRecursiveE2e, FlatPrefixIsDeletedConcurrentlyPlannedOrStreaming) {
     const auto gate = service.gate("DELETE", "/flat/p/", 3);
     const std::string manifest = service.home_file("rm-manifest.csv");
     const std::string report = service.home_file("rm-report.csv");
-    std::vector<std::string> args{"rm",           "zib://flat/p",  "--recursive", "--force",
-                                  "--batch-concurrency", "3",    "--report-path", report};
+    std::vector<std::string> args{"rm", "zib://flat/p",  "--recursive", "--force", "--batch-concurrency",
+                                  "3",  "--report-path", report};
     args.insert(args.end(), c.extra.begin(), c.extra.end());
     if (c.manifest) args.insert(args.end(), {"--manifest-path", manifest});
     const auto printed = service.envelope(args);
@@ -210,8 +210,8 @@ TEST(RmRecursiveE2e, WithOneSlotDeletesGoInListingOrder) {
   Service service;
   put_flat_tree(service, 4);
   service.fake.set_page_limit(2);
-  const auto printed = service.envelope(
-      {"rm", "zib://flat/p/", "--recursive", "--force", "--batch-concurrency", "1", "--no-manifest"});
+  const auto printed =
+      service.envelope({"rm", "zib://flat/p/", "--recursive", "--force", "--batch-concurrency", "1", "--no-manifest"});
   EXPECT_EQ(printed["data"]["summary"]["succeeded"], 4);
   EXPECT_EQ(service.keys_of("DELETE"), (std::vector<std::string>{"p/o0", "p/o1", "p/o2", "p/o3"}));
 }
@@ -298,6 +298,33 @@ TEST(RmRecursiveE2e, HierarchicalBucketsDeleteChildrenBeforeTheirDirectories) {
   }
 }
 
+TEST(RmRecursiveE2e, TheCompatibilitySetDeletesOnlyWhatItListedOnHierarchicalBuckets) {
+  Service service;
+  service.make_hns_bucket("tree");
+  for (const std::string key : {"d/a/", "d/a/x", "d/b"}) service.fake.put_object("tree", key, "");
+  service.fake.clear_log();
+  testkit::CliRunOptions options;
+  options.home = service.home.path();
+  options.env = {{"ZIB_CONFIG_PATH", std::nullopt},
+                 {"ZIB_CREDENTIALS_PATH", std::nullopt},
+                 {"ZIB_PROFILE", std::nullopt},
+                 {"JOV_STORAGE_UNI_ZIB_CONFIG_BINARY", std::nullopt},
+                 {"QAVR_ZIB_ENDPOINT", service.fake.endpoint()},
+                 {"QAVR_ZIB_REGION", service.fake.region()},
+                 {"QAVR_ZIB_ACCESS_KEY", "AKRR"},
+                 {"QAVR_ZIB_SECRET_KEY", "secret-rr"},
+                 {"QAVR_ZIB_MAX_RETRY_COUNT", "1"}};
+  const CliRun run = testkit::run_cli(
+      Executable::ZibCli, {"--output", "json", "rm", "zib://tree/d/", "--recursive", "--force"}, std::move(options));
+  ASSERT_EQ(run.exit_code, 0) << run.stdout_data << run.stderr_data;
+  const auto printed = nlohmann::json::parse(run.stdout_data, nullptr, false);
+  EXPECT_EQ(printed["command"], "zib rm recursive");
+  auto deleted = service.keys_of("DELETE");
+  std::sort(deleted.begin(), deleted.end());
+  // Planned deletes: no directory object of the prefix's own is added.
+  EXPECT_EQ(deleted, (std::vector<std::string>{"d/a/", "d/a/x", "d/b"}));
+}
+
 TEST(RmRecursiveE2e, DirectModeSendsOneRecursiveDelete) {
   Service service;
   put_hns_tree(service);
@@ -307,7 +334,8 @@ TEST(RmRecursiveE2e, DirectModeSendsOneRecursiveDelete) {
       {"rm", "zib://tree/d", "--recursive", "--force", "--recursive-delete-mode", "direct", "--report-path", report});
   EXPECT_EQ(printed["command"], "jov-zib rm recursive");
   EXPECT_EQ(printed["data"]["recursive_delete_mode"], "direct");
-  EXPECT_EQ(printed["data"]["summary"], (nlohmann::json{{"planned", 1}, {"succeeded", 1}, {"failed", 0}, {"skipped", 0}}));
+  EXPECT_EQ(printed["data"]["summary"],
+            (nlohmann::json{{"planned", 1}, {"succeeded", 1}, {"failed", 0}, {"skipped", 0}}));
   EXPECT_FALSE(printed["data"].contains("manifest_path"));
   const auto deletes = service.requests_of("DELETE");
   ASSERT_EQ(deletes.size(), 1u);
@@ -360,14 +388,14 @@ TEST(RmRecursiveE2e, AllVersionsDeletesEachVersionByIdAndWritesVersionRows) {
         service.envelope({"rm", "zib://ver/v/", "--recursive", "--all-versions", "--force", "--exclude", "*.log",
                           "--recursive-list-mode", mode, "--manifest-path", manifest, "--batch-concurrency", "1"});
     EXPECT_EQ(printed["command"], "jov-zib rm all-versions") << mode;
-    EXPECT_EQ(printed["data"]["summary"], (nlohmann::json{{"planned", 5}, {"succeeded", 4}, {"failed", 0}, {"skipped", 1}}))
+    EXPECT_EQ(printed["data"]["summary"],
+              (nlohmann::json{{"planned", 5}, {"succeeded", 4}, {"failed", 0}, {"skipped", 1}}))
         << mode;
     std::vector<std::string> deleted;
     for (const auto& request : service.requests_of("DELETE")) {
       deleted.push_back(request.key + "@" + query_value(request, "versionId").value_or("-"));
     }
-    EXPECT_EQ(deleted, (std::vector<std::string>{"v/a.txt@v1", "v/a.txt@v2", "v/a.txt@v3", "v/sub/b.txt@v1"}))
-        << mode;
+    EXPECT_EQ(deleted, (std::vector<std::string>{"v/a.txt@v1", "v/a.txt@v2", "v/a.txt@v3", "v/sub/b.txt@v1"})) << mode;
     const std::string rows = testkit::read_file_text(manifest);
     EXPECT_EQ(count_of(rows, ",version,zib://ver/v/a.txt?versionId="), 3u) << rows;
     EXPECT_EQ(rows.find("skip.log"), std::string::npos) << rows;
@@ -386,11 +414,12 @@ TEST(RmRecursiveE2e, IncludeUploadsAbortsThemAfterTheDeletesIntoTheSameReport) {
     const std::string upload = service.fake.create_upload("flat", "p/big.bin");
     const std::string elsewhere = service.fake.create_upload("flat", "q/big.bin");
     const std::string report = service.home_file("uploads.csv");
-    std::vector<std::string> args{"rm", "zib://flat/p/", "--recursive", "--include-uploads", "--force",
-                                  "--report-path", report};
+    std::vector<std::string> args{"rm",      "zib://flat/p/", "--recursive", "--include-uploads",
+                                  "--force", "--report-path", report};
     if (mode != "planned") args.push_back(mode);
     const auto printed = service.envelope(args);
-    EXPECT_EQ(printed["data"]["summary"], (nlohmann::json{{"planned", 2}, {"succeeded", 3}, {"failed", 0}, {"skipped", 0}}))
+    EXPECT_EQ(printed["data"]["summary"],
+              (nlohmann::json{{"planned", 2}, {"succeeded", 3}, {"failed", 0}, {"skipped", 0}}))
         << mode;
     const std::string rows = testkit::read_file_text(report);
     EXPECT_NE(rows.find(",abort-upload,zib://flat/p/big.bin?uploadId=" + upload + ",,succeeded,"), std::string::npos)
@@ -467,16 +496,16 @@ TEST(RestoreE2e, RecursiveBatchesRestoreConcurrentlyAndSkipDirectoryMarkers) {
     const auto gate = service.gate("POST", "/arc/", 3);
     const std::string manifest = service.home_file("restore-manifest.csv");
     const std::string report = service.home_file("restore.csv");
-    std::vector<std::string> args{"restore",   "zib://arc/photos", "--recursive",         "--force",
-                                  "--exclude", "*.txt",            "--batch-concurrency", "3",
-                                  "--report-path", report};
+    std::vector<std::string> args{"restore", "zib://arc/photos",    "--recursive", "--force",       "--exclude",
+                                  "*.txt",   "--batch-concurrency", "3",           "--report-path", report};
     args.insert(args.end(), c.extra.begin(), c.extra.end());
     if (c.manifest) args.insert(args.end(), {"--manifest-path", manifest});
     const auto printed = service.envelope(args);
     ASSERT_TRUE(printed.is_object());
     EXPECT_EQ(printed["command"], "jov-zib restore batch");
     EXPECT_EQ(printed["data"]["status"], "succeeded");
-    EXPECT_EQ(printed["data"]["summary"], (nlohmann::json{{"planned", 7}, {"succeeded", 6}, {"failed", 0}, {"skipped", 1}}));
+    EXPECT_EQ(printed["data"]["summary"],
+              (nlohmann::json{{"planned", 7}, {"succeeded", 6}, {"failed", 0}, {"skipped", 1}}));
     EXPECT_EQ(gate->most_in_flight(), 3u);
     std::set<std::string> restored;
     for (const auto& post : service.requests_of("POST")) restored.insert(post.key);
@@ -503,15 +532,16 @@ TEST(RestoreE2e, ManifestFileNamesTheKeysAsWritten) {
     const auto keys = service.home / "keys.txt";
     testkit::write_file_text(keys, "photos/p1.jpg\r\n\n  zib://arc/other/x.jpg  \r\np2.jpg\n\n");
     const std::string report = service.home_file("failures" + mode + ".csv");
-    std::vector<std::string> args{"restore",       "zib://arc/photos/", "--manifest", keys.string(), "--force",
-                                  "--report-path", report,              "--report-failures-only"};
+    std::vector<std::string> args{"restore", "zib://arc/photos/", "--manifest", keys.string(),
+                                  "--force", "--report-path",     report,       "--report-failures-only"};
     if (mode != "planned") args.push_back(mode);
     const CliRun run = service.run(args);
     // p2.jpg is taken as written, not joined to the prefix: it does not exist.
     EXPECT_EQ(run.exit_code, 1) << mode << run.stderr_data;
     const auto printed = nlohmann::json::parse(run.stdout_data, nullptr, false);
     ASSERT_TRUE(printed.is_object()) << run.stdout_data;
-    EXPECT_EQ(printed["data"]["summary"], (nlohmann::json{{"planned", 3}, {"succeeded", 2}, {"failed", 1}, {"skipped", 0}}));
+    EXPECT_EQ(printed["data"]["summary"],
+              (nlohmann::json{{"planned", 3}, {"succeeded", 2}, {"failed", 1}, {"skipped", 0}}));
     std::vector<std::string> posted;
     for (const auto& post : service.requests_of("POST")) posted.push_back(post.key);
     std::sort(posted.begin(), posted.end());
@@ -544,7 +574,8 @@ TEST(RmRestoreE2e, AnEmptyPrefixChangesNothingAndSucceeds) {
     const auto printed = service.envelope(args);
     ASSERT_TRUE(printed.is_object()) << args.back();
     EXPECT_EQ(printed["data"]["status"], "succeeded");
-    EXPECT_EQ(printed["data"]["summary"], (nlohmann::json{{"planned", 0}, {"succeeded", 0}, {"failed", 0}, {"skipped", 0}}));
+    EXPECT_EQ(printed["data"]["summary"],
+              (nlohmann::json{{"planned", 0}, {"succeeded", 0}, {"failed", 0}, {"skipped", 0}}));
     EXPECT_TRUE(service.requests_of("DELETE").empty());
     EXPECT_TRUE(service.requests_of("POST").empty());
   }
