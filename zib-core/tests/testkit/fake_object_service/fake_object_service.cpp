@@ -78,6 +78,12 @@ struct FakeObjectService::Impl {
         faults.pop_front();
       }
     }
+    std::function<void(const ObjectRequest&)> watch;
+    {
+      std::lock_guard lock(mutex);
+      watch = observer;
+    }
+    if (watch) watch(request);
     ObjectReply reply;
     if (fault && fault->kind_ == ObjectFault::Kind::Status) {
       reply = error_reply(fault->code_, "InjectedFault", "injected fault");
@@ -167,6 +173,7 @@ struct FakeObjectService::Impl {
   mutable std::mutex mutex;
   std::vector<Route> routes;
   std::deque<ObjectFault> faults;
+  std::function<void(const ObjectRequest&)> observer;
   std::vector<ObjectRequest> log;
   fake_object_detail::ObjectStore store;
 };
@@ -252,6 +259,11 @@ void FakeObjectService::on(const std::string& method, const std::string& path_re
 void FakeObjectService::inject_faults(std::vector<ObjectFault> faults) {
   std::lock_guard lock(impl_->mutex);
   for (auto& fault : faults) impl_->faults.push_back(std::move(fault));
+}
+
+void FakeObjectService::observe_requests(std::function<void(const ObjectRequest&)> observer) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->observer = std::move(observer);
 }
 
 std::vector<ObjectRequest> FakeObjectService::requests() const {

@@ -9,8 +9,10 @@
 // uploads in memory, answers the listings (buckets in JSON; objects,
 // versions, uploads and parts in XML, paged by continuation tokens and
 // markers), answers errors with the service's JSON error body and an
-// x-zib-request-id, and injects faults: error statuses with Retry-After,
-// dropped connections, stalled bodies, replies of the test's own.
+// x-zib-request-id, deletes a directory object of a hierarchical bucket
+// with everything below it (DELETE ?recursive=true), and injects faults:
+// error statuses with Retry-After, dropped connections, stalled bodies,
+// replies of the test's own.
 
 #include <chrono>
 #include <cstddef>
@@ -115,6 +117,12 @@ class FakeObjectService {
   void on(const std::string& method, const std::string& path_regex, ObjectHandler handler);
 
   void inject_faults(std::vector<ObjectFault> faults);
+
+  // Called with every request before it is answered, on the request's own
+  // thread and outside the service's lock, so a test can hold requests
+  // there (e.g. to see how many a client sends at once). Replaces the
+  // previous observer; an empty function removes it.
+  void observe_requests(std::function<void(const ObjectRequest&)> observer);
 
   std::vector<ObjectRequest> requests() const;
   std::size_t request_count() const;

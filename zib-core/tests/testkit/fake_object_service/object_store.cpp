@@ -1,6 +1,7 @@
 #include "testkit/fake_object_service/object_store.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <regex>
 #include <set>
@@ -519,6 +520,8 @@ class Operations {
       return reply;
     }
     const auto found = store_.objects.find(name);
+    if (method == "DELETE" && has_param(request_, "recursive")) return delete_directory_recursively();
+    if (method == "DELETE" && has_param(request_, "versionId")) delete_version(*param(request_, "versionId"));
     if (method == "DELETE") {
       if (found != store_.objects.end()) store_.objects.erase(found);
       ObjectReply reply;
@@ -532,6 +535,51 @@ class Operations {
       return reply;
     }
     return not_allowed();
+  }
+
+  bool bucket_is_hierarchical() const {
+    const auto found = store_.buckets.find(request_.bucket);
+    if (found == store_.buckets.end() || !found->second.bucket_type) return false;
+    std::string type = *found->second.bucket_type;
+    std::transform(type.begin(), type.end(), type.begin(), [](unsigned char c) { return std::tolower(c); });
+    return type == "hns";
+  }
+
+  // DELETE ?recursive=true: only a directory object ("/" at the end) of a
+  // hierarchical bucket, which goes with everything below it.
+  ObjectReply delete_directory_recursively() {
+    if (param(request_, "recursive") != "true") {
+      return error_reply(400, "InvalidArgument", "recursive must be true");
+    }
+    if (!bucket_is_hierarchical()) {
+      return error_reply(400, "InvalidArgument", "recursive delete is only supported on hierarchical buckets");
+    }
+    if (!request_.key.ends_with('/')) {
+      return error_reply(400, "InvalidArgument", "recursive delete needs a directory object");
+    }
+    std::size_t removed = 0;
+    for (auto it = store_.objects.begin(); it != store_.objects.end();) {
+      if (it->first.first == request_.bucket && it->first.second.starts_with(request_.key)) {
+        it = store_.objects.erase(it);
+        ++removed;
+      } else {
+        ++it;
+      }
+    }
+    if (removed == 0) return error_reply(404, "NoSuchKey", "The specified key does not exist.");
+    ObjectReply reply;
+    reply.status = 204;
+    return reply;
+  }
+
+  // A stored version of the key goes; the current object goes with it as
+  // before, so that plain objects listed as version "null" are removed.
+  void delete_version(const std::string& version_id) {
+    const auto found = store_.versions.find(request_.bucket);
+    if (found == store_.versions.end()) return;
+    std::erase_if(found->second, [&](const StoredVersion& version) {
+      return version.key == request_.key && version.version_id == version_id;
+    });
   }
 
   ObjectStore& store_;

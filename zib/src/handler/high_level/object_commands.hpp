@@ -1,7 +1,8 @@
 #pragma once
 
-// The single-request high-level commands: ls, stat, cat, presign, mb, rb,
-// mkdir and a plain or recursive rm.
+// The single-request high-level commands: ls, stat, cat, presign, mb, rb
+// and mkdir; rm and restore have their own files, included here for the
+// dispatcher.
 
 #include "agent/error.hpp"
 #include "agent/global_args.hpp"
@@ -10,6 +11,8 @@
 #include "zib/src/cli/zib_command.hpp"
 #include "zib/src/handler/common/listing.hpp"
 #include "zib/src/handler/common/runtime.hpp"
+#include "zib/src/handler/high_level/restore_command.hpp"
+#include "zib/src/handler/high_level/rm_command.hpp"
 
 namespace zib::jovzib::handler {
 
@@ -32,11 +35,4 @@ CommandResult run_presign(const agent::GlobalArgs& args, const infra::ZibClient&
 CommandResult run_mb(const agent::GlobalArgs& args, const infra::ZibClient& client, const cli::MbArgs& mb);
 CommandResult run_rb(const agent::GlobalArgs& args, const infra::ZibClient& client, const cli::RbArgs& rb);
 CommandResult run_mkdir(const agent::GlobalArgs& args, const infra::ZibClient& client, const cli::MkdirArgs& mkdir);
-CommandResult run_restore(const agent::GlobalArgs& args, const ZibRuntime& runtime, const infra::ZibClient& client,
-                          const cli::RestoreArgs& restore);
-// A version id names one object: refused with --recursive or --manifest.
-platform::Expected<void, agent::CliError> check_restore_version_scope(const cli::RestoreArgs& restore);
-CommandResult run_rm(const agent::GlobalArgs& args, const ZibRuntime& runtime, const infra::ZibClient& client,
-                     const cli::RmArgs& rm);
-
 }  // namespace zib::jovzib::handler

@@ -5,6 +5,8 @@
 // forcing variable) or in one flat pass. The bucket type is probed only
 // when the choice depends on it.
 
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,5 +26,22 @@ infra::ClientResult<bool> recursive_listing_is_hierarchical(const infra::ZibClie
 infra::ClientResult<std::vector<domain::ListedObject>> list_prefix_recursively(
     const infra::ZibClient& client, std::string_view bucket, const std::optional<std::string>& prefix,
     std::optional<cli::RecursiveListMode> mode, std::optional<std::uint64_t> list_concurrency = std::nullopt);
+
+// Told after each listed page or level: its object and prefix counts.
+using ListingScanned = std::function<void(std::size_t objects, std::size_t prefixes)>;
+
+// The objects under `prefix` in the mode already chosen: level by level
+// (each key once, by key) or one flat pass (answer order).
+infra::ClientResult<std::vector<domain::ListedObject>> list_objects_under_prefix(
+    const infra::ZibClient& client, std::string_view bucket, const std::optional<std::string>& prefix,
+    bool hierarchical, std::uint64_t list_concurrency, const ListingScanned& on_scanned = {});
+
+// The same handed over as the listing goes: each flat page in answer order,
+// or each finished level (levels in the order their listings finish). An
+// error of `on_object` ends the listing with that error.
+infra::ClientResult<void> stream_objects_under_prefix(
+    const infra::ZibClient& client, std::string_view bucket, const std::optional<std::string>& prefix,
+    bool hierarchical, std::uint64_t list_concurrency,
+    const std::function<infra::ClientResult<void>(domain::ListedObject&)>& on_object);
 
 }  // namespace zib::jovzib::handler

@@ -224,16 +224,20 @@ TEST(HighLevelE2e, RecursiveRmDeletesThePrefixAndReportsRows) {
 
 TEST(HighLevelE2e, RmRemovesEveryVersionAndIncompleteUploads) {
   HighLevelService service;
-  service.fake.put_object_version("bkt", "v.txt", "v1", "one");
-  service.fake.put_object_version("bkt", "v.txt", "v2", "two");
-  const auto versions = service.envelope({"rm", "zib://bkt/v.txt", "--recursive", "--all-versions", "--force"});
+  service.fake.put_object_version("bkt", "vers/v.txt", "v1", "one");
+  service.fake.put_object_version("bkt", "vers/v.txt", "v2", "two");
+  const auto versions = service.envelope({"rm", "zib://bkt/vers", "--recursive", "--all-versions", "--force"});
   EXPECT_EQ(versions["command"], "jov-zib rm all-versions");
   EXPECT_EQ(versions["data"]["summary"]["succeeded"], 2);
 
   const std::string upload = service.fake.create_upload("bkt", "dir/big.bin");
-  const auto removed = service.envelope({"rm", "zib://bkt/dir/", "--recursive", "--include-uploads", "--force"});
+  const auto report = service.home / "uploads.csv";
+  const auto removed = service.envelope(
+      {"rm", "zib://bkt/dir/", "--recursive", "--include-uploads", "--force", "--report-path", report.string()});
   EXPECT_EQ(removed["data"]["summary"]["succeeded"], 3) << removed.dump();
-  EXPECT_NE(removed["data"]["items"].dump().find(upload), std::string::npos);
+  std::ifstream in(report);
+  const std::string rows((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(rows.find(upload), std::string::npos) << rows;
 }
 
 TEST(HighLevelE2e, ATruncatedUploadListingWithoutMarkerFailsTheRemoval) {
@@ -320,7 +324,7 @@ TEST(HighLevelE2e, RestoreBatchRecordsAFailedItemAndEndsWithExitOne) {
   ASSERT_TRUE(printed.is_object()) << run.stdout_data;
   EXPECT_EQ(printed["data"]["summary"]["succeeded"], 1);
   EXPECT_EQ(printed["data"]["summary"]["failed"], 1);
-  EXPECT_NE(run.stderr_data.find("warning: restore failed for zib://bkt/dir/b.txt"), std::string::npos);
+  EXPECT_NE(run.stderr_data.find("warn: restore failed for zib://bkt/dir/b.txt"), std::string::npos);
 }
 
 TEST(HighLevelE2e, RestoreRefusesOneVersionIdForABatch) {

@@ -1,0 +1,151 @@
+#pragma once
+
+// What the per-object batches of rm and restore share: a bounded set of
+// requests in flight whose results come back in completion order to the
+// thread that owns the batch, the recording of each item's outcome (report
+// row, counters, progress, a "warn: " line for a failure), the count bars,
+// and the summary envelope.
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "agent/global_args.hpp"
+#include "handler_common/progress.hpp"
+#include "platform/concurrency/bounded_task_group.hpp"
+#include "zib/src/cli/transfer_options.hpp"
+#include "zib/src/handler/common/batch_report.hpp"
+#include "zib/src/handler/common/runtime.hpp"
+#include "zib/src/handler/common/targets.hpp"
+
+namespace zib::jovzib::handler {
+
+// Work started on worker threads, at most `limit` at once. Only the owning
+// thread calls start() and next(); a result is handed back once, in the
+// order the work finished. Destroying the set waits for the work still
+// running and drops its results.
+template <typename T>
+class CompletionSet {
+ public:
+  explicit CompletionSet(std::size_t limit) : limit_(std::max<std::size_t>(limit, 1)), group_(limit_) {}
+  ~CompletionSet() { group_.wait_all(); }
+  CompletionSet(const CompletionSet&) = delete;
+  CompletionSet& operator=(const CompletionSet&) = delete;
+
+  bool full() const { return in_flight_ >= limit_; }
+  bool empty() const { return in_flight_ == 0; }
+  std::size_t limit() const { return limit_; }
+
+  // The caller makes room first (see full()); the set never queues work.
+  void start(std::function<T()> work) {
+    ++in_flight_;
+    group_.spawn([this, work = std::move(work)](const platform::CancellationToken&) {
+      T value = work();
+      {
+        std::lock_guard lock(mutex_);
+        done_.push_back(std::move(value));
+      }
+      ready_.notify_one();
+    });
+  }
+
+  // The next finished result, waiting for one; none when nothing is in flight.
+  std::optional<T> next() {
+    if (in_flight_ == 0) return std::nullopt;
+    std::unique_lock lock(mutex_);
+    ready_.wait(lock, [this] { return !done_.empty(); });
+    std::optional<T> value(std::move(done_.front()));
+    done_.pop_front();
+    --in_flight_;
+    return value;
+  }
+
+ private:
+  const std::size_t limit_;
+  std::size_t in_flight_ = 0;
+  std::mutex mutex_;
+  std::condition_variable ready_;
+  std::deque<T> done_;
+  // Last, so that it is destroyed first: its workers end before the queue goes.
+  platform::BoundedTaskGroup<void> group_;
+};
+
+// What every batch of rm and restore resolves before its first request.
+struct BatchSettings {
+  std::string target{};  // the target as given, shown as `path`
+  std::string bucket{};
+  std::optional<std::string> prefix{};  // "dir/" form; none for the whole bucket
+  std::optional<std::string> report_path{};
+  std::optional<std::string> manifest_path{};  // none with --no-manifest
+  bool progress = false;
+  bool list_echo = false;
+  std::uint64_t batch_concurrency = 1;
+  std::uint64_t list_concurrency = 1;
+};
+
+// Report path, manifest path, progress and echo flags, the two concurrency
+// limits (each at least 1), then the bucket and the prefix of the target (a
+// key of "/" alone names the whole bucket); the first failure is returned.
+HandlerResult<BatchSettings> resolve_batch_settings(const agent::GlobalArgs& args, const ZibRuntime& runtime,
+                                                    const cli::BatchFields& options, std::string_view label,
+                                                    std::string target);
+
+// A single-object run refuses the options that only a batch takes.
+HandlerResult<void> reject_batch_fields(std::string_view label, const cli::BatchFields& options);
+
+// One finished item: its display path and whether its request succeeded.
+struct ItemOutcome {
+  std::string source;
+  HandlerResult<void> result;
+};
+
+using ItemSet = CompletionSet<ItemOutcome>;
+
+// Advances the bar, counts the outcome and streams its report row; a
+// failure also prints "warn: {operation} failed for {source}: {error}".
+// Fails only when the report could not take the row.
+HandlerResult<void> record_batch_item(BatchReport& report, const handler_common::ProgressHandle& bar,
+                                      std::string_view operation, ItemOutcome outcome);
+HandlerResult<void> skip_batch_item(BatchReport& report, const handler_common::ProgressHandle& bar,
+                                    std::string_view operation, std::string source);
+
+// Before starting more work: waits for and records finished items until a
+// slot is free.
+HandlerResult<void> wait_for_slot(ItemSet& items, BatchReport& report, const handler_common::ProgressHandle& bar,
+                                  std::string_view operation);
+// Waits for and records every item still in flight.
+HandlerResult<void> drain_items(ItemSet& items, BatchReport& report, const handler_common::ProgressHandle& bar,
+                                std::string_view operation);
+
+// "failed to stream transfer report: {}" once a row could not be written.
+HandlerResult<void> report_stream_status(const BatchReport& report);
+
+// A count bar with the "=>-" characters that redraws every 200 ms; none
+// unless shown and there is at least one item.
+handler_common::ProgressHandle start_count_bar(bool show, std::string template_text, std::uint64_t length,
+                                               bool no_color);
+
+// {path, status ("succeeded" or "partial_failure"), summary (planned and
+// the report's counts), report_path, manifest_path}.
+nlohmann::json batch_summary_data(std::string_view path, std::uint64_t planned, const BatchReport& report,
+                                  const std::optional<std::string>& report_path,
+                                  const std::optional<std::string>& manifest_path);
+
+// Prints the summary under the label; 1 when an item failed, else 0.
+HandlerResult<int> print_batch_summary(const agent::GlobalArgs& args, std::string_view label, nlohmann::json data,
+                                       const BatchReport& report);
+
+// "zib://{bucket}/{key}".
+std::string object_display_path(std::string_view bucket, std::string_view key);
+
+}  // namespace zib::jovzib::handler

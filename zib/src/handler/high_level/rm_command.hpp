@@ -1,0 +1,21 @@
+#pragma once
+
+// `jov-zib rm`: one object, or with --recursive every object under a prefix
+// (planned from a manifest, streamed with --no-manifest, bottom-up or by one
+// direct request on HNS buckets), every version with --all-versions, and
+// the incomplete uploads with --include-uploads.
+
+#include "agent/global_args.hpp"
+#include "infra/client/zib_client.hpp"
+#include "platform/base/expected.hpp"
+#include "zib/src/cli/zib_command.hpp"
+#include "zib/src/handler/common/runtime.hpp"
+
+namespace zib::jovzib::handler {
+
+// The exit code (1 when a recursive run recorded a failed item) after the
+// envelope was printed, or the error that ended the command.
+platform::Expected<int, agent::CliError> run_rm(const agent::GlobalArgs& args, const ZibRuntime& runtime,
+                                                const infra::ZibClient& client, const cli::RmArgs& rm);
+
+}  // namespace zib::jovzib::handler

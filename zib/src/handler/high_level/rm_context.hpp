@@ -1,0 +1,35 @@
+#pragma once
+
+// The settings of one `rm --recursive` run, resolved once before the first
+// delete and handed to every recursive path.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "agent/global_args.hpp"
+#include "infra/client/zib_client.hpp"
+#include "zib/src/cli/zib_command.hpp"
+#include "zib/src/handler/common/config_binary_kind.hpp"
+#include "zib/src/handler/common/targets.hpp"
+#include "zib/src/handler/high_level/item_batch.hpp"
+
+namespace zib::jovzib::handler {
+
+// How a recursive rm deletes: children before their directory objects
+// (HNS), one recursive request for the directory (HNS), or the listed
+// objects one by one.
+enum class RmDeleteStrategy { BottomUp, Direct, Planned };
+
+struct RmContext {
+  const agent::GlobalArgs& args;
+  const infra::ZibClient& client;
+  const cli::RmArgs& rm;
+  ConfigBinaryKind surface = ConfigBinaryKind::Zib;
+  BatchSettings settings{};
+  bool hierarchical_listing = false;
+  bool hns = false;
+  RmDeleteStrategy strategy = RmDeleteStrategy::Planned;
+};
+
+}  // namespace zib::jovzib::handler

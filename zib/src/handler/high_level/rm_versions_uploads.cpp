@@ -1,0 +1,224 @@
+#include "zib/src/handler/high_level/rm_versions_uploads.hpp"
+
+#include <algorithm>
+#include <set>
+#include <utility>
+
+#include "zib/src/domain/core/request_execution.hpp"
+#include "zib/src/domain/multipart/upload_records.hpp"
+#include "zib/src/handler/common/listing.hpp"
+#include "zib/src/handler/common/request_builders.hpp"
+#include "zib/src/handler/common/targets.hpp"
+#include "zib/src/handler/common/transfer_request.hpp"
+#include "zib/src/handler/high_level/item_batch.hpp"
+
+namespace zib::jovzib::handler {
+namespace {
+
+using agent::CliError;
+using domain::VersionEntry;
+
+constexpr std::string_view kVersionsLabel = "jov-zib rm all-versions";
+
+struct VersionLevel {
+  std::string prefix;
+  infra::ClientResult<domain::VersionListing> listing;
+};
+
+std::optional<std::string> prefix_or_none(const std::string& prefix) {
+  return prefix.empty() ? std::nullopt : std::optional<std::string>(prefix);
+}
+
+// Walks the prefix levels with "/" as the delimiter, never listing a prefix
+// twice; the last prefix found is listed first.
+infra::ClientResult<std::vector<VersionEntry>> walk_versions(const infra::ZibClient& client, std::string_view bucket,
+                                                             const std::optional<std::string>& prefix,
+                                                             std::uint64_t list_concurrency) {
+  std::vector<VersionEntry> entries;
+  std::vector<std::string> stack{prefix.value_or("")};
+  std::set<std::string> listed;
+  CompletionSet<VersionLevel> levels(list_concurrency);
+  for (;;) {
+    while (!stack.empty() && !levels.full()) {
+      std::string next = std::move(stack.back());
+      stack.pop_back();
+      if (!listed.insert(next).second) continue;
+      levels.start([&client, bucket = std::string(bucket), next]() {
+        return VersionLevel{next, domain::list_all_object_versions(client, bucket, prefix_or_none(next), "/")};
+      });
+    }
+    auto finished = levels.next();
+    if (!finished) break;
+    if (!finished->listing) return platform::Unexpected(finished->listing.error());
+    std::move(finished->listing->entries.begin(), finished->listing->entries.end(), std::back_inserter(entries));
+    for (auto& child : finished->listing->common_prefixes) {
+      if (!listed.contains(child)) stack.push_back(std::move(child));
+    }
+  }
+  std::sort(entries.begin(), entries.end());
+  entries.erase(std::unique(entries.begin(), entries.end()), entries.end());
+  return entries;
+}
+
+HandlerResult<void> delete_version_group(const RmContext& context, BatchReport& report,
+                                         const handler_common::ProgressHandle& bar,
+                                         const std::vector<VersionEntry>& group) {
+  ItemSet items(context.settings.batch_concurrency);
+  for (const auto& entry : group) {
+    if (auto room = wait_for_slot(items, report, bar, "delete"); !room) return room;
+    items.start([&client = context.client, bucket = context.settings.bucket, entry]() -> ItemOutcome {
+      infra::QueryMap query;
+      query["versionId"] = entry.version_id;
+      auto deleted =
+          domain::execute_object_request(client, kVersionsLabel, "DELETE", bucket, entry.key, query, {}, std::nullopt);
+      ItemOutcome outcome{version_source_uri(bucket, entry.key, entry.version_id), {}};
+      if (!deleted) outcome.result = platform::Unexpected(deleted.error());
+      return outcome;
+    });
+  }
+  return drain_items(items, report, bar, "delete");
+}
+
+// Runs of versions whose keys have the same depth, in the order given.
+std::vector<std::vector<VersionEntry>> depth_runs(const std::vector<VersionEntry>& entries) {
+  std::vector<std::vector<VersionEntry>> runs;
+  for (const auto& entry : entries) {
+    if (runs.empty() || key_depth(runs.back().front().key) != key_depth(entry.key)) runs.emplace_back();
+    runs.back().push_back(entry);
+  }
+  return runs;
+}
+
+ListingManifestItem version_manifest_item(const RmContext& context, const VersionEntry& entry) {
+  ListingManifestItem item;
+  item.item_type = "version";
+  item.source = version_source_uri(context.settings.bucket, entry.key, entry.version_id);
+  item.relative_key = std::string(strip_key_prefix(entry.key, context.settings.prefix.value_or("")));
+  item.version_id = entry.version_id;
+  return item;
+}
+
+}  // namespace
+
+infra::ClientResult<std::vector<UploadEntry>> list_incomplete_uploads(const infra::ZibClient& client,
+                                                                      std::string_view bucket,
+                                                                      const std::optional<std::string>& prefix) {
+  std::vector<UploadEntry> uploads;
+  std::optional<std::string> key_marker;
+  std::optional<std::string> upload_id_marker;
+  const domain::Decoder<domain::ListMultipartUploadsResponse> decoder = [](std::string_view text) {
+    return domain::deserialize_list_multipart_uploads_response(text, "ListMultipartUploads");
+  };
+  for (;;) {
+    infra::QueryMap query;
+    query["uploads"] = "";
+    query["max-uploads"] = "1000";
+    if (prefix) query["prefix"] = *prefix;
+    if (key_marker) query["key-marker"] = *key_marker;
+    if (upload_id_marker) query["upload-id-marker"] = *upload_id_marker;
+    auto page = domain::execute_bucket_decoded_request(client, "GET", bucket, query, {}, std::nullopt, decoder);
+    if (!page) return platform::Unexpected(page.error());
+    for (const auto& upload : page->value.uploads) {
+      if (!upload.key.empty() && !upload.upload_id.empty()) uploads.push_back({upload.key, upload.upload_id});
+    }
+    if (!page->value.is_truncated) return uploads;
+    // Ending here would leave uploads behind while reporting success.
+    if (!page->value.next_key_marker) {
+      return platform::Unexpected(
+          CliError::validation("truncated ListMultipartUploads response is missing a next key marker"));
+    }
+    if (page->value.next_key_marker == key_marker && page->value.next_upload_id_marker == upload_id_marker) {
+      return platform::Unexpected(
+          CliError::validation("ListMultipartUploads response repeats the markers it was asked with"));
+    }
+    key_marker = page->value.next_key_marker;
+    upload_id_marker = page->value.next_upload_id_marker;
+  }
+}
+
+infra::ClientResult<std::vector<VersionEntry>> list_versions_under_prefix(const infra::ZibClient& client,
+                                                                          std::string_view bucket,
+                                                                          const std::optional<std::string>& prefix,
+                                                                          bool hierarchical,
+                                                                          std::uint64_t list_concurrency) {
+  if (hierarchical) return walk_versions(client, bucket, prefix, list_concurrency);
+  auto listing = domain::list_all_object_versions(client, bucket, prefix, std::nullopt);
+  if (!listing) return platform::Unexpected(listing.error());
+  return std::move(listing->entries);
+}
+
+HandlerResult<int> rm_remove_all_versions(const RmContext& context, ScanSpinner& spinner) {
+  auto listed = list_versions_under_prefix(context.client, context.settings.bucket, context.settings.prefix,
+                                           context.hierarchical_listing, context.settings.list_concurrency);
+  if (!listed) return platform::Unexpected(listed.error());
+  std::vector<VersionEntry> entries = std::move(*listed);
+  spinner.finish(entries.size(), "version(s)");
+  const bool bottom_up = context.strategy == RmDeleteStrategy::BottomUp;
+  if (bottom_up) sort_children_first(entries, [](const VersionEntry& entry) -> std::string_view { return entry.key; });
+  const std::uint64_t planned = entries.size();
+  auto report = BatchReport::create(planned, context.settings.report_path, kVersionsLabel,
+                                    context.rm.report_failures_only, nullptr, context.surface);
+  if (!report) return platform::Unexpected(report.error());
+  auto bar =
+      start_count_bar(context.settings.progress,
+                      "jov-zib rm --all-versions [{bar:30.red/blue}] {pos}/{len} versions ({per_sec}, ETA {eta})",
+                      planned, context.args.no_color);
+  std::vector<VersionEntry> kept;
+  std::vector<ListingManifestItem> rows;
+  for (auto& entry : entries) {
+    if (!passes_include_exclude(entry.key, context.rm.include, context.rm.exclude)) {
+      auto skipped = skip_batch_item(*report, bar, "delete",
+                                     version_source_uri(context.settings.bucket, entry.key, entry.version_id));
+      if (!skipped) return platform::Unexpected(skipped.error());
+      continue;
+    }
+    rows.push_back(version_manifest_item(context, entry));
+    kept.push_back(std::move(entry));
+  }
+  if (auto written = write_listing_manifest(context.settings.manifest_path, kVersionsLabel,
+                                            count_listing_item_types(std::move(rows)), context.surface);
+      !written) {
+    return platform::Unexpected(written.error());
+  }
+  const auto groups = bottom_up ? depth_runs(kept) : std::vector<std::vector<VersionEntry>>{kept};
+  for (const auto& group : groups) {
+    if (auto deleted = delete_version_group(context, *report, bar, group); !deleted) {
+      return platform::Unexpected(deleted.error());
+    }
+  }
+  handler_common::progress_finish(bar);
+  if (auto finished = report->finish(context.settings.report_path, kVersionsLabel, context.rm.report_failures_only,
+                                     context.surface);
+      !finished) {
+    return platform::Unexpected(finished.error());
+  }
+  return print_batch_summary(context.args, kVersionsLabel,
+                             batch_summary_data(context.settings.target, planned, *report, context.settings.report_path,
+                                                context.settings.manifest_path),
+                             *report);
+}
+
+HandlerResult<void> rm_abort_incomplete_uploads(const RmContext& context, BatchReport& report) {
+  auto uploads = list_incomplete_uploads(context.client, context.settings.bucket, context.settings.prefix);
+  if (!uploads) return platform::Unexpected(uploads.error());
+  if (uploads->empty()) return {};
+  auto bar = start_count_bar(context.settings.progress,
+                             "jov-zib rm uploads [{bar:30.yellow/blue}] {pos}/{len} aborted ({per_sec}, ETA {eta})",
+                             uploads->size(), context.args.no_color);
+  const std::string query_key(upload_id_query_key(context.surface));
+  for (const auto& upload : *uploads) {
+    auto aborted = domain::execute_object_request(context.client, "jov-zib rm abort-upload", "DELETE",
+                                                  context.settings.bucket, upload.key,
+                                                  upload_id_query(upload.upload_id, context.surface), {}, std::nullopt);
+    ItemOutcome outcome{
+        object_display_path(context.settings.bucket, upload.key) + "?" + query_key + "=" + upload.upload_id, {}};
+    if (!aborted) outcome.result = platform::Unexpected(aborted.error());
+    if (auto recorded = record_batch_item(report, bar, "abort-upload", std::move(outcome)); !recorded) {
+      return recorded;
+    }
+  }
+  handler_common::progress_finish(bar);
+  return {};
+}
+
+}  // namespace zib::jovzib::handler
