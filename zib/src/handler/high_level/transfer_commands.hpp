@@ -41,6 +41,13 @@ TransferCommandResult run_mv(const agent::GlobalArgs& args, const ZibRuntime& ru
 TransferCommandResult run_sync(const agent::GlobalArgs& args, const ZibRuntime& runtime,
                                const infra::ZibClient& client, const cli::SyncArgs& sync);
 
+// Standard input (or any descriptor) until `limit` bytes or its end: shorter
+// than the limit only at the end of the input.
+HandlerResult<std::string> read_stdin_up_to(int fd, std::uint64_t limit);
+// Aborts the multipart upload of put; the response's content is ignored.
+HandlerResult<void> abort_put_multipart_upload(const infra::ZibClient& client, std::string_view bucket,
+                                               std::string_view key, std::string_view upload_id);
+
 // A cp, mv or sync with no "zib://" side runs without the service.
 bool is_local_only_transfer(std::string_view source, std::string_view destination);
 TransferCommandResult run_local_cp(const agent::GlobalArgs& args, const ZibRuntime& runtime, const cli::CpArgs& cp);

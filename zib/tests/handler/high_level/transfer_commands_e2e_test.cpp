@@ -170,5 +170,69 @@ TEST(TransferCommandsE2e, PlannedCpBatchRecordsAFailedItemAndExitsOne) {
   EXPECT_EQ(service.fake.object("dst", "out/f4.txt"), "data");
 }
 
+bool has_header(const testkit::ObjectRequest& request, const std::string& name, const std::string& value) {
+  for (const auto& [key, text] : request.received.headers) {
+    std::string lower = key;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (lower == name && text == value) return true;
+  }
+  return false;
+}
+
+TEST(TransferCommandsE2e, PutStoresStandardInputInOneRequestOrInParts) {
+  struct Case {
+    std::string input;
+    std::vector<std::string> extra;
+    std::string operation;
+    std::optional<int> parts;
+  };
+  const std::string ten(10, 'x');
+  const std::vector<Case> cases = {
+      {"", {}, "stdin-upload", std::nullopt},
+      {"short", {"--multipart-threshold", "64k"}, "stdin-upload", std::nullopt},
+      {std::string(9, 'a'), {"--multipart-threshold", "10"}, "stdin-upload", std::nullopt},
+      {ten, {"--multipart-threshold", "10"}, "stdin-multipart-upload", 1},
+      {ten + ten + "12345", {"--multipart-threshold", "10B"}, "stdin-multipart-upload", 3},
+  };
+  TransferService service;
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"put", "zib://dst/piped.bin"};
+    args.insert(args.end(), c.extra.begin(), c.extra.end());
+    const CliRun run = service.run(args, c.input);
+    ASSERT_EQ(run.exit_code, 0) << c.input.size() << run.stderr_data << run.stdout_data;
+    const auto printed = service.envelope(run);
+    EXPECT_EQ(printed["command"], "jov-zib put");
+    EXPECT_EQ(printed["data"]["operation"], c.operation) << c.input.size();
+    EXPECT_EQ(printed["data"]["bytes"], c.input.size());
+    if (c.parts) EXPECT_EQ(printed["data"]["parts"], *c.parts) << printed.dump();
+    EXPECT_EQ(service.fake.object("dst", "piped.bin"), c.input) << c.input.size();
+  }
+}
+
+TEST(TransferCommandsE2e, PutNoClobberAndAFailedPartAbortTheUpload) {
+  TransferService service;
+  CliRun run = service.run({"put", "zib://bkt/a.txt", "--no-clobber"}, "new");
+  EXPECT_NE(run.exit_code, 0);
+  EXPECT_EQ(service.fake.object("bkt", "a.txt"), "hello world");
+  bool guarded = false;
+  for (const auto& request : service.fake.requests()) {
+    if (request.received.method == "PUT") guarded = has_header(request, "if-none-match", "*");
+  }
+  EXPECT_TRUE(guarded);
+
+  service.fake.clear_log();
+  service.transfers->fail_parts({2});
+  run = service.run({"put", "zib://dst/big.bin", "--multipart-threshold", "4"}, "aaaabbbbcc");
+  EXPECT_NE(run.exit_code, 0) << run.stdout_data;
+  std::size_t aborts = 0;
+  for (const auto& request : service.fake.requests()) {
+    if (request.received.method == "DELETE" && request.received.raw_query.find("uploadId=") != std::string::npos) {
+      ++aborts;
+    }
+  }
+  EXPECT_EQ(aborts, 1u);
+  EXPECT_FALSE(service.fake.object("dst", "big.bin"));
+}
+
 }  // namespace transfer_e2e
 }  // namespace zib::jovzib::handler
