@@ -29,21 +29,6 @@ using platform::Unexpected;
 
 constexpr std::string_view kCpLabel = "jov-zib cp";
 
-handler_common::BatchOnlyOptions batch_only_options_of(const cli::TransferFields& fields) {
-  handler_common::BatchOnlyOptions given;
-  given.report_path = fields.report_path.has_value();
-  given.report_failures_only = fields.report_failures_only;
-  given.manifest_path = fields.manifest_path.has_value();
-  given.no_manifest = fields.no_manifest;
-  given.batch_concurrency = fields.batch_concurrency.has_value();
-  given.list_concurrency = fields.list_concurrency.has_value();
-  return given;
-}
-
-HandlerResult<UploadOptions> upload_options_of(const cli::TransferFields& fields) {
-  return validate_object_write_options(fields.content_type, fields.storage_class, fields.acl, fields.meta);
-}
-
 HandlerResult<void> refuse_internal_storage_class(const ZibRuntime& runtime, const cli::TransferFields& fields,
                                                   std::string_view destination) {
   return reject_internal_upload_storage_class(kCpLabel, fields.source, destination, fields.storage_class.has_value(),

@@ -66,19 +66,9 @@ HandlerResult<PutSetup> prepare_put(const agent::GlobalArgs& args, const ZibRunt
   return PutSetup{{uri->bucket, *uri->key}, *threshold, show, std::move(*options)};
 }
 
-HeaderMap response_headers(const agent::Envelope& envelope) {
-  const nlohmann::json* data = envelope.data();
-  if (data == nullptr || !data->contains("headers") || !(*data)["headers"].is_object()) return {};
-  HeaderMap headers;
-  for (const auto& [name, value] : (*data)["headers"].items()) {
-    if (value.is_string()) headers[name] = value.get<std::string>();
-  }
-  return headers;
-}
-
 nlohmann::json put_record(std::string_view operation, const PutTarget& target, std::uint64_t bytes,
                           const agent::Envelope& response) {
-  const HeaderMap headers = response_headers(response);
+  const HeaderMap headers = envelope_headers(response);
   const auto etag = response_etag(headers);
   const auto crc = response_crc64(headers);
   const nlohmann::json* data = response.data();
@@ -152,7 +142,7 @@ HandlerResult<agent::Envelope> send_parts(const infra::ZibClient& client, const 
                                                build_upload_part_query(upload.upload_id, number, surface), {},
                                                std::move(part));
     if (!sent) return Unexpected(std::move(sent).error());
-    auto etag = response_etag(response_headers(*sent));
+    auto etag = response_etag(envelope_headers(*sent));
     if (!etag) return Unexpected(CliError::validation("UploadPart response missing ETag"));
     upload.parts.push_back(domain::CompletedPart{number, *etag, std::nullopt});
     handler_common::progress_inc(spinner, length);

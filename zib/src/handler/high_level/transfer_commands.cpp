@@ -7,6 +7,7 @@
 #include "zib/src/handler/common/targets.hpp"
 #include "zib/src/handler/common/transfer_request.hpp"
 #include "zib/src/handler/common/traversal_guard.hpp"
+#include "zib/src/handler/common/write_options.hpp"
 #include "zib/src/handler/high_level/recursive_listing.hpp"
 #include "zib/src/handler/transfer/source_plan.hpp"
 
@@ -56,6 +57,31 @@ HandlerResult<agent::Envelope> delete_object_if_match(const infra::ZibClient& cl
   infra::HeaderMap headers;
   if (etag) headers["if-match"] = *etag;
   return domain::execute_object_request(client, label, "DELETE", bucket, key, {}, headers, std::nullopt);
+}
+
+HeaderMap envelope_headers(const agent::Envelope& envelope) {
+  const nlohmann::json* data = envelope.data();
+  if (data == nullptr || !data->contains("headers") || !(*data)["headers"].is_object()) return {};
+  HeaderMap headers;
+  for (const auto& [name, value] : (*data)["headers"].items()) {
+    if (value.is_string()) headers[name] = value.get<std::string>();
+  }
+  return headers;
+}
+
+handler_common::BatchOnlyOptions batch_only_options_of(const cli::TransferFields& fields) {
+  handler_common::BatchOnlyOptions given;
+  given.report_path = fields.report_path.has_value();
+  given.report_failures_only = fields.report_failures_only;
+  given.manifest_path = fields.manifest_path.has_value();
+  given.no_manifest = fields.no_manifest;
+  given.batch_concurrency = fields.batch_concurrency.has_value();
+  given.list_concurrency = fields.list_concurrency.has_value();
+  return given;
+}
+
+HandlerResult<UploadOptions> upload_options_of(const cli::TransferFields& fields) {
+  return validate_object_write_options(fields.content_type, fields.storage_class, fields.acl, fields.meta);
 }
 
 void run_planned_items(const PlannedBatch& batch, const std::vector<TransferItem>& items,

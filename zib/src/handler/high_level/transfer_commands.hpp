@@ -70,6 +70,13 @@ HandlerResult<agent::Envelope> delete_object_if_match(const infra::ZibClient& cl
                                                       std::string_view bucket, std::string_view key,
                                                       const std::optional<std::string>& etag);
 
+// The response headers of a raw request envelope.
+HeaderMap envelope_headers(const agent::Envelope& envelope);
+
+// The settings and options shared by every write of mv, cp and sync.
+handler_common::BatchOnlyOptions batch_only_options_of(const cli::TransferFields& fields);
+HandlerResult<UploadOptions> upload_options_of(const cli::TransferFields& fields);
+
 // Runs the items with at most `concurrency` in flight and hands each
 // finished item to `record`, one at a time, in completion order; a bar
 // shows the batch when asked.

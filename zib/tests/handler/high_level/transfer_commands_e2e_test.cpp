@@ -234,5 +234,135 @@ TEST(TransferCommandsE2e, PutNoClobberAndAFailedPartAbortTheUpload) {
   EXPECT_FALSE(service.fake.object("dst", "big.bin"));
 }
 
+TEST(TransferCommandsE2e, MvGuardRefusesWithoutForceInAScript) {
+  TransferService service;
+  CliRun run = service.run({"mv", "zib://bkt/a.txt", "zib://dst/a.txt"});
+  EXPECT_NE(run.exit_code, 0);
+  EXPECT_NE((run.stdout_data + run.stderr_data).find("--force"), std::string::npos) << run.stdout_data;
+  EXPECT_TRUE(service.requests("PUT").empty());
+  EXPECT_TRUE(service.fake.object("bkt", "a.txt"));
+  run = service.run({"mv", "zib://bkt/a.txt", "zib://dst/a.txt", "--force", "--confirm", "zib://bkt/a.txt"});
+  EXPECT_EQ(run.exit_code, 0) << run.stdout_data << run.stderr_data;
+}
+
+std::vector<std::string> forced(std::vector<std::string> args, const std::string& target) {
+  args.insert(args.end(), {"--force", "--confirm", target});
+  return args;
+}
+
+TEST(TransferCommandsE2e, MvMovesOneObjectOrFileAndDeletesItsSource) {
+  TransferService service;
+  write_file(service.work / "local.txt", "local");
+  struct Case {
+    std::string source;
+    std::string destination;
+  };
+  const std::string downloaded = (service.work / "down.txt").string();
+  const std::vector<Case> cases = {
+      {"zib://bkt/a.txt", "zib://dst/moved.txt"},
+      {(service.work / "local.txt").string(), "zib://dst/up/"},
+      {"zib://bkt/dir/b.txt", downloaded},
+  };
+  for (const auto& c : cases) {
+    const CliRun run = service.run(forced({"mv", c.source, c.destination}, c.source));
+    ASSERT_EQ(run.exit_code, 0) << c.source << run.stdout_data << run.stderr_data;
+    const auto printed = service.envelope(run);
+    EXPECT_EQ(printed["command"], "jov-zib mv");
+    EXPECT_EQ(printed["data"]["operation"], "copy-delete") << printed.dump();
+  }
+  EXPECT_FALSE(service.fake.object("bkt", "a.txt"));
+  EXPECT_EQ(service.fake.object("dst", "moved.txt"), "hello world");
+  EXPECT_FALSE(fs::exists(service.work / "local.txt"));
+  EXPECT_EQ(service.fake.object("dst", "up/local.txt"), "local");
+  EXPECT_FALSE(service.fake.object("bkt", "dir/b.txt"));
+  EXPECT_EQ(read_file(downloaded), "bee");
+}
+
+TEST(TransferCommandsE2e, MvKeepsASourceThatChangedBeforeItsDelete) {
+  TransferService service;
+  service.transfers->replace_after_head("changed");
+  const CliRun run = service.run(forced({"mv", "zib://bkt/a.txt", "zib://dst/a.txt"}, "zib://bkt/a.txt"));
+  EXPECT_EQ(run.exit_code, 9) << run.stdout_data << run.stderr_data;
+  EXPECT_EQ(service.fake.object("bkt", "a.txt"), "changed");
+  EXPECT_TRUE(service.fake.object("dst", "a.txt"));
+}
+
+TEST(TransferCommandsE2e, RecursiveMvDeletesSourcesOnlyAfterEveryCopySucceeded) {
+  for (const bool streamed : {false, true}) {
+    TransferService service;
+    std::vector<std::string> args = {"mv", "zib://bkt/dir/", "zib://dst/moved/", "--recursive"};
+    if (streamed) args.push_back("--no-manifest");
+    CliRun run = service.run(forced(args, "zib://bkt/dir/"));
+    ASSERT_EQ(run.exit_code, 0) << run.stdout_data << run.stderr_data;
+    auto printed = service.envelope(run);
+    EXPECT_EQ(printed["data"]["succeeded"], 4) << printed.dump();
+    EXPECT_FALSE(service.fake.object("bkt", "dir/sub/c.txt"));
+    EXPECT_EQ(service.fake.object("dst", "moved/sub/c.txt"), "sea");
+
+    // A failed copy keeps every source of a planned move, and its own source
+    // in a streamed one.
+    service.fake.put_object("bkt", "two/x.txt", "x");
+    service.fake.put_object("bkt", "two/y.txt", "y");
+    service.fake.on("PUT", "/dst/again/y.txt", [](const testkit::ObjectRequest&) {
+      return testkit::ObjectReply{403, {{"Content-Type", "application/xml"}},
+                                  "<Error><Code>AccessDenied</Code><Message>denied</Message></Error>"};
+    });
+    args = {"mv", "zib://bkt/two/", "zib://dst/again/", "--recursive", "--batch-concurrency", "1"};
+    if (streamed) args.push_back("--no-manifest");
+    run = service.run(forced(args, "zib://bkt/two/"));
+    EXPECT_EQ(run.exit_code, 1) << run.stdout_data << run.stderr_data;
+    printed = service.envelope(run);
+    EXPECT_EQ(printed["data"]["status"], "partial_failure");
+    EXPECT_TRUE(service.fake.object("bkt", "two/y.txt"));
+    EXPECT_EQ(service.fake.object("bkt", "two/x.txt").has_value(), !streamed) << streamed;
+  }
+}
+
+TEST(TransferCommandsE2e, RecursiveMvOfALocalTreeRemovesTheEmptiedFolders) {
+  TransferService service;
+  write_file(service.work / "tree" / "a.txt", "a");
+  write_file(service.work / "tree" / "deep" / "b.txt", "b");
+  const std::string source = (service.work / "tree").string();
+  const CliRun run = service.run(forced({"mv", source, "zib://dst/tree", "--recursive"}, source));
+  ASSERT_EQ(run.exit_code, 0) << run.stdout_data << run.stderr_data;
+  EXPECT_EQ(service.fake.object("dst", "tree/deep/b.txt"), "b");
+  EXPECT_FALSE(fs::exists(service.work / "tree"));
+}
+
+TEST(TransferCommandsE2e, RecursiveMvInAHierarchicalBucket) {
+  TransferService service;
+  service.make_hierarchical("tree");
+  service.fake.put_object("tree", "top/", "");
+  service.fake.put_object("tree", "top/mid/", "");
+  service.fake.put_object("tree", "top/mid/leaf.txt", "leaf");
+  std::vector<std::string> renames;
+  service.fake.on("PUT", "/tree/top/", [&renames](const testkit::ObjectRequest& request) {
+    renames.push_back(request.received.raw_query);
+    return testkit::ObjectReply{200, {}, ""};
+  });
+  // Inside one bucket the move is one rename request.
+  CliRun run = service.run(forced({"mv", "zib://tree/top", "zib://tree/renamed", "--recursive"}, "zib://tree/top"));
+  ASSERT_EQ(run.exit_code, 0) << run.stdout_data << run.stderr_data;
+  ASSERT_EQ(renames.size(), 1u);
+  EXPECT_NE(renames[0].find("name=renamed%2F"), std::string::npos) << renames[0];
+  EXPECT_NE(renames[0].find("recursive=true"), std::string::npos) << renames[0];
+
+  // Into another bucket it is never a rename: each object is copied, then
+  // deleted children first, folder markers last.
+  service.fake.clear_log();
+  run = service.run(forced({"mv", "zib://tree/top", "zib://dst/moved", "--recursive"}, "zib://tree/top"));
+  EXPECT_EQ(renames.size(), 1u);
+  ASSERT_EQ(run.exit_code, 0) << run.stdout_data << run.stderr_data;
+  std::vector<std::string> deleted = service.requests("DELETE");
+  EXPECT_EQ(deleted, (std::vector<std::string>{"top/mid/leaf.txt", "top/mid/", "top/"}));
+  EXPECT_EQ(service.fake.object("dst", "moved/mid/leaf.txt"), "leaf");
+
+  // Moving a prefix into itself is refused before anything is written.
+  service.fake.put_object("tree", "mid/leaf.txt", "leaf");
+  run = service.run(forced({"mv", "zib://tree/mid", "zib://tree/mid/x", "--recursive"}, "zib://tree/mid"));
+  EXPECT_EQ(run.exit_code, 6);
+  EXPECT_NE(run.stderr_data.find("must not be inside the source prefix"), std::string::npos) << run.stderr_data;
+}
+
 }  // namespace transfer_e2e
 }  // namespace zib::jovzib::handler
