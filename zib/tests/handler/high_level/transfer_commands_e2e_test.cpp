@@ -241,6 +241,15 @@ TEST(TransferCommandsE2e, MvGuardRefusesWithoutForceInAScript) {
   EXPECT_NE((run.stdout_data + run.stderr_data).find("--force"), std::string::npos) << run.stdout_data;
   EXPECT_TRUE(service.requests("PUT").empty());
   EXPECT_TRUE(service.fake.object("bkt", "a.txt"));
+  for (const std::string confirm : {"", "zib://dst/a.txt"}) {
+    std::vector<std::string> args = {"mv", "zib://bkt/a.txt", "zib://dst/a.txt", "--force"};
+    if (!confirm.empty()) args.insert(args.end(), {"--confirm", confirm});
+    run = service.run(args);
+    EXPECT_EQ(run.exit_code, 6) << confirm;
+    EXPECT_NE(run.stderr_data.find("--confirm"), std::string::npos) << run.stderr_data;
+    EXPECT_TRUE(service.fake.object("bkt", "a.txt"));
+  }
+  EXPECT_TRUE(service.requests("PUT").empty());
   run = service.run({"mv", "zib://bkt/a.txt", "zib://dst/a.txt", "--force", "--confirm", "zib://bkt/a.txt"});
   EXPECT_EQ(run.exit_code, 0) << run.stdout_data << run.stderr_data;
 }
@@ -362,6 +371,105 @@ TEST(TransferCommandsE2e, RecursiveMvInAHierarchicalBucket) {
   run = service.run(forced({"mv", "zib://tree/mid", "zib://tree/mid/x", "--recursive"}, "zib://tree/mid"));
   EXPECT_EQ(run.exit_code, 6);
   EXPECT_NE(run.stderr_data.find("must not be inside the source prefix"), std::string::npos) << run.stderr_data;
+}
+
+TEST(TransferCommandsE2e, SyncUploadsWhatDiffersAndDeletesOnlyUnfilteredExtras) {
+  TransferService service;
+  write_file(service.work / "up" / "a.txt", "alpha");
+  write_file(service.work / "up" / "sub" / "b.txt", "beta");
+  const std::string source = (service.work / "up").string();
+  CliRun run = service.run({"sync", source, "zib://dst/mirror"});
+  ASSERT_EQ(run.exit_code, 0) << run.stdout_data << run.stderr_data;
+  auto printed = service.envelope(run);
+  EXPECT_EQ(printed["data"]["uploaded"], 2) << printed.dump();
+  EXPECT_EQ(service.fake.object("dst", "mirror/sub/b.txt"), "beta");
+
+  service.fake.put_object("dst", "mirror/old.txt", "old");
+  service.fake.put_object("dst", "mirror/keep.log", "log");
+  run = service.run(forced({"sync", source, "zib://dst/mirror", "--delete", "--exclude", "*.log"}, "zib://dst/mirror"));
+  ASSERT_EQ(run.exit_code, 0) << run.stdout_data << run.stderr_data;
+  printed = service.envelope(run);
+  EXPECT_EQ(printed["data"]["skipped"], 2) << printed.dump();
+  EXPECT_EQ(printed["data"]["deleted"], 1);
+  EXPECT_FALSE(service.fake.object("dst", "mirror/old.txt"));
+  EXPECT_TRUE(service.fake.object("dst", "mirror/keep.log"));
+}
+
+TEST(TransferCommandsE2e, SyncIncludeParentFiltersBothSidesOnTheSameRelativeKey) {
+  TransferService service;
+  write_file(service.work / "site" / "a.txt", "alpha");
+  write_file(service.work / "site" / "b.log", "local log");
+  service.fake.put_object("dst", "pub/site/old.txt", "old");
+  service.fake.put_object("dst", "pub/site/keep.log", "remote log");
+  const std::string source = (service.work / "site").string();
+  const CliRun run = service.run(forced(
+      {"sync", source, "zib://dst/pub", "--include-parent", "--exclude", "site/*.log", "--delete"}, "zib://dst/pub"));
+  ASSERT_EQ(run.exit_code, 0) << run.stdout_data << run.stderr_data;
+  EXPECT_EQ(service.fake.object("dst", "pub/site/a.txt"), "alpha");
+  EXPECT_FALSE(service.fake.object("dst", "pub/site/b.log"));
+  EXPECT_EQ(service.fake.object("dst", "pub/site/keep.log"), "remote log");
+  EXPECT_FALSE(service.fake.object("dst", "pub/site/old.txt"));
+}
+
+TEST(TransferCommandsE2e, SyncDownDeletesLocalExtrasAndAFailedCopyBlocksEveryDelete) {
+  TransferService service;
+  const fs::path local = service.work / "down";
+  write_file(local / "extra.txt", "extra");
+  write_file(local / "b.txt", "bee");  // same size: up to date
+  CliRun run = service.run(forced({"sync", "zib://bkt/dir/", local.string(), "--delete"}, local.string()));
+  ASSERT_EQ(run.exit_code, 0) << run.stdout_data << run.stderr_data;
+  auto printed = service.envelope(run);
+  EXPECT_EQ(printed["data"]["copied"], 1) << printed.dump();
+  EXPECT_EQ(printed["data"]["skipped"], 1);
+  EXPECT_EQ(printed["data"]["deleted"], 1);
+  EXPECT_FALSE(fs::exists(local / "extra.txt"));
+  EXPECT_EQ(read_file(local / "sub" / "c.txt"), "sea");
+
+  write_file(local / "extra2.txt", "extra");
+  service.fake.put_object("bkt", "dir/new.txt", "new");
+  service.transfers->advertise_crc64(1);  // every download fails its check
+  run = service.run(forced({"sync", "zib://bkt/dir/", local.string(), "--delete"}, local.string()));
+  EXPECT_EQ(run.exit_code, 1) << run.stdout_data << run.stderr_data;
+  printed = service.envelope(run);
+  EXPECT_EQ(printed["data"]["status"], "partial_failure");
+  EXPECT_EQ(printed["data"]["deleted"], 0);
+  EXPECT_NE(run.stderr_data.find("warn: sync failed source=zib://bkt/dir/new.txt"), std::string::npos);
+  EXPECT_TRUE(fs::exists(local / "extra2.txt"));
+}
+
+TEST(TransferCommandsE2e, SyncBetweenPrefixesDeletesFolderMarkersLast) {
+  TransferService service;
+  service.make_hierarchical("tree");
+  service.fake.put_object("tree", "copy/x/", "");
+  service.fake.put_object("tree", "copy/x/z/", "");
+  service.fake.put_object("tree", "copy/x/y.txt", "y");
+  service.fake.put_object("tree", "copy/b.txt", "bee");
+  CliRun run = service.run(forced({"sync", "zib://bkt/dir/", "zib://tree/copy", "--delete"}, "zib://tree/copy"));
+  ASSERT_EQ(run.exit_code, 0) << run.stdout_data << run.stderr_data;
+  const auto printed = service.envelope(run);
+  EXPECT_EQ(printed["data"]["copied"], 1) << printed.dump();
+  EXPECT_EQ(printed["data"]["skipped"], 1);
+  EXPECT_EQ(service.requests("DELETE"), (std::vector<std::string>{"copy/x/y.txt", "copy/x/z/", "copy/x/"}));
+  EXPECT_EQ(service.fake.object("tree", "copy/sub/c.txt"), "sea");
+}
+
+TEST(TransferCommandsE2e, SyncDeleteNeedsForceAndConfirmInAScript) {
+  TransferService service;
+  service.fake.put_object("dst", "m/extra.txt", "x");
+  const std::vector<std::vector<std::string>> refused = {
+      {"sync", "zib://bkt/dir/", "zib://dst/m", "--delete"},
+      {"sync", "zib://bkt/dir/", "zib://dst/m", "--delete", "--force"},
+      {"sync", "zib://bkt/dir/", "zib://dst/m", "--delete", "--force", "--confirm", "zib://dst/other"},
+  };
+  for (const auto& args : refused) {
+    const CliRun run = service.run(args);
+    EXPECT_NE(run.exit_code, 0) << args.size();
+    EXPECT_TRUE(service.fake.object("dst", "m/extra.txt"));
+  }
+  EXPECT_TRUE(service.requests("PUT").empty());
+  const CliRun run = service.run(forced({"sync", "zib://bkt/dir/", "zib://dst/m", "--delete"}, "zib://dst/m"));
+  EXPECT_EQ(run.exit_code, 0) << run.stdout_data << run.stderr_data;
+  EXPECT_FALSE(service.fake.object("dst", "m/extra.txt"));
 }
 
 }  // namespace transfer_e2e
