@@ -472,5 +472,76 @@ TEST(TransferCommandsE2e, SyncDeleteNeedsForceAndConfirmInAScript) {
   EXPECT_FALSE(service.fake.object("dst", "m/extra.txt"));
 }
 
+TEST(TransferCommandsE2e, SyncDescribeAndHelpSayWhatTheComparisonDoes) {
+  TransferService service;
+  const CliRun described = service.run({"sync", "./a", "zib://dst/b", "--describe"});
+  ASSERT_EQ(described.exit_code, 0) << described.stderr_data;
+  const auto printed = service.envelope(described);
+  const std::string matrix = printed["data"]["scenario_routing"]["sync_matrix"];
+  EXPECT_NE(matrix.find("only with --exact-timestamps"), std::string::npos) << matrix;
+  EXPECT_NE(matrix.find("--size-only changes nothing"), std::string::npos) << matrix;
+  const CliRun help = service.run({"sync", "--help"});
+  EXPECT_NE(help.stdout_data.find("Accepted, changes nothing"), std::string::npos) << help.stdout_data;
+}
+
+TEST(TransferCommandsE2e, LocalOnlyTransfersNeedNoServiceSettings) {
+  testkit::TempDir home;
+  testkit::TempDir work;
+  write_file(work / "src" / "a.txt", "alpha");
+  write_file(work / "src" / "sub" / "b.txt", "beta");
+  const auto run = [&](std::vector<std::string> args) {
+    testkit::CliRunOptions options;
+    options.home = home.path();
+    options.env = {{"ZIB_ENDPOINT", std::nullopt}, {"ZIB_ACCESS_KEY", std::nullopt}, {"ZIB_SECRET_KEY", std::nullopt},
+                   {"ZIB_CONFIG_PATH", std::nullopt}, {"ZIB_CREDENTIALS_PATH", std::nullopt}};
+    args.insert(args.begin(), {"--output", "json"});
+    return testkit::run_cli(Executable::JovZibCli, std::move(args), std::move(options));
+  };
+  const std::string src = (work / "src").string();
+  const std::vector<std::vector<std::string>> commands = {
+      {"cp", (work / "src" / "a.txt").string(), (work / "one.txt").string()},
+      {"cp", src, (work / "copy").string(), "--recursive"},
+      {"sync", src, (work / "mirror").string()},
+      {"mv", (work / "one.txt").string(), (work / "two.txt").string(), "--force", "--confirm",
+       (work / "one.txt").string()},
+  };
+  for (const auto& args : commands) {
+    const CliRun result = run(args);
+    EXPECT_EQ(result.exit_code, 0) << args[0] << result.stdout_data << result.stderr_data;
+  }
+  EXPECT_EQ(read_file(work / "copy" / "sub" / "b.txt"), "beta");
+  EXPECT_EQ(read_file(work / "mirror" / "sub" / "b.txt"), "beta");
+  EXPECT_EQ(read_file(work / "two.txt"), "alpha");
+  EXPECT_FALSE(fs::exists(work / "one.txt"));
+}
+
+TEST(TransferCommandsE2e, CompatibilitySetTransfersOnTheInternalSurface) {
+  TransferService service;
+  write_file(service.work / "c.txt", "compat");
+  testkit::CliRunOptions options;
+  options.home = service.home.path();
+  options.env = service.service_env();
+  const auto zib = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), {"--output", "json"});
+    return testkit::run_cli(Executable::ZibCli, std::move(args), options);
+  };
+  // The compatibility set reads its service from its own profile.
+  for (const auto& [name, value] : std::vector<std::pair<std::string, std::string>>{
+           {"endpoint", service.fake.endpoint()},
+           {"region", service.fake.region()},
+           {"access_key_id", "AKTC"},
+           {"secret_access_key", "secret-tc"}}) {
+    ASSERT_EQ(zib({"config", "set", name, value}).exit_code, 0) << name;
+  }
+  CliRun run = zib({"cp", (service.work / "c.txt").string(), "zib://dst/compat.txt"});
+  ASSERT_EQ(run.exit_code, 0) << run.stdout_data << run.stderr_data;
+  EXPECT_EQ(service.envelope(run)["command"], "zib cp");
+  EXPECT_EQ(service.fake.object("dst", "compat.txt"), "compat");
+  run = zib({"sync", "zib://bkt/dir/", (service.work / "synced").string()});
+  ASSERT_EQ(run.exit_code, 0) << run.stdout_data << run.stderr_data;
+  EXPECT_EQ(service.envelope(run)["data"]["copied"], 2);
+  EXPECT_EQ(read_file(service.work / "synced" / "sub" / "c.txt"), "sea");
+}
+
 }  // namespace transfer_e2e
 }  // namespace zib::jovzib::handler
