@@ -39,12 +39,9 @@ HandlerResult<void> refuse_internal_storage_class(const ZibRuntime& runtime, con
 
 TransferCommandResult run_local_cp(const agent::GlobalArgs& args, const ZibRuntime& runtime, const cli::CpArgs& cp) {
   if (cp.recursive) {
-    auto report_path = resolve_batch_report_path(runtime.profile, cp.report_path, kCpLabel, runtime.surface);
-    if (!report_path) return Unexpected(std::move(report_path).error());
-    auto manifest_path =
-        resolve_manifest_path(runtime.profile, cp.manifest_path, cp.no_manifest, kCpLabel, runtime.surface);
-    if (!manifest_path) return Unexpected(std::move(manifest_path).error());
-    return run_local_copy_batch(args, runtime, cp, *report_path, *manifest_path);
+    auto paths = resolve_batch_paths(runtime, cp, kCpLabel);
+    if (!paths) return Unexpected(std::move(paths).error());
+    return run_local_copy_batch(args, runtime, cp, paths->report, paths->manifest);
   }
   if (auto refused = handler_common::reject_batch_only_options(kCpLabel, batch_only_options_of(cp)); !refused) {
     return Unexpected(std::move(refused).error());
@@ -102,24 +99,8 @@ struct RecursiveCp {
   bool list_echo = false;
 };
 
-SourcePlanning cp_planning(const RecursiveCp& run) {
-  SourcePlanning planning;
-  planning.label = kCpLabel;
-  planning.source = run.cp.source;
-  planning.destination = run.cp.destination;
-  planning.include_parent = run.cp.include_parent;
-  planning.list_mode = run.cp.recursive_list_mode;
-  planning.list_concurrency = run.settings.list_concurrency;
-  planning.include = run.cp.include;
-  planning.exclude = run.cp.exclude;
-  planning.force = run.cp.force;
-  planning.confirm_target = run.cp.destination;
-  planning.list_echo = run.list_echo;
-  return planning;
-}
-
 TransferCommandResult run_planned_cp(const RecursiveCp& run) {
-  auto items = plan_filtered_source(run.args, run.client, cp_planning(run));
+  auto items = plan_filtered_source(run.args, run.client, source_planning(kCpLabel, run.cp, run.settings, run.cp.force, false, run.cp.destination, run.list_echo));
   if (!items) return Unexpected(std::move(items).error());
   const ZibRuntime& runtime = run.runtime;
   auto report_path = resolve_batch_report_path(runtime.profile, run.cp.report_path, kCpLabel, runtime.surface);

@@ -234,23 +234,6 @@ HandlerResult<bool> source_is_hierarchical(const RecursiveMv& run) {
   return detect_bucket_type(run.client, uri->bucket);
 }
 
-SourcePlanning mv_planning(const RecursiveMv& run) {
-  SourcePlanning planning;
-  planning.label = kMvLabel;
-  planning.source = run.mv.source;
-  planning.destination = run.mv.destination;
-  planning.include_parent = run.mv.include_parent;
-  planning.list_mode = run.mv.recursive_list_mode;
-  planning.list_concurrency = run.settings.list_concurrency;
-  planning.include = run.mv.include;
-  planning.exclude = run.mv.exclude;
-  planning.force = run.mv.force;
-  planning.destructive = true;
-  planning.confirm_target = run.mv.source;
-  planning.list_echo = run.list_echo;
-  return planning;
-}
-
 handler_common::ProgressHandle new_delete_bar(const RecursiveMv& run, std::size_t count) {
   handler_common::ProgressOptions options;
   options.style.template_text = "jov-zib mv delete-source [{bar:30.red/blue}] {pos}/{len} ({per_sec}, ETA {eta})";
@@ -261,7 +244,7 @@ handler_common::ProgressHandle new_delete_bar(const RecursiveMv& run, std::size_
 }
 
 TransferCommandResult run_planned_mv(const RecursiveMv& run) {
-  auto items = plan_filtered_source(run.args, run.client, mv_planning(run));
+  auto items = plan_filtered_source(run.args, run.client, source_planning(kMvLabel, run.mv, run.settings, run.mv.force, true, run.mv.source, run.list_echo));
   if (!items) return Unexpected(std::move(items).error());
   auto hierarchical = source_is_hierarchical(run);
   if (!hierarchical) return Unexpected(std::move(hierarchical).error());
@@ -330,7 +313,7 @@ TransferCommandResult run_streamed_mv(const RecursiveMv& run) {
   if (!hierarchical) {
     listing = Unexpected(hierarchical.error());
   } else {
-    auto items = plan_filtered_source(run.args, run.client, mv_planning(run));
+    auto items = plan_filtered_source(run.args, run.client, source_planning(kMvLabel, run.mv, run.settings, run.mv.force, true, run.mv.source, run.list_echo));
     if (!items) {
       listing = Unexpected(std::move(items).error());
     } else {
@@ -396,12 +379,9 @@ bool rename_candidate(const cli::MvArgs& mv, const UploadOptions& options) {
 
 TransferCommandResult run_recursive_mv(const agent::GlobalArgs& args, const ZibRuntime& runtime,
                                        const infra::ZibClient& client, const cli::MvArgs& mv) {
-  auto report_path = resolve_batch_report_path(runtime.profile, mv.report_path, kMvLabel, runtime.surface);
-  if (!report_path) return Unexpected(std::move(report_path).error());
-  auto manifest_path = resolve_manifest_path(runtime.profile, mv.manifest_path, mv.no_manifest, kMvLabel,
-                                             runtime.surface);
-  if (!manifest_path) return Unexpected(std::move(manifest_path).error());
-  auto settings = mv_settings(runtime, mv, *report_path);
+  auto paths = resolve_batch_paths(runtime, mv, kMvLabel);
+  if (!paths) return Unexpected(std::move(paths).error());
+  auto settings = mv_settings(runtime, mv, paths->report);
   if (!settings) return Unexpected(std::move(settings).error());
   const bool show = progress_display_enabled(args, runtime.profile, mv.progress, mv.no_progress);
   const bool list_echo = handler_common::progress_visible(args, mv.list_echo, mv.no_list_echo);
@@ -419,7 +399,7 @@ TransferCommandResult run_recursive_mv(const agent::GlobalArgs& args, const ZibR
     }
   }
   const RecursiveMv run{args,      runtime,   client,
-                        mv,        *report_path, *manifest_path,
+                        mv,        paths->report, paths->manifest,
                         *settings, item_settings(*options, *settings, true, mv.checkpoint_dir, args),
                         *options,  show,      list_echo};
   if (rename_candidate(mv, *options)) {
@@ -438,12 +418,9 @@ TransferCommandResult run_recursive_mv(const agent::GlobalArgs& args, const ZibR
 
 TransferCommandResult run_local_mv(const agent::GlobalArgs& args, const ZibRuntime& runtime, const cli::MvArgs& mv) {
   if (mv.recursive) {
-    auto report_path = resolve_batch_report_path(runtime.profile, mv.report_path, kMvLabel, runtime.surface);
-    if (!report_path) return Unexpected(std::move(report_path).error());
-    auto manifest_path =
-        resolve_manifest_path(runtime.profile, mv.manifest_path, mv.no_manifest, kMvLabel, runtime.surface);
-    if (!manifest_path) return Unexpected(std::move(manifest_path).error());
-    return run_local_move_batch(args, runtime, mv, *report_path, *manifest_path);
+    auto paths = resolve_batch_paths(runtime, mv, kMvLabel);
+    if (!paths) return Unexpected(std::move(paths).error());
+    return run_local_move_batch(args, runtime, mv, paths->report, paths->manifest);
   }
   if (auto refused = handler_common::reject_batch_only_options(kMvLabel, batch_only_options_of(mv)); !refused) {
     return Unexpected(std::move(refused).error());

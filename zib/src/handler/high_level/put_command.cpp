@@ -22,6 +22,7 @@
 #include "zib/src/handler/common/transfer_setting_inputs.hpp"
 #include "zib/src/handler/common/write_options.hpp"
 #include "zib/src/handler/high_level/transfer_commands.hpp"
+#include "zib/src/handler/transfer/resumable_multipart.hpp"
 
 namespace zib::jovzib::handler {
 
@@ -102,14 +103,8 @@ HandlerResult<agent::Envelope> put_single(const infra::ZibClient& client, const 
 HandlerResult<std::string> create_upload(const infra::ZibClient& client, const PutSetup& setup, bool no_clobber) {
   HeaderMap headers = build_upload_headers(setup.options, false);
   if (no_clobber) headers["if-none-match"] = "*";
-  auto created = domain::execute_object_request(client, "jov-zib put multipart create", "POST", setup.target.bucket,
-                                                setup.target.key, {{"uploads", ""}}, headers, std::nullopt);
-  if (!created) return Unexpected(std::move(created).error());
-  const nlohmann::json* data = created->data();
-  std::optional<std::string> upload_id;
-  if (data != nullptr && data->contains("body")) upload_id = extract_upload_id((*data)["body"]);
-  if (!upload_id) return Unexpected(CliError::validation("CreateMultipartUpload response did not include UploadId"));
-  return *upload_id;
+  return transfer::create_multipart_upload(client, "jov-zib put multipart create", setup.target.bucket,
+                                           setup.target.key, headers);
 }
 
 struct MultipartPut {

@@ -257,26 +257,10 @@ TransferPlan sync_plan(const std::vector<TransferItem>& items, const std::vector
   return number_transfer_plan(std::move(steps));
 }
 
-SourcePlanning sync_planning(const SyncRun& run) {
-  SourcePlanning planning;
-  planning.label = kSyncLabel;
-  planning.source = run.sync.source;
-  planning.destination = run.sync.destination;
-  planning.include_parent = run.sync.include_parent;
-  planning.list_mode = run.sync.recursive_list_mode;
-  planning.list_concurrency = run.settings.list_concurrency;
-  planning.include = run.sync.include;
-  planning.exclude = run.sync.exclude;
-  planning.force = run.sync.force;
-  planning.destructive = run.sync.delete_extraneous;
-  planning.confirm_target = run.sync.destination;
-  planning.list_echo = run.list_echo;
-  return planning;
-}
-
 // A "zib://" source toward a prefix or a local folder.
 HandlerResult<SyncCounts> handle_sync(const SyncRun& run) {
-  auto items = plan_filtered_source(run.args, run.client, sync_planning(run));
+  auto items = plan_filtered_source(run.args, run.client, source_planning(kSyncLabel, run.sync, run.settings, run.sync.force, run.sync.delete_extraneous,
+                                                            run.sync.destination, run.list_echo));
   if (!items) return Unexpected(std::move(items).error());
   std::optional<DestinationIndex> index;
   std::vector<TransferManifestItem> extras;
@@ -437,19 +421,16 @@ TransferCommandResult run_sync(const agent::GlobalArgs& args, const ZibRuntime& 
       !refused) {
     return Unexpected(std::move(refused).error());
   }
-  auto report_path = resolve_batch_report_path(runtime.profile, sync.report_path, kSyncLabel, runtime.surface);
-  if (!report_path) return Unexpected(std::move(report_path).error());
-  auto manifest_path =
-      resolve_manifest_path(runtime.profile, sync.manifest_path, sync.no_manifest, kSyncLabel, runtime.surface);
-  if (!manifest_path) return Unexpected(std::move(manifest_path).error());
+  auto paths = resolve_batch_paths(runtime, sync, kSyncLabel);
+  if (!paths) return Unexpected(std::move(paths).error());
   const SyncRun run{args,
                     runtime,
                     client,
                     sync,
                     *settings,
                     item_settings(*options, *settings, false, sync.checkpoint_dir, args),
-                    *report_path,
-                    *manifest_path,
+                    paths->report,
+                    paths->manifest,
                     show,
                     handler_common::progress_visible(args, sync.list_echo, sync.no_list_echo)};
   if (is_local_directory(sync.source) && is_remote_text(sync.destination)) return handle_sync_upload(run);

@@ -4,6 +4,7 @@
 
 #include "handler_common/progress.hpp"
 #include "zib/src/domain/core/request_execution.hpp"
+#include "zib/src/handler/common/manifest_paths.hpp"
 #include "zib/src/handler/common/targets.hpp"
 #include "zib/src/handler/common/transfer_request.hpp"
 #include "zib/src/handler/common/traversal_guard.hpp"
@@ -84,6 +85,16 @@ HandlerResult<UploadOptions> upload_options_of(const cli::TransferFields& fields
   return validate_object_write_options(fields.content_type, fields.storage_class, fields.acl, fields.meta);
 }
 
+HandlerResult<BatchPaths> resolve_batch_paths(const ZibRuntime& runtime, const cli::TransferFields& fields,
+                                              std::string_view label) {
+  auto report = resolve_batch_report_path(runtime.profile, fields.report_path, label, runtime.surface);
+  if (!report) return Unexpected(std::move(report).error());
+  auto manifest = resolve_manifest_path(runtime.profile, fields.manifest_path, fields.no_manifest, label,
+                                        runtime.surface);
+  if (!manifest) return Unexpected(std::move(manifest).error());
+  return BatchPaths{std::move(*report), std::move(*manifest)};
+}
+
 void run_planned_items(const PlannedBatch& batch, const std::vector<TransferItem>& items,
                        const ItemRecorder& record) {
   const auto concurrency = static_cast<std::uint32_t>(
@@ -122,6 +133,25 @@ BatchProgress new_batch_progress(std::string_view label, std::string_view source
   setup.byte_mode = byte_mode(settings);
   setup.show = show;
   return BatchProgress(std::move(setup), handler_common::stderr_progress_target(false));
+}
+
+SourcePlanning source_planning(std::string_view label, const cli::TransferFields& fields,
+                               const handler_common::TransferSettings& settings, bool force, bool destructive,
+                               std::string_view confirm_target, bool list_echo) {
+  SourcePlanning planning;
+  planning.label = label;
+  planning.source = fields.source;
+  planning.destination = fields.destination;
+  planning.include_parent = fields.include_parent;
+  planning.list_mode = fields.recursive_list_mode;
+  planning.list_concurrency = settings.list_concurrency;
+  planning.include = fields.include;
+  planning.exclude = fields.exclude;
+  planning.force = force;
+  planning.destructive = destructive;
+  planning.confirm_target = confirm_target;
+  planning.list_echo = list_echo;
+  return planning;
 }
 
 HandlerResult<std::vector<TransferItem>> plan_filtered_source(const agent::GlobalArgs& args,

@@ -77,6 +77,14 @@ HeaderMap envelope_headers(const agent::Envelope& envelope);
 handler_common::BatchOnlyOptions batch_only_options_of(const cli::TransferFields& fields);
 HandlerResult<UploadOptions> upload_options_of(const cli::TransferFields& fields);
 
+// The report file and the planned manifest of a batch (none with --no-manifest).
+struct BatchPaths {
+  std::optional<std::string> report;
+  std::optional<std::string> manifest;
+};
+HandlerResult<BatchPaths> resolve_batch_paths(const ZibRuntime& runtime, const cli::TransferFields& fields,
+                                              std::string_view label);
+
 // Runs the items with at most `concurrency` in flight and hands each
 // finished item to `record`, one at a time, in completion order; a bar
 // shows the batch when asked.
@@ -119,6 +127,11 @@ struct SourcePlanning {
   std::string_view confirm_target;
   bool list_echo = false;
 };
+// The planning of a command's source, destination, filters and listing
+// mode; `settings` gives the listing concurrency.
+SourcePlanning source_planning(std::string_view label, const cli::TransferFields& fields,
+                               const handler_common::TransferSettings& settings, bool force, bool destructive,
+                               std::string_view confirm_target, bool list_echo);
 HandlerResult<std::vector<TransferItem>> plan_filtered_source(const agent::GlobalArgs& args,
                                                               const infra::ZibClient& client,
                                                               const SourcePlanning& planning);
