@@ -104,6 +104,8 @@ TEST(TransferCommandsE2e, CpTablePrintsTheExpectedEnvelopes) {
       {{"cp", "zib://bkt/a.txt", local}, "/operation", "download"},
       {{"cp", "zib://bkt/a.txt", "zib://dst/copied.txt"}, "/operation", "copy"},
       {{"cp", "zib://bkt/dir/", (service.work / "tree").string(), "--recursive"}, "/succeeded", 2},
+      {{"cp", "zib://bkt/dir/", (service.work / "tree2").string(), "--recursive"}, "/total_bytes", 6},
+      {{"cp", "zib://dst/nothing/", (service.work / "none").string(), "--recursive"}, "/succeeded", 0},
       {{"cp", "zib://bkt/dir/", "zib://dst/remote-tree/", "--recursive", "--no-manifest"}, "/manifest_path", nullptr},
       {{"cp", (service.work / "tree").string(), "zib://dst/uploaded", "--recursive"}, "/status", "succeeded"},
   };
@@ -204,7 +206,9 @@ TEST(TransferCommandsE2e, PutStoresStandardInputInOneRequestOrInParts) {
     EXPECT_EQ(printed["command"], "jov-zib put");
     EXPECT_EQ(printed["data"]["operation"], c.operation) << c.input.size();
     EXPECT_EQ(printed["data"]["bytes"], c.input.size());
-    if (c.parts) EXPECT_EQ(printed["data"]["parts"], *c.parts) << printed.dump();
+    if (c.parts) {
+      EXPECT_EQ(printed["data"]["parts"], *c.parts) << printed.dump();
+    }
     EXPECT_EQ(service.fake.object("dst", "piped.bin"), c.input) << c.input.size();
   }
 }
