@@ -181,6 +181,23 @@ bool has_header(const testkit::ObjectRequest& request, const std::string& name, 
   return false;
 }
 
+TEST(TransferCommandsE2e, CpWithoutManifestRunsEachListingPageAndCountsFailures) {
+  TransferService service;
+  service.fake.set_page_limit(1);
+  service.fake.on("PUT", "/dst/all/a.txt", [](const testkit::ObjectRequest&) {
+    return testkit::ObjectReply{403, {{"Content-Type", "application/xml"}},
+                                "<Error><Code>AccessDenied</Code><Message>denied</Message></Error>"};
+  });
+  const CliRun run = service.run({"cp", "zib://bkt", "zib://dst/all", "--recursive", "--no-manifest"});
+  EXPECT_EQ(run.exit_code, 1) << run.stdout_data << run.stderr_data;
+  const auto printed = service.envelope(run);
+  EXPECT_EQ(printed["data"]["succeeded"], 2) << printed.dump();
+  EXPECT_EQ(printed["data"]["failed"], 1);
+  EXPECT_EQ(printed["data"]["manifest_path"], nullptr);
+  EXPECT_NE(run.stderr_data.find("warn: copy failed source=zib://bkt/a.txt"), std::string::npos) << run.stderr_data;
+  EXPECT_EQ(service.fake.object("dst", "all/dir/sub/c.txt"), "sea");
+}
+
 TEST(TransferCommandsE2e, PutStoresStandardInputInOneRequestOrInParts) {
   struct Case {
     std::string input;
