@@ -402,12 +402,14 @@ TEST(ObjectStorageErrors, ParseErrorsAreValidationEnvelopes) {
 }
 
 TEST(ObjectStorageErrors, ParsedCommandsWaitForTheirDispatchers) {
+  // cp reaches its dispatcher, which needs a service to talk to.
   const std::pair<std::vector<std::string>, std::string> jov_zib[] = {
-      {{"cp", "zib://b/a", "zib://b/c"}, "jov-zib cp is not available in this build"},
+      {{"cp", "zib://b/a", "zib://b/c"}, "endpoint"},
   };
+  const EnvList no_service = {{"ZIB_ENDPOINT", std::nullopt}, {"ZIB_PSM", std::nullopt}};
   for (const auto& [args, message] : jov_zib) {
-    CliRun result = run(Executable::JovZibCli, args);
-    EXPECT_EQ(result.exit_code, 1) << message;
+    CliRun result = run(Executable::JovZibCli, args, no_service);
+    EXPECT_EQ(result.exit_code, 3) << message;
     EXPECT_NE(result.stderr_data.find(message), std::string::npos) << result.stderr_data;
   }
   // The compatibility set's api never sends a raw request: it refuses.

@@ -168,7 +168,10 @@ std::vector<OptionRow> sync_rows() {
       with_help(cp_row("destination"), "Destination path"),
       {.id = "delete", .kind = kFlag, .help = "Delete extraneous files from destination"},
       with_help(cp_row("force"), "Confirm deletion when --delete is enabled"),
-      {.id = "size_only", .kind = kFlag, .help = "Compare by size only (skip mtime)"},
+      {.id = "size_only",
+       .kind = kFlag,
+       .help = "Accepted, changes nothing: sync compares sizes (and ETags between zib:// prefixes); times only with "
+               "--exact-timestamps"},
       {.id = "exact_timestamps", .kind = kFlag, .help = "Use exact timestamps for comparison"},
       without_needs(cp_row("include_parent")),
   };

@@ -80,8 +80,9 @@ constexpr CommandNote kCommandNotes[] = {
     {"jov-zib rb", "recursive_delete",
      "bucket deletion only calls DeleteBucket; object cleanup is handled by jov-zib rm"},
     {"jov-zib sync", "sync_matrix",
-     "lists both sides, transfers changed objects, and deletes destination extras only when "
-     "--delete is set"},
+     "lists both sides, transfers objects whose sizes differ (between two zib:// prefixes, unless "
+     "their ETags match), compares last-modified times only with --exact-timestamps (--size-only "
+     "changes nothing), and deletes destination extras only when --delete is set"},
     {"jov-zib serve", "transport_matrix",
      "stdio reads standard input and writes standard output and opens no TCP listener; sse starts "
      "a local HTTP/SSE listener on 127.0.0.1:<port>"},

@@ -99,7 +99,7 @@ Parameters sync_parameters() {
                   required_path("destination", "Local path or zib://bucket/prefix"),
                   flag("delete", "Delete extra destination entries"),
                   flag("force", "Required with --delete"),
-                  flag("size-only", "Compare size only"),
+                  flag("size-only", "Accepted, changes nothing: the comparison already uses sizes; times only with --exact-timestamps"),
                   flag("exact-timestamps", "Require exact timestamp match"),
                   include_parent(), include(), exclude(), checkpoint_dir(), batch_concurrency(),
                   list_concurrency(), list_mode(), storage_class(), acl(), meta(),

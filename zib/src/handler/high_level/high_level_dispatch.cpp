@@ -1,30 +1,59 @@
 #include "zib/src/handler/high_level/high_level_dispatch.hpp"
 
+#include <unistd.h>
+
+#include "zib/src/handler/common/command_traits_builder.hpp"
+#include "zib/src/handler/common/critical_confirmation.hpp"
 #include "zib/src/handler/common/runtime.hpp"
 #include "zib/src/handler/high_level/listing_commands.hpp"
+#include "zib/src/handler/high_level/transfer_commands.hpp"
 
 namespace zib::jovzib::handler {
 namespace {
 
-// The transfer commands run on the transfer engine, which this build does
-// not carry yet; this is the one place that answers for them.
-CommandResult transfer_not_available(const cli::ZibCommand& command) {
-  return platform::Unexpected(agent::CliError::unknown(cli::zib_command_path(command) + " is not available in this build"));
+// cp, mv and sync between two local paths need no client.
+std::optional<CommandResult> run_local_transfer(const agent::GlobalArgs& args, const ZibRuntime& runtime,
+                                                const cli::ZibCommand& command) {
+  return std::visit(
+      [&](const auto& options) -> std::optional<CommandResult> {
+        using Args = std::decay_t<decltype(options)>;
+        if constexpr (std::is_same_v<Args, cli::CpArgs>) {
+          if (is_local_only_transfer(options.source, options.destination)) return run_local_cp(args, runtime, options);
+        } else if constexpr (std::is_same_v<Args, cli::MvArgs>) {
+          if (is_local_only_transfer(options.source, options.destination)) return run_local_mv(args, runtime, options);
+        } else if constexpr (std::is_same_v<Args, cli::SyncArgs>) {
+          if (is_local_only_transfer(options.source, options.destination)) {
+            return run_local_sync(args, runtime, options);
+          }
+        }
+        return std::nullopt;
+      },
+      command);
 }
 
-template <typename Args>
-constexpr bool is_transfer_command =
-    std::is_same_v<Args, cli::CpArgs> || std::is_same_v<Args, cli::MvArgs> ||
-    std::is_same_v<Args, cli::SyncArgs> || std::is_same_v<Args, cli::PutArgs>;
+// A move and a sync --delete destroy what they name: outside a terminal
+// they run only with --force and a --confirm that repeats that resource.
+platform::Expected<void, agent::CliError> confirm_deleting_transfer(const agent::GlobalArgs& args,
+                                                                   const cli::ZibCommand& command) {
+  const bool deleting = std::holds_alternative<cli::MvArgs>(command) ||
+                        (std::holds_alternative<cli::SyncArgs>(command) &&
+                         std::get<cli::SyncArgs>(command).delete_extraneous);
+  if (!deleting) return {};
+  auto spec = build_high_level_command_spec(command);
+  if (!spec) return platform::Unexpected(spec.error());
+  const bool interactive = ::isatty(STDIN_FILENO) && ::isatty(STDERR_FILENO) && !args.quiet;
+  return check_critical_delete_confirmation(args, *spec, interactive);
+}
 
 }  // namespace
 
 CommandResult dispatch_zib_high_level_command(const agent::GlobalArgs& args, const cli::ZibCommand& command) {
-  const bool transfer = std::visit(
-      [](const auto& options) { return is_transfer_command<std::decay_t<decltype(options)>>; }, command);
-  if (transfer) return transfer_not_available(command);
+  if (auto confirmed = confirm_deleting_transfer(args, command); !confirmed) {
+    return platform::Unexpected(confirmed.error());
+  }
   auto runtime = build_runtime(args);
   if (!runtime) return platform::Unexpected(runtime.error());
+  if (auto local = run_local_transfer(args, *runtime, command)) return std::move(*local);
   auto client_handle = runtime->client(args, "zib");
   if (!client_handle) return platform::Unexpected(client_handle.error());
   const infra::ZibClient& client = **client_handle;
@@ -53,6 +82,14 @@ CommandResult dispatch_zib_high_level_command(const agent::GlobalArgs& args, con
           return run_du(args, client, options);
         } else if constexpr (std::is_same_v<Args, cli::FindArgs>) {
           return run_find(args, client, options);
+        } else if constexpr (std::is_same_v<Args, cli::CpArgs>) {
+          return run_cp(args, *runtime, client, options);
+        } else if constexpr (std::is_same_v<Args, cli::PutArgs>) {
+          return run_put(args, *runtime, client, options);
+        } else if constexpr (std::is_same_v<Args, cli::MvArgs>) {
+          return run_mv(args, *runtime, client, options);
+        } else if constexpr (std::is_same_v<Args, cli::SyncArgs>) {
+          return run_sync(args, *runtime, client, options);
         } else {
           return platform::Unexpected(agent::CliError::validation("unsupported high-level command"));
         }

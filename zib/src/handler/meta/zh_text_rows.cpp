@@ -7,7 +7,7 @@ namespace {
 
 // The prose of the command catalog: command and parameter descriptions,
 // notes, guidance and usage phrases, in the byte order of their English.
-constexpr std::array<ZhTextRow, 312> kRows = {{
+constexpr std::array<ZhTextRow, 313> kRows = {{
     {"--body accepts file paths, file://, '-' (stdin), or inline strings; file inputs are stream-uploaded.",
      "--body 接受文件路径、file://、'-'（stdin）或内联字符串；文件输入以流式上传。"},
     {"--request JSON fields: method, endpoint_rule (alias endpoint_kind), bucket, key, path, query, headers, body",
@@ -16,6 +16,8 @@ constexpr std::array<ZhTextRow, 312> kRows = {{
      "AZ 冗余模式"},
     {"Accelerator control-plane APIs",
      "Accelerator 管控面 API"},
+    {"Accepted, changes nothing: the comparison already uses sizes; times only with --exact-timestamps",
+     "可接受但不改变比较：比较本就使用大小；仅在设置 --exact-timestamps 时比较时间"},
     {"Allow overwrite or destructive behavior",
      "允许覆盖或破坏性操作"},
     {"Apply operation recursively",
@@ -604,8 +606,8 @@ constexpr std::array<ZhTextRow, 312> kRows = {{
      "生成的脚本同时注册 jov-zib-cli 和 jov-zib"},
     {"listing stderr; auto-enabled on TTY, disabled by --no-list-echo or --quiet, forced by --list-echo",
      "列举回显输出到 stderr；TTY 下自动开启，--no-list-echo 或 --quiet 关闭，--list-echo 强制开启"},
-    {"lists both sides, transfers changed objects, and deletes destination extras only when --delete is set",
-     "列举两端，传输有变化的对象，仅在设置 --delete 时删除目标端多余对象"},
+    {"lists both sides, transfers objects whose sizes differ (between two zib:// prefixes, unless their ETags match), compares last-modified times only with --exact-timestamps (--size-only changes nothing), and deletes destination extras only when --delete is set",
+     "列举两端，传输大小不同的对象（两个 zib:// 前缀之间 ETag 相同时除外），仅在设置 --exact-timestamps 时比较最后修改时间（--size-only 不改变比较），仅在设置 --delete 时删除目标端多余对象"},
     {"local->ZIB uses PutObject; ZIB->local uses GetObject; ZIB->ZIB uses CopyObject; --recursive expands prefixes with ListObjects",
      "本地->ZIB 使用 PutObject；ZIB->本地使用 GetObject；ZIB->ZIB 使用 CopyObject；--recursive 通过 ListObjects 展开前缀"},
     {"no target -> ListBuckets; bucket or prefix target -> ListObjects",

@@ -73,15 +73,7 @@ HandlerResult<std::uint32_t> send_missing_parts(const MultipartJob& job, const P
 }
 
 HandlerResult<std::string> create_upload(const infra::ZibClient& client, const MultipartJob& job) {
-  const auto& id = job.identity;
-  auto created = domain::execute_object_request(client, job.create_label, "POST", id.bucket, id.key,
-                                                {{"uploads", ""}}, job.create_headers, std::nullopt);
-  if (!created) return Unexpected(std::move(created).error());
-  const nlohmann::json* data = created->data();
-  std::optional<std::string> upload_id;
-  if (data != nullptr && data->contains("body")) upload_id = extract_upload_id((*data)["body"]);
-  if (!upload_id) return Unexpected(CliError::validation("CreateMultipartUpload response did not include UploadId"));
-  return *upload_id;
+  return create_multipart_upload(client, job.create_label, job.identity.bucket, job.identity.key, job.create_headers);
 }
 
 HandlerResult<domain::Checkpoint> start_or_resume(const MultipartJob& job, const fs::path& path) {
@@ -98,6 +90,19 @@ HandlerResult<domain::Checkpoint> start_or_resume(const MultipartJob& job, const
 }
 
 }  // namespace
+
+HandlerResult<std::string> create_multipart_upload(const infra::ZibClient& client, std::string_view label,
+                                                   std::string_view bucket, std::string_view key,
+                                                   const HeaderMap& headers) {
+  auto created =
+      domain::execute_object_request(client, label, "POST", bucket, key, {{"uploads", ""}}, headers, std::nullopt);
+  if (!created) return Unexpected(std::move(created).error());
+  const nlohmann::json* data = created->data();
+  std::optional<std::string> upload_id;
+  if (data != nullptr && data->contains("body")) upload_id = extract_upload_id((*data)["body"]);
+  if (!upload_id) return Unexpected(CliError::validation("CreateMultipartUpload response did not include UploadId"));
+  return *upload_id;
+}
 
 std::uint64_t transfer_part_size(std::uint64_t size) {
   if (size <= 5 * kGiB) return 20 * kMiB;

@@ -52,6 +52,11 @@ MultipartJob multipart_job(const infra::ZibClient& client, const TransferItemSet
                            std::string source_identity, SourceVersion version, std::string bucket, std::string key,
                            std::uint64_t size, HeaderMap create_headers);
 
+// CreateMultipartUpload of one object; its upload id.
+HandlerResult<std::string> create_multipart_upload(const infra::ZibClient& client, std::string_view label,
+                                                   std::string_view bucket, std::string_view key,
+                                                   const HeaderMap& headers);
+
 // The largest object one request may write: above it, a multipart upload.
 inline constexpr std::uint64_t kSingleRequestLimit = 5ull << 30;
 

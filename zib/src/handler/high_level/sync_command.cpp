@@ -1,0 +1,456 @@
+// sync: makes a destination tree hold what a source tree holds. A
+// "zib://" source is planned, compared item by item with what the
+// destination holds (listed once into an index, or the local files) and
+// the out-of-date items copied or downloaded; a local folder toward a
+// "zib://" prefix is uploaded file by file. With --delete what the
+// destination holds beyond the source is deleted afterwards, and only when
+// no copy failed; objects are deleted only while they keep their listed
+// ETag, folder markers after everything below them. Both directions filter
+// source and destination on the same relative text (the include-parent
+// segment included), so an excluded destination entry is never deleted.
+
+#include <filesystem>
+#include <iostream>
+#include <mutex>
+#include <set>
+#include <system_error>
+#include <unordered_map>
+#include <utility>
+
+#include "handler_common/home_path.hpp"
+#include "handler_common/progress.hpp"
+#include "handler_common/progress_decision.hpp"
+#include "platform/concurrency/bounded_task_group.hpp"
+#include "zib/src/handler/common/local_batch.hpp"
+#include "zib/src/handler/common/local_files.hpp"
+#include "zib/src/handler/common/local_paths.hpp"
+#include "zib/src/handler/common/manifest_paths.hpp"
+#include "zib/src/handler/common/targets.hpp"
+#include "zib/src/handler/common/transfer_plans.hpp"
+#include "zib/src/handler/common/transfer_setting_inputs.hpp"
+#include "zib/src/handler/common/write_options.hpp"
+#include "zib/src/handler/high_level/listing_commands.hpp"
+#include "zib/src/handler/high_level/recursive_listing.hpp"
+#include "zib/src/handler/high_level/transfer_commands.hpp"
+#include "zib/src/handler/transfer/source_plan.hpp"
+
+namespace zib::jovzib::handler {
+
+namespace {
+
+namespace fs = std::filesystem;
+using agent::CliError;
+using platform::Unexpected;
+
+constexpr std::string_view kSyncLabel = "jov-zib sync";
+constexpr std::string_view kDeleteExtraLabel = "jov-zib sync delete-extra";
+
+struct SyncCounts {
+  std::uint64_t copied = 0;
+  std::uint64_t skipped = 0;
+  std::uint64_t deleted = 0;
+  std::uint64_t failed = 0;
+};
+
+struct SyncRun {
+  const agent::GlobalArgs& args;
+  const ZibRuntime& runtime;
+  const infra::ZibClient& client;
+  const cli::SyncArgs& sync;
+  handler_common::TransferSettings settings;
+  transfer::TransferItemSettings item;
+  std::optional<std::string> report_path;
+  std::optional<std::string> manifest_path;
+  bool show = false;
+  bool list_echo = false;
+};
+
+std::uint64_t batch_limit(const SyncRun& run) { return std::max<std::uint64_t>(1, run.settings.batch_concurrency); }
+
+struct DestinationPrefix {
+  std::string bucket;
+  std::string prefix;  // directory form, "" for the bucket root
+};
+
+HandlerResult<DestinationPrefix> parse_destination_prefix(std::string_view destination) {
+  auto uri = parse_zib_uri(destination, true);
+  if (!uri) return Unexpected(std::move(uri).error());
+  return DestinationPrefix{uri->bucket, normalize_prefix(uri->key)};
+}
+
+HandlerResult<std::vector<ListedObject>> list_destination(const SyncRun& run, const DestinationPrefix& where) {
+  auto hierarchical = recursive_listing_is_hierarchical(run.client, where.bucket, run.sync.recursive_list_mode);
+  if (!hierarchical) return Unexpected(std::move(hierarchical).error());
+  return transfer::list_objects_recursive(
+      run.client, where.bucket, where.prefix.empty() ? std::nullopt : std::optional<std::string>(where.prefix),
+      *hierarchical, std::max<std::uint64_t>(1, run.settings.list_concurrency));
+}
+
+// One extraneous object of a "zib://" destination.
+TransferManifestItem remote_extra(const DestinationPrefix& where, const ListedObject& object) {
+  TransferManifestItem extra;
+  extra.operation = "delete-extra";
+  extra.relative_key = std::string(strip_key_prefix(object.key, where.prefix));
+  extra.source = "zib://" + where.bucket + "/" + object.key;
+  extra.size = object.size;
+  extra.etag = object.etag;
+  extra.last_modified = object.last_modified;
+  return extra;
+}
+
+// The destination objects that no source entry maps onto and that the
+// filters let through, compared on their key relative to the prefix.
+std::vector<TransferManifestItem> remote_extras(const std::vector<ListedObject>& listed,
+                                                const DestinationPrefix& where, const std::set<std::string>& expected,
+                                                const cli::SyncArgs& sync) {
+  std::vector<TransferManifestItem> extras;
+  for (const auto& object : listed) {
+    if (!passes_include_exclude(strip_key_prefix(object.key, where.prefix), sync.include, sync.exclude)) continue;
+    if (expected.contains(object.key)) continue;
+    extras.push_back(remote_extra(where, object));
+  }
+  return extras;
+}
+
+HandlerResult<void> delete_extra(const SyncRun& run, const TransferManifestItem& extra) {
+  if (is_remote_text(extra.source)) {
+    auto uri = parse_zib_uri(extra.source, false);
+    if (!uri) return Unexpected(std::move(uri).error());
+    auto deleted = delete_object_if_match(run.client, kDeleteExtraLabel, uri->bucket, *uri->key, extra.etag);
+    if (!deleted) return Unexpected(std::move(deleted).error());
+    return {};
+  }
+  // A local extra is removed only inside the destination folder the user named.
+  if (!lexically_within(fs::path(run.sync.destination), fs::path(extra.source))) {
+    return Unexpected(CliError::validation("refusing to delete outside the destination folder: " + extra.source));
+  }
+  return remove_file_if_exists(fs::path(extra.source));
+}
+
+// Deletes one group of extras, at most `limit` at a time; items never
+// started (the report could no longer be written) are skipped rows.
+std::uint64_t run_delete_extra_group(const SyncRun& run, const std::vector<const TransferManifestItem*>& group,
+                                     BatchReport& report, const handler_common::ProgressHandle& bar,
+                                     std::uint64_t limit) {
+  std::mutex mutex;
+  std::uint64_t deleted = 0;
+  platform::BoundedTaskGroup<void> tasks(std::max<std::uint64_t>(1, limit));
+  for (const TransferManifestItem* extra : group) {
+    tasks.spawn([&, extra](const platform::CancellationToken&) {
+      {
+        const std::lock_guard lock(mutex);
+        if (report.stream_error()) {
+          report.record_skipped("delete-extra", extra->source, std::nullopt);
+          handler_common::progress_inc(bar, 1);
+          return;
+        }
+      }
+      auto done = delete_extra(run, *extra);
+      const std::lock_guard lock(mutex);
+      if (done) {
+        ++deleted;
+        report.record_succeeded("delete-extra", extra->source, std::nullopt);
+      } else {
+        report.record_failed("delete-extra", extra->source, std::nullopt, done.error());
+        std::cerr << "warn: sync delete-extra failed " << extra->source << ": " << agent::fmt_cli_error(done.error())
+                  << '\n';
+      }
+      handler_common::progress_inc(bar, 1);
+    });
+  }
+  tasks.wait_all();
+  return deleted;
+}
+
+handler_common::ProgressHandle new_delete_bar(const SyncRun& run, std::string template_text, std::size_t count) {
+  handler_common::ProgressOptions options;
+  options.style.template_text = std::move(template_text);
+  options.style.progress_chars = "=>-";
+  options.length = count;
+  return handler_common::start_progress(run.show && count > 0, std::move(options),
+                                        handler_common::stderr_progress_target(run.args.no_color));
+}
+
+bool is_remote_marker(const TransferManifestItem& extra) {
+  return is_remote_text(extra.source) && extra.source.ends_with('/');
+}
+
+// The delete phase: skipped as a whole after any failure; else the extras
+// children first, folder markers in runs of equal depth, deepest first.
+std::uint64_t delete_extras(const SyncRun& run, std::vector<TransferManifestItem> extras, BatchReport& report,
+                            std::string bar_template, std::uint64_t limit) {
+  if (extras.empty()) return 0;
+  if (report.failed() > 0 || report.stream_error()) {
+    for (const auto& extra : extras) report.record_skipped("delete-extra", extra.source, std::nullopt);
+    return 0;
+  }
+  sort_children_first(extras, [](const TransferManifestItem& extra) { return entry_uri_key(extra); });
+  const auto bar = new_delete_bar(run, std::move(bar_template), extras.size());
+  std::vector<const TransferManifestItem*> rest;
+  std::vector<const TransferManifestItem*> markers;
+  for (const auto& extra : extras) (is_remote_marker(extra) ? markers : rest).push_back(&extra);
+  std::uint64_t deleted = run_delete_extra_group(run, rest, report, bar, limit);
+  for (std::size_t start = 0; start < markers.size();) {
+    const std::size_t depth = key_depth(entry_uri_key(*markers[start]));
+    std::size_t end = start;
+    while (end < markers.size() && key_depth(entry_uri_key(*markers[end])) == depth) ++end;
+    deleted += run_delete_extra_group(run, {markers.begin() + start, markers.begin() + end}, report, bar, limit);
+    start = end;
+  }
+  handler_common::progress_finish(bar);
+  return deleted;
+}
+
+HandlerResult<BatchReport> open_sync_report(const SyncRun& run, const TransferPlan& plan) {
+  if (auto written = write_planned_transfer_manifest(run.manifest_path, kSyncLabel, plan, run.runtime.surface);
+      !written) {
+    return Unexpected(std::move(written).error());
+  }
+  return BatchReport::create(plan.item_count, run.report_path, kSyncLabel, run.sync.report_failures_only, &plan,
+                             run.runtime.surface);
+}
+
+// Starts the out-of-date items (up to date ones are skipped rows) and
+// records each finished one; `failure_line` names a failed item.
+using FailureLine = std::function<std::string(const TransferItem&, const agent::CliError&)>;
+HandlerResult<void> copy_out_of_date(const SyncRun& run, const std::vector<TransferItem>& items,
+                                     const DestinationIndex* index, BatchReport& report, BatchProgress& progress,
+                                     SyncCounts& counts, const FailureLine& failure_line) {
+  std::vector<TransferItem> pending;
+  for (const auto& item : items) {
+    auto current = sync_item_up_to_date(item, index, run.sync.exact_timestamps);
+    if (!current) return Unexpected(std::move(current).error());
+    if (!*current) {
+      pending.push_back(item);
+      continue;
+    }
+    ++counts.skipped;
+    progress.record_skipped();
+    progress.add_bytes(item.size);
+    report.record_skipped("sync-copy", item.source, item.destination);
+  }
+  const PlannedBatch batch{run.args, run.client, run.item, run.settings, batch_limit(run)};
+  run_planned_items(batch, pending, [&](const TransferItem& item, const TransferResult& result) {
+    if (!result) {
+      progress.record_failed();
+      report.record_failed("sync-copy", item.source, item.destination, result.error());
+      std::cerr << failure_line(item, result.error()) << '\n';
+    } else if (result->skipped) {
+      ++counts.skipped;
+      progress.record_skipped();
+      progress.add_bytes(item.size);
+      report.record_skipped("sync-copy", item.source, item.destination);
+    } else {
+      ++counts.copied;
+      advance_batch_bar(progress, item, run.settings, false);
+      progress.record_succeeded(item.size);
+      report.record_succeeded("sync-copy", item.source, item.destination);
+    }
+  });
+  progress.finish_output_value();
+  return {};
+}
+
+TransferPlan sync_plan(const std::vector<TransferItem>& items, const std::vector<TransferManifestItem>& extras) {
+  std::vector<TransferManifestItem> steps = plan_sync_copy_steps(items).items;
+  steps.insert(steps.end(), extras.begin(), extras.end());
+  return number_transfer_plan(std::move(steps));
+}
+
+// A "zib://" source toward a prefix or a local folder.
+HandlerResult<SyncCounts> handle_sync(const SyncRun& run) {
+  auto items = plan_filtered_source(run.args, run.client, source_planning(kSyncLabel, run.sync, run.settings, run.sync.force, run.sync.delete_extraneous,
+                                                            run.sync.destination, run.list_echo));
+  if (!items) return Unexpected(std::move(items).error());
+  std::optional<DestinationIndex> index;
+  std::vector<TransferManifestItem> extras;
+  if (is_remote_text(run.sync.destination)) {
+    auto where = parse_destination_prefix(run.sync.destination);
+    if (!where) return Unexpected(std::move(where).error());
+    auto listed = list_destination(run, *where);
+    if (!listed) return Unexpected(std::move(listed).error());
+    index.emplace();
+    for (const auto& object : *listed) index->emplace("zib://" + where->bucket + "/" + object.key, object);
+    if (run.sync.delete_extraneous) {
+      std::set<std::string> expected;
+      for (const auto& item : *items) {
+        if (auto uri = parse_zib_uri(item.destination, true); uri && uri->key) expected.insert(*uri->key);
+      }
+      extras = remote_extras(*listed, *where, expected, run.sync);
+    }
+  } else if (run.sync.delete_extraneous) {
+    std::set<std::string> expected;
+    for (const auto& item : *items) expected.insert(item.relative_key);
+    auto found = collect_local_delete_extras(fs::path(run.sync.destination), expected, run.sync.include,
+                                             run.sync.exclude);
+    if (!found) return Unexpected(std::move(found).error());
+    extras = std::move(*found);
+  }
+  const TransferPlan plan = sync_plan(*items, extras);
+  auto report = open_sync_report(run, plan);
+  if (!report) return Unexpected(std::move(report).error());
+  BatchProgress progress = new_batch_progress(kSyncLabel, run.sync.source, run.sync.destination, run.report_path,
+                                              run.manifest_path, *items, run.settings, false, run.show);
+  SyncCounts counts;
+  auto copied = copy_out_of_date(run, *items, index ? &*index : nullptr, *report, progress, counts,
+                                 [](const TransferItem& item, const CliError& error) {
+                                   return "warn: sync failed source=" + item.source + " destination=" +
+                                          item.destination + " error=" + agent::fmt_cli_error(error);
+                                 });
+  if (!copied) return Unexpected(std::move(copied).error());
+  counts.deleted = delete_extras(
+      run, std::move(extras), *report,
+      "jov-zib sync delete-extra [{bar:30.red/blue}] {pos}/{len} ({per_sec}, ETA {eta})", batch_limit(run));
+  if (auto finished = report->finish(run.report_path, kSyncLabel, run.sync.report_failures_only, run.runtime.surface);
+      !finished) {
+    return Unexpected(std::move(finished).error());
+  }
+  counts.failed = report->failed();
+  return counts;
+}
+
+struct UploadPlan {
+  std::vector<TransferItem> items;
+  std::set<std::string> expected;  // destination keys of every local file kept
+};
+
+// The local files as uploads below the destination prefix. The filters see
+// the key relative to the prefix (include-parent segment included), the
+// same text the delete side sees.
+HandlerResult<UploadPlan> plan_uploads(const SyncRun& run, const DestinationPrefix& where,
+                                       const std::optional<std::string>& parent) {
+  auto files = walk_local_files(fs::path(run.sync.source));
+  if (!files) return Unexpected(std::move(files).error());
+  UploadPlan plan;
+  for (const auto& file : *files) {
+    auto relative = local_relative_key(fs::path(run.sync.source), file, parent);
+    if (!relative) continue;  // a file outside the root yields nothing
+    if (!passes_include_exclude(*relative, run.sync.include, run.sync.exclude)) continue;
+    const std::string key = join_optional_prefix(*relative, where.prefix.empty() ? std::nullopt
+                                                                                    : std::optional(where.prefix));
+    plan.expected.insert(key);
+    std::error_code ec;
+    const auto size = fs::file_size(file, ec);
+    if (ec) continue;  // unreadable: not uploaded, and its object stays
+    TransferItem item;
+    item.relative_key = *relative;
+    item.source = handler_common::path_to_text(file);
+    item.destination = "zib://" + where.bucket + "/" + key;
+    item.size = size;
+    plan.items.push_back(std::move(item));
+  }
+  return plan;
+}
+
+// A local folder toward a "zib://" prefix; prints its own summary.
+TransferCommandResult handle_sync_upload(const SyncRun& run) {
+  auto where = parse_destination_prefix(run.sync.destination);
+  if (!where) return Unexpected(std::move(where).error());
+  auto parent = include_parent_prefix(run.sync.source, run.sync.include_parent);
+  if (!parent) return Unexpected(std::move(parent).error());
+  ScanSpinner spinner(run.list_echo, std::string(kSyncLabel) + " plan", run.sync.destination,
+                      handler_common::stderr_progress_target(run.args.no_color));
+  auto planned = plan_uploads(run, *where, *parent);
+  if (!planned) return Unexpected(std::move(planned).error());
+  auto listed = list_destination(run, *where);
+  if (!listed) return Unexpected(std::move(listed).error());
+  DestinationIndex index;
+  for (const auto& object : *listed) index.emplace("zib://" + where->bucket + "/" + object.key, object);
+  std::vector<TransferManifestItem> extras;
+  if (run.sync.delete_extraneous) extras = remote_extras(*listed, *where, planned->expected, run.sync);
+  spinner.finish(planned->items.size() + extras.size(), "item(s)");
+  const TransferPlan plan = sync_plan(planned->items, extras);
+  auto report = open_sync_report(run, plan);
+  if (!report) return Unexpected(std::move(report).error());
+  BatchProgress progress = new_batch_progress(kSyncLabel, run.sync.source, run.sync.destination, run.report_path,
+                                              run.manifest_path, planned->items, run.settings, false, run.show);
+  SyncCounts counts;
+  auto uploaded = copy_out_of_date(run, planned->items, &index, *report, progress, counts,
+                                   [](const TransferItem& item, const CliError& error) {
+                                     return "warn: sync upload failed source=" + item.source +
+                                            " error=" + agent::fmt_cli_error(error);
+                                   });
+  if (!uploaded) return Unexpected(std::move(uploaded).error());
+  // Deletes go one at a time, so a folder marker always follows its children.
+  counts.deleted = delete_extras(
+      run, std::move(extras), *report,
+      "jov-zib sync --delete [{bar:30.red/blue}] {pos}/{len} ({per_sec}, ETA {eta})", 1);
+  if (auto finished = report->finish(run.report_path, kSyncLabel, run.sync.report_failures_only, run.runtime.surface);
+      !finished) {
+    return Unexpected(std::move(finished).error());
+  }
+  const nlohmann::json summary = {{"source", run.sync.source},
+                                  {"destination", run.sync.destination},
+                                  {"uploaded", counts.copied},
+                                  {"skipped", counts.skipped},
+                                  {"deleted", counts.deleted},
+                                  {"failed", report->failed()},
+                                  {"manifest_path", optional_text_json(run.manifest_path)},
+                                  {"report_path", optional_text_json(run.report_path)},
+                                  {"status", report->failed() > 0 ? "partial_failure" : "succeeded"}};
+  if (auto printed = output_result_with_columns(
+          run.args, agent::success_envelope_for_binary(kSyncLabel, summary), std::nullopt);
+      !printed) {
+    return Unexpected(std::move(printed).error());
+  }
+  return report->failed() > 0 ? 1 : 0;
+}
+
+bool is_local_directory(std::string_view path) {
+  if (is_remote_text(path)) return false;
+  std::error_code ec;
+  return fs::is_directory(fs::path(std::string(path)), ec);
+}
+
+}  // namespace
+
+TransferCommandResult run_local_sync(const agent::GlobalArgs& args, const ZibRuntime& runtime,
+                                     const cli::SyncArgs& sync) {
+  return run_local_sync_batch(args, runtime, sync);
+}
+
+TransferCommandResult run_sync(const agent::GlobalArgs& args, const ZibRuntime& runtime,
+                               const infra::ZibClient& client, const cli::SyncArgs& sync) {
+  const bool show = progress_display_enabled(args, runtime.profile, sync.progress, sync.no_progress);
+  auto settings = resolve_sync_transfer_settings(sync, runtime.profile);
+  if (!settings) return Unexpected(std::move(settings).error());
+  auto options = upload_options_of(sync);
+  if (!options) return Unexpected(std::move(options).error());
+  if (auto refused = reject_internal_upload_storage_class(kSyncLabel, sync.source, sync.destination,
+                                                          sync.storage_class.has_value(), runtime.surface);
+      !refused) {
+    return Unexpected(std::move(refused).error());
+  }
+  auto paths = resolve_batch_paths(runtime, sync, kSyncLabel);
+  if (!paths) return Unexpected(std::move(paths).error());
+  const SyncRun run{args,
+                    runtime,
+                    client,
+                    sync,
+                    *settings,
+                    item_settings(*options, *settings, false, sync.checkpoint_dir, args),
+                    paths->report,
+                    paths->manifest,
+                    show,
+                    handler_common::progress_visible(args, sync.list_echo, sync.no_list_echo)};
+  if (is_local_directory(sync.source) && is_remote_text(sync.destination)) return handle_sync_upload(run);
+  auto counts = handle_sync(run);
+  if (!counts) return Unexpected(std::move(counts).error());
+  const nlohmann::json summary = {{"source", sync.source},
+                                  {"destination", sync.destination},
+                                  {"copied", counts->copied},
+                                  {"skipped", counts->skipped},
+                                  {"deleted", counts->deleted},
+                                  {"failed", counts->failed},
+                                  {"manifest_path", optional_text_json(run.manifest_path)},
+                                  {"report_path", optional_text_json(run.report_path)},
+                                  {"status", counts->failed > 0 ? "partial_failure" : "succeeded"}};
+  if (auto printed =
+          output_result_with_columns(args, agent::success_envelope_for_binary(kSyncLabel, summary), std::nullopt);
+      !printed) {
+    return Unexpected(std::move(printed).error());
+  }
+  return counts->failed > 0 ? 1 : 0;
+}
+
+}  // namespace zib::jovzib::handler

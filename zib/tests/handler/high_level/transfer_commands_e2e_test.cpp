@@ -1,0 +1,568 @@
+// cp, put, mv and sync through the built executable against the loopback
+// fake object service (signatures checked): one table of commands and the
+// envelopes they print, batches with failures, guards of the deleting
+// commands, flat and hierarchical buckets.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include <nlohmann/json.hpp>
+
+#include "testkit/binary_runner/binary_runner.hpp"
+#include "testkit/fake_object_service/transfer_routes.hpp"
+#include "testkit/temp_dir/temp_dir.hpp"
+
+namespace zib::jovzib::handler {
+namespace transfer_e2e {
+
+namespace fs = std::filesystem;
+using testkit::CliRun;
+using testkit::Executable;
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void write_file(const fs::path& path, const std::string& data) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << data;
+}
+
+struct TransferService {
+  TransferService() {
+    fake.add_access_key("AKTC", "secret-tc");
+    transfers = testkit::add_transfer_routes(fake);
+    fake.put_object("bkt", "a.txt", "hello world");
+    fake.put_object("bkt", "dir/b.txt", "bee");
+    fake.put_object("bkt", "dir/sub/c.txt", "sea");
+    fake.create_bucket("dst");
+  }
+
+  std::vector<std::pair<std::string, std::optional<std::string>>> service_env() const {
+    return {{"ZIB_CONFIG_PATH", std::nullopt},
+            {"ZIB_CREDENTIALS_PATH", std::nullopt},
+            {"ZIB_PROFILE", std::nullopt},
+            {"ZIB_AUTH_MODE", std::nullopt},
+            {"JOV_STORAGE_UNI_ZIB_CONFIG_BINARY", "jov-zib"},
+            {"ZIB_ENDPOINT", fake.endpoint()},
+            {"ZIB_REGION", fake.region()},
+            {"ZIB_ACCESS_KEY", "AKTC"},
+            {"ZIB_SECRET_KEY", "secret-tc"},
+            {"ZIB_MAX_RETRY_COUNT", "1"}};
+  }
+
+  CliRun run(std::vector<std::string> args, std::optional<std::string> stdin_data = std::nullopt) {
+    testkit::CliRunOptions options;
+    options.home = home.path();
+    options.env = service_env();
+    options.stdin_data = std::move(stdin_data);
+    if (std::find(args.begin(), args.end(), "--output") == args.end()) args.insert(args.begin(), {"--output", "json"});
+    return testkit::run_cli(Executable::JovZibCli, std::move(args), std::move(options));
+  }
+
+  nlohmann::json envelope(const CliRun& result) {
+    return nlohmann::json::parse(result.stdout_data, nullptr, false);
+  }
+
+  std::vector<std::string> requests(const std::string& method) const {
+    std::vector<std::string> keys;
+    for (const auto& request : fake.requests()) {
+      if (request.received.method == method) keys.push_back(request.key);
+    }
+    return keys;
+  }
+
+  void make_hierarchical(const std::string& bucket) {
+    fake.on("HEAD", "/" + bucket + "/?", [](const testkit::ObjectRequest&) {
+      return testkit::ObjectReply{200, {{"x-bucket-type", "Hns"}}, ""};
+    });
+  }
+
+  testkit::TempDir home;
+  testkit::TempDir work;
+  testkit::FakeObjectService fake;
+  std::shared_ptr<testkit::TransferRouteState> transfers;
+};
+
+TEST(TransferCommandsE2e, CpTablePrintsTheExpectedEnvelopes) {
+  TransferService service;
+  write_file(service.work / "up.txt", "uploaded bytes");
+  struct Case {
+    std::vector<std::string> args;
+    std::string pointer;  // into data
+    nlohmann::json expected;
+  };
+  const std::string local = (service.work / "down.txt").string();
+  const std::vector<Case> cases = {
+      {{"cp", (service.work / "up.txt").string(), "zib://dst/in/up.txt"}, "/operation", "upload"},
+      {{"cp", (service.work / "up.txt").string(), "zib://dst/folder/"}, "/destination", "zib://dst/folder/up.txt"},
+      {{"cp", "zib://bkt/a.txt", local}, "/operation", "download"},
+      {{"cp", "zib://bkt/a.txt", "zib://dst/copied.txt"}, "/operation", "copy"},
+      {{"cp", "zib://bkt/dir/", (service.work / "tree").string(), "--recursive"}, "/succeeded", 2},
+      {{"cp", "zib://bkt/dir/", (service.work / "tree2").string(), "--recursive"}, "/total_bytes", 6},
+      {{"cp", "zib://dst/nothing/", (service.work / "none").string(), "--recursive"}, "/succeeded", 0},
+      {{"cp", "zib://bkt/dir/", "zib://dst/remote-tree/", "--recursive", "--no-manifest"}, "/manifest_path", nullptr},
+      {{"cp", (service.work / "tree").string(), "zib://dst/uploaded", "--recursive"}, "/status", "succeeded"},
+  };
+  for (const auto& c : cases) {
+    const CliRun run = service.run(c.args);
+    ASSERT_EQ(run.exit_code, 0) << c.args[1] << " " << c.args[2] << "\n" << run.stderr_data << run.stdout_data;
+    const auto printed = service.envelope(run);
+    EXPECT_EQ(printed["command"], "jov-zib cp");
+    EXPECT_EQ(printed["data"].at(nlohmann::json::json_pointer(c.pointer)), c.expected)
+        << c.args[1] << " " << c.args[2] << " " << printed.dump();
+  }
+  EXPECT_EQ(service.fake.object("dst", "in/up.txt"), "uploaded bytes");
+  EXPECT_EQ(service.fake.object("dst", "folder/up.txt"), "uploaded bytes");
+  EXPECT_EQ(read_file(local), "hello world");
+  EXPECT_EQ(service.fake.object("dst", "copied.txt"), "hello world");
+  EXPECT_EQ(read_file(service.work / "tree" / "sub" / "c.txt"), "sea");
+  EXPECT_EQ(service.fake.object("dst", "remote-tree/sub/c.txt"), "sea");
+  EXPECT_EQ(service.fake.object("dst", "uploaded/sub/c.txt"), "sea");
+}
+
+TEST(TransferCommandsE2e, CpRefusesBadOperandsBeforeAnyTransfer) {
+  TransferService service;
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {{"cp", "zib://bkt/a.txt", "zib://bkt/a.txt"}, "must be different"},
+      {{"cp", "zib://bkt/a.txt", "zib://dst/x", "--manifest-path", "m.csv"}, "only valid for batch mode"},
+      {{"cp", (service.work / "missing").string(), "zib://dst/x/", "--recursive"},
+       "must be a local directory or zib:// prefix"},
+  };
+  for (const auto& c : cases) {
+    service.fake.clear_log();
+    const CliRun run = service.run(c.args);
+    EXPECT_EQ(run.exit_code, 6) << c.args[1];
+    EXPECT_NE((run.stdout_data + run.stderr_data).find(c.message), std::string::npos)
+        << run.stdout_data << run.stderr_data;
+    EXPECT_TRUE(service.requests("PUT").empty());
+  }
+}
+
+TEST(TransferCommandsE2e, PlannedCpBatchRecordsAFailedItemAndExitsOne) {
+  TransferService service;
+  for (int i = 0; i < 5; ++i) write_file(service.work / "src" / ("f" + std::to_string(i) + ".txt"), "data");
+  service.fake.on("PUT", "/dst/out/f3.txt", [](const testkit::ObjectRequest&) {
+    return testkit::ObjectReply{403, {{"Content-Type", "application/xml"}},
+                                "<Error><Code>AccessDenied</Code><Message>denied</Message></Error>"};
+  });
+  const auto report = service.work / "report.csv";
+  const auto manifest = service.work / "manifest.csv";
+  const CliRun run = service.run({"cp", (service.work / "src").string(), "zib://dst/out", "--recursive",
+                                  "--report-path", report.string(), "--manifest-path", manifest.string(),
+                                  "--batch-concurrency", "2"});
+  EXPECT_EQ(run.exit_code, 1) << run.stderr_data;
+  const auto printed = service.envelope(run);
+  EXPECT_EQ(printed["data"]["succeeded"], 4) << printed.dump();
+  EXPECT_EQ(printed["data"]["failed"], 1);
+  EXPECT_EQ(printed["data"]["status"], "partial_failure");
+  EXPECT_NE(run.stderr_data.find("warn: copy failed source="), std::string::npos) << run.stderr_data;
+  EXPECT_NE(read_file(report).find("failed"), std::string::npos);
+  EXPECT_NE(read_file(manifest).find("f4.txt"), std::string::npos);
+  EXPECT_FALSE(service.fake.object("dst", "out/f3.txt"));
+  EXPECT_EQ(service.fake.object("dst", "out/f4.txt"), "data");
+}
+
+bool has_header(const testkit::ObjectRequest& request, const std::string& name, const std::string& value) {
+  for (const auto& [key, text] : request.received.headers) {
+    std::string lower = key;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (lower == name && text == value) return true;
+  }
+  return false;
+}
+
+TEST(TransferCommandsE2e, CpWithoutManifestRunsEachListingPageAndCountsFailures) {
+  TransferService service;
+  service.fake.set_page_limit(1);
+  service.fake.on("PUT", "/dst/all/a.txt", [](const testkit::ObjectRequest&) {
+    return testkit::ObjectReply{403, {{"Content-Type", "application/xml"}},
+                                "<Error><Code>AccessDenied</Code><Message>denied</Message></Error>"};
+  });
+  const CliRun run = service.run({"cp", "zib://bkt", "zib://dst/all", "--recursive", "--no-manifest"});
+  EXPECT_EQ(run.exit_code, 1) << run.stdout_data << run.stderr_data;
+  const auto printed = service.envelope(run);
+  EXPECT_EQ(printed["data"]["succeeded"], 2) << printed.dump();
+  EXPECT_EQ(printed["data"]["failed"], 1);
+  EXPECT_EQ(printed["data"]["manifest_path"], nullptr);
+  EXPECT_NE(run.stderr_data.find("warn: copy failed source=zib://bkt/a.txt"), std::string::npos) << run.stderr_data;
+  EXPECT_EQ(service.fake.object("dst", "all/dir/sub/c.txt"), "sea");
+}
+
+TEST(TransferCommandsE2e, PutStoresStandardInputInOneRequestOrInParts) {
+  struct Case {
+    std::string input;
+    std::vector<std::string> extra;
+    std::string operation;
+    std::optional<int> parts;
+  };
+  const std::string ten(10, 'x');
+  const std::vector<Case> cases = {
+      {"", {}, "stdin-upload", std::nullopt},
+      {"short", {"--multipart-threshold", "64k"}, "stdin-upload", std::nullopt},
+      {std::string(9, 'a'), {"--multipart-threshold", "10"}, "stdin-upload", std::nullopt},
+      {ten, {"--multipart-threshold", "10"}, "stdin-multipart-upload", 1},
+      {ten + ten + "12345", {"--multipart-threshold", "10B"}, "stdin-multipart-upload", 3},
+  };
+  TransferService service;
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"put", "zib://dst/piped.bin"};
+    args.insert(args.end(), c.extra.begin(), c.extra.end());
+    const CliRun run = service.run(args, c.input);
+    ASSERT_EQ(run.exit_code, 0) << c.input.size() << run.stderr_data << run.stdout_data;
+    const auto printed = service.envelope(run);
+    EXPECT_EQ(printed["command"], "jov-zib put");
+    EXPECT_EQ(printed["data"]["operation"], c.operation) << c.input.size();
+    EXPECT_EQ(printed["data"]["bytes"], c.input.size());
+    if (c.parts) {
+      EXPECT_EQ(printed["data"]["parts"], *c.parts) << printed.dump();
+    }
+    EXPECT_EQ(service.fake.object("dst", "piped.bin"), c.input) << c.input.size();
+  }
+}
+
+TEST(TransferCommandsE2e, PutNoClobberAndAFailedPartAbortTheUpload) {
+  TransferService service;
+  CliRun run = service.run({"put", "zib://bkt/a.txt", "--no-clobber"}, "new");
+  EXPECT_NE(run.exit_code, 0);
+  EXPECT_EQ(service.fake.object("bkt", "a.txt"), "hello world");
+  bool guarded = false;
+  for (const auto& request : service.fake.requests()) {
+    if (request.received.method == "PUT") guarded = has_header(request, "if-none-match", "*");
+  }
+  EXPECT_TRUE(guarded);
+
+  service.fake.clear_log();
+  service.transfers->fail_parts({2});
+  run = service.run({"put", "zib://dst/big.bin", "--multipart-threshold", "4"}, "aaaabbbbcc");
+  EXPECT_NE(run.exit_code, 0) << run.stdout_data;
+  std::size_t aborts = 0;
+  for (const auto& request : service.fake.requests()) {
+    if (request.received.method == "DELETE" && request.received.raw_query.find("uploadId=") != std::string::npos) {
+      ++aborts;
+    }
+  }
+  EXPECT_EQ(aborts, 1u);
+  EXPECT_FALSE(service.fake.object("dst", "big.bin"));
+}
+
+TEST(TransferCommandsE2e, MvGuardRefusesWithoutForceInAScript) {
+  TransferService service;
+  CliRun run = service.run({"mv", "zib://bkt/a.txt", "zib://dst/a.txt"});
+  EXPECT_NE(run.exit_code, 0);
+  EXPECT_NE((run.stdout_data + run.stderr_data).find("--force"), std::string::npos) << run.stdout_data;
+  EXPECT_TRUE(service.requests("PUT").empty());
+  EXPECT_TRUE(service.fake.object("bkt", "a.txt"));
+  for (const std::string confirm : {"", "zib://dst/a.txt"}) {
+    std::vector<std::string> args = {"mv", "zib://bkt/a.txt", "zib://dst/a.txt", "--force"};
+    if (!confirm.empty()) args.insert(args.end(), {"--confirm", confirm});
+    run = service.run(args);
+    EXPECT_EQ(run.exit_code, 6) << confirm;
+    EXPECT_NE(run.stderr_data.find("--confirm"), std::string::npos) << run.stderr_data;
+    EXPECT_TRUE(service.fake.object("bkt", "a.txt"));
+  }
+  EXPECT_TRUE(service.requests("PUT").empty());
+  run = service.run({"mv", "zib://bkt/a.txt", "zib://dst/a.txt", "--force", "--confirm", "zib://bkt/a.txt"});
+  EXPECT_EQ(run.exit_code, 0) << run.stdout_data << run.stderr_data;
+}
+
+std::vector<std::string> forced(std::vector<std::string> args, const std::string& target) {
+  args.insert(args.end(), {"--force", "--confirm", target});
+  return args;
+}
+
+TEST(TransferCommandsE2e, MvMovesOneObjectOrFileAndDeletesItsSource) {
+  TransferService service;
+  write_file(service.work / "local.txt", "local");
+  struct Case {
+    std::string source;
+    std::string destination;
+  };
+  const std::string downloaded = (service.work / "down.txt").string();
+  const std::vector<Case> cases = {
+      {"zib://bkt/a.txt", "zib://dst/moved.txt"},
+      {(service.work / "local.txt").string(), "zib://dst/up/"},
+      {"zib://bkt/dir/b.txt", downloaded},
+  };
+  for (const auto& c : cases) {
+    const CliRun run = service.run(forced({"mv", c.source, c.destination}, c.source));
+    ASSERT_EQ(run.exit_code, 0) << c.source << run.stdout_data << run.stderr_data;
+    const auto printed = service.envelope(run);
+    EXPECT_EQ(printed["command"], "jov-zib mv");
+    EXPECT_EQ(printed["data"]["operation"], "copy-delete") << printed.dump();
+  }
+  EXPECT_FALSE(service.fake.object("bkt", "a.txt"));
+  EXPECT_EQ(service.fake.object("dst", "moved.txt"), "hello world");
+  EXPECT_FALSE(fs::exists(service.work / "local.txt"));
+  EXPECT_EQ(service.fake.object("dst", "up/local.txt"), "local");
+  EXPECT_FALSE(service.fake.object("bkt", "dir/b.txt"));
+  EXPECT_EQ(read_file(downloaded), "bee");
+}
+
+TEST(TransferCommandsE2e, MvKeepsASourceThatChangedBeforeItsDelete) {
+  TransferService service;
+  service.transfers->replace_after_head("changed");
+  const CliRun run = service.run(forced({"mv", "zib://bkt/a.txt", "zib://dst/a.txt"}, "zib://bkt/a.txt"));
+  EXPECT_EQ(run.exit_code, 9) << run.stdout_data << run.stderr_data;
+  EXPECT_EQ(service.fake.object("bkt", "a.txt"), "changed");
+  EXPECT_TRUE(service.fake.object("dst", "a.txt"));
+}
+
+TEST(TransferCommandsE2e, RecursiveMvDeletesSourcesOnlyAfterEveryCopySucceeded) {
+  for (const bool streamed : {false, true}) {
+    TransferService service;
+    std::vector<std::string> args = {"mv", "zib://bkt/dir/", "zib://dst/moved/", "--recursive"};
+    if (streamed) args.push_back("--no-manifest");
+    CliRun run = service.run(forced(args, "zib://bkt/dir/"));
+    ASSERT_EQ(run.exit_code, 0) << run.stdout_data << run.stderr_data;
+    auto printed = service.envelope(run);
+    EXPECT_EQ(printed["data"]["succeeded"], 4) << printed.dump();
+    EXPECT_FALSE(service.fake.object("bkt", "dir/sub/c.txt"));
+    EXPECT_EQ(service.fake.object("dst", "moved/sub/c.txt"), "sea");
+
+    // A failed copy keeps every source of a planned move, and its own source
+    // in a streamed one.
+    service.fake.put_object("bkt", "two/x.txt", "x");
+    service.fake.put_object("bkt", "two/y.txt", "y");
+    service.fake.on("PUT", "/dst/again/y.txt", [](const testkit::ObjectRequest&) {
+      return testkit::ObjectReply{403, {{"Content-Type", "application/xml"}},
+                                  "<Error><Code>AccessDenied</Code><Message>denied</Message></Error>"};
+    });
+    args = {"mv", "zib://bkt/two/", "zib://dst/again/", "--recursive", "--batch-concurrency", "1"};
+    if (streamed) args.push_back("--no-manifest");
+    run = service.run(forced(args, "zib://bkt/two/"));
+    EXPECT_EQ(run.exit_code, 1) << run.stdout_data << run.stderr_data;
+    printed = service.envelope(run);
+    EXPECT_EQ(printed["data"]["status"], "partial_failure");
+    EXPECT_TRUE(service.fake.object("bkt", "two/y.txt"));
+    EXPECT_EQ(service.fake.object("bkt", "two/x.txt").has_value(), !streamed) << streamed;
+  }
+}
+
+TEST(TransferCommandsE2e, RecursiveMvOfALocalTreeRemovesTheEmptiedFolders) {
+  TransferService service;
+  write_file(service.work / "tree" / "a.txt", "a");
+  write_file(service.work / "tree" / "deep" / "b.txt", "b");
+  const std::string source = (service.work / "tree").string();
+  const CliRun run = service.run(forced({"mv", source, "zib://dst/tree", "--recursive"}, source));
+  ASSERT_EQ(run.exit_code, 0) << run.stdout_data << run.stderr_data;
+  EXPECT_EQ(service.fake.object("dst", "tree/deep/b.txt"), "b");
+  EXPECT_FALSE(fs::exists(service.work / "tree"));
+}
+
+TEST(TransferCommandsE2e, RecursiveMvInAHierarchicalBucket) {
+  TransferService service;
+  service.make_hierarchical("tree");
+  service.fake.put_object("tree", "top/", "");
+  service.fake.put_object("tree", "top/mid/", "");
+  service.fake.put_object("tree", "top/mid/leaf.txt", "leaf");
+  std::vector<std::string> renames;
+  service.fake.on("PUT", "/tree/top/", [&renames](const testkit::ObjectRequest& request) {
+    renames.push_back(request.received.raw_query);
+    return testkit::ObjectReply{200, {}, ""};
+  });
+  // Inside one bucket the move is one rename request.
+  CliRun run = service.run(forced({"mv", "zib://tree/top", "zib://tree/renamed", "--recursive"}, "zib://tree/top"));
+  ASSERT_EQ(run.exit_code, 0) << run.stdout_data << run.stderr_data;
+  ASSERT_EQ(renames.size(), 1u);
+  EXPECT_NE(renames[0].find("name=renamed%2F"), std::string::npos) << renames[0];
+  EXPECT_NE(renames[0].find("recursive=true"), std::string::npos) << renames[0];
+
+  // Into another bucket it is never a rename: each object is copied, then
+  // deleted children first, folder markers last.
+  service.fake.clear_log();
+  run = service.run(forced({"mv", "zib://tree/top", "zib://dst/moved", "--recursive"}, "zib://tree/top"));
+  EXPECT_EQ(renames.size(), 1u);
+  ASSERT_EQ(run.exit_code, 0) << run.stdout_data << run.stderr_data;
+  std::vector<std::string> deleted = service.requests("DELETE");
+  EXPECT_EQ(deleted, (std::vector<std::string>{"top/mid/leaf.txt", "top/mid/", "top/"}));
+  EXPECT_EQ(service.fake.object("dst", "moved/mid/leaf.txt"), "leaf");
+
+  // Moving a prefix into itself is refused before anything is written.
+  service.fake.put_object("tree", "mid/leaf.txt", "leaf");
+  run = service.run(forced({"mv", "zib://tree/mid", "zib://tree/mid/x", "--recursive"}, "zib://tree/mid"));
+  EXPECT_EQ(run.exit_code, 6);
+  EXPECT_NE(run.stderr_data.find("must not be inside the source prefix"), std::string::npos) << run.stderr_data;
+}
+
+TEST(TransferCommandsE2e, SyncUploadsWhatDiffersAndDeletesOnlyUnfilteredExtras) {
+  TransferService service;
+  write_file(service.work / "up" / "a.txt", "alpha");
+  write_file(service.work / "up" / "sub" / "b.txt", "beta");
+  const std::string source = (service.work / "up").string();
+  CliRun run = service.run({"sync", source, "zib://dst/mirror"});
+  ASSERT_EQ(run.exit_code, 0) << run.stdout_data << run.stderr_data;
+  auto printed = service.envelope(run);
+  EXPECT_EQ(printed["data"]["uploaded"], 2) << printed.dump();
+  EXPECT_EQ(service.fake.object("dst", "mirror/sub/b.txt"), "beta");
+
+  service.fake.put_object("dst", "mirror/old.txt", "old");
+  service.fake.put_object("dst", "mirror/keep.log", "log");
+  run = service.run(forced({"sync", source, "zib://dst/mirror", "--delete", "--exclude", "*.log"}, "zib://dst/mirror"));
+  ASSERT_EQ(run.exit_code, 0) << run.stdout_data << run.stderr_data;
+  printed = service.envelope(run);
+  EXPECT_EQ(printed["data"]["skipped"], 2) << printed.dump();
+  EXPECT_EQ(printed["data"]["deleted"], 1);
+  EXPECT_FALSE(service.fake.object("dst", "mirror/old.txt"));
+  EXPECT_TRUE(service.fake.object("dst", "mirror/keep.log"));
+}
+
+TEST(TransferCommandsE2e, SyncIncludeParentFiltersBothSidesOnTheSameRelativeKey) {
+  TransferService service;
+  write_file(service.work / "site" / "a.txt", "alpha");
+  write_file(service.work / "site" / "b.log", "local log");
+  service.fake.put_object("dst", "pub/site/old.txt", "old");
+  service.fake.put_object("dst", "pub/site/keep.log", "remote log");
+  const std::string source = (service.work / "site").string();
+  const CliRun run = service.run(forced(
+      {"sync", source, "zib://dst/pub", "--include-parent", "--exclude", "site/*.log", "--delete"}, "zib://dst/pub"));
+  ASSERT_EQ(run.exit_code, 0) << run.stdout_data << run.stderr_data;
+  EXPECT_EQ(service.fake.object("dst", "pub/site/a.txt"), "alpha");
+  EXPECT_FALSE(service.fake.object("dst", "pub/site/b.log"));
+  EXPECT_EQ(service.fake.object("dst", "pub/site/keep.log"), "remote log");
+  EXPECT_FALSE(service.fake.object("dst", "pub/site/old.txt"));
+}
+
+TEST(TransferCommandsE2e, SyncDownDeletesLocalExtrasAndAFailedCopyBlocksEveryDelete) {
+  TransferService service;
+  const fs::path local = service.work / "down";
+  write_file(local / "extra.txt", "extra");
+  write_file(local / "b.txt", "bee");  // same size: up to date
+  CliRun run = service.run(forced({"sync", "zib://bkt/dir/", local.string(), "--delete"}, local.string()));
+  ASSERT_EQ(run.exit_code, 0) << run.stdout_data << run.stderr_data;
+  auto printed = service.envelope(run);
+  EXPECT_EQ(printed["data"]["copied"], 1) << printed.dump();
+  EXPECT_EQ(printed["data"]["skipped"], 1);
+  EXPECT_EQ(printed["data"]["deleted"], 1);
+  EXPECT_FALSE(fs::exists(local / "extra.txt"));
+  EXPECT_EQ(read_file(local / "sub" / "c.txt"), "sea");
+
+  write_file(local / "extra2.txt", "extra");
+  service.fake.put_object("bkt", "dir/new.txt", "new");
+  service.transfers->advertise_crc64(1);  // every download fails its check
+  run = service.run(forced({"sync", "zib://bkt/dir/", local.string(), "--delete"}, local.string()));
+  EXPECT_EQ(run.exit_code, 1) << run.stdout_data << run.stderr_data;
+  printed = service.envelope(run);
+  EXPECT_EQ(printed["data"]["status"], "partial_failure");
+  EXPECT_EQ(printed["data"]["deleted"], 0);
+  EXPECT_NE(run.stderr_data.find("warn: sync failed source=zib://bkt/dir/new.txt"), std::string::npos);
+  EXPECT_TRUE(fs::exists(local / "extra2.txt"));
+}
+
+TEST(TransferCommandsE2e, SyncBetweenPrefixesDeletesFolderMarkersLast) {
+  TransferService service;
+  service.make_hierarchical("tree");
+  service.fake.put_object("tree", "copy/x/", "");
+  service.fake.put_object("tree", "copy/x/z/", "");
+  service.fake.put_object("tree", "copy/x/y.txt", "y");
+  service.fake.put_object("tree", "copy/b.txt", "bee");
+  CliRun run = service.run(forced({"sync", "zib://bkt/dir/", "zib://tree/copy", "--delete"}, "zib://tree/copy"));
+  ASSERT_EQ(run.exit_code, 0) << run.stdout_data << run.stderr_data;
+  const auto printed = service.envelope(run);
+  EXPECT_EQ(printed["data"]["copied"], 1) << printed.dump();
+  EXPECT_EQ(printed["data"]["skipped"], 1);
+  EXPECT_EQ(service.requests("DELETE"), (std::vector<std::string>{"copy/x/y.txt", "copy/x/z/", "copy/x/"}));
+  EXPECT_EQ(service.fake.object("tree", "copy/sub/c.txt"), "sea");
+}
+
+TEST(TransferCommandsE2e, SyncDeleteNeedsForceAndConfirmInAScript) {
+  TransferService service;
+  service.fake.put_object("dst", "m/extra.txt", "x");
+  const std::vector<std::vector<std::string>> refused = {
+      {"sync", "zib://bkt/dir/", "zib://dst/m", "--delete"},
+      {"sync", "zib://bkt/dir/", "zib://dst/m", "--delete", "--force"},
+      {"sync", "zib://bkt/dir/", "zib://dst/m", "--delete", "--force", "--confirm", "zib://dst/other"},
+  };
+  for (const auto& args : refused) {
+    const CliRun run = service.run(args);
+    EXPECT_NE(run.exit_code, 0) << args.size();
+    EXPECT_TRUE(service.fake.object("dst", "m/extra.txt"));
+  }
+  EXPECT_TRUE(service.requests("PUT").empty());
+  const CliRun run = service.run(forced({"sync", "zib://bkt/dir/", "zib://dst/m", "--delete"}, "zib://dst/m"));
+  EXPECT_EQ(run.exit_code, 0) << run.stdout_data << run.stderr_data;
+  EXPECT_FALSE(service.fake.object("dst", "m/extra.txt"));
+}
+
+TEST(TransferCommandsE2e, SyncDescribeAndHelpSayWhatTheComparisonDoes) {
+  TransferService service;
+  const CliRun described = service.run({"sync", "./a", "zib://dst/b", "--describe"});
+  ASSERT_EQ(described.exit_code, 0) << described.stderr_data;
+  const auto printed = service.envelope(described);
+  const std::string matrix = printed["data"]["scenario_routing"]["sync_matrix"];
+  EXPECT_NE(matrix.find("only with --exact-timestamps"), std::string::npos) << matrix;
+  EXPECT_NE(matrix.find("--size-only changes nothing"), std::string::npos) << matrix;
+  const CliRun help = service.run({"sync", "--help"});
+  EXPECT_NE(help.stdout_data.find("Accepted, changes nothing"), std::string::npos) << help.stdout_data;
+}
+
+TEST(TransferCommandsE2e, LocalOnlyTransfersNeedNoServiceSettings) {
+  testkit::TempDir home;
+  testkit::TempDir work;
+  write_file(work / "src" / "a.txt", "alpha");
+  write_file(work / "src" / "sub" / "b.txt", "beta");
+  const auto run = [&](std::vector<std::string> args) {
+    testkit::CliRunOptions options;
+    options.home = home.path();
+    options.env = {{"ZIB_ENDPOINT", std::nullopt}, {"ZIB_ACCESS_KEY", std::nullopt}, {"ZIB_SECRET_KEY", std::nullopt},
+                   {"ZIB_CONFIG_PATH", std::nullopt}, {"ZIB_CREDENTIALS_PATH", std::nullopt}};
+    args.insert(args.begin(), {"--output", "json"});
+    return testkit::run_cli(Executable::JovZibCli, std::move(args), std::move(options));
+  };
+  const std::string src = (work / "src").string();
+  const std::vector<std::vector<std::string>> commands = {
+      {"cp", (work / "src" / "a.txt").string(), (work / "one.txt").string()},
+      {"cp", src, (work / "copy").string(), "--recursive"},
+      {"sync", src, (work / "mirror").string()},
+      {"mv", (work / "one.txt").string(), (work / "two.txt").string(), "--force", "--confirm",
+       (work / "one.txt").string()},
+  };
+  for (const auto& args : commands) {
+    const CliRun result = run(args);
+    EXPECT_EQ(result.exit_code, 0) << args[0] << result.stdout_data << result.stderr_data;
+  }
+  EXPECT_EQ(read_file(work / "copy" / "sub" / "b.txt"), "beta");
+  EXPECT_EQ(read_file(work / "mirror" / "sub" / "b.txt"), "beta");
+  EXPECT_EQ(read_file(work / "two.txt"), "alpha");
+  EXPECT_FALSE(fs::exists(work / "one.txt"));
+}
+
+TEST(TransferCommandsE2e, CompatibilitySetTransfersOnTheInternalSurface) {
+  TransferService service;
+  write_file(service.work / "c.txt", "compat");
+  testkit::CliRunOptions options;
+  options.home = service.home.path();
+  options.env = service.service_env();
+  const auto zib = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), {"--output", "json"});
+    return testkit::run_cli(Executable::ZibCli, std::move(args), options);
+  };
+  // The compatibility set reads its service from its own profile.
+  for (const auto& [name, value] : std::vector<std::pair<std::string, std::string>>{
+           {"endpoint", service.fake.endpoint()},
+           {"region", service.fake.region()},
+           {"access_key_id", "AKTC"},
+           {"secret_access_key", "secret-tc"}}) {
+    ASSERT_EQ(zib({"config", "set", name, value}).exit_code, 0) << name;
+  }
+  CliRun run = zib({"cp", (service.work / "c.txt").string(), "zib://dst/compat.txt"});
+  ASSERT_EQ(run.exit_code, 0) << run.stdout_data << run.stderr_data;
+  EXPECT_EQ(service.envelope(run)["command"], "zib cp");
+  EXPECT_EQ(service.fake.object("dst", "compat.txt"), "compat");
+  run = zib({"sync", "zib://bkt/dir/", (service.work / "synced").string()});
+  ASSERT_EQ(run.exit_code, 0) << run.stdout_data << run.stderr_data;
+  EXPECT_EQ(service.envelope(run)["data"]["copied"], 2);
+  EXPECT_EQ(read_file(service.work / "synced" / "sub" / "c.txt"), "sea");
+}
+
+}  // namespace transfer_e2e
+}  // namespace zib::jovzib::handler
