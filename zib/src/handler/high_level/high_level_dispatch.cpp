@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include "zib/src/handler/common/command_traits_builder.hpp"
-#include "zib/src/handler/common/critical_confirmation.hpp"
 #include "zib/src/handler/common/runtime.hpp"
 #include "zib/src/handler/high_level/listing_commands.hpp"
 #include "zib/src/handler/high_level/transfer_commands.hpp"
@@ -31,26 +30,9 @@ std::optional<CommandResult> run_local_transfer(const agent::GlobalArgs& args, c
       command);
 }
 
-// A move and a sync --delete destroy what they name: outside a terminal
-// they run only with --force and a --confirm that repeats that resource.
-platform::Expected<void, agent::CliError> confirm_deleting_transfer(const agent::GlobalArgs& args,
-                                                                   const cli::ZibCommand& command) {
-  const bool deleting = std::holds_alternative<cli::MvArgs>(command) ||
-                        (std::holds_alternative<cli::SyncArgs>(command) &&
-                         std::get<cli::SyncArgs>(command).delete_extraneous);
-  if (!deleting) return {};
-  auto spec = build_high_level_command_spec(command);
-  if (!spec) return platform::Unexpected(spec.error());
-  const bool interactive = ::isatty(STDIN_FILENO) && ::isatty(STDERR_FILENO) && !args.quiet;
-  return check_critical_delete_confirmation(args, *spec, interactive);
-}
-
 }  // namespace
 
 CommandResult dispatch_zib_high_level_command(const agent::GlobalArgs& args, const cli::ZibCommand& command) {
-  if (auto confirmed = confirm_deleting_transfer(args, command); !confirmed) {
-    return platform::Unexpected(confirmed.error());
-  }
   auto runtime = build_runtime(args);
   if (!runtime) return platform::Unexpected(runtime.error());
   if (auto local = run_local_transfer(args, *runtime, command)) return std::move(*local);

@@ -13,6 +13,7 @@
 #include "zib/src/handler/common/command_traits_builder.hpp"
 #include "zib/src/handler/common/config_binary_kind.hpp"
 #include "zib/src/handler/common/dry_run_notes.hpp"
+#include "zib/src/handler/common/critical_confirmation.hpp"
 #include "zib/src/handler/common/guard.hpp"
 #include "zib/src/handler/common/output.hpp"
 #include "zib/src/handler/common/runtime.hpp"
@@ -146,6 +147,13 @@ Result run_guards(const agent::GlobalArgs& args, const HighLevelCommandSpec& spe
   const bool forced = spec.force || !spec.requires_force || interactive;
   if (auto guard = registry::enforce_registry_guards(spec.label, forced, interactive); !guard) {
     return platform::Unexpected(CliError::validation(guard.error().display()));
+  }
+  // mv, sync --delete, rm and rb destroy what they name: outside a terminal
+  // they need --force and a --confirm repeating exactly that resource.
+  if (spec.risk_level == agent::RiskLevel::Critical) {
+    if (auto confirmed = check_critical_delete_confirmation(args, spec, interactive); !confirmed) {
+      return platform::Unexpected(confirmed.error());
+    }
   }
   if (spec.requires_force && !spec.force) {
     if (auto gate = ensure_force_for_destructive(args, false, spec.label, spec.target); !gate) {

@@ -111,7 +111,7 @@ TEST(HighLevelE2e, HierarchicalBucketsAreWalkedAndDeletedChildrenFirst) {
   EXPECT_NE(usage["data"].dump().find(R"("bucket_mode":"hns")"), std::string::npos) << usage.dump();
 
   service.fake.clear_log();
-  const auto removed = service.envelope({"rm", "zib://tree/top/", "--recursive", "--force"});
+  const auto removed = service.envelope({"rm", "zib://tree/top/", "--recursive", "--force", "--confirm", "zib://tree/top/"});
   EXPECT_EQ(removed["data"]["summary"]["succeeded"], 3);
   std::vector<std::string> deleted;
   for (const auto& request : service.fake.requests()) {
@@ -174,7 +174,7 @@ TEST(HighLevelE2e, RmWithoutForceOutsideATerminalIsRefusedBeforeAnyRequest) {
   EXPECT_EQ(refused.exit_code, 6) << refused.stderr_data;
   EXPECT_EQ(service.fake.request_count(), 0u);
   EXPECT_TRUE(service.fake.object("bkt", "a.txt").has_value());
-  const CliRun removed = service.run({"rm", "zib://bkt/a.txt", "--force"});
+  const CliRun removed = service.run({"rm", "zib://bkt/a.txt", "--force", "--confirm", "zib://bkt/a.txt"});
   ASSERT_EQ(removed.exit_code, 0) << removed.stderr_data;
   EXPECT_FALSE(service.fake.object("bkt", "a.txt").has_value());
 }
@@ -210,7 +210,7 @@ TEST(HighLevelE2e, RecursiveRmDeletesThePrefixAndReportsRows) {
   HighLevelService service;
   const auto report = service.home / "rm.csv";
   const auto printed =
-      service.envelope({"rm", "zib://bkt/dir/", "--recursive", "--force", "--report-path", report.string()});
+      service.envelope({"rm", "zib://bkt/dir/", "--recursive", "--force", "--confirm", "zib://bkt/dir/", "--report-path", report.string()});
   EXPECT_EQ(printed["data"]["summary"]["succeeded"], 2);
   std::ifstream in(report);
   const std::string rows((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -226,14 +226,14 @@ TEST(HighLevelE2e, RmRemovesEveryVersionAndIncompleteUploads) {
   HighLevelService service;
   service.fake.put_object_version("bkt", "vers/v.txt", "v1", "one");
   service.fake.put_object_version("bkt", "vers/v.txt", "v2", "two");
-  const auto versions = service.envelope({"rm", "zib://bkt/vers", "--recursive", "--all-versions", "--force"});
+  const auto versions = service.envelope({"rm", "zib://bkt/vers", "--recursive", "--all-versions", "--force", "--confirm", "zib://bkt/vers"});
   EXPECT_EQ(versions["command"], "jov-zib rm all-versions");
   EXPECT_EQ(versions["data"]["summary"]["succeeded"], 2);
 
   const std::string upload = service.fake.create_upload("bkt", "dir/big.bin");
   const auto report = service.home / "uploads.csv";
   const auto removed = service.envelope(
-      {"rm", "zib://bkt/dir/", "--recursive", "--include-uploads", "--force", "--report-path", report.string()});
+      {"rm", "zib://bkt/dir/", "--recursive", "--include-uploads", "--force", "--confirm", "zib://bkt/dir/", "--report-path", report.string()});
   EXPECT_EQ(removed["data"]["summary"]["succeeded"], 3) << removed.dump();
   std::ifstream in(report);
   const std::string rows((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -252,7 +252,7 @@ TEST(HighLevelE2e, ATruncatedUploadListingWithoutMarkerFailsTheRemoval) {
                                 "<Upload><Key>dir/x</Key><UploadId>u1</UploadId></Upload>"
                                 "</ListMultipartUploadsResult>"};
   });
-  const CliRun run = service.run({"rm", "zib://bkt/dir/", "--recursive", "--include-uploads", "--force"});
+  const CliRun run = service.run({"rm", "zib://bkt/dir/", "--recursive", "--include-uploads", "--force", "--confirm", "zib://bkt/dir/"});
   EXPECT_NE(run.exit_code, 0) << run.stdout_data;
   EXPECT_NE(run.stderr_data.find("next key marker"), std::string::npos) << run.stderr_data;
 }
@@ -292,7 +292,7 @@ TEST(HighLevelE2e, MakeAndRemoveABucket) {
   const CliRun planned = service.run({"--dry-run", "rb", "zib://fresh"});
   ASSERT_EQ(planned.exit_code, 0) << planned.stderr_data;
   EXPECT_TRUE(service.fake.has_bucket("fresh"));
-  const CliRun removed = service.run({"rb", "zib://fresh", "--force"});
+  const CliRun removed = service.run({"rb", "zib://fresh", "--force", "--confirm", "zib://fresh"});
   ASSERT_EQ(removed.exit_code, 0) << removed.stderr_data;
   EXPECT_FALSE(service.fake.has_bucket("fresh"));
 }
@@ -357,8 +357,8 @@ TEST(HighLevelE2e, RecursiveListingsWalkFlatOrLevelByLevelAsTheModeSays) {
       {{"find", "zib://bkt/dir/"}, std::nullopt, false},
       {{"find", "zib://bkt/dir/"}, "1", true},
       {{"find", "zib://bkt/dir/"}, "yes", false},
-      {{"rm", "zib://bkt/dir/", "--recursive", "--force", "--recursive-list-mode", "hierarchical"}, std::nullopt, true},
-      {{"rm", "zib://bkt/dir/", "--recursive", "--force", "--recursive-list-mode", "flat"}, "0", false},
+      {{"rm", "zib://bkt/dir/", "--recursive", "--force", "--confirm", "zib://bkt/dir/", "--recursive-list-mode", "hierarchical"}, std::nullopt, true},
+      {{"rm", "zib://bkt/dir/", "--recursive", "--force", "--confirm", "zib://bkt/dir/", "--recursive-list-mode", "flat"}, "0", false},
   };
   for (const auto& c : cases) {
     HighLevelService service;

@@ -178,7 +178,7 @@ TEST(RmRecursiveE2e, FlatPrefixIsDeletedConcurrentlyPlannedOrStreaming) {
     const auto gate = service.gate("DELETE", "/flat/p/", 3);
     const std::string manifest = service.home_file("rm-manifest.csv");
     const std::string report = service.home_file("rm-report.csv");
-    std::vector<std::string> args{"rm", "zib://flat/p",  "--recursive", "--force", "--batch-concurrency",
+    std::vector<std::string> args{"rm", "zib://flat/p",  "--recursive", "--force", "--confirm", "zib://flat/p", "--batch-concurrency",
                                   "3",  "--report-path", report};
     args.insert(args.end(), c.extra.begin(), c.extra.end());
     if (c.manifest) args.insert(args.end(), {"--manifest-path", manifest});
@@ -211,7 +211,7 @@ TEST(RmRecursiveE2e, WithOneSlotDeletesGoInListingOrder) {
   put_flat_tree(service, 4);
   service.fake.set_page_limit(2);
   const auto printed =
-      service.envelope({"rm", "zib://flat/p/", "--recursive", "--force", "--batch-concurrency", "1", "--no-manifest"});
+      service.envelope({"rm", "zib://flat/p/", "--recursive", "--force", "--confirm", "zib://flat/p/", "--batch-concurrency", "1", "--no-manifest"});
   EXPECT_EQ(printed["data"]["summary"]["succeeded"], 4);
   EXPECT_EQ(service.keys_of("DELETE"), (std::vector<std::string>{"p/o0", "p/o1", "p/o2", "p/o3"}));
 }
@@ -227,7 +227,7 @@ TEST(RmRecursiveE2e, FiltersSkipKeysAndAFailedDeleteIsARowAndExitOne) {
     const std::string report = service.home_file("rm" + mode + ".csv");
     service.fake.put_object("flat", "p/o0", "again");
     service.fake.put_object("flat", "p/o2", "again");
-    std::vector<std::string> args{"rm",        "zib://flat/p/", "--recursive",   "--force",
+    std::vector<std::string> args{"rm",        "zib://flat/p/", "--recursive",   "--force", "--confirm", "zib://flat/p/",
                                   "--exclude", "*.log",         "--report-path", report};
     if (mode != "planned") args.push_back(mode);
     const CliRun run = service.run(args);
@@ -258,7 +258,7 @@ TEST(RmRecursiveE2e, AListingThatFailsMidwayKeepsWhatWasDeletedInTheReport) {
   });
   const std::string report = service.home_file("cut.csv");
   const CliRun run =
-      service.run({"rm", "zib://flat/p/", "--recursive", "--force", "--no-manifest", "--report-path", report});
+      service.run({"rm", "zib://flat/p/", "--recursive", "--force", "--confirm", "zib://flat/p/", "--no-manifest", "--report-path", report});
   EXPECT_EQ(run.exit_code, 5) << run.stderr_data;
   EXPECT_EQ(run.stdout_data, "");
   const std::string rows = testkit::read_file_text(report);
@@ -279,7 +279,7 @@ TEST(RmRecursiveE2e, HierarchicalBucketsDeleteChildrenBeforeTheirDirectories) {
     Service service;
     put_hns_tree(service);
     service.fake.clear_log();
-    std::vector<std::string> args{"rm", "zib://tree/d", "--recursive", "--force"};
+    std::vector<std::string> args{"rm", "zib://tree/d", "--recursive", "--force", "--confirm", "zib://tree/d"};
     if (mode != "planned") args.push_back(mode);
     const auto printed = service.envelope(args);
     EXPECT_EQ(printed["data"]["summary"]["succeeded"], 5) << mode;
@@ -315,7 +315,7 @@ TEST(RmRecursiveE2e, TheCompatibilitySetDeletesOnlyWhatItListedOnHierarchicalBuc
                  {"QAVR_ZIB_SECRET_KEY", "secret-rr"},
                  {"QAVR_ZIB_MAX_RETRY_COUNT", "1"}};
   const CliRun run = testkit::run_cli(
-      Executable::ZibCli, {"--output", "json", "rm", "zib://tree/d/", "--recursive", "--force"}, std::move(options));
+      Executable::ZibCli, {"--output", "json", "rm", "zib://tree/d/", "--recursive", "--force", "--confirm", "zib://tree/d/"}, std::move(options));
   ASSERT_EQ(run.exit_code, 0) << run.stdout_data << run.stderr_data;
   const auto printed = nlohmann::json::parse(run.stdout_data, nullptr, false);
   EXPECT_EQ(printed["command"], "zib rm recursive");
@@ -331,7 +331,7 @@ TEST(RmRecursiveE2e, DirectModeSendsOneRecursiveDelete) {
   service.fake.clear_log();
   const std::string report = service.home_file("direct.csv");
   const auto printed = service.envelope(
-      {"rm", "zib://tree/d", "--recursive", "--force", "--recursive-delete-mode", "direct", "--report-path", report});
+      {"rm", "zib://tree/d", "--recursive", "--force", "--confirm", "zib://tree/d", "--recursive-delete-mode", "direct", "--report-path", report});
   EXPECT_EQ(printed["command"], "jov-zib rm recursive");
   EXPECT_EQ(printed["data"]["recursive_delete_mode"], "direct");
   EXPECT_EQ(printed["data"]["summary"],
@@ -352,15 +352,15 @@ TEST(RmRecursiveE2e, DeleteModeMisusesAreRefusedBeforeAnyDelete) {
     std::string message;
   };
   const std::vector<Case> cases = {
-      {{"rm", "zib://tree/d", "--recursive", "--force", "--recursive-delete-mode", "direct", "--all-versions"},
+      {{"rm", "zib://tree/d", "--recursive", "--force", "--confirm", "zib://tree/d", "--recursive-delete-mode", "direct", "--all-versions"},
        "cannot be combined with --all-versions"},
-      {{"rm", "zib://tree/d", "--recursive", "--force", "--recursive-delete-mode", "direct", "--include", "x"},
+      {{"rm", "zib://tree/d", "--recursive", "--force", "--confirm", "zib://tree/d", "--recursive-delete-mode", "direct", "--include", "x"},
        "does not support --include/--exclude"},
-      {{"rm", "zib://tree", "--recursive", "--force", "--recursive-delete-mode", "direct"},
+      {{"rm", "zib://tree", "--recursive", "--force", "--confirm", "zib://tree", "--recursive-delete-mode", "direct"},
        "requires an HNS directory object target"},
-      {{"rm", "zib://flat/p/", "--recursive", "--force", "--recursive-delete-mode", "bottom-up"},
+      {{"rm", "zib://flat/p/", "--recursive", "--force", "--confirm", "zib://flat/p/", "--recursive-delete-mode", "bottom-up"},
        "is only supported for HNS buckets"},
-      {{"rm", "zib://flat/p/o1", "--force", "--batch-concurrency", "2"}, "only valid for batch mode"},
+      {{"rm", "zib://flat/p/o1", "--force", "--confirm", "zib://flat/p/o1", "--batch-concurrency", "2"}, "only valid for batch mode"},
   };
   Service service;
   put_hns_tree(service);
@@ -385,7 +385,7 @@ TEST(RmRecursiveE2e, AllVersionsDeletesEachVersionByIdAndWritesVersionRows) {
     service.fake.put_object_version("ver", "v/skip.log", "v1", "log");
     const std::string manifest = service.home_file("versions.csv");
     const auto printed =
-        service.envelope({"rm", "zib://ver/v/", "--recursive", "--all-versions", "--force", "--exclude", "*.log",
+        service.envelope({"rm", "zib://ver/v/", "--recursive", "--all-versions", "--force", "--confirm", "zib://ver/v/", "--exclude", "*.log",
                           "--recursive-list-mode", mode, "--manifest-path", manifest, "--batch-concurrency", "1"});
     EXPECT_EQ(printed["command"], "jov-zib rm all-versions") << mode;
     EXPECT_EQ(printed["data"]["summary"],
@@ -415,7 +415,7 @@ TEST(RmRecursiveE2e, IncludeUploadsAbortsThemAfterTheDeletesIntoTheSameReport) {
     const std::string elsewhere = service.fake.create_upload("flat", "q/big.bin");
     const std::string report = service.home_file("uploads.csv");
     std::vector<std::string> args{"rm",      "zib://flat/p/", "--recursive", "--include-uploads",
-                                  "--force", "--report-path", report};
+                                  "--force", "--confirm", "zib://flat/p/", "--report-path", report};
     if (mode != "planned") args.push_back(mode);
     const auto printed = service.envelope(args);
     EXPECT_EQ(printed["data"]["summary"],
@@ -562,9 +562,9 @@ TEST(RestoreE2e, ManifestFileNamesTheKeysAsWritten) {
 
 TEST(RmRestoreE2e, AnEmptyPrefixChangesNothingAndSucceeds) {
   const std::vector<std::vector<std::string>> cases = {
-      {"rm", "zib://flat/none/", "--recursive", "--force"},
-      {"rm", "zib://flat/none/", "--recursive", "--force", "--no-manifest"},
-      {"rm", "zib://flat/none/", "--recursive", "--force", "--all-versions"},
+      {"rm", "zib://flat/none/", "--recursive", "--force", "--confirm", "zib://flat/none/"},
+      {"rm", "zib://flat/none/", "--recursive", "--force", "--confirm", "zib://flat/none/", "--no-manifest"},
+      {"rm", "zib://flat/none/", "--recursive", "--force", "--confirm", "zib://flat/none/", "--all-versions"},
       {"restore", "zib://flat/none/", "--recursive", "--force"},
       {"restore", "zib://flat/none/", "--recursive", "--force", "--no-manifest"},
   };

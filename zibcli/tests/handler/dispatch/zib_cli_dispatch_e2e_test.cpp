@@ -56,7 +56,7 @@ TEST(ZibCliDispatchE2e, UnsupportedOptionsAreRefusedBeforeAnyRequest) {
       {{"ls"}, "zib-cli ls only supports object listing"},
       {{"cp", "a.txt", "zib://bkt/a.txt", "--storage-class", "STANDARD"},
        "zib cp does not support --storage-class"},
-      {{"rm", "zib://bkt/p/", "--recursive", "--force", "--recursive-list-mode", "flat"},
+      {{"rm", "zib://bkt/p/", "--recursive", "--force", "--confirm", "zib://bkt/p/", "--recursive-list-mode", "flat"},
        "--recursive-list-mode flat is not supported"},
   };
   for (const auto& c : cases) {
@@ -115,7 +115,7 @@ TEST(ZibCliDispatchE2e, RecursiveRmDeletesEveryObjectUnderThePrefix) {
   e.fake.put_object("bkt", "p/a", "a");
   e.fake.put_object("bkt", "p/q/b", "b");
   e.fake.put_object("bkt", "keep", "k");
-  const CliRun run = e.run({"--yes", "rm", "zib://bkt/p/", "--recursive", "--force"});
+  const CliRun run = e.run({"--yes", "rm", "zib://bkt/p/", "--recursive", "--force", "--confirm", "zib://bkt/p/"});
   ASSERT_EQ(run.exit_code, 0) << run.stdout_data << run.stderr_data;
   EXPECT_FALSE(e.fake.object("bkt", "p/a").has_value());
   EXPECT_FALSE(e.fake.object("bkt", "p/q/b").has_value());
