@@ -109,6 +109,26 @@ platform::Expected<std::vector<std::string>, CliError> positional_values(
   return positionals;
 }
 
+// Catalog parameters typed as strings in the tool schema that are bare
+// switches on the command line: "true" turns the switch on, "false" or an
+// empty text leaves it off; "--cost=true" would be refused by the child.
+bool is_string_typed_switch(std::string_view name) {
+  constexpr std::array<std::string_view, 7> kSwitches = {
+      "all-versions", "include-uploads", "checkpoint", "cost", "parents", "size-only", "exact-timestamps"};
+  return std::find(kSwitches.begin(), kSwitches.end(), name) != kSwitches.end();
+}
+
+mcp::ArgvStatus push_switch(std::vector<std::string>& argv, std::string flag, const json& value) {
+  const bool on = (value.is_boolean() && value.get<bool>()) || (value.is_string() && value.get<std::string>() == "true");
+  const bool off = (value.is_boolean() && !value.get<bool>()) ||
+                   (value.is_string() && (value.get<std::string>() == "false" || value.get<std::string>().empty()));
+  if (!on && !off) {
+    return Unexpected(CliError::validation("MCP argument for " + flag + " must be \"true\" or \"false\""));
+  }
+  if (on) argv.push_back(std::move(flag));
+  return {};
+}
+
 mcp::ArgvStatus push_options(std::vector<std::string>& argv, const ZibCliCatalogEntry& entry,
                              const json& arguments) {
   for (const ZibCliCatalogParameter& parameter : entry.parameters) {
@@ -119,6 +139,10 @@ mcp::ArgvStatus push_options(std::vector<std::string>& argv, const ZibCliCatalog
     std::replace(flag.begin(), flag.end(), '_', '-');
     if (is_zib_cli_boolean_parameter(parameter.name)) {
       if (found->is_boolean() && found->get<bool>()) argv.push_back(std::move(flag));
+      continue;
+    }
+    if (is_string_typed_switch(parameter.name)) {
+      if (auto pushed = push_switch(argv, std::move(flag), *found); !pushed) return pushed;
       continue;
     }
     if (auto pushed = mcp::push_argument_value(argv, flag, *found); !pushed) return pushed;

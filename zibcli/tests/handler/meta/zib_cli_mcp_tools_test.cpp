@@ -59,7 +59,11 @@ TEST(ZibCliMcpArgv, OptionsAreSingleWordsAndPositionalsFollowTheSeparator) {
         {"meta", "k=v --force"}},
        with_prefix({"cp", "--meta=k=v --force", "--", "./a", "zib://b/a"})},
       {"zib du", {{"path", nullptr}, {"cost", true}, {"max-depth", 2}},
-       with_prefix({"du", "--max-depth=2", "--cost=true"})},
+       with_prefix({"du", "--max-depth=2", "--cost"})},
+      // switches typed as strings in the schema go over as bare flags
+      {"zib du", {{"cost", "true"}}, with_prefix({"du", "--cost"})},
+      {"zib rm", {{"path", "zib://bkt/p/"}, {"all-versions", "false"}, {"include-uploads", ""}},
+       with_prefix({"rm", "--", "zib://bkt/p/"})},
       {"zib api", {{"group", "object"}, {"action", "list"}, {"request", "{}"}},
        with_prefix({"api", "--request={}", "--", "object", "list"})},
       {"zib completion", {{"shell", "bash"}, {"execute", "true"}},
@@ -113,6 +117,7 @@ TEST(ZibCliMcpArgv, RefusalsComeInTheirOrder) {
       {"zib ls", {{"profile", "prod"}},
        "Validation error: MCP argument 'profile' must name the server's configured value; start "
        "serve with QAVR_ZIB_MCP_ALLOW_ANY_ENDPOINT=1 to allow other values"},
+      {"zib du", {{"cost", "yes"}}, "Validation error: MCP argument for --cost must be \"true\" or \"false\""},
   };
   for (const Case& c : cases) EXPECT_EQ(refusal_of(tool_context(), c.command, c.arguments), c.message);
 
