@@ -47,6 +47,12 @@ std::string service_encode(const std::string& text, bool keep_slash) {
   return out.str();
 }
 
+// The fake's HTTP layer (cpp-httplib 0.11) hands over every header value
+// percent-decoded. The internal surface, whose scheme V1 is, encodes its
+// copy source as a whole with nothing kept, so encoding the received value
+// once more gives back the very bytes the client signed.
+std::string signed_v1_copy_source(const std::string& received) { return service_encode(received, false); }
+
 std::optional<std::string> header(const ReceivedRequest& request, const std::string& name) {
   for (const auto& [key, value] : request.headers) {
     if (lower(key) == lower(name)) return value;
@@ -326,7 +332,9 @@ platform::Expected<VerifiedSignature, std::string> verify_v1_header(const Receiv
   Pairs selected;
   for (const auto& [name, field_value] : request.headers) {
     const std::string key = lower(name);
-    if (key == "x-zib-copy-destination" || key == "x-zib-copy-source" || key == "range") {
+    if (key == "x-zib-copy-source") {
+      selected.emplace_back(key, signed_v1_copy_source(field_value));
+    } else if (key == "x-zib-copy-destination" || key == "range") {
       selected.emplace_back(key, field_value);
     }
   }
@@ -343,7 +351,8 @@ platform::Expected<VerifiedSignature, std::string> verify_v1_header(const Receiv
     if (!copy_fields) return Unexpected(copy_fields.error());
     if (auto ok = check_expiration((*copy_fields)["expiration"], settings); !ok) return Unexpected(ok.error());
     const std::string copy_expected =
-        v1_sign(record->secret_access_key, request.method, *copy_source, {}, {}, (*copy_fields)["expiration"]);
+        v1_sign(record->secret_access_key, request.method, signed_v1_copy_source(*copy_source), {}, {},
+                (*copy_fields)["expiration"]);
     if (copy_expected != (*copy_fields)["signature"]) return Unexpected(std::string("copy-source signature mismatch"));
     verified.copy_source_signed = true;
   }

@@ -1,0 +1,66 @@
+#pragma once
+
+// Shared by the loopback benchmark servers (never run by ctest): request
+// bodies are streamed to files of a data folder as they arrive, with their
+// CRC-64; a stored body is one or more such files, served back without
+// being copied. Signatures are never checked: these are load targets, not
+// fakes.
+
+#include <cstdint>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <httplib.h>
+
+namespace zib::testkit::bench {
+
+// One file of the data folder holding a received body.
+struct Segment {
+  std::string path;
+  std::uint64_t size = 0;
+  std::uint64_t crc = 0;
+};
+
+// A stored body: its segments back to back (one for a whole upload, one per
+// part for a completed multipart upload).
+struct Blob {
+  std::vector<Segment> segments;
+  std::uint64_t size = 0;
+  std::uint64_t crc = 0;
+};
+
+Blob join_segments(std::vector<Segment> segments);
+
+class DataFolder {
+ public:
+  explicit DataFolder(std::filesystem::path dir);
+
+  // Streams the request body into a new file; false when writing fails.
+  bool receive(const httplib::ContentReader& reader, Segment& out);
+  // A fresh name with the prefix ("upload-7").
+  std::string new_id(const char* prefix);
+
+ private:
+  std::mutex mutex_;
+  std::filesystem::path dir_;
+  std::uint64_t counter_ = 0;
+};
+
+// Answers with the blob as the body; httplib cuts a Range request down to
+// the asked bytes.
+void serve_blob(httplib::Response& res, const Blob& blob);
+
+// Reads a small request body (a completion list) into memory.
+std::string read_small_body(const httplib::ContentReader& reader);
+
+// Thread pool, keep-alive and no payload limit, tuned for many parallel
+// connections on loopback.
+void configure_for_load(httplib::Server& server);
+
+// Binds 127.0.0.1 on a free port, prints the port as the first line of
+// standard output and serves until SIGTERM or SIGINT. Returns the exit code.
+int serve_until_signalled(httplib::Server& server, const char* name);
+
+}  // namespace zib::testkit::bench
