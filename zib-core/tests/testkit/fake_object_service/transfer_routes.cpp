@@ -186,6 +186,10 @@ struct TransferRoutes {
     if (const auto source = header(request, "x-zib-copy-source")) return copy(service, state, request, *source);
     const auto upload_id = upload_id_of(request);
     const auto part_number = number(query_param(request, "partNumber").value_or(""));
+    if (!upload_id && request.query.empty() && header(request, "if-none-match") == "*" &&
+        service.object(request.bucket, request.key)) {
+      return error_reply(412, "PreconditionFailed", "At least one of the pre-conditions you specified did not hold");
+    }
     if (upload_id && part_number) {
       const std::lock_guard lock(state.mutex_);
       if (state.failing_parts_.contains(*part_number)) return error_reply(500, "InternalError", "injected part failure");
@@ -217,6 +221,21 @@ struct TransferRoutes {
                          colon == std::string_view::npos ? "" : std::string(entry.substr(colon + 1)));
     }
     return parts;
+  }
+
+  // DeleteObject pinned by "if-match": an object with another ETag stays.
+  static ObjectReply guarded_delete(FakeObjectService& service, const ObjectRequest& request) {
+    const auto wanted = header(request, "if-match");
+    if (!wanted || request.key.empty() || !request.query.empty()) return pass_to_store();
+    const auto data = service.object(request.bucket, request.key);
+    if (!data) return error_reply(404, "NoSuchKey", "The specified key does not exist.");
+    const auto unquoted = [](std::string_view text) {
+      return text.size() >= 2 && text.front() == '"' && text.back() == '"' ? text.substr(1, text.size() - 2) : text;
+    };
+    if (unquoted(*wanted) != unquoted(object_etag(*data)) && *wanted != "*") {
+      return error_reply(412, "PreconditionFailed", "At least one of the pre-conditions you specified did not hold");
+    }
+    return pass_to_store();
   }
 
   static ObjectReply complete_json(FakeObjectService& service, TransferRouteState& state,
@@ -299,6 +318,9 @@ std::shared_ptr<TransferRouteState> add_transfer_routes(FakeObjectService& servi
   }
   service.on("PUT", "/[^/]+/.+", [&service, state](const ObjectRequest& request) {
     return TransferRoutes::record_part(service, *state, request);
+  });
+  service.on("DELETE", "/[^/]+/.+", [&service](const ObjectRequest& request) {
+    return TransferRoutes::guarded_delete(service, request);
   });
   service.on("POST", "/[^/]+/.+", [&service, state](const ObjectRequest& request) {
     return TransferRoutes::complete_json(service, *state, request);

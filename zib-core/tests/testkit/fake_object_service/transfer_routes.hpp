@@ -5,7 +5,9 @@
 // "x-zib-hash-crc64ecma", honour "if-match" (412 PreconditionFailed when
 // the object changed) and "range: bytes=a-b" (206 with Content-Range). The
 // test can advertise a wrong CRC-64, fail the ranges that start at chosen
-// offsets, or replace the object right after the next HEAD. Part uploads
+// offsets, or replace the object right after the next HEAD. A DELETE with
+// "if-match" (quoted or not) removes only the object of that ETag; a plain
+// PUT with "if-none-match: *" never replaces an existing object. Part uploads
 // are watched so that a JSON CompleteMultipartUpload body
 // ({"Parts":[{"ETag","PartNumber"}]}) is answered too: each part must have
 // been uploaded with that ETag.

@@ -2,29 +2,37 @@
 
 #include "zib/src/handler/common/runtime.hpp"
 #include "zib/src/handler/high_level/listing_commands.hpp"
+#include "zib/src/handler/high_level/transfer_commands.hpp"
 
 namespace zib::jovzib::handler {
 namespace {
 
-// The transfer commands run on the transfer engine, which this build does
-// not carry yet; this is the one place that answers for them.
-CommandResult transfer_not_available(const cli::ZibCommand& command) {
-  return platform::Unexpected(agent::CliError::unknown(cli::zib_command_path(command) + " is not available in this build"));
+// cp, mv and sync between two local paths need no client.
+std::optional<CommandResult> run_local_transfer(const agent::GlobalArgs& args, const ZibRuntime& runtime,
+                                                const cli::ZibCommand& command) {
+  return std::visit(
+      [&](const auto& options) -> std::optional<CommandResult> {
+        using Args = std::decay_t<decltype(options)>;
+        if constexpr (std::is_same_v<Args, cli::CpArgs>) {
+          if (is_local_only_transfer(options.source, options.destination)) return run_local_cp(args, runtime, options);
+        } else if constexpr (std::is_same_v<Args, cli::MvArgs>) {
+          if (is_local_only_transfer(options.source, options.destination)) return run_local_mv(args, runtime, options);
+        } else if constexpr (std::is_same_v<Args, cli::SyncArgs>) {
+          if (is_local_only_transfer(options.source, options.destination)) {
+            return run_local_sync(args, runtime, options);
+          }
+        }
+        return std::nullopt;
+      },
+      command);
 }
-
-template <typename Args>
-constexpr bool is_transfer_command =
-    std::is_same_v<Args, cli::CpArgs> || std::is_same_v<Args, cli::MvArgs> ||
-    std::is_same_v<Args, cli::SyncArgs> || std::is_same_v<Args, cli::PutArgs>;
 
 }  // namespace
 
 CommandResult dispatch_zib_high_level_command(const agent::GlobalArgs& args, const cli::ZibCommand& command) {
-  const bool transfer = std::visit(
-      [](const auto& options) { return is_transfer_command<std::decay_t<decltype(options)>>; }, command);
-  if (transfer) return transfer_not_available(command);
   auto runtime = build_runtime(args);
   if (!runtime) return platform::Unexpected(runtime.error());
+  if (auto local = run_local_transfer(args, *runtime, command)) return std::move(*local);
   auto client_handle = runtime->client(args, "zib");
   if (!client_handle) return platform::Unexpected(client_handle.error());
   const infra::ZibClient& client = **client_handle;
@@ -53,6 +61,14 @@ CommandResult dispatch_zib_high_level_command(const agent::GlobalArgs& args, con
           return run_du(args, client, options);
         } else if constexpr (std::is_same_v<Args, cli::FindArgs>) {
           return run_find(args, client, options);
+        } else if constexpr (std::is_same_v<Args, cli::CpArgs>) {
+          return run_cp(args, *runtime, client, options);
+        } else if constexpr (std::is_same_v<Args, cli::PutArgs>) {
+          return run_put(args, *runtime, client, options);
+        } else if constexpr (std::is_same_v<Args, cli::MvArgs>) {
+          return run_mv(args, *runtime, client, options);
+        } else if constexpr (std::is_same_v<Args, cli::SyncArgs>) {
+          return run_sync(args, *runtime, client, options);
         } else {
           return platform::Unexpected(agent::CliError::validation("unsupported high-level command"));
         }

@@ -1,0 +1,292 @@
+// cp: one object or file, a planned batch with a manifest (the default for
+// --recursive), or with --no-manifest a batch that starts the items of
+// each listing page or walk as they are found.
+
+#include <filesystem>
+#include <utility>
+
+#include "handler_common/progress.hpp"
+#include "zib/src/domain/object/listing_pagers.hpp"
+#include "zib/src/handler/common/batch_outcomes.hpp"
+#include "zib/src/handler/common/local_batch.hpp"
+#include "zib/src/handler/common/local_files.hpp"
+#include "zib/src/handler/common/manifest_paths.hpp"
+#include "zib/src/handler/common/targets.hpp"
+#include "zib/src/handler/common/transfer_plans.hpp"
+#include "zib/src/handler/common/transfer_setting_inputs.hpp"
+#include "zib/src/handler/common/traversal_guard.hpp"
+#include "zib/src/handler/common/write_options.hpp"
+#include "zib/src/handler/high_level/recursive_listing.hpp"
+#include "handler_common/progress_decision.hpp"
+#include "zib/src/handler/high_level/transfer_commands.hpp"
+#include "zib/src/handler/transfer/source_plan.hpp"
+
+namespace zib::jovzib::handler {
+
+namespace {
+
+using platform::Unexpected;
+
+constexpr std::string_view kCpLabel = "jov-zib cp";
+
+handler_common::BatchOnlyOptions batch_only_options_of(const cli::TransferFields& fields) {
+  handler_common::BatchOnlyOptions given;
+  given.report_path = fields.report_path.has_value();
+  given.report_failures_only = fields.report_failures_only;
+  given.manifest_path = fields.manifest_path.has_value();
+  given.no_manifest = fields.no_manifest;
+  given.batch_concurrency = fields.batch_concurrency.has_value();
+  given.list_concurrency = fields.list_concurrency.has_value();
+  return given;
+}
+
+HandlerResult<UploadOptions> upload_options_of(const cli::TransferFields& fields) {
+  return validate_object_write_options(fields.content_type, fields.storage_class, fields.acl, fields.meta);
+}
+
+HandlerResult<void> refuse_internal_storage_class(const ZibRuntime& runtime, const cli::TransferFields& fields,
+                                                  std::string_view destination) {
+  return reject_internal_upload_storage_class(kCpLabel, fields.source, destination, fields.storage_class.has_value(),
+                                              runtime.surface);
+}
+
+}  // namespace
+
+TransferCommandResult run_local_cp(const agent::GlobalArgs& args, const ZibRuntime& runtime, const cli::CpArgs& cp) {
+  if (cp.recursive) {
+    auto report_path = resolve_batch_report_path(runtime.profile, cp.report_path, kCpLabel, runtime.surface);
+    if (!report_path) return Unexpected(std::move(report_path).error());
+    auto manifest_path =
+        resolve_manifest_path(runtime.profile, cp.manifest_path, cp.no_manifest, kCpLabel, runtime.surface);
+    if (!manifest_path) return Unexpected(std::move(manifest_path).error());
+    return run_local_copy_batch(args, runtime, cp, *report_path, *manifest_path);
+  }
+  if (auto refused = handler_common::reject_batch_only_options(kCpLabel, batch_only_options_of(cp)); !refused) {
+    return Unexpected(std::move(refused).error());
+  }
+  auto settings = resolve_cp_transfer_settings(cp, runtime.profile);
+  if (!settings) return Unexpected(std::move(settings).error());
+  auto destination = single_transfer_destination(cp.source, cp.destination);
+  if (!destination) return Unexpected(std::move(destination).error());
+  LocalCopyOptions options;
+  options.overwrite = settings->overwrite_strategy;
+  auto copied = copy_local_file(args, cp.source, *destination, options);
+  if (!copied) return Unexpected(std::move(copied).error());
+  return 0;
+}
+
+namespace {
+
+TransferCommandResult run_single_cp(const agent::GlobalArgs& args, const ZibRuntime& runtime,
+                                    const infra::ZibClient& client, const cli::CpArgs& cp) {
+  if (auto refused = handler_common::reject_batch_only_options(kCpLabel, batch_only_options_of(cp)); !refused) {
+    return Unexpected(std::move(refused).error());
+  }
+  const bool show = progress_display_enabled(args, runtime.profile, cp.progress, cp.no_progress);
+  auto settings = resolve_cp_transfer_settings(cp, runtime.profile);
+  if (!settings) return Unexpected(std::move(settings).error());
+  auto options = upload_options_of(cp);
+  if (!options) return Unexpected(std::move(options).error());
+  auto destination = single_transfer_destination(cp.source, cp.destination);
+  if (!destination) return Unexpected(std::move(destination).error());
+  if (auto refused = refuse_internal_storage_class(runtime, cp, *destination); !refused) {
+    return Unexpected(std::move(refused).error());
+  }
+  const auto item = item_settings(*options, *settings, cp.checkpoint, cp.checkpoint_dir, args);
+  const auto bar = new_transfer_progress_bar(show, std::string(kCpLabel), 1,
+                                             handler_common::stderr_progress_target(args.no_color));
+  auto outcome = transfer_result_of(transfer::execute_single_transfer(client, args, item, cp.source, *destination));
+  handler_common::progress_inc(bar, 1);
+  finish_transfer_progress(bar, outcome.has_value());
+  if (!outcome) return Unexpected(std::move(outcome).error());
+  const std::string operation = transfer_operation_name(cp.source, *destination);
+  if (auto printed = output_single_transfer(args, kCpLabel, operation, cp.source, *destination, *outcome); !printed) {
+    return Unexpected(std::move(printed).error());
+  }
+  return 0;
+}
+
+struct RecursiveCp {
+  const agent::GlobalArgs& args;
+  const ZibRuntime& runtime;
+  const infra::ZibClient& client;
+  const cli::CpArgs& cp;
+  handler_common::TransferSettings settings;
+  transfer::TransferItemSettings item;
+  bool show = false;
+  bool list_echo = false;
+};
+
+SourcePlanning cp_planning(const RecursiveCp& run) {
+  SourcePlanning planning;
+  planning.label = kCpLabel;
+  planning.source = run.cp.source;
+  planning.destination = run.cp.destination;
+  planning.include_parent = run.cp.include_parent;
+  planning.list_mode = run.cp.recursive_list_mode;
+  planning.list_concurrency = run.settings.list_concurrency;
+  planning.include = run.cp.include;
+  planning.exclude = run.cp.exclude;
+  planning.force = run.cp.force;
+  planning.confirm_target = run.cp.destination;
+  planning.list_echo = run.list_echo;
+  return planning;
+}
+
+TransferCommandResult run_planned_cp(const RecursiveCp& run) {
+  auto items = plan_filtered_source(run.args, run.client, cp_planning(run));
+  if (!items) return Unexpected(std::move(items).error());
+  const ZibRuntime& runtime = run.runtime;
+  auto report_path = resolve_batch_report_path(runtime.profile, run.cp.report_path, kCpLabel, runtime.surface);
+  if (!report_path) return Unexpected(std::move(report_path).error());
+  auto manifest_path = resolve_manifest_path(runtime.profile, run.cp.manifest_path, false, kCpLabel, runtime.surface);
+  if (!manifest_path) return Unexpected(std::move(manifest_path).error());
+  const TransferPlan plan = number_transfer_plan(plan_transfer_steps(*items));
+  if (auto written = write_planned_transfer_manifest(*manifest_path, kCpLabel, plan, runtime.surface); !written) {
+    return Unexpected(std::move(written).error());
+  }
+  auto report = BatchReport::create(plan.item_count, *report_path, kCpLabel, run.cp.report_failures_only, &plan,
+                                    runtime.surface);
+  if (!report) return Unexpected(std::move(report).error());
+  BatchProgress progress = new_batch_progress(kCpLabel, run.cp.source, run.cp.destination, *report_path,
+                                              *manifest_path, *items, run.settings, run.cp.checkpoint, run.show);
+  const PlannedBatch batch{run.args, run.client, run.item, run.settings, run.settings.batch_concurrency};
+  run_planned_items(batch, *items, [&](const TransferItem& item, const TransferResult& result) {
+    if (result && !result->skipped) advance_batch_bar(progress, item, run.settings, run.cp.checkpoint);
+    report->record_item_outcome(progress, transfer_operation_name(item.source, item.destination), item.source,
+                                item.destination, item.size, result ? nullptr : &result.error(),
+                                result && result->skipped);
+  });
+  nlohmann::json summary = progress.finish_output_value();
+  if (auto finished = report->finish(*report_path, kCpLabel, run.cp.report_failures_only, runtime.surface);
+      !finished) {
+    return Unexpected(std::move(finished).error());
+  }
+  summary["status"] = report->failed() > 0 ? "partial_failure" : "succeeded";
+  if (auto printed = output_result(run.args, agent::Envelope::success(std::string(kCpLabel), std::move(summary)));
+      !printed) {
+    return Unexpected(std::move(printed).error());
+  }
+  return report->failed() > 0 ? 1 : 0;
+}
+
+// Items run in groups as they are found: each listing page of a flat
+// listing, or the whole walk of a local folder or a level-by-level listing.
+class StreamedCp {
+ public:
+  StreamedCp(const RecursiveCp& run, BatchReport& report)
+      : run_(run),
+        report_(report),
+        spinner_(new_items_spinner(run.show, std::string(kCpLabel),
+                                   handler_common::stderr_progress_target(run.args.no_color))) {}
+
+  HandlerResult<void> run_group(std::vector<TransferItem> items) {
+    items = kept_by_filters(std::move(items), run_.cp.include, run_.cp.exclude);
+    if (auto guard = confirm_traversal_risk(run_.args, kCpLabel, run_.cp.force, false, run_.cp.destination, items);
+        !guard) {
+      return Unexpected(std::move(guard).error());
+    }
+    const PlannedBatch batch{run_.args, run_.client, run_.item, run_.settings, run_.settings.batch_concurrency};
+    run_planned_items(batch, items, [&](const TransferItem& item, const TransferResult& result) {
+      record_transfer_outcome(report_, spinner_, item.source, item.destination, result);
+      ++processed_;
+    });
+    return {};
+  }
+
+  void finish() { finish_items_spinner(spinner_, processed_); }
+
+ private:
+  const RecursiveCp& run_;
+  BatchReport& report_;
+  handler_common::ProgressHandle spinner_;
+  std::uint64_t processed_ = 0;
+};
+
+HandlerResult<void> stream_remote_source(const RecursiveCp& run, StreamedCp& streamed) {
+  auto uri = parse_zib_uri(run.cp.source, true);
+  if (!uri) return Unexpected(std::move(uri).error());
+  const std::string prefix = normalize_prefix(uri->key);
+  auto parent = include_parent_prefix(run.cp.source, run.cp.include_parent);
+  if (!parent) return Unexpected(std::move(parent).error());
+  auto hierarchical = recursive_listing_is_hierarchical(run.client, uri->bucket, run.cp.recursive_list_mode);
+  if (!hierarchical) return Unexpected(std::move(hierarchical).error());
+  const auto listed_prefix = prefix.empty() ? std::nullopt : std::optional<std::string>(prefix);
+  if (*hierarchical) {
+    auto listed = transfer::list_objects_recursive(run.client, uri->bucket, listed_prefix, true,
+                                                   std::max<std::uint64_t>(1, run.settings.list_concurrency));
+    if (!listed) return Unexpected(std::move(listed).error());
+    auto items = plan_listed_transfers(uri->bucket, prefix, run.cp.destination, *parent, *listed);
+    if (!items) return Unexpected(std::move(items).error());
+    return streamed.run_group(std::move(*items));
+  }
+  auto paged = domain::for_each_listing_page(
+      run.client, uri->bucket, listed_prefix, std::nullopt,
+      [&](domain::ListObjectsPage& page) -> infra::ClientResult<void> {
+        auto items = plan_listed_transfers(uri->bucket, prefix, run.cp.destination, *parent, page.objects);
+        if (!items) return Unexpected(std::move(items).error());
+        return streamed.run_group(std::move(*items));
+      });
+  if (!paged) return Unexpected(std::move(paged).error());
+  return {};
+}
+
+TransferCommandResult run_streamed_cp(const RecursiveCp& run) {
+  const ZibRuntime& runtime = run.runtime;
+  auto report_path = resolve_batch_report_path(runtime.profile, run.cp.report_path, kCpLabel, runtime.surface);
+  if (!report_path) return Unexpected(std::move(report_path).error());
+  auto report = BatchReport::create(0, *report_path, kCpLabel, run.cp.report_failures_only, nullptr,
+                                    runtime.surface);
+  if (!report) return Unexpected(std::move(report).error());
+  StreamedCp streamed(run, *report);
+  HandlerResult<void> discovered;
+  if (is_remote_text(run.cp.source)) {
+    discovered = stream_remote_source(run, streamed);
+  } else {
+    auto items = collect_local_batch_items(run.cp.source, run.cp.destination, run.cp.include_parent);
+    discovered = items ? streamed.run_group(std::move(*items)) : HandlerResult<void>(Unexpected(items.error()));
+  }
+  streamed.finish();
+  if (auto finished = report->finish(*report_path, kCpLabel, run.cp.report_failures_only, runtime.surface);
+      !finished) {
+    return Unexpected(std::move(finished).error());
+  }
+  if (!discovered) return Unexpected(std::move(discovered).error());
+  if (auto printed = output_batch_summary(run.args, kCpLabel, run.cp.source, run.cp.destination, *report_path,
+                                          std::nullopt, *report);
+      !printed) {
+    return Unexpected(std::move(printed).error());
+  }
+  return report->failed() > 0 ? 1 : 0;
+}
+
+TransferCommandResult run_recursive_cp(const agent::GlobalArgs& args, const ZibRuntime& runtime,
+                                       const infra::ZibClient& client, const cli::CpArgs& cp) {
+  const bool show = progress_display_enabled(args, runtime.profile, cp.progress, cp.no_progress);
+  const bool list_echo = handler_common::progress_visible(args, cp.list_echo, cp.no_list_echo);
+  auto options = upload_options_of(cp);
+  if (!options) return Unexpected(std::move(options).error());
+  if (auto refused = refuse_internal_storage_class(runtime, cp, cp.destination); !refused) {
+    return Unexpected(std::move(refused).error());
+  }
+  if (is_remote_text(cp.source) && is_remote_text(cp.destination)) {
+    if (auto overlap = check_prefix_overlap(cp.source, cp.destination, cp.include_parent, "cp"); !overlap) {
+      return Unexpected(std::move(overlap).error());
+    }
+  }
+  auto settings = resolve_cp_transfer_settings(cp, runtime.profile);
+  if (!settings) return Unexpected(std::move(settings).error());
+  const RecursiveCp run{args,       runtime, client, cp, *settings,
+                        item_settings(*options, *settings, cp.checkpoint, cp.checkpoint_dir, args),
+                        show,       list_echo};
+  return cp.no_manifest ? run_streamed_cp(run) : run_planned_cp(run);
+}
+
+}  // namespace
+
+TransferCommandResult run_cp(const agent::GlobalArgs& args, const ZibRuntime& runtime,
+                             const infra::ZibClient& client, const cli::CpArgs& cp) {
+  return cp.recursive ? run_recursive_cp(args, runtime, client, cp) : run_single_cp(args, runtime, client, cp);
+}
+
+}  // namespace zib::jovzib::handler

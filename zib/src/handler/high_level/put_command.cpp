@@ -1,0 +1,223 @@
+// put: standard input stored as one object. Input shorter than the
+// multipart threshold goes as one PUT; otherwise a multipart upload whose
+// parts, each the threshold in size, are read and sent one at a time, so
+// no more than one part is ever held in memory.
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "handler_common/progress.hpp"
+#include "platform/io/io_error.hpp"
+#include "zib/src/domain/core/request_execution.hpp"
+#include "zib/src/handler/common/batch_progress.hpp"
+#include "zib/src/handler/common/config_binary_kind.hpp"
+#include "zib/src/handler/common/output.hpp"
+#include "zib/src/handler/common/request_builders.hpp"
+#include "zib/src/handler/common/targets.hpp"
+#include "zib/src/handler/common/transfer_request.hpp"
+#include "zib/src/handler/common/transfer_setting_inputs.hpp"
+#include "zib/src/handler/common/write_options.hpp"
+#include "zib/src/handler/high_level/transfer_commands.hpp"
+
+namespace zib::jovzib::handler {
+
+namespace {
+
+using agent::CliError;
+using platform::Unexpected;
+
+constexpr std::string_view kPutLabel = "jov-zib put";
+constexpr std::size_t kReadBuffer = 65536;
+
+struct PutTarget {
+  std::string bucket;
+  std::string key;
+  std::string uri() const { return "zib://" + bucket + "/" + key; }
+};
+
+struct PutSetup {
+  PutTarget target;
+  std::uint64_t threshold = 0;
+  bool show = false;
+  UploadOptions options;
+};
+
+HandlerResult<PutSetup> prepare_put(const agent::GlobalArgs& args, const ZibRuntime& runtime,
+                                    const cli::PutArgs& put) {
+  auto text = resolve_high_level_target(put.path, put.bucket, put.key, kPutLabel);
+  if (!text) return Unexpected(std::move(text).error());
+  auto uri = parse_zib_uri(*text, false);
+  if (!uri) return Unexpected(std::move(uri).error());
+  auto threshold = handler_common::resolve_multipart_threshold(
+      put.multipart_threshold, handler_common::transfer_profile_values(runtime.profile));
+  if (!threshold) return Unexpected(std::move(threshold).error());
+  const bool show = progress_display_enabled(args, runtime.profile, put.progress, put.no_progress);
+  auto options = validate_object_write_options(put.content_type, put.storage_class, put.acl, put.meta);
+  if (!options) return Unexpected(std::move(options).error());
+  if (auto refused = reject_internal_upload_storage_class(kPutLabel, std::nullopt, *text,
+                                                          put.storage_class.has_value(), runtime.surface);
+      !refused) {
+    return Unexpected(std::move(refused).error());
+  }
+  return PutSetup{{uri->bucket, *uri->key}, *threshold, show, std::move(*options)};
+}
+
+HeaderMap response_headers(const agent::Envelope& envelope) {
+  const nlohmann::json* data = envelope.data();
+  if (data == nullptr || !data->contains("headers") || !(*data)["headers"].is_object()) return {};
+  HeaderMap headers;
+  for (const auto& [name, value] : (*data)["headers"].items()) {
+    if (value.is_string()) headers[name] = value.get<std::string>();
+  }
+  return headers;
+}
+
+nlohmann::json put_record(std::string_view operation, const PutTarget& target, std::uint64_t bytes,
+                          const agent::Envelope& response) {
+  const HeaderMap headers = response_headers(response);
+  const auto etag = response_etag(headers);
+  const auto crc = response_crc64(headers);
+  const nlohmann::json* data = response.data();
+  return nlohmann::json{{"operation", operation},
+                        {"destination", target.uri()},
+                        {"bytes", bytes},
+                        {"etag", etag ? nlohmann::json(*etag) : nlohmann::json(nullptr)},
+                        {"crc64", crc ? nlohmann::json(std::to_string(*crc)) : nlohmann::json(nullptr)},
+                        {"status", "succeeded"},
+                        {"response", data != nullptr ? *data : nlohmann::json(nullptr)}};
+}
+
+TransferCommandResult print_put(const agent::GlobalArgs& args, nlohmann::json record,
+                                const agent::Envelope& response) {
+  auto envelope = agent::success_envelope_for_binary(kPutLabel, std::move(record));
+  if (response.request_id()) envelope.with_request_id(response.request_id());
+  if (auto printed = output_result_with_columns(args, envelope, std::nullopt); !printed) {
+    return Unexpected(std::move(printed).error());
+  }
+  return 0;
+}
+
+HandlerResult<agent::Envelope> put_single(const infra::ZibClient& client, const PutSetup& setup, bool no_clobber,
+                                          std::string body) {
+  HeaderMap headers = build_upload_headers(setup.options, false);
+  if (no_clobber) headers["if-none-match"] = "*";
+  return domain::execute_object_request(client, kPutLabel, "PUT", setup.target.bucket, setup.target.key, {},
+                                        headers, std::move(body));
+}
+
+HandlerResult<std::string> create_upload(const infra::ZibClient& client, const PutSetup& setup, bool no_clobber) {
+  HeaderMap headers = build_upload_headers(setup.options, false);
+  if (no_clobber) headers["if-none-match"] = "*";
+  auto created = domain::execute_object_request(client, "jov-zib put multipart create", "POST", setup.target.bucket,
+                                                setup.target.key, {{"uploads", ""}}, headers, std::nullopt);
+  if (!created) return Unexpected(std::move(created).error());
+  const nlohmann::json* data = created->data();
+  std::optional<std::string> upload_id;
+  if (data != nullptr && data->contains("body")) upload_id = extract_upload_id((*data)["body"]);
+  if (!upload_id) return Unexpected(CliError::validation("CreateMultipartUpload response did not include UploadId"));
+  return *upload_id;
+}
+
+struct MultipartPut {
+  std::string upload_id;
+  std::vector<domain::CompletedPart> parts;
+  std::uint64_t total = 0;
+};
+
+// Sends every part, the first chunk first; the completion's envelope.
+HandlerResult<agent::Envelope> send_parts(const infra::ZibClient& client, const PutSetup& setup,
+                                          MultipartPut& upload, std::string first_chunk,
+                                          const handler_common::ProgressHandle& spinner) {
+  const ConfigBinaryKind surface = config_binary_kind();
+  std::optional<std::string> pending = std::move(first_chunk);
+  for (std::uint32_t number = 1;; ++number) {
+    std::string part;
+    if (pending) {
+      part = std::move(*pending);
+      pending.reset();
+    } else {
+      auto read = read_stdin_up_to(STDIN_FILENO, setup.threshold);
+      if (!read) return Unexpected(std::move(read).error());
+      part = std::move(*read);
+    }
+    if (part.empty()) break;
+    upload.total += part.size();
+    const std::uint64_t length = part.size();
+    auto sent = domain::execute_object_request(client, "jov-zib put multipart upload-part", "PUT",
+                                               setup.target.bucket, setup.target.key,
+                                               build_upload_part_query(upload.upload_id, number, surface), {},
+                                               std::move(part));
+    if (!sent) return Unexpected(std::move(sent).error());
+    auto etag = response_etag(response_headers(*sent));
+    if (!etag) return Unexpected(CliError::validation("UploadPart response missing ETag"));
+    upload.parts.push_back(domain::CompletedPart{number, *etag, std::nullopt});
+    handler_common::progress_inc(spinner, length);
+  }
+  handler_common::progress_finish(spinner);
+  auto complete = build_complete_multipart_request(upload.upload_id, upload.parts, surface);
+  if (!complete) return Unexpected(std::move(complete).error());
+  return domain::execute_object_request(client, "jov-zib put multipart complete", "POST", setup.target.bucket,
+                                        setup.target.key, complete->query, complete->headers, complete->body);
+}
+
+}  // namespace
+
+HandlerResult<std::string> read_stdin_up_to(int fd, std::uint64_t limit) {
+  std::string collected;
+  collected.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(limit, kReadBuffer)));
+  char buffer[kReadBuffer];
+  while (collected.size() < limit) {
+    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(limit - collected.size(), kReadBuffer));
+    const ssize_t got = ::read(fd, buffer, want);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return Unexpected(CliError::io(platform::io_error_from_errno(errno, "read standard input")));
+    }
+    if (got == 0) break;
+    collected.append(buffer, static_cast<std::size_t>(got));
+  }
+  return collected;
+}
+
+HandlerResult<void> abort_put_multipart_upload(const infra::ZibClient& client, std::string_view bucket,
+                                               std::string_view key, std::string_view upload_id) {
+  auto aborted = domain::execute_object_request(client, "jov-zib put multipart abort", "DELETE", bucket, key,
+                                                upload_id_query(upload_id, config_binary_kind()), {}, std::nullopt);
+  if (!aborted) return Unexpected(std::move(aborted).error());
+  return {};
+}
+
+TransferCommandResult run_put(const agent::GlobalArgs& args, const ZibRuntime& runtime,
+                              const infra::ZibClient& client, const cli::PutArgs& put) {
+  auto setup = prepare_put(args, runtime, put);
+  if (!setup) return Unexpected(std::move(setup).error());
+  auto first = read_stdin_up_to(STDIN_FILENO, setup->threshold);
+  if (!first) return Unexpected(std::move(first).error());
+  if (first->size() < setup->threshold) {
+    const std::uint64_t bytes = first->size();
+    auto sent = put_single(client, *setup, put.no_clobber, std::move(*first));
+    if (!sent) return Unexpected(std::move(sent).error());
+    return print_put(args, put_record("stdin-upload", setup->target, bytes, *sent), *sent);
+  }
+  auto upload_id = create_upload(client, *setup, put.no_clobber);
+  if (!upload_id) return Unexpected(std::move(upload_id).error());
+  MultipartPut upload{*upload_id, {}, 0};
+  const auto spinner = new_stdin_upload_spinner(setup->show, std::string(kPutLabel),
+                                                handler_common::stderr_progress_target(args.no_color));
+  auto completed = send_parts(client, *setup, upload, std::move(*first), spinner);
+  if (!completed) {
+    // The upload's own error is what the user needs; a failed abort adds nothing.
+    (void)abort_put_multipart_upload(client, setup->target.bucket, setup->target.key, upload.upload_id);
+    return Unexpected(std::move(completed).error());
+  }
+  nlohmann::json record = put_record("stdin-multipart-upload", setup->target, upload.total, *completed);
+  record["parts"] = upload.parts.size();
+  record["upload_id"] = upload.upload_id;
+  return print_put(args, std::move(record), *completed);
+}
+
+}  // namespace zib::jovzib::handler

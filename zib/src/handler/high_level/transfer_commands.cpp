@@ -1,0 +1,142 @@
+#include "zib/src/handler/high_level/transfer_commands.hpp"
+
+#include <mutex>
+
+#include "handler_common/progress.hpp"
+#include "zib/src/domain/core/request_execution.hpp"
+#include "zib/src/handler/common/targets.hpp"
+#include "zib/src/handler/common/transfer_request.hpp"
+#include "zib/src/handler/common/traversal_guard.hpp"
+#include "zib/src/handler/high_level/recursive_listing.hpp"
+#include "zib/src/handler/transfer/source_plan.hpp"
+
+namespace zib::jovzib::handler {
+
+namespace {
+
+using platform::Unexpected;
+
+bool byte_mode(const handler_common::TransferSettings& settings) {
+  return settings.progress_granularity == handler_common::ProgressGranularity::Byte;
+}
+
+}  // namespace
+
+bool is_local_only_transfer(std::string_view source, std::string_view destination) {
+  return !is_remote_text(source) && !is_remote_text(destination);
+}
+
+transfer::TransferItemSettings item_settings(const UploadOptions& options,
+                                             const handler_common::TransferSettings& settings,
+                                             bool checkpoint, const std::optional<std::string>& checkpoint_dir,
+                                             const agent::GlobalArgs& args) {
+  transfer::TransferItemSettings item;
+  item.options = options;
+  item.overwrite = settings.overwrite_strategy;
+  item.checkpoint = checkpoint;
+  item.checkpoint_threshold = settings.checkpoint_threshold;
+  item.checkpoint_dir = checkpoint_dir;
+  item.multipart_concurrency = static_cast<std::uint32_t>(
+      std::min<std::uint64_t>(settings.multipart_concurrency, std::numeric_limits<std::uint32_t>::max()));
+  item.profile = args.profile;
+  return item;
+}
+
+TransferResult transfer_result_of(const HandlerResult<transfer::ItemOutcome>& outcome) {
+  if (!outcome) return Unexpected(outcome.error());
+  if (outcome->local) return *outcome->local;
+  if (outcome->skipped) return TransferOutcome::skipped_item();
+  if (outcome->response) return outcome_from_envelope(*outcome->response);
+  return TransferOutcome{};
+}
+
+HandlerResult<agent::Envelope> delete_object_if_match(const infra::ZibClient& client, std::string_view label,
+                                                      std::string_view bucket, std::string_view key,
+                                                      const std::optional<std::string>& etag) {
+  infra::HeaderMap headers;
+  if (etag) headers["if-match"] = *etag;
+  return domain::execute_object_request(client, label, "DELETE", bucket, key, {}, headers, std::nullopt);
+}
+
+void run_planned_items(const PlannedBatch& batch, const std::vector<TransferItem>& items,
+                       const ItemRecorder& record) {
+  const auto concurrency = static_cast<std::uint32_t>(
+      std::clamp<std::uint64_t>(batch.concurrency, 1, std::numeric_limits<std::uint32_t>::max()));
+  transfer::run_transfer_batch(batch.client, batch.args, batch.item, items, concurrency,
+                               [&](const TransferItem& item, const HandlerResult<transfer::ItemOutcome>& outcome) {
+                                 record(item, transfer_result_of(outcome));
+                               });
+}
+
+void advance_batch_bar(BatchProgress& progress, const TransferItem& item,
+                       const handler_common::TransferSettings& settings, bool checkpoint) {
+  if (byte_mode(settings)) {
+    progress.add_bytes(item.size);
+  } else {
+    handler_common::progress_inc(progress.bar(), progress_length_for_size(item.size, settings, checkpoint));
+  }
+}
+
+BatchProgress new_batch_progress(std::string_view label, std::string_view source, std::string_view destination,
+                                 const std::optional<std::string>& report_path,
+                                 const std::optional<std::string>& manifest_path,
+                                 const std::vector<TransferItem>& items,
+                                 const handler_common::TransferSettings& settings, bool checkpoint, bool show) {
+  BatchProgressSetup setup;
+  setup.command = std::string(label);
+  setup.source = std::string(source);
+  setup.destination = std::string(destination);
+  setup.report_path = report_path;
+  setup.manifest_path = manifest_path;
+  setup.items = items.size();
+  for (const auto& item : items) {
+    setup.total_bytes += item.size;
+    setup.total_parts += progress_length_for_size(item.size, settings, checkpoint);
+  }
+  setup.byte_mode = byte_mode(settings);
+  setup.show = show;
+  return BatchProgress(std::move(setup), handler_common::stderr_progress_target(false));
+}
+
+HandlerResult<std::vector<TransferItem>> plan_filtered_source(const agent::GlobalArgs& args,
+                                                              const infra::ZibClient& client,
+                                                              const SourcePlanning& planning) {
+  const std::string label = std::string(planning.label);
+  ScanSpinner spinner(planning.list_echo, label + " plan", planning.source,
+                      handler_common::stderr_progress_target(args.no_color));
+  transfer::SourcePlanRequest request;
+  request.source = std::string(planning.source);
+  request.destination = std::string(planning.destination);
+  request.include_parent = planning.include_parent;
+  request.list_concurrency = static_cast<std::size_t>(std::max<std::uint64_t>(1, planning.list_concurrency));
+  if (is_remote_text(planning.source)) {
+    auto uri = parse_zib_uri(planning.source, true);
+    if (!uri) return Unexpected(std::move(uri).error());
+    auto hierarchical = recursive_listing_is_hierarchical(client, uri->bucket, planning.list_mode);
+    if (!hierarchical) return Unexpected(std::move(hierarchical).error());
+    request.hierarchical = *hierarchical;
+  }
+  auto planned = transfer::plan_source_transfers(client, request);
+  if (!planned) {
+    spinner.clear();
+    return Unexpected(std::move(planned).error());
+  }
+  auto items = kept_by_filters(std::move(*planned), planning.include, planning.exclude);
+  spinner.finish(items.size(), "item(s)");
+  if (auto guard = confirm_traversal_risk(args, planning.label, planning.force, planning.destructive,
+                                          planning.confirm_target, items);
+      !guard) {
+    return Unexpected(std::move(guard).error());
+  }
+  return items;
+}
+
+std::vector<TransferItem> kept_by_filters(std::vector<TransferItem> items, const std::optional<std::string>& include,
+                                          const std::optional<std::string>& exclude) {
+  std::erase_if(items, [&](const TransferItem& item) {
+    return !passes_include_exclude(item.relative_key, include, exclude);
+  });
+  return items;
+}
+
+}  // namespace zib::jovzib::handler

@@ -1,0 +1,123 @@
+#pragma once
+
+// The transfer commands cp, put, mv and sync, and the pieces their batches
+// share: the settings of one item transfer, the outcome of an item as the
+// reports read it, the ETag-guarded delete of an object, and the planned
+// batch that runs items concurrently behind one progress bar.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "agent/envelope.hpp"
+#include "agent/error.hpp"
+#include "agent/global_args.hpp"
+#include "handler_common/transfer_settings.hpp"
+#include "infra/client/zib_client.hpp"
+#include "platform/base/expected.hpp"
+#include "zib/src/cli/object_options.hpp"
+#include "zib/src/cli/transfer_options.hpp"
+#include "zib/src/handler/common/batch_outcomes.hpp"
+#include "zib/src/handler/common/batch_progress.hpp"
+#include "zib/src/handler/common/batch_report.hpp"
+#include "zib/src/handler/common/runtime.hpp"
+#include "zib/src/handler/common/transfer_items.hpp"
+#include "zib/src/handler/transfer/item_settings.hpp"
+#include "zib/src/handler/transfer/single_transfer.hpp"
+
+namespace zib::jovzib::handler {
+
+using TransferCommandResult = platform::Expected<int, agent::CliError>;
+
+TransferCommandResult run_cp(const agent::GlobalArgs& args, const ZibRuntime& runtime,
+                             const infra::ZibClient& client, const cli::CpArgs& cp);
+TransferCommandResult run_put(const agent::GlobalArgs& args, const ZibRuntime& runtime,
+                              const infra::ZibClient& client, const cli::PutArgs& put);
+TransferCommandResult run_mv(const agent::GlobalArgs& args, const ZibRuntime& runtime,
+                             const infra::ZibClient& client, const cli::MvArgs& mv);
+TransferCommandResult run_sync(const agent::GlobalArgs& args, const ZibRuntime& runtime,
+                               const infra::ZibClient& client, const cli::SyncArgs& sync);
+
+// Standard input (or any descriptor) until `limit` bytes or its end: shorter
+// than the limit only at the end of the input.
+HandlerResult<std::string> read_stdin_up_to(int fd, std::uint64_t limit);
+// Aborts the multipart upload of put; the response's content is ignored.
+HandlerResult<void> abort_put_multipart_upload(const infra::ZibClient& client, std::string_view bucket,
+                                               std::string_view key, std::string_view upload_id);
+
+// A cp, mv or sync with no "zib://" side runs without the service.
+bool is_local_only_transfer(std::string_view source, std::string_view destination);
+TransferCommandResult run_local_cp(const agent::GlobalArgs& args, const ZibRuntime& runtime, const cli::CpArgs& cp);
+TransferCommandResult run_local_mv(const agent::GlobalArgs& args, const ZibRuntime& runtime, const cli::MvArgs& mv);
+TransferCommandResult run_local_sync(const agent::GlobalArgs& args, const ZibRuntime& runtime,
+                                     const cli::SyncArgs& sync);
+
+// The settings of every item transfer of one command.
+transfer::TransferItemSettings item_settings(const UploadOptions& options,
+                                             const handler_common::TransferSettings& settings,
+                                             bool checkpoint, const std::optional<std::string>& checkpoint_dir,
+                                             const agent::GlobalArgs& args);
+
+// The engine's outcome of one item as the reports and envelopes read it.
+TransferResult transfer_result_of(const HandlerResult<transfer::ItemOutcome>& outcome);
+
+// DELETE of one object, with "if-match" when the ETag is known: an object
+// changed since it was seen answers 412 (a conflict) and stays.
+HandlerResult<agent::Envelope> delete_object_if_match(const infra::ZibClient& client, std::string_view label,
+                                                      std::string_view bucket, std::string_view key,
+                                                      const std::optional<std::string>& etag);
+
+// Runs the items with at most `concurrency` in flight and hands each
+// finished item to `record`, one at a time, in completion order; a bar
+// shows the batch when asked.
+struct PlannedBatch {
+  const agent::GlobalArgs& args;
+  const infra::ZibClient& client;
+  const transfer::TransferItemSettings& item;
+  const handler_common::TransferSettings& settings;
+  std::uint64_t concurrency = 1;
+};
+using ItemRecorder = std::function<void(const TransferItem& item, const TransferResult& result)>;
+void run_planned_items(const PlannedBatch& batch, const std::vector<TransferItem>& items,
+                       const ItemRecorder& record);
+
+// Advances a batch bar by one finished item's share.
+void advance_batch_bar(BatchProgress& progress, const TransferItem& item,
+                       const handler_common::TransferSettings& settings, bool checkpoint);
+
+// The bar of a planned batch of these items.
+BatchProgress new_batch_progress(std::string_view label, std::string_view source, std::string_view destination,
+                                 const std::optional<std::string>& report_path,
+                                 const std::optional<std::string>& manifest_path,
+                                 const std::vector<TransferItem>& items,
+                                 const handler_common::TransferSettings& settings, bool checkpoint, bool show);
+
+// The planning of a recursive command: the source tree listed or walked
+// behind a scan spinner, the items kept by --include/--exclude, then the
+// path-traversal check over them.
+struct SourcePlanning {
+  std::string_view label;  // "jov-zib cp"
+  std::string_view source;
+  std::string_view destination;
+  bool include_parent = false;
+  std::optional<cli::RecursiveListMode> list_mode;
+  std::uint64_t list_concurrency = 4;
+  std::optional<std::string> include;
+  std::optional<std::string> exclude;
+  bool force = false;
+  bool destructive = false;      // mv and sync --delete only warn at a terminal
+  std::string_view confirm_target;
+  bool list_echo = false;
+};
+HandlerResult<std::vector<TransferItem>> plan_filtered_source(const agent::GlobalArgs& args,
+                                                              const infra::ZibClient& client,
+                                                              const SourcePlanning& planning);
+
+// The items whose relative key passes --include and --exclude.
+std::vector<TransferItem> kept_by_filters(std::vector<TransferItem> items, const std::optional<std::string>& include,
+                                          const std::optional<std::string>& exclude);
+
+}  // namespace zib::jovzib::handler
