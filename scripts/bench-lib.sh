@@ -92,11 +92,12 @@ time_curl() {  # label, parallel limit, config file
 # curl entries that fetch `size` bytes of a URL in ranges of `part` bytes
 # into numbered files of a folder.
 ranged_curl_config() {  # url, size, part, output folder, config file
-  local offset=0 n=1
+  local offset=0 n=1 last
   : >"$5"
   while ((offset < $2)); do
+    last=$((offset + $3 - 1)); ((last < $2)) || last=$(($2 - 1))
     printf 'url = "%s"\nrange = "%d-%d"\noutput = "%s/big.part-%d"\nnext\n' \
-      "$1" "$offset" $((offset + $3 - 1)) "$4" "$n" >>"$5"
+      "$1" "$offset" "$last" "$4" "$n" >>"$5"
     offset=$((offset + $3)); n=$((n + 1))
   done
 }
