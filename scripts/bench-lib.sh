@@ -24,9 +24,10 @@ bench_start_server() {
   endpoint="http://127.0.0.1:$port"
 }
 
-# One 1 GiB file cut into chunks of the given size for curl, and 1,000
-# files of 64 KiB.
+# One 1 GiB file cut into chunks of the given size for curl (also the
+# ranges curl downloads), and 1,000 files of 64 KiB.
 bench_prepare_data() {  # chunk size in bytes
+  chunk_size=$1
   echo "preparing data in $work" >&2
   head -c $((1024 * 1024 * 1024)) /dev/urandom >"$work/big.bin"
   mkdir -p "$work/small" "$work/chunks"
@@ -100,6 +101,63 @@ ranged_curl_config() {  # url, size, part, output folder, config file
       "$1" "$offset" "$last" "$4" "$n" >>"$5"
     offset=$((offset + $3)); n=$((n + 1))
   done
+}
+
+# One curl entry per file: the URL is the prefix and the file name, then
+# the extra lines, where {path} stands for the file's path and {name} for
+# its name.
+curl_file_config() {  # config file, URL prefix, extra lines, files...
+  local config=$1 prefix=$2 extra=$3 file name lines
+  shift 3
+  : >"$config"
+  for file in "$@"; do
+    name=$(basename "$file")
+    lines=${extra//\{path\}/$file}
+    lines=${lines//\{name\}/$name}
+    printf 'url = "%s/%s"\n%s\nnext\n' "$prefix" "$name" "$lines" >>"$config"
+  done
+}
+
+# The timed runs, once the caller has written $work/up-big.cfg (the chunks
+# as parts) and set `base` (objects the client wrote are under
+# "$base/client/"), the arrays big_args and small_args (cp options of the
+# large and the small transfers) and, when the small uploads need one more
+# curl line, small_upload_extra. Client and curl move the same bytes to and
+# from the same server; the results are checked byte for byte. Sets
+# peak_upload and peak_download.
+bench_sequence() {  # remote prefix of the client's objects ("zib://bench/client")
+  local remote=$1
+  curl_file_config "$work/up-small.cfg" "$base/curl/small" "upload-file = \"{path}\"
+output = \"/dev/null\"${small_upload_extra:+
+$small_upload_extra}" "$work"/small/f*
+  echo "uploads" >&2
+  mkdir -p "$work/curl-down/small" "$work/client-down"
+  time_curl upload-1g 4 "$work/up-big.cfg"
+  peak_kib=0
+  time_client upload-1g "${big_args[@]}" "$work/big.bin" "$remote/big.bin"
+  peak_upload=$peak_kib
+  time_curl upload-small 16 "$work/up-small.cfg"
+  time_client upload-small --recursive "${small_args[@]}" "$work/small" "$remote/small/"
+
+  # Downloads of what the client uploaded.
+  ranged_curl_config "$base/client/big.bin" $((1024 * 1024 * 1024)) "$chunk_size" "$work/curl-down/big" \
+    "$work/down-big.cfg"
+  curl_file_config "$work/down-small.cfg" "$base/client/small" "output = \"$work/curl-down/small/{name}\"" \
+    "$work"/small/f*
+  echo "downloads" >&2
+  fresh_dir="$work/curl-down/big"
+  time_curl download-1g 4 "$work/down-big.cfg"
+  fresh_dir="$work/client-down/big"
+  peak_kib=0
+  time_client download-1g "${big_args[@]}" "$remote/big.bin" "$work/client-down/big/big.bin"
+  peak_download=$peak_kib
+  cmp "$work/big.bin" "$work/client-down/big/big.bin"
+  fresh_dir="$work/curl-down/small"
+  time_curl download-small 16 "$work/down-small.cfg"
+  fresh_dir="$work/client-down/small"
+  time_client download-small --recursive "${small_args[@]}" "$remote/small/" "$work/client-down/small"
+  diff -r "$work/small" "$work/client-down/small" >/dev/null
+  fresh_dir=""
 }
 
 # The per-label lines on standard error and the summary line on standard

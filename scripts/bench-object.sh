@@ -30,9 +30,10 @@ mkdir -p "$HOME"
 part=$((20 * 1024 * 1024))
 bench_prepare_data "$part"
 scratch_dirs=("$work/checkpoints")
-resumable=(--checkpoint --checkpoint-dir "$work/checkpoints" --multipart-concurrency 4)
+big_args=(--checkpoint --checkpoint-dir "$work/checkpoints" --multipart-concurrency 4)
+small_args=(--batch-concurrency 16)
 
-# curl configurations: the same bytes to the same routes.
+# The chunks as the parts of one multipart upload.
 upload_id=$(curl -sS --fail -X POST "$base/curl/big.bin?uploads" | sed -nE 's/.*<UploadId>([^<]+)<.*/\1/p')
 : >"$work/up-big.cfg"; n=1
 for chunk in "$work"/chunks/c*; do
@@ -40,42 +41,6 @@ for chunk in "$work"/chunks/c*; do
     "$base" "$n" "$upload_id" "$chunk" >>"$work/up-big.cfg"
   n=$((n + 1))
 done
-: >"$work/up-small.cfg"
-for file in "$work"/small/f*; do
-  printf 'url = "%s/curl/small/%s"\nupload-file = "%s"\noutput = "/dev/null"\nnext\n' \
-    "$base" "$(basename "$file")" "$file" >>"$work/up-small.cfg"
-done
 
-echo "uploads" >&2
-mkdir -p "$work/curl-down/small" "$work/client-down"
-time_curl upload-1g 4 "$work/up-big.cfg"
-peak_kib=0
-time_client upload-1g "${resumable[@]}" "$work/big.bin" "zib://bench/client/big.bin"
-peak_upload=$peak_kib
-time_curl upload-small 16 "$work/up-small.cfg"
-time_client upload-small --recursive --batch-concurrency 16 "$work/small" "zib://bench/client/small/"
-
-# Downloads of what the client uploaded.
-ranged_curl_config "$base/client/big.bin" $((1024 * 1024 * 1024)) "$part" "$work/curl-down/big" "$work/down-big.cfg"
-: >"$work/down-small.cfg"
-for file in "$work"/small/f*; do
-  printf 'url = "%s/client/small/%s"\noutput = "%s/curl-down/small/%s"\nnext\n' \
-    "$base" "$(basename "$file")" "$work" "$(basename "$file")" >>"$work/down-small.cfg"
-done
-
-echo "downloads" >&2
-fresh_dir="$work/curl-down/big"
-time_curl download-1g 4 "$work/down-big.cfg"
-fresh_dir="$work/client-down/big"
-peak_kib=0
-time_client download-1g "${resumable[@]}" "zib://bench/client/big.bin" "$work/client-down/big/big.bin"
-peak_download=$peak_kib
-cmp "$work/big.bin" "$work/client-down/big/big.bin"
-fresh_dir="$work/curl-down/small"
-time_curl download-small 16 "$work/down-small.cfg"
-fresh_dir="$work/client-down/small"
-time_client download-small --recursive --batch-concurrency 16 "zib://bench/client/small/" "$work/client-down/small"
-diff -r "$work/small" "$work/client-down/small" >/dev/null
-fresh_dir=""
-
+bench_sequence "zib://bench/client"
 bench_report "$peak_upload" "$peak_download"
