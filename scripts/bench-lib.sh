@@ -5,14 +5,25 @@
 
 declare -A client_time curl_time
 server_pid=""
+server_data=""
 bench_cleanup() {
   if [[ -n "$server_pid" ]]; then kill "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true; fi
-  rm -rf "$work"
+  rm -rf "$work" ${server_data:+"$server_data"}
 }
 
 # Starts the bench server on a free port of 127.0.0.1 and sets `endpoint`.
+# The server keeps what it receives in memory-backed storage when there is
+# room (BENCH_SERVER_DIR, default /dev/shm), as a remote service would: on
+# the client's own disk, every flush the client makes (the checkpoint of a
+# resumable transfer) would also wait for the server's writes.
 bench_start_server() {
-  "$server_bin" "$work/server-data" >"$work/port" &
+  local parent=${BENCH_SERVER_DIR:-/dev/shm}
+  if [[ -d "$parent" && -w "$parent" ]] && (( $(df -Pk "$parent" | awk 'NR == 2 {print $4}') > 4 * 1024 * 1024 )); then
+    server_data=$(mktemp -d "$parent/bench-server.XXXXXX")
+  else
+    server_data="$work/server-data"
+  fi
+  "$server_bin" "$server_data" >"$work/port" &
   server_pid=$!
   for _ in $(seq 1 200); do
     [[ -s "$work/port" ]] && break

@@ -24,6 +24,7 @@ using nlohmann::json;
 using zib::testkit::bench::Blob;
 using zib::testkit::bench::DataFolder;
 using zib::testkit::bench::Segment;
+using zib::testkit::bench::discard;
 
 struct StoredFile {
   Blob blob;
@@ -39,7 +40,9 @@ class Store {
  public:
   void put(const std::string& key, StoredFile file) {
     std::lock_guard lock(mutex_);
-    files_[key] = std::move(file);
+    auto& slot = files_[key];
+    discard(slot.blob.segments);
+    slot = std::move(file);
   }
   std::optional<StoredFile> get(const std::string& key) {
     std::lock_guard lock(mutex_);
@@ -63,7 +66,9 @@ class Store {
     std::lock_guard lock(mutex_);
     auto found = uploads_.find(id);
     if (found == uploads_.end()) return false;
-    found->second.parts[number] = {std::move(part), std::move(etag)};
+    auto& slot = found->second.parts[number];
+    discard({slot.first});
+    slot = {std::move(part), std::move(etag)};
     return true;
   }
   std::optional<Upload> take_upload(const std::string& id) {
@@ -177,7 +182,10 @@ int main(int argc, char** argv) {
   });
 
   server.Delete(files_route, [&](const httplib::Request& req, httplib::Response& res) {
-    if (req.has_param("uploadId")) store.take_upload(req.get_param_value("uploadId"));
+    if (!req.has_param("uploadId")) return;
+    if (auto aborted = store.take_upload(req.get_param_value("uploadId"))) {
+      for (const auto& [number, part] : aborted->parts) discard({part.first});
+    }
     res.status = 204;
   });
 

@@ -26,6 +26,7 @@ using nlohmann::json;
 using zib::testkit::bench::Blob;
 using zib::testkit::bench::DataFolder;
 using zib::testkit::bench::Segment;
+using zib::testkit::bench::discard;
 
 constexpr const char* kLastModified = "Wed, 16 Dec 2026 10:00:00 GMT";
 
@@ -52,7 +53,9 @@ class Store {
  public:
   void put(const std::string& name, StoredObject object) {
     std::lock_guard lock(mutex_);
-    objects_[name] = std::move(object);
+    auto& slot = objects_[name];
+    discard(slot.blob.segments);
+    slot = std::move(object);
   }
   std::optional<StoredObject> get(const std::string& name) {
     std::lock_guard lock(mutex_);
@@ -62,7 +65,10 @@ class Store {
   }
   void remove(const std::string& name) {
     std::lock_guard lock(mutex_);
-    objects_.erase(name);
+    auto found = objects_.find(name);
+    if (found == objects_.end()) return;
+    discard(found->second.blob.segments);
+    objects_.erase(found);
   }
   // Up to `limit` objects whose names start with the prefix and sort after
   // `after`, in name order.
@@ -82,7 +88,9 @@ class Store {
     std::lock_guard lock(mutex_);
     auto found = uploads_.find(id);
     if (found == uploads_.end()) return false;
-    found->second.parts[number] = {std::move(part), std::move(etag)};
+    auto& slot = found->second.parts[number];
+    discard({slot.first});
+    slot = {std::move(part), std::move(etag)};
     return true;
   }
   std::optional<Upload> upload(const std::string& id) {
@@ -91,9 +99,16 @@ class Store {
     if (found == uploads_.end()) return std::nullopt;
     return found->second;
   }
-  void end_upload(const std::string& id) {
+  // Ends an upload; an abort also deletes its parts, a completion hands
+  // them over to the object.
+  void end_upload(const std::string& id, bool aborted) {
     std::lock_guard lock(mutex_);
-    uploads_.erase(id);
+    auto found = uploads_.find(id);
+    if (found == uploads_.end()) return;
+    if (aborted) {
+      for (const auto& [number, part] : found->second.parts) discard({part.first});
+    }
+    uploads_.erase(found);
   }
 
  private:
@@ -295,7 +310,7 @@ int main(int argc, char** argv) {
     StoredObject object{zib::testkit::bench::join_segments(std::move(segments)), ""};
     object.etag = etag_of(object.blob.crc, object.blob.size);
     store.put(name, object);
-    store.end_upload(id);
+    store.end_upload(id, false);
     res.set_header("x-zib-hash-crc64ecma", std::to_string(object.blob.crc));
     res.set_header("x-zib-request-id", "bench");
     res.set_content(json{{"Bucket", bucket}, {"Key", key}, {"ETag", object.etag}}.dump(), "application/json");
@@ -303,7 +318,7 @@ int main(int argc, char** argv) {
 
   server.Delete(object_route, [&](const httplib::Request& req, httplib::Response& res) {
     if (has_upload_id(req)) {
-      store.end_upload(upload_id_of(req));
+      store.end_upload(upload_id_of(req), true);
     } else {
       store.remove(std::string(req.matches[1]) + "/" + std::string(req.matches[2]));
     }

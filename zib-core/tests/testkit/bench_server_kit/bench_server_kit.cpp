@@ -25,6 +25,10 @@ Blob join_segments(std::vector<Segment> segments) {
   return blob;
 }
 
+void discard(const std::vector<Segment>& segments) {
+  for (const Segment& segment : segments) ::unlink(segment.path.c_str());
+}
+
 DataFolder::DataFolder(std::filesystem::path dir) : dir_(std::move(dir)) {
   std::filesystem::create_directories(dir_);
 }

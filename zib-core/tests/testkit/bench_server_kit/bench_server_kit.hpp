@@ -33,6 +33,10 @@ struct Blob {
 
 Blob join_segments(std::vector<Segment> segments);
 
+// Deletes the files of segments no longer served (a replaced object or
+// part, an aborted upload), so repeated runs do not pile up data.
+void discard(const std::vector<Segment>& segments);
+
 class DataFolder {
  public:
   explicit DataFolder(std::filesystem::path dir);
