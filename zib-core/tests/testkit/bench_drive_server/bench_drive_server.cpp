@@ -5,11 +5,9 @@
 // multipart upload is served from its part files without copying them.
 // Signatures are not checked: this is a load target, not a fake.
 #include <cstdint>
-#include <filesystem>
 #include <iostream>
+#include <limits>
 #include <map>
-#include <mutex>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,71 +22,9 @@ using nlohmann::json;
 using zib::testkit::bench::Blob;
 using zib::testkit::bench::DataFolder;
 using zib::testkit::bench::Segment;
-using zib::testkit::bench::discard;
 
-struct StoredFile {
-  Blob blob;
-  std::string etag;
-};
-
-struct Upload {
-  std::string key;
-  std::map<int, std::pair<Segment, std::string>> parts;  // segment and its ETag
-};
-
-class Store {
- public:
-  void put(const std::string& key, StoredFile file) {
-    std::lock_guard lock(mutex_);
-    auto& slot = files_[key];
-    discard(slot.blob.segments);
-    slot = std::move(file);
-  }
-  std::optional<StoredFile> get(const std::string& key) {
-    std::lock_guard lock(mutex_);
-    auto found = files_.find(key);
-    if (found == files_.end()) return std::nullopt;
-    return found->second;
-  }
-  std::vector<std::pair<std::string, StoredFile>> under(const std::string& prefix) {
-    std::lock_guard lock(mutex_);
-    std::vector<std::pair<std::string, StoredFile>> out;
-    for (auto it = files_.lower_bound(prefix); it != files_.end() && it->first.rfind(prefix, 0) == 0; ++it) {
-      out.push_back(*it);
-    }
-    return out;
-  }
-  void start_upload(const std::string& id, const std::string& key) {
-    std::lock_guard lock(mutex_);
-    uploads_[id] = Upload{key, {}};
-  }
-  bool add_part(const std::string& id, int number, Segment part, std::string etag) {
-    std::lock_guard lock(mutex_);
-    auto found = uploads_.find(id);
-    if (found == uploads_.end()) return false;
-    auto& slot = found->second.parts[number];
-    discard({slot.first});
-    slot = {std::move(part), std::move(etag)};
-    return true;
-  }
-  std::optional<Upload> take_upload(const std::string& id) {
-    std::lock_guard lock(mutex_);
-    auto found = uploads_.find(id);
-    if (found == uploads_.end()) return std::nullopt;
-    Upload upload = std::move(found->second);
-    uploads_.erase(found);
-    return upload;
-  }
-
- private:
-  std::mutex mutex_;
-  std::map<std::string, StoredFile> files_;
-  std::map<std::string, Upload> uploads_;
-};
-
-std::string etag_of(std::uint64_t crc, std::uint64_t size) {
-  return "\"" + std::to_string(crc) + "-" + std::to_string(size) + "\"";
-}
+using StoredFile = zib::testkit::bench::StoredBlob;
+using zib::testkit::bench::etag_of;
 
 void json_answer(httplib::Response& res, int status, const json& body) {
   res.status = status;
@@ -119,7 +55,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   DataFolder folder(argv[1]);
-  Store store;
+  zib::testkit::bench::BlobStore store;
   httplib::Server server;
   zib::testkit::bench::configure_for_load(server);
   const std::string files_route = R"(/v1/instances/([^/]+)/spaces/([^/]+)/files/(.+))";
@@ -141,11 +77,11 @@ int main(int argc, char** argv) {
       path.resize(path.size() - std::string(":completeMultipart").size());
       json body = json::parse(zib::testkit::bench::read_small_body(reader), nullptr, false);
       if (!body.is_object()) return error_answer(res, 400, "InvalidParameter");
-      auto upload = store.take_upload(body.value("UploadId", ""));
+      auto upload = store.end_upload(body.value("UploadId", ""), false);
       if (!upload) return error_answer(res, 404, "NoSuchUpload");
       std::vector<Segment> segments;
       for (const json& listed : body["Parts"]) {
-        auto part = upload->parts.find(listed.value("PartNumber", 0));
+        auto part = upload->parts.find(listed.value("PartNumber", 0u));
         if (part == upload->parts.end() || part->second.second != listed.value("ETag", "")) {
           return error_answer(res, 400, "InvalidPart");
         }
@@ -171,7 +107,7 @@ int main(int argc, char** argv) {
     std::string path = req.matches[3];
     if (!ends_with(path, ":uploadPart")) return error_answer(res, 405, "MethodNotAllowed");
     path.resize(path.size() - std::string(":uploadPart").size());
-    const int number = std::atoi(req.get_param_value("partNumber").c_str());
+    const auto number = static_cast<std::uint32_t>(std::atoi(req.get_param_value("partNumber").c_str()));
     Segment part;
     if (!folder.receive(reader, part)) return error_answer(res, 500, "InternalError");
     const std::string etag = etag_of(part.crc, part.size);
@@ -183,9 +119,7 @@ int main(int argc, char** argv) {
 
   server.Delete(files_route, [&](const httplib::Request& req, httplib::Response& res) {
     if (!req.has_param("uploadId")) return;
-    if (auto aborted = store.take_upload(req.get_param_value("uploadId"))) {
-      for (const auto& [number, part] : aborted->parts) discard({part.first});
-    }
+    store.end_upload(req.get_param_value("uploadId"), true);
     res.status = 204;
   });
 
@@ -196,7 +130,7 @@ int main(int argc, char** argv) {
     const std::string key = instance + "/" + space + "/";
     json files = json::array();
     std::map<std::string, bool> folders;
-    for (const auto& [full, file] : store.under(key + prefix)) {
+    for (const auto& [full, file] : store.page(key + prefix, "", std::numeric_limits<std::size_t>::max())) {
       const std::string path = full.substr(key.size());
       const std::string after = path.substr(prefix.size());
       std::size_t cut = delimiter.empty() ? std::string::npos : after.find(delimiter);

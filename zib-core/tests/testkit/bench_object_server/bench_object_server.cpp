@@ -8,8 +8,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <iostream>
-#include <map>
-#include <mutex>
 #include <optional>
 #include <regex>
 #include <string>
@@ -26,96 +24,17 @@ using nlohmann::json;
 using zib::testkit::bench::Blob;
 using zib::testkit::bench::DataFolder;
 using zib::testkit::bench::Segment;
-using zib::testkit::bench::discard;
 
 constexpr const char* kLastModified = "Wed, 16 Dec 2026 10:00:00 GMT";
 
-struct StoredObject {
-  Blob blob;
-  std::string etag;  // quoted
-};
-
-struct Upload {
-  std::string name;  // "bucket/key"
-  std::map<std::uint32_t, std::pair<Segment, std::string>> parts;  // segment and its ETag
-};
-
-std::string etag_of(std::uint64_t crc, std::uint64_t size) {
-  return "\"" + std::to_string(crc) + "-" + std::to_string(size) + "\"";
-}
+using StoredObject = zib::testkit::bench::StoredBlob;
+using zib::testkit::bench::PartUpload;
+using zib::testkit::bench::etag_of;
 
 std::string unquoted(std::string text) {
   if (text.size() >= 2 && text.front() == '"' && text.back() == '"') return text.substr(1, text.size() - 2);
   return text;
 }
-
-class Store {
- public:
-  void put(const std::string& name, StoredObject object) {
-    std::lock_guard lock(mutex_);
-    auto& slot = objects_[name];
-    discard(slot.blob.segments);
-    slot = std::move(object);
-  }
-  std::optional<StoredObject> get(const std::string& name) {
-    std::lock_guard lock(mutex_);
-    auto found = objects_.find(name);
-    if (found == objects_.end()) return std::nullopt;
-    return found->second;
-  }
-  void remove(const std::string& name) {
-    std::lock_guard lock(mutex_);
-    auto found = objects_.find(name);
-    if (found == objects_.end()) return;
-    discard(found->second.blob.segments);
-    objects_.erase(found);
-  }
-  // Up to `limit` objects whose names start with the prefix and sort after
-  // `after`, in name order.
-  std::vector<std::pair<std::string, StoredObject>> page(const std::string& prefix, const std::string& after,
-                                                         std::size_t limit) {
-    std::lock_guard lock(mutex_);
-    std::vector<std::pair<std::string, StoredObject>> out;
-    auto it = after.empty() ? objects_.lower_bound(prefix) : objects_.upper_bound(after);
-    for (; it != objects_.end() && it->first.starts_with(prefix) && out.size() < limit; ++it) out.push_back(*it);
-    return out;
-  }
-  void start_upload(const std::string& id, const std::string& name) {
-    std::lock_guard lock(mutex_);
-    uploads_[id] = Upload{name, {}};
-  }
-  bool add_part(const std::string& id, std::uint32_t number, Segment part, std::string etag) {
-    std::lock_guard lock(mutex_);
-    auto found = uploads_.find(id);
-    if (found == uploads_.end()) return false;
-    auto& slot = found->second.parts[number];
-    discard({slot.first});
-    slot = {std::move(part), std::move(etag)};
-    return true;
-  }
-  std::optional<Upload> upload(const std::string& id) {
-    std::lock_guard lock(mutex_);
-    auto found = uploads_.find(id);
-    if (found == uploads_.end()) return std::nullopt;
-    return found->second;
-  }
-  // Ends an upload; an abort also deletes its parts, a completion hands
-  // them over to the object.
-  void end_upload(const std::string& id, bool aborted) {
-    std::lock_guard lock(mutex_);
-    auto found = uploads_.find(id);
-    if (found == uploads_.end()) return;
-    if (aborted) {
-      for (const auto& [number, part] : found->second.parts) discard({part.first});
-    }
-    uploads_.erase(found);
-  }
-
- private:
-  std::mutex mutex_;
-  std::map<std::string, StoredObject> objects_;
-  std::map<std::string, Upload> uploads_;
-};
 
 std::string xml_escape(const std::string& text) {
   std::string out;
@@ -184,7 +103,7 @@ std::optional<std::vector<std::pair<std::uint32_t, std::string>>> completion_lis
   return parts;
 }
 
-void list_objects(Store& store, const std::string& bucket, const httplib::Request& req, httplib::Response& res) {
+void list_objects(zib::testkit::bench::BlobStore& store, const std::string& bucket, const httplib::Request& req, httplib::Response& res) {
   const std::string prefix = req.get_param_value("prefix");
   const std::string delimiter = req.get_param_value("delimiter");
   std::size_t max_keys = 1000;
@@ -239,7 +158,7 @@ void list_objects(Store& store, const std::string& bucket, const httplib::Reques
   xml_answer(res, "ListBucketResult", body + contents + prefixes);
 }
 
-void list_parts(const Upload& upload, const std::string& id, httplib::Response& res) {
+void list_parts(const PartUpload& upload, const std::string& id, httplib::Response& res) {
   std::string entries;
   for (const auto& [number, part] : upload.parts) {
     entries += "<Part>" + element("PartNumber", std::to_string(number)) + element("LastModified", kLastModified) +
@@ -258,7 +177,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   DataFolder folder(argv[1]);
-  Store store;
+  zib::testkit::bench::BlobStore store;
   httplib::Server server;
   zib::testkit::bench::configure_for_load(server);
   const std::string object_route = R"(/([^/]+)/(.+))";

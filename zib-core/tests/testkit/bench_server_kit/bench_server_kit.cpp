@@ -29,6 +29,75 @@ void discard(const std::vector<Segment>& segments) {
   for (const Segment& segment : segments) ::unlink(segment.path.c_str());
 }
 
+std::string etag_of(std::uint64_t crc, std::uint64_t size) {
+  return "\"" + std::to_string(crc) + "-" + std::to_string(size) + "\"";
+}
+
+void BlobStore::put(const std::string& name, StoredBlob stored) {
+  std::lock_guard lock(mutex_);
+  StoredBlob& slot = stored_[name];
+  discard(slot.blob.segments);
+  slot = std::move(stored);
+}
+
+std::optional<StoredBlob> BlobStore::get(const std::string& name) {
+  std::lock_guard lock(mutex_);
+  const auto found = stored_.find(name);
+  if (found == stored_.end()) return std::nullopt;
+  return found->second;
+}
+
+void BlobStore::remove(const std::string& name) {
+  std::lock_guard lock(mutex_);
+  const auto found = stored_.find(name);
+  if (found == stored_.end()) return;
+  discard(found->second.blob.segments);
+  stored_.erase(found);
+}
+
+std::vector<std::pair<std::string, StoredBlob>> BlobStore::page(const std::string& prefix, const std::string& after,
+                                                               std::size_t limit) {
+  std::lock_guard lock(mutex_);
+  std::vector<std::pair<std::string, StoredBlob>> out;
+  auto it = after.empty() ? stored_.lower_bound(prefix) : stored_.upper_bound(after);
+  for (; it != stored_.end() && it->first.starts_with(prefix) && out.size() < limit; ++it) out.push_back(*it);
+  return out;
+}
+
+void BlobStore::start_upload(const std::string& id, const std::string& name) {
+  std::lock_guard lock(mutex_);
+  uploads_[id] = PartUpload{name, {}};
+}
+
+bool BlobStore::add_part(const std::string& id, std::uint32_t number, Segment part, std::string etag) {
+  std::lock_guard lock(mutex_);
+  const auto found = uploads_.find(id);
+  if (found == uploads_.end()) return false;
+  auto& slot = found->second.parts[number];
+  discard({slot.first});
+  slot = {std::move(part), std::move(etag)};
+  return true;
+}
+
+std::optional<PartUpload> BlobStore::upload(const std::string& id) {
+  std::lock_guard lock(mutex_);
+  const auto found = uploads_.find(id);
+  if (found == uploads_.end()) return std::nullopt;
+  return found->second;
+}
+
+std::optional<PartUpload> BlobStore::end_upload(const std::string& id, bool aborted) {
+  std::lock_guard lock(mutex_);
+  const auto found = uploads_.find(id);
+  if (found == uploads_.end()) return std::nullopt;
+  PartUpload ended = std::move(found->second);
+  uploads_.erase(found);
+  if (aborted) {
+    for (const auto& [number, part] : ended.parts) discard({part.first});
+  }
+  return ended;
+}
+
 DataFolder::DataFolder(std::filesystem::path dir) : dir_(std::move(dir)) {
   std::filesystem::create_directories(dir_);
 }

@@ -7,9 +7,13 @@
 // fakes.
 
 #include <cstdint>
+#include <cstddef>
 #include <filesystem>
+#include <map>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <httplib.h>
@@ -36,6 +40,49 @@ Blob join_segments(std::vector<Segment> segments);
 // Deletes the files of segments no longer served (a replaced object or
 // part, an aborted upload), so repeated runs do not pile up data.
 void discard(const std::vector<Segment>& segments);
+
+// A stored body and its quoted ETag.
+struct StoredBlob {
+  Blob blob;
+  std::string etag;
+};
+
+// "\"{crc}-{size}\"": changes whenever the bytes do.
+std::string etag_of(std::uint64_t crc, std::uint64_t size);
+
+// A multipart upload in progress: the name it will complete into and its
+// parts by number, each with its ETag.
+struct PartUpload {
+  std::string name;
+  std::map<std::uint32_t, std::pair<Segment, std::string>> parts;
+};
+
+// Stored bodies by name and the uploads in progress, shared by the request
+// threads. Replaced bodies and parts, and the parts of an aborted upload,
+// lose their files.
+class BlobStore {
+ public:
+  void put(const std::string& name, StoredBlob stored);
+  std::optional<StoredBlob> get(const std::string& name);
+  void remove(const std::string& name);
+  // Up to `limit` entries whose names start with the prefix, in name order,
+  // after the name `after` (from the first when empty).
+  std::vector<std::pair<std::string, StoredBlob>> page(const std::string& prefix, const std::string& after,
+                                                       std::size_t limit);
+
+  void start_upload(const std::string& id, const std::string& name);
+  // False when there is no such upload.
+  bool add_part(const std::string& id, std::uint32_t number, Segment part, std::string etag);
+  std::optional<PartUpload> upload(const std::string& id);
+  // Ends the upload and returns it; `aborted` also deletes its parts (a
+  // completion hands them over to the stored body).
+  std::optional<PartUpload> end_upload(const std::string& id, bool aborted);
+
+ private:
+  std::mutex mutex_;
+  std::map<std::string, StoredBlob> stored_;
+  std::map<std::string, PartUpload> uploads_;
+};
 
 class DataFolder {
  public:
