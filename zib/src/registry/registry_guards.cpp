@@ -77,6 +77,7 @@ platform::Expected<void, RegistryViolation> enforce_registry_guards(std::string_
 std::vector<RegistryGuard> enforced_registry_guards() {
   std::vector<RegistryGuard> kept;
   for (const CommandTreeEntry& entry : command_tree_entries()) {
+    if (!entry.subcommands.empty()) continue;  // groups run nothing themselves
     std::optional<RegistryGuard> guard = registry_guard_for_command(entry.command);
     if (guard && guard->enforced && stops(guard->risk)) kept.push_back(std::move(*guard));
   }

@@ -40,7 +40,8 @@ platform::Expected<void, RegistryViolation> enforce_registry_guards(std::string_
                                                                     bool force,
                                                                     bool stderr_is_terminal);
 
-// The guards that would stop a command, one per command, sorted by command.
+// The guards that would stop a leaf command of the command tree (the
+// force-required list of `doctor`), one per command, sorted by command.
 std::vector<RegistryGuard> enforced_registry_guards();
 
 }  // namespace zib::jovzib::registry

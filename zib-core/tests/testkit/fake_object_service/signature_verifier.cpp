@@ -47,6 +47,18 @@ std::string service_encode(const std::string& text, bool keep_slash) {
   return out.str();
 }
 
+// The copy-source texts a V1 client may have signed for the value received.
+// The fake's HTTP layer (cpp-httplib 0.11) hands over every header value
+// percent-decoded; the internal surface encodes its copy source as a whole
+// with nothing kept, so encoding the received value once more gives back
+// the bytes that were sent. A value that reached the verifier without the
+// HTTP layer, or a public-form value without "%", is the text itself.
+std::vector<std::string> signed_copy_source_candidates(const std::string& received) {
+  std::vector<std::string> candidates{received};
+  if (std::string encoded = service_encode(received, false); encoded != received) candidates.push_back(encoded);
+  return candidates;
+}
+
 std::optional<std::string> header(const ReceivedRequest& request, const std::string& name) {
   for (const auto& [key, value] : request.headers) {
     if (lower(key) == lower(name)) return value;
@@ -323,27 +335,37 @@ platform::Expected<VerifiedSignature, std::string> verify_v1_header(const Receiv
   if (!record) return Unexpected(record.error());
   if (auto ok = check_token(*record, header(request, "x-zib-security-token")); !ok) return Unexpected(ok.error());
   if (auto ok = check_expiration((*fields)["expiration"], settings); !ok) return Unexpected(ok.error());
-  Pairs selected;
-  for (const auto& [name, field_value] : request.headers) {
-    const std::string key = lower(name);
-    if (key == "x-zib-copy-destination" || key == "x-zib-copy-source" || key == "range") {
-      selected.emplace_back(key, field_value);
+  const auto copy_source = header(request, "x-zib-copy-source");
+  const std::vector<std::string> sources =
+      copy_source ? signed_copy_source_candidates(*copy_source) : std::vector<std::string>{""};
+  // The request signature covers the copy source, the copy destination and
+  // the range; one reading of the copy source must match.
+  const auto request_signed_with = [&](const std::string& source) {
+    Pairs selected;
+    for (const auto& [name, field_value] : request.headers) {
+      const std::string key = lower(name);
+      if (key == "x-zib-copy-source") {
+        selected.emplace_back(key, source);
+      } else if (key == "x-zib-copy-destination" || key == "range") {
+        selected.emplace_back(key, field_value);
+      }
     }
-  }
-  std::sort(selected.begin(), selected.end());
-  const std::string expected = v1_sign(record->secret_access_key, request.method, request.raw_path,
-                                       decode_query(request.raw_query), selected, (*fields)["expiration"]);
-  if (expected != (*fields)["signature"]) return Unexpected(std::string("V1 signature mismatch"));
+    std::sort(selected.begin(), selected.end());
+    return v1_sign(record->secret_access_key, request.method, request.raw_path, decode_query(request.raw_query),
+                   selected, (*fields)["expiration"]) == (*fields)["signature"];
+  };
+  const auto source = std::find_if(sources.begin(), sources.end(), request_signed_with);
+  if (source == sources.end()) return Unexpected(std::string("V1 signature mismatch"));
 
   VerifiedSignature verified{SignatureKind::V1Header, split((*fields)["credentials"], '/')[0], false};
-  if (const auto copy_source = header(request, "x-zib-copy-source")) {
+  if (copy_source) {
     const auto copy_signature = header(request, "X-Zib-Copy-Signature");
     if (!copy_signature) return Unexpected(std::string("X-Zib-Copy-Signature missing"));
     auto copy_fields = read_v1_value(*copy_signature);
     if (!copy_fields) return Unexpected(copy_fields.error());
     if (auto ok = check_expiration((*copy_fields)["expiration"], settings); !ok) return Unexpected(ok.error());
     const std::string copy_expected =
-        v1_sign(record->secret_access_key, request.method, *copy_source, {}, {}, (*copy_fields)["expiration"]);
+        v1_sign(record->secret_access_key, request.method, *source, {}, {}, (*copy_fields)["expiration"]);
     if (copy_expected != (*copy_fields)["signature"]) return Unexpected(std::string("copy-source signature mismatch"));
     verified.copy_source_signed = true;
   }

@@ -1,8 +1,12 @@
 #include "testkit/fake_object_service/transfer_routes.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <optional>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -108,13 +112,33 @@ std::string percent_decoded(std::string_view text) {
   return out;
 }
 
+namespace {
+
+// The upload id under either surface's query key.
+std::optional<std::string> upload_id_of(const ObjectRequest& request) {
+  if (auto id = query_param(request, "uploadId")) return id;
+  return query_param(request, "uploadID");
+}
+
+// The "/bucket/key" a copy source names. The HTTP layer has already
+// decoded the header value once (see signature_verifier.cpp): the public
+// form is then the name itself; the internal form, whose key was encoded
+// before the whole value was, needs one more decoding. Internal copies are
+// the POST ?copyobject and the part copies under "uploadID".
+std::string copy_source_name(const ObjectRequest& request, const std::string& received) {
+  const bool internal_form = query_param(request, "copyobject") || query_param(request, "uploadID");
+  return internal_form ? percent_decoded(received) : received;
+}
+
+}  // namespace
+
 struct TransferRoutes {
   // CopyObject and UploadPartCopy: "x-zib-copy-source" names "/bucket/key",
   // pinned by "x-zib-copy-source-if-match", a part's bytes by
   // "x-zib-copy-source-range".
   static ObjectReply copy(FakeObjectService& service, TransferRouteState& state, const ObjectRequest& request,
                           const std::string& source_text) {
-    std::string source = percent_decoded(source_text);
+    std::string source = copy_source_name(request, source_text);
     while (source.starts_with('/')) source.erase(0, 1);
     const auto slash = source.find('/');
     if (slash == std::string::npos) return error_reply(400, "InvalidArgument", "bad copy source");
@@ -124,12 +148,20 @@ struct TransferRoutes {
       return error_reply(412, "PreconditionFailed", "At least one of the pre-conditions you specified did not hold");
     }
     std::string bytes = *data;
-    const auto upload_id = query_param(request, "uploadId");
+    const auto upload_id = upload_id_of(request);
     const auto part_number = number(query_param(request, "partNumber").value_or(""));
     if (const auto range_text = header(request, "x-zib-copy-source-range")) {
       const auto range = parse_range(*range_text, data->size());
       if (!range) return error_reply(416, "InvalidRange", "The requested range is not satisfiable");
       bytes = data->substr(range->first, range->second - range->first + 1);
+    } else if (const auto offset = query_param(request, "startOffset")) {
+      // The internal surface names a part's range in the query.
+      const auto first = number(*offset);
+      const auto length = number(query_param(request, "partSize").value_or(""));
+      if (!first || !length || *length == 0 || *first + *length > data->size()) {
+        return error_reply(416, "InvalidRange", "The requested range is not satisfiable");
+      }
+      bytes = data->substr(*first, *length);
     }
     ObjectReply reply;
     reply.headers.emplace_back("ETag", object_etag(bytes));
@@ -152,7 +184,7 @@ struct TransferRoutes {
   static ObjectReply record_part(FakeObjectService& service, TransferRouteState& state,
                                  const ObjectRequest& request) {
     if (const auto source = header(request, "x-zib-copy-source")) return copy(service, state, request, *source);
-    const auto upload_id = query_param(request, "uploadId");
+    const auto upload_id = upload_id_of(request);
     const auto part_number = number(query_param(request, "partNumber").value_or(""));
     if (!upload_id && request.query.empty() && header(request, "if-none-match") == "*" &&
         service.object(request.bucket, request.key)) {
@@ -164,6 +196,31 @@ struct TransferRoutes {
       state.parts_[{*upload_id, static_cast<std::uint32_t>(*part_number)}] = request.received.body;
     }
     return pass_to_store();
+  }
+
+  // The completion list: {"Parts":[{"ETag","PartNumber"}]} on the public
+  // surface, "1:etag,2:etag" on the internal one.
+  static std::optional<std::vector<std::pair<std::uint32_t, std::string>>> completion_list(
+      const ObjectRequest& request) {
+    std::vector<std::pair<std::uint32_t, std::string>> parts;
+    const auto body = nlohmann::json::parse(request.received.body, nullptr, false);
+    if (body.is_object()) {
+      if (!body.contains("Parts") || !body["Parts"].is_array()) return parts;
+      for (const auto& part : body["Parts"]) parts.emplace_back(part.value("PartNumber", 0u), part.value("ETag", ""));
+      return parts;
+    }
+    if (!query_param(request, "uploadID")) return std::nullopt;
+    std::string_view text = request.received.body;
+    while (!text.empty()) {
+      const std::string_view entry = text.substr(0, text.find(','));
+      text.remove_prefix(std::min(text.size(), entry.size() + 1));
+      const auto colon = entry.find(':');
+      const auto part_number = number(entry.substr(0, colon));
+      if (!part_number) return std::nullopt;
+      parts.emplace_back(static_cast<std::uint32_t>(*part_number),
+                         colon == std::string_view::npos ? "" : std::string(entry.substr(colon + 1)));
+    }
+    return parts;
   }
 
   // DeleteObject pinned by "if-match": an object with another ETag stays.
@@ -183,17 +240,18 @@ struct TransferRoutes {
 
   static ObjectReply complete_json(FakeObjectService& service, TransferRouteState& state,
                                    const ObjectRequest& request) {
-    const auto upload_id = query_param(request, "uploadId");
-    const auto body = nlohmann::json::parse(request.received.body, nullptr, false);
-    if (!upload_id || body.is_discarded() || !body.is_object()) return pass_to_store();
-    if (!body.contains("Parts") || !body["Parts"].is_array() || body["Parts"].empty()) {
-      return error_reply(400, "MalformedXML", "The request body lists no parts.");
+    if (const auto source = header(request, "x-zib-copy-source"); source && query_param(request, "copyobject")) {
+      return copy(service, state, request, *source);
     }
+    const auto upload_id = upload_id_of(request);
+    const auto listed = upload_id ? completion_list(request) : std::nullopt;
+    if (!listed) return pass_to_store();
+    if (listed->empty()) return error_reply(400, "MalformedXML", "The request body lists no parts.");
     std::string data;
     const std::lock_guard lock(state.mutex_);
-    for (const auto& part : body["Parts"]) {
-      const auto found = state.parts_.find({*upload_id, part.value("PartNumber", 0u)});
-      if (found == state.parts_.end() || part.value("ETag", "") != object_etag(found->second).substr(1, 32)) {
+    for (const auto& [part_number, etag] : *listed) {
+      const auto found = state.parts_.find({*upload_id, part_number});
+      if (found == state.parts_.end() || etag != object_etag(found->second).substr(1, 32)) {
         return error_reply(400, "InvalidPart", "One or more of the specified parts could not be found.");
       }
       data += found->second;

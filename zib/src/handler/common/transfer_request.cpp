@@ -110,9 +110,10 @@ platform::Expected<std::string, CliError> copy_source_header_value(std::string_v
         "copy source must not contain control characters: bucket and key are sent in the "
         "x-zib-copy-source header"));
   }
-  std::string value = "/" + std::string(bucket) + "/" + percent_encode_unreserved(key, true);
-  if (surface == ConfigBinaryKind::Zib) value = percent_encode_unreserved(value, false);
-  return value;
+  // The public surface takes the key as it is; the compatibility surface
+  // wants it encoded, and the whole value encoded once more.
+  if (surface != ConfigBinaryKind::Zib) return "/" + std::string(bucket) + "/" + std::string(key);
+  return percent_encode_unreserved("/" + std::string(bucket) + "/" + percent_encode_unreserved(key, true), false);
 }
 
 std::optional<std::string> extract_upload_id(const nlohmann::json& body) {

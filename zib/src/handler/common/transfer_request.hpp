@@ -65,10 +65,10 @@ TransferOutcome outcome_from_envelope(const agent::Envelope& envelope);
 // "%XX" with upper-case hex digits.
 std::string percent_encode_unreserved(std::string_view text, bool keep_slash);
 
-// The value of "x-zib-copy-source". The key is percent-encoded with "/"
-// kept ("/{bucket}/{encoded key}"); on the internal surface that text is
-// encoded once more with "/" included. A bucket or key holding a control
-// character is refused.
+// The value of "x-zib-copy-source": "/{bucket}/{key}" unchanged on the
+// public surface; on the internal surface the key is percent-encoded with
+// "/" kept and the whole text encoded once more with "/" included. A bucket
+// or key holding a control character is refused (it would end the header).
 platform::Expected<std::string, agent::CliError> copy_source_header_value(
     std::string_view bucket, std::string_view key, ConfigBinaryKind surface);
 

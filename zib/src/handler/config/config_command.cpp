@@ -18,6 +18,7 @@
 #include "infra/credentials/credential_store.hpp"
 #include "infra/credentials/credentials_file.hpp"
 #include "zib/src/handler/common/config_binary_kind.hpp"
+#include "zib/src/handler/common/runtime.hpp"
 #include "zib/src/handler/config/config_keys.hpp"
 #include "zib/src/registry/command_groups.hpp"
 
@@ -167,41 +168,96 @@ std::vector<std::vector<std::string>> show_rows(const EffectiveProfile& profile)
   return rows;
 }
 
+CliError config_missing_error(const std::filesystem::path& config_path) {
+  return CliError::config_missing("No config file found at " + config_path.string() + ". Run '" +
+                                  registry::public_zib_command("jov-zib config init") + "' to create one.");
+}
+
+// Unified mode lists the active profile alone, without stored keys: its
+// credentials come from the sign-in, never from the files.
+platform::Expected<std::vector<EffectiveProfile>, CliError> resolve_unified_show_profile(
+    const agent::GlobalArgs& args, const infra::ConfigFile& config, const std::filesystem::path& config_path) {
+  if (config.profiles.empty()) return Unexpected(config_missing_error(config_path));
+  auto effective = infra::resolve_profile_without_credentials(config, args.profile, infra::ConfigSection::JovZib,
+                                                              infra::config_dir_of(config_path));
+  if (!effective) return Unexpected(std::move(effective.error()));
+  return std::vector<EffectiveProfile>{infra::redact_profile_secrets(std::move(*effective))};
+}
+
+// Whether a profile other than the active one says unified in its jov-zib
+// section; an invalid mode there fails the listing.
+platform::Expected<bool, CliError> profile_is_unified(const agent::GlobalArgs& args, const std::string& name,
+                                                      const infra::ConfigFile& config) {
+  if (compatibility_surface() || name == args.profile) return false;
+  const auto entry = config.profiles.find(name);
+  if (entry == config.profiles.end() || !entry->second.jov_zib || !entry->second.jov_zib->auth_mode) return false;
+  auto mode = parse_auth_mode(*entry->second.jov_zib->auth_mode, auth_mode_source_label(AuthModeSource::ProfileConfig));
+  if (!mode) return Unexpected(std::move(mode.error()));
+  return *mode == ZibAuthMode::Unified;
+}
+
+// Every profile of either file that belongs to this surface, resolved with
+// its stored credentials and redacted.
+platform::Expected<std::vector<EffectiveProfile>, CliError> collect_show_profiles(
+    const agent::GlobalArgs& args, const infra::ConfigFile& config, const std::filesystem::path& config_path,
+    const infra::CredentialsFile& credentials, const std::filesystem::path& credentials_path) {
+  const std::vector<std::string> stored_names = infra::credential_profile_names(credentials);
+  if (config.profiles.empty() && stored_names.empty()) return Unexpected(config_missing_error(config_path));
+  const bool compat = compatibility_surface();
+  const infra::ConfigSection active = compat ? infra::ConfigSection::Zib : infra::ConfigSection::JovZib;
+  const infra::CredentialSection space = compat ? infra::CredentialSection::Zib : infra::CredentialSection::JovZib;
+  infra::ConfigFile working = config;
+  for (const std::string& name : stored_names) infra::get_or_insert_profile(working, name);
+  const std::filesystem::path key_directory = infra::config_dir_of(config_path);
+  std::vector<EffectiveProfile> profiles;
+  for (const auto& [name, entry] : working.profiles) {
+    auto unified = profile_is_unified(args, name, config);
+    if (!unified) return Unexpected(std::move(unified.error()));
+    infra::StoredCredentials stored;
+    if (!*unified) {
+      auto found = infra::apply_stored_credentials(credentials, name, space, credentials_path);
+      if (!found) return Unexpected(std::move(found.error()));
+      stored = std::move(*found);
+    }
+    const bool has_stored = stored.access_key_id || stored.secret_access_key || stored.security_token;
+    const bool own_section = compat ? entry.zib.has_value() : entry.jov_zib.has_value();
+    const bool other_section = compat ? entry.jov_zib.has_value() : entry.zib.has_value();
+    if (!config.profiles.contains(name) && !has_stored) continue;
+    if (!own_section && !has_stored && other_section) continue;
+    auto effective = *unified ? infra::resolve_profile_without_credentials(working, name, active, key_directory)
+                              : infra::resolve_profile(working, name, active, key_directory);
+    if (!effective) return Unexpected(std::move(effective.error()));
+    infra::fill_stored_credentials(*effective, stored);
+    profiles.push_back(infra::redact_profile_secrets(std::move(*effective)));
+  }
+  return profiles;
+}
+
 Outcome run_show(const agent::GlobalArgs& args, const OutputTarget& target) {
   const infra::ConfigPathOptions paths = path_options(args);
   const std::filesystem::path config_path = infra::config_file_path(paths);
   auto config = infra::load_config_file(config_path);
   if (!config) return Unexpected(std::move(config.error()));
-  auto credentials_path = infra::resolve_credentials_file(paths);
-  if (!credentials_path) return Unexpected(std::move(credentials_path.error()));
-  auto credentials = infra::read_credentials_file(*credentials_path);
-  if (!credentials) return Unexpected(std::move(credentials.error()));
-  const std::vector<std::string> stored_names = infra::credential_profile_names(*credentials);
-  if (config->profiles.empty() && stored_names.empty()) {
-    return Unexpected(CliError::config_missing("No config file found at " + config_path.string() +
-                                               ". Run '" + registry::public_zib_command("jov-zib config init") +
-                                               "' to create one."));
+  bool unified = false;
+  if (!compatibility_surface()) {
+    auto mode = resolve_auth_mode(args, *config);
+    if (!mode) return Unexpected(std::move(mode.error()));
+    unified = mode->mode == ZibAuthMode::Unified;
   }
-  const bool compat = compatibility_surface();
-  const infra::ConfigSection active = compat ? infra::ConfigSection::Zib : infra::ConfigSection::JovZib;
-  const infra::CredentialSection space = compat ? infra::CredentialSection::Zib : infra::CredentialSection::JovZib;
-  infra::ConfigFile working = *config;
-  for (const std::string& name : stored_names) infra::get_or_insert_profile(working, name);
-  const std::filesystem::path key_directory = infra::config_dir_of(config_path);
-  std::vector<EffectiveProfile> profiles;
-  for (const auto& [name, entry] : working.profiles) {
-    auto stored = infra::apply_stored_credentials(*credentials, name, space, *credentials_path);
-    if (!stored) return Unexpected(std::move(stored.error()));
-    const bool has_stored = stored->access_key_id || stored->secret_access_key || stored->security_token;
-    const bool own_section = compat ? entry.zib.has_value() : entry.jov_zib.has_value();
-    const bool other_section = compat ? entry.jov_zib.has_value() : entry.zib.has_value();
-    if (!config->profiles.contains(name) && !has_stored) continue;
-    if (!own_section && !has_stored && other_section) continue;
-    auto effective = infra::resolve_profile(working, name, active, key_directory);
-    if (!effective) return Unexpected(std::move(effective.error()));
-    infra::fill_stored_credentials(*effective, *stored);
-    profiles.push_back(infra::redact_profile_secrets(std::move(*effective)));
+  std::filesystem::path credentials_path = infra::credentials_file_path(paths);
+  platform::Expected<std::vector<EffectiveProfile>, CliError> listed = std::vector<EffectiveProfile>{};
+  if (unified) {
+    listed = resolve_unified_show_profile(args, *config, config_path);
+  } else {
+    auto resolved_path = infra::resolve_credentials_file(paths);
+    if (!resolved_path) return Unexpected(std::move(resolved_path.error()));
+    credentials_path = *resolved_path;
+    auto credentials = infra::read_credentials_file(credentials_path);
+    if (!credentials) return Unexpected(std::move(credentials.error()));
+    listed = collect_show_profiles(args, *config, config_path, *credentials, credentials_path);
   }
+  if (!listed) return Unexpected(std::move(listed.error()));
+  const std::vector<EffectiveProfile>& profiles = *listed;
   const bool table = args.output ? *args.output == agent::OutputFormat::Table : isatty(STDOUT_FILENO) == 1;
   if (table) {
     std::vector<std::vector<std::string>> rows;
@@ -209,7 +265,7 @@ Outcome run_show(const agent::GlobalArgs& args, const OutputTarget& target) {
       for (auto& row : show_rows(profile)) rows.push_back(std::move(row));
     }
     target.out << "Config file: " << config_path.string() << "\nCredentials file: "
-               << credentials_path->string() << "\n\n"
+               << credentials_path.string() << "\n\n"
                << agent::render_table({"PROFILE", "FIELD", "VALUE", "SOURCE"}, rows) << "\n";
     return 0;
   }
@@ -217,7 +273,7 @@ Outcome run_show(const agent::GlobalArgs& args, const OutputTarget& target) {
   for (const EffectiveProfile& profile : profiles) list.push_back(agent::to_json(profile));
   return print(args, "jov-zib config show",
                {{"config_path", config_path.string()},
-                {"credentials_path", credentials_path->string()},
+                {"credentials_path", credentials_path.string()},
                 {"profiles", std::move(list)}},
                target);
 }

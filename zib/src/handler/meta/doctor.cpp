@@ -14,6 +14,7 @@
 #include "zib/src/registry/capability_rows.hpp"
 #include "zib/src/registry/command_groups.hpp"
 #include "zib/src/registry/command_tree.hpp"
+#include "zib/src/registry/registry_guards.hpp"
 
 namespace zib::jovzib::handler {
 namespace {
@@ -120,22 +121,12 @@ DoctorCheck auth_check(const agent::GlobalArgs& args, const ZibRuntime& runtime)
 }
 
 DoctorCheck registry_check() {
+  const std::vector<registry::RegistryGuard> force_required = registry::enforced_registry_guards();
   json sample = json::array();
-  std::set<std::string> force_required;
   std::size_t inferred = 0;
-  for (const registry::CommandTreeEntry& entry : registry::command_tree_entries()) {
-    if (!entry.subcommands.empty()) continue;
-    auto row = registry::capability_row_for_command(entry.command, false);
-    if (!row || !row->supports_force || (row->risk_level != "high" && row->risk_level != "critical")) continue;
-    if (!force_required.insert(row->command).second) continue;
-    if (!registry::curated_capability_for_command(row->command) ||
-        registry::curated_capability_for_command(row->command)->command != row->command) {
-      ++inferred;
-    }
-  }
-  for (const std::string& command : force_required) {
-    if (sample.size() == 20) break;
-    sample.push_back(command);
+  for (const registry::RegistryGuard& guard : force_required) {
+    if (guard.source == "inferred") ++inferred;
+    if (sample.size() < 20) sample.push_back(guard.command);
   }
   return {"registry", "passed", "registry metadata is available",
           {{"groups", registry::command_group_rows().size()},

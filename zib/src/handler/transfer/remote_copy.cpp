@@ -1,5 +1,6 @@
 #include "zib/src/handler/transfer/remote_copy.hpp"
 
+#include "zib/src/domain/bucket/bucket_operations.hpp"
 #include "zib/src/domain/core/request_execution.hpp"
 #include "zib/src/handler/common/checkpoint_files.hpp"
 #include "zib/src/handler/common/config_binary_kind.hpp"
@@ -102,7 +103,43 @@ HandlerResult<CopyResult> multipart_copy(const infra::ZibClient& client, const C
   return result;
 }
 
+HandlerResult<std::string> bucket_region(const infra::ZibClient& client, std::string_view bucket) {
+  auto location = domain::get_bucket_location(client, bucket);
+  if (!location) return Unexpected(std::move(location).error());
+  const nlohmann::json* data = location->data();
+  if (data == nullptr || !data->is_object()) return std::string();
+  const auto region = data->find("Region");
+  return region != data->end() && region->is_string() ? region->get<std::string>() : std::string();
+}
+
 }  // namespace
+
+HandlerResult<void> check_same_region(const infra::ZibClient& client, std::string_view source_bucket,
+                                      std::string_view destination_bucket) {
+  if (source_bucket == destination_bucket) return {};
+  auto source_region = bucket_region(client, source_bucket);
+  if (!source_region) return Unexpected(std::move(source_region).error());
+  auto destination_region = bucket_region(client, destination_bucket);
+  if (!destination_region) return Unexpected(std::move(destination_region).error());
+  if (*source_region == *destination_region) return {};
+  return Unexpected(CliError::validation(
+      "jov-zib cp remote copy only supports buckets in the same region: source bucket '" +
+      std::string(source_bucket) + "' is '" + *source_region + "', destination bucket '" +
+      std::string(destination_bucket) + "' is '" + *destination_region +
+      "'; automatic cross-region dual-client streaming is not supported, use explicit download+upload or "
+      "cat|put instead"));
+}
+
+HandlerResult<void> precheck_remote_copy(const infra::ZibClient& client, std::string_view source,
+                                         std::string_view destination) {
+  const auto remote = [](std::string_view text) { return text.size() >= 6 && text.starts_with(kZibScheme); };
+  if (!remote(source) || !remote(destination)) return {};
+  auto from = parse_zib_uri(source, true);
+  if (!from) return Unexpected(std::move(from).error());
+  auto to = parse_zib_uri(destination, true);
+  if (!to) return Unexpected(std::move(to).error());
+  return check_same_region(client, from->bucket, to->bucket);
+}
 
 HandlerResult<HeaderMap> part_copy_headers(const CopyItem& item, std::string_view etag,
                                            const handler_common::RangePart& range) {
@@ -116,6 +153,9 @@ HandlerResult<HeaderMap> part_copy_headers(const CopyItem& item, std::string_vie
 }
 
 HandlerResult<CopyResult> copy_object_remote(const infra::ZibClient& client, const CopyItem& item) {
+  if (auto same = check_same_region(client, item.source_bucket, item.bucket); !same) {
+    return Unexpected(std::move(same).error());
+  }
   auto head = head_object_headers(client, item.source_bucket, item.source_key);
   if (!head) return Unexpected(std::move(head).error());
   if (!*head) return Unexpected(CliError::not_found("source '" + item.source + "' does not exist"));

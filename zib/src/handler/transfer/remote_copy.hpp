@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "agent/envelope.hpp"
 #include "handler_common/range_parts.hpp"
@@ -43,6 +44,19 @@ struct CopyResult {
 HandlerResult<HeaderMap> part_copy_headers(const CopyItem& item, std::string_view etag,
                                            const handler_common::RangePart& range);
 
+// Copies only between buckets of one region: two different bucket names
+// are looked up (source first) and their regions compared, an absent region
+// counting as "". Equal names pass without a request.
+HandlerResult<void> check_same_region(const infra::ZibClient& client, std::string_view source_bucket,
+                                      std::string_view destination_bucket);
+
+// The region rule before a cp, mv or sync starts: when both texts are
+// "zib://" URIs (a bucket alone allowed) their buckets must share a region;
+// anything else passes.
+HandlerResult<void> precheck_remote_copy(const infra::ZibClient& client, std::string_view source,
+                                         std::string_view destination);
+
+// The region rule, then the copy.
 HandlerResult<CopyResult> copy_object_remote(const infra::ZibClient& client, const CopyItem& item);
 
 }  // namespace zib::jovzib::handler::transfer

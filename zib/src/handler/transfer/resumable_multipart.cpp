@@ -30,7 +30,10 @@ bool recorded(const domain::Checkpoint& checkpoint, std::uint32_t number) {
 }
 
 // Sends the parts not yet recorded; every finished part is recorded and the
-// checkpoint saved at once, so an interruption loses only parts in flight.
+// checkpoint saved before its task ends, so an interruption loses only parts
+// in flight. Saves run one at a time; parts that finish while one runs are
+// covered together by the next, so a slow disk costs one save for several
+// parts instead of one each.
 HandlerResult<std::uint32_t> send_missing_parts(const MultipartJob& job, const PartSender& send_part,
                                                 const fs::path& path, domain::Checkpoint& checkpoint) {
   std::vector<handler_common::RangePart> missing;
@@ -38,32 +41,52 @@ HandlerResult<std::uint32_t> send_missing_parts(const MultipartJob& job, const P
     if (!recorded(checkpoint, range.number)) missing.push_back(range);
   }
   const std::string upload_id = *checkpoint.upload_id;
-  std::mutex mutex;
+  std::mutex mutex;       // the checkpoint record and the counters below
+  std::mutex save_mutex;  // one save at a time
+  std::uint64_t recorded_count = 0;
+  std::uint64_t saved_count = 0;
   std::optional<CliError> first_failure;
   std::uint32_t sent = 0;
+  const auto fail = [&](CliError error, const platform::CancellationToken& token) {
+    if (!first_failure) first_failure = std::move(error);
+    token.cancel();
+    return false;
+  };
   {
     platform::BoundedTaskGroup<bool> group(job.concurrency);
     for (const auto& range : missing) {
       group.spawn([&, range](const platform::CancellationToken& token) {
         if (token.is_cancelled()) return false;
         auto part = send_part(upload_id, range);
-        const std::lock_guard lock(mutex);
-        if (first_failure) return false;
-        if (part) {
+        std::uint64_t mine = 0;
+        {
+          const std::lock_guard lock(mutex);
+          if (first_failure) return false;
+          if (!part) return fail(std::move(part).error(), token);
           checkpoint.completed_parts.push_back(std::move(*part));
           std::stable_sort(checkpoint.completed_parts.begin(), checkpoint.completed_parts.end(),
                            [](const auto& a, const auto& b) { return a.part_number < b.part_number; });
-          auto saved = save_checkpoint_atomic(path, checkpoint);
-          if (saved) {
+          mine = ++recorded_count;
+        }
+        const std::lock_guard saving(save_mutex);
+        domain::Checkpoint snapshot;
+        std::uint64_t covered = 0;
+        {
+          const std::lock_guard lock(mutex);
+          if (first_failure) return false;
+          if (saved_count >= mine) {  // a save since this part was recorded holds it
             ++sent;
             return true;
           }
-          first_failure = std::move(saved).error();
-        } else {
-          first_failure = std::move(part).error();
+          snapshot = checkpoint;
+          covered = recorded_count;
         }
-        token.cancel();
-        return false;
+        auto saved = save_checkpoint_atomic(path, snapshot);
+        const std::lock_guard lock(mutex);
+        if (!saved) return fail(std::move(saved).error(), token);
+        saved_count = covered;
+        ++sent;
+        return true;
       });
     }
     group.wait_all();

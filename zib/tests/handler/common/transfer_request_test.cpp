@@ -31,9 +31,10 @@ TEST(UploadHeaders, CopiesReplaceMetadataOnlyWithOptions) {
 }
 
 TEST(CopySourceHeader, KeyIsEncodedAndControlCharactersRefused) {
-  EXPECT_EQ(*copy_source_header_value("b", "dir/a b+c%.txt", ConfigBinaryKind::JovZib),
-            "/b/dir/a%20b%2Bc%25.txt");
-  EXPECT_EQ(*copy_source_header_value("b", "d/\xC3\xA9", ConfigBinaryKind::JovZib), "/b/d/%C3%A9");
+  EXPECT_EQ(*copy_source_header_value("b", "dir/a b+c%.txt", ConfigBinaryKind::JovZib), "/b/dir/a b+c%.txt");
+  EXPECT_EQ(*copy_source_header_value("b", "d/\xC3\xA9", ConfigBinaryKind::JovZib), "/b/d/\xC3\xA9");
+  EXPECT_EQ(*copy_source_header_value("photos", "a b/c.jpg", ConfigBinaryKind::Zib), "%2Fphotos%2Fa%2520b%2Fc.jpg");
+  EXPECT_EQ(*copy_source_header_value("b", "100%", ConfigBinaryKind::Zib), "%2Fb%2F100%2525");
   EXPECT_EQ(*copy_source_header_value("b", "d/a b", ConfigBinaryKind::Zib),
             "%2Fb%2Fd%2Fa%2520b");
   for (const std::string& bad : {std::string("a\nb"), std::string("a\rb"), std::string("a\x7f"),

@@ -4,6 +4,8 @@
 
 #include <fstream>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -71,6 +73,46 @@ TEST(ZibConfig, InitSetAndShow) {
 
   CliRun psm = home.run({"config", "set", "psm", "x"});
   EXPECT_EQ(psm.exit_code, 6);
+}
+
+TEST(ZibConfig, UnifiedModeShowsTheActiveProfileWithoutStoredKeys) {
+  Home home;
+  EXPECT_EQ(home.run({"--auth-mode", "unified", "config", "show"}).exit_code, 3);  // no config file yet
+  data_of(home.run({"config", "init"}));
+  data_of(home.run({"config", "init", "--profile", "staging"}));
+  data_of(home.run({"config", "set", "access_key_id", "-"}, "AKSTORED1234\n"));
+  data_of(home.run({"config", "set", "staging.access_key_id", "-"}, "AKSTAGING5678\n"));
+
+  const auto names_and_keys = [](const json& shown) {
+    std::vector<std::pair<std::string, json>> rows;
+    for (const json& profile : shown["profiles"]) rows.emplace_back(profile["profile_name"], profile["access_key_id"]["value"]);
+    return rows;
+  };
+  json aksk = data_of(home.run({"config", "show"}));
+  EXPECT_EQ(names_and_keys(aksk), (std::vector<std::pair<std::string, json>>{{"default", "****1234"},
+                                                                             {"staging", "****5678"}}));
+  for (const std::vector<std::string>& unified :
+       {std::vector<std::string>{"--auth-mode", "unified", "config", "show"},
+        std::vector<std::string>{"--profile", "staging", "--auth-mode", "unified", "config", "show"}}) {
+    json shown = data_of(home.run(unified));
+    ASSERT_EQ(shown["profiles"].size(), 1u);
+    EXPECT_EQ(shown["profiles"][0]["profile_name"], unified[0] == "--profile" ? "staging" : "default");
+    EXPECT_TRUE(shown["profiles"][0]["access_key_id"]["value"].is_null());
+  }
+
+  // Another profile that says unified in its section lists without stored
+  // keys; an invalid mode there fails the listing.
+  data_of(home.run({"config", "set", "staging.jov-zib.auth_mode", "unified"}));
+  EXPECT_EQ(names_and_keys(data_of(home.run({"config", "show"}))),
+            (std::vector<std::pair<std::string, json>>{{"default", "****1234"}, {"staging", nullptr}}));
+  {
+    std::ofstream config(home.dir.path() / ".zib" / "config.toml", std::ios::app);
+    config << "\n[broken.jov-zib]\nauth_mode = \"sideways\"\n";
+  }
+  CliRun broken = home.run({"config", "show"});
+  EXPECT_EQ(broken.exit_code, 6) << broken.stdout_data << broken.stderr_data;
+  EXPECT_NE((broken.stdout_data + broken.stderr_data).find("invalid jov-zib auth mode 'sideways' from profile config"),
+            std::string::npos);
 }
 
 TEST(ZibConfig, DryRunsWriteNothing) {

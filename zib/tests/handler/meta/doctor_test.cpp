@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "zib/src/handler/meta/doctor.hpp"
+#include "zib/src/registry/registry_guards.hpp"
 
 namespace zib::jovzib::handler {
 namespace {
@@ -48,6 +49,34 @@ TEST(ZibDoctor, FilterAndBucketRows) {
   ASSERT_EQ(checks.size(), 9u);
   EXPECT_EQ(checks.back()["details"]["bucket"], "b1");
   EXPECT_EQ((*all)["summary"]["total"], 9);
+}
+
+TEST(ZibDoctor, ForceRequiredListComesFromTheRegistryGuards) {
+  agent::GlobalArgs args;
+  args.config_path = "/nonexistent/dir/config.toml";
+  cli::DoctorArgs doctor;
+  doctor.check = "registry";
+  auto report = zib_doctor_report(args, doctor);
+  ASSERT_TRUE(report);
+  const nlohmann::json& details = (*report)["checks"][0]["details"];
+  const std::vector<registry::RegistryGuard> guards = registry::enforced_registry_guards();
+  std::size_t inferred = 0;
+  nlohmann::json sample = nlohmann::json::array();
+  for (const registry::RegistryGuard& guard : guards) {
+    inferred += guard.source == "inferred" ? 1 : 0;
+    if (sample.size() < 20) sample.push_back(guard.command);
+  }
+  EXPECT_EQ(details["force_required_total"], guards.size());
+  EXPECT_EQ(details["force_required_inferred"], inferred);
+  EXPECT_EQ(details["force_required_sample"], sample);
+  // Curated and inferred guards both count; a group that only holds
+  // subcommands is never listed.
+  EXPECT_GT(inferred, 0u);
+  EXPECT_LT(inferred, guards.size());
+  for (const registry::RegistryGuard& guard : guards) {
+    EXPECT_NE(guard.command, "jov-zib bucket");
+    EXPECT_NE(guard.command, "jov-zib object");
+  }
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // Drives `jov-zib-cli serve --mcp` with the official TypeScript MCP client
 // over stdio and SSE: the tools are listed, a call without execute answers
 // with its plan, the api tool answers with its plan in process, and an
-// executed call answers with the child's run.
+// executed call answers with the child's run; with ZIB_INTEROP_* naming a
+// loopback fake object service, an executed ls lists it.
 //
 //   node zib_interop.test.mjs stdio|sse /path/to/jov-zib-cli
 
@@ -28,6 +29,19 @@ if (!["stdio", "sse"].includes(transportName) || !programPath) {
 const home = mkdtempSync(join(tmpdir(), "zib-interop-"));
 process.on("exit", () => rmSync(home, { recursive: true, force: true }));
 const childEnv = { PATH: process.env.PATH ?? "/usr/bin:/bin", HOME: home, LANG: "C.UTF-8" };
+
+// The loopback fake object service that zib_mcp_interop_ls_test starts and
+// fills: bucket "photos" with "2024/sunrise.jpg" and "2024/harbour night.jpg".
+// Without it the executed ls is skipped.
+const fake = process.env.ZIB_INTEROP_ENDPOINT
+  ? {
+      ZIB_ENDPOINT: process.env.ZIB_INTEROP_ENDPOINT,
+      ZIB_REGION: process.env.ZIB_INTEROP_REGION,
+      ZIB_ACCESS_KEY: process.env.ZIB_INTEROP_ACCESS_KEY,
+      ZIB_SECRET_KEY: process.env.ZIB_INTEROP_SECRET_KEY,
+    }
+  : null;
+if (fake) Object.assign(childEnv, fake);
 
 function newClient() {
   return new Client({ name: "zib-interop", version: "1.0.0" });
@@ -80,11 +94,30 @@ async function exerciseSession(client) {
   const failed = await client.callTool({ name: "jov_zib_completion", arguments: { shell: "tcsh", execute: true } });
   assert.equal(failed.isError, true);
   assert.equal(failed.structuredContent.exit_code, 6);
+
+  if (fake) await executedLs(client);
 }
 
-// Waits for `jov-zib ls`, which is not part of this build yet: an executed
-// ls against a loopback fake object service.
-test("executed ls against a loopback object service", { skip: "waits for the ls command" }, () => {});
+// An executed ls: the child signs its requests for the fake and lists what
+// the fake holds.
+async function executedLs(client) {
+  const listed = await client.callTool({ name: "jov_zib_ls", arguments: { path: "zib://photos/2024/", execute: true } });
+  assert.equal(listed.isError, false, JSON.stringify(listed));
+  assert.equal(listed.structuredContent.exit_code, 0, listed.structuredContent.stderr);
+  const envelope = JSON.parse(listed.structuredContent.stdout);
+  assert.equal(envelope.command, "jov-zib ls");
+  assert.equal(envelope.success, true);
+  const text = JSON.stringify(envelope.data);
+  for (const key of ["2024/sunrise.jpg", "2024/harbour night.jpg"]) assert.ok(text.includes(key), `${key} in ${text}`);
+
+  const missing = await client.callTool({ name: "jov_zib_ls", arguments: { path: "zib://no-such-bucket/", execute: true } });
+  assert.equal(missing.isError, true);
+  assert.notEqual(missing.structuredContent.exit_code, 0);
+}
+
+test("executed ls against the loopback object service", { skip: fake ? false : "run by zib_mcp_interop_ls_test" }, () => {
+  assert.ok(fake.ZIB_REGION && fake.ZIB_ACCESS_KEY && fake.ZIB_SECRET_KEY);
+});
 
 if (transportName === "stdio") {
   test("stdio: the object-storage tools with the official client", async () => {

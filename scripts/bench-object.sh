@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Transfer benchmark of `jov-zib-cli cp` (not a test). Starts the loopback
+# bench object server of the test kit, then times the upload and the
+# download of one 1 GiB file and of 1,000 files of 64 KiB, by the client and
+# by parallel curl sending the same bytes to the same server, each the best
+# of BENCH_RUNS runs (default 3). The 1 GiB file goes resumable
+# (`--checkpoint`: 20 MiB parts or ranges, 4 at a time), and so does curl
+# (20 MiB parts or ranges, 4 at a time); the small files go 16 at a time on
+# both sides. The last line gives the client's throughput as a percentage
+# of curl's and the client's peak resident memory during the 1 GiB
+# transfers:
+#   upload-1g X% download-1g Y% upload-small Z% download-small W% peak-mib M
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build_dir=${ZIB_BUILD_DIR:-build}
+export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-3}
+./scripts/build.sh --target jov-zib-cli bench_object_server
+cli="$PWD/$build_dir/src/main/jov-zib-cli"
+server_bin="$PWD/$build_dir/zib-core/tests/testkit/bench_object_server/bench_object_server"
+work=$(mktemp -d "${BENCH_DIR:-${TMPDIR:-/tmp}}/bench-object.XXXXXX")
+source scripts/bench-lib.sh
+trap bench_cleanup EXIT
+
+bench_start_server
+base="$endpoint/bench"
+export HOME="$work/home" ZIB_ENDPOINT="$endpoint" ZIB_REGION=bench ZIB_ACCESS_KEY=BENCHKEY \
+  ZIB_SECRET_KEY=bench-secret
+unset ZIB_PROFILE ZIB_CONFIG_PATH ZIB_CREDENTIALS_PATH ZIB_OUTPUT ZIB_CONTROL_ENDPOINT
+mkdir -p "$HOME"
+part=$((20 * 1024 * 1024))
+bench_prepare_data "$part"
+scratch_dirs=("$work/checkpoints")
+big_args=(--checkpoint --checkpoint-dir "$work/checkpoints" --multipart-concurrency 4)
+small_args=(--batch-concurrency 16)
+
+# The chunks as the parts of one multipart upload.
+upload_id=$(curl -sS --fail -X POST "$base/curl/big.bin?uploads" | sed -nE 's/.*<UploadId>([^<]+)<.*/\1/p')
+: >"$work/up-big.cfg"; n=1
+for chunk in "$work"/chunks/c*; do
+  printf 'url = "%s/curl/big.bin?partNumber=%d&uploadId=%s"\nupload-file = "%s"\noutput = "/dev/null"\nnext\n' \
+    "$base" "$n" "$upload_id" "$chunk" >>"$work/up-big.cfg"
+  n=$((n + 1))
+done
+
+bench_sequence "zib://bench/client"
+bench_report "$peak_upload" "$peak_download"
