@@ -8,14 +8,25 @@ target_precompile_headers(zib_src_pch PRIVATE
   <algorithm> <chrono> <filesystem> <functional> <map> <memory> <mutex> <optional>
   <string> <string_view> <variant> <vector>)
 
+# Libraries whose sources share private names (helpers in unnamed
+# namespaces) and so cannot be compiled several to a translation unit.
+set(ZIB_SEPARATE_SOURCE_LIBRARIES
+  kelmor_domain kelmor_handler_commands kelmor_handler_high_level kelmor_meta_commands platform_crypto
+  platform_http platform_time testkit_fake_object_service uni_cli_lib zib_cli zib_discovery
+  zib_handler_common zib_handler_high_level zib_handler_object zib_mcp zib_registry)
+
 # zib_precompile_libraries(<dir>)
-# Lets every static library defined at or below <dir> reuse that header.
+# Lets every static library defined at or below <dir> reuse that header and,
+# unless listed above, build eight of its sources to a translation unit.
 function(zib_precompile_libraries dir)
   get_property(targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
   foreach(target IN LISTS targets)
     get_target_property(type ${target} TYPE)
     if(type STREQUAL "STATIC_LIBRARY")
       target_precompile_headers(${target} REUSE_FROM zib_src_pch)
+      if(NOT target IN_LIST ZIB_SEPARATE_SOURCE_LIBRARIES)
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+      endif()
     endif()
   endforeach()
   get_property(children DIRECTORY "${dir}" PROPERTY SUBDIRECTORIES)
