@@ -7,17 +7,12 @@
 //   node zib_interop.test.mjs stdio|sse /path/to/jov-zib-cli
 
 import assert from "node:assert/strict";
-import { once } from "node:events";
 import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { test } from "node:test";
 
-import { Client } from "@modelcontextprotocol/sdk/client/index.js";
-import { SSEClientTransport } from "@modelcontextprotocol/sdk/client/sse.js";
-import { StdioClientTransport } from "@modelcontextprotocol/sdk/client/stdio.js";
-
-import { startCliSseServer } from "./cli_serve.mjs";
+import { withCliSession } from "./cli_serve.mjs";
 
 const [transportName, programPath] = process.argv.slice(2);
 if (!["stdio", "sse"].includes(transportName) || !programPath) {
@@ -42,10 +37,6 @@ const fake = process.env.ZIB_INTEROP_ENDPOINT
     }
   : null;
 if (fake) Object.assign(childEnv, fake);
-
-function newClient() {
-  return new Client({ name: "zib-interop", version: "1.0.0" });
-}
 
 async function exerciseSession(client) {
   assert.deepEqual(client.getServerVersion(), { name: "jov-storage-uni-cli", version: "1.0.2" });
@@ -119,36 +110,6 @@ test("executed ls against the loopback object service", { skip: fake ? false : "
   assert.ok(fake.ZIB_REGION && fake.ZIB_ACCESS_KEY && fake.ZIB_SECRET_KEY);
 });
 
-if (transportName === "stdio") {
-  test("stdio: the object-storage tools with the official client", async () => {
-    const transport = new StdioClientTransport({
-      command: programPath,
-      args: ["serve", "--mcp"],
-      env: childEnv,
-      stderr: "pipe",
-    });
-    const client = newClient();
-    await client.connect(transport);
-    try {
-      await exerciseSession(client);
-    } finally {
-      await client.close();
-    }
-  });
-} else {
-  test("sse: the object-storage tools with the bearer token", async () => {
-    const server = await startCliSseServer(programPath, childEnv);
-    try {
-      const client = newClient();
-      const headers = { Authorization: `Bearer ${server.token}` };
-      await client.connect(new SSEClientTransport(server.url, { requestInit: { headers } }));
-      await exerciseSession(client);
-      await client.close();
-    } finally {
-      const ended = once(server.child, "exit");
-      server.child.kill("SIGINT");
-      const [code] = await ended;
-      assert.equal(code, 0, "Ctrl-C ends the server cleanly");
-    }
-  });
-}
+test(`${transportName}: the object-storage tools with the official client`, async () => {
+  await withCliSession(transportName, programPath, childEnv, "zib-interop", exerciseSession);
+});
