@@ -14,6 +14,7 @@
 #include "zib/src/handler/common/config_binary_kind.hpp"
 #include "zib/src/handler/transfer/file_body.hpp"
 #include "zib/src/handler/transfer/object_head.hpp"
+#include "zib/src/handler/transfer/part_hashes.hpp"
 #include "zib/src/handler/transfer/resumable_multipart.hpp"
 
 namespace zib::jovzib::handler::transfer {
@@ -77,8 +78,8 @@ HandlerResult<UploadResult> put_whole_file(const infra::ZibClient& client, const
 
 HandlerResult<domain::CompletedPart> upload_one_part(const infra::ZibClient& client, const UploadItem& item,
                                                      const std::string& upload_id,
-                                                     const handler_common::RangePart& range) {
-  auto hash = file_range_sha256(item.source, range.offset, range.length);
+                                                     const handler_common::RangePart& range, PartHashes& hashes) {
+  auto hash = hashes.take(range);
   if (!hash) return Unexpected(std::move(hash).error());
   domain::ReplayableObjectRequest request{"jov-zib cp multipart upload-part", "PUT", item.bucket, item.key,
                                           build_upload_part_query(upload_id, range.number, config_binary_kind()),
@@ -106,8 +107,10 @@ HandlerResult<UploadResult> multipart_upload(const infra::ZibClient& client, con
   job.create_label = "jov-zib cp multipart create";
   job.complete_label = "jov-zib cp multipart complete";
   job.mismatch_message = "checkpoint metadata does not match the local file; remove the checkpoint to restart";
+  PartHashes hashes(item.source, handler_common::plan_range_parts(*size, job.identity.part_size),
+                    job.concurrency);
   auto done = run_resumable_multipart(client, job, [&](const std::string& upload_id, const auto& range) {
-    return upload_one_part(client, item, upload_id, range);
+    return upload_one_part(client, item, upload_id, range, hashes);
   });
   if (!done) return Unexpected(std::move(done).error());
   UploadResult result;
