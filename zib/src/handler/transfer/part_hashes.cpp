@@ -8,7 +8,11 @@ namespace zib::jovzib::handler::transfer {
 
 PartHashes::PartHashes(std::filesystem::path source, std::vector<handler_common::RangePart> plan,
                        std::uint32_t ahead)
-    : source_(std::move(source)), plan_(std::move(plan)), ahead_(ahead) {}
+    : source_(std::move(source)), plan_(std::move(plan)), ahead_(ahead) {
+  // The first parts' hashes run while the upload is being created.
+  const std::lock_guard lock(mutex_);
+  for (std::size_t i = 0; i < std::min<std::size_t>(ahead_, plan_.size()); ++i) (void)start_locked(plan_[i]);
+}
 
 PartHashes::~PartHashes() {
   // Hashes started for parts never taken (the upload failed first) finish

@@ -5,7 +5,8 @@
 // its payload before the first byte goes out, so hashing cannot ride along
 // with the send; instead, whenever a part asks for its hash, the hashes of
 // the next `ahead` parts start in the background, and a part taken later
-// finds its hash ready while the parts before it were on the wire. Every
+// finds its hash ready while the parts before it were on the wire; the
+// first `ahead` parts start at once, while the upload is set up. Every
 // hash reads its byte range from disk 1 MiB at a time: nothing is held.
 
 #include <cstdint>

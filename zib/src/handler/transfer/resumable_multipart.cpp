@@ -212,12 +212,20 @@ HandlerResult<MultipartResult> run_resumable_multipart(const infra::ZibClient& c
     checkpoint->upload_id = *upload_id;
     if (auto saved = save_checkpoint_atomic(*path, *checkpoint); !saved) return Unexpected(std::move(saved).error());
   }
-  // Keep only the recorded parts the service still holds.
-  auto held = domain::list_all_parts(client, job.identity.bucket, job.identity.key, *checkpoint->upload_id);
-  if (!held) return Unexpected(std::move(held).error());
-  std::erase_if(checkpoint->completed_parts,
-                [&](const domain::CompletedPart& part) { return !held->contains(part.part_number); });
-  if (auto saved = save_checkpoint_atomic(*path, *checkpoint); !saved) return Unexpected(std::move(saved).error());
+  // Keep only the recorded parts the service still holds (a new upload
+  // has none to check).
+  if (!checkpoint->completed_parts.empty()) {
+    auto held = domain::list_all_parts(client, job.identity.bucket, job.identity.key, *checkpoint->upload_id);
+    if (!held) return Unexpected(std::move(held).error());
+    const auto dropped = std::erase_if(checkpoint->completed_parts, [&](const domain::CompletedPart& part) {
+      return !held->contains(part.part_number);
+    });
+    if (dropped > 0) {
+      if (auto saved = save_checkpoint_atomic(*path, *checkpoint); !saved) {
+        return Unexpected(std::move(saved).error());
+      }
+    }
+  }
 
   auto sent = send_missing_parts(job, send_part, *path, *checkpoint);
   if (!sent) return Unexpected(std::move(sent).error());
