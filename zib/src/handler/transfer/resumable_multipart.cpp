@@ -37,8 +37,10 @@ bool recorded(const domain::Checkpoint& checkpoint, std::uint32_t number) {
 // part's slot and parts finishing during a save share the next one.
 class PartRecorder {
  public:
-  PartRecorder(fs::path path, domain::Checkpoint& checkpoint)
-      : path_(std::move(path)), checkpoint_(checkpoint), saver_([this] { save_loop(); }) {}
+  // `unsaved`: the checkpoint already differs from the file (a new upload
+  // id), so the saver starts with a save.
+  PartRecorder(fs::path path, domain::Checkpoint& checkpoint, bool unsaved)
+      : path_(std::move(path)), checkpoint_(checkpoint), recorded_(unsaved ? 1 : 0), saver_([this] { save_loop(); }) {}
   ~PartRecorder() { (void)finish(); }
   PartRecorder(const PartRecorder&) = delete;
   PartRecorder& operator=(const PartRecorder&) = delete;
@@ -101,8 +103,10 @@ class PartRecorder {
 // Sends the parts not yet recorded, at most `concurrency` at a time; every
 // finished part is recorded and saved soon after, and all of them before
 // this returns, so an interruption loses only parts in flight or just done.
+// An unsaved checkpoint (a new upload id) is saved while the first parts go.
 HandlerResult<std::uint32_t> send_missing_parts(const MultipartJob& job, const PartSender& send_part,
-                                                const fs::path& path, domain::Checkpoint& checkpoint) {
+                                                const fs::path& path, domain::Checkpoint& checkpoint,
+                                                bool unsaved) {
   std::vector<handler_common::RangePart> missing;
   for (const auto& range : handler_common::plan_range_parts(checkpoint.file_size, checkpoint.part_size)) {
     if (!recorded(checkpoint, range.number)) missing.push_back(range);
@@ -111,7 +115,7 @@ HandlerResult<std::uint32_t> send_missing_parts(const MultipartJob& job, const P
   std::mutex mutex;  // the counters below
   std::optional<CliError> first_failure;
   std::uint32_t sent = 0;
-  PartRecorder recorder(path, checkpoint);
+  PartRecorder recorder(path, checkpoint, unsaved);
   {
     platform::BoundedTaskGroup<void> group(job.concurrency);
     for (const auto& range : missing) {
@@ -206,11 +210,11 @@ HandlerResult<MultipartResult> run_resumable_multipart(const infra::ZibClient& c
   if (!lock) return Unexpected(std::move(lock).error());
   auto checkpoint = start_or_resume(job, *path);
   if (!checkpoint) return Unexpected(std::move(checkpoint).error());
-  if (!checkpoint->upload_id) {
+  const bool created = !checkpoint->upload_id;
+  if (created) {
     auto upload_id = create_upload(client, job);
     if (!upload_id) return Unexpected(std::move(upload_id).error());
     checkpoint->upload_id = *upload_id;
-    if (auto saved = save_checkpoint_atomic(*path, *checkpoint); !saved) return Unexpected(std::move(saved).error());
   }
   // Keep only the recorded parts the service still holds (a new upload
   // has none to check).
@@ -227,7 +231,7 @@ HandlerResult<MultipartResult> run_resumable_multipart(const infra::ZibClient& c
     }
   }
 
-  auto sent = send_missing_parts(job, send_part, *path, *checkpoint);
+  auto sent = send_missing_parts(job, send_part, *path, *checkpoint, created);
   if (!sent) return Unexpected(std::move(sent).error());
 
   auto complete = build_complete_multipart_request(*checkpoint->upload_id, checkpoint->completed_parts,
