@@ -171,7 +171,15 @@ TEST(FileRangeHash, HashesOnlyTheBytesThatExist) {
   EXPECT_EQ(file_range_sha256(dir / "f", 2, 3).value(), platform::sha256_hex("cde"));
   EXPECT_EQ(file_range_sha256(dir / "f", 4, 100).value(), platform::sha256_hex("ef"));
   EXPECT_EQ(file_range_sha256(dir / "f", 0, 0).value(), platform::sha256_hex(""));
+  EXPECT_EQ(file_range_sha256(dir / "f", 9, 2).value(), platform::sha256_hex(""));
   EXPECT_FALSE(file_range_sha256(dir / "missing", 0, std::nullopt));
+  // Across several 1 MiB reads, to the end of the file or within it.
+  std::string large(3 * 1024 * 1024 + 11, '\0');
+  for (std::size_t i = 0; i < large.size(); ++i) large[i] = static_cast<char>(i % 251);
+  testkit::write_file_text(dir / "large", large);
+  EXPECT_EQ(file_range_sha256(dir / "large", 0, std::nullopt).value(), platform::sha256_hex(large));
+  EXPECT_EQ(file_range_sha256(dir / "large", 1000, 2 * 1024 * 1024).value(),
+            platform::sha256_hex(std::string_view(large).substr(1000, 2 * 1024 * 1024)));
 }
 
 }  // namespace
