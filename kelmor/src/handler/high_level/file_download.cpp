@@ -1,23 +1,20 @@
 #include "kelmor/src/handler/high_level/file_download.hpp"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
-#include <fstream>
 #include <mutex>
 #include <vector>
 
 #include "handler_common/integrity.hpp"
-#include "handler_common/range_parts.hpp"
+#include "handler_common/range_data_file.hpp"
 #include "kelmor/src/domain/operations/download.hpp"
 #include "kelmor/src/handler/common/client_building.hpp"
 #include "kelmor/src/handler/common/client_errors.hpp"
 #include "kelmor/src/handler/common/local_paths.hpp"
 #include "platform/checksum/crc64.hpp"
-#include "platform/concurrency/bounded_task_group.hpp"
 
 namespace zib::kelmor::handler {
 namespace {
@@ -188,130 +185,64 @@ struct TempFileGuard {
   }
 };
 
-// The data file of a ranged download: every range is written in place at
-// its offset, so the finished file is renamed, never copied.
-struct RangeDataFile {
-  int fd = -1;
-  bool fresh = false;  // created or resized now: no earlier range counts
-
-  static HighLevelResult<RangeDataFile> open(const std::filesystem::path& path, std::uint64_t size) {
-    RangeDataFile file;
-    file.fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (file.fd < 0) return platform::Unexpected(io_failure("open", path));
-    struct stat info {};
-    if (::fstat(file.fd, &info) != 0 || static_cast<std::uint64_t>(info.st_size) != size) {
-      file.fresh = true;
-      if (::ftruncate(file.fd, 0) != 0 || ::ftruncate(file.fd, static_cast<off_t>(size)) != 0) {
-        auto error = io_failure("resize", path);
-        file.close();
-        return platform::Unexpected(error);
-      }
-    }
-    return file;
-  }
-  void close() {
-    if (fd >= 0) ::close(fd);
-    fd = -1;
-  }
+// What the attempts of one range leave: the last write failure, or the
+// CRC-64 of the range read whole.
+struct RangeOutcome {
+  std::optional<agent::CliError> failure;
+  std::uint64_t crc64 = 0;
 };
 
-// One range's bytes, written at their offset of the shared data file.
+// One attempt's body of a range, handed to the shared in-place writer; a
+// write failure is kept for the caller and stops the body.
 class RangeConsumer final : public domain::DownloadConsumer {
  public:
-  RangeConsumer(int fd, handler_common::RangePart part, std::string label, VerifyingFileConsumer::Outcome& outcome)
-      : fd_(fd), part_(part), label_(std::move(label)), outcome_(outcome) {
-    buffer_.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(part_.length, kWriteBuffer)));
+  RangeConsumer(handler_common::RangeWriter& writer, RangeOutcome& outcome) : writer_(writer), outcome_(outcome) {
+    writer_.restart();
+    outcome_.failure.reset();
   }
 
   platform::Expected<void, KelmorClientError> write(std::string_view chunk) override {
-    if (count_ + chunk.size() > part_.length) return mismatch(count_ + chunk.size());
-    crc_ = platform::crc64(chunk, crc_);
-    if (buffer_.size() + chunk.size() > kWriteBuffer) {
-      if (auto flushed = flush(); !flushed) return flushed;
-    }
-    buffer_.append(chunk);
+    auto written = writer_.write(chunk);
+    if (!written) return failed(std::move(written).error());
     return {};
   }
 
   platform::Expected<void, KelmorClientError> finish() override {
-    if (auto flushed = flush(); !flushed) return flushed;
-    if (count_ != part_.length) return mismatch(count_);
-    std::lock_guard lock(outcome_.mutex);
-    outcome_.mismatch.reset();
-    outcome_.crc64 = crc_;
+    auto crc = writer_.finish();
+    if (!crc) return failed(std::move(crc).error());
+    outcome_.crc64 = *crc;
     return {};
   }
 
  private:
-  platform::Expected<void, KelmorClientError> flush() {
-    std::string_view data = buffer_;
-    while (!data.empty()) {
-      ssize_t n = ::pwrite(fd_, data.data(), data.size(), static_cast<off_t>(part_.offset + count_));
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        return platform::Unexpected(KelmorClientError::auth(agent::CliError::io(
-            n == 0 ? platform::IoError{platform::IoErrorKind::WriteZero, "failed to write whole buffer"}
-                   : platform::io_error_from_errno(errno, "write " + label_))));
-      }
-      data.remove_prefix(static_cast<std::size_t>(n));
-      count_ += static_cast<std::uint64_t>(n);
-    }
-    buffer_.clear();
-    return {};
-  }
-
-  platform::Expected<void, KelmorClientError> mismatch(std::uint64_t actual) {
-    std::string message = "range download length mismatch for '" + label_ + "': expected=" +
-                          std::to_string(part_.length) + ", actual=" + std::to_string(actual);
-    std::lock_guard lock(outcome_.mutex);
-    outcome_.mismatch = agent::CliError::transfer_failed(message);
+  platform::Expected<void, KelmorClientError> failed(agent::CliError error) {
+    const std::string* text = error.text();
+    std::string message = text != nullptr ? *text : "local write failed";
+    outcome_.failure = std::move(error);
     return platform::Unexpected(
-        KelmorClientError::body_io(platform::IoError{platform::IoErrorKind::InvalidData, message}));
+        KelmorClientError::body_io(platform::IoError{platform::IoErrorKind::InvalidData, std::move(message)}));
   }
 
-  int fd_;
-  handler_common::RangePart part_;
-  std::string label_;
-  VerifyingFileConsumer::Outcome& outcome_;
-  std::string buffer_;
-  std::uint64_t count_ = 0;
-  std::uint64_t crc_ = 0;
+  handler_common::RangeWriter& writer_;
+  RangeOutcome& outcome_;
 };
 
 HighLevelResult<std::uint64_t> fetch_range(const domain::KelmorClient& client, const domain::GetFileInput& input,
-                                           int fd, handler_common::RangePart part, const std::string& label,
-                                           domain::RateLimiter* limiter) {
-  VerifyingFileConsumer::Outcome outcome;
+                                           handler_common::RangeWriter& writer, domain::RateLimiter* limiter) {
+  RangeOutcome outcome;
   auto fetched = domain::get_file(
       client, input,
       [&](const domain::FileMeta&) -> platform::Expected<std::unique_ptr<domain::DownloadConsumer>, KelmorClientError> {
-        return std::unique_ptr<domain::DownloadConsumer>(std::make_unique<RangeConsumer>(fd, part, label, outcome));
+        return std::unique_ptr<domain::DownloadConsumer>(std::make_unique<RangeConsumer>(writer, outcome));
       },
       limiter);
-  std::lock_guard lock(outcome.mutex);
   if (!fetched) {
-    if (outcome.mismatch && fetched.error().kind() == KelmorClientError::Kind::BodyIo) {
-      return platform::Unexpected(*outcome.mismatch);
+    if (outcome.failure && fetched.error().kind() == KelmorClientError::Kind::BodyIo) {
+      return platform::Unexpected(*outcome.failure);
     }
     return platform::Unexpected(map_client_error(fetched.error()));
   }
   return outcome.crc64;
-}
-
-// A finished range leaves a marker holding its CRC-64 in decimal.
-std::optional<std::uint64_t> read_part_marker(const std::filesystem::path& marker) {
-  std::ifstream in(marker);
-  std::uint64_t crc = 0;
-  if (!(in >> crc)) return std::nullopt;
-  return crc;
-}
-
-HighLevelResult<void> write_part_marker(const std::filesystem::path& marker, std::uint64_t crc) {
-  std::ofstream out(marker, std::ios::trunc);
-  out << crc;
-  out.close();
-  if (!out) return platform::Unexpected(io_failure("write", marker));
-  return {};
 }
 
 }  // namespace
@@ -322,12 +253,6 @@ std::filesystem::path companion_temp_path(const std::filesystem::path& destinati
   if (name.empty()) name = "download";
   return destination.parent_path() / ("." + name + ".kelmor-tmp-" + std::to_string(::getpid()) + "-" +
                                       std::to_string(counter.fetch_add(1)));
-}
-
-std::filesystem::path range_data_path(const std::filesystem::path& base) {
-  std::filesystem::path data = base;
-  data += ".data";
-  return data;
 }
 
 std::filesystem::path range_download_base(const RemoteFileVersion& source,
@@ -351,64 +276,24 @@ HighLevelResult<void> parallel_range_download(const domain::KelmorClient& client
                                               const std::filesystem::path& destination, std::uint64_t concurrency,
                                               std::shared_ptr<domain::RateLimiter> limiter) {
   const std::filesystem::path base = range_download_base(source, destination);
-  const std::filesystem::path data_path = range_data_path(base);
   const std::vector<handler_common::RangePart> parts = handler_common::plan_range_parts(source.size, kRangePartSize);
-
-  auto data = RangeDataFile::open(data_path, source.size);
-  if (!data) return platform::Unexpected(data.error());
-  std::vector<std::optional<std::uint64_t>> part_crcs(parts.size());
-  if (!data->fresh) {
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-      part_crcs[i] = read_part_marker(handler_common::range_part_path(base, parts[i].number));
-    }
-  } else {
-    (void)handler_common::remove_range_parts(base, parts);  // markers of lost data
-  }
-
-  std::mutex failure_mutex;
-  std::optional<agent::CliError> failure;
-  std::atomic<bool> failed{false};
-  {
-    platform::BoundedTaskGroup<void> group(concurrency == 0 ? 1 : concurrency);
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-      if (part_crcs[i]) continue;  // finished by an earlier run of this same download
-      const auto part = parts[i];
-      group.spawn([&, i, part](const platform::CancellationToken&) {
-        if (failed.load()) return;
+  handler_common::RangedDownloadJob job;
+  job.files = {handler_common::range_data_path(base),
+               [&base](std::uint32_t number) { return handler_common::range_part_path(base, number); }};
+  job.destination = destination;
+  job.size = source.size;
+  job.concurrency = static_cast<std::uint32_t>(std::clamp<std::uint64_t>(concurrency, 1, UINT32_MAX));
+  if (source.crc64 != 0) job.crc64 = source.crc64;
+  job.label = destination.string();
+  job.crc_mismatch_prefix = "CRC64 mismatch for '" + destination.string() + "': ";
+  auto done = handler_common::run_ranged_download(
+      job, parts, [&](const handler_common::RangePart& part, handler_common::RangeWriter& writer) {
         domain::GetFileInput input = get_input(source);
         input.range = "bytes=" + std::to_string(part.offset) + "-" + std::to_string(part.offset + part.length - 1);
-        auto fetched = fetch_range(client, input, data->fd, part, data_path.string(), limiter.get());
-        if (fetched) {
-          part_crcs[i] = *fetched;
-          auto marked = write_part_marker(handler_common::range_part_path(base, part.number), *fetched);
-          if (marked) return;
-          fetched = platform::Unexpected(marked.error());
-        }
-        std::lock_guard lock(failure_mutex);
-        if (!failure) failure = fetched.error();
-        failed.store(true);
+        return fetch_range(client, input, writer, limiter.get());
       });
-    }
-    group.wait_all();
-  }
-  data->close();
-  if (failure) return platform::Unexpected(*failure);
-
-  std::uint64_t crc = 0;
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    crc = i == 0 ? *part_crcs[i] : platform::crc64_combine(crc, *part_crcs[i], parts[i].length);
-  }
-  if (source.crc64 != 0 && crc != source.crc64) {
-    // Ranges that do not make up the listed file are of no use to a rerun.
-    std::error_code ec;
-    std::filesystem::remove(data_path, ec);
-    (void)handler_common::remove_range_parts(base, parts);
-    return platform::Unexpected(agent::CliError::transfer_failed(
-        "CRC64 mismatch for '" + destination.string() + "': local=" + std::to_string(crc) +
-        ", remote=" + std::to_string(source.crc64)));
-  }
-  if (auto renamed = rename_over(data_path, destination); !renamed) return renamed;
-  return handler_common::remove_range_parts(base, parts);
+  if (!done) return platform::Unexpected(std::move(done).error());
+  return {};
 }
 
 HighLevelResult<void> kelmor_download_file(const domain::KelmorClient& client, const RemoteFileVersion& source,

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "handler_common/range_data_file.hpp"
 #include "handler_common/transfer_settings.hpp"
 #include "kelmor/src/domain/client/kelmor_client.hpp"
 #include "kelmor/src/domain/rate_limiter.hpp"
@@ -58,6 +59,6 @@ HighLevelResult<void> parallel_range_download(const domain::KelmorClient& client
 // The base path of one ranged download's files; "{base}.data".
 std::filesystem::path range_download_base(const RemoteFileVersion& source,
                                           const std::filesystem::path& destination);
-std::filesystem::path range_data_path(const std::filesystem::path& base);
+using handler_common::range_data_path;
 
 }  // namespace zib::kelmor::handler

@@ -1,10 +1,7 @@
 #include "zib/src/handler/transfer/download_to_file.hpp"
 
-#include <atomic>
-#include <mutex>
 #include <system_error>
 
-#include "platform/concurrency/bounded_task_group.hpp"
 #include "platform/io/io_error.hpp"
 #include "zib/src/domain/core/raw_response.hpp"
 #include "zib/src/domain/core/request_execution.hpp"
@@ -102,80 +99,26 @@ HandlerResult<DownloadResult> download_whole(const infra::ZibClient& client, con
   return result;
 }
 
-bool part_present(const fs::path& part_file, std::uint64_t length) {
-  std::error_code error;
-  const auto size = fs::file_size(part_file, error);
-  return !error && size == length;
-}
-
-// Fetches the missing ranges, at most `limit` at a time; the first failure
-// stops the ranges not yet started and is returned.
-HandlerResult<std::uint32_t> fetch_missing_ranges(const infra::ZibClient& client, const DownloadItem& item,
-                                                  const std::string& etag, const fs::path& base,
-                                                  const std::vector<RangePart>& plan) {
-  std::mutex mutex;
-  std::optional<CliError> first_failure;
-  std::uint32_t fetched = 0;
-  {
-    platform::BoundedTaskGroup<bool> group(item.multipart_concurrency);
-    for (const RangePart& part : plan) {
-      const fs::path part_file = ranged_download_part_path(base, part.number);
-      if (part_present(part_file, part.length)) continue;
-      RangeRequest range{item.bucket, item.key, etag, part.offset, part.length, part_file};
-      group.spawn([&, range](const platform::CancellationToken& token) {
-        if (token.is_cancelled()) return false;
-        auto done = download_range_part(client, range);
-        const std::lock_guard lock(mutex);
-        if (!done) {
-          if (!first_failure) first_failure = std::move(done).error();
-          token.cancel();
-          return false;
-        }
-        ++fetched;
-        return true;
-      });
-    }
-    group.wait_all();
-  }
-  if (first_failure) return Unexpected(std::move(*first_failure));
-  return fetched;
-}
-
 HandlerResult<DownloadResult> download_ranged(const infra::ZibClient& client, const DownloadItem& item,
                                               const HeadFacts& facts) {
   const std::uint64_t size = *facts.size;
   const fs::path base = ranged_download_base(item.destination, item.source, *facts.etag, size);
   const auto plan = handler_common::plan_range_parts(size, item.range_size.value_or(download_range_size(size)));
 
-  auto fetched = fetch_missing_ranges(client, item, *facts.etag, base, plan);
+  handler_common::RangedDownloadJob job;
+  job.files = {handler_common::range_data_path(base),
+               [&base](std::uint32_t number) { return ranged_download_part_path(base, number); }};
+  job.destination = item.destination;
+  job.size = size;
+  job.concurrency = item.multipart_concurrency;
+  job.crc64 = facts.crc64;
+  job.label = item.source;
+  job.crc_mismatch_prefix = "download CRC64 mismatch for '" + item.source + "': ";
+  auto fetched = handler_common::run_ranged_download(
+      job, plan, [&](const RangePart& part, handler_common::RangeWriter& writer) {
+        return download_range_part(client, {item.bucket, item.key, *facts.etag, part.offset, part.length}, writer);
+      });
   if (!fetched) return Unexpected(std::move(fetched).error());
-  auto assembled = assemble_download_parts(base, plan);
-  if (!assembled) return Unexpected(std::move(assembled).error());
-
-  std::error_code error;
-  const auto assembled_size = fs::file_size(base, error);
-  if (error) return Unexpected(io_failure(error, "stat " + base.string()));
-  std::optional<CliError> mismatch;
-  if (assembled_size != size) {
-    mismatch = CliError::transfer_failed("download length mismatch for '" + item.source + "': expected=" +
-                                         std::to_string(size) + ", actual=" + std::to_string(assembled_size));
-  } else if (facts.crc64) {
-    auto local = file_crc64(base);
-    if (!local) return Unexpected(std::move(local).error());
-    if (*local != *facts.crc64) {
-      mismatch = crc_mismatch("download CRC64 mismatch for '" + item.source + "': ", *local, *facts.crc64);
-    }
-  }
-  if (mismatch) {
-    auto removed = remove_range_part_files(base, plan);
-    if (!removed) return Unexpected(std::move(removed).error());
-    fs::remove(base, error);
-    return Unexpected(std::move(*mismatch));
-  }
-  auto moved = replace_destination(base, item.destination);
-  if (!moved) return Unexpected(std::move(moved).error());
-  auto removed = remove_range_part_files(base, plan);
-  if (!removed) return Unexpected(std::move(removed).error());
 
   DownloadResult result;
   result.ranged = true;

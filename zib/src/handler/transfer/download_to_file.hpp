@@ -7,8 +7,10 @@
 // is checked by length and CRC-64, and only then renamed over the
 // destination in one step: a failed download never harms the old file.
 // Large objects with resumable transfers on are fetched as concurrent
-// byte ranges into part files that a later run of the same download
-// (same source, ETag, size and destination) reuses.
+// byte ranges written in place into one data file beside the destination;
+// each finished range leaves a marker with its CRC-64 that a later run of
+// the same download (same source, ETag, size and destination) trusts, and
+// the whole CRC-64 is combined from the ranges' before the one rename.
 
 #include <cstdint>
 #include <filesystem>
@@ -16,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "handler_common/range_parts.hpp"
+#include "handler_common/range_data_file.hpp"
 #include "handler_common/transfer_settings.hpp"
 #include "infra/client/zib_client.hpp"
 #include "zib/src/handler/common/targets.hpp"

@@ -1,7 +1,9 @@
 #include "zib/src/handler/transfer/resumable_multipart.hpp"
 
 #include <algorithm>
+#include <condition_variable>
 #include <mutex>
+#include <thread>
 #include <system_error>
 #include <vector>
 
@@ -29,69 +31,117 @@ bool recorded(const domain::Checkpoint& checkpoint, std::uint32_t number) {
                      [&](const domain::CompletedPart& part) { return part.part_number == number; });
 }
 
-// Sends the parts not yet recorded; every finished part is recorded and the
-// checkpoint saved before its task ends, so an interruption loses only parts
-// in flight. Saves run one at a time; parts that finish while one runs are
-// covered together by the next, so a slow disk costs one save for several
-// parts instead of one each.
+// Records finished parts in the checkpoint and saves it off the parts'
+// path: a part records itself and moves on, while one saver thread writes
+// the latest record whenever it is behind, so a slow disk never holds a
+// part's slot and parts finishing during a save share the next one.
+class PartRecorder {
+ public:
+  // `unsaved`: the checkpoint already differs from the file (a new upload
+  // id), so the saver starts with a save.
+  PartRecorder(fs::path path, domain::Checkpoint& checkpoint, bool unsaved)
+      : path_(std::move(path)), checkpoint_(checkpoint), recorded_(unsaved ? 1 : 0), saver_([this] { save_loop(); }) {}
+  ~PartRecorder() { (void)finish(); }
+  PartRecorder(const PartRecorder&) = delete;
+  PartRecorder& operator=(const PartRecorder&) = delete;
+
+  // Records one finished part for the next save; a failed save so far.
+  std::optional<CliError> record(domain::CompletedPart part) {
+    const std::lock_guard lock(mutex_);
+    if (failure_) return failure_;
+    auto& parts = checkpoint_.completed_parts;
+    const auto at = std::upper_bound(parts.begin(), parts.end(), part.part_number,
+                                     [](std::uint32_t number, const auto& held) { return number < held.part_number; });
+    parts.insert(at, std::move(part));
+    ++recorded_;
+    wake_.notify_one();
+    return std::nullopt;
+  }
+
+  // Saves whatever is not saved yet and stops the saver; the first failure.
+  HandlerResult<void> finish() {
+    {
+      const std::lock_guard lock(mutex_);
+      stopping_ = true;
+      wake_.notify_one();
+    }
+    if (saver_.joinable()) saver_.join();
+    if (failure_) return Unexpected(*failure_);
+    return {};
+  }
+
+ private:
+  void save_loop() {
+    std::unique_lock lock(mutex_);
+    while (true) {
+      wake_.wait(lock, [&] { return stopping_ || recorded_ > saved_; });
+      if (recorded_ == saved_) return;  // stopping with nothing left
+      const domain::Checkpoint snapshot = checkpoint_;
+      const std::uint64_t covered = recorded_;
+      lock.unlock();
+      auto saved = save_checkpoint_atomic(path_, snapshot);
+      lock.lock();
+      if (!saved) {
+        failure_ = std::move(saved).error();
+        return;
+      }
+      saved_ = covered;
+    }
+  }
+
+  fs::path path_;
+  domain::Checkpoint& checkpoint_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::uint64_t recorded_ = 0;
+  std::uint64_t saved_ = 0;
+  bool stopping_ = false;
+  std::optional<CliError> failure_;
+  std::thread saver_;  // last: starts once the state above is ready
+};
+
+// Sends the parts not yet recorded, at most `concurrency` at a time; every
+// finished part is recorded and saved soon after, and all of them before
+// this returns, so an interruption loses only parts in flight or just done.
+// An unsaved checkpoint (a new upload id) is saved while the first parts go.
 HandlerResult<std::uint32_t> send_missing_parts(const MultipartJob& job, const PartSender& send_part,
-                                                const fs::path& path, domain::Checkpoint& checkpoint) {
+                                                const fs::path& path, domain::Checkpoint& checkpoint,
+                                                bool unsaved) {
   std::vector<handler_common::RangePart> missing;
   for (const auto& range : handler_common::plan_range_parts(checkpoint.file_size, checkpoint.part_size)) {
     if (!recorded(checkpoint, range.number)) missing.push_back(range);
   }
   const std::string upload_id = *checkpoint.upload_id;
-  std::mutex mutex;       // the checkpoint record and the counters below
-  std::mutex save_mutex;  // one save at a time
-  std::uint64_t recorded_count = 0;
-  std::uint64_t saved_count = 0;
+  std::mutex mutex;  // the counters below
   std::optional<CliError> first_failure;
   std::uint32_t sent = 0;
-  const auto fail = [&](CliError error, const platform::CancellationToken& token) {
-    if (!first_failure) first_failure = std::move(error);
-    token.cancel();
-    return false;
-  };
+  PartRecorder recorder(path, checkpoint, unsaved);
   {
-    platform::BoundedTaskGroup<bool> group(job.concurrency);
+    platform::BoundedTaskGroup<void> group(job.concurrency);
     for (const auto& range : missing) {
       group.spawn([&, range](const platform::CancellationToken& token) {
-        if (token.is_cancelled()) return false;
+        if (token.is_cancelled()) return;
         auto part = send_part(upload_id, range);
-        std::uint64_t mine = 0;
-        {
-          const std::lock_guard lock(mutex);
-          if (first_failure) return false;
-          if (!part) return fail(std::move(part).error(), token);
-          checkpoint.completed_parts.push_back(std::move(*part));
-          std::stable_sort(checkpoint.completed_parts.begin(), checkpoint.completed_parts.end(),
-                           [](const auto& a, const auto& b) { return a.part_number < b.part_number; });
-          mine = ++recorded_count;
+        std::optional<CliError> failure;
+        if (!part) {
+          failure = std::move(part).error();
+        } else {
+          failure = recorder.record(std::move(*part));
         }
-        const std::lock_guard saving(save_mutex);
-        domain::Checkpoint snapshot;
-        std::uint64_t covered = 0;
-        {
-          const std::lock_guard lock(mutex);
-          if (first_failure) return false;
-          if (saved_count >= mine) {  // a save since this part was recorded holds it
-            ++sent;
-            return true;
-          }
-          snapshot = checkpoint;
-          covered = recorded_count;
-        }
-        auto saved = save_checkpoint_atomic(path, snapshot);
         const std::lock_guard lock(mutex);
-        if (!saved) return fail(std::move(saved).error(), token);
-        saved_count = covered;
+        if (failure) {
+          if (!first_failure) first_failure = std::move(*failure);
+          token.cancel();
+          return;
+        }
         ++sent;
-        return true;
       });
     }
     group.wait_all();
   }
+  auto saved = recorder.finish();
   if (first_failure) return Unexpected(std::move(*first_failure));
+  if (!saved) return Unexpected(std::move(saved).error());
   return sent;
 }
 
@@ -160,20 +210,28 @@ HandlerResult<MultipartResult> run_resumable_multipart(const infra::ZibClient& c
   if (!lock) return Unexpected(std::move(lock).error());
   auto checkpoint = start_or_resume(job, *path);
   if (!checkpoint) return Unexpected(std::move(checkpoint).error());
-  if (!checkpoint->upload_id) {
+  const bool created = !checkpoint->upload_id;
+  if (created) {
     auto upload_id = create_upload(client, job);
     if (!upload_id) return Unexpected(std::move(upload_id).error());
     checkpoint->upload_id = *upload_id;
-    if (auto saved = save_checkpoint_atomic(*path, *checkpoint); !saved) return Unexpected(std::move(saved).error());
   }
-  // Keep only the recorded parts the service still holds.
-  auto held = domain::list_all_parts(client, job.identity.bucket, job.identity.key, *checkpoint->upload_id);
-  if (!held) return Unexpected(std::move(held).error());
-  std::erase_if(checkpoint->completed_parts,
-                [&](const domain::CompletedPart& part) { return !held->contains(part.part_number); });
-  if (auto saved = save_checkpoint_atomic(*path, *checkpoint); !saved) return Unexpected(std::move(saved).error());
+  // Keep only the recorded parts the service still holds (a new upload
+  // has none to check).
+  if (!checkpoint->completed_parts.empty()) {
+    auto held = domain::list_all_parts(client, job.identity.bucket, job.identity.key, *checkpoint->upload_id);
+    if (!held) return Unexpected(std::move(held).error());
+    const auto dropped = std::erase_if(checkpoint->completed_parts, [&](const domain::CompletedPart& part) {
+      return !held->contains(part.part_number);
+    });
+    if (dropped > 0) {
+      if (auto saved = save_checkpoint_atomic(*path, *checkpoint); !saved) {
+        return Unexpected(std::move(saved).error());
+      }
+    }
+  }
 
-  auto sent = send_missing_parts(job, send_part, *path, *checkpoint);
+  auto sent = send_missing_parts(job, send_part, *path, *checkpoint, created);
   if (!sent) return Unexpected(std::move(sent).error());
 
   auto complete = build_complete_multipart_request(*checkpoint->upload_id, checkpoint->completed_parts,

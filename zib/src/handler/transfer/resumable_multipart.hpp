@@ -4,9 +4,10 @@
 // copies share: the checkpoint named by the job's identity is locked,
 // loaded or started, the multipart upload created once, the recorded parts
 // reconciled with what the service still holds, the missing parts sent
-// concurrently (at most `concurrency` at a time) with the checkpoint saved
-// after every part, and the upload completed; the checkpoint is removed on
-// success and kept, with the upload, after any failure.
+// concurrently (at most `concurrency` at a time) while a saver keeps the
+// checkpoint up with the finished parts, and the upload completed; the
+// checkpoint is removed on success and kept, with the upload, after any
+// failure.
 
 #include <cstdint>
 #include <functional>

@@ -21,8 +21,7 @@ infra::ResponseSink StreamedFile::restart_sink() {
   written_ = 0;
   crc_ = 0;
   failure_.reset();
-  file_ = std::fopen(path_.c_str(), "wb");
-  if (file_ == nullptr) failure_ = io_failure(errno, "create " + path_.string());
+  open_file();
   return [this](std::string_view chunk) -> platform::Expected<void, std::string> {
     if (failure_) return platform::Unexpected(std::string("local write failed"));
     if (std::fwrite(chunk.data(), 1, chunk.size(), file_) != chunk.size()) {
@@ -38,8 +37,7 @@ infra::ResponseSink StreamedFile::restart_sink() {
 HandlerResult<std::uint64_t> StreamedFile::finish() {
   if (file_ == nullptr && !failure_) {
     // No body arrived (an empty answer): the attempt's file is still made.
-    file_ = std::fopen(path_.c_str(), "wb");
-    if (file_ == nullptr) failure_ = io_failure(errno, "create " + path_.string());
+    open_file();
   }
   if (file_ != nullptr && std::fclose(file_) != 0 && !failure_) {
     failure_ = io_failure(errno ? errno : EIO, "close " + path_.string());
@@ -47,6 +45,17 @@ HandlerResult<std::uint64_t> StreamedFile::finish() {
   file_ = nullptr;
   if (failure_) return platform::Unexpected(*failure_);
   return written_;
+}
+
+void StreamedFile::open_file() {
+  file_ = std::fopen(path_.c_str(), "wb");
+  if (file_ == nullptr) {
+    failure_ = io_failure(errno, "create " + path_.string());
+    return;
+  }
+  // Bodies arrive in chunks of a few KiB: gather them into large writes.
+  if (!buffer_) buffer_.reset(new char[kBufferSize]);  // no need to clear it
+  std::setvbuf(file_, buffer_.get(), _IOFBF, kBufferSize);
 }
 
 void StreamedFile::close() {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <optional>
 
 #include "agent/error.hpp"
@@ -32,7 +33,11 @@ class StreamedFile {
   const std::filesystem::path& path() const { return path_; }
 
  private:
+  static constexpr std::size_t kBufferSize = 256 * 1024;
+  void open_file();
+
   std::filesystem::path path_;
+  std::unique_ptr<char[]> buffer_;  // the write buffer, outlives file_
   std::FILE* file_ = nullptr;
   std::uint64_t written_ = 0;
   std::uint64_t crc_ = 0;

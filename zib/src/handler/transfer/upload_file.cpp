@@ -1,19 +1,25 @@
 #include "zib/src/handler/transfer/upload_file.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
+#include <memory>
 #include <system_error>
 #include <vector>
 
 #include "handler_common/range_parts.hpp"
 #include "platform/crypto/sha256.hpp"
+#include "platform/fs/unique_fd.hpp"
 #include "platform/io/io_error.hpp"
 #include "zib/src/domain/core/request_execution.hpp"
 #include "zib/src/handler/common/checkpoint_files.hpp"
 #include "zib/src/handler/common/config_binary_kind.hpp"
 #include "zib/src/handler/transfer/file_body.hpp"
 #include "zib/src/handler/transfer/object_head.hpp"
+#include "zib/src/handler/transfer/part_hashes.hpp"
 #include "zib/src/handler/transfer/resumable_multipart.hpp"
 
 namespace zib::jovzib::handler::transfer {
@@ -77,8 +83,8 @@ HandlerResult<UploadResult> put_whole_file(const infra::ZibClient& client, const
 
 HandlerResult<domain::CompletedPart> upload_one_part(const infra::ZibClient& client, const UploadItem& item,
                                                      const std::string& upload_id,
-                                                     const handler_common::RangePart& range) {
-  auto hash = file_range_sha256(item.source, range.offset, range.length);
+                                                     const handler_common::RangePart& range, PartHashes& hashes) {
+  auto hash = hashes.take(range);
   if (!hash) return Unexpected(std::move(hash).error());
   domain::ReplayableObjectRequest request{"jov-zib cp multipart upload-part", "PUT", item.bucket, item.key,
                                           build_upload_part_query(upload_id, range.number, config_binary_kind()),
@@ -106,8 +112,10 @@ HandlerResult<UploadResult> multipart_upload(const infra::ZibClient& client, con
   job.create_label = "jov-zib cp multipart create";
   job.complete_label = "jov-zib cp multipart complete";
   job.mismatch_message = "checkpoint metadata does not match the local file; remove the checkpoint to restart";
+  PartHashes hashes(item.source, handler_common::plan_range_parts(*size, job.identity.part_size),
+                    job.concurrency);
   auto done = run_resumable_multipart(client, job, [&](const std::string& upload_id, const auto& range) {
-    return upload_one_part(client, item, upload_id, range);
+    return upload_one_part(client, item, upload_id, range, hashes);
   });
   if (!done) return Unexpected(std::move(done).error());
   UploadResult result;
@@ -128,24 +136,28 @@ bool upload_is_multipart(std::uint64_t size, bool checkpoint, std::uint64_t thre
 
 HandlerResult<std::string> file_range_sha256(const fs::path& path, std::uint64_t offset,
                                              std::optional<std::uint64_t> length) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return Unexpected(io_failure(errno, "open " + path.string()));
-  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> closer(file, &std::fclose);
-  if (offset > 0 && fseeko(file, static_cast<off_t>(offset), SEEK_SET) != 0) {
-    return Unexpected(io_failure(errno, "seek " + path.string()));
-  }
-  platform::Sha256Hasher hasher;
-  std::vector<char> buffer(kHashChunk);
+  const platform::UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!file.valid()) return Unexpected(io_failure(errno, "open " + path.string()));
+  struct stat info {};
+  if (::fstat(file.get(), &info) != 0) return Unexpected(io_failure(errno, "stat " + path.string()));
+  const auto size = static_cast<std::uint64_t>(info.st_size);
+  // The buffer holds no more than there is to read, so that a small file
+  // costs a small buffer; it grows no further than 1 MiB.
   std::uint64_t left = length.value_or(UINT64_MAX);
+  const std::uint64_t expected = std::min(left, size > offset ? size - offset : 0);
+  const auto capacity = static_cast<std::size_t>(std::clamp<std::uint64_t>(expected, 1, kHashChunk));
+  const std::unique_ptr<char[]> buffer(new char[capacity]);
+  platform::Sha256Hasher hasher;
+  auto at = static_cast<off_t>(offset);
   while (left > 0) {
-    const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), left));
-    const std::size_t got = std::fread(buffer.data(), 1, want, file);
-    if (got == 0) {
-      if (std::ferror(file)) return Unexpected(io_failure(errno ? errno : EIO, "read " + path.string()));
-      break;
-    }
-    hasher.update(std::string_view(buffer.data(), got));
-    left -= got;
+    const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(capacity, left));
+    const ssize_t got = ::pread(file.get(), buffer.get(), want, at);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return Unexpected(io_failure(errno, "read " + path.string()));
+    if (got == 0) break;  // the file ends first
+    hasher.update(std::string_view(buffer.get(), static_cast<std::size_t>(got)));
+    left -= static_cast<std::uint64_t>(got);
+    at += got;
   }
   return hasher.finish_hex();
 }

@@ -4,8 +4,8 @@
 // body streams from the file (opened again for every attempt). Large files,
 // or any non-empty file at or above the checkpoint threshold with
 // checkpoints on, go as a multipart upload: its parts are sent
-// concurrently, each hashed from disk without being held, and a checkpoint
-// file records every finished part so that an interrupted upload resumes
+// concurrently, each hashed from disk ahead of its send without being
+// held, and a checkpoint file records every finished part so that an interrupted upload resumes
 // with the parts the service still holds. An empty file always goes as one
 // PUT: a multipart upload of no parts cannot be completed.
 

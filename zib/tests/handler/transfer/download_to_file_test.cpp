@@ -90,17 +90,16 @@ TEST_F(DownloadFixture, InterruptedRangedDownloadResumesWithTheMissingRangesOnly
   auto failed = download_object_to_file(*service.client, item(true));
   ASSERT_FALSE(failed);
   EXPECT_EQ(testkit::read_file_text(destination()), "old local file");
-  // The complete ranges stay for the next run (the three started before
-  // the failing one among them); the failed one is gone, later ones were
-  // never started.
-  const std::size_t kept = temp.entries().size() - 1;
+  // The data file and the markers of the complete ranges stay for the
+  // next run (the three started before the failing one among them); the
+  // failed range has no marker, later ones were never started.
+  const fs::path base = ranged_download_base(destination(), "zib://bkt/dir/object.bin",
+                                             testkit::object_etag(content), content.size());
+  EXPECT_EQ(fs::file_size(handler_common::range_data_path(base)), content.size());
+  const std::size_t kept = temp.entries().size() - 2;
   EXPECT_GE(kept, 3u);
   EXPECT_LT(kept, 11u);
-  EXPECT_FALSE(fs::exists(temp.path() / (ranged_download_base(destination(), "zib://bkt/dir/object.bin",
-                                                                testkit::object_etag(content), content.size())
-                                             .filename()
-                                             .string() +
-                                         ".range-4")));
+  EXPECT_FALSE(fs::exists(temp.path() / (base.filename().string() + ".range-4")));
 
   routes->fail_ranges_at({});
   const std::size_t before = routes->range_gets();
@@ -148,12 +147,18 @@ TEST_F(DownloadFixture, ACrcMismatchFailsAndLeavesTheOldFileIntact) {
 }
 
 TEST_F(DownloadFixture, ACutBodyIsFetchedAgainFromTheStart) {
-  // The HEAD passes; the first GET is cut short, the second completes.
-  service.fake.inject_faults({testkit::ObjectFault::delay(std::chrono::milliseconds(0)), testkit::ObjectFault::drop()});
-  auto done = download_object_to_file(*service.client, item(false));
-  ASSERT_TRUE(done);
-  EXPECT_EQ(testkit::read_file_text(destination()), content);
-  EXPECT_EQ(gets_with_header("if-match"), 2u);
+  for (const bool ranged : {false, true}) {
+    SCOPED_TRACE(ranged ? "ranged" : "whole");
+    testkit::write_file_text(destination(), "old local file");
+    const std::size_t gets_before = gets_with_header("if-match");
+    // The HEAD passes; the first GET is cut short and sent again.
+    service.fake.inject_faults({testkit::ObjectFault::delay(std::chrono::milliseconds(0)), testkit::ObjectFault::drop()});
+    auto done = download_object_to_file(*service.client, item(ranged));
+    ASSERT_TRUE(done);
+    EXPECT_EQ(testkit::read_file_text(destination()), content);
+    EXPECT_EQ(gets_with_header("if-match") - gets_before, ranged ? 12u : 2u);
+    EXPECT_EQ(temp.entries(), (std::set<std::string>{"object.bin"}));
+  }
 }
 
 TEST_F(DownloadFixture, NoClobberKeepsTheLocalFileWithoutAGet) {

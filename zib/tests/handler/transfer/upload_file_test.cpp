@@ -104,6 +104,7 @@ TEST_F(UploadFixture, AnInterruptedMultipartUploadResumesFromItsCheckpoint) {
   EXPECT_FALSE(service.fake.object("bkt", "up/local.bin").has_value());
   EXPECT_EQ(checkpoint_files(), 1u);  // kept for the next run
   const std::size_t first_puts = count_requests("PUT", "partNumber");
+  EXPECT_EQ(count_requests("GET", "uploadId"), 0u);  // a new upload has no parts to list
 
   routes->fail_parts({});
   service.fake.clear_log();
@@ -111,6 +112,7 @@ TEST_F(UploadFixture, AnInterruptedMultipartUploadResumesFromItsCheckpoint) {
   ASSERT_TRUE(resumed) << (resumed ? "" : (resumed.error().text() ? *resumed.error().text() : "non-text error"));
   EXPECT_TRUE(resumed->multipart);
   EXPECT_EQ(count_requests("POST", "uploads"), 0u);  // the same upload goes on
+  EXPECT_EQ(count_requests("GET", "uploadId"), 1u);   // its recorded parts checked against the service
   EXPECT_EQ(count_requests("PUT", "partNumber"), resumed->parts_sent);
   // Parts 1 to 4 finished before part 5 failed; they are not sent again.
   EXPECT_EQ(resumed->parts_sent, 11u - 4u);
@@ -136,9 +138,9 @@ TEST_F(UploadFixture, ARetriedPartReplaysTheSameBody) {
   retrying.fake.create_bucket("bkt");
   auto one_at_a_time = item(true);
   one_at_a_time.settings.multipart_concurrency = 1;
-  // Create and list pass; the first part answers 500 once and is sent again.
+  // Create passes (a new upload has no parts to list); the first part
+  // answers 500 once and is sent again.
   retrying.fake.inject_faults({testkit::ObjectFault::delay(std::chrono::milliseconds(0)),
-                               testkit::ObjectFault::delay(std::chrono::milliseconds(0)),
                                testkit::ObjectFault::status(500)});
   auto done = upload_local_file(*retrying.client, one_at_a_time);
   ASSERT_TRUE(done) << (done ? "" : (done.error().text() ? *done.error().text() : "non-text error"));
@@ -169,7 +171,15 @@ TEST(FileRangeHash, HashesOnlyTheBytesThatExist) {
   EXPECT_EQ(file_range_sha256(dir / "f", 2, 3).value(), platform::sha256_hex("cde"));
   EXPECT_EQ(file_range_sha256(dir / "f", 4, 100).value(), platform::sha256_hex("ef"));
   EXPECT_EQ(file_range_sha256(dir / "f", 0, 0).value(), platform::sha256_hex(""));
+  EXPECT_EQ(file_range_sha256(dir / "f", 9, 2).value(), platform::sha256_hex(""));
   EXPECT_FALSE(file_range_sha256(dir / "missing", 0, std::nullopt));
+  // Across several 1 MiB reads, to the end of the file or within it.
+  std::string large(3 * 1024 * 1024 + 11, '\0');
+  for (std::size_t i = 0; i < large.size(); ++i) large[i] = static_cast<char>(i % 251);
+  testkit::write_file_text(dir / "large", large);
+  EXPECT_EQ(file_range_sha256(dir / "large", 0, std::nullopt).value(), platform::sha256_hex(large));
+  EXPECT_EQ(file_range_sha256(dir / "large", 1000, 2 * 1024 * 1024).value(),
+            platform::sha256_hex(std::string_view(large).substr(1000, 2 * 1024 * 1024)));
 }
 
 }  // namespace

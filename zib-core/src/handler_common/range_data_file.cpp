@@ -1,0 +1,227 @@
+#include "handler_common/range_data_file.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <fstream>
+#include <mutex>
+#include <vector>
+
+#include "platform/checksum/crc64.hpp"
+#include "platform/concurrency/bounded_task_group.hpp"
+#include "platform/fs/unique_fd.hpp"
+#include "platform/io/io_error.hpp"
+
+namespace zib::handler_common {
+
+namespace {
+
+using agent::CliError;
+using platform::Unexpected;
+
+constexpr std::size_t kWriteBuffer = 1 << 20;
+
+CliError io_failure(int error, const std::string& what) {
+  return CliError::io(platform::io_error_from_errno(error, what));
+}
+
+struct OpenedData {
+  platform::UniqueFd fd;
+  bool fresh = false;  // created or resized now: no marker counts
+};
+
+platform::Expected<OpenedData, CliError> open_data_file(const std::filesystem::path& path, std::uint64_t size) {
+  OpenedData data{platform::UniqueFd(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)), false};
+  if (!data.fd.valid()) return Unexpected(io_failure(errno, "open " + path.string()));
+  struct stat info {};
+  if (::fstat(data.fd.get(), &info) != 0) return Unexpected(io_failure(errno, "stat " + path.string()));
+  if (static_cast<std::uint64_t>(info.st_size) != size) {
+    data.fresh = true;
+    if (::ftruncate(data.fd.get(), 0) != 0 || ::ftruncate(data.fd.get(), static_cast<off_t>(size)) != 0) {
+      return Unexpected(io_failure(errno, "resize " + path.string()));
+    }
+  }
+  return data;
+}
+
+std::optional<std::uint64_t> read_marker(const std::filesystem::path& marker) {
+  std::ifstream in(marker);
+  std::uint64_t crc = 0;
+  if (!(in >> crc)) return std::nullopt;
+  return crc;
+}
+
+platform::Expected<void, CliError> write_marker(const std::filesystem::path& marker, std::uint64_t crc) {
+  std::ofstream out(marker, std::ios::trunc);
+  out << crc;
+  out.close();
+  if (!out) return Unexpected(io_failure(errno ? errno : EIO, "write " + marker.string()));
+  return {};
+}
+
+void remove_markers(const RangedDownloadFiles& files, std::span<const RangePart> parts) {
+  for (const RangePart& part : parts) ::unlink(files.marker(part.number).c_str());
+}
+
+void remove_all(const RangedDownloadFiles& files, std::span<const RangePart> parts) {
+  ::unlink(files.data.c_str());
+  remove_markers(files, parts);
+}
+
+// The CRC-64 of each range a marker vouches for; none for a fresh data file,
+// whose stale markers go.
+std::vector<std::optional<std::uint64_t>> finished_ranges(const RangedDownloadFiles& files,
+                                                          std::span<const RangePart> parts, bool fresh) {
+  std::vector<std::optional<std::uint64_t>> crcs(parts.size());
+  if (fresh) {
+    remove_markers(files, parts);
+    return crcs;
+  }
+  for (std::size_t i = 0; i < parts.size(); ++i) crcs[i] = read_marker(files.marker(parts[i].number));
+  return crcs;
+}
+
+platform::Expected<std::uint32_t, CliError> fetch_missing(const RangedDownloadJob& job,
+                                                          std::span<const RangePart> parts, int fd,
+                                                          std::vector<std::optional<std::uint64_t>>& crcs,
+                                                          const RangeFetcher& fetch) {
+  std::mutex mutex;
+  std::optional<CliError> first_failure;
+  std::uint32_t fetched = 0;
+  {
+    platform::BoundedTaskGroup<void> group(std::max<std::uint32_t>(job.concurrency, 1));
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+      if (crcs[i]) continue;
+      group.spawn([&, i](const platform::CancellationToken& token) {
+        if (token.is_cancelled()) return;
+        const RangePart& part = parts[i];
+        RangeWriter writer(fd, part, job.files.data.string());
+        auto done = fetch(part, writer);
+        if (done) {
+          auto marked = write_marker(job.files.marker(part.number), *done);
+          if (!marked) done = Unexpected(std::move(marked).error());
+        }
+        const std::lock_guard lock(mutex);
+        if (!done) {
+          if (!first_failure) first_failure = std::move(done).error();
+          token.cancel();
+          return;
+        }
+        crcs[i] = *done;
+        ++fetched;
+      });
+    }
+    group.wait_all();
+  }
+  if (first_failure) return Unexpected(std::move(*first_failure));
+  return fetched;
+}
+
+std::uint64_t combined_crc(std::span<const RangePart> parts, const std::vector<std::optional<std::uint64_t>>& crcs) {
+  std::uint64_t crc = 0;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    crc = i == 0 ? *crcs[i] : platform::crc64_combine(crc, *crcs[i], parts[i].length);
+  }
+  return crc;
+}
+
+}  // namespace
+
+RangeWriter::RangeWriter(int fd, RangePart part, std::string label)
+    : fd_(fd), part_(part), label_(std::move(label)) {
+  buffer_.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(part_.length, kWriteBuffer)));
+}
+
+void RangeWriter::restart() {
+  buffer_.clear();
+  count_ = 0;
+  flushed_ = 0;
+  crc_ = 0;
+}
+
+platform::Expected<void, CliError> RangeWriter::write(std::string_view chunk) {
+  if (count_ + chunk.size() > part_.length) return Unexpected(length_mismatch(count_ + chunk.size()));
+  crc_ = platform::crc64(chunk, crc_);
+  count_ += chunk.size();
+  if (buffer_.size() + chunk.size() > kWriteBuffer) {
+    if (auto flushed = flush(); !flushed) return flushed;
+  }
+  buffer_.append(chunk);
+  return {};
+}
+
+platform::Expected<std::uint64_t, CliError> RangeWriter::finish() {
+  if (auto flushed = flush(); !flushed) return Unexpected(std::move(flushed).error());
+  if (count_ != part_.length) return Unexpected(length_mismatch(count_));
+  return crc_;
+}
+
+platform::Expected<void, CliError> RangeWriter::flush() {
+  std::string_view data = buffer_;
+  while (!data.empty()) {
+    const ssize_t n = ::pwrite(fd_, data.data(), data.size(), static_cast<off_t>(part_.offset + flushed_));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      return Unexpected(CliError::io(n == 0 ? platform::IoError{platform::IoErrorKind::WriteZero,
+                                                                "failed to write whole buffer"}
+                                            : platform::io_error_from_errno(errno, "write " + label_)));
+    }
+    data.remove_prefix(static_cast<std::size_t>(n));
+    flushed_ += static_cast<std::uint64_t>(n);
+  }
+  buffer_.clear();
+  return {};
+}
+
+CliError RangeWriter::length_mismatch(std::uint64_t actual) const {
+  return CliError::transfer_failed("range download length mismatch for '" + label_ + "': expected=" +
+                                   std::to_string(part_.length) + ", actual=" + std::to_string(actual));
+}
+
+platform::Expected<std::uint32_t, CliError> run_ranged_download(const RangedDownloadJob& job,
+                                                                std::span<const RangePart> parts,
+                                                                const RangeFetcher& fetch) {
+  auto data = open_data_file(job.files.data, job.size);
+  if (!data) return Unexpected(std::move(data).error());
+  auto crcs = finished_ranges(job.files, parts, data->fresh);
+  auto fetched = fetch_missing(job, parts, data->fd.get(), crcs, fetch);
+  if (!fetched) return fetched;
+
+  struct stat info {};
+  if (::fstat(data->fd.get(), &info) != 0) return Unexpected(io_failure(errno, "stat " + job.files.data.string()));
+  if (const int error = data->fd.close_now(); error != 0) {
+    return Unexpected(io_failure(error, "close " + job.files.data.string()));
+  }
+  const auto length = static_cast<std::uint64_t>(info.st_size);
+  if (length != job.size) {
+    remove_all(job.files, parts);
+    return Unexpected(CliError::transfer_failed("download length mismatch for '" + job.label + "': expected=" +
+                                                std::to_string(job.size) + ", actual=" + std::to_string(length)));
+  }
+  const std::uint64_t crc = combined_crc(parts, crcs);
+  if (job.crc64 && crc != *job.crc64) {
+    // Ranges that do not make up the listed object are of no use to a rerun.
+    remove_all(job.files, parts);
+    return Unexpected(CliError::transfer_failed(job.crc_mismatch_prefix + "local=" + std::to_string(crc) +
+                                                ", remote=" + std::to_string(*job.crc64)));
+  }
+  if (::rename(job.files.data.c_str(), job.destination.c_str()) != 0) {
+    const int error = errno;
+    remove_all(job.files, parts);
+    return Unexpected(io_failure(error, "rename " + job.destination.string()));
+  }
+  remove_markers(job.files, parts);
+  return fetched;
+}
+
+std::filesystem::path range_data_path(const std::filesystem::path& base) {
+  std::filesystem::path data = base;
+  data += ".data";
+  return data;
+}
+
+}  // namespace zib::handler_common

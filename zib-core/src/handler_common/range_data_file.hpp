@@ -1,0 +1,87 @@
+#pragma once
+
+// The in-place way of a ranged download, shared by the drive and the
+// object-storage clients. Every range is written at its offset into one
+// data file beside the destination, sized to the whole object up front; a
+// finished range leaves a small marker holding its CRC-64 in decimal. The
+// whole file's CRC-64 is combined from the range CRCs, so the data is
+// neither copied nor read again: once it matches, the data file is renamed
+// over the destination in one step and the markers go. A rerun of the same
+// download (same data file, same size) trusts the markers and fetches only
+// the other ranges; a data file created or resized now drops every marker.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "agent/error.hpp"
+#include "handler_common/range_parts.hpp"
+#include "platform/base/expected.hpp"
+
+namespace zib::handler_common {
+
+// One range's bytes, written at their offset of the data file through a
+// 1 MiB buffer, counted and folded into a CRC-64. More bytes than the range
+// holds, or fewer at the finish, fail as a length mismatch.
+class RangeWriter {
+ public:
+  RangeWriter(int fd, RangePart part, std::string label);
+  RangeWriter(const RangeWriter&) = delete;
+  RangeWriter& operator=(const RangeWriter&) = delete;
+
+  // Forgets what an earlier attempt wrote: the next attempt starts over.
+  void restart();
+  platform::Expected<void, agent::CliError> write(std::string_view chunk);
+  // Writes what is buffered and checks the length; the range's CRC-64.
+  platform::Expected<std::uint64_t, agent::CliError> finish();
+
+ private:
+  platform::Expected<void, agent::CliError> flush();
+  agent::CliError length_mismatch(std::uint64_t actual) const;
+
+  int fd_;
+  RangePart part_;
+  std::string label_;
+  std::string buffer_;
+  std::uint64_t count_ = 0;    // bytes accepted from the body
+  std::uint64_t flushed_ = 0;  // bytes on the file
+  std::uint64_t crc_ = 0;
+};
+
+// Where one ranged download keeps its files.
+struct RangedDownloadFiles {
+  std::filesystem::path data;
+  std::function<std::filesystem::path(std::uint32_t number)> marker;
+};
+
+struct RangedDownloadJob {
+  RangedDownloadFiles files;
+  std::filesystem::path destination;
+  std::uint64_t size = 0;
+  std::uint32_t concurrency = 4;         // ranges in flight
+  std::optional<std::uint64_t> crc64;    // the listed CRC-64, when there is one
+  std::string label;                     // names the download in mismatch messages
+  std::string crc_mismatch_prefix;       // "{prefix}local={n}, remote={n}"
+};
+
+// Sends one range's request and streams its body into the writer (restarted
+// for every attempt); gives the writer's finish.
+using RangeFetcher =
+    std::function<platform::Expected<std::uint64_t, agent::CliError>(const RangePart&, RangeWriter&)>;
+
+// Fetches the ranges the markers do not cover, `concurrency` at a time; the
+// first failure stops the ranges not yet started and is returned, finished
+// ranges keep their markers. A combined CRC-64 that differs from the listed
+// one removes the data file and the markers. The number of ranges fetched.
+platform::Expected<std::uint32_t, agent::CliError> run_ranged_download(const RangedDownloadJob& job,
+                                                                       std::span<const RangePart> parts,
+                                                                       const RangeFetcher& fetch);
+
+// "{base}.data": the data file of a ranged download.
+std::filesystem::path range_data_path(const std::filesystem::path& base);
+
+}  // namespace zib::handler_common

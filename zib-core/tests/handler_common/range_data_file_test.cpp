@@ -1,0 +1,156 @@
+#include "handler_common/range_data_file.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <set>
+#include <string>
+
+#include "platform/checksum/crc64.hpp"
+#include "testkit/temp_dir/file_helpers.hpp"
+#include "testkit/temp_dir/temp_dir.hpp"
+
+namespace zib::handler_common {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string range_data_bytes(std::size_t size) {
+  std::string data(size, '\0');
+  for (std::size_t i = 0; i < size; ++i) data[i] = static_cast<char>((i * 97 + i / 5) & 0xff);
+  return data;
+}
+
+// A download of `content` in ranges of 10 bytes into `dir`, fetched from
+// memory; ranges listed in `failing` fail once the fetch reaches them.
+struct RangedDownloadBench {
+  explicit RangedDownloadBench(const fs::path& dir, std::string bytes) : content(std::move(bytes)) {
+    base = dir / "out.bin.r-1234";
+    job.files = {range_data_path(base), [this](std::uint32_t n) { return range_part_path(base, n); }};
+    job.destination = dir / "out.bin";
+    job.size = content.size();
+    job.concurrency = 2;
+    job.crc64 = platform::crc64(content);
+    job.label = "mem://out.bin";
+    job.crc_mismatch_prefix = "download CRC64 mismatch for 'mem://out.bin': ";
+    parts = plan_range_parts(content.size(), 10);
+  }
+
+  platform::Expected<std::uint32_t, agent::CliError> run() {
+    using Crc = platform::Expected<std::uint64_t, agent::CliError>;
+    return run_ranged_download(job, parts, [this](const RangePart& part, RangeWriter& writer) -> Crc {
+      ++fetches;
+      if (failing.contains(part.number)) {
+        return platform::Unexpected(agent::CliError::transfer_failed("range " + std::to_string(part.number) + " cut"));
+      }
+      // A first attempt cut short, then the whole range: the writer starts over.
+      writer.restart();
+      (void)writer.write("garbage");
+      writer.restart();
+      const std::string_view bytes = std::string_view(content).substr(part.offset, part.length);
+      for (const std::string_view piece : {bytes.substr(0, 3), bytes.substr(3)}) {
+        if (auto written = writer.write(piece); !written) return platform::Unexpected(std::move(written).error());
+      }
+      return writer.finish();
+    });
+  }
+
+  std::string content;
+  fs::path base;
+  RangedDownloadJob job;
+  std::vector<RangePart> parts;
+  std::set<std::uint32_t> failing;
+  std::atomic<int> fetches{0};
+};
+
+TEST(RangeDataFile, WritesRangesInPlaceAndRenamesTheVerifiedFile) {
+  testkit::TempDir dir;
+  testkit::write_file_text(dir.path() / "out.bin", "old");
+  RangedDownloadBench bench(dir.path(), range_data_bytes(95));
+  auto done = bench.run();
+  ASSERT_TRUE(done) << *done.error().text();
+  EXPECT_EQ(*done, 10u);
+  EXPECT_EQ(testkit::read_file_text(dir.path() / "out.bin"), bench.content);
+  EXPECT_EQ(dir.entries(), (std::set<std::string>{"out.bin"}));
+}
+
+TEST(RangeDataFile, AFailureKeepsFinishedRangesAndARerunFetchesOnlyTheRest) {
+  testkit::TempDir dir;
+  testkit::write_file_text(dir.path() / "out.bin", "old");
+  RangedDownloadBench bench(dir.path(), range_data_bytes(95));
+  bench.job.concurrency = 1;
+  bench.failing = {4};
+  ASSERT_FALSE(bench.run());
+  EXPECT_EQ(testkit::read_file_text(dir.path() / "out.bin"), "old");
+  for (std::uint32_t n = 1; n <= 3; ++n) {
+    EXPECT_EQ(testkit::read_file_text(range_part_path(bench.base, n)),
+              std::to_string(platform::crc64(bench.content.substr((n - 1) * 10, 10))));
+  }
+  EXPECT_FALSE(fs::exists(range_part_path(bench.base, 4)));
+  EXPECT_EQ(fs::file_size(bench.job.files.data), bench.content.size());
+
+  bench.failing.clear();
+  bench.fetches = 0;
+  auto resumed = bench.run();
+  ASSERT_TRUE(resumed);
+  EXPECT_EQ(*resumed, 7u);
+  EXPECT_EQ(bench.fetches.load(), 7);
+  EXPECT_EQ(testkit::read_file_text(dir.path() / "out.bin"), bench.content);
+  EXPECT_EQ(dir.entries(), (std::set<std::string>{"out.bin"}));
+}
+
+TEST(RangeDataFile, MarkersBesideADataFileOfAnotherSizeAreDropped) {
+  testkit::TempDir dir;
+  RangedDownloadBench bench(dir.path(), range_data_bytes(95));
+  // A marker claims range 1, but the data file is not this download's.
+  testkit::write_file_text(range_part_path(bench.base, 1), "12345");
+  testkit::write_file_text(bench.job.files.data, "short");
+  auto done = bench.run();
+  ASSERT_TRUE(done);
+  EXPECT_EQ(*done, 10u);
+  EXPECT_EQ(testkit::read_file_text(dir.path() / "out.bin"), bench.content);
+}
+
+TEST(RangeDataFile, ACrcMismatchRemovesItsFilesAndKeepsTheOldFile) {
+  testkit::TempDir dir;
+  testkit::write_file_text(dir.path() / "out.bin", "old");
+  RangedDownloadBench bench(dir.path(), range_data_bytes(95));
+  bench.job.crc64 = *bench.job.crc64 ^ 1;
+  auto failed = bench.run();
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(failed.error().variant(), agent::CliErrorVariant::TransferFailed);
+  EXPECT_EQ(*failed.error().text(), "download CRC64 mismatch for 'mem://out.bin': local=" +
+                                        std::to_string(platform::crc64(bench.content)) +
+                                        ", remote=" + std::to_string(platform::crc64(bench.content) ^ 1));
+  EXPECT_EQ(testkit::read_file_text(dir.path() / "out.bin"), "old");
+  EXPECT_EQ(dir.entries(), (std::set<std::string>{"out.bin"}));
+}
+
+TEST(RangeWriter, RefusesMoreOrFewerBytesThanTheRange) {
+  testkit::TempDir dir;
+  const fs::path path = dir.path() / "data";
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  ASSERT_GE(fd, 0);
+  RangeWriter writer(fd, RangePart{2, 4, 4}, "data");
+  ASSERT_TRUE(writer.write("ab"));
+  auto short_range = writer.finish();
+  ASSERT_FALSE(short_range);
+  EXPECT_EQ(*short_range.error().text(), "range download length mismatch for 'data': expected=4, actual=2");
+  writer.restart();
+  auto long_range = writer.write("abcde");
+  ASSERT_FALSE(long_range);
+  EXPECT_EQ(*long_range.error().text(), "range download length mismatch for 'data': expected=4, actual=5");
+  writer.restart();
+  ASSERT_TRUE(writer.write("wxyz"));
+  auto crc = writer.finish();
+  ::close(fd);
+  ASSERT_TRUE(crc);
+  EXPECT_EQ(*crc, platform::crc64("wxyz"));
+  EXPECT_EQ(testkit::read_file_text(path), std::string(4, '\0') + "wxyz");
+}
+
+}  // namespace
+}  // namespace zib::handler_common
