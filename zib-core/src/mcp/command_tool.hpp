@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,5 +36,9 @@ struct McpCommandRun {
 // forced shutdown of the process (SIGTERM, a second Ctrl-C) kills the
 // child's group at once: "IO error: MCP typed command '<command>' was stopped".
 McpToolCallResult run_mcp_tool_command(const McpCommandRun& run);
+
+// How a set's tool executor starts one child command: run_mcp_tool_command
+// in the server, a fake in tests.
+using McpCommandRunner = std::function<McpToolCallResult(const McpCommandRun&)>;
 
 }  // namespace zib::mcp

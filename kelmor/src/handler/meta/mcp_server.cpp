@@ -83,7 +83,7 @@ KelmorToolDefaults kelmor_tool_defaults(const agent::GlobalArgs& args,
   return defaults;
 }
 
-KelmorToolCallHandler::KelmorToolCallHandler(KelmorToolDefaults defaults, KelmorCommandRunner runner)
+KelmorToolCallHandler::KelmorToolCallHandler(KelmorToolDefaults defaults, mcp::McpCommandRunner runner)
     : defaults_(std::move(defaults)), runner_(std::move(runner)) {}
 
 mcp::McpToolCallResult KelmorToolCallHandler::call(std::string name, nlohmann::json arguments) {

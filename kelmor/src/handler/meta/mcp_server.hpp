@@ -39,19 +39,15 @@ platform::Expected<nlohmann::json, agent::CliError> kelmor_serve_plan(std::strin
 KelmorToolDefaults kelmor_tool_defaults(const agent::GlobalArgs& args,
                                         const std::optional<std::string>& profile_endpoint);
 
-// Runs one child command; the MCP layer's run_mcp_tool_command in the
-// server, a fake in tests.
-using KelmorCommandRunner = std::function<mcp::McpToolCallResult(const mcp::McpCommandRun&)>;
-
 class KelmorToolCallHandler : public mcp::McpToolExecutor {
  public:
   explicit KelmorToolCallHandler(KelmorToolDefaults defaults,
-                                 KelmorCommandRunner runner = mcp::run_mcp_tool_command);
+                                 mcp::McpCommandRunner runner = mcp::run_mcp_tool_command);
   mcp::McpToolCallResult call(std::string name, nlohmann::json arguments) override;
 
  private:
   KelmorToolDefaults defaults_;
-  KelmorCommandRunner runner_;
+  mcp::McpCommandRunner runner_;
 };
 
 // The 21 tools in registry order with their risk marks.

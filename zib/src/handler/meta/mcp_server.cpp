@@ -255,7 +255,7 @@ ArgvResult build_typed_argv(const ZibToolDefaults& defaults, std::string_view co
 }
 
 ZibToolCallHandler::ZibToolCallHandler(ZibToolDefaults defaults, ZibApiRunner api,
-                                       ZibCommandRunner runner)
+                                       mcp::McpCommandRunner runner)
     : defaults_(std::move(defaults)), api_(std::move(api)), runner_(std::move(runner)) {}
 
 mcp::McpToolCallResult ZibToolCallHandler::call(std::string name, json arguments) {

@@ -56,9 +56,6 @@ using ArgvResult = platform::Expected<std::vector<std::string>, agent::CliError>
 ArgvResult build_typed_argv(const ZibToolDefaults& defaults, std::string_view command,
                             const nlohmann::json& arguments);
 
-// Runs one child command; the MCP layer's run_mcp_tool_command in the
-// server, a fake in tests.
-using ZibCommandRunner = std::function<mcp::McpToolCallResult(const mcp::McpCommandRun&)>;
 // Runs the api tool in process: the envelope as JSON, or the error.
 using ZibApiRunner = std::function<platform::Expected<nlohmann::json, agent::CliError>(
     const agent::GlobalArgs&, const cli::ApiArgs&, bool execute)>;
@@ -66,7 +63,7 @@ using ZibApiRunner = std::function<platform::Expected<nlohmann::json, agent::Cli
 class ZibToolCallHandler : public mcp::McpToolExecutor {
  public:
   ZibToolCallHandler(ZibToolDefaults defaults, ZibApiRunner api,
-                     ZibCommandRunner runner = mcp::run_mcp_tool_command);
+                     mcp::McpCommandRunner runner = mcp::run_mcp_tool_command);
   mcp::McpToolCallResult call(std::string name, nlohmann::json arguments) override;
 
  private:
@@ -74,7 +71,7 @@ class ZibToolCallHandler : public mcp::McpToolExecutor {
 
   ZibToolDefaults defaults_;
   ZibApiRunner api_;
-  ZibCommandRunner runner_;
+  mcp::McpCommandRunner runner_;
 };
 
 std::vector<mcp::McpToolSpec> zib_mcp_tool_specs();

@@ -217,7 +217,7 @@ bool zib_cli_call_deletes_data(const ZibCliToolContext& context, std::string_vie
   return true;
 }
 
-ZibCliToolCallHandler::ZibCliToolCallHandler(ZibCliToolContext context, ZibCliCommandRunner runner)
+ZibCliToolCallHandler::ZibCliToolCallHandler(ZibCliToolContext context, mcp::McpCommandRunner runner)
     : context_(std::move(context)), runner_(std::move(runner)) {}
 
 mcp::McpToolCallResult ZibCliToolCallHandler::call(std::string name, json arguments) {

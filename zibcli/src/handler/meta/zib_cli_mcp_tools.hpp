@@ -70,19 +70,15 @@ ZibCliArgvResult build_zib_cli_tool_argv(const ZibCliToolContext& context,
 bool zib_cli_call_deletes_data(const ZibCliToolContext& context, std::string_view command,
                                const nlohmann::json& arguments);
 
-// Runs one child command: the MCP layer's run_mcp_tool_command in the
-// server, a fake in tests.
-using ZibCliCommandRunner = std::function<mcp::McpToolCallResult(const mcp::McpCommandRun&)>;
-
 class ZibCliToolCallHandler : public mcp::McpToolExecutor {
  public:
   explicit ZibCliToolCallHandler(ZibCliToolContext context,
-                                 ZibCliCommandRunner runner = mcp::run_mcp_tool_command);
+                                 mcp::McpCommandRunner runner = mcp::run_mcp_tool_command);
   mcp::McpToolCallResult call(std::string name, nlohmann::json arguments) override;
 
  private:
   ZibCliToolContext context_;
-  ZibCliCommandRunner runner_;
+  mcp::McpCommandRunner runner_;
 };
 
 // The nineteen tools in catalog order; high and critical ones destructive.

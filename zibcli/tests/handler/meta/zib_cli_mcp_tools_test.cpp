@@ -144,7 +144,7 @@ struct RecordingRunner {
   std::shared_ptr<std::vector<mcp::McpCommandRun>> runs =
       std::make_shared<std::vector<mcp::McpCommandRun>>();
 
-  ZibCliCommandRunner runner() const {
+  mcp::McpCommandRunner runner() const {
     return [runs = runs](const mcp::McpCommandRun& run) -> mcp::McpToolCallResult {
       runs->push_back(run);
       return mcp::McpToolOutcome{{{"exit_code", 4}}, true};
