@@ -5,7 +5,6 @@
 //   node kelmor_interop.test.mjs stdio|sse /path/to/jov-kelmor-cli
 
 import assert from "node:assert/strict";
-import { once } from "node:events";
 import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
@@ -13,9 +12,8 @@ import { test } from "node:test";
 
 import { Client } from "@modelcontextprotocol/sdk/client/index.js";
 import { SSEClientTransport } from "@modelcontextprotocol/sdk/client/sse.js";
-import { StdioClientTransport } from "@modelcontextprotocol/sdk/client/stdio.js";
 
-import { startCliSseServer } from "./cli_serve.mjs";
+import { withCliSession } from "./cli_serve.mjs";
 
 const [transportName, programPath] = process.argv.slice(2);
 if (!["stdio", "sse"].includes(transportName) || !programPath) {
@@ -112,37 +110,10 @@ async function exerciseSession(client) {
   }
 }
 
-if (transportName === "stdio") {
-  test("stdio: the drive tools with the official client", async () => {
-    const transport = new StdioClientTransport({
-      command: programPath,
-      args: ["serve", "--mcp"],
-      env: childEnv,
-      stderr: "pipe",
-    });
-    const client = newClient();
-    await client.connect(transport);
-    try {
-      await exerciseSession(client);
-    } finally {
-      await client.close();
-    }
-  });
-} else {
-  test("sse: the drive tools with the bearer token", async () => {
-    const server = await startCliSseServer(programPath, childEnv);
-    try {
-      const client = newClient();
-      const headers = { Authorization: `Bearer ${server.token}` };
-      await client.connect(new SSEClientTransport(server.url, { requestInit: { headers } }));
-      await exerciseSession(client);
-      await client.close();
-      await assert.rejects(newClient().connect(new SSEClientTransport(server.url)), /401|Unauthorized|Bearer/i);
-    } finally {
-      const ended = once(server.child, "exit");
-      server.child.kill("SIGINT");
-      const [code] = await ended;
-      assert.equal(code, 0, "Ctrl-C ends the server cleanly");
-    }
-  });
-}
+test(`${transportName}: the drive tools with the official client`, async () => {
+  // Over SSE a client without the bearer token is turned away.
+  const refusesAnonymous = async (server) => {
+    await assert.rejects(newClient().connect(new SSEClientTransport(server.url)), /401|Unauthorized|Bearer/i);
+  };
+  await withCliSession(transportName, programPath, childEnv, "kelmor-interop", exerciseSession, refusesAnonymous);
+});

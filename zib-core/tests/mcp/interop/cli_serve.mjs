@@ -46,9 +46,10 @@ export async function startCliSseServer(programPath, env) {
 }
 
 // Connects the official client to `programPath serve --mcp` over "stdio" or
-// "sse", runs `exercise(client)` and closes the session; over SSE the server
-// is then stopped with Ctrl-C and must end cleanly.
-export async function withCliSession(transportName, programPath, env, clientName, exercise) {
+// "sse", runs `exercise(client)` and closes the session; over SSE,
+// `afterSse(server)` may check the still running server, which is then
+// stopped with Ctrl-C and must end cleanly.
+export async function withCliSession(transportName, programPath, env, clientName, exercise, afterSse) {
   const client = new Client({ name: clientName, version: "1.0.0" });
   if (transportName === "stdio") {
     const transport = new StdioClientTransport({
@@ -71,6 +72,7 @@ export async function withCliSession(transportName, programPath, env, clientName
     await client.connect(new SSEClientTransport(server.url, { requestInit: { headers } }));
     await exercise(client);
     await client.close();
+    if (afterSse) await afterSse(server);
   } finally {
     const ended = once(server.child, "exit");
     server.child.kill("SIGINT");
