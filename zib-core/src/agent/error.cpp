@@ -130,6 +130,9 @@ CliError CliError::http(platform::HttpError error) {
   return CliError(Payload(std::move(error)));
 }
 CliError CliError::io(platform::IoError error) { return CliError(Payload(std::move(error))); }
+CliError CliError::io_errno(int error_number, std::string_view what) {
+  return io(platform::io_error_from_errno(error_number, what));
+}
 CliError CliError::json(platform::JsonError error) {
   return CliError(Payload(std::move(error)));
 }

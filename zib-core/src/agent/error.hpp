@@ -6,6 +6,7 @@
 // are set together by the named constructors, so they never disagree.
 
 #include <string>
+#include <string_view>
 #include <variant>
 
 #include "platform/http/http_error.hpp"
@@ -42,6 +43,8 @@ class CliError {
   static CliError conflict(std::string message);
   static CliError http(platform::HttpError error);
   static CliError io(platform::IoError error);
+  // An I/O error of the errno value, classified by `io_error_from_errno`.
+  static CliError io_errno(int error_number, std::string_view what);
   static CliError json(platform::JsonError error);
 
   CliErrorVariant variant() const;

@@ -25,10 +25,6 @@ using platform::Unexpected;
 
 constexpr std::size_t kWriteBuffer = 1 << 20;
 
-CliError io_failure(int error, const std::string& what) {
-  return CliError::io(platform::io_error_from_errno(error, what));
-}
-
 struct OpenedData {
   platform::UniqueFd fd;
   bool fresh = false;  // created or resized now: no marker counts
@@ -36,13 +32,13 @@ struct OpenedData {
 
 platform::Expected<OpenedData, CliError> open_data_file(const std::filesystem::path& path, std::uint64_t size) {
   OpenedData data{platform::UniqueFd(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)), false};
-  if (!data.fd.valid()) return Unexpected(io_failure(errno, "open " + path.string()));
+  if (!data.fd.valid()) return Unexpected(CliError::io_errno(errno, "open " + path.string()));
   struct stat info {};
-  if (::fstat(data.fd.get(), &info) != 0) return Unexpected(io_failure(errno, "stat " + path.string()));
+  if (::fstat(data.fd.get(), &info) != 0) return Unexpected(CliError::io_errno(errno, "stat " + path.string()));
   if (static_cast<std::uint64_t>(info.st_size) != size) {
     data.fresh = true;
     if (::ftruncate(data.fd.get(), 0) != 0 || ::ftruncate(data.fd.get(), static_cast<off_t>(size)) != 0) {
-      return Unexpected(io_failure(errno, "resize " + path.string()));
+      return Unexpected(CliError::io_errno(errno, "resize " + path.string()));
     }
   }
   return data;
@@ -59,7 +55,7 @@ platform::Expected<void, CliError> write_marker(const std::filesystem::path& mar
   std::ofstream out(marker, std::ios::trunc);
   out << crc;
   out.close();
-  if (!out) return Unexpected(io_failure(errno ? errno : EIO, "write " + marker.string()));
+  if (!out) return Unexpected(CliError::io_errno(errno ? errno : EIO, "write " + marker.string()));
   return {};
 }
 
@@ -192,9 +188,9 @@ platform::Expected<std::uint32_t, CliError> run_ranged_download(const RangedDown
   if (!fetched) return fetched;
 
   struct stat info {};
-  if (::fstat(data->fd.get(), &info) != 0) return Unexpected(io_failure(errno, "stat " + job.files.data.string()));
+  if (::fstat(data->fd.get(), &info) != 0) return Unexpected(CliError::io_errno(errno, "stat " + job.files.data.string()));
   if (const int error = data->fd.close_now(); error != 0) {
-    return Unexpected(io_failure(error, "close " + job.files.data.string()));
+    return Unexpected(CliError::io_errno(error, "close " + job.files.data.string()));
   }
   const auto length = static_cast<std::uint64_t>(info.st_size);
   if (length != job.size) {
@@ -212,7 +208,7 @@ platform::Expected<std::uint32_t, CliError> run_ranged_download(const RangedDown
   if (::rename(job.files.data.c_str(), job.destination.c_str()) != 0) {
     const int error = errno;
     remove_all(job.files, parts);
-    return Unexpected(io_failure(error, "rename " + job.destination.string()));
+    return Unexpected(CliError::io_errno(error, "rename " + job.destination.string()));
   }
   remove_markers(job.files, parts);
   return fetched;

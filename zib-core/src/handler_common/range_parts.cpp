@@ -27,10 +27,6 @@ std::string usable_file_name(const std::filesystem::path& path) {
   return name;
 }
 
-CliError io_failure(int error, const std::string& what) {
-  return CliError::io(platform::io_error_from_errno(error, what));
-}
-
 }  // namespace
 
 std::vector<RangePart> plan_range_parts(std::uint64_t size, std::uint64_t part_size) {
@@ -61,16 +57,16 @@ platform::Expected<void, CliError> assemble_range_parts(const std::filesystem::p
                                                         std::span<const RangePart> parts) {
   platform::UniqueFd out(
       ::open(destination.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-  if (!out.valid()) return Unexpected(io_failure(errno, "create " + destination.string()));
+  if (!out.valid()) return Unexpected(CliError::io_errno(errno, "create " + destination.string()));
   std::string buffer(1 << 20, '\0');
   for (const RangePart& part : parts) {
     const std::filesystem::path path = range_part_path(base, part.number);
     platform::UniqueFd in(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!in.valid()) return Unexpected(io_failure(errno, "open " + path.string()));
+    if (!in.valid()) return Unexpected(CliError::io_errno(errno, "open " + path.string()));
     while (true) {
       const ssize_t got = ::read(in.get(), buffer.data(), buffer.size());
       if (got < 0 && errno == EINTR) continue;
-      if (got < 0) return Unexpected(io_failure(errno, "read " + path.string()));
+      if (got < 0) return Unexpected(CliError::io_errno(errno, "read " + path.string()));
       if (got == 0) break;
       if (auto written = platform::write_all(
               out.get(), std::string_view(buffer.data(), static_cast<std::size_t>(got)),
@@ -81,7 +77,7 @@ platform::Expected<void, CliError> assemble_range_parts(const std::filesystem::p
     }
   }
   if (const int error = out.close_now(); error != 0) {
-    return Unexpected(io_failure(error, "close " + destination.string()));
+    return Unexpected(CliError::io_errno(error, "close " + destination.string()));
   }
   return {};
 }
@@ -91,7 +87,7 @@ platform::Expected<void, CliError> remove_range_parts(const std::filesystem::pat
   for (const RangePart& part : parts) {
     const std::filesystem::path path = range_part_path(base, part.number);
     if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
-      return Unexpected(io_failure(errno, "delete " + path.string()));
+      return Unexpected(CliError::io_errno(errno, "delete " + path.string()));
     }
   }
   return {};

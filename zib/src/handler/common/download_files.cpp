@@ -18,10 +18,6 @@ namespace fs = std::filesystem;
 using agent::CliError;
 using platform::Unexpected;
 
-CliError io_failure(int error, const std::string& what) {
-  return CliError::io(platform::io_error_from_errno(error, what));
-}
-
 std::optional<std::chrono::system_clock::time_point> last_modified_instant(
     const HeaderMap* headers) {
   if (headers == nullptr) return std::nullopt;
@@ -51,20 +47,20 @@ fs::path ranged_download_part_path(const fs::path& base, std::uint32_t number) {
 HandlerResult<void> assemble_download_parts(const fs::path& base,
                                             std::span<const handler_common::RangePart> ranges) {
   std::ofstream out(base, std::ios::binary | std::ios::trunc);
-  if (!out) return Unexpected(io_failure(errno, "create " + base.string()));
+  if (!out) return Unexpected(CliError::io_errno(errno, "create " + base.string()));
   for (const auto& range : ranges) {
     const fs::path part = ranged_download_part_path(base, range.number);
     std::ifstream in(part, std::ios::binary);
-    if (!in) return Unexpected(io_failure(errno, "open " + part.string()));
+    if (!in) return Unexpected(CliError::io_errno(errno, "open " + part.string()));
     char buffer[1 << 16];
     while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
       out.write(buffer, in.gcount());
-      if (!out) return Unexpected(io_failure(errno ? errno : EIO, "write " + base.string()));
+      if (!out) return Unexpected(CliError::io_errno(errno ? errno : EIO, "write " + base.string()));
     }
-    if (in.bad()) return Unexpected(io_failure(errno ? errno : EIO, "read " + part.string()));
+    if (in.bad()) return Unexpected(CliError::io_errno(errno ? errno : EIO, "read " + part.string()));
   }
   out.close();
-  if (!out) return Unexpected(io_failure(errno ? errno : EIO, "close " + base.string()));
+  if (!out) return Unexpected(CliError::io_errno(errno ? errno : EIO, "close " + base.string()));
   return {};
 }
 
@@ -75,7 +71,7 @@ HandlerResult<void> remove_range_part_files(const fs::path& base,
     std::error_code ec;
     fs::remove(part, ec);
     if (ec && ec != std::errc::no_such_file_or_directory) {
-      return Unexpected(io_failure(ec.value(), "remove " + part.string()));
+      return Unexpected(CliError::io_errno(ec.value(), "remove " + part.string()));
     }
   }
   return {};
@@ -94,7 +90,7 @@ HandlerResult<bool> local_file_is_current(const fs::path& destination, const Hea
   const auto remote = last_modified_instant(head_headers);
   if (!remote) return false;
   const auto local = fs::last_write_time(destination, ec);
-  if (ec) return Unexpected(io_failure(ec.value(), "read modification time of " + destination.string()));
+  if (ec) return Unexpected(CliError::io_errno(ec.value(), "read modification time of " + destination.string()));
   const auto local_utc = file_time_to_utc(local);
   return local_utc >= *remote;
 }
@@ -115,7 +111,7 @@ HandlerResult<TransferOutcome> make_local_directory(const agent::GlobalArgs& arg
   const auto status = fs::status(destination, ec);
   if (ec || !fs::exists(status)) {
     fs::create_directories(destination, ec);
-    if (ec) return Unexpected(io_failure(ec.value(), "create directory " + destination.string()));
+    if (ec) return Unexpected(CliError::io_errno(ec.value(), "create directory " + destination.string()));
   } else if (!fs::is_directory(status)) {
     return Unexpected(CliError::conflict("local destination '" +
                                          handler_common::path_to_text(destination) +

@@ -10,10 +10,6 @@ namespace zib::jovzib::handler::transfer {
 
 namespace {
 
-agent::CliError io_failure(int error, const std::string& what) {
-  return agent::CliError::io(platform::io_error_from_errno(error, what));
-}
-
 }  // namespace
 
 infra::ResponseSink StreamedFile::restart_sink() {
@@ -25,7 +21,7 @@ infra::ResponseSink StreamedFile::restart_sink() {
   return [this](std::string_view chunk) -> platform::Expected<void, std::string> {
     if (failure_) return platform::Unexpected(std::string("local write failed"));
     if (std::fwrite(chunk.data(), 1, chunk.size(), file_) != chunk.size()) {
-      failure_ = io_failure(errno ? errno : EIO, "write " + path_.string());
+      failure_ = agent::CliError::io_errno(errno ? errno : EIO, "write " + path_.string());
       return platform::Unexpected(std::string("local write failed"));
     }
     written_ += chunk.size();
@@ -40,7 +36,7 @@ HandlerResult<std::uint64_t> StreamedFile::finish() {
     open_file();
   }
   if (file_ != nullptr && std::fclose(file_) != 0 && !failure_) {
-    failure_ = io_failure(errno ? errno : EIO, "close " + path_.string());
+    failure_ = agent::CliError::io_errno(errno ? errno : EIO, "close " + path_.string());
   }
   file_ = nullptr;
   if (failure_) return platform::Unexpected(*failure_);
@@ -50,7 +46,7 @@ HandlerResult<std::uint64_t> StreamedFile::finish() {
 void StreamedFile::open_file() {
   file_ = std::fopen(path_.c_str(), "wb");
   if (file_ == nullptr) {
-    failure_ = io_failure(errno, "create " + path_.string());
+    failure_ = agent::CliError::io_errno(errno, "create " + path_.string());
     return;
   }
   // Bodies arrive in chunks of a few KiB: gather them into large writes.

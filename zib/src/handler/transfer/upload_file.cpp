@@ -32,14 +32,10 @@ using platform::Unexpected;
 
 constexpr std::size_t kHashChunk = 1024 * 1024;
 
-CliError io_failure(int error, const std::string& what) {
-  return CliError::io(platform::io_error_from_errno(error, what));
-}
-
 HandlerResult<std::uint64_t> local_file_size(const fs::path& path) {
   std::error_code error;
   const auto size = fs::file_size(path, error);
-  if (error) return Unexpected(io_failure(error.value(), "stat " + path.string()));
+  if (error) return Unexpected(CliError::io_errno(error.value(), "stat " + path.string()));
   return size;
 }
 
@@ -55,7 +51,7 @@ HandlerResult<bool> destination_is_current(const infra::ZibClient& client, const
   if (!remote) return false;
   std::error_code error;
   const auto local = fs::last_write_time(item.source, error);
-  if (error) return Unexpected(io_failure(error.value(), "stat " + item.source));
+  if (error) return Unexpected(CliError::io_errno(error.value(), "stat " + item.source));
   const auto local_system = std::chrono::file_clock::to_sys(local);
   return *remote >= local_system;
 }
@@ -137,9 +133,9 @@ bool upload_is_multipart(std::uint64_t size, bool checkpoint, std::uint64_t thre
 HandlerResult<std::string> file_range_sha256(const fs::path& path, std::uint64_t offset,
                                              std::optional<std::uint64_t> length) {
   const platform::UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!file.valid()) return Unexpected(io_failure(errno, "open " + path.string()));
+  if (!file.valid()) return Unexpected(CliError::io_errno(errno, "open " + path.string()));
   struct stat info {};
-  if (::fstat(file.get(), &info) != 0) return Unexpected(io_failure(errno, "stat " + path.string()));
+  if (::fstat(file.get(), &info) != 0) return Unexpected(CliError::io_errno(errno, "stat " + path.string()));
   const auto size = static_cast<std::uint64_t>(info.st_size);
   // The buffer holds no more than there is to read, so that a small file
   // costs a small buffer; it grows no further than 1 MiB.
@@ -153,7 +149,7 @@ HandlerResult<std::string> file_range_sha256(const fs::path& path, std::uint64_t
     const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(capacity, left));
     const ssize_t got = ::pread(file.get(), buffer.get(), want, at);
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return Unexpected(io_failure(errno, "read " + path.string()));
+    if (got < 0) return Unexpected(CliError::io_errno(errno, "read " + path.string()));
     if (got == 0) break;  // the file ends first
     hasher.update(std::string_view(buffer.get(), static_cast<std::size_t>(got)));
     left -= static_cast<std::uint64_t>(got);
