@@ -30,12 +30,6 @@ platform::Expected<void, agent::CliError> resolve_cp_names(const domain::KelmorC
 
 }  // namespace
 
-bool cp_progress_shown(const agent::GlobalArgs& args, const infra::Profile& profile, const cli::CpArgs& cp) {
-  std::optional<bool> enabled = profile.progress_enabled;
-  if (profile.kelmor && profile.kelmor->progress_enabled) enabled = profile.kelmor->progress_enabled;
-  return progress_shown(args, enabled, cp.progress, cp.no_progress);
-}
-
 CommandOutcome print_cp_result(const agent::GlobalArgs& args, nlohmann::json data, std::ostream& out, int code) {
   auto printed = output_envelope(args, agent::Envelope::success(kCpLabel, std::move(data)), out);
   if (!printed) return platform::Unexpected(printed.error());

@@ -11,20 +11,10 @@ namespace {
 
 DirectoryTransfer cp_directory_transfer(const agent::GlobalArgs& args, const CommandContext& context,
                                         const cli::CpArgs& cp, const TransferSettings& settings) {
-  DirectoryTransfer transfer;
-  transfer.source = cp.source;
-  transfer.destination = cp.destination;
-  transfer.include = cp.include;
-  transfer.exclude = cp.exclude;
-  transfer.include_parent = cp.include_parent;
+  DirectoryTransfer transfer = command_directory_transfer(
+      cp, "cp", settings, command_progress_shown(args, context.profile, cp.progress, cp.no_progress), args.no_color);
   transfer.checkpoint = cp.checkpoint;
-  transfer.checkpoint_dir = cp.checkpoint_dir;
   transfer.bandwidth_limit = cp.bandwidth_limit;
-  transfer.command = kCpLabel;
-  transfer.command_word = "cp";
-  transfer.settings = settings;
-  transfer.display.progress = cp_progress_shown(args, context.profile, cp);
-  transfer.display.target = handler_common::stderr_progress_target(args.no_color);
   transfer.display.list_echo = progress_visible(args, cp.list_echo, cp.no_list_echo);
   return transfer;
 }

@@ -33,10 +33,6 @@ CommandOutcome kelmor_cp_remote_copy(const agent::GlobalArgs& args, const Comman
 CommandOutcome kelmor_cp_recursive(const agent::GlobalArgs& args, const CommandContext& context,
                                    const cli::CpArgs& cp, const TransferSettings& settings, std::ostream& out);
 
-// Whether progress is drawn: the switches, the profile's drive setting
-// over its shared one, and whether standard error is a terminal.
-bool cp_progress_shown(const agent::GlobalArgs& args, const infra::Profile& profile, const cli::CpArgs& cp);
-
 // Prints the success envelope of "jov-kelmor cp" and gives `code`.
 CommandOutcome print_cp_result(const agent::GlobalArgs& args, nlohmann::json data, std::ostream& out, int code = 0);
 

@@ -59,7 +59,7 @@ CommandOutcome kelmor_cp_upload(const agent::GlobalArgs& args, const CommandCont
   const auto checkpoint = cp_checkpoint_path(cp);
   UploadOptions options{settings, cp.checkpoint, checkpoint, *limiter, nullptr};
   const bool multipart = uses_multipart_upload(size, options);
-  if (multipart && cp_progress_shown(args, context.profile, cp)) options.progress = multipart_bar(args, size, settings);
+  if (multipart && command_progress_shown(args, context.profile, cp.progress, cp.no_progress)) options.progress = multipart_bar(args, size, settings);
   auto uploaded = kelmor_upload_file_with_crc64(
       context.client, local, RemoteFileTarget{destination->instance, destination->space, *remote_path}, options);
   finish_progress(options.progress);
