@@ -75,4 +75,14 @@ void append_flattened_members(std::string_view prefix, const nlohmann::json& obj
   if (object.is_object()) append_members_at(prefix, object, 1, rows);
 }
 
+const nlohmann::json* only_row_array_member(const nlohmann::json& object) {
+  const nlohmann::json* found = nullptr;
+  for (auto member = object.begin(); member != object.end(); ++member) {
+    if (!member->is_array() || member.key() == "service_request_ids") continue;
+    if (found != nullptr) return nullptr;
+    found = &*member;
+  }
+  return found;
+}
+
 }  // namespace zib::agent

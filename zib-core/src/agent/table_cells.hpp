@@ -37,4 +37,10 @@ std::string join_cell_texts(const nlohmann::json& array);
 void append_flattened_members(std::string_view prefix, const nlohmann::json& object,
                               std::vector<FieldRow>& rows);
 
+// The rows of a record drawn without named columns: its one array member,
+// or none when it holds several. The service request ids that the output
+// steps attach to a record are not rows of it, so a single record stays a
+// table of its fields.
+const nlohmann::json* only_row_array_member(const nlohmann::json& object);
+
 }  // namespace zib::agent

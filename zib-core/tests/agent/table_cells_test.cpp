@@ -86,5 +86,14 @@ TEST(TableFlattenMembers, AddsNothingForValuesThatAreNotObjects) {
   }
 }
 
+TEST(TableRowArray, TheOneArrayMemberButNeverTheRequestIds) {
+  const json listing = json::parse(R"({"items": [{"k": 1}], "service_request_ids": ["r1"], "total": 1})");
+  ASSERT_NE(only_row_array_member(listing), nullptr);
+  EXPECT_EQ(*only_row_array_member(listing), listing["items"]);
+  // a batch summary is one record: its request ids are not its rows
+  EXPECT_EQ(only_row_array_member(json::parse(R"({"failed": 0, "service_request_ids": ["r1", "r2"]})")), nullptr);
+  EXPECT_EQ(only_row_array_member(json::parse(R"({"a": [1], "b": [2]})")), nullptr);
+}
+
 }  // namespace
 }  // namespace zib::agent

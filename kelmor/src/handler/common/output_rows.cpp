@@ -36,18 +36,6 @@ const nlohmann::json* array_with_columns(const nlohmann::json& object, const Col
   return nullptr;
 }
 
-// The request ids that the output step attaches to a record are not rows
-// of it: a single record stays a table of its fields.
-const nlohmann::json* only_array_member(const nlohmann::json& object) {
-  const nlohmann::json* found = nullptr;
-  for (auto member = object.begin(); member != object.end(); ++member) {
-    if (!member->is_array() || member.key() == "service_request_ids") continue;
-    if (found != nullptr) return nullptr;
-    found = &*member;
-  }
-  return found;
-}
-
 const nlohmann::json& table_subject(const nlohmann::json& value) {
   if (!is_envelope_value(value)) return value;
   const auto data = value.find("data");
@@ -114,7 +102,7 @@ const nlohmann::json* find_row_list(const nlohmann::json& subject,
   if (columns) {
     if (const auto* rows = array_with_columns(subject, *columns)) return rows;
   }
-  return only_array_member(subject);
+  return agent::only_row_array_member(subject);
 }
 
 std::vector<std::string> collect_columns(const nlohmann::json& rows,

@@ -51,16 +51,6 @@ const json* first_array_member(const json& object) {
   return nullptr;
 }
 
-const json* only_array_member(const json& object) {
-  const json* found = nullptr;
-  for (const auto& member : object) {
-    if (!member.is_array()) continue;
-    if (found != nullptr) return nullptr;
-    found = &member;
-  }
-  return found;
-}
-
 bool all_objects(const json& rows) {
   return std::all_of(rows.begin(), rows.end(), [](const json& row) { return row.is_object(); });
 }
@@ -150,7 +140,7 @@ const json& table_source(const json& value) {
 const json* select_table_rows(const json& source, const std::optional<ColumnList>& columns) {
   if (source.is_array()) return &source;
   if (!source.is_object()) return nullptr;
-  if (!columns) return only_array_member(source);
+  if (!columns) return agent::only_row_array_member(source);
   if (columns->empty()) return first_array_member(source);
   return best_scoring_array(source, *columns);
 }
