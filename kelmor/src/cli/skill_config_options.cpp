@@ -45,6 +45,9 @@ constexpr std::string_view kConfigSetNotes =
     "[active-profile.kelmor] in credentials.toml. Unified ignores those local credentials, "
     "selects the same-name external profile, and uses `jov login`.\n"
     "\n"
+    "A VALUE of `-` reads the value from standard input, so a secret never appears in shell "
+    "history or the process list; the value read is never echoed.\n"
+    "\n"
     "Examples:\n"
     "  jov-kelmor-cli config set auth_mode oauth\n"
     "  jov-kelmor-cli config set auth_mode unified\n"
@@ -85,7 +88,8 @@ CommandDef config_set_command() {
   CommandDef command("set");
   command.about("Set a configuration value");
   command.arg(ArgDef::positional("key").required());
-  command.arg(ArgDef::positional("value").required());
+  command.arg(ArgDef::positional("value").required().help(
+      "Configuration value; `-` reads it from standard input (recommended for secrets)"));
   add_record_group(command, "Set");
   command.after_help(std::string(kConfigSetNotes));
   return command;

@@ -1980,6 +1980,10 @@ constexpr ZhEntry kEntries[] = {
      "生成预签名 URL"},
     {"恢复归档对象s",
      "恢复归档对象"},
+    {"Configuration value; `-` reads it from standard input (recommended for secrets)",
+     "配置值；`-` 表示从标准输入读取（推荐用于敏感信息）"},
+    {"A VALUE of `-` reads the value from standard input, so a secret never appears in shell history or the process list; the value read is never echoed.",
+     "VALUE 为 `-` 时从标准输入读取值，敏感信息不会出现在 shell 历史或进程列表中；读取的值不会回显。"},
 };
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "infra/credentials/credential_store.hpp"
 #include "infra/credentials/credentials_file.hpp"
 #include "kelmor/src/handler/meta/path_probe.hpp"
+#include "handler_common/config_value_input.hpp"
 #include "handler_common/shell_words.hpp"
 
 namespace zib::kelmor::handler {
@@ -265,12 +266,11 @@ platform::Expected<nlohmann::json, CliError> run_kelmor_config_init(const agent:
   auto profile = resolve_init_profile_name(init.profile, args);
   if (!profile) return Unexpected(std::move(profile.error()));
   const std::filesystem::path config_path = infra::config_file_path(path_options(args));
-  auto config = infra::load_config_file(config_path);
-  if (!config) return Unexpected(std::move(config.error()));
-  apply_init_defaults(kelmor_section_or_default(infra::get_or_insert_profile(*config, *profile)));
-  if (auto saved = infra::save_config(*config, config_path); !saved) {
-    return Unexpected(std::move(saved.error()));
-  }
+  auto saved = infra::update_config_file(config_path, [&](infra::ConfigFile& config) -> infra::VoidResult {
+    apply_init_defaults(kelmor_section_or_default(infra::get_or_insert_profile(config, *profile)));
+    return {};
+  });
+  if (!saved) return Unexpected(std::move(saved.error()));
   return nlohmann::json{{"config_path", path_to_display_string(config_path)},
                         {"message", "Profile '" + *profile + "' initialized with Kelmor defaults"},
                         {"profile", *profile},
@@ -279,30 +279,25 @@ platform::Expected<nlohmann::json, CliError> run_kelmor_config_init(const agent:
 
 namespace {
 
-platform::Expected<nlohmann::json, CliError> set_kelmor_credential_value(const agent::GlobalArgs& args,
-                                                                         const cli::ConfigSet& set) {
-  auto segments = resolve_config_key_path(args, set.key);
+platform::Expected<nlohmann::json, CliError> set_kelmor_credential_value(
+    const agent::GlobalArgs& args, std::string_view key, const handler_common::ConfigSetValue& value) {
+  auto segments = resolve_config_key_path(args, key);
   if (!segments) return Unexpected(std::move(segments.error()));
   auto space = credential_namespace_of(*segments);
   if (!space) return Unexpected(std::move(space.error()));
   const std::filesystem::path credentials_path = infra::credentials_file_path(path_options(args));
-  auto file = infra::read_credentials_file(credentials_path);
-  if (!file) return Unexpected(std::move(file.error()));
   const std::string field = segments->back();
-  if (auto stored = infra::set_credentials_profile_value(*file, segments->front(), space->section,
-                                                         field, set.value);
-      !stored) {
-    return Unexpected(std::move(stored.error()));
-  }
-  if (auto saved = infra::save_credentials_file(*file, credentials_path); !saved) {
-    return Unexpected(std::move(saved.error()));
-  }
+  auto saved = infra::update_credentials_file(credentials_path, [&](infra::CredentialsFile& file) {
+    return infra::set_credentials_profile_value(file, segments->front(), space->section, field,
+                                                value.value);
+  });
+  if (!saved) return Unexpected(value.hide_in(std::move(saved.error())));
   return nlohmann::json{
       {"config_path", path_to_display_string(infra::config_file_path(path_options(args)))},
       {"credentials_path", path_to_display_string(credentials_path)},
       {"encrypted", true},
       {"field", field},
-      {"key", set.key},
+      {"key", key},
       {"message", "Saved " + field + " to credentials"},
       {"section", space->label},
       {"status", "saved"},
@@ -312,19 +307,20 @@ platform::Expected<nlohmann::json, CliError> set_kelmor_credential_value(const a
 }  // namespace
 
 platform::Expected<nlohmann::json, CliError> run_kelmor_config_set(const agent::GlobalArgs& args,
-                                                                   const cli::ConfigSet& set) {
-  if (is_credential_key(set.key)) return set_kelmor_credential_value(args, set);
+                                                                   const cli::ConfigSet& set,
+                                                                   std::istream& in) {
+  auto value = handler_common::read_config_set_value(set.value, in);
+  if (!value) return Unexpected(std::move(value.error()));
+  if (is_credential_key(set.key)) return set_kelmor_credential_value(args, set.key, *value);
   const std::filesystem::path config_path = infra::config_file_path(path_options(args));
-  auto config = infra::load_config_file(config_path);
-  if (!config) return Unexpected(std::move(config.error()));
   auto segments = resolve_config_key_path(args, set.key);
   if (!segments) return Unexpected(std::move(segments.error()));
-  if (auto applied = infra::set_config_value(*config, *segments, set.value); !applied) {
-    return Unexpected(std::move(applied.error()));
-  }
-  if (auto saved = infra::save_config(*config, config_path); !saved) {
-    return Unexpected(std::move(saved.error()));
-  }
+  // Load, change and save under the file's lock, so concurrent writers
+  // never drop each other's settings.
+  auto saved = infra::update_config_file(config_path, [&](infra::ConfigFile& config) {
+    return infra::set_config_value(config, *segments, value->value);
+  });
+  if (!saved) return Unexpected(value->hide_in(std::move(saved.error())));
   std::string section = segments->size() == 2 ? "[" + (*segments)[0] + "]"
                                               : "[" + (*segments)[0] + "." + (*segments)[1] + "]";
   return nlohmann::json{{"config_path", path_to_display_string(config_path)},
@@ -334,7 +330,7 @@ platform::Expected<nlohmann::json, CliError> run_kelmor_config_set(const agent::
                         {"message", "Saved " + set.key + " to config"},
                         {"section", std::move(section)},
                         {"status", "saved"},
-                        {"value", set.value}};
+                        {"value", value->shown()}};
 }
 
 platform::Expected<ConfigShowResult, CliError> collect_kelmor_config_show(const agent::GlobalArgs& args) {

@@ -5,7 +5,7 @@
 // set writes one setting (credential keys encrypted into the credentials
 // file). Every subcommand has a dry-run plan that writes nothing.
 
-#include <iosfwd>
+#include <istream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,8 +64,10 @@ platform::Expected<agent::DryRunResult, agent::CliError> plan_kelmor_config_comm
 // The result objects of init and set (both kinds of key).
 platform::Expected<nlohmann::json, agent::CliError> run_kelmor_config_init(
     const agent::GlobalArgs& args, const cli::ConfigInit& init);
+// A VALUE of "-" is read from `in` and shown as "****". Both files are
+// changed under their update lock.
 platform::Expected<nlohmann::json, agent::CliError> run_kelmor_config_set(
-    const agent::GlobalArgs& args, const cli::ConfigSet& set);
+    const agent::GlobalArgs& args, const cli::ConfigSet& set, std::istream& in);
 
 struct ConfigShowResult {
   std::string config_path;

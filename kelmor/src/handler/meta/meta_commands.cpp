@@ -1,6 +1,7 @@
 #include "kelmor/src/handler/meta/meta_commands.hpp"
 
 #include <filesystem>
+#include <iostream>
 #include <ostream>
 #include <utility>
 
@@ -92,7 +93,7 @@ MetaOutcome run_kelmor_api(const agent::GlobalArgs& args, const cli::ApiArgs& cm
 }
 
 MetaOutcome run_kelmor_config(const agent::GlobalArgs& args, const cli::ConfigCommand& cmd,
-                              std::ostream& out) {
+                              std::ostream& out, std::istream& in) {
   if (args.describe) return print(args, "jov-kelmor config", describe_kelmor_config_group(), out);
   if (!cmd.action) {
     return Unexpected(CliError::validation(
@@ -110,7 +111,7 @@ MetaOutcome run_kelmor_config(const agent::GlobalArgs& args, const cli::ConfigCo
   if (std::holds_alternative<cli::ConfigShow>(action)) return config_show(args, out);
   auto result = std::holds_alternative<cli::ConfigInit>(action)
                     ? run_kelmor_config_init(args, std::get<cli::ConfigInit>(action))
-                    : run_kelmor_config_set(args, std::get<cli::ConfigSet>(action));
+                    : run_kelmor_config_set(args, std::get<cli::ConfigSet>(action), in);
   if (!result) return Unexpected(std::move(result.error()));
   return print(args, label, std::move(*result), out);
 }
@@ -177,7 +178,9 @@ std::optional<MetaOutcome> run_kelmor_meta_command(const agent::GlobalArgs& args
     return run_kelmor_capabilities(args, *cmd, out);
   }
   if (const auto* cmd = std::get_if<cli::ApiArgs>(&command)) return run_kelmor_api(args, *cmd, out);
-  if (const auto* cmd = std::get_if<cli::ConfigCommand>(&command)) return run_kelmor_config(args, *cmd, out);
+  if (const auto* cmd = std::get_if<cli::ConfigCommand>(&command)) {
+    return run_kelmor_config(args, *cmd, out, std::cin);
+  }
   if (const auto* cmd = std::get_if<cli::CompletionArgs>(&command)) {
     return run_kelmor_completion(args, *cmd, out);
   }

@@ -29,8 +29,9 @@ struct KelmorMetaServices {
 MetaOutcome run_kelmor_capabilities(const agent::GlobalArgs& args, const cli::CapabilitiesArgs& cmd,
                                     std::ostream& out);
 MetaOutcome run_kelmor_api(const agent::GlobalArgs& args, const cli::ApiArgs& cmd, std::ostream& out);
+// `config set KEY -` reads the value from `in`.
 MetaOutcome run_kelmor_config(const agent::GlobalArgs& args, const cli::ConfigCommand& cmd,
-                              std::ostream& out);
+                              std::ostream& out, std::istream& in);
 MetaOutcome run_kelmor_completion(const agent::GlobalArgs& args, const cli::CompletionArgs& cmd,
                                   std::ostream& out);
 MetaOutcome run_kelmor_serve(const agent::GlobalArgs& args, const cli::ServeArgs& cmd,

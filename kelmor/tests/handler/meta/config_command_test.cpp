@@ -1,5 +1,6 @@
 #include "kelmor/src/handler/meta/config_command.hpp"
 
+#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@ class KelmorConfigTest : public ::testing::Test {
 
   testkit::TempDir dir;
   agent::GlobalArgs args;
+  std::istringstream no_input;
 };
 
 TEST_F(KelmorConfigTest, KeyPathsAndNamespaces) {
@@ -42,7 +44,7 @@ TEST_F(KelmorConfigTest, KeyPathsAndNamespaces) {
 }
 
 TEST_F(KelmorConfigTest, InitKeepsValuesAndIsRepeatable) {
-  auto set = run_kelmor_config_set(args, {"requesttimeout", "60"});
+  auto set = run_kelmor_config_set(args, {"requesttimeout", "60"}, no_input);
   ASSERT_TRUE(set) << agent::fmt_cli_error(set.error());
   EXPECT_EQ((*set)["section"], "[default.kelmor]");
   EXPECT_EQ((*set)["message"], "Saved requesttimeout to config");
@@ -58,7 +60,7 @@ TEST_F(KelmorConfigTest, InitKeepsValuesAndIsRepeatable) {
 }
 
 TEST_F(KelmorConfigTest, CredentialKeysGoEncryptedToTheCredentialsFile) {
-  auto set = run_kelmor_config_set(args, {"secret_access_key", "plain-secret-value"});
+  auto set = run_kelmor_config_set(args, {"secret_access_key", "plain-secret-value"}, no_input);
   ASSERT_TRUE(set) << agent::fmt_cli_error(set.error());
   EXPECT_EQ((*set)["value"], "****");
   EXPECT_EQ((*set)["encrypted"], true);
@@ -89,7 +91,7 @@ TEST_F(KelmorConfigTest, ShowWithoutFilesAndSharedValuesHidden) {
   EXPECT_TRUE(empty->profiles.empty());
   EXPECT_EQ(config_show_data(*empty)["profiles"], json::array());
 
-  ASSERT_TRUE(run_kelmor_config_set(args, {"default.region", "shared-region"}));
+  ASSERT_TRUE(run_kelmor_config_set(args, {"default.region", "shared-region"}, no_input));
   auto shown = collect_kelmor_config_show(args);
   ASSERT_TRUE(shown);
   ASSERT_EQ(shown->profiles.size(), 1u);

@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <map>
 #include <iostream>
-#include <iterator>
 #include <system_error>
 #include <unistd.h>
 
@@ -17,6 +16,7 @@
 #include "infra/config/secret_masking.hpp"
 #include "infra/credentials/credential_store.hpp"
 #include "infra/credentials/credentials_file.hpp"
+#include "handler_common/config_value_input.hpp"
 #include "zib/src/handler/common/config_binary_kind.hpp"
 #include "zib/src/handler/common/runtime.hpp"
 #include "zib/src/handler/config/config_keys.hpp"
@@ -278,22 +278,11 @@ Outcome run_show(const agent::GlobalArgs& args, const OutputTarget& target) {
                target);
 }
 
-// The value of `config set`: "-" reads standard input (one trailing line
-// break removed), so secrets need not appear on the command line.
-platform::Expected<std::string, CliError> set_value(const cli::ConfigSet& set, std::istream& in) {
-  if (set.value != kConfigValueFromStdin) return set.value;
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (text.ends_with("\n")) text.pop_back();
-  if (text.ends_with("\r")) text.pop_back();
-  if (text.empty()) return Unexpected(CliError::validation("config set read an empty value from standard input"));
-  return text;
-}
-
 Outcome run_set(const agent::GlobalArgs& args, const cli::ConfigSet& set, const OutputTarget& target,
                 std::istream& in) {
   auto path = normalize_config_key_path(set.key, args.profile, config_binary_kind());
   if (!path) return Unexpected(std::move(path.error()));
-  auto value = set_value(set, in);
+  auto value = handler_common::read_config_set_value(set.value, in);
   if (!value) return Unexpected(std::move(value.error()));
   const std::filesystem::path config_path = infra::config_file_path(path_options(args));
   const std::string& field = path->back();
@@ -302,9 +291,10 @@ Outcome run_set(const agent::GlobalArgs& args, const cli::ConfigSet& set, const 
     if (!space) return Unexpected(std::move(space.error()));
     const std::filesystem::path credentials_path = infra::credentials_file_path(path_options(args));
     auto saved = infra::update_credentials_file(credentials_path, [&](infra::CredentialsFile& file) {
-      return infra::set_credentials_profile_value(file, path->front(), space->section, field, *value);
+      return infra::set_credentials_profile_value(file, path->front(), space->section, field,
+                                                  value->value);
     });
-    if (!saved) return Unexpected(std::move(saved.error()));
+    if (!saved) return Unexpected(value->hide_in(std::move(saved.error())));
     return print(args, "jov-zib config set",
                  {{"section", space->label},
                   {"field", field},
@@ -316,18 +306,18 @@ Outcome run_set(const agent::GlobalArgs& args, const cli::ConfigSet& set, const 
                  target);
   }
   auto saved = infra::update_config_file(config_path, [&](infra::ConfigFile& config) {
-    return infra::set_config_value(config, *path, *value);
+    return infra::set_config_value(config, *path, value->value);
   });
-  if (!saved) return Unexpected(std::move(saved.error()));
+  if (!saved) return Unexpected(value->hide_in(std::move(saved.error())));
   const std::string section =
       path->size() == 2 ? "[" + (*path)[0] + "]" : "[" + (*path)[0] + "." + (*path)[1] + "]";
   return print(args, "jov-zib config set",
                {{"section", section},
                 {"field", field},
-                {"value", *value},
+                {"value", value->shown()},
                 {"encrypted", false},
                 {"config_path", config_path.string()},
-                {"message", "Set " + section + "." + field + " = '" + *value + "'"}},
+                {"message", "Set " + section + "." + field + " = '" + value->shown() + "'"}},
                target);
 }
 

@@ -19,10 +19,6 @@
 
 namespace zib::jovzib::handler {
 
-// The value that `config set` reads from standard input instead of the
-// command line, so a secret stays out of shell history and process lists.
-inline constexpr std::string_view kConfigValueFromStdin = "-";
-
 // "jov-zib …" on the object-storage surface, "zib …" on the compatibility
 // surface.
 std::string surface_command_label(std::string_view label);
