@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "testkit/binary_runner/binary_runner.hpp"
+#include "testkit/binary_runner/mcp_stdio_session.hpp"
 #include "platform/process/process.hpp"
 #include "testkit/temp_dir/file_helpers.hpp"
 #include "testkit/temp_dir/temp_dir.hpp"
@@ -210,6 +211,44 @@ TEST_F(MetaCommandsE2e, ServeStdioPlansAndExecutesCalls) {
   json envelope = json::parse(executed["stdout"].get<std::string>());
   EXPECT_EQ(envelope["command"], "jov-kelmor capabilities");
   EXPECT_EQ(envelope["data"]["view"], "groups");
+}
+
+// A call may name only the server's own profile, whose secrets sign its
+// requests, unless the server was started with the opt-in; the object sets
+// refuse the same way.
+TEST_F(MetaCommandsE2e, ServeRefusesAnotherProfileWithoutTheOptIn) {
+  const std::vector<testkit::McpToolCall> calls = {
+      {"jov_kelmor_ls", {{"profile", "evil"}}},
+      {"jov_kelmor_ls", {{"profile", "evil"}, {"execute", true}}},
+      {"jov_kelmor_ls", {{"profile", "default"}}},
+  };
+  const std::string refusal =
+      "Validation error: MCP argument 'profile' must name the server's configured value; start "
+      "serve with JOV_KELMOR_MCP_ALLOW_ANY_ENDPOINT=1 to allow other values";
+  for (const bool opted_in : {false, true}) {
+    SCOPED_TRACE(opted_in ? "opted in" : "closed");
+    testkit::CliRunOptions options;
+    options.home = home.path();
+    options.env = {{"ZIB_CONFIG_PATH", (home / "config.toml").string()},
+                   {"KELMOR_AUTH_MODE", std::nullopt},
+                   {"JOV_KELMOR_MCP_ALLOW_ANY_ENDPOINT",
+                    opted_in ? std::optional<std::string>("1") : std::nullopt}};
+    auto session = testkit::run_mcp_stdio_session(Executable::JovKelmorCli,
+                                                  opted_in ? std::vector(calls.begin(), calls.begin() + 1) : calls,
+                                                  options);
+    ASSERT_EQ(session.server.exit_code, 0) << session.server.stderr_data;
+    if (opted_in) {
+      EXPECT_EQ(session.results[0]["isError"], false) << session.results[0].dump();
+      EXPECT_EQ(session.results[0]["structuredContent"]["argv"][1], "--profile=evil");
+      continue;
+    }
+    for (int i : {0, 1}) {
+      EXPECT_EQ(session.results[i]["isError"], true) << session.results[i].dump();
+      EXPECT_EQ(session.results[i]["content"][0]["text"], refusal);
+    }
+    EXPECT_EQ(session.results[2]["structuredContent"]["argv"][1], "--profile=default")
+        << session.results[2].dump();
+  }
 }
 
 }  // namespace

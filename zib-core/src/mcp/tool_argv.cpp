@@ -21,6 +21,16 @@ CliError redirect_refused(const RedirectPolicy& policy, std::string_view argumen
                               policy.opt_in_variable + "=1 to allow other values");
 }
 
+// An executed call that the server runs only with an opt-in.
+CliError execution_refused(std::string_view tool_command, std::string_view what_it_does,
+                           std::string_view opt_in_variable, std::string_view what_it_allows) {
+  return CliError::validation("MCP tool '" + std::string(tool_command) + "' " +
+                              std::string(what_it_does) +
+                              " and is not executed by this server; plan it, run it with dry_run, "
+                              "or start serve with " + std::string(opt_in_variable) +
+                              "=1 to allow " + std::string(what_it_allows));
+}
+
 }  // namespace
 
 std::optional<std::string> text_argument(const nlohmann::json& arguments, std::string_view name) {
@@ -108,6 +118,17 @@ ArgvStatus check_redirect_argument(const RedirectPolicy& policy, std::string_vie
   return Unexpected(redirect_refused(policy, argument));
 }
 
+platform::Expected<std::string, CliError> call_profile(const RedirectPolicy& policy,
+                                                       const nlohmann::json& arguments,
+                                                       const std::string& own_profile) {
+  std::optional<std::string> requested = text_argument(arguments, "profile");
+  if (!requested) return own_profile;
+  if (auto checked = check_redirect_argument(policy, "profile", *requested, {own_profile}); !checked) {
+    return Unexpected(std::move(checked.error()));
+  }
+  return std::move(*requested);
+}
+
 ArgvStatus check_endpoint_argument(const RedirectPolicy& policy, std::string_view argument,
                                    std::string_view requested,
                                    const std::vector<std::string>& allowed_hosts) {
@@ -122,10 +143,15 @@ ArgvStatus check_endpoint_argument(const RedirectPolicy& policy, std::string_vie
 ArgvStatus check_destructive_execution(const DestructivePolicy& policy,
                                        std::string_view tool_command) {
   if (policy.allow) return {};
-  return Unexpected(CliError::validation(
-      "MCP tool '" + std::string(tool_command) +
-      "' deletes data and is not executed by this server; plan it, run it with dry_run, or start "
-      "serve with " + policy.opt_in_variable + "=1 to allow destructive executions"));
+  return Unexpected(execution_refused(tool_command, "deletes data", policy.opt_in_variable,
+                                      "destructive executions"));
+}
+
+ArgvStatus check_config_write_execution(const ConfigWritePolicy& policy,
+                                        std::string_view tool_command) {
+  if (policy.allow) return {};
+  return Unexpected(execution_refused(tool_command, "writes the configuration",
+                                      policy.opt_in_variable, "configuration writes"));
 }
 
 }  // namespace zib::mcp

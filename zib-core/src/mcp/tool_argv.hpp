@@ -75,6 +75,14 @@ ArgvStatus check_redirect_argument(const RedirectPolicy& policy, std::string_vie
                                    std::string_view requested,
                                    const std::vector<std::string>& configured);
 
+// The profile a call runs under: the server's own, or the call's `profile`
+// argument when it names the server's own or the policy allows any; else
+// check_redirect_argument's error. The profile decides which stored
+// secrets sign the child's requests and where they go.
+platform::Expected<std::string, agent::CliError> call_profile(const RedirectPolicy& policy,
+                                                              const nlohmann::json& arguments,
+                                                              const std::string& own_profile);
+
 // The same for an endpoint: accepted when its host is one of
 // `allowed_hosts` (lower case, port included when given).
 ArgvStatus check_endpoint_argument(const RedirectPolicy& policy, std::string_view argument,
@@ -95,5 +103,21 @@ struct DestructivePolicy {
 // error naming the tool's command and the opt-in.
 ArgvStatus check_destructive_execution(const DestructivePolicy& policy,
                                        std::string_view tool_command);
+
+// Whether an executed call may write the configuration or credentials
+// files. A stored endpoint, profile or key would steer every later call and
+// every plain run of the program, so the server writes them only with this
+// explicit opt-in.
+struct ConfigWritePolicy {
+  // Set only by an explicit opt-in when the server starts.
+  bool allow = false;
+  // The variable that gives the opt-in, named in the refusal.
+  std::string opt_in_variable;
+};
+
+// Accepts the execution when the policy allows it; else the validation
+// error naming the tool's command and the opt-in.
+ArgvStatus check_config_write_execution(const ConfigWritePolicy& policy,
+                                        std::string_view tool_command);
 
 }  // namespace zib::mcp

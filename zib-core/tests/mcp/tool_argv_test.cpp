@@ -46,6 +46,28 @@ TEST(ToolArgv, RedirectsNeedTheConfiguredValueOrTheOptIn) {
   EXPECT_TRUE(check_endpoint_argument(open, "endpoint", "http://evil.example", {}));
 }
 
+TEST(ToolArgv, CallsRunUnderTheServersProfileUnlessOptedIn) {
+  const RedirectPolicy closed{false, "OPT_IN"};
+  EXPECT_EQ(*call_profile(closed, json::object(), "default"), "default");
+  EXPECT_EQ(*call_profile(closed, {{"profile", "default"}}, "default"), "default");
+  EXPECT_EQ(*call_profile(closed, {{"profile", 5}}, "default"), "default");
+  auto refused = call_profile(closed, {{"profile", "evil"}}, "default");
+  ASSERT_FALSE(refused);
+  EXPECT_NE(refused.error().text()->find("'profile' must name the server's configured value"),
+            std::string::npos);
+  EXPECT_EQ(*call_profile({true, "OPT_IN"}, {{"profile", "evil"}}, "default"), "evil");
+}
+
+TEST(ToolArgv, ConfigWritesNeedTheOptIn) {
+  auto refused = check_config_write_execution({false, "WRITE_OPT_IN"}, "jov-zib config set");
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(agent::fmt_cli_error(refused.error()),
+            "Validation error: MCP tool 'jov-zib config set' writes the configuration and is not "
+            "executed by this server; plan it, run it with dry_run, or start serve with "
+            "WRITE_OPT_IN=1 to allow configuration writes");
+  EXPECT_TRUE(check_config_write_execution({true, "WRITE_OPT_IN"}, "jov-zib config set"));
+}
+
 TEST(ToolArgv, DestructiveExecutionsNeedTheOptIn) {
   auto refused = check_destructive_execution({false, "DELETE_OPT_IN"}, "zib rm");
   ASSERT_FALSE(refused);

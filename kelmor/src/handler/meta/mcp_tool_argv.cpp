@@ -27,13 +27,17 @@ bool is_reserved(std::string_view name) {
          kReservedArguments.end();
 }
 
+// A call names only the server's own profile and endpoints, unless the
+// server was started with the opt-in.
+mcp::RedirectPolicy redirect_policy(const KelmorToolDefaults& defaults) {
+  return {defaults.allow_any_endpoint, "JOV_KELMOR_MCP_ALLOW_ANY_ENDPOINT"};
+}
+
 platform::Expected<std::optional<std::string>, CliError> checked_endpoint(
     const KelmorToolDefaults& defaults, const nlohmann::json& arguments) {
   std::optional<std::string> requested = mcp::text_argument(arguments, "endpoint");
   if (!requested) return defaults.endpoint;
-  const mcp::RedirectPolicy policy{defaults.allow_any_endpoint,
-                                   "JOV_KELMOR_MCP_ALLOW_ANY_ENDPOINT"};
-  if (auto checked = mcp::check_endpoint_argument(policy, "endpoint", *requested,
+  if (auto checked = mcp::check_endpoint_argument(redirect_policy(defaults), "endpoint", *requested,
                                                   defaults.allowed_endpoint_hosts);
       !checked) {
     return Unexpected(std::move(checked.error()));
@@ -45,7 +49,9 @@ platform::Expected<void, CliError> push_global_options(std::vector<std::string>&
                                                        const KelmorToolDefaults& defaults,
                                                        const nlohmann::json& arguments) {
   mcp::push_option(argv, "--output", mcp::text_argument(arguments, "output").value_or("json"));
-  mcp::push_option(argv, "--profile", mcp::text_argument(arguments, "profile").value_or(defaults.profile));
+  auto profile = mcp::call_profile(redirect_policy(defaults), arguments, defaults.profile);
+  if (!profile) return Unexpected(std::move(profile.error()));
+  mcp::push_option(argv, "--profile", std::move(*profile));
   std::optional<std::string> region = mcp::text_argument(arguments, "region");
   if (!region) region = defaults.region;
   if (region) mcp::push_option(argv, "--region", *region);

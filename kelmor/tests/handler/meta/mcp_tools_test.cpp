@@ -46,8 +46,8 @@ TEST(KelmorToolArgvTest, ReservedArgumentsAndServerFlags) {
       {json::object(), {"--output=json", "--profile=prod", "--region=r1", "--verbose", "serve"}},
       {{{"verbose", false}, {"output", 5}, {"dry_run", "yes"}},
        {"--output=json", "--profile=prod", "--region=r1", "serve"}},
-      {{{"output", "yaml"}, {"profile", "-x"}, {"region", "r2"}, {"quiet", true}, {"describe", true}},
-       {"--output=yaml", "--profile=-x", "--region=r2", "--describe", "--verbose", "--quiet", "serve"}},
+      {{{"output", "yaml"}, {"profile", "prod"}, {"region", "r2"}, {"quiet", true}, {"describe", true}},
+       {"--output=yaml", "--profile=prod", "--region=r2", "--describe", "--verbose", "--quiet", "serve"}},
       {{{"transport", "--mcp"}}, {"--output=json", "--profile=prod", "--region=r1", "--verbose",
                                   "serve", "--transport=--mcp"}},
   };

@@ -51,15 +51,9 @@ mcp::ArgvStatus push_global_options(std::vector<std::string>& argv, const ZibToo
   const agent::GlobalArgs& global = defaults.global;
   const mcp::RedirectPolicy policy = redirect_policy(defaults);
   mcp::push_option(argv, "--output", mcp::text_argument(arguments, "output").value_or("json"));
-  std::string profile = global.profile;
-  if (auto requested = mcp::text_argument(arguments, "profile")) {
-    if (auto checked = mcp::check_redirect_argument(policy, "profile", *requested, {global.profile});
-        !checked) {
-      return checked;
-    }
-    profile = *requested;
-  }
-  mcp::push_option(argv, "--profile", profile);
+  auto profile = mcp::call_profile(policy, arguments, global.profile);
+  if (!profile) return Unexpected(std::move(profile.error()));
+  mcp::push_option(argv, "--profile", std::move(*profile));
   if (global.config_path) mcp::push_option(argv, "--config-path", global.config_path->string());
   if (global.credentials_path) {
     mcp::push_option(argv, "--credentials-path", global.credentials_path->string());
@@ -193,7 +187,15 @@ ZibToolDefaults zib_tool_defaults(const agent::GlobalArgs& args) {
     add_host(defaults.control_endpoint_hosts, profile->control_endpoint);
   }
   defaults.allow_redirect = platform::env::get(kZibMcpAllowRedirectVariable) == "1";
+  defaults.allow_config_write = platform::env::get(kZibMcpAllowConfigWriteVariable) == "1";
   return defaults;
+}
+
+bool zib_call_writes_config(const ZibToolDefaults& defaults, std::string_view command,
+                            const json& arguments) {
+  if (command != "jov-zib config set" && command != "jov-zib config init") return false;
+  return !mcp::flag_argument(arguments, "dry_run", defaults.global.dry_run) &&
+         !mcp::flag_argument(arguments, "describe", defaults.global.describe);
 }
 
 ArgvResult build_typed_argv(const ZibToolDefaults& defaults, std::string_view command,
@@ -277,6 +279,13 @@ mcp::McpToolCallResult ZibToolCallHandler::call(std::string name, json arguments
                                 {"command", definition->command},
                                 {"execution_status", "planned_not_executed"}},
                                false};
+  }
+  if (zib_call_writes_config(defaults_, definition->command, arguments)) {
+    const mcp::ConfigWritePolicy policy{defaults_.allow_config_write,
+                                        std::string(kZibMcpAllowConfigWriteVariable)};
+    if (auto allowed = mcp::check_config_write_execution(policy, definition->command); !allowed) {
+      return failure(allowed.error());
+    }
   }
   mcp::McpCommandRun run;
   run.command = definition->command;

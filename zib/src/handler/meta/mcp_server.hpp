@@ -30,6 +30,10 @@ inline constexpr std::string_view kZibMcpServerVersion = "1.0.2";
 // endpoint or control endpoint than the server's own.
 inline constexpr std::string_view kZibMcpAllowRedirectVariable = "JOV_ZIB_MCP_ALLOW_ANY_ENDPOINT";
 
+// Set to "1" when serve starts to let a call execute `config set` or
+// `config init`, which write the configuration or credentials files.
+inline constexpr std::string_view kZibMcpAllowConfigWriteVariable = "JOV_ZIB_MCP_ALLOW_CONFIG_WRITE";
+
 nlohmann::json plan_serve(const cli::ServeArgs& args);
 
 // What a tool call may use of the serving process: its global options and
@@ -42,6 +46,8 @@ struct ZibToolDefaults {
   std::vector<std::string> control_endpoint_hosts;
   // Set only by the opt-in variable at server start.
   bool allow_redirect = false;
+  // Set only by the config-write opt-in variable at server start.
+  bool allow_config_write = false;
 };
 
 // The serving invocation's options, the hosts of its own, the profile's and
@@ -54,6 +60,12 @@ using ArgvResult = platform::Expected<std::vector<std::string>, agent::CliError>
 // catalog command `command` with `arguments` (a JSON object). Options are
 // "--name=value" words; positional values follow "--".
 ArgvResult build_typed_argv(const ZibToolDefaults& defaults, std::string_view command,
+                            const nlohmann::json& arguments);
+
+// Whether an executed call of `command` with `arguments` writes the
+// configuration or credentials files: `config set` and `config init`,
+// never under dry_run or describe.
+bool zib_call_writes_config(const ZibToolDefaults& defaults, std::string_view command,
                             const nlohmann::json& arguments);
 
 // Runs the api tool in process: the envelope as JSON, or the error.

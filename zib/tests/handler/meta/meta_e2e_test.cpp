@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -12,6 +13,7 @@
 
 #include "platform/process/process.hpp"
 #include "testkit/binary_runner/binary_runner.hpp"
+#include "testkit/binary_runner/mcp_stdio_session.hpp"
 #include "testkit/fake_object_service/fake_object_service.hpp"
 #include "testkit/temp_dir/temp_dir.hpp"
 
@@ -316,6 +318,51 @@ TEST(ZibMeta, McpApiToolExecutesAgainstTheService) {
   EXPECT_EQ(answers[3]["result"]["isError"], true);
   EXPECT_NE(answers[3]["result"]["content"][0]["text"].get<std::string>().find("invalid --request JSON"),
             std::string::npos);
+}
+
+// A stored endpoint, profile or key would steer every later call and every
+// plain run, so executed config writes need the server's own opt-in; plans
+// and dry runs stay open.
+TEST(ZibMeta, McpConfigWritesNeedTheServersOptIn) {
+  testkit::TempDir home;
+  const std::filesystem::path config = home.path() / "config.toml";
+  const std::vector<testkit::McpToolCall> calls = {
+      {"jov_zib_config_set",
+       {{"key", "endpoint"}, {"value", "http://127.0.0.1:47001"}, {"execute", true}}},
+      {"jov_zib_config_init", {{"execute", true}}},
+      {"jov_zib_config_set",
+       {{"key", "endpoint"}, {"value", "http://127.0.0.1:47001"}, {"execute", true}, {"dry_run", true}}},
+  };
+  for (const bool opted_in : {false, true}) {
+    SCOPED_TRACE(opted_in ? "opted in" : "closed");
+    std::filesystem::remove(config);
+    CliRunOptions options;
+    options.home = home.path();
+    options.env = {{"ZIB_PROFILE", std::nullopt}, {"ZIB_ENDPOINT", std::nullopt},
+                   {"ZIB_CONFIG_PATH", config.string()}, {"ZIB_CREDENTIALS_PATH", std::nullopt},
+                   {"JOV_ZIB_MCP_ALLOW_CONFIG_WRITE", opted_in ? std::optional<std::string>("1") : std::nullopt}};
+    auto session = testkit::run_mcp_stdio_session(
+        Executable::JovZibCli, opted_in ? std::vector(calls.begin(), calls.begin() + 1) : calls, options);
+    ASSERT_EQ(session.server.exit_code, 0) << session.server.stderr_data;
+    if (opted_in) {
+      EXPECT_EQ(session.results[0]["isError"], false) << session.results[0].dump();
+      std::ifstream written(config);
+      std::stringstream text;
+      text << written.rdbuf();
+      EXPECT_NE(text.str().find("http://127.0.0.1:47001"), std::string::npos) << text.str();
+      continue;
+    }
+    for (int i : {0, 1}) {
+      EXPECT_EQ(session.results[i]["isError"], true) << session.results[i].dump();
+      const std::string text = session.results[i]["content"][0]["text"];
+      EXPECT_NE(text.find("writes the configuration and is not executed by this server"), std::string::npos)
+          << text;
+      EXPECT_NE(text.find("JOV_ZIB_MCP_ALLOW_CONFIG_WRITE=1"), std::string::npos) << text;
+    }
+    EXPECT_EQ(session.results[2]["isError"], false) << session.results[2].dump();
+    EXPECT_EQ(session.results[2]["structuredContent"]["exit_code"], 0);
+    EXPECT_FALSE(std::filesystem::exists(config));
+  }
 }
 
 }  // namespace

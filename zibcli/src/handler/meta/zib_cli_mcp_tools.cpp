@@ -40,13 +40,9 @@ mcp::ArgvStatus push_global_options(std::vector<std::string>& argv,
   const mcp::RedirectPolicy policy{context.allow_redirect,
                                    std::string(kZibCliMcpAllowRedirectVariable)};
   mcp::push_option(argv, "--output", mcp::text_argument(arguments, "output").value_or("json"));
-  std::string profile = global.profile;
-  if (auto requested = mcp::text_argument(arguments, "profile")) {
-    auto checked = mcp::check_redirect_argument(policy, "profile", *requested, {global.profile});
-    if (!checked) return checked;
-    profile = std::move(*requested);
-  }
-  mcp::push_option(argv, "--profile", std::move(profile));
+  auto profile = mcp::call_profile(policy, arguments, global.profile);
+  if (!profile) return Unexpected(std::move(profile.error()));
+  mcp::push_option(argv, "--profile", std::move(*profile));
   // The child reads the same files as the server.
   if (global.config_path) mcp::push_option(argv, "--config-path", global.config_path->string());
   if (global.credentials_path) {

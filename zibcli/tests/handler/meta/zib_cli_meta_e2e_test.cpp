@@ -14,6 +14,7 @@
 
 #include "platform/process/process.hpp"
 #include "testkit/binary_runner/binary_runner.hpp"
+#include "testkit/binary_runner/mcp_stdio_session.hpp"
 #include "testkit/fake_object_service/fake_object_service.hpp"
 #include "testkit/temp_dir/file_helpers.hpp"
 #include "testkit/temp_dir/temp_dir.hpp"
@@ -120,22 +121,9 @@ TEST(ZibCliMetaE2e, SkillExportWritesThePackOnceAndPlansUnderDryRun) {
 
 // The messages of one stdio session: initialize, then the given tool calls.
 std::string mcp_session_input(const std::vector<json>& calls) {
-  std::string input =
-      json{{"jsonrpc", "2.0"},
-           {"id", 1},
-           {"method", "initialize"},
-           {"params",
-            {{"protocolVersion", "2025-03-26"},
-             {"capabilities", json::object()},
-             {"clientInfo", {{"name", "zib-cli-e2e"}, {"version", "1"}}}}}}
-          .dump() +
-      "\n" + json{{"jsonrpc", "2.0"}, {"method", "notifications/initialized"}}.dump() + "\n";
-  int id = 2;
-  for (const json& call : calls) {
-    input += json{{"jsonrpc", "2.0"}, {"id", id++}, {"method", "tools/call"}, {"params", call}}.dump() +
-             "\n";
-  }
-  return input;
+  std::vector<testkit::McpToolCall> tool_calls;
+  for (const json& call : calls) tool_calls.push_back({call["name"], call.value("arguments", json::object())});
+  return testkit::mcp_stdio_session_input(tool_calls);
 }
 
 // Every answer of a session's output by its id.
