@@ -28,7 +28,6 @@ TEST(RunMcpToolCommandTest, CollectsExitCodeAndBothOutputs) {
   } cases[] = {
       {"printf 'listed'; printf 'note' >&2", 0, "listed", "note"},
       {"printf 'partial'; exit 3", 3, "partial", ""},
-      {"printf 'a\\377b'", 0, "a\xef\xbf\xbd" "b", ""},
       // Standard input is closed to the child: it reads end of file at once.
       {"cat; printf done", 0, "done", ""},
   };
@@ -44,6 +43,57 @@ TEST(RunMcpToolCommandTest, CollectsExitCodeAndBothOutputs) {
     EXPECT_EQ(outcome->value["stdout"], c.out);
     EXPECT_EQ(outcome->value["stderr"], c.err);
   }
+}
+
+// Binary output is never turned into replacement characters, and what a
+// call keeps of each output is capped: cut text stays text, an endless
+// standard output stops the child, standard error past the cap is dropped.
+TEST(RunMcpToolCommandTest, BinaryOutputIsOmittedAndOutputsAreCapped) {
+  const struct {
+    const char* script;
+    std::size_t limit;
+    nlohmann::json out;
+    nlohmann::json out_note;
+    nlohmann::json err;
+    nlohmann::json err_note;
+  } cases[] = {
+      {"printf 'a\\377b'", 1024, nullptr, "binary output omitted (3 bytes)", "", nullptr},
+      {"printf 'ab\\342\\202\\254cd'", 4, "ab",
+       "output cut at 4 bytes; 3 more bytes dropped; the command was stopped", "", nullptr},
+      {"printf '\\377\\376xyz'", 4, nullptr,
+       "binary output omitted (4 bytes); output cut at 4 bytes; 1 more bytes dropped; the command "
+       "was stopped",
+       "", nullptr},
+      {"head -c 5000 /dev/zero | tr '\\000' e >&2; printf ok", 1000, "ok", nullptr,
+       std::string(1000, 'e'), "output cut at 1000 bytes; 4000 more bytes dropped"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    McpCommandRun run = shell(c.script);
+    run.output_limit = c.limit;
+    const auto outcome = run_mcp_tool_command(run);
+    ASSERT_TRUE(outcome) << outcome.error();
+    const nlohmann::json& value = outcome->value;
+    EXPECT_EQ(value["stdout"], c.out);
+    EXPECT_EQ(value.value("stdout_note", nlohmann::json()), c.out_note);
+    auto says_cut = [](const nlohmann::json& note) {
+      return note.is_string() && note.get<std::string>().find("output cut") != std::string::npos;
+    };
+    EXPECT_EQ(value.contains("stdout_truncated"), says_cut(c.out_note));
+    EXPECT_EQ(value["stderr"], c.err);
+    EXPECT_EQ(value.value("stderr_note", nlohmann::json()), c.err_note);
+    EXPECT_EQ(value.contains("stderr_truncated"), says_cut(c.err_note));
+  }
+
+  McpCommandRun endless = shell("yes");
+  endless.output_limit = 4096;
+  const auto outcome = run_mcp_tool_command(endless);
+  ASSERT_TRUE(outcome) << outcome.error();
+  EXPECT_EQ(outcome->value["stdout"].get<std::string>().size(), 4096u);
+  EXPECT_EQ(outcome->value["stdout_truncated"], true);
+  EXPECT_NE(outcome->value["stdout_note"].get<std::string>().find("the command was stopped"),
+            std::string::npos);
+  EXPECT_TRUE(outcome->is_error);
 }
 
 // Arguments reach the program as they are, never through a shell.

@@ -57,15 +57,28 @@ class SigpipeBlock {
   bool was_pending_ = false;
 };
 
+// Keeps what the limit allows of `chunk`, counts the rest as dropped; true
+// when something had to be dropped.
+bool keep_within_limit(std::string_view chunk, const std::optional<OutputLimit>& limit,
+                       PumpedStream& stream) {
+  const std::size_t room =
+      limit ? limit->max_bytes - std::min(limit->max_bytes, stream.data.size()) : chunk.size();
+  const std::size_t kept = std::min(room, chunk.size());
+  stream.data.append(chunk.substr(0, kept));
+  stream.dropped += chunk.size() - kept;
+  return kept < chunk.size();
+}
+
 // Reads what is there; closes the descriptor at end of file or on error.
-void read_available(UniqueFd& fd, std::string& out) {
+// True when the read passed the stream's limit.
+bool read_available(UniqueFd& fd, const std::optional<OutputLimit>& limit, PumpedStream& stream) {
   char buffer[65536];
   const ssize_t count = ::read(fd.get(), buffer, sizeof buffer);
   if (count > 0) {
-    out.append(buffer, static_cast<std::size_t>(count));
-  } else if (count == 0 || (errno != EINTR && errno != EAGAIN)) {
-    fd.reset();
+    return keep_within_limit(std::string_view(buffer, static_cast<std::size_t>(count)), limit, stream);
   }
+  if (count == 0 || (errno != EINTR && errno != EAGAIN)) fd.reset();
+  return false;
 }
 
 // Writes the next chunk; closes the descriptor when all is written or the
@@ -93,7 +106,7 @@ int poll_timeout_ms(std::optional<Clock::time_point> until) {
 PumpedOutput pump_pipes(UniqueFd to_stdin, std::string_view input, UniqueFd from_stdout,
                         UniqueFd from_stderr, std::optional<Clock::time_point> deadline,
                         const std::function<void()>& on_deadline,
-                        const std::function<bool()>& stop_requested) {
+                        const std::function<bool()>& stop_requested, const PipeLimits& limits) {
   SigpipeBlock sigpipe_block;
   PumpedOutput output;
   if (to_stdin.valid() && input.empty()) to_stdin.reset();
@@ -101,20 +114,22 @@ PumpedOutput pump_pipes(UniqueFd to_stdin, std::string_view input, UniqueFd from
     if (fd->valid()) make_non_blocking(fd->get());
   }
 
+  // Kills the child once, for whatever reason; its outputs are then read
+  // for a short grace period at most.
+  auto kill_child = [&](bool& reason) {
+    reason = true;
+    on_deadline();
+    to_stdin.reset();
+    deadline = Clock::now() + kGraceAfterKill;
+  };
+  auto killed = [&] { return output.stopped || output.deadline_passed || output.limit_stopped; };
+
   while (to_stdin.valid() || from_stdout.valid() || from_stderr.valid()) {
-    if (stop_requested && !output.stopped && !output.deadline_passed && stop_requested()) {
-      output.stopped = true;
-      on_deadline();
-      to_stdin.reset();
-      deadline = Clock::now() + kGraceAfterKill;
-    }
+    if (stop_requested && !killed() && stop_requested()) kill_child(output.stopped);
     if (deadline && Clock::now() >= *deadline) {
-      if (output.stopped) break;  // the grace period after stopping is over
-      if (output.deadline_passed) break;  // the grace period is over too
-      output.deadline_passed = true;
-      on_deadline();
-      to_stdin.reset();
-      deadline = Clock::now() + kGraceAfterKill;
+      if (killed()) break;  // the grace period after the kill is over
+      kill_child(output.deadline_passed);
+      continue;
     }
 
     pollfd fds[3];
@@ -144,8 +159,10 @@ PumpedOutput pump_pipes(UniqueFd to_stdin, std::string_view input, UniqueFd from
           write_available(to_stdin, input);
         }
       } else {
-        read_available(*owners[i], owners[i] == &from_stdout ? output.stdout_data
-                                                             : output.stderr_data);
+        const bool is_stdout = owners[i] == &from_stdout;
+        const std::optional<OutputLimit>& limit = is_stdout ? limits.out : limits.err;
+        const bool passed = read_available(*owners[i], limit, is_stdout ? output.out : output.err);
+        if (passed && limit->stop_child && !killed()) kill_child(output.limit_stopped);
       }
     }
   }

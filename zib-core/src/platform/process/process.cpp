@@ -228,12 +228,15 @@ Expected<ProcessResult, IoError> run_process(const ProcessSpec& spec) {
   if (spec.cancel) stop_requested = [cancel = *spec.cancel] { return cancel.is_cancelled(); };
   auto pumped = pump_pipes(std::move(streams->parent_stdin), spec.stdin_data.value_or(""),
                            std::move(streams->out.read_end), std::move(streams->err.read_end),
-                           deadline, [pid] { kill_group(pid); }, stop_requested);
+                           deadline, [pid] { kill_group(pid); }, stop_requested,
+                           PipeLimits{spec.stdout_limit, spec.stderr_limit});
 
   ProcessResult result;
   result.timed_out = pumped.deadline_passed;
   result.cancelled = pumped.stopped;
-  if ((deadline || spec.cancel) && !result.timed_out && !result.cancelled) {
+  result.stopped_at_output_limit = pumped.limit_stopped;
+  if ((deadline || spec.cancel) && !result.timed_out && !result.cancelled &&
+      !result.stopped_at_output_limit) {
     const bool killed = wait_until(pid, deadline, spec.cancel, result.exit_code);
     if (killed && spec.cancel && spec.cancel->is_cancelled()) {
       result.cancelled = true;
@@ -243,8 +246,10 @@ Expected<ProcessResult, IoError> run_process(const ProcessSpec& spec) {
   } else {
     result.exit_code = wait_for_exit(pid);
   }
-  result.stdout_data = std::move(pumped.stdout_data);
-  result.stderr_data = std::move(pumped.stderr_data);
+  result.stdout_data = std::move(pumped.out.data);
+  result.stderr_data = std::move(pumped.err.data);
+  result.stdout_dropped = pumped.out.dropped;
+  result.stderr_dropped = pumped.err.dropped;
   return result;
 }
 

@@ -5,6 +5,8 @@
 // argument is ever interpreted as shell syntax.
 
 #include <chrono>
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -16,6 +18,15 @@
 #include "platform/io/io_error.hpp"
 
 namespace zib::platform {
+
+// How much of one output stream a run keeps.
+struct OutputLimit {
+  std::size_t max_bytes = 0;
+  // Past the limit, kill the child's whole group (its output is cut anyway,
+  // and an endless producer would otherwise run on); else read the rest and
+  // drop it, letting the child finish.
+  bool stop_child = false;
+};
 
 struct ProcessSpec {
   // argv[0] is the program; without a "/" it is looked up on PATH (the
@@ -33,7 +44,11 @@ struct ProcessSpec {
   // When cancelled while the child runs, its whole process group is killed
   // as well; it is looked at a few times a second.
   std::optional<CancellationToken> cancel;
+  // Without a limit a stream is kept whole.
+  std::optional<OutputLimit> stdout_limit;
+  std::optional<OutputLimit> stderr_limit;
 };
+
 
 struct ProcessResult {
   // The exit status, or 128 + the signal number when a signal ended it.
@@ -41,8 +56,14 @@ struct ProcessResult {
   bool timed_out = false;
   // Killed because `cancel` was cancelled.
   bool cancelled = false;
+  // Killed because an output passed a limit that stops the child.
+  bool stopped_at_output_limit = false;
   std::string stdout_data;
   std::string stderr_data;
+  // Bytes read beyond what stdout_data and stderr_data kept under their
+  // limits (a stopped child may have had more to write).
+  std::uint64_t stdout_dropped = 0;
+  std::uint64_t stderr_dropped = 0;
 };
 
 // Starts the program in a process group of its own, feeds its standard input

@@ -108,6 +108,32 @@ TEST(RunProcess, LargeOutputOnBothPipesDoesNotDeadlock) {
   EXPECT_EQ(result.stderr_data.size(), 3100000u);
 }
 
+// Past a limit an output is cut: standard error here is read to its end
+// and dropped while the child finishes; an endless standard output stops
+// the child.
+TEST(RunProcess, OutputLimitsCutTheStreams) {
+  ProcessSpec drained = shell("head -c 3000000 /dev/zero >&2; printf done");
+  drained.stderr_limit = OutputLimit{1000, false};
+  drained.timeout = 60s;
+  auto finished = run_ok(drained);
+  EXPECT_EQ(finished.exit_code, 0);
+  EXPECT_FALSE(finished.stopped_at_output_limit);
+  EXPECT_EQ(finished.stdout_data, "done");
+  EXPECT_EQ(finished.stdout_dropped, 0u);
+  EXPECT_EQ(finished.stderr_data.size(), 1000u);
+  EXPECT_EQ(finished.stderr_dropped, 2999000u);
+
+  ProcessSpec endless = shell("yes");
+  endless.stdout_limit = OutputLimit{100000, true};
+  endless.timeout = 60s;
+  auto stopped = run_ok(endless);
+  EXPECT_TRUE(stopped.stopped_at_output_limit);
+  EXPECT_FALSE(stopped.timed_out);
+  EXPECT_EQ(stopped.exit_code, 128 + SIGKILL);
+  EXPECT_EQ(stopped.stdout_data.size(), 100000u);
+  EXPECT_GT(stopped.stdout_dropped, 0u);
+}
+
 TEST(RunProcess, StandardInput) {
   std::string big;
   for (int i = 0; i < 400000; ++i) big += std::to_string(i % 10) + "\n";

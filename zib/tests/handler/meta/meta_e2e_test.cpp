@@ -320,6 +320,38 @@ TEST(ZibMeta, McpApiToolExecutesAgainstTheService) {
             std::string::npos);
 }
 
+// What an executed call returns of the child's output is capped, and binary
+// output is omitted with its size instead of being turned into text.
+TEST(ZibMeta, McpCatResultsAreCappedAndBinaryIsOmitted) {
+  testkit::FakeObjectService fake;
+  fake.add_access_key(kAccessKey, kSecret);
+  fake.put_object("photos", "big.txt", std::string(9 * 1024 * 1024, 'x'));
+  fake.put_object("photos", "image.bin", std::string("\x89PNG\r\n\x1a\n\xff\x00\xfe", 11));
+  CliRunOptions options;
+  for (auto& [name, value] : profile_of(fake)) options.env.emplace_back(name, value);
+  auto session = testkit::run_mcp_stdio_session(
+      Executable::JovZibCli,
+      {{"jov_zib_cat", {{"path", "zib://photos/big.txt"}, {"execute", true}}},
+       {"jov_zib_cat", {{"path", "zib://photos/image.bin"}, {"execute", true}}}},
+      options);
+  ASSERT_EQ(session.server.exit_code, 0) << session.server.stderr_data;
+
+  const json& big = session.results[0]["structuredContent"];
+  ASSERT_TRUE(big.is_object()) << session.results[0].dump().substr(0, 2000);
+  EXPECT_EQ(big["stdout"].get<std::string>().size(), 8u * 1024 * 1024);
+  EXPECT_EQ(big["stdout_truncated"], true);
+  EXPECT_NE(big["stdout_note"].get<std::string>().find("output cut at 8388608 bytes"), std::string::npos)
+      << big["stdout_note"];
+
+  const json& binary = session.results[1]["structuredContent"];
+  EXPECT_EQ(session.results[1]["isError"], false) << session.results[1].dump();
+  EXPECT_EQ(binary["exit_code"], 0);
+  EXPECT_TRUE(binary["stdout"].is_null()) << binary.dump();
+  EXPECT_EQ(binary["stdout_note"], "binary output omitted (11 bytes)");
+  EXPECT_EQ(session.results[1]["content"][0]["text"].get<std::string>().find("\xef\xbf\xbd"),
+            std::string::npos);
+}
+
 // A stored endpoint, profile or key would steer every later call and every
 // plain run, so executed config writes need the server's own opt-in; plans
 // and dry runs stay open.
