@@ -205,7 +205,7 @@ int main(int argc, char** argv) {
                                 const httplib::ContentReader& reader) {
     const std::string bucket = req.matches[1], key = req.matches[2];
     const std::string name = bucket + "/" + key;
-    const std::string text = zib::testkit::bench::read_small_body(reader);
+    const std::string text = zib::testkit::bench::read_small_body(req, reader);
     if (req.has_param("uploads")) {
       const std::string id = folder.new_id("upload-");
       store.start_upload(id, name);

@@ -15,6 +15,10 @@
 
 namespace zib::testkit::bench {
 
+namespace {
+constexpr int kListenBacklog = 1024;
+}  // namespace
+
 Blob join_segments(std::vector<Segment> segments) {
   Blob blob;
   for (const Segment& segment : segments) {
@@ -112,7 +116,9 @@ bool DataFolder::receive(const httplib::ContentReader& reader, Segment& out) {
   const int fd = ::open(out.path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) return false;
   bool ok = true;
-  reader([&](const char* data, std::size_t length) {
+  // The reader is false when the body ended before its announced length: a
+  // cut upload must never be stored as a complete one.
+  const bool complete = reader([&](const char* data, std::size_t length) {
     out.crc = platform::crc64(std::string_view(data, length), out.crc);
     out.size += length;
     while (length > 0) {
@@ -127,7 +133,8 @@ bool DataFolder::receive(const httplib::ContentReader& reader, Segment& out) {
     return true;
   });
   ::close(fd);
-  return ok;
+  if (!complete) ::unlink(out.path.c_str());
+  return ok && complete;
 }
 
 namespace {
@@ -154,6 +161,12 @@ bool send_segment(const Segment& segment, std::uint64_t at, std::size_t& length,
 }  // namespace
 
 void serve_blob(httplib::Response& res, const Blob& blob) {
+  // A provider of length zero would be sent chunked without an end on a
+  // kept-alive connection; an empty body is plain content.
+  if (blob.size == 0) {
+    res.set_content(std::string(), "application/octet-stream");
+    return;
+  }
   auto segments = std::make_shared<std::vector<Segment>>(blob.segments);
   res.set_content_provider(
       blob.size, "application/octet-stream",
@@ -173,8 +186,14 @@ void serve_blob(httplib::Response& res, const Blob& blob) {
       });
 }
 
-std::string read_small_body(const httplib::ContentReader& reader) {
+bool has_body(const httplib::Request& req) {
+  return req.has_header("Content-Length") || req.has_header("Transfer-Encoding");
+}
+
+std::string read_small_body(const httplib::Request& req, const httplib::ContentReader& reader) {
   std::string text;
+  // Without a length or chunking there is no body to wait for.
+  if (!has_body(req)) return text;
   reader([&](const char* data, std::size_t length) {
     text.append(data, length);
     return text.size() < (16u << 20);
@@ -187,12 +206,23 @@ void configure_for_load(httplib::Server& server) {
   server.set_tcp_nodelay(true);
   server.set_keep_alive_max_count(1000000);
   server.set_keep_alive_timeout(30);
+  // A client that pauses under load keeps its connection; the library's
+  // 5 s read timeout would cut it mid-body.
+  server.set_read_timeout(120, 0);
   server.set_payload_max_length(std::numeric_limits<std::size_t>::max());
 }
 
 int serve_until_signalled(httplib::Server& server, const char* name) {
+  // The library listens with a backlog of 5, so a burst of parallel
+  // connections overflows the queue and waits out a SYN retry; listening
+  // again on the bound socket raises the backlog.
+  int listening_socket = -1;
+  server.set_socket_options([&listening_socket](socket_t sock) {
+    httplib::default_socket_options(sock);
+    listening_socket = sock;
+  });
   const int port = server.bind_to_any_port("127.0.0.1");
-  if (port <= 0) {
+  if (port <= 0 || ::listen(listening_socket, kListenBacklog) != 0) {
     std::cerr << name << ": cannot bind\n";
     return 1;
   }
