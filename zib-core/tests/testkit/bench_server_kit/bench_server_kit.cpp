@@ -1,7 +1,12 @@
 #include "testkit/bench_server_kit/bench_server_kit.hpp"
 
+#include <arpa/inet.h>
+#include <dirent.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <pthread.h>
+#include <strings.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -201,7 +206,51 @@ std::string read_small_body(const httplib::Request& req, const httplib::ContentR
   return text;
 }
 
+namespace {
+
+// The connected socket of this process whose peer is addr:port, or -1.
+int socket_of_peer(const std::string& addr, int port) {
+  DIR* fds = ::opendir("/proc/self/fd");
+  if (fds == nullptr) return -1;
+  int found = -1;
+  while (const dirent* entry = ::readdir(fds)) {
+    const int fd = std::atoi(entry->d_name);
+    sockaddr_in peer{};
+    socklen_t size = sizeof peer;
+    if (fd <= 2 || ::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &size) != 0 || peer.sin_family != AF_INET) {
+      continue;
+    }
+    char text[INET_ADDRSTRLEN] = {};
+    ::inet_ntop(AF_INET, &peer.sin_addr, text, sizeof text);
+    if (ntohs(peer.sin_port) == port && addr == text) {
+      found = fd;
+      break;
+    }
+  }
+  ::closedir(fds);
+  return found;
+}
+
+// The library answers "Expect: 100-continue" only in that exact case, so a
+// client that writes "100-Continue" waits out its own timeout before every
+// body. Such a request gets its interim answer here, before its handler
+// reads the body.
+void answer_expect_in_any_case(httplib::Server& server) {
+  server.set_pre_routing_handler([](const httplib::Request& req, httplib::Response&) {
+    const std::string expect = req.get_header_value("Expect");
+    if (expect != "100-continue" && ::strcasecmp(expect.c_str(), "100-continue") == 0) {
+      const int fd = socket_of_peer(req.remote_addr, req.remote_port);
+      static constexpr char kContinue[] = "HTTP/1.1 100 Continue\r\n\r\n";
+      if (fd >= 0) ::send(fd, kContinue, sizeof kContinue - 1, MSG_NOSIGNAL);
+    }
+    return httplib::Server::HandlerResponse::Unhandled;
+  });
+}
+
+}  // namespace
+
 void configure_for_load(httplib::Server& server) {
+  answer_expect_in_any_case(server);
   server.new_task_queue = [] { return new httplib::ThreadPool(96); };
   server.set_tcp_nodelay(true);
   server.set_keep_alive_max_count(1000000);

@@ -108,7 +108,7 @@ std::size_t count_of(const std::string& text, const std::string& part) {
 
 // Sends one request on an open connection and reads its whole answer (the
 // headers and Content-Length bytes); empty when no whole answer arrives.
-std::string exchange(int fd, const std::string& request) {
+std::string round_trip(int fd, const std::string& request) {
   send_all(fd, request);
   const auto whole = [](const std::string& t) {
     const auto end = t.find("\r\n\r\n");
@@ -138,8 +138,8 @@ TEST(BenchObjectServer, EmptyObjectEndsOnAKeptAliveConnection) {
   // Both answers end on the one kept-alive connection.
   const int fd = connect_to(server.port());
   const std::string get = "GET /b/empty HTTP/1.1\r\nHost: x\r\n\r\n";
-  const std::string first = exchange(fd, get);
-  const std::string second = exchange(fd, get);
+  const std::string first = round_trip(fd, get);
+  const std::string second = round_trip(fd, get);
   ::close(fd);
   EXPECT_TRUE(first.starts_with("HTTP/1.1 200")) << first;
   EXPECT_TRUE(second.starts_with("HTTP/1.1 200")) << second;
@@ -155,6 +155,30 @@ TEST(BenchObjectServer, CutUploadIsNotStored) {
   read_until(fd, [](const std::string&) { return false; });
   ::close(fd);
   EXPECT_EQ(status_of(server.port(), "HEAD /b/cut HTTP/1.1\r\nHost: x\r\n\r\n"), "HTTP/1.1 404 Not Found");
+}
+
+// What a generic client of the common object-storage dialect sends: a bucket
+// creation, and a completion whose parts put the ETag before the number.
+TEST(BenchObjectServer, SpeaksTheCommonDialect) {
+  BenchServer server(BENCH_OBJECT_SERVER);
+  ASSERT_GT(server.port(), 0);
+  const int fd = connect_to(server.port());
+  EXPECT_TRUE(round_trip(fd, "PUT /bench HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n").starts_with("HTTP/1.1 200"));
+  const std::string started = round_trip(fd, "POST /bench/k?uploads HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n");
+  const auto id_at = started.find("<UploadId>") + 10;
+  const std::string id = started.substr(id_at, started.find("</UploadId>") - id_at);
+  const std::string part = round_trip(fd, "PUT /bench/k?partNumber=1&uploadId=" + id +
+                                            " HTTP/1.1\r\nHost: x\r\nContent-Length: 3\r\n\r\nabc");
+  const auto etag_at = part.find("ETag: ") + 6;
+  std::string etag = part.substr(etag_at, part.find("\r\n", etag_at) - etag_at);
+  etag = "&quot;" + etag.substr(1, etag.size() - 2) + "&quot;";  // as the client escapes it
+  const std::string completion = "<CompleteMultipartUpload><Part><ETag>" + etag +
+                                 "</ETag><PartNumber>1</PartNumber></Part></CompleteMultipartUpload>";
+  const std::string completed = round_trip(fd, "POST /bench/k?uploadId=" + id + " HTTP/1.1\r\nHost: x\r\nContent-Length: " +
+                                                 std::to_string(completion.size()) + "\r\n\r\n" + completion);
+  ::close(fd);
+  EXPECT_TRUE(completed.starts_with("HTTP/1.1 200")) << completed;
+  EXPECT_NE(completed.find("<CompleteMultipartUploadResult>"), std::string::npos) << completed;
 }
 
 TEST(BenchServers, RequestWithoutBodyIsAnsweredWithoutWaitingForOne) {
@@ -173,11 +197,25 @@ TEST(BenchServers, RequestWithoutBodyIsAnsweredWithoutWaitingForOne) {
     // the connection closes or its read timeout (longer than our deadline)
     // passes, so no answer arrives in time.
     const int fd = connect_to(server.port());
-    const std::string first = exchange(fd, c.bodiless);
+    const std::string first = round_trip(fd, c.bodiless);
     EXPECT_TRUE(first.starts_with("HTTP/1.1 200")) << c.binary << "\n" << first;
-    const std::string second = first.empty() ? std::string() : exchange(fd, c.bodiless);
+    const std::string second = first.empty() ? std::string() : round_trip(fd, c.bodiless);
     ::close(fd);
     EXPECT_TRUE(second.starts_with("HTTP/1.1 200")) << c.binary << "\n" << second;
+  }
+}
+
+TEST(BenchServers, ExpectContinueIsAnsweredInAnyLetterCase) {
+  for (const char* binary : {BENCH_OBJECT_SERVER, BENCH_DRIVE_SERVER}) {
+    BenchServer server(binary);
+    ASSERT_GT(server.port(), 0);
+    for (const char* expect : {"100-continue", "100-Continue", "100-CONTINUE"}) {
+      const int fd = connect_to(server.port());
+      send_all(fd, std::string("PUT /b/k HTTP/1.1\r\nHost: x\r\nContent-Length: 3\r\nExpect: ") + expect + "\r\n\r\n");
+      const std::string interim = read_until(fd, [](const std::string& t) { return t.find("\r\n\r\n") != std::string::npos; });
+      ::close(fd);
+      EXPECT_TRUE(interim.starts_with("HTTP/1.1 100 Continue\r\n")) << binary << " " << expect << "\n" << interim;
+    }
   }
 }
 
