@@ -4,15 +4,18 @@
 # of one 1 GiB file and of 1,000 files of 64 KiB, by the client and by
 # parallel curl sending the same bytes to the same server (16 MiB parts, 4 at
 # a time, for the large file; 16 files at a time for the small ones), each
-# the best of BENCH_RUNS runs (default 3). The
-# last line gives the client's throughput as a percentage of curl's and the
-# client's peak resident memory during the 1 GiB transfers:
-#   upload-1g X% download-1g Y% upload-small Z% download-small W% peak-mib M
+# the best of BENCH_RUNS runs (default 3). rclone, which cannot speak the
+# drive API, moves the same files to and from the bench object server of
+# the test kit as a second reference (installed when missing). The last
+# line gives the client's throughput as a percentage of curl's, the
+# client's peak resident memory during the 1 GiB transfers, and the
+# throughput as a percentage of rclone's:
+#   upload-1g X% download-1g Y% upload-small Z% download-small W% peak-mib M vs-rclone up-1g A% down-1g B% up-small C% down-small D%
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=${ZIB_BUILD_DIR:-build}
 export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-3}
-./scripts/build.sh --target jov-kelmor-cli bench_drive_server
+./scripts/build.sh --target jov-kelmor-cli bench_drive_server bench_object_server
 cli="$PWD/$build_dir/src/main/jov-kelmor-cli"
 server_bin="$PWD/$build_dir/zib-core/tests/testkit/bench_drive_server/bench_drive_server"
 
@@ -42,5 +45,8 @@ for chunk in "$work"/chunks/c*; do
   n=$((n + 1))
 done
 
+start_server "$PWD/$build_dir/zib-core/tests/testkit/bench_object_server/bench_object_server" rclone-server
+rclone_server_pid=$started_pid rclone_server_data=$started_data
+bench_setup_rclone "$started_endpoint"
 bench_sequence "kelmor://bench/space/client"
 bench_report "$peak_upload" "$peak_download"

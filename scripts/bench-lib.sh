@@ -1,14 +1,21 @@
 # Shared by the transfer benchmarks (scripts/bench-*.sh); sourced, not run.
 # The caller sets `work` (scratch folder), `cli` (client executable) and
 # `server_bin`, then calls bench_start_server; timings accumulate in the
-# arrays client_time and curl_time, keyed by label.
+# arrays client_time, curl_time and rclone_time (wall seconds of the best
+# run) and client_cpu, curl_cpu, rclone_cpu (CPU seconds of that run), keyed
+# by label.
 
-declare -A client_time curl_time
+declare -A client_time curl_time rclone_time client_cpu curl_cpu rclone_cpu
 server_pid=""
 server_data=""
+rclone_server_pid=""
+rclone_server_data=""
 bench_cleanup() {
-  if [[ -n "$server_pid" ]]; then kill "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true; fi
-  rm -rf "$work" ${server_data:+"$server_data"}
+  local pid
+  for pid in "$server_pid" "$rclone_server_pid"; do
+    if [[ -n "$pid" ]]; then kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; fi
+  done
+  rm -rf "$work" ${server_data:+"$server_data"} ${rclone_server_data:+"$rclone_server_data"}
 }
 
 # Starts the bench server on a free port of 127.0.0.1 and sets `endpoint`.
@@ -17,22 +24,43 @@ bench_cleanup() {
 # the client's own disk, every flush the client makes (the checkpoint of a
 # resumable transfer) would also wait for the server's writes.
 bench_start_server() {
+  start_server "$server_bin" server
+  server_pid=$started_pid server_data=$started_data endpoint=$started_endpoint
+}
+
+# Starts one server binary; sets started_pid, started_data, started_endpoint.
+start_server() {  # binary, name
   local parent=${BENCH_SERVER_DIR:-/dev/shm}
   if [[ -d "$parent" && -w "$parent" ]] && (( $(df -Pk "$parent" | awk 'NR == 2 {print $4}') > 4 * 1024 * 1024 )); then
-    server_data=$(mktemp -d "$parent/bench-server.XXXXXX")
+    started_data=$(mktemp -d "$parent/bench-$2.XXXXXX")
   else
-    server_data="$work/server-data"
+    started_data="$work/$2-data"
   fi
-  "$server_bin" "$server_data" >"$work/port" &
-  server_pid=$!
+  "$1" "$started_data" >"$work/$2.port" &
+  started_pid=$!
   for _ in $(seq 1 200); do
-    [[ -s "$work/port" ]] && break
+    [[ -s "$work/$2.port" ]] && break
     sleep 0.05
   done
   local port
-  port=$(head -n1 "$work/port")
-  [[ -n "$port" ]] || { echo "bench server did not start" >&2; exit 1; }
-  endpoint="http://127.0.0.1:$port"
+  port=$(head -n1 "$work/$2.port")
+  [[ -n "$port" ]] || { echo "bench server $1 did not start" >&2; exit 1; }
+  started_endpoint="http://127.0.0.1:$port"
+}
+
+# rclone, the peer a user would pick, as a second reference. It speaks the
+# common object-storage dialect, so it runs against the bench object server
+# (path style; signatures are not checked there). Installed here when
+# missing: the tests never need it.
+bench_setup_rclone() {  # object server endpoint
+  if ! command -v rclone >/dev/null; then
+    echo "installing rclone" >&2
+    if [[ $(id -u) -eq 0 ]]; then apt-get install -y -qq rclone >&2; else sudo apt-get install -y -qq rclone >&2; fi
+  fi
+  export RCLONE_CONFIG_BENCH_TYPE=s3 RCLONE_CONFIG_BENCH_PROVIDER=Other RCLONE_CONFIG_BENCH_ENDPOINT="$1" \
+    RCLONE_CONFIG_BENCH_ACCESS_KEY_ID=BENCHKEY RCLONE_CONFIG_BENCH_SECRET_ACCESS_KEY=bench-secret \
+    RCLONE_CONFIG_BENCH_FORCE_PATH_STYLE=true RCLONE_CONFIG=/dev/null
+  rclone_remote="bench:bench/rclone"
 }
 
 # One 1 GiB file cut into chunks of the given size for curl (also the
@@ -49,21 +77,24 @@ bench_prepare_data() {  # chunk size in bytes
 now() { date +%s.%N; }
 elapsed() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", b - a }'; }
 
-# Runs the command, polling its peak resident size (KiB) into $peak_kib.
+# Runs the command; sets last_wall (seconds), last_cpu (user + system
+# seconds) and raises $peak_kib to the command's peak resident size (KiB).
 peak_kib=0
 run_measured() {
-  "$@" >"$work/last.out" 2>"$work/last.err" &
-  local pid=$! hwm
-  while kill -0 "$pid" 2>/dev/null; do
-    hwm=$(awk '/^VmHWM:/ {print $2}' "/proc/$pid/status" 2>/dev/null || true)
-    [[ -n "$hwm" && "$hwm" -gt "$peak_kib" ]] && peak_kib=$hwm
-    sleep 0.02
-  done
-  if ! wait "$pid"; then
+  local t0 t1
+  t0=$(now)
+  if ! /usr/bin/time -o "$work/last.time" -f "%U %S %M" "$@" >"$work/last.out" 2>"$work/last.err"; then
     echo "failed: $*" >&2
     cat "$work/last.out" "$work/last.err" >&2
     exit 1
   fi
+  t1=$(now)
+  last_wall=$(elapsed "$t0" "$t1")
+  local user system rss
+  read -r user system rss < <(tail -n1 "$work/last.time")
+  last_cpu=$(awk -v u="$user" -v s="$system" 'BEGIN { printf "%.2f", u + s }')
+  ((rss > peak_kib)) && peak_kib=$rss
+  return 0
 }
 
 # Each figure is the best of $runs runs, so that other work on the machine
@@ -79,25 +110,44 @@ reset_fresh_dir() {
   for dir in "${scratch_dirs[@]}"; do rm -rf "$dir"; done
   if [[ -n "$fresh_dir" ]]; then rm -rf "$fresh_dir"; mkdir -p "$fresh_dir"; fi
 }
-best() { awk -v a="$1" -v b="$2" 'BEGIN { print (a == "" || b + 0 < a + 0) ? b : a }'; }
+
+# Keeps the run's wall and CPU time under the label when it is the best
+# run so far.
+keep_best() {  # wall array name, cpu array name, label
+  local -n walls=$1 cpus=$2
+  if [[ -z "${walls[$3]:-}" ]] || awk -v a="$last_wall" -v b="${walls[$3]}" 'BEGIN { exit !(a < b) }'; then
+    walls[$3]=$last_wall
+    cpus[$3]=$last_cpu
+  fi
+}
 
 time_client() {  # label, cp arguments...
   local label=$1; shift
-  local t0 t1 i
+  local i
   for ((i = 0; i < runs; i++)); do
     reset_fresh_dir
-    t0=$(now); run_measured "$cli" cp "$@"; t1=$(now)
-    client_time[$label]=$(best "${client_time[$label]:-}" "$(elapsed "$t0" "$t1")")
+    run_measured "$cli" cp "$@"
+    keep_best client_time client_cpu "$label"
   done
 }
 
 time_curl() {  # label, parallel limit, config file
-  local t0 t1 i
+  local i
   sed -i '$d' "$3"  # the last entry needs no "next"
   for ((i = 0; i < runs; i++)); do
     reset_fresh_dir
-    t0=$(now); curl -sS --no-progress-meter --fail --parallel --parallel-max "$2" -K "$3"; t1=$(now)
-    curl_time[$1]=$(best "${curl_time[$1]:-}" "$(elapsed "$t0" "$t1")")
+    run_measured curl -sS --no-progress-meter --fail --parallel --parallel-max "$2" -K "$3"
+    keep_best curl_time curl_cpu "$1"
+  done
+}
+
+time_rclone() {  # label, rclone arguments...
+  local label=$1; shift
+  local i
+  for ((i = 0; i < runs; i++)); do
+    reset_fresh_dir
+    run_measured env -u AWS_CA_BUNDLE rclone --s3-no-check-bucket "$@"
+    keep_best rclone_time rclone_cpu "$label"
   done
 }
 
@@ -133,11 +183,15 @@ curl_file_config() {  # config file, URL prefix, extra lines, files...
 # as parts) and set `base` (objects the client wrote are under
 # "$base/client/"), the arrays big_args and small_args (cp options of the
 # large and the small transfers) and, when the small uploads need one more
-# curl line, small_upload_extra. Client and curl move the same bytes to and
-# from the same server; the results are checked byte for byte. Sets
-# peak_upload and peak_download.
+# curl line, small_upload_extra, and has called bench_setup_rclone. Client,
+# curl and rclone move the same bytes; the results are checked byte for
+# byte. Sets peak_upload and peak_download.
 bench_sequence() {  # remote prefix of the client's objects ("zib://bench/client")
   local remote=$1
+  local part_mib="$((chunk_size / 1024 / 1024))M"  # rclone reads a bare number as KiB
+  local rclone_big=(--s3-upload-cutoff "$part_mib" --s3-chunk-size "$part_mib" --s3-upload-concurrency 4
+    --multi-thread-streams 4 --multi-thread-cutoff "$part_mib")
+  local rclone_small=(--transfers 16 --checkers 16)
   curl_file_config "$work/up-small.cfg" "$base/curl/small" "upload-file = \"{path}\"
 output = \"/dev/null\"${small_upload_extra:+
 $small_upload_extra}" "$work"/small/f*
@@ -147,10 +201,12 @@ $small_upload_extra}" "$work"/small/f*
   peak_kib=0
   time_client upload-1g "${big_args[@]}" "$work/big.bin" "$remote/big.bin"
   peak_upload=$peak_kib
+  time_rclone upload-1g copyto --no-check-dest "${rclone_big[@]}" "$work/big.bin" "$rclone_remote/big.bin"
   time_curl upload-small 16 "$work/up-small.cfg"
   time_client upload-small --recursive "${small_args[@]}" "$work/small" "$remote/small/"
+  time_rclone upload-small copy --no-check-dest "${rclone_small[@]}" "$work/small" "$rclone_remote/small"
 
-  # Downloads of what the client uploaded.
+  # Downloads of what the client (and rclone) uploaded.
   ranged_curl_config "$base/client/big.bin" $((1024 * 1024 * 1024)) "$chunk_size" "$work/curl-down/big" \
     "$work/down-big.cfg"
   curl_file_config "$work/down-small.cfg" "$base/client/small" "output = \"$work/curl-down/small/{name}\"" \
@@ -163,22 +219,43 @@ $small_upload_extra}" "$work"/small/f*
   time_client download-1g "${big_args[@]}" "$remote/big.bin" "$work/client-down/big/big.bin"
   peak_download=$peak_kib
   cmp "$work/big.bin" "$work/client-down/big/big.bin"
+  fresh_dir="$work/rclone-down/big"
+  time_rclone download-1g copyto "${rclone_big[@]}" "$rclone_remote/big.bin" "$fresh_dir/big.bin"
+  cmp "$work/big.bin" "$fresh_dir/big.bin"
   fresh_dir="$work/curl-down/small"
   time_curl download-small 16 "$work/down-small.cfg"
   fresh_dir="$work/client-down/small"
   time_client download-small --recursive "${small_args[@]}" "$remote/small/" "$work/client-down/small"
   diff -r "$work/small" "$work/client-down/small" >/dev/null
+  fresh_dir="$work/rclone-down/small"
+  time_rclone download-small copy "${rclone_small[@]}" "$rclone_remote/small" "$fresh_dir"
+  diff -r "$work/small" "$fresh_dir" >/dev/null
   fresh_dir=""
 }
 
-# The per-label lines on standard error and the summary line on standard
-# output; the peaks are in KiB.
+# The per-label lines on standard error (wall seconds, and CPU seconds per
+# GiB moved) and the summary line on standard output; the peaks are in KiB.
 bench_report() {  # peak of the upload, peak of the download
-  percent() { awk -v c="${curl_time[$1]}" -v k="${client_time[$1]}" 'BEGIN { printf "%d", 100 * c / k }'; }
+  # Ours as a percentage of the peer's throughput.
+  percent() {  # peer wall array name, label
+    local -n peer=$1
+    awk -v p="${peer[$2]}" -v k="${client_time[$2]}" 'BEGIN { printf "%d", 100 * p / k }'
+  }
+  per_gib() {  # cpu seconds, label
+    local gib=1
+    [[ $2 == *small ]] && gib=$(awk 'BEGIN { print 1000 * 65536 / 1073741824 }')
+    awk -v c="$1" -v g="$gib" 'BEGIN { printf "%.2f", c / g }'
+  }
   local label
   for label in upload-1g download-1g upload-small download-small; do
-    printf '%-15s client %6.2fs  curl %6.2fs\n' "$label" "${client_time[$label]}" "${curl_time[$label]}" >&2
+    printf '%-15s wall client %6.2fs  curl %6.2fs  rclone %6.2fs | cpu/GiB client %6.2fs  curl %6.2fs  rclone %6.2fs\n' \
+      "$label" "${client_time[$label]}" "${curl_time[$label]}" "${rclone_time[$label]}" \
+      "$(per_gib "${client_cpu[$label]}" "$label")" "$(per_gib "${curl_cpu[$label]}" "$label")" \
+      "$(per_gib "${rclone_cpu[$label]}" "$label")" >&2
   done
   local peak=$(( ($1 > $2 ? $1 : $2) / 1024 ))
-  echo "upload-1g $(percent upload-1g)% download-1g $(percent download-1g)% upload-small $(percent upload-small)% download-small $(percent download-small)% peak-mib $peak"
+  echo "upload-1g $(percent curl_time upload-1g)% download-1g $(percent curl_time download-1g)%" \
+    "upload-small $(percent curl_time upload-small)% download-small $(percent curl_time download-small)%" \
+    "peak-mib $peak vs-rclone up-1g $(percent rclone_time upload-1g)% down-1g $(percent rclone_time download-1g)%" \
+    "up-small $(percent rclone_time upload-small)% down-small $(percent rclone_time download-small)%"
 }

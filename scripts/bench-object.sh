@@ -6,10 +6,12 @@
 # of BENCH_RUNS runs (default 3). The 1 GiB file goes resumable
 # (`--checkpoint`: 20 MiB parts or ranges, 4 at a time), and so does curl
 # (20 MiB parts or ranges, 4 at a time); the small files go 16 at a time on
-# both sides. The last line gives the client's throughput as a percentage
-# of curl's and the client's peak resident memory during the 1 GiB
-# transfers:
-#   upload-1g X% download-1g Y% upload-small Z% download-small W% peak-mib M
+# both sides. rclone moves the same files to and from the same server as a
+# second reference (installed when missing). The last line gives the
+# client's throughput as a percentage of curl's, the client's peak resident
+# memory during the 1 GiB transfers, and the throughput as a percentage of
+# rclone's:
+#   upload-1g X% download-1g Y% upload-small Z% download-small W% peak-mib M vs-rclone up-1g A% down-1g B% up-small C% down-small D%
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=${ZIB_BUILD_DIR:-build}
@@ -42,5 +44,6 @@ for chunk in "$work"/chunks/c*; do
   n=$((n + 1))
 done
 
+bench_setup_rclone "$endpoint"
 bench_sequence "zib://bench/client"
 bench_report "$peak_upload" "$peak_download"

@@ -68,14 +68,14 @@ int main(int argc, char** argv) {
     const std::string key = instance + "/" + space + "/";
     if (ends_with(path, ":initiateMultipart")) {
       path.resize(path.size() - std::string(":initiateMultipart").size());
-      reader([](const char*, std::size_t) { return true; });
+      zib::testkit::bench::read_small_body(req, reader);
       const std::string id = folder.new_id("upload-");
       store.start_upload(id, key + path);
       return json_answer(res, 200, json{{"UploadId", id}, {"InstanceID", instance}, {"SpaceID", space}, {"FilePath", path}});
     }
     if (ends_with(path, ":completeMultipart")) {
       path.resize(path.size() - std::string(":completeMultipart").size());
-      json body = json::parse(zib::testkit::bench::read_small_body(reader), nullptr, false);
+      json body = json::parse(zib::testkit::bench::read_small_body(req, reader), nullptr, false);
       if (!body.is_object()) return error_answer(res, 400, "InvalidParameter");
       auto upload = store.end_upload(body.value("UploadId", ""), false);
       if (!upload) return error_answer(res, 404, "NoSuchUpload");

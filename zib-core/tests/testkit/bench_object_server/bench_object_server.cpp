@@ -50,6 +50,18 @@ std::string xml_escape(const std::string& text) {
   return out;
 }
 
+// The entities a client writes in an ETag ("&quot;").
+std::string xml_unescape(std::string text) {
+  const std::pair<const char*, const char*> entities[] = {
+      {"&quot;", "\""}, {"&apos;", "'"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&#34;", "\""}, {"&amp;", "&"}};
+  for (const auto& [entity, character] : entities) {
+    for (auto at = text.find(entity); at != std::string::npos; at = text.find(entity, at + 1)) {
+      text.replace(at, std::string(entity).size(), character);
+    }
+  }
+  return text;
+}
+
 std::string element(const std::string& name, const std::string& value) {
   return "<" + name + ">" + xml_escape(value) + "</" + name + ">";
 }
@@ -89,10 +101,17 @@ std::optional<std::vector<std::pair<std::uint32_t, std::string>>> completion_lis
     for (const json& part : body["Parts"]) parts.emplace_back(part.value("PartNumber", 0u), part.value("ETag", ""));
     return parts;
   }
-  static const std::regex xml_part(
-      R"(<Part>\s*<PartNumber>\s*([0-9]+)\s*</PartNumber>\s*<ETag>([^<]*)</ETag>\s*</Part>)");
+  // Each <Part> holds its number and ETag in either order, among other
+  // elements (a checksum, say).
+  static const std::regex xml_part(R"(<Part>([\s\S]*?)</Part>)");
+  static const std::regex xml_number(R"(<PartNumber>\s*([0-9]+)\s*</PartNumber>)");
+  static const std::regex xml_etag(R"(<ETag>([^<]*)</ETag>)");
   for (auto it = std::sregex_iterator(text.begin(), text.end(), xml_part); it != std::sregex_iterator(); ++it) {
-    parts.emplace_back(static_cast<std::uint32_t>(std::stoul((*it)[1])), (*it)[2].str());
+    const std::string inner = (*it)[1].str();
+    std::smatch number, etag;
+    if (!std::regex_search(inner, number, xml_number)) return std::nullopt;
+    std::regex_search(inner, etag, xml_etag);
+    parts.emplace_back(static_cast<std::uint32_t>(std::stoul(number[1])), xml_unescape(etag.empty() ? "" : etag[1].str()));
   }
   if (!parts.empty()) return parts;
   static const std::regex plain_part(R"(([0-9]+)(?::([^,]*))?)");
@@ -111,6 +130,7 @@ void list_objects(zib::testkit::bench::BlobStore& store, const std::string& buck
   const std::string root = bucket + "/";
   std::string after = req.get_param_value("continuation-token");
   if (after.empty() && req.has_param("start-after")) after = req.get_param_value("start-after");
+  if (after.empty() && req.has_param("marker")) after = req.get_param_value("marker");  // the first listing version
   std::string contents;
   std::string prefixes;
   std::string last_prefix;
@@ -154,7 +174,7 @@ void list_objects(zib::testkit::bench::BlobStore& store, const std::string& buck
                      element("KeyCount", std::to_string(count));
   if (!delimiter.empty()) body += element("Delimiter", delimiter);
   body += element("IsTruncated", truncated ? "true" : "false");
-  if (truncated) body += element("NextContinuationToken", consumed);
+  if (truncated) body += element("NextContinuationToken", consumed) + element("NextMarker", consumed);
   xml_answer(res, "ListBucketResult", body + contents + prefixes);
 }
 
@@ -205,7 +225,7 @@ int main(int argc, char** argv) {
                                 const httplib::ContentReader& reader) {
     const std::string bucket = req.matches[1], key = req.matches[2];
     const std::string name = bucket + "/" + key;
-    const std::string text = zib::testkit::bench::read_small_body(reader);
+    const std::string text = zib::testkit::bench::read_small_body(req, reader);
     if (req.has_param("uploads")) {
       const std::string id = folder.new_id("upload-");
       store.start_upload(id, name);
@@ -232,6 +252,12 @@ int main(int argc, char** argv) {
     store.end_upload(id, false);
     res.set_header("x-zib-hash-crc64ecma", std::to_string(object.blob.crc));
     res.set_header("x-zib-request-id", "bench");
+    // An XML completion is answered in XML, a JSON one in JSON.
+    if (text.find("<Part>") != std::string::npos) {
+      return xml_answer(res, "CompleteMultipartUploadResult",
+                        element("Location", "/" + name) + element("Bucket", bucket) + element("Key", key) +
+                            element("ETag", object.etag));
+    }
     res.set_content(json{{"Bucket", bucket}, {"Key", key}, {"ETag", object.etag}}.dump(), "application/json");
   });
 
@@ -261,6 +287,9 @@ int main(int argc, char** argv) {
     object_headers(res, *object);
     zib::testkit::bench::serve_blob(res, object->blob);
   });
+
+  // Buckets exist as soon as they are named: creating one just succeeds.
+  server.Put(bucket_route, [&](const httplib::Request&, httplib::Response& res) { res.status = 200; });
 
   server.Get(bucket_route, [&](const httplib::Request& req, httplib::Response& res) {
     const std::string bucket = req.matches[1];

@@ -1,7 +1,12 @@
 #include "testkit/bench_server_kit/bench_server_kit.hpp"
 
+#include <arpa/inet.h>
+#include <dirent.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <pthread.h>
+#include <strings.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +19,10 @@
 #include "platform/checksum/crc64.hpp"
 
 namespace zib::testkit::bench {
+
+namespace {
+constexpr int kListenBacklog = 1024;
+}  // namespace
 
 Blob join_segments(std::vector<Segment> segments) {
   Blob blob;
@@ -112,7 +121,9 @@ bool DataFolder::receive(const httplib::ContentReader& reader, Segment& out) {
   const int fd = ::open(out.path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) return false;
   bool ok = true;
-  reader([&](const char* data, std::size_t length) {
+  // The reader is false when the body ended before its announced length: a
+  // cut upload must never be stored as a complete one.
+  const bool complete = reader([&](const char* data, std::size_t length) {
     out.crc = platform::crc64(std::string_view(data, length), out.crc);
     out.size += length;
     while (length > 0) {
@@ -127,7 +138,8 @@ bool DataFolder::receive(const httplib::ContentReader& reader, Segment& out) {
     return true;
   });
   ::close(fd);
-  return ok;
+  if (!complete) ::unlink(out.path.c_str());
+  return ok && complete;
 }
 
 namespace {
@@ -154,6 +166,12 @@ bool send_segment(const Segment& segment, std::uint64_t at, std::size_t& length,
 }  // namespace
 
 void serve_blob(httplib::Response& res, const Blob& blob) {
+  // A provider of length zero would be sent chunked without an end on a
+  // kept-alive connection; an empty body is plain content.
+  if (blob.size == 0) {
+    res.set_content(std::string(), "application/octet-stream");
+    return;
+  }
   auto segments = std::make_shared<std::vector<Segment>>(blob.segments);
   res.set_content_provider(
       blob.size, "application/octet-stream",
@@ -173,8 +191,14 @@ void serve_blob(httplib::Response& res, const Blob& blob) {
       });
 }
 
-std::string read_small_body(const httplib::ContentReader& reader) {
+bool has_body(const httplib::Request& req) {
+  return req.has_header("Content-Length") || req.has_header("Transfer-Encoding");
+}
+
+std::string read_small_body(const httplib::Request& req, const httplib::ContentReader& reader) {
   std::string text;
+  // Without a length or chunking there is no body to wait for.
+  if (!has_body(req)) return text;
   reader([&](const char* data, std::size_t length) {
     text.append(data, length);
     return text.size() < (16u << 20);
@@ -182,17 +206,72 @@ std::string read_small_body(const httplib::ContentReader& reader) {
   return text;
 }
 
+namespace {
+
+// The connected socket of this process whose peer is addr:port, or -1.
+int socket_of_peer(const std::string& addr, int port) {
+  DIR* fds = ::opendir("/proc/self/fd");
+  if (fds == nullptr) return -1;
+  int found = -1;
+  while (const dirent* entry = ::readdir(fds)) {
+    const int fd = std::atoi(entry->d_name);
+    sockaddr_in peer{};
+    socklen_t size = sizeof peer;
+    if (fd <= 2 || ::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &size) != 0 || peer.sin_family != AF_INET) {
+      continue;
+    }
+    char text[INET_ADDRSTRLEN] = {};
+    ::inet_ntop(AF_INET, &peer.sin_addr, text, sizeof text);
+    if (ntohs(peer.sin_port) == port && addr == text) {
+      found = fd;
+      break;
+    }
+  }
+  ::closedir(fds);
+  return found;
+}
+
+// The library answers "Expect: 100-continue" only in that exact case, so a
+// client that writes "100-Continue" waits out its own timeout before every
+// body. Such a request gets its interim answer here, before its handler
+// reads the body.
+void answer_expect_in_any_case(httplib::Server& server) {
+  server.set_pre_routing_handler([](const httplib::Request& req, httplib::Response&) {
+    const std::string expect = req.get_header_value("Expect");
+    if (expect != "100-continue" && ::strcasecmp(expect.c_str(), "100-continue") == 0) {
+      const int fd = socket_of_peer(req.remote_addr, req.remote_port);
+      static constexpr char kContinue[] = "HTTP/1.1 100 Continue\r\n\r\n";
+      if (fd >= 0) ::send(fd, kContinue, sizeof kContinue - 1, MSG_NOSIGNAL);
+    }
+    return httplib::Server::HandlerResponse::Unhandled;
+  });
+}
+
+}  // namespace
+
 void configure_for_load(httplib::Server& server) {
+  answer_expect_in_any_case(server);
   server.new_task_queue = [] { return new httplib::ThreadPool(96); };
   server.set_tcp_nodelay(true);
   server.set_keep_alive_max_count(1000000);
   server.set_keep_alive_timeout(30);
+  // A client that pauses under load keeps its connection; the library's
+  // 5 s read timeout would cut it mid-body.
+  server.set_read_timeout(120, 0);
   server.set_payload_max_length(std::numeric_limits<std::size_t>::max());
 }
 
 int serve_until_signalled(httplib::Server& server, const char* name) {
+  // The library listens with a backlog of 5, so a burst of parallel
+  // connections overflows the queue and waits out a SYN retry; listening
+  // again on the bound socket raises the backlog.
+  int listening_socket = -1;
+  server.set_socket_options([&listening_socket](socket_t sock) {
+    httplib::default_socket_options(sock);
+    listening_socket = sock;
+  });
   const int port = server.bind_to_any_port("127.0.0.1");
-  if (port <= 0) {
+  if (port <= 0 || ::listen(listening_socket, kListenBacklog) != 0) {
     std::cerr << name << ": cannot bind\n";
     return 1;
   }

@@ -103,8 +103,12 @@ class DataFolder {
 // the asked bytes.
 void serve_blob(httplib::Response& res, const Blob& blob);
 
-// Reads a small request body (a completion list) into memory.
-std::string read_small_body(const httplib::ContentReader& reader);
+// True when the request announces a body (a length or chunking).
+bool has_body(const httplib::Request& req);
+
+// Reads a small request body (a completion list) into memory; empty at once
+// when the request announces none.
+std::string read_small_body(const httplib::Request& req, const httplib::ContentReader& reader);
 
 // Thread pool, keep-alive and no payload limit, tuned for many parallel
 // connections on loopback.

@@ -270,6 +270,9 @@ bool has_header(const HttpRequest& request, std::string_view name) {
 }
 
 constexpr long kUploadBufferSize = 1L << 20;
+// The library's 16 KiB default costs a receive call and a poll per 16 KiB
+// of a download.
+constexpr long kReceiveBufferSize = 512L << 10;
 
 HeaderList build_header_list(const HttpRequest& request) {
   curl_slist* list = nullptr;
@@ -311,6 +314,7 @@ void configure_method_and_body(OptionSetter& options, const HttpRequest& request
     options.set(CURLOPT_NOBODY, 1L);
   } else if (method == "GET") {
     options.set(CURLOPT_HTTPGET, 1L);
+    options.set(CURLOPT_BUFFERSIZE, kReceiveBufferSize);
   } else {
     options.set(CURLOPT_CUSTOMREQUEST, method.c_str());
   }
