@@ -141,8 +141,11 @@ CommandResult run_ls(const agent::GlobalArgs& args, const infra::ZibClient& clie
   std::optional<std::string> token = ls.continuation_token;
   std::optional<std::string> next_token;
   std::uint64_t count = 0;
+  // Never more per page than is still wanted: a page cut in the client would
+  // hand out a token past the entries it dropped.
   while (count < ls.max_keys) {
-    auto page = domain::list_objects_page(client, uri->bucket, uri->key, std::string("/"), token);
+    auto page = domain::list_objects_page(client, uri->bucket, uri->key, std::string("/"), token,
+                                          ls_page_size(static_cast<std::uint32_t>(count), ls.max_keys));
     if (!page) return platform::Unexpected(page.error());
     for (auto& object : page->objects) {
       if (count >= ls.max_keys) break;

@@ -1,0 +1,73 @@
+// ls, find and du through the built executable against the loopback fake
+// object service: paging, the records they print, and how table and CSV
+// output show a listing.
+
+#include <gtest/gtest.h>
+
+#include "zib/tests/handler/high_level/object_cli_fixture.hpp"
+
+namespace zib::jovzib::object_cli_test {
+namespace {
+
+std::vector<std::string> listed_keys(const nlohmann::json& envelope) {
+  std::vector<std::string> keys;
+  for (const auto& object : envelope["data"]["objects"]) keys.push_back(object["key"]);
+  for (const auto& prefix : envelope["data"]["common_prefixes"]) keys.push_back(prefix);
+  return keys;
+}
+
+std::vector<std::string> asked_page_sizes(const ObjectCli& cli) {
+  std::vector<std::string> sizes;
+  for (const auto& request : cli.requests_of("GET")) {
+    for (const auto& [name, value] : request.query) {
+      if (name == "max-keys") sizes.push_back(value);
+    }
+  }
+  return sizes;
+}
+
+TEST(ListingCommandsE2e, LsMaxKeysPagesShowEveryEntryExactlyOnce) {
+  ObjectCli cli;
+  for (const char* key : {"a1", "a2", "a3", "a4", "a5"}) cli.fake.put_object("bkt", key, "x");
+  cli.fake.set_page_limit(3);
+
+  std::vector<std::string> shown;
+  std::optional<std::string> token;
+  for (int page = 0; page < 5; ++page) {
+    std::vector<std::string> args{"ls", "zib://bkt/", "--max-keys", "2"};
+    if (token) args.insert(args.end(), {"--continuation-token", *token});
+    const auto printed = cli.envelope(args);
+    const auto keys = listed_keys(printed);
+    EXPECT_LE(keys.size(), 2u);
+    shown.insert(shown.end(), keys.begin(), keys.end());
+    const auto& next = printed["data"]["next_continuation_token"];
+    if (next.is_null()) break;
+    token = next.get<std::string>();
+  }
+  EXPECT_EQ(shown, (std::vector<std::string>{"a1", "a2", "a3", "a4", "a5"}));
+}
+
+TEST(ListingCommandsE2e, LsAsksForNoMoreThanTheEntriesStillWanted) {
+  ObjectCli cli;
+  for (const char* key : {"k1", "k2", "k3", "k4"}) cli.fake.put_object("bkt", key, "x");
+
+  const auto two = cli.envelope({"ls", "zib://bkt", "--max-keys", "2"});
+  EXPECT_EQ(listed_keys(two), (std::vector<std::string>{"k1", "k2"}));
+  EXPECT_TRUE(two["data"]["next_continuation_token"].is_string()) << two.dump();
+  EXPECT_EQ(asked_page_sizes(cli), (std::vector<std::string>{"2"}));
+
+  cli.fake.clear_log();
+  cli.fake.set_page_limit(2);
+  const auto three = cli.envelope({"ls", "zib://bkt", "--max-keys", "3"});
+  EXPECT_EQ(listed_keys(three), (std::vector<std::string>{"k1", "k2", "k3"}));
+  EXPECT_EQ(asked_page_sizes(cli), (std::vector<std::string>{"3", "1"}));
+
+  cli.fake.clear_log();
+  const auto all = cli.envelope({"ls", "zib://bkt"});
+  EXPECT_EQ(listed_keys(all).size(), 4u);
+  EXPECT_TRUE(all["data"]["next_continuation_token"].is_null());
+  EXPECT_EQ(asked_page_sizes(cli), (std::vector<std::string>{"1000", "998"}));
+}
+
+}  // namespace
+}  // namespace zib::jovzib::object_cli_test
