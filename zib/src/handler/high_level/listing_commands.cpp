@@ -47,7 +47,9 @@ infra::ClientResult<bool> detect_bucket_type(const infra::ZibClient& client, std
 }
 
 CommandResult run_find(const agent::GlobalArgs& args, const infra::ZibClient& client, const cli::FindArgs& find) {
-  auto uri = listing_target(find, "jov-zib find");
+  auto target = resolve_high_level_target(find.path, find.bucket, find.key, "jov-zib find");
+  if (!target) return platform::Unexpected(target.error());
+  auto uri = parse_zib_uri(*target, true);
   if (!uri) return platform::Unexpected(uri.error());
   FindFilters filters{find.name, find.storage_class, std::nullopt, std::nullopt};
   if (find.size) {
@@ -78,10 +80,8 @@ CommandResult run_find(const agent::GlobalArgs& args, const infra::ZibClient& cl
     return platform::Unexpected(written.error());
   }
   const std::uint64_t count = matches.size();
-  nlohmann::json data{{"bucket", uri->bucket},
-                      {"prefix", uri->key ? nlohmann::json(*uri->key) : nullptr},
+  nlohmann::json data{{"path", *target},
                       {"matches", std::move(matches)},
-                      {"count", count},
                       {"manifest_path", find.manifest_path ? nlohmann::json(*expanded_path_string(find.manifest_path)) : nullptr}};
   auto envelope = agent::Envelope::success("jov-zib find", std::move(data))
                       .with_pagination(agent::Pagination{std::nullopt, std::nullopt, count});

@@ -69,5 +69,32 @@ TEST(ListingCommandsE2e, LsAsksForNoMoreThanTheEntriesStillWanted) {
   EXPECT_EQ(asked_page_sizes(cli), (std::vector<std::string>{"1000", "998"}));
 }
 
+TEST(ListingCommandsE2e, FindNamesItsTargetMatchesAndManifest) {
+  ObjectCli cli;
+  cli.fake.put_object("bkt", "logs/a.log", "aa");
+  cli.fake.put_object("bkt", "logs/deep/b.log", "bb");
+  cli.fake.put_object("bkt", "logs/c.txt", "cc");
+  const auto manifest = cli.home / "found.csv";
+
+  const auto printed =
+      cli.envelope({"find", "zib://bkt/logs", "--name", "*.log", "--manifest-path", manifest.string()});
+  const auto& data = printed["data"];
+  EXPECT_EQ(data["path"], "zib://bkt/logs") << data.dump();
+  EXPECT_EQ(data["manifest_path"], manifest.string());
+  ASSERT_EQ(data["matches"].size(), 2u);
+  EXPECT_EQ(data["matches"][0]["key"], "logs/a.log");
+  EXPECT_EQ(data["matches"][1]["key"], "logs/deep/b.log");
+  EXPECT_EQ(printed["pagination"]["total_returned"], 2);
+
+  const auto queried = cli.run({"find", "zib://bkt/logs", "--name", "*.log", "--query", "data.path"});
+  EXPECT_EQ(queried.stdout_data, "\"zib://bkt/logs\"\n");
+
+  const auto none = cli.envelope({"find", "zib://bkt", "--name", "*.none"});
+  EXPECT_EQ(none["data"]["path"], "zib://bkt");
+  EXPECT_EQ(none["data"]["matches"], nlohmann::json::array());
+  EXPECT_TRUE(none["data"]["manifest_path"].is_null());
+  EXPECT_EQ(none["pagination"]["total_returned"], 0);
+}
+
 }  // namespace
 }  // namespace zib::jovzib::object_cli_test
