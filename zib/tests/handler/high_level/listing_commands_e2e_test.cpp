@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
 #include "zib/tests/handler/high_level/object_cli_fixture.hpp"
 
 namespace zib::jovzib::object_cli_test {
@@ -94,6 +98,77 @@ TEST(ListingCommandsE2e, FindNamesItsTargetMatchesAndManifest) {
   EXPECT_EQ(none["data"]["matches"], nlohmann::json::array());
   EXPECT_TRUE(none["data"]["manifest_path"].is_null());
   EXPECT_EQ(none["pagination"]["total_returned"], 0);
+}
+
+// Holds the listings of the sub-folders until `wanted` of them are in flight
+// at once (or a generous deadline passes), and remembers the most that ever
+// were.
+class LevelGate {
+ public:
+  LevelGate(testkit::FakeObjectService& fake, std::size_t wanted) : wanted_(wanted) {
+    fake.observe_requests([this](const testkit::ObjectRequest& request) { hold(request); });
+  }
+
+  std::size_t most_at_once() const {
+    const std::lock_guard lock(mutex_);
+    return most_;
+  }
+
+ private:
+  static bool lists_a_sub_folder(const testkit::ObjectRequest& request) {
+    if (request.received.method != "GET") return false;
+    return std::any_of(request.query.begin(), request.query.end(), [](const auto& param) {
+      return param.first == "prefix" && param.second.starts_with("d");
+    });
+  }
+
+  void hold(const testkit::ObjectRequest& request) {
+    if (!lists_a_sub_folder(request)) return;
+    std::unique_lock lock(mutex_);
+    ++in_flight_;
+    most_ = std::max(most_, in_flight_);
+    if (in_flight_ >= wanted_) open_ = true;
+    changed_.notify_all();
+    changed_.wait_for(lock, std::chrono::seconds(10), [this] { return open_; });
+    open_ = true;
+    --in_flight_;
+  }
+
+  const std::size_t wanted_;
+  mutable std::mutex mutex_;
+  std::condition_variable changed_;
+  std::size_t in_flight_ = 0;
+  std::size_t most_ = 0;
+  bool open_ = false;
+};
+
+TEST(ListingCommandsE2e, DuListsUpToTheListConcurrencyOfLevelsAtOnce) {
+  struct Case {
+    std::vector<std::string> options;
+    std::size_t at_once;
+  };
+  const std::vector<Case> cases = {{{}, 4}, {{"--list-concurrency", "2"}, 2}};
+  for (const auto& c : cases) {
+    ObjectCli cli;
+    for (const char* folder : {"d1", "d2", "d3", "d4", "d5"}) {
+      cli.fake.put_object("bkt", std::string(folder) + "/f.txt", "12345");
+    }
+    LevelGate gate(cli.fake, c.at_once);
+    std::vector<std::string> args{"du", "zib://bkt"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const auto printed = cli.envelope(args);
+    EXPECT_EQ(gate.most_at_once(), c.at_once) << printed.dump();
+    EXPECT_NE(printed["data"].dump().find("25"), std::string::npos) << printed.dump();
+  }
+}
+
+TEST(ListingCommandsE2e, DuRefusesAListConcurrencyOfZeroBeforeAnyRequest) {
+  ObjectCli cli;
+  cli.fake.put_object("bkt", "f.txt", "x");
+  const auto refused = cli.run({"du", "zib://bkt", "--list-concurrency", "0"});
+  EXPECT_EQ(refused.exit_code, 6) << refused.stderr_data;
+  EXPECT_EQ(ObjectCli::error_of(refused)["message"], "Validation error: list_concurrency must be a positive integer");
+  EXPECT_EQ(cli.fake.request_count(), 0u);
 }
 
 }  // namespace
