@@ -18,18 +18,18 @@ bool is_raw_response_record(const json& object) {
   return object.contains("status_code") && object.contains("headers") && object.contains("body");
 }
 
-// How many of the listed columns the first object item of `array` holds.
+// How many of the listed columns the object items of `array` hold between
+// them: a listing whose first item is a folder without a modification time
+// still shows every column its other items have.
 std::size_t column_score(const json& array, const ColumnList& columns) {
-  const auto first_object =
-      std::find_if(array.begin(), array.end(), [](const json& item) { return item.is_object(); });
-  if (first_object == array.end()) return 0;
-  return static_cast<std::size_t>(std::count_if(
-      columns.begin(), columns.end(),
-      [&](const std::string& column) { return first_object->contains(column); }));
+  return static_cast<std::size_t>(std::count_if(columns.begin(), columns.end(), [&](const std::string& column) {
+    return std::any_of(array.begin(), array.end(),
+                       [&](const json& item) { return item.is_object() && item.contains(column); });
+  }));
 }
 
-// The array member whose first object item holds the most listed columns;
-// on a tie the first in key order.
+// The array member whose object items hold the most listed columns; on a
+// tie the first in key order.
 const json* best_scoring_array(const json& object, const ColumnList& columns) {
   const json* best = nullptr;
   std::size_t best_score = 0;

@@ -34,7 +34,7 @@ TEST(LsEntries, MergeSortColumnsAndPages) {
   EXPECT_EQ(ls_page_size(10, 5), 0u);
 
   EXPECT_EQ(ls_entry_row(entries[1], false).dump(),
-            R"({"entry_type":"file","key":"b","last_modified":"t2","size":3})");
+            R"({"entry_type":"file","etag":null,"key":"b","last_modified":"t2","size":3,"storage_class":null})");
   EXPECT_EQ(ls_entry_row({"k", nullopt, nullopt, nullopt, "file", 1536}, true)["size"], "1.50 KiB");
 }
 

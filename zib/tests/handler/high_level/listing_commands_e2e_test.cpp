@@ -171,5 +171,45 @@ TEST(ListingCommandsE2e, DuRefusesAListConcurrencyOfZeroBeforeAnyRequest) {
   EXPECT_EQ(cli.fake.request_count(), 0u);
 }
 
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const auto end = text.find('\n', start);
+    lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return lines;
+}
+
+TEST(ListingCommandsE2e, TableAndCsvShowFoldersBesideObjects) {
+  ObjectCli cli;
+  cli.fake.put_object("bkt", "p/a/inner.txt", "x");
+  cli.fake.put_object("bkt", "p/b.txt", "bee");
+  for (int i = 0; i < 12; ++i) cli.fake.put_object("bkt", "f" + std::to_string(10 + i) + "/x", "x");
+  cli.fake.put_object("bkt", "top.txt", "t");
+
+  for (const auto which : {testkit::Executable::JovZibCli, testkit::Executable::ZibCli}) {
+    const std::string set(testkit::executable_name(which));
+    const auto csv = cli.run({"--output", "csv", "ls", "zib://bkt/p/"}, which);
+    ASSERT_EQ(csv.exit_code, 0) << set << csv.stderr_data;
+    const auto rows = lines_of(csv.stdout_data);
+    ASSERT_EQ(rows.size(), 3u) << set << csv.stdout_data;
+    EXPECT_EQ(rows[0], "entry_type,key,size,last_modified,storage_class") << set;
+    EXPECT_EQ(rows[1], "directory,p/a/,0,,") << set;
+    EXPECT_TRUE(rows[2].starts_with("file,p/b.txt,3,")) << set << rows[2];
+
+    const auto table = cli.run({"--output", "table", "ls", "zib://bkt"}, which);
+    ASSERT_EQ(table.exit_code, 0) << set << table.stderr_data;
+    for (int i = 0; i < 12; ++i) {
+      EXPECT_NE(table.stdout_data.find("| directory  | f" + std::to_string(10 + i) + "/"), std::string::npos)
+          << set << table.stdout_data;
+    }
+    EXPECT_NE(table.stdout_data.find("| file       | top.txt"), std::string::npos) << set << table.stdout_data;
+    EXPECT_NE(table.stdout_data.find("Total: 14"), std::string::npos) << set << table.stdout_data;
+  }
+}
+
 }  // namespace
 }  // namespace zib::jovzib::object_cli_test
