@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
+#include <filesystem>
+#include <fstream>
 
+#include "zib/tests/handler/high_level/concurrency_gate.hpp"
 #include "zib/tests/handler/high_level/object_cli_fixture.hpp"
 
 namespace zib::jovzib::object_cli_test {
@@ -100,47 +100,12 @@ TEST(ListingCommandsE2e, FindNamesItsTargetMatchesAndManifest) {
   EXPECT_EQ(none["pagination"]["total_returned"], 0);
 }
 
-// Holds the listings of the sub-folders until `wanted` of them are in flight
-// at once (or a generous deadline passes), and remembers the most that ever
-// were.
-class LevelGate {
- public:
-  LevelGate(testkit::FakeObjectService& fake, std::size_t wanted) : wanted_(wanted) {
-    fake.observe_requests([this](const testkit::ObjectRequest& request) { hold(request); });
-  }
-
-  std::size_t most_at_once() const {
-    const std::lock_guard lock(mutex_);
-    return most_;
-  }
-
- private:
-  static bool lists_a_sub_folder(const testkit::ObjectRequest& request) {
-    if (request.received.method != "GET") return false;
-    return std::any_of(request.query.begin(), request.query.end(), [](const auto& param) {
-      return param.first == "prefix" && param.second.starts_with("d");
-    });
-  }
-
-  void hold(const testkit::ObjectRequest& request) {
-    if (!lists_a_sub_folder(request)) return;
-    std::unique_lock lock(mutex_);
-    ++in_flight_;
-    most_ = std::max(most_, in_flight_);
-    if (in_flight_ >= wanted_) open_ = true;
-    changed_.notify_all();
-    changed_.wait_for(lock, std::chrono::seconds(10), [this] { return open_; });
-    open_ = true;
-    --in_flight_;
-  }
-
-  const std::size_t wanted_;
-  mutable std::mutex mutex_;
-  std::condition_variable changed_;
-  std::size_t in_flight_ = 0;
-  std::size_t most_ = 0;
-  bool open_ = false;
-};
+// Sub-folder listings pass the gate; the rest of the requests do not wait.
+bool lists_a_sub_folder(const testkit::ObjectRequest& request) {
+  return request.received.method == "GET" &&
+         std::any_of(request.query.begin(), request.query.end(),
+                     [](const auto& param) { return param.first == "prefix" && param.second.starts_with("d"); });
+}
 
 TEST(ListingCommandsE2e, DuListsUpToTheListConcurrencyOfLevelsAtOnce) {
   struct Case {
@@ -153,11 +118,14 @@ TEST(ListingCommandsE2e, DuListsUpToTheListConcurrencyOfLevelsAtOnce) {
     for (const char* folder : {"d1", "d2", "d3", "d4", "d5"}) {
       cli.fake.put_object("bkt", std::string(folder) + "/f.txt", "12345");
     }
-    LevelGate gate(cli.fake, c.at_once);
+    ConcurrencyGate gate(c.at_once);
+    cli.fake.observe_requests([&gate](const testkit::ObjectRequest& request) {
+      if (lists_a_sub_folder(request)) gate.pass();
+    });
     std::vector<std::string> args{"du", "zib://bkt"};
     args.insert(args.end(), c.options.begin(), c.options.end());
     const auto printed = cli.envelope(args);
-    EXPECT_EQ(gate.most_at_once(), c.at_once) << printed.dump();
+    EXPECT_EQ(gate.most_in_flight(), c.at_once) << printed.dump();
     EXPECT_NE(printed["data"].dump().find("25"), std::string::npos) << printed.dump();
   }
 }
@@ -209,6 +177,26 @@ TEST(ListingCommandsE2e, TableAndCsvShowFoldersBesideObjects) {
     EXPECT_NE(table.stdout_data.find("| file       | top.txt"), std::string::npos) << set << table.stdout_data;
     EXPECT_NE(table.stdout_data.find("Total: 14"), std::string::npos) << set << table.stdout_data;
   }
+}
+
+TEST(ListingCommandsE2e, AProfileSectionNamedInAMessageIsNoErrorCode) {
+  ObjectCli cli;
+  std::filesystem::create_directories(cli.home / ".zib");
+  std::ofstream(cli.home / ".zib" / "config.toml") << "[default.jov-zib]\nregion = \"cn-north-1\"\n";
+  // Only the configuration file speaks: no profile values from the environment.
+  testkit::CliRunOptions options;
+  options.home = cli.home.path();
+  for (auto& [name, value] : cli.environment()) {
+    options.env.emplace_back(name, name.starts_with("QAVR_ZIB_") ? std::nullopt : value);
+  }
+  const auto refused =
+      testkit::run_cli(testkit::Executable::ZibCli, {"--output", "json", "ls", "zib://bkt/"}, options);
+  EXPECT_EQ(refused.exit_code, 3) << refused.stderr_data;
+  const auto error = ObjectCli::error_of(refused);
+  EXPECT_EQ(error["code"], "ConfigMissing") << refused.stderr_data;
+  EXPECT_TRUE(error["message"].get<std::string>().starts_with(
+      "Configuration missing: Profile 'default' contains [default.jov-zib] settings but no [default.zib] settings"))
+      << refused.stderr_data;
 }
 
 }  // namespace
