@@ -76,6 +76,30 @@ agent::TableModel field_rows(const nlohmann::json& object) {
   return model;
 }
 
+// A dry-run plan is one record, however few lists it holds.
+bool is_plan_record(const nlohmann::json& subject) {
+  if (!subject.is_object()) return false;
+  const auto dry_run = subject.find("dry_run");
+  return dry_run != subject.end() && dry_run->is_boolean() && dry_run->get<bool>();
+}
+
+// Field and value rows of a plan: its fields first (nested records by
+// dotted path), then each of its lists an element a row ("request_plan[0]").
+agent::TableModel plan_rows(const nlohmann::json& plan) {
+  nlohmann::json fields = nlohmann::json::object();
+  for (auto member = plan.begin(); member != plan.end(); ++member) {
+    if (!member->is_array()) fields[member.key()] = *member;
+  }
+  agent::TableModel model = field_rows(fields);
+  for (auto member = plan.begin(); member != plan.end(); ++member) {
+    if (!member->is_array()) continue;
+    for (std::size_t i = 0; i < member->size(); ++i) {
+      model.rows.push_back({member.key() + "[" + std::to_string(i) + "]", cell_text((*member)[i])});
+    }
+  }
+  return model;
+}
+
 std::optional<std::string> non_empty_string(const nlohmann::json& object, const char* key) {
   const auto member = object.find(key);
   if (member == object.end() || !member->is_string()) return std::nullopt;
@@ -134,6 +158,7 @@ std::vector<std::pair<std::string, std::string>> flatten_fields(std::string_view
 agent::TableModel tabular_model(const nlohmann::json& value,
                                 const std::optional<ColumnList>& columns) {
   const nlohmann::json& subject = table_subject(value);
+  if (is_plan_record(subject)) return plan_rows(subject);
   if (const auto* rows = find_row_list(subject, columns)) {
     return all_objects(*rows) ? object_rows(*rows, columns) : indexed_rows(*rows);
   }
