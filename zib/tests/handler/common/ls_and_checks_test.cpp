@@ -58,7 +58,7 @@ TEST(MkdirChecks, FolderKeysAndParents) {
   EXPECT_EQ(error_text(mkdir_target("zib://b//", nullopt, nullopt).error()),
             "jov-zib mkdir requires a non-empty folder key");
   EXPECT_EQ(error_text(mkdir_target("zib://b", nullopt, nullopt).error()),
-            "invalid ZIB URI 'zib://b': expected zib://bucket/key");
+            "jov-zib mkdir requires zib://bucket/folder");
   EXPECT_EQ(mkdir_parent_keys("x//y/", true), (std::vector<std::string>{"x/", "x/y/"}));
   EXPECT_EQ(mkdir_parent_keys("a/b/", false), std::vector<std::string>{"a/b/"});
 }

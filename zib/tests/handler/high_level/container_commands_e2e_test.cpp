@@ -108,5 +108,20 @@ TEST(ContainerCommandsE2e, MkdirWithoutParentsWritesTheLastLevelOnly) {
   EXPECT_EQ(cli.fake.object("bkt", "a/"), std::nullopt);
 }
 
+TEST(ContainerCommandsE2e, MkdirRefusesATargetWithoutAFolderBeforeAnyRequest) {
+  ObjectCli cli;
+  cli.fake.create_bucket("bkt");
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"zib://bkt", "Validation error: jov-zib mkdir requires zib://bucket/folder"},
+      {"zib://bkt///", "Validation error: jov-zib mkdir requires a non-empty folder key"},
+  };
+  for (const auto& [target, message] : cases) {
+    const auto refused = cli.run({"mkdir", target});
+    EXPECT_EQ(refused.exit_code, 6) << target << refused.stderr_data;
+    EXPECT_EQ(ObjectCli::error_of(refused)["message"], message) << target;
+  }
+  EXPECT_TRUE(cli.requests_of("PUT").empty());
+}
+
 }  // namespace
 }  // namespace zib::jovzib::object_cli_test
