@@ -20,8 +20,9 @@ namespace zib::handler_common {
 
 // `list_level(prefix)` lists one level and returns it or an error;
 // `absorb(level)` takes a finished level and returns its child prefixes.
-// The first error of any level ends the walk with that error, once the
-// listings already running have finished.
+// Levels are listed round by round (the children of one round make the
+// next); the first error of a round, in spawn order, ends the walk with that
+// error once the round's listings have finished.
 template <typename Level, typename Error, typename ListLevel, typename Absorb>
 platform::Expected<void, Error> walk_prefix_levels(std::string root, std::size_t concurrency,
                                                    ListLevel list_level, Absorb absorb) {
