@@ -16,20 +16,24 @@ constexpr std::string_view kRequestIdMarker = "(RequestId:";
 
 std::string_view trim(std::string_view text) { return platform::trim_unicode_whitespace(text); }
 
+// The offset of the first byte at or after `offset` that is not Unicode
+// white space (white_space true), or that is (white_space false).
+std::size_t skip_while(std::string_view text, std::size_t offset, bool white_space) {
+  while (offset < text.size()) {
+    std::size_t next = offset;
+    const auto scalar = platform::decode_utf8_scalar(text, next);
+    const bool is_space = scalar && platform::is_unicode_whitespace(*scalar);
+    if (is_space != white_space) return offset;
+    next = scalar ? next : offset + 1;  // an ill-formed byte is part of a word
+    offset = next;
+  }
+  return offset;
+}
+
 // The first word of `text`, words being separated by Unicode white space.
 std::string_view first_word(std::string_view text) {
-  const std::string_view rest = trim(text);
-  std::size_t offset = 0;
-  while (offset < rest.size()) {
-    const std::size_t start = offset;
-    const auto scalar = platform::decode_utf8_scalar(rest, offset);
-    if (!scalar) {
-      ++offset;  // an ill-formed byte is part of the word
-    } else if (platform::is_unicode_whitespace(*scalar)) {
-      return rest.substr(0, start);
-    }
-  }
-  return rest;
+  const std::size_t start = skip_while(text, 0, true);
+  return text.substr(start, skip_while(text, start, false) - start);
 }
 
 // An unsigned 16-bit decimal number: an optional "+", then digits.
@@ -50,26 +54,40 @@ std::optional<std::uint16_t> status_from_text(std::string_view raw) {
   return parse_u16(first_word(raw.substr(kHttpPrefix.size())));
 }
 
-// A code names an error: letters, digits, blanks and "_", "-", ".", ":".
-// Brackets around anything else belong to the message, as in "expected
-// [+|-]N", and must not cut it.
-bool looks_like_code(std::string_view text) {
-  if (text.empty()) return false;
-  for (char c : text) {
-    const bool word = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-    if (!word && c != ' ' && c != '_' && c != '-' && c != '.' && c != ':') return false;
+// Where this system's own decorations put an error code in brackets: at the
+// start of the text ("[login_required] ..."), after the status of a service
+// error ("HTTP 404 [NoSuchKey] ..."), or after the drive client's service
+// error prefix ("fep server error: [Code] ..."). A bracket anywhere else
+// belongs to the message, such as a profile section named in a sentence or
+// "expected [+|-]N", and is neither a code nor a place to cut the message.
+std::optional<std::size_t> decorated_code_start(std::string_view raw) {
+  constexpr std::string_view kDriveServicePrefix = "fep server error: ";
+  std::size_t at = 0;
+  if (raw.starts_with(kHttpPrefix)) {
+    at = skip_while(raw, kHttpPrefix.size(), true);
+    at = skip_while(raw, at, false);
+    at = skip_while(raw, at, true);
+  } else if (raw.starts_with(kDriveServicePrefix)) {
+    at = kDriveServicePrefix.size();
   }
-  return true;
+  if (at >= raw.size() || raw[at] != '[') return std::nullopt;
+  return at;
 }
 
-std::optional<std::string> code_from_text(std::string_view raw) {
-  const auto open = raw.find('[');
-  if (open == std::string_view::npos) return std::nullopt;
-  const auto close = raw.find(']', open + 1);
+// The decoration's bracket pair: the code inside it (none when blank) and
+// the offset of its "]".
+struct BracketedCode {
+  std::optional<std::string> code;
+  std::size_t close = 0;
+};
+
+std::optional<BracketedCode> bracketed_code(std::string_view raw) {
+  const auto open = decorated_code_start(raw);
+  if (!open) return std::nullopt;
+  const auto close = raw.find(']', *open + 1);
   if (close == std::string_view::npos) return std::nullopt;
-  const std::string_view code = trim(raw.substr(open + 1, close - open - 1));
-  if (!looks_like_code(code)) return std::nullopt;
-  return std::string(code);
+  const std::string_view code = trim(raw.substr(*open + 1, close - *open - 1));
+  return BracketedCode{code.empty() ? std::nullopt : std::optional<std::string>(code), close};
 }
 
 std::optional<std::string> request_id_from_text(std::string_view raw) {
@@ -81,11 +99,9 @@ std::optional<std::string> request_id_from_text(std::string_view raw) {
   return sanitize_request_id(raw.substr(start, close - start));
 }
 
-// The service's message: the text after the first "]", without the request
-// id decoration.
-std::optional<std::string> message_from_text(std::string_view raw) {
-  const auto close = raw.find(']');
-  if (close == std::string_view::npos) return std::nullopt;
+// The service's message: the text after the decoration's "]", without the
+// request id decoration.
+std::optional<std::string> message_from_text(std::string_view raw, std::size_t close) {
   std::string_view message = trim(raw.substr(close + 1));
   if (const auto marker = message.find(kRequestIdMarker); marker != std::string_view::npos) {
     message = trim(message.substr(0, marker));
@@ -154,10 +170,11 @@ AgentErrorInfo build_agent_error(const CliError& error) {
   const std::string_view raw = error.text() ? std::string_view(*error.text()) : std::string_view();
 
   const auto status = status_from_text(raw);
-  const auto code = code_from_text(raw);
+  const auto bracket = bracketed_code(raw);
+  const std::optional<std::string> code = bracket ? bracket->code : std::nullopt;
   auto request_id = request_id_from_text(raw);
   const bool decorated = status || code || request_id;
-  const auto message = decorated ? message_from_text(raw) : std::nullopt;
+  const auto message = decorated && bracket ? message_from_text(raw, bracket->close) : std::nullopt;
 
   if (!request_id && status && raw.find(kRequestIdMarker) == std::string_view::npos) {
     request_id = last_seen_request_id();

@@ -11,11 +11,14 @@ namespace zib::agent {
 
 namespace jmespath = platform::jmespath;
 
+bool query_reshapes(std::optional<std::string_view> query) {
+  return query && !platform::trim_unicode_whitespace(*query).empty();
+}
+
 platform::Expected<nlohmann::json, CliError> apply_query(const nlohmann::json& value,
                                                          std::optional<std::string_view> query) {
-  if (!query) return value;
+  if (!query_reshapes(query)) return value;
   const std::string expression(platform::trim_unicode_whitespace(*query));
-  if (expression.empty()) return value;
 
   auto compiled = jmespath::compile(expression);
   if (!compiled) {

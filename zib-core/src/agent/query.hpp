@@ -20,4 +20,8 @@ namespace zib::agent {
 platform::Expected<nlohmann::json, CliError> apply_query(const nlohmann::json& value,
                                                          std::optional<std::string_view> query);
 
+// True when `query` is given and not blank: the printed value is then the
+// query's result, no longer the command's own record.
+bool query_reshapes(std::optional<std::string_view> query);
+
 }  // namespace zib::agent

@@ -215,11 +215,11 @@ TEST(BuildAgentError, MalformedDecorationsAreNotFound) {
       {"HTTP +0404 [X] y", 404, "X", "y"},
       {"HTTP + [X] y", std::nullopt, "X", "y"},
       {"HTTP \u3000 404\u00a0[X] y", 404, "X", "y"},
-      {"http 404 [X] y", std::nullopt, "X", "y"},
+      {"http 404 [X] y", std::nullopt, std::nullopt, "Unknown error: http 404 [X] y"},
       {"HTTP 404 [X]", 404, "X", "Unknown error: HTTP 404 [X]"},
       {"HTTP 404 [X] (RequestId: r1)", 404, "X", "Unknown error: HTTP 404 [X] (RequestId: r1)"},
       {"no closing [bracket", std::nullopt, std::nullopt, "Unknown error: no closing [bracket"},
-      {"stray ] first [Code] later", std::nullopt, "Code", "first [Code] later"},
+      {"stray ] first [Code] later", std::nullopt, std::nullopt, "Unknown error: stray ] first [Code] later"},
       {"HTTP 500 [ Internal Error ]  boom  (RequestId: z) tail", 500, "Internal Error", "boom"},
       // brackets of a message's own text are not a code and do not cut it
       {"invalid size '1x': expected [+|-]<number>[K|M|G]", std::nullopt, std::nullopt,
@@ -231,6 +231,41 @@ TEST(BuildAgentError, MalformedDecorationsAreNotFound) {
     EXPECT_EQ(info.status_code, c.status);
     EXPECT_EQ(info.code, c.code.value_or("Unknown"));
     EXPECT_EQ(info.message, c.message);
+  }
+}
+
+TEST(BuildAgentError, TakesACodeOnlyWhereTheDecorationsPutOne) {
+  const EnvGuard no_last_id = EnvGuard::unset(kLastRequestId);
+  struct Case {
+    std::string text;
+    std::optional<std::string> code;
+    std::string message;
+    std::optional<std::string> request_id;
+  };
+  const std::string section_text =
+      "Profile 'default' contains [default.jov-zib] settings but no [default.zib] settings; "
+      "`zib` will not read them";
+  const std::vector<Case> cases = {
+      // A profile section named in a sentence is text: no code, nothing cut.
+      {section_text, std::nullopt, "Configuration missing: " + section_text, std::nullopt},
+      {"use [p] or [q]", std::nullopt, "Configuration missing: use [p] or [q]", std::nullopt},
+      // The system's own decorations.
+      {"[login_required] sign in first; run jov-kelmor auth login", "login_required",
+       "sign in first; run jov-kelmor auth login", std::nullopt},
+      {"fep server error: [NoSuchFile] file gone (RequestId: r7) (status=404)", "NoSuchFile", "file gone", "r7"},
+      {"HTTP 401 [invalid_grant] OAuth Token refresh failed", "invalid_grant", "OAuth Token refresh failed",
+       std::nullopt},
+      // Service codes with dots and hyphens.
+      {"HTTP 400 [InvalidArgument.Bucket-Name] bad name (RequestId: q1)", "InvalidArgument.Bucket-Name",
+       "bad name", "q1"},
+      {"HTTP 404 [Not-Found.Key] gone (RequestId: q2)", "Not-Found.Key", "gone", "q2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const AgentErrorInfo info = build_agent_error(CliError::config_missing(c.text));
+    EXPECT_EQ(info.code, c.code.value_or("ConfigMissing"));
+    EXPECT_EQ(info.message, c.message);
+    EXPECT_EQ(info.request_id, c.request_id);
   }
 }
 

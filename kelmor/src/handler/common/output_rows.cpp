@@ -5,16 +5,12 @@
 #include <nlohmann/json.hpp>
 
 #include "agent/csv.hpp"
+#include "agent/table_model.hpp"
 #include "platform/json/json_io.hpp"
 
 namespace zib::kelmor::handler {
 
 namespace {
-
-bool all_objects(const nlohmann::json& array) {
-  return std::all_of(array.begin(), array.end(),
-                     [](const nlohmann::json& element) { return element.is_object(); });
-}
 
 bool holds_any_column(const nlohmann::json& element, const ColumnList& columns) {
   if (!element.is_object()) return false;
@@ -42,36 +38,26 @@ const nlohmann::json& table_subject(const nlohmann::json& value) {
   return data == value.end() ? value : *data;
 }
 
-agent::TableModel object_rows(const nlohmann::json& rows,
-                              const std::optional<ColumnList>& columns) {
-  agent::TableModel model;
-  model.headers = collect_columns(rows, columns);
-  for (const auto& element : rows) {
-    std::vector<std::string> cells;
-    cells.reserve(model.headers.size());
-    for (const auto& header : model.headers) {
-      const auto cell = element.find(header);
-      cells.push_back(cell == element.end() ? std::string() : cell_text(*cell));
+// A dry-run plan is one record, however few lists it holds.
+bool is_plan_record(const nlohmann::json& subject) {
+  if (!subject.is_object()) return false;
+  const auto dry_run = subject.find("dry_run");
+  return dry_run != subject.end() && dry_run->is_boolean() && dry_run->get<bool>();
+}
+
+// Field and value rows of a plan: its fields first (nested records by
+// dotted path), then each of its lists an element a row ("request_plan[0]").
+agent::TableModel plan_rows(const nlohmann::json& plan) {
+  nlohmann::json fields = nlohmann::json::object();
+  for (auto member = plan.begin(); member != plan.end(); ++member) {
+    if (!member->is_array()) fields[member.key()] = *member;
+  }
+  agent::TableModel model = agent::field_value_table(fields);
+  for (auto member = plan.begin(); member != plan.end(); ++member) {
+    if (!member->is_array()) continue;
+    for (std::size_t i = 0; i < member->size(); ++i) {
+      model.rows.push_back({member.key() + "[" + std::to_string(i) + "]", cell_text((*member)[i])});
     }
-    model.rows.push_back(std::move(cells));
-  }
-  return model;
-}
-
-agent::TableModel indexed_rows(const nlohmann::json& rows) {
-  agent::TableModel model;
-  model.headers = {"index", "value"};
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    model.rows.push_back({std::to_string(i), cell_text(rows[i])});
-  }
-  return model;
-}
-
-agent::TableModel field_rows(const nlohmann::json& object) {
-  agent::TableModel model;
-  model.headers = {"field", "value"};
-  for (auto& [field, text] : flatten_fields("", object)) {
-    model.rows.push_back({std::move(field), std::move(text)});
   }
   return model;
 }
@@ -108,16 +94,7 @@ const nlohmann::json* find_row_list(const nlohmann::json& subject,
 std::vector<std::string> collect_columns(const nlohmann::json& rows,
                                          const std::optional<ColumnList>& columns) {
   if (columns) return *columns;
-  std::vector<std::string> names;
-  for (const auto& row : rows) {
-    if (!row.is_object()) continue;
-    for (auto member = row.begin(); member != row.end(); ++member) {
-      if (std::find(names.begin(), names.end(), member.key()) == names.end()) {
-        names.push_back(member.key());
-      }
-    }
-  }
-  return names;
+  return agent::row_member_names(rows);
 }
 
 std::vector<std::pair<std::string, std::string>> flatten_fields(std::string_view prefix,
@@ -134,10 +111,9 @@ std::vector<std::pair<std::string, std::string>> flatten_fields(std::string_view
 agent::TableModel tabular_model(const nlohmann::json& value,
                                 const std::optional<ColumnList>& columns) {
   const nlohmann::json& subject = table_subject(value);
-  if (const auto* rows = find_row_list(subject, columns)) {
-    return all_objects(*rows) ? object_rows(*rows, columns) : indexed_rows(*rows);
-  }
-  if (subject.is_object()) return field_rows(subject);
+  if (is_plan_record(subject)) return plan_rows(subject);
+  if (const auto* rows = find_row_list(subject, columns)) return agent::row_list_table(*rows, columns);
+  if (subject.is_object()) return agent::field_value_table(subject);
   return agent::TableModel{{"value"}, {{cell_text(subject)}}};
 }
 

@@ -43,7 +43,9 @@ std::vector<std::pair<std::string, std::string>> flatten_fields(std::string_view
                                                                 const nlohmann::json& value);
 
 // The header and rows that table and CSV output show for a value (normally
-// the envelope after --query).
+// the envelope after --query). A dry-run plan (a record whose "dry_run" is
+// true) is one record: field and value rows of its fields, then one row per
+// element of each of its lists, named "{list}[{index}]".
 agent::TableModel tabular_model(const nlohmann::json& value,
                                 const std::optional<ColumnList>& columns);
 

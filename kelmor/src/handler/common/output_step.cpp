@@ -126,7 +126,10 @@ OutputResult output_envelope(const agent::GlobalArgs& args, const agent::Envelop
   rewrite_command_names(value);
   auto filtered = apply_query_filter(args, value);
   if (!filtered) return platform::Unexpected(std::move(filtered.error()));
-  return render_output(args, *filtered, out, columns);
+  // The command's columns name members of its own record; a value that
+  // --query reshaped shows the members it has.
+  const bool reshaped = args.query && agent::query_reshapes(*args.query);
+  return render_output(args, *filtered, out, reshaped ? std::nullopt : columns);
 }
 
 }  // namespace zib::kelmor::handler

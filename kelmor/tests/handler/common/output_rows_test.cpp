@@ -129,6 +129,12 @@ TEST(TabularModel, BuildsEachLayout) {
        std::nullopt, {"field", "value"}, {{"command", "c"}, {"status", "s"}}},
       {"scalar subject", R"(7)", std::nullopt, {"value"}, {{"7"}}},
       {"empty list without columns", R"([])", std::nullopt, {}, {}},
+      {"a plan is one record: its fields, then its steps",
+       R"({"status":"success","command":"c","data":{"dry_run":true,"description":"Delete x",
+          "request_plan":["list_files","delete_file"],"summary":{"destructive":true}}})",
+       std::nullopt, {"field", "value"},
+       {{"description", "Delete x"}, {"dry_run", "true"}, {"summary.destructive", "true"},
+        {"request_plan[0]", "list_files"}, {"request_plan[1]", "delete_file"}}},
   };
   for (const auto& c : cases) {
     const auto model = tabular_model(json::parse(c.value), c.columns);

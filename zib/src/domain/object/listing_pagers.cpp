@@ -27,8 +27,9 @@ bool by_key(const ListedObject& a, const ListedObject& b) { return a.key < b.key
 ClientResult<ListObjectsPage> list_objects_page(const ZibClient& client, std::string_view bucket,
                                                 const std::optional<std::string>& prefix,
                                                 const std::optional<std::string>& delimiter,
-                                                const std::optional<std::string>& continuation_token) {
-  QueryMap query{{"list-type", "2"}, {"max-keys", "1000"}};
+                                                const std::optional<std::string>& continuation_token,
+                                                std::uint32_t page_size) {
+  QueryMap query{{"list-type", "2"}, {"max-keys", std::to_string(page_size)}};
   if (prefix) query["prefix"] = *prefix;
   if (delimiter) query["delimiter"] = *delimiter;
   if (continuation_token) query["continuation-token"] = *continuation_token;

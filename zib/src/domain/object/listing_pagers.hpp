@@ -27,13 +27,18 @@ struct ListObjectsPage {
   bool is_truncated = false;
 };
 
-// One page. A given but empty prefix is sent with an empty value. A truncated
-// page without a token is the validation error "truncated ListObjects JSON
-// response is missing a continuation token".
+// The most keys one listing request asks for.
+inline constexpr std::uint32_t kMaxListPageSize = 1000;
+
+// One page of at most `page_size` keys. A given but empty prefix is sent
+// with an empty value. A truncated page without a token is the validation
+// error "truncated ListObjects JSON response is missing a continuation
+// token".
 ClientResult<ListObjectsPage> list_objects_page(const ZibClient& client, std::string_view bucket,
                                                 const std::optional<std::string>& prefix,
                                                 const std::optional<std::string>& delimiter,
-                                                const std::optional<std::string>& continuation_token);
+                                                const std::optional<std::string>& continuation_token,
+                                                std::uint32_t page_size = kMaxListPageSize);
 
 // Every page of one listing, in order, to `on_page`; its error ends the
 // paging. A truncated page that gives back the token it was asked with is an

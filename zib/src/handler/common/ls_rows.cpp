@@ -101,9 +101,14 @@ nlohmann::json ls_entry_row(const LsEntry& entry, bool human_readable) {
                     ? nlohmann::json(handler_common::human_size(
                           entry.size, handler_common::SizeUnitCeiling::YiB))
                     : nlohmann::json(entry.size);
-  if (entry.last_modified) row["last_modified"] = *entry.last_modified;
-  if (entry.etag) row["etag"] = *entry.etag;
-  if (entry.storage_class) row["storage_class"] = *entry.storage_class;
+  // Every row carries every member, a missing text as null, so a folder row
+  // has the same columns as an object row.
+  const auto text_or_null = [](const std::optional<std::string>& text) {
+    return text ? nlohmann::json(*text) : nlohmann::json(nullptr);
+  };
+  row["last_modified"] = text_or_null(entry.last_modified);
+  row["etag"] = text_or_null(entry.etag);
+  row["storage_class"] = text_or_null(entry.storage_class);
   return row;
 }
 

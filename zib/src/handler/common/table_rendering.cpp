@@ -1,12 +1,12 @@
 #include "zib/src/handler/common/table_rendering.hpp"
 
 #include <algorithm>
-#include <set>
 
 #include <nlohmann/json.hpp>
 
 #include "agent/csv.hpp"
 #include "agent/table.hpp"
+#include "agent/table_model.hpp"
 
 namespace zib::jovzib::handler {
 
@@ -18,18 +18,18 @@ bool is_raw_response_record(const json& object) {
   return object.contains("status_code") && object.contains("headers") && object.contains("body");
 }
 
-// How many of the listed columns the first object item of `array` holds.
+// How many of the listed columns the object items of `array` hold between
+// them: a listing whose first item is a folder without a modification time
+// still shows every column its other items have.
 std::size_t column_score(const json& array, const ColumnList& columns) {
-  const auto first_object =
-      std::find_if(array.begin(), array.end(), [](const json& item) { return item.is_object(); });
-  if (first_object == array.end()) return 0;
-  return static_cast<std::size_t>(std::count_if(
-      columns.begin(), columns.end(),
-      [&](const std::string& column) { return first_object->contains(column); }));
+  return static_cast<std::size_t>(std::count_if(columns.begin(), columns.end(), [&](const std::string& column) {
+    return std::any_of(array.begin(), array.end(),
+                       [&](const json& item) { return item.is_object() && item.contains(column); });
+  }));
 }
 
-// The array member whose first object item holds the most listed columns;
-// on a tie the first in key order.
+// The array member whose object items hold the most listed columns; on a
+// tie the first in key order.
 const json* best_scoring_array(const json& object, const ColumnList& columns) {
   const json* best = nullptr;
   std::size_t best_score = 0;
@@ -49,39 +49,6 @@ const json* first_array_member(const json& object) {
     if (member.is_array()) return &member;
   }
   return nullptr;
-}
-
-bool all_objects(const json& rows) {
-  return std::all_of(rows.begin(), rows.end(), [](const json& row) { return row.is_object(); });
-}
-
-agent::TableModel object_rows_model(const json& rows, const std::optional<ColumnList>& columns) {
-  agent::TableModel model{table_columns(rows, columns), {}};
-  for (const auto& row : rows) {
-    std::vector<std::string> cells;
-    cells.reserve(model.headers.size());
-    for (const auto& column : model.headers) {
-      const auto member = row.find(column);
-      cells.push_back(member == row.end() ? std::string() : cell_text(*member));
-    }
-    model.rows.push_back(std::move(cells));
-  }
-  return model;
-}
-
-agent::TableModel index_value_model(const json& rows) {
-  agent::TableModel model{{"index", "value"}, {}};
-  std::size_t index = 0;
-  for (const auto& row : rows) model.rows.push_back({std::to_string(index++), cell_text(row)});
-  return model;
-}
-
-agent::TableModel field_value_model(const json& object) {
-  agent::TableModel model{{"field", "value"}, {}};
-  for (auto& [path, text] : flatten_field_rows(object)) {
-    model.rows.push_back({std::move(path), std::move(text)});
-  }
-  return model;
 }
 
 std::string text_or_empty(const json& object, const char* name) {
@@ -148,15 +115,7 @@ const json* select_table_rows(const json& source, const std::optional<ColumnList
 std::vector<std::string> table_columns(const json& rows,
                                        const std::optional<ColumnList>& columns) {
   if (columns) return *columns;
-  std::vector<std::string> names;
-  std::set<std::string> seen;
-  for (const auto& row : rows) {
-    if (!row.is_object()) continue;
-    for (const auto& [key, member] : row.items()) {
-      if (seen.insert(key).second) names.push_back(key);
-    }
-  }
-  return names;
+  return agent::row_member_names(rows);
 }
 
 std::vector<std::pair<std::string, std::string>> flatten_field_rows(const json& object) {
@@ -169,10 +128,8 @@ std::string csv_field(std::string_view text) { return agent::csv_quote_field(tex
 
 agent::TableModel build_table_model(const json& value, const std::optional<ColumnList>& columns) {
   const auto& source = table_source(value);
-  if (const json* rows = select_table_rows(source, columns)) {
-    return all_objects(*rows) ? object_rows_model(*rows, columns) : index_value_model(*rows);
-  }
-  if (source.is_object()) return field_value_model(source);
+  if (const json* rows = select_table_rows(source, columns)) return agent::row_list_table(*rows, columns);
+  if (source.is_object()) return agent::field_value_table(source);
   return agent::TableModel{{"value"}, {{cell_text(source)}}};
 }
 

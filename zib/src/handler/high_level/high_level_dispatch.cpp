@@ -51,7 +51,7 @@ CommandResult dispatch_zib_high_level_command(const agent::GlobalArgs& args, con
         } else if constexpr (std::is_same_v<Args, cli::PresignArgs>) {
           return run_presign(args, client, options);
         } else if constexpr (std::is_same_v<Args, cli::MbArgs>) {
-          return run_mb(args, client, options);
+          return run_mb(args, *runtime, client, options);
         } else if constexpr (std::is_same_v<Args, cli::RbArgs>) {
           return run_rb(args, client, options);
         } else if constexpr (std::is_same_v<Args, cli::MkdirArgs>) {
@@ -61,7 +61,7 @@ CommandResult dispatch_zib_high_level_command(const agent::GlobalArgs& args, con
         } else if constexpr (std::is_same_v<Args, cli::RestoreArgs>) {
           return run_restore(args, *runtime, client, options);
         } else if constexpr (std::is_same_v<Args, cli::DuArgs>) {
-          return run_du(args, client, options);
+          return run_du(args, *runtime, client, options);
         } else if constexpr (std::is_same_v<Args, cli::FindArgs>) {
           return run_find(args, client, options);
         } else if constexpr (std::is_same_v<Args, cli::CpArgs>) {

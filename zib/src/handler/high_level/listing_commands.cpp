@@ -1,11 +1,12 @@
 #include "zib/src/handler/high_level/listing_commands.hpp"
 
-#include <set>
 #include <string>
 #include <vector>
 
 #include "agent/envelope.hpp"
 #include "handler_common/ascii_case.hpp"
+#include "handler_common/level_walk.hpp"
+#include "handler_common/transfer_settings.hpp"
 #include "zib/src/domain/bucket/bucket_operations.hpp"
 #include "zib/src/domain/object/listing_pagers.hpp"
 #include "zib/src/handler/common/command_checks.hpp"
@@ -47,7 +48,9 @@ infra::ClientResult<bool> detect_bucket_type(const infra::ZibClient& client, std
 }
 
 CommandResult run_find(const agent::GlobalArgs& args, const infra::ZibClient& client, const cli::FindArgs& find) {
-  auto uri = listing_target(find, "jov-zib find");
+  auto target = resolve_high_level_target(find.path, find.bucket, find.key, "jov-zib find");
+  if (!target) return platform::Unexpected(target.error());
+  auto uri = parse_zib_uri(*target, true);
   if (!uri) return platform::Unexpected(uri.error());
   FindFilters filters{find.name, find.storage_class, std::nullopt, std::nullopt};
   if (find.size) {
@@ -78,10 +81,8 @@ CommandResult run_find(const agent::GlobalArgs& args, const infra::ZibClient& cl
     return platform::Unexpected(written.error());
   }
   const std::uint64_t count = matches.size();
-  nlohmann::json data{{"bucket", uri->bucket},
-                      {"prefix", uri->key ? nlohmann::json(*uri->key) : nullptr},
+  nlohmann::json data{{"path", *target},
                       {"matches", std::move(matches)},
-                      {"count", count},
                       {"manifest_path", find.manifest_path ? nlohmann::json(*expanded_path_string(find.manifest_path)) : nullptr}};
   auto envelope = agent::Envelope::success("jov-zib find", std::move(data))
                       .with_pagination(agent::Pagination{std::nullopt, std::nullopt, count});
@@ -91,12 +92,16 @@ CommandResult run_find(const agent::GlobalArgs& args, const infra::ZibClient& cl
   return 0;
 }
 
-CommandResult run_du(const agent::GlobalArgs& args, const infra::ZibClient& client, const cli::DuArgs& du) {
+CommandResult run_du(const agent::GlobalArgs& args, const ZibRuntime& runtime, const infra::ZibClient& client,
+                     const cli::DuArgs& du) {
   if (auto checked = validate_du_top_k(du.top_k); !checked) return platform::Unexpected(checked.error());
   auto uri = listing_target(du, "jov-zib du");
   if (!uri) return platform::Unexpected(uri.error());
   auto prices = parse_storage_prices(du.storage_price);
   if (!prices) return platform::Unexpected(prices.error());
+  auto list_concurrency = handler_common::resolve_list_concurrency(
+      du.list_concurrency, handler_common::transfer_profile_values(runtime.profile));
+  if (!list_concurrency) return platform::Unexpected(list_concurrency.error());
   auto hierarchical = detect_bucket_type(client, uri->bucket);
   if (!hierarchical) return platform::Unexpected(hierarchical.error());
 
@@ -104,20 +109,14 @@ CommandResult run_du(const agent::GlobalArgs& args, const infra::ZibClient& clie
       du.max_depth ? std::optional<std::uint64_t>(*du.max_depth) : std::nullopt;
   const DuLevelOptions options{du.top_k, du.manifest_path.has_value(), max_depth};
   ZibDuStats stats(du.top_k, du.manifest_path.has_value());
-  // Level by level, deepest last in first out, never a prefix twice.
-  std::vector<std::string> stack{uri->key ? with_trailing_slash(*uri->key) : std::string()};
-  std::set<std::string> visited;
-  while (!stack.empty()) {
-    std::string prefix = std::move(stack.back());
-    stack.pop_back();
-    if (!visited.insert(prefix).second) continue;
-    auto level = scan_du_level(client, uri->bucket, prefix, uri->key, options);
-    if (!level) return platform::Unexpected(level.error());
-    stats.merge(std::move(level->stats));
-    for (auto& child : level->child_prefixes) {
-      if (!visited.contains(child)) stack.push_back(std::move(child));
-    }
-  }
+  auto walked = handler_common::walk_prefix_levels<DuLevel, CliError>(
+      uri->key ? with_trailing_slash(*uri->key) : std::string(), *list_concurrency,
+      [&](const std::string& prefix) { return scan_du_level(client, uri->bucket, prefix, uri->key, options); },
+      [&](DuLevel& level) {
+        stats.merge(std::move(level.stats));
+        return std::move(level.child_prefixes);
+      });
+  if (!walked) return platform::Unexpected(walked.error());
   const auto manifest_path = expanded_path_string(du.manifest_path);
   if (auto written = write_manifest_rows(du.manifest_path, "jov-zib du", stats.manifest_items()); !written) {
     return platform::Unexpected(written.error());
@@ -133,7 +132,7 @@ CommandResult run_du(const agent::GlobalArgs& args, const infra::ZibClient& clie
   output.manifest_path = manifest_path;
   output.hierarchical_bucket = *hierarchical;
   output.listed_hierarchically = true;
-  output.prefix_concurrency = std::max<std::uint64_t>(1, du.list_concurrency.value_or(1));
+  output.prefix_concurrency = *list_concurrency;
   auto envelope = agent::success_envelope_for_binary("jov-zib du", du_output_value(stats, output));
   if (auto printed = output_result_with_columns(args, envelope, std::nullopt); !printed) {
     return platform::Unexpected(printed.error());

@@ -11,7 +11,10 @@ namespace zib::jovzib::handler {
 // True when the bucket answers as hierarchical ("hns" in any case).
 infra::ClientResult<bool> detect_bucket_type(const infra::ZibClient& client, std::string_view bucket);
 
-CommandResult run_du(const agent::GlobalArgs& args, const infra::ZibClient& client, const cli::DuArgs& du);
+// Lists up to --list-concurrency (else the profile's, else 4) prefix levels
+// at once.
+CommandResult run_du(const agent::GlobalArgs& args, const ZibRuntime& runtime, const infra::ZibClient& client,
+                     const cli::DuArgs& du);
 CommandResult run_find(const agent::GlobalArgs& args, const infra::ZibClient& client, const cli::FindArgs& find);
 
 }  // namespace zib::jovzib::handler

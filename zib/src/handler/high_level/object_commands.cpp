@@ -15,6 +15,8 @@
 #include "zib/src/domain/object/listing_pagers.hpp"
 #include "zib/src/handler/common/command_checks.hpp"
 #include "zib/src/handler/common/command_description.hpp"
+#include "zib/src/handler/common/command_label.hpp"
+#include "zib/src/handler/common/write_options.hpp"
 #include "zib/src/handler/common/ls_rows.hpp"
 #include "zib/src/handler/common/runtime.hpp"
 #include "zib/src/handler/common/batch_report.hpp"
@@ -40,6 +42,16 @@ platform::Expected<ZibUri, CliError> target_uri(const cli::TargetFields& fields,
   auto target = resolve_high_level_target(fields.path, fields.bucket, fields.key, label);
   if (!target) return platform::Unexpected(target.error());
   return parse_zib_uri(*target, allow_bucket_only);
+}
+
+// The envelope of a bucket operation under the label of the command that ran
+// it, as the active surface shows that label.
+agent::Envelope relabeled(const agent::Envelope& envelope, std::string_view label) {
+  const nlohmann::json* data = envelope.data();
+  auto shown = agent::Envelope::success(current_display_command(label), data ? *data : nlohmann::json(nullptr));
+  shown.with_request_id(envelope.request_id());
+  shown.with_pagination(envelope.pagination());
+  return shown;
 }
 
 CommandResult print(const agent::GlobalArgs& args, const agent::Envelope& envelope) {
@@ -129,8 +141,11 @@ CommandResult run_ls(const agent::GlobalArgs& args, const infra::ZibClient& clie
   std::optional<std::string> token = ls.continuation_token;
   std::optional<std::string> next_token;
   std::uint64_t count = 0;
+  // Never more per page than is still wanted: a page cut in the client would
+  // hand out a token past the entries it dropped.
   while (count < ls.max_keys) {
-    auto page = domain::list_objects_page(client, uri->bucket, uri->key, std::string("/"), token);
+    auto page = domain::list_objects_page(client, uri->bucket, uri->key, std::string("/"), token,
+                                          ls_page_size(static_cast<std::uint32_t>(count), ls.max_keys));
     if (!page) return platform::Unexpected(page.error());
     for (auto& object : page->objects) {
       if (count >= ls.max_keys) break;
@@ -265,19 +280,32 @@ CommandResult run_presign(const agent::GlobalArgs& args, const infra::ZibClient&
   return 0;
 }
 
-CommandResult run_mb(const agent::GlobalArgs& args, const infra::ZibClient& client, const cli::MbArgs& mb) {
+CommandResult run_mb(const agent::GlobalArgs& args, const ZibRuntime& runtime, const infra::ZibClient& client,
+                     const cli::MbArgs& mb) {
+  if (auto valid = validate_choice("bucket-type", mb.bucket_type, {"fns", "hns"}); !valid) {
+    return platform::Unexpected(valid.error());
+  }
+  // Another region is another signing region and endpoint: a client of its own.
+  ClientHandle regional;
+  if (mb.region) {
+    infra::Profile profile = runtime.profile;
+    profile.region = *mb.region;
+    auto made = runtime.client_with_profile(args, "zib", profile);
+    if (!made) return platform::Unexpected(made.error());
+    regional = std::move(*made);
+  }
   auto bucket = parse_bucket_target(mb.bucket);
   if (!bucket) return platform::Unexpected(bucket.error());
   domain::CreateBucketRequest request;
   request.bucket = *bucket;
-  request.storage_class = mb.storage_class;
+  if (mb.storage_class != "STANDARD") request.storage_class = mb.storage_class;
   request.acl = mb.acl;
   request.az_redundancy = mb.az_redundancy;
   request.bucket_type = mb.bucket_type;
   if (mb.bucket_object_lock_enabled) request.bucket_object_lock_enabled = true;
-  auto created = domain::create_bucket(client, request);
+  auto created = domain::create_bucket(regional ? *regional : client, request);
   if (!created) return platform::Unexpected(created.error());
-  return print(args, *created);
+  return print(args, relabeled(*created, "jov-zib mb"));
 }
 
 CommandResult run_rb(const agent::GlobalArgs& args, const infra::ZibClient& client, const cli::RbArgs& rb) {
@@ -285,21 +313,40 @@ CommandResult run_rb(const agent::GlobalArgs& args, const infra::ZibClient& clie
   if (!bucket) return platform::Unexpected(bucket.error());
   auto deleted = domain::delete_bucket(client, *bucket);
   if (!deleted) return platform::Unexpected(deleted.error());
-  return print(args, *deleted);
+  return print(args, relabeled(*deleted, "jov-zib rb"));
 }
 
 CommandResult run_mkdir(const agent::GlobalArgs& args, const infra::ZibClient& client,
                         const cli::MkdirArgs& mkdir) {
   auto target = mkdir_target(mkdir.path, mkdir.bucket, mkdir.key);
   if (!target) return platform::Unexpected(target.error());
-  std::optional<agent::Envelope> last;
+  const infra::HeaderMap headers{{"content-type", "application/x-directory"}};
+  nlohmann::json created = nlohmann::json::array();
+  nlohmann::json last_response = nullptr;
+  std::optional<std::string> service_request_id;
   for (const auto& key : mkdir_parent_keys(target->folder_key, mkdir.parents)) {
-    auto made = domain::execute_object_request(client, "jov-zib mkdir", "PUT", target->bucket, key, {}, {},
+    auto made = domain::execute_object_request(client, "jov-zib mkdir", "PUT", target->bucket, key, {}, headers,
                                                std::string());
     if (!made) return platform::Unexpected(made.error());
-    last = std::move(*made);
+    if (made->request_id()) service_request_id = made->request_id();
+    if (const nlohmann::json* response = made->data()) last_response = *response;
+    created.push_back("zib://" + target->bucket + "/" + key);
   }
-  return print(args, *last);
+  const std::size_t created_count = created.size();
+  nlohmann::json data{{"bucket", target->bucket},
+                      {"key", target->folder_key},
+                      {"path", "zib://" + target->bucket + "/" + target->folder_key},
+                      {"parents", mkdir.parents},
+                      {"created", std::move(created)},
+                      {"created_count", created_count},
+                      {"status", "succeeded"},
+                      {"response", std::move(last_response)}};
+  auto envelope = agent::success_envelope_for_binary("jov-zib mkdir", std::move(data));
+  if (service_request_id) envelope.with_request_id(service_request_id);
+  if (auto printed = output_result_with_columns(args, envelope, std::nullopt); !printed) {
+    return platform::Unexpected(printed.error());
+  }
+  return 0;
 }
 
 }  // namespace zib::jovzib::handler

@@ -32,7 +32,10 @@ CommandResult run_stat(const agent::GlobalArgs& args, const infra::ZibClient& cl
 CommandResult run_cat(const agent::GlobalArgs& args, const infra::ZibClient& client, const cli::CatArgs& cat);
 CommandResult run_presign(const agent::GlobalArgs& args, const infra::ZibClient& client,
                           const cli::PresignArgs& presign);
-CommandResult run_mb(const agent::GlobalArgs& args, const infra::ZibClient& client, const cli::MbArgs& mb);
+// With --region the bucket is made through a client of the profile moved to
+// that region.
+CommandResult run_mb(const agent::GlobalArgs& args, const ZibRuntime& runtime, const infra::ZibClient& client,
+                     const cli::MbArgs& mb);
 CommandResult run_rb(const agent::GlobalArgs& args, const infra::ZibClient& client, const cli::RbArgs& rb);
 CommandResult run_mkdir(const agent::GlobalArgs& args, const infra::ZibClient& client, const cli::MkdirArgs& mkdir);
 }  // namespace zib::jovzib::handler

@@ -34,7 +34,7 @@ TEST(LsEntries, MergeSortColumnsAndPages) {
   EXPECT_EQ(ls_page_size(10, 5), 0u);
 
   EXPECT_EQ(ls_entry_row(entries[1], false).dump(),
-            R"({"entry_type":"file","key":"b","last_modified":"t2","size":3})");
+            R"({"entry_type":"file","etag":null,"key":"b","last_modified":"t2","size":3,"storage_class":null})");
   EXPECT_EQ(ls_entry_row({"k", nullopt, nullopt, nullopt, "file", 1536}, true)["size"], "1.50 KiB");
 }
 
@@ -58,7 +58,7 @@ TEST(MkdirChecks, FolderKeysAndParents) {
   EXPECT_EQ(error_text(mkdir_target("zib://b//", nullopt, nullopt).error()),
             "jov-zib mkdir requires a non-empty folder key");
   EXPECT_EQ(error_text(mkdir_target("zib://b", nullopt, nullopt).error()),
-            "invalid ZIB URI 'zib://b': expected zib://bucket/key");
+            "jov-zib mkdir requires zib://bucket/folder");
   EXPECT_EQ(mkdir_parent_keys("x//y/", true), (std::vector<std::string>{"x/", "x/y/"}));
   EXPECT_EQ(mkdir_parent_keys("a/b/", false), std::vector<std::string>{"a/b/"});
 }

@@ -86,6 +86,18 @@ TEST(SelectTableRows, ChoosesTheArrayByTheColumnList) {
   EXPECT_EQ(select_table_rows(single, std::nullopt), &single["items"]);
   EXPECT_EQ(select_table_rows(json{{"count", 0}}, columns), nullptr);
   EXPECT_EQ(select_table_rows(json("s"), columns), nullptr);
+
+  // A listing's entries begin with a folder that lacks some columns; its
+  // objects array has more of them in its first item but fewer overall.
+  const json listing = {
+      {"entries", json::array({json{{"entry_type", "directory"}, {"key", "p/a/"}},
+                               json{{"entry_type", "file"}, {"key", "p/b"}, {"size", 1},
+                                    {"last_modified", "t"}, {"storage_class", "STANDARD"}}})},
+      {"objects", json::array({json{{"key", "p/b"}, {"size", 1}, {"last_modified", "t"},
+                                    {"storage_class", "STANDARD"}}})},
+  };
+  EXPECT_EQ(select_table_rows(listing, ColumnList{"entry_type", "key", "size", "last_modified", "storage_class"}),
+            &listing["entries"]);
 }
 
 TEST(TableColumns, ListsMemberNamesInOrderOfFirstAppearance) {

@@ -78,7 +78,7 @@ TEST(HighLevelE2e, CommandTablePrintsTheExpectedEnvelopes) {
       {{"stat", "zib://bkt/a.txt"}, "jov-zib stat", "/status_code", 200},
       {{"presign", "zib://bkt/a.txt", "--method", "get", "--expires", "60"}, "jov-zib presign", "/method", "GET"},
       {{"presign", "zib://bkt/a.txt", "--expires", "60"}, "jov-zib presign", "/expires", 60},
-      {{"find", "zib://bkt", "--name", "*.txt", "--size", "-5"}, "jov-zib find", "/count", 2},
+      {{"find", "zib://bkt", "--name", "*.txt", "--size", "-5"}, "jov-zib find", "/matches/1/key", "dir/sub/c.txt"},
       {{"find", "zib://bkt/dir/", "--name", "c"}, "jov-zib find", "/matches/0/key", "dir/sub/c.txt"},
       {{"stat", "zib://bkt"}, "jov-zib bucket head", "/bucket", "bkt"},
   };
@@ -397,7 +397,7 @@ TEST(HighLevelE2e, RecursiveListingOfAHierarchicalBucketGoesLevelByLevel) {
   service.fake.put_object("tree-hns", "top/x.txt", "x");
   service.fake.put_object("tree-hns", "top/deep/y.txt", "y");
   const auto found = service.envelope({"find", "zib://tree-hns/top/"});
-  EXPECT_EQ(found["data"]["count"], 2);
+  EXPECT_EQ(found["data"]["matches"].size(), 2u);
   std::size_t listings = 0;
   for (const auto& request : service.fake.requests()) {
     if (!is_object_listing(request)) continue;

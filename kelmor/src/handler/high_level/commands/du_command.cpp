@@ -1,7 +1,6 @@
 #include "kelmor/src/handler/high_level/commands/high_level_commands.hpp"
 
 #include <ostream>
-#include <set>
 
 #include "kelmor/src/domain/operations/file_operations.hpp"
 #include "kelmor/src/handler/common/client_errors.hpp"
@@ -13,7 +12,7 @@
 #include "kelmor/src/handler/common/targets.hpp"
 #include "kelmor/src/handler/common/transfer_settings.hpp"
 #include "kelmor/src/handler/high_level/commands/ls_records.hpp"
-#include "platform/concurrency/bounded_task_group.hpp"
+#include "handler_common/level_walk.hpp"
 
 namespace zib::kelmor::handler {
 namespace {
@@ -60,30 +59,13 @@ HighLevelResult<DriveDuStats> measure_tree(const domain::KelmorClient& client, c
                                            const cli::DuArgs& du, std::uint64_t concurrency) {
   DriveDuStats total = init_size_buckets(du.top_k);
   const std::string root = target.path.empty() ? std::string() : ensure_trailing_slash(target.path);
-  std::vector<std::string> level{root};
-  std::set<std::string> visited{root};
-  while (!level.empty()) {
-    std::vector<std::optional<HighLevelResult<DuLevel>>> results;
-    {
-      platform::BoundedTaskGroup<HighLevelResult<DuLevel>> group(concurrency);
-      for (const auto& prefix : level) {
-        group.spawn([&, prefix](const platform::CancellationToken&) {
-          return measure_level(client, target, prefix, du);
-        });
-      }
-      results = group.wait_all();
-    }
-    std::vector<std::string> next;
-    for (auto& result : results) {
-      if (!*result) return platform::Unexpected(result->error());
-      DuLevel& measured = **result;
-      merge_du_stats(total, std::move(measured.stats));
-      for (auto& child : measured.children) {
-        if (visited.insert(child).second) next.push_back(std::move(child));
-      }
-    }
-    level = std::move(next);
-  }
+  auto walked = handler_common::walk_prefix_levels<DuLevel, agent::CliError>(
+      root, concurrency, [&](const std::string& prefix) { return measure_level(client, target, prefix, du); },
+      [&](DuLevel& measured) {
+        merge_du_stats(total, std::move(measured.stats));
+        return std::move(measured.children);
+      });
+  if (!walked) return platform::Unexpected(walked.error());
   return total;
 }
 

@@ -1,0 +1,68 @@
+#include "agent/table_model.hpp"
+
+#include <algorithm>
+#include <set>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "agent/table_cells.hpp"
+
+namespace zib::agent {
+
+namespace {
+
+bool all_objects(const nlohmann::json& rows) {
+  return std::all_of(rows.begin(), rows.end(), [](const nlohmann::json& row) { return row.is_object(); });
+}
+
+TableModel object_rows_table(const nlohmann::json& rows, std::vector<std::string> headers) {
+  TableModel model{std::move(headers), {}};
+  for (const auto& row : rows) {
+    std::vector<std::string> cells;
+    cells.reserve(model.headers.size());
+    for (const auto& header : model.headers) {
+      const auto member = row.find(header);
+      cells.push_back(member == row.end() ? std::string() : cell_text(*member));
+    }
+    model.rows.push_back(std::move(cells));
+  }
+  return model;
+}
+
+TableModel index_value_table(const nlohmann::json& rows) {
+  TableModel model{{"index", "value"}, {}};
+  std::size_t index = 0;
+  for (const auto& row : rows) model.rows.push_back({std::to_string(index++), cell_text(row)});
+  return model;
+}
+
+}  // namespace
+
+std::vector<std::string> row_member_names(const nlohmann::json& rows) {
+  std::vector<std::string> names;
+  std::set<std::string> seen;
+  for (const auto& row : rows) {
+    if (!row.is_object()) continue;
+    for (auto member = row.begin(); member != row.end(); ++member) {
+      if (seen.insert(member.key()).second) names.push_back(member.key());
+    }
+  }
+  return names;
+}
+
+TableModel row_list_table(const nlohmann::json& rows,
+                          const std::optional<std::vector<std::string>>& columns) {
+  if (!all_objects(rows)) return index_value_table(rows);
+  return object_rows_table(rows, columns ? *columns : row_member_names(rows));
+}
+
+TableModel field_value_table(const nlohmann::json& record) {
+  std::vector<FieldRow> fields;
+  append_flattened_members("", record, fields);
+  TableModel model{{"field", "value"}, {}};
+  for (auto& [path, text] : fields) model.rows.push_back({std::move(path), std::move(text)});
+  return model;
+}
+
+}  // namespace zib::agent

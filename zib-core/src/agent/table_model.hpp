@@ -1,0 +1,33 @@
+#pragma once
+
+// The table models that both output steps draw for table and CSV output
+// once their own rules have chosen what to tabulate: a list of rows, or the
+// fields of one record.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "agent/output.hpp"
+
+namespace zib::agent {
+
+// The member names of the object rows in order of first appearance, rows
+// read in order and each row's members in key order, each name once; rows
+// that are not objects add nothing.
+std::vector<std::string> row_member_names(const nlohmann::json& rows);
+
+// The table of a row list. All rows objects (or none at all): the headers
+// are `columns`, else row_member_names, and each row shows the cell text of
+// each header's member, empty when the row lacks it. Any row not an object:
+// "index" and "value", one row per item with its position from 0.
+TableModel row_list_table(const nlohmann::json& rows,
+                          const std::optional<std::vector<std::string>>& columns);
+
+// "field" and "value": one row per flattened member of the record
+// (append_flattened_members).
+TableModel field_value_table(const nlohmann::json& record);
+
+}  // namespace zib::agent

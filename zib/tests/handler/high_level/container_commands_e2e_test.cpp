@@ -1,0 +1,127 @@
+// mb, rb and mkdir through the built executable against the loopback fake
+// object service: the requests they send and the records they print.
+
+#include <gtest/gtest.h>
+
+#include "zib/tests/handler/high_level/object_cli_fixture.hpp"
+
+namespace zib::jovzib::object_cli_test {
+namespace {
+
+TEST(ContainerCommandsE2e, MbAndRbPrintTheirOwnLabels) {
+  ObjectCli cli;
+  const auto made = cli.envelope({"mb", "zib://fresh"});
+  EXPECT_EQ(made["command"], "jov-zib mb") << made.dump();
+  EXPECT_TRUE(cli.fake.has_bucket("fresh"));
+  const auto removed = cli.envelope({"rb", "zib://fresh", "--force", "--confirm", "zib://fresh"});
+  EXPECT_EQ(removed["command"], "jov-zib rb") << removed.dump();
+  EXPECT_FALSE(cli.fake.has_bucket("fresh"));
+}
+
+TEST(ContainerCommandsE2e, MbSendsTheStorageClassOnlyWhenItIsNotTheDefault) {
+  struct Case {
+    std::string bucket;
+    std::vector<std::string> options;
+    std::optional<std::string> header;
+  };
+  const std::vector<Case> cases = {
+      {"plain", {}, std::nullopt},
+      {"standard-upper", {"--storage-class", "STANDARD"}, std::nullopt},
+      {"standard-lower", {"--storage-class", "standard"}, "standard"},
+      {"cold", {"--storage-class", "COLD"}, "COLD"},
+  };
+  ObjectCli cli;
+  for (const auto& c : cases) {
+    cli.fake.clear_log();
+    std::vector<std::string> args{"mb", "zib://" + c.bucket};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const auto result = cli.run(args);
+    ASSERT_EQ(result.exit_code, 0) << c.bucket << result.stderr_data;
+    const auto puts = cli.requests_of("PUT");
+    ASSERT_EQ(puts.size(), 1u) << c.bucket;
+    EXPECT_EQ(header_of(puts[0], "x-zib-storage-class"), c.header) << c.bucket;
+  }
+}
+
+TEST(ContainerCommandsE2e, MbTakesOnlyTheExactBucketTypes) {
+  ObjectCli cli;
+  const auto refused = cli.run({"mb", "zib://typed", "--bucket-type", "HNS"});
+  EXPECT_EQ(refused.exit_code, 6) << refused.stderr_data;
+  EXPECT_EQ(ObjectCli::error_of(refused)["message"],
+            "Validation error: invalid --bucket-type 'HNS': expected one of fns, hns");
+  EXPECT_EQ(cli.fake.request_count(), 0u);
+  EXPECT_FALSE(cli.fake.has_bucket("typed"));
+
+  const auto made = cli.run({"mb", "zib://typed", "--bucket-type", "hns"});
+  EXPECT_EQ(made.exit_code, 0) << made.stderr_data;
+  EXPECT_TRUE(cli.fake.has_bucket("typed"));
+}
+
+TEST(ContainerCommandsE2e, MbWithARegionSignsForThatRegion) {
+  // The service signs for eu-west-2 while the profile names cn-north-1: only
+  // a client moved to the option's region gets the bucket made.
+  ObjectCli cli("eu-west-2");
+  const auto made = cli.run({"mb", "zib://regional", "--region", "eu-west-2"});
+  ASSERT_EQ(made.exit_code, 0) << made.stderr_data;
+  EXPECT_TRUE(cli.fake.has_bucket("regional"));
+
+  const auto unmoved = cli.run({"mb", "zib://unmoved"});
+  EXPECT_NE(unmoved.exit_code, 0);
+  EXPECT_FALSE(cli.fake.has_bucket("unmoved"));
+}
+
+TEST(ContainerCommandsE2e, MkdirWithParentsWritesEveryFolderMarkerAndReportsThem) {
+  ObjectCli cli;
+  cli.fake.create_bucket("bkt");
+  const auto printed = cli.envelope({"mkdir", "zib://bkt/x/y/z", "--parents"});
+  EXPECT_EQ(printed["command"], "jov-zib mkdir");
+  const auto& data = printed["data"];
+  EXPECT_EQ(data["bucket"], "bkt");
+  EXPECT_EQ(data["key"], "x/y/z/");
+  EXPECT_EQ(data["path"], "zib://bkt/x/y/z/");
+  EXPECT_EQ(data["parents"], true);
+  EXPECT_EQ(data["created"], nlohmann::json::array({"zib://bkt/x/", "zib://bkt/x/y/", "zib://bkt/x/y/z/"}));
+  EXPECT_EQ(data["created_count"], 3);
+  EXPECT_EQ(data["status"], "succeeded");
+  EXPECT_EQ(data["response"]["status_code"], 200) << data.dump();
+
+  const auto puts = cli.requests_of("PUT");
+  ASSERT_EQ(puts.size(), 3u);
+  std::vector<std::string> keys;
+  for (const auto& put : puts) {
+    keys.push_back(put.key);
+    EXPECT_EQ(header_of(put, "content-type"), "application/x-directory") << put.key;
+    EXPECT_EQ(put.received.body, "") << put.key;
+  }
+  EXPECT_EQ(keys, (std::vector<std::string>{"x/", "x/y/", "x/y/z/"}));
+  EXPECT_TRUE(printed["request_id"].is_string());
+}
+
+TEST(ContainerCommandsE2e, MkdirWithoutParentsWritesTheLastLevelOnly) {
+  ObjectCli cli;
+  cli.fake.create_bucket("bkt");
+  const auto printed = cli.envelope({"mkdir", "zib://bkt/a/b"}, testkit::Executable::ZibCli);
+  EXPECT_EQ(printed["command"], "zib mkdir");
+  EXPECT_EQ(printed["data"]["created"], nlohmann::json::array({"zib://bkt/a/b/"}));
+  EXPECT_EQ(printed["data"]["parents"], false);
+  EXPECT_EQ(cli.fake.object("bkt", "a/b/"), "");
+  EXPECT_EQ(cli.fake.object("bkt", "a/"), std::nullopt);
+}
+
+TEST(ContainerCommandsE2e, MkdirRefusesATargetWithoutAFolderBeforeAnyRequest) {
+  ObjectCli cli;
+  cli.fake.create_bucket("bkt");
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"zib://bkt", "Validation error: jov-zib mkdir requires zib://bucket/folder"},
+      {"zib://bkt///", "Validation error: jov-zib mkdir requires a non-empty folder key"},
+  };
+  for (const auto& [target, message] : cases) {
+    const auto refused = cli.run({"mkdir", target});
+    EXPECT_EQ(refused.exit_code, 6) << target << refused.stderr_data;
+    EXPECT_EQ(ObjectCli::error_of(refused)["message"], message) << target;
+  }
+  EXPECT_TRUE(cli.requests_of("PUT").empty());
+}
+
+}  // namespace
+}  // namespace zib::jovzib::object_cli_test
