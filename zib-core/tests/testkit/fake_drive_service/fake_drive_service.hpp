@@ -33,10 +33,13 @@ struct DriveSignatureCheck {
 };
 
 // Recomputes the signature of a received request from its method, decoded
-// path, raw query and recorded headers.
+// path, raw query and recorded headers. Every header the service signs
+// (host, x-date, x-security-token, x-fep-*) must be among the signed ones.
+// With `now`, an x-date more than 15 minutes away from it is refused too.
 DriveSignatureCheck verify_drive_signature(const RecordedRequest& request,
                                            const std::map<std::string, std::string>& secrets,
-                                           const std::string& region);
+                                           const std::string& region,
+                                           std::optional<std::chrono::system_clock::time_point> now = std::nullopt);
 
 // The drive client's encodings as the service reads them: bytes other than
 // A-Z a-z 0-9 - . _ ~ (and "/" when kept) as %XX; and the decoding of a
