@@ -2,9 +2,11 @@
 
 // The fake drive service every drive test shares: a loopback HTTP service
 // that checks what the real one checks before any route runs (the
-// HMAC-SHA256 signature recomputed from the request as received, or a
-// bearer token it issued), answers refusals with the service's error
-// bodies, and can inject 5xx answers, 429 with Retry-After and cut bodies.
+// HMAC-SHA256 signature recomputed from the request as received, with every
+// header the service signs among the signed ones and an x-date within 15
+// minutes of its clock, or a bearer token it issued), answers refusals with
+// the service's error bodies, and can inject 5xx answers, 429 with
+// Retry-After and cut bodies.
 // It serves the drive API under /v1 from an in-memory model (instances,
 // spaces, folders, files, multipart uploads); a test may replace any route
 // with on(). Routes run only for requests that passed the checks.
