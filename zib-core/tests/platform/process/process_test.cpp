@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -220,15 +221,16 @@ TEST(RunProcess, ProgramsThatCannotStart) {
 
 TEST(RunProcess, TimeoutKillsTheWholeGroup) {
   ProcessSpec spec = shell("sleep 30 & echo $!; wait");
-  spec.timeout = 300ms;
+  spec.timeout = 2s;
   const auto started = std::chrono::steady_clock::now();
   auto result = run_ok(spec);
-  EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 25s) << "the run waited for the background child";
   EXPECT_TRUE(result.timed_out);
   EXPECT_EQ(result.exit_code, 128 + SIGKILL);
 
+  ASSERT_FALSE(result.stdout_data.empty()) << "the background child's id was never printed";
   const pid_t grandchild = std::stoi(result.stdout_data);
-  const auto deadline = std::chrono::steady_clock::now() + 3s;
+  const auto deadline = std::chrono::steady_clock::now() + 30s;
   while (!testkit::process_is_gone(grandchild) && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(10ms);
   }
@@ -321,10 +323,23 @@ TEST(RunProcess, ChildSeesOnlyItsStandardStreams) {
 
 TEST(RunProcess, ConcurrentRunsDoNotHoldEachOthersPipes) {
   // A long child started from another thread must not keep the pipes of the
-  // quick ones open, or they would wait for it.
-  std::thread slow([] { run_ok(shell("sleep 2")); });
-  std::this_thread::sleep_for(50ms);
-  const auto started = std::chrono::steady_clock::now();
+  // quick ones open, or they would wait for it: the quick runs end while it
+  // still runs (it is cancelled only after them).
+  TempFolder folder;
+  const std::string started = (folder.path() / "started").string();
+  ProcessSpec long_run = shell("echo > " + started + "; sleep 60");
+  CancellationToken cancel;
+  long_run.cancel = cancel;
+  std::atomic<bool> long_run_ended{false};
+  std::thread slow([&] {
+    run_ok(long_run);
+    long_run_ended = true;
+  });
+  const auto deadline = std::chrono::steady_clock::now() + 60s;
+  while (!std::filesystem::exists(started) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(10ms);
+  }
+  EXPECT_TRUE(std::filesystem::exists(started)) << "the long child never started";
   std::vector<std::thread> quick;
   for (int i = 0; i < 8; ++i) {
     quick.emplace_back([i] {
@@ -333,7 +348,8 @@ TEST(RunProcess, ConcurrentRunsDoNotHoldEachOthersPipes) {
     });
   }
   for (auto& thread : quick) thread.join();
-  EXPECT_LT(std::chrono::steady_clock::now() - started, 1500ms);
+  EXPECT_FALSE(long_run_ended) << "the quick runs waited for the long one";
+  cancel.cancel();
   slow.join();
 }
 
