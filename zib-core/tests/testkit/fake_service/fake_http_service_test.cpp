@@ -109,6 +109,21 @@ TEST(FakeHttpService, RecordsTheRequestExactlyAsItCameOnTheWire) {
   EXPECT_EQ(seen.body, "abc");
 }
 
+TEST(FakeHttpService, AnswersExpectContinueAndServesSeveralRequestsOnOneConnection) {
+  FakeHttpService service;
+  service.on("PUT", "/k", [](const RecordedRequest& request) { return FakeResponse{200, {}, request.body}; });
+  const std::string answer = exchange_raw(service,
+                                          "PUT /k HTTP/1.1\r\nHost: h\r\nExpect: 100-continue\r\n"
+                                          "Content-Length: 5\r\n\r\nfirst"
+                                          "PUT /k HTTP/1.1\r\nHost: h\r\nConnection: close\r\n"
+                                          "Transfer-Encoding: chunked\r\n\r\n3\r\nsec\r\n3;x=y\r\nond\r\n0\r\n\r\n");
+  EXPECT_TRUE(answer.starts_with("HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\n")) << answer;
+  EXPECT_NE(answer.find("\r\n\r\nfirstHTTP/1.1 200 OK\r\n"), std::string::npos) << answer;
+  EXPECT_TRUE(answer.ends_with("\r\n\r\nsecond")) << answer;
+  ASSERT_EQ(service.request_count(), 2u);
+  EXPECT_EQ(service.requests()[1].body, "second");
+}
+
 TEST(FakeHttpService, CutsASuccessfulAnswerToTheAskedRange) {
   FakeHttpService service;
   for (const char* method : {"GET", "HEAD"}) {
