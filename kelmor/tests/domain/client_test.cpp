@@ -15,6 +15,7 @@
 #include "kelmor/src/domain/client/signing.hpp"
 #include "platform/crypto/sha256.hpp"
 #include "platform/env/environment.hpp"
+#include "platform/http/http_client.hpp"
 #include "testkit/fake_drive_service/fake_drive_service.hpp"
 
 namespace zib::kelmor::domain {
@@ -72,10 +73,55 @@ TEST(DriveSigning, AFixedVectorPassesTheIndependentVerifier) {
             "x-date:20240131T235959Z\nx-fep-meta-color:red\nx-security-token:tok\n\n"
             "host;x-date;x-fep-meta-color;x-security-token\n" +
                 platform::sha256_hex("UNSIGNED-PAYLOAD"));
-  received.headers.add("x-fep-meta-extra", "unsigned but harmless");
-  EXPECT_TRUE(testkit::verify_drive_signature(received, {{"AKTEST", "secret-key"}}, "cn").ok);
   received.query = "limit=11&marker=a%20b";
   EXPECT_FALSE(testkit::verify_drive_signature(received, {{"AKTEST", "secret-key"}}, "cn").ok);
+}
+
+TEST(DriveSigning, TheServiceRefusesUnsignedServiceHeadersAndSkewedDates) {
+  testkit::FakeDriveService service;
+  service.add_access_key("AKTEST", "secret-key");
+  service.on("GET", "/v1/instances/.*", [](const testkit::RecordedRequest&) {
+    return testkit::FakeResponse{200, {}, "{}"};
+  });
+  using std::chrono::minutes;
+  const auto now = std::chrono::system_clock::now();
+  struct Case {
+    std::string name;
+    std::chrono::system_clock::time_point signed_at;
+    std::vector<std::pair<std::string, std::string>> added_after_signing;
+    int status;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"signed now", now, {}, 200, ""},
+      {"unsigned metadata", now, {{"x-fep-meta-color", "red"}}, 403, "x-fep-meta-color is not signed"},
+      {"unsigned copy condition", now, {{"X-Fep-Copy-Source-If-Match", "e1"}}, 403,
+       "x-fep-copy-source-if-match is not signed"},
+      {"unsigned token", now, {{"x-security-token", "tok"}}, 403, "x-security-token is not signed"},
+      {"unsigned plain header", now, {{"If-Match", "e1"}}, 200, ""},
+      {"dated 2020", std::chrono::system_clock::time_point(std::chrono::seconds(1577836800)), {}, 403,
+       "x-date is more than 15 minutes away from the service's clock"},
+      {"20 minutes ahead", now + minutes(20), {}, 403,
+       "x-date is more than 15 minutes away from the service's clock"},
+      {"10 minutes behind", now - minutes(10), {}, 200, ""},
+  };
+  const platform::HttpClient http;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = "/v1/instances/i1";
+    HeaderMap headers;
+    headers.set("host", service.base_url().substr(7));
+    ASSERT_TRUE(sign_fep_request(kKeys, service.region(), "GET", path, service.base_url() + path, headers,
+                                 c.signed_at));
+    platform::HttpRequest request;
+    request.url = service.base_url() + path;
+    for (const auto& [name, value] : headers.entries()) request.headers.emplace_back(name, value);
+    for (const auto& header : c.added_after_signing) request.headers.push_back(header);
+    auto answer = http.send(request);
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(answer->status, c.status) << answer->body;
+    if (!c.reason.empty()) EXPECT_NE(answer->body.find(c.reason), std::string::npos) << answer->body;
+  }
 }
 
 TEST(DriveSigning, QueryAndHeaderCanonicalForms) {

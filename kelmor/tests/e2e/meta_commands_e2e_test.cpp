@@ -2,16 +2,23 @@
 // agents run them.
 
 #include <filesystem>
+#include <optional>
+#include <sstream>
+#include <utility>
 #include <map>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <pugixml.hpp>
+#include <yaml-cpp/yaml.h>
 
 #include "testkit/binary_runner/binary_runner.hpp"
 #include "testkit/binary_runner/mcp_stdio_session.hpp"
 #include "platform/process/process.hpp"
+#include "platform/text/display_width.hpp"
+#include "testkit/cli_lines/cli_lines.hpp"
 #include "testkit/temp_dir/file_helpers.hpp"
 #include "testkit/temp_dir/temp_dir.hpp"
 
@@ -84,8 +91,12 @@ TEST_F(MetaCommandsE2e, BashLoadsTheCompletionAndCompletesCommands) {
 }
 
 TEST_F(MetaCommandsE2e, ZshAndFishLoadTheirScripts) {
-  int checked = 0;
-  if (auto fish = find_program("fish")) {
+  // The dependency script installs both shells; a missing one is a failure.
+  const auto fish = find_program("fish");
+  const auto zsh = find_program("zsh");
+  ASSERT_TRUE(fish) << "fish is not installed";
+  ASSERT_TRUE(zsh) << "zsh is not installed";
+  {
     json data = data_of(run({"completion", "fish", "--output", "json"}));
     testkit::write_file_text(home / "complete.fish", data["script"].get<std::string>());
     auto result = run_shell(*fish, {"--no-config", "-c",
@@ -94,9 +105,8 @@ TEST_F(MetaCommandsE2e, ZshAndFishLoadTheirScripts) {
                                         "complete -C 'jov-storage-uni-cli jov-kelmor sy'"});
     EXPECT_EQ(result.exit_code, 0) << result.stderr_data;
     EXPECT_EQ(result.stdout_data, "capabilities\ncat\nsync\n");
-    ++checked;
   }
-  if (auto zsh = find_program("zsh")) {
+  {
     json data = data_of(run({"completion", "zsh", "--output", "json"}));
     std::filesystem::create_directories(home / "zfunc");
     testkit::write_file_text(home / "zfunc" / "_jov-kelmor", data["script"].get<std::string>());
@@ -107,9 +117,91 @@ TEST_F(MetaCommandsE2e, ZshAndFishLoadTheirScripts) {
                                    "print -r -- ${_comps[jov-kelmor-cli]} ${_comps[jov-storage-uni-cli]}"});
     EXPECT_EQ(result.exit_code, 0) << result.stderr_data;
     EXPECT_EQ(result.stdout_data, "_jov-kelmor _jov-kelmor\n");
-    ++checked;
   }
-  if (checked == 0) GTEST_SKIP() << "neither zsh nor fish is installed";
+}
+
+// The records of a CSV text (RFC 4180: quoted fields may hold commas, quotes
+// and line breaks); nullopt when a quote is left open or stray.
+std::optional<std::vector<std::vector<std::string>>> csv_records(const std::string& text) {
+  std::vector<std::vector<std::string>> records;
+  std::vector<std::string> record;
+  std::string field;
+  bool quoted = false;
+  bool field_started = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (quoted) {
+      if (c != '"') {
+        field += c;
+      } else if (i + 1 < text.size() && text[i + 1] == '"') {
+        field += '"';
+        ++i;
+      } else {
+        quoted = false;
+      }
+    } else if (c == '"') {
+      if (!field.empty()) return std::nullopt;
+      quoted = field_started = true;
+    } else if (c == ',') {
+      record.push_back(std::exchange(field, {}));
+      field_started = true;
+    } else if (c == '\n' || c == '\r') {
+      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      if (field_started || !field.empty() || !record.empty()) {
+        record.push_back(std::exchange(field, {}));
+        records.push_back(std::exchange(record, {}));
+      }
+      field_started = false;
+    } else {
+      field += c;
+    }
+  }
+  if (quoted) return std::nullopt;
+  if (field_started || !field.empty() || !record.empty()) {
+    record.push_back(field);
+    records.push_back(record);
+  }
+  return records;
+}
+
+// Why `text` does not read back as `format`, or nullopt when it does.
+std::optional<std::string> unreadable_as(const std::string& format, const std::string& text) {
+  if (format == "json") {
+    const json parsed = json::parse(text, nullptr, false);
+    if (!parsed.is_object() || !parsed.contains("command")) return "not a JSON envelope";
+  } else if (format == "yaml") {
+    try {
+      const YAML::Node parsed = YAML::Load(text);
+      if (!parsed.IsMap() || !parsed["command"]) return "not a YAML envelope";
+    } catch (const YAML::Exception& error) {
+      return std::string("not YAML: ") + error.what();
+    }
+  } else if (format == "xml") {
+    pugi::xml_document document;
+    if (!document.load_string(text.c_str())) return "not XML";
+    if (std::string(document.document_element().name()) != "response") return "no <response> root";
+  } else if (format == "csv") {
+    const auto records = csv_records(text);
+    if (!records) return "an open or stray quote";
+    for (const auto& record : *records) {
+      if (record.size() != records->front().size()) return "records of different lengths";
+    }
+  } else if (format == "table") {
+    std::optional<std::size_t> width;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+      if (!line.starts_with('+') && !line.starts_with('|')) continue;  // a heading above the table
+      if (!line.ends_with('+') && !line.ends_with('|')) return "a table line without its right border: " + line;
+      if (width && platform::display_width(line) != *width) return "table lines of different widths";
+      width = platform::display_width(line);
+    }
+    if (!width) return "no table";
+  } else if (format == "markdown") {
+    if (!text.starts_with("# `jov-kelmor ") || text.find("**Status:**") == std::string::npos) {
+      return "not the markdown envelope";
+    }
+  }
+  return std::nullopt;
 }
 
 TEST_F(MetaCommandsE2e, EveryOutputFormatPrints) {
@@ -124,6 +216,9 @@ TEST_F(MetaCommandsE2e, EveryOutputFormatPrints) {
       CliRun result = run(command);
       EXPECT_EQ(result.exit_code, 0) << format << " " << command[0] << ": " << result.stderr_data;
       EXPECT_FALSE(result.stdout_data.empty()) << format << " " << command[0];
+      const auto problem = unreadable_as(format, result.stdout_data);
+      EXPECT_FALSE(problem) << format << " " << testkit::joined(command) << ": " << *problem << "\n"
+                            << result.stdout_data;
     }
   }
 }

@@ -8,6 +8,7 @@
 #include "infra/secrets/secret_value.hpp"
 #include "platform/encoding/base64.hpp"
 #include "test_support.hpp"
+#include "testkit/unprivileged/unprivileged_check.hpp"
 
 namespace zib::infra {
 namespace {
@@ -77,16 +78,23 @@ TEST(MasterKeyFile, ReadPathNeverCreatesAKey) {
 }
 
 TEST(MasterKeyFile, UnreadableKeyIsAnIoError) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
-  TempDir temp;
-  write_file_text(temp / ".key", std::string(32, 'k'));
-  std::filesystem::permissions(temp / ".key", std::filesystem::perms::none);
-  auto result = load_or_create_master_key(temp.path());
-  ASSERT_FALSE(result);
-  ASSERT_NE(result.error().io_error(), nullptr);
-  EXPECT_EQ(result.error().io_error()->kind, platform::IoErrorKind::PermissionDenied);
-  EXPECT_EQ(message_of(result.error()),
-            "Failed to read master key at " + (temp / ".key").string() + ": Permission denied");
+  // Root reads every file: the check runs as an unprivileged user.
+  EXPECT_EXIT(testkit::exit_with_unprivileged_check([]() -> std::optional<std::string> {
+                TempDir temp;
+                write_file_text(temp / ".key", std::string(32, 'k'));
+                std::filesystem::permissions(temp / ".key", std::filesystem::perms::none);
+                auto result = load_or_create_master_key(temp.path());
+                if (result) return "an unreadable key was read";
+                if (result.error().io_error() == nullptr) return "not an I/O error: " + message_of(result.error());
+                if (result.error().io_error()->kind != platform::IoErrorKind::PermissionDenied) {
+                  return "not a permission error: " + message_of(result.error());
+                }
+                const std::string expected =
+                    "Failed to read master key at " + (temp / ".key").string() + ": Permission denied";
+                if (message_of(result.error()) != expected) return "message: " + message_of(result.error());
+                return std::nullopt;
+              }),
+              ::testing::ExitedWithCode(0), "");
 }
 
 TEST(MasterKeyFile, UncreatableFolderIsAnIoError) {

@@ -1,11 +1,16 @@
 #include "mcp/command_tool.hpp"
 
+#include <unistd.h>
+
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 
 #include <gtest/gtest.h>
+
+#include "testkit/process_state/process_state.hpp"
 
 namespace zib::mcp {
 namespace {
@@ -110,19 +115,32 @@ TEST(RunMcpToolCommandTest, ArgumentsAreNotShellSyntax) {
 // On timeout the whole process group goes, including what the command
 // started in the background, and the call says it timed out.
 TEST(RunMcpToolCommandTest, TimeoutKillsTheProcessGroup) {
-  const auto marker = std::filesystem::temp_directory_path() /
-                      ("mcp-timeout-" + std::to_string(::getpid()));
-  std::filesystem::remove(marker);
+  const auto folder = std::filesystem::temp_directory_path() / ("mcp-timeout-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  const auto marker = folder / "marker";
+  const auto pid_file = folder / "pid";
+  // The background child tells its process id, then would leave the marker
+  // long after the timeout.
   const auto started = std::chrono::steady_clock::now();
-  const auto outcome = run_mcp_tool_command(
-      shell("(sleep 2; touch '" + marker.string() + "') & sleep 30", std::chrono::seconds(1)));
+  const auto outcome = run_mcp_tool_command(shell("sh -c 'echo $$ > \"" + pid_file.string() + "\"; sleep 10; touch \"" +
+                                                      marker.string() + "\"' & sleep 30",
+                                                  std::chrono::seconds(3)));
   const auto took = std::chrono::steady_clock::now() - started;
   ASSERT_FALSE(outcome);
-  EXPECT_EQ(outcome.error(), "Validation error: MCP typed command 'zib cp' timed out after 1 seconds");
-  EXPECT_LT(took, std::chrono::seconds(10));
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-  EXPECT_FALSE(std::filesystem::exists(marker));
-  std::filesystem::remove(marker);
+  EXPECT_EQ(outcome.error(), "Validation error: MCP typed command 'zib cp' timed out after 3 seconds");
+  EXPECT_LT(took, std::chrono::seconds(30)) << "the call waited for the background child";
+
+  std::ifstream pid_text(pid_file);
+  pid_t background = 0;
+  ASSERT_TRUE(pid_text >> background) << "the background child never started";
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!testkit::process_is_gone(background) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_TRUE(testkit::process_is_gone(background)) << "the background child outlived the timeout";
+  EXPECT_FALSE(std::filesystem::exists(marker)) << "the background child ran on after the timeout";
+  std::filesystem::remove_all(folder);
 }
 
 TEST(RunMcpToolCommandTest, ProgramThatCannotStartIsAnIoFailure) {

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <map>
 #include <memory>
 #include <regex>
 #include <string>
@@ -139,24 +140,29 @@ TEST(SseTransportTest, SlowCallsDoNotBlockOtherCallsOrSessions) {
   initialize(server, first);
   initialize(server, second);
 
-  const auto started = std::chrono::steady_clock::now();
-  server.post(first.endpoint, call("slow-a", "sleep", R"({"ms":1500})"));
-  server.post(first.endpoint, call("slow-b", "sleep", R"({"ms":1500})"));
-  server.post(second.endpoint, call("slow-c", "sleep", R"({"ms":1500})"));
+  // The slow calls stamp when they start and end (on the server's clock);
+  // quick calls sent after them are answered while they still sleep.
+  const char* slow = R"({"ms":3000,"stamp":true})";
+  server.post(first.endpoint, call("slow-a", "sleep", slow));
+  server.post(first.endpoint, call("slow-b", "sleep", slow));
+  server.post(second.endpoint, call("slow-c", "sleep", slow));
   server.post(first.endpoint, call("quick-1", "echo"));
   server.post(second.endpoint, call("quick-2", "echo"));
   EXPECT_EQ(first.next_message()["id"], "quick-1");
   EXPECT_EQ(second.next_message()["id"], "quick-2");
-  EXPECT_LT(std::chrono::steady_clock::now() - started, 1400ms);
 
-  std::vector<std::string> slow_ids;
-  slow_ids.push_back(first.next_message()["id"]);
-  slow_ids.push_back(first.next_message()["id"]);
-  slow_ids.push_back(second.next_message()["id"]);
-  std::sort(slow_ids.begin(), slow_ids.end());
-  EXPECT_EQ(slow_ids, (std::vector<std::string>{"slow-a", "slow-b", "slow-c"}));
-  // The three slow calls ran side by side.
-  EXPECT_LT(std::chrono::steady_clock::now() - started, 2800ms);
+  std::map<std::string, std::pair<long long, long long>> spans;
+  for (Session* session : {&first, &first, &second}) {
+    const auto message = session->next_message();
+    const auto& stamps = message["result"]["structuredContent"];
+    spans[message["id"]] = {stamps["started_ns"], stamps["finished_ns"]};
+  }
+  ASSERT_EQ(spans.size(), 3u);
+  EXPECT_TRUE(spans.contains("slow-a") && spans.contains("slow-b") && spans.contains("slow-c"));
+  // The three slow calls ran side by side: each started before any ended.
+  for (const auto& [id, span] : spans) {
+    for (const auto& [other_id, other] : spans) EXPECT_LT(span.first, other.second) << id << " after " << other_id;
+  }
 }
 
 // Each open stream holds a worker of the listener, so their number is
@@ -166,28 +172,32 @@ TEST(SseTransportTest, SessionsAreCappedAndLeftStreamsAreReclaimed) {
   SseServer server;
   ASSERT_NE(server.port(), 0) << server.banner();
   constexpr int kCap = 32;
+  // Opens `count` streams; a stream refused while the server has not yet
+  // noticed that earlier clients left is asked for again, within a generous
+  // deadline.
   const auto hold = [&](int count) {
     std::vector<std::unique_ptr<EventStreamReader>> streams;
-    for (int i = 0; i < count; ++i) {
-      streams.push_back(std::make_unique<EventStreamReader>(server.port(), server.good_headers()));
-      EXPECT_EQ(streams.back()->status(), 200) << i;
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    while (static_cast<int>(streams.size()) < count && std::chrono::steady_clock::now() < deadline) {
+      auto stream = std::make_unique<EventStreamReader>(server.port(), server.good_headers());
+      if (stream->status() == 200) {
+        streams.push_back(std::move(stream));
+      } else {
+        std::this_thread::sleep_for(20ms);
+      }
     }
+    EXPECT_EQ(static_cast<int>(streams.size()), count) << "left streams were not reclaimed";
     return streams;
   };
   // Two rounds of 20 streams whose clients leave: more than the cap in all.
-  for (int round = 0; round < 2; ++round) {
-    hold(20);
-    std::this_thread::sleep_for(700ms);
-  }
+  for (int round = 0; round < 2; ++round) hold(20);
   auto held = hold(kCap);
   const auto refused = send_raw_http(server.port(), http_request("GET", "/sse", server.good_headers()));
   ASSERT_TRUE(refused);
   EXPECT_EQ(refused->status, 503);
   EXPECT_EQ(refused->body, "too many MCP sessions");
   held.clear();
-  std::this_thread::sleep_for(700ms);
-  EventStreamReader again(server.port(), server.good_headers());
-  EXPECT_EQ(again.status(), 200);
+  EXPECT_EQ(hold(1).size(), 1u);
 }
 
 TEST(SseTransportTest, CtrlCClosesTheStreamsAndEndsCleanly) {

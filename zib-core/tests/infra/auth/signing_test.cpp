@@ -47,15 +47,16 @@ testkit::AccessKeyLookup keys_of(const RequestSigner& s) {
 }
 
 // The request as a service receives it when the client sends `headers`
-// (caller headers plus signed ones) to `raw_path` with `query`.
+// (caller headers plus signed ones) to `raw_path` with `query`; a client of
+// the internal variant (V1) keeps "/" in query values.
 ReceivedRequest received(std::string method, std::string raw_path, const QueryMap& query, const HeaderMap& headers,
-                         const HeaderMap& signed_headers, std::string body = {}) {
+                         const HeaderMap& signed_headers, std::string body = {}, bool v1_query = false) {
   ReceivedRequest request;
   request.method = std::move(method);
   request.raw_path = std::move(raw_path);
   for (const auto& [key, value] : query) {
     if (!request.raw_query.empty()) request.raw_query += '&';
-    request.raw_query += uri_encode(key) + "=" + uri_encode(value);
+    request.raw_query += uri_encode(key) + "=" + uri_encode(value, v1_query ? "/" : "");
   }
   for (const auto& [name, value] : signed_headers) request.headers.emplace_back(name, value);
   for (const auto& [name, value] : headers) {
@@ -220,7 +221,7 @@ TEST(SignV1, VerifiesWithQueryTokenAndCopySource) {
   ASSERT_TRUE(headers.count("X-Zib-Copy-Signature"));
   const HeaderMap added = sign_request(s, "PUT", "/photos/dir/a%20b.txt", query, headers, kEmptyPayloadHash);
   EXPECT_EQ(added.at("x-zib-security-token"), "tok");
-  auto verified = verify(received("PUT", "/photos/dir/a%20b.txt", query, headers, added), s,
+  auto verified = verify(received("PUT", "/photos/dir/a%20b.txt", query, headers, added, {}, true), s,
                          std::chrono::system_clock::now());
   ASSERT_TRUE(verified) << verified.error();
   EXPECT_EQ(verified->kind, SignatureKind::V1Header);
@@ -305,7 +306,7 @@ TEST(PresignV1, ExpirationIsAnEndTime) {
                           {"zib-expiration", std::to_string(t + 600)},
                           {"zib-signame", ""}},
                          t + 600));
-  auto verified = verify(received("GET", "/photos/a%20b.txt", out, {}, {}), s, kSignedAt);
+  auto verified = verify(received("GET", "/photos/a%20b.txt", out, {}, {}, {}, true), s, kSignedAt);
   ASSERT_TRUE(verified) << verified.error();
   EXPECT_EQ(verified->kind, SignatureKind::V1Presigned);
 }

@@ -30,6 +30,7 @@ struct Harness {
   explicit Harness(std::uint32_t retries = 3, SigningScheme scheme = SigningScheme::V4,
                    std::optional<std::string> token = std::nullopt) {
     fake.add_access_key(kAccessKey, kSecret, token);
+    fake.create_bucket("photos");
     settings.auth = RequestSigner{scheme, kAccessKey, kSecret, fake.region(), "zib", token};
     settings.endpoints.endpoint = fake.endpoint();
     settings.endpoints.compat_mode = scheme == SigningScheme::V1;
@@ -138,7 +139,6 @@ TEST(ZibClientSending, V1WithCopySourceAndToken) {
   const ZibClient client = h.client();
   OutgoingRequest copy = h.request("PUT", "copy of a");
   copy.headers = {{"x-zib-copy-source", "/photos/a"}};
-  copy.query = {{"prefix", "a/b"}};
   EXPECT_EQ(copy.canonical_path, "/photos/copy%20of%20a");
   auto response = client.check_response(*client.send_signed_request(copy));
   ASSERT_TRUE(response) << fmt_cli_error(response.error());
@@ -146,8 +146,16 @@ TEST(ZibClientSending, V1WithCopySourceAndToken) {
   ASSERT_TRUE(seen.signature) << seen.signature_error;
   EXPECT_EQ(seen.signature->kind, SignatureKind::V1Header);
   EXPECT_TRUE(seen.signature->copy_source_signed);
-  EXPECT_EQ(seen.received.raw_query, "prefix=a/b");
   EXPECT_EQ(header_value(seen, "x-zib-security-token"), "tok");
+
+  // The internal variant keeps "/" in query values.
+  OutgoingRequest listing;
+  listing.url = *client.bucket_endpoint("photos");
+  listing.canonical_path = *client.bucket_request_path("photos");
+  listing.query = {{"prefix", "a/b"}};
+  auto listed = client.check_response(*client.send_signed_request(listing));
+  ASSERT_TRUE(listed) << fmt_cli_error(listed.error());
+  EXPECT_EQ(h.fake.requests().back().received.raw_query, "prefix=a/b");
 }
 
 TEST(ZibClientSending, PresignedUrlsOfBothSchemesAreAccepted) {

@@ -188,6 +188,7 @@ TEST(PsmResolver, CompatClientReachesTheServiceThroughDiscovery) {
   auto client = ZibClient::from_profile(profile, "zib", true, agent::new_request_tracker(), std::nullopt);
   ASSERT_TRUE(client) << fmt_cli_error(client.error());
 
+  service.create_bucket("photos");
   OutgoingRequest put;
   put.method = "PUT";
   put.url = *(*client)->object_url("photos", "a b");

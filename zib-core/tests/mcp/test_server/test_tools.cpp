@@ -37,7 +37,10 @@ McpToolCallResult sleep_for(const nlohmann::json& arguments) {
   const auto ms = std::clamp<long long>(arguments.value("ms", 0LL), 0, 10'000);
   std::this_thread::sleep_for(std::chrono::milliseconds(ms));
   nlohmann::json value = {{"slept_ms", ms}};
-  if (arguments.value("stamp", false)) value["started_ns"] = started_ns;
+  if (arguments.value("stamp", false)) {
+    value["started_ns"] = started_ns;
+    value["finished_ns"] = monotonic_ns();
+  }
   return McpToolOutcome{std::move(value), false};
 }
 

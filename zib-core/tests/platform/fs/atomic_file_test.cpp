@@ -16,6 +16,7 @@
 #include "platform/fs/read_file.hpp"
 #include "testkit/temp_dir/file_helpers.hpp"
 #include "testkit/temp_dir/temp_dir.hpp"
+#include "testkit/unprivileged/unprivileged_check.hpp"
 
 namespace zib::platform {
 namespace {
@@ -95,18 +96,21 @@ TEST(AtomicFile, FailuresLeaveTheTargetAndNoTemporaryFile) {
 }
 
 TEST(AtomicFile, ReadOnlyFolderKeepsTheOldFile) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
-  TempDir folder;
-  const auto target = folder / "config.toml";
-  ASSERT_TRUE(write_file_atomically(target, "old", FileSecrecy::Public));
-  std::filesystem::permissions(folder.path(), std::filesystem::perms::owner_read |
-                                                  std::filesystem::perms::owner_exec);
-
-  auto result = write_file_atomically(target, "new", FileSecrecy::Public);
-  ASSERT_FALSE(result);
-  EXPECT_EQ(result.error().kind, IoErrorKind::PermissionDenied);
-  EXPECT_EQ(read_or_empty(target), "old");
-  EXPECT_EQ(folder.entries(), std::set<std::string>{"config.toml"});
+  // Root writes into read-only folders: the check runs as an unprivileged user.
+  EXPECT_EXIT(testkit::exit_with_unprivileged_check([]() -> std::optional<std::string> {
+                TempDir folder;
+                const auto target = folder / "config.toml";
+                if (!write_file_atomically(target, "old", FileSecrecy::Public)) return "the first write failed";
+                std::filesystem::permissions(folder.path(), std::filesystem::perms::owner_read |
+                                                                std::filesystem::perms::owner_exec);
+                auto result = write_file_atomically(target, "new", FileSecrecy::Public);
+                if (result) return "a write into a read-only folder succeeded";
+                if (result.error().kind != IoErrorKind::PermissionDenied) return "not a permission error";
+                if (read_or_empty(target) != "old") return "the old file changed";
+                if (folder.entries() != std::set<std::string>{"config.toml"}) return "a temporary file was left";
+                return std::nullopt;
+              }),
+              ::testing::ExitedWithCode(0), "");
 }
 
 TEST(AtomicFile, WriteFailingHalfwayKeepsTheOldFile) {

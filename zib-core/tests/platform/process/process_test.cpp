@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 
 #include "platform/env/environment.hpp"
 #include "platform/process/current_executable.hpp"
+#include "testkit/process_state/process_state.hpp"
 
 namespace zib::platform {
 namespace {
@@ -65,16 +67,6 @@ std::vector<std::string> lines_of(const std::string& text) {
   std::istringstream stream(text);
   for (std::string line; std::getline(stream, line);) lines.push_back(line);
   return lines;
-}
-
-bool process_is_gone(pid_t pid) {
-  // A process that has ended but that nobody reaped yet is a zombie ("Z").
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  if (!stat) return true;
-  std::string content((std::istreambuf_iterator<char>(stat)), {});
-  const auto close_paren = content.rfind(')');
-  return close_paren != std::string::npos && content.size() > close_paren + 2 &&
-         content[close_paren + 2] == 'Z';
 }
 
 TEST(RunProcess, ExitCodesAndSignals) {
@@ -255,19 +247,20 @@ TEST(RunProcess, ProgramsThatCannotStart) {
 
 TEST(RunProcess, TimeoutKillsTheWholeGroup) {
   ProcessSpec spec = shell("sleep 30 & echo $!; wait");
-  spec.timeout = 300ms;
+  spec.timeout = 2s;
   const auto started = std::chrono::steady_clock::now();
   auto result = run_ok(spec);
-  EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 25s) << "the run waited for the background child";
   EXPECT_TRUE(result.timed_out);
   EXPECT_EQ(result.exit_code, 128 + SIGKILL);
 
+  ASSERT_FALSE(result.stdout_data.empty()) << "the background child's id was never printed";
   const pid_t grandchild = std::stoi(result.stdout_data);
-  const auto deadline = std::chrono::steady_clock::now() + 3s;
-  while (!process_is_gone(grandchild) && std::chrono::steady_clock::now() < deadline) {
+  const auto deadline = std::chrono::steady_clock::now() + 30s;
+  while (!testkit::process_is_gone(grandchild) && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(10ms);
   }
-  EXPECT_TRUE(process_is_gone(grandchild)) << grandchild;
+  EXPECT_TRUE(testkit::process_is_gone(grandchild)) << grandchild;
 }
 
 TEST(RunProcess, TimeoutAlsoCoversAChildWithClosedOutputs) {
@@ -289,13 +282,26 @@ TEST(RunProcess, TimeoutAlsoCoversAChildWithClosedOutputs) {
 // A cancelled run kills the child's group at once, also a child that has
 // closed its outputs; a run whose token is never cancelled is not touched.
 TEST(RunProcess, CancellingKillsTheWholeGroup) {
-  for (const char* script : {"sleep 30 & echo $!; wait", "exec >/dev/null 2>&1; sleep 30"}) {
+  TempFolder folder;
+  const std::string started = (folder.path() / "started").string();
+  // Each script writes its file once running (the first its background
+  // child's process id); the run is cancelled only then.
+  const struct {
+    std::string script;
+    bool background_child;
+  } cases[] = {{"sleep 30 & echo $! > " + started + "; wait", true},
+               {"exec >/dev/null 2>&1; echo > " + started + "; sleep 30", false}};
+  for (const auto& [script, background_child] : cases) {
     SCOPED_TRACE(script);
+    std::filesystem::remove(started);
     ProcessSpec spec = shell(script);
     CancellationToken cancel;
     spec.cancel = cancel;
-    std::thread canceller([cancel] {
-      std::this_thread::sleep_for(300ms);
+    std::thread canceller([cancel, started] {
+      const auto deadline = std::chrono::steady_clock::now() + 60s;
+      while (!std::filesystem::exists(started) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(10ms);
+      }
       cancel.cancel();
     });
     auto result = run_ok(spec);
@@ -303,13 +309,17 @@ TEST(RunProcess, CancellingKillsTheWholeGroup) {
     EXPECT_TRUE(result.cancelled);
     EXPECT_FALSE(result.timed_out);
     EXPECT_EQ(result.exit_code, 128 + SIGKILL);
-    if (result.stdout_data.empty()) continue;
-    const pid_t grandchild = std::stoi(result.stdout_data);
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (!process_is_gone(grandchild) && std::chrono::steady_clock::now() < deadline) {
+    if (!background_child) continue;
+    std::ifstream written(started);
+    std::string grandchild_text;
+    std::getline(written, grandchild_text);
+    ASSERT_FALSE(grandchild_text.empty()) << "the background child's id was never written";
+    const pid_t grandchild = std::stoi(grandchild_text);
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (!testkit::process_is_gone(grandchild) && std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(10ms);
     }
-    EXPECT_TRUE(process_is_gone(grandchild)) << grandchild;
+    EXPECT_TRUE(testkit::process_is_gone(grandchild)) << grandchild;
   }
 
   ProcessSpec quick = shell("echo fast");
@@ -339,10 +349,23 @@ TEST(RunProcess, ChildSeesOnlyItsStandardStreams) {
 
 TEST(RunProcess, ConcurrentRunsDoNotHoldEachOthersPipes) {
   // A long child started from another thread must not keep the pipes of the
-  // quick ones open, or they would wait for it.
-  std::thread slow([] { run_ok(shell("sleep 2")); });
-  std::this_thread::sleep_for(50ms);
-  const auto started = std::chrono::steady_clock::now();
+  // quick ones open, or they would wait for it: the quick runs end while it
+  // still runs (it is cancelled only after them).
+  TempFolder folder;
+  const std::string started = (folder.path() / "started").string();
+  ProcessSpec long_run = shell("echo > " + started + "; sleep 60");
+  CancellationToken cancel;
+  long_run.cancel = cancel;
+  std::atomic<bool> long_run_ended{false};
+  std::thread slow([&] {
+    run_ok(long_run);
+    long_run_ended = true;
+  });
+  const auto deadline = std::chrono::steady_clock::now() + 60s;
+  while (!std::filesystem::exists(started) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(10ms);
+  }
+  EXPECT_TRUE(std::filesystem::exists(started)) << "the long child never started";
   std::vector<std::thread> quick;
   for (int i = 0; i < 8; ++i) {
     quick.emplace_back([i] {
@@ -351,7 +374,8 @@ TEST(RunProcess, ConcurrentRunsDoNotHoldEachOthersPipes) {
     });
   }
   for (auto& thread : quick) thread.join();
-  EXPECT_LT(std::chrono::steady_clock::now() - started, 1500ms);
+  EXPECT_FALSE(long_run_ended) << "the quick runs waited for the long one";
+  cancel.cancel();
   slow.join();
 }
 

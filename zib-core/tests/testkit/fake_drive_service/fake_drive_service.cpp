@@ -7,6 +7,7 @@
 
 #include "platform/crypto/hmac.hpp"
 #include "platform/crypto/sha256.hpp"
+#include "platform/time/parse.hpp"
 
 namespace zib::testkit {
 namespace {
@@ -50,6 +51,33 @@ std::string drive_query_decode(const std::string& text) {
 }
 
 namespace {
+
+constexpr auto kMaxClockSkew = std::chrono::minutes(15);
+
+// The headers the drive service always signs.
+bool is_service_signed_header(const std::string& lower_name) {
+  return lower_name == "host" || lower_name == "x-date" || lower_name == "x-security-token" ||
+         lower_name.starts_with("x-fep-");
+}
+
+// The first header the service signs that the request left out of its
+// signed list.
+std::optional<std::string> unsigned_service_header(const RecordedRequest& request,
+                                                   const std::vector<std::string>& signed_names) {
+  for (const auto& [name, value] : request.headers.entries()) {
+    const std::string lower_name = lower(name);
+    if (is_service_signed_header(lower_name) &&
+        std::find(signed_names.begin(), signed_names.end(), lower_name) == signed_names.end()) {
+      return lower_name;
+    }
+  }
+  return std::nullopt;
+}
+
+bool too_far_from(const std::string& x_date, std::chrono::system_clock::time_point now) {
+  const auto signed_at = platform::parse_compact_utc(x_date);
+  return !signed_at || *signed_at - now > kMaxClockSkew || now - *signed_at > kMaxClockSkew;
+}
 
 std::string squeeze_spaces(const std::string& value) {
   std::string out;
@@ -106,7 +134,8 @@ std::string drive_error_body(const std::string& code, const std::string& message
 
 DriveSignatureCheck verify_drive_signature(const RecordedRequest& request,
                                            const std::map<std::string, std::string>& secrets,
-                                           const std::string& region) {
+                                           const std::string& region,
+                                           std::optional<std::chrono::system_clock::time_point> now) {
   DriveSignatureCheck check;
   auto authorization = request.headers.get("authorization");
   std::string credential, signed_headers, signature;
@@ -139,6 +168,10 @@ DriveSignatureCheck verify_drive_signature(const RecordedRequest& request,
   }
   if (scope[2] != region) {
     check.reason = "wrong region";
+    return check;
+  }
+  if (now && too_far_from(*x_date, *now)) {
+    check.reason = "x-date is more than 15 minutes away from the service's clock";
     return check;
   }
   // Canonical query: decoded pairs sorted, re-encoded.
@@ -176,9 +209,8 @@ DriveSignatureCheck verify_drive_signature(const RecordedRequest& request,
       return check;
     }
   }
-  if (request.headers.contains("x-security-token") &&
-      std::find(names.begin(), names.end(), "x-security-token") == names.end()) {
-    check.reason = "x-security-token is not signed";
+  if (auto left_out = unsigned_service_header(request, names)) {
+    check.reason = *left_out + " is not signed";
     return check;
   }
   std::string canonical_headers;
@@ -279,7 +311,8 @@ FakeResponse FakeDriveService::authenticate_and_route(const RecordedRequest& req
         refusal = FakeResponse{401, {}, drive_error_body("InvalidAccessToken", "the access token is not valid", request_id)};
       }
     } else {
-      DriveSignatureCheck check = verify_drive_signature(request, secrets_, region_);
+      DriveSignatureCheck check =
+          verify_drive_signature(request, secrets_, region_, std::chrono::system_clock::now());
       checks_.push_back(check);
       if (!check.ok) refusal = FakeResponse{403, {}, drive_error_body("SignatureDoesNotMatch", check.reason, request_id)};
     }

@@ -2,9 +2,11 @@
 
 // The fake drive service every drive test shares: a loopback HTTP service
 // that checks what the real one checks before any route runs (the
-// HMAC-SHA256 signature recomputed from the request as received, or a
-// bearer token it issued), answers refusals with the service's error
-// bodies, and can inject 5xx answers, 429 with Retry-After and cut bodies.
+// HMAC-SHA256 signature recomputed from the request as received, with every
+// header the service signs among the signed ones and an x-date within 15
+// minutes of its clock, or a bearer token it issued), answers refusals with
+// the service's error bodies, and can inject 5xx answers, 429 with
+// Retry-After and cut bodies.
 // It serves the drive API under /v1 from an in-memory model (instances,
 // spaces, folders, files, multipart uploads); a test may replace any route
 // with on(). Routes run only for requests that passed the checks.
@@ -33,10 +35,13 @@ struct DriveSignatureCheck {
 };
 
 // Recomputes the signature of a received request from its method, decoded
-// path, raw query and recorded headers.
+// path, raw query and recorded headers. Every header the service signs
+// (host, x-date, x-security-token, x-fep-*) must be among the signed ones.
+// With `now`, an x-date more than 15 minutes away from it is refused too.
 DriveSignatureCheck verify_drive_signature(const RecordedRequest& request,
                                            const std::map<std::string, std::string>& secrets,
-                                           const std::string& region);
+                                           const std::string& region,
+                                           std::optional<std::chrono::system_clock::time_point> now = std::nullopt);
 
 // The drive client's encodings as the service reads them: bytes other than
 // A-Z a-z 0-9 - . _ ~ (and "/" when kept) as %XX; and the decoding of a

@@ -212,7 +212,7 @@ void FakeObjectService::create_bucket(const std::string& bucket) {
 
 bool FakeObjectService::has_bucket(const std::string& bucket) const {
   std::lock_guard lock(impl_->mutex);
-  return impl_->store.buckets.contains(bucket);
+  return impl_->store.bucket_exists(bucket);
 }
 
 void FakeObjectService::put_object_version(const std::string& bucket, const std::string& key,

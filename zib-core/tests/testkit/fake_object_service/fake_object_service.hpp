@@ -4,15 +4,20 @@
 // test shares. Path-style requests (/bucket/key) are checked the way the
 // service checks them: the signature of whichever scheme the request carries
 // (V4 or V1, header or presigned query, the copy-source signature) is
-// recomputed from the request as received, and the body's SHA-256 from
-// x-zib-content-sha256. It keeps buckets, objects, versions and multipart
-// uploads in memory, answers the listings (buckets in JSON; objects,
-// versions, uploads and parts in XML, paged by continuation tokens and
-// markers), answers errors with the service's JSON error body and an
-// x-zib-request-id, deletes a directory object of a hierarchical bucket
-// with everything below it (DELETE ?recursive=true), and injects faults:
-// error statuses with Retry-After, dropped connections, stalled bodies,
-// replies of the test's own.
+// recomputed from the request exactly as received (path and query must be
+// in the clients' encoding; under V4 every x-zib-* header must be signed),
+// and the body's SHA-256 from x-zib-content-sha256. Like the service, it
+// refuses a PUT into a bucket never created (NoSuchBucket), a PUT or DELETE
+// of an object with a sub-resource it has no route for, and an XML multipart
+// completion whose part ETags do not match. It keeps buckets, objects,
+// versions and multipart uploads in memory, answers the listings (buckets
+// in JSON; objects, versions, uploads and parts in XML, paged by
+// continuation tokens and markers), answers errors with the service's JSON
+// error body and an x-zib-request-id, deletes one version alone (DELETE
+// ?versionId=), deletes a directory object of a hierarchical bucket with
+// everything below it (DELETE ?recursive=true), and injects faults: error
+// statuses with Retry-After, dropped connections, stalled bodies, replies
+// of the test's own.
 
 #include <chrono>
 #include <cstddef>

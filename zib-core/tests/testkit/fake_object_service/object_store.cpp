@@ -110,6 +110,12 @@ std::optional<std::uint32_t> parse_u32(const std::string& text) {
   return value;
 }
 
+std::string unquoted_etag(std::string etag) {
+  for (std::size_t at; (at = etag.find("&quot;")) != std::string::npos;) etag.replace(at, 6, "\"");
+  if (etag.size() >= 2 && etag.front() == '"' && etag.back() == '"') etag = etag.substr(1, etag.size() - 2);
+  return etag;
+}
+
 std::optional<std::string> upload_id_param(const ObjectRequest& request) {
   if (auto id = param(request, "uploadId")) return id;
   return param(request, "uploadID");
@@ -145,11 +151,7 @@ class Operations {
  private:
   static ObjectReply not_allowed() { return error_reply(405, "MethodNotAllowed", "no such operation"); }
 
-  bool bucket_exists(const std::string& bucket) const {
-    if (store_.buckets.contains(bucket)) return true;
-    return std::any_of(store_.objects.begin(), store_.objects.end(),
-                       [&](const auto& entry) { return entry.first.first == bucket; });
-  }
+  bool bucket_exists(const std::string& bucket) const { return store_.bucket_exists(bucket); }
 
   ObjectReply no_such_bucket() const {
     return error_reply(404, "NoSuchBucket", "The specified bucket does not exist.");
@@ -462,14 +464,29 @@ class Operations {
     return xml_reply("ListPartsResult", body + entries);
   }
 
+  // The XML completion list: each <Part> names a stored part by number and
+  // carries that part's ETag, quoted or not.
   ObjectReply complete_upload(StoredUpload& upload) {
+    static const std::regex part_entry("<Part>([\\s\\S]*?)</Part>");
     static const std::regex part_number("<PartNumber>\\s*([0-9]+)\\s*</PartNumber>");
+    static const std::regex part_etag("<ETag>\\s*([^<]*?)\\s*</ETag>");
+    const auto invalid_part = [] {
+      return error_reply(400, "InvalidPart", "One or more of the specified parts could not be found.");
+    };
     std::string data;
     const std::string& body = request_.received.body;
-    for (auto it = std::sregex_iterator(body.begin(), body.end(), part_number); it != std::sregex_iterator(); ++it) {
-      const auto number = parse_u32((*it)[1].str());
+    for (auto it = std::sregex_iterator(body.begin(), body.end(), part_entry); it != std::sregex_iterator(); ++it) {
+      const std::string entry = (*it)[1].str();
+      std::smatch number_match;
+      std::smatch etag_match;
+      if (!std::regex_search(entry, number_match, part_number) || !std::regex_search(entry, etag_match, part_etag)) {
+        return invalid_part();
+      }
+      const auto number = parse_u32(number_match[1].str());
       const auto found = number ? upload.parts.find(*number) : upload.parts.end();
-      if (found == upload.parts.end()) return error_reply(400, "InvalidPart", "One or more of the specified parts could not be found.");
+      if (found == upload.parts.end() || unquoted_etag(etag_match[1].str()) != unquoted_etag(etag_of(found->second))) {
+        return invalid_part();
+      }
       data += found->second;
     }
     store_.objects[{upload.bucket, upload.key}] = data;
@@ -480,8 +497,27 @@ class Operations {
                      element("Bucket", bucket) + element("Key", key) + element("ETag", etag_of(data)));
   }
 
+  // The first query entry that names no sub-resource a plain PUT or DELETE
+  // of an object has (multipart steps, with their upload id, are judged by
+  // their own routes); the signing entries of a presigned URL name none.
+  std::optional<std::string> unknown_subresource(const std::string& method) const {
+    if ((method != "PUT" && method != "DELETE") || upload_id_param(request_)) return std::nullopt;
+    const std::set<std::string> known =
+        method == "PUT" ? std::set<std::string>{} : std::set<std::string>{"versionId", "recursive"};
+    for (const auto& [key, value] : request_.query) {
+      const bool signing = key.starts_with("X-Zib-") || key.starts_with("zib-") || key == "x-zib-security-token";
+      if (!signing && !known.contains(key)) return key;
+    }
+    return std::nullopt;
+  }
+
   ObjectReply object_operation(const std::string& method) {
+    if (const auto unknown = unknown_subresource(method)) {
+      return error_reply(400, "InvalidArgument", "unsupported sub-resource " + *unknown + " for " + method);
+    }
     const auto upload_id = upload_id_param(request_);
+    const bool creates_data = (method == "PUT" && !upload_id) || (method == "POST" && has_param(request_, "uploads"));
+    if (creates_data && !bucket_exists(request_.bucket)) return no_such_bucket();
     if (method == "POST" && has_param(request_, "uploads")) {
       StoredUpload upload{request_.bucket, request_.key, "upload-" + std::to_string(++store_.next_upload), {}};
       const std::string id = upload.upload_id;
@@ -521,7 +557,7 @@ class Operations {
     }
     const auto found = store_.objects.find(name);
     if (method == "DELETE" && has_param(request_, "recursive")) return delete_directory_recursively();
-    if (method == "DELETE" && has_param(request_, "versionId")) delete_version(*param(request_, "versionId"));
+    if (method == "DELETE" && has_param(request_, "versionId")) return delete_version(*param(request_, "versionId"));
     if (method == "DELETE") {
       if (found != store_.objects.end()) store_.objects.erase(found);
       ObjectReply reply;
@@ -572,14 +608,24 @@ class Operations {
     return reply;
   }
 
-  // A stored version of the key goes; the current object goes with it as
-  // before, so that plain objects listed as version "null" are removed.
-  void delete_version(const std::string& version_id) {
+  // That version alone goes. An object put without versions lists as
+  // version "null", so "null" removes it; other versions stay.
+  ObjectReply delete_version(const std::string& version_id) {
     const auto found = store_.versions.find(request_.bucket);
-    if (found == store_.versions.end()) return;
-    std::erase_if(found->second, [&](const StoredVersion& version) {
-      return version.key == request_.key && version.version_id == version_id;
-    });
+    const bool has_versions =
+        found != store_.versions.end() &&
+        std::any_of(found->second.begin(), found->second.end(),
+                    [&](const StoredVersion& version) { return version.key == request_.key; });
+    if (has_versions) {
+      std::erase_if(found->second, [&](const StoredVersion& version) {
+        return version.key == request_.key && version.version_id == version_id;
+      });
+    } else if (version_id == "null") {
+      store_.objects.erase({request_.bucket, request_.key});
+    }
+    ObjectReply reply;
+    reply.status = 204;
+    return reply;
   }
 
   ObjectStore& store_;
@@ -587,6 +633,11 @@ class Operations {
 };
 
 }  // namespace
+
+bool ObjectStore::bucket_exists(const std::string& bucket) const {
+  if (buckets.contains(bucket)) return true;
+  return std::any_of(objects.begin(), objects.end(), [&](const auto& entry) { return entry.first.first == bucket; });
+}
 
 ObjectReply ObjectStore::serve(const ObjectRequest& request) { return Operations(*this, request).serve(); }
 

@@ -49,6 +49,8 @@ struct ObjectStore {
   std::optional<std::size_t> page_limit;
 
   ObjectReply serve(const ObjectRequest& request);
+  // Created, or holding an object.
+  bool bucket_exists(const std::string& bucket) const;
 };
 
 ObjectReply error_reply(int status, const std::string& code, const std::string& message);

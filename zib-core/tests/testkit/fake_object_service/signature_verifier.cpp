@@ -47,18 +47,6 @@ std::string service_encode(const std::string& text, bool keep_slash) {
   return out.str();
 }
 
-// The copy-source texts a V1 client may have signed for the value received.
-// The fake's HTTP layer (cpp-httplib 0.11) hands over every header value
-// percent-decoded; the internal surface encodes its copy source as a whole
-// with nothing kept, so encoding the received value once more gives back
-// the bytes that were sent. A value that reached the verifier without the
-// HTTP layer, or a public-form value without "%", is the text itself.
-std::vector<std::string> signed_copy_source_candidates(const std::string& received) {
-  std::vector<std::string> candidates{received};
-  if (std::string encoded = service_encode(received, false); encoded != received) candidates.push_back(encoded);
-  return candidates;
-}
-
 std::optional<std::string> header(const ReceivedRequest& request, const std::string& name) {
   for (const auto& [key, value] : request.headers) {
     if (lower(key) == lower(name)) return value;
@@ -98,15 +86,47 @@ std::string v4_key(const std::string& secret, const std::string& date, const std
   return hmac(hmac(hmac(hmac(secret, date), region), service), "request");
 }
 
-std::string canonical_path_of(const std::string& raw_path) {
-  if (raw_path.empty()) return "/";
-  std::string out;
-  const auto pieces = split(raw_path, '/');
-  for (std::size_t i = 0; i < pieces.size(); ++i) {
-    if (i > 0) out += '/';
-    out += service_encode(percent_decode(pieces[i]), false);
+// The path of a request as the service signs it: the wire path itself,
+// which must be in the service's encoding (see wire_encoding_problem).
+std::string canonical_path_of(const std::string& raw_path) { return raw_path.empty() ? "/" : raw_path; }
+
+// A query piece "key=value" in the service's encoding: the key with nothing
+// kept, the value with "/" kept too when the scheme keeps it.
+bool is_encoded_query_piece(const std::string& piece, bool slash_kept_in_values) {
+  const auto equals = piece.find('=');
+  if (equals == std::string::npos) return false;
+  const std::string key = piece.substr(0, equals);
+  const std::string value = piece.substr(equals + 1);
+  return service_encode(percent_decode(key), false) == key &&
+         service_encode(percent_decode(value), slash_kept_in_values) == value;
+}
+
+// Why the request target is not in the exact encoding the clients send and
+// sign: every byte outside A-Z a-z 0-9 - . _ ~ (and "/" in the path) as an
+// upper-case %XX, every query entry as "key=value".
+std::optional<std::string> wire_encoding_problem(const ReceivedRequest& request, bool slash_kept_in_values) {
+  if (service_encode(percent_decode(request.raw_path), true) != request.raw_path) {
+    return "path not in the service's encoding: " + request.raw_path;
   }
-  return out;
+  if (request.raw_query.empty()) return std::nullopt;
+  for (const auto& piece : split(request.raw_query, '&')) {
+    if (!is_encoded_query_piece(piece, slash_kept_in_values)) {
+      return "query not in the service's encoding: " + request.raw_query;
+    }
+  }
+  return std::nullopt;
+}
+
+// Under V4 the client signs every header it sets: an x-zib-* header outside
+// the signed list was added or changed after signing.
+std::optional<std::string> unsigned_zib_header(const ReceivedRequest& request, const std::vector<std::string>& signed_names) {
+  for (const auto& [name, value] : request.headers) {
+    const std::string key = lower(name);
+    if (key.starts_with("x-zib-") && std::find(signed_names.begin(), signed_names.end(), key) == signed_names.end()) {
+      return key;
+    }
+  }
+  return std::nullopt;
 }
 
 std::string canonical_query_of(Pairs pairs, const std::string& skip) {
@@ -270,10 +290,8 @@ platform::Expected<VerifiedSignature, std::string> verify_v4_header(const Receiv
       return Unexpected(std::string(required) + " is not signed");
     }
   }
+  if (const auto left_out = unsigned_zib_header(request, name_list)) return Unexpected(*left_out + " is not signed");
   const auto token = header(request, "x-zib-security-token");
-  if (token && std::find(name_list.begin(), name_list.end(), "x-zib-security-token") == name_list.end()) {
-    return Unexpected(std::string("x-zib-security-token is not signed"));
-  }
   if (auto ok = check_token(*record, token); !ok) return Unexpected(ok.error());
   if (*payload_hash != "UNSIGNED-PAYLOAD" && *payload_hash != platform::sha256_hex(request.body)) {
     return Unexpected(std::string("x-zib-content-sha256 does not match the body"));
@@ -308,6 +326,9 @@ platform::Expected<VerifiedSignature, std::string> verify_v4_query(const Receive
   if (expires->empty() || !std::all_of(expires->begin(), expires->end(), ::isdigit)) {
     return Unexpected(std::string("bad X-Zib-Expires"));
   }
+  if (const auto left_out = unsigned_zib_header(request, split(*names, ';'))) {
+    return Unexpected(*left_out + " is not signed");
+  }
   if (auto fresh = check_fresh(*datetime, settings, std::stoull(*expires)); !fresh) return Unexpected(fresh.error());
   auto canonical = v4_canonical(request, query, "X-Zib-Signature", *names, "UNSIGNED-PAYLOAD");
   if (!canonical) return Unexpected(canonical.error());
@@ -335,37 +356,30 @@ platform::Expected<VerifiedSignature, std::string> verify_v1_header(const Receiv
   if (!record) return Unexpected(record.error());
   if (auto ok = check_token(*record, header(request, "x-zib-security-token")); !ok) return Unexpected(ok.error());
   if (auto ok = check_expiration((*fields)["expiration"], settings); !ok) return Unexpected(ok.error());
-  const auto copy_source = header(request, "x-zib-copy-source");
-  const std::vector<std::string> sources =
-      copy_source ? signed_copy_source_candidates(*copy_source) : std::vector<std::string>{""};
   // The request signature covers the copy source, the copy destination and
-  // the range; one reading of the copy source must match.
-  const auto request_signed_with = [&](const std::string& source) {
-    Pairs selected;
-    for (const auto& [name, field_value] : request.headers) {
-      const std::string key = lower(name);
-      if (key == "x-zib-copy-source") {
-        selected.emplace_back(key, source);
-      } else if (key == "x-zib-copy-destination" || key == "range") {
-        selected.emplace_back(key, field_value);
-      }
+  // the range, as received.
+  Pairs selected;
+  for (const auto& [name, field_value] : request.headers) {
+    const std::string key = lower(name);
+    if (key == "x-zib-copy-source" || key == "x-zib-copy-destination" || key == "range") {
+      selected.emplace_back(key, field_value);
     }
-    std::sort(selected.begin(), selected.end());
-    return v1_sign(record->secret_access_key, request.method, request.raw_path, decode_query(request.raw_query),
-                   selected, (*fields)["expiration"]) == (*fields)["signature"];
-  };
-  const auto source = std::find_if(sources.begin(), sources.end(), request_signed_with);
-  if (source == sources.end()) return Unexpected(std::string("V1 signature mismatch"));
+  }
+  std::sort(selected.begin(), selected.end());
+  if (v1_sign(record->secret_access_key, request.method, request.raw_path, decode_query(request.raw_query), selected,
+              (*fields)["expiration"]) != (*fields)["signature"]) {
+    return Unexpected(std::string("V1 signature mismatch"));
+  }
 
   VerifiedSignature verified{SignatureKind::V1Header, split((*fields)["credentials"], '/')[0], false};
-  if (copy_source) {
+  if (const auto copy_source = header(request, "x-zib-copy-source")) {
     const auto copy_signature = header(request, "X-Zib-Copy-Signature");
     if (!copy_signature) return Unexpected(std::string("X-Zib-Copy-Signature missing"));
     auto copy_fields = read_v1_value(*copy_signature);
     if (!copy_fields) return Unexpected(copy_fields.error());
     if (auto ok = check_expiration((*copy_fields)["expiration"], settings); !ok) return Unexpected(ok.error());
     const std::string copy_expected =
-        v1_sign(record->secret_access_key, request.method, *source, {}, {}, (*copy_fields)["expiration"]);
+        v1_sign(record->secret_access_key, request.method, *copy_source, {}, {}, (*copy_fields)["expiration"]);
     if (copy_expected != (*copy_fields)["signature"]) return Unexpected(std::string("copy-source signature mismatch"));
     verified.copy_source_signed = true;
   }
@@ -443,10 +457,15 @@ platform::Expected<VerifiedSignature, std::string> verify_signature(const Receiv
                                                                     const AccessKeyLookup& keys,
                                                                     const VerifierSettings& settings) {
   const Pairs query = decode_query(request.raw_query);
+  // The internal variant's V1 requests keep "/" in query values.
+  const bool v1 = header(request, "X-Zib-Signature") || param(query, "zib-signature");
+  if (const auto problem = wire_encoding_problem(request, v1)) return Unexpected(*problem);
   if (const auto authorization = header(request, "Authorization")) {
     return verify_v4_header(request, *authorization, keys, settings);
   }
-  if (const auto v1 = header(request, "X-Zib-Signature")) return verify_v1_header(request, *v1, keys, settings);
+  if (const auto v1_value = header(request, "X-Zib-Signature")) {
+    return verify_v1_header(request, *v1_value, keys, settings);
+  }
   if (param(query, "X-Zib-Signature")) return verify_v4_query(request, query, keys, settings);
   if (param(query, "zib-signature")) return verify_v1_query(request, query, keys, settings);
   return Unexpected(std::string("the request carries no signature"));

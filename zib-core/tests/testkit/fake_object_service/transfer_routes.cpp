@@ -95,23 +95,6 @@ std::optional<std::string> query_param(const ObjectRequest& request, const std::
   return std::nullopt;
 }
 
-std::string percent_decoded(std::string_view text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size()) {
-      unsigned value = 0;
-      const auto [end, error] = std::from_chars(text.data() + i + 1, text.data() + i + 3, value, 16);
-      if (error == std::errc() && end == text.data() + i + 3) {
-        out.push_back(static_cast<char>(value));
-        i += 2;
-        continue;
-      }
-    }
-    out.push_back(text[i]);
-  }
-  return out;
-}
-
 namespace {
 
 // The upload id under either surface's query key.
@@ -120,14 +103,13 @@ std::optional<std::string> upload_id_of(const ObjectRequest& request) {
   return query_param(request, "uploadID");
 }
 
-// The "/bucket/key" a copy source names. The HTTP layer has already
-// decoded the header value once (see signature_verifier.cpp): the public
-// form is then the name itself; the internal form, whose key was encoded
-// before the whole value was, needs one more decoding. Internal copies are
-// the POST ?copyobject and the part copies under "uploadID".
+// The "/bucket/key" a copy source names. The public form is the name
+// itself; the internal form encodes the key and then the whole value, so it
+// is decoded twice. Internal copies are the POST ?copyobject and the part
+// copies under "uploadID".
 std::string copy_source_name(const ObjectRequest& request, const std::string& received) {
   const bool internal_form = query_param(request, "copyobject") || query_param(request, "uploadID");
-  return internal_form ? percent_decoded(received) : received;
+  return internal_form ? percent_decode(percent_decode(received)) : received;
 }
 
 }  // namespace
@@ -172,6 +154,9 @@ struct TransferRoutes {
       const std::lock_guard lock(state.mutex_);
       state.parts_[{*upload_id, static_cast<std::uint32_t>(*part_number)}] = bytes;
       return reply;
+    }
+    if (!service.has_bucket(request.bucket)) {
+      return error_reply(404, "NoSuchBucket", "The specified bucket does not exist.");
     }
     if (header(request, "if-none-match") == "*" && service.object(request.bucket, request.key)) {
       return error_reply(412, "PreconditionFailed", "At least one of the pre-conditions you specified did not hold");

@@ -1,8 +1,11 @@
 #pragma once
 
 // A scripted HTTP service on 127.0.0.1 for tests: routes answer with canned
-// or computed responses, every request is logged, and faults (error status,
-// delay, dropped connection) can be injected into the next requests.
+// or computed responses, every request is logged as it came on the wire, and
+// faults (error status, delay, dropped connection) can be injected into the
+// next requests. A successful answer to a Range request is cut to the asked
+// bytes (206 with Content-Range) by the service itself; HEAD gets the
+// headers of the answer alone.
 
 #include <chrono>
 #include <cstddef>
@@ -16,15 +19,21 @@
 
 namespace zib::testkit {
 
+// A request as it came on the wire: nothing of the method, the target or the
+// header fields is decoded or rewritten, so a fake checks the very bytes the
+// client sent (and signed).
 struct RecordedRequest {
   std::string method;
+  std::string target;  // the request target of the request line, byte for byte
   // The decoded path; for a request sent to a proxy, the absolute URL.
   std::string path;
   std::string query;  // the raw query string, without "?"
   std::string raw_path;  // the path as it came on the request line, still percent-encoded
-  std::vector<std::pair<std::string, std::string>> params;  // decoded query parameters
-  // Case-insensitive lookup; fields are in name order (the wire order is not
-  // kept) and fields with an empty value are not recorded.
+  // Decoded query parameters ("+" read as a space), ordered by name.
+  std::vector<std::pair<std::string, std::string>> params;
+  // Every field in wire order, names in their own spelling, values as sent
+  // (only the blanks around a value, which HTTP does not count, are gone);
+  // lookups ignore the letter case of names.
   platform::HttpHeaders headers;
   // The whole body, also for uploads sent with the chunked transfer coding.
   std::string body;

@@ -167,6 +167,7 @@ TEST(RequestExecution, SingleShotStreamingIsNeverRetried) {
 
 TEST(RequestExecution, ReplayableStreamingReopensTheSourceEachAttempt) {
   FakeServiceClient h(3);
+  h.fake.create_bucket("photos");
   int opened = 0;
   const infra::BodyFactory factory = [&]() -> infra::ClientResult<platform::BodyStream> {
     ++opened;

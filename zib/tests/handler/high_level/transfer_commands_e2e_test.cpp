@@ -126,6 +126,22 @@ TEST(TransferCommandsE2e, CpTablePrintsTheExpectedEnvelopes) {
   EXPECT_EQ(service.fake.object("dst", "uploaded/sub/c.txt"), "sea");
 }
 
+TEST(TransferCommandsE2e, CpSendsMetadataValuesAsGiven) {
+  // "%41" is no encoding of the value: the service sees and verifies it as typed.
+  TransferService service;
+  write_file(service.work / "up.txt", "uploaded bytes");
+  const CliRun run = service.run({"cp", (service.work / "up.txt").string(), "zib://dst/m.txt", "--meta", "note=50%41off"});
+  ASSERT_EQ(run.exit_code, 0) << run.stderr_data << run.stdout_data;
+  EXPECT_EQ(service.fake.object("dst", "m.txt"), "uploaded bytes");
+  const auto sent = service.fake.requests().back();
+  ASSERT_TRUE(sent.signature) << sent.signature_error;
+  bool found = false;
+  for (const auto& [name, value] : sent.received.headers) {
+    if (platform::header_name_equals(name, "x-zib-meta-note")) found = value == "50%41off";
+  }
+  EXPECT_TRUE(found);
+}
+
 TEST(TransferCommandsE2e, CpRefusesBadOperandsBeforeAnyTransfer) {
   TransferService service;
   struct Case {

@@ -19,6 +19,7 @@ using testkit::Executable;
 struct E2e {
   E2e() {
     fake.add_access_key("AKTEST", "secret-test");
+    fake.create_bucket("bkt");
     state = testkit::add_object_action_routes(fake);
   }
 

@@ -27,6 +27,7 @@ struct ObjectHarness {
   explicit ObjectHarness(std::uint32_t retries = 3)
       : surface(platform::env::EnvGuard::set(handler::kConfigBinaryVariable, "jov-zib")), service(retries) {
     state = testkit::add_object_action_routes(service.fake);
+    service.fake.create_bucket("bkt");
     args.output = agent::OutputFormat::Json;
   }
 

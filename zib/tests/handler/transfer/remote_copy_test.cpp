@@ -126,9 +126,7 @@ std::unique_ptr<infra::ZibClient> v1_client(const testkit::FakeObjectService& fa
 
 TEST_F(RemoteCopyFixture, SourceKeysWithBlanksPlusPercentAndUnicodeCopyTheRightObject) {
   // "100%25.txt" next to "100%.txt": a value decoded once too often would
-  // copy the other object. The public surface sends the key as it is, and
-  // the fake's HTTP layer decodes "%XX" in header values, so that key is
-  // tried on the internal surface only.
+  // copy the other object.
   const std::vector<std::string> keys = {"dir/a b.txt", "a+b=c&d.txt", "100%.txt", "100%25.txt",
                                          "d\xC3\xA9j\xC3\xA0/\xE2\x9C\x93 \xE6\x96\x87.bin"};
   for (std::size_t i = 0; i < keys.size(); ++i) {
@@ -143,7 +141,6 @@ TEST_F(RemoteCopyFixture, SourceKeysWithBlanksPlusPercentAndUnicodeCopyTheRightO
     auto surface_guard = platform::env::EnvGuard::set(kConfigBinaryVariable, c.surface);
     const bool compatibility = std::string(c.surface) == "zib";
     for (const std::string& key : keys) {
-      if (!compatibility && key == "100%25.txt") continue;
       SCOPED_TRACE(std::string(c.surface) + (c.multipart ? " multipart " : " single ") + key);
       service.fake.clear_log();
       CopyItem copy = item(c.multipart);
