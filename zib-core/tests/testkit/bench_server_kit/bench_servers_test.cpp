@@ -40,9 +40,16 @@ class BenchServer {
       ::_exit(127);
     }
     ::close(out[1]);
+    // The port line, waited for with a deadline like every other answer.
     std::string line;
     char c = 0;
-    while (::read(out[0], &c, 1) == 1 && c != '\n') line += c;
+    const auto deadline = std::chrono::steady_clock::now() + kDeadline;
+    while (std::chrono::steady_clock::now() < deadline) {
+      pollfd waiting{out[0], POLLIN, 0};
+      if (::poll(&waiting, 1, 200) <= 0) continue;
+      if (::read(out[0], &c, 1) != 1 || c == '\n') break;
+      line += c;
+    }
     ::close(out[0]);
     port_ = line.empty() ? 0 : std::stoi(line);
   }
@@ -50,7 +57,17 @@ class BenchServer {
     if (pid_ > 0) {
       ::kill(pid_, SIGCONT);
       ::kill(pid_, SIGTERM);
-      ::waitpid(pid_, nullptr, 0);
+      // A server still draining connections gets a while to end, then is
+      // killed: the test never waits on it without a bound.
+      const auto deadline = std::chrono::steady_clock::now() + kDeadline;
+      while (::waitpid(pid_, nullptr, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+          ::kill(pid_, SIGKILL);
+          ::waitpid(pid_, nullptr, 0);
+          break;
+        }
+        ::usleep(20'000);
+      }
     }
     std::error_code ignored;
     std::filesystem::remove_all(data_, ignored);
