@@ -51,9 +51,33 @@ PlanResult<std::string> local_relative_key(const std::filesystem::path& source_r
 PlanResult<std::set<std::string>> collect_local_relative_keys(
     const std::filesystem::path& source_root, const std::optional<std::string>& include_parent,
     const std::vector<std::filesystem::path>& files);
-// Every file of a local source folder, in walk order.
-PlanResult<std::vector<TransferItem>> plan_local_source_items(
-    const std::filesystem::path& source, std::string_view destination, bool include_parent);
+// A symbolic link met in a local source folder: never followed, copied,
+// uploaded or removed; the batch reports it as a skipped "symlink" row.
+struct SkippedLink {
+  std::string relative_key;  // as TransferItem::relative_key
+  std::string path;
+  bool operator==(const SkippedLink&) const = default;
+};
+inline constexpr std::string_view kSkippedLinkOperation = "symlink";
+
+// The planned transfers of a source and the links its walk passed over
+// (none for a remote source).
+struct SourceItems {
+  std::vector<TransferItem> items;
+  std::vector<SkippedLink> links;
+};
+
+// Every file of a local source folder, in walk order, and its links.
+PlanResult<SourceItems> plan_local_source_items(const std::filesystem::path& source,
+                                                std::string_view destination, bool include_parent);
+// Keeps what passes --include/--exclude, links judged by their relative key too.
+SourceItems kept_by_filters(SourceItems source, const std::optional<std::string>& include,
+                            const std::optional<std::string>& exclude);
+// The manifest rows of skipped links, and their report rows.
+std::vector<TransferManifestItem> skipped_link_steps(const std::vector<SkippedLink>& links);
+// The plan with the skipped links' rows appended after its last action.
+TransferPlan with_skipped_links(TransferPlan plan, const std::vector<SkippedLink>& links);
+void record_skipped_links(BatchReport& report, const std::vector<SkippedLink>& links);
 
 // One planned delete of a local sync --delete: a file or link of the
 // destination that the source does not hold.

@@ -92,18 +92,23 @@ TEST(LocalPlans, SourceItemsAndExtraFilesWithoutFollowingLinks) {
   write_text(outside / "precious.txt", "keep");
   std::filesystem::create_directory_symlink(outside, dst / "linked");
 
-  const auto items = plan_local_source_items(src, "zib://b/p", true);
-  ASSERT_TRUE(items);
+  std::filesystem::create_symlink(outside / "precious.txt", src / "leak.txt");
+  const auto planned = plan_local_source_items(src, "zib://b/p", true);
+  ASSERT_TRUE(planned);
+  const auto* items = &planned->items;
   ASSERT_EQ(items->size(), 3u);
   EXPECT_EQ((*items)[0].relative_key, "src/a/2");
   EXPECT_EQ((*items)[0].destination, "zib://b/p/src/a/2");
   EXPECT_EQ((*items)[0].size, 4u);
   EXPECT_EQ((*items)[2].relative_key, "src/c");
+  EXPECT_EQ(planned->links, (std::vector<SkippedLink>{{"src/leak.txt", (src / "leak.txt").string()}}));
 
+  write_text(dst / "leak.txt", "an earlier copy");
   const auto extra = plan_local_delete_extra(src, dst, src.string(), false, nullopt, nullopt);
   ASSERT_TRUE(extra);
   std::vector<std::string> keys;
   for (const auto& action : *extra) keys.push_back(action.relative_key);
+  // "leak.txt" is a name the source holds (as a link): not extraneous.
   EXPECT_EQ(keys, (std::vector<std::string>{"linked", "stale.txt"}));
   EXPECT_FALSE(plan_local_source_items(src / "c", "zib://b", false));
 }

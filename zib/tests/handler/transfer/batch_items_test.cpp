@@ -60,16 +60,16 @@ TEST_F(BatchFixture, APlannedPrefixGoesDownAndBackUpItemByItem) {
     const fs::path local = temp / (hierarchical ? "down-h" : "down-f");
     auto planned = plan_source_transfers(*service.client, {"zib://src/tree/", local.string(), hierarchical, 2, false});
     ASSERT_TRUE(planned) << (planned ? "" : (planned.error().text() ? *planned.error().text() : "non-text error"));
-    ASSERT_EQ(planned->size(), 2u);
-    EXPECT_TRUE(run_batch(*planned).empty());
+    ASSERT_EQ(planned->items.size(), 2u);
+    EXPECT_TRUE(run_batch(planned->items).empty());
     EXPECT_EQ(testkit::read_file_text(local / "a.txt"), "alpha");
     EXPECT_EQ(testkit::read_file_text(local / "sub" / "b.txt"), "beta");
   }
 
   auto up = plan_source_transfers(*service.client, {(temp / "down-f").string(), "zib://dst/copy/", false, 2, true});
   ASSERT_TRUE(up);
-  ASSERT_EQ(up->size(), 2u);
-  EXPECT_TRUE(run_batch(*up).empty());
+  ASSERT_EQ(up->items.size(), 2u);
+  EXPECT_TRUE(run_batch(up->items).empty());
   EXPECT_EQ(service.fake.object("dst", "copy/down-f/a.txt"), "alpha");
   EXPECT_EQ(service.fake.object("dst", "copy/down-f/sub/b.txt"), "beta");
 }
