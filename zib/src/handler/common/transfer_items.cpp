@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <system_error>
 
+#include "agent/error.hpp"
 #include "handler_common/home_path.hpp"
+#include "platform/unicode/utf8.hpp"
 #include "zib/src/handler/common/local_files.hpp"
 #include "zib/src/handler/common/local_paths.hpp"
 #include "zib/src/handler/common/targets.hpp"
@@ -48,6 +50,19 @@ PlanResult<FileFacts> source_facts(const std::string& path) {
   return *facts;
 }
 
+// Why a listed key cannot be written below a local destination: it would
+// leave the folder, or its bytes are not UTF-8 and so have no faithful
+// local name (two such keys would meet under one name holding U+FFFD).
+std::optional<CliError> local_key_refusal(std::string_view destination, std::string_view relative_key) {
+  if (is_remote_text(destination)) return std::nullopt;
+  if (!platform::is_valid_utf8(relative_key)) {
+    return CliError::validation("refusing key that is not valid UTF-8: it cannot become a local file name");
+  }
+  auto joined = join_under_local_root(fs::path(std::string(destination)), relative_key);
+  if (!joined) return std::move(joined).error();
+  return std::nullopt;
+}
+
 }  // namespace
 
 PlanResult<std::string> destination_for_relative_key(std::string_view destination,
@@ -70,9 +85,14 @@ PlanResult<TransferItem> derive_transfer_destination(
   item.relative_key =
       with_include_parent(std::string(strip_key_prefix(object.key, source_prefix)), include_parent);
   item.source = "zib://" + std::string(source_bucket) + "/" + object.key;
-  auto target = destination_for_relative_key(destination, item.relative_key);
-  if (!target) return Unexpected(std::move(target).error());
-  item.destination = std::move(*target);
+  if (auto refusal = local_key_refusal(destination, item.relative_key)) {
+    item.refused = refusal->text() ? *refusal->text() : agent::fmt_cli_error(*refusal);
+    item.destination = handler_common::path_to_text(fs::path(std::string(destination)) / item.relative_key);
+  } else {
+    auto target = destination_for_relative_key(destination, item.relative_key);
+    if (!target) return Unexpected(std::move(target).error());
+    item.destination = std::move(*target);
+  }
   item.etag = std::move(object.etag);
   item.last_modified = std::move(object.last_modified);
   item.size = object.size;
@@ -269,6 +289,7 @@ PlanResult<RemoteSourceAttributes> remote_source_attributes(const TransferItem& 
 
 PlanResult<bool> sync_item_up_to_date(const TransferItem& item, const DestinationIndex* index,
                                       bool exact_timestamps) {
+  if (item.refused) return false;  // it fails as a row; its shown path is never looked at
   const bool remote_source = is_remote_text(item.source);
   const bool remote_destination = is_remote_text(item.destination);
   const ListedObject* listed = nullptr;

@@ -28,6 +28,10 @@ struct TransferItem {
   std::optional<std::string> etag;
   std::optional<std::string> last_modified;
   std::uint64_t size = 0;
+  // Why a listed key can never be written below the local destination
+  // (it would leave it, or it cannot become a local name). Such an item is
+  // planned and reported as a failed row; nothing is written for it.
+  std::optional<std::string> refused;
   bool operator==(const TransferItem&) const = default;
 };
 
@@ -37,6 +41,8 @@ using PlanResult = platform::Expected<T, agent::CliError>;
 // The destination of `relative_key` below a local folder or remote prefix.
 PlanResult<std::string> destination_for_relative_key(std::string_view destination,
                                                      std::string_view relative_key);
+// A key that cannot be written below a local destination gives an item
+// with `refused` set and its destination shown as the plain join.
 PlanResult<TransferItem> derive_transfer_destination(
     std::string_view source_bucket, std::string_view source_prefix, std::string_view destination,
     const std::optional<std::string>& include_parent, ListedObject object);

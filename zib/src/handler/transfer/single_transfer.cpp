@@ -119,7 +119,9 @@ void run_transfer_batch(const infra::ZibClient& client, const agent::GlobalArgs&
   platform::BoundedTaskGroup<bool> group(batch_concurrency == 0 ? 1 : batch_concurrency);
   for (const TransferItem& item : items) {
     group.spawn([&](const platform::CancellationToken&) {
-      auto outcome = execute_single_transfer(client, args, settings, item.source, item.destination);
+      // A refused item writes nothing; it becomes a failed row like any other.
+      auto outcome = item.refused ? HandlerResult<ItemOutcome>(Unexpected(agent::CliError::validation(*item.refused)))
+                                  : execute_single_transfer(client, args, settings, item.source, item.destination);
       const std::lock_guard lock(mutex);
       on_outcome(item, outcome);
       return true;

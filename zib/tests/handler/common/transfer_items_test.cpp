@@ -55,11 +55,14 @@ TEST(DeriveTransferDestination, RemoteAndLocalTargets) {
 }
 
 TEST(DeriveTransferDestination, HostileKeysNeverLeaveTheLocalRoot) {
-  for (const auto* key : {"../escape", "a/../../escape", "a//b", "./x", "a\\..\\..\\x"}) {
+  // Each is planned as a refused item (a failed row), never as a path.
+  for (const auto* key : {"../escape", "a/../../escape", "a//b", "./x", "a\\..\\..\\x", "bad\xff\xfe"}) {
     const auto item = derive_transfer_destination("src", "", "/out", nullopt, object(key));
-    ASSERT_FALSE(item) << key;
-    EXPECT_EQ(item.error().variant(), agent::CliErrorVariant::ValidationError) << key;
+    ASSERT_TRUE(item) << key;
+    ASSERT_TRUE(item->refused) << key;
+    EXPECT_TRUE(item->refused->starts_with("refusing ")) << *item->refused;
   }
+  EXPECT_FALSE(derive_transfer_destination("src", "", "/out", nullopt, object("a/b.txt"))->refused);
   // A leading "/" is part of the prefix rule, not an absolute path.
   EXPECT_EQ(derive_transfer_destination("src", "", "/out", nullopt, object("/etc/passwd"))
                 ->destination,

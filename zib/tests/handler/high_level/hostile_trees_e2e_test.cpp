@@ -220,5 +220,40 @@ TEST_F(ObjectSets, DownloadsNeverWriteThroughAFolderLinkInTheDestination) {
   }
 }
 
+TEST_F(ObjectSets, AnUnsafeKeyInARecursiveDownloadIsAFailedRowAndTheOthersGoOn) {
+  fake.put_object("bkt", "u/ok.txt", "ok");
+  fake.put_object("bkt", "u/../../escaped.txt", "evil");
+  fake.put_object("bkt", "u/a//empty-segment.txt", "evil");
+  struct Case {
+    std::string name;
+    Executable set;
+    std::vector<std::string> args;
+  };
+  const std::vector<Case> cases = {
+      {"cp", Executable::JovZibCli, {"cp", "zib://bkt/u/", "{dest}", "--recursive"}},
+      {"cp-streamed", Executable::JovZibCli, {"cp", "zib://bkt/u/", "{dest}", "--recursive", "--no-manifest"}},
+      {"cp-compat", Executable::ZibCli, {"cp", "zib://bkt/u/", "{dest}", "--recursive"}},
+      {"sync", Executable::JovZibCli, {"sync", "zib://bkt/u/", "{dest}"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path base = work / ("unsafe-" + c.name);
+    const fs::path dest = base / "deep" / "dest";
+    std::vector<std::string> args;
+    for (std::string arg : c.args) args.push_back(arg == "{dest}" ? dest.string() : arg);
+    const CliRun result = run(c.set, args);
+    EXPECT_EQ(result.exit_code, 1) << result.stdout_data << result.stderr_data;
+    EXPECT_EQ(read_file_text(dest / "ok.txt"), "ok");
+    EXPECT_FALSE(fs::exists(base / "escaped.txt"));
+    EXPECT_FALSE(fs::exists(dest / "a" / "empty-segment.txt"));
+    const auto printed = nlohmann::json::parse(result.stdout_data, nullptr, false);
+    ASSERT_TRUE(printed["data"]["report_path"].is_string()) << result.stdout_data;
+    const fs::path report = printed["data"]["report_path"].get<std::string>();
+    const auto failed = report_sources(report, c.name == "sync" ? "sync-copy" : "download", "failed");
+    EXPECT_EQ(failed, (std::vector<std::string>{"zib://bkt/u/../../escaped.txt", "zib://bkt/u/a//empty-segment.txt"}))
+        << read_file_text(report);
+  }
+}
+
 }  // namespace hostile_trees_e2e
 }  // namespace zib::jovzib::handler

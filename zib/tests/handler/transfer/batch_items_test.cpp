@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -74,13 +75,18 @@ TEST_F(BatchFixture, APlannedPrefixGoesDownAndBackUpItemByItem) {
   EXPECT_EQ(service.fake.object("dst", "copy/down-f/sub/b.txt"), "beta");
 }
 
-TEST_F(BatchFixture, AKeyThatWouldLeaveTheDestinationIsRefused) {
+TEST_F(BatchFixture, AKeyThatWouldLeaveTheDestinationFailsAloneAndTheOthersGoDown) {
   service.fake.put_object("src", "tree/../../escaped.txt", "evil");
   const fs::path local = temp / "down";
   auto planned = plan_source_transfers(*service.client, {"zib://src/tree/", local.string(), false, 2, false});
-  ASSERT_FALSE(planned);
-  EXPECT_EQ(planned.error().variant(), agent::CliErrorVariant::ValidationError);
+  ASSERT_TRUE(planned);
+  ASSERT_EQ(planned->items.size(), 3u);
+  const auto refused = std::count_if(planned->items.begin(), planned->items.end(),
+                                     [](const TransferItem& item) { return item.refused.has_value(); });
+  EXPECT_EQ(refused, 1);
+  EXPECT_EQ(run_batch(planned->items), (std::set<std::string>{"zib://src/tree/../../escaped.txt"}));
   EXPECT_FALSE(fs::exists(temp.path().parent_path() / "escaped.txt"));
+  EXPECT_EQ(testkit::read_file_text(local / "sub" / "b.txt"), "beta");
 }
 
 TEST_F(BatchFixture, OneFailedItemDoesNotStopTheOthers) {
