@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -66,7 +67,7 @@ class ObjectSets : public ::testing::Test {
     testkit::CliRunOptions options;
     options.home = home.path();
     options.env = service_env();
-    args.insert(args.begin(), {"--output", "json"});
+    if (std::find(args.begin(), args.end(), "--output") == args.end()) args.insert(args.begin(), {"--output", "json"});
     return testkit::run_cli(set, std::move(args), std::move(options));
   }
 
@@ -253,6 +254,46 @@ TEST_F(ObjectSets, AnUnsafeKeyInARecursiveDownloadIsAFailedRowAndTheOthersGoOn) 
     EXPECT_EQ(failed, (std::vector<std::string>{"zib://bkt/u/../../escaped.txt", "zib://bkt/u/a//empty-segment.txt"}))
         << read_file_text(report);
   }
+}
+
+TEST_F(ObjectSets, ListedKeysThatAreNotUtf8KeepTheirBytes) {
+  fake.put_object("bkt", "n/a\xff.txt", "one");
+  fake.put_object("bkt", "n/a\xfe.txt", "two");
+  fake.put_object("bkt", "n/plain.txt", "plain");
+  for (const Executable set : {Executable::JovZibCli, Executable::ZibCli}) {
+    const std::string prefix = set == Executable::ZibCli ? "compat/" : "public/";
+    SCOPED_TRACE(prefix);
+    // Between buckets each key is asked for, and written, byte for byte.
+    CliRun result = run(set, {"cp", "zib://bkt/n/", "zib://dst/" + prefix, "--recursive"});
+    EXPECT_EQ(result.exit_code, 0) << result.stdout_data << result.stderr_data;
+    EXPECT_EQ(fake.object("dst", prefix + "a\xff.txt"), "one");
+    EXPECT_EQ(fake.object("dst", prefix + "a\xfe.txt"), "two");
+    EXPECT_FALSE(fake.object("dst", prefix + "a\xef\xbf\xbd.txt"));
+
+    // Down to a folder such a key has no faithful name: a failed row each.
+    const fs::path dest = work / ("names-" + prefix);
+    result = run(set, {"cp", "zib://bkt/n/", dest.string(), "--recursive"});
+    EXPECT_EQ(result.exit_code, 1) << result.stdout_data << result.stderr_data;
+    EXPECT_EQ(testkit::names_in(dest), (std::set<std::string>{"plain.txt"}));
+    const auto printed = nlohmann::json::parse(result.stdout_data, nullptr, false);
+    ASSERT_TRUE(printed["data"]["report_path"].is_string()) << result.stdout_data;
+    const std::string report = read_file_text(printed["data"]["report_path"].get<std::string>());
+    EXPECT_NE(report.find("zib://bkt/n/a\xff.txt"), std::string::npos) << report;
+    EXPECT_NE(report.find("not valid UTF-8"), std::string::npos) << report;
+  }
+  // Shown, the bytes are replaced in every output format, and the listing
+  // still reads and prints.
+  for (const std::string format : {"json", "table", "csv", "yaml", "xml", "markdown"}) {
+    const CliRun listed = run(Executable::JovZibCli, {"ls", "zib://bkt/n/", "--output", format});
+    EXPECT_EQ(listed.exit_code, 0) << format << listed.stdout_data << listed.stderr_data;
+    EXPECT_NE(listed.stdout_data.find("plain.txt"), std::string::npos) << format << listed.stdout_data;
+  }
+  // A recursive delete removes exactly the listed keys.
+  const CliRun removed = run(Executable::JovZibCli, {"rm", "zib://bkt/n/", "--recursive", "--force", "--confirm",
+                                                     "zib://bkt/n/"});
+  EXPECT_EQ(removed.exit_code, 0) << removed.stdout_data << removed.stderr_data;
+  EXPECT_FALSE(fake.object("bkt", "n/a\xff.txt"));
+  EXPECT_FALSE(fake.object("bkt", "n/a\xfe.txt"));
 }
 
 }  // namespace hostile_trees_e2e
