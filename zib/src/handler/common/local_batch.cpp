@@ -340,6 +340,7 @@ PlanResult<int> run_local_sync_batch(const agent::GlobalArgs& args, const ZibRun
     }
   }
   record_skipped_links(*report, kept.links);
+  skipped += kept.links.size();
   const bool copies_failed = report->failed() > 0;
   for (std::size_t i = 0; i < extras.size(); ++i) {
     const std::string source = handler_common::path_to_text(extras[i].path);

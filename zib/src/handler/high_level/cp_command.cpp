@@ -125,6 +125,7 @@ TransferCommandResult run_planned_cp(const RecursiveCp& run) {
                                 result && result->skipped);
   });
   record_skipped_links(*report, source->links);
+  for (std::size_t i = 0; i < source->links.size(); ++i) progress.record_skipped();
   nlohmann::json summary = progress.finish_output_value();
   if (auto finished = report->finish(*report_path, kCpLabel, run.cp.report_failures_only, runtime.surface);
       !finished) {

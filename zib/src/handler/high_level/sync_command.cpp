@@ -376,6 +376,7 @@ TransferCommandResult handle_sync_upload(const SyncRun& run) {
                                               run.manifest_path, planned->items, run.settings, false, run.show);
   record_skipped_links(*report, planned->links);
   SyncCounts counts;
+  counts.skipped = planned->links.size();
   auto uploaded = copy_out_of_date(run, planned->items, &index, *report, progress, counts,
                                    [](const TransferItem& item, const CliError& error) {
                                      return "warn: sync upload failed source=" + item.source +

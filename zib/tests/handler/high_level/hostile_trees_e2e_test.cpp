@@ -157,6 +157,7 @@ TEST_F(ObjectSets, LinksInASourceTreeAreNeitherFollowedNorDeletedThrough) {
     EXPECT_EQ(report_sources(report, "symlink", "skipped"),
               (std::vector<std::string>{source + "leak.txt", source + "leakdir"}))
         << read_file_text(report);
+    EXPECT_EQ(printed["data"]["skipped"], 2) << result.stdout_data;
 
     const std::string destination = args[2];
     if (destination.starts_with("zib://dst/")) {
