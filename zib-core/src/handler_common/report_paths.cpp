@@ -50,6 +50,14 @@ platform::Expected<void, IoError> ensure_private_dir(const std::filesystem::path
   return {};
 }
 
+// False only for a "~" path while HOME is unset or empty.
+bool home_is_known(const std::filesystem::path& dir) {
+  const std::string& text = dir.native();
+  if (text != "~" && !text.starts_with("~/")) return true;
+  const std::optional<std::string> home = platform::env::get_bytes("HOME");
+  return home && !home->empty();
+}
+
 }  // namespace
 
 platform::Expected<void, IoError> probe_writable_dir(const std::filesystem::path& dir,
@@ -75,11 +83,16 @@ platform::Expected<std::filesystem::path, IoError> private_fallback_reports_dir(
 
 platform::Expected<std::filesystem::path, agent::CliError> resolve_report_dir(
     const std::filesystem::path& dir, std::string_view probe_prefix) {
-  const std::filesystem::path expanded = expand_home_path(dir);
-  auto probe = probe_writable_dir(expanded, probe_prefix);
-  if (probe) return expanded;
-  if (probe.error().kind != platform::IoErrorKind::PermissionDenied) {
-    return Unexpected(agent::CliError::io(std::move(probe).error()));
+  // Without a home, "~/..." names no folder of this user: a literal "~"
+  // folder in the working directory would be the wrong place (and the next
+  // upload of "." would send the reports along).
+  if (home_is_known(dir)) {
+    const std::filesystem::path expanded = expand_home_path(dir);
+    auto probe = probe_writable_dir(expanded, probe_prefix);
+    if (probe) return expanded;
+    if (probe.error().kind != platform::IoErrorKind::PermissionDenied) {
+      return Unexpected(agent::CliError::io(std::move(probe).error()));
+    }
   }
   auto fallback = private_fallback_reports_dir();
   if (!fallback) return Unexpected(agent::CliError::io(std::move(fallback).error()));

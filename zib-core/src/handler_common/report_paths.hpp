@@ -30,7 +30,8 @@ platform::Expected<void, platform::IoError> probe_writable_dir(const std::filesy
 platform::Expected<std::filesystem::path, platform::IoError> private_fallback_reports_dir();
 
 // The folder after home expansion when the probe passes; on a
-// permission-denied probe the private fallback (probed too); any other
+// permission-denied probe, or for a "~" folder while there is no home
+// (HOME unset or empty), the private fallback (probed too); any other
 // failure is an I/O error.
 platform::Expected<std::filesystem::path, agent::CliError> resolve_report_dir(
     const std::filesystem::path& dir, std::string_view probe_prefix);

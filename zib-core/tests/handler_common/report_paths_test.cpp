@@ -41,6 +41,19 @@ TEST(ReportPaths, HomeIsExpanded) {
   EXPECT_EQ(*resolved, dir / ".zib/reports/jov-kelmor");
 }
 
+TEST(ReportPaths, WithoutAHomeAHomeFolderIsThePrivateFallback) {
+  testkit::TempDir dir;
+  env::EnvGuard tmp = env::EnvGuard::set("TMPDIR", dir.path().string());
+  const auto own = dir / ("jov-storage-uni-cli-" + std::to_string(::geteuid())) / "reports";
+  for (const std::optional<std::string>& home : {std::optional<std::string>{}, std::optional<std::string>{""}}) {
+    env::EnvGuard unset = home ? env::EnvGuard::set("HOME", *home) : env::EnvGuard::unset("HOME");
+    auto resolved = resolve_report_dir("~/.zib/reports/jov-kelmor", ".kelmor-write-probe-");
+    ASSERT_TRUE(resolved) << agent::fmt_cli_error(resolved.error());
+    EXPECT_EQ(*resolved, own);
+    EXPECT_FALSE(std::filesystem::exists("~"));
+  }
+}
+
 TEST(ReportPaths, FallbackFolderIsPrivateAndChecked) {
   testkit::TempDir dir;
   env::EnvGuard tmp = env::EnvGuard::set("TMPDIR", dir.path().string());

@@ -317,30 +317,28 @@ platform::Expected<SourcePathSets, CliError> plan_sync_uploads(
     const std::filesystem::path& root, const std::optional<std::string>& root_name,
     const Pattern& include, const Pattern& exclude) {
   SourcePathSets sets;
-  std::vector<std::filesystem::path> pending = {root};
-  while (!pending.empty()) {
-    const std::filesystem::path dir = std::move(pending.back());
-    pending.pop_back();
-    auto entries = scan_local_tree(dir);
-    if (!entries) return Unexpected(std::move(entries).error());
-    for (const LocalEntry& entry : *entries) {
-      if (entry.is_symlink) continue;
-      const std::filesystem::path relative = entry.path.lexically_relative(root);
-      if (relative.empty() || relative.native().starts_with("..")) {
-        return Unexpected(CliError::validation("failed to derive relative path: prefix not found"));
-      }
-      auto text = normalize_local_path(relative);
-      if (!text) return Unexpected(std::move(text).error());
-      const std::string path = under_root(root_name, *text);
-      if (entry.is_directory) {
-        if (passes_include_exclude(path, include, exclude)) add_folder_chain(sets.folders, path);
-        pending.push_back(entry.path);
-        continue;
-      }
-      if (!passes_include_exclude(path, include, exclude)) continue;
-      sets.files.insert(path);
-      add_folder_chain(sets.folders, parent_of(path));
+  auto tree = list_local_files(root);  // links are never entered
+  if (!tree) return Unexpected(std::move(tree).error());
+  const auto key_of = [&](const std::filesystem::path& entry) -> platform::Expected<std::string, CliError> {
+    const std::filesystem::path relative = entry.lexically_relative(root);
+    if (relative.empty() || relative.native().starts_with("..")) {
+      return Unexpected(CliError::validation("failed to derive relative path: prefix not found"));
     }
+    auto text = normalize_local_path(relative);
+    if (!text) return Unexpected(std::move(text).error());
+    return under_root(root_name, *text);
+  };
+  for (const auto& folder : tree->folders) {
+    auto path = key_of(folder);
+    if (!path) return Unexpected(std::move(path).error());
+    if (passes_include_exclude(*path, include, exclude)) add_folder_chain(sets.folders, *path);
+  }
+  for (const auto& file : tree->files) {
+    auto path = key_of(file);
+    if (!path) return Unexpected(std::move(path).error());
+    if (!passes_include_exclude(*path, include, exclude)) continue;
+    sets.files.insert(*path);
+    add_folder_chain(sets.folders, parent_of(*path));
   }
   return sets;
 }

@@ -41,31 +41,10 @@ platform::Expected<std::string, CliError> normalize_local_path(const std::filesy
   return text;
 }
 
-platform::Expected<void, CliError> walk_local_files(const std::filesystem::path& dir,
-                                                    std::vector<std::filesystem::path>& out) {
-  std::error_code error;
-  std::filesystem::directory_iterator it(dir, error);
-  if (error) return Unexpected(fs_error(error, dir));
-  for (; it != std::filesystem::directory_iterator(); it.increment(error)) {
-    if (error) break;
-    const std::filesystem::directory_entry& entry = *it;
-    std::error_code kind_error;
-    if (entry.is_symlink(kind_error)) continue;
-    if (entry.is_directory(kind_error)) {
-      if (auto walked = walk_local_files(entry.path(), out); !walked) return walked;
-      continue;
-    }
-    out.push_back(entry.path());
-  }
-  if (error) return Unexpected(fs_error(error, dir));
-  return {};
-}
-
-platform::Expected<std::vector<std::filesystem::path>, CliError> list_local_files(
-    const std::filesystem::path& dir) {
-  std::vector<std::filesystem::path> files;
-  if (auto walked = walk_local_files(dir, files); !walked) return Unexpected(std::move(walked).error());
-  return files;
+platform::Expected<platform::LocalTree, CliError> list_local_files(const std::filesystem::path& dir) {
+  auto tree = platform::walk_local_tree(dir);
+  if (!tree) return Unexpected(CliError::io(std::move(tree).error()));
+  return std::move(*tree);
 }
 
 platform::Expected<std::vector<LocalEntry>, CliError> scan_local_tree(

@@ -20,6 +20,7 @@
 #include "handler_common/range_parts.hpp"
 #include "kelmor/src/handler/common/targets.hpp"
 #include "platform/base/expected.hpp"
+#include "platform/fs/local_tree.hpp"
 
 namespace zib::kelmor::handler {
 
@@ -39,12 +40,11 @@ inline constexpr std::uint64_t kRangePartSize = 16'777'216;
 platform::Expected<std::string, agent::CliError> normalize_local_path(
     const std::filesystem::path& path);
 
-// Every regular file below the folder, symbolic links passed over, in the
-// order the system lists them (a subfolder's files where it stands).
-platform::Expected<std::vector<std::filesystem::path>, agent::CliError> list_local_files(
+// Every regular file below the folder and, apart, the symbolic links and
+// the folders met there (platform::walk_local_tree): links are never
+// entered, so nothing outside the tree is listed.
+platform::Expected<platform::LocalTree, agent::CliError> list_local_files(
     const std::filesystem::path& dir);
-platform::Expected<void, agent::CliError> walk_local_files(const std::filesystem::path& dir,
-                                                           std::vector<std::filesystem::path>& out);
 
 // One folder's entries, sorted by path.
 struct LocalEntry {

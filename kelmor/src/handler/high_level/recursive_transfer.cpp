@@ -22,6 +22,7 @@
 #include "kelmor/src/handler/high_level/transfer_paths.hpp"
 #include "kelmor/src/handler/high_level/transfer_reports.hpp"
 #include "platform/concurrency/bounded_task_group.hpp"
+#include "platform/fs/contained_directory.hpp"
 
 namespace zib::kelmor::handler {
 namespace {
@@ -99,22 +100,29 @@ HighLevelResult<bool> check_remote_overwrite(const domain::KelmorClient& client,
   return head->updated_at > 0 && head->updated_at >= *source_ms;
 }
 
-HighLevelResult<std::vector<LocalPlanItem>> plan_local_files(const std::filesystem::path& root,
-                                                             const std::optional<std::string>& parent,
-                                                             const std::optional<std::string>& include,
-                                                             const std::optional<std::string>& exclude) {
+HighLevelResult<LocalPlan> plan_local_files(const std::filesystem::path& root,
+                                            const std::optional<std::string>& parent,
+                                            const std::optional<std::string>& include,
+                                            const std::optional<std::string>& exclude) {
   auto listed = list_local_files(root);  // links are passed over, never followed
   if (!listed) return platform::Unexpected(listed.error());
-  std::vector<LocalPlanItem> plan;
-  for (auto& file : *listed) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(file, ec))) continue;
-    std::string relative = file.lexically_relative(root).generic_string();
-    if (parent) relative = join_remote_path(*parent, relative);
-    if (!passes_include_exclude(relative, include, exclude)) continue;
-    plan.push_back(LocalPlanItem{std::move(file), std::move(relative)});
+  const auto kept = [&](std::vector<std::filesystem::path>& paths) {
+    std::vector<LocalPlanItem> plan;
+    for (auto& path : paths) {
+      std::string relative = path.lexically_relative(root).generic_string();
+      if (parent) relative = join_remote_path(*parent, relative);
+      if (!passes_include_exclude(relative, include, exclude)) continue;
+      plan.push_back(LocalPlanItem{std::move(path), std::move(relative)});
+    }
+    return plan;
+  };
+  return LocalPlan{kept(listed->files), kept(listed->links)};
+}
+
+void record_skipped_links(BatchReport& report, const std::vector<LocalPlanItem>& links) {
+  for (const auto& link : links) {
+    record_batch_skip(report, link.path.string(), std::nullopt, std::string(kSkippedLinkOperation));
   }
-  return plan;
 }
 
 HighLevelResult<RemoteTree> list_remote_tree(const domain::KelmorClient& client, const std::string& instance,
@@ -224,7 +232,7 @@ HighLevelResult<BatchReport> recursive_upload(const domain::KelmorClient& client
   std::vector<Planned> plan;
   std::vector<ManifestItem> manifest;
   const std::string base = trim_trailing_slashes(destination->path);
-  for (const auto& [file, relative] : *listed) {
+  for (const auto& [file, relative] : listed->files) {
     auto identity = handler_common::local_file_identity(file);
     if (!identity) return platform::Unexpected(identity.error());
     Planned item{file, join_remote_path(base, relative), identity->size, identity->mtime_nanos};
@@ -237,6 +245,7 @@ HighLevelResult<BatchReport> recursive_upload(const domain::KelmorClient& client
   BatchReport report = new_batch_report(transfer.command);
   auto completed = start_batch(report, transfer, std::move(manifest), scan);
   if (!completed) return platform::Unexpected(completed.error());
+  record_skipped_links(report, listed->links);
   BatchRecorder recorder(report, directory_batch_checkpoint(transfer), std::move(*completed));
   std::uint64_t total = 0;
   for (const auto& item : plan) total += progress_weight(transfer.settings, item.size);
@@ -345,12 +354,17 @@ HighLevelResult<BatchReport> recursive_download(const domain::KelmorClient& clie
         handler_common::progress_inc(progress.bar, weight);
         continue;
       }
-      std::error_code ec;
-      std::filesystem::create_directories(local->parent_path(), ec);
-      if (ec) {
+      // Made below the destination without following a link: a link planted
+      // there makes this item fail, any other failure ends the batch.
+      if (auto made = platform::ensure_directory_beneath(root, local->parent_path()); !made) {
+        if (made.error().kind == platform::IoErrorKind::InvalidInput) {
+          recorder.record(BatchItemOutcome{source_text, destination_text, "download", key,
+                                           platform::Unexpected(agent::CliError::io(std::move(made).error()))});
+          handler_common::progress_inc(progress.bar, weight);
+          continue;
+        }
         group.cancel();
-        return platform::Unexpected(agent::CliError::io(platform::IoError{
-            platform::io_error_kind_from_errno(ec.value()), "create " + local->parent_path().string() + ": " + ec.message()}));
+        return platform::Unexpected(agent::CliError::io(std::move(made).error()));
       }
       RemoteFileVersion version{source->instance, source->space, item.entry.file_path, item.entry.etag, size,
                                 item.entry.hash_crc64_ecma};

@@ -44,12 +44,19 @@ struct LocalPlanItem {
   std::string relative;
 };
 
-// The regular files below `root` that pass the filters; symbolic links are
-// passed over, never followed.
-HighLevelResult<std::vector<LocalPlanItem>> plan_local_files(const std::filesystem::path& root,
+// The regular files below `root` that pass the filters and, apart, the
+// symbolic links that pass them: links are never followed or uploaded, and
+// the batch reports each as a skipped "symlink" row.
+struct LocalPlan {
+  std::vector<LocalPlanItem> files;
+  std::vector<LocalPlanItem> links;
+};
+inline constexpr std::string_view kSkippedLinkOperation = "symlink";
+HighLevelResult<LocalPlan> plan_local_files(const std::filesystem::path& root,
                                                              const std::optional<std::string>& parent,
                                                              const std::optional<std::string>& include,
                                                              const std::optional<std::string>& exclude);
+void record_skipped_links(BatchReport& report, const std::vector<LocalPlanItem>& links);
 
 // The progress display of a folder transfer: a bar of items (or bytes in
 // byte granularity) drawn only when `progress` is set, on standard error

@@ -8,6 +8,7 @@
 #include "kelmor/src/handler/common/client_errors.hpp"
 #include "kelmor/src/handler/common/listing_filters.hpp"
 #include "kelmor/src/handler/common/local_paths.hpp"
+#include "platform/fs/contained_directory.hpp"
 #include "kelmor/src/handler/common/target_checks.hpp"
 #include "kelmor/src/handler/common/targets.hpp"
 #include "kelmor/src/handler/high_level/file_download.hpp"
@@ -253,6 +254,7 @@ HighLevelResult<BatchReport> kelmor_recursive_move(const domain::KelmorClient& c
   std::vector<Item> items;
   std::string source_prefix;
   std::filesystem::path local_root;
+  std::vector<LocalPlanItem> skipped_links;
 
   if (source_remote) {
     auto from = parse_kelmor_uri(transfer.source, false);
@@ -293,9 +295,11 @@ HighLevelResult<BatchReport> kelmor_recursive_move(const domain::KelmorClient& c
           item.destination_text = local->string();
           RemoteFileVersion version{from->instance, from->space, entry.file_path, entry.etag,
                                     non_negative_count(entry.size), entry.hash_crc64_ecma};
-          item.transfer = [&client, &transfer, version, path = *local]() -> HighLevelResult<void> {
-            std::error_code ec;
-            std::filesystem::create_directories(path.parent_path(), ec);
+          item.transfer = [&client, &transfer, version, root, path = *local]() -> HighLevelResult<void> {
+            // Below the destination only, never through a link planted there.
+            if (auto made = platform::ensure_directory_beneath(root, path.parent_path()); !made) {
+              return platform::Unexpected(agent::CliError::io(std::move(made).error()));
+            }
             return kelmor_download_file(client, version, path, transfer.settings, false, std::nullopt);
           };
         }
@@ -312,7 +316,8 @@ HighLevelResult<BatchReport> kelmor_recursive_move(const domain::KelmorClient& c
     }
     auto listed = plan_local_files(local_root, *parent, transfer.include, transfer.exclude);
     if (!listed) return platform::Unexpected(listed.error());
-    for (const auto& [file, relative] : *listed) {
+    skipped_links = std::move(listed->links);
+    for (const auto& [file, relative] : listed->files) {
       const std::string path = join_remote_path(trim_trailing_slashes(to->path), relative);
       Item item;
       item.source_text = file.string();
@@ -331,6 +336,7 @@ HighLevelResult<BatchReport> kelmor_recursive_move(const domain::KelmorClient& c
   }
 
   BatchReport report = new_batch_report(kMoveLabel);
+  record_skipped_links(report, skipped_links);
   std::mutex mutex;
   {
     // Each item ticks twice: its transfer and its source deletion.

@@ -119,7 +119,7 @@ HighLevelResult<void> plan_local_extras(const SyncDeleteRequest& request, const 
   if (!std::filesystem::is_directory(compared, ec)) return {};  // nothing there yet
   auto files = list_local_files(compared);
   if (!files) return platform::Unexpected(files.error());
-  for (const auto& file : *files) {
+  for (const auto& file : files->files) {
     const std::filesystem::path relative_path = file.lexically_relative(root);
     if (relative_path.empty() || *relative_path.begin() == "..") continue;
     auto relative = normalize_local_path(relative_path);

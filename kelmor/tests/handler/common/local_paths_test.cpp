@@ -40,8 +40,8 @@ TEST(LocalPaths, WalksSkipLinksAndEmptyFolders) {
   std::filesystem::create_symlink(dir / "t/a.txt", dir / "t/filelink");
   auto files = list_local_files(dir / "t");
   ASSERT_TRUE(files);
-  std::sort(files->begin(), files->end());
-  EXPECT_EQ(*files, (std::vector<std::filesystem::path>{dir / "t/a.txt", dir / "t/sub/b.txt"}));
+  EXPECT_EQ(files->files, (std::vector<std::filesystem::path>{dir / "t/a.txt", dir / "t/sub/b.txt"}));
+  EXPECT_EQ(files->links, (std::vector<std::filesystem::path>{dir / "t/filelink", dir / "t/link"}));
   auto level = scan_local_tree(dir / "t");
   ASSERT_TRUE(level);
   ASSERT_EQ(level->size(), 4u);

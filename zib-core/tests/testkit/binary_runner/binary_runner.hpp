@@ -24,6 +24,8 @@ struct CliRunOptions {
   std::optional<std::filesystem::path> home;
   // The child's standard input; nullopt: /dev/null.
   std::optional<std::string> stdin_data;
+  // The child's working folder; nullopt: this process's.
+  std::optional<std::filesystem::path> working_directory;
   // The child's whole process group is killed when this passes.
   std::chrono::milliseconds timeout{60'000};
 };

@@ -7,6 +7,7 @@
 
 #include "platform/json/json_io.hpp"
 #include "platform/text/whitespace.hpp"
+#include "platform/unicode/utf8.hpp"
 #include "zib/src/domain/core/xml_json.hpp"
 
 namespace zib::jovzib::domain {
@@ -38,14 +39,16 @@ bool carries_listing(const json& value) {
 }
 
 platform::Expected<json, CliError> parse_body(std::string_view body, std::string_view operation) {
+  // Keys keep their bytes (the body may come as the service sent it);
+  // JSON text cannot hold ill-formed UTF-8, so a JSON body is read replaced.
   if (platform::trim_unicode_whitespace(body).starts_with('<')) {
-    auto converted = xml_to_json(body);
+    auto converted = xml_to_json(body, BodyBytes::Kept);
     if (!converted) {
       return Unexpected(CliError::validation(std::string(operation) + " response XML parse failed: " + converted.error()));
     }
     return normalize_json_keys(*converted);
   }
-  auto parsed = platform::parse_json_strict(body);
+  auto parsed = platform::parse_json_strict(platform::replace_invalid_utf8(body));
   if (!parsed) {
     return Unexpected(
         CliError::validation(std::string(operation) + " response must be JSON or XML: " + parsed.error().message));

@@ -212,7 +212,7 @@ ClientResult<ZibResponse> send_object_request(const ZibClient& client, std::stri
 
 ClientResult<DecodedMeta> send_decoded_request_with_retry(
     const ZibClient& client, const infra::OutgoingRequest& request,
-    const std::function<ClientResult<void>(std::string_view text)>& decode) {
+    const std::function<ClientResult<void>(std::string_view text)>& decode, BodyBytes bytes) {
   std::mutex recorded_mutex;
   std::optional<CliError> recorded;
   std::optional<DecodedMeta> meta;
@@ -222,7 +222,7 @@ ClientResult<DecodedMeta> send_decoded_request_with_retry(
     DecodedMeta current{extract_request_id(response.headers), extract_headers(response.headers)};
     auto checked = client.check_response(std::move(response));
     if (!checked) return Unexpected(std::move(checked).error());
-    auto decoded = decode(response_text(*checked));
+    auto decoded = decode(bytes == BodyBytes::Kept ? checked->body : response_text(*checked));
     if (!decoded) {
       const std::lock_guard lock(recorded_mutex);
       recorded = std::move(decoded).error();

@@ -22,6 +22,7 @@
 #include <string_view>
 #include <utility>
 
+#include "zib/src/domain/core/body_bytes.hpp"
 #include "agent/envelope.hpp"
 #include "agent/error.hpp"
 #include "infra/client/zib_client.hpp"
@@ -184,6 +185,7 @@ struct DecodedResponse {
 // From the body text (ill-formed UTF-8 replaced) to the caller's value.
 template <typename T>
 using Decoder = std::function<ClientResult<T>(std::string_view text)>;
+// A decoder is handed the body as `BodyBytes` says: replaced by default.
 
 struct DecodedMeta {
   std::string request_id;
@@ -195,18 +197,23 @@ struct DecodedMeta {
 // the decoder's error of the last attempt.
 ClientResult<DecodedMeta> send_decoded_request_with_retry(
     const ZibClient& client, const infra::OutgoingRequest& request,
-    const std::function<ClientResult<void>(std::string_view text)>& decode);
+    const std::function<ClientResult<void>(std::string_view text)>& decode,
+    BodyBytes bytes = BodyBytes::Replaced);
 
 template <typename T>
 ClientResult<DecodedResponse<T>> send_decoded_request(const ZibClient& client, const infra::OutgoingRequest& request,
-                                                      const Decoder<T>& decoder) {
+                                                      const Decoder<T>& decoder,
+                                                      BodyBytes bytes = BodyBytes::Replaced) {
   std::optional<T> value;
-  auto meta = send_decoded_request_with_retry(client, request, [&](std::string_view text) -> ClientResult<void> {
-    auto decoded = decoder(text);
-    if (!decoded) return platform::Unexpected(std::move(decoded).error());
-    value = std::move(*decoded);
-    return {};
-  });
+  auto meta = send_decoded_request_with_retry(
+      client, request,
+      [&](std::string_view text) -> ClientResult<void> {
+        auto decoded = decoder(text);
+        if (!decoded) return platform::Unexpected(std::move(decoded).error());
+        value = std::move(*decoded);
+        return {};
+      },
+      bytes);
   if (!meta) return platform::Unexpected(std::move(meta).error());
   return DecodedResponse<T>{std::move(*value), std::move(meta->request_id), std::move(meta->headers)};
 }
@@ -215,10 +222,11 @@ template <typename T>
 ClientResult<DecodedResponse<T>> execute_bucket_decoded_request(const ZibClient& client, std::string_view method,
                                                                 std::string_view bucket, const QueryMap& query,
                                                                 const HeaderMap& headers, const BufferedBody& body,
-                                                                const Decoder<T>& decoder) {
+                                                                const Decoder<T>& decoder,
+                                                                BodyBytes bytes = BodyBytes::Replaced) {
   auto target = bucket_target(client, method, bucket, query, headers, body);
   if (!target) return platform::Unexpected(std::move(target).error());
-  return send_decoded_request<T>(client, *target, decoder);
+  return send_decoded_request<T>(client, *target, decoder, bytes);
 }
 
 template <typename T>

@@ -104,7 +104,7 @@ struct OpenElement {
 
 class XmlToJson {
  public:
-  explicit XmlToJson(std::string_view input) : in_(input) {}
+  XmlToJson(std::string_view input, BodyBytes text) : in_(input), text_bytes_(text) {}
 
   platform::Expected<json, std::string> run() {
     while (pos_ < in_.size() && !stopped_) {
@@ -130,7 +130,7 @@ class XmlToJson {
     if (raw.empty() || stack_.empty()) return {};
     auto unescaped = unescape_text(raw);
     if (!unescaped) return Unexpected("xml decode: " + unescaped.error());
-    stack_.back().text += platform::replace_invalid_utf8(*unescaped);
+    stack_.back().text += element_text(*unescaped);
     return {};
   }
 
@@ -155,7 +155,7 @@ class XmlToJson {
     const std::size_t begin = pos_ + 9;
     const std::size_t end = in_.find("]]>", begin);
     if (end == std::string_view::npos) return parse_error("unclosed CDATA section");
-    if (!stack_.empty()) stack_.back().text += platform::replace_invalid_utf8(in_.substr(begin, end - begin));
+    if (!stack_.empty()) stack_.back().text += element_text(in_.substr(begin, end - begin));
     pos_ = end + 3;
     return {};
   }
@@ -245,7 +245,12 @@ class XmlToJson {
     }
   }
 
+  std::string element_text(std::string_view raw) const {
+    return text_bytes_ == BodyBytes::Kept ? std::string(raw) : platform::replace_invalid_utf8(raw);
+  }
+
   std::string_view in_;
+  BodyBytes text_bytes_;
   std::size_t pos_ = 0;
   bool stopped_ = false;
   std::vector<OpenElement> stack_;
@@ -272,8 +277,8 @@ bool looks_like_xml(std::string_view bytes) {
   return next == '!' || next == '?' || is_ascii_letter(next);
 }
 
-platform::Expected<nlohmann::json, std::string> xml_to_json(std::string_view bytes) {
-  return XmlToJson(bytes).run();
+platform::Expected<nlohmann::json, std::string> xml_to_json(std::string_view bytes, BodyBytes text) {
+  return XmlToJson(bytes, text).run();
 }
 
 std::string snake_case_key(std::string_view key) {

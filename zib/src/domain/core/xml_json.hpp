@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/base/expected.hpp"
+#include "zib/src/domain/core/body_bytes.hpp"
 
 namespace zib::jovzib::domain {
 
@@ -23,8 +24,10 @@ bool looks_like_xml(std::string_view bytes);
 // as a string; a name given twice becomes an array; attributes, comments,
 // processing instructions and the document type are ignored; CDATA is kept
 // as written. JSON null for a document without an element. Errors read
-// "xml parse error: ..." or "xml decode: ...".
-platform::Expected<nlohmann::json, std::string> xml_to_json(std::string_view bytes);
+// "xml parse error: ..." or "xml decode: ...". Element names always have
+// ill-formed UTF-8 replaced; element text only when `text` says so.
+platform::Expected<nlohmann::json, std::string> xml_to_json(std::string_view bytes,
+                                                           BodyBytes text = BodyBytes::Replaced);
 
 // One key in snake_case: NextContinuationToken -> next_continuation_token,
 // ETag -> e_tag, ID -> id, Content-Type -> content_type.

@@ -34,7 +34,7 @@ ClientResult<ListObjectsPage> list_objects_page(const ZibClient& client, std::st
   if (delimiter) query["delimiter"] = *delimiter;
   if (continuation_token) query["continuation-token"] = *continuation_token;
   auto decoded = execute_bucket_decoded_request<json>(client, "GET", bucket, query, {}, std::nullopt,
-                                                      listing_value_decoder(kListObjectsOperation));
+                                                      listing_value_decoder(kListObjectsOperation), BodyBytes::Kept);
   if (!decoded) return Unexpected(std::move(decoded).error());
   const json& value = decoded->value;
 

@@ -37,7 +37,8 @@ ClientResult<VersionListing> list_all_object_versions(const ZibClient& client, s
     if (delimiter) query["delimiter"] = *delimiter;
     if (key_marker) query["key-marker"] = *key_marker;
     if (version_id_marker) query["version-id-marker"] = *version_id_marker;
-    auto decoded = execute_bucket_decoded_request<json>(client, "GET", bucket, query, {}, std::nullopt, decoder);
+    auto decoded =
+        execute_bucket_decoded_request<json>(client, "GET", bucket, query, {}, std::nullopt, decoder, BodyBytes::Kept);
     if (!decoded) return Unexpected(std::move(decoded).error());
     const json& value = decoded->value;
 

@@ -366,7 +366,8 @@ platform::Expected<void, CliError> write_failure_report_row(
 }
 
 platform::Expected<std::filesystem::path, CliError> prepare_report_dir(std::string_view dir) {
-  return handler_common::resolve_report_dir(expand_home_path(dir), ".jov-zib-report-probe-");
+  // Expanded there, so that a "~" folder without a home goes to the fallback.
+  return handler_common::resolve_report_dir(std::filesystem::path(std::string(dir)), ".jov-zib-report-probe-");
 }
 
 platform::Expected<std::string, CliError> resolve_batch_report_path(

@@ -33,18 +33,10 @@ CliError io_failure(const std::error_code& ec, std::string_view what, const fs::
       ec.value(), std::string(what) + " " + handler_common::path_to_text(path)));
 }
 
-std::vector<TransferItem> kept_by_filter(std::vector<TransferItem> items,
-                                         const std::optional<std::string>& include,
-                                         const std::optional<std::string>& exclude) {
-  std::erase_if(items, [&](const TransferItem& item) {
-    return !passes_include_exclude(item.relative_key, include, exclude);
-  });
-  return items;
-}
-
 // What both cp and mv settle before they touch a file.
 struct LocalBatchStart {
   std::vector<TransferItem> items;
+  std::vector<SkippedLink> links;
   handler_common::OverwriteStrategy overwrite = handler_common::OverwriteStrategy::Force;
 };
 
@@ -65,8 +57,8 @@ PlanResult<LocalBatchStart> start_local_batch(const agent::GlobalArgs& args,
       !overlap) {
     return Unexpected(std::move(overlap).error());
   }
-  LocalBatchStart start{kept_by_filter(std::move(*items), include, exclude),
-                        settings->overwrite_strategy};
+  SourceItems kept = kept_by_filters(std::move(*items), include, exclude);
+  LocalBatchStart start{std::move(kept.items), std::move(kept.links), settings->overwrite_strategy};
   const std::string_view target = destructive ? source : destination;
   if (auto guard = confirm_traversal_risk(args, label, force, destructive, target, start.items,
                                           io.console);
@@ -105,10 +97,12 @@ bool record_local_copy(BatchReport& report, std::string_view operation, const Tr
 }
 
 PlanResult<TransferOutcome> copy_item(const agent::GlobalArgs& args, const TransferItem& item,
-                                      handler_common::OverwriteStrategy overwrite) {
+                                      handler_common::OverwriteStrategy overwrite,
+                                      std::string_view destination_root) {
   LocalCopyOptions copy;
   copy.overwrite = overwrite;
   copy.no_output = true;
+  copy.within = fs::path(std::string(destination_root));
   return copy_local_file(args, item.source, item.destination, copy);
 }
 
@@ -131,23 +125,6 @@ PlanResult<int> close_batch(const agent::GlobalArgs& args, const ZibRuntime& run
 }
 
 bool stream_failed(const BatchReport& report) { return report.stream_error().has_value(); }
-
-// A file below the destination root reached through real folders only: a
-// folder swapped for a link after planning cannot redirect a delete.
-bool safe_to_delete(const fs::path& root, const fs::path& file) {
-  if (!lexically_within(root, file)) return false;
-  std::error_code ec;
-  const fs::path relative = file.lexically_relative(root);
-  if (relative.empty() || *relative.begin() == "..") return false;
-  fs::path walked = root;
-  for (auto part = relative.begin(); part != relative.end(); ++part) {
-    walked /= *part;
-    if (std::next(part) == relative.end()) break;
-    const auto status = fs::symlink_status(walked, ec);
-    if (ec || !fs::is_directory(status)) return false;
-  }
-  return true;
-}
 
 // Up to date: a file of the same length and, when asked, the same
 // modification time. Metadata that vanished after the first look ends the
@@ -178,16 +155,15 @@ PlanResult<bool> sync_up_to_date(const TransferItem& item, bool exact_timestamps
   return source_time == destination_time;
 }
 
-PlanResult<void> sync_copy(const TransferItem& item) {
+PlanResult<void> sync_copy(const TransferItem& item, const fs::path& destination_root) {
   std::error_code ec;
   const fs::path destination{item.destination};
   if (fs::exists(destination, ec) && fs::equivalent(item.source, destination, ec) && !ec) {
     return Unexpected(CliError::validation("source and destination are the same file: " +
                                            item.source));
   }
-  if (const auto parent = destination.parent_path(); !parent.empty()) {
-    fs::create_directories(parent, ec);
-    if (ec) return Unexpected(io_failure(ec, "create directory", parent));
+  if (auto made = create_parent_folders(destination, destination_root); !made) {
+    return Unexpected(std::move(made).error());
   }
   fs::copy_file(item.source, destination, fs::copy_options::overwrite_existing, ec);
   if (ec) return Unexpected(io_failure(ec, "copy", item.source));
@@ -213,7 +189,7 @@ OutputStatus output_batch_summary(const agent::GlobalArgs& args, std::string_vie
   return output_result(args, agent::Envelope::success(std::string(label), value), target);
 }
 
-PlanResult<std::vector<TransferItem>> collect_local_batch_items(std::string_view source,
+PlanResult<SourceItems> collect_local_batch_items(std::string_view source,
                                                                 std::string_view destination,
                                                                 bool include_parent) {
   std::error_code ec;
@@ -234,13 +210,16 @@ PlanResult<int> run_local_copy_batch(const agent::GlobalArgs& args, const ZibRun
                                  options.destination, options.include_parent, settings,
                                  options.include, options.exclude, options.force, false, io);
   if (!start) return Unexpected(std::move(start).error());
-  const TransferPlan plan = number_transfer_plan(plan_transfer_steps(start->items));
+  const TransferPlan plan =
+      with_skipped_links(number_transfer_plan(plan_transfer_steps(start->items)), start->links);
   auto report = open_batch(runtime, kCpLabel, plan, report_path, manifest_path,
                            options.report_failures_only);
   if (!report) return Unexpected(std::move(report).error());
   for (const auto& item : start->items) {
-    record_local_copy(*report, "local-copy", item, copy_item(args, item, start->overwrite));
+    record_local_copy(*report, "local-copy", item,
+                      copy_item(args, item, start->overwrite, options.destination));
   }
+  record_skipped_links(*report, start->links);
   return close_batch(args, runtime, kCpLabel, options.source, options.destination, *report,
                      report_path, manifest_path, options.report_failures_only, io.output);
 }
@@ -255,7 +234,7 @@ PlanResult<int> run_local_move_batch(const agent::GlobalArgs& args, const ZibRun
                                  options.destination, options.include_parent, settings,
                                  options.include, options.exclude, options.force, true, io);
   if (!start) return Unexpected(std::move(start).error());
-  const TransferPlan plan = plan_move_steps(start->items);
+  const TransferPlan plan = with_skipped_links(plan_move_steps(start->items), start->links);
   auto report = open_batch(runtime, kMvLabel, plan, report_path, manifest_path,
                            options.report_failures_only);
   if (!report) return Unexpected(std::move(report).error());
@@ -264,7 +243,8 @@ PlanResult<int> run_local_move_batch(const agent::GlobalArgs& args, const ZibRun
   copied.reserve(start->items.size());
   for (const auto& item : start->items) {
     copied.push_back(
-        record_local_copy(*report, "copy", item, copy_item(args, item, start->overwrite)));
+        record_local_copy(*report, "copy", item,
+                          copy_item(args, item, start->overwrite, options.destination)));
   }
   bool delete_phase_finished = false;
   if (report->failed() > 0 || stream_failed(*report)) {
@@ -284,6 +264,10 @@ PlanResult<int> run_local_move_batch(const agent::GlobalArgs& args, const ZibRun
         report->record_skipped("delete-source", item.source, {});
         continue;
       }
+      if (!reached_through_real_folders(fs::path(options.source), fs::path(item.source))) {
+        report->record_failed("delete-source", item.source, {}, refused_source_delete(item.source));
+        continue;
+      }
       std::error_code ec;
       fs::remove(fs::path(item.source), ec);
       if (ec) {
@@ -294,6 +278,7 @@ PlanResult<int> run_local_move_batch(const agent::GlobalArgs& args, const ZibRun
       }
     }
   }
+  record_skipped_links(*report, start->links);
   if (delete_phase_finished) {
     if (auto pruned = prune_empty_local_dirs(options.source); !pruned) {
       return Unexpected(std::move(pruned).error());
@@ -311,7 +296,8 @@ PlanResult<int> run_local_sync_batch(const agent::GlobalArgs& args, const ZibRun
   auto collected =
       collect_local_batch_items(options.source, options.destination, options.include_parent);
   if (!collected) return Unexpected(std::move(collected).error());
-  const auto items = kept_by_filter(std::move(*collected), options.include, options.exclude);
+  const SourceItems kept = kept_by_filters(std::move(*collected), options.include, options.exclude);
+  const std::vector<TransferItem>& items = kept.items;
   const bool with_delete = options.delete_extraneous;
   if (auto guard = confirm_traversal_risk(args, kSyncLabel, options.force, with_delete,
                                           options.destination, items, io.console);
@@ -329,6 +315,7 @@ PlanResult<int> run_local_sync_batch(const agent::GlobalArgs& args, const ZibRun
   }
   std::vector<TransferManifestItem> steps = plan_sync_copy_steps(items).items;
   for (auto& step : delete_extra_steps(extras)) steps.push_back(std::move(step));
+  for (auto& step : skipped_link_steps(kept.links)) steps.push_back(std::move(step));
   const TransferPlan plan = number_transfer_plan(std::move(steps));
   auto report = open_batch(runtime, kSyncLabel, plan, report_path, manifest_path,
                            options.report_failures_only);
@@ -345,13 +332,15 @@ PlanResult<int> run_local_sync_batch(const agent::GlobalArgs& args, const ZibRun
       ++skipped;
       continue;
     }
-    if (auto done = sync_copy(item); !done) {
+    if (auto done = sync_copy(item, destination_root); !done) {
       report->record_failed("sync-copy", item.source, item.destination, done.error());
     } else {
       report->record_succeeded("sync-copy", item.source, item.destination);
       ++copied;
     }
   }
+  record_skipped_links(*report, kept.links);
+  skipped += kept.links.size();
   const bool copies_failed = report->failed() > 0;
   for (std::size_t i = 0; i < extras.size(); ++i) {
     const std::string source = handler_common::path_to_text(extras[i].path);
@@ -359,7 +348,7 @@ PlanResult<int> run_local_sync_batch(const agent::GlobalArgs& args, const ZibRun
       report->record_skipped("delete-extra", source, {});
       continue;
     }
-    if (!safe_to_delete(destination_root, extras[i].path)) {
+    if (!reached_through_real_folders(destination_root, extras[i].path)) {
       report->record_failed("delete-extra", source, {},
                             CliError::validation("refusing to delete outside the destination "
                                                  "folder or through a link: " + source));

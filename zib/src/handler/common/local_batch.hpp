@@ -35,8 +35,9 @@ OutputStatus output_batch_summary(const agent::GlobalArgs& args, std::string_vie
                                   const OutputTarget& target = standard_output_target());
 
 // Every file below the source folder as a planned transfer into the
-// destination folder; the source must be a folder.
-PlanResult<std::vector<TransferItem>> collect_local_batch_items(std::string_view source,
+// destination folder, and the links passed over; the source must be a
+// folder.
+PlanResult<SourceItems> collect_local_batch_items(std::string_view source,
                                                                 std::string_view destination,
                                                                 bool include_parent);
 

@@ -5,12 +5,12 @@
 
 #include <algorithm>
 #include <iostream>
-#include <set>
 #include <system_error>
 
 #include "agent/envelope.hpp"
 #include "handler_common/home_path.hpp"
 #include "handler_common/integrity.hpp"
+#include "platform/fs/contained_directory.hpp"
 #include "platform/unicode/utf8.hpp"
 #include "zib/src/handler/common/batch_report.hpp"
 
@@ -32,20 +32,6 @@ bool component_less(const fs::path& a, const fs::path& b) {
   return std::lexicographical_compare(
       a.begin(), a.end(), b.begin(), b.end(),
       [](const fs::path& x, const fs::path& y) { return x.native() < y.native(); });
-}
-
-struct FolderIdentity {
-  dev_t device;
-  ino_t inode;
-  bool operator<(const FolderIdentity& other) const {
-    return device != other.device ? device < other.device : inode < other.inode;
-  }
-};
-
-std::optional<FolderIdentity> folder_identity(const fs::path& dir) {
-  struct stat info {};
-  if (::stat(dir.c_str(), &info) != 0) return std::nullopt;
-  return FolderIdentity{info.st_dev, info.st_ino};
 }
 
 LocalResult<std::vector<fs::path>> entries_of(const fs::path& dir) {
@@ -77,42 +63,10 @@ fs::path partial_path(const fs::path& destination) {
   return destination.parent_path() / partial;
 }
 
-LocalResult<std::vector<fs::path>> walk_local_files(const fs::path& root, LinkPolicy links) {
-  std::vector<fs::path> files;
-  std::vector<fs::path> stack{root};
-  std::set<FolderIdentity> visited;
-  if (links == LinkPolicy::Follow) {
-    if (const auto id = folder_identity(root)) visited.insert(*id);
-  }
-  while (!stack.empty()) {
-    const fs::path dir = std::move(stack.back());
-    stack.pop_back();
-    auto entries = entries_of(dir);
-    if (!entries) return Unexpected(std::move(entries).error());
-    for (auto& entry : *entries) {
-      std::error_code ec;
-      if (links == LinkPolicy::AsEntries) {
-        const auto status = fs::symlink_status(entry, ec);
-        if (ec) return Unexpected(io_failure(ec, "read metadata", entry));
-        if (fs::is_directory(status)) {
-          stack.push_back(std::move(entry));
-        } else if (fs::is_regular_file(status) || fs::is_symlink(status)) {
-          files.push_back(std::move(entry));
-        }
-        continue;
-      }
-      const auto status = fs::status(entry, ec);
-      if (ec) continue;  // a broken link
-      if (fs::is_directory(status)) {
-        const auto id = folder_identity(entry);
-        if (id && visited.insert(*id).second) stack.push_back(std::move(entry));
-      } else if (fs::is_regular_file(status)) {
-        files.push_back(std::move(entry));
-      }
-    }
-  }
-  std::sort(files.begin(), files.end(), component_less);
-  return files;
+LocalResult<platform::LocalTree> walk_local_files(const fs::path& root) {
+  auto tree = platform::walk_local_tree(root);
+  if (!tree) return Unexpected(CliError::io(std::move(tree).error()));
+  return std::move(*tree);
 }
 
 LocalResult<std::vector<fs::path>> read_local_dir_entries(const fs::path& dir) {
@@ -164,6 +118,20 @@ LocalResult<void> prune_empty_local_dirs(const fs::path& root) {
                                                                               folder.string())));
     }
   }
+  return {};
+}
+
+LocalResult<void> create_parent_folders(const fs::path& path, const std::optional<fs::path>& within) {
+  const fs::path parent = path.parent_path();
+  if (within) {
+    auto made = platform::ensure_directory_beneath(*within, parent.empty() ? *within : parent);
+    if (!made) return Unexpected(CliError::io(std::move(made).error()));
+    return {};
+  }
+  if (parent.empty()) return {};
+  std::error_code ec;
+  fs::create_directories(parent, ec);
+  if (ec) return Unexpected(io_failure(ec, "create directory", parent));
   return {};
 }
 
@@ -232,9 +200,8 @@ LocalResult<TransferOutcome> copy_local_file(const agent::GlobalArgs& args, cons
     }
     return TransferOutcome::skipped_item();
   }
-  if (const auto parent = destination.parent_path(); !parent.empty()) {
-    fs::create_directories(parent, ec);
-    if (ec) return Unexpected(io_failure(ec, "create directory", parent));
+  if (auto made = create_parent_folders(destination, options.within); !made) {
+    return Unexpected(std::move(made).error());
   }
   fs::copy_file(source, destination, fs::copy_options::overwrite_existing, ec);
   if (ec) return Unexpected(io_failure(ec, "copy", source));

@@ -3,8 +3,8 @@
 // Local file work of the high-level commands: CRC-64 of a file, the
 // partial file of a download and its final move, tree walks, the local copy
 // of cp/mv, pruning emptied folders after mv, and the verbose part log.
-// Walks that plan deletes or prune folders never follow symbolic links: a
-// link is an entry of its own, and removing it never touches its target.
+// No walk follows a symbolic link: a link is an entry of its own, never
+// copied or uploaded through, and removing it never touches its target.
 
 #include <chrono>
 #include <cstdint>
@@ -18,6 +18,7 @@
 #include "agent/global_args.hpp"
 #include "handler_common/transfer_settings.hpp"
 #include "platform/base/expected.hpp"
+#include "platform/fs/local_tree.hpp"
 #include "zib/src/handler/common/output.hpp"
 #include "zib/src/handler/common/transfer_request.hpp"
 
@@ -26,23 +27,13 @@ namespace zib::jovzib::handler {
 template <typename T>
 using LocalResult = platform::Expected<T, agent::CliError>;
 
-// How a walk treats symbolic links.
-enum class LinkPolicy {
-  // Followed (folders entered once each, so a cycle ends); broken links
-  // and devices are passed over. Sources of uploads and copies.
-  Follow,
-  // Never followed: a link of any kind is listed as an entry. Walks that
-  // plan deletes.
-  AsEntries,
-};
-
 LocalResult<std::uint64_t> file_crc64(const std::filesystem::path& path);
 // "{name}.zib-partial-{pid}" beside the destination ("download" when the
 // destination has no usable file name).
 std::filesystem::path partial_path(const std::filesystem::path& destination);
-// Every file below `root`, sorted component by component.
-LocalResult<std::vector<std::filesystem::path>> walk_local_files(
-    const std::filesystem::path& root, LinkPolicy links = LinkPolicy::Follow);
+// Every regular file below `root` and, apart, the symbolic links met
+// there; both sorted component by component. Links are never entered.
+LocalResult<platform::LocalTree> walk_local_files(const std::filesystem::path& root);
 // The entries of one folder, sorted.
 LocalResult<std::vector<std::filesystem::path>> read_local_dir_entries(
     const std::filesystem::path& dir);
@@ -59,11 +50,18 @@ std::chrono::system_clock::time_point file_time_to_utc(std::filesystem::file_tim
 // "progress operation={} target={} status=done" on standard error when on.
 void verbose_log(bool enabled, std::string_view operation, std::string_view target);
 
+// Creates the missing folders above `path`. With `within` (the destination
+// folder of a batch), each is opened below it without following a link, so
+// a link planted in the destination cannot carry the write out of it.
+LocalResult<void> create_parent_folders(const std::filesystem::path& path,
+                                        const std::optional<std::filesystem::path>& within);
+
 struct LocalCopyOptions {
   handler_common::OverwriteStrategy overwrite = handler_common::OverwriteStrategy::Force;
   std::optional<std::string> report_path;
   bool failures_only = false;
   bool no_output = false;
+  std::optional<std::filesystem::path> within;  // as create_parent_folders
 };
 
 // The local-copy of cp and mv: the overwrite strategy, the copy, the

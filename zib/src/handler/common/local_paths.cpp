@@ -1,6 +1,8 @@
 #include "zib/src/handler/common/local_paths.hpp"
 
+#include <iterator>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace zib::jovzib::handler {
@@ -31,6 +33,27 @@ bool lexically_within(const std::filesystem::path& root, const std::filesystem::
     ++f;
   }
   return true;
+}
+
+bool reached_through_real_folders(const std::filesystem::path& root,
+                                  const std::filesystem::path& path) {
+  if (!lexically_within(root, path)) return false;
+  const std::filesystem::path relative = path.lexically_relative(root);
+  if (relative.empty() || *relative.begin() == "..") return false;
+  std::filesystem::path walked = root;
+  for (auto part = relative.begin(); part != relative.end(); ++part) {
+    walked /= *part;
+    if (std::next(part) == relative.end()) break;
+    std::error_code ec;
+    const auto status = std::filesystem::symlink_status(walked, ec);
+    if (ec || !std::filesystem::is_directory(status)) return false;
+  }
+  return true;
+}
+
+agent::CliError refused_source_delete(std::string_view path) {
+  return CliError::validation("refusing to delete outside the source folder or through a link: " +
+                              std::string(path));
 }
 
 platform::Expected<std::filesystem::path, agent::CliError> join_under_local_root(

@@ -25,4 +25,13 @@ platform::Expected<std::filesystem::path, agent::CliError> join_under_local_root
 // `root` (or is the root).
 bool lexically_within(const std::filesystem::path& root, const std::filesystem::path& path);
 
+// True when `path` lies below `root` and every folder between them is a
+// real folder, not a symbolic link: a folder swapped for a link after
+// planning cannot redirect a delete.
+bool reached_through_real_folders(const std::filesystem::path& root,
+                                  const std::filesystem::path& path);
+
+// "refusing to delete outside the source folder or through a link: {path}".
+agent::CliError refused_source_delete(std::string_view path);
+
 }  // namespace zib::jovzib::handler

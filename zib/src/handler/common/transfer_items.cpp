@@ -2,9 +2,12 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <system_error>
 
+#include "agent/error.hpp"
 #include "handler_common/home_path.hpp"
+#include "platform/unicode/utf8.hpp"
 #include "zib/src/handler/common/local_files.hpp"
 #include "zib/src/handler/common/local_paths.hpp"
 #include "zib/src/handler/common/targets.hpp"
@@ -47,6 +50,19 @@ PlanResult<FileFacts> source_facts(const std::string& path) {
   return *facts;
 }
 
+// Why a listed key cannot be written below a local destination: it would
+// leave the folder, or its bytes are not UTF-8 and so have no faithful
+// local name (two such keys would meet under one name holding U+FFFD).
+std::optional<CliError> local_key_refusal(std::string_view destination, std::string_view relative_key) {
+  if (is_remote_text(destination)) return std::nullopt;
+  if (!platform::is_valid_utf8(relative_key)) {
+    return CliError::validation("refusing key that is not valid UTF-8: it cannot become a local file name");
+  }
+  auto joined = join_under_local_root(fs::path(std::string(destination)), relative_key);
+  if (!joined) return std::move(joined).error();
+  return std::nullopt;
+}
+
 }  // namespace
 
 PlanResult<std::string> destination_for_relative_key(std::string_view destination,
@@ -69,9 +85,14 @@ PlanResult<TransferItem> derive_transfer_destination(
   item.relative_key =
       with_include_parent(std::string(strip_key_prefix(object.key, source_prefix)), include_parent);
   item.source = "zib://" + std::string(source_bucket) + "/" + object.key;
-  auto target = destination_for_relative_key(destination, item.relative_key);
-  if (!target) return Unexpected(std::move(target).error());
-  item.destination = std::move(*target);
+  if (auto refusal = local_key_refusal(destination, item.relative_key)) {
+    item.refused = refusal->text() ? *refusal->text() : agent::fmt_cli_error(*refusal);
+    item.destination = handler_common::path_to_text(fs::path(std::string(destination)) / item.relative_key);
+  } else {
+    auto target = destination_for_relative_key(destination, item.relative_key);
+    if (!target) return Unexpected(std::move(target).error());
+    item.destination = std::move(*target);
+  }
   item.etag = std::move(object.etag);
   item.last_modified = std::move(object.last_modified);
   item.size = object.size;
@@ -125,9 +146,8 @@ PlanResult<std::set<std::string>> collect_local_relative_keys(
   return keys;
 }
 
-PlanResult<std::vector<TransferItem>> plan_local_source_items(const fs::path& source,
-                                                              std::string_view destination,
-                                                              bool include_parent) {
+PlanResult<SourceItems> plan_local_source_items(const fs::path& source, std::string_view destination,
+                                                bool include_parent) {
   std::error_code ec;
   if (!fs::is_directory(source, ec)) {
     return Unexpected(CliError::validation("source is not a directory: " +
@@ -135,16 +155,61 @@ PlanResult<std::vector<TransferItem>> plan_local_source_items(const fs::path& so
   }
   auto prefix = include_parent_prefix(handler_common::path_to_text(source), include_parent);
   if (!prefix) return Unexpected(std::move(prefix).error());
-  auto files = walk_local_files(source, LinkPolicy::Follow);
-  if (!files) return Unexpected(std::move(files).error());
-  std::vector<TransferItem> items;
-  items.reserve(files->size());
-  for (auto& file : *files) {
+  auto tree = walk_local_files(source);
+  if (!tree) return Unexpected(std::move(tree).error());
+  SourceItems planned;
+  planned.items.reserve(tree->files.size());
+  for (auto& file : tree->files) {
     auto item = derive_sync_destination(source, std::move(file), destination, *prefix);
     if (!item) return Unexpected(std::move(item).error());
-    items.push_back(std::move(*item));
+    planned.items.push_back(std::move(*item));
   }
-  return items;
+  for (const auto& link : tree->links) {
+    auto relative = local_relative_key(source, link, *prefix);
+    if (!relative) return Unexpected(std::move(relative).error());
+    planned.links.push_back({std::move(*relative), handler_common::path_to_text(link)});
+  }
+  return planned;
+}
+
+SourceItems kept_by_filters(SourceItems source, const std::optional<std::string>& include,
+                            const std::optional<std::string>& exclude) {
+  std::erase_if(source.items, [&](const TransferItem& item) {
+    return !passes_include_exclude(item.relative_key, include, exclude);
+  });
+  std::erase_if(source.links, [&](const SkippedLink& link) {
+    return !passes_include_exclude(link.relative_key, include, exclude);
+  });
+  return source;
+}
+
+std::vector<TransferManifestItem> skipped_link_steps(const std::vector<SkippedLink>& links) {
+  std::vector<TransferManifestItem> steps;
+  steps.reserve(links.size());
+  for (const auto& link : links) {
+    TransferManifestItem step;
+    step.operation = std::string(kSkippedLinkOperation);
+    step.relative_key = link.relative_key;
+    step.source = link.path;
+    steps.push_back(std::move(step));
+  }
+  return steps;
+}
+
+TransferPlan with_skipped_links(TransferPlan plan, const std::vector<SkippedLink>& links) {
+  std::uint64_t next = 0;
+  for (const auto& item : plan.items) next = std::max(next, item.action_id);
+  for (auto& step : skipped_link_steps(links)) {
+    step.action_id = ++next;
+    step.schema_version = kReportSchemaVersion;
+    plan.items.push_back(std::move(step));
+    ++plan.item_count;
+  }
+  return plan;
+}
+
+void record_skipped_links(BatchReport& report, const std::vector<SkippedLink>& links) {
+  for (const auto& link : links) report.record_skipped(std::string(kSkippedLinkOperation), link.path, std::nullopt);
 }
 
 PlanResult<std::vector<LocalDeleteAction>> find_local_extra_files(
@@ -153,9 +218,14 @@ PlanResult<std::vector<LocalDeleteAction>> find_local_extra_files(
   std::vector<LocalDeleteAction> actions;
   std::error_code ec;
   if (!fs::is_directory(fs::symlink_status(destination_root, ec))) return actions;
-  auto files = walk_local_files(destination_root, LinkPolicy::AsEntries);
-  if (!files) return actions;
-  for (auto& file : *files) {
+  auto tree = walk_local_files(destination_root);
+  if (!tree) return actions;
+  // A link in the destination is an entry of its own: removing it leaves
+  // its target alone.
+  std::vector<fs::path> entries = std::move(tree->files);
+  entries.insert(entries.end(), tree->links.begin(), tree->links.end());
+  std::sort(entries.begin(), entries.end());  // path order compares component by component
+  for (auto& file : entries) {
     auto relative = local_relative_key(destination_root, file, std::nullopt);
     if (!relative) return Unexpected(std::move(relative).error());
     if (source_keys.contains(*relative)) continue;
@@ -171,9 +241,13 @@ PlanResult<std::vector<LocalDeleteAction>> plan_local_delete_extra(
     const std::optional<std::string>& exclude) {
   auto prefix = include_parent_prefix(source_text, include_parent);
   if (!prefix) return Unexpected(std::move(prefix).error());
-  auto files = walk_local_files(source_root, LinkPolicy::Follow);
-  if (!files) return Unexpected(std::move(files).error());
-  auto keys = collect_local_relative_keys(source_root, *prefix, *files);
+  auto tree = walk_local_files(source_root);
+  if (!tree) return Unexpected(std::move(tree).error());
+  // A name the source holds as a link is not extraneous either: what sits
+  // there in the destination stays.
+  std::vector<fs::path> names = std::move(tree->files);
+  names.insert(names.end(), tree->links.begin(), tree->links.end());
+  auto keys = collect_local_relative_keys(source_root, *prefix, names);
   if (!keys) return Unexpected(std::move(keys).error());
   return find_local_extra_files(destination_root, *keys, include, exclude);
 }
@@ -215,6 +289,7 @@ PlanResult<RemoteSourceAttributes> remote_source_attributes(const TransferItem& 
 
 PlanResult<bool> sync_item_up_to_date(const TransferItem& item, const DestinationIndex* index,
                                       bool exact_timestamps) {
+  if (item.refused) return false;  // it fails as a row; its shown path is never looked at
   const bool remote_source = is_remote_text(item.source);
   const bool remote_destination = is_remote_text(item.destination);
   const ListedObject* listed = nullptr;

@@ -28,6 +28,10 @@ struct TransferItem {
   std::optional<std::string> etag;
   std::optional<std::string> last_modified;
   std::uint64_t size = 0;
+  // Why a listed key can never be written below the local destination
+  // (it would leave it, or it cannot become a local name). Such an item is
+  // planned and reported as a failed row; nothing is written for it.
+  std::optional<std::string> refused;
   bool operator==(const TransferItem&) const = default;
 };
 
@@ -37,6 +41,8 @@ using PlanResult = platform::Expected<T, agent::CliError>;
 // The destination of `relative_key` below a local folder or remote prefix.
 PlanResult<std::string> destination_for_relative_key(std::string_view destination,
                                                      std::string_view relative_key);
+// A key that cannot be written below a local destination gives an item
+// with `refused` set and its destination shown as the plain join.
 PlanResult<TransferItem> derive_transfer_destination(
     std::string_view source_bucket, std::string_view source_prefix, std::string_view destination,
     const std::optional<std::string>& include_parent, ListedObject object);
@@ -51,9 +57,33 @@ PlanResult<std::string> local_relative_key(const std::filesystem::path& source_r
 PlanResult<std::set<std::string>> collect_local_relative_keys(
     const std::filesystem::path& source_root, const std::optional<std::string>& include_parent,
     const std::vector<std::filesystem::path>& files);
-// Every file of a local source folder, in walk order.
-PlanResult<std::vector<TransferItem>> plan_local_source_items(
-    const std::filesystem::path& source, std::string_view destination, bool include_parent);
+// A symbolic link met in a local source folder: never followed, copied,
+// uploaded or removed; the batch reports it as a skipped "symlink" row.
+struct SkippedLink {
+  std::string relative_key;  // as TransferItem::relative_key
+  std::string path;
+  bool operator==(const SkippedLink&) const = default;
+};
+inline constexpr std::string_view kSkippedLinkOperation = "symlink";
+
+// The planned transfers of a source and the links its walk passed over
+// (none for a remote source).
+struct SourceItems {
+  std::vector<TransferItem> items;
+  std::vector<SkippedLink> links;
+};
+
+// Every file of a local source folder, in walk order, and its links.
+PlanResult<SourceItems> plan_local_source_items(const std::filesystem::path& source,
+                                                std::string_view destination, bool include_parent);
+// Keeps what passes --include/--exclude, links judged by their relative key too.
+SourceItems kept_by_filters(SourceItems source, const std::optional<std::string>& include,
+                            const std::optional<std::string>& exclude);
+// The manifest rows of skipped links, and their report rows.
+std::vector<TransferManifestItem> skipped_link_steps(const std::vector<SkippedLink>& links);
+// The plan with the skipped links' rows appended after its last action.
+TransferPlan with_skipped_links(TransferPlan plan, const std::vector<SkippedLink>& links);
+void record_skipped_links(BatchReport& report, const std::vector<SkippedLink>& links);
 
 // One planned delete of a local sync --delete: a file or link of the
 // destination that the source does not hold.

@@ -90,8 +90,9 @@ HandlerResult<void> confirm_traversal_risk(const agent::GlobalArgs& args, std::s
                                            bool force, bool destructive, std::string_view target,
                                            const std::vector<TransferItem>& items,
                                            handler_common::ConfirmConsole& console) {
+  // A refused item is never written, so it puts nothing at risk.
   const bool risky = std::any_of(items.begin(), items.end(), [](const TransferItem& item) {
-    return risky_local(item.source) || risky_local(item.destination);
+    return !item.refused && (risky_local(item.source) || risky_local(item.destination));
   });
   if (!risky) return {};
   return confirm_traversal_target(args, force, destructive, label, target, console);

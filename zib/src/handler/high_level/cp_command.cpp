@@ -100,14 +100,15 @@ struct RecursiveCp {
 };
 
 TransferCommandResult run_planned_cp(const RecursiveCp& run) {
-  auto items = plan_filtered_source(run.args, run.client, source_planning(kCpLabel, run.cp, run.settings, run.cp.force, false, run.cp.destination, run.list_echo));
-  if (!items) return Unexpected(std::move(items).error());
+  auto source = plan_filtered_source(run.args, run.client, source_planning(kCpLabel, run.cp, run.settings, run.cp.force, false, run.cp.destination, run.list_echo));
+  if (!source) return Unexpected(std::move(source).error());
+  const std::vector<TransferItem>* items = &source->items;
   const ZibRuntime& runtime = run.runtime;
   auto report_path = resolve_batch_report_path(runtime.profile, run.cp.report_path, kCpLabel, runtime.surface);
   if (!report_path) return Unexpected(std::move(report_path).error());
   auto manifest_path = resolve_manifest_path(runtime.profile, run.cp.manifest_path, false, kCpLabel, runtime.surface);
   if (!manifest_path) return Unexpected(std::move(manifest_path).error());
-  const TransferPlan plan = number_transfer_plan(plan_transfer_steps(*items));
+  const TransferPlan plan = with_skipped_links(number_transfer_plan(plan_transfer_steps(*items)), source->links);
   if (auto written = write_planned_transfer_manifest(*manifest_path, kCpLabel, plan, runtime.surface); !written) {
     return Unexpected(std::move(written).error());
   }
@@ -123,6 +124,8 @@ TransferCommandResult run_planned_cp(const RecursiveCp& run) {
                                 item.destination, item.size, result ? nullptr : &result.error(),
                                 result && result->skipped);
   });
+  record_skipped_links(*report, source->links);
+  for (std::size_t i = 0; i < source->links.size(); ++i) progress.record_skipped();
   nlohmann::json summary = progress.finish_output_value();
   if (auto finished = report->finish(*report_path, kCpLabel, run.cp.report_failures_only, runtime.surface);
       !finished) {
@@ -146,8 +149,11 @@ class StreamedCp {
         spinner_(new_items_spinner(run.show, std::string(kCpLabel),
                                    handler_common::stderr_progress_target(run.args.no_color))) {}
 
-  HandlerResult<void> run_group(std::vector<TransferItem> items) {
-    items = kept_by_filters(std::move(items), run_.cp.include, run_.cp.exclude);
+  HandlerResult<void> run_group(SourceItems found) {
+    found = kept_by_filters(std::move(found), run_.cp.include, run_.cp.exclude);
+    record_skipped_links(report_, found.links);
+    processed_ += found.links.size();
+    std::vector<TransferItem> items = std::move(found.items);
     if (auto guard = confirm_traversal_risk(run_.args, kCpLabel, run_.cp.force, false, run_.cp.destination, items);
         !guard) {
       return Unexpected(std::move(guard).error());
@@ -184,14 +190,14 @@ HandlerResult<void> stream_remote_source(const RecursiveCp& run, StreamedCp& str
     if (!listed) return Unexpected(std::move(listed).error());
     auto items = plan_listed_transfers(uri->bucket, prefix, run.cp.destination, *parent, *listed);
     if (!items) return Unexpected(std::move(items).error());
-    return streamed.run_group(std::move(*items));
+    return streamed.run_group({std::move(*items), {}});
   }
   auto paged = domain::for_each_listing_page(
       run.client, uri->bucket, listed_prefix, std::nullopt,
       [&](domain::ListObjectsPage& page) -> infra::ClientResult<void> {
         auto items = plan_listed_transfers(uri->bucket, prefix, run.cp.destination, *parent, page.objects);
         if (!items) return Unexpected(std::move(items).error());
-        return streamed.run_group(std::move(*items));
+        return streamed.run_group({std::move(*items), {}});
       });
   if (!paged) return Unexpected(std::move(paged).error());
   return {};
@@ -243,7 +249,8 @@ TransferCommandResult run_recursive_cp(const agent::GlobalArgs& args, const ZibR
   auto settings = resolve_cp_transfer_settings(cp, runtime.profile);
   if (!settings) return Unexpected(std::move(settings).error());
   const RecursiveCp run{args,       runtime, client, cp, *settings,
-                        item_settings(*options, *settings, cp.checkpoint, cp.checkpoint_dir, args),
+                        contained_in(item_settings(*options, *settings, cp.checkpoint, cp.checkpoint_dir, args),
+                                     cp.destination),
                         show,       list_echo};
   return cp.no_manifest ? run_streamed_cp(run) : run_planned_cp(run);
 }

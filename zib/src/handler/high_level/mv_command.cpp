@@ -19,6 +19,7 @@
 #include "zib/src/domain/core/request_execution.hpp"
 #include "zib/src/handler/common/local_batch.hpp"
 #include "zib/src/handler/common/local_files.hpp"
+#include "zib/src/handler/common/local_paths.hpp"
 #include "zib/src/handler/common/manifest_paths.hpp"
 #include "zib/src/handler/common/mv_copy_phase.hpp"
 #include "zib/src/handler/common/recursive_rename.hpp"
@@ -150,6 +151,16 @@ struct RecursiveMv {
   bool list_echo = false;
 };
 
+// A moved item's source; a local one only below the source folder and
+// never through a link.
+HandlerResult<void> delete_moved_source(const RecursiveMv& run, const TransferItem& item) {
+  if (!is_remote_text(item.source) &&
+      !reached_through_real_folders(fs::path(run.mv.source), fs::path(item.source))) {
+    return Unexpected(refused_source_delete(item.source));
+  }
+  return delete_source(run.client, item.source, item.etag);
+}
+
 std::uint64_t batch_limit(const RecursiveMv& run) { return std::max<std::uint64_t>(1, run.settings.batch_concurrency); }
 
 TransferCommandResult finish_mv(const RecursiveMv& run, BatchReport& report,
@@ -198,7 +209,7 @@ void delete_sources(const RecursiveMv& run, const std::vector<const TransferItem
           return;
         }
       }
-      auto deleted = delete_source(run.client, item->source, item->etag);
+      auto deleted = delete_moved_source(run, *item);
       const std::lock_guard lock(mutex);
       record_delete_source_outcome(report, bar, *item, delete_result_of(deleted));
     });
@@ -244,12 +255,13 @@ handler_common::ProgressHandle new_delete_bar(const RecursiveMv& run, std::size_
 }
 
 TransferCommandResult run_planned_mv(const RecursiveMv& run) {
-  auto items = plan_filtered_source(run.args, run.client, source_planning(kMvLabel, run.mv, run.settings, run.mv.force, true, run.mv.source, run.list_echo));
-  if (!items) return Unexpected(std::move(items).error());
+  auto source = plan_filtered_source(run.args, run.client, source_planning(kMvLabel, run.mv, run.settings, run.mv.force, true, run.mv.source, run.list_echo));
+  if (!source) return Unexpected(std::move(source).error());
+  const std::vector<TransferItem>* items = &source->items;
   auto hierarchical = source_is_hierarchical(run);
   if (!hierarchical) return Unexpected(std::move(hierarchical).error());
-  const TransferPlan plan = append_source_directory_delete(plan_move_steps(*items), run.mv.source, *items,
-                                                           *hierarchical);
+  const TransferPlan plan = with_skipped_links(
+      append_source_directory_delete(plan_move_steps(*items), run.mv.source, *items, *hierarchical), source->links);
   if (auto written = write_planned_transfer_manifest(run.manifest_path, kMvLabel, plan, run.runtime.surface);
       !written) {
     return Unexpected(std::move(written).error());
@@ -266,6 +278,7 @@ TransferCommandResult run_planned_mv(const RecursiveMv& run) {
                                 result ? nullptr : &result.error(), result && result->skipped);
   });
   progress.finish_output_value();
+  record_skipped_links(*report, source->links);
 
   if (report->failed() > 0 || report->stream_error()) {
     skip_planned_operation(*report, plan.items, "delete-source");
@@ -313,12 +326,14 @@ TransferCommandResult run_streamed_mv(const RecursiveMv& run) {
   if (!hierarchical) {
     listing = Unexpected(hierarchical.error());
   } else {
-    auto items = plan_filtered_source(run.args, run.client, source_planning(kMvLabel, run.mv, run.settings, run.mv.force, true, run.mv.source, run.list_echo));
-    if (!items) {
-      listing = Unexpected(std::move(items).error());
+    auto source = plan_filtered_source(run.args, run.client, source_planning(kMvLabel, run.mv, run.settings, run.mv.force, true, run.mv.source, run.list_echo));
+    if (!source) {
+      listing = Unexpected(std::move(source).error());
     } else {
+      record_skipped_links(*report, source->links);
+      steps += source->links.size();
       const PlannedBatch batch{run.args, run.client, run.item, run.settings, batch_limit(run)};
-      run_planned_items(batch, *items, [&](const TransferItem& item, const TransferResult& result) {
+      run_planned_items(batch, source->items, [&](const TransferItem& item, const TransferResult& result) {
         steps += 2;
         const bool done = record_move_copy_outcome(*report, spinner, item, result);
         if (*hierarchical && is_marker_item(item)) {
@@ -329,7 +344,7 @@ TransferCommandResult run_streamed_mv(const RecursiveMv& run) {
           record_delete_source_outcome(*report, spinner, item, DeleteSkipped{});
         } else {
           record_delete_source_outcome(*report, spinner, item,
-                                       delete_result_of(delete_source(run.client, item.source, item.etag)));
+                                       delete_result_of(delete_moved_source(run, item)));
         }
       });
     }
@@ -400,7 +415,7 @@ TransferCommandResult run_recursive_mv(const agent::GlobalArgs& args, const ZibR
   }
   const RecursiveMv run{args,      runtime,   client,
                         mv,        paths->report, paths->manifest,
-                        *settings, item_settings(*options, *settings, true, mv.checkpoint_dir, args),
+                        *settings, contained_in(item_settings(*options, *settings, true, mv.checkpoint_dir, args), mv.destination),
                         *options,  show,      list_echo};
   if (rename_candidate(mv, *options)) {
     auto move = plan_same_bucket_prefix_move(mv.source, mv.destination, mv.include_parent);

@@ -259,9 +259,10 @@ TransferPlan sync_plan(const std::vector<TransferItem>& items, const std::vector
 
 // A "zib://" source toward a prefix or a local folder.
 HandlerResult<SyncCounts> handle_sync(const SyncRun& run) {
-  auto items = plan_filtered_source(run.args, run.client, source_planning(kSyncLabel, run.sync, run.settings, run.sync.force, run.sync.delete_extraneous,
+  auto source = plan_filtered_source(run.args, run.client, source_planning(kSyncLabel, run.sync, run.settings, run.sync.force, run.sync.delete_extraneous,
                                                             run.sync.destination, run.list_echo));
-  if (!items) return Unexpected(std::move(items).error());
+  if (!source) return Unexpected(std::move(source).error());
+  const std::vector<TransferItem>* items = &source->items;
   std::optional<DestinationIndex> index;
   std::vector<TransferManifestItem> extras;
   if (is_remote_text(run.sync.destination)) {
@@ -311,7 +312,8 @@ HandlerResult<SyncCounts> handle_sync(const SyncRun& run) {
 
 struct UploadPlan {
   std::vector<TransferItem> items;
-  std::set<std::string> expected;  // destination keys of every local file kept
+  std::set<std::string> expected;  // destination keys of every local file and link kept
+  std::vector<SkippedLink> links;
 };
 
 // The local files as uploads below the destination prefix. The filters see
@@ -319,15 +321,23 @@ struct UploadPlan {
 // same text the delete side sees.
 HandlerResult<UploadPlan> plan_uploads(const SyncRun& run, const DestinationPrefix& where,
                                        const std::optional<std::string>& parent) {
-  auto files = walk_local_files(fs::path(run.sync.source));
-  if (!files) return Unexpected(std::move(files).error());
+  auto tree = walk_local_files(fs::path(run.sync.source));
+  if (!tree) return Unexpected(std::move(tree).error());
+  const auto prefix = where.prefix.empty() ? std::nullopt : std::optional(where.prefix);
   UploadPlan plan;
-  for (const auto& file : *files) {
+  // A link is never uploaded through, and the object under its name is not
+  // extraneous either.
+  for (const auto& link : tree->links) {
+    auto relative = local_relative_key(fs::path(run.sync.source), link, parent);
+    if (!relative || !passes_include_exclude(*relative, run.sync.include, run.sync.exclude)) continue;
+    plan.expected.insert(join_optional_prefix(*relative, prefix));
+    plan.links.push_back({std::move(*relative), handler_common::path_to_text(link)});
+  }
+  for (const auto& file : tree->files) {
     auto relative = local_relative_key(fs::path(run.sync.source), file, parent);
     if (!relative) continue;  // a file outside the root yields nothing
     if (!passes_include_exclude(*relative, run.sync.include, run.sync.exclude)) continue;
-    const std::string key = join_optional_prefix(*relative, where.prefix.empty() ? std::nullopt
-                                                                                    : std::optional(where.prefix));
+    const std::string key = join_optional_prefix(*relative, prefix);
     plan.expected.insert(key);
     std::error_code ec;
     const auto size = fs::file_size(file, ec);
@@ -359,12 +369,14 @@ TransferCommandResult handle_sync_upload(const SyncRun& run) {
   std::vector<TransferManifestItem> extras;
   if (run.sync.delete_extraneous) extras = remote_extras(*listed, *where, planned->expected, run.sync);
   spinner.finish(planned->items.size() + extras.size(), "item(s)");
-  const TransferPlan plan = sync_plan(planned->items, extras);
+  const TransferPlan plan = with_skipped_links(sync_plan(planned->items, extras), planned->links);
   auto report = open_sync_report(run, plan);
   if (!report) return Unexpected(std::move(report).error());
   BatchProgress progress = new_batch_progress(kSyncLabel, run.sync.source, run.sync.destination, run.report_path,
                                               run.manifest_path, planned->items, run.settings, false, run.show);
+  record_skipped_links(*report, planned->links);
   SyncCounts counts;
+  counts.skipped = planned->links.size();
   auto uploaded = copy_out_of_date(run, planned->items, &index, *report, progress, counts,
                                    [](const TransferItem& item, const CliError& error) {
                                      return "warn: sync upload failed source=" + item.source +
@@ -428,7 +440,8 @@ TransferCommandResult run_sync(const agent::GlobalArgs& args, const ZibRuntime& 
                     client,
                     sync,
                     *settings,
-                    item_settings(*options, *settings, false, sync.checkpoint_dir, args),
+                    contained_in(item_settings(*options, *settings, false, sync.checkpoint_dir, args),
+                                 sync.destination),
                     paths->report,
                     paths->manifest,
                     show,

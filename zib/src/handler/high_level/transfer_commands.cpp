@@ -44,6 +44,11 @@ transfer::TransferItemSettings item_settings(const UploadOptions& options,
   return item;
 }
 
+transfer::TransferItemSettings contained_in(transfer::TransferItemSettings item, std::string_view destination) {
+  if (!is_remote_text(destination)) item.local_root = std::string(destination);
+  return item;
+}
+
 TransferResult transfer_result_of(const HandlerResult<transfer::ItemOutcome>& outcome) {
   if (!outcome) return Unexpected(outcome.error());
   if (outcome->local) return *outcome->local;
@@ -154,7 +159,7 @@ SourcePlanning source_planning(std::string_view label, const cli::TransferFields
   return planning;
 }
 
-HandlerResult<std::vector<TransferItem>> plan_filtered_source(const agent::GlobalArgs& args,
+HandlerResult<SourceItems> plan_filtered_source(const agent::GlobalArgs& args,
                                                               const infra::ZibClient& client,
                                                               const SourcePlanning& planning) {
   const std::string label = std::string(planning.label);
@@ -178,9 +183,9 @@ HandlerResult<std::vector<TransferItem>> plan_filtered_source(const agent::Globa
     return Unexpected(std::move(planned).error());
   }
   auto items = kept_by_filters(std::move(*planned), planning.include, planning.exclude);
-  spinner.finish(items.size(), "item(s)");
+  spinner.finish(items.items.size(), "item(s)");
   if (auto guard = confirm_traversal_risk(args, planning.label, planning.force, planning.destructive,
-                                          planning.confirm_target, items);
+                                          planning.confirm_target, items.items);
       !guard) {
     return Unexpected(std::move(guard).error());
   }

@@ -61,6 +61,10 @@ transfer::TransferItemSettings item_settings(const UploadOptions& options,
                                              bool checkpoint, const std::optional<std::string>& checkpoint_dir,
                                              const agent::GlobalArgs& args);
 
+// The settings of a recursive batch toward `destination`: a local folder
+// becomes the folder every created folder must stay below.
+transfer::TransferItemSettings contained_in(transfer::TransferItemSettings item, std::string_view destination);
+
 // The engine's outcome of one item as the reports and envelopes read it.
 TransferResult transfer_result_of(const HandlerResult<transfer::ItemOutcome>& outcome);
 
@@ -132,7 +136,7 @@ struct SourcePlanning {
 SourcePlanning source_planning(std::string_view label, const cli::TransferFields& fields,
                                const handler_common::TransferSettings& settings, bool force, bool destructive,
                                std::string_view confirm_target, bool list_echo);
-HandlerResult<std::vector<TransferItem>> plan_filtered_source(const agent::GlobalArgs& args,
+HandlerResult<SourceItems> plan_filtered_source(const agent::GlobalArgs& args,
                                                               const infra::ZibClient& client,
                                                               const SourcePlanning& planning);
 

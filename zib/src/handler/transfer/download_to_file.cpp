@@ -153,11 +153,8 @@ HandlerResult<DownloadResult> download_object_to_file(const infra::ZibClient& cl
     return skipped;
   }
 
-  const fs::path parent = item.destination.parent_path();
-  if (!parent.empty()) {
-    std::error_code error;
-    fs::create_directories(parent, error);
-    if (error) return Unexpected(io_failure(error, "create " + parent.string()));
+  if (auto made = create_parent_folders(item.destination, item.within); !made) {
+    return Unexpected(std::move(made).error());
   }
   if (!facts->etag) {
     return Unexpected(CliError::validation("source '" + item.source +

@@ -36,6 +36,8 @@ struct DownloadItem {
   std::uint32_t multipart_concurrency = 4;  // ranges in flight
   // The range size; unset, the size ladder of `download_range_size`.
   std::optional<std::uint64_t> range_size;
+  // When set, the destination's folders are made below this folder only.
+  std::optional<std::filesystem::path> within;
 };
 
 struct DownloadResult {

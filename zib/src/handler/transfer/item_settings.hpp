@@ -22,6 +22,10 @@ struct TransferItemSettings {
   std::uint32_t multipart_concurrency = 4;
   std::string profile;
   std::optional<std::uint64_t> part_size;  // unset: the size ladder
+  // The local folder a recursive batch writes into: every folder a
+  // download or copy creates is checked on the real file system to stay
+  // below it (no symbolic link on the way).
+  std::optional<std::string> local_root;
 };
 
 }  // namespace zib::jovzib::handler::transfer

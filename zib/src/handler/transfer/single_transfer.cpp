@@ -44,6 +44,7 @@ HandlerResult<ItemOutcome> run_download(const infra::ZibClient& client, const Tr
   item.checkpoint_threshold = settings.checkpoint_threshold;
   item.multipart_concurrency = settings.multipart_concurrency;
   item.range_size = settings.part_size;
+  if (settings.local_root) item.within = *settings.local_root;
   auto done = download_object_to_file(client, item);
   if (!done) return Unexpected(std::move(done).error());
   ItemOutcome outcome;
@@ -102,6 +103,7 @@ HandlerResult<ItemOutcome> execute_single_transfer(const infra::ZibClient& clien
   LocalCopyOptions options;
   options.overwrite = settings.overwrite;
   options.no_output = true;
+  if (settings.local_root) options.within = *settings.local_root;
   auto copied = copy_local_file(args, std::string(source), std::string(destination), options);
   if (!copied) return Unexpected(std::move(copied).error());
   ItemOutcome outcome;
@@ -117,7 +119,9 @@ void run_transfer_batch(const infra::ZibClient& client, const agent::GlobalArgs&
   platform::BoundedTaskGroup<bool> group(batch_concurrency == 0 ? 1 : batch_concurrency);
   for (const TransferItem& item : items) {
     group.spawn([&](const platform::CancellationToken&) {
-      auto outcome = execute_single_transfer(client, args, settings, item.source, item.destination);
+      // A refused item writes nothing; it becomes a failed row like any other.
+      auto outcome = item.refused ? HandlerResult<ItemOutcome>(Unexpected(agent::CliError::validation(*item.refused)))
+                                  : execute_single_transfer(client, args, settings, item.source, item.destination);
       const std::lock_guard lock(mutex);
       on_outcome(item, outcome);
       return true;

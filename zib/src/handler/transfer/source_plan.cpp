@@ -11,7 +11,7 @@ namespace {
 
 using platform::Unexpected;
 
-HandlerResult<std::vector<TransferItem>> plan_listed_source(const infra::ZibClient& client,
+HandlerResult<SourceItems> plan_listed_source(const infra::ZibClient& client,
                                                             const SourcePlanRequest& request) {
   auto source = parse_zib_uri(request.source, true);
   if (!source) return Unexpected(std::move(source).error());
@@ -22,7 +22,9 @@ HandlerResult<std::vector<TransferItem>> plan_listed_source(const infra::ZibClie
                                        prefix.empty() ? std::nullopt : std::optional<std::string>(prefix),
                                        request.hierarchical, request.list_concurrency);
   if (!listed) return Unexpected(std::move(listed).error());
-  return plan_listed_transfers(source->bucket, prefix, request.destination, *parent, *listed);
+  auto items = plan_listed_transfers(source->bucket, prefix, request.destination, *parent, *listed);
+  if (!items) return Unexpected(std::move(items).error());
+  return SourceItems{std::move(*items), {}};
 }
 
 }  // namespace
@@ -46,7 +48,7 @@ HandlerResult<std::vector<ListedObject>> list_objects_recursive(const infra::Zib
   return objects;
 }
 
-HandlerResult<std::vector<TransferItem>> plan_source_transfers(const infra::ZibClient& client,
+HandlerResult<SourceItems> plan_source_transfers(const infra::ZibClient& client,
                                                                const SourcePlanRequest& request) {
   if (request.source.starts_with("zib://")) return plan_listed_source(client, request);
   std::error_code error;

@@ -32,7 +32,8 @@ struct SourcePlanRequest {
   bool include_parent = false;
 };
 
-HandlerResult<std::vector<TransferItem>> plan_source_transfers(const infra::ZibClient& client,
+// The links a local source's walk passed over come back apart.
+HandlerResult<SourceItems> plan_source_transfers(const infra::ZibClient& client,
                                                                const SourcePlanRequest& request);
 
 }  // namespace zib::jovzib::handler::transfer

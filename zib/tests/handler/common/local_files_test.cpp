@@ -33,7 +33,7 @@ TEST(LocalFiles, Crc64AndPartialPaths) {
   EXPECT_EQ(partial_path("/data/\xff").string(), "/data/download.zib-partial-" + pid);
 }
 
-TEST(LocalFiles, WalksSortByComponentsAndLinksFollowOnlyWhenAsked) {
+TEST(LocalFiles, WalksSortByComponentsAndNeverFollowLinks) {
   testkit::TempDir dir;
   const auto root = dir / "r";
   write_text(root / "b/1", "");
@@ -44,15 +44,10 @@ TEST(LocalFiles, WalksSortByComponentsAndLinksFollowOnlyWhenAsked) {
   fs::create_directory_symlink(dir / "elsewhere", root / "link");
   fs::create_directory_symlink(root, root / "a/loop");
 
-  const auto followed = walk_local_files(root, LinkPolicy::Follow);
-  ASSERT_TRUE(followed);
-  std::vector<fs::path> expected{root / "a/2", root / "b/1", root / "c", root / "link/secret"};
-  EXPECT_EQ(*followed, expected);
-
-  const auto entries = walk_local_files(root, LinkPolicy::AsEntries);
-  ASSERT_TRUE(entries);
-  expected = {root / "a/2", root / "a/loop", root / "b/1", root / "c", root / "link"};
-  EXPECT_EQ(*entries, expected);
+  const auto walked = walk_local_files(root);
+  ASSERT_TRUE(walked);
+  EXPECT_EQ(walked->files, (std::vector<fs::path>{root / "a/2", root / "b/1", root / "c"}));
+  EXPECT_EQ(walked->links, (std::vector<fs::path>{root / "a/loop", root / "link"}));
   EXPECT_FALSE(walk_local_files(root / "c"));
   EXPECT_EQ(read_local_dir_entries(root)->front(), root / "a");
 }

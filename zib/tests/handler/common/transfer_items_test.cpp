@@ -55,11 +55,14 @@ TEST(DeriveTransferDestination, RemoteAndLocalTargets) {
 }
 
 TEST(DeriveTransferDestination, HostileKeysNeverLeaveTheLocalRoot) {
-  for (const auto* key : {"../escape", "a/../../escape", "a//b", "./x", "a\\..\\..\\x"}) {
+  // Each is planned as a refused item (a failed row), never as a path.
+  for (const auto* key : {"../escape", "a/../../escape", "a//b", "./x", "a\\..\\..\\x", "bad\xff\xfe"}) {
     const auto item = derive_transfer_destination("src", "", "/out", nullopt, object(key));
-    ASSERT_FALSE(item) << key;
-    EXPECT_EQ(item.error().variant(), agent::CliErrorVariant::ValidationError) << key;
+    ASSERT_TRUE(item) << key;
+    ASSERT_TRUE(item->refused) << key;
+    EXPECT_TRUE(item->refused->starts_with("refusing ")) << *item->refused;
   }
+  EXPECT_FALSE(derive_transfer_destination("src", "", "/out", nullopt, object("a/b.txt"))->refused);
   // A leading "/" is part of the prefix rule, not an absolute path.
   EXPECT_EQ(derive_transfer_destination("src", "", "/out", nullopt, object("/etc/passwd"))
                 ->destination,
@@ -92,18 +95,23 @@ TEST(LocalPlans, SourceItemsAndExtraFilesWithoutFollowingLinks) {
   write_text(outside / "precious.txt", "keep");
   std::filesystem::create_directory_symlink(outside, dst / "linked");
 
-  const auto items = plan_local_source_items(src, "zib://b/p", true);
-  ASSERT_TRUE(items);
+  std::filesystem::create_symlink(outside / "precious.txt", src / "leak.txt");
+  const auto planned = plan_local_source_items(src, "zib://b/p", true);
+  ASSERT_TRUE(planned);
+  const auto* items = &planned->items;
   ASSERT_EQ(items->size(), 3u);
   EXPECT_EQ((*items)[0].relative_key, "src/a/2");
   EXPECT_EQ((*items)[0].destination, "zib://b/p/src/a/2");
   EXPECT_EQ((*items)[0].size, 4u);
   EXPECT_EQ((*items)[2].relative_key, "src/c");
+  EXPECT_EQ(planned->links, (std::vector<SkippedLink>{{"src/leak.txt", (src / "leak.txt").string()}}));
 
+  write_text(dst / "leak.txt", "an earlier copy");
   const auto extra = plan_local_delete_extra(src, dst, src.string(), false, nullopt, nullopt);
   ASSERT_TRUE(extra);
   std::vector<std::string> keys;
   for (const auto& action : *extra) keys.push_back(action.relative_key);
+  // "leak.txt" is a name the source holds (as a link): not extraneous.
   EXPECT_EQ(keys, (std::vector<std::string>{"linked", "stale.txt"}));
   EXPECT_FALSE(plan_local_source_items(src / "c", "zib://b", false));
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -60,27 +61,32 @@ TEST_F(BatchFixture, APlannedPrefixGoesDownAndBackUpItemByItem) {
     const fs::path local = temp / (hierarchical ? "down-h" : "down-f");
     auto planned = plan_source_transfers(*service.client, {"zib://src/tree/", local.string(), hierarchical, 2, false});
     ASSERT_TRUE(planned) << (planned ? "" : (planned.error().text() ? *planned.error().text() : "non-text error"));
-    ASSERT_EQ(planned->size(), 2u);
-    EXPECT_TRUE(run_batch(*planned).empty());
+    ASSERT_EQ(planned->items.size(), 2u);
+    EXPECT_TRUE(run_batch(planned->items).empty());
     EXPECT_EQ(testkit::read_file_text(local / "a.txt"), "alpha");
     EXPECT_EQ(testkit::read_file_text(local / "sub" / "b.txt"), "beta");
   }
 
   auto up = plan_source_transfers(*service.client, {(temp / "down-f").string(), "zib://dst/copy/", false, 2, true});
   ASSERT_TRUE(up);
-  ASSERT_EQ(up->size(), 2u);
-  EXPECT_TRUE(run_batch(*up).empty());
+  ASSERT_EQ(up->items.size(), 2u);
+  EXPECT_TRUE(run_batch(up->items).empty());
   EXPECT_EQ(service.fake.object("dst", "copy/down-f/a.txt"), "alpha");
   EXPECT_EQ(service.fake.object("dst", "copy/down-f/sub/b.txt"), "beta");
 }
 
-TEST_F(BatchFixture, AKeyThatWouldLeaveTheDestinationIsRefused) {
+TEST_F(BatchFixture, AKeyThatWouldLeaveTheDestinationFailsAloneAndTheOthersGoDown) {
   service.fake.put_object("src", "tree/../../escaped.txt", "evil");
   const fs::path local = temp / "down";
   auto planned = plan_source_transfers(*service.client, {"zib://src/tree/", local.string(), false, 2, false});
-  ASSERT_FALSE(planned);
-  EXPECT_EQ(planned.error().variant(), agent::CliErrorVariant::ValidationError);
+  ASSERT_TRUE(planned);
+  ASSERT_EQ(planned->items.size(), 3u);
+  const auto refused = std::count_if(planned->items.begin(), planned->items.end(),
+                                     [](const TransferItem& item) { return item.refused.has_value(); });
+  EXPECT_EQ(refused, 1);
+  EXPECT_EQ(run_batch(planned->items), (std::set<std::string>{"zib://src/tree/../../escaped.txt"}));
   EXPECT_FALSE(fs::exists(temp.path().parent_path() / "escaped.txt"));
+  EXPECT_EQ(testkit::read_file_text(local / "sub" / "b.txt"), "beta");
 }
 
 TEST_F(BatchFixture, OneFailedItemDoesNotStopTheOthers) {

@@ -127,7 +127,8 @@ TEST_F(MvEndToEnd, PlannedTreeMoveWritesReportAndManifestThenRemovesTheSource) {
   auto data = envelope(result)["data"];
   EXPECT_EQ(data["operation"], "recursive-move");
   EXPECT_EQ(data["status"], "succeeded");
-  EXPECT_EQ(data["summary"], (nlohmann::json{{"failed", 0}, {"skipped", 0}, {"succeeded", 4}, {"total", 4}}));
+  // The link is reported as a skipped entry, not moved.
+  EXPECT_EQ(data["summary"], (nlohmann::json{{"failed", 0}, {"skipped", 1}, {"succeeded", 4}, {"total", 5}}));
   EXPECT_EQ(data["report_path"], report.string());
   EXPECT_EQ(data["manifest_path"], manifest.string());
   EXPECT_EQ(service.model().file("i1", "s1", "family/sub/b.jpg")->content, "bbb");
@@ -139,13 +140,15 @@ TEST_F(MvEndToEnd, PlannedTreeMoveWritesReportAndManifestThenRemovesTheSource) {
   EXPECT_FALSE(has("s1", "family/sub/link/keep.txt"));
 
   auto rows = csv_rows(report);
-  ASSERT_EQ(rows.size(), 5u);
+  ASSERT_EQ(rows.size(), 6u);
   EXPECT_EQ(rows[0], (std::vector<std::string>{"command", "operation", "source", "destination", "status", "error"}));
-  EXPECT_EQ(rows[1][1], "upload");
+  EXPECT_EQ(rows[1], (std::vector<std::string>{"jov-kelmor mv", "symlink", (tree / "sub/link").string(), "",
+                                               "skipped", ""}));
   EXPECT_EQ(rows[2][1], "upload");
-  EXPECT_EQ(rows[3][1], "delete-source");
+  EXPECT_EQ(rows[3][1], "upload");
   EXPECT_EQ(rows[4][1], "delete-source");
-  for (std::size_t i = 1; i < rows.size(); ++i) EXPECT_EQ(rows[i][4], "succeeded");
+  EXPECT_EQ(rows[5][1], "delete-source");
+  for (std::size_t i = 2; i < rows.size(); ++i) EXPECT_EQ(rows[i][4], "succeeded");
   auto entries = csv_rows(manifest);
   ASSERT_EQ(entries.size(), 5u);
   EXPECT_EQ(entries[1][1], "upload");

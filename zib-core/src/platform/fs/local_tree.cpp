@@ -1,0 +1,55 @@
+#include "platform/fs/local_tree.hpp"
+
+#include <algorithm>
+#include <string>
+#include <system_error>
+
+namespace zib::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool component_less(const fs::path& a, const fs::path& b) {
+  return std::lexicographical_compare(
+      a.begin(), a.end(), b.begin(), b.end(),
+      [](const fs::path& x, const fs::path& y) { return x.native() < y.native(); });
+}
+
+IoError read_failure(const std::error_code& error, const fs::path& path) {
+  return io_error_from_errno(error.value(), "read directory " + path.string());
+}
+
+}  // namespace
+
+Expected<LocalTree, IoError> walk_local_tree(const fs::path& root) {
+  LocalTree tree;
+  std::vector<fs::path> pending{root};
+  while (!pending.empty()) {
+    const fs::path folder = std::move(pending.back());
+    pending.pop_back();
+    std::error_code error;
+    fs::directory_iterator it(folder, error);
+    if (error) return Unexpected(read_failure(error, folder));
+    for (const fs::directory_iterator end; it != end; it.increment(error)) {
+      std::error_code kind_error;
+      // lstat: the entry itself, whatever a link would point at.
+      const fs::file_status status = it->symlink_status(kind_error);
+      if (kind_error) return Unexpected(read_failure(kind_error, it->path()));
+      if (fs::is_symlink(status)) {
+        tree.links.push_back(it->path());
+      } else if (fs::is_directory(status)) {
+        tree.folders.push_back(it->path());
+        pending.push_back(it->path());
+      } else if (fs::is_regular_file(status)) {
+        tree.files.push_back(it->path());
+      }
+    }
+    if (error) return Unexpected(read_failure(error, folder));
+  }
+  std::sort(tree.files.begin(), tree.files.end(), component_less);
+  std::sort(tree.links.begin(), tree.links.end(), component_less);
+  std::sort(tree.folders.begin(), tree.folders.end(), component_less);
+  return tree;
+}
+
+}  // namespace zib::platform

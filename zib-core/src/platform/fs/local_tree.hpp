@@ -1,0 +1,32 @@
+#pragma once
+
+// The walk of a local folder tree that uploads, copies and moves of both
+// command sets plan from. It never leaves the tree: a symbolic link, to a
+// file or a folder, broken or not, is neither followed nor listed as a
+// file; it is handed back on its own, so that a command can say which
+// entries it passed over, and nothing removes a file through it. Only the
+// root itself is opened as named.
+
+#include <filesystem>
+#include <vector>
+
+#include "platform/base/expected.hpp"
+#include "platform/io/io_error.hpp"
+
+namespace zib::platform {
+
+struct LocalTree {
+  // Regular files below the root, at any depth.
+  std::vector<std::filesystem::path> files;
+  // Symbolic links met below the root (never entered).
+  std::vector<std::filesystem::path> links;
+  // Real folders below the root (the root itself left out).
+  std::vector<std::filesystem::path> folders;
+};
+
+// The lists sorted component by component, each component by its bytes.
+// Devices, FIFOs and sockets are passed over. A folder that cannot be read
+// ends the walk with "read directory {path}: {reason}".
+Expected<LocalTree, IoError> walk_local_tree(const std::filesystem::path& root);
+
+}  // namespace zib::platform

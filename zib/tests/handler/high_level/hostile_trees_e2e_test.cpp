@@ -1,0 +1,301 @@
+// Hostile local trees and keys through the built executables of both object
+// sets against the loopback fake object service: links in a source tree are
+// never followed or deleted through, and are reported as skipped rows.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "testkit/binary_runner/binary_runner.hpp"
+#include "testkit/fake_object_service/transfer_routes.hpp"
+#include "testkit/temp_dir/file_helpers.hpp"
+#include "testkit/temp_dir/temp_dir.hpp"
+
+namespace zib::jovzib::handler {
+namespace hostile_trees_e2e {
+
+namespace fs = std::filesystem;
+using testkit::CliRun;
+using testkit::Executable;
+
+using testkit::read_file_text;
+
+void write_file(const fs::path& path, const std::string& data) {
+  fs::create_directories(path.parent_path());
+  testkit::write_file_text(path, data);
+}
+
+// The rows of a report CSV whose operation and status match, by source.
+std::vector<std::string> report_sources(const fs::path& report, std::string_view operation,
+                                        std::string_view status) {
+  std::vector<std::string> sources;
+  std::istringstream lines(read_file_text(report));
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::vector<std::string> cells;
+    std::stringstream row(line);
+    for (std::string cell; std::getline(row, cell, ',');) cells.push_back(cell);
+    if (cells.size() >= 5 && cells[1] == operation && cells[4] == status) sources.push_back(cells[2]);
+  }
+  std::sort(sources.begin(), sources.end());
+  return sources;
+}
+
+class ObjectSets : public ::testing::Test {
+ protected:
+  ObjectSets() {
+    fake.add_access_key("AKTC", "secret-tc");
+    transfers = testkit::add_transfer_routes(fake);
+    fake.create_bucket("dst");
+  }
+
+  std::vector<std::pair<std::string, std::optional<std::string>>> service_env() const {
+    return {{"ZIB_CONFIG_PATH", std::nullopt},    {"ZIB_CREDENTIALS_PATH", std::nullopt},
+            {"ZIB_PROFILE", std::nullopt},        {"ZIB_AUTH_MODE", std::nullopt},
+            {"ZIB_ENDPOINT", fake.endpoint()},    {"ZIB_REGION", fake.region()},
+            {"ZIB_ACCESS_KEY", "AKTC"},           {"ZIB_SECRET_KEY", "secret-tc"},
+            {"ZIB_MAX_RETRY_COUNT", "1"}};
+  }
+
+  CliRun run(Executable set, std::vector<std::string> args) {
+    if (set == Executable::ZibCli && !compat_configured_) configure_compat();
+    testkit::CliRunOptions options;
+    options.home = home.path();
+    options.env = service_env();
+    if (std::find(args.begin(), args.end(), "--output") == args.end()) args.insert(args.begin(), {"--output", "json"});
+    return testkit::run_cli(set, std::move(args), std::move(options));
+  }
+
+  // The compatibility set reads its service from its own profile.
+  void configure_compat() {
+    compat_configured_ = true;
+    for (const auto& [name, value] : std::vector<std::pair<std::string, std::string>>{
+             {"endpoint", fake.endpoint()},
+             {"region", fake.region()},
+             {"access_key_id", "AKTC"},
+             {"secret_access_key", "secret-tc"}}) {
+      ASSERT_EQ(run(Executable::ZibCli, {"config", "set", name, value}).exit_code, 0) << name;
+    }
+  }
+
+  // base/src holds a.txt and sub/b.txt and two links out of the tree:
+  // leak.txt -> ../outside/secret.txt and leakdir -> ../outside.
+  fs::path hostile_source(const std::string& name) {
+    const fs::path base = work / name;
+    write_file(base / "src" / "a.txt", "alpha");
+    write_file(base / "src" / "sub" / "b.txt", "beta");
+    write_file(base / "outside" / "secret.txt", "secret");
+    write_file(base / "outside" / "in" / "f.txt", "f");
+    fs::create_symlink("../outside/secret.txt", base / "src" / "leak.txt");
+    fs::create_symlink("../outside", base / "src" / "leakdir");
+    return base;
+  }
+
+  static void expect_outside_untouched(const fs::path& base) {
+    EXPECT_EQ(read_file_text(base / "outside" / "secret.txt"), "secret");
+    EXPECT_EQ(read_file_text(base / "outside" / "in" / "f.txt"), "f");
+    EXPECT_TRUE(fs::is_symlink(base / "src" / "leak.txt"));
+    EXPECT_TRUE(fs::is_symlink(base / "src" / "leakdir"));
+  }
+
+  bool uploaded_anything_outside(const std::string& prefix) const {
+    return fake.object("dst", prefix + "leak.txt").has_value() ||
+           fake.object("dst", prefix + "leakdir/secret.txt").has_value() ||
+           fake.object("dst", prefix + "leakdir/in/f.txt").has_value();
+  }
+
+  testkit::TempDir home;
+  testkit::TempDir work;
+  testkit::FakeObjectService fake;
+  std::shared_ptr<testkit::TransferRouteState> transfers;
+
+ private:
+  bool compat_configured_ = false;
+};
+
+TEST_F(ObjectSets, LinksInASourceTreeAreNeitherFollowedNorDeletedThrough) {
+  struct Case {
+    std::string name;
+    Executable set;
+    std::vector<std::string> args;  // after the source; the destination is "{dest}"
+    bool moves = false;
+  };
+  const std::vector<Case> cases = {
+      {"mv-up", Executable::JovZibCli, {"mv", "{src}", "zib://dst/mv-up/", "--recursive"}, true},
+      {"mv-up-streamed", Executable::JovZibCli, {"mv", "{src}", "zib://dst/mv-s/", "--recursive", "--no-manifest"}, true},
+      {"mv-compat", Executable::ZibCli, {"mv", "{src}", "zib://dst/mv-c/", "--recursive"}, true},
+      {"mv-local", Executable::JovZibCli, {"mv", "{src}", "{base}/moved", "--recursive"}, true},
+      {"cp-up", Executable::JovZibCli, {"cp", "{src}", "zib://dst/cp-up/", "--recursive"}, false},
+      {"cp-up-streamed", Executable::JovZibCli, {"cp", "{src}", "zib://dst/cp-s/", "--recursive", "--no-manifest"}, false},
+      {"cp-local", Executable::JovZibCli, {"cp", "{src}", "{base}/copied", "--recursive"}, false},
+      {"sync-up", Executable::JovZibCli, {"sync", "{src}", "zib://dst/sync-up/"}, false},
+      {"sync-local", Executable::JovZibCli, {"sync", "{src}", "{base}/mirror"}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path base = hostile_source(c.name);
+    const std::string source = (base / "src").string() + "/";
+    std::vector<std::string> args;
+    for (std::string arg : c.args) {
+      if (arg == "{src}") arg = source;
+      if (const auto at = arg.find("{base}"); at != std::string::npos) arg.replace(at, 6, base.string());
+      args.push_back(arg);
+    }
+    if (c.moves) args.insert(args.end(), {"--force", "--confirm", source});
+    const CliRun result = run(c.set, args);
+    ASSERT_EQ(result.exit_code, 0) << result.stdout_data << result.stderr_data;
+    expect_outside_untouched(base);
+
+    const auto printed = nlohmann::json::parse(result.stdout_data, nullptr, false);
+    ASSERT_TRUE(printed["data"]["report_path"].is_string()) << result.stdout_data;
+    const fs::path report = printed["data"]["report_path"].get<std::string>();
+    EXPECT_EQ(report_sources(report, "symlink", "skipped"),
+              (std::vector<std::string>{source + "leak.txt", source + "leakdir"}))
+        << read_file_text(report);
+    EXPECT_EQ(printed["data"]["skipped"], 2) << result.stdout_data;
+
+    const std::string destination = args[2];
+    if (destination.starts_with("zib://dst/")) {
+      const std::string prefix = destination.substr(10);
+      EXPECT_EQ(fake.object("dst", prefix + "sub/b.txt"), "beta");
+      EXPECT_FALSE(uploaded_anything_outside(prefix));
+    } else {
+      EXPECT_EQ(read_file_text(fs::path(destination) / "sub" / "b.txt"), "beta");
+      EXPECT_FALSE(fs::exists(fs::symlink_status(fs::path(destination) / "leak.txt")));
+      EXPECT_FALSE(fs::exists(fs::symlink_status(fs::path(destination) / "leakdir")));
+    }
+    if (c.moves) EXPECT_FALSE(fs::exists(base / "src" / "a.txt"));
+  }
+}
+
+TEST_F(ObjectSets, DownloadsNeverWriteThroughAFolderLinkInTheDestination) {
+  fake.put_object("bkt", "t/good/ok.txt", "through the link");
+  fake.put_object("bkt", "t/fine.txt", "fine");
+  struct Case {
+    std::string name;
+    Executable set;
+    std::vector<std::string> args;  // "{dest}" stands for the destination folder
+    std::string refused_source;
+  };
+  const std::vector<Case> cases = {
+      {"cp", Executable::JovZibCli, {"cp", "zib://bkt/t/", "{dest}", "--recursive"}, "zib://bkt/t/good/ok.txt"},
+      {"cp-streamed", Executable::JovZibCli, {"cp", "zib://bkt/t/", "{dest}", "--recursive", "--no-manifest"},
+       "zib://bkt/t/good/ok.txt"},
+      {"cp-compat", Executable::ZibCli, {"cp", "zib://bkt/t/", "{dest}", "--recursive"}, "zib://bkt/t/good/ok.txt"},
+      {"sync", Executable::JovZibCli, {"sync", "zib://bkt/t/", "{dest}"}, "zib://bkt/t/good/ok.txt"},
+      {"cp-local", Executable::JovZibCli, {"cp", "{local}", "{dest}", "--recursive"}, "{local}good/ok.txt"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path base = work / ("down-" + c.name);
+    const fs::path dest = base / "dest";
+    const std::string local = (base / "local").string() + "/";
+    write_file(base / "local" / "good" / "ok.txt", "through the link");
+    write_file(base / "local" / "fine.txt", "fine");
+    fs::create_directories(dest);
+    fs::create_directories(base / "outside");
+    fs::create_directory_symlink("../outside", dest / "good");
+    std::vector<std::string> args;
+    for (std::string arg : c.args) {
+      if (arg == "{dest}") arg = dest.string() + "/";
+      if (arg == "{local}") arg = local;
+      args.push_back(arg);
+    }
+    const CliRun result = run(c.set, args);
+    EXPECT_EQ(result.exit_code, 1) << result.stdout_data << result.stderr_data;
+    EXPECT_FALSE(fs::exists(base / "outside" / "ok.txt"));
+    EXPECT_TRUE(fs::is_symlink(dest / "good"));
+    EXPECT_EQ(read_file_text(dest / "fine.txt"), "fine");
+    const auto printed = nlohmann::json::parse(result.stdout_data, nullptr, false);
+    ASSERT_TRUE(printed["data"]["report_path"].is_string()) << result.stdout_data;
+    const fs::path report = printed["data"]["report_path"].get<std::string>();
+    std::string refused = c.refused_source;
+    if (const auto at = refused.find("{local}"); at != std::string::npos) refused.replace(at, 7, local);
+    const std::string text = read_file_text(report);
+    EXPECT_NE(text.find(refused), std::string::npos) << text;
+    EXPECT_NE(text.find("refusing to write through the symbolic link"), std::string::npos) << text;
+  }
+}
+
+TEST_F(ObjectSets, AnUnsafeKeyInARecursiveDownloadIsAFailedRowAndTheOthersGoOn) {
+  fake.put_object("bkt", "u/ok.txt", "ok");
+  fake.put_object("bkt", "u/../../escaped.txt", "evil");
+  fake.put_object("bkt", "u/a//empty-segment.txt", "evil");
+  struct Case {
+    std::string name;
+    Executable set;
+    std::vector<std::string> args;
+  };
+  const std::vector<Case> cases = {
+      {"cp", Executable::JovZibCli, {"cp", "zib://bkt/u/", "{dest}", "--recursive"}},
+      {"cp-streamed", Executable::JovZibCli, {"cp", "zib://bkt/u/", "{dest}", "--recursive", "--no-manifest"}},
+      {"cp-compat", Executable::ZibCli, {"cp", "zib://bkt/u/", "{dest}", "--recursive"}},
+      {"sync", Executable::JovZibCli, {"sync", "zib://bkt/u/", "{dest}"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path base = work / ("unsafe-" + c.name);
+    const fs::path dest = base / "deep" / "dest";
+    std::vector<std::string> args;
+    for (std::string arg : c.args) args.push_back(arg == "{dest}" ? dest.string() : arg);
+    const CliRun result = run(c.set, args);
+    EXPECT_EQ(result.exit_code, 1) << result.stdout_data << result.stderr_data;
+    EXPECT_EQ(read_file_text(dest / "ok.txt"), "ok");
+    EXPECT_FALSE(fs::exists(base / "escaped.txt"));
+    EXPECT_FALSE(fs::exists(dest / "a" / "empty-segment.txt"));
+    const auto printed = nlohmann::json::parse(result.stdout_data, nullptr, false);
+    ASSERT_TRUE(printed["data"]["report_path"].is_string()) << result.stdout_data;
+    const fs::path report = printed["data"]["report_path"].get<std::string>();
+    const auto failed = report_sources(report, c.name == "sync" ? "sync-copy" : "download", "failed");
+    EXPECT_EQ(failed, (std::vector<std::string>{"zib://bkt/u/../../escaped.txt", "zib://bkt/u/a//empty-segment.txt"}))
+        << read_file_text(report);
+  }
+}
+
+TEST_F(ObjectSets, ListedKeysThatAreNotUtf8KeepTheirBytes) {
+  fake.put_object("bkt", "n/a\xff.txt", "one");
+  fake.put_object("bkt", "n/a\xfe.txt", "two");
+  fake.put_object("bkt", "n/plain.txt", "plain");
+  for (const Executable set : {Executable::JovZibCli, Executable::ZibCli}) {
+    const std::string prefix = set == Executable::ZibCli ? "compat/" : "public/";
+    SCOPED_TRACE(prefix);
+    // Between buckets each key is asked for, and written, byte for byte.
+    CliRun result = run(set, {"cp", "zib://bkt/n/", "zib://dst/" + prefix, "--recursive"});
+    EXPECT_EQ(result.exit_code, 0) << result.stdout_data << result.stderr_data;
+    EXPECT_EQ(fake.object("dst", prefix + "a\xff.txt"), "one");
+    EXPECT_EQ(fake.object("dst", prefix + "a\xfe.txt"), "two");
+    EXPECT_FALSE(fake.object("dst", prefix + "a\xef\xbf\xbd.txt"));
+
+    // Down to a folder such a key has no faithful name: a failed row each.
+    const fs::path dest = work / ("names-" + prefix);
+    result = run(set, {"cp", "zib://bkt/n/", dest.string(), "--recursive"});
+    EXPECT_EQ(result.exit_code, 1) << result.stdout_data << result.stderr_data;
+    EXPECT_EQ(testkit::names_in(dest), (std::set<std::string>{"plain.txt"}));
+    const auto printed = nlohmann::json::parse(result.stdout_data, nullptr, false);
+    ASSERT_TRUE(printed["data"]["report_path"].is_string()) << result.stdout_data;
+    const std::string report = read_file_text(printed["data"]["report_path"].get<std::string>());
+    EXPECT_NE(report.find("zib://bkt/n/a\xff.txt"), std::string::npos) << report;
+    EXPECT_NE(report.find("not valid UTF-8"), std::string::npos) << report;
+  }
+  // Shown, the bytes are replaced in every output format, and the listing
+  // still reads and prints.
+  for (const std::string format : {"json", "table", "csv", "yaml", "xml", "markdown"}) {
+    const CliRun listed = run(Executable::JovZibCli, {"ls", "zib://bkt/n/", "--output", format});
+    EXPECT_EQ(listed.exit_code, 0) << format << listed.stdout_data << listed.stderr_data;
+    EXPECT_NE(listed.stdout_data.find("plain.txt"), std::string::npos) << format << listed.stdout_data;
+  }
+  // A recursive delete removes exactly the listed keys.
+  const CliRun removed = run(Executable::JovZibCli, {"rm", "zib://bkt/n/", "--recursive", "--force", "--confirm",
+                                                     "zib://bkt/n/"});
+  EXPECT_EQ(removed.exit_code, 0) << removed.stdout_data << removed.stderr_data;
+  EXPECT_FALSE(fake.object("bkt", "n/a\xff.txt"));
+  EXPECT_FALSE(fake.object("bkt", "n/a\xfe.txt"));
+}
+
+}  // namespace hostile_trees_e2e
+}  // namespace zib::jovzib::handler
