@@ -2,6 +2,8 @@
 
 #include <httplib.h>
 
+#include "testkit/fake_service/connection_reset.hpp"
+
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -159,6 +161,7 @@ struct FakeHttpService::Impl {
       response = route(recorded);
     }
     wait(response.delay);
+    if (response.reset_before_head && reset_loopback_connection(request.local_port, request.remote_port)) return;
     // The HTTP layer cuts a body to the asked range by itself; as a real
     // service does, an error answer is sent whole, never cut.
     if (response.status >= 300) const_cast<httplib::Request&>(request).ranges.clear();

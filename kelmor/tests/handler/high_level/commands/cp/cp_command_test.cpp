@@ -196,6 +196,23 @@ TEST_F(CpCommand, CheckpointedUploadAtTheThresholdGoesInParts) {
   EXPECT_EQ(service.model().open_upload_count(), 0u);
 }
 
+TEST_F(CpCommand, AConnectionResetOnAPartCostsOneRetryNotTheUpload) {
+  cp_write(local("big.bin"), std::string(4096, 'r'));
+  // The part goes out on a kept-alive connection, which the HTTP layer
+  // itself tries once more on a fresh one when it dies unanswered; the
+  // second reset hits that fresh connection, and only the client's own
+  // retry carries the part.
+  service.inject_reset("PUT", ".*:uploadPart");
+  service.inject_reset("PUT", ".*:uploadPart");
+  json data = data_of(run({"--checkpoint", "--checkpoint-threshold", "4096", "--checkpoint-dir",
+                           local("checkpoints").string(), local("big.bin").string(), "kelmor://i1/s1/big.bin"}));
+  EXPECT_EQ(data["operation"], "multipart-upload");
+  EXPECT_EQ(service.model().file("i1", "s1", "big.bin")->content, std::string(4096, 'r'));
+  EXPECT_EQ(count_requests("PUT", ":uploadPart"), 3u);
+  EXPECT_EQ(count_requests("DELETE", ":abortMultipart"), 0u);
+  EXPECT_EQ(service.model().open_upload_count(), 0u);
+}
+
 TEST_F(CpCommand, UploadOverwriteStrategies) {
   struct Case {
     std::vector<std::string> options;
