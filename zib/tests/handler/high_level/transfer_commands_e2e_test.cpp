@@ -564,5 +564,41 @@ TEST(TransferCommandsE2e, CompatibilitySetTransfersOnTheInternalSurface) {
   EXPECT_EQ(read_file(service.work / "synced" / "sub" / "c.txt"), "sea");
 }
 
+TEST(TransferCommandsE2e, CatOfAWholeObjectFailsWhenItsBytesAreNotTheObject) {
+  TransferService service;
+  testkit::CliRunOptions options;
+  options.home = service.home.path();
+  options.env = service.service_env();
+  for (const auto& [name, value] : std::vector<std::pair<std::string, std::string>>{
+           {"endpoint", service.fake.endpoint()},
+           {"region", service.fake.region()},
+           {"access_key_id", "AKTC"},
+           {"secret_access_key", "secret-tc"}}) {
+    ASSERT_EQ(testkit::run_cli(Executable::ZibCli, {"config", "set", name, value}, options).exit_code, 0) << name;
+  }
+  for (const Executable set : {Executable::JovZibCli, Executable::ZibCli}) {
+    SCOPED_TRACE(set == Executable::ZibCli ? "zib-cli" : "jov-zib-cli");
+    const auto cat = [&](std::vector<std::string> args) { return testkit::run_cli(set, std::move(args), options); };
+    CliRun run = cat({"cat", "zib://bkt/a.txt"});
+    ASSERT_EQ(run.exit_code, 0) << run.stderr_data;
+    EXPECT_EQ(run.stdout_data, "hello world");
+
+    service.transfers->flip_byte_of_next_get();
+    run = cat({"cat", "zib://bkt/a.txt"});
+    EXPECT_EQ(run.exit_code, 8) << run.stderr_data;
+    EXPECT_EQ(run.stdout_data.size(), 11u);
+    EXPECT_NE(run.stdout_data, "hello world");
+    EXPECT_NE(run.stderr_data.find("CRC64 mismatch for 'zib://bkt/a.txt'"), std::string::npos) << run.stderr_data;
+    EXPECT_NE(run.stderr_data.find("the bytes already written to standard output are not the object"),
+              std::string::npos) << run.stderr_data;
+
+    // A range has no whole-object checksum to hold it to.
+    run = cat({"cat", "zib://bkt/a.txt", "--range", "0-4"});
+    EXPECT_EQ(run.exit_code, 0) << run.stderr_data;
+    EXPECT_EQ(run.stdout_data, "hello");
+    EXPECT_EQ(run.stderr_data, "");
+  }
+}
+
 }  // namespace transfer_e2e
 }  // namespace zib::jovzib::handler
