@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -598,6 +599,35 @@ TEST(TransferCommandsE2e, CatOfAWholeObjectFailsWhenItsBytesAreNotTheObject) {
     EXPECT_EQ(run.stdout_data, "hello");
     EXPECT_EQ(run.stderr_data, "");
   }
+}
+
+TEST(TransferCommandsE2e, BandwidthLimitIsCheckedAndHoldsForEveryTransfer) {
+  TransferService service;
+  write_file(service.work / "local.txt", "local");
+  CliRun run = service.run({"cp", (service.work / "local.txt").string(), (service.work / "copy.txt").string(),
+                            "--bandwidth-limit", "garbage"});
+  EXPECT_EQ(run.exit_code, 6) << run.stdout_data;
+  EXPECT_NE(run.stderr_data.find("invalid bandwidth limit 'garbage': expected <number>[B|KB|MB|GB|TB]"),
+            std::string::npos) << run.stderr_data;
+  EXPECT_FALSE(fs::exists(service.work / "copy.txt"));
+
+  // 200 KiB at 100 KiB per second take two seconds each way, a batch too;
+  // only the lower bound is checked.
+  const std::string content(100 * 1024, 'z');
+  write_file(service.work / "up" / "one.bin", content);
+  write_file(service.work / "up" / "two.bin", content);
+  const auto timed = [&service](std::vector<std::string> args) {
+    const auto started = std::chrono::steady_clock::now();
+    const CliRun done = service.run(std::move(args));
+    EXPECT_EQ(done.exit_code, 0) << done.stdout_data << done.stderr_data;
+    return std::chrono::steady_clock::now() - started;
+  };
+  EXPECT_GE(timed({"cp", (service.work / "up").string(), "zib://dst/up", "--recursive", "--bandwidth-limit", "100KB"}),
+            std::chrono::milliseconds(1800));
+  EXPECT_EQ(service.fake.object("dst", "up/two.bin"), content);
+  EXPECT_GE(timed({"sync", "zib://dst/up", (service.work / "down").string(), "--bandwidth-limit", "100KB"}),
+            std::chrono::milliseconds(1800));
+  EXPECT_EQ(read_file(service.work / "down" / "one.bin"), content);
 }
 
 }  // namespace transfer_e2e

@@ -213,6 +213,24 @@ TEST_F(CpCommand, AConnectionResetOnAPartCostsOneRetryNotTheUpload) {
   EXPECT_EQ(service.model().open_upload_count(), 0u);
 }
 
+TEST_F(CpCommand, ABandwidthLimitHoldsForUploadsAndDownloads) {
+  // 200 KiB at 100 KiB per second take two seconds each way; only the lower
+  // bound is checked, with room for the bucket's rounding.
+  const std::string content(200 * 1024, 'b');
+  cp_write(local("slow.bin"), content);
+  const auto timed = [this](std::vector<std::string> args) {
+    const auto started = std::chrono::steady_clock::now();
+    data_of(run(std::move(args)));
+    return std::chrono::steady_clock::now() - started;
+  };
+  EXPECT_GE(timed({"--bandwidth-limit", "100KB", local("slow.bin").string(), "kelmor://i1/s1/slow.bin"}),
+            std::chrono::milliseconds(1800));
+  EXPECT_EQ(service.model().file("i1", "s1", "slow.bin")->content, content);
+  EXPECT_GE(timed({"--bandwidth-limit", "100KB", "kelmor://i1/s1/slow.bin", local("back.bin").string()}),
+            std::chrono::milliseconds(1800));
+  EXPECT_EQ(cp_read(local("back.bin")), content);
+}
+
 TEST_F(CpCommand, UploadOverwriteStrategies) {
   struct Case {
     std::vector<std::string> options;
