@@ -13,7 +13,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/process/process.hpp"
+#include "platform/text/display_width.hpp"
 #include "testkit/binary_runner/binary_runner.hpp"
+#include "testkit/binary_runner/terminal_lines.hpp"
 #include "testkit/fake_object_service/transfer_routes.hpp"
 #include "testkit/temp_dir/temp_dir.hpp"
 
@@ -628,6 +631,58 @@ TEST(TransferCommandsE2e, BandwidthLimitIsCheckedAndHoldsForEveryTransfer) {
   EXPECT_GE(timed({"sync", "zib://dst/up", (service.work / "down").string(), "--bandwidth-limit", "100KB"}),
             std::chrono::milliseconds(1800));
   EXPECT_EQ(read_file(service.work / "down" / "one.bin"), content);
+}
+
+// Runs jov-zib-cli with its standard error on an 80-column terminal of its
+// own (through script(1)); gives the lines the terminal was drawn with.
+std::vector<std::string> drawn_on_terminal(const TransferService& service, const std::vector<std::string>& args) {
+  std::string command = "stty cols 80 rows 24 2>/dev/null; exec '" +
+                        testkit::executable_path(Executable::JovZibCli).string() + "' --output json";
+  for (const auto& arg : args) command += " '" + arg + "'";
+  command += " >/dev/null";
+  platform::ProcessSpec spec;
+  spec.argv = {"script", "-qec", command, "/dev/null"};
+  spec.env_changes = service.service_env();
+  spec.env_changes.emplace_back("HOME", service.home.path().string());
+  spec.env_changes.emplace_back("NO_COLOR", "1");
+  spec.timeout = std::chrono::milliseconds(60'000);
+  auto finished = platform::run_process(spec);
+  EXPECT_TRUE(finished.has_value());
+  if (!finished) return {};
+  EXPECT_EQ(finished->exit_code, 0) << finished->stdout_data;
+  return testkit::terminal_lines(finished->stdout_data);
+}
+
+TEST(TransferCommandsE2e, ProgressAtATerminalCountsBytesAndFilesAndFitsTheWidth) {
+  TransferService service;
+  const std::string content(200 * 1024, 'p');
+  write_file(service.work / "big.bin", content);
+  write_file(service.work / "tree" / "a.txt", "a");
+  write_file(service.work / "tree" / "b.txt", "b");
+  // The limit keeps the upload on the screen long enough to be drawn.
+  const auto single = drawn_on_terminal(service, {"cp", (service.work / "big.bin").string(), "zib://dst/big.bin",
+                                               "--progress", "--bandwidth-limit", "100KB"});
+  const auto batch = drawn_on_terminal(service, {"cp", (service.work / "tree").string(), "zib://dst/tree", "--recursive",
+                                              "--progress"});
+  bool saw_single = false;
+  bool saw_batch = false;
+  for (const auto& line : single) {
+    if (line.find("jov-zib cp [") == std::string::npos) continue;
+    saw_single = true;
+    EXPECT_NE(line.find("/200.00 KiB ("), std::string::npos) << line;
+    EXPECT_NE(line.find("ETA"), std::string::npos) << line;
+    EXPECT_LE(platform::display_width(line), 79u) << line;
+  }
+  for (const auto& line : batch) {
+    if (line.find("jov-zib cp [") == std::string::npos) continue;
+    saw_batch = true;
+    EXPECT_NE(line.find("/2 files ("), std::string::npos) << line;
+    EXPECT_EQ(line.find("parts"), std::string::npos) << line;
+    EXPECT_LE(platform::display_width(line), 79u) << line;
+  }
+  EXPECT_TRUE(saw_single) << testing::PrintToString(single);
+  EXPECT_TRUE(saw_batch) << testing::PrintToString(batch);
+  EXPECT_EQ(service.fake.object("dst", "big.bin"), content);
 }
 
 }  // namespace transfer_e2e
