@@ -1,41 +1,12 @@
 #pragma once
 
-// The bandwidth limiter of one drive command: a token bucket shared by all
-// its transfers. Each body or received chunk asks for its bytes and waits
-// for the delay it is given; the bytes are charged whether or not the caller
-// waits, so one budget holds for every transfer of the command.
+// The bandwidth limiter of a drive command: the token bucket that the
+// object-storage side shares (platform/concurrency/rate_limiter.hpp).
 
-#include <chrono>
-#include <cstdint>
-#include <mutex>
-#include <optional>
+#include "platform/concurrency/rate_limiter.hpp"
 
 namespace zib::kelmor::domain {
 
-class RateLimiter {
- public:
-  using Clock = std::chrono::steady_clock;
-
-  // `bytes_per_second` is both the capacity and the refill rate; the bucket
-  // starts empty.
-  explicit RateLimiter(std::uint64_t bytes_per_second, Clock::time_point now = Clock::now());
-
-  // Nothing when the bytes may go at once; else how long to wait first. The
-  // bytes are charged either way; a caller that waits sends afterwards
-  // without asking again.
-  std::optional<std::chrono::milliseconds> try_acquire(std::uint64_t amount, Clock::time_point now = Clock::now());
-
-  // try_acquire, then sleeps the delay.
-  void acquire(std::uint64_t amount);
-
- private:
-  std::mutex mutex_;
-  // The bucket's level; negative while callers are owed time for bytes
-  // they were granted ahead of the refill.
-  __int128 tokens_ = 0;
-  Clock::time_point last_refill_;
-  std::uint64_t capacity_;
-  std::uint64_t rate_;
-};
+using RateLimiter = platform::RateLimiter;
 
 }  // namespace zib::kelmor::domain

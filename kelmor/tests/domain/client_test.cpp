@@ -381,6 +381,15 @@ TEST(DriveRetry, PredicatesJudgeTheFailure) {
   EXPECT_TRUE(is_retryable_transport_error(http(platform::HttpErrorKind::Connect), false));
   EXPECT_FALSE(is_retryable_transport_error(http(platform::HttpErrorKind::Timeout), false));
   EXPECT_TRUE(is_retryable_transport_error(http(platform::HttpErrorKind::Timeout), is_retry_safe(false, "PUT")));
+  // A reset or an empty reply before any header: the answer failed while
+  // being read, so a retry-safe request goes again, a POST does not.
+  const auto reset = KelmorClientError::http(platform::HttpError{
+      platform::HttpErrorKind::Other, std::nullopt, "Recv failure: Connection reset by peer",
+      platform::HttpFailureStage::Transfer});
+  EXPECT_TRUE(is_retryable_transport_error(reset, is_retry_safe(false, "GET")));
+  EXPECT_TRUE(is_retryable_transport_error(reset, is_retry_safe(false, "PUT")));
+  EXPECT_FALSE(is_retryable_transport_error(reset, is_retry_safe(false, "POST")));
+  EXPECT_FALSE(is_retryable_client_error(http(platform::HttpErrorKind::Other)));
   EXPECT_TRUE(is_retryable_client_error(KelmorClientError::body_io({platform::IoErrorKind::UnexpectedEof, "eof"})));
   EXPECT_TRUE(is_retryable_client_error(KelmorClientError::json("bad")));
   EXPECT_FALSE(is_retryable_client_error(KelmorClientError::fep(FepError{})));

@@ -46,14 +46,10 @@ std::array<std::string, 3> bar_chars(std::string_view chars) {
   return out;
 }
 
-std::string render_bar(std::string_view spec, const ProgressStyle& style,
-                       const ProgressSnapshot& snapshot, bool color) {
-  // spec: "30.cyan/blue"
+// The width a bar spec asks for ("30.cyan/blue": 30), 20 when it names none.
+std::size_t bar_spec_width(std::string_view spec) {
   std::size_t width = 20;
-  std::string_view fg;
-  std::string_view bg;
-  const std::size_t dot = spec.find('.');
-  const std::string_view number = spec.substr(0, dot);
+  const std::string_view number = spec.substr(0, spec.find('.'));
   if (!number.empty()) {
     std::size_t parsed = 0;
     bool ok = true;
@@ -63,6 +59,22 @@ std::string render_bar(std::string_view spec, const ProgressStyle& style,
     }
     if (ok && parsed > 0 && parsed < 1000) width = parsed;
   }
+  return width;
+}
+
+// How one line is laid out: the bar's width when it must be narrower than
+// its spec asks, so that the line fits the terminal.
+struct LineLayout {
+  std::optional<std::size_t> bar_width;
+};
+
+std::string render_bar(std::string_view spec, const ProgressStyle& style,
+                       const ProgressSnapshot& snapshot, bool color, const LineLayout& layout) {
+  // spec: "30.cyan/blue"
+  const std::size_t width = layout.bar_width.value_or(bar_spec_width(spec));
+  std::string_view fg;
+  std::string_view bg;
+  const std::size_t dot = spec.find('.');
   if (dot != std::string_view::npos) {
     const std::string_view colors = spec.substr(dot + 1);
     const std::size_t slash = colors.find('/');
@@ -113,7 +125,7 @@ std::string eta_text(const ProgressSnapshot& snapshot) {
 
 std::string render_placeholder(std::string_view key, std::string_view spec,
                                const ProgressStyle& style, const ProgressSnapshot& snapshot,
-                               bool color, bool& known) {
+                               bool color, const LineLayout& layout, bool& known) {
   known = true;
   if (key == "msg" || key == "wide_msg") return escape_controls(snapshot.message);
   if (key == "prefix") return escape_controls(snapshot.prefix);
@@ -138,12 +150,13 @@ std::string render_placeholder(std::string_view key, std::string_view spec,
   if (key == "spinner") {
     return std::string(kSpinnerFrames[snapshot.spinner_frame % kSpinnerFrames.size()]);
   }
-  if (key == "bar") return render_bar(spec, style, snapshot, color);
+  if (key == "bar") return render_bar(spec, style, snapshot, color, layout);
   known = false;
   return {};
 }
 
-std::string render(const ProgressStyle& style, const ProgressSnapshot& snapshot, bool color) {
+std::string render(const ProgressStyle& style, const ProgressSnapshot& snapshot, bool color,
+                   const LineLayout& layout = {}) {
   std::string out;
   const std::string_view text = style.template_text;
   std::size_t i = 0;
@@ -157,7 +170,7 @@ std::string render(const ProgressStyle& style, const ProgressSnapshot& snapshot,
         const std::string_view spec =
             colon == std::string_view::npos ? std::string_view{} : inner.substr(colon + 1);
         bool known = false;
-        std::string value = render_placeholder(key, spec, style, snapshot, color, known);
+        std::string value = render_placeholder(key, spec, style, snapshot, color, layout, known);
         if (known) {
           out += value;
           i = close + 1;
@@ -169,6 +182,33 @@ std::string render(const ProgressStyle& style, const ProgressSnapshot& snapshot,
     ++i;
   }
   return out;
+}
+
+// The width of the template's bar at its spec; 0 without a bar.
+std::size_t template_bar_width(std::string_view text) {
+  const std::size_t open = text.find("{bar");
+  if (open == std::string_view::npos) return 0;
+  const std::size_t close = text.find('}', open);
+  if (close == std::string_view::npos) return 0;
+  const std::string_view inner = text.substr(open + 1, close - open - 1);
+  const std::size_t colon = inner.find(':');
+  if (inner.substr(0, colon) != "bar") return 0;
+  return bar_spec_width(colon == std::string_view::npos ? std::string_view{} : inner.substr(colon + 1));
+}
+
+// The message cut to `width` columns: its start kept, "…" after it.
+std::string shortened_message(std::string_view message, std::size_t width) {
+  if (width == 0) return {};
+  const std::size_t room = width - 1;  // "…" takes one column
+  std::string out;
+  std::size_t used = 0;
+  for (const std::string& unit : escaped_display_units(message)) {
+    const std::size_t unit_width = platform::display_width(unit);
+    if (used + unit_width > room) break;
+    used += unit_width;
+    out += unit;
+  }
+  return out + "\u2026";
 }
 
 }  // namespace
@@ -233,11 +273,26 @@ std::string cut_to_display_width(std::string_view utf8, std::size_t width) {
 
 std::string render_progress_line(const ProgressStyle& style, const ProgressSnapshot& snapshot,
                                  std::size_t width, bool color) {
-  std::string plain = render(style, snapshot, false);
-  if (width == 0 || platform::display_width(plain) <= width) {
-    return color ? render(style, snapshot, true) : plain;
-  }
-  return cut_to_display_width(plain, width);
+  const std::string plain = render(style, snapshot, false);
+  const std::size_t wanted = platform::display_width(plain);
+  if (width == 0 || wanted <= width) return color ? render(style, snapshot, true) : plain;
+  // Too wide: the bar gives up columns first, then the end of the message;
+  // the figures (counts, sizes, rate, ETA) are never cut while anything
+  // else can give way.
+  LineLayout layout;
+  const std::size_t bar = template_bar_width(style.template_text);
+  const std::size_t excess = wanted - width;
+  layout.bar_width = bar > excess ? bar - excess : 0;
+  const std::string narrow = render(style, snapshot, false, layout);
+  const std::size_t narrow_width = platform::display_width(narrow);
+  if (narrow_width <= width) return color ? render(style, snapshot, true, layout) : narrow;
+  ProgressSnapshot shorter = snapshot;
+  const std::size_t message_width = platform::display_width(escape_controls(snapshot.message));
+  const std::size_t still = narrow_width - width;
+  shorter.message = message_width > still ? shortened_message(snapshot.message, message_width - still) : "";
+  const std::string fitted = render(style, shorter, false, layout);
+  if (platform::display_width(fitted) <= width) return color ? render(style, shorter, true, layout) : fitted;
+  return cut_to_display_width(fitted, width);
 }
 
 }  // namespace zib::handler_common

@@ -30,9 +30,11 @@ struct ProgressSnapshot {
   std::size_t spinner_frame = 0;
 };
 
-// The line for `snapshot`, cut to `width` display columns (0: no limit).
-// Colours are used only when `color` is set and the line fits; a cut line
-// is plain text. Control characters in the prefix and message are shown
+// The line for `snapshot` at `width` display columns (0: no limit). A line
+// too wide first narrows its bar, then shortens its message (its start and
+// "…"); the figures stay whole, and only a line that still
+// does not fit is cut. Colours are used only when `color` is set and the
+// line fits without cutting; a cut line is plain text. Control characters in the prefix and message are shown
 // escaped ("\n", "\t", "\u{1b}"), so a line never breaks.
 std::string render_progress_line(const ProgressStyle& style, const ProgressSnapshot& snapshot,
                                  std::size_t width, bool color);

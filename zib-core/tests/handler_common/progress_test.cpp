@@ -34,7 +34,7 @@ TEST(ProgressRender, FillsTheBarByPosition) {
             "up [==============================] 20/20 (10.0/s, ETA 0s)");
 }
 
-TEST(ProgressRender, CutsToTheWidthWithoutSplittingWideCharacters) {
+TEST(ProgressRender, ShortensTheMessageWithoutSplittingWideCharacters) {
   const ProgressStyle style{"{prefix} {msg}", "=> "};
   ProgressSnapshot snap;
   snap.prefix = "jov-kelmor ls";
@@ -46,17 +46,34 @@ TEST(ProgressRender, CutsToTheWidthWithoutSplittingWideCharacters) {
     std::string line;
   };
   const std::vector<Case> cases = {
-      {18, "jov-kelmor ls 照片"},     // each character two columns: 18 used
-      {17, "jov-kelmor ls 照"},       // the next wide character would cross the edge
-      {19, "jov-kelmor ls 照片/"},
-      {15, "jov-kelmor ls "},
-      {5, "jov-k"},
+      {26, "jov-kelmor ls 照片/二〇二…"},
+      {19, "jov-kelmor ls 照片…"},
+      {18, "jov-kelmor ls 照…"},  // the next wide character would cross the edge
+      {15, "jov-kelmor ls …"},
+      {5, "jov-k"},               // nothing left to give way: cut
   };
   for (const Case& c : cases) {
     const std::string line = render_progress_line(style, snap, c.width, true);
     EXPECT_EQ(line, c.line) << c.width;
     EXPECT_LE(platform::display_width(line), c.width);
   }
+}
+
+TEST(ProgressRender, ANarrowTerminalShortensTheBarNeverTheFigures) {
+  const ProgressStyle bytes{"{msg} [{bar:30.cyan/blue}] {bytes}/{total_bytes} ({bytes_per_sec}, ETA {eta})", "=> "};
+  const ProgressSnapshot snap = snapshot("jov-kelmor cp upload", 5 * 1024 * 1024, 20 * 1024 * 1024);
+  const std::string figures = "5.00 MiB/20.00 MiB (2.50 MiB/s, ETA 6s)";
+  const std::string full = render_progress_line(bytes, snap, 0, false);
+  ASSERT_NE(full.find(figures), std::string::npos) << full;
+  for (const std::size_t width : {79u, 70u, 64u}) {
+    const std::string line = render_progress_line(bytes, snap, width, false);
+    EXPECT_LE(platform::display_width(line), width) << line;
+    EXPECT_NE(line.find(figures), std::string::npos) << line;
+    EXPECT_EQ(line.rfind("jov-kelmor cp upload [", 0), 0u) << line;
+  }
+  // Without room for the bar, the message gives way next.
+  const std::string tight = render_progress_line(bytes, snap, 50, false);
+  EXPECT_EQ(tight, "jov-ke… [] " + figures);
 }
 
 TEST(ProgressRender, ColoursOnlyAWholeLineAndEscapesControls) {

@@ -228,6 +228,7 @@ platform::Expected<AuthorizedResponse, KelmorClientError> send_authorized_attemp
     http_request.body = *request.body;
   }
   http_request.follow_redirects = false;
+  http_request.bandwidth = request.bandwidth;
 
   const auto started = std::chrono::steady_clock::now();
   const auto total_limit = client.state().request_timeout;

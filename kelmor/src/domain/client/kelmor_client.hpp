@@ -84,6 +84,9 @@ struct KelmorRequest {
   // A small JSON call is bounded by the request timeout as a whole; any
   // other exchange (file bodies) only by the connect and read timeouts.
   bool bounded_total_time = true;
+  // The command's bandwidth limiter, asked for every chunk of the body and
+  // of the answer; none for calls that move no file content.
+  platform::RateLimiter* bandwidth = nullptr;
 };
 
 struct AuthorizedResponse {

@@ -6,10 +6,14 @@
 namespace zib::kelmor::domain {
 namespace {
 
-bool is_body_failure(const platform::HttpError& error) {
-  // The HTTP client reports a broken or undecodable answer body as Other
-  // once an answer had begun (it then carries the status).
-  return error.kind == platform::HttpErrorKind::Other && error.status.has_value();
+// A failure while the answer was being read: the connection broke or was
+// closed after the request went out, before the head (a reset, an empty
+// reply) or during the body, or the body could not be read or decoded. The
+// HTTP client marks these as failures of the transfer stage, and reports a
+// broken answer body as Other with the status of the answer that began.
+bool is_response_read_failure(const platform::HttpError& error) {
+  return error.stage == platform::HttpFailureStage::Transfer ||
+         (error.kind == platform::HttpErrorKind::Other && error.status.has_value());
 }
 
 }  // namespace
@@ -32,7 +36,7 @@ bool is_retryable_client_error(const KelmorClientError& error) {
     case Kind::Http: {
       const platform::HttpError& http = *error.http_error();
       return http.kind == platform::HttpErrorKind::Timeout || http.kind == platform::HttpErrorKind::Connect ||
-             is_body_failure(http);
+             is_response_read_failure(http);
     }
     case Kind::BodyIo: {
       using platform::IoErrorKind;

@@ -5,7 +5,6 @@
 #include <fstream>
 
 #include "kelmor/src/domain/client/response_status.hpp"
-#include "kelmor/src/domain/operations/upload_operations.hpp"
 #include "platform/checksum/crc64.hpp"
 #include "platform/io/io_error.hpp"
 
@@ -27,8 +26,7 @@ platform::IoErrorKind io_kind_of(const platform::HttpError& error) {
 // running CRC-64 for whole-file answers that announce one.
 class StreamingStep final : public ResponseStep {
  public:
-  StreamingStep(const DownloadConsumerFactory& consumers, RateLimiter* limiter)
-      : consumers_(consumers), limiter_(limiter) {}
+  explicit StreamingStep(const DownloadConsumerFactory& consumers) : consumers_(consumers) {}
 
   platform::Expected<void, std::string> on_head(std::uint16_t status, const HeaderMap& headers) override {
     consumer_.reset();
@@ -49,7 +47,6 @@ class StreamingStep final : public ResponseStep {
   platform::Expected<void, std::string> on_body(std::string_view chunk) override {
     if (!consumer_) return {};
     if (checking_) crc_ = platform::crc64(chunk, crc_);
-    wait_for_rate_limit(limiter_, chunk.size());
     if (auto written = consumer_->write(chunk); !written) return stop(written.error());
     return {};
   }
@@ -86,7 +83,6 @@ class StreamingStep final : public ResponseStep {
   }
 
   const DownloadConsumerFactory& consumers_;
-  RateLimiter* limiter_;
   std::unique_ptr<DownloadConsumer> consumer_;
   std::optional<KelmorClientError> failure_;
   FileMeta meta_;
@@ -150,10 +146,11 @@ OperationResult<FileMeta> get_file(const KelmorClient& client, const GetFileInpu
   request.method = "GET";
   request.path = "/v1/instances/" + input.instance_id + "/spaces/" + input.space_id + "/files/" + input.file_path;
   request.bounded_total_time = false;
+  request.bandwidth = limiter;
   auto headers = apply_range_and_if_match(input.range, input.if_match);
   if (!headers) return platform::Unexpected(headers.error());
   request.headers = std::move(*headers);
-  StreamingStep step(consumers, limiter);
+  StreamingStep step(consumers);
   if (auto sent = send_with_oauth_refresh(client, request, step, false); !sent) {
     return platform::Unexpected(sent.error());
   }

@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <fstream>
-#include <thread>
 
 #include "platform/io/io_error.hpp"
 
@@ -47,11 +46,6 @@ OperationResult<Output> send_multipart_call(const KelmorClient& client, const In
 
 }  // namespace
 
-void wait_for_rate_limit(RateLimiter* limiter, std::uint64_t amount) {
-  if (limiter == nullptr) return;
-  if (auto wait = limiter->try_acquire(amount)) std::this_thread::sleep_for(*wait);
-}
-
 platform::Expected<std::uint64_t, KelmorClientError> attach_upload_body(KelmorRequest& request,
                                                                         const KelmorRequestBody& body,
                                                                         std::optional<std::uint64_t> expected) {
@@ -83,7 +77,7 @@ OperationResult<PutFileOutput> put_file(const KelmorClient& client, const PutFil
   request.path = file_path_of(input.instance_id, input.space_id, input.file_path);
   auto length = attach_upload_body(request, input.body, input.content_length);
   if (!length) return platform::Unexpected(length.error());
-  wait_for_rate_limit(input.limiter.get(), *length);
+  request.bandwidth = input.limiter.get();
   if (input.auto_index) request.query = QueryPairs{{"autoIndex", *input.auto_index ? "true" : "false"}};
   if (input.meta) {
     for (const auto& [key, value] : *input.meta) {
@@ -128,7 +122,7 @@ OperationResult<UploadPartOutput> upload_part(const KelmorClient& client, const 
     length = source.length;
   }
   request.content_length = length;
-  wait_for_rate_limit(input.limiter.get(), length);
+  request.bandwidth = input.limiter.get();
   return send_upload<UploadPartOutput>(client, request);
 }
 

@@ -3,6 +3,7 @@
 // The calls that send file content, whole or in parts, and the multipart
 // upload's start, completion and abandonment. A body that comes from a local
 // file is streamed from disk by every attempt, never held in memory whole.
+// With a bandwidth limiter, every chunk of a body waits for its share.
 
 #include <cstdint>
 #include <optional>
@@ -11,9 +12,6 @@
 #include "kelmor/src/domain/types/file_records.hpp"
 
 namespace zib::kelmor::domain {
-
-// Sleeps the wait the limiter asks for `amount` bytes, once.
-void wait_for_rate_limit(RateLimiter* limiter, std::uint64_t amount);
 
 // Sets the request's body, content length and timeouts for an upload of
 // `body`, checked against the expected length (the caller's, else the size

@@ -224,16 +224,4 @@ BuildResult<TransferContext> build_transfer_context(const agent::GlobalArgs& arg
   return context;
 }
 
-BuildResult<std::shared_ptr<domain::RateLimiter>> build_bandwidth_limiter(const std::optional<std::string>& text) {
-  if (!text) return std::shared_ptr<domain::RateLimiter>();
-  auto bytes = parse_size_text(*text);
-  if (!bytes) {
-    return Unexpected(
-        CliError::validation("invalid bandwidth limit '" + *text + "': expected <number>[B|KB|MB|GB|TB]"));
-  }
-  const std::uint64_t capped =
-      std::min<std::uint64_t>(*bytes, static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()));
-  return std::make_shared<domain::RateLimiter>(capped);
-}
-
 }  // namespace zib::kelmor::handler

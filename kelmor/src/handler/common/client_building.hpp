@@ -16,6 +16,7 @@
 #include "agent/global_args.hpp"
 #include "infra/config/config_records.hpp"
 #include "kelmor/src/domain/client/kelmor_client.hpp"
+#include "handler_common/bandwidth_limit.hpp"
 #include "kelmor/src/domain/rate_limiter.hpp"
 #include "kelmor/src/handler/common/auth_mode.hpp"
 #include "kelmor/src/handler/common/profile.hpp"
@@ -78,7 +79,7 @@ BuildResult<TransferContext> build_transfer_context(const agent::GlobalArgs& arg
 
 // No text, no limiter; else a limiter of that many bytes per second
 // ("1MB": 1,048,576), or "invalid bandwidth limit '{}': expected
-// <number>[B|KB|MB|GB|TB]".
-BuildResult<std::shared_ptr<domain::RateLimiter>> build_bandwidth_limiter(const std::optional<std::string>& text);
+// <number>[B|KB|MB|GB|TB]". The object-storage commands share it.
+using handler_common::build_bandwidth_limiter;
 
 }  // namespace zib::kelmor::handler

@@ -26,10 +26,14 @@ hc::ProgressOptions spinner(std::string template_text, std::string_view prefix,
 
 }  // namespace
 
-hc::ProgressOptions transfer_bar_options(std::string_view label, std::uint64_t total) {
+hc::ProgressOptions transfer_bar_options(std::string_view label, std::uint64_t total,
+                                         hc::ProgressGranularity unit) {
   hc::ProgressOptions options;
   options.style = hc::ProgressStyle{
-      "{msg} [{bar:30.cyan/blue}] {pos}/{len} ({per_sec}, ETA {eta})", "=> "};
+      unit == hc::ProgressGranularity::Byte
+          ? "{msg} [{bar:30.cyan/blue}] {bytes}/{total_bytes} ({bytes_per_sec}, ETA {eta})"
+          : "{msg} [{bar:30.cyan/blue}] {pos}/{len} ({per_sec}, ETA {eta})",
+      "=> "};
   options.length = total;
   options.message = std::string(label);
   options.spinner = false;

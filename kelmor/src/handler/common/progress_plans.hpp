@@ -43,8 +43,11 @@ ProgressHandle traversal_spinner(std::string_view prefix, std::string_view messa
 ProgressHandle item_progress_spinner(bool shown, std::string_view prefix);
 ProgressHandle upload_stdin_spinner(std::string_view prefix, bool shown);
 
-// The templates of the five displays, for callers that draw elsewhere.
-handler_common::ProgressOptions transfer_bar_options(std::string_view label, std::uint64_t total);
+// The templates of the five displays, for callers that draw elsewhere. A
+// transfer bar counting bytes shows sizes and rates in human units.
+handler_common::ProgressOptions transfer_bar_options(
+    std::string_view label, std::uint64_t total,
+    handler_common::ProgressGranularity unit = handler_common::ProgressGranularity::Part);
 handler_common::ProgressOptions scanning_spinner_options(std::string_view prefix,
                                                          std::string_view message);
 handler_common::ProgressOptions traversal_spinner_options(std::string_view prefix,

@@ -188,9 +188,9 @@ std::optional<std::filesystem::path> directory_batch_checkpoint(const DirectoryT
 }
 
 handler_common::ProgressHandle start_transfer_bar(const TransferDisplay& display, std::string_view label,
-                                                  std::uint64_t total) {
+                                                  std::uint64_t total, handler_common::ProgressGranularity unit) {
   auto bar = handler_common::start_progress(
-      display.progress && total > 0, transfer_bar_options(label, total),
+      display.progress && total > 0, transfer_bar_options(label, total, unit),
       display.target ? *display.target : handler_common::stderr_progress_target(false));
   if (bar && display.on_bar) display.on_bar(bar);
   return bar;
@@ -249,7 +249,8 @@ HighLevelResult<BatchReport> recursive_upload(const domain::KelmorClient& client
   BatchRecorder recorder(report, directory_batch_checkpoint(transfer), std::move(*completed));
   std::uint64_t total = 0;
   for (const auto& item : plan) total += progress_weight(transfer.settings, item.size);
-  TransferBarHolder progress{start_transfer_bar(transfer.display, transfer.command + " upload", total)};
+  TransferBarHolder progress{start_transfer_bar(transfer.display, transfer.command + " upload", total,
+                                                     transfer.settings.progress_granularity)};
   const std::optional<std::string> checkpoint_dir =
       transfer.checkpoint ? std::optional<std::string>(checkpoint_folder(transfer.checkpoint_dir).string())
                           : std::nullopt;
@@ -331,7 +332,8 @@ HighLevelResult<BatchReport> recursive_download(const domain::KelmorClient& clie
   BatchRecorder recorder(report, directory_batch_checkpoint(transfer), std::move(*completed));
   std::uint64_t total = 0;
   for (const auto& item : plan) total += progress_weight(transfer.settings, non_negative_count(item.entry.size));
-  TransferBarHolder progress{start_transfer_bar(transfer.display, transfer.command + " download", total)};
+  TransferBarHolder progress{start_transfer_bar(transfer.display, transfer.command + " download", total,
+                                                     transfer.settings.progress_granularity)};
   {
     platform::BoundedTaskGroup<void> group(transfer.settings.batch_concurrency);
     for (auto& item : plan) {
@@ -423,7 +425,8 @@ HighLevelResult<BatchReport> recursive_remote_copy(const domain::KelmorClient& c
   BatchRecorder recorder(report, directory_batch_checkpoint(transfer), std::move(*completed));
   std::uint64_t total = 0;
   for (const auto& item : plan) total += progress_weight(transfer.settings, non_negative_count(item.entry.size));
-  TransferBarHolder progress{start_transfer_bar(transfer.display, transfer.command + " remote-copy", total)};
+  TransferBarHolder progress{start_transfer_bar(transfer.display, transfer.command + " remote-copy", total,
+                                                     transfer.settings.progress_granularity)};
   {
     platform::BoundedTaskGroup<void> group(transfer.settings.batch_concurrency);
     for (auto& item : plan) {

@@ -71,8 +71,9 @@ struct TransferDisplay {
 
 // The transfer bar of a folder transfer ("{command} {direction}"), none
 // when progress is off or nothing is to be done.
-handler_common::ProgressHandle start_transfer_bar(const TransferDisplay& display, std::string_view label,
-                                                  std::uint64_t total);
+handler_common::ProgressHandle start_transfer_bar(
+    const TransferDisplay& display, std::string_view label, std::uint64_t total,
+    handler_common::ProgressGranularity unit = handler_common::ProgressGranularity::Part);
 
 // Clears a bar from the terminal however the transfer ends.
 struct TransferBarHolder {

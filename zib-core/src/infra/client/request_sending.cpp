@@ -134,6 +134,11 @@ ZibClient::AttemptOutcome ZibClient::attempt(std::string_view method, const std:
     request.headers.emplace_back(name, value);
   }
   request.body = std::move(body);
+  // Object data moves as a body or into a sink; small answers read whole
+  // are not held up by the limiter.
+  if (!std::holds_alternative<std::monostate>(request.body) || sink != nullptr) {
+    request.bandwidth = settings_.bandwidth.get();
+  }
 
   AnswerReceiver receiver;
   receiver.sink = sink;

@@ -123,6 +123,9 @@ struct ZibClientSettings {
   // request (Ctrl-C), which ends the loop with the outcome in hand. Unset, it
   // waits on the process's shutdown notification; a test may record instead.
   std::function<bool(std::chrono::milliseconds)> sleep;
+  // The bandwidth limiter of a transfer command, shared by all its clients;
+  // it paces every body sent and every answer streamed to a sink.
+  std::shared_ptr<platform::RateLimiter> bandwidth;
 };
 
 // "{name}/v1.0.2", name = JOV_STORAGE_UNI_USER_AGENT_NAME when it holds more
@@ -199,6 +202,10 @@ class ZibClient {
   // For a retryable answer (its body was already drained when it arrived):
   // the Retry-After delay of a 429 or 5xx answer, else the backoff.
   bool sleep_retry_delay(const ZibResponse& response, std::uint32_t attempt) const;
+
+  // Sets the limiter of ZibClientSettings::bandwidth; call before the
+  // client is shared.
+  void limit_bandwidth(std::shared_ptr<platform::RateLimiter> limiter) { settings_.bandwidth = std::move(limiter); }
 
   // The last request id accepted by check_response, if any.
   std::optional<std::string> last_request_id() const;

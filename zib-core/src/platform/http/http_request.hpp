@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/base/expected.hpp"
+#include "platform/concurrency/rate_limiter.hpp"
 
 namespace zib::platform {
 
@@ -48,6 +49,9 @@ struct HttpRequest {
   // Off unless the caller's protocol allows redirects; at most 10 are
   // followed, and only to http and https URLs.
   bool follow_redirects = false;
+  // When set, every chunk of the body sent and of the answer's body received
+  // is paid for here before it moves; the caller keeps it alive.
+  RateLimiter* bandwidth = nullptr;
 };
 
 }  // namespace zib::platform

@@ -291,6 +291,20 @@ void FakeDriveService::inject_cut_body(std::string partial_body) {
   injected_.push_back(FakeResponse{200, {{"Content-Type", "application/json"}}, std::move(partial_body), {}, true});
 }
 
+void FakeDriveService::inject_reset(const std::string& method, const std::string& path_regex) {
+  std::lock_guard lock(mutex_);
+  resets_.emplace_back(method, std::regex(path_regex));
+}
+
+bool FakeDriveService::take_reset(const RecordedRequest& request) {
+  const auto found = std::find_if(resets_.begin(), resets_.end(), [&request](const auto& reset) {
+    return reset.first == request.method && std::regex_match(request.path, reset.second);
+  });
+  if (found == resets_.end()) return false;
+  resets_.erase(found);
+  return true;
+}
+
 std::vector<RecordedRequest> FakeDriveService::requests() const { return http_.requests(); }
 
 std::vector<DriveSignatureCheck> FakeDriveService::signature_checks() const {
@@ -315,6 +329,11 @@ FakeResponse FakeDriveService::authenticate_and_route(const RecordedRequest& req
           verify_drive_signature(request, secrets_, region_, std::chrono::system_clock::now());
       checks_.push_back(check);
       if (!check.ok) refusal = FakeResponse{403, {}, drive_error_body("SignatureDoesNotMatch", check.reason, request_id)};
+    }
+    if (!refusal && take_reset(request)) {
+      FakeResponse reset;
+      reset.reset_before_head = true;
+      return reset;
     }
     if (!refusal && !injected_.empty()) {
       injected = injected_.front();

@@ -17,6 +17,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -78,6 +79,10 @@ class FakeDriveService {
   void inject_error(int status, const std::string& code, const std::string& message);
   void inject_throttle(std::uint64_t retry_after_seconds);
   void inject_cut_body(std::string partial_body);
+  // The next `method` request (after authentication) whose decoded path
+  // matches `path_regex` has its connection reset before any answer header;
+  // other requests pass. Calls queue: each resets one request.
+  void inject_reset(const std::string& method, const std::string& path_regex);
 
   // The state behind the /v1 routes, for seeding and inspection.
   FakeDriveModel& model() { return model_; }
@@ -91,6 +96,8 @@ class FakeDriveService {
 
  private:
   FakeResponse authenticate_and_route(const RecordedRequest& request, const FakeHandler& handler);
+  // Takes the first queued reset that matches; call with mutex_ held.
+  bool take_reset(const RecordedRequest& request);
 
   std::string region_;
   FakeDriveModel model_;
@@ -99,6 +106,7 @@ class FakeDriveService {
   std::map<std::string, std::string> secrets_;
   std::set<std::string> tokens_;
   std::vector<FakeResponse> injected_;
+  std::vector<std::pair<std::string, std::regex>> resets_;
   std::vector<DriveSignatureCheck> checks_;
   std::uint64_t next_request_id_ = 1;
 };

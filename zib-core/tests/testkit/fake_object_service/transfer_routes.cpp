@@ -18,6 +18,11 @@ namespace zib::testkit {
 
 using fake_object_detail::error_reply;
 
+void TransferRouteState::flip_byte_of_next_get() {
+  const std::lock_guard lock(mutex_);
+  flip_next_get_ = true;
+}
+
 void TransferRouteState::advertise_crc64(std::optional<std::uint64_t> crc) {
   const std::lock_guard lock(mutex_);
   crc_ = crc;
@@ -277,6 +282,9 @@ struct TransferRoutes {
     const auto range_text = header(request, "range");
     if (!range_text) {
       reply.body = *data;
+      const std::lock_guard lock(state.mutex_);
+      if (state.flip_next_get_ && !reply.body.empty()) reply.body[reply.body.size() / 2] ^= 0x01;
+      state.flip_next_get_ = false;
       return reply;
     }
     const auto range = parse_range(*range_text, data->size());

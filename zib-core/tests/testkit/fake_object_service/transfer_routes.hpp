@@ -5,7 +5,8 @@
 // "x-zib-hash-crc64ecma", honour "if-match" (412 PreconditionFailed when
 // the object changed) and "range: bytes=a-b" (206 with Content-Range). The
 // test can advertise a wrong CRC-64, fail the ranges that start at chosen
-// offsets, or replace the object right after the next HEAD. A DELETE with
+// offsets, replace the object right after the next HEAD, or flip one byte
+// of the next whole-object GET. A DELETE with
 // "if-match" (quoted or not) removes only the object of that ETag; a plain
 // PUT with "if-none-match: *" never replaces an existing object. Part uploads
 // are watched so that a JSON CompleteMultipartUpload body
@@ -34,6 +35,9 @@ class TransferRouteState {
   void fail_parts(std::set<std::uint64_t> numbers);
   // The object is replaced by `data` right after the next HEAD of it.
   void replace_after_head(std::string data);
+  // The next whole-object GET answers with one byte of the body flipped;
+  // its headers (ETag, CRC-64) stay those of the stored object.
+  void flip_byte_of_next_get();
 
   std::size_t range_gets() const;
 
@@ -44,6 +48,7 @@ class TransferRouteState {
   std::set<std::uint64_t> failing_;
   std::set<std::uint64_t> failing_parts_;
   std::optional<std::string> replacement_;
+  bool flip_next_get_ = false;
   std::size_t range_gets_ = 0;
   std::map<std::pair<std::string, std::uint32_t>, std::string> parts_;  // (upload id, number) -> body
 };

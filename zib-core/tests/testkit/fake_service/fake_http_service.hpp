@@ -52,6 +52,9 @@ struct FakeResponse {
   std::chrono::milliseconds body_stall{0};
   // Sends `body` with the chunked transfer coding, announcing no length.
   bool chunked = false;
+  // Resets the connection before any byte of the answer: no status line,
+  // no header; the rest of the response is ignored.
+  bool reset_before_head = false;
 };
 
 using FakeHandler = std::function<FakeResponse(const RecordedRequest&)>;

@@ -241,6 +241,24 @@ TEST(FakeHttpService, DroppedAnswerSendsItsPartialBodyThenBreaks) {
   EXPECT_EQ(inside->body, "first");
 }
 
+TEST(FakeHttpService, AResetAnswerSendsNothingAndTheNextRequestIsServed) {
+  FakeHttpService service;
+  int calls = 0;
+  service.on("GET", "/flaky", [&calls](const RecordedRequest&) {
+    FakeResponse response;
+    response.body = "fine";
+    response.reset_before_head = ++calls == 1;
+    return response;
+  });
+
+  auto client = client_for(service);
+  auto broken = client.Get("/flaky");
+  EXPECT_FALSE(broken) << "a reset connection gives no answer at all";
+  auto again = client.Get("/flaky");
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->body, "fine");
+}
+
 TEST(FakeHttpService, HandlersSeeTheWholeBodyOfAChunkedUpload) {
   FakeHttpService service;
   service.on("POST", "/upload", [](const RecordedRequest& request) {

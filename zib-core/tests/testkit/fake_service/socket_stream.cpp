@@ -68,6 +68,11 @@ bool SocketStream::read_exact(std::size_t count, std::string& out) {
   return true;
 }
 
+void SocketStream::reset_on_close() {
+  linger abort_on_close{1, 0};
+  ::setsockopt(fd_, SOL_SOCKET, SO_LINGER, &abort_on_close, sizeof abort_on_close);
+}
+
 bool SocketStream::write_all(std::string_view bytes) {
   while (!bytes.empty()) {
     if (!poll_for(fd_, POLLOUT, kReadTimeoutMs)) return false;

@@ -26,6 +26,8 @@ class SocketStream {
   bool read_line(std::string& line, std::size_t max_bytes);
   bool read_exact(std::size_t count, std::string& out);
   bool write_all(std::string_view bytes);
+  // Makes the owner's close send a reset instead of an orderly end.
+  void reset_on_close();
 
  private:
   bool fill();

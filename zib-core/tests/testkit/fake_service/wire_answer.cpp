@@ -195,6 +195,11 @@ bool write_body(SocketStream& stream, const FakeResponse& response, const Payloa
 
 bool write_wire_answer(SocketStream& stream, const WireRequest& request, FakeResponse response,
                        const StallWait& stall) {
+  // No status line, no header: the connection ends with a reset.
+  if (response.reset_before_head) {
+    stream.reset_on_close();
+    return false;
+  }
   const Payload payload = payload_for(request, response);
   const bool close = payload.cut || !request.keeps_alive();
   if (!stream.write_all(header_block(response, payload, close))) return false;

@@ -105,10 +105,12 @@ BatchProgress::BatchProgress(BatchProgressSetup setup, handler_common::ProgressT
     : setup_(std::move(setup)) {
   const std::uint64_t length =
       std::max<std::uint64_t>(1, setup_.byte_mode ? setup_.total_bytes : setup_.total_parts);
+  // A part-unit bar whose every item is one step counts files, not parts.
+  const std::string unit = setup_.total_parts == setup_.items ? "files" : "parts";
   const std::string template_text =
       setup_.byte_mode
           ? "{prefix} [{bar:30.green/blue}] {bytes}/{total_bytes} ({bytes_per_sec}, ETA {eta}) {msg}"
-          : "{prefix} [{bar:30.green/blue}] {pos}/{len} parts ({per_sec}, ETA {eta}) {msg}";
+          : "{prefix} [{bar:30.green/blue}] {pos}/{len} " + unit + " ({per_sec}, ETA {eta}) {msg}";
   bar_ = handler_common::start_progress(
       setup_.show && setup_.items > 0,
       options_of(template_text, setup_.command, "0/" + std::to_string(setup_.items), length,

@@ -204,10 +204,11 @@ Result<infra::Profile> build_profile(const agent::GlobalArgs& args) {
   return std::move(runtime->profile);
 }
 
-Result<ClientHandle> build_client_for_auth_mode(const ZibRuntime& runtime,
-                                                std::string_view service,
-                                                const infra::Profile& profile,
-                                                std::shared_ptr<agent::RequestIdTracker> tracker) {
+namespace {
+
+Result<ClientHandle> client_for_auth_mode(const ZibRuntime& runtime, std::string_view service,
+                                          const infra::Profile& profile,
+                                          std::shared_ptr<agent::RequestIdTracker> tracker) {
   const bool unified = runtime.auth_mode == ZibAuthMode::Unified;
   if (unified && runtime.credential_provider) {
     return infra::ZibClient::from_profile(profile, service, false, std::move(tracker),
@@ -219,6 +220,16 @@ Result<ClientHandle> build_client_for_auth_mode(const ZibRuntime& runtime,
                                           std::move(tracker), std::nullopt);
   }
   return Unexpected(CliError::unknown("ZIB runtime authentication invariant violated"));
+}
+
+}  // namespace
+
+Result<ClientHandle> build_client_for_auth_mode(const ZibRuntime& runtime, std::string_view service,
+                                                const infra::Profile& profile,
+                                                std::shared_ptr<agent::RequestIdTracker> tracker) {
+  auto client = client_for_auth_mode(runtime, service, profile, std::move(tracker));
+  if (client && runtime.bandwidth) (*client)->limit_bandwidth(runtime.bandwidth);
+  return client;
 }
 
 Result<ClientHandle> ZibRuntime::client(const agent::GlobalArgs& args,

@@ -53,6 +53,9 @@ struct ZibRuntime {
   ZibAuthMode auth_mode = ZibAuthMode::Aksk;
   AuthModeSource auth_mode_source = AuthModeSource::Default;
   ConfigBinaryKind surface = ConfigBinaryKind::Zib;
+  // The bandwidth limiter of a transfer command; every client made here
+  // shares it. None without --bandwidth-limit.
+  std::shared_ptr<platform::RateLimiter> bandwidth;
 
   platform::Expected<ClientHandle, agent::CliError> client(const agent::GlobalArgs& args,
                                                            std::string_view service) const;

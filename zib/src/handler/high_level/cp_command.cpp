@@ -75,10 +75,10 @@ TransferCommandResult run_single_cp(const agent::GlobalArgs& args, const ZibRunt
     return Unexpected(std::move(refused).error());
   }
   const auto item = item_settings(*options, *settings, cp.checkpoint, cp.checkpoint_dir, args);
-  const auto bar = new_transfer_progress_bar(show, std::string(kCpLabel), 1,
+  // The bar counts the source's bytes; it is filled when the transfer ends.
+  const auto bar = new_transfer_progress_bar(show, std::string(kCpLabel), show ? single_transfer_size(client, cp.source) : 0,
                                              handler_common::stderr_progress_target(args.no_color));
   auto outcome = transfer_result_of(transfer::execute_single_transfer(client, args, item, cp.source, *destination));
-  handler_common::progress_inc(bar, 1);
   finish_transfer_progress(bar, outcome.has_value());
   if (!outcome) return Unexpected(std::move(outcome).error());
   const std::string operation = transfer_operation_name(cp.source, *destination);

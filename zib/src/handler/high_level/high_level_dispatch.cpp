@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "handler_common/bandwidth_limit.hpp"
 #include "zib/src/handler/common/command_traits_builder.hpp"
 #include "zib/src/handler/common/runtime.hpp"
 #include "zib/src/handler/high_level/listing_commands.hpp"
@@ -30,11 +31,27 @@ std::optional<CommandResult> run_local_transfer(const agent::GlobalArgs& args, c
       command);
 }
 
+// The --bandwidth-limit of cp and sync; other commands have none.
+std::optional<std::string> bandwidth_limit_of(const cli::ZibCommand& command) {
+  return std::visit(
+      [](const auto& options) -> std::optional<std::string> {
+        using Args = std::decay_t<decltype(options)>;
+        if constexpr (std::is_same_v<Args, cli::CpArgs> || std::is_same_v<Args, cli::SyncArgs>) {
+          return options.bandwidth_limit;
+        }
+        return std::nullopt;
+      },
+      command);
+}
+
 }  // namespace
 
 CommandResult dispatch_zib_high_level_command(const agent::GlobalArgs& args, const cli::ZibCommand& command) {
+  auto limiter = handler_common::build_bandwidth_limiter(bandwidth_limit_of(command));
+  if (!limiter) return platform::Unexpected(limiter.error());
   auto runtime = build_runtime(args);
   if (!runtime) return platform::Unexpected(runtime.error());
+  runtime->bandwidth = std::move(*limiter);
   if (auto local = run_local_transfer(args, *runtime, command)) return std::move(*local);
   auto client_handle = runtime->client(args, "zib");
   if (!client_handle) return platform::Unexpected(client_handle.error());

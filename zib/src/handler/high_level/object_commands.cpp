@@ -10,7 +10,9 @@
 #include "agent/envelope.hpp"
 #include "handler_common/ascii_case.hpp"
 #include "infra/auth/presign.hpp"
+#include "platform/checksum/crc64.hpp"
 #include "zib/src/domain/bucket/bucket_operations.hpp"
+#include "zib/src/domain/core/raw_response.hpp"
 #include "zib/src/domain/core/request_execution.hpp"
 #include "zib/src/domain/object/listing_pagers.hpp"
 #include "zib/src/handler/common/command_checks.hpp"
@@ -36,6 +38,18 @@ namespace zib::jovzib::handler {
 namespace {
 
 using agent::CliError;
+
+// A whole-object read against the CRC-64 the service sent with it; an
+// answer without one, or one that covers a range only, has nothing to check.
+platform::Expected<void, CliError> check_whole_object_crc(const infra::ZibResponse& response, std::uint64_t local,
+                                                          const std::string& target) {
+  const HeaderMap headers = domain::extract_headers(response.headers);
+  const std::optional<std::uint64_t> remote = response_crc64(headers);
+  if (!remote || response.status == 206 || headers.contains("content-range") || *remote == local) return {};
+  return platform::Unexpected(CliError::transfer_failed(
+      "CRC64 mismatch for '" + target + "': local=" + std::to_string(local) + ", remote=" + std::to_string(*remote) +
+      "; the bytes already written to standard output are not the object"));
+}
 
 platform::Expected<ZibUri, CliError> target_uri(const cli::TargetFields& fields, std::string_view label,
                                                 bool allow_bucket_only) {
@@ -221,13 +235,16 @@ CommandResult run_cat(const agent::GlobalArgs&, const infra::ZibClient& client, 
     if (!range) return platform::Unexpected(range.error());
     headers["range"] = *range;
   }
-  // Object bytes go to standard output as they arrive, never held whole.
+  // Object bytes go to standard output as they arrive, never held whole;
+  // their CRC-64 is taken on the way.
   bool write_failed = false;
+  std::uint64_t written_crc = 0;
   const infra::ResponseSink sink = [&](std::string_view chunk) -> platform::Expected<void, std::string> {
     if (std::fwrite(chunk.data(), 1, chunk.size(), stdout) != chunk.size()) {
       write_failed = true;
       return platform::Unexpected(std::string("failed to write to standard output"));
     }
+    written_crc = platform::crc64(chunk, written_crc);
     return {};
   };
   std::fflush(stdout);
@@ -238,6 +255,12 @@ CommandResult run_cat(const agent::GlobalArgs&, const infra::ZibClient& client, 
   if (write_failed || std::fflush(stdout) != 0) {
     return platform::Unexpected(
         CliError::io(platform::IoError{platform::IoErrorKind::BrokenPipe, "failed to write to standard output"}));
+  }
+  if (!cat.range) {
+    const std::string target = "zib://" + uri->bucket + "/" + *uri->key;
+    if (auto verified = check_whole_object_crc(*checked, written_crc, target); !verified) {
+      return platform::Unexpected(verified.error());
+    }
   }
   return 0;
 }

@@ -1,5 +1,6 @@
 #include "zib/src/handler/high_level/transfer_commands.hpp"
 
+#include <filesystem>
 #include <mutex>
 
 #include "handler_common/progress.hpp"
@@ -10,6 +11,7 @@
 #include "zib/src/handler/common/traversal_guard.hpp"
 #include "zib/src/handler/common/write_options.hpp"
 #include "zib/src/handler/high_level/recursive_listing.hpp"
+#include "zib/src/handler/transfer/object_head.hpp"
 #include "zib/src/handler/transfer/source_plan.hpp"
 
 namespace zib::jovzib::handler {
@@ -198,6 +200,19 @@ std::vector<TransferItem> kept_by_filters(std::vector<TransferItem> items, const
     return !passes_include_exclude(item.relative_key, include, exclude);
   });
   return items;
+}
+
+std::uint64_t single_transfer_size(const infra::ZibClient& client, std::string_view source) {
+  if (!is_remote_text(source)) {
+    std::error_code error;
+    const std::uint64_t size = std::filesystem::file_size(std::filesystem::path(std::string(source)), error);
+    return error ? 0 : size;
+  }
+  auto uri = parse_zib_uri(source, false);
+  if (!uri || !uri->key) return 0;
+  auto headers = transfer::head_object_headers(client, uri->bucket, *uri->key);
+  if (!headers || !*headers) return 0;
+  return transfer::head_content_length(**headers).value_or(0);
 }
 
 }  // namespace zib::jovzib::handler

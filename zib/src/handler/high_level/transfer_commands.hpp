@@ -68,6 +68,10 @@ transfer::TransferItemSettings contained_in(transfer::TransferItemSettings item,
 // The engine's outcome of one item as the reports and envelopes read it.
 TransferResult transfer_result_of(const HandlerResult<transfer::ItemOutcome>& outcome);
 
+// The bytes of one transfer's source, for its bar: a local file's size,
+// else the object's size from a HEAD; 0 when neither can be had.
+std::uint64_t single_transfer_size(const infra::ZibClient& client, std::string_view source);
+
 // DELETE of one object, with "if-match" when the ETag is known: an object
 // changed since it was seen answers 412 (a conflict) and stays.
 HandlerResult<agent::Envelope> delete_object_if_match(const infra::ZibClient& client, std::string_view label,

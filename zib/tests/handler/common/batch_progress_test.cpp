@@ -58,6 +58,25 @@ TEST(BatchProgressTally, CountsItemsAndBuildsTheOutput) {
   EXPECT_FALSE(BatchProgress(empty, recording_target(lines)).bar());
 }
 
+TEST(BatchProgressTally, APartUnitBarNamesWhatItCounts) {
+  std::vector<std::string> lines;
+  BatchProgressSetup setup;
+  setup.command = "jov-zib cp";
+  setup.items = 11;
+  setup.show = true;
+  struct Case {
+    std::uint64_t total_parts;
+    std::string counted;
+  };
+  for (const Case& c : std::vector<Case>{{11, " 0/11 files ("}, {30, " 0/30 parts ("}}) {
+    setup.total_parts = c.total_parts;
+    BatchProgress progress(setup, recording_target(lines));
+    ASSERT_TRUE(progress.bar());
+    const std::string line = progress.bar()->render_line(0, false);
+    EXPECT_NE(line.find(c.counted), std::string::npos) << line;
+  }
+}
+
 TEST(ScanSpinnerLine, CountsPrefixesAndObjects) {
   ScanSpinner spinner(false, "jov-zib cp", "/data/photos/", {});
   spinner.record_prefix_listing(10, 2);

@@ -6,13 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/process/process.hpp"
+#include "platform/text/display_width.hpp"
 #include "testkit/binary_runner/binary_runner.hpp"
+#include "testkit/binary_runner/terminal_lines.hpp"
 #include "testkit/fake_object_service/transfer_routes.hpp"
 #include "testkit/temp_dir/temp_dir.hpp"
 
@@ -578,6 +582,123 @@ TEST(TransferCommandsE2e, CompatibilitySetTransfersOnTheInternalSurface) {
   ASSERT_EQ(run.exit_code, 0) << run.stdout_data << run.stderr_data;
   EXPECT_EQ(service.envelope(run)["data"]["copied"], 2);
   EXPECT_EQ(read_file(service.work / "synced" / "sub" / "c.txt"), "sea");
+}
+
+TEST(TransferCommandsE2e, CatOfAWholeObjectFailsWhenItsBytesAreNotTheObject) {
+  TransferService service;
+  testkit::CliRunOptions options;
+  options.home = service.home.path();
+  options.env = service.service_env();
+  for (const auto& [name, value] : std::vector<std::pair<std::string, std::string>>{
+           {"endpoint", service.fake.endpoint()},
+           {"region", service.fake.region()},
+           {"access_key_id", "AKTC"},
+           {"secret_access_key", "secret-tc"}}) {
+    ASSERT_EQ(testkit::run_cli(Executable::ZibCli, {"config", "set", name, value}, options).exit_code, 0) << name;
+  }
+  for (const Executable set : {Executable::JovZibCli, Executable::ZibCli}) {
+    SCOPED_TRACE(set == Executable::ZibCli ? "zib-cli" : "jov-zib-cli");
+    const auto cat = [&](std::vector<std::string> args) { return testkit::run_cli(set, std::move(args), options); };
+    CliRun run = cat({"cat", "zib://bkt/a.txt"});
+    ASSERT_EQ(run.exit_code, 0) << run.stderr_data;
+    EXPECT_EQ(run.stdout_data, "hello world");
+
+    service.transfers->flip_byte_of_next_get();
+    run = cat({"cat", "zib://bkt/a.txt"});
+    EXPECT_EQ(run.exit_code, 8) << run.stderr_data;
+    EXPECT_EQ(run.stdout_data.size(), 11u);
+    EXPECT_NE(run.stdout_data, "hello world");
+    EXPECT_NE(run.stderr_data.find("CRC64 mismatch for 'zib://bkt/a.txt'"), std::string::npos) << run.stderr_data;
+    EXPECT_NE(run.stderr_data.find("the bytes already written to standard output are not the object"),
+              std::string::npos) << run.stderr_data;
+
+    // A range has no whole-object checksum to hold it to.
+    run = cat({"cat", "zib://bkt/a.txt", "--range", "0-4"});
+    EXPECT_EQ(run.exit_code, 0) << run.stderr_data;
+    EXPECT_EQ(run.stdout_data, "hello");
+    EXPECT_EQ(run.stderr_data, "");
+  }
+}
+
+TEST(TransferCommandsE2e, BandwidthLimitIsCheckedAndHoldsForEveryTransfer) {
+  TransferService service;
+  write_file(service.work / "local.txt", "local");
+  CliRun run = service.run({"cp", (service.work / "local.txt").string(), (service.work / "copy.txt").string(),
+                            "--bandwidth-limit", "garbage"});
+  EXPECT_EQ(run.exit_code, 6) << run.stdout_data;
+  EXPECT_NE(run.stderr_data.find("invalid bandwidth limit 'garbage': expected <number>[B|KB|MB|GB|TB]"),
+            std::string::npos) << run.stderr_data;
+  EXPECT_FALSE(fs::exists(service.work / "copy.txt"));
+
+  // 200 KiB at 100 KiB per second take two seconds each way, a batch too;
+  // only the lower bound is checked.
+  const std::string content(100 * 1024, 'z');
+  write_file(service.work / "up" / "one.bin", content);
+  write_file(service.work / "up" / "two.bin", content);
+  const auto timed = [&service](std::vector<std::string> args) {
+    const auto started = std::chrono::steady_clock::now();
+    const CliRun done = service.run(std::move(args));
+    EXPECT_EQ(done.exit_code, 0) << done.stdout_data << done.stderr_data;
+    return std::chrono::steady_clock::now() - started;
+  };
+  EXPECT_GE(timed({"cp", (service.work / "up").string(), "zib://dst/up", "--recursive", "--bandwidth-limit", "100KB"}),
+            std::chrono::milliseconds(1800));
+  EXPECT_EQ(service.fake.object("dst", "up/two.bin"), content);
+  EXPECT_GE(timed({"sync", "zib://dst/up", (service.work / "down").string(), "--bandwidth-limit", "100KB"}),
+            std::chrono::milliseconds(1800));
+  EXPECT_EQ(read_file(service.work / "down" / "one.bin"), content);
+}
+
+// Runs jov-zib-cli with its standard error on an 80-column terminal of its
+// own (through script(1)); gives the lines the terminal was drawn with.
+std::vector<std::string> drawn_on_terminal(const TransferService& service, const std::vector<std::string>& args) {
+  std::string command = "stty cols 80 rows 24 2>/dev/null; exec '" +
+                        testkit::executable_path(Executable::JovZibCli).string() + "' --output json";
+  for (const auto& arg : args) command += " '" + arg + "'";
+  command += " >/dev/null";
+  platform::ProcessSpec spec;
+  spec.argv = {"script", "-qec", command, "/dev/null"};
+  spec.env_changes = service.service_env();
+  spec.env_changes.emplace_back("HOME", service.home.path().string());
+  spec.env_changes.emplace_back("NO_COLOR", "1");
+  spec.timeout = std::chrono::milliseconds(60'000);
+  auto finished = platform::run_process(spec);
+  EXPECT_TRUE(finished.has_value());
+  if (!finished) return {};
+  EXPECT_EQ(finished->exit_code, 0) << finished->stdout_data;
+  return testkit::terminal_lines(finished->stdout_data);
+}
+
+TEST(TransferCommandsE2e, ProgressAtATerminalCountsBytesAndFilesAndFitsTheWidth) {
+  TransferService service;
+  const std::string content(200 * 1024, 'p');
+  write_file(service.work / "big.bin", content);
+  write_file(service.work / "tree" / "a.txt", "a");
+  write_file(service.work / "tree" / "b.txt", "b");
+  // The limit keeps the upload on the screen long enough to be drawn.
+  const auto single = drawn_on_terminal(service, {"cp", (service.work / "big.bin").string(), "zib://dst/big.bin",
+                                               "--progress", "--bandwidth-limit", "100KB"});
+  const auto batch = drawn_on_terminal(service, {"cp", (service.work / "tree").string(), "zib://dst/tree", "--recursive",
+                                              "--progress"});
+  bool saw_single = false;
+  bool saw_batch = false;
+  for (const auto& line : single) {
+    if (line.find("jov-zib cp [") == std::string::npos) continue;
+    saw_single = true;
+    EXPECT_NE(line.find("/200.00 KiB ("), std::string::npos) << line;
+    EXPECT_NE(line.find("ETA"), std::string::npos) << line;
+    EXPECT_LE(platform::display_width(line), 79u) << line;
+  }
+  for (const auto& line : batch) {
+    if (line.find("jov-zib cp [") == std::string::npos) continue;
+    saw_batch = true;
+    EXPECT_NE(line.find("/2 files ("), std::string::npos) << line;
+    EXPECT_EQ(line.find("parts"), std::string::npos) << line;
+    EXPECT_LE(platform::display_width(line), 79u) << line;
+  }
+  EXPECT_TRUE(saw_single) << testing::PrintToString(single);
+  EXPECT_TRUE(saw_batch) << testing::PrintToString(batch);
+  EXPECT_EQ(service.fake.object("dst", "big.bin"), content);
 }
 
 }  // namespace transfer_e2e

@@ -10,6 +10,7 @@
 #include "kelmor/src/handler/common/client_errors.hpp"
 #include "kelmor/src/handler/common/listing_filters.hpp"
 #include "kelmor/src/handler/common/local_paths.hpp"
+#include "kelmor/src/handler/common/progress_plans.hpp"
 #include "kelmor/src/handler/common/targets.hpp"
 #include "kelmor/src/handler/high_level/commands/cp_routes.hpp"
 #include "kelmor/src/handler/high_level/file_download.hpp"
@@ -24,6 +25,18 @@ platform::Expected<void, agent::CliError> create_parent_folder(const std::filesy
   if (!ec) return {};
   return platform::Unexpected(agent::CliError::io(platform::IoError{
       platform::io_error_kind_from_errno(ec.value()), "create " + local.parent_path().string() + ": " + ec.message()}));
+}
+
+// The bar of one file coming down, when progress is shown: its bytes, or
+// its ranges (one step for a whole-file request) in part unit.
+ProgressHandle download_bar(const agent::GlobalArgs& args, std::uint64_t size, bool ranged,
+                            const TransferSettings& settings) {
+  const std::uint64_t total = settings.progress_granularity == ProgressGranularity::Byte ? size
+                              : ranged ? handler_common::plan_range_parts(size, kRangePartSize).size()
+                                       : 1;
+  return handler_common::start_progress(
+      total > 0, transfer_bar_options("jov-kelmor cp download", total, settings.progress_granularity),
+      handler_common::stderr_progress_target(args.no_color));
 }
 
 }  // namespace
@@ -53,7 +66,13 @@ CommandOutcome kelmor_cp_download(const agent::GlobalArgs& args, const CommandCo
   const RemoteFileVersion version{source->instance, source->space, source->path, head->etag,
                                   non_negative_count(head->size), head->hash_crc64_ecma};
   const bool ranged = cp.checkpoint && version.size >= settings.checkpoint_threshold;
+  ProgressHandle bar;
+  if (command_progress_shown(args, context.profile, cp.progress, cp.no_progress)) {
+    bar = download_bar(args, version.size, ranged, settings);
+  }
   auto fetched = kelmor_download_file(context.client, version, *local, settings, cp.checkpoint, cp.bandwidth_limit);
+  if (fetched && bar) progress_inc(bar, bar->length());
+  finish_progress(bar);
   if (!fetched) return platform::Unexpected(fetched.error());
 
   const std::string operation = ranged ? "range-download" : "download";

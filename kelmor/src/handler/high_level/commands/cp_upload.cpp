@@ -19,7 +19,8 @@ ProgressHandle multipart_bar(const agent::GlobalArgs& args, std::uint64_t size, 
   const std::uint64_t total = settings.progress_granularity == ProgressGranularity::Byte
                                   ? size
                                   : (size + kDriveMultipartPartSize - 1) / kDriveMultipartPartSize;
-  return handler_common::start_progress(total > 0, transfer_bar_options("jov-kelmor cp upload", total),
+  return handler_common::start_progress(total > 0,
+                                        transfer_bar_options("jov-kelmor cp upload", total, settings.progress_granularity),
                                         handler_common::stderr_progress_target(args.no_color));
 }
 

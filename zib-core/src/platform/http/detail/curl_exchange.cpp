@@ -120,6 +120,7 @@ size_t on_body_bytes(char* data, size_t size, size_t count, void* user) {
   const size_t length = size * count;
   try {
     if (!deliver_head(state)) return 0;
+    if (state.request->bandwidth != nullptr) state.request->bandwidth->acquire(length);
     Expected<void, std::string> taken = (*state.on_body)(std::string_view(data, length));
     if (!taken) {
       state.failure = std::move(taken).error();
@@ -167,17 +168,25 @@ size_t read_stream_body(ExchangeState& state, const BodyStream& stream, char* bu
   return count;
 }
 
+size_t read_body(ExchangeState& state, char* buffer, size_t capacity) {
+  if (const auto* bytes = std::get_if<std::string>(&state.request->body)) {
+    return read_bytes_body(state, *bytes, buffer, capacity);
+  }
+  if (const auto* stream = std::get_if<BodyStream>(&state.request->body)) {
+    return read_stream_body(state, *stream, buffer, capacity);
+  }
+  return 0;
+}
+
 size_t on_read_body(char* buffer, size_t size, size_t count, void* user) {
   auto& state = *static_cast<ExchangeState*>(user);
   const size_t capacity = size * count;
   try {
-    if (const auto* bytes = std::get_if<std::string>(&state.request->body)) {
-      return read_bytes_body(state, *bytes, buffer, capacity);
+    const size_t produced = read_body(state, buffer, capacity);
+    if (produced != CURL_READFUNC_ABORT && state.request->bandwidth != nullptr) {
+      state.request->bandwidth->acquire(produced);
     }
-    if (const auto* stream = std::get_if<BodyStream>(&state.request->body)) {
-      return read_stream_body(state, *stream, buffer, capacity);
-    }
-    return 0;
+    return produced;
   } catch (...) {
     return stop_upload(state, exception_text("the request body reader failed"));
   }

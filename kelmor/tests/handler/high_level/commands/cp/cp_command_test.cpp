@@ -16,6 +16,7 @@
 
 #include "platform/process/process.hpp"
 #include "testkit/binary_runner/binary_runner.hpp"
+#include "testkit/binary_runner/terminal_lines.hpp"
 #include "testkit/fake_drive_service/fake_drive_service.hpp"
 #include "testkit/temp_dir/temp_dir.hpp"
 
@@ -194,6 +195,77 @@ TEST_F(CpCommand, CheckpointedUploadAtTheThresholdGoesInParts) {
   EXPECT_FALSE(fs::exists(data["checkpoint"]["path"].get<std::string>()));  // removed after success
   EXPECT_EQ(service.model().file("i1", "s1", "big.bin")->content, std::string(4096, 'x'));
   EXPECT_EQ(service.model().open_upload_count(), 0u);
+}
+
+TEST_F(CpCommand, AConnectionResetOnAPartCostsOneRetryNotTheUpload) {
+  cp_write(local("big.bin"), std::string(4096, 'r'));
+  // The part goes out on a kept-alive connection, which the HTTP layer
+  // itself tries once more on a fresh one when it dies unanswered; the
+  // second reset hits that fresh connection, and only the client's own
+  // retry carries the part.
+  service.inject_reset("PUT", ".*:uploadPart");
+  service.inject_reset("PUT", ".*:uploadPart");
+  json data = data_of(run({"--checkpoint", "--checkpoint-threshold", "4096", "--checkpoint-dir",
+                           local("checkpoints").string(), local("big.bin").string(), "kelmor://i1/s1/big.bin"}));
+  EXPECT_EQ(data["operation"], "multipart-upload");
+  EXPECT_EQ(service.model().file("i1", "s1", "big.bin")->content, std::string(4096, 'r'));
+  EXPECT_EQ(count_requests("PUT", ":uploadPart"), 3u);
+  EXPECT_EQ(count_requests("DELETE", ":abortMultipart"), 0u);
+  EXPECT_EQ(service.model().open_upload_count(), 0u);
+}
+
+TEST_F(CpCommand, ABandwidthLimitHoldsForUploadsAndDownloads) {
+  // 200 KiB at 100 KiB per second take two seconds each way; only the lower
+  // bound is checked, with room for the bucket's rounding.
+  const std::string content(200 * 1024, 'b');
+  cp_write(local("slow.bin"), content);
+  const auto timed = [this](std::vector<std::string> args) {
+    const auto started = std::chrono::steady_clock::now();
+    data_of(run(std::move(args)));
+    return std::chrono::steady_clock::now() - started;
+  };
+  EXPECT_GE(timed({"--bandwidth-limit", "100KB", local("slow.bin").string(), "kelmor://i1/s1/slow.bin"}),
+            std::chrono::milliseconds(1800));
+  EXPECT_EQ(service.model().file("i1", "s1", "slow.bin")->content, content);
+  EXPECT_GE(timed({"--bandwidth-limit", "100KB", "kelmor://i1/s1/slow.bin", local("back.bin").string()}),
+            std::chrono::milliseconds(1800));
+  EXPECT_EQ(cp_read(local("back.bin")), content);
+}
+
+TEST_F(CpCommand, ByteProgressAtATerminalShowsHumanUnitsWithinTheWidth) {
+  if (!fs::exists("/usr/bin/script")) GTEST_SKIP() << "script(1) is not installed";
+  const std::string content(200 * 1024, 't');
+  cp_write(local("shown.bin"), content);
+  // The limit keeps each transfer on the screen long enough to be drawn; the
+  // terminal of script(1) here has 80 columns.
+  struct Case {
+    std::vector<std::string> args;
+    std::string label;
+  };
+  const std::vector<Case> cases = {
+      {{"--checkpoint", "--checkpoint-threshold", "4096", "--checkpoint-dir", local("checkpoints").string(),
+        local("shown.bin").string(), "kelmor://i1/s1/shown.bin"},
+       "jov-kelmor cp upload ["},
+      {{"kelmor://i1/s1/shown.bin", local("back.bin").string()}, "jov-kelmor cp download ["},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::vector<std::string> args = {"--progress", "--progress-granularity", "byte", "--bandwidth-limit", "100KB"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    auto result = run_on_terminal(args);
+    data_of(result);
+    bool drawn = false;
+    for (const auto& line : testkit::terminal_lines(result.stderr_data)) {
+      if (line.find(c.label) == std::string::npos) continue;
+      drawn = true;
+      EXPECT_NE(line.find("/200.00 KiB ("), std::string::npos) << line;
+      EXPECT_NE(line.find("/s, ETA "), std::string::npos) << line;
+      EXPECT_EQ(line.find("204800"), std::string::npos) << line;
+      EXPECT_LE(line.size(), 79u) << line;  // plain ASCII: one column a byte
+    }
+    EXPECT_TRUE(drawn) << result.stderr_data;
+  }
+  EXPECT_EQ(cp_read(local("back.bin")), content);
 }
 
 TEST_F(CpCommand, UploadOverwriteStrategies) {

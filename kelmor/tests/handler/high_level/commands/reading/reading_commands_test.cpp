@@ -177,6 +177,21 @@ TEST_F(ReadingCommands, AFailedListingPrintsNothingAndWritesNoManifest) {
   }
 }
 
+TEST_F(ReadingCommands, AConnectionResetBeforeTheAnswerCostsOneRetry) {
+  extra_env = {{"KELMOR_MAX_RETRY_COUNT", "1"}};
+  const auto listings = [this] {
+    std::size_t count = 0;
+    for (const auto& request : service.requests()) count += request.method == "GET" && request.path.ends_with("/files");
+    return count;
+  };
+  const std::size_t before = listings();
+  service.inject_reset("GET", ".*/files");
+  auto listed = envelope_of({"ls", "kelmor://i1/s1/docs/"});
+  EXPECT_EQ(listed["data"]["target"], "kelmor://i1/s1/docs/");
+  EXPECT_EQ(listed["pagination"]["total_returned"], 3);
+  EXPECT_EQ(listings() - before, 2u);
+}
+
 TEST_F(ReadingCommands, ListingsUnderOAuthSignIn) {
   service.accept_bearer_token("oauth-token");
   extra_env = {{"KELMOR_AUTH_MODE", "oauth"}, {"KELMOR_ACCESS_TOKEN", "oauth-token"}};

@@ -6,9 +6,9 @@
 #include <thread>
 #include <vector>
 
-#include "kelmor/src/domain/rate_limiter.hpp"
+#include "platform/concurrency/rate_limiter.hpp"
 
-namespace zib::kelmor::domain {
+namespace zib::platform {
 namespace {
 
 using Clock = RateLimiter::Clock;
@@ -38,6 +38,14 @@ TEST(RateLimiter, EdgeCases) {
   EXPECT_FALSE(any.try_acquire(0, start).has_value());
 }
 
+TEST(RateLimiter, AChunkLargerThanTheBucketPaysForAllItsBytes) {
+  RateLimiter limiter(20'000);
+  const auto start = Clock::now();
+  limiter.acquire(30'000);
+  // 30 kB at 20 kB/s: a second and a half, not the one second of a bucket.
+  EXPECT_GE(std::chrono::duration_cast<milliseconds>(Clock::now() - start), milliseconds(1400));
+}
+
 TEST(RateLimiter, ConcurrentTransfersShareOneBudget) {
   constexpr std::uint64_t kRate = 200'000;  // bytes per second
   constexpr std::uint64_t kChunk = 10'000;
@@ -59,4 +67,4 @@ TEST(RateLimiter, ConcurrentTransfersShareOneBudget) {
 }
 
 }  // namespace
-}  // namespace zib::kelmor::domain
+}  // namespace zib::platform

@@ -1,9 +1,9 @@
-#include "kelmor/src/domain/rate_limiter.hpp"
+#include "platform/concurrency/rate_limiter.hpp"
 
 #include <algorithm>
 #include <thread>
 
-namespace zib::kelmor::domain {
+namespace zib::platform {
 namespace {
 
 constexpr std::chrono::milliseconds kMinimumWait{10};
@@ -34,7 +34,12 @@ std::optional<std::chrono::milliseconds> RateLimiter::try_acquire(std::uint64_t 
 }
 
 void RateLimiter::acquire(std::uint64_t amount) {
-  if (auto wait = try_acquire(amount)) std::this_thread::sleep_for(*wait);
+  if (capacity_ == 0 || rate_ == 0) return;
+  while (amount > 0) {
+    const std::uint64_t piece = std::min(amount, capacity_);
+    if (auto wait = try_acquire(piece)) std::this_thread::sleep_for(*wait);
+    amount -= piece;
+  }
 }
 
-}  // namespace zib::kelmor::domain
+}  // namespace zib::platform

@@ -1,0 +1,35 @@
+#pragma once
+
+// What a pseudo-terminal was drawn with, as lines a test can read: the
+// output split at carriage returns and line feeds, colour and erase codes
+// removed, empty lines dropped.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zib::testkit {
+
+inline std::vector<std::string> terminal_lines(std::string_view drawn) {
+  std::vector<std::string> lines;
+  std::string line;
+  const auto close_line = [&] {
+    for (auto code = line.find("\x1b["); code != std::string::npos; code = line.find("\x1b[")) {
+      const auto end = line.find_first_of("mK", code);
+      line.erase(code, end == std::string::npos ? std::string::npos : end - code + 1);
+    }
+    if (!line.empty()) lines.push_back(line);
+    line.clear();
+  };
+  for (const char c : drawn) {
+    if (c == '\r' || c == '\n') {
+      close_line();
+    } else {
+      line += c;
+    }
+  }
+  close_line();
+  return lines;
+}
+
+}  // namespace zib::testkit
