@@ -16,6 +16,7 @@
 
 #include "agent/error.hpp"
 #include "agent/global_args.hpp"
+#include "handler_common/download_temp_file.hpp"
 #include "handler_common/transfer_settings.hpp"
 #include "platform/base/expected.hpp"
 #include "zib/src/handler/common/output.hpp"
@@ -37,9 +38,10 @@ enum class LinkPolicy {
 };
 
 LocalResult<std::uint64_t> file_crc64(const std::filesystem::path& path);
-// "{name}.zib-partial-{pid}" beside the destination ("download" when the
-// destination has no usable file name).
-std::filesystem::path partial_path(const std::filesystem::path& destination);
+// The partial file of a one-request download:
+// "{name}.zib-partial-{pid}-{16 hex digits}" beside the destination
+// ("download" when the destination has no usable file name).
+inline constexpr handler_common::TempFileNaming kPartialNaming{"", ".zib-partial-"};
 // Every file below `root`, sorted component by component.
 LocalResult<std::vector<std::filesystem::path>> walk_local_files(
     const std::filesystem::path& root, LinkPolicy links = LinkPolicy::Follow);
