@@ -84,6 +84,9 @@ struct KelmorRequest {
   // A small JSON call is bounded by the request timeout as a whole; any
   // other exchange (file bodies) only by the connect and read timeouts.
   bool bounded_total_time = true;
+  // Sent even once a shutdown (Ctrl-C) stopped every other exchange: the
+  // clean-up of an interrupted transfer.
+  bool outlives_shutdown = false;
 };
 
 struct AuthorizedResponse {

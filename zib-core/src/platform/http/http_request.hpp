@@ -48,6 +48,9 @@ struct HttpRequest {
   // Off unless the caller's protocol allows redirects; at most 10 are
   // followed, and only to http and https URLs.
   bool follow_redirects = false;
+  // Sent even after the client's cancel token fired: the clean-up request
+  // of an interrupted transfer.
+  bool outlives_cancel = false;
 };
 
 }  // namespace zib::platform

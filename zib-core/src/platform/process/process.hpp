@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -33,6 +34,9 @@ struct ProcessSpec {
   // When cancelled while the child runs, its whole process group is killed
   // as well; it is looked at a few times a second.
   std::optional<CancellationToken> cancel;
+  // Called with the child's process id once it runs, on the calling thread
+  // (for a caller that signals the child while it runs).
+  std::function<void(int pid)> started;
 };
 
 struct ProcessResult {
