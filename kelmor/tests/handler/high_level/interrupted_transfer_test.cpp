@@ -7,13 +7,12 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <csignal>
 #include <memory>
-#include <mutex>
 
 #include "kelmor/tests/handler/high_level/drive_test_support.hpp"
 #include "testkit/binary_runner/binary_runner.hpp"
+#include "testkit/fake_service/request_gate.hpp"
 #include "testkit/temp_dir/file_helpers.hpp"
 
 namespace zib::kelmor::handler {
@@ -23,32 +22,6 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing::read_file;
 using testing::write_file;
-
-// Holds requests in the fake until the test lets them go.
-class Gate {
- public:
-  void arrive() {
-    std::unique_lock lock(mutex_);
-    arrived_ = true;
-    changed_.notify_all();
-    changed_.wait_for(lock, 60s, [&] { return open_; });
-  }
-  bool arrived() {
-    const std::lock_guard lock(mutex_);
-    return arrived_;
-  }
-  void open() {
-    const std::lock_guard lock(mutex_);
-    open_ = true;
-    changed_.notify_all();
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  bool arrived_ = false;
-  bool open_ = false;
-};
 
 class InterruptedDriveTransfer : public testing::DriveFixture {
  protected:
@@ -150,7 +123,7 @@ TEST_F(InterruptedDriveTransfer, CtrlCDuringAMultipartUploadAbortsItUnlessACheck
       {{"--checkpoint", "--checkpoint-threshold", "1MB"}, 0, "what finished is kept; run the same command again to resume"},
   };
   for (const Case& c : cases) {
-    auto gate = std::make_shared<Gate>();
+    auto gate = std::make_shared<testkit::RequestGate>();
     service.on("PUT", ".*:uploadPart", [gate](const testkit::RecordedRequest&) {
       gate->arrive();
       return testkit::FakeResponse{500, {}, testkit::drive_error_body("InternalError", "late", "x")};
@@ -183,8 +156,8 @@ TEST_F(InterruptedDriveTransfer, ASecondCtrlCEndsAtOnce) {
   const fs::path source = dir.path() / "upload.bin";
   write_file(source, "");
   fs::resize_file(source, (64ull << 20) + 1);
-  auto part = std::make_shared<Gate>();
-  auto abort = std::make_shared<Gate>();
+  auto part = std::make_shared<testkit::RequestGate>();
+  auto abort = std::make_shared<testkit::RequestGate>();
   service.on("PUT", ".*:uploadPart", [part](const testkit::RecordedRequest&) {
     part->arrive();
     return testkit::FakeResponse{500, {}, testkit::drive_error_body("InternalError", "late", "x")};

@@ -106,6 +106,12 @@ platform::HttpClientOptions stopping_on_shutdown(platform::HttpClientOptions opt
 ZibClient::ZibClient(ZibClientSettings settings)
     : settings_(std::move(settings)), http_(stopping_on_shutdown(with_redacted_debug(settings_.http))) {}
 
+std::shared_ptr<ZibClient> ZibClient::clean_up_client() const {
+  ZibClientSettings settings = settings_;
+  settings.http.cancel = platform::CancellationToken();  // never cancelled
+  return std::make_shared<ZibClient>(std::move(settings));
+}
+
 ClientResult<std::shared_ptr<ZibClient>> ZibClient::with_static_credentials(
     const Profile& profile, std::string_view service, std::shared_ptr<agent::RequestIdTracker> request_ids) {
   const auto binary = platform::env::get("JOV_STORAGE_UNI_ZIB_CONFIG_BINARY");

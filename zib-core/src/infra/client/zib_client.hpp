@@ -200,6 +200,11 @@ class ZibClient {
   // the Retry-After delay of a 429 or 5xx answer, else the backoff.
   bool sleep_retry_delay(const ZibResponse& response, std::uint32_t attempt) const;
 
+  // A client of the same settings whose exchanges still go out once a
+  // shutdown (Ctrl-C) stopped this one's: for the clean-up of an
+  // interrupted transfer, such as aborting its multipart upload.
+  std::shared_ptr<ZibClient> clean_up_client() const;
+
   // The last request id accepted by check_response, if any.
   std::optional<std::string> last_request_id() const;
   // Writes that id to ZIB_LAST_REQUEST_ID; call from the command's thread.

@@ -10,8 +10,10 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <memory>
 
 #include "testkit/binary_runner/binary_runner.hpp"
+#include "testkit/fake_service/request_gate.hpp"
 #include "testkit/fake_object_service/transfer_routes.hpp"
 #include "testkit/temp_dir/file_helpers.hpp"
 #include "testkit/temp_dir/temp_dir.hpp"
@@ -22,8 +24,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-struct ObjectDownloads : ::testing::Test {
-  ObjectDownloads() {
+struct ObjectTransfers : ::testing::Test {
+  ObjectTransfers() {
     fake.add_access_key("AKIT", "secret-it");
     transfers = testkit::add_transfer_routes(fake);
   }
@@ -65,7 +67,7 @@ struct ObjectDownloads : ::testing::Test {
   std::shared_ptr<testkit::TransferRouteState> transfers;
 };
 
-TEST_F(ObjectDownloads, CtrlCDuringADownloadRemovesItsPartialFileAndKeepsTheOldFile) {
+TEST_F(ObjectTransfers, CtrlCDuringADownloadRemovesItsPartialFileAndKeepsTheOldFile) {
   const std::string content(4 << 20, 'z');
   fake.put_object("bkt", "big.bin", content);
   fake.on("GET", "/bkt/big\\.bin", [&content](const testkit::ObjectRequest&) {
@@ -98,7 +100,7 @@ TEST_F(ObjectDownloads, CtrlCDuringADownloadRemovesItsPartialFileAndKeepsTheOldF
 
 // Keys "t/a" and "t/a/b": the folder a/ is already there, so the download
 // of "a" cannot be renamed into place; its partial file must not stay.
-TEST_F(ObjectDownloads, AFailedRenameLeavesNoPartialFile) {
+TEST_F(ObjectTransfers, AFailedRenameLeavesNoPartialFile) {
   fake.put_object("bkt", "t/a", "file a");
   fake.put_object("bkt", "t/a/b", "file b");
   fs::create_directories(work.path() / "dest/a");
@@ -109,7 +111,37 @@ TEST_F(ObjectDownloads, AFailedRenameLeavesNoPartialFile) {
   EXPECT_TRUE(partials().empty());
 }
 
-TEST_F(ObjectDownloads, ADownloadRemovesTheLeftoversOfKilledRunsAndKeepsThePermissionBits) {
+// An upload from standard input has no checkpoint: Ctrl-C aborts it.
+TEST_F(ObjectTransfers, CtrlCDuringAMultipartPutAbortsTheUpload) {
+  auto gate = std::make_shared<testkit::RequestGate>();
+  fake.observe_requests([gate](const testkit::ObjectRequest& request) {
+    for (const auto& [name, value] : request.query) {
+      if (request.received.method == "PUT" && name == "partNumber") gate->arrive();
+    }
+  });
+  testkit::CliRunOptions run_options = options();
+  run_options.stdin_data = std::string(3 << 20, 'p');
+  testkit::BackgroundCli run(testkit::Executable::JovZibCli,
+                             {"--output", "json", "put", "zib://bkt/streamed.bin", "--multipart-threshold", "1MB"},
+                             run_options);
+  ASSERT_TRUE(testkit::wait_until([&] { return gate->arrived(); })) << "no part was sent";
+  ASSERT_TRUE(run.send_signal(SIGINT));
+  const testkit::CliRun ended = run.wait();
+  gate->open();
+
+  EXPECT_EQ(ended.exit_code, 130) << ended.stdout_data;
+  EXPECT_EQ(ended.stderr_data, "Interrupted: jov-zib put zib://bkt/streamed.bin stopped; its temporary files were removed\n");
+  std::size_t aborts = 0;
+  for (const auto& request : fake.requests()) {
+    for (const auto& [name, value] : request.query) {
+      if (request.received.method == "DELETE" && name == "uploadId") ++aborts;
+    }
+  }
+  EXPECT_EQ(aborts, 1u);
+  EXPECT_FALSE(fake.object("bkt", "streamed.bin"));
+}
+
+TEST_F(ObjectTransfers, ADownloadRemovesTheLeftoversOfKilledRunsAndKeepsThePermissionBits) {
   fake.put_object("bkt", "a.txt", "fresh");
   const fs::path destination = work.path() / "a.txt";
   testkit::write_file_text(destination, "stale");
