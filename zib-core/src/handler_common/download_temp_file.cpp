@@ -1,10 +1,12 @@
 #include "handler_common/download_temp_file.hpp"
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -68,15 +70,18 @@ std::string companion_prefix(const fs::path& destination, TempFileNaming naming)
 void remove_ended_runs_files(const fs::path& destination, TempFileNaming naming) {
   const fs::path folder = companion_folder(destination);
   const std::string prefix = companion_prefix(destination, naming);
-  std::error_code error;
-  fs::directory_iterator entries(folder.empty() ? fs::path(".") : folder, error);
-  if (error) return;
-  for (const fs::directory_iterator end; entries != end; entries.increment(error)) {
-    const fs::path& entry = entries->path();
-    const auto owner = owner_of(entry.filename().native(), prefix);
+  // Every download of a recursive copy reads its folder once: a plain
+  // readdir with a prefix test keeps that cheap for folders of many files.
+  DIR* listing = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (listing == nullptr) return;
+  while (const dirent* entry = ::readdir(listing)) {
+    if (std::strncmp(entry->d_name, prefix.c_str(), prefix.size()) != 0) continue;
+    const auto owner = owner_of(entry->d_name, prefix);
     if (!owner || *owner == ::getpid() || !process_has_ended(*owner)) continue;
-    if (platform::is_own_regular_file(entry)) ::unlink(entry.c_str());
+    const fs::path leftover = folder / entry->d_name;
+    if (platform::is_own_regular_file(leftover)) ::unlink(leftover.c_str());
   }
+  ::closedir(listing);
 }
 
 platform::Expected<void, CliError> take_destination_mode(int fd, const fs::path& destination) {

@@ -98,6 +98,37 @@ TEST_F(ObjectTransfers, CtrlCDuringADownloadRemovesItsPartialFileAndKeepsTheOldF
   EXPECT_TRUE(partials().empty());
 }
 
+TEST_F(ObjectTransfers, CtrlCDuringARecursiveDownloadEndsWithOneLine) {
+  const std::string stalled(4 << 20, 's');
+  fake.put_object("bkt", "t/0-stalled.bin", stalled);
+  for (int i = 1; i <= 40; ++i) fake.put_object("bkt", "t/f" + std::to_string(i), "small " + std::to_string(i));
+  fake.on("GET", "/bkt/t/0-stalled\\.bin", [&stalled](const testkit::ObjectRequest&) {
+    testkit::ObjectReply reply{200, {{"etag", "\"any\""}}, stalled};
+    reply.body_stall = 10s;
+    return reply;
+  });
+  const fs::path destination = work.path() / "tree";
+  testkit::BackgroundCli run(
+      testkit::Executable::JovZibCli,
+      cp_args({"zib://bkt/t/", destination.string(), "--recursive", "--batch-concurrency", "2"}), options());
+  ASSERT_TRUE(testkit::wait_until([&] {
+    for (const auto& name : partials()) {
+      std::error_code ec;
+      if (fs::file_size(destination / name, ec) > 0 && !ec) return true;
+    }
+    return false;
+  })) << "no download began";
+  ASSERT_TRUE(run.send_signal(SIGINT));
+  const testkit::CliRun ended = run.wait();
+
+  EXPECT_EQ(ended.exit_code, 130) << ended.stdout_data;
+  EXPECT_EQ(ended.stderr_data, "Interrupted: jov-zib cp zib://bkt/t/ " + destination.string() +
+                                   " stopped; its temporary files were removed; add --checkpoint to a rerun so that a "
+                                   "large transfer can resume after an interruption\n");
+  EXPECT_TRUE(partials().empty());
+  EXPECT_FALSE(fs::exists(destination / "0-stalled.bin"));
+}
+
 // Keys "t/a" and "t/a/b": the folder a/ is already there, so the download
 // of "a" cannot be renamed into place; its partial file must not stay.
 TEST_F(ObjectTransfers, AFailedRenameLeavesNoPartialFile) {
