@@ -172,6 +172,37 @@ TEST_F(ObjectTransfers, CtrlCDuringAMultipartPutAbortsTheUpload) {
   EXPECT_FALSE(fake.object("bkt", "streamed.bin"));
 }
 
+// A checkpoint records the upload, so Ctrl-C keeps it for the rerun.
+TEST_F(ObjectTransfers, CtrlCDuringACheckpointedUploadKeepsItsUploadAndCheckpoint) {
+  const fs::path source = work.path() / "upload.bin";
+  testkit::write_file_text(source, std::string(3 << 20, 'u'));
+  auto gate = std::make_shared<testkit::RequestGate>();
+  fake.observe_requests([gate](const testkit::ObjectRequest& request) {
+    for (const auto& [name, value] : request.query) {
+      if (request.received.method == "PUT" && name == "partNumber") gate->arrive();
+    }
+  });
+  testkit::BackgroundCli run(testkit::Executable::JovZibCli,
+                             cp_args({source.string(), "zib://bkt/up.bin", "--checkpoint", "--checkpoint-threshold",
+                                      "1MB"}),
+                             options());
+  ASSERT_TRUE(testkit::wait_until([&] { return gate->arrived(); })) << "no part was sent";
+  ASSERT_TRUE(run.send_signal(SIGINT));
+  const testkit::CliRun ended = run.wait();
+  gate->open();
+
+  EXPECT_EQ(ended.exit_code, 130) << ended.stdout_data;
+  EXPECT_EQ(ended.stderr_data, "Interrupted: jov-zib cp " + source.string() +
+                                   " zib://bkt/up.bin stopped; what finished is kept; run the same command again to "
+                                   "resume\n");
+  for (const auto& request : fake.requests()) EXPECT_NE(request.received.method, "DELETE");
+  std::size_t checkpoints = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(home.path())) {
+    if (entry.path().extension() == ".json") ++checkpoints;
+  }
+  EXPECT_EQ(checkpoints, 1u);
+}
+
 TEST_F(ObjectTransfers, ADownloadRemovesTheLeftoversOfKilledRunsAndKeepsThePermissionBits) {
   fake.put_object("bkt", "a.txt", "fresh");
   const fs::path destination = work.path() / "a.txt";
