@@ -7,12 +7,15 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <fstream>
+#include <charconv>
 #include <mutex>
 #include <vector>
 
 #include "platform/checksum/crc64.hpp"
 #include "platform/concurrency/bounded_task_group.hpp"
+#include "handler_common/download_temp_file.hpp"
+#include "platform/fs/fd_io.hpp"
+#include "platform/fs/owned_file.hpp"
 #include "platform/fs/unique_fd.hpp"
 #include "platform/io/io_error.hpp"
 
@@ -30,12 +33,37 @@ struct OpenedData {
   bool fresh = false;  // created or resized now: no marker counts
 };
 
+// The data file of this download: one left by an earlier run is taken up
+// only when it is a regular file of this user (never through a link),
+// otherwise a new one is created exclusively, private while it fills.
+platform::Expected<platform::UniqueFd, CliError> open_or_create_data_file(const std::filesystem::path& path,
+                                                                          bool& created) {
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    auto existing = platform::open_own_regular_file(path, O_RDWR);
+    if (existing) {
+      created = false;
+      return std::move(existing).value();
+    }
+    if (existing.error().kind != platform::IoErrorKind::NotFound) return Unexpected(CliError::io(existing.error()));
+    auto fresh = platform::create_new_file(path, 0600);
+    if (fresh) {
+      created = true;
+      return std::move(fresh).value();
+    }
+    if (fresh.error().kind != platform::IoErrorKind::AlreadyExists) return Unexpected(CliError::io(fresh.error()));
+  }
+  return Unexpected(CliError::io(platform::IoError{platform::IoErrorKind::AlreadyExists,
+                                                   "create " + path.string() + ": appeared while it was opened"}));
+}
+
 platform::Expected<OpenedData, CliError> open_data_file(const std::filesystem::path& path, std::uint64_t size) {
-  OpenedData data{platform::UniqueFd(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)), false};
-  if (!data.fd.valid()) return Unexpected(CliError::io_errno(errno, "open " + path.string()));
+  bool created = false;
+  auto fd = open_or_create_data_file(path, created);
+  if (!fd) return Unexpected(std::move(fd).error());
+  OpenedData data{std::move(fd).value(), created};
   struct stat info {};
   if (::fstat(data.fd.get(), &info) != 0) return Unexpected(CliError::io_errno(errno, "stat " + path.string()));
-  if (static_cast<std::uint64_t>(info.st_size) != size) {
+  if (static_cast<std::uint64_t>(info.st_size) != size || created) {
     data.fresh = true;
     if (::ftruncate(data.fd.get(), 0) != 0 || ::ftruncate(data.fd.get(), static_cast<off_t>(size)) != 0) {
       return Unexpected(CliError::io_errno(errno, "resize " + path.string()));
@@ -44,18 +72,32 @@ platform::Expected<OpenedData, CliError> open_data_file(const std::filesystem::p
   return data;
 }
 
+// A marker counts only when it is a regular file of this user holding a
+// number; anything else planted under its name is passed over.
 std::optional<std::uint64_t> read_marker(const std::filesystem::path& marker) {
-  std::ifstream in(marker);
+  auto fd = platform::open_own_regular_file(marker, O_RDONLY);
+  if (!fd) return std::nullopt;
+  char text[32] = {};
+  const ssize_t got = ::read(fd->get(), text, sizeof text - 1);
+  if (got <= 0) return std::nullopt;
   std::uint64_t crc = 0;
-  if (!(in >> crc)) return std::nullopt;
+  const auto [end, error] = std::from_chars(text, text + got, crc);
+  if (error != std::errc() || end != text + got) return std::nullopt;
   return crc;
 }
 
+// Replaces whatever has the marker's name (a link is removed, never
+// followed) with a new file of this user.
 platform::Expected<void, CliError> write_marker(const std::filesystem::path& marker, std::uint64_t crc) {
-  std::ofstream out(marker, std::ios::trunc);
-  out << crc;
-  out.close();
-  if (!out) return Unexpected(CliError::io_errno(errno ? errno : EIO, "write " + marker.string()));
+  if (::unlink(marker.c_str()) != 0 && errno != ENOENT) {
+    return Unexpected(CliError::io_errno(errno, "delete " + marker.string()));
+  }
+  auto fd = platform::create_new_file(marker, 0600);
+  if (!fd) return Unexpected(CliError::io(std::move(fd).error()));
+  if (auto written = platform::write_all(fd->get(), std::to_string(crc), marker.string()); !written) {
+    return Unexpected(CliError::io(std::move(written).error()));
+  }
+  if (const int error = fd->close_now(); error != 0) return Unexpected(CliError::io_errno(error, "close " + marker.string()));
   return {};
 }
 
@@ -189,9 +231,6 @@ platform::Expected<std::uint32_t, CliError> run_ranged_download(const RangedDown
 
   struct stat info {};
   if (::fstat(data->fd.get(), &info) != 0) return Unexpected(CliError::io_errno(errno, "stat " + job.files.data.string()));
-  if (const int error = data->fd.close_now(); error != 0) {
-    return Unexpected(CliError::io_errno(error, "close " + job.files.data.string()));
-  }
   const auto length = static_cast<std::uint64_t>(info.st_size);
   if (length != job.size) {
     remove_all(job.files, parts);
@@ -204,6 +243,10 @@ platform::Expected<std::uint32_t, CliError> run_ranged_download(const RangedDown
     remove_all(job.files, parts);
     return Unexpected(CliError::transfer_failed(job.crc_mismatch_prefix + "local=" + std::to_string(crc) +
                                                 ", remote=" + std::to_string(*job.crc64)));
+  }
+  if (auto mode = take_destination_mode(data->fd.get(), job.destination); !mode) return Unexpected(mode.error());
+  if (const int error = data->fd.close_now(); error != 0) {
+    return Unexpected(CliError::io_errno(error, "close " + job.files.data.string()));
   }
   if (::rename(job.files.data.c_str(), job.destination.c_str()) != 0) {
     const int error = errno;

@@ -9,6 +9,11 @@
 // over the destination in one step and the markers go. A rerun of the same
 // download (same data file, same size) trusts the markers and fetches only
 // the other ranges; a data file created or resized now drops every marker.
+// The names are fixed so that a rerun finds them, so nothing found under
+// them is trusted blindly: a data file is taken up only when it is a regular
+// file of this user (never through a link), created otherwise exclusively
+// and private; markers are never written or read through a link, and the
+// finished file keeps the permission bits of the file it replaces.
 
 #include <cstdint>
 #include <filesystem>

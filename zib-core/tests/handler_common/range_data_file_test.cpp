@@ -129,6 +129,55 @@ TEST(RangeDataFile, ACrcMismatchRemovesItsFilesAndKeepsTheOldFile) {
   EXPECT_EQ(dir.entries(), (std::set<std::string>{"out.bin"}));
 }
 
+// Links planted under the names of a download's files never redirect a
+// write: a linked data file is refused before anything is fetched, a linked
+// marker is replaced, never written through, and never trusted.
+TEST(RangeDataFile, PlantedLinksAreNeverFollowed) {
+  testkit::TempDir dir;
+  const fs::path victim = dir.path() / "victim";
+  testkit::write_file_text(victim, "precious");
+  {
+    RangedDownloadBench bench(dir.path(), range_data_bytes(95));
+    fs::create_symlink(victim, bench.job.files.data);
+    auto refused = bench.run();
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(bench.fetches.load(), 0);
+    EXPECT_EQ(testkit::read_file_text(victim), "precious");
+    EXPECT_FALSE(fs::exists(dir.path() / "out.bin"));
+    fs::remove(bench.job.files.data);
+  }
+  RangedDownloadBench bench(dir.path(), range_data_bytes(95));
+  fs::create_symlink(victim, range_part_path(bench.base, 1));
+  auto done = bench.run();
+  ASSERT_TRUE(done) << *done.error().text();
+  EXPECT_EQ(*done, 10u);
+  EXPECT_EQ(testkit::read_file_text(victim), "precious");
+  EXPECT_EQ(testkit::read_file_text(dir.path() / "out.bin"), bench.content);
+  EXPECT_EQ(dir.entries(), (std::set<std::string>{"out.bin", "victim"}));
+}
+
+// A data file taken up for resume must be a regular file with one name; a
+// hard link to another file is not resumed into.
+TEST(RangeDataFile, AHardLinkedDataFileIsRefused) {
+  testkit::TempDir dir;
+  RangedDownloadBench bench(dir.path(), range_data_bytes(95));
+  testkit::write_file_text(dir.path() / "other", std::string(95, 'x'));
+  fs::create_hard_link(dir.path() / "other", bench.job.files.data);
+  ASSERT_FALSE(bench.run());
+  EXPECT_EQ(testkit::read_file_text(dir.path() / "other"), std::string(95, 'x'));
+}
+
+// The finished file keeps the permission bits of the file it replaces.
+TEST(RangeDataFile, TheReplacedFileKeepsItsPermissionBits) {
+  testkit::TempDir dir;
+  testkit::write_file_text(dir.path() / "out.bin", "old");
+  fs::permissions(dir.path() / "out.bin", fs::perms::owner_read | fs::perms::owner_write);
+  RangedDownloadBench bench(dir.path(), range_data_bytes(95));
+  ASSERT_TRUE(bench.run());
+  EXPECT_EQ(testkit::read_file_text(dir.path() / "out.bin"), bench.content);
+  EXPECT_EQ(testkit::mode_of(dir.path() / "out.bin"), 0600u);
+}
+
 TEST(RangeWriter, RefusesMoreOrFewerBytesThanTheRange) {
   testkit::TempDir dir;
   const fs::path path = dir.path() / "data";

@@ -1,5 +1,7 @@
 #include "kelmor/src/domain/client/kelmor_client.hpp"
 
+#include "platform/concurrency/shutdown_signal.hpp"
+
 #include <algorithm>
 #include <fstream>
 
@@ -148,6 +150,8 @@ platform::Expected<KelmorClient, KelmorClientError> new_kelmor_client(KelmorAuth
   const auto request_timeout = std::chrono::seconds(settings.request_timeout.value_or(kDefaultRequestTimeoutSeconds));
   options.read_timeout = request_timeout;
   options.max_connections = static_cast<std::size_t>(settings.max_connections.value_or(kDefaultMaxConnections));
+  // Exchanges stop when the process is asked to shut down (Ctrl-C).
+  options.cancel = platform::shutdown_token();
   auto state = std::make_shared<KelmorClient::State>(KelmorClient::State{
       std::move(auth), resolved->endpoint, resolved->region, std::make_shared<platform::HttpClient>(options),
       agent::new_request_tracker(), settings.max_retry_count.value_or(kDefaultMaxRetryCount), request_timeout});
@@ -229,6 +233,7 @@ platform::Expected<AuthorizedResponse, KelmorClientError> send_authorized_attemp
   }
   http_request.follow_redirects = false;
   http_request.bandwidth = request.bandwidth;
+  http_request.outlives_cancel = request.outlives_shutdown;
 
   const auto started = std::chrono::steady_clock::now();
   const auto total_limit = client.state().request_timeout;

@@ -87,6 +87,9 @@ struct KelmorRequest {
   // The command's bandwidth limiter, asked for every chunk of the body and
   // of the answer; none for calls that move no file content.
   platform::RateLimiter* bandwidth = nullptr;
+  // Sent even once a shutdown (Ctrl-C) stopped every other exchange: the
+  // clean-up of an interrupted transfer.
+  bool outlives_shutdown = false;
 };
 
 struct AuthorizedResponse {

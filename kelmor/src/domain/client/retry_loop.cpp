@@ -4,6 +4,7 @@
 
 #include "kelmor/src/domain/client/ascii_text.hpp"
 #include "kelmor/src/domain/client/retry_predicates.hpp"
+#include "platform/concurrency/shutdown_signal.hpp"
 
 namespace zib::kelmor::domain {
 namespace {
@@ -62,7 +63,7 @@ AttemptBodyHandler route_answer(AttemptRouting& routing, ResponseStep& step, Ret
 void wait_before_next_attempt(const AuthorizedResponse& response, std::uint32_t attempt) {
   auto asked = retry_after_delay(response.status, response.headers, std::chrono::system_clock::now());
   if (asked) {
-    std::this_thread::sleep_for(*asked);
+    platform::wait_for_shutdown(*asked);
   } else {
     sleep_backoff(attempt);
   }
@@ -70,7 +71,9 @@ void wait_before_next_attempt(const AuthorizedResponse& response, std::uint32_t 
 
 }  // namespace
 
-void sleep_backoff(std::uint32_t attempt) { std::this_thread::sleep_for(retry_backoff_delay(attempt)); }
+// A shutdown request (Ctrl-C) ends the wait early; the loop then starts no
+// further attempt.
+void sleep_backoff(std::uint32_t attempt) { platform::wait_for_shutdown(retry_backoff_delay(attempt)); }
 
 std::optional<std::uint64_t> announced_length(const HeaderMap& headers) {
   auto value = headers.first("content-length");
@@ -84,7 +87,7 @@ RetryOutcome send_with_retry(const KelmorClient& client, const KelmorRequest& re
                                                        : is_retry_safe(request.retry_safe, request.method);
   const std::uint32_t last = client.max_retry_count();
   for (std::uint32_t attempt = 0;; ++attempt) {
-    const bool attempts_left = attempt < last;
+    const bool attempts_left = attempt < last && !platform::shutdown_requested();
     AttemptRouting routing;
     const AttemptBodyHandler handler = route_answer(routing, step, variant, may_repeat, attempts_left);
     auto answer = send_authorized_attempt(client, request, tokens, &handler);

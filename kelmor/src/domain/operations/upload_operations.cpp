@@ -142,6 +142,8 @@ OperationResult<KelmorResponseMeta> abort_multipart_upload(const KelmorClient& c
   request.method = "DELETE";
   request.path = file_path_of(input.instance_id, input.space_id, input.file_path) + ":abortMultipart";
   request.query = QueryPairs{{"uploadId", input.upload_id}};
+  // An interrupted upload is aborted after Ctrl-C stopped its parts.
+  request.outlives_shutdown = true;
   return send_expect_empty(client, request);
 }
 

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -23,17 +22,13 @@ using domain::KelmorClientError;
 
 constexpr std::size_t kWriteBuffer = 1 << 20;
 
-agent::CliError io_failure(std::string_view what, const std::filesystem::path& path) {
-  return agent::CliError::io(platform::io_error_from_errno(errno, std::string(what) + " " + path.string()));
-}
-
 // Streams one attempt's body into a file, counting bytes and folding them
 // into a CRC-64; `finish` checks the count (and the CRC when one is
 // expected) and records a mismatch for the caller.
 class VerifyingFileConsumer final : public domain::DownloadConsumer {
  public:
   struct Expectation {
-    std::filesystem::path path;
+    handler_common::DownloadTempFile* file = nullptr;
     std::uint64_t length = 0;
     std::uint64_t crc64 = 0;  // 0: not compared here
     std::string label;        // the path named in mismatch messages
@@ -49,15 +44,9 @@ class VerifyingFileConsumer final : public domain::DownloadConsumer {
       : expect_(std::move(expectation)), outcome_(outcome) {
     buffer_.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(expect_.length, kWriteBuffer)));
   }
-  ~VerifyingFileConsumer() override {
-    if (fd_ >= 0) ::close(fd_);
-  }
 
-  HighLevelResult<void> open() {
-    fd_ = ::open(expect_.path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd_ < 0) return platform::Unexpected(io_failure("create", expect_.path));
-    return {};
-  }
+  // Empties the companion file for this attempt.
+  HighLevelResult<void> open() { return expect_.file->restart(); }
 
   platform::Expected<void, KelmorClientError> write(std::string_view chunk) override {
     crc_ = platform::crc64(chunk, crc_);
@@ -72,11 +61,6 @@ class VerifyingFileConsumer final : public domain::DownloadConsumer {
 
   platform::Expected<void, KelmorClientError> finish() override {
     if (auto flushed = flush(); !flushed) return flushed;
-    if (::close(fd_) != 0) {
-      fd_ = -1;
-      return platform::Unexpected(KelmorClientError::body_io(platform::io_error_from_errno(errno, "close")));
-    }
-    fd_ = -1;
     std::lock_guard lock(outcome_.mutex);
     if (count_ != expect_.length) {
       std::string message = std::string(expect_.ranged ? "range " : "") + "download length mismatch for '" +
@@ -109,12 +93,12 @@ class VerifyingFileConsumer final : public domain::DownloadConsumer {
 
   platform::Expected<void, KelmorClientError> write_all(std::string_view data) {
     while (!data.empty()) {
-      ssize_t n = ::write(fd_, data.data(), data.size());
+      ssize_t n = ::write(expect_.file->fd(), data.data(), data.size());
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) {
         return platform::Unexpected(KelmorClientError::body_io(
             n == 0 ? platform::IoError{platform::IoErrorKind::WriteZero, "failed to write whole buffer"}
-                   : platform::io_error_from_errno(errno, "write " + expect_.path.string())));
+                   : platform::io_error_from_errno(errno, "write " + expect_.file->path().string())));
       }
       data.remove_prefix(static_cast<std::size_t>(n));
     }
@@ -123,7 +107,6 @@ class VerifyingFileConsumer final : public domain::DownloadConsumer {
 
   Expectation expect_;
   Outcome& outcome_;
-  int fd_ = -1;
   std::string buffer_;
   std::uint64_t count_ = 0;
   std::uint64_t crc_ = 0;
@@ -163,27 +146,6 @@ HighLevelResult<std::uint64_t> fetch_into(const domain::KelmorClient& client, co
   std::lock_guard lock(outcome.mutex);
   return outcome.crc64;
 }
-
-HighLevelResult<void> rename_over(const std::filesystem::path& temp, const std::filesystem::path& destination) {
-  std::error_code ec;
-  std::filesystem::rename(temp, destination, ec);
-  if (ec) {
-    std::filesystem::remove(temp, ec);
-    return platform::Unexpected(io_failure("rename", destination));
-  }
-  return {};
-}
-
-// Removes the temporary file unless released.
-struct TempFileGuard {
-  std::filesystem::path path;
-  bool keep = false;
-  ~TempFileGuard() {
-    if (keep) return;
-    std::error_code ec;
-    std::filesystem::remove(path, ec);
-  }
-};
 
 // What the attempts of one range leave: the last write failure, or the
 // CRC-64 of the range read whole.
@@ -247,14 +209,6 @@ HighLevelResult<std::uint64_t> fetch_range(const domain::KelmorClient& client, c
 
 }  // namespace
 
-std::filesystem::path companion_temp_path(const std::filesystem::path& destination) {
-  static std::atomic<std::uint64_t> counter{0};
-  std::string name = destination.filename().string();
-  if (name.empty()) name = "download";
-  return destination.parent_path() / ("." + name + ".kelmor-tmp-" + std::to_string(::getpid()) + "-" +
-                                      std::to_string(counter.fetch_add(1)));
-}
-
 std::filesystem::path range_download_base(const RemoteFileVersion& source,
                                           const std::filesystem::path& destination) {
   const std::string source_text =
@@ -264,12 +218,13 @@ std::filesystem::path range_download_base(const RemoteFileVersion& source,
 
 HighLevelResult<void> download_whole_file(const domain::KelmorClient& client, const RemoteFileVersion& source,
                                           const std::filesystem::path& destination, domain::RateLimiter* limiter) {
-  TempFileGuard temp{companion_temp_path(destination)};
+  // The companion file goes on every failure, the final rename's included.
+  auto temp = handler_common::DownloadTempFile::create(destination, kCompanionNaming);
+  if (!temp) return platform::Unexpected(temp.error());
   auto fetched = fetch_into(client, get_input(source),
-                            {temp.path, source.size, source.crc64, destination.string(), false}, limiter);
+                            {&*temp, source.size, source.crc64, destination.string(), false}, limiter);
   if (!fetched) return platform::Unexpected(fetched.error());
-  temp.keep = true;
-  return rename_over(temp.path, destination);
+  return temp->commit();
 }
 
 HighLevelResult<void> parallel_range_download(const domain::KelmorClient& client, const RemoteFileVersion& source,

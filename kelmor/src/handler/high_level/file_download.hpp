@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "handler_common/download_temp_file.hpp"
 #include "handler_common/range_data_file.hpp"
 #include "handler_common/transfer_settings.hpp"
 #include "kelmor/src/domain/client/kelmor_client.hpp"
@@ -29,8 +30,9 @@ struct RemoteFileVersion {
   std::uint64_t crc64 = 0;  // 0: none listed, no comparison
 };
 
-// "{folder}/.{name}.kelmor-tmp-{pid}-{n}": a fresh name beside `destination`.
-std::filesystem::path companion_temp_path(const std::filesystem::path& destination);
+// The companion file of a whole-file download:
+// "{folder}/.{name}.kelmor-tmp-{pid}-{16 hex digits}" beside `destination`.
+inline constexpr handler_common::TempFileNaming kCompanionNaming{".", ".kelmor-tmp-"};
 
 // Whole-file or ranged by size: ranged when `ranged_allowed` and the size
 // reaches the settings' checkpoint threshold. The destination's folder

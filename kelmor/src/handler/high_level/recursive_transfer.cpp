@@ -23,6 +23,7 @@
 #include "kelmor/src/handler/high_level/transfer_reports.hpp"
 #include "platform/concurrency/bounded_task_group.hpp"
 #include "platform/fs/contained_directory.hpp"
+#include "platform/concurrency/shutdown_signal.hpp"
 
 namespace zib::kelmor::handler {
 namespace {
@@ -257,6 +258,7 @@ HighLevelResult<BatchReport> recursive_upload(const domain::KelmorClient& client
   {
     platform::BoundedTaskGroup<void> group(transfer.settings.batch_concurrency);
     for (auto& item : plan) {
+      if (platform::shutdown_requested()) break;  // Ctrl-C: begin no further item
       const std::string source_text = local_display(item.local);
       const std::string destination_text = format_kelmor_path_uri(*destination, item.remote_path);
       const std::string key = batch_item_key(format_transfer_identity("upload", source_text, destination_text),
@@ -337,6 +339,7 @@ HighLevelResult<BatchReport> recursive_download(const domain::KelmorClient& clie
   {
     platform::BoundedTaskGroup<void> group(transfer.settings.batch_concurrency);
     for (auto& item : plan) {
+      if (platform::shutdown_requested()) break;  // Ctrl-C: begin no further item
       const std::string source_text = format_kelmor_path_uri(*source, item.entry.file_path);
       const std::uint64_t weight = progress_weight(transfer.settings, non_negative_count(item.entry.size));
       auto local = join_remote_relative_path(root, item.relative);
@@ -430,6 +433,7 @@ HighLevelResult<BatchReport> recursive_remote_copy(const domain::KelmorClient& c
   {
     platform::BoundedTaskGroup<void> group(transfer.settings.batch_concurrency);
     for (auto& item : plan) {
+      if (platform::shutdown_requested()) break;  // Ctrl-C: begin no further item
       const std::string source_text = format_kelmor_path_uri(*source, item.entry.file_path);
       const std::uint64_t weight = progress_weight(transfer.settings, non_negative_count(item.entry.size));
       const std::string destination_text = format_kelmor_path_uri(*destination, item.path);

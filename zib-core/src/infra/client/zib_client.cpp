@@ -92,8 +92,25 @@ ClientResult<platform::BodyStream> StreamBody::take() {
   return stream;
 }
 
+namespace {
+
+// Exchanges stop when the process is asked to shut down (Ctrl-C), unless
+// the settings bring a token of their own.
+platform::HttpClientOptions stopping_on_shutdown(platform::HttpClientOptions options) {
+  if (!options.cancel) options.cancel = platform::shutdown_token();
+  return options;
+}
+
+}  // namespace
+
 ZibClient::ZibClient(ZibClientSettings settings)
-    : settings_(std::move(settings)), http_(with_redacted_debug(settings_.http)) {}
+    : settings_(std::move(settings)), http_(stopping_on_shutdown(with_redacted_debug(settings_.http))) {}
+
+std::shared_ptr<ZibClient> ZibClient::clean_up_client() const {
+  ZibClientSettings settings = settings_;
+  settings.http.cancel = platform::CancellationToken();  // never cancelled
+  return std::make_shared<ZibClient>(std::move(settings));
+}
 
 ClientResult<std::shared_ptr<ZibClient>> ZibClient::with_static_credentials(
     const Profile& profile, std::string_view service, std::shared_ptr<agent::RequestIdTracker> request_ids) {

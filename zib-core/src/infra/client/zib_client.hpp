@@ -206,6 +206,10 @@ class ZibClient {
   // Sets the limiter of ZibClientSettings::bandwidth; call before the
   // client is shared.
   void limit_bandwidth(std::shared_ptr<platform::RateLimiter> limiter) { settings_.bandwidth = std::move(limiter); }
+  // A client of the same settings whose exchanges still go out once a
+  // shutdown (Ctrl-C) stopped this one's: for the clean-up of an
+  // interrupted transfer, such as aborting its multipart upload.
+  std::shared_ptr<ZibClient> clean_up_client() const;
 
   // The last request id accepted by check_response, if any.
   std::optional<std::string> last_request_id() const;

@@ -19,6 +19,7 @@ struct ShutdownState {
   std::condition_variable requested_changed;
   bool requested = false;
   bool forced = false;
+  int signals = 0;  // shutdown signals received
   bool installed = false;
   CancellationToken token;
   CancellationToken forced_token;
@@ -53,6 +54,7 @@ void mark_requested(int signal_number) {
     std::lock_guard lock(shared.mutex);
     forced = signal_number == SIGTERM || shared.requested;
     shared.requested = true;
+    ++shared.signals;
     if (forced) shared.forced = true;
   }
   shared.token.cancel();
@@ -127,5 +129,17 @@ bool forced_shutdown_requested() {
 }
 
 CancellationToken forced_shutdown_token() { return state().forced_token; }
+
+bool repeated_shutdown_requested() {
+  auto& shared = state();
+  std::lock_guard lock(shared.mutex);
+  return shared.signals >= 2;
+}
+
+bool wait_for_repeated_shutdown(std::chrono::milliseconds timeout) {
+  auto& shared = state();
+  std::unique_lock lock(shared.mutex);
+  return shared.requested_changed.wait_for(lock, timeout, [&] { return shared.signals >= 2; });
+}
 
 }  // namespace zib::platform

@@ -19,6 +19,7 @@ struct HttpClient::Impl {
     settings.total_timeout = options.total_timeout;
     settings.user_agent = options.user_agent;
     settings.debug_sink = options.debug_sink ? &options.debug_sink : nullptr;
+    settings.cancel = options.cancel ? &*options.cancel : nullptr;
     return settings;
   }
 

@@ -20,6 +20,7 @@
 #include <string_view>
 
 #include "platform/base/expected.hpp"
+#include "platform/concurrency/cancellation_token.hpp"
 #include "platform/http/http_error.hpp"
 #include "platform/http/http_request.hpp"
 #include "platform/http/http_response.hpp"
@@ -45,6 +46,11 @@ struct HttpClientOptions {
   // "< " received header lines) with secrets redacted; never any body.
   // Called from the threads that send, so it must be thread-safe.
   std::function<void(std::string_view line)> debug_sink;
+  // When set and cancelled (Ctrl-C), exchanges stop: one not yet sent is not
+  // sent, one in flight ends within about a second, both as an Other error
+  // "the exchange was cancelled". Requests marked `outlives_cancel` (the
+  // clean-up after an interruption) still go out.
+  std::optional<CancellationToken> cancel;
 };
 
 class HttpClient {

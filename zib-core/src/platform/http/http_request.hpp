@@ -52,6 +52,9 @@ struct HttpRequest {
   // When set, every chunk of the body sent and of the answer's body received
   // is paid for here before it moves; the caller keeps it alive.
   RateLimiter* bandwidth = nullptr;
+  // Sent even after the client's cancel token fired: the clean-up request
+  // of an interrupted transfer.
+  bool outlives_cancel = false;
 };
 
 }  // namespace zib::platform

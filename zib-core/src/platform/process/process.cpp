@@ -221,6 +221,7 @@ Expected<ProcessResult, IoError> run_process(const ProcessSpec& spec) {
     wait_for_exit(pid);
     return Unexpected(start_error(*failure, spec, plan.program));
   }
+  if (spec.started) spec.started(static_cast<int>(pid));
 
   std::optional<std::chrono::steady_clock::time_point> deadline;
   if (spec.timeout) deadline = std::chrono::steady_clock::now() + *spec.timeout;

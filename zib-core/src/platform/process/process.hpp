@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -47,6 +48,9 @@ struct ProcessSpec {
   // Without a limit a stream is kept whole.
   std::optional<OutputLimit> stdout_limit;
   std::optional<OutputLimit> stderr_limit;
+  // Called with the child's process id once it runs, on the calling thread
+  // (for a caller that signals the child while it runs).
+  std::function<void(int pid)> started;
 };
 
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <initializer_list>
 #include <thread>
+#include <utility>
 
 namespace zib::platform {
 namespace {
@@ -79,6 +80,29 @@ TEST_F(ShutdownSignal, TerminationAsksToStopAtOnce) {
 
 TEST_F(ShutdownSignal, ASecondCtrlCAsksToStopAtOnce) {
   EXPECT_EXIT(expect_forced_after({SIGINT, SIGINT}), ::testing::ExitedWithCode(0), "");
+}
+
+// Exits 0 when the first of `signals` is no repeat and the second is one.
+[[noreturn]] void expect_repeat_on_second(int first, int second) {
+  auto fail = [](int code) { std::_Exit(code); };
+  if (!install_shutdown_handlers()) fail(1);
+  std::raise(first);
+  if (!wait_for_shutdown(5s)) fail(2);
+  if (repeated_shutdown_requested() || wait_for_repeated_shutdown(20ms)) fail(3);
+  bool waiter_saw_it = false;
+  std::thread waiter([&] { waiter_saw_it = wait_for_repeated_shutdown(5s); });
+  std::this_thread::sleep_for(20ms);
+  std::raise(second);
+  waiter.join();
+  if (!waiter_saw_it || !repeated_shutdown_requested()) fail(4);
+  std::_Exit(0);
+}
+
+TEST_F(ShutdownSignal, ASecondSignalOfEitherKindIsARepeat) {
+  for (const auto [first, second] : {std::pair{SIGINT, SIGINT}, std::pair{SIGTERM, SIGINT}, std::pair{SIGINT, SIGTERM}}) {
+    EXPECT_EXIT(expect_repeat_on_second(first, second), ::testing::ExitedWithCode(0), "")
+        << first << " then " << second;
+  }
 }
 
 TEST_F(ShutdownSignal, WithoutHandlersCtrlCStillEndsTheProcess) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -192,6 +193,49 @@ TEST_F(HttpClientTest, SinkErrorAbortsTheDownload) {
   EXPECT_EQ(head.error().message, "disk full while writing part.bin");
   EXPECT_EQ(head.error().status, 200);
   EXPECT_LT(received, 1024u * 1024u) << "the transfer stops at the sink's error";
+}
+
+// The cancel token (Ctrl-C) stops the exchange in flight, keeps new ones
+// from being sent, and lets through only a request marked to outlive it.
+TEST_F(HttpClientTest, TheCancelTokenStopsExchangesButTheCleanUp) {
+  const std::string body(4 * 1024 * 1024, 'c');
+  service.on("GET", "/stalled", [&body](const RecordedRequest&) {
+    FakeResponse reply{200, {}, body};
+    reply.body_stall = std::chrono::seconds(3);
+    return reply;
+  });
+  service.on("DELETE", "/clean-up", [](const RecordedRequest&) { return FakeResponse{204, {}, ""}; });
+  HttpClientOptions options = quick_options();
+  const CancellationToken cancel;
+  options.cancel = cancel;
+  const HttpClient cancellable(options);
+
+  std::size_t received = 0;
+  HttpRequest download;
+  download.url = url("/stalled");
+  auto stopped = cancellable.send_streaming(download, [&](std::string_view chunk) -> Expected<void, std::string> {
+    received += chunk.size();
+    cancel.cancel();  // Ctrl-C arrives while the body flows
+    return {};
+  });
+  ASSERT_FALSE(stopped);
+  EXPECT_EQ(stopped.error().kind, HttpErrorKind::Other);
+  EXPECT_EQ(stopped.error().message, "the exchange was cancelled");
+  EXPECT_LT(received, body.size());
+
+  const std::size_t sent_before = service.request_count();
+  auto refused = cancellable.send(download);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().message, "the exchange was cancelled");
+  EXPECT_EQ(service.request_count(), sent_before);
+
+  HttpRequest clean_up;
+  clean_up.method = "DELETE";
+  clean_up.url = url("/clean-up");
+  clean_up.outlives_cancel = true;
+  auto answered = cancellable.send(clean_up);
+  ASSERT_TRUE(answered) << answered.error().message;
+  EXPECT_EQ(answered->status, 204);
 }
 
 TEST_F(HttpClientTest, HeadHandlerCanRefuseAnErrorAnswerBeforeItsBody) {

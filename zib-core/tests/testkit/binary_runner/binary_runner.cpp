@@ -1,6 +1,9 @@
 #include "testkit/binary_runner/binary_runner.hpp"
 
+#include <csignal>
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
 #include <system_error>
 
 #include "platform/env/environment.hpp"
@@ -68,6 +71,7 @@ CliRun run_cli(Executable which, std::vector<std::string> args, CliRunOptions op
   spec.stdin_data = std::move(options.stdin_data);
   spec.timeout = options.timeout;
   spec.working_directory = std::move(options.working_directory);
+  spec.started = std::move(options.started);
   spec.env_changes.emplace_back("HOME", (options.home ? *options.home : scratch->path()).string());
   for (auto& change : options.env) spec.env_changes.push_back(std::move(change));
 
@@ -75,6 +79,58 @@ CliRun run_cli(Executable which, std::vector<std::string> args, CliRunOptions op
   if (!finished) return CliRun{-1, false, "", finished.error().message};
   return CliRun{finished->exit_code, finished->timed_out, std::move(finished->stdout_data),
                 std::move(finished->stderr_data)};
+}
+
+struct BackgroundCli::State {
+  std::mutex mutex;
+  std::condition_variable changed;
+  int pid = 0;
+  bool ended = false;
+  CliRun result;
+};
+
+BackgroundCli::BackgroundCli(Executable which, std::vector<std::string> args, CliRunOptions options)
+    : state_(std::make_shared<State>()) {
+  options.started = [state = state_](int pid) {
+    const std::lock_guard lock(state->mutex);
+    state->pid = pid;
+    state->changed.notify_all();
+  };
+  runner_ = std::thread([state = state_, which, args = std::move(args), options = std::move(options)]() mutable {
+    CliRun result = run_cli(which, std::move(args), std::move(options));
+    const std::lock_guard lock(state->mutex);
+    state->result = std::move(result);
+    state->ended = true;
+    state->changed.notify_all();
+  });
+}
+
+BackgroundCli::~BackgroundCli() {
+  if (runner_.joinable()) runner_.join();
+}
+
+bool BackgroundCli::send_signal(int signal_number, std::chrono::milliseconds deadline) {
+  std::unique_lock lock(state_->mutex);
+  state_->changed.wait_for(lock, deadline, [&] { return state_->pid != 0 || state_->ended; });
+  // A child that ended a moment ago may not be marked yet; its id is not
+  // handed to another process that fast.
+  if (state_->pid == 0 || state_->ended) return false;
+  return ::kill(state_->pid, signal_number) == 0;
+}
+
+CliRun BackgroundCli::wait() {
+  if (runner_.joinable()) runner_.join();
+  const std::lock_guard lock(state_->mutex);
+  return state_->result;
+}
+
+bool wait_until(const std::function<bool()>& condition, std::chrono::milliseconds deadline) {
+  const auto end = std::chrono::steady_clock::now() + deadline;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() >= end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
 }
 
 }  // namespace zib::testkit

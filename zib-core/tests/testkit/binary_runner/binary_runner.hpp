@@ -5,6 +5,9 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
+#include <memory>
+#include <thread>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,6 +31,8 @@ struct CliRunOptions {
   std::optional<std::filesystem::path> working_directory;
   // The child's whole process group is killed when this passes.
   std::chrono::milliseconds timeout{60'000};
+  // Called with the child's process id once it runs (to signal it).
+  std::function<void(int pid)> started;
 };
 
 struct CliRun {
@@ -46,5 +51,32 @@ std::string_view executable_name(Executable which);
 std::filesystem::path executable_path(Executable which);
 
 CliRun run_cli(Executable which, std::vector<std::string> args, CliRunOptions options = {});
+
+// Runs the executable on a thread of its own, so that the test can act on
+// it (send it a signal) while it runs.
+class BackgroundCli {
+ public:
+  BackgroundCli(Executable which, std::vector<std::string> args, CliRunOptions options = {});
+  // Waits for the run to end.
+  ~BackgroundCli();
+  BackgroundCli(const BackgroundCli&) = delete;
+  BackgroundCli& operator=(const BackgroundCli&) = delete;
+
+  // Sends `signal_number` to the child once it runs (waiting up to
+  // `deadline` for it to start); false when it never ran or has ended.
+  bool send_signal(int signal_number, std::chrono::milliseconds deadline = std::chrono::seconds(60));
+  // Waits for the run to end; its result.
+  CliRun wait();
+
+ private:
+  struct State;
+  std::shared_ptr<State> state_;
+  std::thread runner_;
+};
+
+// Polls `condition` every few milliseconds until it holds or `deadline`
+// passes; whether it held.
+bool wait_until(const std::function<bool()>& condition,
+                std::chrono::milliseconds deadline = std::chrono::seconds(60));
 
 }  // namespace zib::testkit

@@ -23,4 +23,8 @@ unsigned mode_of(const std::filesystem::path& path);
 // The names of everything directly inside a folder.
 std::set<std::string> names_in(const std::filesystem::path& folder);
 
+// The id of a process that has ended (forked and reaped here), for files
+// named after the process that owns them.
+long ended_process_id();
+
 }  // namespace zib::testkit

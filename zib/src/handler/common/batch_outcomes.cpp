@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "platform/concurrency/shutdown_signal.hpp"
+
 namespace zib::jovzib::handler {
 
 namespace {
@@ -10,6 +12,8 @@ using agent::CliError;
 using platform::Unexpected;
 
 void warn(std::ostream& warnings, std::string_view text) {
+  // Items cut short by Ctrl-C are told once, by the interruption line.
+  if (platform::shutdown_requested()) return;
   warnings << text << '\n';
   warnings.flush();
 }

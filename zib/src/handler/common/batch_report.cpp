@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "handler_common/report_paths.hpp"
+#include "platform/concurrency/shutdown_signal.hpp"
 #include "platform/crypto/sha256.hpp"
 #include "platform/fs/fd_io.hpp"
 #include "platform/time/unix_time.hpp"
@@ -273,7 +274,8 @@ void BatchReport::record_item_outcome(BatchProgress& progress, std::string opera
                                       std::uint64_t bytes, const CliError* error, bool skipped) {
   if (error) {
     progress.record_failed();
-    std::cerr << "warn: copy failed source=" << source << " destination=" << destination
+    // Items cut short by Ctrl-C are told once, by the interruption line.
+    if (!platform::shutdown_requested()) std::cerr << "warn: copy failed source=" << source << " destination=" << destination
               << " error=" << agent::fmt_cli_error(*error) << '\n';
     record_failed(std::move(operation), std::move(source), std::move(destination), *error);
     return;

@@ -52,17 +52,6 @@ LocalResult<std::uint64_t> file_crc64(const fs::path& path) {
   return handler_common::crc64_of_file(path);
 }
 
-fs::path partial_path(const fs::path& destination) {
-  std::string name = destination.filename().string();
-  if (name.empty() || name == ".." || name == "." || !platform::is_valid_utf8(name)) {
-    name = "download";
-  }
-  const std::string partial = name + ".zib-partial-" + std::to_string(::getpid());
-  const std::string last = destination.filename().string();
-  if (last.empty() || last == ".." || last == ".") return destination / partial;
-  return destination.parent_path() / partial;
-}
-
 LocalResult<platform::LocalTree> walk_local_files(const fs::path& root) {
   auto tree = platform::walk_local_tree(root);
   if (!tree) return Unexpected(CliError::io(std::move(tree).error()));

@@ -16,6 +16,7 @@
 
 #include "agent/error.hpp"
 #include "agent/global_args.hpp"
+#include "handler_common/download_temp_file.hpp"
 #include "handler_common/transfer_settings.hpp"
 #include "platform/base/expected.hpp"
 #include "platform/fs/local_tree.hpp"
@@ -28,9 +29,10 @@ template <typename T>
 using LocalResult = platform::Expected<T, agent::CliError>;
 
 LocalResult<std::uint64_t> file_crc64(const std::filesystem::path& path);
-// "{name}.zib-partial-{pid}" beside the destination ("download" when the
-// destination has no usable file name).
-std::filesystem::path partial_path(const std::filesystem::path& destination);
+// The partial file of a one-request download:
+// "{name}.zib-partial-{pid}-{16 hex digits}" beside the destination
+// ("download" when the destination has no usable file name).
+inline constexpr handler_common::TempFileNaming kPartialNaming{"", ".zib-partial-"};
 // Every regular file below `root` and, apart, the symbolic links met
 // there; both sorted component by component. Links are never entered.
 LocalResult<platform::LocalTree> walk_local_files(const std::filesystem::path& root);

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <iostream>
 #include <limits>
 #include <string>
 
@@ -20,6 +21,7 @@
 #include "zib/src/handler/common/targets.hpp"
 #include "zib/src/handler/high_level/dry_run_estimate.hpp"
 #include "zib/src/handler/high_level/high_level_dispatch.hpp"
+#include "zib/src/handler/high_level/interruptible_transfer.hpp"
 #include "zib/src/handler/high_level/object_commands.hpp"
 #include "zib/src/handler/high_level/recursive_listing.hpp"
 #include "zib/src/registry/describe_metadata.hpp"
@@ -176,7 +178,11 @@ platform::Expected<int, agent::CliError> handle_zib_high_level_command(const age
   }
   if (args.dry_run) return dry_run(args, *spec);
   if (auto guarded = run_guards(args, *spec); !guarded) return guarded;
-  return dispatch_zib_high_level_command(args, command);
+  const auto transfer = interruptible_transfer(command, label);
+  if (!transfer) return dispatch_zib_high_level_command(args, command);
+  const handler_common::TransferInterruption interruption;
+  return interruption.conclude(dispatch_zib_high_level_command(args, command), transfer->what, transfer->advice,
+                               std::cerr);
 }
 
 }  // namespace zib::jovzib::handler

@@ -195,8 +195,10 @@ TransferCommandResult run_put(const agent::GlobalArgs& args, const ZibRuntime& r
                                                 handler_common::stderr_progress_target(args.no_color));
   auto completed = send_parts(client, *setup, upload, std::move(*first), spinner);
   if (!completed) {
-    // The upload's own error is what the user needs; a failed abort adds nothing.
-    (void)abort_put_multipart_upload(client, setup->target.bucket, setup->target.key, upload.upload_id);
+    // The upload's own error is what the user needs; a failed abort adds
+    // nothing. The abort goes out also after Ctrl-C stopped the parts.
+    (void)abort_put_multipart_upload(*client.clean_up_client(), setup->target.bucket, setup->target.key,
+                                     upload.upload_id);
     return Unexpected(std::move(completed).error());
   }
   nlohmann::json record = put_record("stdin-multipart-upload", setup->target, upload.total, *completed);

@@ -10,6 +10,7 @@
 #include "handler_common/ascii_case.hpp"
 #include "infra/client/retry_policy.hpp"
 #include "platform/encoding/base64.hpp"
+#include "platform/fs/fd_io.hpp"
 #include "platform/unicode/utf8.hpp"
 #include "zib/src/domain/core/raw_response.hpp"
 #include "zib/src/domain/core/request_execution.hpp"
@@ -200,30 +201,29 @@ Result<agent::Envelope> download_inline(const infra::ZibClient& client, const Ob
 
 Result<agent::Envelope> download_to_file(const infra::ZibClient& client, const ObjectCall& call,
                                          const std::string& output) {
-  const std::filesystem::path destination(output);
-  const std::filesystem::path partial = handler::partial_path(destination);
-  std::error_code ignored;
   // Created before anything is sent, so a destination that cannot be
-  // written fails as an I/O error without a request.
-  auto file = std::make_shared<std::ofstream>(partial, std::ios::binary | std::ios::trunc);
-  if (!*file) return Unexpected(io_error("cannot create " + partial.string()));
-  auto count = std::make_shared<std::uint64_t>(0);
+  // written fails as an I/O error without a request. The partial file goes
+  // on every failure and is moved over the destination on success.
+  auto partial = handler_common::DownloadTempFile::create(output, handler::kPartialNaming);
+  if (!partial) return Unexpected(std::move(partial).error());
+  std::uint64_t count = 0;
+  std::optional<CliError> write_failure;
   struct Written {
     std::string request_id;
     std::map<std::string, std::string> headers;
   };
   domain::ResponseConsumer<Written> consumer;
-  consumer.sink_for_attempt = [&partial, file, count](std::uint32_t attempt) -> infra::ResponseSink {
-    if (attempt > 0) {  // a new attempt starts the file over
-      file->close();
-      file->clear();
-      file->open(partial, std::ios::binary | std::ios::trunc);
-    }
-    *count = 0;
-    return [&partial, file, count](std::string_view chunk) -> platform::Expected<void, std::string> {
-      file->write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-      if (!*file) return Unexpected("cannot write " + partial.string());
-      *count += chunk.size();
+  consumer.sink_for_attempt = [&](std::uint32_t) -> infra::ResponseSink {
+    count = 0;
+    write_failure.reset();
+    if (auto emptied = partial->restart(); !emptied) write_failure = std::move(emptied).error();
+    return [&](std::string_view chunk) -> platform::Expected<void, std::string> {
+      if (!write_failure) {
+        auto written = platform::write_all(partial->fd(), chunk, partial->path().string());
+        if (!written) write_failure = CliError::io(std::move(written).error());
+      }
+      if (write_failure) return Unexpected("cannot write " + partial->path().string());
+      count += chunk.size();
       return {};
     };
   };
@@ -231,23 +231,13 @@ Result<agent::Envelope> download_to_file(const infra::ZibClient& client, const O
     Written written{domain::extract_request_id(response.headers), domain::extract_headers(response.headers)};
     auto checked = client.check_response(std::move(response));
     if (!checked) return Unexpected(std::move(checked).error());
-    file->close();
-    if (file->fail()) return Unexpected(io_error("cannot write " + partial.string()));
+    if (write_failure) return Unexpected(*write_failure);
     return written;
   };
   auto done = domain::send_object_request_with_consumer<Written>(client, bytes_request(call), consumer);
-  if (file->is_open()) file->close();
-  if (!done) {
-    std::filesystem::remove(partial, ignored);
-    return Unexpected(std::move(done).error());
-  }
-  std::error_code renamed;
-  std::filesystem::rename(partial, destination, renamed);
-  if (renamed) {
-    std::filesystem::remove(partial, ignored);
-    return Unexpected(io_error("cannot move " + partial.string() + " to " + output + ": " + renamed.message()));
-  }
-  const domain::DownloadResult result{call.bucket, call.key, output, *count, done->headers};
+  if (!done) return Unexpected(std::move(done).error());
+  if (auto moved = partial->commit(); !moved) return Unexpected(std::move(moved).error());
+  const domain::DownloadResult result{call.bucket, call.key, output, count, done->headers};
   return agent::Envelope::success(call.label, domain::to_json(result)).with_request_id(done->request_id);
 }
 

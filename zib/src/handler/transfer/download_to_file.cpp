@@ -50,18 +50,11 @@ CliError crc_mismatch(std::string_view prefix, std::uint64_t local, std::uint64_
                                    ", remote=" + std::to_string(remote));
 }
 
-// Renames the finished companion file over the destination: one step, so
-// the old destination stays whole until the new one is complete.
-HandlerResult<void> replace_destination(const fs::path& finished, const fs::path& destination) {
-  std::error_code error;
-  fs::rename(finished, destination, error);
-  if (error) return Unexpected(io_failure(error, "rename " + finished.string() + " to " + destination.string()));
-  return {};
-}
-
 HandlerResult<DownloadResult> download_whole(const infra::ZibClient& client, const DownloadItem& item,
                                              const HeadFacts& facts) {
-  StreamedFile file(partial_path(item.destination));
+  auto companion = handler_common::DownloadTempFile::create(item.destination, kPartialNaming);
+  if (!companion) return Unexpected(std::move(companion).error());
+  StreamedFile file(std::move(companion).value());
   domain::ReplayableObjectBytesRequest request;
   request.method = "GET";
   request.bucket = item.bucket;
@@ -87,13 +80,10 @@ HandlerResult<DownloadResult> download_whole(const infra::ZibClient& client, con
     return *written;
   };
   auto written = domain::send_object_request_with_consumer<std::uint64_t>(client, request, consumer);
-  if (!written) {
-    file.close();
-    std::error_code ignored;
-    fs::remove(file.path(), ignored);
-    return Unexpected(std::move(written).error());
-  }
-  auto moved = replace_destination(file.path(), item.destination);
+  // The companion file goes with `file` on every failure, the final
+  // rename's included; it is moved into place in one step on success.
+  if (!written) return Unexpected(std::move(written).error());
+  auto moved = file.commit();
   if (!moved) return Unexpected(std::move(moved).error());
   result.bytes_written = *written;
   return result;

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "platform/concurrency/bounded_task_group.hpp"
+#include "platform/concurrency/shutdown_signal.hpp"
 #include "zib/src/handler/common/local_files.hpp"
 #include "zib/src/handler/transfer/download_to_file.hpp"
 #include "zib/src/handler/transfer/remote_copy.hpp"
@@ -119,6 +120,8 @@ void run_transfer_batch(const infra::ZibClient& client, const agent::GlobalArgs&
   platform::BoundedTaskGroup<bool> group(batch_concurrency == 0 ? 1 : batch_concurrency);
   for (const TransferItem& item : items) {
     group.spawn([&](const platform::CancellationToken&) {
+      // After Ctrl-C the items not yet begun are not begun: no outcome.
+      if (platform::shutdown_requested()) return false;
       // A refused item writes nothing; it becomes a failed row like any other.
       auto outcome = item.refused ? HandlerResult<ItemOutcome>(Unexpected(agent::CliError::validation(*item.refused)))
                                   : execute_single_transfer(client, args, settings, item.source, item.destination);

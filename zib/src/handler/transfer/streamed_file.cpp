@@ -1,5 +1,7 @@
 #include "zib/src/handler/transfer/streamed_file.hpp"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <string>
 
@@ -8,20 +10,20 @@
 
 namespace zib::jovzib::handler::transfer {
 
-namespace {
-
-}  // namespace
-
 infra::ResponseSink StreamedFile::restart_sink() {
   close();
   written_ = 0;
   crc_ = 0;
   failure_.reset();
-  open_file();
+  if (auto emptied = file_.restart(); !emptied) {
+    failure_ = std::move(emptied).error();
+  } else {
+    open_stream();
+  }
   return [this](std::string_view chunk) -> platform::Expected<void, std::string> {
     if (failure_) return platform::Unexpected(std::string("local write failed"));
-    if (std::fwrite(chunk.data(), 1, chunk.size(), file_) != chunk.size()) {
-      failure_ = agent::CliError::io_errno(errno ? errno : EIO, "write " + path_.string());
+    if (std::fwrite(chunk.data(), 1, chunk.size(), stream_) != chunk.size()) {
+      failure_ = agent::CliError::io_errno(errno ? errno : EIO, "write " + path().string());
       return platform::Unexpected(std::string("local write failed"));
     }
     written_ += chunk.size();
@@ -31,32 +33,37 @@ infra::ResponseSink StreamedFile::restart_sink() {
 }
 
 HandlerResult<std::uint64_t> StreamedFile::finish() {
-  if (file_ == nullptr && !failure_) {
-    // No body arrived (an empty answer): the attempt's file is still made.
-    open_file();
+  if (stream_ != nullptr && std::fflush(stream_) != 0 && !failure_) {
+    failure_ = agent::CliError::io_errno(errno ? errno : EIO, "write " + path().string());
   }
-  if (file_ != nullptr && std::fclose(file_) != 0 && !failure_) {
-    failure_ = agent::CliError::io_errno(errno ? errno : EIO, "close " + path_.string());
-  }
-  file_ = nullptr;
+  close();
   if (failure_) return platform::Unexpected(*failure_);
   return written_;
 }
 
-void StreamedFile::open_file() {
-  file_ = std::fopen(path_.c_str(), "wb");
-  if (file_ == nullptr) {
-    failure_ = agent::CliError::io_errno(errno, "create " + path_.string());
+HandlerResult<void> StreamedFile::commit() {
+  close();
+  return file_.commit();
+}
+
+void StreamedFile::open_stream() {
+  // The stream writes through its own descriptor of the companion file, so
+  // closing it leaves the file open for the next attempt and the rename.
+  const int fd = ::dup(file_.fd());
+  stream_ = fd < 0 ? nullptr : ::fdopen(fd, "wb");
+  if (stream_ == nullptr) {
+    failure_ = agent::CliError::io_errno(errno, "open " + path().string());
+    if (fd >= 0) ::close(fd);
     return;
   }
   // Bodies arrive in chunks of a few KiB: gather them into large writes.
   if (!buffer_) buffer_.reset(new char[kBufferSize]);  // no need to clear it
-  std::setvbuf(file_, buffer_.get(), _IOFBF, kBufferSize);
+  std::setvbuf(stream_, buffer_.get(), _IOFBF, kBufferSize);
 }
 
 void StreamedFile::close() {
-  if (file_ != nullptr) std::fclose(file_);
-  file_ = nullptr;
+  if (stream_ != nullptr) std::fclose(stream_);
+  stream_ = nullptr;
 }
 
 }  // namespace zib::jovzib::handler::transfer

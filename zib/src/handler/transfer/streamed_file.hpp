@@ -1,8 +1,10 @@
 #pragma once
 
-// A local file that a response body streams into chunk by chunk: each
-// attempt starts it anew (truncated), the CRC-64 is kept while writing, and
-// a write failure is remembered as an I/O error for the attempt's finish.
+// A download's companion file that a response body streams into chunk by
+// chunk: each attempt starts it anew (emptied), the CRC-64 is kept while
+// writing, and a write failure is remembered as an I/O error for the
+// attempt's finish. Unless it is moved over the destination, the file goes
+// when this object does.
 
 #include <cstdint>
 #include <cstdio>
@@ -11,6 +13,7 @@
 #include <optional>
 
 #include "agent/error.hpp"
+#include "handler_common/download_temp_file.hpp"
 #include "infra/client/zib_client.hpp"
 #include "zib/src/handler/common/targets.hpp"
 
@@ -18,27 +21,29 @@ namespace zib::jovzib::handler::transfer {
 
 class StreamedFile {
  public:
-  explicit StreamedFile(std::filesystem::path path) : path_(std::move(path)) {}
+  explicit StreamedFile(handler_common::DownloadTempFile file) : file_(std::move(file)) {}
   ~StreamedFile() { close(); }
   StreamedFile(const StreamedFile&) = delete;
   StreamedFile& operator=(const StreamedFile&) = delete;
 
-  // Truncates the file and gives the sink of one attempt's body.
+  // Empties the file and gives the sink of one attempt's body.
   infra::ResponseSink restart_sink();
-  // Flushes and closes; the bytes written by this attempt, or the I/O error.
+  // Flushes; the bytes written by this attempt, or the I/O error.
   HandlerResult<std::uint64_t> finish();
-  void close();
+  // Moves the finished file over its destination (removed on failure).
+  HandlerResult<void> commit();
 
   std::uint64_t crc64() const { return crc_; }
-  const std::filesystem::path& path() const { return path_; }
+  const std::filesystem::path& path() const { return file_.path(); }
 
  private:
   static constexpr std::size_t kBufferSize = 256 * 1024;
-  void open_file();
+  void open_stream();
+  void close();
 
-  std::filesystem::path path_;
-  std::unique_ptr<char[]> buffer_;  // the write buffer, outlives file_
-  std::FILE* file_ = nullptr;
+  handler_common::DownloadTempFile file_;
+  std::unique_ptr<char[]> buffer_;  // the write buffer, outlives stream_
+  std::FILE* stream_ = nullptr;
   std::uint64_t written_ = 0;
   std::uint64_t crc_ = 0;
   std::optional<agent::CliError> failure_;

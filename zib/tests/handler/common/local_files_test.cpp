@@ -27,10 +27,14 @@ TEST(LocalFiles, Crc64AndPartialPaths) {
   write_text(dir / "empty", "");
   EXPECT_EQ(*file_crc64(dir / "empty"), 0u);
   EXPECT_FALSE(file_crc64(dir / "missing"));
-  const std::string pid = std::to_string(::getpid());
-  EXPECT_EQ(partial_path("/data/x.bin").string(), "/data/x.bin.zib-partial-" + pid);
-  EXPECT_EQ(partial_path("/data/..").string(), "/data/../download.zib-partial-" + pid);
-  EXPECT_EQ(partial_path("/data/\xff").string(), "/data/download.zib-partial-" + pid);
+  using handler_common::companion_folder;
+  using handler_common::companion_prefix;
+  EXPECT_EQ(companion_folder("/data/x.bin") / companion_prefix("/data/x.bin", kPartialNaming),
+            "/data/x.bin.zib-partial-");
+  EXPECT_EQ(companion_folder("/data/..") / companion_prefix("/data/..", kPartialNaming),
+            "/data/../download.zib-partial-");
+  EXPECT_EQ(companion_folder("/data/\xff") / companion_prefix("/data/\xff", kPartialNaming),
+            "/data/download.zib-partial-");
 }
 
 TEST(LocalFiles, WalksSortByComponentsAndNeverFollowLinks) {

@@ -1,7 +1,10 @@
 #include "kelmor/src/handler/high_level/commands/high_level_dispatch.hpp"
 
+#include <iostream>
 #include <type_traits>
 #include <variant>
+
+#include "kelmor/src/handler/high_level/commands/interruptible_transfer.hpp"
 
 namespace zib::kelmor::handler {
 namespace {
@@ -69,7 +72,10 @@ CommandOutcome handle_kelmor_high_level_command(const agent::GlobalArgs& args,
   if (!is_high_level_command(command)) {
     return platform::Unexpected(agent::CliError::validation("unsupported high-level command"));
   }
-  return run_body(args, *context, command, out);
+  const auto transfer = interruptible_transfer(command);
+  if (!transfer) return run_body(args, *context, command, out);
+  const handler_common::TransferInterruption interruption;
+  return interruption.conclude(run_body(args, *context, command, out), transfer->what, transfer->advice, std::cerr);
 }
 
 }  // namespace zib::kelmor::handler

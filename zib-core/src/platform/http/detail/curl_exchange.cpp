@@ -32,6 +32,7 @@ struct ExchangeState {
   const HeadHandler* on_head = nullptr;
   const BodySink* on_body = nullptr;
   const DebugSink* debug_sink = nullptr;
+  const CancellationToken* cancel = nullptr;  // null when the request outlives it
 
   std::uint64_t body_offset = 0;       // request body bytes handed over so far
   std::optional<std::string> failure;  // why one of our callbacks stopped the transfer
@@ -221,6 +222,18 @@ int on_seek_body(void* user, curl_off_t offset, int origin) {
   return CURL_SEEKFUNC_OK;
 }
 
+// --- cancellation --------------------------------------------------------
+
+bool cancelled(const CancellationToken* cancel) { return cancel != nullptr && cancel->is_cancelled(); }
+
+// Called about once a second even while nothing moves, and on every chunk.
+int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  auto& state = *static_cast<ExchangeState*>(user);
+  if (!cancelled(state.cancel)) return 0;
+  state.failure = std::string(kCancelledExchange);
+  return 1;
+}
+
 // --- diagnostics ---------------------------------------------------------
 
 int on_debug(CURL*, curl_infotype type, char* data, size_t size, void* user) {
@@ -374,6 +387,13 @@ void configure_callbacks(OptionSetter& options, ExchangeState& state, char* erro
   options.set(CURLOPT_READDATA, &state);
   options.set(CURLOPT_SEEKDATA, &state);
   options.set(CURLOPT_ERRORBUFFER, error_buffer);
+  if (state.cancel != nullptr) {
+    options.set(CURLOPT_NOPROGRESS, 0L);
+    options.set(CURLOPT_XFERINFOFUNCTION, &on_progress);
+    options.set(CURLOPT_XFERINFODATA, &state);
+  } else {
+    options.set(CURLOPT_NOPROGRESS, 1L);
+  }
   if (state.debug_sink != nullptr && *state.debug_sink) {
     options.set(CURLOPT_VERBOSE, 1L);
     options.set(CURLOPT_DEBUGFUNCTION, &on_debug);
@@ -429,6 +449,10 @@ Expected<HttpResponseHead, HttpError> perform_exchange(CURL* handle, const HttpR
   state.on_head = &on_head;
   state.on_body = &on_body;
   state.debug_sink = settings.debug_sink;
+  if (!request.outlives_cancel) state.cancel = settings.cancel;
+  if (cancelled(state.cancel)) {
+    return Unexpected(HttpError{HttpErrorKind::Other, std::nullopt, std::string(kCancelledExchange)});
+  }
 
   char error_buffer[CURL_ERROR_SIZE] = {};
   const HeaderList headers = build_header_list(request);

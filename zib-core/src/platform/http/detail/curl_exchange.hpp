@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "platform/base/expected.hpp"
+#include "platform/concurrency/cancellation_token.hpp"
 #include "platform/http/http_error.hpp"
 #include "platform/http/http_request.hpp"
 #include "platform/http/http_response.hpp"
@@ -27,7 +28,11 @@ struct ExchangeSettings {
   std::chrono::milliseconds total_timeout{0};    // 0: none
   std::optional<std::string> user_agent;
   const DebugSink* debug_sink = nullptr;         // null: no diagnostics
+  const CancellationToken* cancel = nullptr;     // null: never cancelled
 };
+
+// The message of an exchange ended by the cancel token.
+inline constexpr std::string_view kCancelledExchange = "the exchange was cancelled";
 
 // Sends `request` (already checked) on `handle`. `on_head` (may be empty)
 // sees the final answer's head before its first body byte; `on_body` gets

@@ -1,0 +1,199 @@
+// `jov-kelmor-cli` as a child process against the shared fake drive service,
+// stopped by a signal in the middle of a transfer, and the files a download
+// leaves beside its destination: what survives, what is cleaned up, what the
+// user is told.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <memory>
+
+#include "kelmor/tests/handler/high_level/drive_test_support.hpp"
+#include "testkit/binary_runner/binary_runner.hpp"
+#include "testkit/fake_service/request_gate.hpp"
+#include "testkit/temp_dir/file_helpers.hpp"
+
+namespace zib::kelmor::handler {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testing::read_file;
+using testing::write_file;
+
+class InterruptedDriveTransfer : public testing::DriveFixture {
+ protected:
+  void SetUp() override {
+    DriveFixture::SetUp();
+    service.model().add_instance("i1", "main");
+    service.model().add_space("i1", "s1", "docs");
+    fs::create_directories(home.path());
+  }
+
+  testkit::CliRunOptions options() const {
+    testkit::CliRunOptions run;
+    run.home = home.path();
+    run.env = {{"KELMOR_ACCESS_KEY", "AKTEST"}, {"KELMOR_SECRET_KEY", "secret-key"},
+               {"KELMOR_ENDPOINT", service.base_url()}, {"KELMOR_REGION", service.region()},
+               {"KELMOR_AUTH_MODE", "aksk"}, {"KELMOR_SECURITY_TOKEN", std::nullopt},
+               {"KELMOR_ACCESS_TOKEN", std::nullopt}, {"KELMOR_MAX_RETRY_COUNT", "0"},
+               {"ZIB_CONFIG_PATH", std::nullopt}, {"ZIB_CREDENTIALS_PATH", std::nullopt}};
+    return run;
+  }
+
+  std::vector<std::string> cp_args(std::vector<std::string> args) const {
+    args.insert(args.begin(), "cp");
+    args.insert(args.end(), {"-o", "json"});
+    return args;
+  }
+
+  testkit::CliRun cp(std::vector<std::string> args) {
+    return testkit::run_cli(testkit::Executable::JovKelmorCli, cp_args(std::move(args)), options());
+  }
+
+  std::size_t requests_with(const std::string& method, const std::string& suffix) const {
+    std::size_t count = 0;
+    for (const auto& request : service.requests()) {
+      if (request.method == method && request.path.ends_with(suffix)) ++count;
+    }
+    return count;
+  }
+
+  // The companion files of downloads in the test folder.
+  std::vector<std::string> companions() const {
+    std::vector<std::string> found;
+    for (const auto& name : dir.entries()) {
+      if (name.find(".kelmor-tmp-") != std::string::npos) found.push_back(name);
+    }
+    return found;
+  }
+
+  testkit::TempDir home;
+};
+
+TEST_F(InterruptedDriveTransfer, CtrlCDuringADownloadRemovesItsTemporaryFileAndKeepsTheOldFile) {
+  const std::string content(4 << 20, 'd');
+  service.model().put_file("i1", "s1", "big.bin", content);
+  service.on("GET", "/v1/instances/i1/spaces/s1/files/big.bin", [this](const testkit::RecordedRequest& request) {
+    testkit::FakeResponse reply = service.model().handle(request);
+    reply.body_stall = 10s;  // half the body, then nothing for a while
+    return reply;
+  });
+  write_file(dir.path() / "big.bin", "old content");
+
+  testkit::BackgroundCli run(testkit::Executable::JovKelmorCli,
+                             cp_args({"kelmor://i1/s1/big.bin", (dir.path() / "big.bin").string()}), options());
+  ASSERT_TRUE(testkit::wait_until([&] {
+    for (const auto& name : companions()) {
+      std::error_code ec;
+      if (fs::file_size(dir.path() / name, ec) > 0 && !ec) return true;
+    }
+    return false;
+  })) << "no download began";
+  ASSERT_TRUE(run.send_signal(SIGINT));
+  const testkit::CliRun ended = run.wait();
+
+  EXPECT_EQ(ended.exit_code, 130) << ended.stderr_data;
+  EXPECT_EQ(ended.stderr_data,
+            "Interrupted: jov-kelmor cp kelmor://i1/s1/big.bin " + (dir.path() / "big.bin").string() +
+                " stopped; its temporary files were removed; add --checkpoint to a rerun so that a large transfer can "
+                "resume after an interruption\n");
+  EXPECT_EQ(read_file(dir.path() / "big.bin"), "old content");
+  EXPECT_TRUE(companions().empty());
+}
+
+TEST_F(InterruptedDriveTransfer, CtrlCDuringAMultipartUploadAbortsItUnlessACheckpointRecordsIt) {
+  // Above the single-request limit without --checkpoint; with it, above the
+  // threshold. Zeros, so that the file costs no disk.
+  const fs::path source = dir.path() / "upload.bin";
+  {
+    write_file(source, "");
+    fs::resize_file(source, (64ull << 20) + 1);
+  }
+  struct Case {
+    std::vector<std::string> extra;
+    std::size_t aborts;
+    std::string advice;
+  };
+  const std::vector<Case> cases = {
+      {{}, 1, "its temporary files were removed; add --checkpoint to a rerun so that a large transfer can resume "
+              "after an interruption"},
+      {{"--checkpoint", "--checkpoint-threshold", "1MB"}, 0, "what finished is kept; run the same command again to resume"},
+  };
+  for (const Case& c : cases) {
+    auto gate = std::make_shared<testkit::RequestGate>();
+    service.on("PUT", ".*:uploadPart", [gate](const testkit::RecordedRequest&) {
+      gate->arrive();
+      return testkit::FakeResponse{500, {}, testkit::drive_error_body("InternalError", "late", "x")};
+    });
+    const std::size_t aborts_before = requests_with("DELETE", ":abortMultipart");
+    std::vector<std::string> args = {source.string(), "kelmor://i1/s1/up.bin"};
+    args.insert(args.end(), c.extra.begin(), c.extra.end());
+    testkit::BackgroundCli run(testkit::Executable::JovKelmorCli, cp_args(args), options());
+    ASSERT_TRUE(testkit::wait_until([&] { return gate->arrived(); })) << "no part was sent";
+    ASSERT_TRUE(run.send_signal(SIGINT));
+    const testkit::CliRun ended = run.wait();
+    gate->open();
+
+    EXPECT_EQ(ended.exit_code, 130) << ended.stderr_data;
+    EXPECT_EQ(ended.stderr_data, "Interrupted: jov-kelmor cp " + args[0] + " " + args[1] + " stopped; " + c.advice + "\n");
+    EXPECT_EQ(requests_with("DELETE", ":abortMultipart") - aborts_before, c.aborts) << c.extra.size();
+    EXPECT_EQ(service.model().open_upload_count(), 1 - c.aborts) << c.extra.size();
+  }
+  // The checkpointed upload's record stays for the rerun.
+  std::size_t checkpoints = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(home.path())) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with("cp-") && name.ends_with(".json")) ++checkpoints;
+  }
+  EXPECT_EQ(checkpoints, 1u);
+}
+
+// The wind-down waits for the abort of the upload; a second Ctrl-C does not.
+TEST_F(InterruptedDriveTransfer, ASecondCtrlCEndsAtOnce) {
+  const fs::path source = dir.path() / "upload.bin";
+  write_file(source, "");
+  fs::resize_file(source, (64ull << 20) + 1);
+  auto part = std::make_shared<testkit::RequestGate>();
+  auto abort = std::make_shared<testkit::RequestGate>();
+  service.on("PUT", ".*:uploadPart", [part](const testkit::RecordedRequest&) {
+    part->arrive();
+    return testkit::FakeResponse{500, {}, testkit::drive_error_body("InternalError", "late", "x")};
+  });
+  service.on("DELETE", ".*:abortMultipart", [abort](const testkit::RecordedRequest&) {
+    abort->arrive();
+    return testkit::FakeResponse{204, {}, ""};
+  });
+  testkit::BackgroundCli run(testkit::Executable::JovKelmorCli, cp_args({source.string(), "kelmor://i1/s1/up.bin"}),
+                             options());
+  ASSERT_TRUE(testkit::wait_until([&] { return part->arrived(); })) << "no part was sent";
+  ASSERT_TRUE(run.send_signal(SIGINT));
+  ASSERT_TRUE(testkit::wait_until([&] { return abort->arrived(); })) << "the upload was not aborted";
+  ASSERT_TRUE(run.send_signal(SIGINT));
+  const testkit::CliRun ended = run.wait();
+  part->open();
+  abort->open();
+  EXPECT_EQ(ended.exit_code, 130);
+  EXPECT_EQ(ended.stderr_data, "");
+}
+
+TEST_F(InterruptedDriveTransfer, ADownloadRemovesTheLeftoversOfKilledRunsAndKeepsThePermissionBits) {
+  service.model().put_file("i1", "s1", "a.txt", "fresh");
+  write_file(dir.path() / "a.txt", "stale");
+  fs::permissions(dir.path() / "a.txt", fs::perms::owner_read | fs::perms::owner_write);
+  const std::string leftover = ".a.txt.kelmor-tmp-" + std::to_string(testkit::ended_process_id()) + "-0123456789abcdef";
+  write_file(dir.path() / leftover, "a killed run's bytes");
+  const std::string running = ".a.txt.kelmor-tmp-" + std::to_string(::getpid()) + "-0123456789abcdef";
+  write_file(dir.path() / running, "a running download's bytes");
+
+  auto down = cp({"kelmor://i1/s1/a.txt", (dir.path() / "a.txt").string()});
+  ASSERT_EQ(down.exit_code, 0) << down.stdout_data << down.stderr_data;
+  EXPECT_EQ(read_file(dir.path() / "a.txt"), "fresh");
+  EXPECT_EQ(testkit::mode_of(dir.path() / "a.txt"), 0600u);
+  EXPECT_EQ(companions(), std::vector<std::string>{running});
+}
+
+}  // namespace
+}  // namespace zib::kelmor::handler

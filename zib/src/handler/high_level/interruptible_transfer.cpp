@@ -1,0 +1,48 @@
+#include "zib/src/handler/high_level/interruptible_transfer.hpp"
+
+#include <type_traits>
+#include <variant>
+
+#include "zib/src/handler/high_level/transfer_commands.hpp"
+
+namespace zib::jovzib::handler {
+
+namespace {
+
+using handler_common::ResumeAdvice;
+
+std::string transfer_text(std::string_view label, const std::string& source, const std::string& destination) {
+  return std::string(label) + " " + source + " " + destination;
+}
+
+}  // namespace
+
+std::optional<InterruptibleTransfer> interruptible_transfer(const cli::ZibCommand& command, std::string_view label) {
+  return std::visit(
+      [&](const auto& options) -> std::optional<InterruptibleTransfer> {
+        using Args = std::decay_t<decltype(options)>;
+        if constexpr (std::is_base_of_v<cli::TransferFields, Args>) {
+          // A copy between local paths sends nothing and ends on Ctrl-C.
+          if (is_local_only_transfer(options.source, options.destination)) return std::nullopt;
+        }
+        if constexpr (std::is_same_v<Args, cli::CpArgs>) {
+          // A checkpointed upload keeps its multipart upload and a ranged
+          // download its finished ranges.
+          return InterruptibleTransfer{transfer_text(label, options.source, options.destination),
+                                       options.checkpoint ? ResumeAdvice::RunAgain : ResumeAdvice::AddCheckpoint};
+        } else if constexpr (std::is_same_v<Args, cli::SyncArgs>) {
+          // A rerun transfers only what still differs.
+          return InterruptibleTransfer{transfer_text(label, options.source, options.destination),
+                                       ResumeAdvice::RunAgain};
+        } else if constexpr (std::is_same_v<Args, cli::MvArgs>) {
+          return InterruptibleTransfer{transfer_text(label, options.source, options.destination),
+                                       ResumeAdvice::None};
+        } else if constexpr (std::is_same_v<Args, cli::PutArgs>) {
+          return InterruptibleTransfer{std::string(label) + " " + options.path.value_or(""), ResumeAdvice::None};
+        }
+        return std::nullopt;
+      },
+      command);
+}
+
+}  // namespace zib::jovzib::handler
