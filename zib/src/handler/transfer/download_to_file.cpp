@@ -22,10 +22,6 @@ using agent::CliError;
 using platform::Unexpected;
 using handler_common::RangePart;
 
-CliError io_failure(const std::error_code& error, const std::string& what) {
-  return CliError::io(platform::io_error_from_errno(error.value(), what));
-}
-
 struct HeadFacts {
   HeaderMap headers;
   std::optional<std::uint64_t> size;
