@@ -27,6 +27,7 @@ using namespace std::chrono_literals;
 struct ObjectTransfers : ::testing::Test {
   ObjectTransfers() {
     fake.add_access_key("AKIT", "secret-it");
+    fake.create_bucket("bkt");
     transfers = testkit::add_transfer_routes(fake);
   }
 
