@@ -9,6 +9,7 @@
 
 #include "agent/envelope.hpp"
 #include "handler_common/ascii_case.hpp"
+#include "handler_common/page_markers.hpp"
 #include "infra/auth/presign.hpp"
 #include "zib/src/domain/bucket/bucket_operations.hpp"
 #include "zib/src/domain/core/request_execution.hpp"
@@ -129,6 +130,8 @@ CommandResult run_ls(const agent::GlobalArgs& args, const infra::ZibClient& clie
   std::optional<std::string> token = ls.continuation_token;
   std::optional<std::string> next_token;
   std::uint64_t count = 0;
+  handler_common::PageMarkers followed("truncated ListObjects JSON response");
+  if (token) (void)followed.follow(*token);
   while (count < ls.max_keys) {
     auto page = domain::list_objects_page(client, uri->bucket, uri->key, std::string("/"), token);
     if (!page) return platform::Unexpected(page.error());
@@ -144,6 +147,7 @@ CommandResult run_ls(const agent::GlobalArgs& args, const infra::ZibClient& clie
     }
     next_token = page->is_truncated ? page->next_continuation_token : std::nullopt;
     if (!next_token) break;
+    if (auto fresh = followed.follow(*next_token); !fresh) return platform::Unexpected(std::move(fresh).error());
     token = next_token;
   }
   // The folder's own marker is not an entry of its listing.

@@ -1,0 +1,202 @@
+// The executables against services that answer like an attacker or a broken
+// deployment would: listings that page in a circle, answers nested without
+// end, bodies that never stop, credentials echoed back. Every run ends on its
+// own with an error envelope (or a clean result), never with a crash, a hang
+// or a secret on the screen.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "testkit/binary_runner/binary_runner.hpp"
+#include "testkit/fake_drive_service/fake_drive_service.hpp"
+#include "testkit/fake_object_service/fake_object_service.hpp"
+#include "testkit/temp_dir/temp_dir.hpp"
+
+namespace zib::uni {
+namespace {
+
+using nlohmann::json;
+using testkit::CliRun;
+using testkit::Executable;
+
+using EnvList = std::vector<std::pair<std::string, std::optional<std::string>>>;
+
+// Long enough for a busy machine, short enough that a run that never ends
+// fails the test instead of hanging it.
+constexpr std::chrono::seconds kRunLimit{60};
+
+EnvList clean_env() {
+  EnvList env;
+  for (const char* name :
+       {"ZIB_PROFILE", "ZIB_OUTPUT", "ZIB_CONFIG_PATH", "ZIB_CREDENTIALS_PATH", "ZIB_AUTH_MODE", "KELMOR_AUTH_MODE",
+        "JOV_STORAGE_UNI_LOG", "JOV_STORAGE_UNI_ZIB_CONFIG_BINARY", "JOV_STORAGE_UNI_ZIB_FORCE_HIERARCHICAL_LISTING",
+        "JOV_STORAGE_UNI_ZIB_FORCE_FNS_DELETE", "KELMOR_SECURITY_TOKEN", "KELMOR_ACCESS_TOKEN", "NO_COLOR"}) {
+    env.emplace_back(name, std::nullopt);
+  }
+  return env;
+}
+
+CliRun run(Executable which, std::vector<std::string> args, EnvList env, const std::filesystem::path& home) {
+  testkit::CliRunOptions options;
+  options.env = std::move(env);
+  options.home = home;
+  options.timeout = kRunLimit;
+  args.insert(args.begin(), {"--output", "json"});
+  return testkit::run_cli(which, std::move(args), std::move(options));
+}
+
+// The run ended on its own with a JSON error envelope on standard error.
+json expect_error_envelope(const CliRun& result) {
+  EXPECT_FALSE(result.timed_out) << "the run did not end";
+  EXPECT_GT(result.exit_code, 0) << result.stdout_data.substr(0, 300);
+  EXPECT_LT(result.exit_code, 10) << result.stderr_data.substr(0, 300);
+  json envelope = json::parse(result.stderr_data, nullptr, false);
+  EXPECT_TRUE(envelope.is_object()) << result.stderr_data.substr(0, 300);
+  if (!envelope.is_object()) return json();
+  EXPECT_EQ(envelope["status"], "failed");
+  return envelope;
+}
+
+std::string error_message(const json& envelope) {
+  if (!envelope.is_object() || !envelope["error"].is_object()) return {};
+  return envelope["error"].value("message", std::string());
+}
+
+// The fake object service with one key, reached by both object sets.
+struct ObjectSide {
+  ObjectSide() { fake.add_access_key("AKHOSTILE", "secret-hostile"); }
+
+  EnvList env(Executable which) const {
+    EnvList env = clean_env();
+    const std::string prefix = which == Executable::ZibCli ? "QAVR_ZIB_" : "ZIB_";
+    env.emplace_back(prefix + "ENDPOINT", fake.endpoint());
+    env.emplace_back(prefix + "REGION", fake.region());
+    env.emplace_back(prefix + "ACCESS_KEY", "AKHOSTILE");
+    env.emplace_back(prefix + "SECRET_KEY", "secret-hostile");
+    env.emplace_back(prefix + "MAX_RETRY_COUNT", "0");
+    return env;
+  }
+
+  CliRun run(Executable which, std::vector<std::string> args) { return uni::run(which, std::move(args), env(which), home.path()); }
+
+  testkit::TempDir home;
+  testkit::FakeObjectService fake;
+};
+
+// The fake drive service with one key, one instance and one space.
+struct DriveSide {
+  DriveSide() {
+    fake.add_access_key("AKHOSTILE", "secret-hostile");
+    fake.model().add_instance("i1", "main");
+    fake.model().add_space("i1", "s1", "docs");
+  }
+
+  EnvList env() const {
+    EnvList env = clean_env();
+    env.emplace_back("KELMOR_ENDPOINT", fake.base_url());
+    env.emplace_back("KELMOR_REGION", fake.region());
+    env.emplace_back("KELMOR_ACCESS_KEY", "AKHOSTILE");
+    env.emplace_back("KELMOR_SECRET_KEY", "secret-hostile");
+    env.emplace_back("KELMOR_AUTH_MODE", "aksk");
+    env.emplace_back("KELMOR_MAX_RETRY_COUNT", "0");
+    return env;
+  }
+
+  CliRun run(std::vector<std::string> args) { return uni::run(Executable::JovKelmorCli, std::move(args), env(), home.path()); }
+
+  testkit::TempDir home;
+  testkit::FakeDriveService fake;
+};
+
+std::string query_param(const std::string& raw_query, const std::string& name) {
+  const std::string wanted = name + "=";
+  std::size_t start = 0;
+  while (start <= raw_query.size()) {
+    const std::size_t end = std::min(raw_query.find('&', start), raw_query.size());
+    const std::string part = raw_query.substr(start, end - start);
+    if (part.rfind(wanted, 0) == 0) return part.substr(wanted.size());
+    start = end + 1;
+  }
+  return {};
+}
+
+// --- listings that page in a circle --------------------------------------
+
+// A bucket listing whose continuation tokens go A -> B -> A -> ...
+testkit::ObjectReply cycling_object_page(const testkit::ObjectRequest& request) {
+  const std::string token = query_param(request.received.raw_query, "continuation-token");
+  const std::string next = token == "A" ? "B" : "A";
+  testkit::ObjectReply reply;
+  reply.headers = {{"Content-Type", "application/xml"}};
+  reply.body = "<ListBucketResult><Name>bkt</Name><IsTruncated>true</IsTruncated><NextContinuationToken>" + next +
+               "</NextContinuationToken><Contents><Key>page-" + next + ".txt</Key><Size>1</Size></Contents>"
+               "</ListBucketResult>";
+  return reply;
+}
+
+TEST(HostileService, ObjectListingsWhoseTokensCycleEndWithAnError) {
+  ObjectSide side;
+  side.fake.create_bucket("bkt");
+  side.fake.on("GET", "/bkt/?", [](const testkit::ObjectRequest& request) {
+    if (request.received.raw_query.find("list-type=2") == std::string::npos) {
+      return testkit::ObjectReply{testkit::kPassToStore, {}, ""};
+    }
+    return cycling_object_page(request);
+  });
+  const std::string local = (side.home / "down").string();
+  const std::vector<std::pair<Executable, std::vector<std::string>>> runs = {
+      {Executable::JovZibCli, {"ls", "zib://bkt"}},
+      {Executable::JovZibCli, {"du", "zib://bkt"}},
+      {Executable::JovZibCli, {"cp", "zib://bkt/", local, "--recursive"}},
+      {Executable::JovZibCli, {"rm", "zib://bkt/", "--recursive", "--force", "--confirm", "zib://bkt/"}},
+      {Executable::ZibCli, {"ls", "zib://bkt"}},
+      {Executable::ZibCli, {"du", "zib://bkt"}},
+  };
+  for (const auto& [which, args] : runs) {
+    SCOPED_TRACE(std::string(testkit::executable_name(which)) + " " + args[0]);
+    const CliRun result = side.run(which, args);
+    const json envelope = expect_error_envelope(result);
+    EXPECT_EQ(result.exit_code, 6);
+    EXPECT_NE(error_message(envelope).find("repeated a marker it gave before"), std::string::npos)
+        << error_message(envelope);
+  }
+}
+
+TEST(HostileService, DriveListingsWhoseMarkerRepeatsEndWithAnError) {
+  DriveSide side;
+  // "A" -> "B" -> "A" for the first cases; a marker that never changes is
+  // the same fault (the page after "A" is "A" again).
+  for (const bool cycle : {true, false}) {
+    side.fake.on("GET", "/v1/instances/i1/spaces/s1/files", [cycle](const testkit::RecordedRequest& request) {
+      const std::string marker = query_param(request.query, "marker");
+      const std::string next = cycle && marker == "A" ? "B" : "A";
+      testkit::FakeResponse reply;
+      reply.headers = {{"Content-Type", "application/json"}};
+      reply.body = json{{"Files", json::array()}, {"Folders", json::array()}, {"NextMarker", next}, {"IsTruncated", true}}
+                       .dump();
+      return reply;
+    });
+    const std::string local = (side.home / "down").string();
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"ls", "kelmor://i1/s1/"}, {"du", "kelmor://i1/s1/"},
+          {"find", "kelmor://i1/s1/", "--name", "x"}, {"cp", "kelmor://i1/s1/", local, "--recursive"}}) {
+      SCOPED_TRACE(args[0] + (cycle ? " cycling" : " repeated"));
+      const CliRun result = side.run(args);
+      const json envelope = expect_error_envelope(result);
+      EXPECT_EQ(result.exit_code, 6);
+      EXPECT_NE(error_message(envelope).find("repeated a marker it gave before"), std::string::npos)
+          << error_message(envelope);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zib::uni
