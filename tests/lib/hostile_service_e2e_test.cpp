@@ -198,5 +198,41 @@ TEST(HostileService, DriveListingsWhoseMarkerRepeatsEndWithAnError) {
   }
 }
 
+// --- answers nested without end --------------------------------------------
+
+std::string nested_listing(std::size_t depth) {
+  std::string xml = "<ListBucketResult><Name>bkt</Name><Contents>";
+  for (std::size_t i = 0; i < depth; ++i) xml += "<a>";
+  for (std::size_t i = 0; i < depth; ++i) xml += "</a>";
+  return xml + "</Contents></ListBucketResult>";
+}
+
+TEST(HostileService, DeeplyNestedXmlAnswersAreCleanErrors) {
+  ObjectSide side;
+  side.fake.create_bucket("bkt");
+  side.fake.on("GET", "/bkt/?", [](const testkit::ObjectRequest&) {
+    return testkit::ObjectReply{200, {{"Content-Type", "application/xml"}}, nested_listing(50'000)};
+  });
+  const std::string local = (side.home / "down").string();
+  const std::vector<std::pair<Executable, std::vector<std::string>>> failing = {
+      {Executable::JovZibCli, {"ls", "zib://bkt"}},
+      {Executable::JovZibCli, {"cp", "zib://bkt/", local, "--recursive"}},
+      {Executable::ZibCli, {"ls", "zib://bkt"}},
+  };
+  for (const auto& [which, args] : failing) {
+    SCOPED_TRACE(std::string(testkit::executable_name(which)) + " " + args[0]);
+    const json envelope = expect_error_envelope(side.run(which, args));
+    EXPECT_NE(error_message(envelope).find("nested deeper than 512 levels"), std::string::npos)
+        << error_message(envelope);
+  }
+
+  // The raw request shows an answer it cannot convert as text.
+  const CliRun raw = side.run(Executable::JovZibCli, {"api", "raw", "get", "--request", R"({"bucket":"bkt"})"});
+  ASSERT_EQ(raw.exit_code, 0) << raw.stderr_data.substr(0, 300);
+  const json printed = json::parse(raw.stdout_data, nullptr, false);
+  ASSERT_TRUE(printed.is_object()) << raw.stdout_data.substr(0, 300);
+  EXPECT_EQ(printed["data"]["body_format"], "text");
+}
+
 }  // namespace
 }  // namespace zib::uni
