@@ -234,5 +234,27 @@ TEST(HostileService, DeeplyNestedXmlAnswersAreCleanErrors) {
   EXPECT_EQ(printed["data"]["body_format"], "text");
 }
 
+// --- keys with dot segments ---------------------------------------------------
+
+TEST(HostileService, KeysWithDotSegmentsAreWrittenWhereTheyWereSigned) {
+  ObjectSide side;
+  side.fake.create_bucket("bkt");
+  side.fake.create_bucket("x");
+  for (const std::string key : {"a/./b", "../x", "c/../d"}) {
+    SCOPED_TRACE(key);
+    testkit::CliRunOptions options;
+    options.env = side.env(Executable::JovZibCli);
+    options.home = side.home.path();
+    options.stdin_data = "payload";
+    options.timeout = kRunLimit;
+    const CliRun put = testkit::run_cli(Executable::JovZibCli, {"put", "zib://bkt/" + key}, options);
+    ASSERT_EQ(put.exit_code, 0) << put.stderr_data.substr(0, 400);
+    EXPECT_EQ(side.fake.object("bkt", key), std::optional<std::string>("payload"));
+  }
+  EXPECT_FALSE(side.fake.object("bkt", "a/b"));
+  EXPECT_FALSE(side.fake.object("bkt", "d"));
+  EXPECT_FALSE(side.fake.object("x", ""));
+}
+
 }  // namespace
 }  // namespace zib::uni

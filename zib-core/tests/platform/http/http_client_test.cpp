@@ -27,6 +27,19 @@ class HttpClientTest : public ::testing::Test {
   HttpClient client{quick_options()};
 };
 
+TEST_F(HttpClientTest, DotSegmentsOfThePathGoOutAsBuilt) {
+  service.on("PUT", ".*", echo_body);
+  for (const std::string path : {"/bkt/../x", "/bkt/a/./b", "/bkt/a/../../c/."}) {
+    HttpRequest request;
+    request.method = "PUT";
+    request.url = url(path);
+    request.body = std::string("data");
+    auto response = client.send(request);
+    ASSERT_TRUE(response) << response.error().message;
+    EXPECT_EQ(service.requests().back().raw_path, path);
+  }
+}
+
 TEST_F(HttpClientTest, GetReturnsStatusHeadersAndBody) {
   service.on("GET", "/objects/.*", [](const RecordedRequest&) {
     FakeResponse response;
