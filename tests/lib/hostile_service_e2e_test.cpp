@@ -234,6 +234,30 @@ TEST(HostileService, DeeplyNestedXmlAnswersAreCleanErrors) {
   EXPECT_EQ(printed["data"]["body_format"], "text");
 }
 
+// --- bodies without end --------------------------------------------------------
+
+TEST(HostileService, EndlessListingBodiesStopAtTheInMemoryLimit) {
+  ObjectSide side;
+  side.fake.create_bucket("bkt");
+  side.fake.on("GET", "/bkt/?", [](const testkit::ObjectRequest&) {
+    testkit::ObjectReply reply;
+    reply.headers = {{"Content-Type", "application/xml"}};
+    reply.body = "<ListBucketResult><Name>bkt</Name><Contents><Key>";
+    reply.endless = true;
+    return reply;
+  });
+  const std::string local = (side.home / "down").string();
+  for (const auto& [which, args] : std::vector<std::pair<Executable, std::vector<std::string>>>{
+           {Executable::JovZibCli, {"ls", "zib://bkt"}},
+           {Executable::JovZibCli, {"du", "zib://bkt"}},
+           {Executable::JovZibCli, {"cp", "zib://bkt/", local, "--recursive"}},
+           {Executable::ZibCli, {"ls", "zib://bkt"}}}) {
+    SCOPED_TRACE(std::string(testkit::executable_name(which)) + " " + args[0]);
+    const json envelope = expect_error_envelope(side.run(which, args));
+    EXPECT_NE(error_message(envelope).find("response body too large"), std::string::npos) << error_message(envelope);
+  }
+}
+
 // --- keys with dot segments ---------------------------------------------------
 
 TEST(HostileService, KeysWithDotSegmentsAreWrittenWhereTheyWereSigned) {

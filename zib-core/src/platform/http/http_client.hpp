@@ -59,7 +59,9 @@ class HttpClient {
   HttpClient(const HttpClient&) = delete;
   HttpClient& operator=(const HttpClient&) = delete;
 
-  // Sends the request and collects the whole answer.
+  // Sends the request and collects the whole answer; a body longer than
+  // kInMemoryBodyLimit (announced or received) stops the exchange with an
+  // Other error "response body too large: {} bytes".
   Expected<HttpResponse, HttpError> send(const HttpRequest& request) const;
 
   // Sends the request and hands the answer's body to `on_body` as it

@@ -122,6 +122,16 @@ void write_chunked_answer(const FakeResponse& response, httplib::Response& out) 
   });
 }
 
+void write_endless_answer(const FakeResponse& response, httplib::Response& out) {
+  auto start = std::make_shared<std::string>(response.body);
+  auto filler = std::make_shared<std::string>(64 * 1024, 'x');
+  out.set_chunked_content_provider(content_type_of(response),
+                                   [start, filler](size_t offset, httplib::DataSink& sink) {
+                                     const std::string& piece = offset == 0 && !start->empty() ? *start : *filler;
+                                     return sink.write(piece.data(), piece.size());
+                                   });
+}
+
 void write_answer(const FakeResponse& response, httplib::Response& out) {
   out.status = response.status;
   for (const auto& [name, value] : response.headers) {
@@ -131,6 +141,8 @@ void write_answer(const FakeResponse& response, httplib::Response& out) {
     write_dropped_answer(response, out);
   } else if (response.body_stall.count() > 0) {
     write_stalled_answer(response, out);
+  } else if (response.endless) {
+    write_endless_answer(response, out);
   } else if (response.chunked) {
     write_chunked_answer(response, out);
   } else if (!response.body.empty()) {

@@ -43,6 +43,9 @@ struct FakeResponse {
   std::chrono::milliseconds body_stall{0};
   // Sends `body` with the chunked transfer coding, announcing no length.
   bool chunked = false;
+  // Sends `body`, then filler bytes without end (chunked, no length), until
+  // the client stops reading.
+  bool endless = false;
 };
 
 using FakeHandler = std::function<FakeResponse(const RecordedRequest&)>;
