@@ -18,6 +18,7 @@
 #include "testkit/binary_runner/binary_runner.hpp"
 #include "testkit/fake_drive_service/fake_drive_service.hpp"
 #include "testkit/fake_object_service/fake_object_service.hpp"
+#include "testkit/fake_object_service/transfer_routes.hpp"
 #include "testkit/temp_dir/temp_dir.hpp"
 
 namespace zib::uni {
@@ -72,7 +73,10 @@ std::string error_message(const json& envelope) {
 
 // The fake object service with one key, reached by both object sets.
 struct ObjectSide {
-  ObjectSide() { fake.add_access_key("AKHOSTILE", "secret-hostile"); }
+  ObjectSide() {
+    fake.add_access_key("AKHOSTILE", "secret-hostile");
+    transfers = testkit::add_transfer_routes(fake);
+  }
 
   EnvList env(Executable which) const {
     EnvList env = clean_env();
@@ -89,6 +93,7 @@ struct ObjectSide {
 
   testkit::TempDir home;
   testkit::FakeObjectService fake;
+  std::shared_ptr<testkit::TransferRouteState> transfers;
 };
 
 // The fake drive service with one key, one instance and one space.
@@ -256,6 +261,71 @@ TEST(HostileService, EndlessListingBodiesStopAtTheInMemoryLimit) {
     const json envelope = expect_error_envelope(side.run(which, args));
     EXPECT_NE(error_message(envelope).find("response body too large"), std::string::npos) << error_message(envelope);
   }
+}
+
+// Files left in a folder (temporary ones included), by name.
+std::vector<std::string> files_in(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  if (!std::filesystem::exists(folder)) return names;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    if (!entry.is_directory()) names.push_back(entry.path().filename().string());
+  }
+  return names;
+}
+
+constexpr std::size_t kAnnouncedSize = 100 * 1024;
+
+TEST(HostileService, ObjectDownloadsStopPastTheirAnnouncedSize) {
+  ObjectSide side;
+  side.fake.put_object("bkt", "dir/big.bin", std::string(kAnnouncedSize, 'b'));
+  side.fake.on("GET", "/bkt/dir/big.bin", [](const testkit::ObjectRequest&) {
+    testkit::ObjectReply reply;
+    reply.endless = true;
+    return reply;
+  });
+  const std::filesystem::path single = side.home / "single";
+  const std::filesystem::path tree = side.home / "tree";
+  std::filesystem::create_directories(single);
+  for (const auto& args : {std::vector<std::string>{"cp", "zib://bkt/dir/big.bin", (single / "big.bin").string()},
+                           std::vector<std::string>{"cp", "zib://bkt/dir/", tree.string(), "--recursive"}}) {
+    SCOPED_TRACE(args.back());
+    const CliRun result = side.run(Executable::JovZibCli, args);
+    EXPECT_FALSE(result.timed_out);
+    EXPECT_NE(result.exit_code, 0);
+    if (args.back() == "--recursive") continue;  // the failed row is in the report
+    EXPECT_NE(result.stderr_data.find("is longer than its announced 102400 bytes"), std::string::npos)
+        << result.stderr_data.substr(0, 600);
+  }
+  EXPECT_TRUE(files_in(single).empty());
+  EXPECT_TRUE(files_in(tree).empty());
+}
+
+TEST(HostileService, DriveDownloadsStopPastTheirAnnouncedSize) {
+  DriveSide side;
+  side.fake.model().put_file("i1", "s1", "dir/big.bin", std::string(kAnnouncedSize, 'b'));
+  side.fake.on("GET", "/v1/instances/i1/spaces/s1/files/dir/big.bin", [&side](const testkit::RecordedRequest& request) {
+    testkit::RecordedRequest head = request;
+    head.method = "HEAD";
+    testkit::FakeResponse reply = side.fake.model().handle(head);
+    reply.endless = true;
+    return reply;
+  });
+  const std::filesystem::path single = side.home / "single";
+  const std::filesystem::path tree = side.home / "tree";
+  std::filesystem::create_directories(single);
+  for (const auto& args :
+       {std::vector<std::string>{"cp", "kelmor://i1/s1/dir/big.bin", (single / "big.bin").string()},
+        std::vector<std::string>{"cp", "kelmor://i1/s1/dir/", tree.string(), "--recursive"}}) {
+    SCOPED_TRACE(args.back());
+    const CliRun result = side.run(args);
+    EXPECT_FALSE(result.timed_out);
+    EXPECT_NE(result.exit_code, 0);
+    if (args.back() == "--recursive") continue;  // the failed row is in the report
+    EXPECT_NE(result.stderr_data.find("is longer than its announced 102400 bytes"), std::string::npos)
+        << result.stderr_data.substr(0, 600);
+  }
+  EXPECT_TRUE(files_in(single).empty());
+  EXPECT_TRUE(files_in(tree).empty());
 }
 
 // --- keys with dot segments ---------------------------------------------------

@@ -1,7 +1,9 @@
 #include "zib/src/handler/transfer/download_to_file.hpp"
 
+#include <memory>
 #include <system_error>
 
+#include "handler_common/announced_size.hpp"
 #include "platform/io/io_error.hpp"
 #include "zib/src/domain/core/raw_response.hpp"
 #include "zib/src/domain/core/request_execution.hpp"
@@ -59,6 +61,21 @@ HandlerResult<void> replace_destination(const fs::path& finished, const fs::path
   return {};
 }
 
+// One attempt's sink, refusing the body once it passes the size the HEAD
+// announced.
+infra::ResponseSink held_to_size(infra::ResponseSink sink, std::optional<std::uint64_t> size, std::string label) {
+  if (!size) return sink;
+  auto received = std::make_shared<std::uint64_t>(0);
+  return [sink = std::move(sink), size = *size, label = std::move(label),
+          received](std::string_view chunk) -> platform::Expected<void, std::string> {
+    *received += chunk.size();
+    if (auto within = handler_common::within_announced_size(*received, size, label); !within) {
+      return Unexpected(*within.error().text());
+    }
+    return sink(chunk);
+  };
+}
+
 HandlerResult<DownloadResult> download_whole(const infra::ZibClient& client, const DownloadItem& item,
                                              const HeadFacts& facts) {
   StreamedFile file(partial_path(item.destination));
@@ -70,7 +87,7 @@ HandlerResult<DownloadResult> download_whole(const infra::ZibClient& client, con
 
   DownloadResult result;
   domain::ResponseConsumer<std::uint64_t> consumer;
-  consumer.sink_for_attempt = [&](std::uint32_t) { return file.restart_sink(); };
+  consumer.sink_for_attempt = [&](std::uint32_t) { return held_to_size(file.restart_sink(), facts.size, item.source); };
   consumer.consume = [&](infra::ZibResponse response) -> HandlerResult<std::uint64_t> {
     result.status_code = static_cast<std::uint16_t>(response.status);
     auto checked = client.check_response(std::move(response));
