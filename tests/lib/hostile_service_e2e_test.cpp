@@ -350,5 +350,47 @@ TEST(HostileService, KeysWithDotSegmentsAreWrittenWhereTheyWereSigned) {
   EXPECT_FALSE(side.fake.object("x", ""));
 }
 
+// --- the HTTP debug log ---------------------------------------------------------
+
+constexpr const char* kSessionToken = "tok-session-0123456789";
+constexpr const char* kBearerToken = "tok-bearer-9876543210";
+
+void expect_debug_lines_without_secrets(const CliRun& result, const std::string& request_line) {
+  EXPECT_EQ(result.exit_code, 0) << result.stderr_data.substr(0, 600);
+  EXPECT_NE(result.stderr_data.find(" DEBUG http: > " + request_line), std::string::npos)
+      << result.stderr_data.substr(0, 600);
+  EXPECT_NE(result.stderr_data.find(": [REDACTED]"), std::string::npos) << result.stderr_data;
+  for (const std::string secret : {"secret-hostile", kSessionToken, kBearerToken, "Signature="}) {
+    EXPECT_EQ(result.stderr_data.find(secret), std::string::npos) << secret;
+    EXPECT_EQ(result.stdout_data.find(" DEBUG http"), std::string::npos);
+  }
+}
+
+TEST(HostileService, TheHttpDebugLogShowsExchangesWithSecretsMasked) {
+  ObjectSide objects;
+  objects.fake.add_access_key("AKTOKEN", "secret-hostile", std::string(kSessionToken));
+  objects.fake.create_bucket("bkt");
+  for (const Executable which : {Executable::JovZibCli, Executable::ZibCli}) {
+    SCOPED_TRACE(std::string(testkit::executable_name(which)));
+    EnvList env = objects.env(which);
+    const std::string prefix = which == Executable::ZibCli ? "QAVR_ZIB_" : "ZIB_";
+    env.emplace_back(prefix + "ACCESS_KEY", "AKTOKEN");
+    env.emplace_back(prefix + "SECURITY_TOKEN", kSessionToken);
+    env.emplace_back("JOV_STORAGE_UNI_LOG", "http=debug");
+    env.emplace_back("NO_COLOR", "1");
+    expect_debug_lines_without_secrets(run(which, {"ls", "zib://bkt"}, env, objects.home.path()), "GET /bkt");
+  }
+
+  DriveSide drive;
+  drive.fake.accept_bearer_token(kBearerToken);
+  EnvList env = drive.env();
+  env.emplace_back("KELMOR_AUTH_MODE", "oauth");
+  env.emplace_back("KELMOR_ACCESS_TOKEN", kBearerToken);
+  env.emplace_back("JOV_STORAGE_UNI_LOG", "http=debug");
+  env.emplace_back("NO_COLOR", "1");
+  expect_debug_lines_without_secrets(run(Executable::JovKelmorCli, {"ls", "kelmor://i1/s1/"}, env, drive.home.path()),
+                                     "GET /v1/instances/i1/spaces/s1/files");
+}
+
 }  // namespace
 }  // namespace zib::uni

@@ -6,12 +6,20 @@
 #include "platform/http/detail/curl_exchange.hpp"
 #include "platform/http/detail/curl_session.hpp"
 #include "platform/http/detail/request_check.hpp"
+#include "platform/log/diagnostic_log.hpp"
 
 namespace zib::platform {
 
 struct HttpClient::Impl {
   explicit Impl(HttpClientOptions client_options)
-      : options(std::move(client_options)), session(options.max_connections) {}
+      : options(with_diagnostic_sink(std::move(client_options))), session(options.max_connections) {}
+
+  // Without a sink of the caller's, the exchanges go to the diagnostic log
+  // when its filter lets "http" debug lines through.
+  static HttpClientOptions with_diagnostic_sink(HttpClientOptions given) {
+    if (!given.debug_sink) given.debug_sink = http_debug_sink();
+    return given;
+  }
 
   http_detail::ExchangeSettings exchange_settings() const {
     http_detail::ExchangeSettings settings;

@@ -43,7 +43,8 @@ struct HttpClientOptions {
   std::size_t max_connections = 100;
   // When set, receives the lines of each exchange ("* " notes, "> " sent and
   // "< " received header lines) with secrets redacted; never any body.
-  // Called from the threads that send, so it must be thread-safe.
+  // Called from the threads that send, so it must be thread-safe. Unset, the
+  // lines go to the diagnostic log (platform/log) when it lets them through.
   std::function<void(std::string_view line)> debug_sink;
 };
 
