@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
+#include <memory>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -390,6 +393,71 @@ TEST(HostileService, TheHttpDebugLogShowsExchangesWithSecretsMasked) {
   env.emplace_back("NO_COLOR", "1");
   expect_debug_lines_without_secrets(run(Executable::JovKelmorCli, {"ls", "kelmor://i1/s1/"}, env, drive.home.path()),
                                      "GET /v1/instances/i1/spaces/s1/files");
+}
+
+// --- credentials echoed back --------------------------------------------------
+
+std::string header_of(const testkit::ObjectRequest& request, const std::string& name) {
+  for (const auto& [field, value] : request.received.headers) {
+    if (field.size() == name.size() &&
+        std::equal(field.begin(), field.end(), name.begin(), [](char a, char b) { return std::tolower(a) == std::tolower(b); })) {
+      return value;
+    }
+  }
+  return {};
+}
+
+// The signature at the end of an Authorization value, or the whole value.
+std::string signature_of(const std::string& authorization) {
+  const auto at = authorization.find("Signature=");
+  return at == std::string::npos ? authorization : authorization.substr(at + 10);
+}
+
+TEST(HostileService, CredentialsEchoedByTheServiceAreMasked) {
+  ObjectSide objects;
+  objects.fake.add_access_key("AKTOKEN", "secret-hostile", std::string(kSessionToken));
+  objects.fake.create_bucket("bkt");
+  auto sent = std::make_shared<std::vector<std::string>>();
+  objects.fake.on("GET", "/bkt/?", [sent](const testkit::ObjectRequest& request) {
+    const std::string authorization =
+        header_of(request, "authorization").empty() ? header_of(request, "x-zib-signature") : header_of(request, "authorization");
+    sent->push_back(signature_of(authorization));
+    const std::string echo = authorization + " / " + header_of(request, "x-zib-security-token");
+    return testkit::ObjectReply{403,
+                                {{"Content-Type", "application/json"}, {"x-zib-echo", echo}},
+                                testkit::service_error_body("AccessDenied", "refused " + echo)};
+  });
+  for (const Executable which : {Executable::JovZibCli, Executable::ZibCli}) {
+    SCOPED_TRACE(std::string(testkit::executable_name(which)));
+    EnvList env = objects.env(which);
+    const std::string prefix = which == Executable::ZibCli ? "QAVR_ZIB_" : "ZIB_";
+    env.emplace_back(prefix + "ACCESS_KEY", "AKTOKEN");
+    env.emplace_back(prefix + "SECURITY_TOKEN", kSessionToken);
+    const CliRun result = run(which, {"ls", "zib://bkt"}, env, objects.home.path());
+    const json envelope = expect_error_envelope(result);
+    EXPECT_EQ(result.exit_code, 5);
+    EXPECT_NE(error_message(envelope).find("refused"), std::string::npos) << error_message(envelope);
+    ASSERT_FALSE(sent->empty());
+    EXPECT_EQ(result.stderr_data.find(sent->back()), std::string::npos) << result.stderr_data;
+    EXPECT_EQ(result.stderr_data.find(kSessionToken), std::string::npos) << result.stderr_data;
+  }
+
+  DriveSide drive;
+  drive.fake.accept_bearer_token(kBearerToken);
+  drive.fake.on("GET", "/v1/instances/i1/spaces/s1/files", [](const testkit::RecordedRequest& request) {
+    testkit::FakeResponse reply;
+    const std::string echo = request.headers.get("authorization").value_or("");
+    reply.headers = {{"Content-Type", "application/json"}, {"x-fep-request-id", echo}, {"x-fep-echo", echo}};
+    reply.body = json{{"Files", json::array()}, {"Folders", json::array()}, {"NextMarker", ""}, {"IsTruncated", false}}.dump();
+    return reply;
+  });
+  EnvList env = drive.env();
+  env.emplace_back("KELMOR_AUTH_MODE", "oauth");
+  env.emplace_back("KELMOR_ACCESS_TOKEN", kBearerToken);
+  const CliRun listed = run(Executable::JovKelmorCli, {"--verbose", "ls", "kelmor://i1/s1/"}, env, drive.home.path());
+  EXPECT_EQ(listed.exit_code, 0) << listed.stderr_data.substr(0, 400);
+  EXPECT_EQ(listed.stdout_data.find(kBearerToken), std::string::npos) << listed.stdout_data;
+  EXPECT_EQ(listed.stderr_data.find(kBearerToken), std::string::npos) << listed.stderr_data;
 }
 
 }  // namespace

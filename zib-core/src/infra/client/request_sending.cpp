@@ -9,6 +9,7 @@
 #include "infra/client/zib_client.hpp"
 #include "platform/crypto/sha256.hpp"
 #include "platform/http/body_limit.hpp"
+#include "platform/http/redaction.hpp"
 
 namespace zib::infra {
 
@@ -31,6 +32,32 @@ ClientResult<void> check_token_transport(const RequestSigner& signer, const Pars
   if (is_loopback_host(host)) return {};
   return Unexpected(CliError::validation("refusing to send a security token over plain HTTP to " + host +
                                          "; use an https:// endpoint"));
+}
+
+// The secrets a signed request carries: the values of its secret header
+// fields (Authorization, X-Zib-Signature, the security token) and the
+// signature inside an Authorization value.
+std::vector<std::string> secrets_sent(const HeaderMap& signed_headers) {
+  std::vector<std::string> secrets;
+  for (const auto& [name, value] : signed_headers) {
+    if (!platform::is_secret_header(name) || value.empty()) continue;
+    secrets.push_back(value);
+    constexpr std::string_view kSignature = "Signature=";
+    if (const auto at = value.find(kSignature); at != std::string::npos) {
+      const auto start = at + kSignature.size();
+      secrets.push_back(value.substr(start, value.find_first_of(", ", start) - start));
+    }
+  }
+  return secrets;
+}
+
+// What an answer shows of the request's secrets is masked before anything
+// reads it: the header values, and an error body (success bodies are data).
+void mask_echoed_secrets(ZibResponse& response, const std::vector<std::string>& secrets) {
+  platform::HttpHeaders masked;
+  for (const auto& [name, value] : response.headers.entries()) masked.add(name, platform::mask_values(value, secrets));
+  response.headers = std::move(masked);
+  if (!is_success(response.status)) response.body = platform::mask_values(response.body, secrets);
 }
 
 // Collects one answer: a 2xx body goes to the caller's sink (when given),
@@ -153,6 +180,7 @@ ZibClient::AttemptOutcome ZibClient::attempt(std::string_view method, const std:
   response.headers = std::move(receiver.head->headers);
   response.body = std::move(receiver.body);
   response.body_cut = receiver.body_cut;
+  mask_echoed_secrets(response, secrets_sent(signed_headers));
   if (settings_.request_ids) {
     const auto id = visible_request_id_header(response.headers);
     settings_.request_ids->record_request_id(id ? std::optional<std::string_view>(*id) : std::nullopt,
