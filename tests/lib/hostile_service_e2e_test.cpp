@@ -296,6 +296,7 @@ TEST(HostileService, ObjectDownloadsStopPastTheirAnnouncedSize) {
     EXPECT_FALSE(result.timed_out);
     EXPECT_NE(result.exit_code, 0);
     if (args.back() == "--recursive") continue;  // the failed row is in the report
+    EXPECT_EQ(result.exit_code, 8);
     EXPECT_NE(result.stderr_data.find("is longer than its announced 102400 bytes"), std::string::npos)
         << result.stderr_data.substr(0, 600);
   }
@@ -324,6 +325,7 @@ TEST(HostileService, DriveDownloadsStopPastTheirAnnouncedSize) {
     EXPECT_FALSE(result.timed_out);
     EXPECT_NE(result.exit_code, 0);
     if (args.back() == "--recursive") continue;  // the failed row is in the report
+    EXPECT_EQ(result.exit_code, 8);
     EXPECT_NE(result.stderr_data.find("is longer than its announced 102400 bytes"), std::string::npos)
         << result.stderr_data.substr(0, 600);
   }

@@ -62,14 +62,16 @@ HandlerResult<void> replace_destination(const fs::path& finished, const fs::path
 }
 
 // One attempt's sink, refusing the body once it passes the size the HEAD
-// announced.
-infra::ResponseSink held_to_size(infra::ResponseSink sink, std::optional<std::uint64_t> size, std::string label) {
+// announced; the refusal is kept in `overrun` for the caller to report.
+infra::ResponseSink held_to_size(infra::ResponseSink sink, std::optional<std::uint64_t> size, std::string label,
+                                 std::optional<CliError>& overrun) {
   if (!size) return sink;
   auto received = std::make_shared<std::uint64_t>(0);
-  return [sink = std::move(sink), size = *size, label = std::move(label),
-          received](std::string_view chunk) -> platform::Expected<void, std::string> {
+  return [sink = std::move(sink), size = *size, label = std::move(label), received,
+          &overrun](std::string_view chunk) -> platform::Expected<void, std::string> {
     *received += chunk.size();
     if (auto within = handler_common::within_announced_size(*received, size, label); !within) {
+      overrun = within.error();
       return Unexpected(*within.error().text());
     }
     return sink(chunk);
@@ -87,7 +89,10 @@ HandlerResult<DownloadResult> download_whole(const infra::ZibClient& client, con
 
   DownloadResult result;
   domain::ResponseConsumer<std::uint64_t> consumer;
-  consumer.sink_for_attempt = [&](std::uint32_t) { return held_to_size(file.restart_sink(), facts.size, item.source); };
+  std::optional<CliError> overrun;
+  consumer.sink_for_attempt = [&](std::uint32_t) {
+    return held_to_size(file.restart_sink(), facts.size, item.source, overrun);
+  };
   consumer.consume = [&](infra::ZibResponse response) -> HandlerResult<std::uint64_t> {
     result.status_code = static_cast<std::uint16_t>(response.status);
     auto checked = client.check_response(std::move(response));
@@ -108,7 +113,7 @@ HandlerResult<DownloadResult> download_whole(const infra::ZibClient& client, con
     file.close();
     std::error_code ignored;
     fs::remove(file.path(), ignored);
-    return Unexpected(std::move(written).error());
+    return Unexpected(overrun ? std::move(*overrun) : std::move(written).error());
   }
   auto moved = replace_destination(file.path(), item.destination);
   if (!moved) return Unexpected(std::move(moved).error());
