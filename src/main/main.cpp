@@ -3,14 +3,14 @@
 #include <vector>
 
 #include "lib/command_set.hpp"
-#include "lib/diagnostic_log.hpp"
+#include "platform/log/diagnostic_log.hpp"
 #include "lib/entry.hpp"
 #include "lib/run.hpp"
 #include "lib/run_output.hpp"
 
 int main(int argc, char** argv) {
   zib::uni::ignore_broken_pipe_signal();
-  zib::uni::install_diagnostic_log();
+  zib::platform::install_diagnostic_log();
   const std::vector<std::string> process_args(argv, argv + argc);
   if (zib::uni::print_version_if_requested(process_args, ZIB_PROGRAM_NAME, std::cout)) {
     return zib::uni::settle_plain_output(std::cout, std::cerr, 0);

@@ -243,7 +243,7 @@ platform::Expected<AuthorizedResponse, KelmorClientError> send_authorized_attemp
       -> platform::Expected<void, std::string> {
     head_seen = true;
     response.status = static_cast<std::uint16_t>(head.status);
-    response.headers = HeaderMap::from_http(head.headers);
+    response.headers = mask_answer_headers(head.headers, response.sensitive_values);
     if (body_handler && body_handler->on_head) return body_handler->on_head(response.status, response.headers);
     return {};
   };
@@ -274,7 +274,7 @@ platform::Expected<AuthorizedResponse, KelmorClientError> send_authorized_attemp
     response.body_error = std::move(error);
   } else {
     response.status = static_cast<std::uint16_t>(head->status);
-    response.headers = HeaderMap::from_http(head->headers);
+    response.headers = mask_answer_headers(head->headers, response.sensitive_values);
   }
   record_response_request_id(client, response.status, response.headers);
   return response;

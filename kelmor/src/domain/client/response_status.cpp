@@ -4,26 +4,21 @@
 #include "kelmor/src/domain/client/response_headers.hpp"
 #include "kelmor/src/domain/types/read_record.hpp"
 #include "platform/env/environment.hpp"
+#include "platform/http/redaction.hpp"
 #include "platform/text/whitespace.hpp"
 
 namespace zib::kelmor::domain {
 namespace {
 
-void replace_all(std::string& text, std::string_view needle) {
-  if (needle.empty()) return;
-  std::size_t pos = 0;
-  while ((pos = text.find(needle, pos)) != std::string::npos) {
-    text.replace(pos, needle.size(), "***");
-    pos += 3;
-  }
-}
+constexpr std::string_view kMask = "***";
+
+void replace_all(std::string& text, const std::string& needle) { text = platform::mask_values(text, {needle}, kMask); }
 
 }  // namespace
 
 std::string mask_sensitive_text(const KelmorClient& client, std::string_view text,
                                 const std::vector<std::string>& sensitive_values) {
-  std::string out(text);
-  for (const std::string& value : sensitive_values) replace_all(out, value);
+  std::string out = platform::mask_values(text, sensitive_values, kMask);
   if (const TokenManager* manager = client.token_manager()) {
     if (manager->stored) {
       auto stored = load_stored_oauth_credentials(manager->credentials_path, manager->profile);
@@ -69,6 +64,12 @@ std::optional<KelmorClientError> parse_fep_error_response(const KelmorClient& cl
   error.headers = std::move(visible);
   error.status_code = status;
   return KelmorClientError::fep(std::move(error));
+}
+
+HeaderMap mask_answer_headers(const platform::HttpHeaders& headers, const std::vector<std::string>& sensitive_values) {
+  platform::HttpHeaders masked;
+  for (const auto& [name, value] : headers.entries()) masked.add(name, platform::mask_values(value, sensitive_values, kMask));
+  return HeaderMap::from_http(masked);
 }
 
 KelmorResponseMeta read_response_information(std::uint16_t status, const HeaderMap& headers) {

@@ -29,6 +29,11 @@ std::optional<KelmorClientError> parse_fep_error_response(const KelmorClient& cl
                                                           const HeaderMap& headers, std::string_view body,
                                                           const std::vector<std::string>& sensitive_values);
 
+// The header fields of an answer with every value this attempt sent as a
+// secret masked: a request id or any other field that echoes them shows
+// "***" instead, wherever it is printed or stored.
+HeaderMap mask_answer_headers(const platform::HttpHeaders& headers, const std::vector<std::string>& sensitive_values);
+
 // Request id (also stored in ZIB_LAST_REQUEST_ID), visible headers, status.
 KelmorResponseMeta read_response_information(std::uint16_t status, const HeaderMap& headers);
 

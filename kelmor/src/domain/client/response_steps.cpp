@@ -22,7 +22,7 @@ platform::Expected<void, std::string> LimitedBody::append(std::string_view chunk
 platform::Expected<std::string, KelmorClientError> LimitedBody::take(const AuthorizedResponse& response) {
   if (too_large_) {
     return platform::Unexpected(
-        KelmorClientError::invalid_response("response body too large: " + std::to_string(*too_large_) + " bytes"));
+        KelmorClientError::invalid_response(platform::body_too_large_message(*too_large_)));
   }
   if (response.body_error) return platform::Unexpected(KelmorClientError::http(*response.body_error));
   return std::move(bytes_);

@@ -14,11 +14,13 @@
 #include "kelmor/src/domain/client/retry_loop.hpp"
 #include "kelmor/src/domain/types/read_record.hpp"
 #include "kelmor/src/domain/types/response_meta.hpp"
+#include "platform/http/body_limit.hpp"
 
 namespace zib::kelmor::domain {
 
-// The largest answer body a decoding step reads into memory.
-inline constexpr std::uint64_t kBodyLimitBytes = 52'428'800;
+// The largest answer body a decoding step reads into memory: the limit both
+// services' clients share.
+inline constexpr std::uint64_t kBodyLimitBytes = platform::kInMemoryBodyLimit;
 
 // Collects an answer body up to kBodyLimitBytes; past that (announced or
 // read) it stops the transfer and remembers the size.

@@ -5,12 +5,13 @@
 #include "kelmor/src/domain/client/ascii_text.hpp"
 #include "kelmor/src/domain/client/retry_predicates.hpp"
 #include "platform/concurrency/shutdown_signal.hpp"
+#include "platform/http/body_limit.hpp"
 
 namespace zib::kelmor::domain {
 namespace {
 
 // The body limit of a 401 answer kept for its service error.
-constexpr std::uint64_t kUnauthorizedBodyLimit = 52'428'800;
+constexpr std::uint64_t kUnauthorizedBodyLimit = platform::kInMemoryBodyLimit;
 
 enum class AnswerRoute { None, Unauthorized, Drain, Step };
 

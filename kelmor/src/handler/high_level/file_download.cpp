@@ -7,6 +7,7 @@
 #include <mutex>
 #include <vector>
 
+#include "handler_common/announced_size.hpp"
 #include "handler_common/integrity.hpp"
 #include "handler_common/range_data_file.hpp"
 #include "kelmor/src/domain/operations/download.hpp"
@@ -49,6 +50,11 @@ class VerifyingFileConsumer final : public domain::DownloadConsumer {
   HighLevelResult<void> open() { return expect_.file->restart(); }
 
   platform::Expected<void, KelmorClientError> write(std::string_view chunk) override {
+    if (auto within = handler_common::within_announced_size(count_ + chunk.size(), expect_.length, expect_.label);
+        !within) {
+      std::lock_guard lock(outcome_.mutex);
+      return mismatch(*within.error().text());
+    }
     crc_ = platform::crc64(chunk, crc_);
     count_ += chunk.size();
     if (buffer_.size() + chunk.size() > kWriteBuffer) {

@@ -7,6 +7,7 @@
 
 #include "handler_common/home_path.hpp"
 #include "handler_common/local_file_identity.hpp"
+#include "handler_common/page_markers.hpp"
 #include "kelmor/src/domain/operations/file_operations.hpp"
 #include "kelmor/src/handler/common/checkpoint_paths.hpp"
 #include "kelmor/src/handler/common/client_building.hpp"
@@ -40,6 +41,7 @@ HighLevelResult<LevelListing> list_one_level(const domain::KelmorClient& client,
   LevelListing out;
   domain::ListFilesInput input{instance, space, std::nullopt, std::string("/"), std::nullopt, std::nullopt};
   if (!prefix.empty()) input.prefix = prefix;
+  handler_common::PageMarkers followed("Kelmor ListFiles response");
   while (true) {
     auto page = domain::list_files(client, input);
     if (!page) return platform::Unexpected(map_client_error(page.error()));
@@ -56,6 +58,7 @@ HighLevelResult<LevelListing> list_one_level(const domain::KelmorClient& client,
       out.prefixes.push_back(ensure_trailing_slash(folder.folder));
     }
     if (!page->is_truncated || page->next_marker.empty()) break;
+    if (auto fresh = followed.follow(page->next_marker); !fresh) return platform::Unexpected(std::move(fresh).error());
     input.marker = page->next_marker;
   }
   return out;

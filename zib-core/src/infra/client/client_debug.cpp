@@ -5,12 +5,9 @@
 
 #include "infra/auth/ascii_text.hpp"
 #include "platform/http/redaction.hpp"
+#include "platform/log/diagnostic_log.hpp"
 
 namespace zib::infra {
-
-namespace {
-
-}  // namespace
 
 std::string redact_client_debug_line(std::string_view line) {
   std::string out = platform::redact_debug_line(line);
@@ -26,6 +23,7 @@ std::string redact_client_debug_line(std::string_view line) {
 }
 
 platform::HttpClientOptions with_redacted_debug(platform::HttpClientOptions options) {
+  if (!options.debug_sink) options.debug_sink = platform::http_debug_sink();
   if (options.debug_sink) {
     options.debug_sink = [sink = std::move(options.debug_sink)](std::string_view line) {
       sink(redact_client_debug_line(line));

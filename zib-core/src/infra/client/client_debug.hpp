@@ -14,7 +14,8 @@ namespace zib::infra {
 
 std::string redact_client_debug_line(std::string_view line);
 
-// The options with their debug sink (when set) passing through the redaction.
+// The options with their debug sink passing through the redaction; without a
+// sink of the caller's, the diagnostic log's (when it lets "http" lines through).
 platform::HttpClientOptions with_redacted_debug(platform::HttpClientOptions options);
 
 }  // namespace zib::infra

@@ -8,6 +8,8 @@
 #include "infra/client/url.hpp"
 #include "infra/client/zib_client.hpp"
 #include "platform/crypto/sha256.hpp"
+#include "platform/http/body_limit.hpp"
+#include "platform/http/redaction.hpp"
 
 namespace zib::infra {
 
@@ -32,19 +34,36 @@ ClientResult<void> check_token_transport(const RequestSigner& signer, const Pars
                                          "; use an https:// endpoint"));
 }
 
-std::optional<std::uint64_t> announced_length(const platform::HttpHeaders& headers) {
-  const auto value = headers.get("Content-Length");
-  if (!value || value->empty()) return std::nullopt;
-  std::uint64_t length = 0;
-  for (const char c : *value) {
-    if (c < '0' || c > '9') return std::nullopt;
-    length = length * 10 + static_cast<std::uint64_t>(c - '0');
+// The secrets a signed request carries: the values of its secret header
+// fields (Authorization, X-Zib-Signature, the security token) and the
+// signature inside an Authorization value.
+std::vector<std::string> secrets_sent(const HeaderMap& signed_headers) {
+  std::vector<std::string> secrets;
+  for (const auto& [name, value] : signed_headers) {
+    if (!platform::is_secret_header(name) || value.empty()) continue;
+    secrets.push_back(value);
+    constexpr std::string_view kSignature = "Signature=";
+    if (const auto at = value.find(kSignature); at != std::string::npos) {
+      const auto start = at + kSignature.size();
+      secrets.push_back(value.substr(start, value.find_first_of(", ", start) - start));
+    }
   }
-  return length;
+  return secrets;
+}
+
+// What an answer shows of the request's secrets is masked before anything
+// reads it: the header values, and an error body (success bodies are data).
+void mask_echoed_secrets(ZibResponse& response, const std::vector<std::string>& secrets) {
+  platform::HttpHeaders masked;
+  for (const auto& [name, value] : response.headers.entries()) masked.add(name, platform::mask_values(value, secrets));
+  response.headers = std::move(masked);
+  if (!is_success(response.status)) response.body = platform::mask_values(response.body, secrets);
 }
 
 // Collects one answer: a 2xx body goes to the caller's sink (when given),
-// any other body into memory up to the drain limit.
+// any other body into memory up to the drain limit. A 2xx body kept in
+// memory stops at the caller's limit, else at the shared in-memory limit,
+// past which the answer is refused (too_large).
 struct AnswerReceiver {
   const ResponseSink* sink = nullptr;
   std::optional<std::size_t> body_limit;  // for a 2xx body kept in memory
@@ -53,21 +72,31 @@ struct AnswerReceiver {
   bool cut_by_us = false;
   bool body_delivered = false;
   BodyCut body_cut = BodyCut::None;
+  std::optional<std::uint64_t> too_large;  // the size that passed the shared limit
 
-  bool capped() const { return body_limit && sink == nullptr && head && is_success(head->status); }
+  bool capped() const { return sink == nullptr && head && is_success(head->status); }
+  std::uint64_t limit() const { return body_limit ? *body_limit : platform::kInMemoryBodyLimit; }
+
+  platform::Expected<void, std::string> stop_at_limit(BodyCut cut, std::uint64_t size) {
+    cut_by_us = true;
+    if (body_limit) {
+      body_cut = cut;
+    } else {
+      too_large = size;
+    }
+    return Unexpected(std::string("the answer's body is larger than the caller's limit"));
+  }
 
   platform::Expected<void, std::string> on_head(const platform::HttpResponseHead& answer) {
     head = answer;
-    const auto length = announced_length(answer.headers);
+    const auto length = platform::announced_body_length(answer.headers);
     if (!is_success(answer.status)) {
       if (length && *length > kDrainLimit) {
         cut_by_us = true;
         return Unexpected(std::string("the answer's body is larger than the drain limit"));
       }
-    } else if (capped() && length && *length > *body_limit) {
-      cut_by_us = true;
-      body_cut = BodyCut::Announced;
-      return Unexpected(std::string("the answer's body is larger than the caller's limit"));
+    } else if (capped() && length && *length > limit()) {
+      return stop_at_limit(BodyCut::Announced, *length);
     }
     return {};
   }
@@ -77,11 +106,7 @@ struct AnswerReceiver {
       body_delivered = true;
       return (*sink)(chunk);
     }
-    if (capped() && body.size() + chunk.size() > *body_limit) {
-      cut_by_us = true;
-      body_cut = BodyCut::Reached;
-      return Unexpected(std::string("the answer's body is larger than the caller's limit"));
-    }
+    if (capped() && body.size() + chunk.size() > limit()) return stop_at_limit(BodyCut::Reached, body.size() + chunk.size());
     body.append(chunk);
     if (head && !is_success(head->status) && body.size() > kDrainLimit) {
       body.resize(kDrainLimit);
@@ -154,11 +179,13 @@ ZibClient::AttemptOutcome ZibClient::attempt(std::string_view method, const std:
     if (settings_.request_ids) settings_.request_ids->record_no_response();
     return {Unexpected(CliError::http(head.error())), receiver.body_delivered};
   }
+  if (receiver.too_large) return {Unexpected(CliError::validation(platform::body_too_large_message(*receiver.too_large)))};
   ZibResponse response;
   response.status = receiver.head->status;
   response.headers = std::move(receiver.head->headers);
   response.body = std::move(receiver.body);
   response.body_cut = receiver.body_cut;
+  mask_echoed_secrets(response, secrets_sent(signed_headers));
   if (settings_.request_ids) {
     const auto id = visible_request_id_header(response.headers);
     settings_.request_ids->record_request_id(id ? std::optional<std::string_view>(*id) : std::nullopt,

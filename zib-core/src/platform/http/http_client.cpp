@@ -2,15 +2,24 @@
 
 #include <utility>
 
+#include "platform/http/body_limit.hpp"
 #include "platform/http/detail/curl_exchange.hpp"
 #include "platform/http/detail/curl_session.hpp"
 #include "platform/http/detail/request_check.hpp"
+#include "platform/log/diagnostic_log.hpp"
 
 namespace zib::platform {
 
 struct HttpClient::Impl {
   explicit Impl(HttpClientOptions client_options)
-      : options(std::move(client_options)), session(options.max_connections) {}
+      : options(with_diagnostic_sink(std::move(client_options))), session(options.max_connections) {}
+
+  // Without a sink of the caller's, the exchanges go to the diagnostic log
+  // when its filter lets "http" debug lines through.
+  static HttpClientOptions with_diagnostic_sink(HttpClientOptions given) {
+    if (!given.debug_sink) given.debug_sink = http_debug_sink();
+    return given;
+  }
 
   http_detail::ExchangeSettings exchange_settings() const {
     http_detail::ExchangeSettings settings;
@@ -34,11 +43,17 @@ HttpClient& HttpClient::operator=(HttpClient&&) noexcept = default;
 
 Expected<HttpResponse, HttpError> HttpClient::send(const HttpRequest& request) const {
   std::string body;
+  const HeadHandler check_length = [](const HttpResponseHead& head) -> Expected<void, std::string> {
+    const auto length = announced_body_length(head.headers);
+    if (length && *length > kInMemoryBodyLimit) return Unexpected(body_too_large_message(*length));
+    return {};
+  };
   const BodySink collect = [&body](std::string_view chunk) -> Expected<void, std::string> {
+    if (body.size() + chunk.size() > kInMemoryBodyLimit) return Unexpected(body_too_large_message(body.size() + chunk.size()));
     body.append(chunk);
     return {};
   };
-  Expected<HttpResponseHead, HttpError> head = send_streaming(request, collect);
+  Expected<HttpResponseHead, HttpError> head = send_streaming(request, check_length, collect);
   if (!head) return Unexpected(std::move(head).error());
   return HttpResponse{head->status, std::move(head->headers), std::move(body)};
 }

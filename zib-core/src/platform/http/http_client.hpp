@@ -44,7 +44,8 @@ struct HttpClientOptions {
   std::size_t max_connections = 100;
   // When set, receives the lines of each exchange ("* " notes, "> " sent and
   // "< " received header lines) with secrets redacted; never any body.
-  // Called from the threads that send, so it must be thread-safe.
+  // Called from the threads that send, so it must be thread-safe. Unset, the
+  // lines go to the diagnostic log (platform/log) when it lets them through.
   std::function<void(std::string_view line)> debug_sink;
   // When set and cancelled (Ctrl-C), exchanges stop: one not yet sent is not
   // sent, one in flight ends within about a second, both as an Other error
@@ -65,7 +66,9 @@ class HttpClient {
   HttpClient(const HttpClient&) = delete;
   HttpClient& operator=(const HttpClient&) = delete;
 
-  // Sends the request and collects the whole answer.
+  // Sends the request and collects the whole answer; a body longer than
+  // kInMemoryBodyLimit (announced or received) stops the exchange with an
+  // Other error "response body too large: {} bytes".
   Expected<HttpResponse, HttpError> send(const HttpRequest& request) const;
 
   // Sends the request and hands the answer's body to `on_body` as it

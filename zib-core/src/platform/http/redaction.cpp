@@ -148,6 +148,17 @@ std::string redact_text(std::string_view text) {
   return redact_userinfo_passwords(redact_query_values(redact_bearer_tokens(text)));
 }
 
+std::string mask_values(std::string_view text, const std::vector<std::string>& values, std::string_view mask) {
+  std::string out(text);
+  for (const std::string& value : values) {
+    if (value.empty()) continue;
+    for (std::size_t at = out.find(value); at != std::string::npos; at = out.find(value, at + mask.size())) {
+      out.replace(at, value.size(), mask);
+    }
+  }
+  return out;
+}
+
 std::string redact_debug_line(std::string_view line) {
   const std::string_view name = header_name_of(line);
   if (!name.empty() && is_secret_header(name)) {

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zib::platform {
 
@@ -21,6 +22,12 @@ bool is_secret_header(std::string_view name);
 // "token" (which covers "security-token"), and the password of a URL's
 // user information.
 std::string redact_text(std::string_view text);
+
+// The text with every occurrence of each of `values` (the secrets a request
+// carried, which an answer may echo) replaced by `mask`; empty values are
+// skipped.
+std::string mask_values(std::string_view text, const std::vector<std::string>& values,
+                        std::string_view mask = kRedacted);
 
 // One line of an exchange: a header field "Name: value" of a secret header
 // keeps only its name; any other line goes through redact_text.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "client_test_support.hpp"
+#include "platform/http/body_limit.hpp"
 
 namespace zib::platform {
 namespace {
@@ -27,6 +28,33 @@ class HttpClientTest : public ::testing::Test {
   FakeHttpService service;
   HttpClient client{quick_options()};
 };
+
+TEST_F(HttpClientTest, CollectedBodiesStopAtTheSharedLimit) {
+  service.on("GET", "/endless", [](const RecordedRequest&) {
+    FakeResponse response;
+    response.endless = true;
+    return response;
+  });
+  HttpRequest request;
+  request.url = url("/endless");
+  auto response = client.send(request);
+  ASSERT_FALSE(response);
+  EXPECT_EQ(response.error().kind, HttpErrorKind::Other);
+  EXPECT_TRUE(response.error().message.starts_with("response body too large: ")) << response.error().message;
+}
+
+TEST_F(HttpClientTest, DotSegmentsOfThePathGoOutAsBuilt) {
+  service.on("PUT", ".*", echo_body);
+  for (const std::string path : {"/bkt/../x", "/bkt/a/./b", "/bkt/a/../../c/."}) {
+    HttpRequest request;
+    request.method = "PUT";
+    request.url = url(path);
+    request.body = std::string("data");
+    auto response = client.send(request);
+    ASSERT_TRUE(response) << response.error().message;
+    EXPECT_EQ(service.requests().back().raw_path, path);
+  }
+}
 
 TEST_F(HttpClientTest, GetReturnsStatusHeadersAndBody) {
   service.on("GET", "/objects/.*", [](const RecordedRequest&) {

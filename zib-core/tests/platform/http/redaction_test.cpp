@@ -70,5 +70,12 @@ TEST(Redaction, SecretHeaderNames) {
   }
 }
 
+TEST(MaskValues, EveryOccurrenceOfEachValueIsMasked) {
+  EXPECT_EQ(mask_values("id tok-1 and tok-1, sig abc", {"tok-1", "abc", ""}), "id [REDACTED] and [REDACTED], sig [REDACTED]");
+  EXPECT_EQ(mask_values("nothing here", {"secret"}, "***"), "nothing here");
+  // A mask that holds the value itself does not loop.
+  EXPECT_EQ(mask_values("aa", {"a"}, "[a]"), "[a][a]");
+}
+
 }  // namespace
 }  // namespace zib::platform

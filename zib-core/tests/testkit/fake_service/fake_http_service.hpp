@@ -55,6 +55,9 @@ struct FakeResponse {
   // Resets the connection before any byte of the answer: no status line,
   // no header; the rest of the response is ignored.
   bool reset_before_head = false;
+  // Sends `body`, then filler bytes without end (chunked, no length), until
+  // the client stops reading.
+  bool endless = false;
 };
 
 using FakeHandler = std::function<FakeResponse(const RecordedRequest&)>;

@@ -128,7 +128,7 @@ Payload payload_for(const WireRequest& request, FakeResponse& response) {
   const std::string* range = request.header("Range");
   // Only GET (and HEAD, which answers as GET would) knows ranges.
   const bool ranged = range && (request.method == "GET" || request.method == "HEAD") && response.status >= 200 &&
-                      response.status < 300 && !response.chunked;
+                      response.status < 300 && !response.chunked && !response.endless;
   if (response.drop_connection) {
     if (ranged) return dropped_window(*range, response);
     return Payload{response.body, response.body.size() + 1, true};
@@ -158,10 +158,10 @@ std::string header_block(const FakeResponse& response, const Payload& payload, b
   const auto type = content_type_of(response);
   if (type) {
     block += "Content-Type: " + *type + "\r\n";
-  } else if (payload.announced > 0 || response.chunked) {
+  } else if (payload.announced > 0 || response.chunked || response.endless) {
     block += "Content-Type: text/plain\r\n";
   }
-  if (response.chunked) {
+  if (response.chunked || response.endless) {
     block += "Transfer-Encoding: chunked\r\n";
   } else {
     block += "Content-Length: " + std::to_string(payload.announced) + "\r\n";
@@ -170,17 +170,33 @@ std::string header_block(const FakeResponse& response, const Payload& payload, b
   return block + "\r\n";
 }
 
+bool write_chunk(SocketStream& stream, std::string_view piece);
+
 bool write_chunked(SocketStream& stream, const std::string& body) {
   for (std::size_t offset = 0; offset < body.size(); offset += kChunkBytes) {
-    const std::string piece = body.substr(offset, kChunkBytes);
-    char size_line[32];
-    std::snprintf(size_line, sizeof size_line, "%zx\r\n", piece.size());
-    if (!stream.write_all(size_line) || !stream.write_all(piece) || !stream.write_all("\r\n")) return false;
+    if (!write_chunk(stream, std::string_view(body).substr(offset, kChunkBytes))) return false;
   }
   return stream.write_all("0\r\n\r\n");
 }
 
+bool write_chunk(SocketStream& stream, std::string_view piece) {
+  char size_line[32];
+  std::snprintf(size_line, sizeof size_line, "%zx\r\n", piece.size());
+  return stream.write_all(size_line) && stream.write_all(piece) && stream.write_all("\r\n");
+}
+
+// The body, then filler chunks until the client stops reading (the write
+// fails once it has closed the connection).
+bool write_endless(SocketStream& stream, const std::string& body) {
+  if (!body.empty() && !write_chunk(stream, body)) return false;
+  const std::string filler(kChunkBytes, 'x');
+  while (write_chunk(stream, filler)) {
+  }
+  return false;
+}
+
 bool write_body(SocketStream& stream, const FakeResponse& response, const Payload& payload, const StallWait& stall) {
+  if (response.endless) return write_endless(stream, payload.bytes);
   if (response.chunked) return write_chunked(stream, payload.bytes);
   if (response.body_stall.count() > 0) {
     const std::size_t half = payload.bytes.size() / 2;

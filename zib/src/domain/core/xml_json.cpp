@@ -6,6 +6,7 @@
 
 #include <utf8proc.h>
 
+#include "platform/json/json_io.hpp"
 #include "platform/unicode/utf8.hpp"
 
 namespace zib::jovzib::domain {
@@ -231,6 +232,10 @@ class XmlToJson {
     std::string name = platform::replace_invalid_utf8(inside.substr(0, name_end));
     if (empty_element) {
       place(name, json(""));
+    } else if (stack_.size() >= platform::kMaxJsonNesting) {
+      // The value is walked recursively later (key rewriting, printing): a
+      // document nested without end must not exhaust the stack there.
+      return parse_error("elements nested deeper than " + std::to_string(platform::kMaxJsonNesting) + " levels");
     } else {
       stack_.push_back(OpenElement{std::move(name), {}, json::object()});
     }

@@ -23,7 +23,8 @@ bool looks_like_xml(std::string_view bytes);
 // object of them (its own text dropped), any other element its trimmed text
 // as a string; a name given twice becomes an array; attributes, comments,
 // processing instructions and the document type are ignored; CDATA is kept
-// as written. JSON null for a document without an element. Errors read
+// as written. JSON null for a document without an element. Elements nested
+// deeper than the JSON readers' limit (512) are refused. Errors read
 // "xml parse error: ..." or "xml decode: ...". Element names always have
 // ill-formed UTF-8 replaced; element text only when `text` says so.
 platform::Expected<nlohmann::json, std::string> xml_to_json(std::string_view bytes,

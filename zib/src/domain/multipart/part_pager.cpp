@@ -1,6 +1,7 @@
 #include "zib/src/domain/multipart/part_pager.hpp"
 
 #include "agent/envelope.hpp"
+#include "handler_common/page_markers.hpp"
 #include "zib/src/domain/core/listing_values.hpp"
 
 namespace zib::jovzib::domain {
@@ -35,6 +36,7 @@ ClientResult<PartNumberSet> list_all_parts(const ZibClient& client, std::string_
   PartNumberSet parts;
   std::optional<std::string> marker;
   const Decoder<json> decoder = listing_value_decoder(kOperation);
+  handler_common::PageMarkers followed("truncated ListParts JSON response");
   while (true) {
     const QueryMap query = build_list_parts_query(upload_id, marker);
     auto decoded =
@@ -47,9 +49,7 @@ ClientResult<PartNumberSet> list_all_parts(const ZibClient& client, std::string_
     if (!next_marker) {
       return Unexpected(CliError::validation("truncated ListParts JSON response is missing next part marker"));
     }
-    if (next_marker == marker) {
-      return Unexpected(CliError::validation("truncated ListParts JSON response repeated its part marker"));
-    }
+    if (auto fresh = followed.follow(*next_marker); !fresh) return Unexpected(std::move(fresh).error());
     marker = std::move(next_marker);
     if (!query.contains("max-parts")) {
       return Unexpected(CliError::validation(

@@ -10,6 +10,8 @@
 #include <set>
 #include <thread>
 
+#include "handler_common/page_markers.hpp"
+
 namespace zib::jovzib::domain {
 
 namespace {
@@ -63,15 +65,13 @@ ClientResult<void> for_each_listing_page(const ZibClient& client, std::string_vi
                                          const std::optional<std::string>& delimiter,
                                          const std::function<ClientResult<void>(ListObjectsPage&)>& on_page) {
   std::optional<std::string> token;
+  handler_common::PageMarkers followed("truncated ListObjects JSON response");
   while (true) {
     auto page = list_objects_page(client, bucket, prefix, delimiter, token);
     if (!page) return Unexpected(std::move(page).error());
     if (auto handled = on_page(*page); !handled) return handled;
     if (!page->is_truncated) return {};
-    // The same token again would ask for the same page without end.
-    if (page->next_continuation_token == token) {
-      return Unexpected(CliError::validation("truncated ListObjects JSON response repeated its continuation token"));
-    }
+    if (auto fresh = followed.follow(page->next_continuation_token.value_or("")); !fresh) return fresh;
     token = std::move(page->next_continuation_token);
   }
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "handler_common/page_markers.hpp"
+
 #include "zib/src/domain/core/listing_values.hpp"
 
 namespace zib::jovzib::domain {
@@ -31,6 +33,7 @@ ClientResult<VersionListing> list_all_object_versions(const ZibClient& client, s
   std::optional<std::string> key_marker;
   std::optional<std::string> version_id_marker;
   const Decoder<json> decoder = listing_value_decoder(kOperation);
+  handler_common::PageMarkers followed("truncated ListObjectVersions response");
   while (true) {
     QueryMap query{{"versions", ""}, {"max-keys", "1000"}};
     if (prefix) query["prefix"] = *prefix;
@@ -55,9 +58,7 @@ ClientResult<VersionListing> list_all_object_versions(const ZibClient& client, s
     if (!next_key && !next_version) {
       return Unexpected(CliError::validation("truncated ListObjectVersions response is missing pagination markers"));
     }
-    if (next_key == key_marker && next_version == version_id_marker) {
-      return Unexpected(CliError::validation("truncated ListObjectVersions response repeated its pagination markers"));
-    }
+    if (auto fresh = followed.follow(next_key, next_version); !fresh) return Unexpected(std::move(fresh).error());
     key_marker = std::move(next_key);
     version_id_marker = std::move(next_version);
   }

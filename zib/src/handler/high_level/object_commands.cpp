@@ -9,6 +9,7 @@
 
 #include "agent/envelope.hpp"
 #include "handler_common/ascii_case.hpp"
+#include "handler_common/page_markers.hpp"
 #include "infra/auth/presign.hpp"
 #include "platform/checksum/crc64.hpp"
 #include "zib/src/domain/bucket/bucket_operations.hpp"
@@ -155,6 +156,8 @@ CommandResult run_ls(const agent::GlobalArgs& args, const infra::ZibClient& clie
   std::optional<std::string> token = ls.continuation_token;
   std::optional<std::string> next_token;
   std::uint64_t count = 0;
+  handler_common::PageMarkers followed("truncated ListObjects JSON response");
+  if (token) (void)followed.follow(*token);
   // Never more per page than is still wanted: a page cut in the client would
   // hand out a token past the entries it dropped.
   while (count < ls.max_keys) {
@@ -173,6 +176,7 @@ CommandResult run_ls(const agent::GlobalArgs& args, const infra::ZibClient& clie
     }
     next_token = page->is_truncated ? page->next_continuation_token : std::nullopt;
     if (!next_token) break;
+    if (auto fresh = followed.follow(*next_token); !fresh) return platform::Unexpected(std::move(fresh).error());
     token = next_token;
   }
   // The folder's own marker is not an entry of its listing.

@@ -4,6 +4,8 @@
 #include <set>
 #include <utility>
 
+#include "handler_common/page_markers.hpp"
+
 #include "zib/src/domain/core/request_execution.hpp"
 #include "zib/src/domain/multipart/upload_records.hpp"
 #include "zib/src/handler/common/listing.hpp"
@@ -109,6 +111,7 @@ infra::ClientResult<std::vector<UploadEntry>> list_incomplete_uploads(const infr
   const domain::Decoder<domain::ListMultipartUploadsResponse> decoder = [](std::string_view text) {
     return domain::deserialize_list_multipart_uploads_response(text, "ListMultipartUploads");
   };
+  handler_common::PageMarkers followed("truncated ListMultipartUploads response");
   for (;;) {
     infra::QueryMap query;
     query["uploads"] = "";
@@ -127,9 +130,8 @@ infra::ClientResult<std::vector<UploadEntry>> list_incomplete_uploads(const infr
       return platform::Unexpected(
           CliError::validation("truncated ListMultipartUploads response is missing a next key marker"));
     }
-    if (page->value.next_key_marker == key_marker && page->value.next_upload_id_marker == upload_id_marker) {
-      return platform::Unexpected(
-          CliError::validation("ListMultipartUploads response repeats the markers it was asked with"));
+    if (auto fresh = followed.follow(page->value.next_key_marker, page->value.next_upload_id_marker); !fresh) {
+      return platform::Unexpected(std::move(fresh).error());
     }
     key_marker = page->value.next_key_marker;
     upload_id_marker = page->value.next_upload_id_marker;

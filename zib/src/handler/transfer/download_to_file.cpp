@@ -1,7 +1,9 @@
 #include "zib/src/handler/transfer/download_to_file.hpp"
 
+#include <memory>
 #include <system_error>
 
+#include "handler_common/announced_size.hpp"
 #include "platform/io/io_error.hpp"
 #include "zib/src/domain/core/raw_response.hpp"
 #include "zib/src/domain/core/request_execution.hpp"
@@ -46,6 +48,23 @@ CliError crc_mismatch(std::string_view prefix, std::uint64_t local, std::uint64_
                                    ", remote=" + std::to_string(remote));
 }
 
+// One attempt's sink, refusing the body once it passes the size the HEAD
+// announced; the refusal is kept in `overrun` for the caller to report.
+infra::ResponseSink held_to_size(infra::ResponseSink sink, std::optional<std::uint64_t> size, std::string label,
+                                 std::optional<CliError>& overrun) {
+  if (!size) return sink;
+  auto received = std::make_shared<std::uint64_t>(0);
+  return [sink = std::move(sink), size = *size, label = std::move(label), received,
+          &overrun](std::string_view chunk) -> platform::Expected<void, std::string> {
+    *received += chunk.size();
+    if (auto within = handler_common::within_announced_size(*received, size, label); !within) {
+      overrun = within.error();
+      return Unexpected(*within.error().text());
+    }
+    return sink(chunk);
+  };
+}
+
 HandlerResult<DownloadResult> download_whole(const infra::ZibClient& client, const DownloadItem& item,
                                              const HeadFacts& facts) {
   auto companion = handler_common::DownloadTempFile::create(item.destination, kPartialNaming);
@@ -59,7 +78,10 @@ HandlerResult<DownloadResult> download_whole(const infra::ZibClient& client, con
 
   DownloadResult result;
   domain::ResponseConsumer<std::uint64_t> consumer;
-  consumer.sink_for_attempt = [&](std::uint32_t) { return file.restart_sink(); };
+  std::optional<CliError> overrun;
+  consumer.sink_for_attempt = [&](std::uint32_t) {
+    return held_to_size(file.restart_sink(), facts.size, item.source, overrun);
+  };
   consumer.consume = [&](infra::ZibResponse response) -> HandlerResult<std::uint64_t> {
     result.status_code = static_cast<std::uint16_t>(response.status);
     auto checked = client.check_response(std::move(response));
@@ -78,7 +100,7 @@ HandlerResult<DownloadResult> download_whole(const infra::ZibClient& client, con
   auto written = domain::send_object_request_with_consumer<std::uint64_t>(client, request, consumer);
   // The companion file goes with `file` on every failure, the final
   // rename's included; it is moved into place in one step on success.
-  if (!written) return Unexpected(std::move(written).error());
+  if (!written) return Unexpected(overrun ? std::move(*overrun) : std::move(written).error());
   auto moved = file.commit();
   if (!moved) return Unexpected(std::move(moved).error());
   result.bytes_written = *written;

@@ -88,6 +88,26 @@ TEST(XmlToJson, MalformedDocumentsFail) {
   }
 }
 
+std::string nested_elements(std::size_t depth) {
+  std::string xml;
+  for (std::size_t i = 0; i < depth; ++i) xml += "<a>";
+  xml += "x";
+  for (std::size_t i = 0; i < depth; ++i) xml += "</a>";
+  return xml;
+}
+
+TEST(XmlToJson, NestingIsCappedLikeJson) {
+  const auto deepest = xml_to_json(nested_elements(512));
+  ASSERT_TRUE(deepest) << deepest.error();
+  EXPECT_TRUE(normalize_json_keys(*deepest).is_object());
+
+  for (const std::size_t depth : {513u, 50'000u}) {
+    const auto value = xml_to_json(nested_elements(depth));
+    ASSERT_FALSE(value) << depth;
+    EXPECT_EQ(value.error(), "xml parse error: elements nested deeper than 512 levels");
+  }
+}
+
 TEST(SnakeCaseKey, Rules) {
   const struct {
     std::string_view in;

@@ -148,8 +148,21 @@ TEST(ListObjectsPagers, RepeatedTokenEndsThePaging) {
   });
   auto level = list_prefix_level(*h.client, "photos", std::nullopt, std::nullopt);
   ASSERT_FALSE(level);
-  EXPECT_EQ(*level.error().text(), "truncated ListObjects JSON response repeated its continuation token");
+  EXPECT_EQ(*level.error().text(),
+            "truncated ListObjects JSON response repeated a marker it gave before (same); the listing would never end");
   EXPECT_EQ(h.fake.request_count(), 2u);
+}
+
+TEST(ListObjectsPagers, TokensThatCycleEndThePaging) {
+  FakeServiceClient h;
+  h.fake.on("GET", "/photos/?", [&](const ObjectRequest& request) {
+    const bool on_a = query_value(request, "continuation-token") == "A";
+    return json_answer({{"IsTruncated", true}, {"NextContinuationToken", on_a ? "B" : "A"}, {"Contents", {{"Key", "k"}}}});
+  });
+  auto level = list_prefix_level(*h.client, "photos", std::nullopt, std::nullopt);
+  ASSERT_FALSE(level);
+  EXPECT_NE(level.error().text()->find("repeated a marker it gave before (A)"), std::string::npos) << *level.error().text();
+  EXPECT_EQ(h.fake.request_count(), 3u);
 }
 
 TEST(ListObjectsPagers, AnswerThatFailsToDecodeIsSentAgain) {

@@ -2,6 +2,8 @@
 
 #include <ostream>
 
+#include "handler_common/page_markers.hpp"
+
 #include "kelmor/src/domain/operations/file_operations.hpp"
 #include "kelmor/src/handler/common/client_errors.hpp"
 #include "kelmor/src/handler/common/du_report.hpp"
@@ -33,6 +35,7 @@ HighLevelResult<DuLevel> measure_level(const domain::KelmorClient& client, const
   domain::ListFilesInput input{target.instance, target.space, std::nullopt, std::string("/"), std::nullopt,
                                kDuPageSize};
   if (!prefix.empty()) input.prefix = prefix;
+  handler_common::PageMarkers followed("Kelmor ListFiles response");
   while (true) {
     auto page = domain::list_files(client, input);
     if (!page) return platform::Unexpected(map_client_error(page.error()));
@@ -49,6 +52,7 @@ HighLevelResult<DuLevel> measure_level(const domain::KelmorClient& client, const
       level.children.push_back(std::move(child));
     }
     if (!page->is_truncated || page->next_marker.empty()) return level;
+    if (auto fresh = followed.follow(page->next_marker); !fresh) return platform::Unexpected(std::move(fresh).error());
     input.marker = page->next_marker;
   }
 }

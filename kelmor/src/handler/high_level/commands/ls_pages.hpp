@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "kelmor/src/handler/common/du_report.hpp"
+#include "handler_common/page_markers.hpp"
 #include "kelmor/src/handler/high_level/transfer_checkpoints.hpp"
 
 namespace zib::kelmor::handler {
@@ -81,6 +82,8 @@ HighLevelResult<CollectedListing<Record>> collect_listing(std::optional<std::str
   CollectedListing<Record> listing;
   if (max_keys <= 0) return listing;
   const auto wanted = static_cast<std::size_t>(max_keys);
+  handler_common::PageMarkers followed("Kelmor listing response");
+  if (marker) (void)followed.follow(*marker);
   while (true) {
     auto page = fetch(marker, page_limit(listing.records.size(), max_keys));
     if (!page) return platform::Unexpected(page.error());
@@ -103,6 +106,7 @@ HighLevelResult<CollectedListing<Record>> collect_listing(std::optional<std::str
     }
     listing.next_marker = page->next_marker;
     if (listing.records.size() >= wanted) return listing;
+    if (auto fresh = followed.follow(page->next_marker); !fresh) return platform::Unexpected(std::move(fresh).error());
     marker = page->next_marker;
   }
 }

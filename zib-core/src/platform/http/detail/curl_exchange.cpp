@@ -351,6 +351,10 @@ void configure_transport(OptionSetter& options, const HttpRequest& request, cons
                          const ProxySettings& proxy) {
   options.set(CURLOPT_NOSIGNAL, 1L);
   options.set(CURLOPT_URL, request.url.c_str());
+  // The path goes out as built: "." and ".." segments of an object key are
+  // not squashed into another resource than the one the request was signed
+  // for.
+  options.set(CURLOPT_PATH_AS_IS, 1L);
   options.set(CURLOPT_PROTOCOLS_STR, kAllowedProtocols);
   options.set(CURLOPT_REDIR_PROTOCOLS_STR, kAllowedProtocols);
   options.set(CURLOPT_FOLLOWLOCATION, request.follow_redirects ? 1L : 0L);

@@ -1,4 +1,4 @@
-#include "lib/diagnostic_log.hpp"
+#include "platform/log/diagnostic_log.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,10 @@
 
 #include "platform/env/environment.hpp"
 
-namespace zib::uni {
+namespace zib::platform {
 namespace {
 
-using platform::env::EnvGuard;
+using env::EnvGuard;
 
 TEST(LogFilter, DirectivesByTargetThenDefault) {
   struct Case {
@@ -83,4 +83,4 @@ TEST(DiagnosticLog, HttpDebugLinesGoToStandardErrorOnly) {
 }
 
 }  // namespace
-}  // namespace zib::uni
+}  // namespace zib::platform

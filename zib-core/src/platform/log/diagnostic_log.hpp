@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-namespace zib::uni {
+namespace zib::platform {
 
 inline constexpr std::string_view kLogFilterVariable = "JOV_STORAGE_UNI_LOG";
 
@@ -58,4 +58,4 @@ void log_event(LogLevel level, std::string_view target, std::string_view message
 // empty when the filter drops them, so the client skips the work.
 std::function<void(std::string_view)> http_debug_sink();
 
-}  // namespace zib::uni
+}  // namespace zib::platform

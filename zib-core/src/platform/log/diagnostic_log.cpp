@@ -1,4 +1,4 @@
-#include "lib/diagnostic_log.hpp"
+#include "platform/log/diagnostic_log.hpp"
 
 #include <chrono>
 #include <cstdio>
@@ -8,7 +8,7 @@
 
 #include "platform/env/environment.hpp"
 
-namespace zib::uni {
+namespace zib::platform {
 namespace {
 
 struct LevelName {
@@ -140,13 +140,13 @@ std::string format_log_line(LogLevel level, std::string_view target, std::string
 }
 
 bool log_colour_enabled() {
-  std::optional<std::string> no_color = platform::env::get("NO_COLOR");
+  std::optional<std::string> no_color = env::get("NO_COLOR");
   return !no_color || no_color->empty();
 }
 
 void install_diagnostic_log() {
   std::call_once(install_once, [] {
-    installed.filter = LogFilter::parse(platform::env::get(kLogFilterVariable).value_or(""));
+    installed.filter = LogFilter::parse(env::get(kLogFilterVariable).value_or(""));
     installed.colour = log_colour_enabled();
   });
 }
@@ -165,4 +165,4 @@ std::function<void(std::string_view)> http_debug_sink() {
   return [](std::string_view line) { log_event(LogLevel::Debug, "http", line); };
 }
 
-}  // namespace zib::uni
+}  // namespace zib::platform
