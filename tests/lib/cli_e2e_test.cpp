@@ -431,5 +431,64 @@ TEST(ObjectStorageDescribe, AKnownCommandIsDescribedFromItsCapabilityRow) {
   EXPECT_EQ(group.stdout_data, "");
 }
 
+// One command, one record: the help language only translates it, and the
+// arguments given never change what is described.
+TEST(DescribeRecord, NeitherLanguageNorTargetChangesIt) {
+  const struct {
+    Executable which;
+    std::vector<std::string> bare;
+    std::vector<std::string> filled;
+  } cases[] = {
+      {Executable::ZibCli, {"cp"}, {"cp", "./a.txt", "zib://bucket/a.txt"}},
+      {Executable::ZibCli, {"sync"}, {"sync", "./dir", "zib://bucket/p"}},
+      {Executable::ZibCli, {"ls"}, {"ls", "zib://bucket"}},
+      {Executable::JovZibCli, {"object", "delete"}, {"object", "delete", "zib://bucket/k", "--force"}},
+      {Executable::JovZibCli, {"policy", "set"}, {"policy", "set", "zib://bucket", "--config", "{}"}},
+      {Executable::JovKelmorCli, {"doctor"}, {"doctor", "--check", "config"}},
+  };
+  auto record = [](Executable which, std::vector<std::string> args, bool chinese) {
+    args.insert(args.end(), {"--describe", "-o", "json"});
+    if (chinese) args.insert(args.end(), {"--language", "zh"});
+    CliRun result = run(which, args);
+    EXPECT_EQ(result.exit_code, 0) << result.stdout_data << result.stderr_data;
+    return json::parse(result.stdout_data, nullptr, false);
+  };
+  auto shape = [](const json& envelope) {
+    const json& data = envelope["data"];
+    std::vector<std::string> keys;
+    for (auto it = data.begin(); it != data.end(); ++it) keys.push_back(it.key());
+    return std::tuple{envelope.value("command", ""), keys, data.value("risk_level", ""),
+                      data.value("parameters", json::array()).size()};
+  };
+  for (const auto& c : cases) {
+    const auto bare = shape(record(c.which, c.bare, false));
+    EXPECT_EQ(shape(record(c.which, c.filled, false)), bare) << c.bare[0];
+    EXPECT_EQ(shape(record(c.which, c.bare, true)), bare) << c.bare[0];
+    EXPECT_EQ(shape(record(c.which, c.filled, true)), bare) << c.bare[0];
+  }
+}
+
+// `api G A --describe` is the api's own record in both languages, labelled
+// with the command's words and never with an option's value.
+TEST(DescribeRecord, DriveApiAnswersItsOwnRecordInBothLanguages) {
+  std::vector<std::string> args = {"api", "file", "list", "--request", "{bad", "--describe", "-o", "json"};
+  CliRun english = run(Executable::JovKelmorCli, args);
+  args.insert(args.end(), {"--language", "zh"});
+  CliRun chinese = run(Executable::JovKelmorCli, args);
+  ASSERT_EQ(english.exit_code, 0) << english.stdout_data << english.stderr_data;
+  ASSERT_EQ(chinese.exit_code, 0) << chinese.stdout_data << chinese.stderr_data;
+  json en = json::parse(english.stdout_data);
+  json zh = json::parse(chinese.stdout_data);
+  EXPECT_EQ(en["command"], "jov-kelmor api file list");
+  EXPECT_EQ(zh["command"], "jov-kelmor api file list");
+  for (const char* member : {"capability", "service", "supports_force", "mode"}) {
+    EXPECT_TRUE(en["data"].contains(member)) << member;
+  }
+  std::vector<std::string> en_keys, zh_keys;
+  for (auto it = en["data"].begin(); it != en["data"].end(); ++it) en_keys.push_back(it.key());
+  for (auto it = zh["data"].begin(); it != zh["data"].end(); ++it) zh_keys.push_back(it.key());
+  EXPECT_EQ(en_keys, zh_keys);
+}
+
 }  // namespace
 }  // namespace zib::uni

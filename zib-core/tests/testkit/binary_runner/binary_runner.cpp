@@ -67,6 +67,7 @@ CliRun run_cli(Executable which, std::vector<std::string> args, CliRunOptions op
   for (auto& argument : args) spec.argv.push_back(std::move(argument));
   spec.stdin_data = std::move(options.stdin_data);
   spec.timeout = options.timeout;
+  spec.working_directory = std::move(options.working_directory);
   spec.env_changes.emplace_back("HOME", (options.home ? *options.home : scratch->path()).string());
   for (auto& change : options.env) spec.env_changes.push_back(std::move(change));
 
