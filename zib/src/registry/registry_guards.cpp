@@ -58,6 +58,11 @@ std::optional<RegistryGuard> registry_guard_for_command(std::string_view command
     at = end + 1;
   }
   if (words.size() < 2) return std::nullopt;
+  // A command with a capability row is guarded by the row's risk, so that
+  // its guard and every view of it agree.
+  if (const std::optional<agent::RiskLevel> risk = command_risk(normalised)) {
+    return RegistryGuard{normalised, "inferred", stops(*risk), *risk};
+  }
   const std::string_view group = words[1];
   const std::string_view action = words.size() > 2 ? words[2] : group;
   const auto [risk, enforced] = inferred_risk(group, action);

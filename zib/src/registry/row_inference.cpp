@@ -47,11 +47,14 @@ agent::RiskLevel infer_risk(std::string_view group, std::string_view action) {
   if (one_of(verb, {"delete", "remove", "rm", "destroy"}) || action == "batch-delete") {
     return RiskLevel::Critical;
   }
-  if (one_of(verb, {"abort", "disable"}) || action == "set-retention") return RiskLevel::High;
+  // An ACL change can open a bucket to everyone.
+  if (one_of(verb, {"abort", "disable"}) || action == "set-retention" || (group == "acl" && action == "set")) {
+    return RiskLevel::High;
+  }
   if (one_of(group, {"cp", "mv", "mb", "api", "sync", "config", "restore"})) return RiskLevel::Medium;
   if (one_of(verb, {"set", "put", "copy", "create", "upload", "append", "complete", "restore",
                     "rename", "modify", "open", "close", "link", "fetch"}) ||
-      one_of(action, {"form-upload", "create-fetch-task", "create-symlink"})) {
+      one_of(action, {"form-upload", "create-fetch-task", "create-symlink", "seal-append"})) {
     return RiskLevel::Medium;
   }
   return RiskLevel::Low;
@@ -203,7 +206,13 @@ std::optional<CapabilityRow> infer_capability_row(const CommandTreeEntry& entry,
   const std::string& group_word = words[1];
   const std::string& action = words.size() > 2 ? words.back() : group_word;
   const std::string quoted = "\"" + entry.command + "\"";
-  const agent::RiskLevel risk = infer_risk(group_word, action);
+  const std::optional<std::string> method = infer_method(words, quoted);
+  agent::RiskLevel risk = infer_risk(group_word, action);
+  // A request that deletes on the service is destructive whatever its
+  // action is called ("unbind-bucket", "unbind-accelerator").
+  if (method == "DELETE" && (risk == agent::RiskLevel::Low || risk == agent::RiskLevel::Medium)) {
+    risk = agent::RiskLevel::High;
+  }
 
   CapabilityRow row;
   row.command = entry.command;
@@ -214,7 +223,7 @@ std::optional<CapabilityRow> infer_capability_row(const CommandTreeEntry& entry,
   row.destructive = risk == agent::RiskLevel::High || risk == agent::RiskLevel::Critical;
   row.apis = infer_apis(words, quoted);
   row.endpoint_rule = infer_endpoint_rule(*group, quoted);
-  row.method = infer_method(words, quoted);
+  row.method = method;
   row.supports_describe = entry.supports_describe;
   row.supports_dry_run = true;
   row.supports_force = std::any_of(entry.parameters.begin(), entry.parameters.end(), [](const auto& arg) {

@@ -30,7 +30,10 @@ TEST(RegistryGuards, WhichLabelsNeedForce) {
       {"jov-zib object batch-delete", true, RiskLevel::Critical},
       {"jov-zib accelerator purge-cache", true, RiskLevel::Critical},
       {"jov-zib nosuch drop-all", true, RiskLevel::Critical},  // no table lookup
-      {"jov-zib object set-retention", false, RiskLevel::Medium},
+      // A command with a capability row is guarded by the row's risk.
+      {"jov-zib object set-retention", true, RiskLevel::High},
+      {"jov-zib accelerator unbind-bucket", true, RiskLevel::High},
+      {"jov-zib object seal-append", false, RiskLevel::Medium},
   };
   for (const Case& c : cases) {
     for (bool tty : {false, true}) {
