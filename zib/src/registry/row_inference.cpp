@@ -196,6 +196,79 @@ std::vector<std::string> guards_for(agent::RiskLevel risk) {
 
 }  // namespace
 
+// "StyleName" -> "style-name", "job_id" -> "job-id": an option name.
+std::string option_name(std::string_view word) {
+  std::string name;
+  for (char c : word) {
+    if (c == '_') {
+      name += '-';
+    } else if (std::isupper(static_cast<unsigned char>(c))) {
+      if (!name.empty() && name.back() != '-') name += '-';
+      name += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    } else {
+      name += c;
+    }
+  }
+  return name;
+}
+
+// The options an advanced action cannot run without, read from its row of
+// the advanced request table: the bucket of a data-plane row, every
+// placeholder of its path and every value
+// its query takes from an option (the region falls back to the profile's),
+// and --config when the row sends a body.
+std::set<std::string> advanced_required_options(std::string_view quoted) {
+  std::set<std::string> required;
+  const std::string_view text = advanced_handler_text();
+  const std::size_t at = text.find(quoted);
+  if (at == std::string_view::npos) return required;
+  // A data-plane row ("dp(") is sent to the bucket's endpoint: it needs the bucket.
+  if (at >= 3 && text.substr(at - 3, 3) == "dp(") required.insert("bucket");
+  std::string_view row = text.substr(at);
+  row = row.substr(0, row.find('\n'));
+  if (const std::size_t method = row.find("Method::"); method != std::string_view::npos) {
+    const std::size_t open = row.find('"', method);
+    const std::size_t close = open == std::string_view::npos ? open : row.find('"', open + 1);
+    const std::string_view path =
+        close == std::string_view::npos ? std::string_view() : row.substr(open + 1, close - open - 1);
+    for (std::size_t brace = path.find('{'); brace != std::string_view::npos; brace = path.find('{', brace + 1)) {
+      const std::size_t end = path.find('}', brace);
+      if (end == std::string_view::npos) break;
+      std::string name = option_name(path.substr(brace + 1, end - brace - 1));
+      if (name == "job-i-d") name = "job-id";
+      if (name != "region") required.insert(std::move(name));
+    }
+  }
+  constexpr std::string_view kSource = "Source::";
+  for (std::size_t source = row.find(kSource); source != std::string_view::npos;
+       source = row.find(kSource, source + 1)) {
+    std::size_t end = source + kSource.size();
+    while (end < row.size() && std::isalnum(static_cast<unsigned char>(row[end]))) ++end;
+    std::string name = option_name(row.substr(source + kSource.size(), end - source - kSource.size()));
+    if (name != "region") required.insert(std::move(name));
+  }
+  if (row.find(", true)") != std::string_view::npos) required.insert("config");
+  return required;
+}
+
+// The options a command needs that its command line leaves optional, as its
+// group's tables know them: an advanced action's path, query and body, and
+// the --config body of a bucket configuration's set or create (the ACL,
+// which may come as headers instead, excepted).
+std::set<std::string> table_required_options(const CommandTreeGroup& group, std::string_view group_word,
+                                             std::string_view action, std::string_view quoted,
+                                             const CommandTreeEntry& entry) {
+  if (group.category == "advanced") return advanced_required_options(quoted);
+  std::set<std::string> required;
+  const bool takes_config = std::any_of(entry.parameters.begin(), entry.parameters.end(),
+                                        [](const CommandTreeArg& arg) { return arg.name == "config"; });
+  if (group.category == "bucket_config" && takes_config && group_word != "acl" &&
+      one_of(verb_of(action), {"set", "create"})) {
+    required.insert("config");
+  }
+  return required;
+}
+
 std::optional<CapabilityRow> infer_capability_row(const CommandTreeEntry& entry,
                                                   bool with_parameters) {
   const std::vector<std::string> words = command_path_words(entry.command);
@@ -234,9 +307,11 @@ std::optional<CapabilityRow> infer_capability_row(const CommandTreeEntry& entry,
   row.supports_output_formats = {"json", "xml", "yaml", "csv", "table", "markdown"};
   if (with_parameters) {
     std::vector<CapabilityParameter> parameters;
+    const std::set<std::string> needed = table_required_options(*group, group_word, action, quoted, entry);
     for (const CommandTreeArg& arg : entry.parameters) {
-      parameters.push_back({arg.long_name.value_or(arg.name), arg.positional ? "path" : "flag",
-                            arg.required, arg.description});
+      const std::string name = arg.long_name.value_or(arg.name);
+      parameters.push_back({name, arg.positional ? "path" : "flag", arg.required || needed.contains(name),
+                            arg.description});
     }
     row.parameters = std::move(parameters);
   }
