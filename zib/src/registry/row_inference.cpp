@@ -252,9 +252,10 @@ std::set<std::string> advanced_required_options(std::string_view quoted) {
 }
 
 // The options a command needs that its command line leaves optional, as its
-// group's tables know them: an advanced action's path, query and body, and
-// the --config body of a bucket configuration's set or create (the ACL,
-// which may come as headers instead, excepted).
+// group's tables know them: an advanced action's path, query and body, the
+// --config body of a bucket configuration's set or create (the ACL, which
+// may come as headers instead, excepted), and the --bucket and --key of an
+// object action that takes no target URI.
 std::set<std::string> table_required_options(const CommandTreeGroup& group, std::string_view group_word,
                                              std::string_view action, std::string_view quoted,
                                              const CommandTreeEntry& entry) {
@@ -265,6 +266,17 @@ std::set<std::string> table_required_options(const CommandTreeGroup& group, std:
   if (group.category == "bucket_config" && takes_config && group_word != "acl" &&
       one_of(verb_of(action), {"set", "create"})) {
     required.insert("config");
+  }
+  // An object action without a positional target names its object by
+  // --bucket and --key alone.
+  const auto declares = [&](std::string_view name) {
+    return std::any_of(entry.parameters.begin(), entry.parameters.end(),
+                       [&](const CommandTreeArg& arg) { return arg.long_name == name; });
+  };
+  const bool positional = std::any_of(entry.parameters.begin(), entry.parameters.end(),
+                                      [](const CommandTreeArg& arg) { return arg.positional; });
+  if (group_word == "object" && !positional && declares("bucket") && declares("key")) {
+    required.insert({"bucket", "key"});
   }
   return required;
 }

@@ -83,7 +83,13 @@ TEST(DescribeMetadata, FilterExamplesNotesAndParameters) {
   const auto rm = describe_command_metadata("jov-zib rm");
   ASSERT_TRUE(rm);
   EXPECT_EQ(rm->command, "jov-zib rm");
-  EXPECT_EQ(rm->output_filter_examples->front(), "zib rm ... --output json | jq '.data'");
+  // Complete command lines, with the global options before the command's words.
+  EXPECT_EQ(rm->output_filter_examples->front(),
+            "zib --output json rm zib://bucket/key --force --confirm zib://bucket/key | jq '.data'");
+  const auto style = describe_command_metadata("jov-zib data-process get-image-style");
+  ASSERT_TRUE(style);
+  EXPECT_EQ(style->output_filter_examples->at(1),
+            "zib --query 'data' data-process get-image-style --bucket bucket --style-name example");
   EXPECT_EQ(rm->risk_level, RiskLevel::Critical);
   EXPECT_EQ(rm->api, "HeadBucket + HeadObject/ListObjects + DeleteObject");
   EXPECT_EQ(rm->scenario_routing->at("endpoint_kind"), "DataPlane");
