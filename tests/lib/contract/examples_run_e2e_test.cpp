@@ -68,16 +68,6 @@ bool refuses_only_the_sample_body(const testkit::CliRun& run) {
   return message.find("--") == std::string::npos && message.find("missing") == std::string::npos;
 }
 
-testkit::CliRunOptions planning_options() {
-  testkit::CliRunOptions options = clean_run_options();
-  for (auto [name, value] : {std::pair{"ZIB_ACCESS_KEY", "AKPLAN"}, {"ZIB_SECRET_KEY", "plan-secret"},
-                             {"ZIB_REGION", "r1"}, {"ZIB_ENDPOINT", "http://127.0.0.1:9"}}) {
-    options.env.emplace_back(name, value);
-  }
-  options.timeout = std::chrono::seconds(30);
-  return options;
-}
-
 TEST(DescribeExamples, EveryExampleRunsAsPrinted) {
   std::mutex mutex;
   std::size_t ran = 0;

@@ -1,6 +1,8 @@
 #include "leaf_walk.hpp"
 
 #include <algorithm>
+#include <array>
+#include <chrono>
 #include <atomic>
 #include <thread>
 
@@ -77,6 +79,22 @@ testkit::CliRunOptions clean_run_options() {
     options.env.emplace_back(name, std::nullopt);
   }
   return options;
+}
+
+testkit::CliRunOptions planning_options() {
+  testkit::CliRunOptions options = clean_run_options();
+  for (auto [name, value] : {std::pair{"ZIB_ACCESS_KEY", "AKPLAN"}, {"ZIB_SECRET_KEY", "plan-secret"},
+                             {"ZIB_REGION", "r1"}, {"ZIB_ENDPOINT", "http://127.0.0.1:9"}}) {
+    options.env.emplace_back(name, value);
+  }
+  options.timeout = std::chrono::seconds(30);
+  return options;
+}
+
+bool is_advanced_group(std::string_view word) {
+  constexpr std::array<std::string_view, 8> kAdvancedGroups = {"data-process", "object-set", "accelerator", "mrap",
+                                                               "ap",           "cap",        "dataset",     "control"};
+  return std::find(kAdvancedGroups.begin(), kAdvancedGroups.end(), word) != kAdvancedGroups.end();
 }
 
 }  // namespace zib::uni::contract

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "testkit/binary_runner/binary_runner.hpp"
@@ -31,5 +32,12 @@ void for_each_leaf(const std::vector<Leaf>& leaves, const std::function<void(con
 // A child environment without the caller's settings: no profile, output
 // or language variable, nothing that names a configuration file.
 testkit::CliRunOptions clean_run_options();
+
+// clean_run_options with a profile that lets object-storage commands plan
+// (keys, region, an endpoint nobody answers) without any configuration file.
+testkit::CliRunOptions planning_options();
+
+// The object-storage set's advanced groups, which share one argument set.
+bool is_advanced_group(std::string_view word);
 
 }  // namespace zib::uni::contract

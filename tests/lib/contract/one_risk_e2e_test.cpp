@@ -64,8 +64,6 @@ bool high_or_critical(const std::string& risk) { return risk == "high" || risk =
 
 // The advanced groups take one shared argument set: given every value, any
 // action plans without a service.
-const std::set<std::string> kAdvancedGroups = {"data-process", "object-set", "accelerator", "mrap",
-                                               "ap",           "cap",        "dataset",     "control"};
 const std::vector<std::string> kEveryAdvancedValue = {
     "--bucket", "bkt", "--name", "n1", "--id", "i1", "--style-name", "s1", "--job-id", "j1", "--alias", "a1",
     "--accelerator", "acc", "--accelerator-id", "ac1", "--bucket-name", "bkt", "--resource-trn", "trn",
@@ -76,7 +74,7 @@ const std::vector<std::string> kEveryAdvancedValue = {
 std::optional<std::vector<std::string>> dry_run_line(const Leaf& leaf) {
   if (leaf.executable != testkit::Executable::JovZibCli || leaf.words.size() != 2) return std::nullopt;
   std::vector<std::string> args = leaf.words;
-  if (kAdvancedGroups.contains(leaf.words[0])) {
+  if (is_advanced_group(leaf.words[0])) {
     args.insert(args.end(), kEveryAdvancedValue.begin(), kEveryAdvancedValue.end());
   } else {
     const bool keyed = leaf.words[0] == "object" || leaf.words[0] == "multipart" || leaf.words[0] == "turbo";
@@ -84,15 +82,6 @@ std::optional<std::vector<std::string>> dry_run_line(const Leaf& leaf) {
   }
   args.insert(args.end(), {"--dry-run", "-o", "json"});
   return args;
-}
-
-testkit::CliRunOptions planning_options() {
-  testkit::CliRunOptions options = clean_run_options();
-  for (auto [name, value] : {std::pair{"ZIB_ACCESS_KEY", "AKPLAN"}, {"ZIB_SECRET_KEY", "plan-secret"},
-                             {"ZIB_REGION", "r1"}, {"ZIB_ENDPOINT", "http://127.0.0.1:9"}}) {
-    options.env.emplace_back(name, value);
-  }
-  return options;
 }
 
 TEST(OneRisk, DescribeCapabilitiesDryRunAndGuardAgree) {

@@ -17,8 +17,6 @@ namespace {
 using nlohmann::json;
 
 const std::set<std::string> kCoreGroups = {"bucket", "object", "multipart", "turbo"};
-const std::set<std::string> kAdvancedGroups = {"data-process", "object-set", "accelerator", "mrap",
-                                               "ap",           "cap",        "dataset",     "control"};
 
 std::string sample_value(const std::string& name) {
   if (name == "config") return "{}";
@@ -49,18 +47,9 @@ std::vector<std::string> required_only_line(const Leaf& leaf, const json& parame
     }
   }
   if (takes_target && !target_given) args.push_back("zib://bkt");
-  if (kAdvancedGroups.contains(leaf.words[0])) args.insert(args.end(), {"--account-id", "123"});
+  if (is_advanced_group(leaf.words[0])) args.insert(args.end(), {"--account-id", "123"});
   args.insert(args.end(), {"--dry-run", "-o", "json"});
   return args;
-}
-
-testkit::CliRunOptions planning_options() {
-  testkit::CliRunOptions options = clean_run_options();
-  for (auto [name, value] : {std::pair{"ZIB_ACCESS_KEY", "AKPLAN"}, {"ZIB_SECRET_KEY", "plan-secret"},
-                             {"ZIB_REGION", "r1"}, {"ZIB_ENDPOINT", "http://127.0.0.1:9"}}) {
-    options.env.emplace_back(name, value);
-  }
-  return options;
 }
 
 TEST(RequiredFlags, TheRequiredParametersOfDescribeAreEnoughToPlan) {
