@@ -127,11 +127,14 @@ std::string_view second_word(std::string_view label) {
 
 std::optional<json> jov_zib_document(const std::string& label) {
   if (label == kObjectStorageWord) return jov_zib_root_document();
-  if (is_root_or_group_label(label)) return std::nullopt;
   // A command the registry knows is described from its capability row; any
-  // other command of a known group gets the group document.
-  if (auto described = jovzib::registry::describe_command_metadata(label)) {
-    return agent::to_json(*described);
+  // other command of a known group gets the group document. So does a group
+  // itself: it reaches this only when its line did not parse (`skill` wants
+  // an action), and then its dispatcher cannot answer.
+  if (!is_root_or_group_label(label)) {
+    if (auto described = jovzib::registry::describe_command_metadata(label)) {
+      return agent::to_json(*described);
+    }
   }
   std::string_view word = second_word(label);
   if (word.empty()) return std::nullopt;

@@ -425,10 +425,11 @@ TEST(ObjectStorageDescribe, AKnownCommandIsDescribedFromItsCapabilityRow) {
   const auto document = parse_json(result.stdout_data);
   EXPECT_EQ(document["command"], "jov-zib restore");
   EXPECT_EQ(document["data"]["risk_level"], "high");
-  // A group label alone is left to the group's own handler.
+  // A group whose line does not parse gets the group document, as a
+  // command does: no handler would answer it.
   CliRun group = run(Executable::JovZibCli, {"accelerator", "--describe", "--days", "x"});
-  EXPECT_EQ(group.exit_code, 6);
-  EXPECT_EQ(group.stdout_data, "");
+  EXPECT_EQ(group.exit_code, 0) << group.stderr_data;
+  EXPECT_EQ(parse_json(group.stdout_data)["data"]["command"], "jov-zib accelerator");
 }
 
 // One command, one record: the help language only translates it, and the
@@ -465,6 +466,20 @@ TEST(DescribeRecord, NeitherLanguageNorTargetChangesIt) {
     EXPECT_EQ(shape(record(c.which, c.filled, false)), bare) << c.bare[0];
     EXPECT_EQ(shape(record(c.which, c.bare, true)), bare) << c.bare[0];
     EXPECT_EQ(shape(record(c.which, c.filled, true)), bare) << c.bare[0];
+  }
+}
+
+// A group whose line does not parse without an action still describes
+// itself, in either language.
+TEST(DescribeRecord, AGroupThatWantsAnActionIsDescribed) {
+  for (bool chinese : {false, true}) {
+    std::vector<std::string> args = {"skill", "--describe", "-o", "json"};
+    if (chinese) args.insert(args.end(), {"--language", "zh"});
+    CliRun result = run(Executable::JovZibCli, args);
+    ASSERT_EQ(result.exit_code, 0) << result.stdout_data << result.stderr_data;
+    json envelope = json::parse(result.stdout_data);
+    EXPECT_EQ(envelope["command"], "jov-zib skill");
+    EXPECT_EQ(envelope["data"]["kind"], "group");
   }
 }
 
