@@ -483,6 +483,16 @@ TEST(DescribeRecord, AGroupThatWantsAnActionIsDescribed) {
   }
 }
 
+// The advanced groups' own describes are wholly Chinese under --language zh.
+TEST(DescribeRecord, AdvancedGroupsDescribeThemselvesInChinese) {
+  for (const char* group : {"data-process", "object-set", "accelerator", "mrap", "ap", "cap", "dataset", "control"}) {
+    CliRun result = run(Executable::JovZibCli, {group, "--describe", "--language", "zh", "-o", "json"});
+    ASSERT_EQ(result.exit_code, 0) << group << result.stderr_data;
+    EXPECT_EQ(result.stdout_data.find("Use control endpoint"), std::string::npos) << group;
+    EXPECT_EQ(result.stdout_data.find("Use bucket endpoint"), std::string::npos) << group;
+  }
+}
+
 // `api G A --describe` is the api's own record in both languages, labelled
 // with the command's words and never with an option's value.
 TEST(DescribeRecord, DriveApiAnswersItsOwnRecordInBothLanguages) {
