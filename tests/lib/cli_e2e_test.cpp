@@ -493,6 +493,17 @@ TEST(DescribeRecord, AdvancedGroupsDescribeThemselvesInChinese) {
   }
 }
 
+// The help of an option is Chinese under --language zh, down to sync's
+// --size-only.
+TEST(ChineseHelp, SyncSizeOnlyIsTranslated) {
+  for (Executable which : {Executable::JovZibCli, Executable::ZibCli}) {
+    CliRun result = run(which, {"sync", "--help", "--language", "zh"});
+    ASSERT_EQ(result.exit_code, 0) << result.stderr_data;
+    EXPECT_EQ(result.stdout_data.find("Accepted, changes nothing"), std::string::npos) << result.stdout_data;
+    EXPECT_NE(result.stdout_data.find("可接受但不改变比较"), std::string::npos);
+  }
+}
+
 // `api G A --describe` is the api's own record in both languages, labelled
 // with the command's words and never with an option's value.
 TEST(DescribeRecord, DriveApiAnswersItsOwnRecordInBothLanguages) {

@@ -96,7 +96,7 @@ TEST(BuildLocalizedHelp, FirstUseFromSeveralThreadsAgrees) {
   for (int i = 0; i < kThreads; ++i) {
     EXPECT_EQ(results[i], expected);
     EXPECT_EQ(views[i], views[0]);
-    EXPECT_EQ(views[i]->size(), 985u);
+    EXPECT_EQ(views[i]->size(), 986u);
   }
 }
 
