@@ -10,19 +10,6 @@
 namespace zib::uni {
 namespace {
 
-constexpr std::array<std::string_view, 24> kValueOptions = {
-    "-o",          "-P",          "-r",
-    "-e",          "--output",    "--profile",
-    "--region",    "--endpoint",  "--psm",
-    "--idc",       "--cluster",   "--addr-family",
-    "--addr_family", "--control-endpoint", "--account-id",
-    "--query",     "--confirm",   "--config-path",
-    "--trace-dir", "--trace-redact", "--language",
-    "--help-language",
-    // Both take a value too; without them their value would be read as a
-    // command word.
-    "--credentials-path", "--auth-mode"};
-
 std::string join_words(std::string head, const std::vector<std::string>& words) {
   for (const std::string& word : words) {
     head += ' ';
@@ -117,9 +104,7 @@ std::optional<CommandSetKind> set_at_position(const ArgList& list) {
   return set_for_word(list[1]);
 }
 
-bool takes_value(std::string_view element) {
-  return std::find(kValueOptions.begin(), kValueOptions.end(), element) != kValueOptions.end();
-}
+bool takes_value(std::string_view element) { return agent::option_takes_value(element); }
 
 std::vector<std::string> positional_words(const ArgList& list, std::size_t start) {
   std::vector<std::string> words;

@@ -1,11 +1,13 @@
 #include "lib/root_describe.hpp"
 
 #include <algorithm>
+#include <utility>
 #include <variant>
 
 #include <nlohmann/json.hpp>
 
 #include "agent/envelope.hpp"
+#include "kelmor/src/cli/command_label.hpp"
 #include "kelmor/src/handler/common/command_table.hpp"
 #include "kelmor/src/handler/common/display_command.hpp"
 #include "kelmor/src/handler/meta/catalog.hpp"
@@ -13,6 +15,7 @@
 #include "kelmor/src/handler/meta/utility_describe.hpp"
 #include "kelmor/src/handler/meta/zh_localize.hpp"
 #include "zibcli/src/handler/meta/zib_cli_zh.hpp"
+#include "lib/dispatch.hpp"
 #include "lib/entry.hpp"
 #include "lib/error_exit.hpp"
 #include "lib/umbrella_cli.hpp"
@@ -22,6 +25,7 @@
 #include "zib/src/registry/command_groups.hpp"
 #include "zib/src/registry/describe_metadata.hpp"
 #include "zib/src/registry/command_lookup.hpp"
+#include "zibcli/src/cli/zib_cli_command.hpp"
 #include "zibcli/src/handler/meta/zib_cli_catalog.hpp"
 
 namespace zib::uni {
@@ -123,11 +127,14 @@ std::string_view second_word(std::string_view label) {
 
 std::optional<json> jov_zib_document(const std::string& label) {
   if (label == kObjectStorageWord) return jov_zib_root_document();
-  if (is_root_or_group_label(label)) return std::nullopt;
   // A command the registry knows is described from its capability row; any
-  // other command of a known group gets the group document.
-  if (auto described = jovzib::registry::describe_command_metadata(label)) {
-    return agent::to_json(*described);
+  // other command of a known group gets the group document. So does a group
+  // itself: it reaches this only when its line did not parse (`skill` wants
+  // an action), and then its dispatcher cannot answer.
+  if (!is_root_or_group_label(label)) {
+    if (auto described = jovzib::registry::describe_command_metadata(label)) {
+      return agent::to_json(*described);
+    }
   }
   std::string_view word = second_word(label);
   if (word.empty()) return std::nullopt;
@@ -137,7 +144,7 @@ std::optional<json> jov_zib_document(const std::string& label) {
   return std::nullopt;
 }
 
-std::optional<json> document_for(CommandSetKind set, const std::string& label) {
+std::optional<json> own_document(CommandSetKind set, const std::string& label) {
   switch (set) {
     case CommandSetKind::Compatibility:
       return zib_cli_document(label);
@@ -147,6 +154,32 @@ std::optional<json> document_for(CommandSetKind set, const std::string& label) {
       return kelmor_document(label);
     case CommandSetKind::Umbrella:
       break;
+  }
+  return std::nullopt;
+}
+
+// The label without its last word, or nothing once only the set word and
+// one command word are left.
+std::optional<std::string> parent_label(const std::string& label) {
+  std::size_t last = label.rfind(' ');
+  if (last == std::string::npos || label.find(' ') == last) return std::nullopt;
+  return label.substr(0, last);
+}
+
+// The document of the label, or of the nearest command above it that has
+// one: an action the set documents only as a whole ("zib config set",
+// "jov-kelmor auth status") and a lenient label that swallowed a target
+// ("jov-kelmor cp a b") both find their command's document.
+struct Described {
+  std::string label;
+  json document;
+};
+
+std::optional<Described> document_for(CommandSetKind set, const std::string& label) {
+  for (std::optional<std::string> candidate = label; candidate; candidate = parent_label(*candidate)) {
+    if (std::optional<json> document = own_document(set, *candidate)) {
+      return Described{std::move(*candidate), std::move(*document)};
+    }
   }
   return std::nullopt;
 }
@@ -167,23 +200,64 @@ std::optional<platform::env::EnvGuard> surface_guard(CommandSetKind set) {
   return std::nullopt;
 }
 
-std::optional<int> describe_with(CommandSetKind set, const ArgList& list, RunIo io) {
-  if (!has_word(list, "--describe") || list.size() < 2 || set_at_position(list) != set) {
-    return std::nullopt;
-  }
+std::optional<int> describe_label(CommandSetKind set, const ArgList& list, const std::string& label,
+                                  RunIo io) {
   std::optional<platform::env::EnvGuard> guard = surface_guard(set);
   agent::GlobalArgs args = lenient_global_args(list);
-  std::string label = describe_command_path(list, set);
-  std::optional<json> document = document_for(set, label);
-  if (!document) return std::nullopt;
-  if (set == CommandSetKind::Drive) kelmor::handler::rewrite_command_names(*document);
-  if (parse_help_language(list) == HelpLanguage::Chinese) localize(set, *document);
-  std::string shown = set == CommandSetKind::Drive ? kelmor::handler::display_command(label) : label;
-  agent::Envelope envelope = agent::Envelope::success(shown, std::move(*document));
+  std::optional<Described> described = document_for(set, label);
+  if (!described) return std::nullopt;
+  json& document = described->document;
+  if (set == CommandSetKind::Drive) kelmor::handler::rewrite_command_names(document);
+  if (parse_help_language(list) == HelpLanguage::Chinese) localize(set, document);
+  const std::string& found = described->label;
+  std::string shown = set == CommandSetKind::Drive ? kelmor::handler::display_command(found) : found;
+  agent::Envelope envelope = agent::Envelope::success(shown, std::move(document));
   auto printed = jovzib::handler::output_result(args, envelope, {io.out, list});
   if (printed) return 0;
   FailedCommand failed{set, args, shown, std::nullopt};
   return exit_on_handler_error(failed, printed.error(), io);
+}
+
+std::optional<int> describe_with(CommandSetKind set, const ArgList& list, RunIo io) {
+  if (!has_word(list, "--describe") || list.size() < 2 || set_at_position(list) != set) {
+    return std::nullopt;
+  }
+  return describe_label(set, list, describe_command_path(list, set), io);
+}
+
+// The set and label of a parsed command line, or nothing for the commands
+// that answer `--describe` themselves: the `api` commands, and the
+// object-storage set's root and groups.
+// The options a set refuses are refused before its commands describe
+// themselves too: the dispatcher reports them.
+bool refuses_options(const Cli& cli) {
+  if (std::holds_alternative<KelmorSetCommand>(cli.command)) {
+    return !reject_control_options(cli.global, kDriveWord) || !reject_psm_options(cli.global, kDriveWord);
+  }
+  if (std::holds_alternative<JovZibSetCommand>(cli.command)) {
+    return !reject_psm_options(cli.global, kObjectStorageWord);
+  }
+  return !reject_control_options(cli.global, kCompatibilityWord);
+}
+
+std::optional<std::pair<CommandSetKind, std::string>> documented_command(const Cli& cli) {
+  if (refuses_options(cli)) return std::nullopt;
+  if (const auto* drive = std::get_if<KelmorSetCommand>(&cli.command)) {
+    if (std::holds_alternative<kelmor::cli::ApiArgs>(drive->command)) return std::nullopt;
+    return std::pair{CommandSetKind::Drive, kelmor::cli::kelmor_command_name(drive->command)};
+  }
+  if (const auto* object_storage = std::get_if<JovZibSetCommand>(&cli.command)) {
+    if (object_storage->command &&
+        std::holds_alternative<jovzib::cli::ApiArgs>(*object_storage->command)) {
+      return std::nullopt;
+    }
+    std::string label = jovzib::cli::zib_command_path(object_storage->command);
+    if (is_root_or_group_label(label)) return std::nullopt;
+    return std::pair{CommandSetKind::ObjectStorage, std::move(label)};
+  }
+  const auto& zib_cli = std::get<ZibCliSetCommand>(cli.command);
+  if (std::holds_alternative<jovzib::cli::ApiArgs>(zib_cli.command)) return std::nullopt;
+  return std::pair{CommandSetKind::Compatibility, zibcli::cli::zib_cli_command_path(zib_cli.command)};
 }
 
 std::optional<HelpLanguage> kept_language(const Cli& cli, HelpLanguage language) {
@@ -251,6 +325,12 @@ json zib_cli_root_document() {
 }
 
 json jov_zib_root_document() { return jovzib::registry::describe_root_command(); }
+
+std::optional<int> describe_parsed_command(const Cli& cli, const ArgList& list, RunIo io) {
+  std::optional<std::pair<CommandSetKind, std::string>> command = documented_command(cli);
+  if (!command) return std::nullopt;
+  return describe_label(command->first, list, command->second, io);
+}
 
 std::optional<int> try_root_describe(const ArgList& list, RunIo io) {
   for (CommandSetKind set : kSetsInScanOrder) {

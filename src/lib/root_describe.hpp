@@ -11,6 +11,7 @@
 #include "lib/arg_scanners.hpp"
 #include "lib/help_language.hpp"
 #include "lib/run_io.hpp"
+#include "lib/umbrella_cli.hpp"
 
 namespace zib::uni {
 
@@ -36,5 +37,13 @@ nlohmann::json jov_zib_root_document();
 // envelope printed on `err` when the output step refuses (an invalid
 // --query, for instance).
 std::optional<int> try_root_describe(const ArgList& list, RunIo io);
+
+// `--describe` of a command line that parsed. Every command of the three
+// sets answers with its set's document for it, the same record the root
+// descriptors print when the line does not parse, so that neither the help
+// language nor the arguments given change what is described, and nothing
+// runs. nullopt for the commands that describe themselves (`api`, the
+// object-storage root and groups) and for a label no table documents.
+std::optional<int> describe_parsed_command(const Cli& cli, const ArgList& list, RunIo io);
 
 }  // namespace zib::uni

@@ -60,9 +60,10 @@ RunEnd parse_and_run(const ArgList& list, ParseRequest request, RunIo io) {
   auto cli = parse_run_list(request.list);
   if (!cli) return {exit_on_parse_error(request.list, cli.error(), io)};
   if (request.language) cli->global.documentation_language = help_language_code(*request.language);
-  if (!request.language && has_word(list, "--describe") && !cli->global.describe) {
-    if (std::optional<int> answered = try_root_describe(list, io)) return {*answered};
+  if (has_word(list, "--describe")) {
+    if (std::optional<int> answered = describe_parsed_command(*cli, list, io)) return {*answered};
   }
+
   return {dispatch_command(*cli, request.list, io), true};
 }
 

@@ -425,10 +425,105 @@ TEST(ObjectStorageDescribe, AKnownCommandIsDescribedFromItsCapabilityRow) {
   const auto document = parse_json(result.stdout_data);
   EXPECT_EQ(document["command"], "jov-zib restore");
   EXPECT_EQ(document["data"]["risk_level"], "high");
-  // A group label alone is left to the group's own handler.
+  // A group whose line does not parse gets the group document, as a
+  // command does: no handler would answer it.
   CliRun group = run(Executable::JovZibCli, {"accelerator", "--describe", "--days", "x"});
-  EXPECT_EQ(group.exit_code, 6);
-  EXPECT_EQ(group.stdout_data, "");
+  EXPECT_EQ(group.exit_code, 0) << group.stderr_data;
+  EXPECT_EQ(parse_json(group.stdout_data)["data"]["command"], "jov-zib accelerator");
+}
+
+// One command, one record: the help language only translates it, and the
+// arguments given never change what is described.
+TEST(DescribeRecord, NeitherLanguageNorTargetChangesIt) {
+  const struct {
+    Executable which;
+    std::vector<std::string> bare;
+    std::vector<std::string> filled;
+  } cases[] = {
+      {Executable::ZibCli, {"cp"}, {"cp", "./a.txt", "zib://bucket/a.txt"}},
+      {Executable::ZibCli, {"sync"}, {"sync", "./dir", "zib://bucket/p"}},
+      {Executable::ZibCli, {"ls"}, {"ls", "zib://bucket"}},
+      {Executable::JovZibCli, {"object", "delete"}, {"object", "delete", "zib://bucket/k", "--force"}},
+      {Executable::JovZibCli, {"policy", "set"}, {"policy", "set", "zib://bucket", "--config", "{}"}},
+      {Executable::JovKelmorCli, {"doctor"}, {"doctor", "--check", "config"}},
+  };
+  auto record = [](Executable which, std::vector<std::string> args, bool chinese) {
+    args.insert(args.end(), {"--describe", "-o", "json"});
+    if (chinese) args.insert(args.end(), {"--language", "zh"});
+    CliRun result = run(which, args);
+    EXPECT_EQ(result.exit_code, 0) << result.stdout_data << result.stderr_data;
+    return json::parse(result.stdout_data, nullptr, false);
+  };
+  auto shape = [](const json& envelope) {
+    const json& data = envelope["data"];
+    std::vector<std::string> keys;
+    for (auto it = data.begin(); it != data.end(); ++it) keys.push_back(it.key());
+    return std::tuple{envelope.value("command", ""), keys, data.value("risk_level", ""),
+                      data.value("parameters", json::array()).size()};
+  };
+  for (const auto& c : cases) {
+    const auto bare = shape(record(c.which, c.bare, false));
+    EXPECT_EQ(shape(record(c.which, c.filled, false)), bare) << c.bare[0];
+    EXPECT_EQ(shape(record(c.which, c.bare, true)), bare) << c.bare[0];
+    EXPECT_EQ(shape(record(c.which, c.filled, true)), bare) << c.bare[0];
+  }
+}
+
+// A group whose line does not parse without an action still describes
+// itself, in either language.
+TEST(DescribeRecord, AGroupThatWantsAnActionIsDescribed) {
+  for (bool chinese : {false, true}) {
+    std::vector<std::string> args = {"skill", "--describe", "-o", "json"};
+    if (chinese) args.insert(args.end(), {"--language", "zh"});
+    CliRun result = run(Executable::JovZibCli, args);
+    ASSERT_EQ(result.exit_code, 0) << result.stdout_data << result.stderr_data;
+    json envelope = json::parse(result.stdout_data);
+    EXPECT_EQ(envelope["command"], "jov-zib skill");
+    EXPECT_EQ(envelope["data"]["kind"], "group");
+  }
+}
+
+// The advanced groups' own describes are wholly Chinese under --language zh.
+TEST(DescribeRecord, AdvancedGroupsDescribeThemselvesInChinese) {
+  for (const char* group : {"data-process", "object-set", "accelerator", "mrap", "ap", "cap", "dataset", "control"}) {
+    CliRun result = run(Executable::JovZibCli, {group, "--describe", "--language", "zh", "-o", "json"});
+    ASSERT_EQ(result.exit_code, 0) << group << result.stderr_data;
+    EXPECT_EQ(result.stdout_data.find("Use control endpoint"), std::string::npos) << group;
+    EXPECT_EQ(result.stdout_data.find("Use bucket endpoint"), std::string::npos) << group;
+  }
+}
+
+// The help of an option is Chinese under --language zh, down to sync's
+// --size-only.
+TEST(ChineseHelp, SyncSizeOnlyIsTranslated) {
+  for (Executable which : {Executable::JovZibCli, Executable::ZibCli}) {
+    CliRun result = run(which, {"sync", "--help", "--language", "zh"});
+    ASSERT_EQ(result.exit_code, 0) << result.stderr_data;
+    EXPECT_EQ(result.stdout_data.find("Accepted, changes nothing"), std::string::npos) << result.stdout_data;
+    EXPECT_NE(result.stdout_data.find("可接受但不改变比较"), std::string::npos);
+  }
+}
+
+// `api G A --describe` is the api's own record in both languages, labelled
+// with the command's words and never with an option's value.
+TEST(DescribeRecord, DriveApiAnswersItsOwnRecordInBothLanguages) {
+  std::vector<std::string> args = {"api", "file", "list", "--request", "{bad", "--describe", "-o", "json"};
+  CliRun english = run(Executable::JovKelmorCli, args);
+  args.insert(args.end(), {"--language", "zh"});
+  CliRun chinese = run(Executable::JovKelmorCli, args);
+  ASSERT_EQ(english.exit_code, 0) << english.stdout_data << english.stderr_data;
+  ASSERT_EQ(chinese.exit_code, 0) << chinese.stdout_data << chinese.stderr_data;
+  json en = json::parse(english.stdout_data);
+  json zh = json::parse(chinese.stdout_data);
+  EXPECT_EQ(en["command"], "jov-kelmor api file list");
+  EXPECT_EQ(zh["command"], "jov-kelmor api file list");
+  for (const char* member : {"capability", "service", "supports_force", "mode"}) {
+    EXPECT_TRUE(en["data"].contains(member)) << member;
+  }
+  std::vector<std::string> en_keys, zh_keys;
+  for (auto it = en["data"].begin(); it != en["data"].end(); ++it) en_keys.push_back(it.key());
+  for (auto it = zh["data"].begin(); it != zh["data"].end(); ++it) zh_keys.push_back(it.key());
+  EXPECT_EQ(en_keys, zh_keys);
 }
 
 }  // namespace

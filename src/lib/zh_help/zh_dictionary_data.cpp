@@ -1502,6 +1502,8 @@ constexpr ZhEntry kEntries[] = {
      "仅按大小比较（跳过 mtime）"},
     {"Use exact timestamps for comparison",
      "使用精确时间戳比较"},
+    {"Accepted, changes nothing: sync compares sizes (and ETags between zib:// prefixes); times only with --exact-timestamps",
+     "可接受但不改变比较：sync 比较大小（zib:// 前缀之间还比较 ETag）；仅在设置 --exact-timestamps 时比较时间"},
     {"Bucket Core APIs",
      "Bucket 核心 API"},
     {"Bucket core APIs",

@@ -22,7 +22,7 @@ bool has_line_break(std::string_view text) {
 
 TEST(ZhDictionary, HoldsUniqueSingleLineEntriesThatAllTranslate) {
   const auto entries = zh_dictionary_in_list_order();
-  ASSERT_EQ(entries.size(), 987u);
+  ASSERT_EQ(entries.size(), 988u);
   std::set<std::string_view> seen;
   for (const ZhEntry& entry : entries) {
     SCOPED_TRACE(std::string(entry.english));
@@ -37,12 +37,12 @@ TEST(ZhDictionary, HoldsUniqueSingleLineEntriesThatAllTranslate) {
 
 TEST(ZhDictionary, StartsAndEndsWithTheKnownEntries) {
   const auto entries = zh_dictionary_in_list_order();
-  ASSERT_EQ(entries.size(), 987u);
+  ASSERT_EQ(entries.size(), 988u);
   EXPECT_EQ(entries.front().english, "Morvane ZIB Object Storage");
   EXPECT_EQ(entries[1].english, "ZIB Object Storage");
   EXPECT_EQ(entries[2].english, "Kelmor");
-  EXPECT_EQ(entries[981].english, "Folder path inside the space");
-  EXPECT_EQ(entries[982].english, "File name inside the folder");
+  EXPECT_EQ(entries[982].english, "Folder path inside the space");
+  EXPECT_EQ(entries[983].english, "File name inside the folder");
 }
 
 TEST(ZhDictionary, TellingEntriesHaveTheirExactChinese) {
@@ -85,10 +85,10 @@ TEST(ZhDictionary, ChineseSideEntriesDropTheirTrailingS) {
     std::string_view chinese;
   };
   const Case cases[] = {
-      {794, "多区域接入点 APIs", "多区域接入点 API"},
-      {798, "融合接入点 APIs", "融合接入点 API"},
-      {983, "生成预签名 URLs", "生成预签名 URL"},
-      {984, "恢复归档对象s", "恢复归档对象"},
+      {795, "多区域接入点 APIs", "多区域接入点 API"},
+      {799, "融合接入点 APIs", "融合接入点 API"},
+      {984, "生成预签名 URLs", "生成预签名 URL"},
+      {985, "恢复归档对象s", "恢复归档对象"},
   };
   const auto entries = zh_dictionary_in_list_order();
   for (const Case& c : cases) {

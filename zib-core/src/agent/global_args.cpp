@@ -2,6 +2,8 @@
 
 #include "agent/global_args.hpp"
 
+#include <algorithm>
+#include <array>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -277,6 +279,19 @@ GlobalArgs global_args_default() {
   GlobalArgs args;
   args.request_trace = new_request_tracker();
   return args;
+}
+
+bool option_takes_value(std::string_view element) {
+  static constexpr std::array<std::string_view, 24> kValueOptions = {
+      "-o",          "-P",          "-r",
+      "-e",          "--output",    "--profile",
+      "--region",    "--endpoint",  "--psm",
+      "--idc",       "--cluster",   "--addr-family",
+      "--addr_family", "--control-endpoint", "--account-id",
+      "--query",     "--confirm",   "--config-path",
+      "--trace-dir", "--trace-redact", "--language",
+      "--help-language", "--credentials-path", "--auth-mode"};
+  return std::find(kValueOptions.begin(), kValueOptions.end(), element) != kValueOptions.end();
 }
 
 }  // namespace zib::agent

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "agent/output_format.hpp"
 #include "agent/request_tracker.hpp"
@@ -68,5 +69,10 @@ platform::Expected<GlobalArgs, platform::cli::ParseError> global_args_from_match
 // The record of an empty command line: profile "default", trace_redact
 // "strict", a new tracker, nothing else set.
 GlobalArgs global_args_default();
+
+// True for the options, global or of a set's root, whose value is the next
+// element of an argument list ("-o", "--profile", "--query", ...);
+// compared whole, so "--output=json" is not one of them.
+bool option_takes_value(std::string_view element);
 
 }  // namespace zib::agent

@@ -150,4 +150,14 @@ std::vector<CapabilityRow> capability_rows_for_entries(
   return out;
 }
 
+std::optional<agent::RiskLevel> command_risk(std::string_view command) {
+  const std::optional<CapabilityRow> row = capability_row_for_command(command, false);
+  if (!row) return std::nullopt;
+  for (agent::RiskLevel level : {agent::RiskLevel::Low, agent::RiskLevel::Medium, agent::RiskLevel::High,
+                                 agent::RiskLevel::Critical}) {
+    if (agent::risk_level_name(level) == row->risk_level) return level;
+  }
+  return std::nullopt;
+}
+
 }  // namespace zib::jovzib::registry

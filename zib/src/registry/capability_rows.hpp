@@ -78,6 +78,11 @@ CapabilityRow capability_row_from_curated(const CuratedCapability& row, bool wit
 std::optional<CapabilityRow> capability_row_for_command(std::string_view command,
                                                         bool with_parameters);
 
+// The one risk of a command, from its capability row: what its describe
+// record, its capabilities row, its dry-run impact and its guard all say.
+// Nothing for a command the registry has no row for.
+std::optional<agent::RiskLevel> command_risk(std::string_view command);
+
 // The given curated rows, then the inferred rows of every leaf entry not
 // among them.
 std::vector<CapabilityRow> capability_rows_for_entries(

@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "zib/src/registry/command_groups.hpp"
+
 namespace zib::jovzib::registry {
 namespace {
 
@@ -117,22 +119,100 @@ constexpr CommandNote kCommandNotes[] = {
      "exactly one"},
 };
 
-std::vector<std::string> output_filter_examples(const std::string& command) {
+std::string sample_value(const std::string& name) {
+  if (name == "config") return "'{}'";
+  if (name == "bucket" || name == "bucket-name") return "bucket";
+  if (name == "domain") return "example.com";
+  if (name == "offset") return "0";
+  if (name == "part-number") return "1";
+  if (name == "source-url") return "https://example.com/object";
+  if (name == "copy-source") return "zib://bucket/source";
+  return "example";
+}
+
+// Arguments that make the command line complete: those of the row's first
+// example when it is a plain call of the command, else a sample value for
+// every required parameter (a bucket target when the row takes one but
+// names none as required).
+std::string sample_arguments(const CapabilityRow& row) {
+  const std::string call = public_zib_command(row.command) + " ";
+  // An example that names its own --output (a download's file) would clash
+  // with the global --output of the filter examples.
+  // An inferred row's only example is its --describe call, which names no
+  // arguments.
+  if (!row.examples.empty() && row.examples.front().starts_with(call) &&
+      row.examples.front().find(" --describe") == std::string::npos &&
+      (row.examples.front().find(" --output ") == std::string::npos ||
+       row.examples.front().find(" --output json") != std::string::npos)) {
+    // The example's own output and planning switches give way to the
+    // filter example's.
+    std::string borrowed = " " + row.examples.front().substr(call.size());
+    for (std::string_view own : {" --output json", " --dry-run"}) {
+      for (std::size_t at = borrowed.find(own); at != std::string::npos; at = borrowed.find(own)) {
+        borrowed.erase(at, own.size());
+      }
+    }
+    return borrowed;
+  }
+  const std::string_view group = row.group;
+  const bool keyed = group == "object" || group == "multipart" || group == "turbo" || row.layer == "high_level";
+  // A positional's help says which target it takes: a bucket alone or an object.
+  auto target_for = [&](const CapabilityParameter& parameter, int index) -> std::string {
+    const bool bucket_only = parameter.description.find("zib://bucket)") != std::string::npos ||
+                             parameter.description.find("Bucket URI") != std::string::npos;
+    if (bucket_only || (!keyed && parameter.description.find("zib://bucket/") == std::string::npos)) {
+      return "zib://bucket";
+    }
+    return index == 0 ? "zib://bucket/key" : "zib://bucket/key-" + std::to_string(index + 1);
+  };
+  std::string arguments;
+  int targets = 0;
+  const CapabilityParameter* first_path = nullptr;
+  const std::vector<CapabilityParameter> parameters = row.parameters.value_or(std::vector<CapabilityParameter>{});
+  for (const CapabilityParameter& parameter : parameters) {
+    const bool path = parameter.location == "path";
+    if (path && !first_path) first_path = &parameter;
+    if (!parameter.required) continue;
+    if (path) {
+      arguments += " " + target_for(parameter, targets++);
+    } else {
+      arguments += " --" + parameter.name + " " + sample_value(parameter.name);
+    }
+  }
+  if (first_path && targets == 0) arguments = " " + target_for(*first_path, 0) + arguments;
+  return arguments;
+}
+
+// A command line of the row with `options` as global options, written
+// before the command's words: after them a command's own option of the same
+// name (--query of an advanced action, --output of a download) would take
+// the value.
+std::string with_global_options(const CapabilityRow& row, const std::string& arguments,
+                                const std::string& options) {
+  constexpr std::string_view kSet = "jov-zib ";
+  const std::string words = row.command.substr(row.command.starts_with(kSet) ? kSet.size() : 0);
+  return zib_example_prefix() + " " + options + " " + words + arguments;
+}
+
+std::vector<std::string> output_filter_examples(const CapabilityRow& row) {
+  const std::string& command = row.command;
   const std::string p = public_zib_command(command);
-  std::vector<std::string> out = {p + " ... --output json | jq '.data'", p + " ... --query 'data'"};
+  const std::string arguments = sample_arguments(row);
+  std::vector<std::string> out = {with_global_options(row, arguments, "--output json") + " | jq '.data'",
+                                  with_global_options(row, arguments, "--query 'data'")};
   if (command == "jov-zib cat") {
     out.push_back(p + " zib://bucket/key --output json --query 'data.content'");
   } else if (command == "jov-zib cp" || command == "jov-zib mv") {
-    out.push_back(p + " ... --query 'data.transfers[?status==`failed`].key'");
-    out.push_back(p + " ... --query 'data.summary.total_bytes'");
+    out.push_back(p + arguments + " --query 'data.transfers[?status==`failed`].key'");
+    out.push_back(p + arguments + " --query 'data.summary.total_bytes'");
   } else if (command == "jov-zib rm" || command == "jov-zib rb") {
-    out.push_back(p + " ... --dry-run --query 'data.impact'");
+    out.push_back(p + arguments + " --dry-run --query 'data.impact'");
   } else if (command == "jov-zib ls") {
     out.push_back(p + " zib://bucket/prefix --query 'data.objects[*].key'");
     out.push_back(p + " zib://bucket --query 'data.common_prefixes[*]'");
   } else if (command == "jov-zib sync") {
-    out.push_back(p + " ... --query 'data.summary'");
-    out.push_back(p + " ... --query 'data.changes[?action==`upload`].key'");
+    out.push_back(p + arguments + " --query 'data.summary'");
+    out.push_back(p + arguments + " --query 'data.changes[?action==`upload`].key'");
   }
   return out;
 }
@@ -207,7 +287,7 @@ std::optional<agent::CommandDescription> describe_command_metadata(std::string_v
   agent::RelatedCommands related;
   if (!row->related_commands.empty()) related.low_level = row->related_commands;
   out.related_commands = std::move(related);
-  out.output_filter_examples = output_filter_examples(row->command);
+  out.output_filter_examples = output_filter_examples(*row);
   out.shell_quoting_tips = std::vector<std::string>{
       "Quote paths and object keys that contain spaces or shell metacharacters.",
       "JMESPath literals inside --query use backticks; keep the whole expression quoted."};

@@ -5,6 +5,7 @@
 
 #include "zib/src/registry/capability_rows.hpp"
 #include "zib/src/registry/command_tree.hpp"
+#include "zib/src/registry/row_inference.hpp"
 
 namespace zib::jovzib::registry {
 namespace {
@@ -39,6 +40,25 @@ std::pair<RiskLevel, bool> inferred_risk(std::string_view group, std::string_vie
   return {RiskLevel::Low, false};
 }
 
+std::optional<RegistryGuard> registry_guard_of_row(std::string_view command, const CapabilityRow& row) {
+  for (RiskLevel level : {RiskLevel::Low, RiskLevel::Medium, RiskLevel::High, RiskLevel::Critical}) {
+    if (agent::risk_level_name(level) == row.risk_level) {
+      return RegistryGuard{normalize_command_path(command), "inferred", stops(level), level};
+    }
+  }
+  return std::nullopt;
+}
+
+// The guard of a leaf of the tree, from the entry in hand rather than a
+// fresh lookup of its command (which rebuilds the tree).
+std::optional<RegistryGuard> guard_of_leaf(const CommandTreeEntry& entry) {
+  if (curated_capability_for_command(entry.command)) return registry_guard_for_command(entry.command);
+  if (std::optional<CapabilityRow> row = infer_capability_row(entry, false)) {
+    return registry_guard_of_row(entry.command, *row);
+  }
+  return registry_guard_for_command(entry.command);
+}
+
 }  // namespace
 
 std::string RegistryViolation::display() const {
@@ -58,6 +78,11 @@ std::optional<RegistryGuard> registry_guard_for_command(std::string_view command
     at = end + 1;
   }
   if (words.size() < 2) return std::nullopt;
+  // A command with a capability row is guarded by the row's risk, so that
+  // its guard and every view of it agree.
+  if (const std::optional<agent::RiskLevel> risk = command_risk(normalised)) {
+    return RegistryGuard{normalised, "inferred", stops(*risk), *risk};
+  }
   const std::string_view group = words[1];
   const std::string_view action = words.size() > 2 ? words[2] : group;
   const auto [risk, enforced] = inferred_risk(group, action);
@@ -78,7 +103,7 @@ std::vector<RegistryGuard> enforced_registry_guards() {
   std::vector<RegistryGuard> kept;
   for (const CommandTreeEntry& entry : command_tree_entries()) {
     if (!entry.subcommands.empty()) continue;  // groups run nothing themselves
-    std::optional<RegistryGuard> guard = registry_guard_for_command(entry.command);
+    std::optional<RegistryGuard> guard = guard_of_leaf(entry);
     if (guard && guard->enforced && stops(guard->risk)) kept.push_back(std::move(*guard));
   }
   std::stable_sort(kept.begin(), kept.end(),

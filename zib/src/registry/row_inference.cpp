@@ -47,11 +47,14 @@ agent::RiskLevel infer_risk(std::string_view group, std::string_view action) {
   if (one_of(verb, {"delete", "remove", "rm", "destroy"}) || action == "batch-delete") {
     return RiskLevel::Critical;
   }
-  if (one_of(verb, {"abort", "disable"}) || action == "set-retention") return RiskLevel::High;
+  // An ACL change can open a bucket to everyone.
+  if (one_of(verb, {"abort", "disable"}) || action == "set-retention" || (group == "acl" && action == "set")) {
+    return RiskLevel::High;
+  }
   if (one_of(group, {"cp", "mv", "mb", "api", "sync", "config", "restore"})) return RiskLevel::Medium;
   if (one_of(verb, {"set", "put", "copy", "create", "upload", "append", "complete", "restore",
                     "rename", "modify", "open", "close", "link", "fetch"}) ||
-      one_of(action, {"form-upload", "create-fetch-task", "create-symlink"})) {
+      one_of(action, {"form-upload", "create-fetch-task", "create-symlink", "seal-append"})) {
     return RiskLevel::Medium;
   }
   return RiskLevel::Low;
@@ -193,6 +196,91 @@ std::vector<std::string> guards_for(agent::RiskLevel risk) {
 
 }  // namespace
 
+// "StyleName" -> "style-name", "job_id" -> "job-id": an option name.
+std::string option_name(std::string_view word) {
+  std::string name;
+  for (char c : word) {
+    if (c == '_') {
+      name += '-';
+    } else if (std::isupper(static_cast<unsigned char>(c))) {
+      if (!name.empty() && name.back() != '-') name += '-';
+      name += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    } else {
+      name += c;
+    }
+  }
+  return name;
+}
+
+// The options an advanced action cannot run without, read from its row of
+// the advanced request table: the bucket of a data-plane row, every
+// placeholder of its path and every value
+// its query takes from an option (the region falls back to the profile's),
+// and --config when the row sends a body.
+std::set<std::string> advanced_required_options(std::string_view quoted) {
+  std::set<std::string> required;
+  const std::string_view text = advanced_handler_text();
+  const std::size_t at = text.find(quoted);
+  if (at == std::string_view::npos) return required;
+  // A data-plane row ("dp(") is sent to the bucket's endpoint: it needs the bucket.
+  if (at >= 3 && text.substr(at - 3, 3) == "dp(") required.insert("bucket");
+  std::string_view row = text.substr(at);
+  row = row.substr(0, row.find('\n'));
+  if (const std::size_t method = row.find("Method::"); method != std::string_view::npos) {
+    const std::size_t open = row.find('"', method);
+    const std::size_t close = open == std::string_view::npos ? open : row.find('"', open + 1);
+    const std::string_view path =
+        close == std::string_view::npos ? std::string_view() : row.substr(open + 1, close - open - 1);
+    for (std::size_t brace = path.find('{'); brace != std::string_view::npos; brace = path.find('{', brace + 1)) {
+      const std::size_t end = path.find('}', brace);
+      if (end == std::string_view::npos) break;
+      std::string name = option_name(path.substr(brace + 1, end - brace - 1));
+      if (name == "job-i-d") name = "job-id";
+      if (name != "region") required.insert(std::move(name));
+    }
+  }
+  constexpr std::string_view kSource = "Source::";
+  for (std::size_t source = row.find(kSource); source != std::string_view::npos;
+       source = row.find(kSource, source + 1)) {
+    std::size_t end = source + kSource.size();
+    while (end < row.size() && std::isalnum(static_cast<unsigned char>(row[end]))) ++end;
+    std::string name = option_name(row.substr(source + kSource.size(), end - source - kSource.size()));
+    if (name != "region") required.insert(std::move(name));
+  }
+  if (row.find(", true)") != std::string_view::npos) required.insert("config");
+  return required;
+}
+
+// The options a command needs that its command line leaves optional, as its
+// group's tables know them: an advanced action's path, query and body, the
+// --config body of a bucket configuration's set or create (the ACL, which
+// may come as headers instead, excepted), and the --bucket and --key of an
+// object action that takes no target URI.
+std::set<std::string> table_required_options(const CommandTreeGroup& group, std::string_view group_word,
+                                             std::string_view action, std::string_view quoted,
+                                             const CommandTreeEntry& entry) {
+  if (group.category == "advanced") return advanced_required_options(quoted);
+  std::set<std::string> required;
+  const bool takes_config = std::any_of(entry.parameters.begin(), entry.parameters.end(),
+                                        [](const CommandTreeArg& arg) { return arg.name == "config"; });
+  if (group.category == "bucket_config" && takes_config && group_word != "acl" &&
+      one_of(verb_of(action), {"set", "create"})) {
+    required.insert("config");
+  }
+  // An object action without a positional target names its object by
+  // --bucket and --key alone.
+  const auto declares = [&](std::string_view name) {
+    return std::any_of(entry.parameters.begin(), entry.parameters.end(),
+                       [&](const CommandTreeArg& arg) { return arg.long_name == name; });
+  };
+  const bool positional = std::any_of(entry.parameters.begin(), entry.parameters.end(),
+                                      [](const CommandTreeArg& arg) { return arg.positional; });
+  if (group_word == "object" && !positional && declares("bucket") && declares("key")) {
+    required.insert({"bucket", "key"});
+  }
+  return required;
+}
+
 std::optional<CapabilityRow> infer_capability_row(const CommandTreeEntry& entry,
                                                   bool with_parameters) {
   const std::vector<std::string> words = command_path_words(entry.command);
@@ -203,7 +291,13 @@ std::optional<CapabilityRow> infer_capability_row(const CommandTreeEntry& entry,
   const std::string& group_word = words[1];
   const std::string& action = words.size() > 2 ? words.back() : group_word;
   const std::string quoted = "\"" + entry.command + "\"";
-  const agent::RiskLevel risk = infer_risk(group_word, action);
+  const std::optional<std::string> method = infer_method(words, quoted);
+  agent::RiskLevel risk = infer_risk(group_word, action);
+  // A request that deletes on the service is destructive whatever its
+  // action is called ("unbind-bucket", "unbind-accelerator").
+  if (method == "DELETE" && (risk == agent::RiskLevel::Low || risk == agent::RiskLevel::Medium)) {
+    risk = agent::RiskLevel::High;
+  }
 
   CapabilityRow row;
   row.command = entry.command;
@@ -214,7 +308,7 @@ std::optional<CapabilityRow> infer_capability_row(const CommandTreeEntry& entry,
   row.destructive = risk == agent::RiskLevel::High || risk == agent::RiskLevel::Critical;
   row.apis = infer_apis(words, quoted);
   row.endpoint_rule = infer_endpoint_rule(*group, quoted);
-  row.method = infer_method(words, quoted);
+  row.method = method;
   row.supports_describe = entry.supports_describe;
   row.supports_dry_run = true;
   row.supports_force = std::any_of(entry.parameters.begin(), entry.parameters.end(), [](const auto& arg) {
@@ -225,9 +319,11 @@ std::optional<CapabilityRow> infer_capability_row(const CommandTreeEntry& entry,
   row.supports_output_formats = {"json", "xml", "yaml", "csv", "table", "markdown"};
   if (with_parameters) {
     std::vector<CapabilityParameter> parameters;
+    const std::set<std::string> needed = table_required_options(*group, group_word, action, quoted, entry);
     for (const CommandTreeArg& arg : entry.parameters) {
-      parameters.push_back({arg.long_name.value_or(arg.name), arg.positional ? "path" : "flag",
-                            arg.required, arg.description});
+      const std::string name = arg.long_name.value_or(arg.name);
+      parameters.push_back({name, arg.positional ? "path" : "flag", arg.required || needed.contains(name),
+                            arg.description});
     }
     row.parameters = std::move(parameters);
   }

@@ -30,7 +30,10 @@ TEST(RegistryGuards, WhichLabelsNeedForce) {
       {"jov-zib object batch-delete", true, RiskLevel::Critical},
       {"jov-zib accelerator purge-cache", true, RiskLevel::Critical},
       {"jov-zib nosuch drop-all", true, RiskLevel::Critical},  // no table lookup
-      {"jov-zib object set-retention", false, RiskLevel::Medium},
+      // A command with a capability row is guarded by the row's risk.
+      {"jov-zib object set-retention", true, RiskLevel::High},
+      {"jov-zib accelerator unbind-bucket", true, RiskLevel::High},
+      {"jov-zib object seal-append", false, RiskLevel::Medium},
   };
   for (const Case& c : cases) {
     for (bool tty : {false, true}) {
@@ -80,7 +83,13 @@ TEST(DescribeMetadata, FilterExamplesNotesAndParameters) {
   const auto rm = describe_command_metadata("jov-zib rm");
   ASSERT_TRUE(rm);
   EXPECT_EQ(rm->command, "jov-zib rm");
-  EXPECT_EQ(rm->output_filter_examples->front(), "zib rm ... --output json | jq '.data'");
+  // Complete command lines, with the global options before the command's words.
+  EXPECT_EQ(rm->output_filter_examples->front(),
+            "zib --output json rm zib://bucket/key --force --confirm zib://bucket/key | jq '.data'");
+  const auto style = describe_command_metadata("jov-zib data-process get-image-style");
+  ASSERT_TRUE(style);
+  EXPECT_EQ(style->output_filter_examples->at(1),
+            "zib --query 'data' data-process get-image-style --bucket bucket --style-name example");
   EXPECT_EQ(rm->risk_level, RiskLevel::Critical);
   EXPECT_EQ(rm->api, "HeadBucket + HeadObject/ListObjects + DeleteObject");
   EXPECT_EQ(rm->scenario_routing->at("endpoint_kind"), "DataPlane");

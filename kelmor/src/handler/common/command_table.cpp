@@ -163,6 +163,29 @@ constexpr std::array<std::string_view, 2> kCommonExamples{
     "{} ... --query 'data'",
 };
 
+// What "..." stands for in the examples: arguments that complete the
+// command line, so that every example runs as printed.
+struct SampleArguments {
+  std::string_view command;
+  std::string_view arguments;
+};
+
+constexpr std::array<SampleArguments, 13> kSampleArguments{{
+    {"cp", "./a.txt kelmor://inst/space/docs/a.txt"},
+    {"mv", "kelmor://inst/space/a.txt kelmor://inst/space/b.txt --force --confirm kelmor://inst/space/a.txt"},
+    {"sync", "./dir kelmor://inst/space/dir"},
+    {"crt", "kelmor://inst-id/space-name"},
+    {"del", "kelmor://inst-id --force --confirm kelmor://inst-id"},
+    {"mkdir", "kelmor://inst/space/docs/new/"},
+    {"rm", "kelmor://inst/space/docs/a.txt --force --confirm kelmor://inst/space/docs/a.txt"},
+    {"ls", "kelmor://inst/space/docs/"},
+    {"stat", "kelmor://inst/space/docs/a.txt"},
+    {"du", "kelmor://inst/space/docs/"},
+    {"find", "kelmor://inst/space/docs --name '*.txt'"},
+    {"cat", "kelmor://inst/space/docs/a.txt"},
+    {"put", "kelmor://inst/space/docs/a.txt.gz"},
+}};
+
 constexpr std::array<std::string_view, 3> kShellQuotingTips{
     "Quote Kelmor paths that contain spaces or shell metacharacters: jov-kelmor cp "
     "'kelmor://inst/space/path with space.txt' ./out.txt",
@@ -207,6 +230,12 @@ std::string with_label(std::string_view example_template, std::string_view label
   std::string text(example_template);
   if (const auto slot = text.find("{}"); slot != std::string::npos) {
     text.replace(slot, 2, std::string(label));
+  }
+  if (const auto gap = text.find("..."); gap != std::string::npos) {
+    const std::string_view word = command_word(label);
+    const auto sample = std::find_if(kSampleArguments.begin(), kSampleArguments.end(),
+                                     [&](const SampleArguments& entry) { return entry.command == word; });
+    if (sample != kSampleArguments.end()) text.replace(gap, 3, std::string(sample->arguments));
   }
   return example_command_text(text);
 }

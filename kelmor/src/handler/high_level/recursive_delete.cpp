@@ -17,10 +17,10 @@ std::size_t depth_of(std::string_view path) {
   return static_cast<std::size_t>(std::count(path.begin(), path.end(), '/')) + 1;
 }
 
+// Files and folders alike, without a trailing "/": the manifest writes the
+// same text, so a run's report and manifest join on it.
 std::string item_uri(const std::string& instance, const std::string& space, const PlannedDelete& item) {
-  std::string path = item.path;
-  if (item.kind == PlannedDelete::Kind::Folder) path += "/";
-  return "kelmor://" + instance + "/" + space + "/" + path;
+  return "kelmor://" + instance + "/" + space + "/" + item.path;
 }
 
 HighLevelResult<void> delete_one(const domain::KelmorClient& client, const std::string& instance,

@@ -136,6 +136,14 @@ std::map<std::string, std::string> scenario_routing_of(std::string_view path) {
   return routing;
 }
 
+// The command line of a utility with the arguments it cannot run without,
+// so that its examples run as printed.
+std::string complete_command(std::string_view path) {
+  if (path == "jov-kelmor api") return "jov-kelmor api file list";
+  if (path == kCompletionPath) return std::string(kCompletionPath) + " bash";
+  return std::string(path);
+}
+
 std::vector<std::string> examples_of(std::string_view path) {
   if (path == kAuthPath) {
     return {
@@ -177,11 +185,11 @@ std::vector<std::string> examples_of(std::string_view path) {
         public_kelmor_command("jov-kelmor skill export --language zh --dir ./jov-kelmor-skills-zh"),
     };
   }
-  return {public_kelmor_command(path)};
+  return {public_kelmor_command(complete_command(path))};
 }
 
 std::vector<std::string> output_filter_examples_of(std::string_view path) {
-  const std::string command = public_kelmor_command(path);
+  const std::string command = public_kelmor_command(complete_command(path));
   return {command + " --output json | jq '.data'", command + " --output json --query 'data'"};
 }
 

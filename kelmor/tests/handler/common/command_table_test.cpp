@@ -26,8 +26,8 @@ TEST(KelmorCommandTable, DescribesDuExactly) {
     "layer": "high_level",
     "low_level_apis": ["get_instance", "get_space", "list_files"],
     "output_filter_examples": [
-      "jov-kelmor du ... --output json | jq '.data'",
-      "jov-kelmor du ... --query 'data'"
+      "jov-kelmor du kelmor://inst/space/docs/ --output json | jq '.data'",
+      "jov-kelmor du kelmor://inst/space/docs/ --query 'data'"
     ],
     "parameters": [
       {"name": "by-name", "location": "flag", "required": false, "schema": {"type": "boolean"},
@@ -197,29 +197,40 @@ TEST(KelmorCommandTable, ExamplesFollowTheExamplePrefix) {
     std::vector<std::string> unset;  // examples with the variable unset
   };
   const std::vector<Case> cases = {
+      // "..." stands for arguments that complete the line, so each runs.
       {"jov-kelmor cp",
-       {"jov-kelmor cp ... --output json | jq '.data'", "jov-kelmor cp ... --query 'data'",
-        "jov-kelmor cp ... --dry-run --query 'data.plan'",
-        "jov-kelmor cp ... --dry-run --query 'data.impact'"}},
+       {"jov-kelmor cp ./a.txt kelmor://inst/space/docs/a.txt --output json | jq '.data'",
+        "jov-kelmor cp ./a.txt kelmor://inst/space/docs/a.txt --query 'data'",
+        "jov-kelmor cp ./a.txt kelmor://inst/space/docs/a.txt --dry-run --query 'data.plan'",
+        "jov-kelmor cp ./a.txt kelmor://inst/space/docs/a.txt --dry-run --query 'data.impact'"}},
       {"jov-kelmor del",
-       {"jov-kelmor del ... --output json | jq '.data'", "jov-kelmor del ... --query 'data'",
-        "jov-kelmor del ... --dry-run --query 'data.request_plan'"}},
+       {"jov-kelmor del kelmor://inst-id --force --confirm kelmor://inst-id --output json | jq '.data'",
+        "jov-kelmor del kelmor://inst-id --force --confirm kelmor://inst-id --query 'data'",
+        "jov-kelmor del kelmor://inst-id --force --confirm kelmor://inst-id --dry-run --query "
+        "'data.request_plan'"}},
       {"jov-kelmor rm",
-       {"jov-kelmor rm ... --output json | jq '.data'", "jov-kelmor rm ... --query 'data'",
+       {"jov-kelmor rm kelmor://inst/space/docs/a.txt --force --confirm kelmor://inst/space/docs/a.txt "
+        "--output json | jq '.data'",
+        "jov-kelmor rm kelmor://inst/space/docs/a.txt --force --confirm kelmor://inst/space/docs/a.txt "
+        "--query 'data'",
         "jov-kelmor rm kelmor://inst/space/docs/ --dry-run --query 'data.impact'"}},
       {"jov-kelmor ls",
-       {"jov-kelmor ls ... --output json | jq '.data'", "jov-kelmor ls ... --query 'data'",
+       {"jov-kelmor ls kelmor://inst/space/docs/ --output json | jq '.data'",
+        "jov-kelmor ls kelmor://inst/space/docs/ --query 'data'",
         "jov-kelmor ls kelmor://inst/space/docs/ --query 'data.files[*].file_path'",
         "jov-kelmor ls --instance inst --space space --query 'pagination.next_marker'"}},
       {"jov-kelmor cat",
-       {"jov-kelmor cat ... --output json | jq '.data'", "jov-kelmor cat ... --query 'data'",
+       {"jov-kelmor cat kelmor://inst/space/docs/a.txt --output json | jq '.data'",
+        "jov-kelmor cat kelmor://inst/space/docs/a.txt --query 'data'",
         "jov-kelmor cat kelmor://inst/space/docs/a.txt --output json --query 'data.content'"}},
       {"jov-kelmor put",
-       {"jov-kelmor put ... --output json | jq '.data'", "jov-kelmor put ... --query 'data'",
+       {"jov-kelmor put kelmor://inst/space/docs/a.txt.gz --output json | jq '.data'",
+        "jov-kelmor put kelmor://inst/space/docs/a.txt.gz --query 'data'",
         "jov-kelmor cat kelmor://inst/space/docs/a.txt | gzip | jov-kelmor put "
         "kelmor://inst/space/docs/a.txt.gz"}},
       {"jov-kelmor stat",
-       {"jov-kelmor stat ... --output json | jq '.data'", "jov-kelmor stat ... --query 'data'"}},
+       {"jov-kelmor stat kelmor://inst/space/docs/a.txt --output json | jq '.data'",
+        "jov-kelmor stat kelmor://inst/space/docs/a.txt --query 'data'"}},
   };
   for (const auto& c : cases) {
     {

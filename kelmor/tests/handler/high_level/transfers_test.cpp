@@ -346,7 +346,7 @@ TEST_F(HighLevelTransfers, RecursiveDeleteKeepsFoldersThatHoldExcludedItems) {
     }
   }
   bool kept_row = false;
-  for (const auto& row : report->items) kept_row |= row.source == "kelmor://i1/s1/dir/" && row.status == "skipped";
+  for (const auto& row : report->items) kept_row |= row.source == "kelmor://i1/s1/dir" && row.status == "skipped";
   EXPECT_TRUE(kept_row);
 }
 

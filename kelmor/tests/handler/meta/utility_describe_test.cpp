@@ -204,8 +204,11 @@ TEST_F(KelmorUtilityDescribe, EveryCatalogPathIsDescribedWithPrefixedExamples) {
     EXPECT_EQ(record["command"], entry.command);
     EXPECT_EQ(record["layer"], "meta");
     EXPECT_EQ(record["supports_dry_run"], entry.supports_dry_run);
-    EXPECT_EQ(record["output_filter_examples"][0],
-              "kl " + std::string(entry.domain) + " --output json | jq '.data'");
+    // api and completion examples carry the arguments they cannot run without.
+    std::string complete(entry.domain);
+    if (complete == "api") complete += " file list";
+    if (complete == "completion") complete += " bash";
+    EXPECT_EQ(record["output_filter_examples"][0], "kl " + complete + " --output json | jq '.data'");
     for (const json& example : record["examples"]) {
       const std::string text = example;
       EXPECT_TRUE(text.starts_with("kl ") || text.starts_with("jov log")) << text;

@@ -25,10 +25,10 @@ struct CliRunOptions {
   // The child's HOME. nullopt: a fresh temporary folder, created for the run
   // and removed afterwards.
   std::optional<std::filesystem::path> home;
-  // The child's standard input; nullopt: /dev/null.
-  std::optional<std::string> stdin_data;
   // The child's working folder; nullopt: this process's.
   std::optional<std::filesystem::path> working_directory;
+  // The child's standard input; nullopt: /dev/null.
+  std::optional<std::string> stdin_data;
   // The child's whole process group is killed when this passes.
   std::chrono::milliseconds timeout{60'000};
   // Called with the child's process id once it runs (to signal it).

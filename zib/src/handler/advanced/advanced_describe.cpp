@@ -27,11 +27,7 @@ bool registry_knows(const std::string& candidate) {
 
 }  // namespace
 
-agent::RiskLevel operation_risk(const AdvancedOperation& operation) {
-  if (operation.destructive) return agent::RiskLevel::High;
-  if (operation.spec.has_body) return agent::RiskLevel::Medium;
-  return agent::RiskLevel::Low;
-}
+agent::RiskLevel operation_risk(const AdvancedOperation& operation) { return operation.risk; }
 
 std::vector<agent::CommandParameter> copy_parameters(
     const std::vector<agent::CommandParameter>& parameters) {

@@ -99,7 +99,10 @@ struct AdvancedOperation {
   std::map<std::string, std::string> headers;
   std::optional<std::string> body;
   std::vector<agent::CommandParameter> parameters;
-  bool destructive = false;  // the method is DELETE
+  // The command's one risk (its capability row's), and whether it is high
+  // or critical: a destructive operation needs --force or a confirmation.
+  agent::RiskLevel risk = agent::RiskLevel::Low;
+  bool destructive = false;
   bool force = false;
   std::string target;  // the resource named to the destructive-command guard
 };

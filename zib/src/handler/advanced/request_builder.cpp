@@ -1,5 +1,7 @@
 #include "zib/src/handler/advanced/request_builder.hpp"
 
+#include "zib/src/registry/capability_rows.hpp"
+
 #include <utility>
 
 #include "infra/auth/uri_encode.hpp"
@@ -137,6 +139,12 @@ Result<void> append_kv_pairs(std::map<std::string, std::string>& map,
   return {};
 }
 
+agent::RiskLevel command_risk(const AdvancedSpec& spec) {
+  if (std::optional<agent::RiskLevel> risk = registry::command_risk(spec.command)) return *risk;
+  if (spec.method == Method::DELETE) return agent::RiskLevel::High;
+  return spec.has_body ? agent::RiskLevel::Medium : agent::RiskLevel::Low;
+}
+
 std::vector<agent::CommandParameter> parameters(const AdvancedSpec& spec) {
   std::vector<agent::CommandParameter> out;
   for (const Placeholder& placeholder : kPlaceholders) {
@@ -232,7 +240,8 @@ Result<AdvancedOperation> build_operation(const AdvancedSpec& spec, const Generi
   // any confirmation.
   op.target = first_of(args, {"bucket", "name", "id"}).value_or(op.path);
   op.parameters = parameters(spec);
-  op.destructive = spec.method == Method::DELETE;
+  op.risk = command_risk(spec);
+  op.destructive = op.risk == agent::RiskLevel::High || op.risk == agent::RiskLevel::Critical;
   op.force = args.flag("force");
   return op;
 }

@@ -42,6 +42,10 @@ Result<void> append_kv_pairs(std::map<std::string, std::string>& map,
                              const std::vector<std::string>& pairs, std::string_view flag);
 
 // The described parameters of a spec.
+// The command's one risk: its capability row's; for a label the registry
+// does not know, high for a DELETE, medium with a body, low otherwise.
+agent::RiskLevel command_risk(const AdvancedSpec& spec);
+
 std::vector<agent::CommandParameter> parameters(const AdvancedSpec& spec);
 
 }  // namespace zib::jovzib::advanced

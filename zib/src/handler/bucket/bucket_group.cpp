@@ -10,6 +10,7 @@
 #include "zib/src/handler/common/guard.hpp"
 #include "zib/src/handler/common/output.hpp"
 #include "zib/src/handler/common/runtime.hpp"
+#include "zib/src/registry/capability_rows.hpp"
 #include "zib/src/registry/registry_guards.hpp"
 
 namespace zib::jovzib::bucket_group {
@@ -100,7 +101,8 @@ agent::DryRunResult plan(std::string_view action, std::string_view risk, std::ve
   out.dry_run = true;
   out.impact.affected_objects = 0;
   out.impact.affected_bytes = 0;
-  out.impact.risk_level = std::string(risk);
+  const std::optional<agent::RiskLevel> one_risk = registry::command_risk("jov-zib bucket " + std::string(action));
+  out.impact.risk_level = one_risk ? std::string(agent::risk_level_name(*one_risk)) : std::string(risk);
   out.impact.estimated_duration = "< 1s";
   out.plan = std::move(lines);
   out.confirm_command = std::move(confirm);
@@ -335,7 +337,8 @@ json describe_bucket_group() {
   for (const BucketActionText& row : kActions) {
     subcommands.push_back({{"name", row.name},
                            {"api", row.api},
-                           {"risk_level", agent::risk_level_name(row.risk)},
+                           {"risk_level", agent::risk_level_name(
+                                              registry::command_risk(label_of(row.name)).value_or(row.risk))},
                            {"description", row.summary}});
   }
   return {{"command", "jov-zib bucket"},   {"kind", "command_group"},   {"layer", "low_level"},
@@ -351,7 +354,7 @@ agent::CommandDescription describe_bucket_action(std::string_view action) {
   out.layer = agent::CommandLayer::LowLevel;
   out.api = std::string(row->api);
   out.description = std::string(row->description);
-  out.risk_level = row->risk;
+  out.risk_level = registry::command_risk(out.command).value_or(row->risk);
   out.supports_dry_run = true;
   out.supports_pipe = row->pipe;
   constexpr auto kPath = ParameterLocation::Path;

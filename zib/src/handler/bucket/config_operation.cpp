@@ -7,6 +7,7 @@
 #include "platform/encoding/base64.hpp"
 #include "platform/json/json_io.hpp"
 #include "zib/src/handler/common/request_input.hpp"
+#include "zib/src/registry/capability_rows.hpp"
 #include "zib/src/registry/command_groups.hpp"
 
 namespace zib::jovzib::bucket_config {
@@ -39,7 +40,7 @@ BucketConfigOperation op_with_headers(const OperationText& text, Method method, 
   out.query = std::move(query);
   out.headers = std::move(headers);
   out.body = std::move(body);
-  out.risk = risk;
+  out.risk = registry::command_risk(out.command).value_or(risk);
   out.parameters = std::move(parameters);
   out.destructive = destructive;
   out.force = force;
@@ -133,7 +134,7 @@ agent::CommandDescription describe_action(const BucketConfigOperation& operation
   out.layer = agent::CommandLayer::LowLevel;
   out.api = operation.api;
   out.description = operation.description;
-  out.risk_level = operation.risk;
+  out.risk_level = operation.risk;  // the command's one risk (see make_operation)
   out.supports_dry_run = true;
   out.supports_pipe = operation.supports_pipe;
   out.parameters = std::move(parameters);

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "agent/global_args.hpp"
 #include "zib/src/registry/command_lookup.hpp"
 
 namespace zib::jovzib::handler {
@@ -27,9 +28,15 @@ std::optional<std::size_t> first_word_index(std::span<const std::string> args) {
   return static_cast<std::size_t>(set_word - args.begin()) + 1;
 }
 
+// The options before the command's words are passed over, with the value
+// of those that take one; the words end at the first option after them.
 std::vector<std::string> command_words(std::span<const std::string> args, std::size_t first) {
+  std::size_t i = first;
+  while (i < args.size() && args[i].starts_with('-')) {
+    i += agent::option_takes_value(args[i]) ? 2 : 1;
+  }
   std::vector<std::string> words;
-  for (std::size_t i = first; i < args.size(); ++i) {
+  for (; i < args.size(); ++i) {
     if (args[i].starts_with('-')) break;
     words.push_back(args[i]);
   }

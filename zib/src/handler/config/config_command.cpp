@@ -18,6 +18,7 @@
 #include "infra/credentials/credentials_file.hpp"
 #include "handler_common/config_value_input.hpp"
 #include "zib/src/handler/common/config_binary_kind.hpp"
+#include "zib/src/handler/group_docs/group_docs.hpp"
 #include "zib/src/handler/common/runtime.hpp"
 #include "zib/src/handler/config/config_keys.hpp"
 #include "zib/src/registry/command_groups.hpp"
@@ -476,8 +477,7 @@ Outcome handle_zib_config_command(const agent::GlobalArgs& args, const cli::Conf
     return print(args, label, agent::to_json(describe_config_subcommand(*command.subcommand)), target);
   }
   if (!command.subcommand) {
-    return Unexpected(CliError::validation(
-        "`jov-zib config` requires a subcommand; use `jov-zib config --help` or `jov-zib config --describe`"));
+    return Unexpected(CliError::validation(requires_subcommand_message(surface_command_label("jov-zib config"))));
   }
   if (args.dry_run) {
     auto plan = plan_config_dry_run(args, *command.subcommand);

@@ -1,5 +1,7 @@
 #include "zib/src/handler/high_level/high_level_entry.hpp"
 
+#include "zib/src/registry/capability_rows.hpp"
+
 #include <unistd.h>
 
 #include <iostream>
@@ -74,7 +76,8 @@ std::optional<agent::Impact> scan_impact(const agent::GlobalArgs& args, const Zi
   auto client = runtime.client(args, "zib");
   if (!client) return std::nullopt;
   agent::Impact impact;
-  impact.risk_level = std::string(agent::risk_level_name(spec.risk_level));
+  impact.risk_level =
+      std::string(agent::risk_level_name(registry::command_risk(spec.label).value_or(spec.risk_level)));
   std::uint64_t scanned = 0;
   auto listed = list_prefix_recursively(**client, uri.bucket, uri.key, std::nullopt);
   if (!listed) return std::nullopt;

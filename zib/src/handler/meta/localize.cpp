@@ -118,8 +118,12 @@ void localize_zib_value(nlohmann::json& value, std::string_view key, bool transl
   }
   if (!value.is_object()) return;
   for (auto& [member, child] : value.items()) {
-    if (contains(kSkipKeys, member)) continue;
-    const bool prose = contains(kProseKeys, member) || (member == "source" && key == "usage");
+    // An endpoint rule is a code ("data"), except in an advanced group's
+    // document, where it maps each plane to a sentence.
+    const bool plane_sentences = member == "endpoint_rule" && child.is_object();
+    if (contains(kSkipKeys, member) && !plane_sentences) continue;
+    const bool prose =
+        plane_sentences || contains(kProseKeys, member) || (member == "source" && key == "usage");
     localize_zib_value(child, member, translate || prose);
   }
 }

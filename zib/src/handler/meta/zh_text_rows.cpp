@@ -7,7 +7,7 @@ namespace {
 
 // The prose of the command catalog: command and parameter descriptions,
 // notes, guidance and usage phrases, in the byte order of their English.
-constexpr std::array<ZhTextRow, 313> kRows = {{
+constexpr std::array<ZhTextRow, 315> kRows = {{
     {"--body accepts file paths, file://, '-' (stdin), or inline strings; file inputs are stream-uploaded.",
      "--body 接受文件路径、file://、'-'（stdin）或内联字符串；文件输入以流式上传。"},
     {"--request JSON fields: method, endpoint_rule (alias endpoint_kind), bucket, key, path, query, headers, body",
@@ -582,6 +582,10 @@ constexpr std::array<ZhTextRow, 313> kRows = {{
      "更新数据集"},
     {"Upload stdin to an object; upload starts/completes after stdin EOF.",
      "将 stdin 上传为对象；上传在 stdin EOF 后开始并完成。"},
+    {"Use bucket endpoint for bucket-scoped Advanced APIs.",
+     "使用 Bucket 端点调用 Bucket 级 Advanced API。"},
+    {"Use control endpoint for management APIs.",
+     "使用管控端点调用管理类 API。"},
     {"ZIB High-Level commands wrap ZIB OpenAPI actions directly",
      "ZIB 高阶命令直接封装 ZIB OpenAPI 动作"},
     {"ZIB Object Storage CLI",

@@ -3,6 +3,7 @@
 
 #include "zib/src/handler/multipart/step_groups.hpp"
 #include "zib/src/handler/object/object_actions.hpp"
+#include "zib/src/registry/capability_rows.hpp"
 
 namespace zib::jovzib::steps {
 namespace {
@@ -218,11 +219,10 @@ nlohmann::json describe_step_group(StepGroup group) {
   nlohmann::json subcommands = nlohmann::json::array();
   for (const StepActionSpec& spec : step_action_specs(group)) {
     std::string_view api = spec.api;
-    RiskLevel risk = spec.risk;
-    // The group list names the part listing by its short API and lists
-    // create as low, unlike their own descriptions.
+    const RiskLevel risk =
+        registry::command_risk(step_group_label(group) + " " + std::string(spec.name)).value_or(spec.risk);
+    // The group list names the part listing by its short API.
     if (group == StepGroup::Multipart && spec.name == "list-parts") api = "ListParts";
-    if (group == StepGroup::Multipart && spec.name == "create") risk = RiskLevel::Low;
     subcommands.push_back({{"name", spec.name}, {"api", api}, {"risk_level", agent::risk_level_name(risk)}});
   }
   return {{"command", step_group_label(group)},
@@ -244,8 +244,10 @@ Result<agent::DryRunResult> dry_run_step_action(StepGroup group, const StepActio
     warning = turbo ? "Turbo request body is omitted from dry-run output; validate payload before execution."
                     : "Request body is omitted from dry-run output; validate your part list/body before execution.";
   }
-  return object::one_request_plan(step_group_label(group) + " " + std::string(spec.name), spec.method, *target,
-                                  spec.risk, turbo || spec.risk == RiskLevel::High, std::move(warning));
+  const std::string label = step_group_label(group) + " " + std::string(spec.name);
+  const RiskLevel risk = registry::command_risk(label).value_or(spec.risk);
+  return object::one_request_plan(label, spec.method, *target, risk, turbo || risk == RiskLevel::High,
+                                  std::move(warning));
 }
 
 }  // namespace zib::jovzib::steps

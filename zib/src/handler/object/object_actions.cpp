@@ -4,6 +4,7 @@
 #include <array>
 
 #include "zib/src/handler/common/request_input.hpp"
+#include "zib/src/registry/capability_rows.hpp"
 
 namespace zib::jovzib::object {
 namespace {
@@ -436,11 +437,11 @@ agent::CommandDescription low_level_description(std::string label, std::string_v
                                                 std::vector<agent::CommandParameter> parameters,
                                                 std::map<std::string, std::string> routing) {
   agent::CommandDescription out;
+  out.risk_level = registry::command_risk(label).value_or(risk);
   out.command = std::move(label);
   out.layer = agent::CommandLayer::LowLevel;
   out.api = std::string(api);
   out.description = std::string(description);
-  out.risk_level = risk;
   out.supports_dry_run = true;
   out.supports_pipe = pipe;
   out.parameters = std::move(parameters);
@@ -451,11 +452,11 @@ agent::CommandDescription low_level_description(std::string label, std::string_v
 agent::DryRunResult one_request_plan(std::string label, std::string_view method, const std::string& target,
                                      agent::RiskLevel risk, bool affects_one, std::optional<std::string> warning) {
   agent::DryRunResult out;
+  out.impact.risk_level = std::string(agent::risk_level_name(registry::command_risk(label).value_or(risk)));
   out.action = std::move(label);
   out.dry_run = true;
   out.impact.affected_objects = affects_one ? 1 : 0;
   out.impact.affected_bytes = 0;
-  out.impact.risk_level = std::string(agent::risk_level_name(risk));
   out.impact.estimated_duration = "< 1s";
   out.plan = {std::string(method) + " " + target};
   if (warning) out.warnings.push_back(std::move(*warning));
@@ -475,7 +476,8 @@ nlohmann::json describe_object_group() {
   nlohmann::json subcommands = nlohmann::json::array();
   for (std::string_view name : {"upload", "download", "copy", "delete", "batch-delete", "list", "head", "set-retention"}) {
     const ObjectActionSpec& spec = *find_object_action(name);
-    subcommands.push_back({{"name", spec.name}, {"api", spec.api}, {"risk_level", agent::risk_level_name(spec.risk)}});
+    const RiskLevel risk = registry::command_risk(object_action_label(spec.name)).value_or(spec.risk);
+    subcommands.push_back({{"name", spec.name}, {"api", spec.api}, {"risk_level", agent::risk_level_name(risk)}});
   }
   return {{"command", "jov-zib object"},     {"kind", "command_group"},  {"layer", "low_level"},
           {"description", "Object Core APIs"}, {"supports_help", true},   {"supports_describe", true},
@@ -493,7 +495,8 @@ Result<std::string> object_target_preview(const std::optional<std::string>& uri,
 Result<agent::DryRunResult> dry_run_object_action(const ObjectActionSpec& spec, const cli::ActionArgs& args) {
   auto target = plan_target(spec, args);
   if (!target) return platform::Unexpected(std::move(target).error());
-  const bool weighty = spec.risk == RiskLevel::High || spec.risk == RiskLevel::Critical;
+  const RiskLevel risk = registry::command_risk(object_action_label(spec.name)).value_or(spec.risk);
+  const bool weighty = risk == RiskLevel::High || risk == RiskLevel::Critical;
   std::optional<std::string> warning;
   if (spec.body) warning = "Request body is omitted from dry-run output; validate your input before execution.";
   return one_request_plan(object_action_label(spec.name), spec.method, *target, spec.risk, weighty, std::move(warning));

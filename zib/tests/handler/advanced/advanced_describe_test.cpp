@@ -77,7 +77,8 @@ TEST(AdvancedDescribe, DryRunPlans) {
       dry_run(build_described("object-set", "delete", {{"bucket", "photos"}}));
   EXPECT_EQ(destructive.action, "jov-zib object-set delete");
   EXPECT_EQ(destructive.impact.affected_objects, 1u);
-  EXPECT_EQ(destructive.impact.risk_level, "high");
+  // The command's one risk, as its capability row says.
+  EXPECT_EQ(destructive.impact.risk_level, "critical");
   EXPECT_EQ(destructive.impact.estimated_duration, "< 1s");
   EXPECT_EQ(destructive.plan, (std::vector<std::string>{"DELETE /photos via data-plane endpoint",
                                                         "api=DeleteObjectSet", R"(query={"objectset":""})"}));

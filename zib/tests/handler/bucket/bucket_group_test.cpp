@@ -86,7 +86,7 @@ TEST(BucketDryRun, PlansAndQuotedConfirmCommands) {
   json remove = plan_of(global, "delete", {{"uri", "zib://bk1"}});
   EXPECT_EQ(remove["plan"], json::array({"DELETE bucket 'bk1'"}));
   EXPECT_EQ(remove["warnings"], json::array({"Bucket must be empty before deletion"}));
-  EXPECT_EQ(remove["impact"]["risk_level"], "high");
+  EXPECT_EQ(remove["impact"]["risk_level"], "critical");  // the curated row's risk
   EXPECT_EQ(remove["impact"]["affected_objects"], 0);
   EXPECT_EQ(remove["confirm_command"], "jov-zib bucket delete zib://bk1 --force --confirm zib://bk1");
   EXPECT_EQ(plan_of(global, "delete", {{"uri", "zib://bk1"}, {"destroy", "1"}})["plan"][1],
@@ -103,7 +103,7 @@ TEST(BucketDescribe, GroupAndActions) {
   EXPECT_EQ(group["kind"], "command_group");
   ASSERT_EQ(group["subcommands"].size(), 7u);
   EXPECT_EQ(group["subcommands"][2]["name"], "delete");
-  EXPECT_EQ(group["subcommands"][2]["risk_level"], "high");
+  EXPECT_EQ(group["subcommands"][2]["risk_level"], "critical");
   const auto list = bucket_group::describe_bucket_action("list");
   EXPECT_TRUE(list.supports_pipe);
   EXPECT_EQ(list.related_commands->high_level, "jov-zib ls (list buckets or objects within a bucket)");

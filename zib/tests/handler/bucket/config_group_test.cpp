@@ -130,7 +130,7 @@ TEST(ConfigDryRun, PlansWarningsAndRisk) {
   const agent::DryRunResult plan = bucket_config::dry_run(*remove);
   EXPECT_EQ(plan.plan, std::vector<std::string>{"DELETE zib://bk1"});
   EXPECT_EQ(plan.impact.affected_objects, 1u);
-  EXPECT_EQ(plan.impact.risk_level, "high");
+  EXPECT_EQ(plan.impact.risk_level, "critical");  // the command's capability row
   EXPECT_EQ(plan.warnings, std::vector<std::string>{"This command is destructive; execution requires --force."});
   EXPECT_FALSE(plan.confirm_command);
 

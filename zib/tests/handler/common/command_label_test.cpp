@@ -28,6 +28,14 @@ TEST(DeriveCommandLabel, TakesTheWordsAfterTheSetUpToTheFirstOption) {
       {{"/opt/bin/jov-zib", "object", "get"}, "jov-zib object"},
       {{"./jov-zib-cli", "ls", "-l"}, "jov-zib ls"},
       {{"jov-zib.exe", "ls"}, "jov-zib ls"},
+      // Global options before the words, with or without a value, are
+      // passed over.
+      {{"jov-zib-cli", "-o", "json", "object", "head", "zib://b/k", "--dry-run"},
+       "jov-zib object head"},
+      {{"jov-zib-cli", "--profile", "p", "-q", "multipart", "list", "zib://b"},
+       "jov-zib multipart list"},
+      {{"jov-zib-cli", "--output=json", "--query", "data", "turbo", "list"}, "jov-zib turbo list"},
+      {{"uni", "jov-zib", "-P", "p", "policy", "get", "zib://b"}, "jov-zib policy get"},
       // An empty argument does not end the words.
       {{"jov-zib", "nosuch", "", "x", "--force"}, "jov-zib nosuch  x"},
       {{"jov-zib", "cp", "", "x", "--force"}, "jov-zib cp"},

@@ -197,7 +197,8 @@ TEST(StepPlans, DescribeDryRunAndTheAbortGuard) {
   }
   EXPECT_EQ(multipart_rows, 74u);
   EXPECT_EQ(turbo_rows, 49u);
-  EXPECT_EQ(describe_step_group(StepGroup::Multipart)["subcommands"][0]["risk_level"], "low");
+  // The group lists each action with the action's one risk.
+  EXPECT_EQ(describe_step_group(StepGroup::Multipart)["subcommands"][0]["risk_level"], "medium");
   const auto abort = agent::to_json(describe_step_action(StepGroup::Multipart, *find_step_action(StepGroup::Multipart, "abort")));
   EXPECT_EQ(abort["risk_level"], "high");
   EXPECT_TRUE(abort["scenario_routing"].contains("Preview abort"));

@@ -29,7 +29,8 @@ TEST(ObjectDescriptions, EveryActionHasItsApiRiskParametersAndTwoRoutes) {
   }
   EXPECT_EQ(object_action_specs().size(), 32u);
   EXPECT_EQ(parameters, 265u);
-  EXPECT_EQ(risks, (std::map<std::string, int>{{"critical", 1}, {"high", 3}, {"low", 11}, {"medium", 17}}));
+  // Each action carries its one risk, its capability row's.
+  EXPECT_EQ(risks, (std::map<std::string, int>{{"critical", 3}, {"high", 1}, {"low", 11}, {"medium", 17}}));
   EXPECT_EQ(object_action_parameters("copy").size(), 32u);
   EXPECT_EQ(object_action_parameters("stat").size(), 3u);
   const auto tagging = agent::to_json(describe_object_action(*find_object_action("delete-tagging")));
@@ -60,9 +61,9 @@ struct PlanRow {
 
 TEST(ObjectPlans, EachActionPlansOneRequestWithoutSendingIt) {
   const std::vector<PlanRow> rows = {
-      {{"object", "delete", "zib://bkt/k"}, "DELETE zib://bkt/k", "high", 1, false},
+      {{"object", "delete", "zib://bkt/k"}, "DELETE zib://bkt/k", "critical", 1, false},
       {{"object", "delete-tagging", "zib://bkt/k"}, "DELETE zib://bkt/k", "critical", 1, false},
-      {{"object", "batch-delete", "--bucket", "bkt", "--keys", "a,b"}, "POST zib://bkt", "high", 1, true},
+      {{"object", "batch-delete", "--bucket", "bkt", "--keys", "a,b"}, "POST zib://bkt", "critical", 1, true},
       {{"object", "upload", "zib://bkt/k", "--body", "/no/such/file"}, "PUT zib://bkt/k", "medium", 0, true},
       {{"object", "rename", "zib://a/x", "zib://other/y"}, "PUT zib://a/x", "medium", 0, true},
       {{"object", "copy", "zib://a/x", "not-an-address"}, "PUT not-an-address", "medium", 0, false},

@@ -58,6 +58,8 @@ TEST(ZibCliDispatchE2e, UnsupportedOptionsAreRefusedBeforeAnyRequest) {
        "zib cp does not support --storage-class"},
       {{"rm", "zib://bkt/p/", "--recursive", "--force", "--confirm", "zib://bkt/p/", "--recursive-list-mode", "flat"},
        "--recursive-list-mode flat is not supported"},
+      // The running set is named, never the object-storage set.
+      {{"config"}, "`zib config` requires a subcommand; use `zib config --help` or `zib config --describe`"},
   };
   for (const auto& c : cases) {
     ZibCliE2e e;

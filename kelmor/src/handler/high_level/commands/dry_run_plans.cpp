@@ -100,6 +100,9 @@ ShapeResult plan_sync(const PlanInputs& in, const cli::SyncArgs& sync) {
   shape.destructive = sync.delete_;
   shape.recursive = true;
   shape.checkpoint_scope = "not_enabled_for_sync";
+  shape.report_always_written = true;
+  shape.writes_manifest = !sync.no_manifest;
+  shape.manifest_path = sync.manifest_path;
   return shape;
 }
 
@@ -287,11 +290,16 @@ nlohmann::json plan_json(const HighLevelPlanShape& shape) {
         {"mode", "batch-summary"},
         {"render_to", "stderr"}}},
       {"report",
-       {{"enabled", shape.report_path.has_value()},
+       {{"enabled", shape.report_always_written || shape.report_path.has_value()},
         {"format", agent::kReportFormatCsv},
         {"path", shape.report_path ? nlohmann::json(*shape.report_path) : nlohmann::json(nullptr)}}},
       {"request_plan", shape.request_plan},
       {"summary", std::move(summary)}};
+  if (shape.writes_manifest) {
+    plan["manifest"] = {{"enabled", true},
+                        {"format", agent::kReportFormatCsv},
+                        {"path", shape.manifest_path ? nlohmann::json(*shape.manifest_path) : nlohmann::json(nullptr)}};
+  }
   if (shape.impact) plan["impact"] = agent::to_json(*shape.impact);
   return plan;
 }

@@ -41,6 +41,12 @@ struct HighLevelPlanShape {
   std::string checkpoint_scope = "none";
   std::optional<std::string> checkpoint_dir;  // the command's --checkpoint-dir
   std::optional<std::string> report_path;
+  // The command writes its report also without --report-path (at a path
+  // made for the run).
+  bool report_always_written = false;
+  // The planned-items manifest the command writes, with its --manifest-path.
+  bool writes_manifest = false;
+  std::optional<std::string> manifest_path;
   handler_common::ProgressPlan progress;
   handler_common::ProgressPlan list_echo;
   std::optional<cli::RecursiveDeleteMode> rm_mode;  // rm only

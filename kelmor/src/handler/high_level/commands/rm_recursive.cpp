@@ -24,6 +24,7 @@ HighLevelResult<std::vector<PlannedDelete>> list_target(const domain::KelmorClie
     return items;
   }
   add_unique_folder(*items, target.path);
+  sort_dedup_paths(*items);
   finish_scan_progress(spinner, items->size(), "item(s)");
   return items;
 }

@@ -46,6 +46,14 @@ HighLevelResult<std::uint64_t> delete_extras(const domain::KelmorClient& client,
   return run_sync_delete(client, *plan, settings.batch_concurrency, report, show_progress);
 }
 
+// A run in which nothing succeeded is a failed command, not a success
+// envelope with a non-zero exit code; the report tells which items failed.
+agent::CliError every_item_failed(const BatchOutputFiles& files, const BatchReport& report) {
+  std::string message = "sync failed: all " + std::to_string(report.failed) + " item(s) failed";
+  if (files.report) message += "; see the report " + files.report->path;
+  return agent::CliError::transfer_failed(std::move(message));
+}
+
 }  // namespace
 
 CommandOutcome run_sync_command(const agent::GlobalArgs& args, CommandContext& context,
@@ -75,6 +83,8 @@ CommandOutcome run_sync_command(const agent::GlobalArgs& args, CommandContext& c
   if (auto written = write_batch_outputs(*files, *report, sync->report_failures_only); !written) {
     return platform::Unexpected(written.error());
   }
+
+  if (report->failed > 0 && report->succeeded == 0) return platform::Unexpected(every_item_failed(*files, *report));
 
   nlohmann::json data = batch_record(*files, *report);
   data["delete"] = sync->delete_;

@@ -112,6 +112,15 @@ TEST_F(DryRunPlans, CheckpointReportAndProgressEntries) {
   // Standard error is a pipe here.
   EXPECT_EQ(cp["list_echo"]["disabled_reason"], "non_tty");
 
+  // sync writes its report and its manifest on every run, at paths made
+  // for the run unless given: the plan says so.
+  json sync = plan({"sync", local, "kelmor://i1/s1/"});
+  EXPECT_EQ(sync["report"], json({{"enabled", true}, {"format", "csv"}, {"path", nullptr}}));
+  EXPECT_EQ(sync["manifest"], json({{"enabled", true}, {"format", "csv"}, {"path", nullptr}}));
+  json named = plan({"sync", local, "kelmor://i1/s1/", "--manifest-path", "/tmp/m.csv"});
+  EXPECT_EQ(named["manifest"]["path"], "/tmp/m.csv");
+  EXPECT_FALSE(plan({"sync", local, "kelmor://i1/s1/", "--no-manifest"}).contains("manifest"));
+
   json stat = plan({"stat", "kelmor://i1/s1/a.txt"});
   EXPECT_EQ(stat["checkpoint"]["directory"], "~/.zib/checkpoints/jov-kelmor");
   EXPECT_EQ(stat["checkpoint"]["scope"], "none");

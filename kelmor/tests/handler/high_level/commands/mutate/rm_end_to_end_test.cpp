@@ -102,6 +102,35 @@ TEST_F(RmEndToEnd, BottomUpKeepsWhatAFilterOrAFailureLeaves) {
   EXPECT_TRUE(service.model().has_folder("i1", "s1", "tree/sub"));
 }
 
+// The manifest lists the deletes deepest first (more segments, then the
+// longer path, then a file before a folder), and the report and the
+// manifest of one run spell every source alike, so they join on it.
+TEST_F(RmEndToEnd, ManifestFollowsTheDeleteOrderAndJoinsTheReportOnSource) {
+  service.model().put_file("i1", "s1", "t/a.txt", "x");
+  service.model().put_file("i1", "s1", "t/x/y/deep.txt", "x");
+  folders({"t", "t/x", "t/x/y"});
+  const auto manifest = dir.path() / "order-manifest.csv";
+  const auto report = dir.path() / "order-report.csv";
+  auto run = rm("kelmor://i1/s1/t", {"--recursive", "--manifest-path", manifest.string(), "--report-path",
+                                     report.string()});
+  ASSERT_EQ(run.exit_code, 0) << run.stdout_data << run.stderr_data;
+
+  auto planned = csv_rows(manifest);
+  std::vector<std::string> order;
+  for (std::size_t i = 1; i < planned.size(); ++i) order.push_back(planned[i][2]);
+  const std::vector<std::string> expected = {"kelmor://i1/s1/t/x/y/deep.txt", "kelmor://i1/s1/t/x/y",
+                                             "kelmor://i1/s1/t/a.txt", "kelmor://i1/s1/t/x", "kelmor://i1/s1/t"};
+  EXPECT_EQ(order, expected);
+
+  auto rows = csv_rows(report);
+  std::vector<std::string> reported;
+  for (std::size_t i = 1; i < rows.size(); ++i) reported.push_back(rows[i][2]);
+  std::sort(reported.begin(), reported.end());
+  std::vector<std::string> sources = expected;
+  std::sort(sources.begin(), sources.end());
+  EXPECT_EQ(reported, sources);
+}
+
 TEST_F(RmEndToEnd, IncludeUploadsAbortsTheTargetsUnfinishedUploads) {
   const auto checkpoints = dir.path() / "ckpt";
   service.on("PUT", ".*", [](const testkit::RecordedRequest&) {

@@ -163,6 +163,28 @@ TEST_F(SyncEndToEnd, FailedItemSkipsEveryDeletionAndRemoteSyncKeepsToOneInstance
   EXPECT_EQ(service.model().file("i1", "s2", "to/a.txt")->content, "old from/a.txt");
 }
 
+// A sync in which every item failed is a failed command: its envelope says
+// so, and the report it wrote names the failures.
+TEST_F(SyncEndToEnd, EveryItemFailedIsAFailureEnvelope) {
+  const auto local = dir.path() / "all-bad";
+  write_file(local / "one.txt", "1");
+  write_file(local / "two.txt", "2");
+  seed_drive("s1", {}, {"dst"});
+  service.on("POST", ".*/files/dst/.*", [](const testkit::RecordedRequest&) {
+    return testkit::FakeResponse{500, {}, testkit::drive_error_body("InternalError", "broken", "x")};
+  });
+  const auto report = dir.path() / "all-bad.csv";
+  auto result = sync(local.string(), "kelmor://i1/s1/dst/", {"--report-path", report.string()});
+  EXPECT_NE(result.exit_code, 0) << result.stdout_data << result.stderr_data;
+  EXPECT_EQ(result.stdout_data.find("\"success\": true"), std::string::npos) << result.stdout_data;
+  auto failed = nlohmann::json::parse(result.stderr_data, nullptr, false);
+  ASSERT_TRUE(failed.is_object()) << result.stderr_data;
+  EXPECT_EQ(failed["success"], false);
+  EXPECT_EQ(failed["status"], "failed");
+  EXPECT_NE(failed["error"]["message"].get<std::string>().find(report.string()), std::string::npos);
+  EXPECT_TRUE(std::filesystem::exists(report));
+}
+
 TEST_F(SyncEndToEnd, AnExtraRewrittenBeforeItsDeleteStays) {
   const auto local = dir.path() / "up";
   write_file(local / "a.txt", "a");

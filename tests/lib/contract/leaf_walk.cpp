@@ -1,0 +1,100 @@
+#include "leaf_walk.hpp"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <atomic>
+#include <thread>
+
+#include "lib/umbrella_cli.hpp"
+
+namespace zib::uni::contract {
+namespace {
+
+using platform::cli::CommandDef;
+
+// Two children at a time per core keeps a 2-core machine busy without
+// starving it.
+constexpr unsigned kParallelChildren = 4;
+
+testkit::Executable executable_of(const std::string& set_word) {
+  if (set_word == "zib") return testkit::Executable::ZibCli;
+  if (set_word == "jov-zib") return testkit::Executable::JovZibCli;
+  return testkit::Executable::JovKelmorCli;
+}
+
+void collect(const CommandDef& command, testkit::Executable executable, std::vector<std::string> words,
+             std::vector<Leaf>& leaves) {
+  if (command.subcommands().empty()) {
+    leaves.push_back({executable, std::move(words)});
+    return;
+  }
+  for (const CommandDef& child : command.subcommands()) {
+    if (child.is_hidden()) continue;
+    std::vector<std::string> below = words;
+    below.push_back(child.name());
+    collect(child, executable, std::move(below), leaves);
+  }
+}
+
+}  // namespace
+
+std::string leaf_name(const Leaf& leaf) {
+  std::string name(testkit::executable_name(leaf.executable));
+  for (const std::string& word : leaf.words) name += " " + word;
+  return name;
+}
+
+std::vector<Leaf> all_leaves() {
+  const CommandDef root = build_umbrella_command();
+  std::vector<Leaf> leaves;
+  for (const CommandDef& set : root.subcommands()) {
+    if (set.is_hidden()) continue;
+    for (const CommandDef& command : set.subcommands()) {
+      if (command.is_hidden()) continue;
+      collect(command, executable_of(set.name()), {command.name()}, leaves);
+    }
+  }
+  return leaves;
+}
+
+void for_each_leaf(const std::vector<Leaf>& leaves, const std::function<void(const Leaf&)>& check) {
+  std::atomic<std::size_t> next{0};
+  std::vector<std::thread> workers;
+  for (unsigned i = 0; i < kParallelChildren; ++i) {
+    workers.emplace_back([&] {
+      for (std::size_t k = next++; k < leaves.size(); k = next++) check(leaves[k]);
+    });
+  }
+  for (auto& worker : workers) worker.join();
+}
+
+testkit::CliRunOptions clean_run_options() {
+  testkit::CliRunOptions options;
+  for (const char* name :
+       {"ZIB_PROFILE", "ZIB_OUTPUT", "ZIB_CONFIG_PATH", "ZIB_CREDENTIALS_PATH", "QAVR_ZIB_PROFILE",
+        "QAVR_ZIB_OUTPUT", "NO_COLOR", "ZIB_AUTH_MODE", "KELMOR_AUTH_MODE", "JOV_STORAGE_UNI_LOG",
+        "JOV_STORAGE_UNI_KELMOR_EXAMPLE_PREFIX", "JOV_STORAGE_UNI_ZIB_EXAMPLE_PREFIX",
+        "JOV_STORAGE_UNI_WOB_ZIB_EXAMPLE_PREFIX", "JOV_STORAGE_UNI_ZIB_CONFIG_BINARY"}) {
+    options.env.emplace_back(name, std::nullopt);
+  }
+  return options;
+}
+
+testkit::CliRunOptions planning_options() {
+  testkit::CliRunOptions options = clean_run_options();
+  for (auto [name, value] : {std::pair{"ZIB_ACCESS_KEY", "AKPLAN"}, {"ZIB_SECRET_KEY", "plan-secret"},
+                             {"ZIB_REGION", "r1"}, {"ZIB_ENDPOINT", "http://127.0.0.1:9"}}) {
+    options.env.emplace_back(name, value);
+  }
+  options.timeout = std::chrono::seconds(30);
+  return options;
+}
+
+bool is_advanced_group(std::string_view word) {
+  constexpr std::array<std::string_view, 8> kAdvancedGroups = {"data-process", "object-set", "accelerator", "mrap",
+                                                               "ap",           "cap",        "dataset",     "control"};
+  return std::find(kAdvancedGroups.begin(), kAdvancedGroups.end(), word) != kAdvancedGroups.end();
+}
+
+}  // namespace zib::uni::contract

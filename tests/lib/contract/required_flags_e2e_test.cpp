@@ -1,0 +1,98 @@
+// Describe names the flags a command needs: for every bucket-configuration
+// and advanced action, a command line made of the required parameters of
+// its describe record alone plans without a service.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <set>
+
+#include <nlohmann/json.hpp>
+
+#include "leaf_walk.hpp"
+
+namespace zib::uni::contract {
+namespace {
+
+using nlohmann::json;
+
+const std::set<std::string> kCoreGroups = {"bucket", "object", "multipart", "turbo"};
+
+std::string sample_value(const std::string& name) {
+  if (name == "config") return "{}";
+  if (name == "bucket" || name == "bucket-name") return "bkt";
+  if (name == "domain") return "d.example.com";
+  return "v1";
+}
+
+// The action's words, then each required parameter with a sample value.
+// A bucket target given either as zib://bucket or as --bucket is required
+// as a pair, which no single parameter can say: the line gives the URI.
+std::vector<std::string> required_only_line(const Leaf& leaf, const json& parameters) {
+  std::vector<std::string> args = leaf.words;
+  bool target_given = false;
+  bool takes_target = false;
+  for (const json& parameter : parameters) {
+    const bool path = parameter.value("location", "") == "path";
+    takes_target |= path;
+    if (!parameter.value("required", false)) continue;
+    std::string name = parameter.value("name", "");
+    // The body parameter is described as "config(body)"; its option is --config.
+    if (const std::size_t mark = name.find('('); mark != std::string::npos) name.resize(mark);
+    if (path) {
+      args.push_back("zib://bkt");
+      target_given = true;
+    } else {
+      args.insert(args.end(), {"--" + name, sample_value(name)});
+    }
+  }
+  if (takes_target && !target_given) args.push_back("zib://bkt");
+  if (is_advanced_group(leaf.words[0])) args.insert(args.end(), {"--account-id", "123"});
+  args.insert(args.end(), {"--dry-run", "-o", "json"});
+  return args;
+}
+
+TEST(RequiredFlags, TheRequiredParametersOfDescribeAreEnoughToPlan) {
+  std::vector<Leaf> actions;
+  for (Leaf& leaf : all_leaves()) {
+    if (leaf.executable == testkit::Executable::JovZibCli && leaf.words.size() == 2 &&
+        !kCoreGroups.contains(leaf.words[0])) {
+      actions.push_back(std::move(leaf));
+    }
+  }
+  std::atomic<std::size_t> with_required_flags{0};
+  for_each_leaf(actions, [&](const Leaf& leaf) {
+    const std::string name = leaf_name(leaf);
+    std::vector<std::string> describe = leaf.words;
+    describe.insert(describe.end(), {"--describe", "-o", "json"});
+    testkit::CliRun described = testkit::run_cli(leaf.executable, describe, clean_run_options());
+    const json record = json::parse(described.stdout_data, nullptr, false);
+    ASSERT_TRUE(record.is_object()) << name;
+    const json& data = record["data"];
+    if (data.value("layer", "") != "low_level") return;  // a high-level or utility command
+    const json parameters = data.value("parameters", json::array());
+    bool flag_required = false;
+    for (const json& parameter : parameters) {
+      flag_required |= parameter.value("required", false) && parameter.value("location", "") != "path";
+    }
+    if (flag_required) ++with_required_flags;
+
+    testkit::CliRun planned = testkit::run_cli(leaf.executable, required_only_line(leaf, parameters),
+                                               planning_options());
+    if (planned.exit_code == 0) {
+      const json plan = json::parse(planned.stdout_data, nullptr, false);
+      EXPECT_TRUE(plan.is_object() && plan["data"].value("dry_run", false)) << name << "\n" << planned.stdout_data;
+      return;
+    }
+    // The sample body "{}" may lack a field the service wants; a missing
+    // option is what describe failed to name.
+    const json refused = json::parse(planned.stderr_data, nullptr, false);
+    std::string message = refused.is_object() ? refused["error"].value("message", "") : planned.stderr_data;
+    if (const std::size_t body = message.find(" in --config"); body != std::string::npos) message.erase(body);
+    EXPECT_EQ(message.find("--"), std::string::npos) << name << ": " << message;
+  });
+  EXPECT_GE(with_required_flags.load(), 150u);
+}
+
+}  // namespace
+}  // namespace zib::uni::contract
