@@ -1,8 +1,8 @@
 #include "platform/checksum/crc64.hpp"
 
-#include <lzma.h>
-
 #include <array>
+
+#include "platform/checksum/crc64_folding.hpp"
 
 namespace zib::platform {
 namespace {
@@ -45,7 +45,11 @@ Gf2Matrix one_zero_byte() {
 }  // namespace
 
 std::uint64_t crc64(std::string_view data, std::uint64_t previous) {
-  return lzma_crc64(reinterpret_cast<const std::uint8_t*>(data.data()), data.size(), previous);
+  using Method = std::uint64_t (*)(std::string_view, std::uint64_t);
+  static const Method kFastest = crc64_detail::wide_folding_supported() ? &crc64_detail::crc64_by_wide_folding
+                                 : crc64_detail::folding_supported()    ? &crc64_detail::crc64_by_folding
+                                                                        : &crc64_detail::crc64_by_table;
+  return kFastest(data, previous);
 }
 
 std::uint64_t crc64_combine(std::uint64_t crc_a, std::uint64_t crc_b, std::uint64_t length_b) {
