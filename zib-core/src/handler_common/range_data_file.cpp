@@ -37,7 +37,10 @@ platform::Expected<OpenedData, CliError> open_data_file(const std::filesystem::p
   if (::fstat(data.fd.get(), &info) != 0) return Unexpected(CliError::io_errno(errno, "stat " + path.string()));
   if (static_cast<std::uint64_t>(info.st_size) != size) {
     data.fresh = true;
-    if (::ftruncate(data.fd.get(), 0) != 0 || ::ftruncate(data.fd.get(), static_cast<off_t>(size)) != 0) {
+    // Stale bytes go first. An empty file is not cut to zero: some file
+    // systems then write the whole file back on close, in this process.
+    const bool stale = info.st_size != 0;
+    if ((stale && ::ftruncate(data.fd.get(), 0) != 0) || ::ftruncate(data.fd.get(), static_cast<off_t>(size)) != 0) {
       return Unexpected(CliError::io_errno(errno, "resize " + path.string()));
     }
   }
