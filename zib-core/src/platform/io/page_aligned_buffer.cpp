@@ -2,13 +2,10 @@
 
 #include <unistd.h>
 
-#include <algorithm>
-#include <cstdlib>
+#include <cstdint>
 #include <new>
 
 namespace zib::platform {
-
-namespace {
 
 std::size_t page_size() {
   static const std::size_t kPageSize = [] {
@@ -18,20 +15,13 @@ std::size_t page_size() {
   return kPageSize;
 }
 
-}  // namespace
-
-void* allocate_page_aligned(std::size_t size) {
+PageAlignedBuffer::PageAlignedBuffer(std::size_t size) : size_(size) {
   const std::size_t page = page_size();
-  const std::size_t rounded = (std::max<std::size_t>(size, 1) + page - 1) / page * page;
-  if (rounded < size) return nullptr;  // the size does not fit once rounded up
-  return std::aligned_alloc(page, rounded);
+  if (size > SIZE_MAX - page) throw std::bad_alloc();
+  block_.reset(static_cast<char*>(std::malloc(size + page)));
+  if (!block_) throw std::bad_alloc();
+  const auto start = reinterpret_cast<std::uintptr_t>(block_.get());
+  data_ = block_.get() + ((page - start % page) % page);
 }
-
-PageAlignedBuffer::PageAlignedBuffer(std::size_t size)
-    : bytes_(static_cast<char*>(allocate_page_aligned(size))), size_(size) {
-  if (!bytes_) throw std::bad_alloc();
-}
-
-void PageAlignedBuffer::Release::operator()(char* bytes) const { std::free(bytes); }
 
 }  // namespace zib::platform

@@ -8,27 +8,31 @@
 // at equal offsets instead.
 
 #include <cstddef>
+#include <cstdlib>
 #include <memory>
 
 namespace zib::platform {
 
-// A block of at least `size` bytes starting on a page boundary, to be
-// released with std::free; nullptr when memory runs out.
-void* allocate_page_aligned(std::size_t size);
+std::size_t page_size();
 
+// A block from malloc, one page larger than asked for, so that the buffer
+// can start on a page boundary inside it. Plain malloc (rather than
+// aligned_alloc) keeps large blocks reusable: glibc maps a fresh block for
+// every aligned request of that size, but recycles plain ones.
 class PageAlignedBuffer {
  public:
   // Throws std::bad_alloc when memory runs out, as new would.
   explicit PageAlignedBuffer(std::size_t size);
 
-  char* data() const { return bytes_.get(); }
+  char* data() const { return data_; }
   std::size_t size() const { return size_; }
 
  private:
   struct Release {
-    void operator()(char* bytes) const;
+    void operator()(char* block) const { std::free(block); }
   };
-  std::unique_ptr<char, Release> bytes_;
+  std::unique_ptr<char, Release> block_;
+  char* data_ = nullptr;
   std::size_t size_;
 };
 

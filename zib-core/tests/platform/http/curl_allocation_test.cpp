@@ -32,11 +32,26 @@ TEST(CurlAllocation, TransferBuffersStartOnAPageAndEveryBlockIsUsable) {
   }
 }
 
+TEST(CurlAllocation, ReallocationKeepsTheBytesBothWays) {
+  void* block = curl_reallocate(nullptr, 10);  // like malloc
+  ASSERT_NE(block, nullptr);
+  std::memcpy(block, "0123456789", 10);
+  block = curl_reallocate(block, 200 * 1024);  // grows past the page-aligned size
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(std::memcmp(block, "0123456789", 10), 0);
+  block = curl_reallocate(block, 4);  // shrinks
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(std::memcmp(block, "0123", 4), 0);
+  curl_release(block);
+  curl_release(nullptr);  // like free
+}
+
 TEST(CurlAllocation, ZeroedBlocksAndTextCopies) {
   auto* zeroed = static_cast<unsigned char*>(curl_allocate_zeroed(1000, 3));
   ASSERT_NE(zeroed, nullptr);
   for (std::size_t i = 0; i < 3000; ++i) ASSERT_EQ(zeroed[i], 0) << i;
   curl_release(zeroed);
+  EXPECT_EQ(curl_allocate_zeroed(SIZE_MAX / 2, 3), nullptr);  // the product overflows
 
   char* copy = curl_duplicate_text("Host: example");
   ASSERT_NE(copy, nullptr);

@@ -4,38 +4,32 @@
 #include <unistd.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace zib::platform {
 namespace {
 
-bool on_page_boundary(const void* block) {
-  return reinterpret_cast<std::uintptr_t>(block) % static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE)) == 0;
-}
-
 TEST(PageAlignedBuffer, StartsOnAPageBoundaryAndHoldsItsWholeSize) {
+  EXPECT_EQ(page_size(), static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)));
   // Sizes below, at and above the point where malloc turns to mapping
-  // memory of its own.
-  for (const std::size_t size : {std::size_t{1}, std::size_t{4095}, std::size_t{4096}, std::size_t{65537},
-                                 std::size_t{128 * 1024}, std::size_t{1 << 20}, std::size_t{(1 << 20) + 3}}) {
-    PageAlignedBuffer buffer(size);
-    EXPECT_TRUE(on_page_boundary(buffer.data())) << size;
-    EXPECT_EQ(buffer.size(), size);
-    std::memset(buffer.data(), 0x5a, size);  // the whole size is usable
-    EXPECT_EQ(buffer.data()[size - 1], 0x5a);
+  // memory of its own, twice each, so that a recycled block is seen too.
+  for (int round = 0; round < 2; ++round) {
+    for (const std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{4095}, std::size_t{4096},
+                                   std::size_t{65537}, std::size_t{128 * 1024}, std::size_t{1 << 20},
+                                   std::size_t{(1 << 20) + 3}}) {
+      PageAlignedBuffer buffer(size);
+      EXPECT_EQ(reinterpret_cast<std::uintptr_t>(buffer.data()) % page_size(), 0u) << size;
+      EXPECT_EQ(buffer.size(), size);
+      if (size == 0) continue;
+      std::memset(buffer.data(), 0x5a, size);  // the whole size is usable
+      EXPECT_EQ(buffer.data()[size - 1], 0x5a);
+    }
   }
 }
 
-TEST(PageAlignedBuffer, RawBlocksAreAlignedFreeableAndRefuseImpossibleSizes) {
-  void* block = allocate_page_aligned(1 << 20);
-  ASSERT_NE(block, nullptr);
-  EXPECT_TRUE(on_page_boundary(block));
-  std::free(block);
-  void* empty = allocate_page_aligned(0);
-  EXPECT_NE(empty, nullptr);
-  std::free(empty);
-  EXPECT_EQ(allocate_page_aligned(SIZE_MAX - 10), nullptr);
+TEST(PageAlignedBuffer, AnImpossibleSizeThrowsLikeNew) {
+  EXPECT_THROW(PageAlignedBuffer(SIZE_MAX - 10), std::bad_alloc);
 }
 
 }  // namespace
