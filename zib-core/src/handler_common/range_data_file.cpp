@@ -65,7 +65,10 @@ platform::Expected<OpenedData, CliError> open_data_file(const std::filesystem::p
   if (::fstat(data.fd.get(), &info) != 0) return Unexpected(CliError::io_errno(errno, "stat " + path.string()));
   if (static_cast<std::uint64_t>(info.st_size) != size || created) {
     data.fresh = true;
-    if (::ftruncate(data.fd.get(), 0) != 0 || ::ftruncate(data.fd.get(), static_cast<off_t>(size)) != 0) {
+    // Stale bytes go first. An empty file is not cut to zero: some file
+    // systems then write the whole file back on close, in this process.
+    const bool stale = info.st_size != 0;
+    if ((stale && ::ftruncate(data.fd.get(), 0) != 0) || ::ftruncate(data.fd.get(), static_cast<off_t>(size)) != 0) {
       return Unexpected(CliError::io_errno(errno, "resize " + path.string()));
     }
   }
@@ -131,13 +134,14 @@ platform::Expected<std::uint32_t, CliError> fetch_missing(const RangedDownloadJo
   std::optional<CliError> first_failure;
   std::uint32_t fetched = 0;
   {
+    std::mutex file_lock;
     platform::BoundedTaskGroup<void> group(std::max<std::uint32_t>(job.concurrency, 1));
     for (std::size_t i = 0; i < parts.size(); ++i) {
       if (crcs[i]) continue;
       group.spawn([&, i](const platform::CancellationToken& token) {
         if (token.is_cancelled()) return;
         const RangePart& part = parts[i];
-        RangeWriter writer(fd, part, job.files.data.string());
+        RangeWriter writer(fd, part, job.files.data.string(), &file_lock);
         auto done = fetch(part, writer);
         if (done) {
           auto marked = write_marker(job.files.marker(part.number), *done);
@@ -169,8 +173,8 @@ std::uint64_t combined_crc(std::span<const RangePart> parts, const std::vector<s
 
 }  // namespace
 
-RangeWriter::RangeWriter(int fd, RangePart part, std::string label)
-    : fd_(fd), part_(part), label_(std::move(label)) {
+RangeWriter::RangeWriter(int fd, RangePart part, std::string label, std::mutex* file_lock)
+    : fd_(fd), file_lock_(file_lock), part_(part), label_(std::move(label)) {
   buffer_.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(part_.length, kWriteBuffer)));
 }
 
@@ -200,6 +204,8 @@ platform::Expected<std::uint64_t, CliError> RangeWriter::finish() {
 
 platform::Expected<void, CliError> RangeWriter::flush() {
   std::string_view data = buffer_;
+  std::unique_lock<std::mutex> lock;
+  if (file_lock_ != nullptr && !data.empty()) lock = std::unique_lock<std::mutex>(*file_lock_);
   while (!data.empty()) {
     const ssize_t n = ::pwrite(fd_, data.data(), data.size(), static_cast<off_t>(part_.offset + flushed_));
     if (n < 0 && errno == EINTR) continue;

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -31,10 +32,13 @@ namespace zib::handler_common {
 
 // One range's bytes, written at their offset of the data file through a
 // 1 MiB buffer, counted and folded into a CRC-64. More bytes than the range
-// holds, or fewer at the finish, fail as a length mismatch.
+// holds, or fewer at the finish, fail as a length mismatch. The writers of
+// one data file may share a lock: the file system lets one write into a
+// file at a time, and a writer waiting for another inside the kernel spins
+// on its processor, where on a lock of ours it sleeps.
 class RangeWriter {
  public:
-  RangeWriter(int fd, RangePart part, std::string label);
+  RangeWriter(int fd, RangePart part, std::string label, std::mutex* file_lock = nullptr);
   RangeWriter(const RangeWriter&) = delete;
   RangeWriter& operator=(const RangeWriter&) = delete;
 
@@ -49,6 +53,7 @@ class RangeWriter {
   agent::CliError length_mismatch(std::uint64_t actual) const;
 
   int fd_;
+  std::mutex* file_lock_;
   RangePart part_;
   std::string label_;
   std::string buffer_;

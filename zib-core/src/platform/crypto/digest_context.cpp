@@ -7,12 +7,24 @@
 namespace zib::platform::crypto_detail {
 namespace {
 
+// The library looks an algorithm up by name on every initialisation of a
+// context unless it is handed one it has looked up already; each lookup
+// costs about as much as hashing a few KiB. Looked up once per process.
+const EVP_MD* looked_up(const char* name, const EVP_MD* fallback) {
+  const EVP_MD* md = EVP_MD_fetch(nullptr, name, nullptr);
+  return md != nullptr ? md : fallback;
+}
+
 const EVP_MD* message_digest(DigestAlgorithm algorithm) {
   switch (algorithm) {
-    case DigestAlgorithm::Sha256:
-      return EVP_sha256();
-    case DigestAlgorithm::Md5:
-      return EVP_md5();
+    case DigestAlgorithm::Sha256: {
+      static const EVP_MD* const kSha256 = looked_up("SHA256", EVP_sha256());
+      return kSha256;
+    }
+    case DigestAlgorithm::Md5: {
+      static const EVP_MD* const kMd5 = looked_up("MD5", EVP_md5());
+      return kMd5;
+    }
   }
   crypto_fatal("unknown digest algorithm");
 }

@@ -1,38 +1,34 @@
 #include "platform/crypto/hmac.hpp"
 
-#include <openssl/evp.h>
-#include <openssl/hmac.h>
-
-#include "platform/crypto/fatal.hpp"
+#include "platform/crypto/digest_context.hpp"
 #include "platform/crypto/sha256.hpp"
 #include "platform/encoding/hex.hpp"
 
 namespace zib::platform {
-namespace {
-
-// The library wants real pointers even for empty inputs.
-const unsigned char* bytes_of(std::string_view text) {
-  static const unsigned char kEmpty[1] = {0};
-  return text.empty() ? kEmpty : reinterpret_cast<const unsigned char*>(text.data());
-}
-
-}  // namespace
 
 std::string hmac_sha256(std::string_view key, std::string_view data) {
-  // A key longer than the block stands for its digest; hashing it here keeps
-  // the length the library sees small.
+  // RFC 2104 over the streaming digest, whose algorithm is looked up once;
+  // the library's one-call HMAC looks it up again on every call, and a
+  // signature takes five of them.
   constexpr std::size_t kBlockSize = 64;
   if (key.size() > kBlockSize) {
+    // A key longer than the block stands for its digest.
     const std::string hashed_key = sha256_bytes(key);
     return hmac_sha256(hashed_key, data);
   }
-  unsigned char out[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  if (HMAC(EVP_sha256(), bytes_of(key), static_cast<int>(key.size()), bytes_of(data), data.size(), out,
-           &length) == nullptr) {
-    crypto_detail::crypto_fatal("HMAC-SHA256 failed");
+  std::string inner_pad(kBlockSize, '\x36');
+  std::string outer_pad(kBlockSize, '\x5c');
+  for (std::size_t i = 0; i < key.size(); ++i) {
+    inner_pad[i] = static_cast<char>(inner_pad[i] ^ key[i]);
+    outer_pad[i] = static_cast<char>(outer_pad[i] ^ key[i]);
   }
-  return std::string(reinterpret_cast<const char*>(out), length);
+  crypto_detail::DigestContext digest(crypto_detail::DigestAlgorithm::Sha256);
+  digest.update(inner_pad);
+  digest.update(data);
+  const std::string inner = digest.finish();
+  digest.update(outer_pad);
+  digest.update(inner);
+  return digest.finish();
 }
 
 std::string hmac_sha256_hex(std::string_view key, std::string_view data) {

@@ -45,6 +45,18 @@ TEST(Crc64Combine, EqualsTheCrcOfTheConcatenation) {
   }
 }
 
+TEST(Crc64Combine, MovesThroughHugeLengthsLikeRepeatedSteps) {
+  // Moving through 2^k zero bytes twice equals moving through 2^(k+1),
+  // up to the largest lengths (where the table of powers ends).
+  const std::uint64_t crc = crc64("123456789");
+  for (int k = 0; k < 63; ++k) {
+    const std::uint64_t step = std::uint64_t{1} << k;
+    EXPECT_EQ(crc64_combine(crc64_combine(crc, 0, step), 0, step), crc64_combine(crc, 0, step << 1)) << k;
+  }
+  const std::uint64_t most = ~std::uint64_t{0};
+  EXPECT_EQ(crc64_combine(crc64_combine(crc, 0, most - 5), 0, 5), crc64_combine(crc, 0, most));
+}
+
 TEST(Crc64Combine, HandlesEmptyPartsAndChains) {
   EXPECT_EQ(crc64_combine(0, 0, 0), 0u);
   EXPECT_EQ(crc64_combine(crc64("1234"), crc64(""), 0), crc64("1234"));

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <memory>
 #include <system_error>
 #include <vector>
 
@@ -14,6 +13,7 @@
 #include "platform/crypto/sha256.hpp"
 #include "platform/fs/unique_fd.hpp"
 #include "platform/io/io_error.hpp"
+#include "platform/io/page_aligned_buffer.hpp"
 #include "zib/src/domain/core/request_execution.hpp"
 #include "zib/src/handler/common/checkpoint_files.hpp"
 #include "zib/src/handler/common/config_binary_kind.hpp"
@@ -142,16 +142,16 @@ HandlerResult<std::string> file_range_sha256(const fs::path& path, std::uint64_t
   std::uint64_t left = length.value_or(UINT64_MAX);
   const std::uint64_t expected = std::min(left, size > offset ? size - offset : 0);
   const auto capacity = static_cast<std::size_t>(std::clamp<std::uint64_t>(expected, 1, kHashChunk));
-  const std::unique_ptr<char[]> buffer(new char[capacity]);
+  const platform::PageAlignedBuffer buffer(capacity);
   platform::Sha256Hasher hasher;
   auto at = static_cast<off_t>(offset);
   while (left > 0) {
     const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(capacity, left));
-    const ssize_t got = ::pread(file.get(), buffer.get(), want, at);
+    const ssize_t got = ::pread(file.get(), buffer.data(), want, at);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return Unexpected(CliError::io_errno(errno, "read " + path.string()));
     if (got == 0) break;  // the file ends first
-    hasher.update(std::string_view(buffer.get(), static_cast<std::size_t>(got)));
+    hasher.update(std::string_view(buffer.data(), static_cast<std::size_t>(got)));
     left -= static_cast<std::uint64_t>(got);
     at += got;
   }
