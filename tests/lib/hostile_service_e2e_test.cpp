@@ -278,21 +278,18 @@ std::vector<std::string> files_in(const std::filesystem::path& folder) {
 
 constexpr std::size_t kAnnouncedSize = 100 * 1024;
 
-TEST(HostileService, ObjectDownloadsStopPastTheirAnnouncedSize) {
-  ObjectSide side;
-  side.fake.put_object("bkt", "dir/big.bin", std::string(kAnnouncedSize, 'b'));
-  side.fake.on("GET", "/bkt/dir/big.bin", [](const testkit::ObjectRequest&) {
-    testkit::ObjectReply reply;
-    reply.endless = true;
-    return reply;
-  });
-  const std::filesystem::path single = side.home / "single";
-  const std::filesystem::path tree = side.home / "tree";
+// Downloads `remote_file` alone and the folder `remote_dir` recursively
+// below `home`: both must stop at the announced size and leave no file.
+template <typename Run>
+void expect_downloads_stop_past_the_announced_size(const std::filesystem::path& home, const std::string& remote_file,
+                                                   const std::string& remote_dir, Run run) {
+  const std::filesystem::path single = home / "single";
+  const std::filesystem::path tree = home / "tree";
   std::filesystem::create_directories(single);
-  for (const auto& args : {std::vector<std::string>{"cp", "zib://bkt/dir/big.bin", (single / "big.bin").string()},
-                           std::vector<std::string>{"cp", "zib://bkt/dir/", tree.string(), "--recursive"}}) {
+  for (const auto& args : {std::vector<std::string>{"cp", remote_file, (single / "big.bin").string()},
+                           std::vector<std::string>{"cp", remote_dir, tree.string(), "--recursive"}}) {
     SCOPED_TRACE(args.back());
-    const CliRun result = side.run(Executable::JovZibCli, args);
+    const CliRun result = run(args);
     EXPECT_FALSE(result.timed_out);
     EXPECT_NE(result.exit_code, 0);
     if (args.back() == "--recursive") continue;  // the failed row is in the report
@@ -302,6 +299,19 @@ TEST(HostileService, ObjectDownloadsStopPastTheirAnnouncedSize) {
   }
   EXPECT_TRUE(files_in(single).empty());
   EXPECT_TRUE(files_in(tree).empty());
+}
+
+TEST(HostileService, ObjectDownloadsStopPastTheirAnnouncedSize) {
+  ObjectSide side;
+  side.fake.put_object("bkt", "dir/big.bin", std::string(kAnnouncedSize, 'b'));
+  side.fake.on("GET", "/bkt/dir/big.bin", [](const testkit::ObjectRequest&) {
+    testkit::ObjectReply reply;
+    reply.endless = true;
+    return reply;
+  });
+  expect_downloads_stop_past_the_announced_size(
+      side.home.path(), "zib://bkt/dir/big.bin", "zib://bkt/dir/",
+      [&side](const std::vector<std::string>& args) { return side.run(Executable::JovZibCli, args); });
 }
 
 TEST(HostileService, DriveDownloadsStopPastTheirAnnouncedSize) {
@@ -314,23 +324,9 @@ TEST(HostileService, DriveDownloadsStopPastTheirAnnouncedSize) {
     reply.endless = true;
     return reply;
   });
-  const std::filesystem::path single = side.home / "single";
-  const std::filesystem::path tree = side.home / "tree";
-  std::filesystem::create_directories(single);
-  for (const auto& args :
-       {std::vector<std::string>{"cp", "kelmor://i1/s1/dir/big.bin", (single / "big.bin").string()},
-        std::vector<std::string>{"cp", "kelmor://i1/s1/dir/", tree.string(), "--recursive"}}) {
-    SCOPED_TRACE(args.back());
-    const CliRun result = side.run(args);
-    EXPECT_FALSE(result.timed_out);
-    EXPECT_NE(result.exit_code, 0);
-    if (args.back() == "--recursive") continue;  // the failed row is in the report
-    EXPECT_EQ(result.exit_code, 8);
-    EXPECT_NE(result.stderr_data.find("is longer than its announced 102400 bytes"), std::string::npos)
-        << result.stderr_data.substr(0, 600);
-  }
-  EXPECT_TRUE(files_in(single).empty());
-  EXPECT_TRUE(files_in(tree).empty());
+  expect_downloads_stop_past_the_announced_size(
+      side.home.path(), "kelmor://i1/s1/dir/big.bin", "kelmor://i1/s1/dir/",
+      [&side](const std::vector<std::string>& args) { return side.run(args); });
 }
 
 // --- keys with dot segments ---------------------------------------------------
