@@ -185,6 +185,10 @@ void progress_inc(const ProgressHandle& handle, std::uint64_t delta) {
   if (handle) handle->inc(delta);
 }
 
+void progress_set_position(const ProgressHandle& handle, std::uint64_t position) {
+  if (handle) handle->set_position(position);
+}
+
 void progress_set_message(const ProgressHandle& handle, std::string message) {
   if (handle) handle->set_message(std::move(message));
 }

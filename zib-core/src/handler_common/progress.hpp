@@ -111,6 +111,7 @@ using ProgressHandle = std::shared_ptr<ProgressBar>;
 ProgressHandle start_progress(bool shown, ProgressOptions options, ProgressTarget target);
 
 void progress_inc(const ProgressHandle& handle, std::uint64_t delta);
+void progress_set_position(const ProgressHandle& handle, std::uint64_t position);
 void progress_set_message(const ProgressHandle& handle, std::string message);
 void progress_finish(const ProgressHandle& handle);
 void progress_finish_and_clear(const ProgressHandle& handle);

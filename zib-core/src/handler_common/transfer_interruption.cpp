@@ -22,6 +22,8 @@ std::string_view advice_text(ResumeAdvice advice) {
              "after an interruption";
     case ResumeAdvice::None:
       return "its temporary files were removed";
+    case ResumeAdvice::NothingLeft:
+      return "";
   }
   return "";
 }
@@ -37,7 +39,9 @@ void watch_for_repeat(const std::atomic<bool>& done) {
 }  // namespace
 
 std::string interruption_line(std::string_view what, ResumeAdvice advice) {
-  return "Interrupted: " + std::string(what) + " stopped; " + std::string(advice_text(advice));
+  std::string line = "Interrupted: " + std::string(what) + " stopped";
+  if (const std::string_view text = advice_text(advice); !text.empty()) line.append("; ").append(text);
+  return line;
 }
 
 TransferInterruption::TransferInterruption() : done_(std::make_shared<std::atomic<bool>>(false)) {

@@ -30,10 +30,13 @@ enum class ResumeAdvice {
   AddCheckpoint,
   // Nothing to resume (standard input, local copies).
   None,
+  // Nothing to resume and nothing left behind: the bytes went straight to
+  // standard output (cat). The line says only what was stopped.
+  NothingLeft,
 };
 
-// "Interrupted: {what} stopped; ..." with the advice, one line without
-// its line feed.
+// "Interrupted: {what} stopped; ..." with the advice ("Interrupted: {what}
+// stopped" when there is none), one line without its line feed.
 std::string interruption_line(std::string_view what, ResumeAdvice advice);
 
 class TransferInterruption {

@@ -14,6 +14,7 @@
 #include "kelmor/src/handler/common/client_building.hpp"
 #include "kelmor/src/handler/common/client_errors.hpp"
 #include "kelmor/src/handler/common/local_paths.hpp"
+#include "kelmor/src/handler/common/progress_plans.hpp"
 #include "platform/checksum/crc64.hpp"
 
 namespace zib::kelmor::handler {
@@ -34,6 +35,7 @@ class VerifyingFileConsumer final : public domain::DownloadConsumer {
     std::uint64_t crc64 = 0;  // 0: not compared here
     std::string label;        // the path named in mismatch messages
     bool ranged = false;
+    handler_common::ProgressHandle progress;  // put at the bytes taken, when set
   };
   struct Outcome {
     std::mutex mutex;
@@ -46,8 +48,11 @@ class VerifyingFileConsumer final : public domain::DownloadConsumer {
     buffer_.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(expect_.length, kWriteBuffer)));
   }
 
-  // Empties the companion file for this attempt.
-  HighLevelResult<void> open() { return expect_.file->restart(); }
+  // Empties the companion file for this attempt; the bar starts again.
+  HighLevelResult<void> open() {
+    handler_common::progress_set_position(expect_.progress, 0);
+    return expect_.file->restart();
+  }
 
   platform::Expected<void, KelmorClientError> write(std::string_view chunk) override {
     if (auto within = handler_common::within_announced_size(count_ + chunk.size(), expect_.length, expect_.label);
@@ -57,6 +62,7 @@ class VerifyingFileConsumer final : public domain::DownloadConsumer {
     }
     crc_ = platform::crc64(chunk, crc_);
     count_ += chunk.size();
+    handler_common::progress_set_position(expect_.progress, count_);
     if (buffer_.size() + chunk.size() > kWriteBuffer) {
       if (auto flushed = flush(); !flushed) return flushed;
     }
@@ -223,19 +229,21 @@ std::filesystem::path range_download_base(const RemoteFileVersion& source,
 }
 
 HighLevelResult<void> download_whole_file(const domain::KelmorClient& client, const RemoteFileVersion& source,
-                                          const std::filesystem::path& destination, domain::RateLimiter* limiter) {
+                                          const std::filesystem::path& destination, domain::RateLimiter* limiter,
+                                          const handler_common::ProgressHandle& progress) {
   // The companion file goes on every failure, the final rename's included.
   auto temp = handler_common::DownloadTempFile::create(destination, kCompanionNaming);
   if (!temp) return platform::Unexpected(temp.error());
   auto fetched = fetch_into(client, get_input(source),
-                            {&*temp, source.size, source.crc64, destination.string(), false}, limiter);
+                            {&*temp, source.size, source.crc64, destination.string(), false, progress}, limiter);
   if (!fetched) return platform::Unexpected(fetched.error());
   return temp->commit();
 }
 
 HighLevelResult<void> parallel_range_download(const domain::KelmorClient& client, const RemoteFileVersion& source,
                                               const std::filesystem::path& destination, std::uint64_t concurrency,
-                                              std::shared_ptr<domain::RateLimiter> limiter) {
+                                              std::shared_ptr<domain::RateLimiter> limiter,
+                                              const RangeFetched& on_fetched) {
   const std::filesystem::path base = range_download_base(source, destination);
   const std::vector<handler_common::RangePart> parts = handler_common::plan_range_parts(source.size, kRangePartSize);
   handler_common::RangedDownloadJob job;
@@ -251,7 +259,9 @@ HighLevelResult<void> parallel_range_download(const domain::KelmorClient& client
       job, parts, [&](const handler_common::RangePart& part, handler_common::RangeWriter& writer) {
         domain::GetFileInput input = get_input(source);
         input.range = "bytes=" + std::to_string(part.offset) + "-" + std::to_string(part.offset + part.length - 1);
-        return fetch_range(client, input, writer, limiter.get());
+        auto fetched = fetch_range(client, input, writer, limiter.get());
+        if (fetched && on_fetched) on_fetched(part);
+        return fetched;
       });
   if (!done) return platform::Unexpected(std::move(done).error());
   return {};
@@ -260,14 +270,21 @@ HighLevelResult<void> parallel_range_download(const domain::KelmorClient& client
 HighLevelResult<void> kelmor_download_file(const domain::KelmorClient& client, const RemoteFileVersion& source,
                                            const std::filesystem::path& destination,
                                            const handler_common::TransferSettings& settings, bool ranged_allowed,
-                                           const std::optional<std::string>& bandwidth_limit) {
+                                           const std::optional<std::string>& bandwidth_limit,
+                                           const handler_common::ProgressHandle& progress) {
   // One limiter paces every range, or every chunk of the single request.
   auto limiter = build_bandwidth_limiter(bandwidth_limit);
   if (!limiter) return platform::Unexpected(limiter.error());
   if (ranged_allowed && source.size >= settings.checkpoint_threshold) {
-    return parallel_range_download(client, source, destination, settings.multipart_concurrency, *limiter);
+    RangeFetched advance;
+    if (progress) {
+      advance = [&](const handler_common::RangePart& part) {
+        progress->inc(part_progress_units(part.number, kRangePartSize, source.size, settings));
+      };
+    }
+    return parallel_range_download(client, source, destination, settings.multipart_concurrency, *limiter, advance);
   }
-  return download_whole_file(client, source, destination, limiter->get());
+  return download_whole_file(client, source, destination, limiter->get(), progress);
 }
 
 }  // namespace zib::kelmor::handler

@@ -8,11 +8,13 @@
 // an interrupted run and are reused by the next one.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "handler_common/download_temp_file.hpp"
+#include "handler_common/progress.hpp"
 #include "handler_common/range_data_file.hpp"
 #include "handler_common/transfer_settings.hpp"
 #include "kelmor/src/domain/client/kelmor_client.hpp"
@@ -36,16 +38,24 @@ inline constexpr handler_common::TempFileNaming kCompanionNaming{".", ".kelmor-t
 
 // Whole-file or ranged by size: ranged when `ranged_allowed` and the size
 // reaches the settings' checkpoint threshold. The destination's folder
-// must exist.
+// must exist. A given bar follows the download: a whole file's at the bytes
+// received, a ranged one's advanced by each finished range in the settings'
+// progress unit (its bytes, or one).
 HighLevelResult<void> kelmor_download_file(const domain::KelmorClient& client, const RemoteFileVersion& source,
                                            const std::filesystem::path& destination,
                                            const handler_common::TransferSettings& settings, bool ranged_allowed,
-                                           const std::optional<std::string>& bandwidth_limit);
+                                           const std::optional<std::string>& bandwidth_limit,
+                                           const handler_common::ProgressHandle& progress = nullptr);
 
-// One request, streamed into a temporary file, verified, renamed.
+// One request, streamed into a temporary file, verified, renamed; a given
+// bar is put at the bytes received (a retry starts it again from nothing).
 HighLevelResult<void> download_whole_file(const domain::KelmorClient& client, const RemoteFileVersion& source,
                                           const std::filesystem::path& destination,
-                                          domain::RateLimiter* limiter = nullptr);
+                                          domain::RateLimiter* limiter = nullptr,
+                                          const handler_common::ProgressHandle& progress = nullptr);
+
+// Told of each range fetched in this run.
+using RangeFetched = std::function<void(const handler_common::RangePart&)>;
 
 // The ranged way: `concurrency` ranges of 16 MiB at once, each written in
 // place into the download's data file "{base}.data" beside the
@@ -56,7 +66,8 @@ HighLevelResult<void> download_whole_file(const domain::KelmorClient& client, co
 // renamed over the destination; markers go after success, stay on failure.
 HighLevelResult<void> parallel_range_download(const domain::KelmorClient& client, const RemoteFileVersion& source,
                                               const std::filesystem::path& destination, std::uint64_t concurrency,
-                                              std::shared_ptr<domain::RateLimiter> limiter);
+                                              std::shared_ptr<domain::RateLimiter> limiter,
+                                              const RangeFetched& on_fetched = {});
 
 // The base path of one ranged download's files; "{base}.data".
 std::filesystem::path range_download_base(const RemoteFileVersion& source,

@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <memory>
@@ -149,6 +150,26 @@ TEST_F(InterruptedDriveTransfer, CtrlCDuringAMultipartUploadAbortsItUnlessACheck
     if (name.starts_with("cp-") && name.ends_with(".json")) ++checkpoints;
   }
   EXPECT_EQ(checkpoints, 1u);
+}
+
+// cat writes straight to standard output: nothing to remove, nothing to
+// resume, so the line only says what was stopped.
+TEST_F(InterruptedDriveTransfer, CtrlCDuringACatEndsWithOneLine) {
+  service.model().put_file("i1", "s1", "cat.bin", std::string(1 << 20, 'c'));
+  auto begun = std::make_shared<std::atomic<bool>>(false);
+  service.on("GET", "/v1/instances/i1/spaces/s1/files/cat.bin", [this, begun](const testkit::RecordedRequest& request) {
+    testkit::FakeResponse reply = service.model().handle(request);
+    reply.body_stall = 10s;  // half the body, then nothing for a while
+    begun->store(true);
+    return reply;
+  });
+  testkit::BackgroundCli run(testkit::Executable::JovKelmorCli, {"cat", "kelmor://i1/s1/cat.bin"}, options());
+  ASSERT_TRUE(testkit::wait_until([&] { return begun->load(); })) << "no read began";
+  ASSERT_TRUE(run.send_signal(SIGINT));
+  const testkit::CliRun ended = run.wait();
+
+  EXPECT_EQ(ended.exit_code, 130) << ended.stderr_data;
+  EXPECT_EQ(ended.stderr_data, "Interrupted: jov-kelmor cat kelmor://i1/s1/cat.bin stopped\n");
 }
 
 // The wind-down waits for the abort of the upload; a second Ctrl-C does not.

@@ -32,4 +32,15 @@ inline std::vector<std::string> terminal_lines(std::string_view drawn) {
   return lines;
 }
 
+// Whether a drawn bar shows some but not all of `total`: "] {done}/{total}"
+// with `done` neither "0 B" nor `total`.
+inline bool bar_shows_part_of(std::string_view line, std::string_view total) {
+  const auto slash = line.find("/" + std::string(total));
+  if (slash == std::string_view::npos) return false;
+  const auto open = line.rfind("] ", slash);
+  if (open == std::string_view::npos) return false;
+  const std::string_view done = line.substr(open + 2, slash - open - 2);
+  return done != "0 B" && done != total;
+}
+
 }  // namespace zib::testkit

@@ -74,10 +74,11 @@ TransferCommandResult run_single_cp(const agent::GlobalArgs& args, const ZibRunt
   if (auto refused = refuse_internal_storage_class(runtime, cp, *destination); !refused) {
     return Unexpected(std::move(refused).error());
   }
-  const auto item = item_settings(*options, *settings, cp.checkpoint, cp.checkpoint_dir, args);
-  // The bar counts the source's bytes; it is filled when the transfer ends.
+  auto item = item_settings(*options, *settings, cp.checkpoint, cp.checkpoint_dir, args);
+  // The bar counts the source's bytes and moves as they go.
   const auto bar = new_transfer_progress_bar(show, std::string(kCpLabel), show ? single_transfer_size(client, cp.source) : 0,
                                              handler_common::stderr_progress_target(args.no_color));
+  item.progress = bar;
   auto outcome = transfer_result_of(transfer::execute_single_transfer(client, args, item, cp.source, *destination));
   finish_transfer_progress(bar, outcome.has_value());
   if (!outcome) return Unexpected(std::move(outcome).error());

@@ -181,7 +181,9 @@ platform::Expected<int, agent::CliError> handle_zib_high_level_command(const age
   }
   if (args.dry_run) return dry_run(args, *spec);
   if (auto guarded = run_guards(args, *spec); !guarded) return guarded;
-  const auto transfer = interruptible_transfer(command, label);
+  // Named as the set that runs it names its commands ("zib cp" on the
+  // compatibility set).
+  const auto transfer = interruptible_transfer(command, current_display_command(label));
   if (!transfer) return dispatch_zib_high_level_command(args, command);
   const handler_common::TransferInterruption interruption;
   return interruption.conclude(dispatch_zib_high_level_command(args, command), transfer->what, transfer->advice,

@@ -15,6 +15,12 @@ std::string transfer_text(std::string_view label, const std::string& source, con
   return std::string(label) + " " + source + " " + destination;
 }
 
+// The object named by its URI, or by --bucket and --key.
+std::string target_text(const cli::TargetFields& target) {
+  if (target.path) return *target.path;
+  return "zib://" + target.bucket.value_or("") + "/" + target.key.value_or("");
+}
+
 }  // namespace
 
 std::optional<InterruptibleTransfer> interruptible_transfer(const cli::ZibCommand& command, std::string_view label) {
@@ -39,6 +45,9 @@ std::optional<InterruptibleTransfer> interruptible_transfer(const cli::ZibComman
                                        ResumeAdvice::None};
         } else if constexpr (std::is_same_v<Args, cli::PutArgs>) {
           return InterruptibleTransfer{std::string(label) + " " + options.path.value_or(""), ResumeAdvice::None};
+        } else if constexpr (std::is_same_v<Args, cli::CatArgs>) {
+          // Streamed to standard output: nothing to remove or resume.
+          return InterruptibleTransfer{std::string(label) + " " + target_text(options), ResumeAdvice::NothingLeft};
         }
         return std::nullopt;
       },

@@ -118,10 +118,11 @@ TransferCommandResult run_single_mv(const agent::GlobalArgs& args, const ZibRunt
       !refused) {
     return Unexpected(std::move(refused).error());
   }
-  const auto item = item_settings(*options, *settings, false, mv.checkpoint_dir, args);
-  // The bar counts the source's bytes; it is filled when the transfer ends.
+  auto item = item_settings(*options, *settings, false, mv.checkpoint_dir, args);
+  // The bar counts the source's bytes and moves as they go.
   const auto bar = new_transfer_progress_bar(show, std::string(kMvLabel), show ? single_transfer_size(client, mv.source) : 0,
                                              handler_common::stderr_progress_target(args.no_color));
+  item.progress = bar;
   auto copied = transfer_result_of(transfer::execute_single_transfer(client, args, item, mv.source, *destination));
   finish_transfer_progress(bar, copied.has_value());
   if (!copied) return Unexpected(std::move(copied).error());

@@ -65,6 +65,22 @@ infra::ResponseSink held_to_size(infra::ResponseSink sink, std::optional<std::ui
   };
 }
 
+// One attempt's sink that also puts the bar at the bytes this attempt has
+// taken: a retry starts again from nothing, and so does the bar.
+infra::ResponseSink sink_shown_on(infra::ResponseSink sink, handler_common::ProgressHandle bar) {
+  if (!bar) return sink;
+  bar->set_position(0);
+  auto taken = std::make_shared<std::uint64_t>(0);
+  return [sink = std::move(sink), bar = std::move(bar),
+          taken](std::string_view chunk) -> platform::Expected<void, std::string> {
+    auto written = sink(chunk);
+    if (!written) return written;
+    *taken += chunk.size();
+    bar->set_position(*taken);
+    return written;
+  };
+}
+
 HandlerResult<DownloadResult> download_whole(const infra::ZibClient& client, const DownloadItem& item,
                                              const HeadFacts& facts) {
   auto companion = handler_common::DownloadTempFile::create(item.destination, kPartialNaming);
@@ -80,7 +96,7 @@ HandlerResult<DownloadResult> download_whole(const infra::ZibClient& client, con
   domain::ResponseConsumer<std::uint64_t> consumer;
   std::optional<CliError> overrun;
   consumer.sink_for_attempt = [&](std::uint32_t) {
-    return held_to_size(file.restart_sink(), facts.size, item.source, overrun);
+    return sink_shown_on(held_to_size(file.restart_sink(), facts.size, item.source, overrun), item.progress);
   };
   consumer.consume = [&](infra::ZibResponse response) -> HandlerResult<std::uint64_t> {
     result.status_code = static_cast<std::uint16_t>(response.status);
@@ -124,7 +140,10 @@ HandlerResult<DownloadResult> download_ranged(const infra::ZibClient& client, co
   job.crc_mismatch_prefix = "download CRC64 mismatch for '" + item.source + "': ";
   auto fetched = handler_common::run_ranged_download(
       job, plan, [&](const RangePart& part, handler_common::RangeWriter& writer) {
-        return download_range_part(client, {item.bucket, item.key, *facts.etag, part.offset, part.length}, writer);
+        auto fetched =
+            download_range_part(client, {item.bucket, item.key, *facts.etag, part.offset, part.length}, writer);
+        if (fetched) handler_common::progress_inc(item.progress, part.length);
+        return fetched;
       });
   if (!fetched) return Unexpected(std::move(fetched).error());
 

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "handler_common/progress.hpp"
 #include "handler_common/range_data_file.hpp"
 #include "handler_common/transfer_settings.hpp"
 #include "infra/client/zib_client.hpp"
@@ -38,6 +39,8 @@ struct DownloadItem {
   std::optional<std::uint64_t> range_size;
   // When set, the destination's folders are made below this folder only.
   std::optional<std::filesystem::path> within;
+  // Moved as the bytes arrive, when set.
+  handler_common::ProgressHandle progress;
 };
 
 struct DownloadResult {

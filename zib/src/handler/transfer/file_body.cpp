@@ -12,6 +12,10 @@ namespace zib::jovzib::handler::transfer {
 
 namespace {
 
+// The most a shown body hands out at once, so that its bar follows the
+// bytes that go rather than what the transport buffers.
+constexpr std::size_t kShownStep = 64 * 1024;
+
 struct OpenRange {
   std::FILE* file = nullptr;
   std::uint64_t offset = 0;
@@ -51,6 +55,36 @@ infra::BodyFactory file_range_body(std::filesystem::path path, std::uint64_t off
       if (!range->seek_start()) return platform::Unexpected(std::string("local file could not be rewound"));
       return {};
     };
+    return stream;
+  };
+}
+
+infra::BodyFactory body_shown_on(infra::BodyFactory factory, handler_common::ProgressHandle bar) {
+  if (!bar) return factory;
+  return [factory = std::move(factory), bar = std::move(bar)]() -> infra::ClientResult<platform::BodyStream> {
+    auto stream = factory();
+    if (!stream) return stream;
+    bar->set_position(0);
+    auto handed = std::make_shared<std::uint64_t>(0);
+    stream->read = [read = std::move(stream->read), bar, handed](
+                       char* buffer, std::size_t capacity) -> platform::Expected<std::size_t, std::string> {
+      // The transport may ask for far more than a step at once; a paced
+      // upload would then count its whole body before sending most of it.
+      auto got = read(buffer, std::min(capacity, kShownStep));
+      if (!got) return got;
+      *handed += *got;
+      bar->set_position(*handed);
+      return got;
+    };
+    if (stream->rewind) {
+      stream->rewind = [rewind = std::move(stream->rewind), bar, handed]() -> platform::Expected<void, std::string> {
+        auto rewound = rewind();
+        if (!rewound) return rewound;
+        *handed = 0;
+        bar->set_position(0);
+        return rewound;
+      };
+    }
     return stream;
   };
 }

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "handler_common/progress.hpp"
 #include "handler_common/transfer_settings.hpp"
 #include "zib/src/handler/common/transfer_request.hpp"
 
@@ -26,6 +27,9 @@ struct TransferItemSettings {
   // download or copy creates is checked on the real file system to stay
   // below it (no symbolic link on the way).
   std::optional<std::string> local_root;
+  // The byte bar of a lone transfer, moved as its bytes go; none in a
+  // batch, whose bar counts finished items.
+  handler_common::ProgressHandle progress;
 };
 
 }  // namespace zib::jovzib::handler::transfer

@@ -46,6 +46,7 @@ HandlerResult<ItemOutcome> run_download(const infra::ZibClient& client, const Tr
   item.multipart_concurrency = settings.multipart_concurrency;
   item.range_size = settings.part_size;
   if (settings.local_root) item.within = *settings.local_root;
+  item.progress = settings.progress;
   auto done = download_object_to_file(client, item);
   if (!done) return Unexpected(std::move(done).error());
   ItemOutcome outcome;

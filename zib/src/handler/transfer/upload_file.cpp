@@ -69,8 +69,8 @@ HandlerResult<UploadResult> put_whole_file(const infra::ZibClient& client, const
   domain::ReplayableObjectRequest request{"jov-zib cp upload", "PUT", item.bucket, item.key, {}, write_headers(item),
                                           *hash};
   request.headers["content-length"] = std::to_string(size);
-  auto sent = domain::execute_object_replayable_streaming_request(client, request,
-                                                                  file_range_body(item.source, 0, size));
+  auto sent = domain::execute_object_replayable_streaming_request(
+      client, request, body_shown_on(file_range_body(item.source, 0, size), item.settings.progress));
   if (!sent) return Unexpected(std::move(sent).error());
   UploadResult result;
   result.response = std::move(*sent);
@@ -111,7 +111,9 @@ HandlerResult<UploadResult> multipart_upload(const infra::ZibClient& client, con
   PartHashes hashes(item.source, handler_common::plan_range_parts(*size, job.identity.part_size),
                     job.concurrency);
   auto done = run_resumable_multipart(client, job, [&](const std::string& upload_id, const auto& range) {
-    return upload_one_part(client, item, upload_id, range, hashes);
+    auto sent = upload_one_part(client, item, upload_id, range, hashes);
+    if (sent) handler_common::progress_inc(item.settings.progress, range.length);
+    return sent;
   });
   if (!done) return Unexpected(std::move(done).error());
   UploadResult result;

@@ -7,9 +7,11 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <map>
 #include <memory>
 
 #include "testkit/binary_runner/binary_runner.hpp"
@@ -128,6 +130,52 @@ TEST_F(ObjectTransfers, CtrlCDuringARecursiveDownloadEndsWithOneLine) {
                                    "large transfer can resume after an interruption\n");
   EXPECT_TRUE(partials().empty());
   EXPECT_FALSE(fs::exists(destination / "0-stalled.bin"));
+}
+
+// cat writes straight to standard output: nothing to remove, nothing to
+// resume, so the line only says what was stopped. Both sets.
+TEST_F(ObjectTransfers, CtrlCDuringACatEndsWithOneLine) {
+  struct Case {
+    testkit::Executable set;
+    std::string key;
+    std::string line;
+  };
+  const std::vector<Case> cases = {
+      {testkit::Executable::JovZibCli, "jov.bin", "Interrupted: jov-zib cat zib://bkt/jov.bin stopped\n"},
+      {testkit::Executable::ZibCli, "compat.bin", "Interrupted: zib cat zib://bkt/compat.bin stopped\n"},
+  };
+  // Each read sends half its body, then nothing for a while.
+  std::map<std::string, std::shared_ptr<std::atomic<bool>>> begun;
+  for (const Case& c : cases) {
+    const std::string content(1 << 20, 'c');
+    fake.put_object("bkt", c.key, content);
+    auto flag = std::make_shared<std::atomic<bool>>(false);
+    begun[c.key] = flag;
+    const std::string route = "/bkt/" + c.key.substr(0, c.key.find('.')) + "\\.bin";
+    fake.on("GET", route, [flag, content](const testkit::ObjectRequest&) {
+      flag->store(true);
+      testkit::ObjectReply reply{200, {{"etag", "\"any\""}}, content};
+      reply.body_stall = 10s;
+      return reply;
+    });
+  }
+  const testkit::CliRunOptions run_options = options();
+  for (const auto& [name, value] : std::vector<std::pair<std::string, std::string>>{
+           {"endpoint", fake.endpoint()}, {"region", fake.region()},
+           {"access_key_id", "AKIT"}, {"secret_access_key", "secret-it"}}) {
+    ASSERT_EQ(testkit::run_cli(testkit::Executable::ZibCli, {"config", "set", name, value}, run_options).exit_code, 0)
+        << name;
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    testkit::BackgroundCli run(c.set, {"cat", "zib://bkt/" + c.key}, run_options);
+    ASSERT_TRUE(testkit::wait_until([&] { return begun.at(c.key)->load(); })) << "no read began";
+    ASSERT_TRUE(run.send_signal(SIGINT));
+    const testkit::CliRun ended = run.wait();
+
+    EXPECT_EQ(ended.exit_code, 130) << ended.stderr_data;
+    EXPECT_EQ(ended.stderr_data, c.line);
+  }
 }
 
 // Keys "t/a" and "t/a/b": the folder a/ is already there, so the download

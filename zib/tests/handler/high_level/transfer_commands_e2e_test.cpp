@@ -701,5 +701,36 @@ TEST(TransferCommandsE2e, ProgressAtATerminalCountsBytesAndFilesAndFitsTheWidth)
   EXPECT_EQ(service.fake.object("dst", "big.bin"), content);
 }
 
+// A lone upload or download moves its bar as the bytes go, not only at the
+// end: the upload is paced by the limit, the download's body stops half-way
+// for a while.
+TEST(TransferCommandsE2e, ASingleTransferBarMovesAsTheBytesGo) {
+  TransferService service;
+  const std::string content(200 * 1024, 'm');
+  write_file(service.work / "up.bin", content);
+  service.fake.put_object("bkt", "stalled.bin", content);
+  service.fake.on("GET", "/bkt/stalled\\.bin", [content](const testkit::ObjectRequest&) {
+    testkit::ObjectReply reply{200, {{"etag", "\"any\""}}, content};
+    reply.body_stall = std::chrono::seconds(3);
+    return reply;
+  });
+  const std::vector<std::vector<std::string>> runs = {
+      {"cp", (service.work / "up.bin").string(), "zib://dst/up.bin", "--progress", "--bandwidth-limit", "100KB"},
+      {"cp", "zib://bkt/stalled.bin", (service.work / "down.bin").string(), "--progress"},
+  };
+  for (const auto& args : runs) {
+    SCOPED_TRACE(args[1]);
+    const auto lines = drawn_on_terminal(service, args);
+    bool part_way = false;
+    for (const auto& line : lines) {
+      if (line.find("jov-zib cp [") == std::string::npos) continue;
+      if (testkit::bar_shows_part_of(line, "200.00 KiB")) part_way = true;
+    }
+    EXPECT_TRUE(part_way) << testing::PrintToString(lines);
+  }
+  EXPECT_EQ(service.fake.object("dst", "up.bin"), content);
+  EXPECT_EQ(read_file(service.work / "down.bin"), content);
+}
+
 }  // namespace transfer_e2e
 }  // namespace zib::jovzib::handler

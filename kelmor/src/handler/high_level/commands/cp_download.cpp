@@ -27,16 +27,16 @@ platform::Expected<void, agent::CliError> create_parent_folder(const std::filesy
       platform::io_error_kind_from_errno(ec.value()), "create " + local.parent_path().string() + ": " + ec.message()}));
 }
 
-// The bar of one file coming down, when progress is shown: its bytes, or
-// its ranges (one step for a whole-file request) in part unit.
+// The bar of one file coming down, when progress is shown: its bytes, or,
+// for a ranged download in part unit, its ranges. A whole-file request has
+// no parts to count, so its bar counts bytes in either unit.
 ProgressHandle download_bar(const agent::GlobalArgs& args, std::uint64_t size, bool ranged,
                             const TransferSettings& settings) {
-  const std::uint64_t total = settings.progress_granularity == ProgressGranularity::Byte ? size
-                              : ranged ? handler_common::plan_range_parts(size, kRangePartSize).size()
-                                       : 1;
-  return handler_common::start_progress(
-      total > 0, transfer_bar_options("jov-kelmor cp download", total, settings.progress_granularity),
-      handler_common::stderr_progress_target(args.no_color));
+  const ProgressGranularity unit = ranged ? settings.progress_granularity : ProgressGranularity::Byte;
+  const std::uint64_t total =
+      unit == ProgressGranularity::Byte ? size : handler_common::plan_range_parts(size, kRangePartSize).size();
+  return handler_common::start_progress(total > 0, transfer_bar_options("jov-kelmor cp download", total, unit),
+                                        handler_common::stderr_progress_target(args.no_color));
 }
 
 }  // namespace
@@ -70,8 +70,10 @@ CommandOutcome kelmor_cp_download(const agent::GlobalArgs& args, const CommandCo
   if (command_progress_shown(args, context.profile, cp.progress, cp.no_progress)) {
     bar = download_bar(args, version.size, ranged, settings);
   }
-  auto fetched = kelmor_download_file(context.client, version, *local, settings, cp.checkpoint, cp.bandwidth_limit);
-  if (fetched && bar) progress_inc(bar, bar->length());
+  auto fetched =
+      kelmor_download_file(context.client, version, *local, settings, cp.checkpoint, cp.bandwidth_limit, bar);
+  // Ranges kept from an earlier run were never counted.
+  if (fetched && bar) bar->set_position(bar->length());
   finish_progress(bar);
   if (!fetched) return platform::Unexpected(fetched.error());
 

@@ -31,6 +31,9 @@ std::optional<InterruptibleTransfer> interruptible_transfer(const cli::KelmorCom
           return InterruptibleTransfer{transfer_text("mv", options), ResumeAdvice::None};
         } else if constexpr (std::is_same_v<Args, cli::PutArgs>) {
           return InterruptibleTransfer{"jov-kelmor put " + options.target.path.value_or(""), ResumeAdvice::None};
+        } else if constexpr (std::is_same_v<Args, cli::CatArgs>) {
+          // Streamed to standard output: nothing to remove or resume.
+          return InterruptibleTransfer{"jov-kelmor cat " + options.target.path.value_or(""), ResumeAdvice::NothingLeft};
         }
         return std::nullopt;
       },

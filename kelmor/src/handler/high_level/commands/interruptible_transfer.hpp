@@ -1,6 +1,6 @@
 #pragma once
 
-// The drive commands that wind down on Ctrl-C (cp, mv, sync, put): what
+// The drive commands that wind down on Ctrl-C (cp, mv, sync, put, cat): what
 // their interruption line names and what a rerun can do about it.
 
 #include <optional>

@@ -268,6 +268,32 @@ TEST_F(CpCommand, ByteProgressAtATerminalShowsHumanUnitsWithinTheWidth) {
   EXPECT_EQ(cp_read(local("back.bin")), content);
 }
 
+// A one-request download's bar counts bytes in either unit and moves as
+// they arrive: the body stops half-way for a while, and the bar shows it.
+TEST_F(CpCommand, ASingleDownloadBarMovesAsTheBytesArrive) {
+  if (!fs::exists("/usr/bin/script")) GTEST_SKIP() << "script(1) is not installed";
+  const std::string content(200 * 1024, 'h');
+  service.model().put_file("i1", "s1", "held.bin", content);
+  service.on("GET", "/v1/instances/i1/spaces/s1/files/held.bin", [this](const testkit::RecordedRequest& request) {
+    testkit::FakeResponse reply = service.model().handle(request);
+    reply.body_stall = std::chrono::seconds(3);
+    return reply;
+  });
+  for (const std::string unit : {"part", "byte"}) {
+    SCOPED_TRACE(unit);
+    auto result = run_on_terminal(
+        {"--progress", "--progress-granularity", unit, "kelmor://i1/s1/held.bin", local("held-" + unit).string()});
+    data_of(result);
+    bool part_way = false;
+    for (const auto& line : testkit::terminal_lines(result.stderr_data)) {
+      if (line.find("jov-kelmor cp download [") == std::string::npos) continue;
+      if (testkit::bar_shows_part_of(line, "200.00 KiB")) part_way = true;
+    }
+    EXPECT_TRUE(part_way) << result.stderr_data;
+    EXPECT_EQ(cp_read(local("held-" + unit)), content);
+  }
+}
+
 TEST_F(CpCommand, UploadOverwriteStrategies) {
   struct Case {
     std::vector<std::string> options;
