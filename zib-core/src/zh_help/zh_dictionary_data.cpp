@@ -4,7 +4,7 @@
 // blanks, punctuation and markup here are significant. Option names,
 // placeholders, code spans, header names and values stay untranslated.
 
-#include "lib/zh_help/zh_dictionary.hpp"
+#include "zh_help/zh_dictionary.hpp"
 
 namespace zib::uni {
 namespace {
