@@ -6,14 +6,14 @@
 
 #include "agent/envelope.hpp"
 #include "kelmor/src/cli/command_label.hpp"
+#include "kelmor/src/handler/dispatch/kelmor_dispatch.hpp"
 #include "lib/command_set.hpp"
 #include "lib/error_exit.hpp"
-#include "lib/kelmor_dispatch.hpp"
 #include "lib/root_describe.hpp"
 #include "lib/run_output.hpp"
-#include "lib/zib_dispatch.hpp"
 #include "platform/env/environment.hpp"
 #include "zib/src/handler/common/output.hpp"
+#include "zib/src/handler/dispatch/zib_dispatch.hpp"
 #include "zibcli/src/handler/dispatch/zib_cli_dispatch.hpp"
 
 namespace zib::uni {
@@ -52,7 +52,20 @@ Outcome run_zib_cli(const agent::GlobalArgs& args, ZibCliSetCommand& set, const 
 
 Outcome run_jov_zib(const agent::GlobalArgs& args, const JovZibSetCommand& set,
                     const ArgList& list, RunIo io) {
-  return handle_jov_zib_command(args, set.command, {io.out, list});
+  if (auto rejected = reject_psm_options(args, kObjectStorageWord); !rejected) {
+    return Unexpected(std::move(rejected.error()));
+  }
+  return jovzib::handler::handle_jov_zib_command(args, set.command, {io.out, list});
+}
+
+Outcome run_jov_kelmor(const agent::GlobalArgs& args, const KelmorSetCommand& set, RunIo io) {
+  if (auto rejected = reject_control_options(args, kDriveWord); !rejected) {
+    return Unexpected(std::move(rejected.error()));
+  }
+  if (auto rejected = reject_psm_options(args, kDriveWord); !rejected) {
+    return Unexpected(std::move(rejected.error()));
+  }
+  return kelmor::handler::handle_jov_kelmor_command(args, set.auth, set.command, io.out, io.err);
 }
 
 }  // namespace
@@ -93,7 +106,7 @@ int dispatch_command(Cli& cli, const ArgList& list, RunIo io) {
   }
   auto& kelmor = std::get<KelmorSetCommand>(cli.command);
   std::string label = kelmor::cli::kelmor_command_name(kelmor.command);
-  return finish(handle_jov_kelmor_command(args, kelmor.auth, kelmor.command, io),
+  return finish(run_jov_kelmor(args, kelmor, io),
                 {CommandSetKind::Drive, args, label, kelmor.auth.auth_mode}, io);
 }
 

@@ -16,11 +16,14 @@ bool starts_an_entry(std::string_view line) {
   return line.starts_with("  -") || line.starts_with("      --") || line.starts_with("  <");
 }
 
-std::string rewrite_for_compatibility_set(std::string text) {
-  const std::string prefix = example_prefix(CommandSetKind::Compatibility);
-  const std::pair<std::string_view, std::string_view> replacements[] = {
-      {"jov-storage-uni-cli jov-zib", prefix},
-      {"jov-zib-cli", prefix},
+// A line that names a jov-zib section beside its zib counterpart explains
+// both sets (which section each one writes), so its names stay as they are.
+bool names_both_sets(std::string_view line) {
+  return contains(line, "jov-zib]") && contains(line, ".zib]");
+}
+
+void rename_for_compatibility_set(std::string& line) {
+  const std::pair<std::string_view, std::string_view> renames[] = {
       {"jov-zib-specific", "ZIB-specific"},
       {"[profile.jov-zib]", "[profile.zib]"},
       {"[default.jov-zib]", "[default.zib]"},
@@ -32,8 +35,25 @@ std::string rewrite_for_compatibility_set(std::string text) {
       {"[env: ZIB_OUTPUT=]", "[env: QAVR_ZIB_OUTPUT=]"},
       {"For `jov-zib`", "For `zib`"},
   };
-  for (const auto& [from, to] : replacements) replace_all(text, from, to);
-  text = drop_help_entries(text, {"--control-endpoint", "--account-id"});
+  if (names_both_sets(line)) return;
+  for (const auto& [from, to] : renames) replace_all(line, from, to);
+}
+
+std::string rewrite_for_compatibility_set(std::string text) {
+  const std::string prefix = example_prefix(CommandSetKind::Compatibility);
+  replace_all(text, "jov-storage-uni-cli jov-zib", prefix);
+  replace_all(text, "jov-zib-cli", prefix);
+  std::string renamed;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    end = end == std::string::npos ? text.size() : end + 1;
+    std::string line = text.substr(start, end - start);
+    rename_for_compatibility_set(line);
+    renamed += line;
+    start = end;
+  }
+  text = drop_help_entries(renamed, {"--control-endpoint", "--account-id"});
   return drop_help_entries(text, {"--storage-class"});
 }
 

@@ -7,8 +7,8 @@
 #include "lib/help_rewrite.hpp"
 #include "lib/kelmor_root_help.hpp"
 #include "lib/umbrella_cli.hpp"
-#include "lib/zh_help/zh_dictionary.hpp"
-#include "lib/zh_help/zh_fixed_replacements.hpp"
+#include "zh_help/zh_dictionary.hpp"
+#include "zh_help/zh_fixed_replacements.hpp"
 #include "lib/zh_pages.hpp"
 #include "lib/zib_cli_root_help.hpp"
 #include "lib/zib_root_help.hpp"
@@ -30,8 +30,10 @@ int print_unknown_command_zh(const ArgList& stripped, RunIo io) {
 }
 
 std::string translated_help(const ArgList& list, const std::string& parser_help) {
-  std::string text = rewrite_help_for_binary(list, parser_help);
-  text = build_localized_help(text);
+  // The dictionary holds the texts as the parser writes them, so they are
+  // translated before the set's rewrite renames what they mention.
+  std::string text = build_localized_help(parser_help);
+  text = rewrite_help_for_binary(list, std::move(text));
   text = apply_zh_fixed_replacements(text);
   return add_description_heading(text);
 }

@@ -5,7 +5,7 @@
 
 #include "kelmor/src/handler/meta/catalog.hpp"
 #include "lib/command_set.hpp"
-#include "lib/zh_help/zh_dictionary.hpp"
+#include "zh_help/zh_dictionary.hpp"
 
 namespace zib::uni {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "lib/command_set.hpp"
 #include "lib/help_rewrite.hpp"
-#include "lib/zh_help/zh_dictionary.hpp"
+#include "zh_help/zh_dictionary.hpp"
 #include "lib/zh_pages.hpp"
 
 namespace zib::uni {

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "lib/command_set.hpp"
-#include "lib/zh_help/zh_dictionary.hpp"
+#include "zh_help/zh_dictionary.hpp"
 #include "lib/zh_pages.hpp"
 #include "zib/src/registry/command_groups.hpp"
 

@@ -504,6 +504,41 @@ TEST(ChineseHelp, SyncSizeOnlyIsTranslated) {
   }
 }
 
+// The config pages of the object sets: the stdin sentence and the long
+// paragraphs are Chinese under --language zh, and the compatibility set's
+// English keeps the sentence that tells both sets' sections apart.
+TEST(ChineseHelp, ConfigPagesOfTheObjectSets) {
+  struct Case {
+    Executable which;
+    std::vector<std::string> args;
+    std::string_view present;
+    std::string_view absent;
+  };
+  const Case cases[] = {
+      {Executable::JovZibCli, {"config", "set", "--help", "--language", "zh"}, "传入 `-` 时从标准输入读取值",
+       "Give `-` to read"},
+      {Executable::ZibCli, {"config", "set", "--help", "--language", "zh"}, "传入 `-` 时从标准输入读取值",
+       "Give `-` to read"},
+      {Executable::ZibCli, {"config", "set", "--help", "--language", "zh"},
+       "`jov-zib` 写入 `[active-profile.jov-zib]`，`zib` 写入 `[active-profile.zib]`", "Bare AK/SK"},
+      {Executable::ZibCli, {"config", "init", "--help", "--language", "zh"},
+       "（`[profile.jov-zib]` 或 `[profile.zib]`）", "The command creates"},
+      {Executable::ZibCli, {"config", "show", "--help", "--language", "zh"}, "输出会隐藏敏感信息",
+       "Output redacts secrets"},
+      {Executable::ZibCli, {"config", "set", "--help"},
+       "`[active-profile.jov-zib]` for `jov-zib` and `[active-profile.zib]` for `zib`",
+       "`[active-profile.zib]` for `jov-zib`"},
+      {Executable::ZibCli, {"config", "init", "--help"}, "(`[profile.jov-zib]` or `[profile.zib]`)",
+       "(`[profile.zib]` or `[profile.zib]`)"},
+  };
+  for (const Case& c : cases) {
+    CliRun result = run(c.which, c.args);
+    ASSERT_EQ(result.exit_code, 0) << result.stderr_data;
+    EXPECT_NE(result.stdout_data.find(c.present), std::string::npos) << c.present << "\n" << result.stdout_data;
+    EXPECT_EQ(result.stdout_data.find(c.absent), std::string::npos) << c.absent << "\n" << result.stdout_data;
+  }
+}
+
 // `api G A --describe` is the api's own record in both languages, labelled
 // with the command's words and never with an option's value.
 TEST(DescribeRecord, DriveApiAnswersItsOwnRecordInBothLanguages) {

@@ -119,6 +119,24 @@ TEST_F(RewriteForBinary, CompatibilitySetReplacements) {
                 kLanguageSection);
 }
 
+// A line that sets a jov-zib section beside its zib counterpart explains
+// both sets: its names stay, while the example prefix is still replaced.
+TEST_F(RewriteForBinary, CompatibilitySetKeepsLinesNamingBothSets) {
+  const std::string text =
+      "`[active-profile.jov-zib]` for `jov-zib` and `[active-profile.zib]` for `zib`. For "
+      "`jov-zib`, see jov-zib-cli\n"
+      "(`[profile.jov-zib]` or `[profile.zib]`)\n"
+      "  endpoint -> write to [active-profile.jov-zib] or [active-profile.zib]\n"
+      "  account_id -> write to [active-profile.jov-zib]\n";
+  EXPECT_EQ(rewrite_help_for_binary({U, "zib"}, text),
+            "`[active-profile.jov-zib]` for `jov-zib` and `[active-profile.zib]` for `zib`. For "
+            "`jov-zib`, see zib-cli\n"
+            "(`[profile.jov-zib]` or `[profile.zib]`)\n"
+            "  endpoint -> write to [active-profile.jov-zib] or [active-profile.zib]\n"
+            "  account_id -> write to [active-profile.zib]\n" +
+                kLanguageSection);
+}
+
 TEST_F(RewriteForBinary, ObjectStorageSetAndNoSet) {
   const std::string text = "jov-zib-cli ls\n      --cluster <CLUSTER>\n      --account-id <A>\n";
   EXPECT_EQ(rewrite_help_for_binary({U, "jov-zib"}, text),

@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "lib/root_describe.hpp"
-#include "lib/zh_help/zh_dictionary.hpp"
+#include "zh_help/zh_dictionary.hpp"
 #include "lib/zh_pages.hpp"
 #include "lib/zib_cli_root_help.hpp"
 #include "lib/zib_root_help.hpp"

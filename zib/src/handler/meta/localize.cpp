@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "lib/zh_help/zh_dictionary.hpp"
+#include "zh_help/zh_dictionary.hpp"
 #include "zib/src/cli/low_level/low_level_zh_help.hpp"
 #include "zib/src/handler/meta/zh_text_rows.hpp"
 

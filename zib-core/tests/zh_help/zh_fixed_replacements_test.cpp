@@ -1,4 +1,4 @@
-#include "lib/zh_help/zh_fixed_replacements.hpp"
+#include "zh_help/zh_fixed_replacements.hpp"
 
 #include <gtest/gtest.h>
 

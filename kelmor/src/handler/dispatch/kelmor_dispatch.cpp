@@ -1,4 +1,4 @@
-#include "lib/kelmor_dispatch.hpp"
+#include "kelmor/src/handler/dispatch/kelmor_dispatch.hpp"
 
 #include <optional>
 #include <string>
@@ -17,63 +17,60 @@
 #include "kelmor/src/handler/high_level/commands/dry_run_plans.hpp"
 #include "kelmor/src/handler/high_level/commands/high_level_dispatch.hpp"
 #include "kelmor/src/handler/meta/meta_commands.hpp"
-#include "lib/command_set.hpp"
-#include "lib/dispatch.hpp"
 
-namespace zib::uni {
+namespace zib::kelmor::handler {
 namespace {
 
 using agent::CliError;
 using platform::Unexpected;
 namespace cli = kelmor::cli;
-namespace handler = kelmor::handler;
 
 using Outcome = platform::Expected<int, CliError>;
 using Check = platform::Expected<void, CliError>;
 
-Outcome print_success(const agent::GlobalArgs& args, std::string command, nlohmann::json data, RunIo io) {
-  auto printed = handler::output_envelope(args, agent::Envelope::success(std::move(command), std::move(data)), io.out);
+Outcome print_success(const agent::GlobalArgs& args, std::string command, nlohmann::json data, std::ostream& out) {
+  auto printed = output_envelope(args, agent::Envelope::success(std::move(command), std::move(data)), out);
   if (!printed) return Unexpected(std::move(printed.error()));
   return 0;
 }
 
-Outcome describe_high_level(const agent::GlobalArgs& args, const cli::KelmorCommand& command, RunIo io) {
-  agent::CommandDescription description = handler::high_level_command_description(command);
+Outcome describe_high_level(const agent::GlobalArgs& args, const cli::KelmorCommand& command, std::ostream& out) {
+  agent::CommandDescription description = high_level_command_description(command);
   std::string label = description.command;
-  return print_success(args, std::move(label), agent::to_json(description), io);
+  return print_success(args, std::move(label), agent::to_json(description), out);
 }
 
 Outcome plan_high_level(const agent::GlobalArgs& args, const cli::KelmorAuthArgs& auth,
-                        const cli::KelmorCommand& command, RunIo io) {
-  auto plan = handler::plan_kelmor_high_level_command(args, auth.auth_mode, command);
+                        const cli::KelmorCommand& command, std::ostream& out) {
+  auto plan = plan_kelmor_high_level_command(args, auth.auth_mode, command);
   if (!plan) return Unexpected(std::move(plan.error()));
-  return print_success(args, cli::kelmor_command_name(command), std::move(*plan), io);
+  return print_success(args, cli::kelmor_command_name(command), std::move(*plan), out);
 }
 
 // Both gates of one guarded command.
 Check confirm(const agent::GlobalArgs& args, bool force, std::string_view label, const std::string& target) {
-  if (auto passed = handler::confirm_destructive(args, force, label, target); !passed) return passed;
-  return handler::require_critical_delete_confirmation(args, force, label, target);
+  if (auto passed = confirm_destructive(args, force, label, target); !passed) return passed;
+  return require_critical_delete_confirmation(args, force, label, target);
 }
 
 template <typename T>
 Check confirm_target(const agent::GlobalArgs& args, bool force, std::string_view label,
                      const platform::Expected<T, CliError>& target) {
   if (!target) return Unexpected(target.error());
-  return confirm(args, force, label, handler::format_namespace_target(*target));
+  return confirm(args, force, label, format_namespace_target(*target));
 }
 
 Outcome run_high_level(const agent::GlobalArgs& args, const cli::KelmorAuthArgs& auth,
-                       const cli::KelmorCommand& command, RunIo io) {
-  if (args.describe) return describe_high_level(args, command, io);
-  if (args.dry_run) return plan_high_level(args, auth, command, io);
+                       const cli::KelmorCommand& command, std::ostream& out) {
+  if (args.describe) return describe_high_level(args, command, out);
+  if (args.dry_run) return plan_high_level(args, auth, command, out);
   if (auto guarded = guard_destructive_command(args, command); !guarded) {
     return Unexpected(std::move(guarded.error()));
   }
-  if (auto checked = handler::resolve_describe_targets(command); !checked) {
+  if (auto checked = resolve_describe_targets(command); !checked) {
     return Unexpected(std::move(checked.error()));
   }
-  return handler::handle_kelmor_high_level_command(args, auth.auth_mode, command, io.out);
+  return handle_kelmor_high_level_command(args, auth.auth_mode, command, out);
 }
 
 }  // namespace
@@ -83,10 +80,10 @@ Check guard_destructive_command(const agent::GlobalArgs& args, const cli::Kelmor
     return confirm(args, mv->force, "jov-kelmor mv", mv->source);
   }
   if (const auto* rm = std::get_if<cli::RmArgs>(&command)) {
-    return confirm_target(args, rm->force, "jov-kelmor rm", handler::validate_rm_target(*rm));
+    return confirm_target(args, rm->force, "jov-kelmor rm", validate_rm_target(*rm));
   }
   if (const auto* del = std::get_if<cli::DeleteArgs>(&command)) {
-    return confirm_target(args, del->force, "jov-kelmor del", handler::validate_del_target(*del));
+    return confirm_target(args, del->force, "jov-kelmor del", validate_del_target(*del));
   }
   if (const auto* sync = std::get_if<cli::SyncArgs>(&command); sync && sync->delete_) {
     return confirm(args, sync->force, "jov-kelmor sync --delete", sync->destination);
@@ -95,22 +92,15 @@ Check guard_destructive_command(const agent::GlobalArgs& args, const cli::Kelmor
 }
 
 Outcome handle_jov_kelmor_command(const agent::GlobalArgs& args, const cli::KelmorAuthArgs& auth,
-                                  const cli::KelmorCommand& command, RunIo io) {
-  if (auto rejected = reject_control_options(args, kDriveWord); !rejected) {
-    return Unexpected(std::move(rejected.error()));
-  }
-  if (auto rejected = reject_psm_options(args, kDriveWord); !rejected) {
-    return Unexpected(std::move(rejected.error()));
-  }
+                                  const cli::KelmorCommand& command, std::ostream& out, std::ostream& err) {
   if (const auto* sign_in = std::get_if<cli::AuthCommand>(&command)) {
-    return handler::kelmor_auth_command(args, auth, *sign_in, {io.out, io.err},
-                                        handler::default_unified_lookup_factory());
+    return kelmor_auth_command(args, auth, *sign_in, {out, err}, default_unified_lookup_factory());
   }
-  if (handler::is_high_level_command(command)) return run_high_level(args, auth, command, io);
-  if (auto meta = handler::run_kelmor_meta_command(args, auth.auth_mode, command, io.out)) {
+  if (is_high_level_command(command)) return run_high_level(args, auth, command, out);
+  if (auto meta = run_kelmor_meta_command(args, auth.auth_mode, command, out)) {
     return std::move(*meta);
   }
   return Unexpected(CliError::validation("unsupported command " + cli::kelmor_command_name(command)));
 }
 
-}  // namespace zib::uni
+}  // namespace zib::kelmor::handler

@@ -1,23 +1,25 @@
 #pragma once
 
-// The drive set's dispatcher: refuses the options the drive set does not
-// take, hands `auth` to the sign-in and the utility commands to the meta
-// commands, and takes a high-level command through describe, dry-run, the
-// destructive guards and the target checks before it runs for real.
+// The drive set's dispatcher: hands `auth` to the sign-in and the utility
+// commands to the meta commands, and takes a high-level command through
+// describe, dry-run, the destructive guards and the target checks before it
+// runs for real. The options the drive set does not take are refused before
+// the command gets here.
+
+#include <ostream>
 
 #include "agent/error.hpp"
 #include "agent/global_args.hpp"
 #include "kelmor/src/cli/auth_options.hpp"
 #include "kelmor/src/cli/kelmor_cli.hpp"
-#include "lib/run_io.hpp"
 #include "platform/base/expected.hpp"
 
-namespace zib::uni {
+namespace zib::kelmor::handler {
 
 platform::Expected<int, agent::CliError> handle_jov_kelmor_command(const agent::GlobalArgs& args,
                                                                    const kelmor::cli::KelmorAuthArgs& auth,
                                                                    const kelmor::cli::KelmorCommand& command,
-                                                                   RunIo io);
+                                                                   std::ostream& out, std::ostream& err);
 
 // The first refusal of the destructive guards for a high-level command:
 // mv, rm, del and sync --delete ask for confirmation (a terminal prompt, or
@@ -25,4 +27,4 @@ platform::Expected<int, agent::CliError> handle_jov_kelmor_command(const agent::
 platform::Expected<void, agent::CliError> guard_destructive_command(const agent::GlobalArgs& args,
                                                                     const kelmor::cli::KelmorCommand& command);
 
-}  // namespace zib::uni
+}  // namespace zib::kelmor::handler

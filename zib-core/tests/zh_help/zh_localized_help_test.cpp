@@ -5,8 +5,8 @@
 #include <thread>
 #include <vector>
 
-#include "lib/zh_help/zh_dictionary.hpp"
-#include "lib/zh_help/zh_fixed_replacements.hpp"
+#include "zh_help/zh_dictionary.hpp"
+#include "zh_help/zh_fixed_replacements.hpp"
 
 namespace zib::uni {
 namespace {

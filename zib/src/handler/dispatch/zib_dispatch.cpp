@@ -1,11 +1,10 @@
-#include "lib/zib_dispatch.hpp"
+#include "zib/src/handler/dispatch/zib_dispatch.hpp"
 
 #include <string>
 #include <utility>
 #include <variant>
 
-#include "lib/dispatch.hpp"
-#include "lib/root_describe.hpp"
+#include "agent/envelope.hpp"
 #include "zib/src/handler/advanced/advanced_handler.hpp"
 #include "zib/src/handler/bucket/bucket_entry.hpp"
 #include "zib/src/handler/group_docs/group_docs.hpp"
@@ -13,8 +12,9 @@
 #include "zib/src/handler/meta/meta_commands.hpp"
 #include "zib/src/handler/multipart/multipart_entry.hpp"
 #include "zib/src/handler/object/object_entry.hpp"
+#include "zib/src/registry/command_groups.hpp"
 
-namespace zib::uni {
+namespace zib::jovzib::handler {
 namespace {
 
 using agent::CliError;
@@ -50,15 +50,12 @@ Outcome run_low_level(const agent::GlobalArgs& args, const LowLevelCommand& comm
 Outcome handle_jov_zib_command(const agent::GlobalArgs& args,
                                const std::optional<jovzib::cli::ZibCommand>& command,
                                const jovzib::handler::OutputTarget& target) {
-  if (auto rejected = reject_psm_options(args, kSetWord); !rejected) {
-    return Unexpected(std::move(rejected.error()));
-  }
   if (!command) {
     if (!args.describe) {
       return Unexpected(
           CliError::validation(jovzib::handler::requires_subcommand_message(kSetWord)));
     }
-    auto envelope = agent::Envelope::success(std::string(kSetWord), jov_zib_root_document());
+    auto envelope = agent::Envelope::success(std::string(kSetWord), jovzib::registry::describe_root_command());
     auto printed = jovzib::handler::output_result(args, envelope, target);
     if (!printed) return Unexpected(std::move(printed.error()));
     return 0;
@@ -72,4 +69,4 @@ Outcome handle_jov_zib_command(const agent::GlobalArgs& args,
   return jovzib::handler::handle_zib_high_level_command(args, *command);
 }
 
-}  // namespace zib::uni
+}  // namespace zib::jovzib::handler

@@ -4,7 +4,7 @@
 // blanks, punctuation and markup here are significant. Option names,
 // placeholders, code spans, header names and values stay untranslated.
 
-#include "lib/zh_help/zh_dictionary.hpp"
+#include "zh_help/zh_dictionary.hpp"
 
 namespace zib::uni {
 namespace {
@@ -1986,6 +1986,8 @@ constexpr ZhEntry kEntries[] = {
      "配置值；`-` 表示从标准输入读取（推荐用于敏感信息）"},
     {"A VALUE of `-` reads the value from standard input, so a secret never appears in shell history or the process list; the value read is never echoed.",
      "VALUE 为 `-` 时从标准输入读取值，敏感信息不会出现在 shell 历史或进程列表中；读取的值不会回显。"},
+    {"Give `-` to read the value from standard input, so a secret never appears in shell history or the process list:",
+     "传入 `-` 时从标准输入读取值，敏感信息不会出现在 shell 历史或进程列表中："},
 };
 
 }  // namespace

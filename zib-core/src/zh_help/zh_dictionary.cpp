@@ -1,4 +1,4 @@
-#include "lib/zh_help/zh_dictionary.hpp"
+#include "zh_help/zh_dictionary.hpp"
 
 #include <algorithm>
 #include <array>
