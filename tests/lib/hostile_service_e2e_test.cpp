@@ -329,6 +329,26 @@ TEST(HostileService, DriveDownloadsStopPastTheirAnnouncedSize) {
       [&side](const std::vector<std::string>& args) { return side.run(args); });
 }
 
+// The in-memory limit is for bodies kept in memory: an object larger than it
+// is still described by its HEAD and downloaded, whole or in ranges.
+TEST(HostileService, ObjectsLargerThanTheInMemoryLimitStillDownload) {
+  ObjectSide side;
+  constexpr std::size_t kLarge = 60u << 20;
+  side.fake.put_object("bkt", "big.bin", std::string(kLarge, 'L'));
+  const CliRun stat = side.run(Executable::JovZibCli, {"stat", "zib://bkt/big.bin"});
+  EXPECT_EQ(stat.exit_code, 0) << stat.stdout_data.substr(0, 600) << stat.stderr_data.substr(0, 600);
+  for (const bool ranged : {false, true}) {
+    SCOPED_TRACE(ranged ? "ranged" : "whole");
+    const std::filesystem::path local = side.home.path() / (ranged ? "ranged.bin" : "whole.bin");
+    std::vector<std::string> args{"cp", "zib://bkt/big.bin", local.string()};
+    if (ranged) args.insert(args.end(), {"--checkpoint", "--checkpoint-threshold", "10MB"});
+    const CliRun copy = side.run(Executable::JovZibCli, args);
+    EXPECT_EQ(copy.exit_code, 0) << copy.stdout_data.substr(0, 600) << copy.stderr_data.substr(0, 600);
+    std::error_code error;
+    EXPECT_EQ(std::filesystem::file_size(local, error), kLarge);
+  }
+}
+
 // --- keys with dot segments ---------------------------------------------------
 
 TEST(HostileService, KeysWithDotSegmentsAreWrittenWhereTheyWereSigned) {

@@ -67,6 +67,7 @@ void mask_echoed_secrets(ZibResponse& response, const std::vector<std::string>& 
 struct AnswerReceiver {
   const ResponseSink* sink = nullptr;
   std::optional<std::size_t> body_limit;  // for a 2xx body kept in memory
+  bool bodiless = false;  // a HEAD answer: its length describes the object, not a body
   std::optional<platform::HttpResponseHead> head;
   std::string body;
   bool cut_by_us = false;
@@ -95,7 +96,7 @@ struct AnswerReceiver {
         cut_by_us = true;
         return Unexpected(std::string("the answer's body is larger than the drain limit"));
       }
-    } else if (capped() && length && *length > limit()) {
+    } else if (capped() && !bodiless && length && *length > limit()) {
       return stop_at_limit(BodyCut::Announced, *length);
     }
     return {};
@@ -168,6 +169,7 @@ ZibClient::AttemptOutcome ZibClient::attempt(std::string_view method, const std:
   AnswerReceiver receiver;
   receiver.sink = sink;
   receiver.body_limit = body_limit;
+  receiver.bodiless = method == "HEAD";
   const auto head = http_.send_streaming(
       request, [&](const platform::HttpResponseHead& answer) { return receiver.on_head(answer); },
       [&](std::string_view chunk) { return receiver.on_body(chunk); });

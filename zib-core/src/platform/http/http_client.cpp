@@ -43,7 +43,10 @@ HttpClient& HttpClient::operator=(HttpClient&&) noexcept = default;
 
 Expected<HttpResponse, HttpError> HttpClient::send(const HttpRequest& request) const {
   std::string body;
-  const HeadHandler check_length = [](const HttpResponseHead& head) -> Expected<void, std::string> {
+  // The length of a HEAD answer describes the resource; no body follows.
+  const bool bodiless = request.method == "HEAD";
+  const HeadHandler check_length = [bodiless](const HttpResponseHead& head) -> Expected<void, std::string> {
+    if (bodiless) return {};
     const auto length = announced_body_length(head.headers);
     if (length && *length > kInMemoryBodyLimit) return Unexpected(body_too_large_message(*length));
     return {};
