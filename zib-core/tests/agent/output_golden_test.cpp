@@ -308,7 +308,7 @@ TEST(DefaultOutputFormat, JsonWhenRedirectedTableOnATerminal) {
   std::filesystem::remove(path);
 
   const int master = posix_openpt(O_RDWR | O_NOCTTY);
-  if (master < 0) GTEST_SKIP() << "no pseudo-terminal available";
+  ASSERT_GE(master, 0) << "no pseudo-terminal available";
   ASSERT_EQ(grantpt(master), 0);
   ASSERT_EQ(unlockpt(master), 0);
   const int terminal = open(ptsname(master), O_RDWR | O_NOCTTY);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/checksum/crc64.hpp"
 
@@ -30,12 +31,26 @@ struct FoldingCase {
   bool (*supported)();
 };
 
-// Every folding method is held to the table on the processors that run it.
+bool always() { return true; }
+
+// The way the checksum chooses for this processor: whatever it runs on, this
+// one is always held to the table.
+std::uint64_t chosen(std::string_view data, std::uint64_t previous) { return crc64(data, previous); }
+
+// Every folding method this processor can run, and the chosen way, are held to
+// the table; a method the processor lacks is not instantiated at all, so no
+// case is ever skipped.
+std::vector<FoldingCase> runnable_methods() {
+  std::vector<FoldingCase> methods = {{"Chosen", &chosen, &always}};
+  for (const FoldingCase& candidate : {FoldingCase{"Narrow", &crc64_by_folding, &folding_supported},
+                                       FoldingCase{"Wide", &crc64_by_wide_folding, &wide_folding_supported}}) {
+    if (candidate.supported()) methods.push_back(candidate);
+  }
+  return methods;
+}
+
 class Crc64Folding : public ::testing::TestWithParam<FoldingCase> {
  protected:
-  void SetUp() override {
-    if (!GetParam().supported()) GTEST_SKIP() << GetParam().name << " is not supported on this processor";
-  }
   std::uint64_t folded(std::string_view data, std::uint64_t previous) { return GetParam().method(data, previous); }
 };
 
@@ -81,9 +96,7 @@ TEST_P(Crc64Folding, StreamsInUnevenChunksLikeTheTable) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Methods, Crc64Folding,
-                         ::testing::Values(FoldingCase{"Narrow", &crc64_by_folding, &folding_supported},
-                                           FoldingCase{"Wide", &crc64_by_wide_folding, &wide_folding_supported}),
+INSTANTIATE_TEST_SUITE_P(Methods, Crc64Folding, ::testing::ValuesIn(runnable_methods()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Crc64Choice, GivesTheTableResultWhicheverWayItComputes) {

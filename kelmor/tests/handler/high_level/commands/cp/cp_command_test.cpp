@@ -233,7 +233,7 @@ TEST_F(CpCommand, ABandwidthLimitHoldsForUploadsAndDownloads) {
 }
 
 TEST_F(CpCommand, ByteProgressAtATerminalShowsHumanUnitsWithinTheWidth) {
-  if (!fs::exists("/usr/bin/script")) GTEST_SKIP() << "script(1) is not installed";
+  ASSERT_TRUE(fs::exists("/usr/bin/script")) << "script(1) runs the terminal cases; install-deps.sh installs it";
   const std::string content(200 * 1024, 't');
   cp_write(local("shown.bin"), content);
   // The limit keeps each transfer on the screen long enough to be drawn; the
@@ -271,7 +271,7 @@ TEST_F(CpCommand, ByteProgressAtATerminalShowsHumanUnitsWithinTheWidth) {
 // A one-request download's bar counts bytes in either unit and moves as
 // they arrive: the body stops half-way for a while, and the bar shows it.
 TEST_F(CpCommand, ASingleDownloadBarMovesAsTheBytesArrive) {
-  if (!fs::exists("/usr/bin/script")) GTEST_SKIP() << "script(1) is not installed";
+  ASSERT_TRUE(fs::exists("/usr/bin/script")) << "script(1) runs the terminal cases; install-deps.sh installs it";
   const std::string content(200 * 1024, 'h');
   service.model().put_file("i1", "s1", "held.bin", content);
   service.on("GET", "/v1/instances/i1/spaces/s1/files/held.bin", [this](const testkit::RecordedRequest& request) {
@@ -665,7 +665,7 @@ TEST_F(CpRecursive, DefaultsAndStreamingEngine) {
 }
 
 TEST_F(CpRecursive, ListEchoAnnouncesThePlanOnStandardError) {
-  if (!fs::exists("/usr/bin/script")) GTEST_SKIP() << "script(1) is not installed";
+  ASSERT_TRUE(fs::exists("/usr/bin/script")) << "script(1) runs the terminal cases; install-deps.sh installs it";
   auto echoed = run_on_terminal({"--recursive", "--no-progress", local("tree").string(), "kelmor://i1/s1/up/"});
   data_of(echoed);
   EXPECT_NE(echoed.stderr_data.find("3 file(s) discovered"), std::string::npos) << echoed.stderr_data;
