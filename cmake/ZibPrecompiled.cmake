@@ -8,12 +8,42 @@ target_precompile_headers(zib_src_pch PRIVATE
   <algorithm> <chrono> <filesystem> <functional> <map> <memory> <mutex> <optional>
   <string> <string_view> <variant> <vector>)
 
-# Libraries whose sources share private names (helpers in unnamed
-# namespaces) and so cannot be compiled several to a translation unit.
-set(ZIB_SEPARATE_SOURCE_LIBRARIES
-  kelmor_domain kelmor_handler_commands kelmor_handler_high_level kelmor_meta_commands platform_crypto
-  platform_http platform_time testkit_fake_object_service uni_cli_lib zib_cli zib_discovery
-  zib_handler_common zib_handler_high_level zib_handler_object zib_mcp zib_registry)
+# Sources that share a private name (a helper in an unnamed namespace) with
+# another source of their library: each is compiled on its own, the rest of
+# the library eight sources to a translation unit.
+set(ZIB_SEPARATE_SOURCES
+  kelmor/src/domain/client/signing.cpp
+  kelmor/src/domain/operations/namespace_operations.cpp
+  kelmor/src/domain/operations/upload_operations.cpp
+  kelmor/src/domain/token_manager/token_refresh.cpp
+  kelmor/src/handler/high_level/commands/crt_command.cpp
+  kelmor/src/handler/high_level/commands/ls_entries.cpp
+  kelmor/src/handler/high_level/commands/mv_recursive.cpp
+  kelmor/src/handler/high_level/commands/rm_command.cpp
+  kelmor/src/handler/high_level/commands/rm_recursive.cpp
+  kelmor/src/handler/high_level/commands/sync_command.cpp
+  kelmor/src/handler/high_level/sync_delete.cpp
+  kelmor/src/handler/meta/mcp_tool_argv.cpp
+  kelmor/src/handler/meta/skill_pack.cpp
+  zib-core/src/platform/http/redaction.cpp
+  zib-core/src/platform/time/parse_rfc3339.cpp
+  zib-core/tests/testkit/fake_object_service/object_action_routes.cpp
+  src/lib/help_rewrite.cpp
+  src/lib/root_describe.cpp
+  zib-core/src/infra/discovery/psm_resolver.cpp
+  zib/src/handler/common/local_files.cpp
+  zib/src/handler/common/recursive_rename.cpp
+  zib/src/handler/common/runtime.cpp
+  zib/src/handler/high_level/restore_command.cpp
+  zib/src/handler/object/object_send.cpp
+  zib-core/src/mcp/stdio_transport.cpp
+  zib/src/registry/command_tree.cpp
+  zib/src/registry/row_inference.cpp)
+list(TRANSFORM ZIB_SEPARATE_SOURCES PREPEND "${CMAKE_SOURCE_DIR}/")
+
+# Libraries that are compiled a source at a time: the object-storage
+# command-line tables reopen a namespace that another of their sources aliases.
+set(ZIB_SEPARATE_SOURCE_LIBRARIES zib_cli)
 
 # zib_precompile_libraries(<dir>)
 # Lets every static library defined at or below <dir> reuse that header and,
@@ -26,6 +56,19 @@ function(zib_precompile_libraries dir)
       target_precompile_headers(${target} REUSE_FROM zib_src_pch)
       if(NOT target IN_LIST ZIB_SEPARATE_SOURCE_LIBRARIES)
         set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+        get_target_property(sources ${target} SOURCES)
+        get_target_property(source_dir ${target} SOURCE_DIR)
+        list(TRANSFORM sources PREPEND "${source_dir}/" REGEX "^[^/]")
+        set(separate "")
+        foreach(source IN LISTS sources)
+          if(source IN_LIST ZIB_SEPARATE_SOURCES)
+            list(APPEND separate "${source}")
+          endif()
+        endforeach()
+        if(separate)
+          set_source_files_properties(${separate} TARGET_DIRECTORY ${target}
+                                      PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+        endif()
       endif()
     endif()
   endforeach()
