@@ -157,6 +157,37 @@ TEST_F(InterruptedDriveTransfer, CtrlCDuringAMultipartUploadAbortsItUnlessACheck
   EXPECT_EQ(checkpoints, 1u);
 }
 
+// Standard input at least the multipart threshold goes up in parts, and no
+// checkpoint can record such an upload: Ctrl-C aborts it. The input is far
+// longer than what the first part takes, so the pipe is still being written
+// when the signal comes.
+TEST_F(InterruptedDriveTransfer, CtrlCDuringAMultipartPutFromStandardInputAbortsTheUpload) {
+  auto part = std::make_shared<testkit::RequestGate>();
+  service.on("PUT", ".*:uploadPart", [part](const testkit::RecordedRequest&) {
+    part->arrive();
+    return testkit::FakeResponse{500, {}, testkit::drive_error_body("InternalError", "late", "x")};
+  });
+  testkit::CliRunOptions run_options = options();
+  run_options.stdin_data = std::string(8 << 20, 'p');
+  testkit::BackgroundCli run(testkit::Executable::JovKelmorCli,
+                             {"put", "kelmor://i1/s1/streamed.bin", "--multipart-threshold", "1MB", "-o", "json"},
+                             run_options);
+  ASSERT_TRUE(testkit::wait_until([&] { return part->arrived(); })) << "no part was sent";
+  ASSERT_EQ(service.model().open_upload_count(), 1u);
+  ASSERT_TRUE(run.send_signal(SIGINT));
+  const testkit::CliRun ended = run.wait();
+  part->open();
+
+  EXPECT_EQ(ended.exit_code, 130) << ended.stderr_data;
+  EXPECT_EQ(ended.stderr_data,
+            "Interrupted: jov-kelmor put kelmor://i1/s1/streamed.bin stopped; its temporary files were removed\n");
+  EXPECT_EQ(ended.stdout_data, "");
+  EXPECT_EQ(requests_with("POST", ":initiateMultipart"), 1u);
+  EXPECT_EQ(requests_with("DELETE", ":abortMultipart"), 1u);
+  EXPECT_EQ(service.model().open_upload_count(), 0u);
+  EXPECT_FALSE(service.model().file("i1", "s1", "streamed.bin"));
+}
+
 // cat writes straight to standard output: nothing to remove, nothing to
 // resume, so the line only says what was stopped.
 TEST_F(InterruptedDriveTransfer, CtrlCDuringACatEndsWithOneLine) {
