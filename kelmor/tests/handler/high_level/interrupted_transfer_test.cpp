@@ -74,7 +74,8 @@ class InterruptedDriveTransfer : public testing::DriveFixture {
   testkit::TempDir home;
 };
 
-TEST_F(InterruptedDriveTransfer, CtrlCDuringADownloadRemovesItsTemporaryFileAndKeepsTheOldFile) {
+// Ctrl-C and SIGTERM wind a download down alike.
+TEST_F(InterruptedDriveTransfer, CtrlCOrSigtermDuringADownloadRemovesItsTemporaryFileAndKeepsTheOldFile) {
   const std::string content(4 << 20, 'd');
   service.model().put_file("i1", "s1", "big.bin", content);
   service.on("GET", "/v1/instances/i1/spaces/s1/files/big.bin", [this](const testkit::RecordedRequest& request) {
@@ -82,27 +83,31 @@ TEST_F(InterruptedDriveTransfer, CtrlCDuringADownloadRemovesItsTemporaryFileAndK
     reply.body_stall = 10s;  // half the body, then nothing for a while
     return reply;
   });
-  write_file(dir.path() / "big.bin", "old content");
+  const fs::path destination = dir.path() / "big.bin";
+  for (const int signal_number : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(signal_number == SIGINT ? "SIGINT" : "SIGTERM");
+    write_file(destination, "old content");
 
-  testkit::BackgroundCli run(testkit::Executable::JovKelmorCli,
-                             cp_args({"kelmor://i1/s1/big.bin", (dir.path() / "big.bin").string()}), options());
-  ASSERT_TRUE(testkit::wait_until([&] {
-    for (const auto& name : companions()) {
-      std::error_code ec;
-      if (fs::file_size(dir.path() / name, ec) > 0 && !ec) return true;
-    }
-    return false;
-  })) << "no download began";
-  ASSERT_TRUE(run.send_signal(SIGINT));
-  const testkit::CliRun ended = run.wait();
+    testkit::BackgroundCli run(testkit::Executable::JovKelmorCli,
+                               cp_args({"kelmor://i1/s1/big.bin", destination.string()}), options());
+    ASSERT_TRUE(testkit::wait_until([&] {
+      for (const auto& name : companions()) {
+        std::error_code ec;
+        if (fs::file_size(dir.path() / name, ec) > 0 && !ec) return true;
+      }
+      return false;
+    })) << "no download began";
+    ASSERT_TRUE(run.send_signal(signal_number));
+    const testkit::CliRun ended = run.wait();
 
-  EXPECT_EQ(ended.exit_code, 130) << ended.stderr_data;
-  EXPECT_EQ(ended.stderr_data,
-            "Interrupted: jov-kelmor cp kelmor://i1/s1/big.bin " + (dir.path() / "big.bin").string() +
-                " stopped; its temporary files were removed; add --checkpoint to a rerun so that a large transfer can "
-                "resume after an interruption\n");
-  EXPECT_EQ(read_file(dir.path() / "big.bin"), "old content");
-  EXPECT_TRUE(companions().empty());
+    EXPECT_EQ(ended.exit_code, 130) << ended.stderr_data;
+    EXPECT_EQ(ended.stderr_data,
+              "Interrupted: jov-kelmor cp kelmor://i1/s1/big.bin " + destination.string() +
+                  " stopped; its temporary files were removed; add --checkpoint to a rerun so that a large transfer "
+                  "can resume after an interruption\n");
+    EXPECT_EQ(read_file(destination), "old content");
+    EXPECT_TRUE(companions().empty());
+  }
 }
 
 TEST_F(InterruptedDriveTransfer, CtrlCDuringAMultipartUploadAbortsItUnlessACheckpointRecordsIt) {
@@ -150,6 +155,37 @@ TEST_F(InterruptedDriveTransfer, CtrlCDuringAMultipartUploadAbortsItUnlessACheck
     if (name.starts_with("cp-") && name.ends_with(".json")) ++checkpoints;
   }
   EXPECT_EQ(checkpoints, 1u);
+}
+
+// Standard input at least the multipart threshold goes up in parts, and no
+// checkpoint can record such an upload: Ctrl-C aborts it. The input is far
+// longer than what the first part takes, so the pipe is still being written
+// when the signal comes.
+TEST_F(InterruptedDriveTransfer, CtrlCDuringAMultipartPutFromStandardInputAbortsTheUpload) {
+  auto part = std::make_shared<testkit::RequestGate>();
+  service.on("PUT", ".*:uploadPart", [part](const testkit::RecordedRequest&) {
+    part->arrive();
+    return testkit::FakeResponse{500, {}, testkit::drive_error_body("InternalError", "late", "x")};
+  });
+  testkit::CliRunOptions run_options = options();
+  run_options.stdin_data = std::string(8 << 20, 'p');
+  testkit::BackgroundCli run(testkit::Executable::JovKelmorCli,
+                             {"put", "kelmor://i1/s1/streamed.bin", "--multipart-threshold", "1MB", "-o", "json"},
+                             run_options);
+  ASSERT_TRUE(testkit::wait_until([&] { return part->arrived(); })) << "no part was sent";
+  ASSERT_EQ(service.model().open_upload_count(), 1u);
+  ASSERT_TRUE(run.send_signal(SIGINT));
+  const testkit::CliRun ended = run.wait();
+  part->open();
+
+  EXPECT_EQ(ended.exit_code, 130) << ended.stderr_data;
+  EXPECT_EQ(ended.stderr_data,
+            "Interrupted: jov-kelmor put kelmor://i1/s1/streamed.bin stopped; its temporary files were removed\n");
+  EXPECT_EQ(ended.stdout_data, "");
+  EXPECT_EQ(requests_with("POST", ":initiateMultipart"), 1u);
+  EXPECT_EQ(requests_with("DELETE", ":abortMultipart"), 1u);
+  EXPECT_EQ(service.model().open_upload_count(), 0u);
+  EXPECT_FALSE(service.model().file("i1", "s1", "streamed.bin"));
 }
 
 // cat writes straight to standard output: nothing to remove, nothing to

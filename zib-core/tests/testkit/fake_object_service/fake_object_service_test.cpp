@@ -30,6 +30,8 @@ struct SentRequest {
   HeaderMap signed_headers;
   std::vector<std::pair<std::string, std::string>> added_after_signing;
   std::string body;
+  infra::SigningScheme scheme = infra::SigningScheme::V4;
+  HeaderMap changed_after_signing;  // signed values replaced on the way out
 };
 
 class FakeObjectServiceRefusals : public ::testing::Test {
@@ -43,15 +45,16 @@ class FakeObjectServiceRefusals : public ::testing::Test {
     return infra::RequestSigner{scheme, "AKTEST", "secret-test", fake.region(), "zib", std::nullopt};
   }
 
-  // Signs under V4 and sends with the platform HTTP client.
+  // Signs under the request's scheme and sends with the platform HTTP client.
   platform::HttpResponse send(const SentRequest& sent) const {
-    const infra::ZibClient client = client_for(signer());
+    const infra::ZibClient client = client_for(signer(sent.scheme));
     HeaderMap headers = sent.signed_headers;
     headers["host"] = "127.0.0.1";  // signed without the port
     const bool has_body = sent.method == "PUT" || sent.method == "POST";
-    const HeaderMap added = infra::sign_request(signer(), sent.method, sent.signed_path, sent.query, headers,
-                                                platform::sha256_hex(has_body ? sent.body : ""));
+    const HeaderMap added = infra::sign_request(signer(sent.scheme), sent.method, sent.signed_path, sent.query,
+                                                headers, platform::sha256_hex(has_body ? sent.body : ""));
     headers.insert(added.begin(), added.end());
+    for (const auto& [name, value] : sent.changed_after_signing) headers[name] = value;
     std::string target = sent.wire_target;
     if (target.empty()) {
       target = client.object_url("photos", sent.signed_path.substr(std::string("/photos/").size()))->substr(
@@ -75,6 +78,7 @@ class FakeObjectServiceRefusals : public ::testing::Test {
     infra::ZibClientSettings settings;
     settings.auth = with;
     settings.endpoints.endpoint = fake.endpoint();
+    settings.endpoints.compat_mode = with.scheme == infra::SigningScheme::V1;
     settings.region = fake.region();
     settings.max_retry_count = 0;
     return infra::ZibClient(std::move(settings));
@@ -169,6 +173,44 @@ TEST_F(FakeObjectServiceRefusals, DeletingOneVersionKeepsTheOthersAndTheCurrentO
   fake.put_object("photos", "plain", "data");
   EXPECT_EQ(send({"DELETE", "/photos/plain", "", {{"versionId", "null"}}, {}, {}, ""}).status, 204);
   EXPECT_FALSE(fake.object("photos", "plain"));
+}
+
+// A V1 signature covers the copy source, the copy destination and the
+// range: a request whose value of one of them changed after signing is
+// refused and changes nothing; the same request unchanged is served.
+TEST_F(FakeObjectServiceRefusals, AV1SignedHeaderChangedAfterSigningIsRefused) {
+  fake.put_object("photos", "k", "0123456789");
+  struct Case {
+    std::string method;
+    std::string signed_path;
+    std::string header;
+    std::string signed_value;
+    std::string sent_value;
+  };
+  const std::vector<Case> cases = {
+      {"GET", "/photos/k", "range", "bytes=0-3", "bytes=0-9"},
+      {"PUT", "/photos/copy", "x-zib-copy-source", "/photos/k", "/photos/other"},
+      {"PUT", "/photos/k", "x-zib-copy-destination", "/photos/dest-1", "/photos/dest-2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.header);
+    SentRequest sent{c.method, c.signed_path, "", {}, {{c.header, c.signed_value}}, {}, "new"};
+    sent.scheme = infra::SigningScheme::V1;
+    sent.changed_after_signing = {{c.header, c.sent_value}};
+    const auto answer = send(sent);
+    EXPECT_EQ(answer.status, 403) << answer.body;
+    EXPECT_NE(answer.body.find("V1 signature mismatch"), std::string::npos) << answer.body;
+    ASSERT_FALSE(fake.requests().empty());
+    EXPECT_FALSE(fake.requests().back().signature);
+    EXPECT_EQ(fake.object("photos", "k"), "0123456789");
+    EXPECT_FALSE(fake.object("photos", "copy"));
+  }
+
+  SentRequest unchanged{"GET", "/photos/k", "", {}, {{"range", "bytes=0-3"}}, {}, ""};
+  unchanged.scheme = infra::SigningScheme::V1;
+  const auto served = send(unchanged);
+  EXPECT_EQ(served.status, 206) << served.body;
+  EXPECT_EQ(served.body, "0123");
 }
 
 }  // namespace

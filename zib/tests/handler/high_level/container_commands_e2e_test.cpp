@@ -57,6 +57,10 @@ TEST(ContainerCommandsE2e, MbTakesOnlyTheExactBucketTypes) {
   EXPECT_TRUE(cli.fake.has_bucket("typed"));
 }
 
+// The client of another region is built from a copy of the profile with
+// that region: the signature's scope names it, and the endpoint is the one
+// that copy names. A profile whose endpoint is set keeps it, so the request
+// goes to the same address, signed for the option's region.
 TEST(ContainerCommandsE2e, MbWithARegionSignsForThatRegion) {
   // The service signs for eu-west-2 while the profile names cn-north-1: only
   // a client moved to the option's region gets the bucket made.
@@ -64,10 +68,21 @@ TEST(ContainerCommandsE2e, MbWithARegionSignsForThatRegion) {
   const auto made = cli.run({"mb", "zib://regional", "--region", "eu-west-2"});
   ASSERT_EQ(made.exit_code, 0) << made.stderr_data;
   EXPECT_TRUE(cli.fake.has_bucket("regional"));
+  const auto puts = cli.requests_of("PUT");
+  ASSERT_EQ(puts.size(), 1u);
+  EXPECT_EQ(puts[0].received.raw_path, "/regional");
+  const std::string endpoint = cli.fake.endpoint();
+  EXPECT_EQ(header_of(puts[0], "host"), endpoint.substr(endpoint.find("://") + 3));
+  const auto authorization = header_of(puts[0], "authorization").value_or("");
+  EXPECT_NE(authorization.find("/eu-west-2/zib/request,"), std::string::npos) << authorization;
 
+  cli.fake.clear_log();
   const auto unmoved = cli.run({"mb", "zib://unmoved"});
   EXPECT_NE(unmoved.exit_code, 0);
   EXPECT_FALSE(cli.fake.has_bucket("unmoved"));
+  const auto refused = cli.requests_of("PUT");
+  ASSERT_FALSE(refused.empty());
+  EXPECT_NE(header_of(refused[0], "authorization").value_or("").find("/cn-north-1/zib/request,"), std::string::npos);
 }
 
 TEST(ContainerCommandsE2e, MkdirWithParentsWritesEveryFolderMarkerAndReportsThem) {

@@ -70,7 +70,8 @@ struct ObjectTransfers : ::testing::Test {
   std::shared_ptr<testkit::TransferRouteState> transfers;
 };
 
-TEST_F(ObjectTransfers, CtrlCDuringADownloadRemovesItsPartialFileAndKeepsTheOldFile) {
+// Ctrl-C and SIGTERM wind a download down alike.
+TEST_F(ObjectTransfers, CtrlCOrSigtermDuringADownloadRemovesItsPartialFileAndKeepsTheOldFile) {
   const std::string content(4 << 20, 'z');
   fake.put_object("bkt", "big.bin", content);
   fake.on("GET", "/bkt/big\\.bin", [&content](const testkit::ObjectRequest&) {
@@ -79,26 +80,29 @@ TEST_F(ObjectTransfers, CtrlCDuringADownloadRemovesItsPartialFileAndKeepsTheOldF
     return reply;
   });
   const fs::path destination = work.path() / "big.bin";
-  testkit::write_file_text(destination, "old content");
+  for (const int signal_number : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(signal_number == SIGINT ? "SIGINT" : "SIGTERM");
+    testkit::write_file_text(destination, "old content");
 
-  testkit::BackgroundCli run(testkit::Executable::JovZibCli, cp_args({"zib://bkt/big.bin", destination.string()}),
-                             options());
-  ASSERT_TRUE(testkit::wait_until([&] {
-    for (const auto& name : partials()) {
-      std::error_code ec;
-      if (fs::file_size(work.path() / name, ec) > 0 && !ec) return true;
-    }
-    return false;
-  })) << "no download began";
-  ASSERT_TRUE(run.send_signal(SIGINT));
-  const testkit::CliRun ended = run.wait();
+    testkit::BackgroundCli run(testkit::Executable::JovZibCli,
+                               cp_args({"zib://bkt/big.bin", destination.string()}), options());
+    ASSERT_TRUE(testkit::wait_until([&] {
+      for (const auto& name : partials()) {
+        std::error_code ec;
+        if (fs::file_size(work.path() / name, ec) > 0 && !ec) return true;
+      }
+      return false;
+    })) << "no download began";
+    ASSERT_TRUE(run.send_signal(signal_number));
+    const testkit::CliRun ended = run.wait();
 
-  EXPECT_EQ(ended.exit_code, 130) << ended.stderr_data;
-  EXPECT_EQ(ended.stderr_data, "Interrupted: jov-zib cp zib://bkt/big.bin " + destination.string() +
-                                   " stopped; its temporary files were removed; add --checkpoint to a rerun so that a "
-                                   "large transfer can resume after an interruption\n");
-  EXPECT_EQ(testkit::read_file_text(destination), "old content");
-  EXPECT_TRUE(partials().empty());
+    EXPECT_EQ(ended.exit_code, 130) << ended.stderr_data;
+    EXPECT_EQ(ended.stderr_data, "Interrupted: jov-zib cp zib://bkt/big.bin " + destination.string() +
+                                     " stopped; its temporary files were removed; add --checkpoint to a rerun so "
+                                     "that a large transfer can resume after an interruption\n");
+    EXPECT_EQ(testkit::read_file_text(destination), "old content");
+    EXPECT_TRUE(partials().empty());
+  }
 }
 
 TEST_F(ObjectTransfers, CtrlCDuringARecursiveDownloadEndsWithOneLine) {

@@ -107,14 +107,24 @@ bool lists_a_sub_folder(const testkit::ObjectRequest& request) {
                      [](const auto& param) { return param.first == "prefix" && param.second.starts_with("d"); });
 }
 
+// The option, else the profile's list_concurrency, else 4.
 TEST(ListingCommandsE2e, DuListsUpToTheListConcurrencyOfLevelsAtOnce) {
   struct Case {
     std::vector<std::string> options;
+    std::optional<std::string> profile_setting;
     std::size_t at_once;
   };
-  const std::vector<Case> cases = {{{}, 4}, {{"--list-concurrency", "2"}, 2}};
+  const std::vector<Case> cases = {{{}, std::nullopt, 4},
+                                   {{"--list-concurrency", "2"}, std::nullopt, 2},
+                                   {{}, "list_concurrency = 3", 3},
+                                   {{"--list-concurrency", "2"}, "list_concurrency = 3", 2}};
   for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.options) + " " + c.profile_setting.value_or("no profile setting"));
     ObjectCli cli;
+    if (c.profile_setting) {
+      std::filesystem::create_directories(cli.home / ".zib");
+      std::ofstream(cli.home / ".zib" / "config.toml") << "[default]\n" << *c.profile_setting << "\n";
+    }
     for (const char* folder : {"d1", "d2", "d3", "d4", "d5"}) {
       cli.fake.put_object("bkt", std::string(folder) + "/f.txt", "12345");
     }

@@ -131,6 +131,60 @@ TEST_F(RmEndToEnd, ManifestFollowsTheDeleteOrderAndJoinsTheReportOnSource) {
   EXPECT_EQ(reported, sources);
 }
 
+// With --exclude the manifest lists only the planned deletes, still deepest
+// first; "t/y" (a file) comes before "t/x" (a folder) of the same length.
+// One delete at a time, so the deletes run in a fixed order: the files in
+// manifest order, then the folders level by level, deepest first; a folder
+// above a kept file is skipped. A skipped row is written when the walk of
+// its level reaches it, while deletes of that level may still run; here
+// every skip of a level sorts before that level's deletes, so the whole
+// report has one order.
+TEST_F(RmEndToEnd, WithAnExcludeTheReportFollowsTheDeleteOrderUnsorted) {
+  for (const char* path : {"t/a.txt", "t/y", "t/x/y/archive.log", "t/x/y/deep.txt"}) {
+    service.model().put_file("i1", "s1", path, "x");
+  }
+  folders({"t", "t/x", "t/x/y", "t/x/z"});
+  const auto manifest = dir.path() / "exclude-manifest.csv";
+  const auto report = dir.path() / "exclude-report.csv";
+  auto run = rm("kelmor://i1/s1/t", {"--recursive", "--exclude", "*.log", "--batch-concurrency", "1",
+                                     "--manifest-path", manifest.string(), "--report-path", report.string()});
+  ASSERT_EQ(run.exit_code, 0) << run.stdout_data << run.stderr_data;
+
+  const std::string root = "kelmor://i1/s1/";
+  std::vector<std::string> planned;
+  const auto manifest_rows = csv_rows(manifest);
+  for (std::size_t i = 1; i < manifest_rows.size(); ++i) planned.push_back(manifest_rows[i][2]);
+  EXPECT_EQ(planned, (std::vector<std::string>{root + "t/x/y/deep.txt", root + "t/x/y", root + "t/x/z",
+                                               root + "t/a.txt", root + "t/y", root + "t/x", root + "t"}));
+
+  std::vector<std::string> reported;
+  for (const auto& row : csv_rows(report)) {
+    if (row.size() > 4 && row[2].starts_with(root)) reported.push_back(row[1] + " " + row[2] + " " + row[4]);
+  }
+  EXPECT_EQ(reported, (std::vector<std::string>{
+                          "delete_file " + root + "t/x/y/archive.log skipped",
+                          "delete_file " + root + "t/x/y/deep.txt succeeded",
+                          "delete_file " + root + "t/a.txt succeeded",
+                          "delete_file " + root + "t/y succeeded",
+                          "delete_folder " + root + "t/x/y skipped",
+                          "delete_folder " + root + "t/x/z succeeded",
+                          "delete_folder " + root + "t/x skipped",
+                          "delete_folder " + root + "t skipped",
+                      }));
+
+  std::vector<std::string> deleted;
+  for (const auto& request : service.requests()) {
+    if (request.method != "DELETE") continue;
+    const auto at = request.path.find("/spaces/s1/");
+    if (at != std::string::npos) deleted.push_back(request.path.substr(at + 11));
+  }
+  EXPECT_EQ(deleted, (std::vector<std::string>{"files/t/x/y/deep.txt", "files/t/a.txt", "files/t/y",
+                                               "folders/t/x/z"}));
+  EXPECT_TRUE(has("s1", "t/x/y/archive.log"));
+  EXPECT_TRUE(service.model().has_folder("i1", "s1", "t/x/y"));
+  EXPECT_FALSE(service.model().has_folder("i1", "s1", "t/x/z"));
+}
+
 TEST_F(RmEndToEnd, IncludeUploadsAbortsTheTargetsUnfinishedUploads) {
   const auto checkpoints = dir.path() / "ckpt";
   service.on("PUT", ".*", [](const testkit::RecordedRequest&) {
