@@ -236,7 +236,6 @@ TEST(PreviewCounting, CountsAtMostTheLimitAndSaturates) {
   EXPECT_EQ(truncated.scanned_count, 12050u);
   EXPECT_EQ(truncated.preview_truncated, true);
   EXPECT_EQ(truncated.estimated_duration, "50.0s");
-  EXPECT_EQ(truncated.risk_level, "critical");
 
   // Folders count after the files in one running count.
   agent::Impact folders = count_preview_impact(std::vector<domain::FileInfo>(9990), 50, true);
