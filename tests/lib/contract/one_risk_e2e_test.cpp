@@ -199,8 +199,9 @@ std::string invocation_name(const Invocation& invocation) {
 // one risk: an invocation is refused without --force outside a terminal
 // exactly when its command's row is destructive and the invocation deletes
 // data. Runs have no configuration, so a command the guard lets through
-// stops at the missing configuration, before any connection. The dry-run
-// plan of the same invocation says it deletes exactly when it is guarded.
+// stops at the missing configuration, before any connection. The describe
+// record of the same invocation carries the row's risk, and its dry-run plan
+// says it deletes exactly when it is guarded.
 TEST(OneRisk, TheGuardAndThePlanFollowTheRowAndTheInvocation) {
   const std::map<testkit::Executable, std::map<std::string, json>> rows = {
       {testkit::Executable::ZibCli, capability_rows(testkit::Executable::ZibCli)},
@@ -232,6 +233,13 @@ TEST(OneRisk, TheGuardAndThePlanFollowTheRowAndTheInvocation) {
     const testkit::CliRun run = testkit::run_cli(invocation.executable, args, options);
     const bool refused = run.exit_code == 6 && run.stderr_data.find("requires --force") != std::string::npos;
     EXPECT_EQ(refused, guarded) << name << ": the guard (exit " << run.exit_code << ")\n" << run.stderr_data;
+
+    // Described with its targets, the command keeps its one risk.
+    std::vector<std::string> describe_args = invocation.args;
+    describe_args.insert(describe_args.end(), {"--describe", "-o", "json"});
+    const json described = run_json(leaf, describe_args, options);
+    ASSERT_TRUE(described.is_object()) << name << ": describe";
+    EXPECT_EQ(described["data"].value("risk_level", ""), row->value("risk_level", "")) << name << ": describe";
 
     testkit::CliRunOptions planning = planning_options();
     planning.working_directory = scratch.path();

@@ -25,6 +25,15 @@ std::string_view kelmor_command_risk(std::string_view path) {
   return entry == nullptr ? std::string_view("low") : entry->risk_level;
 }
 
+agent::RiskLevel kelmor_command_risk_level(std::string_view path) {
+  const std::string_view risk = kelmor_command_risk(path);
+  for (agent::RiskLevel level : {agent::RiskLevel::Low, agent::RiskLevel::Medium, agent::RiskLevel::High,
+                                 agent::RiskLevel::Critical}) {
+    if (agent::risk_level_name(level) == risk) return level;
+  }
+  return agent::RiskLevel::Low;
+}
+
 std::vector<std::string> kelmor_catalog_domains() {
   std::vector<std::string> domains;
   for (const KelmorCatalogEntry& entry : kelmor_command_catalog()) domains.emplace_back(entry.domain);

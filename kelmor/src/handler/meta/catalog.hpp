@@ -12,6 +12,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "agent/describe.hpp"
+
 namespace zib::kelmor::handler {
 
 inline constexpr std::string_view kKelmorHighLevelGroup = "High-Level";
@@ -50,6 +52,8 @@ bool kelmor_entry_destructive(const KelmorCatalogEntry& entry);
 // The risk of the catalog entry `path` ("jov-kelmor rm"); "low" for a path
 // the catalog does not hold.
 std::string_view kelmor_command_risk(std::string_view path);
+// The same risk as the describe records' level.
+agent::RiskLevel kelmor_command_risk_level(std::string_view path);
 
 // All 21 entries, in the order of the drive command list (cp … auth).
 std::span<const KelmorCatalogEntry> kelmor_command_catalog();
