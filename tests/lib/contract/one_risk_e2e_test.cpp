@@ -125,7 +125,13 @@ TEST(OneRisk, DescribeCapabilitiesDryRunAndGuardAgree) {
     }
     ASSERT_NE(row, nullptr) << name << " has no capabilities row";
     EXPECT_EQ(row->value("risk_level", ""), risk) << name << ": capabilities and describe";
-    EXPECT_EQ(row->value("destructive", false), high_or_critical(risk)) << name << ": destructive flag";
+    if (leaf.executable == testkit::Executable::ZibCli) {
+      // The compatibility set's copy and upload are high but delete nothing:
+      // there a destructive command is one that deletes, always at least high.
+      if (row->value("destructive", false)) EXPECT_TRUE(high_or_critical(risk)) << name << ": destructive flag";
+    } else {
+      EXPECT_EQ(row->value("destructive", false), high_or_critical(risk)) << name << ": destructive flag";
+    }
     if (leaf.executable == testkit::Executable::JovZibCli) {
       const bool stopped = !jovzib::registry::enforce_registry_guards(label_of(leaf), false, false);
       EXPECT_EQ(stopped, high_or_critical(risk)) << name << ": the guard";
@@ -261,7 +267,8 @@ TEST(OneRisk, TheGuardAndThePlanFollowTheRowAndTheInvocation) {
                                                      "jov-kelmor sync", "jov-kelmor del", "jov-kelmor rm"}));
 }
 
-// An MCP client's destructive hint is the row's destructive flag.
+// An MCP client's destructive hint follows the row's risk: high and critical
+// tools are marked destructive.
 std::map<std::string, bool> mcp_destructive_hints(testkit::Executable executable) {
   testkit::CliRunOptions options = clean_run_options();
   options.stdin_data =
@@ -285,7 +292,7 @@ std::map<std::string, bool> mcp_destructive_hints(testkit::Executable executable
   return hints;
 }
 
-TEST(OneRisk, McpDestructiveHintsAreTheRowsFlags) {
+TEST(OneRisk, McpDestructiveHintsFollowTheRowsRisk) {
   for (testkit::Executable executable : {testkit::Executable::ZibCli, testkit::Executable::JovKelmorCli}) {
     const std::map<std::string, bool> hints = mcp_destructive_hints(executable);
     const std::map<std::string, json> rows = capability_rows(executable);
@@ -295,7 +302,7 @@ TEST(OneRisk, McpDestructiveHintsAreTheRowsFlags) {
       std::replace(tool.begin(), tool.end(), ' ', '_');
       std::replace(tool.begin(), tool.end(), '-', '_');
       ASSERT_TRUE(hints.contains(tool)) << tool;
-      EXPECT_EQ(hints.at(tool), row.value("destructive", false)) << tool;
+      EXPECT_EQ(hints.at(tool), high_or_critical(row.value("risk_level", ""))) << tool;
     }
   }
 }

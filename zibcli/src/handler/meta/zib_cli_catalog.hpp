@@ -33,19 +33,24 @@ struct ZibCliCatalogEntry {
   std::string_view group{};    // kZibCliHighLevelGroup or kZibCliUtilitiesGroup
   std::string_view layer{};    // equal to group
   std::string_view description{};
-  // The command's one risk: its destructive flag, its MCP hint and its
-  // guard all follow from it (zib_cli_entry_destructive).
+  // The command's one risk: describe, capabilities and the MCP hint show
+  // it. Copy and upload are high (they replace objects) but delete nothing.
   std::string_view risk_level{};  // "low", "medium", "high" or "critical"
   std::span<const std::string_view> api_actions{};
   std::span<const ZibCliCatalogParameter> parameters{};
   // Written with the example prefix "zib-cli".
   std::span<const std::string_view> examples{};
+  // The command deletes data (mv its sources, sync with --delete, rm): the
+  // capabilities row's destructive flag, and the commands the guard of the
+  // object-storage command that runs it stops without --force.
+  bool deletes_data = false;
   bool supports_force = false;
   bool supports_dry_run = false;
 };
 
-// True when the entry's risk is high or critical: such a command refuses to
-// delete data without --force (or a confirmation at a terminal).
+// True when the command deletes data; such a command is always of high or
+// critical risk and refuses to delete without --force (or a confirmation at
+// a terminal).
 bool zib_cli_entry_destructive(const ZibCliCatalogEntry& entry);
 
 // The nineteen entries: cp, mv, sync, mkdir, rm, ls, stat, du, find, cat,

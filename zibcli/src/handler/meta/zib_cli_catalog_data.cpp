@@ -204,13 +204,14 @@ constexpr std::array<std::string_view, 3> kSkillExamples = {
 constexpr std::array<std::string_view, 1> kDoctorExamples = {"zib-cli doctor"};
 
 struct Flags {
+  bool deletes_data = false;
   bool supports_force = false;
   bool supports_dry_run = false;
 };
 
-constexpr Flags kPlans{false, true};
-constexpr Flags kDeletes{true, true};
-constexpr Flags kNoPlan{false, false};
+constexpr Flags kPlans{false, false, true};
+constexpr Flags kDeletes{true, true, true};
+constexpr Flags kNoPlan{false, false, false};
 
 constexpr ZibCliCatalogEntry entry(std::string_view name, std::string_view command,
                                    std::string_view group, std::string_view risk_level,
@@ -221,14 +222,14 @@ constexpr ZibCliCatalogEntry entry(std::string_view name, std::string_view comma
   return ZibCliCatalogEntry{command,     name,          group,
                             group,       description,   risk_level,
                             api_actions, parameters,    examples,
-                            flags.supports_force, flags.supports_dry_run};
+                            flags.deletes_data, flags.supports_force, flags.supports_dry_run};
 }
 
 constexpr std::string_view kHigh = kZibCliHighLevelGroup;
 constexpr std::string_view kUtil = kZibCliUtilitiesGroup;
 
 constexpr std::array kCatalog = {
-    entry("cp", "zib cp", kHigh, "medium", kPlans, "Copy local files, ZIB objects, or prefixes",
+    entry("cp", "zib cp", kHigh, "high", kPlans, "Copy local files, ZIB objects, or prefixes",
           kCpApis, kCpParams, kCpExamples),
     entry("mv", "zib mv", kHigh, "critical", kDeletes,
           "Move files or objects by copy plus source delete", kMoveApis, kMvParams, kMvExamples),
@@ -249,7 +250,7 @@ constexpr std::array kCatalog = {
           kFindParams, kFindExamples),
     entry("cat", "zib cat", kHigh, "low", kPlans, "Stream object content", kCatApi, kCatParams,
           kCatExamples),
-    entry("put", "zib put", kHigh, "medium", kPlans, "Upload stdin to an object", kPutApis,
+    entry("put", "zib put", kHigh, "high", kPlans, "Upload stdin to an object", kPutApis,
           kPutParams, kPutExamples),
     entry("presign", "zib presign", kHigh, "low", kPlans, "Generate presigned URL", kPresignApi,
           kPresignParams, kPresignExamples),

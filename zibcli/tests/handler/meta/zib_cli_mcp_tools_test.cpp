@@ -244,7 +244,9 @@ TEST(ZibCliMcpServer, NineteenToolsWithTheirHints) {
   EXPECT_EQ(server.version, "1.0.2");
   ASSERT_EQ(server.tools->size(), 19u);
   for (const mcp::McpTool& tool : *server.tools) {
-    const bool destructive = tool.name == "zib_mv" || tool.name == "zib_sync" || tool.name == "zib_rm";
+    const bool destructive = tool.name == "zib_cp" || tool.name == "zib_mv" ||
+                             tool.name == "zib_sync" || tool.name == "zib_rm" ||
+                             tool.name == "zib_put";
     ASSERT_TRUE(tool.annotations.has_value());
     EXPECT_EQ(tool.annotations->destructive_hint, destructive) << tool.name;
     EXPECT_EQ(tool.annotations->read_only_hint, !destructive) << tool.name;

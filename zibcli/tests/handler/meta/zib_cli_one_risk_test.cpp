@@ -1,6 +1,7 @@
-// The compatibility catalog's risk is the one value its other views read:
-// the destructive flag of the capabilities row, and the guard of the
-// object-storage command that runs the compatibility command.
+// The compatibility catalog's risk is the one value describe, capabilities
+// and the MCP hints show; its destructive flag marks the commands that
+// delete data, which the guard of the object-storage command running them
+// stops without --force.
 
 #include <gtest/gtest.h>
 
@@ -16,16 +17,24 @@
 namespace zib::zibcli::handler {
 namespace {
 
-TEST(ZibCliOneRisk, TheDestructiveFlagIsTheRisk) {
+TEST(ZibCliOneRisk, TheDestructiveFlagMarksTheHighRiskCommandsThatDelete) {
   std::vector<std::string> destructive;
+  std::vector<std::string> high_without_deleting;
   for (const ZibCliCatalogEntry& entry : zib_cli_catalog()) {
     const nlohmann::json row = zib_cli_catalog_full_row(entry);
-    EXPECT_EQ(row["destructive"], agent::is_destructive_risk(row["risk_level"].get<std::string>()))
-        << entry.command;
-    if (zib_cli_entry_destructive(entry)) destructive.emplace_back(entry.name);
+    const bool high = agent::is_destructive_risk(row["risk_level"].get<std::string>());
+    EXPECT_EQ(row["destructive"], zib_cli_entry_destructive(entry)) << entry.command;
+    if (zib_cli_entry_destructive(entry)) {
+      EXPECT_TRUE(high) << entry.command << " deletes data at less than high risk";
+      destructive.emplace_back(entry.name);
+    } else if (high) {
+      high_without_deleting.emplace_back(entry.name);
+    }
   }
-  // Copy and upload replace objects but delete none: they are medium.
   EXPECT_EQ(destructive, (std::vector<std::string>{"mv", "sync", "rm"}));
+  // Copy and upload replace objects, so their risk is high, but they delete
+  // nothing and take no --force.
+  EXPECT_EQ(high_without_deleting, (std::vector<std::string>{"cp", "put"}));
 }
 
 // A high-level compatibility command runs as the object-storage command of
