@@ -67,7 +67,7 @@ json kelmor_guarded_api_document(std::string_view label) {
           {"layer", "meta"},
           {"description",
            "Guarded Kelmor utility API planning; direct raw execution is not implemented yet"},
-          {"risk_level", "high"},
+          {"risk_level", kelmor::handler::kelmor_command_risk("jov-kelmor api")},
           {"supports_dry_run", true},
           {"supports_pipe", false},
           {"mode", "guarded_utility_passthrough"},

@@ -27,38 +27,35 @@ struct CommandRow {
   std::string_view label;
   std::string_view api;
   std::string_view summary;
-  RiskLevel risk;
-  bool supports_pipe;
+  bool supports_pipe;  // the risk is the catalog entry's, read at describe time
 };
 
 constexpr std::array<CommandRow, 13> kCommandRows{{
     {"jov-kelmor cp", "put_file + get_file + copy_file",
-     "Copy local files, Kelmor files, or folders", RiskLevel::Medium, true},
+     "Copy local files, Kelmor files, or folders", true},
     {"jov-kelmor mv", "rename_file + rename_folder + copy_file + delete_file",
-     "Move files or folders by copy plus source delete", RiskLevel::Critical, false},
+     "Move files or folders by copy plus source delete", false},
     {"jov-kelmor sync", "list_files + put_file + get_file + delete_file",
-     "Synchronize source and destination incrementally", RiskLevel::Critical, false},
-    {"jov-kelmor crt", "create_instance + create_space", "Create an instance or space",
-     RiskLevel::Medium, false},
-    {"jov-kelmor del", "delete_instance + delete_space", "Delete an instance or space",
-     RiskLevel::Critical, false},
+     "Synchronize source and destination incrementally", false},
+    {"jov-kelmor crt", "create_instance + create_space", "Create an instance or space", false},
+    {"jov-kelmor del", "delete_instance + delete_space", "Delete an instance or space", false},
     {"jov-kelmor rm", "delete_file + delete_folder + abort_multipart_upload",
-     "Delete a file, folder, or recursively clear a space", RiskLevel::Critical, false},
+     "Delete a file, folder, or recursively clear a space", false},
     {"jov-kelmor ls",
      "get_instance + get_space + list_instances + list_spaces + list_my_spaces + "
      "list_my_group_spaces + list_files",
-     "List instances, spaces, or files by target depth", RiskLevel::Low, true},
+     "List instances, spaces, or files by target depth", true},
     {"jov-kelmor stat", "get_instance + get_space + head_file",
-     "Show instance, space, file, or folder metadata", RiskLevel::Low, true},
-    {"jov-kelmor du", "list_files", "Calculate file size statistics for a folder", RiskLevel::Low,
+     "Show instance, space, file, or folder metadata", true},
+    {"jov-kelmor du", "list_files", "Calculate file size statistics for a folder",
      true},
-    {"jov-kelmor find", "list_files", "Find files by name, size, or mtime", RiskLevel::Low, true},
-    {"jov-kelmor cat", "get_file", "Stream file content", RiskLevel::Low, true},
+    {"jov-kelmor find", "list_files", "Find files by name, size, or mtime", true},
+    {"jov-kelmor cat", "get_file", "Stream file content", true},
     {"jov-kelmor put",
      "put_file + initiate_multipart_upload + upload_part + complete_multipart_upload + "
      "abort_multipart_upload",
-     "Upload stdin to a file", RiskLevel::Medium, true},
-    {"jov-kelmor mkdir", "create_folder", "Create a folder", RiskLevel::Medium, false},
+     "Upload stdin to a file", true},
+    {"jov-kelmor mkdir", "create_folder", "Create a folder", false},
 }};
 
 struct Note {
@@ -344,7 +341,7 @@ CommandDescription kelmor_describe_metadata(std::string_view label, std::string_
 std::optional<CommandDescription> kelmor_command_table(std::string_view label) {
   for (const auto& row : kCommandRows) {
     if (row.label == label) {
-      return kelmor_describe_metadata(row.label, row.api, row.summary, row.risk,
+      return kelmor_describe_metadata(row.label, row.api, row.summary, kelmor_command_risk_level(row.label),
                                       row.supports_pipe);
     }
   }

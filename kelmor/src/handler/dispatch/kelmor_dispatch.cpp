@@ -11,6 +11,7 @@
 #include "kelmor/src/handler/auth/unified_lookup_factory.hpp"
 #include "kelmor/src/handler/common/describe_targets.hpp"
 #include "kelmor/src/handler/common/guard.hpp"
+#include "kelmor/src/handler/common/guarded_invocation.hpp"
 #include "kelmor/src/handler/common/output_step.hpp"
 #include "kelmor/src/handler/common/target_checks.hpp"
 #include "kelmor/src/handler/common/targets.hpp"
@@ -53,13 +54,6 @@ Check confirm(const agent::GlobalArgs& args, bool force, std::string_view label,
   return require_critical_delete_confirmation(args, force, label, target);
 }
 
-template <typename T>
-Check confirm_target(const agent::GlobalArgs& args, bool force, std::string_view label,
-                     const platform::Expected<T, CliError>& target) {
-  if (!target) return Unexpected(target.error());
-  return confirm(args, force, label, format_namespace_target(*target));
-}
-
 Outcome run_high_level(const agent::GlobalArgs& args, const cli::KelmorAuthArgs& auth,
                        const cli::KelmorCommand& command, std::ostream& out) {
   if (args.describe) return describe_high_level(args, command, out);
@@ -76,19 +70,10 @@ Outcome run_high_level(const agent::GlobalArgs& args, const cli::KelmorAuthArgs&
 }  // namespace
 
 Check guard_destructive_command(const agent::GlobalArgs& args, const cli::KelmorCommand& command) {
-  if (const auto* mv = std::get_if<cli::MvArgs>(&command)) {
-    return confirm(args, mv->force, "jov-kelmor mv", mv->source);
-  }
-  if (const auto* rm = std::get_if<cli::RmArgs>(&command)) {
-    return confirm_target(args, rm->force, "jov-kelmor rm", validate_rm_target(*rm));
-  }
-  if (const auto* del = std::get_if<cli::DeleteArgs>(&command)) {
-    return confirm_target(args, del->force, "jov-kelmor del", validate_del_target(*del));
-  }
-  if (const auto* sync = std::get_if<cli::SyncArgs>(&command); sync && sync->delete_) {
-    return confirm(args, sync->force, "jov-kelmor sync --delete", sync->destination);
-  }
-  return {};
+  const std::optional<GuardedInvocation> guarded = guarded_invocation(command);
+  if (!guarded) return {};
+  if (!guarded->target) return Unexpected(guarded->target.error());
+  return confirm(args, guarded->force, guarded->label, *guarded->target);
 }
 
 Outcome handle_jov_kelmor_command(const agent::GlobalArgs& args, const cli::KelmorAuthArgs& auth,

@@ -12,7 +12,7 @@ nlohmann::json kelmor_capability_row(const KelmorCatalogEntry& entry) {
       {"api_actions", text_array(entry.api_actions)},
       {"command", entry.command},
       {"description", entry.description},
-      {"destructive", entry.destructive},
+      {"destructive", kelmor_entry_destructive(entry)},
       {"domain", entry.domain},
       {"group", entry.group},
       {"layer", entry.layer},

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "agent/destructive_risk.hpp"
 #include "kelmor/src/handler/meta/text_array.hpp"
 
 namespace zib::kelmor::handler {
@@ -13,6 +14,24 @@ const KelmorCatalogEntry* find_kelmor_catalog_entry(std::string_view path) {
     if (entry.command == path) return &entry;
   }
   return nullptr;
+}
+
+bool kelmor_entry_destructive(const KelmorCatalogEntry& entry) {
+  return agent::is_destructive_risk(entry.risk_level);
+}
+
+std::string_view kelmor_command_risk(std::string_view path) {
+  const KelmorCatalogEntry* entry = find_kelmor_catalog_entry(path);
+  return entry == nullptr ? std::string_view("low") : entry->risk_level;
+}
+
+agent::RiskLevel kelmor_command_risk_level(std::string_view path) {
+  const std::string_view risk = kelmor_command_risk(path);
+  for (agent::RiskLevel level : {agent::RiskLevel::Low, agent::RiskLevel::Medium, agent::RiskLevel::High,
+                                 agent::RiskLevel::Critical}) {
+    if (agent::risk_level_name(level) == risk) return level;
+  }
+  return agent::RiskLevel::Low;
 }
 
 std::vector<std::string> kelmor_catalog_domains() {
@@ -45,7 +64,7 @@ nlohmann::json serialize_kelmor_catalog_entry(const KelmorCatalogEntry& entry) {
       {"layer", entry.layer},
       {"description", entry.description},
       {"risk_level", entry.risk_level},
-      {"destructive", entry.destructive},
+      {"destructive", kelmor_entry_destructive(entry)},
       {"supports_force", entry.supports_force},
       {"supports_dry_run", entry.supports_dry_run},
       {"api_actions", text_array(entry.api_actions)},

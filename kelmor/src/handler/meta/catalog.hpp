@@ -12,6 +12,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "agent/describe.hpp"
+
 namespace zib::kelmor::handler {
 
 inline constexpr std::string_view kKelmorHighLevelGroup = "High-Level";
@@ -31,16 +33,27 @@ struct KelmorCatalogEntry {
   std::string_view group{};        // kKelmorHighLevelGroup or kKelmorUtilityGroup
   std::string_view layer{};        // kKelmorHighLevelLayer or kKelmorUtilityLayer
   std::string_view description{};  // one-line summary
+  // The command's one risk: its destructive flag, its MCP hint, its dry-run
+  // impact and its guard all follow from it (kelmor_entry_destructive).
   std::string_view risk_level{};   // "low", "medium" or "critical"
   std::span<const std::string_view> api_actions{};
   std::span<const KelmorCatalogParameter> parameters{};
   // Written with the program name "jov-kelmor-cli" (the last auth example
   // excepted); printed forms put the example prefix in its place.
   std::span<const std::string_view> examples{};
-  bool destructive = false;
   bool supports_force = false;
   bool supports_dry_run = false;
 };
+
+// True when the entry's risk is high or critical: the command deletes or
+// replaces remote data and its deleting invocations are guarded.
+bool kelmor_entry_destructive(const KelmorCatalogEntry& entry);
+
+// The risk of the catalog entry `path` ("jov-kelmor rm"); "low" for a path
+// the catalog does not hold.
+std::string_view kelmor_command_risk(std::string_view path);
+// The same risk as the describe records' level.
+agent::RiskLevel kelmor_command_risk_level(std::string_view path);
 
 // All 21 entries, in the order of the drive command list (cp … auth).
 std::span<const KelmorCatalogEntry> kelmor_command_catalog();

@@ -15,6 +15,7 @@
 #include "infra/config/config_records.hpp"
 #include "infra/credentials/credential_store.hpp"
 #include "infra/credentials/credentials_file.hpp"
+#include "kelmor/src/handler/meta/catalog.hpp"
 #include "kelmor/src/handler/meta/path_probe.hpp"
 #include "handler_common/config_value_input.hpp"
 #include "handler_common/shell_words.hpp"
@@ -66,13 +67,16 @@ void apply_init_defaults(infra::KelmorOverride& section) {
   if (!section.max_connections) section.max_connections = 100;
 }
 
+// The config actions share the one risk of the config command.
+constexpr std::string_view kConfigCommand = "jov-kelmor config";
+
 agent::DryRunResult base_plan(std::string action) {
   agent::DryRunResult plan;
   plan.action = std::move(action);
   plan.dry_run = true;
   plan.impact.affected_objects = 0;
   plan.impact.affected_bytes = 0;
-  plan.impact.risk_level = "low";
+  plan.impact.risk_level = std::string(kelmor_command_risk(kConfigCommand));
   plan.impact.estimated_duration = "< 1s";
   return plan;
 }
@@ -101,9 +105,9 @@ nlohmann::json describe_kelmor_config_group() {
           {"kind", "command_group"},
           {"layer", "meta"},
           {"subcommands",
-           {{{"description", "Initialize configuration"}, {"name", "init"}, {"risk_level", "low"}},
-            {{"description", "Show effective configuration"}, {"name", "show"}, {"risk_level", "low"}},
-            {{"description", "Set configuration value"}, {"name", "set"}, {"risk_level", "low"}}}},
+           {{{"description", "Initialize configuration"}, {"name", "init"}, {"risk_level", kelmor_command_risk(kConfigCommand)}},
+            {{"description", "Show effective configuration"}, {"name", "show"}, {"risk_level", kelmor_command_risk(kConfigCommand)}},
+            {{"description", "Set configuration value"}, {"name", "set"}, {"risk_level", kelmor_command_risk(kConfigCommand)}}}},
           {"supports_describe", true},
           {"supports_help", true}};
 }

@@ -260,7 +260,7 @@ KelmorDoctorCheck doctor_principles_check() {
   std::vector<std::string> missing_domain, force_violations, low_level;
   for (const KelmorCatalogEntry& entry : kelmor_command_catalog()) {
     if (entry.domain.empty()) missing_domain.emplace_back(entry.command);
-    if (entry.destructive && !entry.supports_force) force_violations.emplace_back(entry.command);
+    if (kelmor_entry_destructive(entry) && !entry.supports_force) force_violations.emplace_back(entry.command);
     if (normalize_capability_token(entry.layer) == "low_level") low_level.emplace_back(entry.command);
   }
   std::vector<std::string> covered;

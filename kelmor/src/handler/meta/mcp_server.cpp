@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "agent/destructive_risk.hpp"
 #include "kelmor/src/handler/meta/catalog.hpp"
 #include "kelmor/src/handler/meta/serve_texts.hpp"
 #include "kelmor/src/handler/meta/skill_registry.hpp"
@@ -18,10 +19,6 @@ constexpr std::string_view kServeCatalogCommand = "jov-kelmor serve";
 
 mcp::McpToolCallResult failure(const CliError& error) {
   return Unexpected(agent::fmt_cli_error(error));
-}
-
-bool is_high_risk(std::string_view risk_level) {
-  return risk_level == "critical" || risk_level == "high";
 }
 
 }  // namespace
@@ -123,7 +120,7 @@ std::vector<mcp::McpToolSpec> kelmor_mcp_tool_specs() {
     spec.tool.description = skill.description;
     spec.tool.input_schema =
         skill.input_schema.is_object() ? std::move(skill.input_schema) : nlohmann::json::object();
-    spec.destructive = is_high_risk(skill.risk_level);
+    spec.destructive = agent::is_destructive_risk(skill.risk_level);
     spec.read_only = !spec.destructive;
     specs.push_back(std::move(spec));
   }

@@ -104,7 +104,7 @@ TEST(KelmorCatalog, SafetyFlagsFollowTheCommands) {
   std::vector<std::string_view> forceable;
   std::vector<std::string_view> without_dry_run;
   for (const KelmorCatalogEntry& entry : kelmor_command_catalog()) {
-    if (entry.destructive) destructive.push_back(entry.domain);
+    if (kelmor_entry_destructive(entry)) destructive.push_back(entry.domain);
     if (entry.supports_force) forceable.push_back(entry.domain);
     if (!entry.supports_dry_run) without_dry_run.push_back(entry.domain);
     EXPECT_NE(entry.risk_level, "high") << entry.command;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "agent/destructive_risk.hpp"
 #include "zibcli/src/cli/zib_cli_command.hpp"
 
 namespace zib::zibcli::handler {
@@ -57,6 +58,10 @@ const ZibCliCatalogEntry* find_zib_cli_catalog_entry(std::string_view path) {
   return nullptr;
 }
 
+bool zib_cli_entry_destructive(const ZibCliCatalogEntry& entry) {
+  return entry.deletes_data && agent::is_destructive_risk(entry.risk_level);
+}
+
 std::vector<std::string> public_zib_cli_examples(const ZibCliCatalogEntry& entry) {
   std::vector<std::string> out;
   for (std::string_view example : entry.examples) out.push_back(cli::public_zib_cli_command(example));
@@ -65,7 +70,7 @@ std::vector<std::string> public_zib_cli_examples(const ZibCliCatalogEntry& entry
 
 json zib_cli_catalog_full_row(const ZibCliCatalogEntry& entry) {
   json row = zib_cli_catalog_compact_row(entry);
-  row["destructive"] = entry.destructive;
+  row["destructive"] = zib_cli_entry_destructive(entry);
   row["supports_force"] = entry.supports_force;
   row["supports_dry_run"] = entry.supports_dry_run;
   row["api_actions"] = text_array(entry.api_actions);

@@ -204,7 +204,7 @@ constexpr std::array<std::string_view, 3> kSkillExamples = {
 constexpr std::array<std::string_view, 1> kDoctorExamples = {"zib-cli doctor"};
 
 struct Flags {
-  bool destructive = false;
+  bool deletes_data = false;
   bool supports_force = false;
   bool supports_dry_run = false;
 };
@@ -222,7 +222,7 @@ constexpr ZibCliCatalogEntry entry(std::string_view name, std::string_view comma
   return ZibCliCatalogEntry{command,     name,          group,
                             group,       description,   risk_level,
                             api_actions, parameters,    examples,
-                            flags.destructive, flags.supports_force, flags.supports_dry_run};
+                            flags.deletes_data, flags.supports_force, flags.supports_dry_run};
 }
 
 constexpr std::string_view kHigh = kZibCliHighLevelGroup;

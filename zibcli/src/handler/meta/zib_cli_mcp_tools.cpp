@@ -5,6 +5,7 @@
 #include <memory>
 #include <utility>
 
+#include "agent/destructive_risk.hpp"
 #include "mcp/tool_argv.hpp"
 #include "mcp/tool_schema.hpp"
 #include "platform/env/environment.hpp"
@@ -23,10 +24,6 @@ constexpr std::string_view kServeCommand = "zib serve";
 
 mcp::McpToolCallResult failure(const CliError& error) {
   return Unexpected(agent::fmt_cli_error(error));
-}
-
-bool is_high_risk(std::string_view risk_level) {
-  return risk_level == "high" || risk_level == "critical";
 }
 
 void add_host(std::vector<std::string>& hosts, const std::optional<std::string>& endpoint) {
@@ -204,7 +201,7 @@ ZibCliArgvResult build_zib_cli_tool_argv(const ZibCliToolContext& context,
 bool zib_cli_call_deletes_data(const ZibCliToolContext& context, std::string_view command,
                                const json& arguments) {
   const ZibCliCatalogEntry* entry = find_zib_cli_catalog_entry(command);
-  if (entry == nullptr || !entry->destructive) return false;
+  if (entry == nullptr || !zib_cli_entry_destructive(*entry)) return false;
   if (mcp::flag_argument(arguments, "dry_run", context.global.dry_run) ||
       mcp::flag_argument(arguments, "describe", context.global.describe)) {
     return false;
@@ -261,7 +258,7 @@ std::vector<mcp::McpToolSpec> zib_cli_mcp_tool_specs() {
     spec.tool.description = std::move(descriptor.description);
     spec.tool.input_schema = descriptor.input_schema.is_object() ? std::move(descriptor.input_schema)
                                                                  : json::object();
-    spec.destructive = is_high_risk(descriptor.risk_level);
+    spec.destructive = agent::is_destructive_risk(descriptor.risk_level);
     spec.read_only = !spec.destructive;
     specs.push_back(std::move(spec));
   }

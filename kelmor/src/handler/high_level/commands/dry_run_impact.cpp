@@ -8,6 +8,7 @@
 #include "kelmor/src/handler/common/target_checks.hpp"
 #include "kelmor/src/handler/high_level/commands/dry_run_plans.hpp"
 #include "kelmor/src/handler/high_level/recursive_transfer.hpp"
+#include "kelmor/src/handler/meta/catalog.hpp"
 
 namespace zib::kelmor::handler {
 namespace {
@@ -31,6 +32,7 @@ std::optional<PreviewTarget> rm_preview(const cli::RmArgs& rm) {
   const auto* path = std::get_if<PathTarget>(&*target);
   if (path == nullptr) return std::nullopt;
   PreviewTarget preview;
+  preview.command = "jov-kelmor rm";
   preview.uri = path->uri;
   preview.count_folders = rm.recursive && rm.recursive_delete_mode == cli::RecursiveDeleteMode::BottomUp;
   preview.may_be_file = !path->uri.path.empty() && path->uri.path.back() != '/';
@@ -43,6 +45,7 @@ std::optional<PreviewTarget> sync_delete_preview(const cli::SyncArgs& sync) {
   auto uri = parse_kelmor_uri(sync.destination, true);
   if (!uri || uri->space.empty()) return std::nullopt;
   PreviewTarget preview;
+  preview.command = "jov-kelmor sync";
   preview.uri = std::move(*uri);
   preview.list_concurrency = sync.list_concurrency.value_or(4);
   return preview;
@@ -89,7 +92,6 @@ agent::Impact count_preview_impact(const std::vector<domain::FileInfo>& files, s
   impact.scanned_count = scanned;
   impact.preview_truncated = scanned > kPreviewCountLimit;
   impact.estimated_duration = preview_duration(impact.affected_objects);
-  impact.risk_level = "critical";
   return impact;
 }
 
@@ -99,7 +101,7 @@ std::optional<PreviewTarget> preview_target(const cli::KelmorCommand& command) {
   return std::nullopt;
 }
 
-std::optional<agent::Impact> preview_impact(const domain::KelmorClient& client, const PreviewTarget& target) {
+std::optional<agent::Impact> counted_impact(const domain::KelmorClient& client, const PreviewTarget& target) {
   // A file target deletes that one file: listing it as a folder would find
   // nothing below it.
   if (target.may_be_file) {
@@ -110,6 +112,13 @@ std::optional<agent::Impact> preview_impact(const domain::KelmorClient& client, 
                                target.list_concurrency == 0 ? 1 : target.list_concurrency);
   if (!tree) return std::nullopt;
   return count_preview_impact(tree->files, tree->folders.size(), target.count_folders);
+}
+
+std::optional<agent::Impact> preview_impact(const domain::KelmorClient& client, const PreviewTarget& target) {
+  auto impact = counted_impact(client, target);
+  // The command's one risk, as its catalog entry gives it.
+  if (impact) impact->risk_level = std::string(kelmor_command_risk(target.command));
+  return impact;
 }
 
 }  // namespace zib::kelmor::handler

@@ -7,6 +7,7 @@
 #include "infra/config/config_locations.hpp"
 #include "kelmor/src/handler/common/client_building.hpp"
 #include "kelmor/src/handler/common/describe_targets.hpp"
+#include "kelmor/src/handler/common/guarded_invocation.hpp"
 #include "kelmor/src/handler/common/local_paths.hpp"
 #include "kelmor/src/handler/common/profile.hpp"
 #include "kelmor/src/handler/common/progress_plans.hpp"
@@ -88,7 +89,6 @@ ShapeResult plan_mv(const PlanInputs& in, const cli::MvArgs& mv) {
   if (!shape) return shape;
   shape->label = "jov-kelmor mv";
   shape->request_plan = {"rename_file/rename_folder for same space", "copy + delete otherwise"};
-  shape->destructive = true;
   shape->checkpoint_scope = "not_enabled_for_mv";
   return shape;
 }
@@ -97,7 +97,6 @@ ShapeResult plan_sync(const PlanInputs& in, const cli::SyncArgs& sync) {
   HighLevelPlanShape shape = transfer_shape(in, "Sync", sync);
   shape.label = "jov-kelmor sync";
   shape.request_plan = {"list_files", "put_file/get_file/copy_file", "delete_file/delete_folder when --delete"};
-  shape.destructive = sync.delete_;
   shape.recursive = true;
   shape.checkpoint_scope = "not_enabled_for_sync";
   shape.report_always_written = true;
@@ -135,7 +134,6 @@ ShapeResult plan_del(const cli::DeleteArgs& del) {
   HighLevelPlanShape shape =
       read_only_shape("jov-kelmor del", "Delete " + format_namespace_target(*target), "delete_instance/delete_space");
   shape.mutates = true;
-  shape.destructive = true;
   return shape;
 }
 
@@ -160,7 +158,6 @@ ShapeResult plan_rm(const PlanInputs& in, const cli::RmArgs& rm) {
   shape.description = "Delete " + format_namespace_target(*target);
   shape.request_plan = rm_request_plan(rm);
   shape.mutates = true;
-  shape.destructive = true;
   shape.recursive = rm.recursive;
   shape.checkpoint_enabled = rm.include_uploads;
   shape.checkpoint_scope = rm.include_uploads ? "rm_include_uploads" : "none";
@@ -319,6 +316,8 @@ platform::Expected<nlohmann::json, CliError> plan_kelmor_high_level_command(cons
   auto shape = plan_shape(args, command, context->mode.mode == cli::KelmorAuthMode::Oauth,
                           profile_progress_setting(args, *context));
   if (!shape) return Unexpected(std::move(shape.error()));
+  // Destructive exactly when the run would be guarded.
+  shape->destructive = guarded_invocation(command).has_value();
   if (std::optional<PreviewTarget> target = preview_target(command)) {
     if (context->mode.mode == cli::KelmorAuthMode::Unified) {
       if (context->client) shape->impact = preview_impact(*context->client, *target);

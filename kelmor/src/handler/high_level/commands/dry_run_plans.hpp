@@ -69,6 +69,7 @@ platform::Expected<HighLevelPlanShape, agent::CliError> plan_shape(const agent::
 // sync --delete; nothing for every other command (or a destination that
 // names no space).
 struct PreviewTarget {
+  std::string_view command;  // the catalog command whose risk the impact carries
   KelmorUri uri;
   bool count_folders = false;  // rm --recursive in bottom-up mode
   bool may_be_file = false;    // rm of a path that does not end in "/"

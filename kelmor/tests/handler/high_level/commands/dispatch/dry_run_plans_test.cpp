@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "kelmor/src/handler/high_level/commands/dry_run_plans.hpp"
+#include "kelmor/src/handler/meta/catalog.hpp"
 #include "kelmor/tests/handler/high_level/commands/dispatch/dispatch_test_support.hpp"
 
 namespace zib::kelmor::handler {
@@ -174,7 +175,7 @@ TEST_F(DryRunPlans, RmPreviewCountsWhatWouldGo) {
     EXPECT_EQ(impact["affected_bytes"], c.bytes);
     EXPECT_EQ(impact["scanned_count"], c.scanned);
     EXPECT_EQ(impact["preview_truncated"], false);
-    EXPECT_EQ(impact["risk_level"], "critical");
+    EXPECT_EQ(impact["risk_level"], kelmor_command_risk("jov-kelmor rm"));
     EXPECT_EQ(impact["estimated_duration"], std::to_string(c.objects * 5) + "ms");
   }
   EXPECT_EQ(service.model().file("i1", "s1", "a.txt")->content, "alpha");
@@ -207,6 +208,8 @@ TEST_F(DryRunPlans, SyncListsOnlyWithDeleteAndASpace) {
   EXPECT_EQ(deleting["summary"]["destructive"], true);
   EXPECT_EQ(deleting["impact"]["affected_objects"], 3);
   EXPECT_EQ(deleting["impact"]["affected_bytes"], 6);
+  // The impact carries the command's one risk, its catalog entry's.
+  EXPECT_EQ(deleting["impact"]["risk_level"], kelmor_command_risk("jov-kelmor sync"));
   EXPECT_TRUE(listed_anything());
 }
 
@@ -236,7 +239,6 @@ TEST(PreviewCounting, CountsAtMostTheLimitAndSaturates) {
   EXPECT_EQ(truncated.scanned_count, 12050u);
   EXPECT_EQ(truncated.preview_truncated, true);
   EXPECT_EQ(truncated.estimated_duration, "50.0s");
-  EXPECT_EQ(truncated.risk_level, "critical");
 
   // Folders count after the files in one running count.
   agent::Impact folders = count_preview_impact(std::vector<domain::FileInfo>(9990), 50, true);
