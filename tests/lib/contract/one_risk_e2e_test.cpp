@@ -239,6 +239,10 @@ TEST(OneRisk, TheGuardAndThePlanFollowTheRowAndTheInvocation) {
     const testkit::CliRun run = testkit::run_cli(invocation.executable, args, options);
     const bool refused = run.exit_code == 6 && run.stderr_data.find("requires --force") != std::string::npos;
     EXPECT_EQ(refused, guarded) << name << ": the guard (exit " << run.exit_code << ")\n" << run.stderr_data;
+    if (refused) {
+      // The refusal names the command as the running set spells it.
+      EXPECT_NE(run.stderr_data.find("'" + label_of(leaf)), std::string::npos) << name << "\n" << run.stderr_data;
+    }
 
     // Described with its targets, the command keeps its one risk.
     std::vector<std::string> describe_args = invocation.args;

@@ -151,7 +151,10 @@ Result run_guards(const agent::GlobalArgs& args, const HighLevelCommandSpec& spe
   const bool interactive = ::isatty(STDIN_FILENO) && ::isatty(STDERR_FILENO) && !args.quiet;
   const bool forced = spec.force || !spec.requires_force || interactive;
   if (auto guard = registry::enforce_registry_guards(spec.label, forced, interactive); !guard) {
-    return platform::Unexpected(CliError::validation(guard.error().display()));
+    // The refusal names the command as the running set spells it.
+    registry::RegistryViolation violation = guard.error();
+    violation.command = current_display_command(violation.command);
+    return platform::Unexpected(CliError::validation(violation.display()));
   }
   // mv, sync --delete, rm and rb destroy what they name: outside a terminal
   // they need --force and a --confirm repeating exactly that resource.
