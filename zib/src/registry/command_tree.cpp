@@ -1,5 +1,7 @@
 #include "zib/src/registry/command_tree.hpp"
 
+#include <unordered_map>
+
 #include "platform/cli/command_def.hpp"
 #include "platform/text/whitespace.hpp"
 #include "platform/unicode/utf8.hpp"
@@ -87,22 +89,41 @@ std::string normalize_command_path(std::string_view text) {
   return out;
 }
 
-std::vector<CommandTreeEntry> command_tree_entries() {
-  platform::cli::CommandDef root{std::string(kSetWord)};
-  cli::augment_zib_commands(root);
-  std::vector<CommandTreeEntry> out;
-  for (const platform::cli::CommandDef& def : root.subcommands()) {
-    flatten(tree_entry(def, std::string(kSetWord)), out);
-  }
-  return out;
+namespace {
+
+// The tree is a function of the command definitions compiled in, so it is
+// built once per process; lookups go through an index of the normalised
+// commands instead of a walk that rebuilt the tree for every question.
+struct CommandTree {
+  std::vector<CommandTreeEntry> entries;
+  std::unordered_map<std::string, std::size_t> first_by_command;
+};
+
+const CommandTree& command_tree() {
+  static const CommandTree tree = [] {
+    CommandTree built;
+    platform::cli::CommandDef root{std::string(kSetWord)};
+    cli::augment_zib_commands(root);
+    for (const platform::cli::CommandDef& def : root.subcommands()) {
+      flatten(tree_entry(def, std::string(kSetWord)), built.entries);
+    }
+    for (std::size_t at = 0; at < built.entries.size(); ++at) {
+      built.first_by_command.try_emplace(normalize_command_path(built.entries[at].command), at);
+    }
+    return built;
+  }();
+  return tree;
 }
 
+}  // namespace
+
+std::vector<CommandTreeEntry> command_tree_entries() { return command_tree().entries; }
+
 std::optional<CommandTreeEntry> find_command_tree_entry(std::string_view command) {
-  const std::string wanted = normalize_command_path(command);
-  for (CommandTreeEntry& entry : command_tree_entries()) {
-    if (normalize_command_path(entry.command) == wanted) return std::move(entry);
-  }
-  return std::nullopt;
+  const CommandTree& tree = command_tree();
+  const auto found = tree.first_by_command.find(normalize_command_path(command));
+  if (found == tree.first_by_command.end()) return std::nullopt;
+  return tree.entries[found->second];
 }
 
 }  // namespace zib::jovzib::registry
