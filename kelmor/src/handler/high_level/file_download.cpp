@@ -230,9 +230,11 @@ std::filesystem::path range_download_base(const RemoteFileVersion& source,
 
 HighLevelResult<void> download_whole_file(const domain::KelmorClient& client, const RemoteFileVersion& source,
                                           const std::filesystem::path& destination, domain::RateLimiter* limiter,
-                                          const handler_common::ProgressHandle& progress) {
+                                          const handler_common::ProgressHandle& progress,
+                                          handler_common::CompanionFolders* companions) {
   // The companion file goes on every failure, the final rename's included.
-  auto temp = handler_common::DownloadTempFile::create(destination, kCompanionNaming);
+  auto temp = companions != nullptr ? handler_common::DownloadTempFile::create(destination, *companions)
+                                    : handler_common::DownloadTempFile::create(destination, kCompanionNaming);
   if (!temp) return platform::Unexpected(temp.error());
   auto fetched = fetch_into(client, get_input(source),
                             {&*temp, source.size, source.crc64, destination.string(), false, progress}, limiter);
@@ -271,7 +273,8 @@ HighLevelResult<void> kelmor_download_file(const domain::KelmorClient& client, c
                                            const std::filesystem::path& destination,
                                            const handler_common::TransferSettings& settings, bool ranged_allowed,
                                            const std::optional<std::string>& bandwidth_limit,
-                                           const handler_common::ProgressHandle& progress) {
+                                           const handler_common::ProgressHandle& progress,
+                                           handler_common::CompanionFolders* companions) {
   // One limiter paces every range, or every chunk of the single request.
   auto limiter = build_bandwidth_limiter(bandwidth_limit);
   if (!limiter) return platform::Unexpected(limiter.error());
@@ -284,7 +287,7 @@ HighLevelResult<void> kelmor_download_file(const domain::KelmorClient& client, c
     }
     return parallel_range_download(client, source, destination, settings.multipart_concurrency, *limiter, advance);
   }
-  return download_whole_file(client, source, destination, limiter->get(), progress);
+  return download_whole_file(client, source, destination, limiter->get(), progress, companions);
 }
 
 }  // namespace zib::kelmor::handler
