@@ -27,10 +27,10 @@ platform::Expected<void, std::string> StreamedFile::take(std::string_view chunk)
   if (failure_) return platform::Unexpected(std::string("local write failed"));
   written_ += chunk.size();
   crc_ = platform::crc64(chunk, crc_);
-  if (buffer_.size() + chunk.size() > kBufferSize && !flush()) {
+  if ((chunk.size() >= kDirectWrite || buffer_.size() + chunk.size() > kBufferSize) && !flush()) {
     return platform::Unexpected(std::string("local write failed"));
   }
-  if (chunk.size() >= kBufferSize) {
+  if (chunk.size() >= kDirectWrite) {
     if (auto written = platform::write_all(file_.fd(), chunk, path().string()); !written) {
       failure_ = agent::CliError::io(std::move(written).error());
       return platform::Unexpected(std::string("local write failed"));

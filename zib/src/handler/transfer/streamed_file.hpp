@@ -38,9 +38,11 @@ class StreamedFile {
   const std::filesystem::path& path() const { return file_.path(); }
 
  private:
-  // Bodies arrive in chunks of a few KiB to a few hundred: they are
-  // gathered into writes of up to this size.
+  // Bodies arrive in chunks of a few KiB to a few hundred: small ones are
+  // gathered into writes of up to kBufferSize; one of kDirectWrite or more
+  // goes to the file as it is, without a copy.
   static constexpr std::size_t kBufferSize = 256 * 1024;
+  static constexpr std::size_t kDirectWrite = 32 * 1024;
   platform::Expected<void, std::string> take(std::string_view chunk);
   bool flush();
 
