@@ -1,9 +1,12 @@
 #include "handler_common/download_temp_file.hpp"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -83,13 +86,23 @@ platform::Expected<void, CliError> DownloadTempFile::restart() {
 }
 
 platform::Expected<void, CliError> DownloadTempFile::commit() {
-  if (auto mode = take_destination_mode(fd_.get(), destination_, new_file_mode_); !mode) {
+  // A second descriptor outlives the close, so that the file's permission
+  // bits can still be set once it is in place; the close itself comes
+  // first, so that a file whose writing failed late never replaces anything.
+  platform::UniqueFd keeper(::dup(fd_.get()));
+  if (!keeper.valid()) {
+    const int error = errno;
     discard();
-    return mode;
+    return Unexpected(CliError::io_errno(error, "dup " + path_.string()));
   }
   if (const int error = fd_.close_now(); error != 0) {
     discard();
     return Unexpected(CliError::io_errno(error, "close " + path_.string()));
+  }
+  if (auto created = move_to_new_destination(keeper.get()); created) return *created;
+  if (auto mode = take_destination_mode(keeper.get(), destination_, new_file_mode_); !mode) {
+    discard();
+    return mode;
   }
   if (::rename(path_.c_str(), destination_.c_str()) != 0) {
     const int error = errno;
@@ -98,6 +111,26 @@ platform::Expected<void, CliError> DownloadTempFile::commit() {
   }
   done_ = true;
   return {};
+}
+
+std::optional<platform::Expected<void, CliError>> DownloadTempFile::move_to_new_destination(int fd) {
+  // Most downloads create their destination. Moved only where nothing is,
+  // the file needs no look at the destination first (a look-up that waits
+  // on the folder's lock behind the other downloads into it); it keeps its
+  // private bits until it is in place, then takes those of a new file.
+  if (::renameat2(AT_FDCWD, path_.c_str(), AT_FDCWD, destination_.c_str(), RENAME_NOREPLACE) != 0) {
+    const int error = errno;
+    // Something is there (or the file system cannot tell): the caller
+    // replaces it the ordinary way.
+    if (error == EEXIST || error == EINVAL || error == ENOSYS) return std::nullopt;
+    discard();
+    return Unexpected(CliError::io_errno(error, "rename " + path_.string() + " to " + destination_.string()));
+  }
+  done_ = true;
+  if (::fchmod(fd, new_file_mode_) != 0) {
+    return Unexpected(CliError::io_errno(errno, "chmod " + destination_.string()));
+  }
+  return platform::Expected<void, CliError>{};
 }
 
 void DownloadTempFile::discard() noexcept {

@@ -16,6 +16,7 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <optional>
 #include <string_view>
 
 #include "agent/error.hpp"
@@ -53,7 +54,9 @@ class DownloadTempFile {
 
   // Gives the file the permission bits of the file it replaces (those of a
   // new file when there is none), closes it and renames it over the
-  // destination. On any failure the companion file is removed.
+  // destination. On any failure the companion file is removed; only when
+  // the bits of a newly created destination cannot be set after its move
+  // does it stay, private to this user, with the error returned.
   platform::Expected<void, agent::CliError> commit();
   // Closes and removes the file now.
   void discard() noexcept;
@@ -61,6 +64,9 @@ class DownloadTempFile {
  private:
   DownloadTempFile(std::filesystem::path path, std::filesystem::path destination, platform::UniqueFd fd,
                    mode_t new_file_mode);
+  // Moves the file where no destination exists yet; nullopt when one does
+  // (nothing changed then), else the outcome. `fd` is the file's.
+  std::optional<platform::Expected<void, agent::CliError>> move_to_new_destination(int fd);
 
   std::filesystem::path path_;
   std::filesystem::path destination_;

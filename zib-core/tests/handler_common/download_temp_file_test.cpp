@@ -89,6 +89,20 @@ TEST(DownloadTempFile, CommitKeepsTheReplacedFilesPermissionBits) {
   }
 }
 
+TEST(DownloadTempFile, ALinkAtTheDestinationIsReplacedNeverFollowed) {
+  testkit::TempDir dir;
+  const fs::path destination = dir.path() / "out.bin";
+  fs::create_symlink(dir.path() / "elsewhere", destination);  // dangling
+  auto temp = DownloadTempFile::create(destination, kNaming);
+  ASSERT_TRUE(temp);
+  ASSERT_EQ(::write(temp->fd(), "new", 3), 3);
+  ASSERT_TRUE(temp->commit());
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(destination)));
+  EXPECT_EQ(testkit::read_file_text(destination), "new");
+  EXPECT_EQ(testkit::mode_of(destination), 0666u & ~static_cast<unsigned>(process_umask()));
+  EXPECT_EQ(dir.entries(), std::set<std::string>{"out.bin"});
+}
+
 TEST(DownloadTempFile, AFailedRenameRemovesTheTemporaryFile) {
   testkit::TempDir dir;
   // A folder with content cannot be replaced by a file.

@@ -22,7 +22,10 @@ namespace {
 
 using domain::KelmorClientError;
 
+// Small body chunks are gathered into writes of up to kWriteBuffer; one of
+// kDirectWrite or more goes to the file as it is, without a copy.
 constexpr std::size_t kWriteBuffer = 1 << 20;
+constexpr std::size_t kDirectWrite = 32 << 10;
 
 // Streams one attempt's body into a file, counting bytes and folding them
 // into a CRC-64; `finish` checks the count (and the CRC when one is
@@ -63,10 +66,10 @@ class VerifyingFileConsumer final : public domain::DownloadConsumer {
     crc_ = platform::crc64(chunk, crc_);
     count_ += chunk.size();
     handler_common::progress_set_position(expect_.progress, count_);
-    if (buffer_.size() + chunk.size() > kWriteBuffer) {
+    if (chunk.size() >= kDirectWrite || buffer_.size() + chunk.size() > kWriteBuffer) {
       if (auto flushed = flush(); !flushed) return flushed;
     }
-    if (chunk.size() >= kWriteBuffer) return write_all(chunk);
+    if (chunk.size() >= kDirectWrite) return write_all(chunk);
     buffer_.append(chunk);
     return {};
   }
