@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <iterator>
 #include <regex>
 #include <set>
 #include <string>
@@ -43,6 +44,13 @@ TEST(DownloadTempFile, IsANewPrivateFileUnderAnUnguessableName) {
   ASSERT_EQ(::write(first->fd(), "partial", 7), 7);
   ASSERT_TRUE(first->restart());
   EXPECT_EQ(fs::file_size(first->path()), 0u);
+  // An empty file restarts as it is; either way the next write lands at
+  // its start.
+  ASSERT_TRUE(first->restart());
+  ASSERT_EQ(::write(first->fd(), "ab", 2), 2);
+  ASSERT_TRUE(first->restart());
+  ASSERT_EQ(::write(first->fd(), "c", 1), 1);
+  EXPECT_EQ(testkit::read_file_text(first->path()), "c");
 
   const fs::path gone = first->path();
   first->discard();
@@ -79,6 +87,20 @@ TEST(DownloadTempFile, CommitKeepsTheReplacedFilesPermissionBits) {
     EXPECT_EQ(testkit::mode_of(destination), c.expected) << c.expected;
     EXPECT_EQ(dir.entries(), std::set<std::string>{"out.bin"});
   }
+}
+
+TEST(DownloadTempFile, ALinkAtTheDestinationIsReplacedNeverFollowed) {
+  testkit::TempDir dir;
+  const fs::path destination = dir.path() / "out.bin";
+  fs::create_symlink(dir.path() / "elsewhere", destination);  // dangling
+  auto temp = DownloadTempFile::create(destination, kNaming);
+  ASSERT_TRUE(temp);
+  ASSERT_EQ(::write(temp->fd(), "new", 3), 3);
+  ASSERT_TRUE(temp->commit());
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(destination)));
+  EXPECT_EQ(testkit::read_file_text(destination), "new");
+  EXPECT_EQ(testkit::mode_of(destination), 0666u & ~static_cast<unsigned>(process_umask()));
+  EXPECT_EQ(dir.entries(), std::set<std::string>{"out.bin"});
 }
 
 TEST(DownloadTempFile, AFailedRenameRemovesTheTemporaryFile) {
@@ -118,6 +140,34 @@ TEST(DownloadTempFile, TheNextRunRemovesOnlyTheFilesOfEndedRuns) {
   expected.insert(temp->path().filename().string());
   EXPECT_EQ(dir.entries(), expected);
   EXPECT_EQ(testkit::read_file_text(dir.path() / "victim"), "precious");
+}
+
+TEST(DownloadTempFile, DownloadsSharingTheirFoldersEachRemoveTheirOwnLeftovers) {
+  testkit::TempDir dir;
+  const long dead = testkit::ended_process_id();
+  const std::string dead_digits = "-0123456789abcdef";
+  fs::create_directories(dir.path() / "sub");
+  // Leftovers of two destinations in one folder and one in another; the
+  // folder is read once for all the downloads into it.
+  for (const std::string name : {".a.txt", ".b.txt", "sub/.c.txt", ".z.txt"}) {
+    testkit::write_file_text(dir.path() / (name + ".t-tmp-" + std::to_string(dead) + dead_digits), "crashed run");
+  }
+  const std::string running = ".b.txt.t-tmp-" + std::to_string(::getppid()) + dead_digits;
+  testkit::write_file_text(dir.path() / running, "still written");
+
+  CompanionFolders folders(kNaming);
+  EXPECT_EQ(folders.new_file_mode(), 0666u & ~static_cast<unsigned>(process_umask()));
+  for (const std::string destination : {"a.txt", "b.txt", "sub/c.txt", "a.txt"}) {
+    auto temp = DownloadTempFile::create(dir.path() / destination, folders);
+    ASSERT_TRUE(temp) << destination;
+    ASSERT_EQ(::write(temp->fd(), "new", 3), 3);
+    ASSERT_TRUE(temp->commit()) << destination;
+  }
+  // z.txt was not downloaded: its leftover waits for the download of it.
+  EXPECT_EQ(dir.entries(), (std::set<std::string>{"a.txt", "b.txt", "sub", running,
+                                                  ".z.txt.t-tmp-" + std::to_string(dead) + dead_digits}));
+  EXPECT_EQ(testkit::read_file_text(dir.path() / "sub/c.txt"), "new");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path() / "sub"), fs::directory_iterator()), 1);
 }
 
 }  // namespace

@@ -402,13 +402,11 @@ ManifestItem new_listing_entry(std::string operation, std::string source,
 platform::Expected<bool, CliError> local_file_is_current(
     const std::filesystem::path& local, std::optional<std::int64_t> remote_updated_at,
     handler_common::OverwriteStrategy strategy) {
+  // Overwriting anyway: no need to look at the file.
+  if (strategy == handler_common::OverwriteStrategy::Force) return false;
   struct stat info {};
   if (::stat(local.c_str(), &info) != 0) return false;
-  switch (strategy) {
-    case handler_common::OverwriteStrategy::Force: return false;
-    case handler_common::OverwriteStrategy::NoClobber: return true;
-    case handler_common::OverwriteStrategy::Newer: break;
-  }
+  if (strategy == handler_common::OverwriteStrategy::NoClobber) return true;
   if (!remote_updated_at) return false;
   auto local_ms = file_mtime_millis(local);
   if (!local_ms) return Unexpected(std::move(local_ms).error());

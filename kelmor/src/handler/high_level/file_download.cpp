@@ -22,7 +22,10 @@ namespace {
 
 using domain::KelmorClientError;
 
+// Small body chunks are gathered into writes of up to kWriteBuffer; one of
+// kDirectWrite or more goes to the file as it is, without a copy.
 constexpr std::size_t kWriteBuffer = 1 << 20;
+constexpr std::size_t kDirectWrite = 32 << 10;
 
 // Streams one attempt's body into a file, counting bytes and folding them
 // into a CRC-64; `finish` checks the count (and the CRC when one is
@@ -63,10 +66,10 @@ class VerifyingFileConsumer final : public domain::DownloadConsumer {
     crc_ = platform::crc64(chunk, crc_);
     count_ += chunk.size();
     handler_common::progress_set_position(expect_.progress, count_);
-    if (buffer_.size() + chunk.size() > kWriteBuffer) {
+    if (chunk.size() >= kDirectWrite || buffer_.size() + chunk.size() > kWriteBuffer) {
       if (auto flushed = flush(); !flushed) return flushed;
     }
-    if (chunk.size() >= kWriteBuffer) return write_all(chunk);
+    if (chunk.size() >= kDirectWrite) return write_all(chunk);
     buffer_.append(chunk);
     return {};
   }
@@ -230,9 +233,11 @@ std::filesystem::path range_download_base(const RemoteFileVersion& source,
 
 HighLevelResult<void> download_whole_file(const domain::KelmorClient& client, const RemoteFileVersion& source,
                                           const std::filesystem::path& destination, domain::RateLimiter* limiter,
-                                          const handler_common::ProgressHandle& progress) {
+                                          const handler_common::ProgressHandle& progress,
+                                          handler_common::CompanionFolders* companions) {
   // The companion file goes on every failure, the final rename's included.
-  auto temp = handler_common::DownloadTempFile::create(destination, kCompanionNaming);
+  auto temp = companions != nullptr ? handler_common::DownloadTempFile::create(destination, *companions)
+                                    : handler_common::DownloadTempFile::create(destination, kCompanionNaming);
   if (!temp) return platform::Unexpected(temp.error());
   auto fetched = fetch_into(client, get_input(source),
                             {&*temp, source.size, source.crc64, destination.string(), false, progress}, limiter);
@@ -271,7 +276,8 @@ HighLevelResult<void> kelmor_download_file(const domain::KelmorClient& client, c
                                            const std::filesystem::path& destination,
                                            const handler_common::TransferSettings& settings, bool ranged_allowed,
                                            const std::optional<std::string>& bandwidth_limit,
-                                           const handler_common::ProgressHandle& progress) {
+                                           const handler_common::ProgressHandle& progress,
+                                           handler_common::CompanionFolders* companions) {
   // One limiter paces every range, or every chunk of the single request.
   auto limiter = build_bandwidth_limiter(bandwidth_limit);
   if (!limiter) return platform::Unexpected(limiter.error());
@@ -284,7 +290,7 @@ HighLevelResult<void> kelmor_download_file(const domain::KelmorClient& client, c
     }
     return parallel_range_download(client, source, destination, settings.multipart_concurrency, *limiter, advance);
   }
-  return download_whole_file(client, source, destination, limiter->get(), progress);
+  return download_whole_file(client, source, destination, limiter->get(), progress, companions);
 }
 
 }  // namespace zib::kelmor::handler

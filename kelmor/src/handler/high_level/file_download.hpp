@@ -45,14 +45,19 @@ HighLevelResult<void> kelmor_download_file(const domain::KelmorClient& client, c
                                            const std::filesystem::path& destination,
                                            const handler_common::TransferSettings& settings, bool ranged_allowed,
                                            const std::optional<std::string>& bandwidth_limit,
-                                           const handler_common::ProgressHandle& progress = nullptr);
+                                           const handler_common::ProgressHandle& progress = nullptr,
+                                           handler_common::CompanionFolders* companions = nullptr);
 
 // One request, streamed into a temporary file, verified, renamed; a given
 // bar is put at the bytes received (a retry starts it again from nothing).
+// The downloads of one batch share `companions` (named kCompanionNaming),
+// so that each folder is read once for leftovers of killed runs; without
+// it the download looks after its folder alone.
 HighLevelResult<void> download_whole_file(const domain::KelmorClient& client, const RemoteFileVersion& source,
                                           const std::filesystem::path& destination,
                                           domain::RateLimiter* limiter = nullptr,
-                                          const handler_common::ProgressHandle& progress = nullptr);
+                                          const handler_common::ProgressHandle& progress = nullptr,
+                                          handler_common::CompanionFolders* companions = nullptr);
 
 // Told of each range fetched in this run.
 using RangeFetched = std::function<void(const handler_common::RangePart&)>;

@@ -339,6 +339,8 @@ HighLevelResult<BatchReport> recursive_download(const domain::KelmorClient& clie
   for (const auto& item : plan) total += progress_weight(transfer.settings, non_negative_count(item.entry.size));
   TransferBarHolder progress{start_transfer_bar(transfer.display, transfer.command + " download", total,
                                                      transfer.settings.progress_granularity)};
+  // Each destination folder is read once for leftovers of killed runs.
+  handler_common::CompanionFolders companions(kCompanionNaming);
   {
     platform::BoundedTaskGroup<void> group(transfer.settings.batch_concurrency);
     for (auto& item : plan) {
@@ -379,7 +381,7 @@ HighLevelResult<BatchReport> recursive_download(const domain::KelmorClient& clie
       group.spawn([&, version, path = *local, source_text, destination_text, key,
                    weight](const platform::CancellationToken&) {
         auto fetched = kelmor_download_file(client, version, path, transfer.settings, transfer.checkpoint,
-                                            transfer.bandwidth_limit);
+                                            transfer.bandwidth_limit, nullptr, &companions);
         recorder.record(BatchItemOutcome{source_text, destination_text, "download", key,
                                          fetched ? HighLevelResult<void>() : platform::Unexpected(fetched.error())});
         handler_common::progress_inc(progress.bar, weight);

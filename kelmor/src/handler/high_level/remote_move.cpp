@@ -252,6 +252,9 @@ HighLevelResult<BatchReport> kelmor_recursive_move(const domain::KelmorClient& c
     std::optional<std::string> etag;  // of a drive source
   };
   std::vector<Item> items;
+  // The downloads read each destination folder once for leftovers of
+  // killed runs.
+  handler_common::CompanionFolders companions(kCompanionNaming);
   std::string source_prefix;
   std::filesystem::path local_root;
   std::vector<LocalPlanItem> skipped_links;
@@ -295,12 +298,14 @@ HighLevelResult<BatchReport> kelmor_recursive_move(const domain::KelmorClient& c
           item.destination_text = local->string();
           RemoteFileVersion version{from->instance, from->space, entry.file_path, entry.etag,
                                     non_negative_count(entry.size), entry.hash_crc64_ecma};
-          item.transfer = [&client, &transfer, version, root, path = *local]() -> HighLevelResult<void> {
+          item.transfer = [&client, &transfer, &companions, version, root,
+                           path = *local]() -> HighLevelResult<void> {
             // Below the destination only, never through a link planted there.
             if (auto made = platform::ensure_directory_beneath(root, path.parent_path()); !made) {
               return platform::Unexpected(agent::CliError::io(std::move(made).error()));
             }
-            return kelmor_download_file(client, version, path, transfer.settings, false, std::nullopt);
+            return kelmor_download_file(client, version, path, transfer.settings, false, std::nullopt, nullptr,
+                                        &companions);
           };
         }
       }

@@ -7,6 +7,8 @@
 
 #include "kelmor/tests/handler/high_level/drive_test_support.hpp"
 
+#include <unistd.h>
+
 #include <atomic>
 #include <fstream>
 
@@ -19,6 +21,7 @@
 #include "kelmor/src/handler/high_level/recursive_delete.hpp"
 #include "kelmor/src/handler/high_level/recursive_transfer.hpp"
 #include "platform/checksum/crc64.hpp"
+#include "testkit/temp_dir/file_helpers.hpp"
 
 namespace zib::kelmor::handler {
 namespace {
@@ -254,6 +257,27 @@ TEST_F(HighLevelTransfers, RecursiveDownloadRefusesNamesThatLeaveTheDestination)
       EXPECT_NE(row.error->find("refusing unsafe remote path"), std::string::npos);
     }
   }
+}
+
+TEST_F(HighLevelTransfers, RecursiveDownloadRemovesTheLeftoversOfKilledRunsOfItsOwnFiles) {
+  service.model().put_file("i1", "s1", "d/a.txt", "one");
+  service.model().put_file("i1", "s1", "d/b.txt", "two");
+  const auto local = dir.path() / "local";
+  std::filesystem::create_directories(local);
+  const std::string dead = std::to_string(testkit::ended_process_id()) + "-0123456789abcdef";
+  const std::string running = ".a.txt.kelmor-tmp-" + std::to_string(::getppid()) + "-0123456789abcdef";
+  const std::string other = ".z.txt.kelmor-tmp-" + dead;  // not one of this download's files
+  for (const std::string& name : {".a.txt.kelmor-tmp-" + dead, ".b.txt.kelmor-tmp-" + dead, running, other}) {
+    write_file(local / name, "left behind");
+  }
+  DirectoryTransfer transfer;
+  transfer.source = "kelmor://i1/s1/d/";
+  transfer.destination = local.string();
+  auto report = recursive_download(client(), transfer);
+  ASSERT_TRUE(report.has_value()) << agent::fmt_cli_error(report.error());
+  EXPECT_EQ(report->failed, 0u);
+  EXPECT_EQ(read_file(local / "a.txt"), "one");
+  EXPECT_EQ(folder_names(local), (std::vector<std::string>{running, other, "a.txt", "b.txt"}));
 }
 
 TEST_F(HighLevelTransfers, RecursiveUploadSkipsOnlyUnchangedItemsOfAFailedRun) {

@@ -79,14 +79,12 @@ HandlerResult<void> remove_range_part_files(const fs::path& base,
 
 HandlerResult<bool> local_file_is_current(const fs::path& destination, const HeaderMap* head_headers,
                                           handler_common::OverwriteStrategy strategy) {
+  // Overwriting anyway: no need to look at the file.
+  if (strategy == handler_common::OverwriteStrategy::Force) return false;
   std::error_code ec;
   const auto existing = fs::status(destination, ec);
   if (ec || !fs::exists(existing)) return false;
-  switch (strategy) {
-    case handler_common::OverwriteStrategy::Force: return false;
-    case handler_common::OverwriteStrategy::NoClobber: return true;
-    case handler_common::OverwriteStrategy::Newer: break;
-  }
+  if (strategy == handler_common::OverwriteStrategy::NoClobber) return true;
   const auto remote = last_modified_instant(head_headers);
   if (!remote) return false;
   const auto local = fs::last_write_time(destination, ec);

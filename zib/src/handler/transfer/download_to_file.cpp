@@ -83,9 +83,11 @@ infra::ResponseSink sink_shown_on(infra::ResponseSink sink, handler_common::Prog
 
 HandlerResult<DownloadResult> download_whole(const infra::ZibClient& client, const DownloadItem& item,
                                              const HeadFacts& facts) {
-  auto companion = handler_common::DownloadTempFile::create(item.destination, kPartialNaming);
+  auto companion = item.companions != nullptr
+                       ? handler_common::DownloadTempFile::create(item.destination, *item.companions)
+                       : handler_common::DownloadTempFile::create(item.destination, kPartialNaming);
   if (!companion) return Unexpected(std::move(companion).error());
-  StreamedFile file(std::move(companion).value());
+  StreamedFile file(std::move(companion).value(), facts.size);
   domain::ReplayableObjectBytesRequest request;
   request.method = "GET";
   request.bucket = item.bucket;

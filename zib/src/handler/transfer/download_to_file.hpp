@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "handler_common/companion_folders.hpp"
 #include "handler_common/progress.hpp"
 #include "handler_common/range_data_file.hpp"
 #include "handler_common/transfer_settings.hpp"
@@ -41,6 +42,9 @@ struct DownloadItem {
   std::optional<std::filesystem::path> within;
   // Moved as the bytes arrive, when set.
   handler_common::ProgressHandle progress;
+  // Shared by the downloads of one batch; unset, the download looks after
+  // its own folder alone.
+  handler_common::CompanionFolders* companions = nullptr;
 };
 
 struct DownloadResult {

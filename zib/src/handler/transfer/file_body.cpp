@@ -1,11 +1,14 @@
 #include "zib/src/handler/transfer/file_body.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <memory>
 #include <string>
 
+#include "platform/fs/unique_fd.hpp"
 #include "platform/io/io_error.hpp"
 
 namespace zib::jovzib::handler::transfer {
@@ -16,17 +19,25 @@ namespace {
 // bytes that go rather than what the transport buffers.
 constexpr std::size_t kShownStep = 64 * 1024;
 
+// The range read with positioned reads on a descriptor of its own: no
+// stream buffer to copy through, no seek, and nothing shared with the
+// other uploads of the process.
 struct OpenRange {
-  std::FILE* file = nullptr;
+  platform::UniqueFd fd;
   std::uint64_t offset = 0;
-  std::uint64_t left = 0;
   std::uint64_t length = 0;
-  ~OpenRange() {
-    if (file != nullptr) std::fclose(file);
-  }
-  bool seek_start() {
-    left = length;
-    return fseeko(file, static_cast<off_t>(offset), SEEK_SET) == 0;
+  std::uint64_t sent = 0;  // bytes of the range handed out by this attempt
+
+  platform::Expected<std::size_t, std::string> read(char* buffer, std::size_t capacity) {
+    const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(capacity, length - sent));
+    if (want == 0) return std::size_t{0};
+    ssize_t got = 0;
+    do {
+      got = ::pread(fd.get(), buffer, want, static_cast<off_t>(offset + sent));
+    } while (got < 0 && errno == EINTR);
+    if (got <= 0) return platform::Unexpected(std::string("local file ended early or could not be read"));
+    sent += static_cast<std::uint64_t>(got);
+    return static_cast<std::size_t>(got);
   }
 };
 
@@ -35,24 +46,17 @@ struct OpenRange {
 infra::BodyFactory file_range_body(std::filesystem::path path, std::uint64_t offset, std::uint64_t length) {
   return [path = std::move(path), offset, length]() -> infra::ClientResult<platform::BodyStream> {
     auto range = std::make_shared<OpenRange>();
-    range->file = std::fopen(path.c_str(), "rb");
-    range->offset = offset;
-    range->length = length;
-    if (range->file == nullptr || !range->seek_start()) {
+    range->fd = platform::UniqueFd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!range->fd.valid()) {
       return platform::Unexpected(agent::CliError::io(platform::io_error_from_errno(errno, "open " + path.string())));
     }
+    range->offset = offset;
+    range->length = length;
     platform::BodyStream stream;
     stream.size = length;
-    stream.read = [range](char* buffer, std::size_t capacity) -> platform::Expected<std::size_t, std::string> {
-      const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(capacity, range->left));
-      if (want == 0) return std::size_t{0};
-      const std::size_t got = std::fread(buffer, 1, want, range->file);
-      if (got == 0) return platform::Unexpected(std::string("local file ended early or could not be read"));
-      range->left -= got;
-      return got;
-    };
+    stream.read = [range](char* buffer, std::size_t capacity) { return range->read(buffer, capacity); };
     stream.rewind = [range]() -> platform::Expected<void, std::string> {
-      if (!range->seek_start()) return platform::Unexpected(std::string("local file could not be rewound"));
+      range->sent = 0;
       return {};
     };
     return stream;

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "handler_common/companion_folders.hpp"
 #include "handler_common/progress.hpp"
 #include "handler_common/transfer_settings.hpp"
 #include "zib/src/handler/common/transfer_request.hpp"
@@ -30,6 +31,10 @@ struct TransferItemSettings {
   // The byte bar of a lone transfer, moved as its bytes go; none in a
   // batch, whose bar counts finished items.
   handler_common::ProgressHandle progress;
+  // The companion-file folders the downloads of a batch share (set by the
+  // batch for its own run); unset, each download looks after its folder
+  // alone.
+  handler_common::CompanionFolders* companions = nullptr;
 };
 
 }  // namespace zib::jovzib::handler::transfer

@@ -47,6 +47,7 @@ HandlerResult<ItemOutcome> run_download(const infra::ZibClient& client, const Tr
   item.range_size = settings.part_size;
   if (settings.local_root) item.within = *settings.local_root;
   item.progress = settings.progress;
+  item.companions = settings.companions;
   auto done = download_object_to_file(client, item);
   if (!done) return Unexpected(std::move(done).error());
   ItemOutcome outcome;
@@ -117,6 +118,11 @@ HandlerResult<ItemOutcome> execute_single_transfer(const infra::ZibClient& clien
 void run_transfer_batch(const infra::ZibClient& client, const agent::GlobalArgs& args,
                         const TransferItemSettings& settings, const std::vector<TransferItem>& items,
                         std::uint32_t batch_concurrency, const BatchOutcomeSink& on_outcome) {
+  // The items' downloads read each destination folder once for leftovers
+  // of killed runs, not once per file.
+  handler_common::CompanionFolders companions(kPartialNaming);
+  TransferItemSettings batch_settings = settings;
+  batch_settings.companions = &companions;
   std::mutex mutex;
   platform::BoundedTaskGroup<bool> group(batch_concurrency == 0 ? 1 : batch_concurrency);
   for (const TransferItem& item : items) {
@@ -125,7 +131,7 @@ void run_transfer_batch(const infra::ZibClient& client, const agent::GlobalArgs&
       if (platform::shutdown_requested()) return false;
       // A refused item writes nothing; it becomes a failed row like any other.
       auto outcome = item.refused ? HandlerResult<ItemOutcome>(Unexpected(agent::CliError::validation(*item.refused)))
-                                  : execute_single_transfer(client, args, settings, item.source, item.destination);
+                                  : execute_single_transfer(client, args, batch_settings, item.source, item.destination);
       const std::lock_guard lock(mutex);
       on_outcome(item, outcome);
       return true;

@@ -1,69 +1,60 @@
 #include "zib/src/handler/transfer/streamed_file.hpp"
 
-#include <unistd.h>
-
+#include <algorithm>
 #include <cerrno>
 #include <string>
 
 #include "platform/checksum/crc64.hpp"
-#include "platform/io/io_error.hpp"
+#include "platform/fs/fd_io.hpp"
 
 namespace zib::jovzib::handler::transfer {
 
+StreamedFile::StreamedFile(handler_common::DownloadTempFile file, std::optional<std::uint64_t> expected_size)
+    : file_(std::move(file)) {
+  buffer_.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(expected_size.value_or(kBufferSize), kBufferSize)));
+}
+
 infra::ResponseSink StreamedFile::restart_sink() {
-  close();
+  buffer_.clear();
   written_ = 0;
   crc_ = 0;
   failure_.reset();
-  if (auto emptied = file_.restart(); !emptied) {
-    failure_ = std::move(emptied).error();
-  } else {
-    open_stream();
+  if (auto emptied = file_.restart(); !emptied) failure_ = std::move(emptied).error();
+  return [this](std::string_view chunk) { return take(chunk); };
+}
+
+platform::Expected<void, std::string> StreamedFile::take(std::string_view chunk) {
+  if (failure_) return platform::Unexpected(std::string("local write failed"));
+  written_ += chunk.size();
+  crc_ = platform::crc64(chunk, crc_);
+  if ((chunk.size() >= kDirectWrite || buffer_.size() + chunk.size() > kBufferSize) && !flush()) {
+    return platform::Unexpected(std::string("local write failed"));
   }
-  return [this](std::string_view chunk) -> platform::Expected<void, std::string> {
-    if (failure_) return platform::Unexpected(std::string("local write failed"));
-    if (std::fwrite(chunk.data(), 1, chunk.size(), stream_) != chunk.size()) {
-      failure_ = agent::CliError::io_errno(errno ? errno : EIO, "write " + path().string());
+  if (chunk.size() >= kDirectWrite) {
+    if (auto written = platform::write_all(file_.fd(), chunk, path().string()); !written) {
+      failure_ = agent::CliError::io(std::move(written).error());
       return platform::Unexpected(std::string("local write failed"));
     }
-    written_ += chunk.size();
-    crc_ = platform::crc64(chunk, crc_);
     return {};
-  };
+  }
+  buffer_.append(chunk);
+  return {};
+}
+
+bool StreamedFile::flush() {
+  if (buffer_.empty()) return true;
+  auto written = platform::write_all(file_.fd(), buffer_, path().string());
+  buffer_.clear();
+  if (!written) failure_ = agent::CliError::io(std::move(written).error());
+  return written.has_value();
 }
 
 HandlerResult<std::uint64_t> StreamedFile::finish() {
-  if (stream_ != nullptr && std::fflush(stream_) != 0 && !failure_) {
-    failure_ = agent::CliError::io_errno(errno ? errno : EIO, "write " + path().string());
-  }
-  close();
+  if (!failure_) flush();
   if (failure_) return platform::Unexpected(*failure_);
   return written_;
 }
 
-HandlerResult<void> StreamedFile::commit() {
-  close();
-  return file_.commit();
-}
-
-void StreamedFile::open_stream() {
-  // The stream writes through its own descriptor of the companion file, so
-  // closing it leaves the file open for the next attempt and the rename.
-  const int fd = ::dup(file_.fd());
-  stream_ = fd < 0 ? nullptr : ::fdopen(fd, "wb");
-  if (stream_ == nullptr) {
-    failure_ = agent::CliError::io_errno(errno, "open " + path().string());
-    if (fd >= 0) ::close(fd);
-    return;
-  }
-  // Bodies arrive in chunks of a few KiB: gather them into large writes.
-  if (!buffer_) buffer_.reset(new char[kBufferSize]);  // no need to clear it
-  std::setvbuf(stream_, buffer_.get(), _IOFBF, kBufferSize);
-}
-
-void StreamedFile::close() {
-  if (stream_ != nullptr) std::fclose(stream_);
-  stream_ = nullptr;
-}
+HandlerResult<void> StreamedFile::commit() { return file_.commit(); }
 
 }  // namespace zib::jovzib::handler::transfer

@@ -7,9 +7,9 @@
 // when this object does.
 
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
-#include <memory>
+#include <string>
+#include <string_view>
 #include <optional>
 
 #include "agent/error.hpp"
@@ -21,8 +21,9 @@ namespace zib::jovzib::handler::transfer {
 
 class StreamedFile {
  public:
-  explicit StreamedFile(handler_common::DownloadTempFile file) : file_(std::move(file)) {}
-  ~StreamedFile() { close(); }
+  // `expected_size`, when known, bounds the write buffer: a small object
+  // takes no more memory than its own bytes.
+  StreamedFile(handler_common::DownloadTempFile file, std::optional<std::uint64_t> expected_size);
   StreamedFile(const StreamedFile&) = delete;
   StreamedFile& operator=(const StreamedFile&) = delete;
 
@@ -37,13 +38,16 @@ class StreamedFile {
   const std::filesystem::path& path() const { return file_.path(); }
 
  private:
+  // Bodies arrive in chunks of a few KiB to a few hundred: small ones are
+  // gathered into writes of up to kBufferSize; one of kDirectWrite or more
+  // goes to the file as it is, without a copy.
   static constexpr std::size_t kBufferSize = 256 * 1024;
-  void open_stream();
-  void close();
+  static constexpr std::size_t kDirectWrite = 32 * 1024;
+  platform::Expected<void, std::string> take(std::string_view chunk);
+  bool flush();
 
   handler_common::DownloadTempFile file_;
-  std::unique_ptr<char[]> buffer_;  // the write buffer, outlives stream_
-  std::FILE* stream_ = nullptr;
+  std::string buffer_;
   std::uint64_t written_ = 0;
   std::uint64_t crc_ = 0;
   std::optional<agent::CliError> failure_;

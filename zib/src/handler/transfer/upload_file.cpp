@@ -140,9 +140,11 @@ HandlerResult<std::string> file_range_sha256(const fs::path& path, std::uint64_t
   if (::fstat(file.get(), &info) != 0) return Unexpected(CliError::io_errno(errno, "stat " + path.string()));
   const auto size = static_cast<std::uint64_t>(info.st_size);
   // The buffer holds no more than there is to read, so that a small file
-  // costs a small buffer; it grows no further than 1 MiB.
-  std::uint64_t left = length.value_or(UINT64_MAX);
-  const std::uint64_t expected = std::min(left, size > offset ? size - offset : 0);
+  // costs a small buffer; it grows no further than 1 MiB. Reading stops at
+  // the size the file had when it was opened (or sooner, when it ends
+  // first): no read is spent to find the end.
+  const std::uint64_t expected = std::min(length.value_or(UINT64_MAX), size > offset ? size - offset : 0);
+  std::uint64_t left = expected;
   const auto capacity = static_cast<std::size_t>(std::clamp<std::uint64_t>(expected, 1, kHashChunk));
   const platform::PageAlignedBuffer buffer(capacity);
   platform::Sha256Hasher hasher;

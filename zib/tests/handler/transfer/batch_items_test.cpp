@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <set>
@@ -97,6 +99,35 @@ TEST_F(BatchFixture, OneFailedItemDoesNotStopTheOthers) {
   items[1].destination = "zib://dst/missing.txt";
   EXPECT_EQ(run_batch(items), (std::set<std::string>{"zib://src/missing.txt"}));
   EXPECT_EQ(service.fake.object("dst", "c.txt"), "gamma");
+}
+
+TEST_F(BatchFixture, TheDownloadsOfABatchRemoveTheLeftoversOfKilledRunsOfTheirOwnFiles) {
+  const fs::path local = temp / "down";
+  fs::create_directories(local);
+  const std::string dead = std::to_string(testkit::ended_process_id()) + "-0123456789abcdef";
+  const std::string running = std::to_string(::getppid()) + "-0123456789abcdef";
+  const std::set<std::string> kept = {
+      "a.txt.zib-partial-" + running,  // its run goes on
+      "z.txt.zib-partial-" + dead,     // not one of this batch's files
+  };
+  for (const std::string& name : {"a.txt.zib-partial-" + dead, "c.txt.zib-partial-" + dead}) {
+    testkit::write_file_text(local / name, "a killed run's bytes");
+  }
+  for (const auto& name : kept) testkit::write_file_text(local / name, "kept");
+
+  std::vector<TransferItem> items(2);
+  items[0].source = "zib://src/tree/a.txt";
+  items[0].destination = (local / "a.txt").string();
+  items[1].source = "zib://src/other/c.txt";
+  items[1].destination = (local / "c.txt").string();
+  EXPECT_TRUE(run_batch(items).empty());
+  EXPECT_EQ(testkit::read_file_text(local / "a.txt"), "alpha");
+  EXPECT_EQ(testkit::read_file_text(local / "c.txt"), "gamma");
+  std::set<std::string> left;
+  for (const auto& entry : fs::directory_iterator(local)) left.insert(entry.path().filename().string());
+  std::set<std::string> expected = kept;
+  expected.insert({"a.txt", "c.txt"});
+  EXPECT_EQ(left, expected);
 }
 
 }  // namespace
