@@ -294,8 +294,7 @@ PlanResult<bool> sync_item_up_to_date(const TransferItem& item, const Destinatio
   const bool remote_destination = is_remote_text(item.destination);
   const ListedObject* listed = nullptr;
   if (remote_destination && index) {
-    const auto found = index->find(item.destination);
-    if (found != index->end()) listed = &found->second;
+    listed = index->find(item.destination);
   }
   if (remote_source && remote_destination) {
     if (!listed) return false;

@@ -11,6 +11,7 @@
 #include "zib/src/handler/common/local_batch.hpp"
 #include "zib/src/handler/common/local_files.hpp"
 #include "zib/src/handler/common/manifest_paths.hpp"
+#include "zib/src/handler/common/planned_manifest.hpp"
 #include "zib/src/handler/common/targets.hpp"
 #include "zib/src/handler/common/transfer_plans.hpp"
 #include "zib/src/handler/common/transfer_setting_inputs.hpp"
@@ -89,6 +90,22 @@ TransferCommandResult run_single_cp(const agent::GlobalArgs& args, const ZibRunt
   return 0;
 }
 
+// The manifest rows of the items, then of the skipped links, written as
+// they are numbered.
+HandlerResult<PlannedManifest> write_cp_plan(const std::optional<std::string>& manifest_path,
+                                             ConfigBinaryKind surface, const SourceItems& source) {
+  auto plan = PlannedManifest::open(manifest_path, kCpLabel, surface);
+  if (!plan) return Unexpected(std::move(plan).error());
+  for (const auto& item : source.items) {
+    auto added = plan->add(to_transfer_manifest_item(item, transfer_operation_name(item.source, item.destination)));
+    if (!added) return Unexpected(std::move(added).error());
+  }
+  for (auto& step : skipped_link_steps(source.links)) {
+    if (auto added = plan->add(std::move(step)); !added) return Unexpected(std::move(added).error());
+  }
+  return plan;
+}
+
 struct RecursiveCp {
   const agent::GlobalArgs& args;
   const ZibRuntime& runtime;
@@ -109,12 +126,10 @@ TransferCommandResult run_planned_cp(const RecursiveCp& run) {
   if (!report_path) return Unexpected(std::move(report_path).error());
   auto manifest_path = resolve_manifest_path(runtime.profile, run.cp.manifest_path, false, kCpLabel, runtime.surface);
   if (!manifest_path) return Unexpected(std::move(manifest_path).error());
-  const TransferPlan plan = with_skipped_links(number_transfer_plan(plan_transfer_steps(*items)), source->links);
-  if (auto written = write_planned_transfer_manifest(*manifest_path, kCpLabel, plan, runtime.surface); !written) {
-    return Unexpected(std::move(written).error());
-  }
-  auto report = BatchReport::create(plan.item_count, *report_path, kCpLabel, run.cp.report_failures_only, &plan,
-                                    runtime.surface);
+  auto plan = write_cp_plan(*manifest_path, runtime.surface, *source);
+  if (!plan) return Unexpected(std::move(plan).error());
+  auto report = BatchReport::create_for_plan(plan->item_count(), *report_path, kCpLabel, run.cp.report_failures_only,
+                                             plan->take_actions(), runtime.surface);
   if (!report) return Unexpected(std::move(report).error());
   BatchProgress progress = new_batch_progress(kCpLabel, run.cp.source, run.cp.destination, *report_path,
                                               *manifest_path, *items, run.settings, run.cp.checkpoint, run.show);

@@ -25,6 +25,7 @@
 #include "zib/src/handler/common/local_files.hpp"
 #include "zib/src/handler/common/local_paths.hpp"
 #include "zib/src/handler/common/manifest_paths.hpp"
+#include "zib/src/handler/common/planned_manifest.hpp"
 #include "zib/src/handler/common/targets.hpp"
 #include "zib/src/handler/common/transfer_plans.hpp"
 #include "zib/src/handler/common/transfer_setting_inputs.hpp"
@@ -78,12 +79,15 @@ HandlerResult<DestinationPrefix> parse_destination_prefix(std::string_view desti
   return DestinationPrefix{uri->bucket, normalize_prefix(uri->key)};
 }
 
-HandlerResult<std::vector<ListedObject>> list_destination(const SyncRun& run, const DestinationPrefix& where) {
+// The destination prefix listed once, kept as the index items are compared with.
+HandlerResult<DestinationIndex> index_destination(const SyncRun& run, const DestinationPrefix& where) {
   auto hierarchical = recursive_listing_is_hierarchical(run.client, where.bucket, run.sync.recursive_list_mode);
   if (!hierarchical) return Unexpected(std::move(hierarchical).error());
-  return transfer::list_objects_recursive(
+  auto listed = transfer::list_objects_recursive(
       run.client, where.bucket, where.prefix.empty() ? std::nullopt : std::optional<std::string>(where.prefix),
       *hierarchical, std::max<std::uint64_t>(1, run.settings.list_concurrency));
+  if (!listed) return Unexpected(std::move(listed).error());
+  return DestinationIndex(where.bucket, std::move(*listed));
 }
 
 // One extraneous object of a "zib://" destination.
@@ -201,34 +205,49 @@ std::uint64_t delete_extras(const SyncRun& run, std::vector<TransferManifestItem
   return deleted;
 }
 
-HandlerResult<BatchReport> open_sync_report(const SyncRun& run, const TransferPlan& plan) {
-  if (auto written = write_planned_transfer_manifest(run.manifest_path, kSyncLabel, plan, run.runtime.surface);
-      !written) {
-    return Unexpected(std::move(written).error());
+// Writes the plan (a "sync-copy" step per item, then the extras, then the
+// skipped links) as it is numbered, and opens the report on its actions.
+HandlerResult<BatchReport> open_sync_report(const SyncRun& run, const std::vector<TransferItem>& items,
+                                            const std::vector<TransferManifestItem>& extras,
+                                            const std::vector<SkippedLink>& links) {
+  auto plan = PlannedManifest::open(run.manifest_path, kSyncLabel, run.runtime.surface);
+  if (!plan) return Unexpected(std::move(plan).error());
+  for (const auto& item : items) {
+    if (auto added = plan->add(to_transfer_manifest_item(item, "sync-copy")); !added) {
+      return Unexpected(std::move(added).error());
+    }
   }
-  return BatchReport::create(plan.item_count, run.report_path, kSyncLabel, run.sync.report_failures_only, &plan,
-                             run.runtime.surface);
+  for (const auto& extra : extras) {
+    if (auto added = plan->add(extra); !added) return Unexpected(std::move(added).error());
+  }
+  for (auto& step : skipped_link_steps(links)) {
+    if (auto added = plan->add(std::move(step)); !added) return Unexpected(std::move(added).error());
+  }
+  return BatchReport::create_for_plan(plan->item_count(), run.report_path, kSyncLabel, run.sync.report_failures_only,
+                                      plan->take_actions(), run.runtime.surface);
 }
 
 // Starts the out-of-date items (up to date ones are skipped rows) and
 // records each finished one; `failure_line` names a failed item.
 using FailureLine = std::function<std::string(const TransferItem&, const agent::CliError&)>;
-HandlerResult<void> copy_out_of_date(const SyncRun& run, const std::vector<TransferItem>& items,
+// The items are taken over: the out-of-date ones move on to the batch.
+HandlerResult<void> copy_out_of_date(const SyncRun& run, std::vector<TransferItem> items,
                                      const DestinationIndex* index, BatchReport& report, BatchProgress& progress,
                                      SyncCounts& counts, const FailureLine& failure_line) {
   std::vector<TransferItem> pending;
-  for (const auto& item : items) {
+  for (auto& item : items) {
     auto current = sync_item_up_to_date(item, index, run.sync.exact_timestamps);
     if (!current) return Unexpected(std::move(current).error());
     if (!*current) {
-      pending.push_back(item);
+      pending.push_back(std::move(item));
       continue;
     }
     ++counts.skipped;
     progress.record_skipped();
     progress.add_bytes(item.size);
-    report.record_skipped("sync-copy", item.source, item.destination);
+    report.record_skipped("sync-copy", std::move(item.source), std::move(item.destination));
   }
+  items = {};
   const PlannedBatch batch{run.args, run.client, run.item, run.settings, batch_limit(run)};
   run_planned_items(batch, pending, [&](const TransferItem& item, const TransferResult& result) {
     if (!result) {
@@ -251,33 +270,26 @@ HandlerResult<void> copy_out_of_date(const SyncRun& run, const std::vector<Trans
   return {};
 }
 
-TransferPlan sync_plan(const std::vector<TransferItem>& items, const std::vector<TransferManifestItem>& extras) {
-  std::vector<TransferManifestItem> steps = plan_sync_copy_steps(items).items;
-  steps.insert(steps.end(), extras.begin(), extras.end());
-  return number_transfer_plan(std::move(steps));
-}
-
 // A "zib://" source toward a prefix or a local folder.
 HandlerResult<SyncCounts> handle_sync(const SyncRun& run) {
   auto source = plan_filtered_source(run.args, run.client, source_planning(kSyncLabel, run.sync, run.settings, run.sync.force, run.sync.delete_extraneous,
                                                             run.sync.destination, run.list_echo));
   if (!source) return Unexpected(std::move(source).error());
-  const std::vector<TransferItem>* items = &source->items;
+  std::vector<TransferItem>* items = &source->items;
   std::optional<DestinationIndex> index;
   std::vector<TransferManifestItem> extras;
   if (is_remote_text(run.sync.destination)) {
     auto where = parse_destination_prefix(run.sync.destination);
     if (!where) return Unexpected(std::move(where).error());
-    auto listed = list_destination(run, *where);
+    auto listed = index_destination(run, *where);
     if (!listed) return Unexpected(std::move(listed).error());
-    index.emplace();
-    for (const auto& object : *listed) index->emplace("zib://" + where->bucket + "/" + object.key, object);
+    index.emplace(std::move(*listed));
     if (run.sync.delete_extraneous) {
       std::set<std::string> expected;
       for (const auto& item : *items) {
         if (auto uri = parse_zib_uri(item.destination, true); uri && uri->key) expected.insert(*uri->key);
       }
-      extras = remote_extras(*listed, *where, expected, run.sync);
+      extras = remote_extras(index->objects(), *where, expected, run.sync);
     }
   } else if (run.sync.delete_extraneous) {
     std::set<std::string> expected;
@@ -287,13 +299,12 @@ HandlerResult<SyncCounts> handle_sync(const SyncRun& run) {
     if (!found) return Unexpected(std::move(found).error());
     extras = std::move(*found);
   }
-  const TransferPlan plan = sync_plan(*items, extras);
-  auto report = open_sync_report(run, plan);
+  auto report = open_sync_report(run, *items, extras, {});
   if (!report) return Unexpected(std::move(report).error());
   BatchProgress progress = new_batch_progress(kSyncLabel, run.sync.source, run.sync.destination, run.report_path,
                                               run.manifest_path, *items, run.settings, false, run.show);
   SyncCounts counts;
-  auto copied = copy_out_of_date(run, *items, index ? &*index : nullptr, *report, progress, counts,
+  auto copied = copy_out_of_date(run, std::move(*items), index ? &*index : nullptr, *report, progress, counts,
                                  [](const TransferItem& item, const CliError& error) {
                                    return "warn: sync failed source=" + item.source + " destination=" +
                                           item.destination + " error=" + agent::fmt_cli_error(error);
@@ -312,7 +323,7 @@ HandlerResult<SyncCounts> handle_sync(const SyncRun& run) {
 
 struct UploadPlan {
   std::vector<TransferItem> items;
-  std::set<std::string> expected;  // destination keys of every local file and link kept
+  std::set<std::string> expected;  // with --delete: destination keys of every local file and link kept
   std::vector<SkippedLink> links;
 };
 
@@ -330,15 +341,16 @@ HandlerResult<UploadPlan> plan_uploads(const SyncRun& run, const DestinationPref
   for (const auto& link : tree->links) {
     auto relative = local_relative_key(fs::path(run.sync.source), link, parent);
     if (!relative || !passes_include_exclude(*relative, run.sync.include, run.sync.exclude)) continue;
-    plan.expected.insert(join_optional_prefix(*relative, prefix));
+    if (run.sync.delete_extraneous) plan.expected.insert(join_optional_prefix(*relative, prefix));
     plan.links.push_back({std::move(*relative), handler_common::path_to_text(link)});
   }
-  for (const auto& file : tree->files) {
+  for (auto& walked : tree->files) {
+    const fs::path file = std::exchange(walked, fs::path());  // the walk's copy goes as the plan grows
     auto relative = local_relative_key(fs::path(run.sync.source), file, parent);
     if (!relative) continue;  // a file outside the root yields nothing
     if (!passes_include_exclude(*relative, run.sync.include, run.sync.exclude)) continue;
     const std::string key = join_optional_prefix(*relative, prefix);
-    plan.expected.insert(key);
+    if (run.sync.delete_extraneous) plan.expected.insert(key);
     std::error_code ec;
     const auto size = fs::file_size(file, ec);
     if (ec) continue;  // unreadable: not uploaded, and its object stays
@@ -362,22 +374,20 @@ TransferCommandResult handle_sync_upload(const SyncRun& run) {
                       handler_common::stderr_progress_target(run.args.no_color));
   auto planned = plan_uploads(run, *where, *parent);
   if (!planned) return Unexpected(std::move(planned).error());
-  auto listed = list_destination(run, *where);
-  if (!listed) return Unexpected(std::move(listed).error());
-  DestinationIndex index;
-  for (const auto& object : *listed) index.emplace("zib://" + where->bucket + "/" + object.key, object);
+  auto index = index_destination(run, *where);
+  if (!index) return Unexpected(std::move(index).error());
   std::vector<TransferManifestItem> extras;
-  if (run.sync.delete_extraneous) extras = remote_extras(*listed, *where, planned->expected, run.sync);
+  if (run.sync.delete_extraneous) extras = remote_extras(index->objects(), *where, planned->expected, run.sync);
+  planned->expected = {};
   spinner.finish(planned->items.size() + extras.size(), "item(s)");
-  const TransferPlan plan = with_skipped_links(sync_plan(planned->items, extras), planned->links);
-  auto report = open_sync_report(run, plan);
+  auto report = open_sync_report(run, planned->items, extras, planned->links);
   if (!report) return Unexpected(std::move(report).error());
   BatchProgress progress = new_batch_progress(kSyncLabel, run.sync.source, run.sync.destination, run.report_path,
                                               run.manifest_path, planned->items, run.settings, false, run.show);
   record_skipped_links(*report, planned->links);
   SyncCounts counts;
   counts.skipped = planned->links.size();
-  auto uploaded = copy_out_of_date(run, planned->items, &index, *report, progress, counts,
+  auto uploaded = copy_out_of_date(run, std::move(planned->items), &*index, *report, progress, counts,
                                    [](const TransferItem& item, const CliError& error) {
                                      return "warn: sync upload failed source=" + item.source +
                                             " error=" + agent::fmt_cli_error(error);
