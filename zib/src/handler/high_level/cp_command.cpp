@@ -93,10 +93,11 @@ TransferCommandResult run_single_cp(const agent::GlobalArgs& args, const ZibRunt
 // The manifest rows of the items, then of the skipped links, written as
 // they are numbered.
 HandlerResult<PlannedManifest> write_cp_plan(const std::optional<std::string>& manifest_path,
-                                             ConfigBinaryKind surface, const SourceItems& source) {
+                                             ConfigBinaryKind surface, const CompactSource& source) {
   auto plan = PlannedManifest::open(manifest_path, kCpLabel, surface);
   if (!plan) return Unexpected(std::move(plan).error());
-  for (const auto& item : source.items) {
+  auto cursor = source.items.cursor();
+  for (TransferItem item; cursor.next(item);) {
     auto added = plan->add(to_transfer_manifest_item(item, transfer_operation_name(item.source, item.destination)));
     if (!added) return Unexpected(std::move(added).error());
   }
@@ -118,9 +119,11 @@ struct RecursiveCp {
 };
 
 TransferCommandResult run_planned_cp(const RecursiveCp& run) {
-  auto source = plan_filtered_source(run.args, run.client, source_planning(kCpLabel, run.cp, run.settings, run.cp.force, false, run.cp.destination, run.list_echo));
+  auto source = plan_compact_source(
+      run.args, run.client,
+      source_planning(kCpLabel, run.cp, run.settings, run.cp.force, false, run.cp.destination, run.list_echo));
   if (!source) return Unexpected(std::move(source).error());
-  const std::vector<TransferItem>* items = &source->items;
+  const CompactTransferItems* items = &source->items;
   const ZibRuntime& runtime = run.runtime;
   auto report_path = resolve_batch_report_path(runtime.profile, run.cp.report_path, kCpLabel, runtime.surface);
   if (!report_path) return Unexpected(std::move(report_path).error());
@@ -134,7 +137,7 @@ TransferCommandResult run_planned_cp(const RecursiveCp& run) {
   BatchProgress progress = new_batch_progress(kCpLabel, run.cp.source, run.cp.destination, *report_path,
                                               *manifest_path, *items, run.settings, run.cp.checkpoint, run.show);
   const PlannedBatch batch{run.args, run.client, run.item, run.settings, run.settings.batch_concurrency};
-  run_planned_items(batch, *items, [&](const TransferItem& item, const TransferResult& result) {
+  run_compact_items(batch, *items, [&](const TransferItem& item, const TransferResult& result) {
     if (result && !result->skipped) advance_batch_bar(progress, item, run.settings, run.cp.checkpoint);
     report->record_item_outcome(progress, transfer_operation_name(item.source, item.destination), item.source,
                                 item.destination, item.size, result ? nullptr : &result.error(),

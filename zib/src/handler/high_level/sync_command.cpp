@@ -207,12 +207,13 @@ std::uint64_t delete_extras(const SyncRun& run, std::vector<TransferManifestItem
 
 // Writes the plan (a "sync-copy" step per item, then the extras, then the
 // skipped links) as it is numbered, and opens the report on its actions.
-HandlerResult<BatchReport> open_sync_report(const SyncRun& run, const std::vector<TransferItem>& items,
+HandlerResult<BatchReport> open_sync_report(const SyncRun& run, const CompactTransferItems& items,
                                             const std::vector<TransferManifestItem>& extras,
                                             const std::vector<SkippedLink>& links) {
   auto plan = PlannedManifest::open(run.manifest_path, kSyncLabel, run.runtime.surface);
   if (!plan) return Unexpected(std::move(plan).error());
-  for (const auto& item : items) {
+  auto cursor = items.cursor();
+  for (TransferItem item; cursor.next(item);) {
     if (auto added = plan->add(to_transfer_manifest_item(item, "sync-copy")); !added) {
       return Unexpected(std::move(added).error());
     }
@@ -231,15 +232,16 @@ HandlerResult<BatchReport> open_sync_report(const SyncRun& run, const std::vecto
 // records each finished one; `failure_line` names a failed item.
 using FailureLine = std::function<std::string(const TransferItem&, const agent::CliError&)>;
 // The items are taken over: the out-of-date ones move on to the batch.
-HandlerResult<void> copy_out_of_date(const SyncRun& run, std::vector<TransferItem> items,
+HandlerResult<void> copy_out_of_date(const SyncRun& run, CompactTransferItems items,
                                      const DestinationIndex* index, BatchReport& report, BatchProgress& progress,
                                      SyncCounts& counts, const FailureLine& failure_line) {
-  std::vector<TransferItem> pending;
-  for (auto& item : items) {
+  CompactTransferItems pending;
+  auto cursor = items.cursor();
+  for (TransferItem item; cursor.next(item);) {
     auto current = sync_item_up_to_date(item, index, run.sync.exact_timestamps);
     if (!current) return Unexpected(std::move(current).error());
     if (!*current) {
-      pending.push_back(std::move(item));
+      pending.push_back(item);
       continue;
     }
     ++counts.skipped;
@@ -249,7 +251,7 @@ HandlerResult<void> copy_out_of_date(const SyncRun& run, std::vector<TransferIte
   }
   items = {};
   const PlannedBatch batch{run.args, run.client, run.item, run.settings, batch_limit(run)};
-  run_planned_items(batch, pending, [&](const TransferItem& item, const TransferResult& result) {
+  run_compact_items(batch, pending, [&](const TransferItem& item, const TransferResult& result) {
     if (!result) {
       progress.record_failed();
       report.record_failed("sync-copy", item.source, item.destination, result.error());
@@ -272,10 +274,10 @@ HandlerResult<void> copy_out_of_date(const SyncRun& run, std::vector<TransferIte
 
 // A "zib://" source toward a prefix or a local folder.
 HandlerResult<SyncCounts> handle_sync(const SyncRun& run) {
-  auto source = plan_filtered_source(run.args, run.client, source_planning(kSyncLabel, run.sync, run.settings, run.sync.force, run.sync.delete_extraneous,
+  auto source = plan_compact_source(run.args, run.client, source_planning(kSyncLabel, run.sync, run.settings, run.sync.force, run.sync.delete_extraneous,
                                                             run.sync.destination, run.list_echo));
   if (!source) return Unexpected(std::move(source).error());
-  std::vector<TransferItem>* items = &source->items;
+  CompactTransferItems* items = &source->items;
   std::optional<DestinationIndex> index;
   std::vector<TransferManifestItem> extras;
   if (is_remote_text(run.sync.destination)) {
@@ -286,14 +288,16 @@ HandlerResult<SyncCounts> handle_sync(const SyncRun& run) {
     index.emplace(std::move(*listed));
     if (run.sync.delete_extraneous) {
       std::set<std::string> expected;
-      for (const auto& item : *items) {
+      auto cursor = items->cursor();
+      for (TransferItem item; cursor.next(item);) {
         if (auto uri = parse_zib_uri(item.destination, true); uri && uri->key) expected.insert(*uri->key);
       }
       extras = remote_extras(index->objects(), *where, expected, run.sync);
     }
   } else if (run.sync.delete_extraneous) {
     std::set<std::string> expected;
-    for (const auto& item : *items) expected.insert(item.relative_key);
+    auto cursor = items->cursor();
+    for (TransferItem item; cursor.next(item);) expected.insert(std::move(item.relative_key));
     auto found = collect_local_delete_extras(fs::path(run.sync.destination), expected, run.sync.include,
                                              run.sync.exclude);
     if (!found) return Unexpected(std::move(found).error());
@@ -322,7 +326,7 @@ HandlerResult<SyncCounts> handle_sync(const SyncRun& run) {
 }
 
 struct UploadPlan {
-  std::vector<TransferItem> items;
+  CompactTransferItems items;
   std::set<std::string> expected;  // with --delete: destination keys of every local file and link kept
   std::vector<SkippedLink> links;
 };
@@ -359,7 +363,7 @@ HandlerResult<UploadPlan> plan_uploads(const SyncRun& run, const DestinationPref
     item.source = handler_common::path_to_text(file);
     item.destination = "zib://" + where.bucket + "/" + key;
     item.size = size;
-    plan.items.push_back(std::move(item));
+    plan.items.push_back(item);
   }
   return plan;
 }
