@@ -20,6 +20,7 @@
 #include "handler_common/home_path.hpp"
 #include "handler_common/progress.hpp"
 #include "handler_common/progress_decision.hpp"
+#include "handler_common/sorted_file_walk.hpp"
 #include "platform/concurrency/bounded_task_group.hpp"
 #include "zib/src/handler/common/local_batch.hpp"
 #include "zib/src/handler/common/local_files.hpp"
@@ -79,17 +80,6 @@ HandlerResult<DestinationPrefix> parse_destination_prefix(std::string_view desti
   return DestinationPrefix{uri->bucket, normalize_prefix(uri->key)};
 }
 
-// The destination prefix listed once, kept as the index items are compared with.
-HandlerResult<DestinationIndex> index_destination(const SyncRun& run, const DestinationPrefix& where) {
-  auto hierarchical = recursive_listing_is_hierarchical(run.client, where.bucket, run.sync.recursive_list_mode);
-  if (!hierarchical) return Unexpected(std::move(hierarchical).error());
-  auto listed = transfer::list_objects_recursive(
-      run.client, where.bucket, where.prefix.empty() ? std::nullopt : std::optional<std::string>(where.prefix),
-      *hierarchical, std::max<std::uint64_t>(1, run.settings.list_concurrency));
-  if (!listed) return Unexpected(std::move(listed).error());
-  return DestinationIndex(where.bucket, std::move(*listed));
-}
-
 // One extraneous object of a "zib://" destination.
 TransferManifestItem remote_extra(const DestinationPrefix& where, const ListedObject& object) {
   TransferManifestItem extra;
@@ -102,18 +92,50 @@ TransferManifestItem remote_extra(const DestinationPrefix& where, const ListedOb
   return extra;
 }
 
-// The destination objects that no source entry maps onto and that the
-// filters let through, compared on their key relative to the prefix.
-std::vector<TransferManifestItem> remote_extras(const std::vector<ListedObject>& listed,
-                                                const DestinationPrefix& where, const std::set<std::string>& expected,
-                                                const cli::SyncArgs& sync) {
+// Is the listed object one no source entry maps onto, and one the filters
+// let through (compared on its key relative to the prefix)?
+bool is_extra(const ListedObject& object, const DestinationPrefix& where, const std::set<std::string>& expected,
+              const cli::SyncArgs& sync) {
+  return passes_include_exclude(strip_key_prefix(object.key, where.prefix), sync.include, sync.exclude) &&
+         !expected.contains(object.key);
+}
+
+// The destination prefix listed once, as the pages come: each object goes
+// into the index the items are compared with and, with --delete (when
+// `expected` holds the keys the source maps onto), an object no source
+// entry maps onto becomes an extra. Extras keep the listing's order: the
+// answer order of a flat listing, key order for a level-by-level one.
+struct DestinationListing {
+  DestinationIndex index;
   std::vector<TransferManifestItem> extras;
-  for (const auto& object : listed) {
-    if (!passes_include_exclude(strip_key_prefix(object.key, where.prefix), sync.include, sync.exclude)) continue;
-    if (expected.contains(object.key)) continue;
-    extras.push_back(remote_extra(where, object));
+};
+HandlerResult<DestinationListing> list_destination(const SyncRun& run, const DestinationPrefix& where,
+                                                   bool keep_etags_and_times, const std::set<std::string>* expected) {
+  auto hierarchical = recursive_listing_is_hierarchical(run.client, where.bucket, run.sync.recursive_list_mode);
+  if (!hierarchical) return Unexpected(std::move(hierarchical).error());
+  DestinationListing listing{DestinationIndex(where.bucket, where.prefix, keep_etags_and_times), {}};
+  auto listed = stream_objects_under_prefix(
+      run.client, where.bucket, where.prefix.empty() ? std::nullopt : std::optional<std::string>(where.prefix),
+      *hierarchical, std::max<std::uint64_t>(1, run.settings.list_concurrency),
+      [&](ListedObject& object) -> infra::ClientResult<void> {
+        listing.index.add(object);
+        if (expected && is_extra(object, where, *expected, run.sync)) {
+          listing.extras.push_back(remote_extra(where, object));
+        }
+        return {};
+      });
+  if (!listed) return Unexpected(std::move(listed).error());
+  listing.index.seal();
+  if (*hierarchical) {
+    const auto by_source = [](const TransferManifestItem& a, const TransferManifestItem& b) {
+      return a.source < b.source;
+    };
+    std::stable_sort(listing.extras.begin(), listing.extras.end(), by_source);
+    listing.extras.erase(std::unique(listing.extras.begin(), listing.extras.end(),
+                                     [](const auto& a, const auto& b) { return a.source == b.source; }),
+                         listing.extras.end());
   }
-  return extras;
+  return listing;
 }
 
 HandlerResult<void> delete_extra(const SyncRun& run, const TransferManifestItem& extra) {
@@ -283,17 +305,18 @@ HandlerResult<SyncCounts> handle_sync(const SyncRun& run) {
   if (is_remote_text(run.sync.destination)) {
     auto where = parse_destination_prefix(run.sync.destination);
     if (!where) return Unexpected(std::move(where).error());
-    auto listed = index_destination(run, *where);
-    if (!listed) return Unexpected(std::move(listed).error());
-    index.emplace(std::move(*listed));
+    std::set<std::string> expected;
     if (run.sync.delete_extraneous) {
-      std::set<std::string> expected;
       auto cursor = items->cursor();
       for (TransferItem item; cursor.next(item);) {
         if (auto uri = parse_zib_uri(item.destination, true); uri && uri->key) expected.insert(*uri->key);
       }
-      extras = remote_extras(index->objects(), *where, expected, run.sync);
     }
+    // Two remote sides compare ETags and times too.
+    auto listed = list_destination(run, *where, true, run.sync.delete_extraneous ? &expected : nullptr);
+    if (!listed) return Unexpected(std::move(listed).error());
+    index.emplace(std::move(listed->index));
+    extras = std::move(listed->extras);
   } else if (run.sync.delete_extraneous) {
     std::set<std::string> expected;
     auto cursor = items->cursor();
@@ -336,34 +359,41 @@ struct UploadPlan {
 // same text the delete side sees.
 HandlerResult<UploadPlan> plan_uploads(const SyncRun& run, const DestinationPrefix& where,
                                        const std::optional<std::string>& parent) {
-  auto tree = walk_local_files(fs::path(run.sync.source));
-  if (!tree) return Unexpected(std::move(tree).error());
+  const fs::path root(run.sync.source);
   const auto prefix = where.prefix.empty() ? std::nullopt : std::optional(where.prefix);
   UploadPlan plan;
+  // Files are planned as the walk meets them (links are few, and kept).
+  std::vector<fs::path> links;
+  auto walked = handler_common::walk_sorted_files(root, [&](const fs::path& file, handler_common::WalkedEntry kind) {
+    if (kind == handler_common::WalkedEntry::Link) {
+      links.push_back(file);
+      return true;
+    }
+    auto relative = local_relative_key(root, file, parent);
+    if (!relative) return true;  // a file outside the root yields nothing
+    if (!passes_include_exclude(*relative, run.sync.include, run.sync.exclude)) return true;
+    std::string key = join_optional_prefix(*relative, prefix);
+    std::error_code ec;
+    const auto size = fs::file_size(file, ec);
+    if (!ec) {  // unreadable: not uploaded, and its object stays
+      TransferItem item;
+      item.relative_key = std::move(*relative);
+      item.source = handler_common::path_to_text(file);
+      item.destination = "zib://" + where.bucket + "/" + key;
+      item.size = size;
+      plan.items.push_back(item);
+    }
+    if (run.sync.delete_extraneous) plan.expected.insert(std::move(key));
+    return true;
+  });
+  if (!walked) return Unexpected(CliError::io(std::move(walked).error()));
   // A link is never uploaded through, and the object under its name is not
   // extraneous either.
-  for (const auto& link : tree->links) {
-    auto relative = local_relative_key(fs::path(run.sync.source), link, parent);
+  for (const auto& link : links) {
+    auto relative = local_relative_key(root, link, parent);
     if (!relative || !passes_include_exclude(*relative, run.sync.include, run.sync.exclude)) continue;
     if (run.sync.delete_extraneous) plan.expected.insert(join_optional_prefix(*relative, prefix));
     plan.links.push_back({std::move(*relative), handler_common::path_to_text(link)});
-  }
-  for (auto& walked : tree->files) {
-    const fs::path file = std::exchange(walked, fs::path());  // the walk's copy goes as the plan grows
-    auto relative = local_relative_key(fs::path(run.sync.source), file, parent);
-    if (!relative) continue;  // a file outside the root yields nothing
-    if (!passes_include_exclude(*relative, run.sync.include, run.sync.exclude)) continue;
-    const std::string key = join_optional_prefix(*relative, prefix);
-    if (run.sync.delete_extraneous) plan.expected.insert(key);
-    std::error_code ec;
-    const auto size = fs::file_size(file, ec);
-    if (ec) continue;  // unreadable: not uploaded, and its object stays
-    TransferItem item;
-    item.relative_key = *relative;
-    item.source = handler_common::path_to_text(file);
-    item.destination = "zib://" + where.bucket + "/" + key;
-    item.size = size;
-    plan.items.push_back(item);
   }
   return plan;
 }
@@ -378,10 +408,11 @@ TransferCommandResult handle_sync_upload(const SyncRun& run) {
                       handler_common::stderr_progress_target(run.args.no_color));
   auto planned = plan_uploads(run, *where, *parent);
   if (!planned) return Unexpected(std::move(planned).error());
-  auto index = index_destination(run, *where);
-  if (!index) return Unexpected(std::move(index).error());
-  std::vector<TransferManifestItem> extras;
-  if (run.sync.delete_extraneous) extras = remote_extras(index->objects(), *where, planned->expected, run.sync);
+  // A local file is compared by its size alone.
+  auto listed = list_destination(run, *where, false, run.sync.delete_extraneous ? &planned->expected : nullptr);
+  if (!listed) return Unexpected(std::move(listed).error());
+  const DestinationIndex& index = listed->index;
+  std::vector<TransferManifestItem> extras = std::move(listed->extras);
   planned->expected = {};
   spinner.finish(planned->items.size() + extras.size(), "item(s)");
   auto report = open_sync_report(run, planned->items, extras, planned->links);
@@ -391,7 +422,7 @@ TransferCommandResult handle_sync_upload(const SyncRun& run) {
   record_skipped_links(*report, planned->links);
   SyncCounts counts;
   counts.skipped = planned->links.size();
-  auto uploaded = copy_out_of_date(run, std::move(planned->items), &*index, *report, progress, counts,
+  auto uploaded = copy_out_of_date(run, std::move(planned->items), &index, *report, progress, counts,
                                    [](const TransferItem& item, const CliError& error) {
                                      return "warn: sync upload failed source=" + item.source +
                                             " error=" + agent::fmt_cli_error(error);

@@ -5,6 +5,7 @@
 
 #include "handler_common/home_path.hpp"
 #include "handler_common/progress.hpp"
+#include "handler_common/sorted_file_walk.hpp"
 #include "platform/concurrency/shutdown_signal.hpp"
 #include "zib/src/domain/object/listing_pagers.hpp"
 #include "zib/src/domain/core/request_execution.hpp"
@@ -100,16 +101,26 @@ HandlerResult<void> plan_local_walk(const SourcePlanning& planning, CompactPlanS
   }
   auto parent = include_parent_prefix(planning.source, planning.include_parent);
   if (!parent) return Unexpected(std::move(parent).error());
-  auto tree = walk_local_files(root);
-  if (!tree) return Unexpected(std::move(tree).error());
-  for (auto& file : tree->files) {
-    // The walk's copy of each path goes as the plan takes it.
-    auto item = derive_sync_destination(root, std::exchange(file, std::filesystem::path()), planning.destination,
-                                        *parent);
-    if (!item) return Unexpected(std::move(item).error());
-    sink.take(*item);
-  }
-  for (const auto& link : tree->links) {
+  // Files are planned as the walk meets them; links come after the files.
+  std::vector<std::filesystem::path> links;
+  HandlerResult<void> planned;
+  auto walked = handler_common::walk_sorted_files(
+      root, [&](const std::filesystem::path& path, handler_common::WalkedEntry kind) {
+        if (kind == handler_common::WalkedEntry::Link) {
+          links.push_back(path);
+          return true;
+        }
+        auto item = derive_sync_destination(root, path, planning.destination, *parent);
+        if (!item) {
+          planned = Unexpected(std::move(item).error());
+          return false;
+        }
+        sink.take(*item);
+        return true;
+      });
+  if (!walked) return Unexpected(agent::CliError::io(std::move(walked).error()));
+  if (!planned) return planned;
+  for (const auto& link : links) {
     auto relative = local_relative_key(root, link, *parent);
     if (!relative) return Unexpected(std::move(relative).error());
     if (!passes_include_exclude(*relative, planning.include, planning.exclude)) continue;

@@ -183,23 +183,34 @@ TEST(SyncUpToDate, ComparesBySidesSizesEtagsAndTimes) {
             agent::CliErrorVariant::Io);
 }
 
-TEST(DestinationIndex, FindsKeysOfAnyBytesAndKeepsTheFirstOfADuplicate) {
-  const std::string odd_key("dir/caf\xe9\xff\x00z", 12);  // not UTF-8, with a NUL byte
-  const DestinationIndex index("b", {ListedObject{"z", 3, nullopt, nullopt, "STANDARD"},
-                                     ListedObject{odd_key, 1, nullopt, "\"x\"", nullopt},
-                                     ListedObject{"a/", 0, nullopt, nullopt, nullopt},
-                                     ListedObject{"z", 4, nullopt, nullopt, nullopt}});
-  ASSERT_EQ(index.objects().size(), 3u);
-  EXPECT_EQ(index.objects().front().key, "a/");
-  ASSERT_NE(index.find("zib://b/" + odd_key), nullptr);
-  EXPECT_EQ(index.find("zib://b/" + odd_key)->etag, "\"x\"");
-  EXPECT_EQ(index.find("zib://b/" + odd_key.substr(0, 10)), nullptr);  // cut at the NUL
-  ASSERT_NE(index.find("zib://b/z"), nullptr);
-  EXPECT_EQ(index.find("zib://b/z")->size, 3u);
-  EXPECT_EQ(index.find("zib://b/z")->storage_class, nullopt);  // the comparison never reads it
-  for (const std::string_view miss : {"zib://bb/z", "zib://b", "zib://b/", "zib:/b/z", "b/z", "zib://b/a"}) {
-    EXPECT_EQ(index.find(miss), nullptr) << miss;
+TEST(DestinationIndex, FindsKeysOfAnyBytesBelowItsPrefixAndKeepsTheFirstOfADuplicate) {
+  const std::string odd_key("p/dir/caf\xe9\xff\x00z", 14);  // not UTF-8, with a NUL byte
+  DestinationIndex index("b", "p/", true);
+  for (const auto& object : {ListedObject{"p/z", 3, "t", nullopt, "STANDARD"},
+                             ListedObject{odd_key, 1, nullopt, "\"x\"", nullopt},
+                             ListedObject{"p/a/", 0, nullopt, nullopt, nullopt},
+                             ListedObject{"elsewhere", 9, nullopt, nullopt, nullopt},  // not below the prefix
+                             ListedObject{"p/z", 4, nullopt, nullopt, nullopt}}) {
+    index.add(object);
   }
+  index.seal();
+  EXPECT_EQ(index.size(), 3u);
+  const auto odd = index.find("zib://b/" + odd_key);
+  ASSERT_TRUE(odd.has_value());
+  EXPECT_EQ(*odd, (ListedObject{odd_key, 1, nullopt, "\"x\"", nullopt}));
+  EXPECT_EQ(index.find("zib://b/" + odd_key.substr(0, 12)), nullopt);  // cut at the NUL
+  EXPECT_EQ(index.find("zib://b/p/z"), (ListedObject{"p/z", 3, "t", nullopt, nullopt}));
+  EXPECT_EQ(index.find("zib://b/p/a/"), (ListedObject{"p/a/", 0, nullopt, nullopt, nullopt}));
+  for (const std::string_view miss :
+       {"zib://bb/p/z", "zib://b", "zib://b/", "zib://b/p/", "zib:/b/p/z", "b/p/z", "zib://b/z", "zib://b/elsewhere"}) {
+    EXPECT_EQ(index.find(miss), nullopt) << miss;
+  }
+
+  // Without ETags and times only the key and the size stay.
+  DestinationIndex sizes_only("b", "", false);
+  sizes_only.add(ListedObject{"k", 5, "t", "\"e\"", nullopt});
+  sizes_only.seal();
+  EXPECT_EQ(sizes_only.find("zib://b/k"), (ListedObject{"k", 5, nullopt, nullopt, nullopt}));
 }
 
 }  // namespace
