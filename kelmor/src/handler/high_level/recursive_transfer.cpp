@@ -22,6 +22,7 @@
 #include "kelmor/src/handler/high_level/remote_move.hpp"
 #include "kelmor/src/handler/high_level/transfer_paths.hpp"
 #include "kelmor/src/handler/high_level/transfer_reports.hpp"
+#include "handler_common/windowed_task_group.hpp"
 #include "platform/concurrency/bounded_task_group.hpp"
 #include "platform/fs/contained_directory.hpp"
 #include "platform/concurrency/shutdown_signal.hpp"
@@ -259,7 +260,7 @@ HighLevelResult<BatchReport> recursive_upload(const domain::KelmorClient& client
       transfer.checkpoint ? std::optional<std::string>(checkpoint_folder(transfer.checkpoint_dir).string())
                           : std::nullopt;
   {
-    platform::BoundedTaskGroup<void> group(transfer.settings.batch_concurrency);
+    handler_common::WindowedTaskGroup group(transfer.settings.batch_concurrency);
     for (auto& item : plan) {
       if (platform::shutdown_requested()) break;  // Ctrl-C: begin no further item
       const std::string source_text = local_display(item.local);
@@ -340,7 +341,7 @@ HighLevelResult<BatchReport> recursive_download(const domain::KelmorClient& clie
   TransferBarHolder progress{start_transfer_bar(transfer.display, transfer.command + " download", total,
                                                      transfer.settings.progress_granularity)};
   {
-    platform::BoundedTaskGroup<void> group(transfer.settings.batch_concurrency);
+    handler_common::WindowedTaskGroup group(transfer.settings.batch_concurrency);
     for (auto& item : plan) {
       if (platform::shutdown_requested()) break;  // Ctrl-C: begin no further item
       const std::string source_text = format_kelmor_path_uri(*source, item.entry.file_path);
@@ -434,7 +435,7 @@ HighLevelResult<BatchReport> recursive_remote_copy(const domain::KelmorClient& c
   TransferBarHolder progress{start_transfer_bar(transfer.display, transfer.command + " remote-copy", total,
                                                      transfer.settings.progress_granularity)};
   {
-    platform::BoundedTaskGroup<void> group(transfer.settings.batch_concurrency);
+    handler_common::WindowedTaskGroup group(transfer.settings.batch_concurrency);
     for (auto& item : plan) {
       if (platform::shutdown_requested()) break;  // Ctrl-C: begin no further item
       const std::string source_text = format_kelmor_path_uri(*source, item.entry.file_path);

@@ -233,8 +233,10 @@ void run_planned_items(const PlannedBatch& batch, const std::vector<TransferItem
 }
 
 void run_compact_items(const PlannedBatch& batch, const CompactTransferItems& items, const ItemRecorder& record) {
-  CompletionSet<std::optional<FinishedItem>> running(static_cast<std::size_t>(
-      std::clamp<std::uint64_t>(batch.concurrency, 1, std::numeric_limits<std::uint32_t>::max())));
+  const auto workers = static_cast<std::size_t>(
+      std::clamp<std::uint64_t>(batch.concurrency, 1, std::numeric_limits<std::uint32_t>::max()));
+  // Twice as many started as running: a worker never waits for the next item.
+  CompletionSet<std::optional<FinishedItem>> running(workers, 2 * workers);
   const auto record_next = [&] {
     if (auto done = running.next(); done && *done) record((*done)->item, (*done)->result);
   };
