@@ -22,6 +22,7 @@
 #include "kelmor/src/handler/high_level/remote_move.hpp"
 #include "kelmor/src/handler/high_level/transfer_paths.hpp"
 #include "kelmor/src/handler/high_level/transfer_reports.hpp"
+#include "handler_common/sorted_file_walk.hpp"
 #include "handler_common/windowed_task_group.hpp"
 #include "platform/concurrency/bounded_task_group.hpp"
 #include "platform/fs/contained_directory.hpp"
@@ -84,6 +85,76 @@ HighLevelResult<std::set<std::string>> start_batch(BatchReport& report, const Di
   finish_scan_progress(scan, manifest.size(), "file(s)");
   set_batch_manifest(report, std::move(manifest));
   return load_batch_checkpoint(directory_batch_checkpoint(transfer));
+}
+
+// The same once the manifest is on the report already, `planned` items long.
+HighLevelResult<std::set<std::string>> start_planned_batch(const DirectoryTransfer& transfer, std::uint64_t planned,
+                                                           ProgressHandle& scan) {
+  finish_scan_progress(scan, planned, "file(s)");
+  return load_batch_checkpoint(directory_batch_checkpoint(transfer));
+}
+
+// One file of a recursive upload, as its plan keeps it until it starts.
+struct PlannedUpload {
+  std::filesystem::path local;
+  std::string remote_path;
+  std::uint64_t size = 0;
+  std::int64_t mtime_nanos = 0;
+};
+
+struct PlannedUploadCodec {
+  static constexpr std::size_t kTexts = 2;
+  static constexpr std::size_t kNumbers = 2;
+  static void append(handler_common::CompactRecordLog& log, const PlannedUpload& item) {
+    const std::optional<std::string_view> texts[kTexts] = {item.local.native(), item.remote_path};
+    const std::uint64_t numbers[kNumbers] = {item.size, static_cast<std::uint64_t>(item.mtime_nanos)};
+    log.append(texts, numbers);
+  }
+  static PlannedUpload decode(handler_common::CompactRecord& record) {
+    return PlannedUpload{std::filesystem::path(std::move(record.texts[0]).value_or("")),
+                         std::move(record.texts[1]).value_or(""), record.numbers[0],
+                         static_cast<std::int64_t>(record.numbers[1])};
+  }
+};
+
+// The files of a local tree that pass the filters, planned as the walk
+// meets them (their manifest items straight onto the report), and the
+// links that pass them. A tree of any size is never held as paths.
+struct UploadPlan {
+  handler_common::CompactList<PlannedUpload, PlannedUploadCodec> files;
+  std::vector<LocalPlanItem> links;
+};
+HighLevelResult<UploadPlan> plan_uploads(const std::filesystem::path& root, const std::optional<std::string>& parent,
+                                         const DirectoryTransfer& transfer, const KelmorUri& destination,
+                                         BatchReport& report) {
+  UploadPlan plan;
+  report.manifest.emplace();
+  const std::string base = trim_trailing_slashes(destination.path);
+  HighLevelResult<void> planned;
+  auto walked = handler_common::walk_sorted_files(
+      root, [&](const std::filesystem::path& path, handler_common::WalkedEntry kind) {
+        std::string relative = path.lexically_relative(root).generic_string();
+        if (parent) relative = join_remote_path(*parent, relative);
+        if (!passes_include_exclude(relative, transfer.include, transfer.exclude)) return true;
+        if (kind == handler_common::WalkedEntry::Link) {
+          plan.links.push_back(LocalPlanItem{path, std::move(relative)});
+          return true;
+        }
+        auto identity = handler_common::local_file_identity(path);
+        if (!identity) {
+          planned = platform::Unexpected(identity.error());
+          return false;
+        }
+        PlannedUpload item{path, join_remote_path(base, relative), identity->size, identity->mtime_nanos};
+        extend_batch_manifest(report, {ManifestItem{"upload", local_display(path),
+                                                    format_kelmor_path_uri(destination, item.remote_path), item.size,
+                                                    std::nullopt, std::nullopt}});
+        plan.files.push_back(item);
+        return true;
+      });
+  if (!walked) return platform::Unexpected(agent::CliError::io(std::move(walked).error()));
+  if (!planned) return platform::Unexpected(planned.error());
+  return plan;
 }
 
 }  // namespace
@@ -223,32 +294,14 @@ HighLevelResult<BatchReport> recursive_upload(const domain::KelmorClient& client
   auto parent = include_parent_name(transfer.source, transfer.include_parent);
   if (!parent) return platform::Unexpected(parent.error());
   ProgressHandle scan = start_scan_echo(transfer);
-  auto listed = plan_local_files(root, *parent, transfer.include, transfer.exclude);
+  BatchReport report = new_batch_report(transfer.command);
+  auto listed = plan_uploads(root, *parent, transfer, *destination, report);
   if (!listed) return platform::Unexpected(listed.error());
   auto limiter = build_bandwidth_limiter(transfer.bandwidth_limit);
   if (!limiter) return platform::Unexpected(limiter.error());
+  const auto& plan = listed->files;
 
-  struct Planned {
-    std::filesystem::path local;
-    std::string remote_path;
-    std::uint64_t size = 0;
-    std::int64_t mtime_nanos = 0;
-  };
-  std::vector<Planned> plan;
-  std::vector<ManifestItem> manifest;
-  const std::string base = trim_trailing_slashes(destination->path);
-  for (const auto& [file, relative] : listed->files) {
-    auto identity = handler_common::local_file_identity(file);
-    if (!identity) return platform::Unexpected(identity.error());
-    Planned item{file, join_remote_path(base, relative), identity->size, identity->mtime_nanos};
-    manifest.push_back(ManifestItem{"upload", local_display(file),
-                                    format_kelmor_path_uri(*destination, item.remote_path), item.size, std::nullopt,
-                                    std::nullopt});
-    plan.push_back(std::move(item));
-  }
-
-  BatchReport report = new_batch_report(transfer.command);
-  auto completed = start_batch(report, transfer, std::move(manifest), scan);
+  auto completed = start_planned_batch(transfer, plan.size(), scan);
   if (!completed) return platform::Unexpected(completed.error());
   record_skipped_links(report, listed->links);
   BatchRecorder recorder(report, directory_batch_checkpoint(transfer), std::move(*completed));
@@ -261,7 +314,7 @@ HighLevelResult<BatchReport> recursive_upload(const domain::KelmorClient& client
                           : std::nullopt;
   {
     handler_common::WindowedTaskGroup group(transfer.settings.batch_concurrency);
-    for (auto& item : plan) {
+    for (const PlannedUpload& item : plan) {
       if (platform::shutdown_requested()) break;  // Ctrl-C: begin no further item
       const std::string source_text = local_display(item.local);
       const std::string destination_text = format_kelmor_path_uri(*destination, item.remote_path);
