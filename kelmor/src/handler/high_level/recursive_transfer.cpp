@@ -117,6 +117,35 @@ struct PlannedUploadCodec {
   }
 };
 
+// One file of a recursive download, as its plan keeps it until it starts:
+// of the listed entry only what the download reads.
+struct PlannedDownload {
+  domain::FileInfo entry;
+  std::string relative;
+};
+
+struct PlannedDownloadCodec {
+  static constexpr std::size_t kTexts = 3;
+  static constexpr std::size_t kNumbers = 3;
+  static void append(handler_common::CompactRecordLog& log, const PlannedDownload& item) {
+    const std::optional<std::string_view> texts[kTexts] = {item.entry.file_path, item.entry.etag, item.relative};
+    const std::uint64_t numbers[kNumbers] = {static_cast<std::uint64_t>(item.entry.size),
+                                             static_cast<std::uint64_t>(item.entry.updated_at),
+                                             item.entry.hash_crc64_ecma};
+    log.append(texts, numbers);
+  }
+  static PlannedDownload decode(handler_common::CompactRecord& record) {
+    PlannedDownload item;
+    item.entry.file_path = std::move(record.texts[0]).value_or("");
+    item.entry.etag = std::move(record.texts[1]).value_or("");
+    item.relative = std::move(record.texts[2]).value_or("");
+    item.entry.size = static_cast<std::int64_t>(record.numbers[0]);
+    item.entry.updated_at = static_cast<std::int64_t>(record.numbers[1]);
+    item.entry.hash_crc64_ecma = record.numbers[2];
+    return item;
+  }
+};
+
 // The files of a local tree that pass the filters, planned as the walk
 // meets them (their manifest items straight onto the report), and the
 // links that pass them. A tree of any size is never held as paths.
@@ -204,7 +233,7 @@ void record_skipped_links(BatchReport& report, const std::vector<LocalPlanItem>&
 HighLevelResult<RemoteTree> list_remote_tree(const domain::KelmorClient& client, const std::string& instance,
                                              const std::string& space, const std::string& prefix,
                                              std::uint64_t list_concurrency) {
-  std::map<std::string, domain::FileInfo> files;
+  std::vector<domain::FileInfo> files;
   std::vector<std::string> folders;
   std::vector<std::string> level{prefix};
   std::set<std::string> seen{prefix};
@@ -222,7 +251,7 @@ HighLevelResult<RemoteTree> list_remote_tree(const domain::KelmorClient& client,
     std::vector<std::string> next;
     for (auto& result : results) {
       if (!*result) return platform::Unexpected(result->error());
-      for (auto& file : (*result)->files) files.emplace(file.file_path, std::move(file));
+      for (auto& file : (*result)->files) files.push_back(std::move(file));
       for (auto& child : (*result)->prefixes) {
         if (!seen.insert(child).second) continue;
         folders.push_back(trim_trailing_slashes(child));
@@ -231,8 +260,14 @@ HighLevelResult<RemoteTree> list_remote_tree(const domain::KelmorClient& client,
     }
     level = std::move(next);
   }
+  // By path, each once: the first listed of a path stays.
+  const auto by_path = [](const domain::FileInfo& a, const domain::FileInfo& b) { return a.file_path < b.file_path; };
+  std::stable_sort(files.begin(), files.end(), by_path);
+  files.erase(std::unique(files.begin(), files.end(),
+                          [](const auto& a, const auto& b) { return a.file_path == b.file_path; }),
+              files.end());
   RemoteTree tree;
-  for (auto& [path, file] : files) tree.files.push_back(std::move(file));
+  tree.files = std::move(files);
   std::sort(folders.begin(), folders.end());
   tree.folders = std::move(folders);
   return tree;
@@ -370,23 +405,23 @@ HighLevelResult<BatchReport> recursive_download(const domain::KelmorClient& clie
   if (!tree) return platform::Unexpected(tree.error());
   const std::filesystem::path root = handler_common::expand_home_path(transfer.destination);
 
-  struct Planned {
-    domain::FileInfo entry;
-    std::string relative;
-  };
-  std::vector<Planned> plan;
-  std::vector<ManifestItem> manifest;
-  for (auto& entry : tree->files) {
+  // The listing becomes a compact plan (the manifest items straight onto
+  // the report) entry by entry, and goes.
+  BatchReport report = new_batch_report(transfer.command);
+  report.manifest.emplace();
+  handler_common::CompactList<PlannedDownload, PlannedDownloadCodec> plan;
+  for (auto& listed : tree->files) {
+    const domain::FileInfo entry = std::exchange(listed, domain::FileInfo{});
     std::string relative = strip_path_prefix(entry.file_path, prefix);
     if (*parent) relative = join_remote_path(**parent, relative);
     if (!passes_include_exclude(relative, transfer.include, transfer.exclude)) continue;
-    manifest.push_back(file_manifest_item("download", format_kelmor_path_uri(*source, entry.file_path),
-                                          (root / relative).string(), entry));
-    plan.push_back(Planned{std::move(entry), std::move(relative)});
+    extend_batch_manifest(report, {file_manifest_item("download", format_kelmor_path_uri(*source, entry.file_path),
+                                                      (root / relative).string(), entry)});
+    plan.push_back(PlannedDownload{entry, std::move(relative)});
   }
+  *tree = RemoteTree{};
 
-  BatchReport report = new_batch_report(transfer.command);
-  auto completed = start_batch(report, transfer, std::move(manifest), scan);
+  auto completed = start_planned_batch(transfer, plan.size(), scan);
   if (!completed) return platform::Unexpected(completed.error());
   BatchRecorder recorder(report, directory_batch_checkpoint(transfer), std::move(*completed));
   std::uint64_t total = 0;
@@ -395,7 +430,7 @@ HighLevelResult<BatchReport> recursive_download(const domain::KelmorClient& clie
                                                      transfer.settings.progress_granularity)};
   {
     handler_common::WindowedTaskGroup group(transfer.settings.batch_concurrency);
-    for (auto& item : plan) {
+    for (const PlannedDownload& item : plan) {
       if (platform::shutdown_requested()) break;  // Ctrl-C: begin no further item
       const std::string source_text = format_kelmor_path_uri(*source, item.entry.file_path);
       const std::uint64_t weight = progress_weight(transfer.settings, non_negative_count(item.entry.size));
