@@ -78,16 +78,8 @@ ProgressHandle start_scan_echo(const DirectoryTransfer& transfer) {
   return scanning_spinner(transfer.display.list_echo, "jov-kelmor cp plan", transfer.source);
 }
 
-// Ends the listing echo with the planned count, sets the manifest and
-// loads the items an earlier run completed.
-HighLevelResult<std::set<std::string>> start_batch(BatchReport& report, const DirectoryTransfer& transfer,
-                                                   std::vector<ManifestItem> manifest, ProgressHandle& scan) {
-  finish_scan_progress(scan, manifest.size(), "file(s)");
-  set_batch_manifest(report, std::move(manifest));
-  return load_batch_checkpoint(directory_batch_checkpoint(transfer));
-}
-
-// The same once the manifest is on the report already, `planned` items long.
+// Ends the listing echo with the planned count (the plan has put its
+// manifest on the report) and loads the items an earlier run completed.
 HighLevelResult<std::set<std::string>> start_planned_batch(const DirectoryTransfer& transfer, std::uint64_t planned,
                                                            ProgressHandle& scan) {
   finish_scan_progress(scan, planned, "file(s)");
@@ -117,28 +109,30 @@ struct PlannedUploadCodec {
   }
 };
 
-// One file of a recursive download, as its plan keeps it until it starts:
-// of the listed entry only what the download reads.
-struct PlannedDownload {
+// One drive file of a recursive download or remote copy, as its plan keeps
+// it until it starts: of the listed entry only what the transfer reads, and
+// its target (the path below the local root for a download, the
+// destination path for a remote copy).
+struct PlannedRemoteFile {
   domain::FileInfo entry;
-  std::string relative;
+  std::string target;
 };
 
-struct PlannedDownloadCodec {
+struct PlannedRemoteFileCodec {
   static constexpr std::size_t kTexts = 3;
   static constexpr std::size_t kNumbers = 3;
-  static void append(handler_common::CompactRecordLog& log, const PlannedDownload& item) {
-    const std::optional<std::string_view> texts[kTexts] = {item.entry.file_path, item.entry.etag, item.relative};
+  static void append(handler_common::CompactRecordLog& log, const PlannedRemoteFile& item) {
+    const std::optional<std::string_view> texts[kTexts] = {item.entry.file_path, item.entry.etag, item.target};
     const std::uint64_t numbers[kNumbers] = {static_cast<std::uint64_t>(item.entry.size),
                                              static_cast<std::uint64_t>(item.entry.updated_at),
                                              item.entry.hash_crc64_ecma};
     log.append(texts, numbers);
   }
-  static PlannedDownload decode(handler_common::CompactRecord& record) {
-    PlannedDownload item;
+  static PlannedRemoteFile decode(handler_common::CompactRecord& record) {
+    PlannedRemoteFile item;
     item.entry.file_path = std::move(record.texts[0]).value_or("");
     item.entry.etag = std::move(record.texts[1]).value_or("");
-    item.relative = std::move(record.texts[2]).value_or("");
+    item.target = std::move(record.texts[2]).value_or("");
     item.entry.size = static_cast<std::int64_t>(record.numbers[0]);
     item.entry.updated_at = static_cast<std::int64_t>(record.numbers[1]);
     item.entry.hash_crc64_ecma = record.numbers[2];
@@ -409,7 +403,7 @@ HighLevelResult<BatchReport> recursive_download(const domain::KelmorClient& clie
   // the report) entry by entry, and goes.
   BatchReport report = new_batch_report(transfer.command);
   report.manifest.emplace();
-  handler_common::CompactList<PlannedDownload, PlannedDownloadCodec> plan;
+  handler_common::CompactList<PlannedRemoteFile, PlannedRemoteFileCodec> plan;
   for (auto& listed : tree->files) {
     const domain::FileInfo entry = std::exchange(listed, domain::FileInfo{});
     std::string relative = strip_path_prefix(entry.file_path, prefix);
@@ -417,7 +411,7 @@ HighLevelResult<BatchReport> recursive_download(const domain::KelmorClient& clie
     if (!passes_include_exclude(relative, transfer.include, transfer.exclude)) continue;
     extend_batch_manifest(report, {file_manifest_item("download", format_kelmor_path_uri(*source, entry.file_path),
                                                       (root / relative).string(), entry)});
-    plan.push_back(PlannedDownload{entry, std::move(relative)});
+    plan.push_back(PlannedRemoteFile{entry, std::move(relative)});
   }
   *tree = RemoteTree{};
 
@@ -430,11 +424,11 @@ HighLevelResult<BatchReport> recursive_download(const domain::KelmorClient& clie
                                                      transfer.settings.progress_granularity)};
   {
     handler_common::WindowedTaskGroup group(transfer.settings.batch_concurrency);
-    for (const PlannedDownload& item : plan) {
+    for (const PlannedRemoteFile& item : plan) {
       if (platform::shutdown_requested()) break;  // Ctrl-C: begin no further item
       const std::string source_text = format_kelmor_path_uri(*source, item.entry.file_path);
       const std::uint64_t weight = progress_weight(transfer.settings, non_negative_count(item.entry.size));
-      auto local = join_remote_relative_path(root, item.relative);
+      auto local = join_remote_relative_path(root, item.target);
       if (!local) {
         recorder.record(BatchItemOutcome{source_text, std::nullopt, "download", "", platform::Unexpected(local.error())});
         handler_common::progress_inc(progress.bar, weight);
@@ -497,25 +491,24 @@ HighLevelResult<BatchReport> recursive_remote_copy(const domain::KelmorClient& c
   auto tree = list_remote_tree(client, source->instance, source->space, prefix, transfer.settings.list_concurrency);
   if (!tree) return platform::Unexpected(tree.error());
 
-  struct Planned {
-    domain::FileInfo entry;
-    std::string path;  // in the destination space
-  };
-  std::vector<Planned> plan;
-  std::vector<ManifestItem> manifest;
+  // As for a download: a compact plan, the manifest straight onto the report.
+  BatchReport report = new_batch_report(transfer.command);
+  report.manifest.emplace();
+  handler_common::CompactList<PlannedRemoteFile, PlannedRemoteFileCodec> plan;
   const std::string base = trim_trailing_slashes(destination->path);
-  for (auto& entry : tree->files) {
+  for (auto& listed : tree->files) {
+    const domain::FileInfo entry = std::exchange(listed, domain::FileInfo{});
     std::string relative = strip_path_prefix(entry.file_path, prefix);
     if (*parent) relative = join_remote_path(**parent, relative);
     if (!passes_include_exclude(relative, transfer.include, transfer.exclude)) continue;
     std::string path = join_remote_path(base, relative);
-    manifest.push_back(file_manifest_item("remote-copy", format_kelmor_path_uri(*source, entry.file_path),
-                                          format_kelmor_path_uri(*destination, path), entry));
-    plan.push_back(Planned{std::move(entry), std::move(path)});
+    extend_batch_manifest(report, {file_manifest_item("remote-copy", format_kelmor_path_uri(*source, entry.file_path),
+                                                      format_kelmor_path_uri(*destination, path), entry)});
+    plan.push_back(PlannedRemoteFile{entry, std::move(path)});
   }
+  *tree = RemoteTree{};
 
-  BatchReport report = new_batch_report(transfer.command);
-  auto completed = start_batch(report, transfer, std::move(manifest), scan);
+  auto completed = start_planned_batch(transfer, plan.size(), scan);
   if (!completed) return platform::Unexpected(completed.error());
   BatchRecorder recorder(report, directory_batch_checkpoint(transfer), std::move(*completed));
   std::uint64_t total = 0;
@@ -524,16 +517,16 @@ HighLevelResult<BatchReport> recursive_remote_copy(const domain::KelmorClient& c
                                                      transfer.settings.progress_granularity)};
   {
     handler_common::WindowedTaskGroup group(transfer.settings.batch_concurrency);
-    for (auto& item : plan) {
+    for (const PlannedRemoteFile& item : plan) {
       if (platform::shutdown_requested()) break;  // Ctrl-C: begin no further item
       const std::string source_text = format_kelmor_path_uri(*source, item.entry.file_path);
       const std::uint64_t weight = progress_weight(transfer.settings, non_negative_count(item.entry.size));
-      const std::string destination_text = format_kelmor_path_uri(*destination, item.path);
+      const std::string destination_text = format_kelmor_path_uri(*destination, item.target);
       const std::string key = batch_item_key(format_transfer_identity("remote-copy", source_text, destination_text),
                                              remote_source_version(non_negative_count(item.entry.size), item.entry.etag));
       const std::int64_t source_time = item.entry.updated_at;
       auto current = check_remote_overwrite(
-          client, destination->instance, destination->space, item.path,
+          client, destination->instance, destination->space, item.target,
           [source_time]() -> HighLevelResult<std::int64_t> { return source_time; },
           transfer.settings.overwrite_strategy);
       if (!current) {
@@ -545,7 +538,7 @@ HighLevelResult<BatchReport> recursive_remote_copy(const domain::KelmorClient& c
         handler_common::progress_inc(progress.bar, weight);
         continue;
       }
-      RemoteCopyRequest request{source->instance, source->space, item.entry.file_path, destination->space, item.path,
+      RemoteCopyRequest request{source->instance, source->space, item.entry.file_path, destination->space, item.target,
                                 item.entry.etag};
       group.spawn([&, request, source_text, destination_text, key, weight](const platform::CancellationToken&) {
         auto copied = copy_remote_file(client, request, false);
