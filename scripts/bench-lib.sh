@@ -259,3 +259,44 @@ bench_report() {  # peak of the upload, peak of the download
     "peak-mib $peak vs-rclone up-1g $(percent rclone_time upload-1g)% down-1g $(percent rclone_time download-1g)%" \
     "up-small $(percent rclone_time upload-small)% down-small $(percent rclone_time download-small)%"
 }
+
+# The memory of recursive batches over many tiny files: N files of a few
+# bytes each (1,000 per folder, made by one split per folder), then one run
+# each of a recursive upload, a sync with nothing to do and a recursive
+# download of the same tree. Prints one line per case with the peak
+# resident size and that peak per 1,000 files.
+bench_scale_files() {  # folder, count
+  local folder=$1 count=$2 first=0 n
+  while ((first < count)); do
+    n=$((count - first < 1000 ? count - first : 1000))
+    mkdir -p "$folder/d$((first / 1000))"
+    seq "$first" $((first + n - 1)) | split -l 1 -a 3 -d - "$folder/d$((first / 1000))/f"
+    first=$((first + n))
+  done
+}
+
+bench_scale_case() {  # files, label, client arguments...
+  local files=$1 label=$2
+  shift 2
+  peak_kib=0
+  run_measured "$cli" "$@"
+  printf 'scale %-8d %-10s peak-mib %6.1f  kib-per-1000-files %8.1f  wall %7.2fs\n' "$files" "$label" \
+    "$(awk -v k="$peak_kib" 'BEGIN { print k / 1024 }')" \
+    "$(awk -v k="$peak_kib" -v n="$files" 'BEGIN { print k * 1000 / n }')" "$last_wall"
+}
+
+bench_scale() {  # remote prefix ("zib://bench/scale"), comma-separated counts
+  local remote=$1 count
+  local counts
+  IFS=, read -r -a counts <<<"$2"
+  for count in "${counts[@]}"; do
+    echo "scale: $count files" >&2
+    rm -rf "$work/scale-up" "$work/scale-down"
+    bench_scale_files "$work/scale-up" "$count"
+    bench_scale_case "$count" cp-up cp --recursive --batch-concurrency 16 "$work/scale-up" "$remote/$count/"
+    bench_scale_case "$count" sync-noop sync --batch-concurrency 16 "$work/scale-up" "$remote/$count/"
+    bench_scale_case "$count" cp-down cp --recursive --batch-concurrency 16 "$remote/$count/" "$work/scale-down"
+    diff -r "$work/scale-up" "$work/scale-down" >/dev/null
+  done
+  rm -rf "$work/scale-up" "$work/scale-down"
+}

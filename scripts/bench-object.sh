@@ -12,7 +12,15 @@
 # memory during the 1 GiB transfers, and the throughput as a percentage of
 # rclone's:
 #   upload-1g X% download-1g Y% upload-small Z% download-small W% peak-mib M vs-rclone up-1g A% down-1g B% up-small C% down-small D%
+#
+# With BENCH_SCALE=10000,100000 (or --scale 10000,100000) it measures memory
+# instead: for each count, that many tiny files go up with a recursive cp,
+# through a sync with nothing to do and down with a recursive cp, one run
+# each, and a line per case gives the client's peak resident memory and
+# that peak per 1,000 files.
 set -euo pipefail
+scale=${BENCH_SCALE:-}
+if [[ ${1:-} == --scale ]]; then scale=${2:?--scale needs counts such as 10000,100000}; fi
 cd "$(dirname "$0")/.."
 build_dir=${ZIB_BUILD_DIR:-build}
 export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-3}
@@ -29,6 +37,10 @@ export HOME="$work/home" ZIB_ENDPOINT="$endpoint" ZIB_REGION=bench ZIB_ACCESS_KE
   ZIB_SECRET_KEY=bench-secret
 unset ZIB_PROFILE ZIB_CONFIG_PATH ZIB_CREDENTIALS_PATH ZIB_OUTPUT ZIB_CONTROL_ENDPOINT
 mkdir -p "$HOME"
+if [[ -n "$scale" ]]; then
+  bench_scale "zib://bench/scale" "$scale"
+  exit 0
+fi
 part=$((20 * 1024 * 1024))
 bench_prepare_data "$part"
 scratch_dirs=("$work/checkpoints")

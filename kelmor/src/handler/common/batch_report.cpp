@@ -92,11 +92,50 @@ void record_move_outcome(const hc::ProgressHandle& progress, BatchReport& report
   hc::progress_inc(progress, 2);
 }
 
+namespace {
+
+std::optional<std::string_view> optional_view(const std::optional<std::string>& text) {
+  return text ? std::optional<std::string_view>(*text) : std::nullopt;
+}
+
+void add_to_summary(ManifestSummary& summary, const ManifestItem& item) {
+  summary.items.push_back(item);
+  ++summary.count;
+  summary.total_bytes += item.size;
+}
+
+}  // namespace
+
+void BatchItemCodec::append(hc::CompactRecordLog& log, const BatchItem& item) {
+  const std::optional<std::string_view> texts[kTexts] = {item.source, item.operation, item.status,
+                                                        optional_view(item.destination), optional_view(item.error)};
+  log.append(texts, {});
+}
+
+BatchItem BatchItemCodec::decode(hc::CompactRecord& record) {
+  auto& texts = record.texts;
+  return BatchItem{std::move(texts[0]).value_or(""), std::move(texts[1]).value_or(""),
+                   std::move(texts[2]).value_or(""), std::move(texts[3]), std::move(texts[4])};
+}
+
+void ManifestItemCodec::append(hc::CompactRecordLog& log, const ManifestItem& item) {
+  const std::optional<std::string_view> texts[kTexts] = {item.operation, item.source, optional_view(item.destination),
+                                                        optional_view(item.etag)};
+  const std::uint64_t numbers[kNumbers] = {item.size, item.crc64 ? 1u : 0u, item.crc64.value_or(0)};
+  log.append(texts, numbers);
+}
+
+ManifestItem ManifestItemCodec::decode(hc::CompactRecord& record) {
+  auto& texts = record.texts;
+  const auto& numbers = record.numbers;
+  return ManifestItem{std::move(texts[0]).value_or(""), std::move(texts[1]).value_or(""), std::move(texts[2]),
+                      numbers[0], std::move(texts[3]),
+                      numbers[1] != 0 ? std::optional<std::uint64_t>(numbers[2]) : std::nullopt};
+}
+
 ManifestSummary summarize_manifest_items(std::vector<ManifestItem> items) {
   ManifestSummary summary;
-  summary.count = items.size();
-  for (const ManifestItem& item : items) summary.total_bytes += item.size;
-  summary.items = std::move(items);
+  for (const ManifestItem& item : items) add_to_summary(summary, item);
   return summary;
 }
 
@@ -106,14 +145,12 @@ void set_batch_manifest(BatchReport& report, std::vector<ManifestItem> items) {
 
 void extend_batch_manifest(BatchReport& report, std::vector<ManifestItem> items) {
   if (items.empty()) return;
-  std::vector<ManifestItem> all = batch_manifest_items(report);
-  all.insert(all.end(), std::make_move_iterator(items.begin()),
-             std::make_move_iterator(items.end()));
-  report.manifest = summarize_manifest_items(std::move(all));
+  if (!report.manifest) report.manifest.emplace();
+  for (const ManifestItem& item : items) add_to_summary(*report.manifest, item);
 }
 
 std::vector<ManifestItem> batch_manifest_items(const BatchReport& report) {
-  return report.manifest ? report.manifest->items : std::vector<ManifestItem>{};
+  return report.manifest ? report.manifest->items.to_vector() : std::vector<ManifestItem>{};
 }
 
 nlohmann::json batch_summary_value(const BatchReport& report) {

@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "agent/error.hpp"
+#include "handler_common/compact_list.hpp"
 #include "handler_common/csv_part_writer.hpp"
 #include "handler_common/progress.hpp"
 #include "infra/config/config_records.hpp"
@@ -42,15 +43,34 @@ struct ManifestItem {
   bool operator==(const ManifestItem&) const = default;
 };
 
+// How rows and manifest items are kept until the batch writes them: in a
+// compact record log, where the paths of one tree share their heads, not
+// as one set of strings each.
+struct BatchItemCodec {
+  static constexpr std::size_t kTexts = 5;
+  static constexpr std::size_t kNumbers = 0;
+  static void append(handler_common::CompactRecordLog& log, const BatchItem& item);
+  static BatchItem decode(handler_common::CompactRecord& record);
+};
+using BatchItems = handler_common::CompactList<BatchItem, BatchItemCodec>;
+
+struct ManifestItemCodec {
+  static constexpr std::size_t kTexts = 4;
+  static constexpr std::size_t kNumbers = 3;
+  static void append(handler_common::CompactRecordLog& log, const ManifestItem& item);
+  static ManifestItem decode(handler_common::CompactRecord& record);
+};
+using ManifestItems = handler_common::CompactList<ManifestItem, ManifestItemCodec>;
+
 struct ManifestSummary {
-  std::vector<ManifestItem> items;
+  ManifestItems items;
   std::uint64_t count = 0;
   std::uint64_t total_bytes = 0;
 };
 
 struct BatchReport {
   std::string command;
-  std::vector<BatchItem> items;
+  BatchItems items;
   std::optional<ManifestSummary> manifest;
   std::uint64_t total = 0;
   std::uint64_t succeeded = 0;

@@ -22,6 +22,8 @@
 #include "kelmor/src/handler/high_level/remote_move.hpp"
 #include "kelmor/src/handler/high_level/transfer_paths.hpp"
 #include "kelmor/src/handler/high_level/transfer_reports.hpp"
+#include "handler_common/sorted_file_walk.hpp"
+#include "handler_common/windowed_task_group.hpp"
 #include "platform/concurrency/bounded_task_group.hpp"
 #include "platform/fs/contained_directory.hpp"
 #include "platform/concurrency/shutdown_signal.hpp"
@@ -76,13 +78,106 @@ ProgressHandle start_scan_echo(const DirectoryTransfer& transfer) {
   return scanning_spinner(transfer.display.list_echo, "jov-kelmor cp plan", transfer.source);
 }
 
-// Ends the listing echo with the planned count, sets the manifest and
-// loads the items an earlier run completed.
-HighLevelResult<std::set<std::string>> start_batch(BatchReport& report, const DirectoryTransfer& transfer,
-                                                   std::vector<ManifestItem> manifest, ProgressHandle& scan) {
-  finish_scan_progress(scan, manifest.size(), "file(s)");
-  set_batch_manifest(report, std::move(manifest));
+// Ends the listing echo with the planned count (the plan has put its
+// manifest on the report) and loads the items an earlier run completed.
+HighLevelResult<std::set<std::string>> start_planned_batch(const DirectoryTransfer& transfer, std::uint64_t planned,
+                                                           ProgressHandle& scan) {
+  finish_scan_progress(scan, planned, "file(s)");
   return load_batch_checkpoint(directory_batch_checkpoint(transfer));
+}
+
+// One file of a recursive upload, as its plan keeps it until it starts.
+struct PlannedUpload {
+  std::filesystem::path local;
+  std::string remote_path;
+  std::uint64_t size = 0;
+  std::int64_t mtime_nanos = 0;
+};
+
+struct PlannedUploadCodec {
+  static constexpr std::size_t kTexts = 2;
+  static constexpr std::size_t kNumbers = 2;
+  static void append(handler_common::CompactRecordLog& log, const PlannedUpload& item) {
+    const std::optional<std::string_view> texts[kTexts] = {item.local.native(), item.remote_path};
+    const std::uint64_t numbers[kNumbers] = {item.size, static_cast<std::uint64_t>(item.mtime_nanos)};
+    log.append(texts, numbers);
+  }
+  static PlannedUpload decode(handler_common::CompactRecord& record) {
+    return PlannedUpload{std::filesystem::path(std::move(record.texts[0]).value_or("")),
+                         std::move(record.texts[1]).value_or(""), record.numbers[0],
+                         static_cast<std::int64_t>(record.numbers[1])};
+  }
+};
+
+// One drive file of a recursive download or remote copy, as its plan keeps
+// it until it starts: of the listed entry only what the transfer reads, and
+// its target (the path below the local root for a download, the
+// destination path for a remote copy).
+struct PlannedRemoteFile {
+  domain::FileInfo entry;
+  std::string target;
+};
+
+struct PlannedRemoteFileCodec {
+  static constexpr std::size_t kTexts = 3;
+  static constexpr std::size_t kNumbers = 3;
+  static void append(handler_common::CompactRecordLog& log, const PlannedRemoteFile& item) {
+    const std::optional<std::string_view> texts[kTexts] = {item.entry.file_path, item.entry.etag, item.target};
+    const std::uint64_t numbers[kNumbers] = {static_cast<std::uint64_t>(item.entry.size),
+                                             static_cast<std::uint64_t>(item.entry.updated_at),
+                                             item.entry.hash_crc64_ecma};
+    log.append(texts, numbers);
+  }
+  static PlannedRemoteFile decode(handler_common::CompactRecord& record) {
+    PlannedRemoteFile item;
+    item.entry.file_path = std::move(record.texts[0]).value_or("");
+    item.entry.etag = std::move(record.texts[1]).value_or("");
+    item.target = std::move(record.texts[2]).value_or("");
+    item.entry.size = static_cast<std::int64_t>(record.numbers[0]);
+    item.entry.updated_at = static_cast<std::int64_t>(record.numbers[1]);
+    item.entry.hash_crc64_ecma = record.numbers[2];
+    return item;
+  }
+};
+
+// The files of a local tree that pass the filters, planned as the walk
+// meets them (their manifest items straight onto the report), and the
+// links that pass them. A tree of any size is never held as paths.
+struct UploadPlan {
+  handler_common::CompactList<PlannedUpload, PlannedUploadCodec> files;
+  std::vector<LocalPlanItem> links;
+};
+HighLevelResult<UploadPlan> plan_uploads(const std::filesystem::path& root, const std::optional<std::string>& parent,
+                                         const DirectoryTransfer& transfer, const KelmorUri& destination,
+                                         BatchReport& report) {
+  UploadPlan plan;
+  report.manifest.emplace();
+  const std::string base = trim_trailing_slashes(destination.path);
+  HighLevelResult<void> planned;
+  auto walked = handler_common::walk_sorted_files(
+      root, [&](const std::filesystem::path& path, handler_common::WalkedEntry kind) {
+        std::string relative = path.lexically_relative(root).generic_string();
+        if (parent) relative = join_remote_path(*parent, relative);
+        if (!passes_include_exclude(relative, transfer.include, transfer.exclude)) return true;
+        if (kind == handler_common::WalkedEntry::Link) {
+          plan.links.push_back(LocalPlanItem{path, std::move(relative)});
+          return true;
+        }
+        auto identity = handler_common::local_file_identity(path);
+        if (!identity) {
+          planned = platform::Unexpected(identity.error());
+          return false;
+        }
+        PlannedUpload item{path, join_remote_path(base, relative), identity->size, identity->mtime_nanos};
+        extend_batch_manifest(report, {ManifestItem{"upload", local_display(path),
+                                                    format_kelmor_path_uri(destination, item.remote_path), item.size,
+                                                    std::nullopt, std::nullopt}});
+        plan.files.push_back(item);
+        return true;
+      });
+  if (!walked) return platform::Unexpected(agent::CliError::io(std::move(walked).error()));
+  if (!planned) return platform::Unexpected(planned.error());
+  return plan;
 }
 
 }  // namespace
@@ -132,7 +227,7 @@ void record_skipped_links(BatchReport& report, const std::vector<LocalPlanItem>&
 HighLevelResult<RemoteTree> list_remote_tree(const domain::KelmorClient& client, const std::string& instance,
                                              const std::string& space, const std::string& prefix,
                                              std::uint64_t list_concurrency) {
-  std::map<std::string, domain::FileInfo> files;
+  std::vector<domain::FileInfo> files;
   std::vector<std::string> folders;
   std::vector<std::string> level{prefix};
   std::set<std::string> seen{prefix};
@@ -150,7 +245,7 @@ HighLevelResult<RemoteTree> list_remote_tree(const domain::KelmorClient& client,
     std::vector<std::string> next;
     for (auto& result : results) {
       if (!*result) return platform::Unexpected(result->error());
-      for (auto& file : (*result)->files) files.emplace(file.file_path, std::move(file));
+      for (auto& file : (*result)->files) files.push_back(std::move(file));
       for (auto& child : (*result)->prefixes) {
         if (!seen.insert(child).second) continue;
         folders.push_back(trim_trailing_slashes(child));
@@ -159,8 +254,14 @@ HighLevelResult<RemoteTree> list_remote_tree(const domain::KelmorClient& client,
     }
     level = std::move(next);
   }
+  // By path, each once: the first listed of a path stays.
+  const auto by_path = [](const domain::FileInfo& a, const domain::FileInfo& b) { return a.file_path < b.file_path; };
+  std::stable_sort(files.begin(), files.end(), by_path);
+  files.erase(std::unique(files.begin(), files.end(),
+                          [](const auto& a, const auto& b) { return a.file_path == b.file_path; }),
+              files.end());
   RemoteTree tree;
-  for (auto& [path, file] : files) tree.files.push_back(std::move(file));
+  tree.files = std::move(files);
   std::sort(folders.begin(), folders.end());
   tree.folders = std::move(folders);
   return tree;
@@ -222,32 +323,14 @@ HighLevelResult<BatchReport> recursive_upload(const domain::KelmorClient& client
   auto parent = include_parent_name(transfer.source, transfer.include_parent);
   if (!parent) return platform::Unexpected(parent.error());
   ProgressHandle scan = start_scan_echo(transfer);
-  auto listed = plan_local_files(root, *parent, transfer.include, transfer.exclude);
+  BatchReport report = new_batch_report(transfer.command);
+  auto listed = plan_uploads(root, *parent, transfer, *destination, report);
   if (!listed) return platform::Unexpected(listed.error());
   auto limiter = build_bandwidth_limiter(transfer.bandwidth_limit);
   if (!limiter) return platform::Unexpected(limiter.error());
+  const auto& plan = listed->files;
 
-  struct Planned {
-    std::filesystem::path local;
-    std::string remote_path;
-    std::uint64_t size = 0;
-    std::int64_t mtime_nanos = 0;
-  };
-  std::vector<Planned> plan;
-  std::vector<ManifestItem> manifest;
-  const std::string base = trim_trailing_slashes(destination->path);
-  for (const auto& [file, relative] : listed->files) {
-    auto identity = handler_common::local_file_identity(file);
-    if (!identity) return platform::Unexpected(identity.error());
-    Planned item{file, join_remote_path(base, relative), identity->size, identity->mtime_nanos};
-    manifest.push_back(ManifestItem{"upload", local_display(file),
-                                    format_kelmor_path_uri(*destination, item.remote_path), item.size, std::nullopt,
-                                    std::nullopt});
-    plan.push_back(std::move(item));
-  }
-
-  BatchReport report = new_batch_report(transfer.command);
-  auto completed = start_batch(report, transfer, std::move(manifest), scan);
+  auto completed = start_planned_batch(transfer, plan.size(), scan);
   if (!completed) return platform::Unexpected(completed.error());
   record_skipped_links(report, listed->links);
   BatchRecorder recorder(report, directory_batch_checkpoint(transfer), std::move(*completed));
@@ -259,8 +342,8 @@ HighLevelResult<BatchReport> recursive_upload(const domain::KelmorClient& client
       transfer.checkpoint ? std::optional<std::string>(checkpoint_folder(transfer.checkpoint_dir).string())
                           : std::nullopt;
   {
-    platform::BoundedTaskGroup<void> group(transfer.settings.batch_concurrency);
-    for (auto& item : plan) {
+    handler_common::WindowedTaskGroup group(transfer.settings.batch_concurrency);
+    for (const PlannedUpload& item : plan) {
       if (platform::shutdown_requested()) break;  // Ctrl-C: begin no further item
       const std::string source_text = local_display(item.local);
       const std::string destination_text = format_kelmor_path_uri(*destination, item.remote_path);
@@ -316,23 +399,23 @@ HighLevelResult<BatchReport> recursive_download(const domain::KelmorClient& clie
   if (!tree) return platform::Unexpected(tree.error());
   const std::filesystem::path root = handler_common::expand_home_path(transfer.destination);
 
-  struct Planned {
-    domain::FileInfo entry;
-    std::string relative;
-  };
-  std::vector<Planned> plan;
-  std::vector<ManifestItem> manifest;
-  for (auto& entry : tree->files) {
+  // The listing becomes a compact plan (the manifest items straight onto
+  // the report) entry by entry, and goes.
+  BatchReport report = new_batch_report(transfer.command);
+  report.manifest.emplace();
+  handler_common::CompactList<PlannedRemoteFile, PlannedRemoteFileCodec> plan;
+  for (auto& listed : tree->files) {
+    const domain::FileInfo entry = std::exchange(listed, domain::FileInfo{});
     std::string relative = strip_path_prefix(entry.file_path, prefix);
     if (*parent) relative = join_remote_path(**parent, relative);
     if (!passes_include_exclude(relative, transfer.include, transfer.exclude)) continue;
-    manifest.push_back(file_manifest_item("download", format_kelmor_path_uri(*source, entry.file_path),
-                                          (root / relative).string(), entry));
-    plan.push_back(Planned{std::move(entry), std::move(relative)});
+    extend_batch_manifest(report, {file_manifest_item("download", format_kelmor_path_uri(*source, entry.file_path),
+                                                      (root / relative).string(), entry)});
+    plan.push_back(PlannedRemoteFile{entry, std::move(relative)});
   }
+  *tree = RemoteTree{};
 
-  BatchReport report = new_batch_report(transfer.command);
-  auto completed = start_batch(report, transfer, std::move(manifest), scan);
+  auto completed = start_planned_batch(transfer, plan.size(), scan);
   if (!completed) return platform::Unexpected(completed.error());
   BatchRecorder recorder(report, directory_batch_checkpoint(transfer), std::move(*completed));
   std::uint64_t total = 0;
@@ -342,12 +425,12 @@ HighLevelResult<BatchReport> recursive_download(const domain::KelmorClient& clie
   // Each destination folder is read once for leftovers of killed runs.
   handler_common::CompanionFolders companions(kCompanionNaming);
   {
-    platform::BoundedTaskGroup<void> group(transfer.settings.batch_concurrency);
-    for (auto& item : plan) {
+    handler_common::WindowedTaskGroup group(transfer.settings.batch_concurrency);
+    for (const PlannedRemoteFile& item : plan) {
       if (platform::shutdown_requested()) break;  // Ctrl-C: begin no further item
       const std::string source_text = format_kelmor_path_uri(*source, item.entry.file_path);
       const std::uint64_t weight = progress_weight(transfer.settings, non_negative_count(item.entry.size));
-      auto local = join_remote_relative_path(root, item.relative);
+      auto local = join_remote_relative_path(root, item.target);
       if (!local) {
         recorder.record(BatchItemOutcome{source_text, std::nullopt, "download", "", platform::Unexpected(local.error())});
         handler_common::progress_inc(progress.bar, weight);
@@ -410,25 +493,24 @@ HighLevelResult<BatchReport> recursive_remote_copy(const domain::KelmorClient& c
   auto tree = list_remote_tree(client, source->instance, source->space, prefix, transfer.settings.list_concurrency);
   if (!tree) return platform::Unexpected(tree.error());
 
-  struct Planned {
-    domain::FileInfo entry;
-    std::string path;  // in the destination space
-  };
-  std::vector<Planned> plan;
-  std::vector<ManifestItem> manifest;
+  // As for a download: a compact plan, the manifest straight onto the report.
+  BatchReport report = new_batch_report(transfer.command);
+  report.manifest.emplace();
+  handler_common::CompactList<PlannedRemoteFile, PlannedRemoteFileCodec> plan;
   const std::string base = trim_trailing_slashes(destination->path);
-  for (auto& entry : tree->files) {
+  for (auto& listed : tree->files) {
+    const domain::FileInfo entry = std::exchange(listed, domain::FileInfo{});
     std::string relative = strip_path_prefix(entry.file_path, prefix);
     if (*parent) relative = join_remote_path(**parent, relative);
     if (!passes_include_exclude(relative, transfer.include, transfer.exclude)) continue;
     std::string path = join_remote_path(base, relative);
-    manifest.push_back(file_manifest_item("remote-copy", format_kelmor_path_uri(*source, entry.file_path),
-                                          format_kelmor_path_uri(*destination, path), entry));
-    plan.push_back(Planned{std::move(entry), std::move(path)});
+    extend_batch_manifest(report, {file_manifest_item("remote-copy", format_kelmor_path_uri(*source, entry.file_path),
+                                                      format_kelmor_path_uri(*destination, path), entry)});
+    plan.push_back(PlannedRemoteFile{entry, std::move(path)});
   }
+  *tree = RemoteTree{};
 
-  BatchReport report = new_batch_report(transfer.command);
-  auto completed = start_batch(report, transfer, std::move(manifest), scan);
+  auto completed = start_planned_batch(transfer, plan.size(), scan);
   if (!completed) return platform::Unexpected(completed.error());
   BatchRecorder recorder(report, directory_batch_checkpoint(transfer), std::move(*completed));
   std::uint64_t total = 0;
@@ -436,17 +518,17 @@ HighLevelResult<BatchReport> recursive_remote_copy(const domain::KelmorClient& c
   TransferBarHolder progress{start_transfer_bar(transfer.display, transfer.command + " remote-copy", total,
                                                      transfer.settings.progress_granularity)};
   {
-    platform::BoundedTaskGroup<void> group(transfer.settings.batch_concurrency);
-    for (auto& item : plan) {
+    handler_common::WindowedTaskGroup group(transfer.settings.batch_concurrency);
+    for (const PlannedRemoteFile& item : plan) {
       if (platform::shutdown_requested()) break;  // Ctrl-C: begin no further item
       const std::string source_text = format_kelmor_path_uri(*source, item.entry.file_path);
       const std::uint64_t weight = progress_weight(transfer.settings, non_negative_count(item.entry.size));
-      const std::string destination_text = format_kelmor_path_uri(*destination, item.path);
+      const std::string destination_text = format_kelmor_path_uri(*destination, item.target);
       const std::string key = batch_item_key(format_transfer_identity("remote-copy", source_text, destination_text),
                                              remote_source_version(non_negative_count(item.entry.size), item.entry.etag));
       const std::int64_t source_time = item.entry.updated_at;
       auto current = check_remote_overwrite(
-          client, destination->instance, destination->space, item.path,
+          client, destination->instance, destination->space, item.target,
           [source_time]() -> HighLevelResult<std::int64_t> { return source_time; },
           transfer.settings.overwrite_strategy);
       if (!current) {
@@ -458,7 +540,7 @@ HighLevelResult<BatchReport> recursive_remote_copy(const domain::KelmorClient& c
         handler_common::progress_inc(progress.bar, weight);
         continue;
       }
-      RemoteCopyRequest request{source->instance, source->space, item.entry.file_path, destination->space, item.path,
+      RemoteCopyRequest request{source->instance, source->space, item.entry.file_path, destination->space, item.target,
                                 item.entry.etag};
       group.spawn([&, request, source_text, destination_text, key, weight](const platform::CancellationToken&) {
         auto copied = copy_remote_file(client, request, false);

@@ -49,6 +49,12 @@ platform::Expected<handler_common::CsvPartWriter, CliError> open_writer(
   return handler_common::CsvPartWriter::create(path, columns, options);
 }
 
+handler_common::ActionDigest report_action_digest(std::string_view operation, std::string_view source,
+                                                  const std::optional<std::string>& destination) {
+  return handler_common::planned_action_digest(
+      operation, source, destination ? std::optional<std::string_view>(*destination) : std::nullopt);
+}
+
 }  // namespace
 
 const std::vector<std::string>& report_columns() {
@@ -177,29 +183,42 @@ std::string transfer_action_key(std::string_view operation, std::string_view sou
 platform::Expected<BatchReport, CliError> BatchReport::create(
     std::uint64_t planned, const std::optional<std::string>& report_path, std::string_view label,
     bool failures_only, const TransferPlan* manifest, ConfigBinaryKind surface) {
+  if (!report_path) return create_for_plan(planned, report_path, label, failures_only, {}, surface);
+  std::optional<handler_common::PlannedActionIndex> actions;
+  if (manifest) {
+    actions.emplace();
+    for (const auto& item : manifest->items) {
+      actions->add(report_action_digest(item.operation, item.source, item.destination), item.action_id);
+    }
+  }
+  return create_streaming(planned, *report_path, label, failures_only, std::move(actions), surface);
+}
+
+platform::Expected<BatchReport, CliError> BatchReport::create_for_plan(
+    std::uint64_t planned, const std::optional<std::string>& report_path, std::string_view label,
+    bool failures_only, handler_common::PlannedActionIndex actions, ConfigBinaryKind surface) {
+  if (!report_path) {
+    BatchReport report;
+    report.planned_ = planned;
+    report.discard_items_ = true;
+    return report;
+  }
+  return create_streaming(planned, *report_path, label, failures_only, std::move(actions), surface);
+}
+
+platform::Expected<BatchReport, CliError> BatchReport::create_streaming(
+    std::uint64_t planned, const std::string& report_path, std::string_view label, bool failures_only,
+    std::optional<handler_common::PlannedActionIndex> actions, ConfigBinaryKind surface) {
   BatchReport report;
   report.planned_ = planned;
   report.discard_items_ = true;
-  if (!report_path) return report;
-
-  std::map<std::string, std::deque<std::uint64_t>> action_ids;
-  std::uint64_t next_action_id = 1;
-  if (manifest) {
-    for (const auto& item : manifest->items) {
-      action_ids[transfer_action_key(item.operation, item.source, item.destination)].push_back(
-          item.action_id);
-      if (item.action_id != UINT64_MAX) {
-        next_action_id = std::max(next_action_id, item.action_id + 1);
-      } else {
-        next_action_id = UINT64_MAX;
-      }
-    }
-  }
-  auto writer = open_writer(*report_path, report_columns());
+  auto writer = open_writer(report_path, report_columns());
   if (!writer) return Unexpected(std::move(writer).error());
-  report.stream_.emplace(ReportStream{std::move(*writer), display_command_label(label, surface),
-                                      std::nullopt, std::move(action_ids), next_action_id,
-                                      failures_only, manifest != nullptr});
+  const bool require_manifest_actions = actions.has_value();
+  const std::uint64_t next_action_id = actions ? actions->next_free_id() : 1;
+  report.stream_.emplace(ReportStream{std::move(*writer), display_command_label(label, surface), std::nullopt,
+                                      actions ? std::move(*actions) : handler_common::PlannedActionIndex{},
+                                      next_action_id, failures_only, require_manifest_actions});
   return report;
 }
 
@@ -233,11 +252,8 @@ void BatchReport::record_failed(std::string operation, std::string source,
 
 void BatchReport::stream_item(ReportStream& stream, const BatchReportItem& item) {
   std::uint64_t id = 0;
-  auto queue = stream.action_ids.find(
-      transfer_action_key(item.operation, item.source, item.destination));
-  if (queue != stream.action_ids.end() && !queue->second.empty()) {
-    id = queue->second.front();
-    queue->second.pop_front();
+  if (auto planned = stream.actions.take(report_action_digest(item.operation, item.source, item.destination))) {
+    id = *planned;
   } else if (stream.require_manifest_actions) {
     if (!stream.stream_error) {
       stream.stream_error = "report action is missing from manifest: operation=" + item.operation +
@@ -320,8 +336,7 @@ platform::Expected<void, CliError> BatchReport::finish(
     return Unexpected(CliError::io({platform::IoErrorKind::Other,
                                     "failed to stream transfer report: " + *stream_->stream_error}));
   }
-  std::uint64_t missing = 0;
-  for (const auto& [key, ids] : stream_->action_ids) missing += ids.size();
+  const std::uint64_t missing = stream_->actions.untaken();
   if (missing > 0 && stream_->require_manifest_actions) {
     return Unexpected(CliError::transfer_failed("transfer report is missing " +
                                                 std::to_string(missing) +

@@ -6,9 +6,7 @@
 // starts). Neither ever holds the rows of a streamed batch in memory.
 
 #include <cstdint>
-#include <deque>
 #include <filesystem>
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +16,7 @@
 
 #include "agent/error.hpp"
 #include "handler_common/csv_part_writer.hpp"
+#include "handler_common/planned_action_index.hpp"
 #include "infra/config/config_records.hpp"
 #include "platform/base/expected.hpp"
 #include "zib/src/handler/common/config_binary_kind.hpp"
@@ -98,6 +97,12 @@ class BatchReport {
       std::uint64_t planned, const std::optional<std::string>& report_path,
       std::string_view label, bool failures_only, const TransferPlan* manifest,
       ConfigBinaryKind surface);
+  // The same for a plan whose rows were written as it was built: each row
+  // must find its action in `actions`.
+  static platform::Expected<BatchReport, agent::CliError> create_for_plan(
+      std::uint64_t planned, const std::optional<std::string>& report_path,
+      std::string_view label, bool failures_only, handler_common::PlannedActionIndex actions,
+      ConfigBinaryKind surface);
   // The single-item form: items are held and written by `finish`.
   static BatchReport collecting(std::uint64_t planned);
 
@@ -134,13 +139,16 @@ class BatchReport {
     handler_common::CsvPartWriter writer;
     std::string command;
     std::optional<std::string> stream_error;
-    std::map<std::string, std::deque<std::uint64_t>> action_ids;
+    handler_common::PlannedActionIndex actions;
     std::uint64_t next_action_id = 1;
     bool failures_only = false;
     bool require_manifest_actions = false;
   };
 
   BatchReport() = default;
+  static platform::Expected<BatchReport, agent::CliError> create_streaming(
+      std::uint64_t planned, const std::string& report_path, std::string_view label, bool failures_only,
+      std::optional<handler_common::PlannedActionIndex> actions, ConfigBinaryKind surface);
   void stream_item(ReportStream& stream, const BatchReportItem& item);
 
   std::vector<BatchReportItem> succeeded_items_;

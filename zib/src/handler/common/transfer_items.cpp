@@ -292,11 +292,8 @@ PlanResult<bool> sync_item_up_to_date(const TransferItem& item, const Destinatio
   if (item.refused) return false;  // it fails as a row; its shown path is never looked at
   const bool remote_source = is_remote_text(item.source);
   const bool remote_destination = is_remote_text(item.destination);
-  const ListedObject* listed = nullptr;
-  if (remote_destination && index) {
-    const auto found = index->find(item.destination);
-    if (found != index->end()) listed = &found->second;
-  }
+  std::optional<ListedObject> listed;
+  if (remote_destination && index) listed = index->find(item.destination);
   if (remote_source && remote_destination) {
     if (!listed) return false;
     auto source = remote_source_attributes(item);

@@ -16,6 +16,7 @@
 #include "agent/error.hpp"
 #include "platform/base/expected.hpp"
 #include "zib/src/handler/common/batch_report.hpp"
+#include "zib/src/handler/common/destination_index.hpp"
 #include "zib/src/handler/common/listing.hpp"
 
 namespace zib::jovzib::handler {
@@ -113,8 +114,6 @@ struct RemoteSourceAttributes {
 };
 PlanResult<RemoteSourceAttributes> remote_source_attributes(const TransferItem& item);
 
-// Destination URI to the object listed for it.
-using DestinationIndex = std::map<std::string, ListedObject>;
 PlanResult<bool> sync_item_up_to_date(const TransferItem& item, const DestinationIndex* index,
                                       bool exact_timestamps);
 

@@ -11,6 +11,7 @@
 #include "zib/src/handler/common/local_batch.hpp"
 #include "zib/src/handler/common/local_files.hpp"
 #include "zib/src/handler/common/manifest_paths.hpp"
+#include "zib/src/handler/common/planned_manifest.hpp"
 #include "zib/src/handler/common/targets.hpp"
 #include "zib/src/handler/common/transfer_plans.hpp"
 #include "zib/src/handler/common/transfer_setting_inputs.hpp"
@@ -89,6 +90,23 @@ TransferCommandResult run_single_cp(const agent::GlobalArgs& args, const ZibRunt
   return 0;
 }
 
+// The manifest rows of the items, then of the skipped links, written as
+// they are numbered.
+HandlerResult<PlannedManifest> write_cp_plan(const std::optional<std::string>& manifest_path,
+                                             ConfigBinaryKind surface, const CompactSource& source) {
+  auto plan = PlannedManifest::open(manifest_path, kCpLabel, surface);
+  if (!plan) return Unexpected(std::move(plan).error());
+  auto cursor = source.items.cursor();
+  for (TransferItem item; cursor.next(item);) {
+    auto added = plan->add(to_transfer_manifest_item(item, transfer_operation_name(item.source, item.destination)));
+    if (!added) return Unexpected(std::move(added).error());
+  }
+  for (auto& step : skipped_link_steps(source.links)) {
+    if (auto added = plan->add(std::move(step)); !added) return Unexpected(std::move(added).error());
+  }
+  return plan;
+}
+
 struct RecursiveCp {
   const agent::GlobalArgs& args;
   const ZibRuntime& runtime;
@@ -101,25 +119,25 @@ struct RecursiveCp {
 };
 
 TransferCommandResult run_planned_cp(const RecursiveCp& run) {
-  auto source = plan_filtered_source(run.args, run.client, source_planning(kCpLabel, run.cp, run.settings, run.cp.force, false, run.cp.destination, run.list_echo));
+  auto source = plan_compact_source(
+      run.args, run.client,
+      source_planning(kCpLabel, run.cp, run.settings, run.cp.force, false, run.cp.destination, run.list_echo));
   if (!source) return Unexpected(std::move(source).error());
-  const std::vector<TransferItem>* items = &source->items;
+  const CompactTransferItems* items = &source->items;
   const ZibRuntime& runtime = run.runtime;
   auto report_path = resolve_batch_report_path(runtime.profile, run.cp.report_path, kCpLabel, runtime.surface);
   if (!report_path) return Unexpected(std::move(report_path).error());
   auto manifest_path = resolve_manifest_path(runtime.profile, run.cp.manifest_path, false, kCpLabel, runtime.surface);
   if (!manifest_path) return Unexpected(std::move(manifest_path).error());
-  const TransferPlan plan = with_skipped_links(number_transfer_plan(plan_transfer_steps(*items)), source->links);
-  if (auto written = write_planned_transfer_manifest(*manifest_path, kCpLabel, plan, runtime.surface); !written) {
-    return Unexpected(std::move(written).error());
-  }
-  auto report = BatchReport::create(plan.item_count, *report_path, kCpLabel, run.cp.report_failures_only, &plan,
-                                    runtime.surface);
+  auto plan = write_cp_plan(*manifest_path, runtime.surface, *source);
+  if (!plan) return Unexpected(std::move(plan).error());
+  auto report = BatchReport::create_for_plan(plan->item_count(), *report_path, kCpLabel, run.cp.report_failures_only,
+                                             plan->take_actions(), runtime.surface);
   if (!report) return Unexpected(std::move(report).error());
   BatchProgress progress = new_batch_progress(kCpLabel, run.cp.source, run.cp.destination, *report_path,
                                               *manifest_path, *items, run.settings, run.cp.checkpoint, run.show);
   const PlannedBatch batch{run.args, run.client, run.item, run.settings, run.settings.batch_concurrency};
-  run_planned_items(batch, *items, [&](const TransferItem& item, const TransferResult& result) {
+  run_compact_items(batch, *items, [&](const TransferItem& item, const TransferResult& result) {
     if (result && !result->skipped) advance_batch_bar(progress, item, run.settings, run.cp.checkpoint);
     report->record_item_outcome(progress, transfer_operation_name(item.source, item.destination), item.source,
                                 item.destination, item.size, result ? nullptr : &result.error(),

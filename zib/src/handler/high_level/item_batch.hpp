@@ -7,12 +7,8 @@
 // and the summary envelope.
 
 #include <algorithm>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
-#include <functional>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,8 +17,8 @@
 #include <nlohmann/json.hpp>
 
 #include "agent/global_args.hpp"
+#include "handler_common/completion_set.hpp"
 #include "handler_common/progress.hpp"
-#include "platform/concurrency/bounded_task_group.hpp"
 #include "zib/src/cli/transfer_options.hpp"
 #include "zib/src/handler/common/batch_report.hpp"
 #include "zib/src/handler/common/runtime.hpp"
@@ -30,55 +26,7 @@
 
 namespace zib::jovzib::handler {
 
-// Work started on worker threads, at most `limit` at once. Only the owning
-// thread calls start() and next(); a result is handed back once, in the
-// order the work finished. Destroying the set waits for the work still
-// running and drops its results.
-template <typename T>
-class CompletionSet {
- public:
-  explicit CompletionSet(std::size_t limit) : limit_(std::max<std::size_t>(limit, 1)), group_(limit_) {}
-  ~CompletionSet() { group_.wait_all(); }
-  CompletionSet(const CompletionSet&) = delete;
-  CompletionSet& operator=(const CompletionSet&) = delete;
-
-  bool full() const { return in_flight_ >= limit_; }
-  bool empty() const { return in_flight_ == 0; }
-  std::size_t limit() const { return limit_; }
-
-  // The caller makes room first (see full()); the set never queues work.
-  void start(std::function<T()> work) {
-    ++in_flight_;
-    group_.spawn([this, work = std::move(work)](const platform::CancellationToken&) {
-      T value = work();
-      {
-        std::lock_guard lock(mutex_);
-        done_.push_back(std::move(value));
-      }
-      ready_.notify_one();
-    });
-  }
-
-  // The next finished result, waiting for one; none when nothing is in flight.
-  std::optional<T> next() {
-    if (in_flight_ == 0) return std::nullopt;
-    std::unique_lock lock(mutex_);
-    ready_.wait(lock, [this] { return !done_.empty(); });
-    std::optional<T> value(std::move(done_.front()));
-    done_.pop_front();
-    --in_flight_;
-    return value;
-  }
-
- private:
-  const std::size_t limit_;
-  std::size_t in_flight_ = 0;
-  std::mutex mutex_;
-  std::condition_variable ready_;
-  std::deque<T> done_;
-  // Last, so that it is destroyed first: its workers end before the queue goes.
-  platform::BoundedTaskGroup<void> group_;
-};
+using handler_common::CompletionSet;
 
 // What every batch of rm and restore resolves before its first request.
 struct BatchSettings {

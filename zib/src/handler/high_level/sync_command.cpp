@@ -20,11 +20,13 @@
 #include "handler_common/home_path.hpp"
 #include "handler_common/progress.hpp"
 #include "handler_common/progress_decision.hpp"
+#include "handler_common/sorted_file_walk.hpp"
 #include "platform/concurrency/bounded_task_group.hpp"
 #include "zib/src/handler/common/local_batch.hpp"
 #include "zib/src/handler/common/local_files.hpp"
 #include "zib/src/handler/common/local_paths.hpp"
 #include "zib/src/handler/common/manifest_paths.hpp"
+#include "zib/src/handler/common/planned_manifest.hpp"
 #include "zib/src/handler/common/targets.hpp"
 #include "zib/src/handler/common/transfer_plans.hpp"
 #include "zib/src/handler/common/transfer_setting_inputs.hpp"
@@ -78,14 +80,6 @@ HandlerResult<DestinationPrefix> parse_destination_prefix(std::string_view desti
   return DestinationPrefix{uri->bucket, normalize_prefix(uri->key)};
 }
 
-HandlerResult<std::vector<ListedObject>> list_destination(const SyncRun& run, const DestinationPrefix& where) {
-  auto hierarchical = recursive_listing_is_hierarchical(run.client, where.bucket, run.sync.recursive_list_mode);
-  if (!hierarchical) return Unexpected(std::move(hierarchical).error());
-  return transfer::list_objects_recursive(
-      run.client, where.bucket, where.prefix.empty() ? std::nullopt : std::optional<std::string>(where.prefix),
-      *hierarchical, std::max<std::uint64_t>(1, run.settings.list_concurrency));
-}
-
 // One extraneous object of a "zib://" destination.
 TransferManifestItem remote_extra(const DestinationPrefix& where, const ListedObject& object) {
   TransferManifestItem extra;
@@ -98,18 +92,50 @@ TransferManifestItem remote_extra(const DestinationPrefix& where, const ListedOb
   return extra;
 }
 
-// The destination objects that no source entry maps onto and that the
-// filters let through, compared on their key relative to the prefix.
-std::vector<TransferManifestItem> remote_extras(const std::vector<ListedObject>& listed,
-                                                const DestinationPrefix& where, const std::set<std::string>& expected,
-                                                const cli::SyncArgs& sync) {
+// Is the listed object one no source entry maps onto, and one the filters
+// let through (compared on its key relative to the prefix)?
+bool is_extra(const ListedObject& object, const DestinationPrefix& where, const std::set<std::string>& expected,
+              const cli::SyncArgs& sync) {
+  return passes_include_exclude(strip_key_prefix(object.key, where.prefix), sync.include, sync.exclude) &&
+         !expected.contains(object.key);
+}
+
+// The destination prefix listed once, as the pages come: each object goes
+// into the index the items are compared with and, with --delete (when
+// `expected` holds the keys the source maps onto), an object no source
+// entry maps onto becomes an extra. Extras keep the listing's order: the
+// answer order of a flat listing, key order for a level-by-level one.
+struct DestinationListing {
+  DestinationIndex index;
   std::vector<TransferManifestItem> extras;
-  for (const auto& object : listed) {
-    if (!passes_include_exclude(strip_key_prefix(object.key, where.prefix), sync.include, sync.exclude)) continue;
-    if (expected.contains(object.key)) continue;
-    extras.push_back(remote_extra(where, object));
+};
+HandlerResult<DestinationListing> list_destination(const SyncRun& run, const DestinationPrefix& where,
+                                                   bool keep_etags_and_times, const std::set<std::string>* expected) {
+  auto hierarchical = recursive_listing_is_hierarchical(run.client, where.bucket, run.sync.recursive_list_mode);
+  if (!hierarchical) return Unexpected(std::move(hierarchical).error());
+  DestinationListing listing{DestinationIndex(where.bucket, where.prefix, keep_etags_and_times), {}};
+  auto listed = stream_objects_under_prefix(
+      run.client, where.bucket, where.prefix.empty() ? std::nullopt : std::optional<std::string>(where.prefix),
+      *hierarchical, std::max<std::uint64_t>(1, run.settings.list_concurrency),
+      [&](ListedObject& object) -> infra::ClientResult<void> {
+        listing.index.add(object);
+        if (expected && is_extra(object, where, *expected, run.sync)) {
+          listing.extras.push_back(remote_extra(where, object));
+        }
+        return {};
+      });
+  if (!listed) return Unexpected(std::move(listed).error());
+  listing.index.seal();
+  if (*hierarchical) {
+    const auto by_source = [](const TransferManifestItem& a, const TransferManifestItem& b) {
+      return a.source < b.source;
+    };
+    std::stable_sort(listing.extras.begin(), listing.extras.end(), by_source);
+    listing.extras.erase(std::unique(listing.extras.begin(), listing.extras.end(),
+                                     [](const auto& a, const auto& b) { return a.source == b.source; }),
+                         listing.extras.end());
   }
-  return extras;
+  return listing;
 }
 
 HandlerResult<void> delete_extra(const SyncRun& run, const TransferManifestItem& extra) {
@@ -201,23 +227,39 @@ std::uint64_t delete_extras(const SyncRun& run, std::vector<TransferManifestItem
   return deleted;
 }
 
-HandlerResult<BatchReport> open_sync_report(const SyncRun& run, const TransferPlan& plan) {
-  if (auto written = write_planned_transfer_manifest(run.manifest_path, kSyncLabel, plan, run.runtime.surface);
-      !written) {
-    return Unexpected(std::move(written).error());
+// Writes the plan (a "sync-copy" step per item, then the extras, then the
+// skipped links) as it is numbered, and opens the report on its actions.
+HandlerResult<BatchReport> open_sync_report(const SyncRun& run, const CompactTransferItems& items,
+                                            const std::vector<TransferManifestItem>& extras,
+                                            const std::vector<SkippedLink>& links) {
+  auto plan = PlannedManifest::open(run.manifest_path, kSyncLabel, run.runtime.surface);
+  if (!plan) return Unexpected(std::move(plan).error());
+  auto cursor = items.cursor();
+  for (TransferItem item; cursor.next(item);) {
+    if (auto added = plan->add(to_transfer_manifest_item(item, "sync-copy")); !added) {
+      return Unexpected(std::move(added).error());
+    }
   }
-  return BatchReport::create(plan.item_count, run.report_path, kSyncLabel, run.sync.report_failures_only, &plan,
-                             run.runtime.surface);
+  for (const auto& extra : extras) {
+    if (auto added = plan->add(extra); !added) return Unexpected(std::move(added).error());
+  }
+  for (auto& step : skipped_link_steps(links)) {
+    if (auto added = plan->add(std::move(step)); !added) return Unexpected(std::move(added).error());
+  }
+  return BatchReport::create_for_plan(plan->item_count(), run.report_path, kSyncLabel, run.sync.report_failures_only,
+                                      plan->take_actions(), run.runtime.surface);
 }
 
 // Starts the out-of-date items (up to date ones are skipped rows) and
 // records each finished one; `failure_line` names a failed item.
 using FailureLine = std::function<std::string(const TransferItem&, const agent::CliError&)>;
-HandlerResult<void> copy_out_of_date(const SyncRun& run, const std::vector<TransferItem>& items,
+// The items are taken over: the out-of-date ones move on to the batch.
+HandlerResult<void> copy_out_of_date(const SyncRun& run, CompactTransferItems items,
                                      const DestinationIndex* index, BatchReport& report, BatchProgress& progress,
                                      SyncCounts& counts, const FailureLine& failure_line) {
-  std::vector<TransferItem> pending;
-  for (const auto& item : items) {
+  CompactTransferItems pending;
+  auto cursor = items.cursor();
+  for (TransferItem item; cursor.next(item);) {
     auto current = sync_item_up_to_date(item, index, run.sync.exact_timestamps);
     if (!current) return Unexpected(std::move(current).error());
     if (!*current) {
@@ -227,10 +269,11 @@ HandlerResult<void> copy_out_of_date(const SyncRun& run, const std::vector<Trans
     ++counts.skipped;
     progress.record_skipped();
     progress.add_bytes(item.size);
-    report.record_skipped("sync-copy", item.source, item.destination);
+    report.record_skipped("sync-copy", std::move(item.source), std::move(item.destination));
   }
+  items = {};
   const PlannedBatch batch{run.args, run.client, run.item, run.settings, batch_limit(run)};
-  run_planned_items(batch, pending, [&](const TransferItem& item, const TransferResult& result) {
+  run_compact_items(batch, pending, [&](const TransferItem& item, const TransferResult& result) {
     if (!result) {
       progress.record_failed();
       report.record_failed("sync-copy", item.source, item.destination, result.error());
@@ -251,49 +294,44 @@ HandlerResult<void> copy_out_of_date(const SyncRun& run, const std::vector<Trans
   return {};
 }
 
-TransferPlan sync_plan(const std::vector<TransferItem>& items, const std::vector<TransferManifestItem>& extras) {
-  std::vector<TransferManifestItem> steps = plan_sync_copy_steps(items).items;
-  steps.insert(steps.end(), extras.begin(), extras.end());
-  return number_transfer_plan(std::move(steps));
-}
-
 // A "zib://" source toward a prefix or a local folder.
 HandlerResult<SyncCounts> handle_sync(const SyncRun& run) {
-  auto source = plan_filtered_source(run.args, run.client, source_planning(kSyncLabel, run.sync, run.settings, run.sync.force, run.sync.delete_extraneous,
+  auto source = plan_compact_source(run.args, run.client, source_planning(kSyncLabel, run.sync, run.settings, run.sync.force, run.sync.delete_extraneous,
                                                             run.sync.destination, run.list_echo));
   if (!source) return Unexpected(std::move(source).error());
-  const std::vector<TransferItem>* items = &source->items;
+  CompactTransferItems* items = &source->items;
   std::optional<DestinationIndex> index;
   std::vector<TransferManifestItem> extras;
   if (is_remote_text(run.sync.destination)) {
     auto where = parse_destination_prefix(run.sync.destination);
     if (!where) return Unexpected(std::move(where).error());
-    auto listed = list_destination(run, *where);
-    if (!listed) return Unexpected(std::move(listed).error());
-    index.emplace();
-    for (const auto& object : *listed) index->emplace("zib://" + where->bucket + "/" + object.key, object);
+    std::set<std::string> expected;
     if (run.sync.delete_extraneous) {
-      std::set<std::string> expected;
-      for (const auto& item : *items) {
+      auto cursor = items->cursor();
+      for (TransferItem item; cursor.next(item);) {
         if (auto uri = parse_zib_uri(item.destination, true); uri && uri->key) expected.insert(*uri->key);
       }
-      extras = remote_extras(*listed, *where, expected, run.sync);
     }
+    // Two remote sides compare ETags and times too.
+    auto listed = list_destination(run, *where, true, run.sync.delete_extraneous ? &expected : nullptr);
+    if (!listed) return Unexpected(std::move(listed).error());
+    index.emplace(std::move(listed->index));
+    extras = std::move(listed->extras);
   } else if (run.sync.delete_extraneous) {
     std::set<std::string> expected;
-    for (const auto& item : *items) expected.insert(item.relative_key);
+    auto cursor = items->cursor();
+    for (TransferItem item; cursor.next(item);) expected.insert(std::move(item.relative_key));
     auto found = collect_local_delete_extras(fs::path(run.sync.destination), expected, run.sync.include,
                                              run.sync.exclude);
     if (!found) return Unexpected(std::move(found).error());
     extras = std::move(*found);
   }
-  const TransferPlan plan = sync_plan(*items, extras);
-  auto report = open_sync_report(run, plan);
+  auto report = open_sync_report(run, *items, extras, {});
   if (!report) return Unexpected(std::move(report).error());
   BatchProgress progress = new_batch_progress(kSyncLabel, run.sync.source, run.sync.destination, run.report_path,
                                               run.manifest_path, *items, run.settings, false, run.show);
   SyncCounts counts;
-  auto copied = copy_out_of_date(run, *items, index ? &*index : nullptr, *report, progress, counts,
+  auto copied = copy_out_of_date(run, std::move(*items), index ? &*index : nullptr, *report, progress, counts,
                                  [](const TransferItem& item, const CliError& error) {
                                    return "warn: sync failed source=" + item.source + " destination=" +
                                           item.destination + " error=" + agent::fmt_cli_error(error);
@@ -311,8 +349,8 @@ HandlerResult<SyncCounts> handle_sync(const SyncRun& run) {
 }
 
 struct UploadPlan {
-  std::vector<TransferItem> items;
-  std::set<std::string> expected;  // destination keys of every local file and link kept
+  CompactTransferItems items;
+  std::set<std::string> expected;  // with --delete: destination keys of every local file and link kept
   std::vector<SkippedLink> links;
 };
 
@@ -321,33 +359,41 @@ struct UploadPlan {
 // same text the delete side sees.
 HandlerResult<UploadPlan> plan_uploads(const SyncRun& run, const DestinationPrefix& where,
                                        const std::optional<std::string>& parent) {
-  auto tree = walk_local_files(fs::path(run.sync.source));
-  if (!tree) return Unexpected(std::move(tree).error());
+  const fs::path root(run.sync.source);
   const auto prefix = where.prefix.empty() ? std::nullopt : std::optional(where.prefix);
   UploadPlan plan;
-  // A link is never uploaded through, and the object under its name is not
-  // extraneous either.
-  for (const auto& link : tree->links) {
-    auto relative = local_relative_key(fs::path(run.sync.source), link, parent);
-    if (!relative || !passes_include_exclude(*relative, run.sync.include, run.sync.exclude)) continue;
-    plan.expected.insert(join_optional_prefix(*relative, prefix));
-    plan.links.push_back({std::move(*relative), handler_common::path_to_text(link)});
-  }
-  for (const auto& file : tree->files) {
-    auto relative = local_relative_key(fs::path(run.sync.source), file, parent);
-    if (!relative) continue;  // a file outside the root yields nothing
-    if (!passes_include_exclude(*relative, run.sync.include, run.sync.exclude)) continue;
-    const std::string key = join_optional_prefix(*relative, prefix);
-    plan.expected.insert(key);
+  // Files are planned as the walk meets them (links are few, and kept).
+  std::vector<fs::path> links;
+  auto walked = handler_common::walk_sorted_files(root, [&](const fs::path& file, handler_common::WalkedEntry kind) {
+    if (kind == handler_common::WalkedEntry::Link) {
+      links.push_back(file);
+      return true;
+    }
+    auto relative = local_relative_key(root, file, parent);
+    if (!relative) return true;  // a file outside the root yields nothing
+    if (!passes_include_exclude(*relative, run.sync.include, run.sync.exclude)) return true;
+    std::string key = join_optional_prefix(*relative, prefix);
     std::error_code ec;
     const auto size = fs::file_size(file, ec);
-    if (ec) continue;  // unreadable: not uploaded, and its object stays
-    TransferItem item;
-    item.relative_key = *relative;
-    item.source = handler_common::path_to_text(file);
-    item.destination = "zib://" + where.bucket + "/" + key;
-    item.size = size;
-    plan.items.push_back(std::move(item));
+    if (!ec) {  // unreadable: not uploaded, and its object stays
+      TransferItem item;
+      item.relative_key = std::move(*relative);
+      item.source = handler_common::path_to_text(file);
+      item.destination = "zib://" + where.bucket + "/" + key;
+      item.size = size;
+      plan.items.push_back(item);
+    }
+    if (run.sync.delete_extraneous) plan.expected.insert(std::move(key));
+    return true;
+  });
+  if (!walked) return Unexpected(CliError::io(std::move(walked).error()));
+  // A link is never uploaded through, and the object under its name is not
+  // extraneous either.
+  for (const auto& link : links) {
+    auto relative = local_relative_key(root, link, parent);
+    if (!relative || !passes_include_exclude(*relative, run.sync.include, run.sync.exclude)) continue;
+    if (run.sync.delete_extraneous) plan.expected.insert(join_optional_prefix(*relative, prefix));
+    plan.links.push_back({std::move(*relative), handler_common::path_to_text(link)});
   }
   return plan;
 }
@@ -362,22 +408,21 @@ TransferCommandResult handle_sync_upload(const SyncRun& run) {
                       handler_common::stderr_progress_target(run.args.no_color));
   auto planned = plan_uploads(run, *where, *parent);
   if (!planned) return Unexpected(std::move(planned).error());
-  auto listed = list_destination(run, *where);
+  // A local file is compared by its size alone.
+  auto listed = list_destination(run, *where, false, run.sync.delete_extraneous ? &planned->expected : nullptr);
   if (!listed) return Unexpected(std::move(listed).error());
-  DestinationIndex index;
-  for (const auto& object : *listed) index.emplace("zib://" + where->bucket + "/" + object.key, object);
-  std::vector<TransferManifestItem> extras;
-  if (run.sync.delete_extraneous) extras = remote_extras(*listed, *where, planned->expected, run.sync);
+  const DestinationIndex& index = listed->index;
+  std::vector<TransferManifestItem> extras = std::move(listed->extras);
+  planned->expected = {};
   spinner.finish(planned->items.size() + extras.size(), "item(s)");
-  const TransferPlan plan = with_skipped_links(sync_plan(planned->items, extras), planned->links);
-  auto report = open_sync_report(run, plan);
+  auto report = open_sync_report(run, planned->items, extras, planned->links);
   if (!report) return Unexpected(std::move(report).error());
   BatchProgress progress = new_batch_progress(kSyncLabel, run.sync.source, run.sync.destination, run.report_path,
                                               run.manifest_path, planned->items, run.settings, false, run.show);
   record_skipped_links(*report, planned->links);
   SyncCounts counts;
   counts.skipped = planned->links.size();
-  auto uploaded = copy_out_of_date(run, planned->items, &index, *report, progress, counts,
+  auto uploaded = copy_out_of_date(run, std::move(planned->items), &index, *report, progress, counts,
                                    [](const TransferItem& item, const CliError& error) {
                                      return "warn: sync upload failed source=" + item.source +
                                             " error=" + agent::fmt_cli_error(error);

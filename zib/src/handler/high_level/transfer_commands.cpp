@@ -3,13 +3,20 @@
 #include <filesystem>
 #include <mutex>
 
+#include "handler_common/home_path.hpp"
 #include "handler_common/progress.hpp"
+#include "handler_common/sorted_file_walk.hpp"
+#include "platform/concurrency/shutdown_signal.hpp"
+#include "zib/src/domain/object/listing_pagers.hpp"
 #include "zib/src/domain/core/request_execution.hpp"
+#include "zib/src/handler/common/local_files.hpp"
 #include "zib/src/handler/common/manifest_paths.hpp"
 #include "zib/src/handler/common/targets.hpp"
+#include "zib/src/handler/common/transfer_plans.hpp"
 #include "zib/src/handler/common/transfer_request.hpp"
 #include "zib/src/handler/common/traversal_guard.hpp"
 #include "zib/src/handler/common/write_options.hpp"
+#include "zib/src/handler/high_level/item_batch.hpp"
 #include "zib/src/handler/high_level/recursive_listing.hpp"
 #include "zib/src/handler/transfer/object_head.hpp"
 #include "zib/src/handler/transfer/source_plan.hpp"
@@ -22,6 +29,119 @@ using platform::Unexpected;
 
 bool byte_mode(const handler_common::TransferSettings& settings) {
   return settings.progress_granularity == handler_common::ProgressGranularity::Byte;
+}
+
+// One item of a compact batch back from its worker; none when Ctrl-C came
+// before it began.
+struct FinishedItem {
+  TransferItem item;
+  TransferResult result;
+};
+
+std::optional<FinishedItem> transfer_one(const PlannedBatch& batch, TransferItem item) {
+  if (platform::shutdown_requested()) return std::nullopt;
+  // A refused item writes nothing; it becomes a failed row like any other.
+  auto outcome = item.refused
+                     ? HandlerResult<transfer::ItemOutcome>(Unexpected(agent::CliError::validation(*item.refused)))
+                     : transfer::execute_single_transfer(batch.client, batch.args, batch.item, item.source,
+                                                         item.destination);
+  return FinishedItem{std::move(item), transfer_result_of(outcome)};
+}
+
+bool risky_local_text(std::string_view text) { return !is_remote_text(text) && has_traversal_component(text); }
+
+bool puts_a_local_path_at_risk(const TransferItem& item) {
+  return !item.refused && (risky_local_text(item.source) || risky_local_text(item.destination));
+}
+
+// Feeds a compact plan: each item kept by the filters goes in; the first
+// one with a risky local path is kept aside for the traversal guard.
+struct CompactPlanSink {
+  const SourcePlanning& planning;
+  CompactSource& source;
+  std::vector<TransferItem> first_risky;
+
+  void take(const TransferItem& item) {
+    if (!passes_include_exclude(item.relative_key, planning.include, planning.exclude)) return;
+    if (first_risky.empty() && puts_a_local_path_at_risk(item)) first_risky.push_back(item);
+    source.items.push_back(item);
+  }
+};
+
+HandlerResult<void> plan_flat_listing(const infra::ZibClient& client, const SourcePlanning& planning,
+                                      CompactPlanSink& sink) {
+  auto uri = parse_zib_uri(planning.source, true);
+  if (!uri) return Unexpected(std::move(uri).error());
+  if (is_remote_text(planning.destination)) {
+    if (auto destination = parse_zib_uri(planning.destination, true); !destination) {
+      return Unexpected(std::move(destination).error());
+    }
+  }
+  const std::string prefix = normalize_prefix(uri->key);
+  auto parent = include_parent_prefix(planning.source, planning.include_parent);
+  if (!parent) return Unexpected(std::move(parent).error());
+  auto paged = domain::for_each_listing_page(
+      client, uri->bucket, prefix.empty() ? std::nullopt : std::optional<std::string>(prefix), std::nullopt,
+      [&](domain::ListObjectsPage& page) -> infra::ClientResult<void> {
+        auto items = plan_listed_transfers(uri->bucket, prefix, planning.destination, *parent, page.objects);
+        if (!items) return Unexpected(std::move(items).error());
+        for (const auto& item : *items) sink.take(item);
+        return {};
+      });
+  if (!paged) return Unexpected(std::move(paged).error());
+  return {};
+}
+
+HandlerResult<void> plan_local_walk(const SourcePlanning& planning, CompactPlanSink& sink) {
+  const std::filesystem::path root(std::string(planning.source));
+  std::error_code error;
+  if (!std::filesystem::is_directory(root, error)) {
+    return Unexpected(agent::CliError::validation("recursive source '" + std::string(planning.source) +
+                                                  "' must be a local directory or zib:// prefix"));
+  }
+  auto parent = include_parent_prefix(planning.source, planning.include_parent);
+  if (!parent) return Unexpected(std::move(parent).error());
+  // Files are planned as the walk meets them; links come after the files.
+  std::vector<std::filesystem::path> links;
+  HandlerResult<void> planned;
+  auto walked = handler_common::walk_sorted_files(
+      root, [&](const std::filesystem::path& path, handler_common::WalkedEntry kind) {
+        if (kind == handler_common::WalkedEntry::Link) {
+          links.push_back(path);
+          return true;
+        }
+        auto item = derive_sync_destination(root, path, planning.destination, *parent);
+        if (!item) {
+          planned = Unexpected(std::move(item).error());
+          return false;
+        }
+        sink.take(*item);
+        return true;
+      });
+  if (!walked) return Unexpected(agent::CliError::io(std::move(walked).error()));
+  if (!planned) return planned;
+  for (const auto& link : links) {
+    auto relative = local_relative_key(root, link, *parent);
+    if (!relative) return Unexpected(std::move(relative).error());
+    if (!passes_include_exclude(*relative, planning.include, planning.exclude)) continue;
+    sink.source.links.push_back({std::move(*relative), handler_common::path_to_text(link)});
+  }
+  return {};
+}
+
+// A level-by-level listing comes back sorted only once it is whole.
+HandlerResult<void> plan_collected_listing(const infra::ZibClient& client, const SourcePlanning& planning,
+                                           CompactPlanSink& sink) {
+  transfer::SourcePlanRequest request;
+  request.source = std::string(planning.source);
+  request.destination = std::string(planning.destination);
+  request.include_parent = planning.include_parent;
+  request.list_concurrency = static_cast<std::size_t>(std::max<std::uint64_t>(1, planning.list_concurrency));
+  request.hierarchical = true;
+  auto planned = transfer::plan_source_transfers(client, request);
+  if (!planned) return Unexpected(std::move(planned).error());
+  for (auto& item : planned->items) sink.take(std::exchange(item, TransferItem{}));
+  return {};
 }
 
 }  // namespace
@@ -112,6 +232,25 @@ void run_planned_items(const PlannedBatch& batch, const std::vector<TransferItem
                                });
 }
 
+void run_compact_items(const PlannedBatch& batch, const CompactTransferItems& items, const ItemRecorder& record) {
+  const auto workers = static_cast<std::size_t>(
+      std::clamp<std::uint64_t>(batch.concurrency, 1, std::numeric_limits<std::uint32_t>::max()));
+  // Twice as many started as running: a worker never waits for the next item.
+  CompletionSet<std::optional<FinishedItem>> running(workers, 2 * workers);
+  const auto record_next = [&] {
+    if (auto done = running.next(); done && *done) record((*done)->item, (*done)->result);
+  };
+  auto cursor = items.cursor();
+  TransferItem item;
+  // After Ctrl-C the items not yet begun are not begun: no outcome.
+  while (!platform::shutdown_requested() && cursor.next(item)) {
+    while (running.full()) record_next();
+    running.start([&batch, item = std::move(item)] { return transfer_one(batch, item); });
+    item = TransferItem{};
+  }
+  while (!running.empty()) record_next();
+}
+
 void advance_batch_bar(BatchProgress& progress, const TransferItem& item,
                        const handler_common::TransferSettings& settings, bool checkpoint) {
   if (byte_mode(settings)) {
@@ -137,6 +276,26 @@ BatchProgress new_batch_progress(std::string_view label, std::string_view source
     setup.total_bytes += item.size;
     setup.total_parts += progress_length_for_size(item.size, settings, checkpoint);
   }
+  setup.byte_mode = byte_mode(settings);
+  setup.show = show;
+  return BatchProgress(std::move(setup), handler_common::stderr_progress_target(false));
+}
+
+BatchProgress new_batch_progress(std::string_view label, std::string_view source, std::string_view destination,
+                                 const std::optional<std::string>& report_path,
+                                 const std::optional<std::string>& manifest_path, const CompactTransferItems& items,
+                                 const handler_common::TransferSettings& settings, bool checkpoint, bool show) {
+  BatchProgressSetup setup;
+  setup.command = std::string(label);
+  setup.source = std::string(source);
+  setup.destination = std::string(destination);
+  setup.report_path = report_path;
+  setup.manifest_path = manifest_path;
+  setup.items = items.size();
+  setup.total_bytes = items.total_bytes();
+  auto cursor = items.cursor();
+  TransferItem item;
+  while (cursor.next(item)) setup.total_parts += progress_length_for_size(item.size, settings, checkpoint);
   setup.byte_mode = byte_mode(settings);
   setup.show = show;
   return BatchProgress(std::move(setup), handler_common::stderr_progress_target(false));
@@ -192,6 +351,36 @@ HandlerResult<SourceItems> plan_filtered_source(const agent::GlobalArgs& args,
     return Unexpected(std::move(guard).error());
   }
   return items;
+}
+
+HandlerResult<CompactSource> plan_compact_source(const agent::GlobalArgs& args, const infra::ZibClient& client,
+                                                 const SourcePlanning& planning) {
+  const std::string label = std::string(planning.label);
+  ScanSpinner spinner(planning.list_echo, label + " plan", planning.source,
+                      handler_common::stderr_progress_target(args.no_color));
+  CompactSource source;
+  CompactPlanSink sink{planning, source, {}};
+  HandlerResult<void> planned;
+  if (is_remote_text(planning.source)) {
+    auto uri = parse_zib_uri(planning.source, true);
+    if (!uri) return Unexpected(std::move(uri).error());
+    auto hierarchical = recursive_listing_is_hierarchical(client, uri->bucket, planning.list_mode);
+    if (!hierarchical) return Unexpected(std::move(hierarchical).error());
+    planned = *hierarchical ? plan_collected_listing(client, planning, sink) : plan_flat_listing(client, planning, sink);
+  } else {
+    planned = plan_local_walk(planning, sink);
+  }
+  if (!planned) {
+    spinner.clear();
+    return Unexpected(std::move(planned).error());
+  }
+  spinner.finish(source.items.size(), "item(s)");
+  if (auto guard = confirm_traversal_risk(args, planning.label, planning.force, planning.destructive,
+                                          planning.confirm_target, sink.first_risky);
+      !guard) {
+    return Unexpected(std::move(guard).error());
+  }
+  return source;
 }
 
 std::vector<TransferItem> kept_by_filters(std::vector<TransferItem> items, const std::optional<std::string>& include,

@@ -23,6 +23,7 @@
 #include "zib/src/handler/common/batch_outcomes.hpp"
 #include "zib/src/handler/common/batch_progress.hpp"
 #include "zib/src/handler/common/batch_report.hpp"
+#include "zib/src/handler/common/compact_transfer_items.hpp"
 #include "zib/src/handler/common/runtime.hpp"
 #include "zib/src/handler/common/transfer_items.hpp"
 #include "zib/src/handler/transfer/item_settings.hpp"
@@ -107,6 +108,10 @@ using ItemRecorder = std::function<void(const TransferItem& item, const Transfer
 void run_planned_items(const PlannedBatch& batch, const std::vector<TransferItem>& items,
                        const ItemRecorder& record);
 
+// The same for a compact plan, each item rebuilt only when it starts: no
+// more than `concurrency` items are held whole at any time.
+void run_compact_items(const PlannedBatch& batch, const CompactTransferItems& items, const ItemRecorder& record);
+
 // Advances a batch bar by one finished item's share.
 void advance_batch_bar(BatchProgress& progress, const TransferItem& item,
                        const handler_common::TransferSettings& settings, bool checkpoint);
@@ -116,6 +121,12 @@ BatchProgress new_batch_progress(std::string_view label, std::string_view source
                                  const std::optional<std::string>& report_path,
                                  const std::optional<std::string>& manifest_path,
                                  const std::vector<TransferItem>& items,
+                                 const handler_common::TransferSettings& settings, bool checkpoint, bool show);
+
+// The same bar for a compact plan.
+BatchProgress new_batch_progress(std::string_view label, std::string_view source, std::string_view destination,
+                                 const std::optional<std::string>& report_path,
+                                 const std::optional<std::string>& manifest_path, const CompactTransferItems& items,
                                  const handler_common::TransferSettings& settings, bool checkpoint, bool show);
 
 // The planning of a recursive command: the source tree listed or walked
@@ -143,6 +154,15 @@ SourcePlanning source_planning(std::string_view label, const cli::TransferFields
 HandlerResult<SourceItems> plan_filtered_source(const agent::GlobalArgs& args,
                                                               const infra::ZibClient& client,
                                                               const SourcePlanning& planning);
+
+// The same plan held compact: a flat listing or a local walk goes into it
+// as it is read; a level-by-level listing is collected (and sorted) first.
+struct CompactSource {
+  CompactTransferItems items;
+  std::vector<SkippedLink> links;
+};
+HandlerResult<CompactSource> plan_compact_source(const agent::GlobalArgs& args, const infra::ZibClient& client,
+                                                 const SourcePlanning& planning);
 
 // The items whose relative key passes --include and --exclude.
 std::vector<TransferItem> kept_by_filters(std::vector<TransferItem> items, const std::optional<std::string>& include,

@@ -134,16 +134,28 @@ TEST(TransferPlanRows, NumberedWithOperationsBySide) {
 
 TEST(SyncUpToDate, ComparesBySidesSizesEtagsAndTimes) {
   const TransferItem remote{nullopt, "k", "zib://s/k", "zib://d/k", "\"e\"", "t1", 10};
-  DestinationIndex index{{"zib://d/k", ListedObject{"k", 11, "t2", "\"e\"", nullopt}}};
-  EXPECT_TRUE(*sync_item_up_to_date(remote, &index, false));  // ETags first
-  index["zib://d/k"].etag = "\"other\"";
-  EXPECT_FALSE(*sync_item_up_to_date(remote, &index, false));  // sizes differ
-  index["zib://d/k"].size = 10;
-  EXPECT_TRUE(*sync_item_up_to_date(remote, &index, false));
-  EXPECT_FALSE(*sync_item_up_to_date(remote, &index, true));  // times differ
-  index["zib://d/k"].last_modified = "t1";
-  EXPECT_TRUE(*sync_item_up_to_date(remote, &index, true));
+  const struct {
+    ListedObject listed;
+    bool exact_timestamps;
+    bool up_to_date;
+  } remote_cases[] = {
+      {{"k", 11, "t2", "\"e\"", nullopt}, false, true},        // ETags first
+      {{"k", 11, "t2", "\"other\"", nullopt}, false, false},   // sizes differ
+      {{"k", 10, "t2", "\"other\"", nullopt}, false, true},
+      {{"k", 10, "t2", "\"other\"", nullopt}, true, false},    // times differ
+      {{"k", 10, "t1", "\"other\"", nullopt}, true, true},
+      {{"k", 10, nullopt, "\"other\"", nullopt}, true, false},  // no time to compare
+      {{"j", 10, "t1", "\"e\"", nullopt}, false, false},       // not listed
+  };
+  for (const auto& c : remote_cases) {
+    const DestinationIndex index("d", {c.listed});
+    EXPECT_EQ(*sync_item_up_to_date(remote, &index, c.exact_timestamps), c.up_to_date)
+        << c.listed.key << " " << c.listed.size << " " << c.exact_timestamps;
+  }
   EXPECT_FALSE(*sync_item_up_to_date(remote, nullptr, false));
+  // The index answers for its own bucket only.
+  const DestinationIndex other_bucket("dd", {ListedObject{"k", 10, "t1", "\"e\"", nullopt}});
+  EXPECT_FALSE(*sync_item_up_to_date(remote, &other_bucket, false));
 
   testkit::TempDir dir;
   const auto a = dir / "a";
@@ -163,12 +175,42 @@ TEST(SyncUpToDate, ComparesBySidesSizesEtagsAndTimes) {
   EXPECT_FALSE(*sync_item_up_to_date(missing, nullptr, false));
 
   const TransferItem upload{nullopt, "a", a.string(), "zib://d/a", nullopt, nullopt, 5};
-  DestinationIndex uploaded{{"zib://d/a", ListedObject{"a", 5, nullopt, nullopt, nullopt}}};
+  const DestinationIndex uploaded("d", {ListedObject{"a", 5, nullopt, nullopt, nullopt}});
   EXPECT_TRUE(*sync_item_up_to_date(upload, &uploaded, false));
   EXPECT_FALSE(*sync_item_up_to_date(upload, &uploaded, true));
   const TransferItem gone{nullopt, "a", (dir / "gone").string(), "zib://d/a", nullopt, nullopt, 5};
   EXPECT_EQ(sync_item_up_to_date(gone, &uploaded, false).error().variant(),
             agent::CliErrorVariant::Io);
+}
+
+TEST(DestinationIndex, FindsKeysOfAnyBytesBelowItsPrefixAndKeepsTheFirstOfADuplicate) {
+  const std::string odd_key("p/dir/caf\xe9\xff\x00z", 14);  // not UTF-8, with a NUL byte
+  DestinationIndex index("b", "p/", true);
+  for (const auto& object : {ListedObject{"p/z", 3, "t", nullopt, "STANDARD"},
+                             ListedObject{odd_key, 1, nullopt, "\"x\"", nullopt},
+                             ListedObject{"p/a/", 0, nullopt, nullopt, nullopt},
+                             ListedObject{"elsewhere", 9, nullopt, nullopt, nullopt},  // not below the prefix
+                             ListedObject{"p/z", 4, nullopt, nullopt, nullopt}}) {
+    index.add(object);
+  }
+  index.seal();
+  EXPECT_EQ(index.size(), 3u);
+  const auto odd = index.find("zib://b/" + odd_key);
+  ASSERT_TRUE(odd.has_value());
+  EXPECT_EQ(*odd, (ListedObject{odd_key, 1, nullopt, "\"x\"", nullopt}));
+  EXPECT_EQ(index.find("zib://b/" + odd_key.substr(0, 12)), nullopt);  // cut at the NUL
+  EXPECT_EQ(index.find("zib://b/p/z"), (ListedObject{"p/z", 3, "t", nullopt, nullopt}));
+  EXPECT_EQ(index.find("zib://b/p/a/"), (ListedObject{"p/a/", 0, nullopt, nullopt, nullopt}));
+  for (const std::string_view miss :
+       {"zib://bb/p/z", "zib://b", "zib://b/", "zib://b/p/", "zib:/b/p/z", "b/p/z", "zib://b/z", "zib://b/elsewhere"}) {
+    EXPECT_EQ(index.find(miss), nullopt) << miss;
+  }
+
+  // Without ETags and times only the key and the size stay.
+  DestinationIndex sizes_only("b", "", false);
+  sizes_only.add(ListedObject{"k", 5, "t", "\"e\"", nullopt});
+  sizes_only.seal();
+  EXPECT_EQ(sizes_only.find("zib://b/k"), (ListedObject{"k", 5, nullopt, nullopt, nullopt}));
 }
 
 }  // namespace

@@ -1,0 +1,72 @@
+#include "handler_common/sorted_file_walk.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <vector>
+
+#include "platform/fs/local_tree.hpp"
+#include "testkit/temp_dir/file_helpers.hpp"
+#include "testkit/temp_dir/temp_dir.hpp"
+
+namespace zib::handler_common {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Walked {
+  std::vector<fs::path> files;
+  std::vector<fs::path> links;
+};
+
+Walked walk(const fs::path& root, std::size_t stop_after = SIZE_MAX) {
+  Walked walked;
+  std::size_t seen = 0;
+  auto done = walk_sorted_files(root, [&](const fs::path& path, WalkedEntry kind) {
+    (kind == WalkedEntry::File ? walked.files : walked.links).push_back(path);
+    return ++seen < stop_after;
+  });
+  EXPECT_TRUE(done.has_value());
+  return walked;
+}
+
+TEST(SortedFileWalk, HandsOverWhatTheTreeWalkListsInItsOrder) {
+  testkit::TempDir dir;
+  const fs::path root = dir / "tree";
+  // Names whose byte order differs from their order as whole paths: "a-b"
+  // sorts before "a/..." as text but after the folder "a" component-wise.
+  for (const char* name : {"a/b", "a/c/d", "a-b", "a.b", "A", "z/y/x/w", "\xff", "a/\xe9t\xe9", "b/0", "b/1/2"}) {
+    fs::create_directories((root / name).parent_path());
+    testkit::write_file_text(root / name, "x");
+  }
+  fs::create_directories(root / "empty/folder");
+  fs::create_symlink("a", root / "link-to-a");
+  fs::create_symlink("missing", root / "a/broken");
+  ASSERT_EQ(::mkfifo((root / "b/fifo").c_str(), 0600), 0);
+
+  const auto tree = platform::walk_local_tree(root);
+  ASSERT_TRUE(tree.has_value());
+  const Walked walked = walk(root);
+  EXPECT_EQ(walked.files, tree->files);
+  EXPECT_EQ(walked.links, tree->links);
+  EXPECT_EQ(walked.files.size(), 10u);
+
+  EXPECT_EQ(walk(root, 3).files.size() + walk(root, 3).links.size(), 3u);  // stops when asked
+}
+
+TEST(SortedFileWalk, AnUnreadableFolderEndsTheWalk) {
+  testkit::TempDir dir;
+  EXPECT_FALSE(walk_sorted_files(dir / "none", [](const fs::path&, WalkedEntry) { return true; }).has_value());
+  if (::geteuid() == 0) GTEST_SKIP() << "root reads every folder";
+  fs::create_directories(dir / "tree/closed");
+  testkit::write_file_text(dir / "tree/closed/f", "x");
+  fs::permissions(dir / "tree/closed", fs::perms::none);
+  const auto walked = walk_sorted_files(dir / "tree", [](const fs::path&, WalkedEntry) { return true; });
+  fs::permissions(dir / "tree/closed", fs::perms::owner_all);
+  ASSERT_FALSE(walked.has_value());
+  EXPECT_NE(walked.error().message.find("read directory"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zib::handler_common
