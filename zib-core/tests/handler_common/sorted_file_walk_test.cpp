@@ -9,6 +9,7 @@
 #include "platform/fs/local_tree.hpp"
 #include "testkit/temp_dir/file_helpers.hpp"
 #include "testkit/temp_dir/temp_dir.hpp"
+#include "testkit/unprivileged/unprivileged_check.hpp"
 
 namespace zib::handler_common {
 namespace {
@@ -58,14 +59,21 @@ TEST(SortedFileWalk, HandsOverWhatTheTreeWalkListsInItsOrder) {
 TEST(SortedFileWalk, AnUnreadableFolderEndsTheWalk) {
   testkit::TempDir dir;
   EXPECT_FALSE(walk_sorted_files(dir / "none", [](const fs::path&, WalkedEntry) { return true; }).has_value());
-  if (::geteuid() == 0) GTEST_SKIP() << "root reads every folder";
-  fs::create_directories(dir / "tree/closed");
-  testkit::write_file_text(dir / "tree/closed/f", "x");
-  fs::permissions(dir / "tree/closed", fs::perms::none);
-  const auto walked = walk_sorted_files(dir / "tree", [](const fs::path&, WalkedEntry) { return true; });
-  fs::permissions(dir / "tree/closed", fs::perms::owner_all);
-  ASSERT_FALSE(walked.has_value());
-  EXPECT_NE(walked.error().message.find("read directory"), std::string::npos);
+  // Root reads every folder: the check runs as an unprivileged user.
+  EXPECT_EXIT(testkit::exit_with_unprivileged_check([]() -> std::optional<std::string> {
+                testkit::TempDir tree;
+                fs::create_directories(tree / "closed");
+                testkit::write_file_text(tree / "closed/f", "x");
+                fs::permissions(tree / "closed", fs::perms::none);
+                const auto walked = walk_sorted_files(tree.path(), [](const fs::path&, WalkedEntry) { return true; });
+                fs::permissions(tree / "closed", fs::perms::owner_all);
+                if (walked.has_value()) return "a walk through an unreadable folder succeeded";
+                if (walked.error().message.find("read directory") == std::string::npos) {
+                  return "unexpected error: " + walked.error().message;
+                }
+                return std::nullopt;
+              }),
+              ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
