@@ -134,15 +134,16 @@ PlanResult<TransferItem> derive_sync_destination(const fs::path& source_root, fs
   return item;
 }
 
-PlanResult<std::set<std::string>> collect_local_relative_keys(
+PlanResult<CompactKeySet> collect_local_relative_keys(
     const fs::path& source_root, const std::optional<std::string>& include_parent,
     const std::vector<fs::path>& files) {
-  std::set<std::string> keys;
+  CompactKeySet keys;
   for (const auto& file : files) {
     auto relative = local_relative_key(source_root, file, include_parent);
     if (!relative) return Unexpected(std::move(relative).error());
-    keys.insert(std::move(*relative));
+    keys.insert(*relative);
   }
+  keys.seal();
   return keys;
 }
 
@@ -213,7 +214,7 @@ void record_skipped_links(BatchReport& report, const std::vector<SkippedLink>& l
 }
 
 PlanResult<std::vector<LocalDeleteAction>> find_local_extra_files(
-    const fs::path& destination_root, const std::set<std::string>& source_keys,
+    const fs::path& destination_root, const CompactKeySet& source_keys,
     const std::optional<std::string>& include, const std::optional<std::string>& exclude) {
   std::vector<LocalDeleteAction> actions;
   std::error_code ec;

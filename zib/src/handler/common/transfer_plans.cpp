@@ -32,12 +32,6 @@ bool ends_with_separator(std::string_view text) {
   return text.ends_with('/') || text.ends_with('\\');
 }
 
-TransferManifestItem delete_source_step(const PlannedTransfer& item) {
-  TransferManifestItem step = to_transfer_manifest_item(item, "delete-source");
-  step.destination.reset();
-  return step;
-}
-
 // The absolute, lexically normal form of a local path, resolving what
 // exists of it so that links and "." or ".." cannot hide an overlap.
 fs::path resolved_local(std::string_view text) {
@@ -58,6 +52,12 @@ bool path_within(const fs::path& root, const fs::path& path) {
 }
 
 }  // namespace
+
+TransferManifestItem delete_source_step(const PlannedTransfer& item) {
+  TransferManifestItem step = to_transfer_manifest_item(item, "delete-source");
+  step.destination.reset();
+  return step;
+}
 
 bool is_directory_key(std::string_view key) { return !key.empty() && key.ends_with('/'); }
 
@@ -217,7 +217,7 @@ std::vector<TransferManifestItem> delete_extra_steps(const std::vector<LocalDele
 }
 
 HandlerResult<std::vector<TransferManifestItem>> collect_local_delete_extras(
-    const fs::path& destination_root, const std::set<std::string>& source_keys,
+    const fs::path& destination_root, const CompactKeySet& source_keys,
     const std::optional<std::string>& include, const std::optional<std::string>& exclude) {
   auto extras = find_local_extra_files(destination_root, source_keys, include, exclude);
   if (!extras) return Unexpected(std::move(extras).error());

@@ -96,11 +96,13 @@ std::vector<TransferManifestItem> delete_extra_steps(const std::vector<LocalDele
 // The extra files of a local sync --delete as steps, in walk order; none
 // when the destination root cannot be read.
 HandlerResult<std::vector<TransferManifestItem>> collect_local_delete_extras(
-    const std::filesystem::path& destination_root, const std::set<std::string>& source_keys,
+    const std::filesystem::path& destination_root, const CompactKeySet& source_keys,
     const std::optional<std::string>& include, const std::optional<std::string>& exclude);
 
 // One step per transfer, named by transfer_operation_name; not numbered.
 std::vector<TransferManifestItem> plan_transfer_steps(const std::vector<PlannedTransfer>& items);
+// The "delete-source" step of a moved transfer: its source, no destination.
+TransferManifestItem delete_source_step(const PlannedTransfer& item);
 // A "copy" and a dependent "delete-source" step per transfer, numbered.
 TransferPlan plan_move_steps(const std::vector<PlannedTransfer>& items);
 // Numbered "sync-copy" steps.

@@ -7,6 +7,7 @@
 // are deleted last, deepest first.
 
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <system_error>
 #include <utility>
@@ -14,7 +15,7 @@
 #include "handler_common/home_path.hpp"
 #include "handler_common/progress.hpp"
 #include "handler_common/progress_decision.hpp"
-#include "platform/concurrency/bounded_task_group.hpp"
+#include "handler_common/windowed_task_group.hpp"
 #include "platform/io/io_error.hpp"
 #include "zib/src/domain/core/request_execution.hpp"
 #include "zib/src/handler/common/local_batch.hpp"
@@ -22,8 +23,10 @@
 #include "zib/src/handler/common/local_paths.hpp"
 #include "zib/src/handler/common/manifest_paths.hpp"
 #include "zib/src/handler/common/mv_copy_phase.hpp"
+#include "zib/src/handler/common/planned_manifest.hpp"
 #include "zib/src/handler/common/recursive_rename.hpp"
 #include "zib/src/handler/common/request_builders.hpp"
+#include "zib/src/handler/common/source_delete_order.hpp"
 #include "zib/src/handler/common/targets.hpp"
 #include "zib/src/handler/common/transfer_plans.hpp"
 #include "zib/src/handler/common/transfer_setting_inputs.hpp"
@@ -152,14 +155,26 @@ struct RecursiveMv {
   bool list_echo = false;
 };
 
+// What the delete of a moved item's source needs.
+struct SourceToDelete {
+  std::string source;
+  std::optional<std::string> etag;
+};
+
+SourceToDelete source_to_delete(const TransferItem& item) { return {item.source, item.etag}; }
+
+SourceToDelete source_to_delete(const SourceDeleteOrder::Source& source) {
+  return {std::string(source.text), source.etag ? std::optional<std::string>(*source.etag) : std::nullopt};
+}
+
 // A moved item's source; a local one only below the source folder and
 // never through a link.
-HandlerResult<void> delete_moved_source(const RecursiveMv& run, const TransferItem& item) {
-  if (!is_remote_text(item.source) &&
-      !reached_through_real_folders(fs::path(run.mv.source), fs::path(item.source))) {
-    return Unexpected(refused_source_delete(item.source));
+HandlerResult<void> delete_moved_source(const RecursiveMv& run, const SourceToDelete& moved) {
+  if (!is_remote_text(moved.source) &&
+      !reached_through_real_folders(fs::path(run.mv.source), fs::path(moved.source))) {
+    return Unexpected(refused_source_delete(moved.source));
   }
-  return delete_source(run.client, item.source, item.etag);
+  return delete_source(run.client, moved.source, moved.etag);
 }
 
 std::uint64_t batch_limit(const RecursiveMv& run) { return std::max<std::uint64_t>(1, run.settings.batch_concurrency); }
@@ -196,30 +211,85 @@ TransferCommandResult run_recursive_rename(const RecursiveMv& run, const SameBuc
   return finish_recursive_rename_success(ending, *report, renamed->request_id());
 }
 
-// Deletes the sources, at most the batch limit at once, in list order.
-void delete_sources(const RecursiveMv& run, const std::vector<const TransferItem*>& items, BatchReport& report,
+// Deletes the sources `next` hands out, in that order, at most the batch
+// limit at once; only a few dozen are held at any time.
+using NextSource = std::function<bool(SourceToDelete&)>;
+void delete_sources(const RecursiveMv& run, const NextSource& next, BatchReport& report,
                     const handler_common::ProgressHandle& bar) {
   std::mutex mutex;
-  platform::BoundedTaskGroup<void> group(batch_limit(run));
-  for (const TransferItem* item : items) {
-    group.spawn([&, item](const platform::CancellationToken&) {
+  handler_common::WindowedTaskGroup group(batch_limit(run));
+  for (SourceToDelete moved; next(moved);) {
+    group.spawn([&, moved = std::move(moved)](const platform::CancellationToken&) {
       {
         const std::lock_guard lock(mutex);
         if (report.stream_error()) {
-          record_delete_source_outcome(report, bar, *item, DeleteSkipped{});
+          record_delete_source_step(report, bar, moved.source, DeleteSkipped{});
           return;
         }
       }
-      auto deleted = delete_moved_source(run, *item);
+      auto deleted = delete_moved_source(run, moved);
       const std::lock_guard lock(mutex);
-      record_delete_source_outcome(report, bar, *item, delete_result_of(deleted));
+      record_delete_source_step(report, bar, moved.source, delete_result_of(deleted));
     });
+    moved = SourceToDelete{};
   }
   group.wait_all();
 }
 
+// The sources in plan order.
+void delete_sources_in_plan_order(const RecursiveMv& run, const CompactTransferItems& items, BatchReport& report,
+                                  const handler_common::ProgressHandle& bar) {
+  auto cursor = items.cursor();
+  TransferItem item;
+  delete_sources(run, [&](SourceToDelete& moved) {
+    if (!cursor.next(item)) return false;
+    moved = source_to_delete(item);
+    return true;
+  }, report, bar);
+}
+
+// The sources of a hierarchical bucket: the objects first, then the folder
+// markers one depth at a time, deepest first, so that a folder goes only
+// after everything below it.
+void delete_sources_children_first(const RecursiveMv& run, const CompactTransferItems& items, BatchReport& report,
+                                   const handler_common::ProgressHandle& bar) {
+  SourceDeleteOrder order;
+  auto cursor = items.cursor();
+  for (TransferItem item; cursor.next(item);) order.add(item.source, item_uri_key(item), item.etag);
+  order.sort();
+  std::size_t next = 0;
+  delete_sources(run, [&](SourceToDelete& moved) {
+    while (next < order.size() && order.at(next).is_marker()) ++next;
+    if (next == order.size()) return false;
+    moved = source_to_delete(order.at(next++));
+    return true;
+  }, report, bar);
+  std::size_t marker = 0;
+  while (marker < order.size()) {
+    while (marker < order.size() && !order.at(marker).is_marker()) ++marker;
+    if (marker == order.size()) break;
+    const std::size_t depth = key_depth(order.at(marker).key);
+    delete_sources(run, [&](SourceToDelete& moved) {
+      while (marker < order.size() && !order.at(marker).is_marker()) ++marker;
+      if (marker == order.size() || key_depth(order.at(marker).key) != depth) return false;
+      moved = source_to_delete(order.at(marker++));
+      return true;
+    }, report, bar);
+  }
+}
+
 // The source prefix's own marker in a hierarchical bucket, unless an item
 // moved it already.
+std::optional<DirectoryMarker> pending_source_marker(const RecursiveMv& run, const CompactTransferItems& items) {
+  auto marker = destination_with_parent(run.mv.source);
+  if (!marker) return std::nullopt;
+  auto cursor = items.cursor();
+  for (TransferItem item; cursor.next(item);) {
+    if (item.source == marker->uri) return std::nullopt;
+  }
+  return marker;
+}
+
 std::optional<DirectoryMarker> pending_source_marker(const RecursiveMv& run, const std::vector<TransferItem>& items) {
   auto marker = destination_with_parent(run.mv.source);
   if (!marker) return std::nullopt;
@@ -255,25 +325,57 @@ handler_common::ProgressHandle new_delete_bar(const RecursiveMv& run, std::size_
                                         handler_common::stderr_progress_target(run.args.no_color));
 }
 
+// The plan as it is numbered: a copy and its dependent delete per item,
+// in a hierarchical bucket the source marker's delete unless an item moves
+// it, then the skipped links.
+HandlerResult<PlannedManifest> write_mv_plan(const RecursiveMv& run, const CompactSource& source,
+                                             const std::optional<DirectoryMarker>& source_marker) {
+  auto plan = PlannedManifest::open(run.manifest_path, kMvLabel, run.runtime.surface);
+  if (!plan) return Unexpected(std::move(plan).error());
+  auto cursor = source.items.cursor();
+  for (TransferItem item; cursor.next(item);) {
+    auto copy = plan->add(to_transfer_manifest_item(item, "copy"));
+    if (!copy) return Unexpected(std::move(copy).error());
+    TransferManifestItem removal = delete_source_step(item);
+    removal.depends_on_action_id = *copy;
+    if (auto added = plan->add(std::move(removal)); !added) return Unexpected(std::move(added).error());
+  }
+  if (source_marker) {
+    TransferManifestItem step;
+    step.operation = "delete-source";
+    step.relative_key = source_marker->prefix;
+    step.source = source_marker->uri;
+    if (auto added = plan->add(std::move(step)); !added) return Unexpected(std::move(added).error());
+  }
+  for (auto& step : skipped_link_steps(source.links)) {
+    if (auto added = plan->add(std::move(step)); !added) return Unexpected(std::move(added).error());
+  }
+  return plan;
+}
+
+void skip_source_deletes(BatchReport& report, const CompactTransferItems& items,
+                         const std::optional<DirectoryMarker>& source_marker) {
+  auto cursor = items.cursor();
+  for (TransferItem item; cursor.next(item);) report.record_skipped("delete-source", item.source, std::nullopt);
+  if (source_marker) report.record_skipped("delete-source", source_marker->uri, std::nullopt);
+}
+
 TransferCommandResult run_planned_mv(const RecursiveMv& run) {
-  auto source = plan_filtered_source(run.args, run.client, source_planning(kMvLabel, run.mv, run.settings, run.mv.force, true, run.mv.source, run.list_echo));
+  auto source = plan_compact_source(run.args, run.client, source_planning(kMvLabel, run.mv, run.settings, run.mv.force, true, run.mv.source, run.list_echo));
   if (!source) return Unexpected(std::move(source).error());
-  const std::vector<TransferItem>* items = &source->items;
+  const CompactTransferItems& items = source->items;
   auto hierarchical = source_is_hierarchical(run);
   if (!hierarchical) return Unexpected(std::move(hierarchical).error());
-  const TransferPlan plan = with_skipped_links(
-      append_source_directory_delete(plan_move_steps(*items), run.mv.source, *items, *hierarchical), source->links);
-  if (auto written = write_planned_transfer_manifest(run.manifest_path, kMvLabel, plan, run.runtime.surface);
-      !written) {
-    return Unexpected(std::move(written).error());
-  }
-  auto report = BatchReport::create(plan.item_count, run.report_path, kMvLabel, run.mv.report_failures_only, &plan,
-                                    run.runtime.surface);
+  const auto source_marker = *hierarchical ? pending_source_marker(run, items) : std::nullopt;
+  auto plan = write_mv_plan(run, *source, source_marker);
+  if (!plan) return Unexpected(std::move(plan).error());
+  auto report = BatchReport::create_for_plan(plan->item_count(), run.report_path, kMvLabel,
+                                             run.mv.report_failures_only, plan->take_actions(), run.runtime.surface);
   if (!report) return Unexpected(std::move(report).error());
   BatchProgress progress = new_batch_progress(kMvLabel, run.mv.source, run.mv.destination, run.report_path,
-                                              run.manifest_path, *items, run.settings, true, run.show);
+                                              run.manifest_path, items, run.settings, true, run.show);
   const PlannedBatch batch{run.args, run.client, run.item, run.settings, batch_limit(run)};
-  run_planned_items(batch, *items, [&](const TransferItem& item, const TransferResult& result) {
+  run_compact_items(batch, items, [&](const TransferItem& item, const TransferResult& result) {
     if (result && !result->skipped) advance_batch_bar(progress, item, run.settings, true);
     report->record_item_outcome(progress, "copy", item.source, item.destination, item.size,
                                 result ? nullptr : &result.error(), result && result->skipped);
@@ -282,28 +384,15 @@ TransferCommandResult run_planned_mv(const RecursiveMv& run) {
   record_skipped_links(*report, source->links);
 
   if (report->failed() > 0 || report->stream_error()) {
-    skip_planned_operation(*report, plan.items, "delete-source");
+    skip_source_deletes(*report, items, source_marker);
     return finish_mv(run, *report, run.manifest_path);
   }
-  const auto ordered = order_delete_source_steps(*items, *hierarchical);
-  const auto bar = new_delete_bar(run, ordered.size());
+  const auto bar = new_delete_bar(run, items.size());
   if (!*hierarchical) {
-    delete_sources(run, ordered, *report, bar);
+    delete_sources_in_plan_order(run, items, *report, bar);
   } else {
-    std::vector<const TransferItem*> files;
-    std::vector<const TransferItem*> markers;
-    for (const TransferItem* item : ordered) (is_marker_item(*item) ? markers : files).push_back(item);
-    delete_sources(run, files, *report, bar);
-    // Markers one depth at a time, deepest first: a folder goes only after
-    // everything below it.
-    for (std::size_t start = 0; start < markers.size();) {
-      const std::size_t depth = key_depth(item_uri_key(*markers[start]));
-      std::size_t end = start;
-      while (end < markers.size() && key_depth(item_uri_key(*markers[end])) == depth) ++end;
-      delete_sources(run, {markers.begin() + start, markers.begin() + end}, *report, bar);
-      start = end;
-    }
-    if (const auto marker = pending_source_marker(run, *items)) delete_source_marker(run, *marker, *report, true);
+    delete_sources_children_first(run, items, *report, bar);
+    if (source_marker) delete_source_marker(run, *source_marker, *report, true);
   }
   if (!is_remote_text(run.mv.source) && !report->stream_error()) {
     if (auto pruned = prune_empty_local_dirs(run.mv.source); !pruned) return Unexpected(std::move(pruned).error());
@@ -327,14 +416,14 @@ TransferCommandResult run_streamed_mv(const RecursiveMv& run) {
   if (!hierarchical) {
     listing = Unexpected(hierarchical.error());
   } else {
-    auto source = plan_filtered_source(run.args, run.client, source_planning(kMvLabel, run.mv, run.settings, run.mv.force, true, run.mv.source, run.list_echo));
+    auto source = plan_compact_source(run.args, run.client, source_planning(kMvLabel, run.mv, run.settings, run.mv.force, true, run.mv.source, run.list_echo));
     if (!source) {
       listing = Unexpected(std::move(source).error());
     } else {
       record_skipped_links(*report, source->links);
       steps += source->links.size();
       const PlannedBatch batch{run.args, run.client, run.item, run.settings, batch_limit(run)};
-      run_planned_items(batch, source->items, [&](const TransferItem& item, const TransferResult& result) {
+      run_compact_items(batch, source->items, [&](const TransferItem& item, const TransferResult& result) {
         steps += 2;
         const bool done = record_move_copy_outcome(*report, spinner, item, result);
         if (*hierarchical && is_marker_item(item)) {
@@ -345,7 +434,7 @@ TransferCommandResult run_streamed_mv(const RecursiveMv& run) {
           record_delete_source_outcome(*report, spinner, item, DeleteSkipped{});
         } else {
           record_delete_source_outcome(*report, spinner, item,
-                                       delete_result_of(delete_moved_source(run, item)));
+                                       delete_result_of(delete_moved_source(run, source_to_delete(item))));
         }
       });
     }

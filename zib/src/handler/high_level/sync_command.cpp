@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <iostream>
 #include <mutex>
-#include <set>
 #include <system_error>
 #include <unordered_map>
 #include <utility>
@@ -21,7 +20,7 @@
 #include "handler_common/progress.hpp"
 #include "handler_common/progress_decision.hpp"
 #include "handler_common/sorted_file_walk.hpp"
-#include "platform/concurrency/bounded_task_group.hpp"
+#include "handler_common/windowed_task_group.hpp"
 #include "zib/src/handler/common/local_batch.hpp"
 #include "zib/src/handler/common/local_files.hpp"
 #include "zib/src/handler/common/local_paths.hpp"
@@ -94,7 +93,7 @@ TransferManifestItem remote_extra(const DestinationPrefix& where, const ListedOb
 
 // Is the listed object one no source entry maps onto, and one the filters
 // let through (compared on its key relative to the prefix)?
-bool is_extra(const ListedObject& object, const DestinationPrefix& where, const std::set<std::string>& expected,
+bool is_extra(const ListedObject& object, const DestinationPrefix& where, const CompactKeySet& expected,
               const cli::SyncArgs& sync) {
   return passes_include_exclude(strip_key_prefix(object.key, where.prefix), sync.include, sync.exclude) &&
          !expected.contains(object.key);
@@ -110,7 +109,7 @@ struct DestinationListing {
   std::vector<TransferManifestItem> extras;
 };
 HandlerResult<DestinationListing> list_destination(const SyncRun& run, const DestinationPrefix& where,
-                                                   bool keep_etags_and_times, const std::set<std::string>* expected) {
+                                                   bool keep_etags_and_times, const CompactKeySet* expected) {
   auto hierarchical = recursive_listing_is_hierarchical(run.client, where.bucket, run.sync.recursive_list_mode);
   if (!hierarchical) return Unexpected(std::move(hierarchical).error());
   DestinationListing listing{DestinationIndex(where.bucket, where.prefix, keep_etags_and_times), {}};
@@ -160,7 +159,7 @@ std::uint64_t run_delete_extra_group(const SyncRun& run, const std::vector<const
                                      std::uint64_t limit) {
   std::mutex mutex;
   std::uint64_t deleted = 0;
-  platform::BoundedTaskGroup<void> tasks(std::max<std::uint64_t>(1, limit));
+  handler_common::WindowedTaskGroup tasks(std::max<std::uint64_t>(1, limit));
   for (const TransferManifestItem* extra : group) {
     tasks.spawn([&, extra](const platform::CancellationToken&) {
       {
@@ -305,12 +304,13 @@ HandlerResult<SyncCounts> handle_sync(const SyncRun& run) {
   if (is_remote_text(run.sync.destination)) {
     auto where = parse_destination_prefix(run.sync.destination);
     if (!where) return Unexpected(std::move(where).error());
-    std::set<std::string> expected;
+    CompactKeySet expected;
     if (run.sync.delete_extraneous) {
       auto cursor = items->cursor();
       for (TransferItem item; cursor.next(item);) {
         if (auto uri = parse_zib_uri(item.destination, true); uri && uri->key) expected.insert(*uri->key);
       }
+      expected.seal();
     }
     // Two remote sides compare ETags and times too.
     auto listed = list_destination(run, *where, true, run.sync.delete_extraneous ? &expected : nullptr);
@@ -318,9 +318,10 @@ HandlerResult<SyncCounts> handle_sync(const SyncRun& run) {
     index.emplace(std::move(listed->index));
     extras = std::move(listed->extras);
   } else if (run.sync.delete_extraneous) {
-    std::set<std::string> expected;
+    CompactKeySet expected;
     auto cursor = items->cursor();
-    for (TransferItem item; cursor.next(item);) expected.insert(std::move(item.relative_key));
+    for (TransferItem item; cursor.next(item);) expected.insert(item.relative_key);
+    expected.seal();
     auto found = collect_local_delete_extras(fs::path(run.sync.destination), expected, run.sync.include,
                                              run.sync.exclude);
     if (!found) return Unexpected(std::move(found).error());
@@ -350,7 +351,7 @@ HandlerResult<SyncCounts> handle_sync(const SyncRun& run) {
 
 struct UploadPlan {
   CompactTransferItems items;
-  std::set<std::string> expected;  // with --delete: destination keys of every local file and link kept
+  CompactKeySet expected;  // with --delete: destination keys of every local file and link kept
   std::vector<SkippedLink> links;
 };
 
@@ -383,7 +384,7 @@ HandlerResult<UploadPlan> plan_uploads(const SyncRun& run, const DestinationPref
       item.size = size;
       plan.items.push_back(item);
     }
-    if (run.sync.delete_extraneous) plan.expected.insert(std::move(key));
+    if (run.sync.delete_extraneous) plan.expected.insert(key);
     return true;
   });
   if (!walked) return Unexpected(CliError::io(std::move(walked).error()));
@@ -395,6 +396,7 @@ HandlerResult<UploadPlan> plan_uploads(const SyncRun& run, const DestinationPref
     if (run.sync.delete_extraneous) plan.expected.insert(join_optional_prefix(*relative, prefix));
     plan.links.push_back({std::move(*relative), handler_common::path_to_text(link)});
   }
+  plan.expected.seal();
   return plan;
 }
 

@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -412,6 +414,91 @@ TEST(TransferCommandsE2e, RecursiveMvInAHierarchicalBucket) {
   run = service.run(forced({"mv", "zib://tree/mid", "zib://tree/mid/x", "--recursive"}, "zib://tree/mid"));
   EXPECT_EQ(run.exit_code, 6);
   EXPECT_NE(run.stderr_data.find("must not be inside the source prefix"), std::string::npos) << run.stderr_data;
+}
+
+// The rows of a small report or manifest file, by column name (no value
+// here holds a comma).
+std::vector<std::map<std::string, std::string>> csv_rows(const fs::path& path) {
+  std::vector<std::vector<std::string>> lines;
+  std::istringstream text(read_file(path));
+  for (std::string line; std::getline(text, line);) {
+    std::vector<std::string> fields;
+    std::istringstream cells(line);
+    for (std::string cell; std::getline(cells, cell, ',');) fields.push_back(cell);
+    if (line.ends_with(',')) fields.emplace_back();
+    lines.push_back(std::move(fields));
+  }
+  std::vector<std::map<std::string, std::string>> rows;
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    std::map<std::string, std::string> row;
+    for (std::size_t column = 0; column < lines[0].size() && column < lines[i].size(); ++column) {
+      row[lines[0][column]] = lines[i][column];
+    }
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+TEST(TransferCommandsE2e, RecursiveMvPlansACopyAndItsDeletePerItemAndReportsByPlannedId) {
+  TransferService service;
+  service.make_hierarchical("tree");
+  service.fake.put_object("tree", "top/mid/", "");
+  service.fake.put_object("tree", "top/mid/leaf.txt", "leaf");
+  service.fake.put_object("tree", "top/a.txt", "a");
+  service.fake.put_object("bkt", "two/x.txt", "x");
+  service.fake.put_object("bkt", "two/y.txt", "y");
+  service.fake.on("PUT", "/dst/again/y.txt", [](const testkit::ObjectRequest&) {
+    return testkit::ObjectReply{403, {{"Content-Type", "application/xml"}},
+                                "<Error><Code>AccessDenied</Code><Message>denied</Message></Error>"};
+  });
+  struct Case {
+    std::string source;
+    std::string destination;
+    std::size_t copies;
+    bool marker_step;  // the source prefix's own marker, listed by no item
+    std::string delete_status;
+  };
+  const std::vector<Case> cases = {
+      {"zib://tree/top/", "zib://dst/moved/", 3, true, "succeeded"},
+      {"zib://bkt/two/", "zib://dst/again/", 2, false, "skipped"},  // a copy failed
+  };
+  for (const auto& c : cases) {
+    const fs::path manifest = service.work / "manifest.csv";
+    const fs::path report = service.work / "report.csv";
+    const CliRun run = service.run(forced({"mv", c.source, c.destination, "--recursive", "--batch-concurrency", "1",
+                                           "--manifest-path", manifest.string(), "--report-path", report.string()},
+                                          c.source));
+    ASSERT_EQ(run.exit_code, c.delete_status == "succeeded" ? 0 : 1) << run.stdout_data << run.stderr_data;
+    const auto planned = csv_rows(manifest);
+    ASSERT_EQ(planned.size(), 2 * c.copies + (c.marker_step ? 1 : 0)) << read_file(manifest);
+    std::map<std::pair<std::string, std::string>, std::string> planned_ids;
+    for (std::size_t i = 0; i < planned.size(); ++i) {
+      const auto& row = planned[i];
+      EXPECT_EQ(row.at("action_id"), std::to_string(i + 1)) << read_file(manifest);
+      planned_ids[{row.at("operation"), row.at("source")}] = row.at("action_id");
+      if (i < 2 * c.copies) {
+        // Each copy is followed by the delete of its source, which waits for it.
+        EXPECT_EQ(row.at("operation"), i % 2 == 0 ? "copy" : "delete-source") << read_file(manifest);
+        if (i % 2 == 1) {
+          EXPECT_EQ(row.at("source"), planned[i - 1].at("source"));
+          EXPECT_EQ(row.at("depends_on_action_id"), planned[i - 1].at("action_id"));
+        }
+      } else {
+        EXPECT_EQ(row.at("operation"), "delete-source");
+        EXPECT_EQ(row.at("source"), c.source);
+      }
+    }
+    const auto reported = csv_rows(report);
+    ASSERT_EQ(reported.size(), planned.size()) << read_file(report);
+    for (const auto& row : reported) {
+      const std::pair<std::string, std::string> step{row.at("operation"), row.at("source")};
+      EXPECT_EQ(row.at("action_id"), planned_ids[step]) << read_file(report);
+      if (row.at("operation") == "delete-source") EXPECT_EQ(row.at("status"), c.delete_status) << read_file(report);
+    }
+  }
+  EXPECT_FALSE(service.fake.object("tree", "top/mid/leaf.txt"));
+  EXPECT_EQ(service.fake.object("dst", "moved/mid/leaf.txt"), "leaf");
+  EXPECT_TRUE(service.fake.object("bkt", "two/x.txt"));
 }
 
 TEST(TransferCommandsE2e, SyncUploadsWhatDiffersAndDeletesOnlyUnfilteredExtras) {
