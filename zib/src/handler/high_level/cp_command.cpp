@@ -1,11 +1,15 @@
 // cp: one object or file, a planned batch with a manifest (the default for
 // --recursive), or with --no-manifest a batch that starts the items of
-// each listing page or walk as they are found.
+// each listing page, listed level or part of a walk as they are found.
 
 #include <filesystem>
+#include <string>
+#include <unordered_set>
 #include <utility>
 
+#include "handler_common/home_path.hpp"
 #include "handler_common/progress.hpp"
+#include "handler_common/sorted_file_walk.hpp"
 #include "zib/src/domain/object/listing_pagers.hpp"
 #include "zib/src/handler/common/batch_outcomes.hpp"
 #include "zib/src/handler/common/local_batch.hpp"
@@ -159,7 +163,8 @@ TransferCommandResult run_planned_cp(const RecursiveCp& run) {
 }
 
 // Items run in groups as they are found: each listing page of a flat
-// listing, or the whole walk of a local folder or a level-by-level listing.
+// listing, each level of a level-by-level one, or each thousand files of a
+// local walk.
 class StreamedCp {
  public:
   StreamedCp(const RecursiveCp& run, BatchReport& report)
@@ -204,12 +209,22 @@ HandlerResult<void> stream_remote_source(const RecursiveCp& run, StreamedCp& str
   if (!hierarchical) return Unexpected(std::move(hierarchical).error());
   const auto listed_prefix = prefix.empty() ? std::nullopt : std::optional<std::string>(prefix);
   if (*hierarchical) {
-    auto listed = transfer::list_objects_recursive(run.client, uri->bucket, listed_prefix, true,
-                                                   std::max<std::uint64_t>(1, run.settings.list_concurrency));
-    if (!listed) return Unexpected(std::move(listed).error());
-    auto items = plan_listed_transfers(uri->bucket, prefix, run.cp.destination, *parent, *listed);
-    if (!items) return Unexpected(std::move(items).error());
-    return streamed.run_group({std::move(*items), {}});
+    // Each level as it is listed. Only a folder marker can come back twice
+    // (with the level above and with its own), so only markers are remembered.
+    std::unordered_set<std::string> markers_seen;
+    domain::WalkOptions options;
+    options.list_concurrency = static_cast<std::size_t>(std::max<std::uint64_t>(1, run.settings.list_concurrency));
+    auto walked = domain::walk_objects_hierarchical(
+        run.client, uri->bucket, listed_prefix, options, [&](domain::ScannedLevel& level) -> infra::ClientResult<void> {
+          std::erase_if(level.objects, [&](const ListedObject& object) {
+            return object.key.ends_with('/') && !markers_seen.insert(object.key).second;
+          });
+          auto items = plan_listed_transfers(uri->bucket, prefix, run.cp.destination, *parent, level.objects);
+          if (!items) return Unexpected(std::move(items).error());
+          return streamed.run_group({std::move(*items), {}});
+        });
+    if (!walked) return Unexpected(std::move(walked).error());
+    return {};
   }
   auto paged = domain::for_each_listing_page(
       run.client, uri->bucket, listed_prefix, std::nullopt,
@@ -220,6 +235,47 @@ HandlerResult<void> stream_remote_source(const RecursiveCp& run, StreamedCp& str
       });
   if (!paged) return Unexpected(std::move(paged).error());
   return {};
+}
+
+// A local folder in groups of a thousand files as the walk meets them;
+// its links (never followed) as a last group.
+HandlerResult<void> stream_local_source(const RecursiveCp& run, StreamedCp& streamed) {
+  constexpr std::size_t kGroupFiles = 1000;
+  const std::filesystem::path root(run.cp.source);
+  std::error_code error;
+  if (!std::filesystem::is_directory(root, error)) {
+    return Unexpected(agent::CliError::validation("recursive source '" + run.cp.source +
+                                                  "' must be a local directory or zib:// prefix"));
+  }
+  auto parent = include_parent_prefix(run.cp.source, run.cp.include_parent);
+  if (!parent) return Unexpected(std::move(parent).error());
+  SourceItems group;
+  std::vector<std::filesystem::path> links;
+  HandlerResult<void> streaming;
+  auto walked = handler_common::walk_sorted_files(
+      root, [&](const std::filesystem::path& path, handler_common::WalkedEntry kind) {
+        if (kind == handler_common::WalkedEntry::Link) {
+          links.push_back(path);
+          return true;
+        }
+        auto item = derive_sync_destination(root, path, run.cp.destination, *parent);
+        if (!item) {
+          streaming = Unexpected(std::move(item).error());
+          return false;
+        }
+        group.items.push_back(std::move(*item));
+        if (group.items.size() < kGroupFiles) return true;
+        streaming = streamed.run_group(std::exchange(group, SourceItems{}));
+        return streaming.has_value();
+      });
+  if (!walked) return Unexpected(agent::CliError::io(std::move(walked).error()));
+  if (!streaming) return streaming;
+  for (const auto& link : links) {
+    auto relative = local_relative_key(root, link, *parent);
+    if (!relative) return Unexpected(std::move(relative).error());
+    group.links.push_back({std::move(*relative), handler_common::path_to_text(link)});
+  }
+  return streamed.run_group(std::move(group));
 }
 
 TransferCommandResult run_streamed_cp(const RecursiveCp& run) {
@@ -234,8 +290,7 @@ TransferCommandResult run_streamed_cp(const RecursiveCp& run) {
   if (is_remote_text(run.cp.source)) {
     discovered = stream_remote_source(run, streamed);
   } else {
-    auto items = collect_local_batch_items(run.cp.source, run.cp.destination, run.cp.include_parent);
-    discovered = items ? streamed.run_group(std::move(*items)) : HandlerResult<void>(Unexpected(items.error()));
+    discovered = stream_local_source(run, streamed);
   }
   streamed.finish();
   if (auto finished = report->finish(*report_path, kCpLabel, run.cp.report_failures_only, runtime.surface);

@@ -220,6 +220,56 @@ TEST(TransferCommandsE2e, CpWithoutManifestRunsEachListingPageAndCountsFailures)
   EXPECT_EQ(service.fake.object("dst", "all/dir/sub/c.txt"), "sea");
 }
 
+TEST(TransferCommandsE2e, CpWithoutManifestRunsEachLevelOfAHierarchicalBucketOnce) {
+  TransferService service;
+  service.make_hierarchical("tree");
+  for (const std::string key : {"top/", "top/a.txt", "top/mid/", "top/mid/leaf.txt", "top/mid/deep/", "top/mid/deep/z"}) {
+    service.fake.put_object("tree", key, key.ends_with('/') ? "" : key);
+  }
+  // A streamed copy writes what a planned one writes, every key once.
+  struct Case {
+    std::string folder;
+    std::vector<std::string> extra;
+  };
+  for (const Case& c : {Case{"planned", {}}, Case{"streamed", {"--no-manifest"}}}) {
+    service.fake.clear_log();
+    std::vector<std::string> args = {"cp", "zib://tree/top/", "zib://dst/" + c.folder + "/", "--recursive",
+                                     "--batch-concurrency", "2"};
+    args.insert(args.end(), c.extra.begin(), c.extra.end());
+    const CliRun run = service.run(args);
+    ASSERT_EQ(run.exit_code, 0) << c.folder << run.stdout_data << run.stderr_data;
+    std::vector<std::string> written = service.requests("PUT");
+    std::sort(written.begin(), written.end());
+    EXPECT_EQ(std::adjacent_find(written.begin(), written.end()), written.end()) << c.folder;
+    EXPECT_EQ(service.envelope(run)["data"]["succeeded"], written.size()) << c.folder << run.stdout_data;
+    EXPECT_EQ(service.fake.object("dst", c.folder + "/mid/deep/z"), "top/mid/deep/z") << c.folder;
+    EXPECT_EQ(service.fake.object("dst", c.folder + "/a.txt"), "top/a.txt") << c.folder;
+  }
+}
+
+TEST(TransferCommandsE2e, CpWithoutManifestUploadsALocalTreeGroupByGroup) {
+  TransferService service;
+  // More files than one group holds, an excluded one in the second group,
+  // and a link that is never followed.
+  const fs::path tree = service.work / "many";
+  for (int i = 0; i < 1001; ++i) write_file(tree / ("d" + std::to_string(i % 3)) / ("f" + std::to_string(i)), "x");
+  write_file(tree / "zz" / "last.skip", "no");
+  fs::create_symlink(tree / "d0" / "f0", tree / "zz" / "link");
+  const CliRun run = service.run({"cp", tree.string(), "zib://dst/many", "--recursive", "--no-manifest", "--exclude",
+                                  "*.skip", "--batch-concurrency", "8"});
+  ASSERT_EQ(run.exit_code, 0) << run.stdout_data << run.stderr_data;
+  const auto printed = service.envelope(run);
+  EXPECT_EQ(printed["data"]["succeeded"], 1001) << printed.dump();
+  EXPECT_EQ(printed["data"]["skipped"], 1) << printed.dump();
+  std::vector<std::string> written = service.requests("PUT");
+  std::sort(written.begin(), written.end());
+  EXPECT_EQ(written.size(), 1001u);
+  EXPECT_EQ(std::adjacent_find(written.begin(), written.end()), written.end());
+  EXPECT_EQ(service.fake.object("dst", "many/d1/f1000"), "x");
+  EXPECT_FALSE(service.fake.object("dst", "many/zz/last.skip"));
+  EXPECT_FALSE(service.fake.object("dst", "many/zz/link"));
+}
+
 TEST(TransferCommandsE2e, PutStoresStandardInputInOneRequestOrInParts) {
   struct Case {
     std::string input;
