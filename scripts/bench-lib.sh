@@ -262,9 +262,10 @@ bench_report() {  # peak of the upload, peak of the download
 
 # The memory of recursive batches over many tiny files: N files of a few
 # bytes each (1,000 per folder, made by one split per folder), then one run
-# each of a recursive upload, a sync with nothing to do and a recursive
-# download of the same tree. Prints one line per case with the peak
-# resident size and that peak per 1,000 files.
+# each of a recursive upload (planned, and with --no-manifest), a sync with
+# nothing to do (without and with --delete), a recursive download and a
+# recursive remote move of the same tree. Prints one line per case with the
+# peak resident size and that peak per 1,000 files.
 bench_scale_files() {  # folder, count
   local folder=$1 count=$2 first=0 n
   while ((first < count)); do
@@ -294,9 +295,15 @@ bench_scale() {  # remote prefix ("zib://bench/scale"), comma-separated counts
     rm -rf "$work/scale-up" "$work/scale-down"
     bench_scale_files "$work/scale-up" "$count"
     bench_scale_case "$count" cp-up cp --recursive --batch-concurrency 16 "$work/scale-up" "$remote/$count/"
+    bench_scale_case "$count" cp-up-nm cp --recursive --no-manifest --batch-concurrency 16 "$work/scale-up" \
+      "$remote/$count-nm/"
     bench_scale_case "$count" sync-noop sync --batch-concurrency 16 "$work/scale-up" "$remote/$count/"
+    bench_scale_case "$count" sync-delete sync --delete --force --confirm "$remote/$count/" --batch-concurrency 16 \
+      "$work/scale-up" "$remote/$count/"
     bench_scale_case "$count" cp-down cp --recursive --batch-concurrency 16 "$remote/$count/" "$work/scale-down"
     diff -r "$work/scale-up" "$work/scale-down" >/dev/null
+    bench_scale_case "$count" mv-remote mv --recursive --force --confirm "$remote/$count/" --batch-concurrency 16 \
+      "$remote/$count/" "$remote/$count-moved/"
   done
   rm -rf "$work/scale-up" "$work/scale-down"
 }

@@ -14,10 +14,11 @@
 #   upload-1g X% download-1g Y% upload-small Z% download-small W% peak-mib M vs-rclone up-1g A% down-1g B% up-small C% down-small D%
 #
 # With BENCH_SCALE=10000,100000 (or --scale 10000,100000) it measures memory
-# instead: for each count, that many tiny files go up with a recursive cp,
-# through a sync with nothing to do and down with a recursive cp, one run
-# each, and a line per case gives the client's peak resident memory and
-# that peak per 1,000 files.
+# instead: for each count, that many tiny files go up with a recursive cp
+# (planned, and with --no-manifest), through a sync with nothing to do
+# (without and with --delete), down with a recursive cp and to another
+# prefix with a recursive mv, one run each, and a line per case gives the
+# client's peak resident memory and that peak per 1,000 files.
 set -euo pipefail
 scale=${BENCH_SCALE:-}
 if [[ ${1:-} == --scale ]]; then scale=${2:?--scale needs counts such as 10000,100000}; fi
@@ -25,7 +26,8 @@ cd "$(dirname "$0")/.."
 build_dir=${ZIB_BUILD_DIR:-build}
 export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-3}
 ./scripts/build.sh --target jov-zib-cli bench_object_server
-cli="$PWD/$build_dir/src/main/jov-zib-cli"
+# BENCH_CLI measures another build of the client (an earlier one, say).
+cli=${BENCH_CLI:-"$PWD/$build_dir/src/main/jov-zib-cli"}
 server_bin="$PWD/$build_dir/zib-core/tests/testkit/bench_object_server/bench_object_server"
 work=$(mktemp -d "${BENCH_DIR:-${TMPDIR:-/tmp}}/bench-object.XXXXXX")
 source scripts/bench-lib.sh
