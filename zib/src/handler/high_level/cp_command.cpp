@@ -171,8 +171,14 @@ class StreamedCp {
       : run_(run),
         report_(report),
         spinner_(new_items_spinner(run.show, std::string(kCpLabel),
-                                   handler_common::stderr_progress_target(run.args.no_color))) {}
+                                   handler_common::stderr_progress_target(run.args.no_color))),
+        batch_{run.args, run.client, run.item, run.settings, run.settings.batch_concurrency},
+        feed_(batch_, [this](const TransferItem& item, const TransferResult& result) {
+          record_transfer_outcome(report_, spinner_, item.source, item.destination, result);
+          ++processed_;
+        }) {}
 
+  // The group's items join those still running; none wait for the group.
   HandlerResult<void> run_group(SourceItems found) {
     found = kept_by_filters(std::move(found), run_.cp.include, run_.cp.exclude);
     record_skipped_links(report_, found.links);
@@ -182,21 +188,24 @@ class StreamedCp {
         !guard) {
       return Unexpected(std::move(guard).error());
     }
-    const PlannedBatch batch{run_.args, run_.client, run_.item, run_.settings, run_.settings.batch_concurrency};
-    run_planned_items(batch, items, [&](const TransferItem& item, const TransferResult& result) {
-      record_transfer_outcome(report_, spinner_, item.source, item.destination, result);
-      ++processed_;
-    });
+    for (auto& item : items) {
+      if (!feed_.start(std::move(item))) break;
+    }
     return {};
   }
 
-  void finish() { finish_items_spinner(spinner_, processed_); }
+  void finish() {
+    feed_.finish();
+    finish_items_spinner(spinner_, processed_);
+  }
 
  private:
   const RecursiveCp& run_;
   BatchReport& report_;
   handler_common::ProgressHandle spinner_;
   std::uint64_t processed_ = 0;
+  const PlannedBatch batch_;
+  ItemFeed feed_;
 };
 
 HandlerResult<void> stream_remote_source(const RecursiveCp& run, StreamedCp& streamed) {

@@ -232,23 +232,57 @@ void run_planned_items(const PlannedBatch& batch, const std::vector<TransferItem
                                });
 }
 
-void run_compact_items(const PlannedBatch& batch, const CompactTransferItems& items, const ItemRecorder& record) {
-  const auto workers = static_cast<std::size_t>(
-      std::clamp<std::uint64_t>(batch.concurrency, 1, std::numeric_limits<std::uint32_t>::max()));
-  // Twice as many started as running: a worker never waits for the next item.
-  CompletionSet<std::optional<FinishedItem>> running(workers, 2 * workers);
-  const auto record_next = [&] {
-    if (auto done = running.next(); done && *done) record((*done)->item, (*done)->result);
-  };
-  auto cursor = items.cursor();
-  TransferItem item;
-  // After Ctrl-C the items not yet begun are not begun: no outcome.
-  while (!platform::shutdown_requested() && cursor.next(item)) {
-    while (running.full()) record_next();
-    running.start([&batch, item = std::move(item)] { return transfer_one(batch, item); });
-    item = TransferItem{};
+struct ItemFeed::State {
+  State(const PlannedBatch& from, ItemRecorder recorder)
+      : companions(kPartialNaming),
+        item(with_companions(from.item, companions)),
+        batch{from.args, from.client, item, from.settings, from.concurrency},
+        record(std::move(recorder)),
+        running(workers(from), 2 * workers(from)) {}
+
+  static std::size_t workers(const PlannedBatch& batch) {
+    return static_cast<std::size_t>(
+        std::clamp<std::uint64_t>(batch.concurrency, 1, std::numeric_limits<std::uint32_t>::max()));
   }
-  while (!running.empty()) record_next();
+  static transfer::TransferItemSettings with_companions(transfer::TransferItemSettings item,
+                                                        handler_common::CompanionFolders& companions) {
+    item.companions = &companions;
+    return item;
+  }
+  void record_next() {
+    if (auto done = running.next(); done && *done) record((*done)->item, (*done)->result);
+  }
+
+  handler_common::CompanionFolders companions;
+  const transfer::TransferItemSettings item;
+  const PlannedBatch batch;
+  ItemRecorder record;
+  // Last, so that it is destroyed first: its workers end before what they read goes.
+  CompletionSet<std::optional<FinishedItem>> running;
+};
+
+ItemFeed::ItemFeed(const PlannedBatch& batch, ItemRecorder record)
+    : state_(std::make_unique<State>(batch, std::move(record))) {}
+
+ItemFeed::~ItemFeed() = default;
+
+bool ItemFeed::start(TransferItem item) {
+  if (platform::shutdown_requested()) return false;
+  while (state_->running.full()) state_->record_next();
+  state_->running.start(
+      [state = state_.get(), item = std::move(item)]() mutable { return transfer_one(state->batch, std::move(item)); });
+  return true;
+}
+
+void ItemFeed::finish() {
+  while (!state_->running.empty()) state_->record_next();
+}
+
+void run_compact_items(const PlannedBatch& batch, const CompactTransferItems& items, const ItemRecorder& record) {
+  ItemFeed feed(batch, record);
+  auto cursor = items.cursor();
+  for (TransferItem item; cursor.next(item) && feed.start(std::move(item));) item = TransferItem{};
+  feed.finish();
 }
 
 void advance_batch_bar(BatchProgress& progress, const TransferItem& item,

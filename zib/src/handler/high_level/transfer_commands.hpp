@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -109,8 +110,31 @@ void run_planned_items(const PlannedBatch& batch, const std::vector<TransferItem
                        const ItemRecorder& record);
 
 // The same for a compact plan, each item rebuilt only when it starts: no
-// more than `concurrency` items are held whole at any time.
+// more than twice `concurrency` items are held whole at any time.
 void run_compact_items(const PlannedBatch& batch, const CompactTransferItems& items, const ItemRecorder& record);
+
+// Items started one at a time as a listing or walk finds them, at most
+// `concurrency` running and twice that started; each finished item goes to
+// `record` on the thread that feeds them, in completion order. The
+// downloads of one feed read each destination folder once for leftovers of
+// killed runs. After Ctrl-C no item is started.
+class ItemFeed {
+ public:
+  ItemFeed(const PlannedBatch& batch, ItemRecorder record);
+  ~ItemFeed();
+  ItemFeed(const ItemFeed&) = delete;
+  ItemFeed& operator=(const ItemFeed&) = delete;
+
+  // Records finished items until there is room, then starts this one;
+  // false (and nothing started) once Ctrl-C came.
+  bool start(TransferItem item);
+  // Waits for and records every item still running.
+  void finish();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
 
 // Advances a batch bar by one finished item's share.
 void advance_batch_bar(BatchProgress& progress, const TransferItem& item,
