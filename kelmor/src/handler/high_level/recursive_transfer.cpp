@@ -80,7 +80,7 @@ ProgressHandle start_scan_echo(const DirectoryTransfer& transfer) {
 
 // Ends the listing echo with the planned count (the plan has put its
 // manifest on the report) and loads the items an earlier run completed.
-HighLevelResult<std::set<std::string>> start_planned_batch(const DirectoryTransfer& transfer, std::uint64_t planned,
+HighLevelResult<std::vector<std::string>> start_planned_batch(const DirectoryTransfer& transfer, std::uint64_t planned,
                                                            ProgressHandle& scan) {
   finish_scan_progress(scan, planned, "file(s)");
   return load_batch_checkpoint(directory_batch_checkpoint(transfer));
