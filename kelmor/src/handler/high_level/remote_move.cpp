@@ -15,6 +15,7 @@
 #include "kelmor/src/handler/high_level/file_upload.hpp"
 #include "kelmor/src/handler/high_level/recursive_delete.hpp"
 #include "kelmor/src/handler/high_level/transfer_paths.hpp"
+#include "kelmor/src/handler/high_level/remote_listing.hpp"
 #include "platform/concurrency/bounded_task_group.hpp"
 
 namespace zib::kelmor::handler {
@@ -263,7 +264,7 @@ HighLevelResult<BatchReport> kelmor_recursive_move(const domain::KelmorClient& c
     auto from = parse_kelmor_uri(transfer.source, false);
     if (!from) return platform::Unexpected(from.error());
     source_prefix = from->path.empty() ? std::string() : ensure_trailing_slash(from->path);
-    auto tree = list_remote_tree(client, from->instance, from->space, source_prefix, transfer.settings.list_concurrency);
+    auto tree = list_remote_files(client, from->instance, from->space, source_prefix, transfer.settings.list_concurrency);
     if (!tree) return platform::Unexpected(tree.error());
     std::optional<KelmorUri> to;
     if (destination_remote) {
@@ -275,7 +276,8 @@ HighLevelResult<BatchReport> kelmor_recursive_move(const domain::KelmorClient& c
       to = *parsed;
     }
     const std::filesystem::path root = handler_common::expand_home_path(transfer.destination);
-    for (const auto& entry : tree->files) {
+    for (std::size_t index = 0; index < tree->file_count(); ++index) {
+      const domain::FileInfo entry = tree->file(index);
       std::string relative = strip_path_prefix(entry.file_path, source_prefix);
       if (*parent) relative = join_remote_path(**parent, relative);
       if (!passes_include_exclude(relative, transfer.include, transfer.exclude)) continue;
