@@ -15,9 +15,27 @@ void sort_unique(std::vector<std::string>& keys) {
   keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
 }
 
-void append_key(CompactRecordLog& log, std::string_view key) {
-  const std::optional<std::string_view> texts[1] = {key};
+constexpr std::size_t kPieces = 4;
+
+void append_key(CompactRecordLog& log, std::string_view key, std::string_view field_ends) {
+  std::optional<std::string_view> texts[kPieces];
+  for (std::size_t piece = 0; piece + 1 < kPieces; ++piece) {
+    const std::size_t end = field_ends.empty() ? std::string_view::npos : key.find_first_of(field_ends);
+    if (end == std::string_view::npos) break;
+    texts[piece] = key.substr(0, end + 1);
+    key.remove_prefix(end + 1);
+  }
+  texts[kPieces - 1] = key;
   log.append(texts, {});
+}
+
+// The key of a record, put together from its pieces into `key`.
+const std::string& joined_key(const CompactRecord& record, std::string& key) {
+  key.clear();
+  for (const auto& piece : record.texts) {
+    if (piece) key.append(*piece);
+  }
+  return key;
 }
 
 bool sorted_contains(const std::vector<std::uint64_t>& hashes, std::uint64_t hash) {
@@ -26,7 +44,8 @@ bool sorted_contains(const std::vector<std::uint64_t>& hashes, std::uint64_t has
 
 }  // namespace
 
-CompactKeySet::CompactKeySet(std::vector<std::string> keys) : merged_(1, 0) {
+CompactKeySet::CompactKeySet(std::vector<std::string> keys, std::string_view field_ends)
+    : field_ends_(field_ends), merged_(kPieces, 0) {
   pending_ = std::move(keys);
   merge_pending();
 }
@@ -45,27 +64,33 @@ void CompactKeySet::add(std::string key) {
 void CompactKeySet::merge_pending() {
   if (pending_.empty()) return;
   sort_unique(pending_);
-  CompactRecordLog merged(1, 0);
+  CompactRecordLog merged(kPieces, 0);
   CompactRecordLog::Cursor cursor = merged_.cursor();
   CompactRecord record;
+  std::string held_key;
   bool more = cursor.next(record);
+  if (more) joined_key(record, held_key);
   auto next_pending = pending_.begin();
+  std::uint64_t taken = 0;
   while (more || next_pending != pending_.end()) {
-    const bool take_held =
-        more && (next_pending == pending_.end() || *record.texts[0] <= *next_pending);
+    const bool take_held = more && (next_pending == pending_.end() || held_key <= *next_pending);
     if (take_held) {
-      if (next_pending != pending_.end() && *record.texts[0] == *next_pending) ++next_pending;
-      append_key(merged, *record.texts[0]);
+      if (next_pending != pending_.end() && held_key == *next_pending) ++next_pending;
+      append_key(merged, held_key, field_ends_);
       more = cursor.next(record);
+      if (more) joined_key(record, held_key);
+      // The old keys go as the new log takes them, so a merge never holds
+      // the set twice.
+      if (++taken % 4096 == 0) merged_.release_blocks_read_by(cursor);
     } else {
-      append_key(merged, *next_pending);
+      append_key(merged, *next_pending, field_ends_);
       ++next_pending;
     }
   }
   merged_ = std::move(merged);
 
   std::vector<std::uint64_t> hashes;
-  hashes.reserve(merged_hashes_.size() + pending_.size());
+  hashes.reserve(pending_.size());
   for (const auto& key : pending_) hashes.push_back(key_hash(key));
   std::sort(hashes.begin(), hashes.end());
   const std::size_t held = merged_hashes_.size();
@@ -81,7 +106,8 @@ void CompactKeySet::merge_pending() {
 void CompactKeySet::for_each(const std::function<void(std::string_view)>& visit) const {
   CompactRecordLog::Cursor cursor = merged_.cursor();
   CompactRecord record;
-  while (cursor.next(record)) visit(*record.texts[0]);
+  std::string key;
+  while (cursor.next(record)) visit(joined_key(record, key));
 }
 
 }  // namespace zib::handler_common

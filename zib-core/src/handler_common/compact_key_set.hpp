@@ -25,7 +25,7 @@ namespace zib::handler_common {
 class CompactKeySet {
  public:
   // `keys` in any order, repeats allowed.
-  explicit CompactKeySet(std::vector<std::string> keys = {});
+  explicit CompactKeySet(std::vector<std::string> keys = {}, std::string_view field_ends = {});
 
   bool contains(std::string_view key) const;
   void add(std::string key);
@@ -39,6 +39,7 @@ class CompactKeySet {
   void for_each(const std::function<void(std::string_view)>& visit) const;
 
  private:
+  std::string field_ends_;
   CompactRecordLog merged_;
   std::vector<std::uint64_t> merged_hashes_;   // sorted
   std::vector<std::string> pending_;

@@ -29,6 +29,11 @@ HighLevelResult<std::optional<std::string>> read_if_present(const std::filesyste
   return std::optional<std::string>(text.str());
 }
 
+// The bytes that end the fields of a batch key ("{operation}|{source}|
+// {destination}#{version}"), so that the finished set shares the heads of
+// each field from key to key.
+constexpr std::string_view kBatchKeyFieldEnds = "|#";
+
 agent::CliError bad_checkpoint(std::string_view what) {
   return agent::CliError::validation("invalid checkpoint file: " + std::string(what));
 }
@@ -178,7 +183,7 @@ BatchRecorder::BatchRecorder(BatchReport& report, std::optional<std::filesystem:
                              std::vector<std::string> completed, std::chrono::milliseconds save_interval)
     : report_(report),
       checkpoint_(std::move(checkpoint)),
-      completed_(std::move(completed)),
+      completed_(std::move(completed), kBatchKeyFieldEnds),
       save_interval_(save_interval) {
   if (checkpoint_) saver_ = std::thread([this] { save_loop(); });
 }
