@@ -37,7 +37,6 @@ void SortedListingIndex::seal() {
   entries_.erase(std::unique(entries_.begin(), entries_.end(),
                              [this](const Entry& a, const Entry& b) { return key_of(a) == key_of(b); }),
                  entries_.end());
-  entries_.shrink_to_fit();
 }
 
 ListingEntry SortedListingIndex::at(std::size_t index) const {
