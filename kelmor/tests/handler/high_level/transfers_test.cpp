@@ -339,6 +339,13 @@ TEST(BatchCheckpointText, IsTheIndentedJsonOfTheSortedKeys) {
     expected["completed"] = nlohmann::ordered_json(std::set<std::string>(keys.begin(), keys.end()));
     EXPECT_EQ(text, expected.dump(2));
   }
+  // A local name that is not UTF-8 is written with its stray byte replaced
+  // (no such key matches again, so its item is sent once more on resume)
+  // instead of ending the process.
+  handler_common::CompactKeySet stray({"upload|/tmp/a\xff|kelmor://i/s/a#1:2"});
+  std::string text;
+  write_batch_checkpoint_text(stray, [&](std::string_view piece) { text.append(piece); });
+  EXPECT_EQ(text, "{\n  \"completed\": [\n    \"upload|/tmp/a\xef\xbf\xbd|kelmor://i/s/a#1:2\"\n  ]\n}");
 }
 
 // Saves are merged (here the interval is far longer than the test), yet
