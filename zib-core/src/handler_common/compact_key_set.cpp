@@ -4,11 +4,22 @@
 #include <iterator>
 #include <optional>
 #include <utility>
+#include <cstring>
+
+#include "platform/crypto/sha256.hpp"
 
 namespace zib::handler_common {
 namespace {
 
-std::uint64_t key_hash(std::string_view key) { return std::hash<std::string_view>{}(key); }
+// The first 128 bits of the key's SHA-256: a look-up that finds a digest
+// finds its key, whatever names a tree holds (a 64-bit hash could let a
+// crafted or unlucky name pass for a finished one and be skipped).
+KeyDigest key_digest(std::string_view key) {
+  const std::string bytes = platform::sha256_bytes(key);
+  KeyDigest digest{};
+  std::memcpy(digest.data(), bytes.data(), sizeof(digest));
+  return digest;
+}
 
 void sort_unique(std::vector<std::string>& keys) {
   std::sort(keys.begin(), keys.end());
@@ -38,7 +49,7 @@ const std::string& joined_key(const CompactRecord& record, std::string& key) {
   return key;
 }
 
-bool sorted_contains(const std::vector<std::uint64_t>& hashes, std::uint64_t hash) {
+bool sorted_contains(const std::vector<KeyDigest>& hashes, const KeyDigest& hash) {
   return std::binary_search(hashes.begin(), hashes.end(), hash);
 }
 
@@ -51,12 +62,12 @@ CompactKeySet::CompactKeySet(std::vector<std::string> keys, std::string_view fie
 }
 
 bool CompactKeySet::contains(std::string_view key) const {
-  const std::uint64_t hash = key_hash(key);
+  const KeyDigest hash = key_digest(key);
   return sorted_contains(merged_hashes_, hash) || sorted_contains(pending_hashes_, hash);
 }
 
 void CompactKeySet::add(std::string key) {
-  const std::uint64_t hash = key_hash(key);
+  const KeyDigest hash = key_digest(key);
   pending_hashes_.insert(std::upper_bound(pending_hashes_.begin(), pending_hashes_.end(), hash), hash);
   pending_.push_back(std::move(key));
 }
@@ -89,9 +100,9 @@ void CompactKeySet::merge_pending() {
   }
   merged_ = std::move(merged);
 
-  std::vector<std::uint64_t> hashes;
+  std::vector<KeyDigest> hashes;
   hashes.reserve(pending_.size());
-  for (const auto& key : pending_) hashes.push_back(key_hash(key));
+  for (const auto& key : pending_) hashes.push_back(key_digest(key));
   std::sort(hashes.begin(), hashes.end());
   const std::size_t held = merged_hashes_.size();
   merged_hashes_.insert(merged_hashes_.end(), hashes.begin(), hashes.end());
@@ -100,7 +111,7 @@ void CompactKeySet::merge_pending() {
   merged_hashes_.erase(std::unique(merged_hashes_.begin(), merged_hashes_.end()), merged_hashes_.end());
   merged_hashes_.shrink_to_fit();
   std::vector<std::string>().swap(pending_);
-  std::vector<std::uint64_t>().swap(pending_hashes_);
+  std::vector<KeyDigest>().swap(pending_hashes_);
 }
 
 void CompactKeySet::for_each(const std::function<void(std::string_view)>& visit) const {

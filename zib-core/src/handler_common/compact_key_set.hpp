@@ -2,15 +2,16 @@
 
 // The keys of the finished items of a long batch, kept compact: the keys
 // live sorted and without repeats in a compact record log (a few bytes per
-// key of one tree), each with a 64-bit hash in a sorted vector for the
-// look-ups, and keys added since the last merge wait in a small list until
-// merge_pending() folds them in. Look-ups compare hashes, so two different
-// keys are taken for one only when their 64-bit hashes meet.
+// key of one tree), each with a 128-bit digest (of its SHA-256) in a sorted
+// vector for the look-ups, and keys added since the last merge wait in a
+// small list until merge_pending() folds them in. Look-ups compare digests,
+// which no two different keys share in practice, crafted names included.
 //
 // Not safe for concurrent use, with one exception: once merged, the keys
 // may be read with for_each() by one thread while another adds keys or
 // looks them up, as long as no merge runs meanwhile.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -21,6 +22,8 @@
 #include "handler_common/compact_record_log.hpp"
 
 namespace zib::handler_common {
+
+using KeyDigest = std::array<std::uint64_t, 2>;
 
 class CompactKeySet {
  public:
@@ -41,9 +44,9 @@ class CompactKeySet {
  private:
   std::string field_ends_;
   CompactRecordLog merged_;
-  std::vector<std::uint64_t> merged_hashes_;   // sorted
+  std::vector<KeyDigest> merged_hashes_;   // sorted
   std::vector<std::string> pending_;
-  std::vector<std::uint64_t> pending_hashes_;  // sorted
+  std::vector<KeyDigest> pending_hashes_;  // sorted
 };
 
 }  // namespace zib::handler_common
