@@ -11,7 +11,14 @@
 # client's peak resident memory during the 1 GiB transfers, and the
 # throughput as a percentage of rclone's:
 #   upload-1g X% download-1g Y% upload-small Z% download-small W% peak-mib M vs-rclone up-1g A% down-1g B% up-small C% down-small D%
+# With BENCH_SCALE=10000,100000 (or --scale 10000,100000) it measures memory
+# instead: for each count, that many tiny files go up with a recursive cp,
+# through a sync with nothing to do and down with a recursive cp, one run
+# each, and a line per case gives the client's peak resident memory and
+# that peak per 1,000 files.
 set -euo pipefail
+scale=${BENCH_SCALE:-}
+if [[ ${1:-} == --scale ]]; then scale=${2:?--scale needs counts such as 10000,100000}; fi
 cd "$(dirname "$0")/.."
 build_dir=${ZIB_BUILD_DIR:-build}
 export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-3}
@@ -29,6 +36,10 @@ base="$endpoint/v1/instances/bench/spaces/space/files"
 export HOME="$work/home" KELMOR_ENDPOINT="$endpoint" KELMOR_REGION=bench KELMOR_AUTH_MODE=aksk \
   KELMOR_ACCESS_KEY=BENCHKEY KELMOR_SECRET_KEY=bench-secret
 mkdir -p "$HOME"
+if [[ -n "$scale" ]]; then
+  bench_scale "kelmor://bench/space/scale" "$scale"
+  exit 0
+fi
 
 bench_prepare_data $((16 * 1024 * 1024))
 

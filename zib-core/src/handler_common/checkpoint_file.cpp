@@ -133,6 +133,35 @@ platform::Expected<void, CliError> save_checkpoint_text(const std::filesystem::p
   return {};
 }
 
+platform::Expected<void, CliError> save_checkpoint_streamed(
+    const std::filesystem::path& checkpoint,
+    const std::function<void(const CheckpointTextSink&)>& write_text) {
+  if (!checkpoint.parent_path().empty()) {
+    if (auto made = platform::ensure_directory(checkpoint.parent_path(), 0700); !made) {
+      return Unexpected(CliError::io(std::move(made).error()));
+    }
+  }
+  auto writer = platform::AtomicFileWriter::create(checkpoint, platform::FileSecrecy::Secret);
+  if (!writer) return Unexpected(CliError::io(std::move(writer).error()));
+  constexpr std::size_t kChunk = 256 * 1024;
+  std::string buffer;
+  std::optional<platform::IoError> failure;
+  const auto flush = [&] {
+    if (!failure && !buffer.empty()) {
+      if (auto written = writer->write(buffer); !written) failure = std::move(written).error();
+    }
+    buffer.clear();
+  };
+  write_text([&](std::string_view piece) {
+    buffer.append(piece);
+    if (buffer.size() >= kChunk) flush();
+  });
+  flush();
+  if (failure) return Unexpected(CliError::io(std::move(*failure)));
+  if (auto committed = writer->commit(); !committed) return Unexpected(CliError::io(std::move(committed).error()));
+  return {};
+}
+
 platform::Expected<void, CliError> remove_checkpoint(const std::filesystem::path& checkpoint) {
   if (::unlink(checkpoint.c_str()) != 0 && errno != ENOENT) {
     return Unexpected(

@@ -64,6 +64,13 @@ std::optional<Record> load_checkpoint(
 platform::Expected<void, agent::CliError> save_checkpoint_text(
     const std::filesystem::path& checkpoint, std::string_view text);
 
+// Like save_checkpoint_text, for a record too large to be built whole in
+// memory: `write_text` hands the text to its sink piece by piece.
+using CheckpointTextSink = std::function<void(std::string_view)>;
+platform::Expected<void, agent::CliError> save_checkpoint_streamed(
+    const std::filesystem::path& checkpoint,
+    const std::function<void(const CheckpointTextSink&)>& write_text);
+
 // Deletes the checkpoint; a missing file is fine.
 platform::Expected<void, agent::CliError> remove_checkpoint(const std::filesystem::path& checkpoint);
 

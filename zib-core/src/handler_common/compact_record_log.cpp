@@ -77,6 +77,12 @@ std::uint64_t CompactRecordLog::byte_size() const {
   return bytes;
 }
 
+void CompactRecordLog::release_blocks_read_by(const Cursor& cursor) {
+  for (std::size_t block = 0; block < cursor.block_ && block < blocks_.size(); ++block) {
+    if (blocks_[block].capacity() != 0) std::string().swap(blocks_[block]);
+  }
+}
+
 CompactRecordLog::Cursor::Cursor(const CompactRecordLog& log) : log_(&log), previous_(log.text_fields_) {}
 
 bool CompactRecordLog::Cursor::next(CompactRecord& record) {

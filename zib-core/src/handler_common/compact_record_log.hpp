@@ -52,6 +52,11 @@ class CompactRecordLog {
   };
   Cursor cursor() const { return Cursor(*this); }
 
+  // Frees the blocks that `cursor` (of this log) has read past, for a log
+  // that is read once on its way out: their records cannot be read again,
+  // and the log is dropped or left alone afterwards.
+  void release_blocks_read_by(const Cursor& cursor);
+
  private:
   std::string& writable_block();
 

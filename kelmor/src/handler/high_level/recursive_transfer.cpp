@@ -19,6 +19,7 @@
 #include "kelmor/src/handler/common/targets.hpp"
 #include "kelmor/src/handler/high_level/file_download.hpp"
 #include "kelmor/src/handler/high_level/file_upload.hpp"
+#include "kelmor/src/handler/high_level/remote_listing.hpp"
 #include "kelmor/src/handler/high_level/remote_move.hpp"
 #include "kelmor/src/handler/high_level/transfer_paths.hpp"
 #include "kelmor/src/handler/high_level/transfer_reports.hpp"
@@ -80,7 +81,7 @@ ProgressHandle start_scan_echo(const DirectoryTransfer& transfer) {
 
 // Ends the listing echo with the planned count (the plan has put its
 // manifest on the report) and loads the items an earlier run completed.
-HighLevelResult<std::set<std::string>> start_planned_batch(const DirectoryTransfer& transfer, std::uint64_t planned,
+HighLevelResult<std::vector<std::string>> start_planned_batch(const DirectoryTransfer& transfer, std::uint64_t planned,
                                                            ProgressHandle& scan) {
   finish_scan_progress(scan, planned, "file(s)");
   return load_batch_checkpoint(directory_batch_checkpoint(transfer));
@@ -395,17 +396,17 @@ HighLevelResult<BatchReport> recursive_download(const domain::KelmorClient& clie
   if (!parent) return platform::Unexpected(parent.error());
   const std::string prefix = source->path.empty() ? std::string() : ensure_trailing_slash(source->path);
   ProgressHandle scan = start_scan_echo(transfer);
-  auto tree = list_remote_tree(client, source->instance, source->space, prefix, transfer.settings.list_concurrency);
+  auto tree = list_remote_files(client, source->instance, source->space, prefix, transfer.settings.list_concurrency);
   if (!tree) return platform::Unexpected(tree.error());
   const std::filesystem::path root = handler_common::expand_home_path(transfer.destination);
 
-  // The listing becomes a compact plan (the manifest items straight onto
-  // the report) entry by entry, and goes.
+  // The compact listing becomes a compact plan (the manifest items straight
+  // onto the report) entry by entry, and goes.
   BatchReport report = new_batch_report(transfer.command);
   report.manifest.emplace();
   handler_common::CompactList<PlannedRemoteFile, PlannedRemoteFileCodec> plan;
-  for (auto& listed : tree->files) {
-    const domain::FileInfo entry = std::exchange(listed, domain::FileInfo{});
+  for (std::size_t index = 0; index < tree->file_count(); ++index) {
+    const domain::FileInfo entry = tree->file(index);
     std::string relative = strip_path_prefix(entry.file_path, prefix);
     if (*parent) relative = join_remote_path(**parent, relative);
     if (!passes_include_exclude(relative, transfer.include, transfer.exclude)) continue;
@@ -413,7 +414,7 @@ HighLevelResult<BatchReport> recursive_download(const domain::KelmorClient& clie
                                                       (root / relative).string(), entry)});
     plan.push_back(PlannedRemoteFile{entry, std::move(relative)});
   }
-  *tree = RemoteTree{};
+  *tree = ListedRemoteTree{};
 
   auto completed = start_planned_batch(transfer, plan.size(), scan);
   if (!completed) return platform::Unexpected(completed.error());
@@ -490,7 +491,7 @@ HighLevelResult<BatchReport> recursive_remote_copy(const domain::KelmorClient& c
   if (!parent) return platform::Unexpected(parent.error());
   const std::string prefix = source->path.empty() ? std::string() : ensure_trailing_slash(source->path);
   ProgressHandle scan = start_scan_echo(transfer);
-  auto tree = list_remote_tree(client, source->instance, source->space, prefix, transfer.settings.list_concurrency);
+  auto tree = list_remote_files(client, source->instance, source->space, prefix, transfer.settings.list_concurrency);
   if (!tree) return platform::Unexpected(tree.error());
 
   // As for a download: a compact plan, the manifest straight onto the report.
@@ -498,8 +499,8 @@ HighLevelResult<BatchReport> recursive_remote_copy(const domain::KelmorClient& c
   report.manifest.emplace();
   handler_common::CompactList<PlannedRemoteFile, PlannedRemoteFileCodec> plan;
   const std::string base = trim_trailing_slashes(destination->path);
-  for (auto& listed : tree->files) {
-    const domain::FileInfo entry = std::exchange(listed, domain::FileInfo{});
+  for (std::size_t index = 0; index < tree->file_count(); ++index) {
+    const domain::FileInfo entry = tree->file(index);
     std::string relative = strip_path_prefix(entry.file_path, prefix);
     if (*parent) relative = join_remote_path(**parent, relative);
     if (!passes_include_exclude(relative, transfer.include, transfer.exclude)) continue;
@@ -508,7 +509,7 @@ HighLevelResult<BatchReport> recursive_remote_copy(const domain::KelmorClient& c
                                                       format_kelmor_path_uri(*destination, path), entry)});
     plan.push_back(PlannedRemoteFile{entry, std::move(path)});
   }
-  *tree = RemoteTree{};
+  *tree = ListedRemoteTree{};
 
   auto completed = start_planned_batch(transfer, plan.size(), scan);
   if (!completed) return platform::Unexpected(completed.error());

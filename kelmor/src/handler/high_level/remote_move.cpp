@@ -15,6 +15,9 @@
 #include "kelmor/src/handler/high_level/file_upload.hpp"
 #include "kelmor/src/handler/high_level/recursive_delete.hpp"
 #include "kelmor/src/handler/high_level/transfer_paths.hpp"
+#include "kelmor/src/handler/high_level/remote_listing.hpp"
+#include "handler_common/compact_list.hpp"
+#include "handler_common/windowed_task_group.hpp"
 #include "platform/concurrency/bounded_task_group.hpp"
 
 namespace zib::kelmor::handler {
@@ -153,6 +156,96 @@ void remove_empty_local_folders(const std::filesystem::path& root) {
   std::filesystem::remove(root, ec);
 }
 
+// One file of a recursive move, as its plan keeps it until it starts: the
+// drive path or local path of the source, the target (the path below the
+// local root for a download, the drive path otherwise) and, of a drive
+// source, the listed version.
+enum class MoveKind : std::uint64_t { Download = 0, RemoteCopy = 1, Upload = 2 };
+
+struct PlannedMove {
+  MoveKind kind = MoveKind::Download;
+  std::string source;
+  std::string target;
+  std::string etag;
+  std::uint64_t size = 0;
+  std::uint64_t crc64 = 0;
+};
+
+struct PlannedMoveCodec {
+  static constexpr std::size_t kTexts = 3;
+  static constexpr std::size_t kNumbers = 3;
+  static void append(handler_common::CompactRecordLog& log, const PlannedMove& item) {
+    const std::optional<std::string_view> texts[kTexts] = {item.source, item.target, item.etag};
+    const std::uint64_t numbers[kNumbers] = {static_cast<std::uint64_t>(item.kind), item.size, item.crc64};
+    log.append(texts, numbers);
+  }
+  static PlannedMove decode(handler_common::CompactRecord& record) {
+    return PlannedMove{static_cast<MoveKind>(record.numbers[0]), std::move(record.texts[0]).value_or(""),
+                       std::move(record.texts[1]).value_or(""), std::move(record.texts[2]).value_or(""),
+                       record.numbers[1], record.numbers[2]};
+  }
+};
+
+// The two sides of a recursive move: the drive folders of either side and
+// the local root of the other.
+struct MoveEndpoints {
+  std::optional<KelmorUri> from;
+  std::optional<KelmorUri> to;
+  std::filesystem::path local_root;
+};
+
+std::string_view move_operation(MoveKind kind) {
+  switch (kind) {
+    case MoveKind::Download: return "download";
+    case MoveKind::RemoteCopy: return "remote-copy";
+    case MoveKind::Upload: return "upload";
+  }
+  return "download";
+}
+
+std::string move_source_text(const MoveEndpoints& endpoints, const PlannedMove& item) {
+  return item.kind == MoveKind::Upload ? item.source : format_kelmor_path_uri(*endpoints.from, item.source);
+}
+
+std::string move_destination_text(const MoveEndpoints& endpoints, const PlannedMove& item) {
+  if (item.kind != MoveKind::Download) return format_kelmor_path_uri(*endpoints.to, item.target);
+  auto local = join_remote_relative_path(endpoints.local_root, item.target);
+  return local ? local->string() : (endpoints.local_root / item.target).string();
+}
+
+HighLevelResult<void> run_planned_move(const domain::KelmorClient& client, const DirectoryTransfer& transfer,
+                                       handler_common::CompanionFolders& companions, const MoveEndpoints& endpoints,
+                                       const PlannedMove& item) {
+  switch (item.kind) {
+    case MoveKind::RemoteCopy: {
+      RemoteCopyRequest request{endpoints.from->instance, endpoints.from->space, item.source, endpoints.to->space,
+                                item.target, item.etag};
+      return as_void(copy_remote_file(client, request, true));
+    }
+    case MoveKind::Download: {
+      auto local = join_remote_relative_path(endpoints.local_root, item.target);
+      if (!local) return platform::Unexpected(local.error());
+      // Below the destination only, never through a link planted there.
+      if (auto made = platform::ensure_directory_beneath(endpoints.local_root, local->parent_path()); !made) {
+        return platform::Unexpected(agent::CliError::io(std::move(made).error()));
+      }
+      RemoteFileVersion version{endpoints.from->instance, endpoints.from->space, item.source, item.etag, item.size,
+                                item.crc64};
+      return kelmor_download_file(client, version, *local, transfer.settings, false, std::nullopt, nullptr,
+                                  &companions);
+    }
+    case MoveKind::Upload: {
+      UploadOptions options;
+      options.settings = transfer.settings;
+      auto uploaded = kelmor_upload_file_with_crc64(
+          client, item.source, RemoteFileTarget{endpoints.to->instance, endpoints.to->space, item.target}, options);
+      if (!uploaded) return platform::Unexpected(uploaded.error());
+      return {};
+    }
+  }
+  return {};
+}
+
 }  // namespace
 
 HighLevelResult<RemoteCopyResult> copy_remote_file(const domain::KelmorClient& client,
@@ -244,28 +337,22 @@ HighLevelResult<BatchReport> kelmor_recursive_move(const domain::KelmorClient& c
   auto parent = include_parent_name(transfer.source, transfer.include_parent);
   if (!parent) return platform::Unexpected(parent.error());
 
-  struct Item {
-    std::string source_text;
-    std::string destination_text;
-    std::string operation;
-    std::function<HighLevelResult<void>()> transfer;
-    std::optional<std::string> etag;  // of a drive source
-  };
-  std::vector<Item> items;
+  handler_common::CompactList<PlannedMove, PlannedMoveCodec> plan;
   // The downloads read each destination folder once for leftovers of
   // killed runs.
   handler_common::CompanionFolders companions(kCompanionNaming);
-  std::string source_prefix;
+  std::optional<KelmorUri> from;
+  std::optional<KelmorUri> to;
   std::filesystem::path local_root;
   std::vector<LocalPlanItem> skipped_links;
 
   if (source_remote) {
-    auto from = parse_kelmor_uri(transfer.source, false);
-    if (!from) return platform::Unexpected(from.error());
-    source_prefix = from->path.empty() ? std::string() : ensure_trailing_slash(from->path);
-    auto tree = list_remote_tree(client, from->instance, from->space, source_prefix, transfer.settings.list_concurrency);
+    auto parsed_source = parse_kelmor_uri(transfer.source, false);
+    if (!parsed_source) return platform::Unexpected(parsed_source.error());
+    from = *parsed_source;
+    const std::string source_prefix = from->path.empty() ? std::string() : ensure_trailing_slash(from->path);
+    auto tree = list_remote_files(client, from->instance, from->space, source_prefix, transfer.settings.list_concurrency);
     if (!tree) return platform::Unexpected(tree.error());
-    std::optional<KelmorUri> to;
     if (destination_remote) {
       auto parsed = parse_kelmor_uri(transfer.destination, false);
       if (!parsed) return platform::Unexpected(parsed.error());
@@ -274,46 +361,21 @@ HighLevelResult<BatchReport> kelmor_recursive_move(const domain::KelmorClient& c
       }
       to = *parsed;
     }
-    const std::filesystem::path root = handler_common::expand_home_path(transfer.destination);
-    for (const auto& entry : tree->files) {
+    local_root = handler_common::expand_home_path(transfer.destination);
+    for (std::size_t index = 0; index < tree->file_count(); ++index) {
+      const domain::FileInfo entry = tree->file(index);
       std::string relative = strip_path_prefix(entry.file_path, source_prefix);
       if (*parent) relative = join_remote_path(**parent, relative);
       if (!passes_include_exclude(relative, transfer.include, transfer.exclude)) continue;
-      Item item;
-      item.source_text = format_kelmor_path_uri(*from, entry.file_path);
-      item.etag = entry.etag;
-      if (to) {
-        const std::string path = join_remote_path(trim_trailing_slashes(to->path), relative);
-        item.destination_text = format_kelmor_path_uri(*to, path);
-        item.operation = "remote-copy";
-        RemoteCopyRequest request{from->instance, from->space, entry.file_path, to->space, path, entry.etag};
-        item.transfer = [&client, request] { return as_void(copy_remote_file(client, request, true)); };
-      } else {
-        auto local = join_remote_relative_path(root, relative);
-        item.operation = "download";
-        if (!local) {
-          item.destination_text = (root / relative).string();
-          item.transfer = [error = local.error()]() -> HighLevelResult<void> { return platform::Unexpected(error); };
-        } else {
-          item.destination_text = local->string();
-          RemoteFileVersion version{from->instance, from->space, entry.file_path, entry.etag,
-                                    non_negative_count(entry.size), entry.hash_crc64_ecma};
-          item.transfer = [&client, &transfer, &companions, version, root,
-                           path = *local]() -> HighLevelResult<void> {
-            // Below the destination only, never through a link planted there.
-            if (auto made = platform::ensure_directory_beneath(root, path.parent_path()); !made) {
-              return platform::Unexpected(agent::CliError::io(std::move(made).error()));
-            }
-            return kelmor_download_file(client, version, path, transfer.settings, false, std::nullopt, nullptr,
-                                        &companions);
-          };
-        }
-      }
-      items.push_back(std::move(item));
+      PlannedMove item{to ? MoveKind::RemoteCopy : MoveKind::Download, entry.file_path, "", entry.etag,
+                       non_negative_count(entry.size), entry.hash_crc64_ecma};
+      item.target = to ? join_remote_path(trim_trailing_slashes(to->path), relative) : relative;
+      plan.push_back(item);
     }
   } else {
-    auto to = parse_kelmor_uri(transfer.destination, false);
-    if (!to) return platform::Unexpected(to.error());
+    auto parsed = parse_kelmor_uri(transfer.destination, false);
+    if (!parsed) return platform::Unexpected(parsed.error());
+    to = *parsed;
     local_root = handler_common::expand_home_path(transfer.source);
     std::error_code ec;
     if (!std::filesystem::is_directory(std::filesystem::symlink_status(local_root, ec))) {
@@ -322,40 +384,35 @@ HighLevelResult<BatchReport> kelmor_recursive_move(const domain::KelmorClient& c
     auto listed = plan_local_files(local_root, *parent, transfer.include, transfer.exclude);
     if (!listed) return platform::Unexpected(listed.error());
     skipped_links = std::move(listed->links);
-    for (const auto& [file, relative] : listed->files) {
-      const std::string path = join_remote_path(trim_trailing_slashes(to->path), relative);
-      Item item;
-      item.source_text = file.string();
-      item.destination_text = format_kelmor_path_uri(*to, path);
-      item.operation = "upload";
-      UploadOptions options;
-      options.settings = transfer.settings;
-      item.transfer = [&client, file, target = RemoteFileTarget{to->instance, to->space, path},
-                       options]() -> HighLevelResult<void> {
-        auto uploaded = kelmor_upload_file_with_crc64(client, file, target, options);
-        if (!uploaded) return platform::Unexpected(uploaded.error());
-        return {};
-      };
-      items.push_back(std::move(item));
+    for (auto& [file, relative] : listed->files) {
+      plan.push_back(PlannedMove{MoveKind::Upload, file.string(),
+                                 join_remote_path(trim_trailing_slashes(to->path), relative), "", 0, 0});
+      file = std::filesystem::path();
+      relative = std::string();
     }
   }
 
+  const MoveEndpoints endpoints{from, to, local_root};
   BatchReport report = new_batch_report(kMoveLabel);
   record_skipped_links(report, skipped_links);
   std::mutex mutex;
   {
     // Each item ticks twice: its transfer and its source deletion.
-    TransferBarHolder progress{start_transfer_bar(transfer.display, kMoveLabel, 2 * items.size())};
-    platform::BoundedTaskGroup<void> group(transfer.settings.batch_concurrency);
-    for (auto& item : items) {
+    TransferBarHolder progress{start_transfer_bar(transfer.display, kMoveLabel, 2 * plan.size())};
+    handler_common::WindowedTaskGroup group(transfer.settings.batch_concurrency);
+    for (const PlannedMove& item : plan) {
       group.spawn([&, item](const platform::CancellationToken&) {
         MoveOutcome outcome;
-        outcome.source = item.source_text;
-        outcome.destination = item.destination_text;
-        outcome.operation = item.operation;
-        outcome.delete_source_target = item.source_text;
-        outcome.copy = item.transfer();
-        if (outcome.copy) outcome.delete_source = delete_moved_source(client, item.source_text, item.etag);
+        outcome.source = move_source_text(endpoints, item);
+        outcome.destination = move_destination_text(endpoints, item);
+        outcome.operation = std::string(move_operation(item.kind));
+        outcome.delete_source_target = outcome.source;
+        outcome.copy = run_planned_move(client, transfer, companions, endpoints, item);
+        if (outcome.copy) {
+          const std::optional<std::string> etag =
+              item.kind == MoveKind::Upload ? std::nullopt : std::optional<std::string>(item.etag);
+          outcome.delete_source = delete_moved_source(client, outcome.source, etag);
+        }
         std::lock_guard lock(mutex);
         record_move_outcome(progress.bar, report, std::move(outcome));
       });

@@ -12,6 +12,7 @@
 #include "kelmor/src/handler/common/targets.hpp"
 #include "kelmor/src/handler/high_level/recursive_delete.hpp"
 #include "kelmor/src/handler/high_level/recursive_transfer.hpp"
+#include "kelmor/src/handler/high_level/remote_listing.hpp"
 #include "kelmor/src/handler/high_level/transfer_checkpoints.hpp"
 #include "kelmor/src/handler/high_level/transfer_reports.hpp"
 #include "platform/concurrency/bounded_task_group.hpp"
@@ -93,10 +94,11 @@ HighLevelResult<void> plan_drive_extras(const domain::KelmorClient& client, cons
                                         const KelmorUri& destination, const std::optional<std::string>& parent,
                                         const SourcePathSets& source, SyncDeletePlan& plan) {
   const std::string prefix = folder_prefix(destination.path);
-  auto tree = list_remote_tree(client, destination.instance, destination.space, compared_prefix(prefix, parent),
-                               request.list_concurrency);
+  auto tree = list_remote_files(client, destination.instance, destination.space, compared_prefix(prefix, parent),
+                                request.list_concurrency);
   if (!tree) return platform::Unexpected(tree.error());
-  for (const auto& file : tree->files) {
+  for (std::size_t index = 0; index < tree->file_count(); ++index) {
+    const domain::FileInfo file = tree->file(index);
     const std::string relative = strip_path_prefix(file.file_path, prefix);
     const std::string address = format_kelmor_path_uri(destination, file.file_path);
     if (!passes_include_exclude(relative, request.include, request.exclude)) {
@@ -157,11 +159,12 @@ HighLevelResult<SyncDeletePlan> plan_for_direction(const domain::KelmorClient& c
     const std::string prefix = folder_prefix(source->path);
     auto parent = include_parent_name(request.source, request.include_parent);
     if (!parent) return platform::Unexpected(parent.error());
-    auto tree = list_remote_tree(client, source->instance, source->space, prefix, request.list_concurrency);
+    auto tree = list_remote_files(client, source->instance, source->space, prefix, request.list_concurrency);
     if (!tree) return platform::Unexpected(tree.error());
     std::set<std::string> source_files;
-    for (const auto& file : tree->files) {
-      const std::string relative = child_path_or_self(strip_path_prefix(file.file_path, prefix), *parent);
+    for (std::size_t index = 0; index < tree->file_count(); ++index) {
+      const std::string relative =
+          child_path_or_self(strip_path_prefix(tree->files.at(index).key, prefix), *parent);
       if (passes_include_exclude(relative, request.include, request.exclude)) source_files.insert(relative);
     }
     if (auto planned = plan_local_extras(request, *parent, source_files, plan); !planned) {
@@ -181,13 +184,13 @@ HighLevelResult<SyncDeletePlan> plan_for_direction(const domain::KelmorClient& c
     const std::string prefix = folder_prefix(source->path);
     auto parent = include_parent_name(request.source, request.include_parent);
     if (!parent) return platform::Unexpected(parent.error());
-    auto tree = list_remote_tree(client, source->instance, source->space, prefix, request.list_concurrency);
+    auto tree = list_remote_files(client, source->instance, source->space, prefix, request.list_concurrency);
     if (!tree) return platform::Unexpected(tree.error());
     std::vector<ListedFile> files;
-    files.reserve(tree->files.size());
-    for (const auto& file : tree->files) {
+    files.reserve(tree->file_count());
+    for (std::size_t index = 0; index < tree->file_count(); ++index) {
       ListedFile listed;
-      listed.file_path = file.file_path;
+      listed.file_path = std::string(tree->files.at(index).key);
       files.push_back(std::move(listed));
     }
     const SourcePathSets sets = plan_sync_from_listing(files, folder_entries(tree->folders), prefix, *parent,

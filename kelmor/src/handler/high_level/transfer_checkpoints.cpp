@@ -29,6 +29,11 @@ HighLevelResult<std::optional<std::string>> read_if_present(const std::filesyste
   return std::optional<std::string>(text.str());
 }
 
+// The bytes that end the fields of a batch key ("{operation}|{source}|
+// {destination}#{version}"), so that the finished set shares the heads of
+// each field from key to key.
+constexpr std::string_view kBatchKeyFieldEnds = "|#";
+
 agent::CliError bad_checkpoint(std::string_view what) {
   return agent::CliError::validation("invalid checkpoint file: " + std::string(what));
 }
@@ -132,31 +137,62 @@ std::string remote_source_version(std::uint64_t size, std::string_view etag) {
   return std::to_string(size) + ":" + std::string(etag);
 }
 
-HighLevelResult<std::set<std::string>> load_batch_checkpoint(const std::optional<std::filesystem::path>& path) {
-  std::set<std::string> completed;
+HighLevelResult<std::vector<std::string>> load_batch_checkpoint(const std::optional<std::filesystem::path>& path) {
+  std::vector<std::string> completed;
   if (!path) return completed;
   auto text = read_if_present(*path);
   if (!text) return platform::Unexpected(text.error());
   if (!*text) return completed;
   nlohmann::json value = nlohmann::json::parse(**text, nullptr, false);
+  text->reset();
   if (value.is_discarded() || !value.is_object() || !value.contains("completed") ||
       !value["completed"].is_array()) {
     return platform::Unexpected(bad_checkpoint("no \"completed\" list"));
   }
-  for (const auto& key : value["completed"]) {
+  auto& keys = value["completed"];
+  completed.reserve(keys.size());
+  for (auto& key : keys) {
     if (!key.is_string()) return platform::Unexpected(bad_checkpoint("a completed key is not text"));
-    completed.insert(key.get<std::string>());
+    completed.push_back(std::move(key.get_ref<std::string&>()));
   }
   return completed;
 }
 
+void write_batch_checkpoint_text(const handler_common::CompactKeySet& completed,
+                                 const handler_common::CheckpointTextSink& sink) {
+  // As a JSON dump with an indent of two; a key that is not UTF-8 has its
+  // stray bytes replaced, so it never matches again and its item is simply
+  // transferred once more.
+  if (completed.merged_size() == 0) {
+    sink("{\n  \"completed\": []\n}");
+    return;
+  }
+  sink("{\n  \"completed\": [");
+  bool first = true;
+  std::string quoted;
+  completed.for_each([&](std::string_view key) {
+    quoted = ordered_json(std::string(key)).dump(-1, ' ', false, ordered_json::error_handler_t::replace);
+    sink(first ? "\n    " : ",\n    ");
+    sink(quoted);
+    first = false;
+  });
+  sink("\n  ]\n}");
+}
+
 BatchRecorder::BatchRecorder(BatchReport& report, std::optional<std::filesystem::path> checkpoint,
-                             std::set<std::string> completed)
-    : report_(report), checkpoint_(std::move(checkpoint)), completed_(std::move(completed)) {}
+                             std::vector<std::string> completed, std::chrono::milliseconds save_interval)
+    : report_(report),
+      checkpoint_(std::move(checkpoint)),
+      completed_(std::move(completed), kBatchKeyFieldEnds),
+      save_interval_(save_interval) {
+  if (checkpoint_) saver_ = std::thread([this] { save_loop(); });
+}
+
+BatchRecorder::~BatchRecorder() { stop_saving(); }
 
 bool BatchRecorder::already_done(const std::string& key) const {
   std::lock_guard lock(mutex_);
-  return completed_.count(key) > 0;
+  return completed_.contains(key);
 }
 
 void BatchRecorder::record(BatchItemOutcome outcome) {
@@ -169,11 +205,47 @@ void BatchRecorder::record(BatchItemOutcome outcome) {
   record_batch_success(report_, std::move(outcome.source), std::move(outcome.destination),
                        std::move(outcome.operation));
   if (outcome.key.empty() || !checkpoint_ || checkpoint_error_) return;
-  completed_.insert(outcome.key);
-  ordered_json value;
-  value["completed"] = ordered_json(completed_);
-  auto saved = handler_common::save_checkpoint_text(*checkpoint_, value.dump(2));
-  if (!saved) checkpoint_error_ = saved.error();
+  completed_.add(std::move(outcome.key));
+  ++recorded_;
+  wake_.notify_one();
+}
+
+// Waits for a record, then for the rest of the interval since the last
+// save (at least four times as long as that save took, so that saving a
+// large set never takes most of the time), and saves everything recorded
+// meanwhile; at the stop, whatever is left is saved at once.
+void BatchRecorder::save_loop() {
+  using Clock = std::chrono::steady_clock;
+  std::unique_lock lock(mutex_);
+  Clock::time_point next_save = Clock::now();
+  while (true) {
+    wake_.wait(lock, [&] { return stopping_ || recorded_ > saved_; });
+    if (recorded_ == saved_) return;  // stopping with nothing left
+    wake_.wait_until(lock, next_save, [&] { return stopping_; });
+    completed_.merge_pending();
+    const std::uint64_t covered = recorded_;
+    lock.unlock();
+    const Clock::time_point started = Clock::now();
+    auto saved = handler_common::save_checkpoint_streamed(
+        *checkpoint_, [&](const handler_common::CheckpointTextSink& sink) { write_batch_checkpoint_text(completed_, sink); });
+    const Clock::time_point ended = Clock::now();
+    lock.lock();
+    if (!saved) {
+      checkpoint_error_ = std::move(saved).error();
+      return;
+    }
+    saved_ = covered;
+    next_save = ended + std::max<Clock::duration>(save_interval_, 4 * (ended - started));
+  }
+}
+
+void BatchRecorder::stop_saving() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_one();
+  if (saver_.joinable()) saver_.join();
 }
 
 void BatchRecorder::skip(std::string source, std::optional<std::string> destination, std::string operation) {
@@ -187,6 +259,7 @@ bool BatchRecorder::any_failed() const {
 }
 
 HighLevelResult<void> BatchRecorder::finish() {
+  stop_saving();
   std::lock_guard lock(mutex_);
   if (checkpoint_error_) return platform::Unexpected(*checkpoint_error_);
   if (report_.failed == 0 && checkpoint_) return handler_common::remove_checkpoint(*checkpoint_);

@@ -5,16 +5,20 @@
 // each with the version of its source (size and modification time, or
 // entity tag), so a later run skips only files that did not change. Files
 // are replaced atomically.
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <mutex>
 #include <optional>
-#include <set>
 #include <string>
+#include <thread>
 #include <string_view>
 #include <vector>
 
 #include "agent/error.hpp"
+#include "handler_common/checkpoint_file.hpp"
+#include "handler_common/compact_key_set.hpp"
 #include "kelmor/src/handler/common/batch_report.hpp"
 #include "kelmor/src/handler/common/checkpoint_paths.hpp"
 #include "platform/base/expected.hpp"
@@ -65,7 +69,13 @@ std::string batch_item_key(std::string_view identity, std::string_view version);
 std::string local_source_version(std::uint64_t size, std::int64_t mtime_nanos);
 std::string remote_source_version(std::uint64_t size, std::string_view etag);
 
-HighLevelResult<std::set<std::string>> load_batch_checkpoint(const std::optional<std::filesystem::path>& path);
+// The completed keys of a batch checkpoint, as stored; none without a
+// path or when the file does not exist.
+HighLevelResult<std::vector<std::string>> load_batch_checkpoint(const std::optional<std::filesystem::path>& path);
+
+// The text of a batch checkpoint: {"completed": [keys in byte order]}.
+void write_batch_checkpoint_text(const handler_common::CompactKeySet& completed,
+                                 const handler_common::CheckpointTextSink& sink);
 
 // What one finished item of a batch reports.
 struct BatchItemOutcome {
@@ -78,26 +88,45 @@ struct BatchItemOutcome {
 
 // The report, the completed set and the batch checkpoint of one folder
 // transfer. Items record from their worker threads; each record is whole
-// under one lock, and the checkpoint is rewritten after every success.
+// under one lock. The checkpoint is saved by a thread of its own at most
+// about once a second (less often when a save takes long), so a large tree
+// costs one rewrite per moment instead of one per file; what was recorded
+// since the last save is saved when the recorder finishes or goes, however
+// the batch ends. A crash thus loses at most the last moment's records,
+// whose items a resumed run transfers again.
 class BatchRecorder {
  public:
   BatchRecorder(BatchReport& report, std::optional<std::filesystem::path> checkpoint,
-                std::set<std::string> completed);
+                std::vector<std::string> completed,
+                std::chrono::milliseconds save_interval = std::chrono::seconds(1));
+  ~BatchRecorder();
+  BatchRecorder(const BatchRecorder&) = delete;
+  BatchRecorder& operator=(const BatchRecorder&) = delete;
+
   bool already_done(const std::string& key) const;
   // The first checkpoint write failure is kept and returned by finish().
   void record(BatchItemOutcome outcome);
   void skip(std::string source, std::optional<std::string> destination, std::string operation);
   bool any_failed() const;
-  // Removes the checkpoint after a run without failures; returns the first
-  // checkpoint error.
+  // Saves what is not saved yet, then removes the checkpoint after a run
+  // without failures; returns the first checkpoint error.
   HighLevelResult<void> finish();
 
  private:
+  void save_loop();
+  void stop_saving();
+
   mutable std::mutex mutex_;
+  std::condition_variable wake_;
   BatchReport& report_;
   std::optional<std::filesystem::path> checkpoint_;
-  std::set<std::string> completed_;
+  handler_common::CompactKeySet completed_;
   std::optional<agent::CliError> checkpoint_error_;
+  const std::chrono::milliseconds save_interval_;
+  std::uint64_t recorded_ = 0;  // keys added
+  std::uint64_t saved_ = 0;     // of them, in the file
+  bool stopping_ = false;
+  std::thread saver_;  // last: starts once the state above is ready
 };
 
 }  // namespace zib::kelmor::handler

@@ -11,6 +11,8 @@
 #include <csignal>
 #include <memory>
 
+#include <nlohmann/json.hpp>
+
 #include "kelmor/tests/handler/high_level/drive_test_support.hpp"
 #include "testkit/binary_runner/binary_runner.hpp"
 #include "testkit/fake_service/request_gate.hpp"
@@ -155,6 +157,50 @@ TEST_F(InterruptedDriveTransfer, CtrlCDuringAMultipartUploadAbortsItUnlessACheck
     if (name.starts_with("cp-") && name.ends_with(".json")) ++checkpoints;
   }
   EXPECT_EQ(checkpoints, 1u);
+}
+
+// The batch checkpoint is saved now and then, not after every file: when
+// Ctrl-C stops a checkpointed folder download, what had finished is on
+// record, and the rerun skips it and fetches only the rest.
+TEST_F(InterruptedDriveTransfer, CtrlCDuringACheckpointedFolderDownloadLeavesTheFinishedFilesToTheRerun) {
+  for (const char* name : {"a", "b", "c", "d"}) service.model().put_file("i1", "s1", std::string("d/") + name + ".txt", name);
+  service.model().put_file("i1", "s1", "d/z.txt", "last");
+  auto gate = std::make_shared<testkit::RequestGate>();
+  auto held = std::make_shared<std::atomic<bool>>(true);
+  service.on("GET", "/v1/instances/i1/spaces/s1/files/d/z.txt", [this, gate, held](const testkit::RecordedRequest& request) {
+    if (held->exchange(false)) gate->arrive();
+    return service.model().handle(request);
+  });
+  const fs::path checkpoints = dir.path() / "ckpt";
+  const auto recorded_keys = [&]() -> std::size_t {
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(checkpoints, ec)) {
+      if (!entry.path().filename().string().starts_with("cp-batch-")) continue;
+      const auto value = nlohmann::json::parse(read_file(entry.path()), nullptr, false);
+      if (value.is_object() && value.contains("completed")) return value["completed"].size();
+    }
+    return 0;
+  };
+  const std::vector<std::string> args = {"--recursive", "--checkpoint", "--checkpoint-dir", checkpoints.string(),
+                                         "--batch-concurrency", "1", "kelmor://i1/s1/d/", (dir.path() / "out").string()};
+  {
+    testkit::BackgroundCli run(testkit::Executable::JovKelmorCli, cp_args(args), options());
+    ASSERT_TRUE(testkit::wait_until([&] { return gate->arrived() && recorded_keys() == 4; }))
+        << "the four finished files were not recorded";
+    ASSERT_TRUE(run.send_signal(SIGINT));
+    const testkit::CliRun ended = run.wait();
+    gate->open();
+    EXPECT_EQ(ended.exit_code, 130) << ended.stderr_data;
+  }
+  EXPECT_EQ(recorded_keys(), 4u);
+
+  const testkit::CliRun rerun = cp(args);
+  ASSERT_EQ(rerun.exit_code, 0) << rerun.stderr_data;
+  const auto data = nlohmann::json::parse(rerun.stdout_data)["data"];
+  EXPECT_EQ(data["summary"], (nlohmann::json{{"failed", 0}, {"skipped", 4}, {"succeeded", 1}, {"total", 5}}));
+  EXPECT_EQ(read_file(dir.path() / "out/z.txt"), "last");
+  EXPECT_EQ(read_file(dir.path() / "out/a.txt"), "a");
+  EXPECT_EQ(recorded_keys(), 0u);  // a run without failures clears it
 }
 
 // Standard input at least the multipart threshold goes up in parts, and no

@@ -11,6 +11,10 @@
 
 #include <atomic>
 #include <fstream>
+#include <set>
+#include <thread>
+
+#include <nlohmann/json.hpp>
 
 #include "handler_common/range_parts.hpp"
 #include "kelmor/src/domain/operations/file_operations.hpp"
@@ -315,6 +319,79 @@ TEST_F(HighLevelTransfers, RecursiveUploadSkipsOnlyUnchangedItemsOfAFailedRun) {
   const std::string remote = "backup/" + std::filesystem::path(changed_path).lexically_relative(root).generic_string();
   EXPECT_EQ(service.model().file("i1", "s1", remote)->content, "changed!");
   EXPECT_FALSE(std::filesystem::exists(*checkpoint));  // a run without failures clears it
+}
+
+std::set<std::string> stored_batch_keys(const std::filesystem::path& checkpoint) {
+  auto keys = load_batch_checkpoint(checkpoint);
+  EXPECT_TRUE(keys.has_value());
+  return keys ? std::set<std::string>(keys->begin(), keys->end()) : std::set<std::string>();
+}
+
+// The batch checkpoint keeps its stored form: the JSON dump of the key set.
+TEST(BatchCheckpointText, IsTheIndentedJsonOfTheSortedKeys) {
+  const std::vector<std::vector<std::string>> cases = {
+      {}, {"upload\t/a#1:2"}, {"z#1", "a \"quoted\" \\ name#3", "tab\tand\nnewline#4", "\xc3\xa9t\xc3\xa9#5", "a#1"}};
+  for (const auto& keys : cases) {
+    handler_common::CompactKeySet set(keys);
+    std::string text;
+    write_batch_checkpoint_text(set, [&](std::string_view piece) { text.append(piece); });
+    nlohmann::ordered_json expected;
+    expected["completed"] = nlohmann::ordered_json(std::set<std::string>(keys.begin(), keys.end()));
+    EXPECT_EQ(text, expected.dump(2));
+  }
+  // A local name that is not UTF-8 is written with its stray byte replaced
+  // (no such key matches again, so its item is sent once more on resume)
+  // instead of ending the process.
+  handler_common::CompactKeySet stray({"upload|/tmp/a\xff|kelmor://i/s/a#1:2"});
+  std::string text;
+  write_batch_checkpoint_text(stray, [&](std::string_view piece) { text.append(piece); });
+  EXPECT_EQ(text, "{\n  \"completed\": [\n    \"upload|/tmp/a\xef\xbf\xbd|kelmor://i/s/a#1:2\"\n  ]\n}");
+}
+
+// Saves are merged (here the interval is far longer than the test), yet
+// every recorded item is in the file once the batch ends, whether it
+// finishes or goes early, and a later run finds them all done.
+TEST_F(HighLevelTransfers, MergedBatchCheckpointSavesHoldEveryRecordedItemAtTheEnd) {
+  const auto checkpoint = dir.path() / "ckpt" / "sync-batch-0.json";
+  std::set<std::string> expected;
+  for (const bool finishes : {true, false}) {
+    SCOPED_TRACE(finishes ? "finished" : "dropped");
+    BatchReport report = new_batch_report("jov-kelmor sync");
+    auto loaded = load_batch_checkpoint(checkpoint);
+    ASSERT_TRUE(loaded.has_value());
+    {
+      BatchRecorder recorder(report, checkpoint, std::move(*loaded), std::chrono::hours(1));
+      std::vector<std::thread> workers;
+      for (int worker = 0; worker < 4; ++worker) {
+        workers.emplace_back([&, worker] {
+          for (int i = 0; i < 50; ++i) {
+            const std::string name = std::string(finishes ? "a" : "b") + std::to_string(worker) + "/" + std::to_string(i);
+            recorder.record(BatchItemOutcome{name, name, "upload", batch_item_key(name, "1:2"), {}});
+          }
+        });
+      }
+      for (auto& worker : workers) worker.join();
+      recorder.record(BatchItemOutcome{"bad", "bad", "upload", "bad#1:2",
+                                       platform::Unexpected(agent::CliError::validation("refused"))});
+      if (finishes) ASSERT_TRUE(recorder.finish().has_value());  // a failure keeps the checkpoint
+    }
+    for (int worker = 0; worker < 4; ++worker) {
+      for (int i = 0; i < 50; ++i) {
+        const std::string name = std::string(finishes ? "a" : "b") + std::to_string(worker) + "/" + std::to_string(i);
+        expected.insert(batch_item_key(name, "1:2"));
+      }
+    }
+    EXPECT_EQ(report.succeeded, 200u);
+    EXPECT_EQ(stored_batch_keys(checkpoint), expected);
+  }
+  BatchReport report = new_batch_report("jov-kelmor sync");
+  auto loaded = load_batch_checkpoint(checkpoint);
+  ASSERT_TRUE(loaded.has_value());
+  BatchRecorder resumed(report, checkpoint, std::move(*loaded));
+  for (const auto& key : expected) EXPECT_TRUE(resumed.already_done(key)) << key;
+  EXPECT_FALSE(resumed.already_done("bad#1:2"));
+  ASSERT_TRUE(resumed.finish().has_value());
+  EXPECT_FALSE(std::filesystem::exists(checkpoint));  // nothing failed this time
 }
 
 TEST_F(HighLevelTransfers, RecursiveUploadDoesNotFollowDirectorySymlinks) {
