@@ -134,10 +134,10 @@ PlanResult<TransferItem> derive_sync_destination(const fs::path& source_root, fs
   return item;
 }
 
-PlanResult<CompactKeySet> collect_local_relative_keys(
+PlanResult<SortedKeyStore> collect_local_relative_keys(
     const fs::path& source_root, const std::optional<std::string>& include_parent,
     const std::vector<fs::path>& files) {
-  CompactKeySet keys;
+  SortedKeyStore keys;
   for (const auto& file : files) {
     auto relative = local_relative_key(source_root, file, include_parent);
     if (!relative) return Unexpected(std::move(relative).error());
@@ -214,7 +214,7 @@ void record_skipped_links(BatchReport& report, const std::vector<SkippedLink>& l
 }
 
 PlanResult<std::vector<LocalDeleteAction>> find_local_extra_files(
-    const fs::path& destination_root, const CompactKeySet& source_keys,
+    const fs::path& destination_root, const SortedKeyStore& source_keys,
     const std::optional<std::string>& include, const std::optional<std::string>& exclude) {
   std::vector<LocalDeleteAction> actions;
   std::error_code ec;

@@ -16,7 +16,7 @@
 #include "agent/error.hpp"
 #include "platform/base/expected.hpp"
 #include "zib/src/handler/common/batch_report.hpp"
-#include "zib/src/handler/common/compact_key_set.hpp"
+#include "zib/src/handler/common/sorted_key_store.hpp"
 #include "zib/src/handler/common/destination_index.hpp"
 #include "zib/src/handler/common/listing.hpp"
 
@@ -56,7 +56,7 @@ PlanResult<TransferItem> derive_sync_destination(const std::filesystem::path& so
 PlanResult<std::string> local_relative_key(const std::filesystem::path& source_root,
                                            const std::filesystem::path& file,
                                            const std::optional<std::string>& include_parent);
-PlanResult<CompactKeySet> collect_local_relative_keys(
+PlanResult<SortedKeyStore> collect_local_relative_keys(
     const std::filesystem::path& source_root, const std::optional<std::string>& include_parent,
     const std::vector<std::filesystem::path>& files);
 // A symbolic link met in a local source folder: never followed, copied,
@@ -96,7 +96,7 @@ struct LocalDeleteAction {
 };
 // Walks the destination without following links.
 PlanResult<std::vector<LocalDeleteAction>> find_local_extra_files(
-    const std::filesystem::path& destination_root, const CompactKeySet& source_keys,
+    const std::filesystem::path& destination_root, const SortedKeyStore& source_keys,
     const std::optional<std::string>& include, const std::optional<std::string>& exclude);
 PlanResult<std::vector<LocalDeleteAction>> plan_local_delete_extra(
     const std::filesystem::path& source_root, const std::filesystem::path& destination_root,

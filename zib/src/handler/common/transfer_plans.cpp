@@ -217,7 +217,7 @@ std::vector<TransferManifestItem> delete_extra_steps(const std::vector<LocalDele
 }
 
 HandlerResult<std::vector<TransferManifestItem>> collect_local_delete_extras(
-    const fs::path& destination_root, const CompactKeySet& source_keys,
+    const fs::path& destination_root, const SortedKeyStore& source_keys,
     const std::optional<std::string>& include, const std::optional<std::string>& exclude) {
   auto extras = find_local_extra_files(destination_root, source_keys, include, exclude);
   if (!extras) return Unexpected(std::move(extras).error());

@@ -96,7 +96,7 @@ std::vector<TransferManifestItem> delete_extra_steps(const std::vector<LocalDele
 // The extra files of a local sync --delete as steps, in walk order; none
 // when the destination root cannot be read.
 HandlerResult<std::vector<TransferManifestItem>> collect_local_delete_extras(
-    const std::filesystem::path& destination_root, const CompactKeySet& source_keys,
+    const std::filesystem::path& destination_root, const SortedKeyStore& source_keys,
     const std::optional<std::string>& include, const std::optional<std::string>& exclude);
 
 // One step per transfer, named by transfer_operation_name; not numbered.

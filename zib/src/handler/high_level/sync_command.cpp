@@ -93,7 +93,7 @@ TransferManifestItem remote_extra(const DestinationPrefix& where, const ListedOb
 
 // Is the listed object one no source entry maps onto, and one the filters
 // let through (compared on its key relative to the prefix)?
-bool is_extra(const ListedObject& object, const DestinationPrefix& where, const CompactKeySet& expected,
+bool is_extra(const ListedObject& object, const DestinationPrefix& where, const SortedKeyStore& expected,
               const cli::SyncArgs& sync) {
   return passes_include_exclude(strip_key_prefix(object.key, where.prefix), sync.include, sync.exclude) &&
          !expected.contains(object.key);
@@ -109,7 +109,7 @@ struct DestinationListing {
   std::vector<TransferManifestItem> extras;
 };
 HandlerResult<DestinationListing> list_destination(const SyncRun& run, const DestinationPrefix& where,
-                                                   bool keep_etags_and_times, const CompactKeySet* expected) {
+                                                   bool keep_etags_and_times, const SortedKeyStore* expected) {
   auto hierarchical = recursive_listing_is_hierarchical(run.client, where.bucket, run.sync.recursive_list_mode);
   if (!hierarchical) return Unexpected(std::move(hierarchical).error());
   DestinationListing listing{DestinationIndex(where.bucket, where.prefix, keep_etags_and_times), {}};
@@ -304,7 +304,7 @@ HandlerResult<SyncCounts> handle_sync(const SyncRun& run) {
   if (is_remote_text(run.sync.destination)) {
     auto where = parse_destination_prefix(run.sync.destination);
     if (!where) return Unexpected(std::move(where).error());
-    CompactKeySet expected;
+    SortedKeyStore expected;
     if (run.sync.delete_extraneous) {
       auto cursor = items->cursor();
       for (TransferItem item; cursor.next(item);) {
@@ -318,7 +318,7 @@ HandlerResult<SyncCounts> handle_sync(const SyncRun& run) {
     index.emplace(std::move(listed->index));
     extras = std::move(listed->extras);
   } else if (run.sync.delete_extraneous) {
-    CompactKeySet expected;
+    SortedKeyStore expected;
     auto cursor = items->cursor();
     for (TransferItem item; cursor.next(item);) expected.insert(item.relative_key);
     expected.seal();
@@ -351,7 +351,7 @@ HandlerResult<SyncCounts> handle_sync(const SyncRun& run) {
 
 struct UploadPlan {
   CompactTransferItems items;
-  CompactKeySet expected;  // with --delete: destination keys of every local file and link kept
+  SortedKeyStore expected;  // with --delete: destination keys of every local file and link kept
   std::vector<SkippedLink> links;
 };
 

@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "zib/src/handler/common/compact_key_set.hpp"
+#include "zib/src/handler/common/sorted_key_store.hpp"
 #include "zib/src/handler/common/source_delete_order.hpp"
 #include "zib/src/handler/common/targets.hpp"
 
 namespace zib::jovzib::handler {
 namespace {
 
-TEST(CompactKeySet, FindsOnlyTheExactKeys) {
-  CompactKeySet keys;
+TEST(SortedKeyStore, FindsOnlyTheExactKeys) {
+  SortedKeyStore keys;
   const std::string long_key(3u << 20, 'k');  // longer than a block
   for (const std::string key : {"b/c.txt", "a", "b/c.txt", "", "b/", "\xff\x01"}) keys.insert(key);
   keys.insert(long_key);
@@ -30,8 +30,8 @@ TEST(CompactKeySet, FindsOnlyTheExactKeys) {
       {long_key.substr(1), false}, {"\xff", false},
   };
   for (const auto& c : cases) EXPECT_EQ(keys.contains(c.key), c.found) << c.key.substr(0, 20);
-  EXPECT_TRUE(CompactKeySet({"keep.txt"}).contains("keep.txt"));
-  EXPECT_FALSE(CompactKeySet().contains(""));
+  EXPECT_TRUE(SortedKeyStore({"keep.txt"}).contains("keep.txt"));
+  EXPECT_FALSE(SortedKeyStore().contains(""));
 }
 
 TEST(SourceDeleteOrder, ChildrenFirstWithEachSourcesEtag) {

@@ -15,11 +15,11 @@
 
 namespace zib::jovzib::handler {
 
-class CompactKeySet {
+class SortedKeyStore {
  public:
-  CompactKeySet() = default;
+  SortedKeyStore() = default;
   // These keys, sealed.
-  CompactKeySet(std::initializer_list<std::string_view> keys);
+  SortedKeyStore(std::initializer_list<std::string_view> keys);
 
   // Before seal(); the same key twice is kept once.
   void insert(std::string_view key);

@@ -1,4 +1,4 @@
-#include "zib/src/handler/common/compact_key_set.hpp"
+#include "zib/src/handler/common/sorted_key_store.hpp"
 
 #include <algorithm>
 
@@ -10,12 +10,12 @@ constexpr std::size_t kKeySetBlockBytes = std::size_t{1} << 20;
 
 }  // namespace
 
-CompactKeySet::CompactKeySet(std::initializer_list<std::string_view> keys) {
+SortedKeyStore::SortedKeyStore(std::initializer_list<std::string_view> keys) {
   for (const std::string_view key : keys) insert(key);
   seal();
 }
 
-void CompactKeySet::insert(std::string_view key) {
+void SortedKeyStore::insert(std::string_view key) {
   // A key longer than a block gets a block of its own.
   if (blocks_.empty() || blocks_.back().capacity() - blocks_.back().size() < key.size()) {
     blocks_.emplace_back().reserve(std::max(kKeySetBlockBytes, key.size()));
@@ -26,7 +26,7 @@ void CompactKeySet::insert(std::string_view key) {
   block.append(key);
 }
 
-void CompactKeySet::seal() {
+void SortedKeyStore::seal() {
   const auto by_key = [this](const Place& a, const Place& b) { return key_of(a) < key_of(b); };
   std::sort(places_.begin(), places_.end(), by_key);
   const auto same_key = [this](const Place& a, const Place& b) { return key_of(a) == key_of(b); };
@@ -34,7 +34,7 @@ void CompactKeySet::seal() {
   places_.shrink_to_fit();
 }
 
-bool CompactKeySet::contains(std::string_view key) const {
+bool SortedKeyStore::contains(std::string_view key) const {
   const auto found = std::lower_bound(places_.begin(), places_.end(), key,
                                       [this](const Place& place, std::string_view wanted) {
                                         return key_of(place) < wanted;
@@ -42,7 +42,7 @@ bool CompactKeySet::contains(std::string_view key) const {
   return found != places_.end() && key_of(*found) == key;
 }
 
-std::string_view CompactKeySet::key_of(const Place& place) const {
+std::string_view SortedKeyStore::key_of(const Place& place) const {
   return std::string_view(blocks_[place.block]).substr(place.offset, place.length);
 }
 
