@@ -21,30 +21,46 @@ IoError read_failure(const std::error_code& error, const fs::path& path) {
 
 }  // namespace
 
+Expected<std::vector<LocalEntry>, IoError> read_local_folder(const fs::path& folder) {
+  std::vector<LocalEntry> entries;
+  std::error_code error;
+  fs::directory_iterator it(folder, error);
+  if (error) return Unexpected(read_failure(error, folder));
+  for (const fs::directory_iterator end; it != end; it.increment(error)) {
+    std::error_code kind_error;
+    // lstat: the entry itself, whatever a link would point at.
+    const fs::file_status status = it->symlink_status(kind_error);
+    if (kind_error) return Unexpected(read_failure(kind_error, it->path()));
+    if (fs::is_symlink(status)) {
+      entries.push_back({it->path(), LocalEntryKind::Link});
+    } else if (fs::is_directory(status)) {
+      entries.push_back({it->path(), LocalEntryKind::Folder});
+    } else if (fs::is_regular_file(status)) {
+      entries.push_back({it->path(), LocalEntryKind::File});
+    }
+  }
+  if (error) return Unexpected(read_failure(error, folder));
+  return entries;
+}
+
 Expected<LocalTree, IoError> walk_local_tree(const fs::path& root) {
   LocalTree tree;
   std::vector<fs::path> pending{root};
   while (!pending.empty()) {
     const fs::path folder = std::move(pending.back());
     pending.pop_back();
-    std::error_code error;
-    fs::directory_iterator it(folder, error);
-    if (error) return Unexpected(read_failure(error, folder));
-    for (const fs::directory_iterator end; it != end; it.increment(error)) {
-      std::error_code kind_error;
-      // lstat: the entry itself, whatever a link would point at.
-      const fs::file_status status = it->symlink_status(kind_error);
-      if (kind_error) return Unexpected(read_failure(kind_error, it->path()));
-      if (fs::is_symlink(status)) {
-        tree.links.push_back(it->path());
-      } else if (fs::is_directory(status)) {
-        tree.folders.push_back(it->path());
-        pending.push_back(it->path());
-      } else if (fs::is_regular_file(status)) {
-        tree.files.push_back(it->path());
+    auto entries = read_local_folder(folder);
+    if (!entries) return Unexpected(std::move(entries).error());
+    for (LocalEntry& entry : *entries) {
+      switch (entry.kind) {
+        case LocalEntryKind::Link: tree.links.push_back(std::move(entry.path)); break;
+        case LocalEntryKind::Folder:
+          pending.push_back(entry.path);
+          tree.folders.push_back(std::move(entry.path));
+          break;
+        case LocalEntryKind::File: tree.files.push_back(std::move(entry.path)); break;
       }
     }
-    if (error) return Unexpected(read_failure(error, folder));
   }
   std::sort(tree.files.begin(), tree.files.end(), component_less);
   std::sort(tree.links.begin(), tree.links.end(), component_less);

@@ -15,6 +15,19 @@
 
 namespace zib::platform {
 
+enum class LocalEntryKind { File, Link, Folder };
+
+struct LocalEntry {
+  std::filesystem::path path;
+  LocalEntryKind kind;
+};
+
+// The entries of one folder, in the order the system gives them, each
+// judged by itself (a link is a link, whatever it points at). Devices,
+// FIFOs and sockets are passed over. A folder that cannot be read fails
+// with "read directory {path}: {reason}".
+Expected<std::vector<LocalEntry>, IoError> read_local_folder(const std::filesystem::path& folder);
+
 struct LocalTree {
   // Regular files below the root, at any depth.
   std::vector<std::filesystem::path> files;
