@@ -2,9 +2,12 @@
 
 #include <unistd.h>
 
+#include <iostream>
+
 #include "handler_common/home_path.hpp"
 #include "handler_common/report_paths.hpp"
 #include "kelmor/src/handler/common/display_command.hpp"
+#include "platform/concurrency/shutdown_signal.hpp"
 #include "platform/time/unix_time.hpp"
 
 namespace zib::kelmor::handler {
@@ -21,6 +24,19 @@ void record(BatchReport& report, std::string source, std::optional<std::string> 
   report.items.push_back(BatchItem{std::move(source), std::move(operation), std::move(status),
                                    std::move(destination), std::move(error)});
   ++report.total;
+}
+
+// One line on standard error per failed item, as the item fails, so that a
+// batch that ends in partial failure says why without opening the report.
+// Items cut short by Ctrl-C are told once, by the interruption line.
+void warn_failed(std::string_view operation, std::string_view source,
+                 const std::optional<std::string>& destination, std::string_view error) {
+  if (platform::shutdown_requested()) return;
+  std::string line = "warn: ";
+  line.append(operation).append(" failed source=").append(source);
+  if (destination) line.append(" destination=").append(*destination);
+  line.append(" error=").append(error).push_back('\n');
+  std::cerr << line << std::flush;
 }
 
 platform::Expected<std::string, CliError> generated_path(const infra::Profile& profile,
@@ -60,8 +76,10 @@ void record_batch_success(BatchReport& report, std::string source,
 void record_batch_failure(BatchReport& report, std::string source,
                           std::optional<std::string> destination, std::string operation,
                           CliError error) {
+  std::string text = agent::fmt_cli_error(error);
+  warn_failed(operation, source, destination, text);
   record(report, std::move(source), std::move(destination), std::move(operation), "failed",
-         agent::fmt_cli_error(error));
+         std::move(text));
   ++report.failed;
 }
 

@@ -50,8 +50,17 @@ platform::Expected<RestoreBatch, CliError> prepare_batch(const agent::GlobalArgs
   return RestoreBatch{args, client, restore, runtime.surface, std::move(*settings), std::move(*body)};
 }
 
-platform::Expected<std::vector<std::string>, CliError> gather_keys(const RestoreBatch& batch, ScanSpinner& spinner) {
-  if (batch.restore.manifest) return read_restore_manifest(*batch.restore.manifest, batch.settings.bucket);
+// The objects to restore: those listed under the prefix, or the keys of the
+// manifest file (which say nothing of size or entity tag).
+platform::Expected<std::vector<domain::ListedObject>, CliError> gather_objects(const RestoreBatch& batch,
+                                                                               ScanSpinner& spinner) {
+  if (batch.restore.manifest) {
+    auto keys = read_restore_manifest(*batch.restore.manifest, batch.settings.bucket);
+    if (!keys) return platform::Unexpected(keys.error());
+    std::vector<domain::ListedObject> objects(keys->size());
+    for (std::size_t i = 0; i < keys->size(); ++i) objects[i].key = std::move((*keys)[i]);
+    return objects;
+  }
   auto hierarchical =
       recursive_listing_is_hierarchical(batch.client, batch.settings.bucket, batch.restore.recursive_list_mode);
   if (!hierarchical) return platform::Unexpected(hierarchical.error());
@@ -59,17 +68,16 @@ platform::Expected<std::vector<std::string>, CliError> gather_keys(const Restore
       batch.client, batch.settings.bucket, batch.settings.prefix, *hierarchical, batch.settings.list_concurrency,
       [&spinner](std::size_t objects, std::size_t prefixes) { spinner.record_prefix_listing(objects, prefixes); });
   if (!listed) return platform::Unexpected(listed.error());
-  std::vector<std::string> keys;
-  keys.reserve(listed->size());
-  for (auto& object : *listed) keys.push_back(std::move(object.key));
-  return keys;
+  return std::move(*listed);
 }
 
-ListingManifestItem restore_manifest_item(const RestoreBatch& batch, const std::string& key) {
-  ListingManifestItem item;
-  item.item_type = key.ends_with('/') ? "directory" : "object";
-  item.source = object_display_path(batch.settings.bucket, key);
-  item.relative_key = std::string(strip_key_prefix(key, batch.settings.prefix.value_or("")));
+// A manifest row keeps what the listing said of the object: its size and
+// entity tag, so that the planned manifest tells what the restore covers.
+ListingManifestItem restore_manifest_item(const RestoreBatch& batch, const domain::ListedObject& object) {
+  ListingManifestItem item = listing_manifest_item_for_object(batch.settings.bucket, batch.settings.prefix, object);
+  item.item_type = object.key.ends_with('/') ? "directory" : "object";
+  item.source = object_display_path(batch.settings.bucket, object.key);
+  item.relative_key = std::string(strip_key_prefix(object.key, batch.settings.prefix.value_or("")));
   return item;
 }
 
@@ -77,15 +85,17 @@ ListingManifestItem restore_manifest_item(const RestoreBatch& batch, const std::
 CommandResult restore_planned(const RestoreBatch& batch) {
   ScanSpinner spinner(batch.settings.list_echo, std::string(kRestoreLabel), batch.settings.target,
                       handler_common::stderr_progress_target(batch.args.no_color));
-  auto gathered = gather_keys(batch, spinner);
+  auto gathered = gather_objects(batch, spinner);
   if (!gathered) return platform::Unexpected(gathered.error());
   spinner.finish(gathered->size(), "item(s)");
   std::vector<std::string> keys;
   std::vector<ListingManifestItem> rows;
-  for (auto& key : *gathered) {
-    if (!passes_restore_filter(key, batch.settings.target, batch.restore.include, batch.restore.exclude)) continue;
-    rows.push_back(restore_manifest_item(batch, key));
-    keys.push_back(std::move(key));
+  for (auto& object : *gathered) {
+    if (!passes_restore_filter(object.key, batch.settings.target, batch.restore.include, batch.restore.exclude)) {
+      continue;
+    }
+    rows.push_back(restore_manifest_item(batch, object));
+    keys.push_back(std::move(object.key));
   }
   if (auto written = write_listing_manifest(batch.settings.manifest_path, kRestoreLabel,
                                             count_listing_item_types(std::move(rows)), batch.surface);

@@ -488,6 +488,8 @@ TEST(RestoreE2e, RecursiveBatchesRestoreConcurrentlyAndSkipDirectoryMarkers) {
       const std::string rows = testkit::read_file_text(manifest);
       EXPECT_NE(rows.find(",directory,zib://arc/photos/,"), std::string::npos) << rows;
       EXPECT_EQ(count_of(rows, ",object,zib://arc/photos/p"), 6u) << rows;
+      // Each object row keeps the size and the entity tag the listing gave.
+      EXPECT_EQ(count_of(rows, ".jpg,3,\""), 6u) << rows;
       EXPECT_EQ(printed["data"]["manifest_path"], manifest);
     } else {
       EXPECT_TRUE(printed["data"]["manifest_path"].is_null());

@@ -713,6 +713,27 @@ TEST_F(CpRecursive, OneFailedItemIsAPartialFailure) {
   }
 }
 
+TEST_F(CpRecursive, EachFailedItemIsToldOnStandardError) {
+  // Two uploads whose POST is reset (a POST is not sent again).
+  service.inject_reset("POST", ".*/up/a\\.txt$");
+  service.inject_reset("POST", ".*/up/sub/b\\.txt$");
+  auto result = run({"--recursive", "--no-progress", local("tree").string(), "kelmor://i1/s1/up/"});
+  json data = data_of(result, 1);
+  EXPECT_EQ(data["summary"]["failed"], 2);
+  std::vector<std::string> warnings;
+  for (const auto& line : cp_lines(result.stderr_data)) {
+    if (line.starts_with("warn: ")) warnings.push_back(line);
+  }
+  ASSERT_EQ(warnings.size(), 2u) << result.stderr_data;
+  std::sort(warnings.begin(), warnings.end());
+  EXPECT_NE(warnings[0].find("source=" + local("tree/a.txt").string()), std::string::npos) << warnings[0];
+  EXPECT_NE(warnings[1].find("source=" + local("tree/sub/b.txt").string()), std::string::npos) << warnings[1];
+  for (const auto& warning : warnings) {
+    EXPECT_NE(warning.find("upload failed"), std::string::npos) << warning;
+    EXPECT_NE(warning.find("Connection reset"), std::string::npos) << warning;
+  }
+}
+
 TEST_F(CpRecursive, RemoteTreeCopy) {
   service.model().put_file("i1", "s1", "tree/a.txt", "a");
   service.model().put_file("i1", "s1", "tree/sub/b.txt", "b");
