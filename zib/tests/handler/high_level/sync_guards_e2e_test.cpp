@@ -1,0 +1,105 @@
+// The guards around sync through the built executables against the
+// loopback fake object service: a sync --delete whose source lists nothing.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "testkit/fake_object_service/transfer_routes.hpp"
+#include "zib/tests/handler/high_level/object_cli_fixture.hpp"
+
+namespace zib::jovzib::handler {
+namespace {
+
+namespace fs = std::filesystem;
+using object_cli_test::ObjectCli;
+using testkit::CliRun;
+using testkit::Executable;
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void write_file(const fs::path& path, const std::string& data) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << data;
+}
+
+// The fake service with the transfer routes, and a work folder whose
+// "inside" sub-folder is where the commands run, so "../outside" climbs out.
+struct GuardedService {
+  GuardedService() {
+    transfers = testkit::add_transfer_routes(cli.fake);
+    cli.fake.put_object("photos", "synctest/a.txt", "alpha");
+    cli.fake.put_object("photos", "synctest/sub/b.txt", "beta!");
+    cli.fake.put_object("photos", "u/kept.txt", "kept");
+    fs::create_directories(inside());
+  }
+
+  fs::path inside() const { return work.path() / "inside"; }
+
+  CliRun run(std::vector<std::string> args, Executable which = Executable::JovZibCli) const {
+    testkit::CliRunOptions options;
+    options.home = cli.home.path();
+    options.env = cli.environment();
+    options.working_directory = inside();
+    args.insert(args.begin(), {"--output", "json"});
+    return testkit::run_cli(which, std::move(args), std::move(options));
+  }
+
+  std::size_t deletes() const { return cli.requests_of("DELETE").size(); }
+
+  ObjectCli cli;
+  testkit::TempDir work;
+  std::shared_ptr<testkit::TransferRouteState> transfers;
+};
+
+std::string error_message(const CliRun& run) {
+  const auto error = ObjectCli::error_of(run);
+  return error.is_object() && error.contains("message") ? error["message"].get<std::string>() : run.stderr_data;
+}
+
+TEST(SyncGuardsE2e, SyncDeleteFromASourceThatListsNothingLeavesTheDestinationAlone) {
+  GuardedService service;
+  const fs::path target = service.inside() / "target";
+  write_file(target / "mine.txt", "precious");
+  write_file(target / "deep" / "notes.txt", "mine too");
+  struct Case {
+    std::string destination;
+    Executable which;
+    std::string shown;  // the command and rm as the set names them
+  };
+  const std::vector<Case> cases = {
+      {target.string(), Executable::JovZibCli, "jov-zib"},
+      {"zib://photos/u/", Executable::JovZibCli, "jov-zib"},
+      {target.string(), Executable::ZibCli, "zib"},
+  };
+  for (const auto& c : cases) {
+    const CliRun run = service.run(
+        {"sync", "zib://photos/synctets", c.destination, "--delete", "--force", "--confirm", c.destination}, c.which);
+    EXPECT_EQ(run.exit_code, 6) << c.destination << run.stdout_data << run.stderr_data;
+    EXPECT_TRUE(run.stdout_data.empty()) << run.stdout_data;
+    const std::string message = error_message(run);
+    EXPECT_NE(message.find(c.shown + " sync --delete refused: the source zib://photos/synctets lists no object"),
+              std::string::npos)
+        << message;
+    EXPECT_NE(message.find("use " + c.shown + " rm"), std::string::npos) << message;
+  }
+  EXPECT_EQ(read_file(target / "mine.txt"), "precious");
+  EXPECT_EQ(read_file(target / "deep" / "notes.txt"), "mine too");
+  EXPECT_EQ(service.cli.fake.object("photos", "u/kept.txt"), "kept");
+  EXPECT_EQ(service.deletes(), 0u);
+
+  // Spelled right, the same command copies and deletes the extras.
+  const CliRun spelled = service.run(
+      {"sync", "zib://photos/synctest", target.string(), "--delete", "--force", "--confirm", target.string()});
+  ASSERT_EQ(spelled.exit_code, 0) << spelled.stdout_data << spelled.stderr_data;
+  EXPECT_EQ(read_file(target / "sub" / "b.txt"), "beta!");
+  EXPECT_FALSE(fs::exists(target / "mine.txt"));
+}
+
+}  // namespace
+}  // namespace zib::jovzib::handler
