@@ -30,6 +30,14 @@ HandlerResult<void> check_critical_delete_confirmation(const agent::GlobalArgs& 
 HandlerResult<std::optional<std::string>> command_traversal_target(
     const HighLevelCommandSpec& plan, std::string_view source, std::string_view destination);
 
+// What the per-item traversal check of a cp or sync batch asks --confirm to
+// name: the entry's traversal target when the typed source or destination
+// already carries the risk, so that one value passes both checks; else
+// `batch_target`. A destructive batch was confirmed on its critical
+// resource at the entry, which is `batch_target` already.
+std::string batch_traversal_confirm_target(std::string_view source, std::string_view destination,
+                                           bool destructive, std::string_view batch_target);
+
 HandlerResult<void> confirm_command_traversal_target(const agent::GlobalArgs& args,
                                                      const HighLevelCommandSpec& plan,
                                                      std::string_view target,

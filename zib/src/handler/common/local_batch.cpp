@@ -8,6 +8,7 @@
 #include "handler_common/transfer_settings.hpp"
 #include "platform/io/io_error.hpp"
 #include "zib/src/handler/common/batch_outcomes.hpp"
+#include "zib/src/handler/common/critical_confirmation.hpp"
 #include "zib/src/handler/common/local_files.hpp"
 #include "zib/src/handler/common/local_paths.hpp"
 #include "zib/src/handler/common/manifest_paths.hpp"
@@ -59,7 +60,8 @@ PlanResult<LocalBatchStart> start_local_batch(const agent::GlobalArgs& args,
   }
   SourceItems kept = kept_by_filters(std::move(*items), include, exclude);
   LocalBatchStart start{std::move(kept.items), std::move(kept.links), settings->overwrite_strategy};
-  const std::string_view target = destructive ? source : destination;
+  const std::string target = destructive ? std::string(source)
+                                         : batch_traversal_confirm_target(source, destination, false, destination);
   if (auto guard = confirm_traversal_risk(args, label, force, destructive, target, start.items,
                                           io.console);
       !guard) {
@@ -299,8 +301,10 @@ PlanResult<int> run_local_sync_batch(const agent::GlobalArgs& args, const ZibRun
   const SourceItems kept = kept_by_filters(std::move(*collected), options.include, options.exclude);
   const std::vector<TransferItem>& items = kept.items;
   const bool with_delete = options.delete_extraneous;
-  if (auto guard = confirm_traversal_risk(args, kSyncLabel, options.force, with_delete,
-                                          options.destination, items, io.console);
+  const std::string target = batch_traversal_confirm_target(options.source, options.destination, with_delete,
+                                                            options.destination);
+  if (auto guard = confirm_traversal_risk(args, kSyncLabel, options.force, with_delete, target, items,
+                                          io.console);
       !guard) {
     return Unexpected(std::move(guard).error());
   }

@@ -12,6 +12,7 @@
 #include "handler_common/sorted_file_walk.hpp"
 #include "zib/src/domain/object/listing_pagers.hpp"
 #include "zib/src/handler/common/batch_outcomes.hpp"
+#include "zib/src/handler/common/critical_confirmation.hpp"
 #include "zib/src/handler/common/local_batch.hpp"
 #include "zib/src/handler/common/local_files.hpp"
 #include "zib/src/handler/common/manifest_paths.hpp"
@@ -122,10 +123,16 @@ struct RecursiveCp {
   bool list_echo = false;
 };
 
+// The --confirm value of a risky batch: the one the entry asked for.
+std::string cp_confirm_target(const cli::CpArgs& cp) {
+  return batch_traversal_confirm_target(cp.source, cp.destination, false, cp.destination);
+}
+
 TransferCommandResult run_planned_cp(const RecursiveCp& run) {
+  const std::string confirm_target = cp_confirm_target(run.cp);
   auto source = plan_compact_source(
       run.args, run.client,
-      source_planning(kCpLabel, run.cp, run.settings, run.cp.force, false, run.cp.destination, run.list_echo));
+      source_planning(kCpLabel, run.cp, run.settings, run.cp.force, false, confirm_target, run.list_echo));
   if (!source) return Unexpected(std::move(source).error());
   const CompactTransferItems* items = &source->items;
   const ZibRuntime& runtime = run.runtime;
@@ -169,6 +176,7 @@ class StreamedCp {
  public:
   StreamedCp(const RecursiveCp& run, BatchReport& report)
       : run_(run),
+        confirm_target_(cp_confirm_target(run.cp)),
         report_(report),
         spinner_(new_items_spinner(run.show, std::string(kCpLabel),
                                    handler_common::stderr_progress_target(run.args.no_color))),
@@ -184,7 +192,7 @@ class StreamedCp {
     record_skipped_links(report_, found.links);
     processed_ += found.links.size();
     std::vector<TransferItem> items = std::move(found.items);
-    if (auto guard = confirm_traversal_risk(run_.args, kCpLabel, run_.cp.force, false, run_.cp.destination, items);
+    if (auto guard = confirm_traversal_risk(run_.args, kCpLabel, run_.cp.force, false, confirm_target_, items);
         !guard) {
       return Unexpected(std::move(guard).error());
     }
@@ -201,6 +209,7 @@ class StreamedCp {
 
  private:
   const RecursiveCp& run_;
+  std::string confirm_target_;
   BatchReport& report_;
   handler_common::ProgressHandle spinner_;
   std::uint64_t processed_ = 0;

@@ -22,6 +22,7 @@
 #include "handler_common/sorted_file_walk.hpp"
 #include "handler_common/windowed_task_group.hpp"
 #include "zib/src/handler/common/command_label.hpp"
+#include "zib/src/handler/common/critical_confirmation.hpp"
 #include "zib/src/handler/common/local_batch.hpp"
 #include "zib/src/handler/common/local_files.hpp"
 #include "zib/src/handler/common/local_paths.hpp"
@@ -312,8 +313,12 @@ HandlerResult<void> refuse_delete_from_empty_source(const SyncRun& run, std::siz
 
 // A "zib://" source toward a prefix or a local folder.
 HandlerResult<SyncCounts> handle_sync(const SyncRun& run) {
-  auto source = plan_compact_source(run.args, run.client, source_planning(kSyncLabel, run.sync, run.settings, run.sync.force, run.sync.delete_extraneous,
-                                                            run.sync.destination, run.list_echo));
+  // A risky batch asks for the --confirm value the entry asked for.
+  const std::string confirm_target = batch_traversal_confirm_target(
+      run.sync.source, run.sync.destination, run.sync.delete_extraneous, run.sync.destination);
+  auto source = plan_compact_source(run.args, run.client,
+                                    source_planning(kSyncLabel, run.sync, run.settings, run.sync.force,
+                                                    run.sync.delete_extraneous, confirm_target, run.list_echo));
   if (!source) return Unexpected(std::move(source).error());
   CompactTransferItems* items = &source->items;
   std::optional<DestinationIndex> index;

@@ -1,5 +1,6 @@
-// The guards around sync through the built executables against the
-// loopback fake object service: a sync --delete whose source lists nothing.
+// The guards around sync and the transfers through the built executables
+// against the loopback fake object service: a sync --delete whose source
+// lists nothing, and local paths that climb out through "..".
 
 #include <gtest/gtest.h>
 
@@ -99,6 +100,76 @@ TEST(SyncGuardsE2e, SyncDeleteFromASourceThatListsNothingLeavesTheDestinationAlo
   ASSERT_EQ(spelled.exit_code, 0) << spelled.stdout_data << spelled.stderr_data;
   EXPECT_EQ(read_file(target / "sub" / "b.txt"), "beta!");
   EXPECT_FALSE(fs::exists(target / "mine.txt"));
+}
+
+TEST(SyncGuardsE2e, PathsClimbingOutNeedForceAndConfirmWithoutATerminal) {
+  GuardedService service;
+  write_file(service.work.path() / "outside" / "a.txt", "outside file");
+  write_file(service.work.path() / "outside" / "tree" / "t.txt", "tree file");
+  struct Case {
+    std::vector<std::string> command;
+    std::string target;
+    std::string label;
+  };
+  const std::vector<Case> cases = {
+      {{"cp", "../outside/a.txt", "zib://photos/pt.txt"}, "../outside/a.txt", "jov-zib cp"},
+      {{"sync", "../outside/tree", "zib://photos/st/"}, "../outside/tree", "jov-zib sync"},
+      {{"cp", "../outside/tree", "zib://photos/rt/", "--recursive"}, "../outside/tree", "jov-zib cp"},
+      {{"cp", "zib://photos/synctest/a.txt", "../outside/down.txt"}, "../outside/down.txt", "jov-zib cp"},
+      // Local batches check their items too, and take the same --confirm.
+      {{"cp", "../outside/tree", "copy", "--recursive"}, "../outside/tree", "jov-zib cp"},
+      {{"sync", "../outside/tree", "mirror"}, "../outside/tree", "jov-zib sync"},
+  };
+  for (const auto& c : cases) {
+    const std::string head = "path traversal risk for '" + c.target + "' in " + c.label + " requires ";
+    const CliRun bare = service.run(c.command);
+    EXPECT_EQ(bare.exit_code, 6) << c.target << bare.stderr_data;
+    EXPECT_EQ(error_message(bare), "Validation error: " + head + "--force and --confirm " + c.target + " in non-interactive execution");
+
+    auto forced = c.command;
+    forced.push_back("--force");
+    const CliRun unconfirmed = service.run(forced);
+    EXPECT_EQ(unconfirmed.exit_code, 6) << c.target << unconfirmed.stderr_data;
+    EXPECT_EQ(error_message(unconfirmed), "Validation error: " + head + "--confirm " + c.target + " in non-interactive execution");
+  }
+  EXPECT_TRUE(service.cli.requests_of("PUT").empty());
+  EXPECT_TRUE(service.cli.requests_of("GET").empty());
+  EXPECT_FALSE(fs::exists(service.work.path() / "outside" / "down.txt"));
+  EXPECT_FALSE(fs::exists(service.inside() / "copy"));
+  EXPECT_FALSE(fs::exists(service.inside() / "mirror"));
+
+  for (const auto& c : cases) {
+    auto confirmed = c.command;
+    confirmed.insert(confirmed.end(), {"--force", "--confirm", c.target});
+    const CliRun run = service.run(confirmed);
+    EXPECT_EQ(run.exit_code, 0) << c.target << run.stdout_data << run.stderr_data;
+  }
+  EXPECT_EQ(service.cli.fake.object("photos", "pt.txt"), "outside file");
+  EXPECT_EQ(service.cli.fake.object("photos", "st/t.txt"), "tree file");
+  EXPECT_EQ(service.cli.fake.object("photos", "rt/t.txt"), "tree file");
+  EXPECT_EQ(read_file(service.work.path() / "outside" / "down.txt"), "alpha");
+  EXPECT_EQ(read_file(service.inside() / "copy" / "t.txt"), "tree file");
+  EXPECT_EQ(read_file(service.inside() / "mirror" / "t.txt"), "tree file");
+
+  // The compatibility set runs the same gate.
+  const CliRun compat = service.run({"cp", "../outside/a.txt", "zib://photos/pt2.txt"}, Executable::ZibCli);
+  EXPECT_EQ(compat.exit_code, 6) << compat.stderr_data;
+  EXPECT_NE(error_message(compat).find("path traversal risk for '../outside/a.txt'"), std::string::npos)
+      << compat.stderr_data;
+  EXPECT_FALSE(service.cli.fake.object("photos", "pt2.txt"));
+}
+
+TEST(SyncGuardsE2e, DryRunWarnsOfAPathClimbingOut) {
+  GuardedService service;
+  write_file(service.work.path() / "outside" / "a.txt", "outside file");
+  const CliRun run = service.run({"--dry-run", "cp", "../outside/a.txt", "zib://photos/pt.txt"});
+  ASSERT_EQ(run.exit_code, 0) << run.stderr_data;
+  const auto plan = nlohmann::json::parse(run.stdout_data)["data"];
+  EXPECT_EQ(plan["warnings"],
+            nlohmann::json::array({"dry-run does not send network requests or mutate local files",
+                                   "path traversal risk detected; real execution requires --force and, outside a "
+                                   "TTY, --confirm ../outside/a.txt"}));
+  EXPECT_TRUE(service.cli.fake.requests().empty());
 }
 
 }  // namespace
