@@ -58,9 +58,10 @@ Result describe(const agent::GlobalArgs& args, const cli::ZibCommand& command, s
   return print_envelope(args, agent::Envelope::success(shown, agent::to_json(*description)));
 }
 
-// The object-storage address the dry run of rm and rb lists, when it has one.
+// The object-storage address the dry run of sync, rm and rb lists, when it
+// has one: what sync would copy, what rm and rb would delete.
 std::optional<ZibUri> scan_target(const HighLevelCommandSpec& spec) {
-  if (spec.label == "jov-zib rm") {
+  if (spec.label == "jov-zib sync" || spec.label == "jov-zib rm") {
     const std::string& text = spec.source ? *spec.source : spec.target;
     if (!text.starts_with(kZibScheme)) return std::nullopt;
     auto uri = parse_zib_uri(text, true);

@@ -1,6 +1,7 @@
 // The guards around sync and the transfers through the built executables
 // against the loopback fake object service: a sync --delete whose source
-// lists nothing, and local paths that climb out through "..".
+// lists nothing, local paths that climb out through "..", and the impact a
+// dry run of sync lists from its source.
 
 #include <gtest/gtest.h>
 
@@ -170,6 +171,43 @@ TEST(SyncGuardsE2e, DryRunWarnsOfAPathClimbingOut) {
                                    "path traversal risk detected; real execution requires --force and, outside a "
                                    "TTY, --confirm ../outside/a.txt"}));
   EXPECT_TRUE(service.cli.fake.requests().empty());
+}
+
+TEST(SyncGuardsE2e, SyncDryRunFromABucketScansItsSource) {
+  GuardedService service;
+  struct Case {
+    std::string source;
+    int objects;
+    int bytes;
+    std::optional<std::string> duration;
+  };
+  const std::vector<Case> cases = {
+      {"zib://photos/synctest/", 2, 10, "10ms"},
+      {"zib://photos/synctets/", 0, 0, std::nullopt},  // a typo shows as nothing to copy
+  };
+  for (const auto& c : cases) {
+    const CliRun run = service.run({"--dry-run", "sync", c.source, "zib://photos/u/"});
+    ASSERT_EQ(run.exit_code, 0) << run.stderr_data;
+    const auto plan = nlohmann::json::parse(run.stdout_data)["data"];
+    ASSERT_TRUE(plan.contains("impact")) << plan.dump();
+    const auto& impact = plan["impact"];
+    EXPECT_EQ(impact["affected_objects"], c.objects) << c.source;
+    EXPECT_EQ(impact["affected_bytes"], c.bytes) << c.source;
+    EXPECT_EQ(impact["scanned_count"], c.objects) << c.source;
+    EXPECT_EQ(impact["preview_truncated"], false);
+    EXPECT_EQ(impact["risk_level"], "critical");  // the command's one risk, delete or not
+    EXPECT_EQ(impact.contains("estimated_duration"), c.duration.has_value()) << impact.dump();
+    if (c.duration) EXPECT_EQ(impact["estimated_duration"], *c.duration);
+    EXPECT_EQ(plan["warnings"][0],
+              "dry-run lists objects to estimate impact; it sends no mutating request and changes no local file");
+  }
+  EXPECT_TRUE(service.cli.requests_of("PUT").empty());
+
+  // From a local folder nothing is listed.
+  write_file(service.inside() / "local" / "x.txt", "x");
+  const CliRun local = service.run({"--dry-run", "sync", "local", "zib://photos/u/"});
+  ASSERT_EQ(local.exit_code, 0) << local.stderr_data;
+  EXPECT_FALSE(nlohmann::json::parse(local.stdout_data)["data"].contains("impact"));
 }
 
 }  // namespace
