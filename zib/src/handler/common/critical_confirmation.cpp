@@ -66,6 +66,16 @@ std::string batch_traversal_confirm_target(std::string_view source, std::string_
   return std::string(batch_target);
 }
 
+agent::GlobalArgs local_batch_confirmation(const agent::GlobalArgs& args, std::string_view source,
+                                           std::string_view destination, bool destructive) {
+  agent::GlobalArgs handed = args;
+  const std::string entry_target = batch_traversal_confirm_target(source, destination, destructive, destination);
+  if (args.confirm && *args.confirm == entry_target && entry_target != destination) {
+    handed.confirm = std::string(destination);
+  }
+  return handed;
+}
+
 HandlerResult<void> confirm_command_traversal_target(const agent::GlobalArgs& args,
                                                      const HighLevelCommandSpec& plan,
                                                      std::string_view target,

@@ -8,7 +8,6 @@
 #include "handler_common/transfer_settings.hpp"
 #include "platform/io/io_error.hpp"
 #include "zib/src/handler/common/batch_outcomes.hpp"
-#include "zib/src/handler/common/critical_confirmation.hpp"
 #include "zib/src/handler/common/local_files.hpp"
 #include "zib/src/handler/common/local_paths.hpp"
 #include "zib/src/handler/common/manifest_paths.hpp"
@@ -60,8 +59,7 @@ PlanResult<LocalBatchStart> start_local_batch(const agent::GlobalArgs& args,
   }
   SourceItems kept = kept_by_filters(std::move(*items), include, exclude);
   LocalBatchStart start{std::move(kept.items), std::move(kept.links), settings->overwrite_strategy};
-  const std::string target = destructive ? std::string(source)
-                                         : batch_traversal_confirm_target(source, destination, false, destination);
+  const std::string_view target = destructive ? source : destination;
   if (auto guard = confirm_traversal_risk(args, label, force, destructive, target, start.items,
                                           io.console);
       !guard) {
@@ -301,10 +299,8 @@ PlanResult<int> run_local_sync_batch(const agent::GlobalArgs& args, const ZibRun
   const SourceItems kept = kept_by_filters(std::move(*collected), options.include, options.exclude);
   const std::vector<TransferItem>& items = kept.items;
   const bool with_delete = options.delete_extraneous;
-  const std::string target = batch_traversal_confirm_target(options.source, options.destination, with_delete,
-                                                            options.destination);
-  if (auto guard = confirm_traversal_risk(args, kSyncLabel, options.force, with_delete, target, items,
-                                          io.console);
+  if (auto guard = confirm_traversal_risk(args, kSyncLabel, options.force, with_delete,
+                                          options.destination, items, io.console);
       !guard) {
     return Unexpected(std::move(guard).error());
   }

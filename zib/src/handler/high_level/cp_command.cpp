@@ -47,7 +47,8 @@ TransferCommandResult run_local_cp(const agent::GlobalArgs& args, const ZibRunti
   if (cp.recursive) {
     auto paths = resolve_batch_paths(runtime, cp, kCpLabel);
     if (!paths) return Unexpected(std::move(paths).error());
-    return run_local_copy_batch(args, runtime, cp, paths->report, paths->manifest);
+    return run_local_copy_batch(local_batch_confirmation(args, cp.source, cp.destination, false), runtime, cp,
+                                paths->report, paths->manifest);
   }
   if (auto refused = handler_common::reject_batch_only_options(kCpLabel, batch_only_options_of(cp)); !refused) {
     return Unexpected(std::move(refused).error());

@@ -490,7 +490,8 @@ bool is_local_directory(std::string_view path) {
 
 TransferCommandResult run_local_sync(const agent::GlobalArgs& args, const ZibRuntime& runtime,
                                      const cli::SyncArgs& sync) {
-  return run_local_sync_batch(args, runtime, sync);
+  return run_local_sync_batch(local_batch_confirmation(args, sync.source, sync.destination, sync.delete_extraneous),
+                              runtime, sync);
 }
 
 TransferCommandResult run_sync(const agent::GlobalArgs& args, const ZibRuntime& runtime,

@@ -69,6 +69,12 @@ TEST(CriticalConfirmation, TraversalTargets) {
   EXPECT_EQ(batch_traversal_confirm_target("src", "../out", false, "../out"), "../out");
   EXPECT_EQ(batch_traversal_confirm_target("src", "zib://b/p/", false, "zib://b/p/"), "zib://b/p/");
   EXPECT_EQ(batch_traversal_confirm_target("../src", "out", true, "out"), "out");
+  agent::GlobalArgs confirmed;
+  confirmed.confirm = "../src";
+  EXPECT_EQ(local_batch_confirmation(confirmed, "../src", "out", false).confirm, "out");
+  EXPECT_EQ(local_batch_confirmation(confirmed, "../src", "out", true).confirm, "../src");
+  confirmed.confirm = "elsewhere";
+  EXPECT_EQ(local_batch_confirmation(confirmed, "../src", "out", false).confirm, "elsewhere");
 
   auto mv = plan("jov-zib mv", "zib://b/a/ -> ../out");
   mv.source = "zib://b/a/";
