@@ -58,6 +58,24 @@ HandlerResult<std::optional<std::string>> command_traversal_target(
   return target;
 }
 
+std::string batch_traversal_confirm_target(std::string_view source, std::string_view destination,
+                                           bool destructive, std::string_view batch_target) {
+  if (destructive) return std::string(batch_target);
+  auto target = traversal_target(source, destination, std::nullopt);
+  if (target && *target) return std::move(**target);
+  return std::string(batch_target);
+}
+
+agent::GlobalArgs local_batch_confirmation(const agent::GlobalArgs& args, std::string_view source,
+                                           std::string_view destination, bool destructive) {
+  agent::GlobalArgs handed = args;
+  const std::string entry_target = batch_traversal_confirm_target(source, destination, destructive, destination);
+  if (args.confirm && *args.confirm == entry_target && entry_target != destination) {
+    handed.confirm = std::string(destination);
+  }
+  return handed;
+}
+
 HandlerResult<void> confirm_command_traversal_target(const agent::GlobalArgs& args,
                                                      const HighLevelCommandSpec& plan,
                                                      std::string_view target,

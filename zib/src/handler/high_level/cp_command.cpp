@@ -12,6 +12,7 @@
 #include "handler_common/sorted_file_walk.hpp"
 #include "zib/src/domain/object/listing_pagers.hpp"
 #include "zib/src/handler/common/batch_outcomes.hpp"
+#include "zib/src/handler/common/critical_confirmation.hpp"
 #include "zib/src/handler/common/local_batch.hpp"
 #include "zib/src/handler/common/local_files.hpp"
 #include "zib/src/handler/common/manifest_paths.hpp"
@@ -46,7 +47,8 @@ TransferCommandResult run_local_cp(const agent::GlobalArgs& args, const ZibRunti
   if (cp.recursive) {
     auto paths = resolve_batch_paths(runtime, cp, kCpLabel);
     if (!paths) return Unexpected(std::move(paths).error());
-    return run_local_copy_batch(args, runtime, cp, paths->report, paths->manifest);
+    return run_local_copy_batch(local_batch_confirmation(args, cp.source, cp.destination, false), runtime, cp,
+                                paths->report, paths->manifest);
   }
   if (auto refused = handler_common::reject_batch_only_options(kCpLabel, batch_only_options_of(cp)); !refused) {
     return Unexpected(std::move(refused).error());
@@ -122,10 +124,16 @@ struct RecursiveCp {
   bool list_echo = false;
 };
 
+// The --confirm value of a risky batch: the one the entry asked for.
+std::string cp_confirm_target(const cli::CpArgs& cp) {
+  return batch_traversal_confirm_target(cp.source, cp.destination, false, cp.destination);
+}
+
 TransferCommandResult run_planned_cp(const RecursiveCp& run) {
+  const std::string confirm_target = cp_confirm_target(run.cp);
   auto source = plan_compact_source(
       run.args, run.client,
-      source_planning(kCpLabel, run.cp, run.settings, run.cp.force, false, run.cp.destination, run.list_echo));
+      source_planning(kCpLabel, run.cp, run.settings, run.cp.force, false, confirm_target, run.list_echo));
   if (!source) return Unexpected(std::move(source).error());
   const CompactTransferItems* items = &source->items;
   const ZibRuntime& runtime = run.runtime;
@@ -169,6 +177,7 @@ class StreamedCp {
  public:
   StreamedCp(const RecursiveCp& run, BatchReport& report)
       : run_(run),
+        confirm_target_(cp_confirm_target(run.cp)),
         report_(report),
         spinner_(new_items_spinner(run.show, std::string(kCpLabel),
                                    handler_common::stderr_progress_target(run.args.no_color))),
@@ -184,7 +193,7 @@ class StreamedCp {
     record_skipped_links(report_, found.links);
     processed_ += found.links.size();
     std::vector<TransferItem> items = std::move(found.items);
-    if (auto guard = confirm_traversal_risk(run_.args, kCpLabel, run_.cp.force, false, run_.cp.destination, items);
+    if (auto guard = confirm_traversal_risk(run_.args, kCpLabel, run_.cp.force, false, confirm_target_, items);
         !guard) {
       return Unexpected(std::move(guard).error());
     }
@@ -201,6 +210,7 @@ class StreamedCp {
 
  private:
   const RecursiveCp& run_;
+  std::string confirm_target_;
   BatchReport& report_;
   handler_common::ProgressHandle spinner_;
   std::uint64_t processed_ = 0;

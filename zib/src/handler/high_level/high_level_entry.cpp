@@ -7,6 +7,8 @@
 #include <iostream>
 #include <limits>
 #include <string>
+#include <type_traits>
+#include <variant>
 
 #include "agent/envelope.hpp"
 #include "agent/plan_records.hpp"
@@ -56,9 +58,10 @@ Result describe(const agent::GlobalArgs& args, const cli::ZibCommand& command, s
   return print_envelope(args, agent::Envelope::success(shown, agent::to_json(*description)));
 }
 
-// The object-storage address the dry run of rm and rb lists, when it has one.
+// The object-storage address the dry run of sync, rm and rb lists, when it
+// has one: what sync would copy, what rm and rb would delete.
 std::optional<ZibUri> scan_target(const HighLevelCommandSpec& spec) {
-  if (spec.label == "jov-zib rm") {
+  if (spec.label == "jov-zib sync" || spec.label == "jov-zib rm") {
     const std::string& text = spec.source ? *spec.source : spec.target;
     if (!text.starts_with(kZibScheme)) return std::nullopt;
     auto uri = parse_zib_uri(text, true);
@@ -94,7 +97,23 @@ std::optional<agent::Impact> scan_impact(const agent::GlobalArgs& args, const Zi
   return impact;
 }
 
-Result dry_run(const agent::GlobalArgs& args, const HighLevelCommandSpec& spec) {
+// cp, mv and sync: what a path climbing out through ".." would put at risk,
+// from the source and destination as typed.
+HandlerResult<std::optional<std::string>> traversal_target_of(const cli::ZibCommand& command,
+                                                              const HighLevelCommandSpec& spec) {
+  return std::visit(
+      [&](const auto& parsed) -> HandlerResult<std::optional<std::string>> {
+        if constexpr (std::is_base_of_v<cli::TransferFields, std::decay_t<decltype(parsed)>>) {
+          return command_traversal_target(spec, parsed.source, parsed.destination);
+        } else {
+          return std::optional<std::string>{};
+        }
+      },
+      command);
+}
+
+Result dry_run(const agent::GlobalArgs& args, const HighLevelCommandSpec& spec,
+               const std::optional<std::string>& traversal) {
   auto runtime = build_runtime(args);
   if (!runtime) return platform::Unexpected(runtime.error());
   const ConfigBinaryKind surface = runtime->surface;
@@ -130,7 +149,7 @@ Result dry_run(const agent::GlobalArgs& args, const HighLevelCommandSpec& spec) 
   agent::ExecuteStep execute;
   if (batch) execute.batch_input = std::string(spec.execution_mode);
   plan.plan = agent::plan_steps(spec.target, execute, spec.checkpoint);
-  plan.warnings = dry_run_warnings(spec, std::nullopt);
+  plan.warnings = dry_run_warnings(spec, traversal);
   if (auto uri = scan_target(spec)) {
     // This dry run lists the bucket, so the usual "no network request" note
     // would not be true.
@@ -147,7 +166,8 @@ Result dry_run(const agent::GlobalArgs& args, const HighLevelCommandSpec& spec) 
   return print_envelope(args, agent::Envelope::success(plan.command, agent::to_json(plan)));
 }
 
-Result run_guards(const agent::GlobalArgs& args, const HighLevelCommandSpec& spec) {
+Result run_guards(const agent::GlobalArgs& args, const HighLevelCommandSpec& spec,
+                  const std::optional<std::string>& traversal) {
   const bool interactive = ::isatty(STDIN_FILENO) && ::isatty(STDERR_FILENO) && !args.quiet;
   const bool forced = spec.force || !spec.requires_force || interactive;
   if (auto guard = registry::enforce_registry_guards(spec.label, forced, interactive); !guard) {
@@ -155,6 +175,14 @@ Result run_guards(const agent::GlobalArgs& args, const HighLevelCommandSpec& spe
     registry::RegistryViolation violation = guard.error();
     violation.command = current_display_command(violation.command);
     return platform::Unexpected(CliError::validation(violation.display()));
+  }
+  // A local path climbing out through "..": a typed yes at a terminal, else
+  // --force with a --confirm naming the path.
+  if (traversal) {
+    auto console = handler_common::process_console();
+    if (auto confirmed = confirm_command_traversal_target(args, spec, *traversal, console); !confirmed) {
+      return platform::Unexpected(confirmed.error());
+    }
   }
   // mv, sync --delete, rm and rb destroy what they name: outside a terminal
   // they need --force and a --confirm repeating exactly that resource.
@@ -182,8 +210,10 @@ platform::Expected<int, agent::CliError> handle_zib_high_level_command(const age
   if (const auto* restore = std::get_if<cli::RestoreArgs>(&command)) {
     if (auto scope = check_restore_version_scope(*restore); !scope) return platform::Unexpected(scope.error());
   }
-  if (args.dry_run) return dry_run(args, *spec);
-  if (auto guarded = run_guards(args, *spec); !guarded) return guarded;
+  auto traversal = traversal_target_of(command, *spec);
+  if (!traversal) return platform::Unexpected(traversal.error());
+  if (args.dry_run) return dry_run(args, *spec, *traversal);
+  if (auto guarded = run_guards(args, *spec, *traversal); !guarded) return guarded;
   // Named as the set that runs it names its commands ("zib cp" on the
   // compatibility set).
   const auto transfer = interruptible_transfer(command, current_display_command(label));

@@ -21,6 +21,8 @@
 #include "handler_common/progress_decision.hpp"
 #include "handler_common/sorted_file_walk.hpp"
 #include "handler_common/windowed_task_group.hpp"
+#include "zib/src/handler/common/command_label.hpp"
+#include "zib/src/handler/common/critical_confirmation.hpp"
 #include "zib/src/handler/common/local_batch.hpp"
 #include "zib/src/handler/common/local_files.hpp"
 #include "zib/src/handler/common/local_paths.hpp"
@@ -293,10 +295,30 @@ HandlerResult<void> copy_out_of_date(const SyncRun& run, CompactTransferItems it
   return {};
 }
 
+// A prefix is no folder: a mistyped source lists nothing, and --delete
+// would then take the whole destination. Deleting everything is what rm
+// is for, so a sync that would copy nothing and delete something stops
+// before it writes or deletes anything.
+HandlerResult<void> refuse_delete_from_empty_source(const SyncRun& run, std::size_t planned,
+                                                    const std::vector<TransferManifestItem>& extras) {
+  if (planned > 0 || extras.empty()) return {};
+  const std::string command = current_display_command(kSyncLabel);
+  const std::string remove = current_display_command("jov-zib rm");
+  return Unexpected(CliError::validation(
+      command + " --delete refused: the source " + run.sync.source +
+      " lists no object to sync, so all " + std::to_string(extras.size()) + " item(s) under " +
+      run.sync.destination + " would be deleted; check the source, or use " + remove +
+      " to remove the destination on purpose"));
+}
+
 // A "zib://" source toward a prefix or a local folder.
 HandlerResult<SyncCounts> handle_sync(const SyncRun& run) {
-  auto source = plan_compact_source(run.args, run.client, source_planning(kSyncLabel, run.sync, run.settings, run.sync.force, run.sync.delete_extraneous,
-                                                            run.sync.destination, run.list_echo));
+  // A risky batch asks for the --confirm value the entry asked for.
+  const std::string confirm_target = batch_traversal_confirm_target(
+      run.sync.source, run.sync.destination, run.sync.delete_extraneous, run.sync.destination);
+  auto source = plan_compact_source(run.args, run.client,
+                                    source_planning(kSyncLabel, run.sync, run.settings, run.sync.force,
+                                                    run.sync.delete_extraneous, confirm_target, run.list_echo));
   if (!source) return Unexpected(std::move(source).error());
   CompactTransferItems* items = &source->items;
   std::optional<DestinationIndex> index;
@@ -326,6 +348,9 @@ HandlerResult<SyncCounts> handle_sync(const SyncRun& run) {
                                              run.sync.exclude);
     if (!found) return Unexpected(std::move(found).error());
     extras = std::move(*found);
+  }
+  if (auto refused = refuse_delete_from_empty_source(run, items->size(), extras); !refused) {
+    return Unexpected(std::move(refused).error());
   }
   auto report = open_sync_report(run, *items, extras, {});
   if (!report) return Unexpected(std::move(report).error());
@@ -465,7 +490,8 @@ bool is_local_directory(std::string_view path) {
 
 TransferCommandResult run_local_sync(const agent::GlobalArgs& args, const ZibRuntime& runtime,
                                      const cli::SyncArgs& sync) {
-  return run_local_sync_batch(args, runtime, sync);
+  return run_local_sync_batch(local_batch_confirmation(args, sync.source, sync.destination, sync.delete_extraneous),
+                              runtime, sync);
 }
 
 TransferCommandResult run_sync(const agent::GlobalArgs& args, const ZibRuntime& runtime,

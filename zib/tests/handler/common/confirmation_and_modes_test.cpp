@@ -64,6 +64,18 @@ TEST(CriticalConfirmation, TraversalTargets) {
   EXPECT_EQ(*command_traversal_target(cp, "../x", "zib://b/k"), "../x");
   EXPECT_EQ(*command_traversal_target(plan("jov-zib rm", "../x"), "../x", ""), nullopt);
 
+  // A batch asks for the value the entry asked for.
+  EXPECT_EQ(batch_traversal_confirm_target("../src", "zib://b/p/", false, "zib://b/p/"), "../src");
+  EXPECT_EQ(batch_traversal_confirm_target("src", "../out", false, "../out"), "../out");
+  EXPECT_EQ(batch_traversal_confirm_target("src", "zib://b/p/", false, "zib://b/p/"), "zib://b/p/");
+  EXPECT_EQ(batch_traversal_confirm_target("../src", "out", true, "out"), "out");
+  agent::GlobalArgs confirmed;
+  confirmed.confirm = "../src";
+  EXPECT_EQ(local_batch_confirmation(confirmed, "../src", "out", false).confirm, "out");
+  EXPECT_EQ(local_batch_confirmation(confirmed, "../src", "out", true).confirm, "../src");
+  confirmed.confirm = "elsewhere";
+  EXPECT_EQ(local_batch_confirmation(confirmed, "../src", "out", false).confirm, "elsewhere");
+
   auto mv = plan("jov-zib mv", "zib://b/a/ -> ../out");
   mv.source = "zib://b/a/";
   EXPECT_EQ(*command_traversal_target(mv, "zib://b/a/", "../out"), "zib://b/a/");

@@ -8,6 +8,8 @@
 #include <nlohmann/json.hpp>
 
 #include "agent/envelope.hpp"
+#include "kelmor/src/domain/operations/file_operations.hpp"
+#include "kelmor/src/handler/common/client_errors.hpp"
 #include "kelmor/src/handler/common/output_step.hpp"
 #include "kelmor/src/handler/common/progress_plans.hpp"
 #include "kelmor/src/handler/common/targets.hpp"
@@ -27,6 +29,28 @@ DirectoryTransfer sync_transfer(const agent::GlobalArgs& args, const cli::SyncAr
   transfer.checkpoint = true;  // a sync always resumes where an earlier run stopped
   transfer.bandwidth_limit = sync.bandwidth_limit;
   return transfer;
+}
+
+// A drive source is a real folder: a mistyped one must end the command
+// before it copies nothing and, with --delete, empties the destination. A
+// folder answers a HEAD; one only implied by the files below it shows in a
+// one-entry listing of its prefix.
+HighLevelResult<void> require_drive_source_folder(const domain::KelmorClient& client, const std::string& source) {
+  if (!source.starts_with(kKelmorScheme)) return {};
+  auto uri = parse_kelmor_uri(source, false);
+  if (!uri) return platform::Unexpected(uri.error());
+  const std::string folder = trim_trailing_slashes(uri->path);
+  if (folder.empty()) return {};  // the space root; its listing answers for the space
+  auto head = domain::head_file(client, domain::HeadFileInput{uri->instance, uri->space, folder});
+  if (head) return {};
+  agent::CliError error = map_client_error(head.error());
+  if (error.variant() != agent::CliErrorVariant::NotFound) return platform::Unexpected(std::move(error));
+  domain::ListFilesInput probe{uri->instance, uri->space, folder + "/", "/", std::nullopt, 1};
+  auto listed = domain::list_files(client, probe);
+  if (!listed) return platform::Unexpected(map_client_error(listed.error()));
+  if (!listed->files.empty() || !listed->folders.empty()) return {};
+  return platform::Unexpected(agent::CliError::not_found(std::string(kLabel) + " source folder " + source +
+                                                         " does not exist; nothing was transferred or deleted"));
 }
 
 // The delete phase; returns how many extras went.
@@ -60,6 +84,9 @@ CommandOutcome run_sync_command(const agent::GlobalArgs& args, CommandContext& c
                                 const cli::SyncArgs& options, std::ostream& out) {
   auto sync = resolve_transfer_names(context.client, options);
   if (!sync) return platform::Unexpected(sync.error());
+  if (auto found = require_drive_source_folder(context.client, sync->source); !found) {
+    return platform::Unexpected(found.error());
+  }
   auto settings = resolve_transfer_settings(context.profile, *sync);
   if (!settings) return platform::Unexpected(settings.error());
   const bool show_progress = command_progress_shown(args, context.profile, sync->progress, sync->no_progress);

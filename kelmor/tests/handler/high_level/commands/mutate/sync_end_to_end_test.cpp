@@ -185,6 +185,32 @@ TEST_F(SyncEndToEnd, EveryItemFailedIsAFailureEnvelope) {
   EXPECT_TRUE(std::filesystem::exists(report));
 }
 
+// A mistyped drive source is a missing folder: the command fails as not
+// found before it transfers or deletes anything, in either direction. A
+// folder that holds files but was never created on its own still syncs.
+TEST_F(SyncEndToEnd, AMissingSourceFolderFailsBeforeAnythingIsDeleted) {
+  seed_drive("s1", {"synctest/a.txt"}, {});
+  seed_drive("s2", {"dst/kept.txt"}, {"dst"});
+  const auto local = dir.path() / "target";
+  write_file(local / "mine.txt", "precious");
+
+  for (const std::string& destination : {local.string(), std::string("kelmor://i1/s2/dst/")}) {
+    auto result = sync("kelmor://i1/s1/synctets", destination, {"--delete"});
+    EXPECT_EQ(result.exit_code, 4) << destination << result.stdout_data << result.stderr_data;
+    EXPECT_EQ(result.stdout_data.find("succeeded"), std::string::npos) << result.stdout_data;
+    EXPECT_NE(result.stderr_data.find("source folder kelmor://i1/s1/synctets does not exist"), std::string::npos)
+        << result.stderr_data;
+  }
+  EXPECT_EQ(read_file(local / "mine.txt"), "precious");
+  EXPECT_TRUE(service.model().file("i1", "s2", "dst/kept.txt").has_value());
+  EXPECT_EQ(count_requests("DELETE", "/"), 0u);
+
+  auto spelled = sync("kelmor://i1/s1/synctest", local.string(), {"--delete"});
+  ASSERT_EQ(spelled.exit_code, 0) << spelled.stdout_data << spelled.stderr_data;
+  EXPECT_EQ(read_file(local / "a.txt"), "old synctest/a.txt");
+  EXPECT_FALSE(std::filesystem::exists(local / "mine.txt"));
+}
+
 TEST_F(SyncEndToEnd, AnExtraRewrittenBeforeItsDeleteStays) {
   const auto local = dir.path() / "up";
   write_file(local / "a.txt", "a");
