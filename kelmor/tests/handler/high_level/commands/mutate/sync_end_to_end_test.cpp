@@ -177,7 +177,11 @@ TEST_F(SyncEndToEnd, EveryItemFailedIsAFailureEnvelope) {
   auto result = sync(local.string(), "kelmor://i1/s1/dst/", {"--report-path", report.string()});
   EXPECT_NE(result.exit_code, 0) << result.stdout_data << result.stderr_data;
   EXPECT_EQ(result.stdout_data.find("\"success\": true"), std::string::npos) << result.stdout_data;
-  auto failed = nlohmann::json::parse(result.stderr_data, nullptr, false);
+  // One warning line per failed item comes first, then the envelope.
+  const std::size_t envelope_at = result.stderr_data.find("\n{");
+  ASSERT_NE(envelope_at, std::string::npos) << result.stderr_data;
+  EXPECT_EQ(result.stderr_data.substr(0, envelope_at).find("warn: upload failed source="), 0u) << result.stderr_data;
+  auto failed = nlohmann::json::parse(result.stderr_data.substr(envelope_at + 1), nullptr, false);
   ASSERT_TRUE(failed.is_object()) << result.stderr_data;
   EXPECT_EQ(failed["success"], false);
   EXPECT_EQ(failed["status"], "failed");
