@@ -219,5 +219,97 @@ TEST(HostileBytes, AServiceThatKeepsAnsweringAnotherWindowEndsWithAnErrorAndNoFi
   expect_lies_refused<DriveSide>("drive");
 }
 
+// --- listings that lie ---------------------------------------------------
+
+std::string query_of(const testkit::ObjectRequest& request) { return request.received.raw_query; }
+
+// A bucket whose object listing is `body`; every other request reaches the
+// store.
+struct ListedBucket {
+  ListedBucket(std::string body, std::string type) {
+    fake.add_access_key("AKBYTES", "secret-bytes");
+    fake.create_bucket("bkt");
+    testkit::add_transfer_routes(fake);
+    fake.on("GET", "/bkt/?", [body = std::move(body), type = std::move(type)](const testkit::ObjectRequest& request) {
+      if (query_of(request).find("list-type=2") == std::string::npos) {
+        return testkit::ObjectReply{testkit::kPassToStore, {}, ""};
+      }
+      testkit::ObjectReply reply;
+      reply.headers = {{"Content-Type", type}};
+      reply.body = body;
+      return reply;
+    });
+  }
+
+  CliRun run_zib(std::vector<std::string> args) {
+    EnvList env = clean_env();
+    env.emplace_back("ZIB_ENDPOINT", fake.endpoint());
+    env.emplace_back("ZIB_REGION", fake.region());
+    env.emplace_back("ZIB_ACCESS_KEY", "AKBYTES");
+    env.emplace_back("ZIB_SECRET_KEY", "secret-bytes");
+    env.emplace_back("ZIB_MAX_RETRY_COUNT", "0");
+    return run(Executable::JovZibCli, std::move(args), std::move(env), home.path());
+  }
+
+  testkit::TempDir home;
+  testkit::FakeObjectService fake;
+};
+
+// Two keys that differ only in a byte that is not UTF-8 would both be read
+// as "a\uFFFD.txt" if the JSON body were read lossily, and both land in one
+// file; kept as they are, each is a failed row of its own.
+TEST(HostileListing, JsonKeysThatAreNotUtf8AreFailedRowsNotAnotherKey) {
+  ListedBucket bucket(
+      "{\"Name\":\"bkt\",\"IsTruncated\":false,\"Contents\":[{\"Key\":\"a\xFF.txt\",\"Size\":3},"
+      "{\"Key\":\"a\xFE.txt\",\"Size\":3},{\"Key\":\"ok.txt\",\"Size\":2}]}",
+      "application/json");
+  bucket.fake.put_object("bkt", "ok.txt", "ok");
+  bucket.fake.put_object("bkt", "a\xEF\xBF\xBD.txt", "bad");
+  const fs::path local = bucket.home / "down";
+  const CliRun result = bucket.run_zib({"cp", "zib://bkt/", local.string(), "--recursive"});
+  EXPECT_FALSE(result.timed_out);
+  EXPECT_NE(result.exit_code, 0) << result.stdout_data.substr(0, 600);
+  EXPECT_EQ(read_file(local / "ok.txt"), "ok") << result.stdout_data.substr(0, 1200) << result.stderr_data.substr(0, 1200);
+  EXPECT_FALSE(fs::exists(local / "a\xEF\xBF\xBD.txt"));
+  const std::string all = result.stdout_data + result.stderr_data;
+  std::size_t refusals = 0;
+  for (std::size_t at = all.find("not valid UTF-8"); at != std::string::npos; at = all.find("not valid UTF-8", at + 1)) {
+    ++refusals;
+  }
+  EXPECT_GE(refusals, 2u) << all.substr(0, 1200);
+  for (const auto& request : bucket.fake.requests()) {
+    EXPECT_EQ(request.received.raw_path.find("%EF%BF%BD"), std::string::npos) << "asked for a key never listed";
+  }
+}
+
+TEST(HostileListing, AnXmlEntryWithTwoKeysOrAnImpossibleSizeIsAParseError) {
+  struct Case {
+    const char* name;
+    std::string contents;
+    const char* reason;
+  };
+  const std::vector<Case> cases = {
+      {"two keys", "<Contents><Key>a.txt</Key><Key>b.txt</Key><Size>1</Size></Contents>", "Key is not one text"},
+      {"2^70", "<Contents><Key>a.txt</Key><Size>1180591620717411303424</Size></Contents>", "the Size of 'a.txt'"},
+      {"negative", "<Contents><Key>a.txt</Key><Size>-5</Size></Contents>", "the Size of 'a.txt'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ListedBucket bucket("<ListBucketResult><Name>bkt</Name><IsTruncated>false</IsTruncated>" + c.contents +
+                            "<Contents><Key>ok.txt</Key><Size>2</Size></Contents></ListBucketResult>",
+                        "application/xml");
+    bucket.fake.put_object("bkt", "ok.txt", "ok");
+    const fs::path local = bucket.home / "down";
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"cp", "zib://bkt/", local.string(), "--recursive"},
+                                                 std::vector<std::string>{"du", "zib://bkt"}}) {
+      SCOPED_TRACE(args[0]);
+      const CliRun result = bucket.run_zib(args);
+      EXPECT_FALSE(result.timed_out);
+      EXPECT_NE(result.exit_code, 0) << result.stdout_data.substr(0, 600);
+      EXPECT_NE(result.stderr_data.find(c.reason), std::string::npos) << result.stderr_data.substr(0, 600);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zib::uni
