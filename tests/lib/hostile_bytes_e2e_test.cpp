@@ -311,5 +311,114 @@ TEST(HostileListing, AnXmlEntryWithTwoKeysOrAnImpossibleSizeIsAParseError) {
   }
 }
 
+// --- checkpoints cut short -------------------------------------------------
+
+// The one checkpoint file a failed run left in `dir`.
+std::optional<fs::path> only_checkpoint(const fs::path& dir) {
+  std::optional<fs::path> found;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(dir, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (!name.ends_with(".json")) continue;
+    if (found) return std::nullopt;
+    found = entry.path();
+  }
+  return found;
+}
+
+void cut_short(const fs::path& file) {
+  const std::string text = read_file(file).value_or("");
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << text.substr(0, text.size() / 2);
+}
+
+void expect_named_with_the_way_to_start_over(const CliRun& result, const fs::path& checkpoint) {
+  EXPECT_NE(result.exit_code, 0) << result.stdout_data.substr(0, 300);
+  EXPECT_NE(result.stderr_data.find(checkpoint.string()), std::string::npos) << result.stderr_data.substr(0, 600);
+  EXPECT_NE(result.stderr_data.find("remove it to start the transfer over"), std::string::npos)
+      << result.stderr_data.substr(0, 600);
+}
+
+TEST(DamagedCheckpoint, AnObjectUploadNamesTheFileAndStartsOverOnceItIsRemoved) {
+  testkit::TempDir home;
+  testkit::FakeObjectService fake;
+  fake.add_access_key("AKBYTES", "secret-bytes");
+  fake.create_bucket("bkt");
+  auto transfers = testkit::add_transfer_routes(fake);
+  const fs::path source = home / "big.bin";
+  std::ofstream(source, std::ios::binary) << content();
+  const fs::path checkpoints = home / "ckpt";
+  auto upload = [&] {
+    EnvList env = clean_env();
+    env.emplace_back("ZIB_ENDPOINT", fake.endpoint());
+    env.emplace_back("ZIB_REGION", fake.region());
+    env.emplace_back("ZIB_ACCESS_KEY", "AKBYTES");
+    env.emplace_back("ZIB_SECRET_KEY", "secret-bytes");
+    env.emplace_back("ZIB_MAX_RETRY_COUNT", "0");
+    return run(Executable::JovZibCli,
+               {"cp", source.string(), "zib://bkt/big.bin", "--checkpoint", "--checkpoint-threshold", "1",
+                "--checkpoint-dir", checkpoints.string()},
+               std::move(env), home.path());
+  };
+  transfers->fail_parts({1});
+  CliRun result = upload();
+  ASSERT_NE(result.exit_code, 0) << result.stdout_data.substr(0, 300);
+  const auto checkpoint = only_checkpoint(checkpoints);
+  ASSERT_TRUE(checkpoint) << "the failed upload keeps its checkpoint";
+  cut_short(*checkpoint);
+  transfers->fail_parts({});
+  result = upload();
+  expect_named_with_the_way_to_start_over(result, *checkpoint);
+  fs::remove(*checkpoint);
+  result = upload();
+  EXPECT_EQ(result.exit_code, 0) << result.stderr_data.substr(0, 600);
+  EXPECT_EQ(fake.object("bkt", "big.bin"), content());
+}
+
+TEST(DamagedCheckpoint, ADriveFolderDownloadNamesTheFileAndStartsOverOnceItIsRemoved) {
+  testkit::TempDir home;
+  testkit::FakeDriveService fake;
+  fake.add_access_key("AKBYTES", "secret-bytes");
+  fake.model().add_instance("i1", "main");
+  fake.model().add_space("i1", "s1", "docs");
+  fake.model().put_file("i1", "s1", "dir/a.txt", "aaa");
+  fake.model().put_file("i1", "s1", "dir/b.txt", "bbb");
+  std::atomic<bool> refuse_b{true};
+  fake.on("GET", "/v1/instances/i1/spaces/s1/files/dir/b\\.txt", [&](const testkit::RecordedRequest& request) {
+    if (!refuse_b) return fake.model().handle(request);
+    testkit::FakeResponse refused;
+    refused.status = 403;
+    refused.headers = {{"Content-Type", "application/json"}};
+    refused.body = testkit::drive_error_body("AccessDenied", "no", "r-1");
+    return refused;
+  });
+  const fs::path checkpoints = home / "ckpt";
+  const fs::path local = home / "down";
+  auto download = [&] {
+    EnvList env = clean_env();
+    env.emplace_back("KELMOR_ENDPOINT", fake.base_url());
+    env.emplace_back("KELMOR_REGION", fake.region());
+    env.emplace_back("KELMOR_ACCESS_KEY", "AKBYTES");
+    env.emplace_back("KELMOR_SECRET_KEY", "secret-bytes");
+    env.emplace_back("KELMOR_AUTH_MODE", "aksk");
+    env.emplace_back("KELMOR_MAX_RETRY_COUNT", "0");
+    return run(Executable::JovKelmorCli,
+               {"cp", "kelmor://i1/s1/dir/", local.string(), "--recursive", "--checkpoint", "--checkpoint-dir",
+                checkpoints.string()},
+               std::move(env), home.path());
+  };
+  CliRun result = download();
+  ASSERT_NE(result.exit_code, 0) << result.stdout_data.substr(0, 300);
+  const auto checkpoint = only_checkpoint(checkpoints);
+  ASSERT_TRUE(checkpoint) << "a batch with a failed item keeps its checkpoint";
+  cut_short(*checkpoint);
+  refuse_b = false;
+  result = download();
+  expect_named_with_the_way_to_start_over(result, *checkpoint);
+  fs::remove(*checkpoint);
+  result = download();
+  EXPECT_EQ(result.exit_code, 0) << result.stderr_data.substr(0, 600);
+  EXPECT_EQ(read_file(local / "b.txt"), "bbb");
+}
+
 }  // namespace
 }  // namespace zib::uni
