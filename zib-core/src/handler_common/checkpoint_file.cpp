@@ -99,6 +99,11 @@ platform::Expected<CheckpointLock, CliError> CheckpointLock::acquire(
   return Unexpected(locked(lock));
 }
 
+std::string damaged_checkpoint_text(const std::filesystem::path& checkpoint, std::string_view reason) {
+  return "checkpoint file '" + checkpoint.string() + "' is damaged (" + std::string(reason) +
+         "); remove it to start the transfer over";
+}
+
 void warn_unreadable_checkpoint(std::ostream& warnings, const std::filesystem::path& checkpoint,
                                 std::string_view reason) {
   warnings << "warn: ignoring unreadable checkpoint " << checkpoint.string() << " (" << reason

@@ -74,6 +74,13 @@ platform::Expected<void, agent::CliError> save_checkpoint_streamed(
 // Deletes the checkpoint; a missing file is fine.
 platform::Expected<void, agent::CliError> remove_checkpoint(const std::filesystem::path& checkpoint);
 
+// The text of the error of a checkpoint that exists but cannot be used (cut
+// short, garbled, not the record it should be): it names the file, says
+// why, and tells how to start over, since the transfer cannot go on from it.
+// "checkpoint file '{path}' is damaged ({reason}); remove it to start the
+// transfer over"
+std::string damaged_checkpoint_text(const std::filesystem::path& checkpoint, std::string_view reason);
+
 // The warning written for a checkpoint that is passed over.
 void warn_unreadable_checkpoint(std::ostream& warnings, const std::filesystem::path& checkpoint,
                                 std::string_view reason);

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <fstream>
 
+#include "handler_common/content_range.hpp"
 #include "kelmor/src/domain/client/response_status.hpp"
 #include "platform/checksum/crc64.hpp"
 #include "platform/io/io_error.hpp"
@@ -22,11 +23,26 @@ platform::IoErrorKind io_kind_of(const platform::HttpError& error) {
   }
 }
 
+// Why an accepted answer does not carry the bytes `asked` (the request's
+// Range, absent for the whole file) names, or nothing.
+std::optional<std::string> unasked_bytes(const std::optional<std::string>& asked, std::uint16_t status,
+                                         const HeaderMap& headers) {
+  handler_common::GetAnswerHead head;
+  head.status = status;
+  head.content_range = headers.first("content-range");
+  if (const auto length = headers.first("content-length")) {
+    head.content_length = handler_common::parse_content_length(*length);
+  }
+  return handler_common::get_answer_mismatch(asked, head);
+}
+
 // Hands each accepted answer's body to a new consumer, folding it into a
-// running CRC-64 for whole-file answers that announce one.
+// running CRC-64 for whole-file answers that announce one. An answer that
+// does not carry the asked bytes is a broken transfer, sent again.
 class StreamingStep final : public ResponseStep {
  public:
-  explicit StreamingStep(const DownloadConsumerFactory& consumers) : consumers_(consumers) {}
+  StreamingStep(const DownloadConsumerFactory& consumers, std::optional<std::string> asked_range)
+      : consumers_(consumers), asked_range_(std::move(asked_range)) {}
 
   platform::Expected<void, std::string> on_head(std::uint16_t status, const HeaderMap& headers) override {
     consumer_.reset();
@@ -34,6 +50,9 @@ class StreamingStep final : public ResponseStep {
     refused_ = status >= 300;
     // A refused download's error body is never read.
     if (refused_) return platform::Unexpected(std::string("refused download"));
+    if (auto wrong = unasked_bytes(asked_range_, status, headers)) {
+      return stop(KelmorClientError::body_io(platform::IoError{platform::IoErrorKind::InvalidData, std::move(*wrong)}));
+    }
     meta_ = file_meta_from_headers(headers);
     meta_.response = read_response_information(status, headers);
     checking_ = meta_.hash_crc64_ecma != 0 && !meta_.content_range;
@@ -83,6 +102,7 @@ class StreamingStep final : public ResponseStep {
   }
 
   const DownloadConsumerFactory& consumers_;
+  std::optional<std::string> asked_range_;
   std::unique_ptr<DownloadConsumer> consumer_;
   std::optional<KelmorClientError> failure_;
   FileMeta meta_;
@@ -150,7 +170,7 @@ OperationResult<FileMeta> get_file(const KelmorClient& client, const GetFileInpu
   auto headers = apply_range_and_if_match(input.range, input.if_match);
   if (!headers) return platform::Unexpected(headers.error());
   request.headers = std::move(*headers);
-  StreamingStep step(consumers);
+  StreamingStep step(consumers, request.headers.first("range"));
   if (auto sent = send_with_oauth_refresh(client, request, step, false); !sent) {
     return platform::Unexpected(sent.error());
   }

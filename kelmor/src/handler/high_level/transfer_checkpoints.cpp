@@ -66,9 +66,28 @@ std::string encode_upload_checkpoint(const UploadCheckpoint& checkpoint) {
   return value.dump(2);
 }
 
-HighLevelResult<UploadCheckpoint> decode_upload_checkpoint(std::string_view text) {
+namespace {
+
+// The error of a checkpoint file that exists but cannot be used.
+agent::CliError damaged_checkpoint(const std::filesystem::path& path, std::string_view why) {
+  return agent::CliError::validation(handler_common::damaged_checkpoint_text(path, why));
+}
+
+// Why a text that does not parse is no record: the reader's own words.
+std::string parse_failure(std::string_view text) {
+  try {
+    (void)nlohmann::json::parse(text);
+  } catch (const nlohmann::json::exception& error) {
+    return std::string("not JSON: ") + error.what();
+  }
+  return "not a JSON object";
+}
+
+// The record, or why the text is none.
+platform::Expected<UploadCheckpoint, std::string> read_upload_checkpoint(std::string_view text) {
   nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
-  if (value.is_discarded() || !value.is_object()) return platform::Unexpected(bad_checkpoint("not a JSON object"));
+  if (value.is_discarded()) return platform::Unexpected(parse_failure(text));
+  if (!value.is_object()) return platform::Unexpected(std::string("not a JSON object"));
   UploadCheckpoint out;
   try {
     out.instance = value.at("instance").get<std::string>();
@@ -89,9 +108,17 @@ HighLevelResult<UploadCheckpoint> decode_upload_checkpoint(std::string_view text
       out.completed_parts.push_back(std::move(part));
     }
   } catch (const nlohmann::json::exception& error) {
-    return platform::Unexpected(bad_checkpoint(error.what()));
+    return platform::Unexpected(std::string(error.what()));
   }
   return out;
+}
+
+}  // namespace
+
+HighLevelResult<UploadCheckpoint> decode_upload_checkpoint(std::string_view text) {
+  auto record = read_upload_checkpoint(text);
+  if (!record) return platform::Unexpected(bad_checkpoint(record.error()));
+  return std::move(*record);
 }
 
 HighLevelResult<std::optional<UploadCheckpoint>> load_upload_checkpoint(
@@ -100,9 +127,9 @@ HighLevelResult<std::optional<UploadCheckpoint>> load_upload_checkpoint(
   auto text = read_if_present(*path);
   if (!text) return platform::Unexpected(text.error());
   if (!*text) return std::optional<UploadCheckpoint>();
-  auto decoded = decode_upload_checkpoint(**text);
-  if (!decoded) return platform::Unexpected(decoded.error());
-  return std::optional<UploadCheckpoint>(std::move(decoded).value());
+  auto record = read_upload_checkpoint(**text);
+  if (!record) return platform::Unexpected(damaged_checkpoint(*path, record.error()));
+  return std::optional<UploadCheckpoint>(std::move(*record));
 }
 
 HighLevelResult<void> save_upload_checkpoint(const std::optional<std::filesystem::path>& path,
@@ -144,15 +171,15 @@ HighLevelResult<std::vector<std::string>> load_batch_checkpoint(const std::optio
   if (!text) return platform::Unexpected(text.error());
   if (!*text) return completed;
   nlohmann::json value = nlohmann::json::parse(**text, nullptr, false);
+  if (value.is_discarded()) return platform::Unexpected(damaged_checkpoint(*path, parse_failure(**text)));
   text->reset();
-  if (value.is_discarded() || !value.is_object() || !value.contains("completed") ||
-      !value["completed"].is_array()) {
-    return platform::Unexpected(bad_checkpoint("no \"completed\" list"));
+  if (!value.is_object() || !value.contains("completed") || !value["completed"].is_array()) {
+    return platform::Unexpected(damaged_checkpoint(*path, "no \"completed\" list"));
   }
   auto& keys = value["completed"];
   completed.reserve(keys.size());
   for (auto& key : keys) {
-    if (!key.is_string()) return platform::Unexpected(bad_checkpoint("a completed key is not text"));
+    if (!key.is_string()) return platform::Unexpected(damaged_checkpoint(*path, "a completed key is not text"));
     completed.push_back(std::move(key.get_ref<std::string&>()));
   }
   return completed;

@@ -111,6 +111,11 @@ bool is_kelmor_positional_parameter(std::string_view catalog_command, std::strin
   return false;
 }
 
+std::optional<std::string_view> kelmor_subcommand_parameter(std::string_view catalog_command) {
+  if (catalog_command == "jov-kelmor auth") return "action";
+  return std::nullopt;
+}
+
 platform::Expected<void, CliError> push_kelmor_argument_value(std::vector<std::string>& argv,
                                                               std::string_view option,
                                                               const nlohmann::json& value) {
@@ -143,6 +148,14 @@ ArgvResult build_kelmor_tool_argv(const KelmorToolDefaults& defaults,
   if (auto checked = check_argument_names(*entry, arguments); !checked) {
     return Unexpected(std::move(checked.error()));
   }
+  const std::optional<std::string_view> subcommand = kelmor_subcommand_parameter(catalog_command);
+  if (subcommand) {
+    if (auto found = arguments.find(std::string(*subcommand)); found != arguments.end()) {
+      auto word = mcp::positional_word(entry->command, *subcommand, *found);
+      if (!word) return Unexpected(std::move(word.error()));
+      if (*word) argv.push_back(std::move(**word));
+    }
+  }
 
   std::vector<std::string> positionals;
   for (const KelmorCatalogParameter& row : entry->parameters) {
@@ -158,7 +171,7 @@ ArgvResult build_kelmor_tool_argv(const KelmorToolDefaults& defaults,
     if (*word) positionals.push_back(std::move(**word));
   }
   for (const KelmorCatalogParameter& row : entry->parameters) {
-    if (is_kelmor_positional_parameter(catalog_command, row.name)) continue;
+    if (is_kelmor_positional_parameter(catalog_command, row.name) || row.name == subcommand) continue;
     auto found = arguments.find(std::string(row.name));
     if (found == arguments.end()) continue;
     if (catalog_command == "jov-kelmor api" && row.name == "request") {

@@ -42,6 +42,11 @@ using ArgvResult = platform::Expected<std::vector<std::string>, agent::CliError>
 // rm; group and action of api; shell of completion.
 bool is_kelmor_positional_parameter(std::string_view catalog_command, std::string_view name);
 
+// The parameter whose value is a subcommand word of the command, placed
+// right after the command words so that the subcommand's options follow it:
+// action of auth (status, login or logout). Nothing for other commands.
+std::optional<std::string_view> kelmor_subcommand_parameter(std::string_view catalog_command);
+
 // Appends one option value: nothing for null, "--name=value" for a
 // boolean, number or text, one word per element for an array; an object
 // (also inside an array) is a validation error.

@@ -141,6 +141,27 @@ TEST_F(HighLevelTransfers, ChangedSourceRefusesTheStoredUploadCheckpoint) {
   EXPECT_EQ(again.error().variant(), agent::CliErrorVariant::Conflict);
 }
 
+// A checkpoint cut short or garbled names its file and tells how to start
+// over, for the upload record and the batch record alike.
+TEST_F(HighLevelTransfers, ADamagedCheckpointIsNamedWithTheWayToStartOver) {
+  const auto path = dir.path() / "ckpt" / "cp-0.json";
+  for (const char* text : {"", "{\"completed\": [\"a#1", "not json", "[]", "{\"completed\": [5]}"}) {
+    SCOPED_TRACE(text);
+    write_file(path, text);
+    std::vector<std::string> messages;
+    auto upload = load_upload_checkpoint(path);
+    ASSERT_FALSE(upload.has_value());
+    messages.push_back(agent::fmt_cli_error(upload.error()));
+    auto batch = load_batch_checkpoint(path);
+    ASSERT_FALSE(batch.has_value());
+    messages.push_back(agent::fmt_cli_error(batch.error()));
+    for (const std::string& message : messages) {
+      EXPECT_NE(message.find("checkpoint file '" + path.string() + "' is damaged ("), std::string::npos) << message;
+      EXPECT_NE(message.find("remove it to start the transfer over"), std::string::npos) << message;
+    }
+  }
+}
+
 TEST_F(HighLevelTransfers, SmallUploadIsOneVerifiedRequest) {
   const std::string content = pattern(70000);
   const auto source = dir.path() / "small.txt";

@@ -38,9 +38,108 @@ bool carries_listing(const json& value) {
                      [&](std::string_view key) { return member(value, key) != nullptr; });
 }
 
+// A JSON body whose strings hold bytes that are not UTF-8 is parsed with
+// each such byte stood in for by this mark (U+10FFFD) and the character
+// U+0100 + the byte; a mark the body holds itself (raw or escaped) is
+// doubled. The parsed strings are then given their bytes back, so a key
+// keeps the bytes it is stored under instead of becoming another key.
+constexpr std::string_view kByteMark = "\xF4\x8F\xBF\xBD";
+constexpr char32_t kByteMarkScalar = 0x10FFFD;
+constexpr char32_t kMarkedByteBase = 0x100;
+
+bool is_escaped_mark(std::string_view text) {
+  constexpr std::string_view kEscaped = "\\udbff\\udffd";
+  if (text.size() < kEscaped.size()) return false;
+  for (std::size_t i = 0; i < kEscaped.size(); ++i) {
+    const char c = text[i] >= 'A' && text[i] <= 'Z' ? static_cast<char>(text[i] - 'A' + 'a') : text[i];
+    if (c != kEscaped[i]) return false;
+  }
+  return true;
+}
+
+std::string mark_invalid_bytes(std::string_view body) {
+  std::string out;
+  out.reserve(body.size() + 64);
+  std::size_t offset = 0;
+  while (offset < body.size()) {
+    if (body[offset] == '\\') {
+      if (is_escaped_mark(body.substr(offset))) {
+        out.append(kByteMark).append(kByteMark);
+        offset += 12;
+      } else {
+        out.append(body.substr(offset, 2));
+        offset += 2;
+      }
+      continue;
+    }
+    std::size_t next = offset;
+    const auto scalar = platform::decode_utf8_scalar(body, next);
+    if (!scalar) {
+      out.append(kByteMark);
+      platform::append_utf8(out, kMarkedByteBase + static_cast<unsigned char>(body[offset]));
+      ++offset;
+      continue;
+    }
+    if (*scalar == kByteMarkScalar) out.append(kByteMark);
+    out.append(body.substr(offset, next - offset));
+    offset = next;
+  }
+  return out;
+}
+
+std::string unmark_bytes(const std::string& text) {
+  if (text.find(kByteMark) == std::string::npos) return text;
+  std::string out;
+  std::size_t offset = 0;
+  while (offset < text.size()) {
+    if (text.compare(offset, kByteMark.size(), kByteMark) != 0) {
+      out.push_back(text[offset++]);
+      continue;
+    }
+    std::size_t next = offset + kByteMark.size();
+    const std::size_t after_mark = next;
+    const auto follower = platform::decode_utf8_scalar(text, next);
+    if (follower && *follower == kByteMarkScalar) {
+      out.append(kByteMark);
+      offset = next;
+    } else if (follower && *follower >= kMarkedByteBase && *follower < kMarkedByteBase + 0x100) {
+      out.push_back(static_cast<char>(*follower - kMarkedByteBase));
+      offset = next;
+    } else {
+      out.append(kByteMark);
+      offset = after_mark;
+    }
+  }
+  return out;
+}
+
+json unmark_value(const json& value) {
+  if (value.is_string()) return unmark_bytes(value.get_ref<const std::string&>());
+  if (value.is_array()) {
+    json out = json::array();
+    for (const json& item : value) out.push_back(unmark_value(item));
+    return out;
+  }
+  if (value.is_object()) {
+    json out = json::object();
+    for (const auto& [name, member] : value.items()) out[unmark_bytes(name)] = unmark_value(member);
+    return out;
+  }
+  return value;
+}
+
+// Strings keep the bytes the service sent, UTF-8 or not.
+platform::Expected<json, platform::JsonError> parse_json_keeping_bytes(std::string_view body) {
+  if (platform::is_valid_utf8(body)) return platform::parse_json_strict(body);
+  auto parsed = platform::parse_json_strict(mark_invalid_bytes(body));
+  if (!parsed) return parsed;
+  return unmark_value(*parsed);
+}
+
 platform::Expected<json, CliError> parse_body(std::string_view body, std::string_view operation) {
-  // Keys keep their bytes (the body may come as the service sent it);
-  // JSON text cannot hold ill-formed UTF-8, so a JSON body is read replaced.
+  // Keys keep their bytes (the body may come as the service sent it), in
+  // XML and in JSON alike: a key that is not UTF-8 is refused later as what
+  // it is, never read as another key.
   if (platform::trim_unicode_whitespace(body).starts_with('<')) {
     auto converted = xml_to_json(body, BodyBytes::Kept);
     if (!converted) {
@@ -48,7 +147,7 @@ platform::Expected<json, CliError> parse_body(std::string_view body, std::string
     }
     return normalize_json_keys(*converted);
   }
-  auto parsed = platform::parse_json_strict(platform::replace_invalid_utf8(body));
+  auto parsed = parse_json_keeping_bytes(body);
   if (!parsed) {
     return Unexpected(
         CliError::validation(std::string(operation) + " response must be JSON or XML: " + parsed.error().message));
@@ -189,16 +288,36 @@ std::optional<std::uint32_t> json_u32_by_aliases(const nlohmann::json& object, A
   return std::nullopt;
 }
 
-std::optional<ListedObject> parse_listed_object(const nlohmann::json& entry) {
-  auto key = json_string_field(entry, {"key", "Key"});
-  if (!key) return std::nullopt;
+platform::Expected<ListedObject, std::string> read_listed_object(const nlohmann::json& entry) {
+  const Aliases kKey = {"key", "Key"};
+  const Aliases kSize = {"size", "Size", "content_length", "ContentLength"};
+  auto key = json_string_field(entry, kKey);
+  if (!key) {
+    const bool given = std::any_of(kKey.begin(), kKey.end(), [&](std::string_view name) { return member(entry, name); });
+    return Unexpected(std::string(given ? "an entry's Key is not one text: " : "an entry has no Key: ") +
+                      entry.dump(-1, ' ', false, json::error_handler_t::replace));
+  }
   ListedObject object;
   object.key = std::move(*key);
-  object.size = json_u64_by_aliases(entry, {"size", "Size", "content_length", "ContentLength"}).value_or(0);
+  const auto size = json_u64_by_aliases(entry, kSize);
+  const bool size_given =
+      std::any_of(kSize.begin(), kSize.end(), [&](std::string_view name) { return member(entry, name); });
+  if (!size && size_given) {
+    return Unexpected("the Size of '" + platform::replace_invalid_utf8(object.key) +
+                      "' is not a byte count from 0 to 2^64-1: " +
+                      entry.dump(-1, ' ', false, json::error_handler_t::replace));
+  }
+  object.size = size.value_or(0);
   object.last_modified = json_string_field(entry, {"last_modified", "LastModified"});
   object.etag = json_string_field(entry, {"etag", "e_tag", "ETag"});
   object.storage_class = json_string_field(entry, {"storage_class", "StorageClass"});
   return object;
+}
+
+std::optional<ListedObject> parse_listed_object(const nlohmann::json& entry) {
+  auto object = read_listed_object(entry);
+  if (!object) return std::nullopt;
+  return std::move(*object);
 }
 
 }  // namespace zib::jovzib::domain

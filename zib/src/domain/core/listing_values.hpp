@@ -63,7 +63,7 @@ std::optional<std::uint32_t> json_u32_by_aliases(const nlohmann::json& object, A
 
 struct ListedObject {
   std::string key;
-  std::uint64_t size = 0;  // 0 when the entry gives no usable size
+  std::uint64_t size = 0;  // 0 when the entry gives no size
   std::optional<std::string> last_modified;
   std::optional<std::string> etag;  // as listed, quotes kept
   std::optional<std::string> storage_class;
@@ -71,7 +71,13 @@ struct ListedObject {
   bool operator==(const ListedObject&) const = default;
 };
 
-// None for an entry without a key (key, Key).
+// One listed object. Why the entry is not one: it has no key (key, Key), its
+// key is not one text (an XML entry with two Key elements, say), or it gives
+// a size (size, Size, content_length, ContentLength) that is not a whole
+// number from 0 to 2^64-1. A key keeps its bytes, UTF-8 or not.
+platform::Expected<ListedObject, std::string> read_listed_object(const nlohmann::json& entry);
+
+// read_listed_object without the reason: none for an entry that is not one.
 std::optional<ListedObject> parse_listed_object(const nlohmann::json& entry);
 
 }  // namespace zib::jovzib::domain

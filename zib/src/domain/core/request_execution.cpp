@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "handler_common/content_range.hpp"
 #include "infra/client/retry_policy.hpp"
 #include "platform/unicode/utf8.hpp"
 #include "zib/src/domain/core/raw_response.hpp"
@@ -23,6 +24,16 @@ infra::OutgoingRequest outgoing(std::string_view method, std::string url, std::s
   request.headers = headers;
   request.body = body;
   return request;
+}
+
+bool is_range_header(std::string_view name) {
+  constexpr std::string_view kRange = "range";
+  if (name.size() != kRange.size()) return false;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const char c = name[i] >= 'A' && name[i] <= 'Z' ? static_cast<char>(name[i] - 'A' + 'a') : name[i];
+    if (c != kRange[i]) return false;
+  }
+  return true;
 }
 
 bool is_decode_marker(const CliError& error) {
@@ -201,13 +212,34 @@ ClientResult<agent::Envelope> execute_object_replayable_streaming_request(const 
   return std::move(*envelope);
 }
 
+std::optional<CliError> unasked_bytes_error(std::string_view method, const HeaderMap& request_headers,
+                                            const ZibResponse& response) {
+  if (method != "GET") return std::nullopt;
+  std::optional<std::string> asked;
+  for (const auto& [name, value] : request_headers) {
+    if (is_range_header(name)) asked = value;
+  }
+  handler_common::GetAnswerHead head;
+  head.status = response.status;
+  head.content_range = response.headers.get("content-range");
+  if (const auto length = response.headers.get("content-length")) {
+    head.content_length = handler_common::parse_content_length(*length);
+  }
+  auto mismatch = handler_common::get_answer_mismatch(asked, head);
+  if (!mismatch) return std::nullopt;
+  return CliError::transfer_failed(std::move(*mismatch));
+}
+
 ClientResult<ZibResponse> send_object_request(const ZibClient& client, std::string_view method,
                                               std::string_view bucket, std::string_view key, const QueryMap& query,
                                               const HeaderMap& headers, const BufferedBody& body,
                                               const infra::ResponseSink* sink) {
   auto target = object_target(client, method, bucket, key, query, headers, body);
   if (!target) return Unexpected(std::move(target).error());
-  return client.client_retry_loop(*target, sink);
+  auto answer = client.client_retry_loop(*target, sink);
+  if (!answer) return answer;
+  if (auto wrong = unasked_bytes_error(method, headers, *answer)) return Unexpected(std::move(*wrong));
+  return answer;
 }
 
 ClientResult<DecodedMeta> send_decoded_request_with_retry(

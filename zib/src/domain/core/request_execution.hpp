@@ -93,7 +93,9 @@ ClientResult<agent::Envelope> execute_object_replayable_streaming_request(const 
 
 // The object request through the client's own retry loop; the answer of any
 // status, unchecked: call check_response before using it. A sink, when
-// given, receives a 2xx body instead of ZibResponse::body.
+// given, receives a 2xx body instead of ZibResponse::body. A 2xx GET answer
+// that does not carry the asked bytes is a transfer failure (not retried:
+// its body already went to the sink).
 ClientResult<ZibResponse> send_object_request(const ZibClient& client, std::string_view method,
                                               std::string_view bucket, std::string_view key, const QueryMap& query,
                                               const HeaderMap& headers, const BufferedBody& body,
@@ -164,13 +166,26 @@ ClientResult<infra::OutgoingRequest> bucket_target(const ZibClient& client, std:
 infra::OutgoingRequest service_target(const ZibClient& client, std::string_view method, const QueryMap& query,
                                       const HeaderMap& headers, const BufferedBody& body);
 
+// A successful GET answer that does not carry the bytes its request asked
+// for (another window than its Range, or a part of the object when it asked
+// for the whole): a transfer failure, so the attempt loop tries again.
+std::optional<agent::CliError> unasked_bytes_error(std::string_view method, const HeaderMap& request_headers,
+                                                   const ZibResponse& response);
+
+// The consumer sees only answers that carry the asked bytes.
 template <typename T>
 ClientResult<T> send_object_request_with_consumer(const ZibClient& client, const ReplayableObjectBytesRequest& request,
                                                   const ResponseConsumer<T>& consumer) {
   auto target = object_target(client, request.method, request.bucket, request.key, request.query, request.headers,
                               request.body);
   if (!target) return platform::Unexpected(std::move(target).error());
-  return send_request_with_finish<T>(client, *target, consumer.consume, consumer.sink_for_attempt);
+  const std::function<ClientResult<T>(ZibResponse)> judged = [&](ZibResponse response) -> ClientResult<T> {
+    if (auto wrong = unasked_bytes_error(request.method, request.headers, response)) {
+      return platform::Unexpected(std::move(*wrong));
+    }
+    return consumer.consume(std::move(response));
+  };
+  return send_request_with_finish<T>(client, *target, judged, consumer.sink_for_attempt);
 }
 
 // ---- decoded requests ----

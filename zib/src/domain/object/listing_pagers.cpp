@@ -42,7 +42,11 @@ ClientResult<ListObjectsPage> list_objects_page(const ZibClient& client, std::st
 
   ListObjectsPage page;
   for (const json& entry : extract_list_items(value, {"contents", "Contents", "objects"})) {
-    if (auto object = parse_listed_object(entry)) page.objects.push_back(std::move(*object));
+    auto object = read_listed_object(entry);
+    if (!object) {
+      return Unexpected(CliError::validation("Failed to parse ListObjects response: " + std::move(object).error()));
+    }
+    page.objects.push_back(std::move(*object));
   }
   for (const json& entry : extract_list_items(
            value, {"common_prefixes", "CommonPrefixes", "commonPrefixes", "common_prefix", "commonPrefix"})) {

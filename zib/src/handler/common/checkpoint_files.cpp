@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <system_error>
 
+#include "handler_common/checkpoint_file.hpp"
 #include "handler_common/task_hash.hpp"
 #include "platform/fs/read_file.hpp"
 #include "platform/unicode/utf8.hpp"
@@ -109,11 +110,16 @@ platform::Expected<std::optional<domain::Checkpoint>, CliError> load_checkpoint(
   auto text = platform::read_file(checkpoint);
   if (!text) return Unexpected(CliError::io(std::move(text).error()));
   if (!platform::is_valid_utf8(*text)) {
-    return Unexpected(CliError::io({platform::IoErrorKind::InvalidData,
-                                    "stream did not contain valid UTF-8: " + checkpoint.string()}));
+    return Unexpected(CliError::io(
+        {platform::IoErrorKind::InvalidData,
+         handler_common::damaged_checkpoint_text(checkpoint, "stream did not contain valid UTF-8")}));
   }
   auto record = domain::read_checkpoint(*text);
-  if (!record) return Unexpected(CliError::json(std::move(record).error()));
+  if (!record) {
+    platform::JsonError error = std::move(record).error();
+    error.message = handler_common::damaged_checkpoint_text(checkpoint, error.message);
+    return Unexpected(CliError::json(std::move(error)));
+  }
   return std::optional<domain::Checkpoint>(std::move(*record));
 }
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include <nlohmann/json.hpp>
 
 #include "zib/src/domain/core/listing_values.hpp"
@@ -63,12 +66,63 @@ TEST(ParseListedObject, ReadsAliasesAndDefaultsTheSize) {
   EXPECT_EQ(object->size, 18446744073709551615ULL);
   EXPECT_EQ(object->etag, "\"e\"");
   EXPECT_EQ(object->storage_class, "COLD");
-  EXPECT_EQ(parse_listed_object(json::parse(R"({"key":"b","size":"big"})"))->size, 0u);
   EXPECT_EQ(parse_listed_object(json::parse(R"({"key":"b"})"))->size, 0u);
   EXPECT_FALSE(parse_listed_object(json::parse(R"({"size":1})")));
   EXPECT_EQ(common_prefix_value(json("p/")), "p/");
   EXPECT_EQ(common_prefix_value(json::parse(R"({"prefix":"q/"})")), "q/");
   EXPECT_EQ(common_prefix_value(json::parse(R"({"Prefix":1,"prefix":"q/"})")), std::nullopt);
+}
+
+// An entry that cannot be read whole is a failure with its reason, never an
+// entry dropped or a size read as 0.
+TEST(ParseListedObject, RefusesEntriesThatLie) {
+  struct Case {
+    const char* body;
+    const char* reason;
+  };
+  const std::vector<Case> cases = {
+      {"<ListBucketResult><Contents><Key>a</Key><Key>b</Key><Size>1</Size></Contents></ListBucketResult>",
+       "Key is not one text"},
+      {"<ListBucketResult><Contents><Key>a</Key><Size>1180591620717411303424</Size></Contents></ListBucketResult>",
+       "the Size of 'a'"},
+      {"<ListBucketResult><Contents><Key>a</Key><Size>-5</Size></Contents></ListBucketResult>", "the Size of 'a'"},
+      {R"({"Contents":[{"Key":"a","Size":-5}]})", "the Size of 'a'"},
+      {R"({"Contents":[{"Key":"a","Size":1180591620717411303424}]})", "the Size of 'a'"},
+      {R"({"Contents":[{"Key":"a","Size":"big"}]})", "the Size of 'a'"},
+      {R"({"Contents":[{"Key":["a","b"]}]})", "Key is not one text"},
+      {R"({"Contents":[{"Size":1}]})", "has no Key"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.body);
+    const auto value = normalize_listing_value(c.body, "ListObjects");
+    ASSERT_TRUE(value) << agent::fmt_cli_error(value.error());
+    const auto entries = extract_list_items(*value, {"contents"});
+    ASSERT_EQ(entries.size(), 1u);
+    const auto object = read_listed_object(entries[0]);
+    ASSERT_FALSE(object);
+    EXPECT_NE(object.error().find(c.reason), std::string::npos) << object.error();
+  }
+}
+
+// A JSON listing keeps the bytes of a key that is not UTF-8, as an XML one
+// does: two such keys stay two keys, each asked for as it is stored.
+TEST(NormalizeListingValue, JsonKeysKeepBytesThatAreNotUtf8) {
+  const std::string mark = "\xF4\x8F\xBF\xBD";  // the stand-in character itself, in a key
+  const std::string body = "{\"Contents\":[{\"Key\":\"a\xFF.txt\",\"Size\":1},{\"Key\":\"a\xFE.txt\"},"
+                           "{\"Key\":\"m" + mark + "\xC3\x80\"},{\"Key\":\"e\\uDBFF\\uDFFD\xC4\x81\"},"
+                           "{\"Key\":\"plain \xC3\xA9\"}],\"Name\":\"b\xFF\"}";
+  const auto value = normalize_listing_value(body, "ListObjects");
+  ASSERT_TRUE(value) << agent::fmt_cli_error(value.error());
+  std::vector<std::string> keys;
+  for (const json& entry : extract_list_items(*value, {"contents"})) {
+    const auto object = read_listed_object(entry);
+    ASSERT_TRUE(object) << object.error();
+    keys.push_back(object->key);
+  }
+  const std::vector<std::string> expected = {"a\xFF.txt", "a\xFE.txt", "m" + mark + "\xC3\x80",
+                                             "e" + mark + "\xC4\x81", "plain \xC3\xA9"};
+  EXPECT_EQ(keys, expected);
+  EXPECT_EQ((*value)["name"], "b\xFF");
 }
 
 }  // namespace

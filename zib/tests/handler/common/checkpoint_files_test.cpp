@@ -116,5 +116,21 @@ TEST(CheckpointFiles, DamagedFilesAreErrorsNotAbsentCheckpoints) {
   EXPECT_EQ(load_checkpoint(path).error().variant(), agent::CliErrorVariant::Io);
 }
 
+// A checkpoint cut short or garbled names its file and tells how to start
+// over, instead of a bare parser message.
+TEST(CheckpointFiles, ADamagedFileIsNamedWithTheWayToStartOver) {
+  testkit::TempDir dir;
+  const auto path = dir / "cp-upload-0000000000000002.json";
+  for (const char* text : {"", "{\"bucket\":\"b\",\"ke", "\xff\xfe", "[1,2]", "{\"bucket\":5}"}) {
+    SCOPED_TRACE(text);
+    testkit::write_file_text(path, text);
+    const auto loaded = load_checkpoint(path);
+    ASSERT_FALSE(loaded);
+    const std::string message = agent::fmt_cli_error(loaded.error());
+    EXPECT_NE(message.find("checkpoint file '" + path.string() + "' is damaged ("), std::string::npos) << message;
+    EXPECT_NE(message.find("remove it to start the transfer over"), std::string::npos) << message;
+  }
+}
+
 }  // namespace
 }  // namespace zib::jovzib::handler
