@@ -10,7 +10,9 @@
 #include "infra/config/value_parsing.hpp"
 #include "kelmor/src/handler/common/remediation.hpp"
 #include "lib/help_rewrite.hpp"
+#include "lib/parse_error_label.hpp"
 #include "lib/root_describe.hpp"
+#include "lib/umbrella_cli.hpp"
 #include "platform/env/environment.hpp"
 #include "platform/json/json_io.hpp"
 
@@ -32,20 +34,6 @@ bool contains(std::string_view text, std::string_view part) {
 std::string own_text(const CliError& error) {
   const std::string* text = error.text();
   return text != nullptr ? *text : std::string();
-}
-
-// "s" and at most two following words of the list, stopping at an option.
-std::string parse_error_label(const ArgList& list, std::string_view word) {
-  std::string label(word);
-  auto found = std::find(list.begin() + std::min<std::size_t>(1, list.size()), list.end(), word);
-  if (found == list.end()) return label;
-  int taken = 0;
-  for (auto it = found + 1; it != list.end() && taken < 2; ++it, ++taken) {
-    if (!it->empty() && it->front() == '-') break;
-    label += ' ';
-    label += *it;
-  }
-  return label;
 }
 
 // Arguments and messages may hold bytes that are not UTF-8 (a raw file
@@ -200,7 +188,7 @@ std::string validation_envelope_text(const ArgList& list, CommandSetKind set,
   body.suggested_action = "validate arguments, then run " + word + " <command> --help";
   body.fix_command = word + " <command> --help";
   body.doctor_hint = word + " capabilities --view groups";
-  agent::Envelope envelope = agent::Envelope::failure(parse_error_label(list, word), body);
+  agent::Envelope envelope = agent::Envelope::failure(parse_error_label(list, build_umbrella_command(), set), body);
   try {
     return pretty(agent::serialize_envelope(envelope));
   } catch (const nlohmann::json::exception&) {

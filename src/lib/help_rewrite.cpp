@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "zib/src/registry/capability_rows.hpp"
+#include "zib/src/registry/command_groups.hpp"
+
 namespace zib::uni {
 namespace {
 
@@ -66,6 +69,28 @@ std::string rewrite_for_drive_set(std::string text) {
   replace_all(text, "jov-kelmor-cli", example_prefix(CommandSetKind::Drive));
   text = drop_help_entries(text, {"--control-endpoint", "--account-id"});
   return drop_help_entries(text, {"--psm", "--idc", "--cluster", "--addr-family"});
+}
+
+// The examples of an object-storage command from its capability row, or
+// its describe call when the row lists none; nothing for a label that the
+// registry does not know.
+std::string append_object_storage_examples(const ArgList& list, std::string text) {
+  if (contains(text, "Examples:")) return text;
+  const std::string_view word = set_word(CommandSetKind::ObjectStorage);
+  if (list.size() < 2 || std::find(list.begin() + 1, list.end(), word) == list.end()) return text;
+  const std::string label = describe_command_path(list, CommandSetKind::ObjectStorage);
+  if (label == word) return text;
+  const std::optional<agent::CapabilityRow> row =
+      jovzib::registry::capability_row_for_command(label, false);
+  if (!row) return text;
+  std::vector<std::string> examples = row->examples;
+  if (examples.empty()) examples.push_back(jovzib::registry::public_zib_command(label) + " --describe");
+  std::string section = "\nExamples:\n";
+  for (std::size_t i = 0; i < examples.size(); ++i) {
+    if (i > 0) section += '\n';
+    section += "  " + examples[i];
+  }
+  return text + section + "\n";
 }
 
 std::string append_language_section(std::string text) {
@@ -201,8 +226,7 @@ std::string rewrite_help_for_binary(const ArgList& list, std::string text) {
         break;
     }
   }
-  // The object-storage examples come from its command registry, which knows
-  // no command yet, so no examples are appended here.
+  text = append_object_storage_examples(list, std::move(text));
   return append_language_section(std::move(text));
 }
 

@@ -43,8 +43,9 @@ std::string root_page_for_prefix(std::string page, std::string_view program,
                                  std::string_view set, const std::string& prefix);
 
 // The parser's help text for the list, rewritten for the set the list is
-// about: its example prefix, the options it does not take left out, and a
-// help-language section appended when the text has none.
+// about: its example prefix, the options it does not take left out, for an
+// object-storage command without examples the examples of its capability
+// row, and a help-language section appended when the text has none.
 std::string rewrite_help_for_binary(const ArgList& list, std::string text);
 
 }  // namespace zib::uni

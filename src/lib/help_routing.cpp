@@ -32,7 +32,9 @@ int print_unknown_command_zh(const ArgList& stripped, RunIo io) {
 std::string translated_help(const ArgList& list, const std::string& parser_help) {
   // The dictionary holds the texts as the parser writes them, so they are
   // translated before the set's rewrite renames what they mention.
-  std::string text = build_localized_help(parser_help);
+  std::string text = set_at_position(list) == CommandSetKind::ObjectStorage
+                         ? build_localized_help(parser_help, jov_zib_own_zh_texts())
+                         : build_localized_help(parser_help);
   text = rewrite_help_for_binary(list, std::move(text));
   text = apply_zh_fixed_replacements(text);
   return add_description_heading(text);

@@ -8,7 +8,13 @@
 #include <string>
 #include <string_view>
 
+#include "zh_help/zh_dictionary.hpp"
+
 namespace zib::uni {
+
+// The object-storage set's own Chinese texts that win over the shared help
+// dictionary: those of its advanced groups' tables.
+std::span<const ZhEntry> jov_zib_own_zh_texts();
 
 // One entry line of a root page's group block (English and Chinese pages
 // alike).

@@ -162,7 +162,7 @@ std::string jov_zib_zh_root_page() {
   page += "  " + prefix +
           " rm zib://mybucket/docs/a.txt --force --confirm zib://mybucket/docs/a.txt\n\n";
   page += "查看命令详情：" + prefix + " <命令> --help --language zh\n";
-  return build_localized_help(page);
+  return build_localized_help(page, jov_zib_own_zh_texts());
 }
 
 }  // namespace zib::uni

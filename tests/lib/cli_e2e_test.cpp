@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -491,6 +492,46 @@ TEST(DescribeRecord, AdvancedGroupsDescribeThemselvesInChinese) {
     EXPECT_EQ(result.stdout_data.find("Use control endpoint"), std::string::npos) << group;
     EXPECT_EQ(result.stdout_data.find("Use bucket endpoint"), std::string::npos) << group;
   }
+}
+
+// The data-process group's Chinese texts are its table's own, in the help
+// (action helps, the group's line) and in the group document (action-list
+// descriptions), where the shared dictionary has other words for them.
+TEST(ChineseHelp, DataProcessTextsAreTheGroupTablesOwn) {
+  CliRun help = run(Executable::JovZibCli, {"data-process", "--help", "--language", "zh"});
+  ASSERT_EQ(help.exit_code, 0) << help.stderr_data;
+  for (const char* text : {"列出图片样式摘要信息", "创建审计任务", "删除增量审计配置", "获取审计配置", "获取增量审计配置",
+                           "列出审计配置", "列出增量审计配置", "创建增量审计配置", "创建审计配置", "创建文档处理任务",
+                           "删除图片样式"}) {
+    EXPECT_NE(help.stdout_data.find(text), std::string::npos) << text << "\n" << help.stdout_data;
+  }
+  EXPECT_EQ(help.stdout_data.find("审核"), std::string::npos) << help.stdout_data;
+
+  // The parser's page of the set (an option before --help) lists the group.
+  CliRun root = run(Executable::JovZibCli, {"-o", "json", "--help", "--language", "zh"});
+  ASSERT_EQ(root.exit_code, 0) << root.stderr_data;
+  EXPECT_NE(root.stdout_data.find("数据处理（图片样式、工作流、审计）"), std::string::npos) << root.stdout_data;
+
+  CliRun described = run(Executable::JovZibCli, {"data-process", "--describe", "--language", "zh", "-o", "json"});
+  ASSERT_EQ(described.exit_code, 0) << described.stderr_data;
+  const json document = json::parse(described.stdout_data)["data"];
+  std::map<std::string, std::string> descriptions;
+  for (const json& action : document["subcommands"]) {
+    descriptions[action["name"].get<std::string>()] = action["description"].get<std::string>();
+  }
+  const std::pair<const char*, const char*> expected[] = {
+      {"set-image-style", "使用 --config JSON 设置图片样式"},
+      {"list-image-style-brief-infos", "列出图片样式摘要"},
+      {"get-workflow-execution", "获取工作流执行信息"},
+      {"create-doc-job", "创建文档任务"},
+      {"create-file-job", "创建文件任务"},
+      {"create-media-job", "创建媒体任务"},
+      {"create-audit", "创建审计"},
+      {"delete-image-style", "删除图片样式"},
+  };
+  for (const auto& [name, text] : expected) EXPECT_EQ(descriptions[name], text) << name;
+  EXPECT_EQ(descriptions.size(), 35u);
+  EXPECT_EQ(document["description"], "数据处理 API");
 }
 
 // The help of an option is Chinese under --language zh, down to sync's

@@ -130,10 +130,24 @@ TEST(ValidationEnvelope, LabelAndHintsOfTheSet) {
       {{"u", "jov-zib", "bucket", "head", "-x"}, CommandSetKind::ObjectStorage,
        "jov-zib bucket head"},
       {{"u", "jov-zib", "--bad"}, CommandSetKind::ObjectStorage, "jov-zib"},
-      {{"u", "jov-kelmor", "ls", "a", "b", "c"}, CommandSetKind::Drive, "jov-kelmor ls a"},
       {{"u", "zib", "ls"}, CommandSetKind::Compatibility, "zib ls"},
+      // Global options and their values before the command words.
+      {{"u", "jov-zib", "-o", "json", "object", "head", "zib://b/k", "--bad"},
+       CommandSetKind::ObjectStorage, "jov-zib object head"},
+      {{"u", "jov-zib", "--output", "json", "--profile", "object", "object", "head", "-x"},
+       CommandSetKind::ObjectStorage, "jov-zib object head"},
+      {{"u", "jov-zib", "--output=json", "bucket", "--bad", "head"}, CommandSetKind::ObjectStorage,
+       "jov-zib bucket head"},
+      // What a user typed as a value never becomes part of the label.
+      {{"u", "jov-kelmor", "ls", "a", "b", "c"}, CommandSetKind::Drive, "jov-kelmor ls"},
+      {{"u", "jov-kelmor", "cp", "./src.txt", "kelmor://i/s/", "--bad"}, CommandSetKind::Drive,
+       "jov-kelmor cp"},
+      {{"u", "zib", "cp", "./src.txt", "zib://b/", "--bad"}, CommandSetKind::Compatibility, "zib cp"},
+      {{"u", "jov-zib", "bucket", "no-such-action"}, CommandSetKind::ObjectStorage, "jov-zib bucket"},
+      {{"u", "jov-zib", "--", "object", "head"}, CommandSetKind::ObjectStorage, "jov-zib"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
     json envelope = json::parse(validation_envelope_text(c.list, c.set, error));
     EXPECT_EQ(envelope["command"], c.label);
     std::string word(set_word(c.set));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/env/environment.hpp"
+#include "zib/src/registry/capability_rows.hpp"
 
 namespace zib::uni {
 namespace {
@@ -143,6 +144,46 @@ TEST_F(RewriteForBinary, ObjectStorageSetAndNoSet) {
             "jov-zib-cli ls\n      --account-id <A>\n" + kLanguageSection);
   // without a set word at its place nothing is replaced or dropped
   EXPECT_EQ(rewrite_help_for_binary({U, "ls", "jov-zib"}, text), text + kLanguageSection);
+}
+
+// An object-storage help without examples gets those of the command's
+// capability row, in public form, before the language section.
+TEST_F(RewriteForBinary, ObjectStorageHelpGetsTheCapabilityExamples) {
+  struct Case {
+    ArgList list;
+    std::string label;  // the capability row, or empty for no section
+  };
+  const Case cases[] = {
+      {{U, "jov-zib", "bucket", "head", "--help"}, "jov-zib bucket head"},
+      {{U, "jov-zib", "-o", "json", "object", "head", "zib://b/k", "--help"}, "jov-zib object head"},
+      {{U, "jov-zib", "cors", "get", "--help"}, "jov-zib cors get"},
+      {{U, "jov-zib", "data-process", "get-image-style", "--help"}, "jov-zib data-process get-image-style"},
+      // The bare set, a group node, an unknown command and another set get none.
+      {{U, "jov-zib", "--help"}, ""},
+      {{U, "jov-zib", "bucket", "--help"}, ""},
+      {{U, "jov-zib", "no-such-command", "--help"}, ""},
+      {{U, "zib", "ls", "--help"}, ""},
+  };
+  const std::string text = "Usage: x\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.list[2]);
+    const std::string rewritten = rewrite_help_for_binary(c.list, text);
+    if (c.label.empty()) {
+      EXPECT_EQ(rewritten.find("Examples:"), std::string::npos) << rewritten;
+      continue;
+    }
+    const auto row = jovzib::registry::capability_row_for_command(c.label, false);
+    ASSERT_TRUE(row.has_value());
+    ASSERT_FALSE(row->examples.empty());
+    std::string section = "\nExamples:\n";
+    for (std::size_t i = 0; i < row->examples.size(); ++i) {
+      section += (i > 0 ? "\n  " : "  ") + row->examples[i];
+    }
+    EXPECT_EQ(rewritten, text + section + "\n" + kLanguageSection);
+  }
+  // A help with examples of its own keeps them alone.
+  const std::string own = "Usage: x\n\nExamples:\n  jov-zib-cli bucket head zib://b\n";
+  EXPECT_EQ(rewrite_help_for_binary({U, "jov-zib", "bucket", "head", "--help"}, own), own + kLanguageSection);
 }
 
 TEST_F(RewriteForBinary, LanguageSectionOnlyOnceAndForOwnLanguageOption) {

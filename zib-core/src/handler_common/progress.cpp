@@ -1,5 +1,6 @@
 #include "handler_common/progress.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <vector>
@@ -34,7 +35,8 @@ std::size_t stderr_columns() {
 ProgressTarget stderr_progress_target(bool no_color) {
   const std::optional<std::string> no_color_env = platform::env::get("NO_COLOR");
   const bool color = !no_color && !(no_color_env && !no_color_env->empty());
-  return ProgressTarget{write_stderr, stderr_columns, ::isatty(STDERR_FILENO) == 1, color};
+  const bool terminal = ::isatty(STDERR_FILENO) == 1;
+  return ProgressTarget{write_stderr, stderr_columns, terminal, color, !terminal};
 }
 
 ProgressBar::ProgressBar(ProgressOptions options, ProgressTarget target)
@@ -47,7 +49,11 @@ ProgressBar::ProgressBar(ProgressOptions options, ProgressTarget target)
       length_(options.length),
       prefix_(std::move(options.prefix)),
       message_(std::move(options.message)) {
-  if (target_.is_terminal && target_.write) drawer_ = std::thread([this] { run(); });
+  if (draws()) drawer_ = std::thread([this] { run(); });
+}
+
+bool ProgressBar::draws() const {
+  return target_.write && (target_.is_terminal || target_.plain_lines);
 }
 
 ProgressBar::~ProgressBar() { abandon(); }
@@ -113,25 +119,46 @@ std::string ProgressBar::render_line(std::size_t width, bool color) const {
 
 void ProgressBar::draw(bool final_line) {
   std::lock_guard lock(draw_mutex_);
+  if (target_.is_terminal) {
+    draw_terminal_line(final_line);
+  } else {
+    write_plain_line();
+  }
+}
+
+void ProgressBar::draw_terminal_line(bool final_line) {
   const std::size_t width = target_.width ? target_.width() : 0;
   // One column is kept free so the cursor never wraps the line.
   std::string line = render_line(width > 1 ? width - 1 : width, target_.color);
   target_.write("\r" + line + "\x1b[K" + (final_line ? "\n" : ""));
 }
 
+// A log keeps every line it gets, so a line equal to the last one is left
+// out and the line is never cut to a width.
+void ProgressBar::write_plain_line() {
+  std::string line = render_line(0, false);
+  if (line == last_plain_line_) return;
+  target_.write(line + "\n");
+  last_plain_line_ = std::move(line);
+}
+
 void ProgressBar::run() {
+  // A log gets no spinner turns, only changes, and those at a slower pace.
+  const bool turns = spinner_ && target_.is_terminal;
+  const std::chrono::milliseconds pace =
+      target_.is_terminal ? interval_ : std::max(interval_, kPlainLineInterval);
   std::uint64_t drawn_changes = UINT64_MAX;
   std::unique_lock lock(stop_mutex_);
   while (!stopping_) {
     const std::uint64_t changes = changes_.load(std::memory_order_relaxed);
-    if (spinner_ || changes != drawn_changes) {
+    if (turns || changes != drawn_changes) {
       lock.unlock();
       draw(false);
       lock.lock();
       drawn_changes = changes;
-      frame_.fetch_add(1, std::memory_order_relaxed);
+      if (turns) frame_.fetch_add(1, std::memory_order_relaxed);
     }
-    stop_signal_.wait_for(lock, interval_, [this] { return stopping_; });
+    stop_signal_.wait_for(lock, pace, [this] { return stopping_; });
   }
 }
 
@@ -142,11 +169,12 @@ void ProgressBar::end(Ending ending) {
   }
   stop_signal_.notify_all();
   if (drawer_.joinable()) drawer_.join();
-  if (!target_.is_terminal || !target_.write) return;
-  if (ending == Ending::Clear) {
+  if (!draws()) return;
+  if (ending == Ending::Clear && target_.is_terminal) {
     std::lock_guard lock(draw_mutex_);
     target_.write("\r\x1b[K");
   } else {
+    // A log cannot take a line back; it gets the final state instead.
     draw(true);
   }
 }

@@ -2,9 +2,11 @@
 
 // Progress bars and spinners on standard error. A ProgressBar counts with
 // atomics, so the tasks of a transfer advance it without waiting; its own
-// thread redraws the line a few times a second, and only when the target is
-// a terminal. Command code holds a ProgressHandle, which may be empty: every
-// helper below accepts an empty handle and then does nothing.
+// thread redraws the line a few times a second on a terminal. On a log (a
+// pipe or a file) it writes whole plain lines instead, at most once a second
+// and only when something changed, and a last line when it ends. Command
+// code holds a ProgressHandle, which may be empty: every helper below
+// accepts an empty handle and then does nothing.
 
 #include <atomic>
 #include <chrono>
@@ -22,17 +24,25 @@
 
 namespace zib::handler_common {
 
-// Where a bar draws. Nothing is drawn unless `is_terminal` is set.
+// Where a bar draws: on a terminal (`is_terminal`) one line redrawn in
+// place; as plain lines (`plain_lines`) one finished line per update, with
+// no carriage return, no escape sequence and no colour; with neither,
+// nothing.
 struct ProgressTarget {
   std::function<void(std::string_view)> write;
   std::function<std::size_t()> width;  // terminal columns; 0 when unknown
   bool is_terminal = false;
   bool color = false;
+  bool plain_lines = false;
 };
 
 // Standard error of the process: a terminal test made now, its column
-// count, colours unless `no_color` or NO_COLOR is set to a non-empty value.
+// count, colours unless `no_color` or NO_COLOR is set to a non-empty value;
+// plain lines when it is not a terminal.
 ProgressTarget stderr_progress_target(bool no_color);
+
+// How often a plain-line target gets a line at most.
+inline constexpr std::chrono::milliseconds kPlainLineInterval{1000};
 
 struct ProgressOptions {
   ProgressStyle style;
@@ -77,8 +87,11 @@ class ProgressBar {
 
  private:
   enum class Ending { Keep, Clear };
+  bool draws() const;
   void run();
   void draw(bool final_line);
+  void draw_terminal_line(bool final_line);
+  void write_plain_line();
   void end(Ending ending);
   ProgressSnapshot snapshot() const;
 
@@ -99,6 +112,7 @@ class ProgressBar {
   std::string message_;
 
   std::mutex draw_mutex_;
+  std::string last_plain_line_;  // guarded by draw_mutex_
   std::mutex stop_mutex_;
   std::condition_variable stop_signal_;
   bool stopping_ = false;

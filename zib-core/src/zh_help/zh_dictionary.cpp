@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <unordered_set>
 
 #include "platform/unicode/utf8.hpp"
 
@@ -25,9 +26,9 @@ std::vector<ZhEntry> sort_longest_first(std::span<const ZhEntry> entries) {
   return sorted;
 }
 
-MatchingTable build_matching_table() {
+MatchingTable build_matching_table(std::span<const ZhEntry> entries) {
   MatchingTable table;
-  table.sorted = sort_longest_first(zh_dictionary_in_list_order());
+  table.sorted = sort_longest_first(entries);
   for (const ZhEntry& entry : table.sorted) {
     const auto first = static_cast<unsigned char>(entry.english.front());
     table.by_first_byte[first].push_back(&entry);
@@ -38,7 +39,7 @@ MatchingTable build_matching_table() {
 const MatchingTable& matching_table() {
   // A function-local static is initialised exactly once, even when several
   // threads arrive here first at the same time.
-  static const MatchingTable table = build_matching_table();
+  static const MatchingTable table = build_matching_table(zh_dictionary_in_list_order());
   return table;
 }
 
@@ -58,12 +59,23 @@ std::size_t sequence_length_at(std::string_view text, std::size_t offset) {
   return 1;
 }
 
-}  // namespace
+// The own entries in their order (an empty English text can match nothing
+// and is left out), then every dictionary entry whose English text none of
+// them has.
+std::vector<ZhEntry> own_texts_first(std::span<const ZhEntry> own_texts) {
+  std::vector<ZhEntry> merged;
+  std::unordered_set<std::string_view> own_english;
+  for (const ZhEntry& entry : own_texts) {
+    if (entry.english.empty() || !own_english.insert(entry.english).second) continue;
+    merged.push_back(entry);
+  }
+  for (const ZhEntry& entry : zh_dictionary_in_list_order()) {
+    if (!own_english.contains(entry.english)) merged.push_back(entry);
+  }
+  return merged;
+}
 
-const std::vector<ZhEntry>& zh_dictionary() { return matching_table().sorted; }
-
-std::string build_localized_help(std::string_view text) {
-  const MatchingTable& table = matching_table();
+std::string translate_with(const MatchingTable& table, std::string_view text) {
   std::string out;
   out.reserve(text.size() + text.size() / 2);
   std::size_t cursor = 0;
@@ -78,6 +90,17 @@ std::string build_localized_help(std::string_view text) {
     cursor += length;
   }
   return out;
+}
+
+}  // namespace
+
+const std::vector<ZhEntry>& zh_dictionary() { return matching_table().sorted; }
+
+std::string build_localized_help(std::string_view text) { return translate_with(matching_table(), text); }
+
+std::string build_localized_help(std::string_view text, std::span<const ZhEntry> own_texts) {
+  if (own_texts.empty()) return build_localized_help(text);
+  return translate_with(build_matching_table(own_texts_first(own_texts)), text);
 }
 
 }  // namespace zib::uni

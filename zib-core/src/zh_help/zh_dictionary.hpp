@@ -31,4 +31,10 @@ const std::vector<ZhEntry>& zh_dictionary();
 // is byte-exact and case-sensitive, with no regard to word boundaries.
 std::string build_localized_help(std::string_view text);
 
+// The same translation with a command table's own pairs first: an entry of
+// `own_texts` stands in for the dictionary's entry with the same English
+// text (or joins the dictionary when it has none), so the table's Chinese
+// wins over the shared one.
+std::string build_localized_help(std::string_view text, std::span<const ZhEntry> own_texts);
+
 }  // namespace zib::uni

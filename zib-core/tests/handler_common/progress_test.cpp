@@ -1,6 +1,7 @@
 #include "handler_common/progress.hpp"
 
 #include <chrono>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -102,16 +103,25 @@ TEST(ProgressDisplayName, ShortensFromTheLeftByColumns) {
   EXPECT_EQ(shorten_for_display("a\nb\tc\x01", 60), "a\\nb\\tc\\u{1}");
 }
 
+bool eventually(const std::function<bool()>& condition) {
+  const auto deadline = std::chrono::steady_clock::now() + 20s;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(2ms);
+  }
+  return true;
+}
+
 struct CapturedTarget {
   std::mutex mutex;
   std::string written;
 
-  ProgressTarget target(bool terminal) {
+  ProgressTarget target(bool terminal, bool plain_lines = false) {
     return ProgressTarget{[this](std::string_view text) {
                             std::lock_guard lock(mutex);
                             written.append(text);
                           },
-                          [] { return std::size_t{61}; }, terminal, false};
+                          [] { return std::size_t{61}; }, terminal, false, plain_lines};
   }
   std::string text() {
     std::lock_guard lock(mutex);
@@ -166,6 +176,52 @@ TEST(ProgressBar, SpinnerRedrawsOnItsTimerAndFinishesWithAMessage) {
   progress_finish_with_message(spinner, "3 file(s) discovered");
   EXPECT_NE(captured.text().find("scanning 3 file(s) discovered"), std::string::npos);
   EXPECT_TRUE(spinner->is_finished());
+}
+
+// A log (standard error on a pipe or a file) gets whole lines: no carriage
+// return, no escape sequence, no spinner turns, and the last state at the end
+// even of a bar that is cleared on a terminal.
+TEST(ProgressBar, APlainLineTargetGetsWholeLinesWithoutRedraws) {
+  struct Case {
+    const char* name;
+    bool spinner;
+    const char* template_text;
+    void (*finish)(const ProgressHandle&);
+    const char* last_line_has;
+  };
+  const Case cases[] = {
+      {"bar kept", false, "{msg} [{bar:30.cyan/blue}] {pos}/{len}",
+       [](const ProgressHandle& bar) { progress_finish(bar); }, "12/12"},
+      {"bar cleared", false, "{msg} [{bar:30.cyan/blue}] {pos}/{len}",
+       [](const ProgressHandle& bar) { progress_finish_and_clear(bar); }, "7/12"},
+      {"spinner", true, "{prefix} {spinner} scanning {msg}",
+       [](const ProgressHandle& bar) { progress_finish_with_message(bar, "3 file(s) discovered"); },
+       "scanning 3 file(s) discovered"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CapturedTarget captured;
+    ProgressOptions options;
+    options.style = {c.template_text, "=> "};
+    options.length = 12;
+    options.prefix = "jov-zib cp";
+    options.message = "jov-zib cp";
+    options.spinner = c.spinner;
+    options.redraw_interval = 10ms;
+    ProgressHandle bar = start_progress(true, options, captured.target(false, true));
+    // The first state is written at once.
+    EXPECT_TRUE(eventually([&] { return !captured.text().empty(); }));
+    progress_inc(bar, 7);
+    c.finish(bar);
+    const std::string text = captured.text();
+    EXPECT_EQ(text.find('\r'), std::string::npos) << text;
+    EXPECT_EQ(text.find('\x1b'), std::string::npos) << text;
+    ASSERT_TRUE(text.ends_with("\n")) << text;
+    const std::string last = text.substr(text.rfind('\n', text.size() - 2) + 1);
+    EXPECT_NE(last.find(c.last_line_has), std::string::npos) << text;
+    // A spinner that does not change writes no turn of its own.
+    if (c.spinner) EXPECT_EQ(text.find("⠙"), std::string::npos) << text;
+  }
 }
 
 TEST(ProgressBar, AbsentHandlesDoNothing) {

@@ -38,6 +38,34 @@ TEST(BuildLocalizedHelp, TranslatesKnownTexts) {
   for (const Case& c : cases) EXPECT_EQ(build_localized_help(c.input), c.expected) << c.input;
 }
 
+// A command table's own pairs stand in for the dictionary's entries with the
+// same English text; every other entry of the dictionary still applies, and
+// the longest English text still wins at each place.
+TEST(BuildLocalizedHelp, OwnTextsWinOverTheDictionary) {
+  const ZhEntry own[] = {
+      {"Create an audit configuration", "创建审计配置"},
+      {"Region query parameter", "Region 查询参数"},
+      {"Create an audit", "不应匹配"},
+      {"", "空"},
+  };
+  struct Case {
+    std::string_view input;
+    std::string_view expected;
+  };
+  const Case cases[] = {
+      {"  create-audit  Create an audit configuration\n", "  create-audit  创建审计配置\n"},
+      {"Region query parameter", "Region 查询参数"},
+      // The dictionary's own entries are untouched.
+      {"  -r, --region <REGION>  Region\n", "  -r, --region <REGION>  区域\n"},
+      {"Usage: x", "用法: x"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(build_localized_help(c.input, own), c.expected) << c.input;
+  // Without own texts the dictionary alone decides.
+  EXPECT_EQ(build_localized_help("Create an audit configuration", {}),
+            build_localized_help("Create an audit configuration"));
+  EXPECT_NE(build_localized_help("Create an audit configuration"), "创建审计配置");
+}
+
 TEST(BuildLocalizedHelp, TranslatesAWholeHelpPage) {
   const std::string page =
       "Copy local files, Kelmor files, or folders\n"

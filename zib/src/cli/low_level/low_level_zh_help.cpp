@@ -22,9 +22,10 @@ class PairCollector {
   std::vector<LowLevelZhPair> pairs_;
 };
 
-std::vector<LowLevelZhPair> collect_pairs() {
+std::vector<LowLevelZhPair> collect_pairs(bool advanced_only) {
   PairCollector pairs;
   for (const GroupRow& group : low_level_groups()) {
+    if (advanced_only && group.family != LowLevelFamily::Advanced) continue;
     pairs.add(group.about, group.about_zh);
     for (const ActionRow& action : group.actions) {
       pairs.add(action.about, action.about_zh);
@@ -37,7 +38,12 @@ std::vector<LowLevelZhPair> collect_pairs() {
 }  // namespace
 
 const std::vector<LowLevelZhPair>& low_level_zh_help_pairs() {
-  static const std::vector<LowLevelZhPair> pairs = collect_pairs();
+  static const std::vector<LowLevelZhPair> pairs = collect_pairs(false);
+  return pairs;
+}
+
+const std::vector<LowLevelZhPair>& advanced_zh_help_pairs() {
+  static const std::vector<LowLevelZhPair> pairs = collect_pairs(true);
   return pairs;
 }
 

@@ -18,4 +18,9 @@ struct LowLevelZhPair {
 // Chinese forms keeps the first.
 const std::vector<LowLevelZhPair>& low_level_zh_help_pairs();
 
+// The same pairs of the advanced groups alone (their abouts, action helps
+// and the generic option helps). Their Chinese texts are the groups' own and
+// stand before the shared help dictionary's.
+const std::vector<LowLevelZhPair>& advanced_zh_help_pairs();
+
 }  // namespace zib::jovzib::cli

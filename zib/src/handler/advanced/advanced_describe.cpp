@@ -67,10 +67,13 @@ agent::CommandDescription describe_action(const AdvancedOperation& operation) {
 }
 
 json describe_group(std::string_view label, std::string_view description,
-                    const std::vector<AdvancedActionText>& actions) {
+                    const std::vector<AdvancedActionText>& actions, GroupTexts texts) {
   json subcommands = json::array();
   for (const AdvancedActionText& action : actions) {
-    subcommands.push_back({{"name", action.name}, {"description", action.description}});
+    const std::string_view text =
+        texts == GroupTexts::Chinese && !action.description_zh.empty() ? action.description_zh
+                                                                       : action.description;
+    subcommands.push_back({{"name", action.name}, {"description", text}});
   }
   return {{"command", label},
           {"description", description},

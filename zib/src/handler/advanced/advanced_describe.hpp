@@ -27,9 +27,16 @@ std::vector<agent::CommandParameter> copy_parameters(
 
 agent::CommandDescription describe_action(const AdvancedOperation& operation);
 
-// The describe document of a group named without an action.
+// Which texts a group document shows: the English ones, or the Chinese
+// ones of the group's own table (a Chinese output then keeps them as they
+// are instead of looking them up in the shared translation tables).
+enum class GroupTexts { English, Chinese };
+
+// The describe document of a group named without an action; `description`
+// is given in the language of `texts`.
 nlohmann::json describe_group(std::string_view label, std::string_view description,
-                              const std::vector<AdvancedActionText>& actions);
+                              const std::vector<AdvancedActionText>& actions,
+                              GroupTexts texts = GroupTexts::English);
 
 agent::DryRunResult dry_run(const AdvancedOperation& operation);
 

@@ -22,10 +22,14 @@ const AdvancedGroup* advanced_group_of(const cli::LowLevelCommand& command) {
 }
 
 Result<agent::Envelope> describe_advanced_command(const AdvancedGroup& group,
-                                                  const cli::LowLevelCommand& command) {
+                                                  const cli::LowLevelCommand& command,
+                                                  GroupTexts texts) {
   if (command.action.empty()) {
-    return agent::Envelope::success(std::string(group.label),
-                                    describe_group(group.label, group.description, group.actions()));
+    const bool chinese = texts == GroupTexts::Chinese && !group.description_zh.empty();
+    return agent::Envelope::success(
+        std::string(group.label),
+        describe_group(group.label, chinese ? group.description_zh : group.description,
+                       group.actions(), texts));
   }
   auto operation = operation_of(group, command, std::nullopt);
   if (operation) {

@@ -18,6 +18,7 @@
 
 #include "agent/envelope.hpp"
 #include "zib/src/cli/low_level/low_level_command.hpp"
+#include "zib/src/handler/advanced/advanced_describe.hpp"
 #include "zib/src/handler/advanced/advanced_tables.hpp"
 
 namespace zib::jovzib::advanced {
@@ -28,9 +29,11 @@ const AdvancedGroup* advanced_group_of(const cli::LowLevelCommand& command);
 // The --describe answer: the action's describe document (built without a
 // region fallback); when that build fails, the registry's description of
 // the command path the user typed, else the build error; without an
-// action, the group document.
+// action, the group document, with the group's own Chinese texts when
+// `texts` asks for them.
 Result<agent::Envelope> describe_advanced_command(const AdvancedGroup& group,
-                                                  const cli::LowLevelCommand& command);
+                                                  const cli::LowLevelCommand& command,
+                                                  GroupTexts texts = GroupTexts::English);
 
 // "`{group}` requires a subcommand; use `{group} --help` or `{group} --describe`".
 agent::CliError missing_advanced_action(const AdvancedGroup& group);

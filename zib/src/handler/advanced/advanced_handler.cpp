@@ -7,6 +7,7 @@
 #include "zib/src/handler/advanced/advanced_execution.hpp"
 #include "zib/src/handler/advanced/advanced_group.hpp"
 #include "zib/src/handler/common/guard.hpp"
+#include "zib/src/handler/common/output.hpp"
 #include "zib/src/handler/common/runtime.hpp"
 
 namespace zib::jovzib::advanced {
@@ -34,7 +35,9 @@ Outcome handle_advanced_group_command(const agent::GlobalArgs& args,
                                                   " is not an advanced API group"));
   }
   if (args.describe) {
-    auto described = describe_advanced_command(*group, command);
+    const GroupTexts texts =
+        handler::wants_chinese_output(args) ? GroupTexts::Chinese : GroupTexts::English;
+    auto described = describe_advanced_command(*group, command, texts);
     if (!described) return Unexpected(std::move(described.error()));
     return print(args, *described, target);
   }

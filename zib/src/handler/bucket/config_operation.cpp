@@ -77,6 +77,12 @@ Result<std::string> required_config_body(const std::optional<std::string>& confi
   return compact_json(*value);
 }
 
+platform::Expected<void, CliError> ensure_payload_mode(std::string_view command, bool payload_given) {
+  if (payload_given) return {};
+  return platform::Unexpected(CliError::validation(
+      std::string(command) + " requires either a full JSON payload or field-level schema flags"));
+}
+
 std::optional<std::string> take_optional_string(json& object, std::string_view field) {
   if (!object.is_object()) return std::nullopt;
   auto found = object.find(std::string(field));

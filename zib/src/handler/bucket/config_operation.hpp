@@ -82,6 +82,12 @@ void insert_optional_header(StringMap& headers, std::string_view key,
 Result<std::string> required_config_body(const std::optional<std::string>& config,
                                          std::string_view command);
 
+// The payload-source check of the set actions whose body is a full JSON
+// payload or one built from field-level options: without a payload,
+// "{command} requires either a full JSON payload or field-level schema flags".
+platform::Expected<void, agent::CliError> ensure_payload_mode(std::string_view command,
+                                                              bool payload_given);
+
 // The value re-written compact and sorted.
 std::string compact_json(const nlohmann::json& value);
 

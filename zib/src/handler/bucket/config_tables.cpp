@@ -333,6 +333,7 @@ std::vector<ConfigGroup> make_groups() {
                                    "Set trash configuration", "trash",
                                    {body("config(body)", "Full trash payload via --config"), md5_row()});
     trash_set.body = BodyRule::Trash;
+    trash_set.payload_or_field_flags = true;
     g.push_back({"trash", "Bucket trash configuration",
                  {get("Get trash configuration", "GetBucketTrash", "Get trash configuration", "trash"),
                   std::move(trash_set)}});
@@ -347,15 +348,20 @@ std::vector<ConfigGroup> make_groups() {
                     "Get bucket access logging configuration", "logging"),
                 set_md5("Set or disable bucket access logging configuration", "PutBucketLogging",
                         "Set bucket access logging configuration", "logging")}});
-  g.push_back({"intelligent-tiering", "Bucket intelligent tiering configuration",
-               {get("Get intelligent tiering configuration", "GetBucketIntelligentConfiguration",
-                    "Get intelligent tiering configuration", "intelligenttiering"),
-                set_md5("Set intelligent tiering configuration", "PutBucketIntelligentConfiguration",
-                        "Set intelligent tiering configuration", "intelligenttiering",
-                        {body("config(body)", "Full intelligent tiering payload via --config"),
-                         body("Status(body)", "Intelligent tiering status"),
-                         body("Tiering.AccessTier(body)", "Tiering access tier"),
-                         body("Tiering.Days(body)", "Tiering transition days"), md5_row()})}});
+  {
+    ActionSpec tiering_set =
+        set_md5("Set intelligent tiering configuration", "PutBucketIntelligentConfiguration",
+                "Set intelligent tiering configuration", "intelligenttiering",
+                {body("config(body)", "Full intelligent tiering payload via --config"),
+                 body("Status(body)", "Intelligent tiering status"),
+                 body("Tiering.AccessTier(body)", "Tiering access tier"),
+                 body("Tiering.Days(body)", "Tiering transition days"), md5_row()});
+    tiering_set.payload_or_field_flags = true;
+    g.push_back({"intelligent-tiering", "Bucket intelligent tiering configuration",
+                 {get("Get intelligent tiering configuration", "GetBucketIntelligentConfiguration",
+                      "Get intelligent tiering configuration", "intelligenttiering"),
+                  std::move(tiering_set)}});
+  }
   g.push_back({"transfer-acceleration", "Bucket transfer acceleration configuration",
                {get("Get transfer acceleration configuration", "GetBucketTransferAcceleration",
                     "Get transfer acceleration configuration", "transferAcceleration"),
@@ -371,6 +377,7 @@ std::vector<ConfigGroup> make_groups() {
                                   body("Role(body)", "CDN notification role"),
                                   body("Rules.CustomDomain(body)", "CDN custom domain"), md5_row()});
     cdn_set.body = BodyRule::CdnNotification;
+    cdn_set.payload_or_field_flags = true;
     g.push_back({"cdn-notification", "Bucket CDN notification configuration",
                  {get("Get CDN notification configuration", "GetBucketCdnNotification",
                       "Get CDN notification configuration", "cdn_notification"),
@@ -408,6 +415,7 @@ std::vector<ConfigGroup> make_groups() {
                            body("StorageClass(body)", "Storage class filter"), md5_row()}));
     create.method = Method::POST;
     create.body = BodyRule::RedundancyTransition;
+    create.payload_or_field_flags = true;
     ActionSpec remove = del("Delete redundancy transition task", "DeleteBucketDataRedundancyTransition",
                             "Delete redundancy transition task (requires --force for execution)",
                             "redundancyTransition", {{kTask, "task_id"}},
@@ -479,6 +487,11 @@ Result<BuiltBody> build_body(const ActionSpec& action, const cli::ActionArgs& ar
   if (action.body == BodyRule::None) return out;
   const std::optional<std::string> config = text_of(args, "config");
   if (action.body == BodyRule::AclModes && !config) return out;  // header mode
+  if (action.payload_or_field_flags) {
+    if (auto mode = ensure_payload_mode(command, config.has_value()); !mode) {
+      return platform::Unexpected(std::move(mode).error());
+    }
+  }
   if (action.body == BodyRule::Config || action.body == BodyRule::AclModes) {
     auto bytes = required_config_body(config, command);
     if (!bytes) return platform::Unexpected(std::move(bytes).error());

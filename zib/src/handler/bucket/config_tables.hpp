@@ -63,6 +63,8 @@ struct ActionSpec {
   BodyRule body = BodyRule::None;
   Md5Rule md5 = Md5Rule::None;
   bool body_first = false;  // the body is checked before the bucket
+  // A missing --config is reported as a missing payload or field flags.
+  bool payload_or_field_flags = false;
   std::vector<ParamRow> parameters;  // after "bucket"; deletes add "force"
   std::optional<agent::RiskLevel> risk;  // default: GET low, DELETE high, else medium
   bool irreversible = false;

@@ -80,5 +80,35 @@ TEST(BucketCommandsE2e, DescribeAndDryRunNeedNoConfiguration) {
   EXPECT_EQ(service.fake.request_count(), 0u);
 }
 
+// A set whose body may be a whole payload or field-level options names both
+// when neither is given, under --dry-run as well and before the bucket; the
+// plain body sets keep asking for --config. Nothing is sent.
+TEST(BucketCommandsE2e, AMissingBodySaysWhichKindsOfBodyTheSetTakes) {
+  Service service;
+  const std::string either = " requires either a full JSON payload or field-level schema flags";
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"cdn-notification", "set"}, "jov-zib cdn-notification set" + either},
+      {{"trash", "set", "zib://photos"}, "jov-zib trash set" + either},
+      {{"intelligent-tiering", "set", "--dry-run"}, "jov-zib intelligent-tiering set" + either},
+      {{"redundancy-transition", "create", "--bucket", "photos", "--dry-run"},
+       "jov-zib redundancy-transition create" + either},
+      {{"transfer-acceleration", "set", "--dry-run"}, "jov-zib transfer-acceleration set requires --config JSON body"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    testkit::CliRun refused = service.run(c.args);
+    EXPECT_EQ(refused.exit_code, 6) << refused.stderr_data;
+    const auto envelope = nlohmann::json::parse(refused.stderr_data, nullptr, false);
+    ASSERT_TRUE(envelope.is_object()) << refused.stderr_data;
+    EXPECT_NE(envelope["error"]["message"].get<std::string>().find(c.message), std::string::npos)
+        << refused.stderr_data;
+  }
+  EXPECT_EQ(service.fake.request_count(), 0u);
+}
+
 }  // namespace
 }  // namespace zib::jovzib::bucket_test

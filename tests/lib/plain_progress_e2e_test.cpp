@@ -1,0 +1,148 @@
+// `--progress` with standard error on a pipe (a CI log): the transfer
+// commands of both sets write plain progress lines there, with no carriage
+// return and no terminal escape, and the result on standard output is the
+// same as without progress.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "testkit/binary_runner/binary_runner.hpp"
+#include "testkit/fake_drive_service/fake_drive_service.hpp"
+#include "testkit/fake_object_service/fake_object_service.hpp"
+#include "testkit/fake_object_service/transfer_routes.hpp"
+#include "testkit/temp_dir/temp_dir.hpp"
+
+namespace zib::uni {
+namespace {
+
+using nlohmann::json;
+using testkit::CliRun;
+using testkit::Executable;
+
+using EnvList = std::vector<std::pair<std::string, std::optional<std::string>>>;
+
+EnvList clean_env() {
+  EnvList env;
+  for (const char* name : {"ZIB_PROFILE", "ZIB_OUTPUT", "ZIB_CONFIG_PATH", "ZIB_CREDENTIALS_PATH", "ZIB_AUTH_MODE",
+                           "KELMOR_AUTH_MODE", "JOV_STORAGE_UNI_LOG", "KELMOR_SECURITY_TOKEN", "KELMOR_ACCESS_TOKEN",
+                           "NO_COLOR"}) {
+    env.emplace_back(name, std::nullopt);
+  }
+  return env;
+}
+
+void write_file(const std::filesystem::path& path, const std::string& content) {
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << content;
+}
+
+struct Services {
+  Services() {
+    object.add_access_key("AKPROGRESS", "secret-progress");
+    object.create_bucket("dst");
+    transfers = testkit::add_transfer_routes(object);
+    drive.add_access_key("AKPROGRESS", "secret-progress");
+    drive.model().add_instance("i1", "main");
+    drive.model().add_space("i1", "s1", "docs");
+    write_file(work.path() / "one.bin", std::string(64 * 1024, 'p'));
+    write_file(work.path() / "tree" / "a.txt", "a");
+    write_file(work.path() / "tree" / "sub" / "b.txt", "bb");
+  }
+
+  EnvList env(Executable which) const {
+    EnvList env = clean_env();
+    if (which == Executable::JovKelmorCli) {
+      env.emplace_back("KELMOR_ENDPOINT", drive.base_url());
+      env.emplace_back("KELMOR_REGION", drive.region());
+      env.emplace_back("KELMOR_ACCESS_KEY", "AKPROGRESS");
+      env.emplace_back("KELMOR_SECRET_KEY", "secret-progress");
+      env.emplace_back("KELMOR_AUTH_MODE", "aksk");
+      return env;
+    }
+    const std::string prefix = which == Executable::ZibCli ? "QAVR_ZIB_" : "ZIB_";
+    env.emplace_back(prefix + "ENDPOINT", object.endpoint());
+    env.emplace_back(prefix + "REGION", object.region());
+    env.emplace_back(prefix + "ACCESS_KEY", "AKPROGRESS");
+    env.emplace_back(prefix + "SECRET_KEY", "secret-progress");
+    return env;
+  }
+
+  // Standard error is a pipe of the runner, never a terminal.
+  CliRun run(Executable which, std::vector<std::string> args) {
+    testkit::CliRunOptions options;
+    options.env = env(which);
+    options.home = home.path();
+    options.timeout = std::chrono::seconds(60);
+    args.insert(args.begin(), {"--output", "json"});
+    return testkit::run_cli(which, std::move(args), std::move(options));
+  }
+
+  std::string local(const std::string& name) const { return (work.path() / name).string(); }
+
+  testkit::TempDir home;
+  testkit::TempDir work;
+  testkit::FakeObjectService object;
+  std::shared_ptr<testkit::TransferRouteState> transfers;
+  testkit::FakeDriveService drive;
+};
+
+std::vector<std::string> lines_with(const std::string& text, const std::string& needle) {
+  std::vector<std::string> found;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    const std::string line = text.substr(start, end - start);
+    if (line.find(needle) != std::string::npos) found.push_back(line);
+    start = end + 1;
+  }
+  return found;
+}
+
+TEST(PlainProgress, ProgressOnAPipeIsWrittenAsPlainLines) {
+  Services services;
+  struct Case {
+    Executable which;
+    std::vector<std::string> args;
+    std::string line_has;  // what every progress line of the run shows
+  };
+  const std::vector<Case> cases = {
+      {Executable::JovZibCli, {"cp", services.local("one.bin"), "zib://dst/one.bin"}, "jov-zib cp ["},
+      {Executable::JovZibCli, {"cp", services.local("tree"), "zib://dst/tree", "--recursive"}, "jov-zib cp ["},
+      {Executable::ZibCli, {"cp", services.local("tree"), "zib://dst/compat", "--recursive"}, " ["},
+      {Executable::JovKelmorCli, {"cp", services.local("tree"), "kelmor://i1/s1/tree/", "--recursive"},
+       "jov-kelmor cp"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.push_back("--progress");
+    SCOPED_TRACE(std::string(testkit::executable_name(c.which)) + " " + args[1] + " " + args[2]);
+    const CliRun shown = services.run(c.which, args);
+    ASSERT_EQ(shown.exit_code, 0) << shown.stderr_data;
+    EXPECT_TRUE(json::parse(shown.stdout_data, nullptr, false).is_object()) << shown.stdout_data;
+    EXPECT_EQ(shown.stderr_data.find('\r'), std::string::npos) << shown.stderr_data;
+    EXPECT_EQ(shown.stderr_data.find('\x1b'), std::string::npos) << shown.stderr_data;
+    const std::vector<std::string> progress = lines_with(shown.stderr_data, c.line_has);
+    EXPECT_FALSE(progress.empty()) << shown.stderr_data;
+    EXPECT_TRUE(shown.stderr_data.empty() || shown.stderr_data.ends_with("\n")) << shown.stderr_data;
+
+    // Without --progress a pipe gets no progress at all.
+    args.pop_back();
+    const CliRun hidden = services.run(c.which, args);
+    ASSERT_EQ(hidden.exit_code, 0) << hidden.stderr_data;
+    EXPECT_TRUE(lines_with(hidden.stderr_data, c.line_has).empty()) << hidden.stderr_data;
+  }
+}
+
+}  // namespace
+}  // namespace zib::uni
