@@ -274,6 +274,14 @@ class OptionSetter {
     if (code != CURLE_OK && first_failure_ == CURLE_OK) first_failure_ = code;
   }
 
+  // For an option that only tunes performance: the request goes on without
+  // it when libcurl refuses it (a handle that served an earlier request may
+  // refuse a new receive buffer size).
+  template <typename Value>
+  void prefer(CURLoption option, Value value) {
+    curl_easy_setopt(handle_, option, value);
+  }
+
   CURLcode first_failure() const { return first_failure_; }
 
  private:
@@ -336,7 +344,7 @@ void configure_method_and_body(OptionSetter& options, const HttpRequest& request
     options.set(CURLOPT_NOBODY, 1L);
   } else if (method == "GET") {
     options.set(CURLOPT_HTTPGET, 1L);
-    options.set(CURLOPT_BUFFERSIZE, kReceiveBufferSize);
+    options.prefer(CURLOPT_BUFFERSIZE, kReceiveBufferSize);
   } else {
     options.set(CURLOPT_CUSTOMREQUEST, method.c_str());
   }
@@ -442,6 +450,17 @@ HttpError make_error(CURLcode code, const ExchangeState& state, const char* erro
   return error;
 }
 
+// A refused option is a fault of this request's settings (or, for
+// CURLE_BAD_FUNCTION_ARGUMENT, possibly of the handle's leftover state), not
+// of the network: nothing was sent.
+HttpError setup_error(CURLcode code) {
+  HttpError error;
+  error.kind = HttpErrorKind::Other;
+  error.stage = HttpFailureStage::SettingUp;
+  error.message = std::string("the request could not be set up: ") + curl_easy_strerror(code);
+  return error;
+}
+
 }  // namespace
 
 Expected<HttpResponseHead, HttpError> perform_exchange(CURL* handle, const HttpRequest& request,
@@ -467,11 +486,7 @@ Expected<HttpResponseHead, HttpError> perform_exchange(CURL* handle, const HttpR
   configure_method_and_body(options, request);
   options.set(CURLOPT_HTTPHEADER, headers.get());
   configure_callbacks(options, state, error_buffer);
-  if (options.first_failure() != CURLE_OK) {
-    return Unexpected(HttpError{HttpErrorKind::Other, std::nullopt,
-                                std::string("the request could not be set up: ") +
-                                    curl_easy_strerror(options.first_failure())});
-  }
+  if (options.first_failure() != CURLE_OK) return Unexpected(setup_error(options.first_failure()));
 
   const CURLcode result = curl_easy_perform(handle);
   if (result != CURLE_OK) return Unexpected(make_error(result, state, error_buffer));
