@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/http/trickle_server.hpp"
 #include "testkit/binary_runner/binary_runner.hpp"
 #include "testkit/temp_dir/temp_dir.hpp"
 
@@ -23,6 +24,10 @@ namespace {
 using nlohmann::json;
 using testkit::CliRun;
 using testkit::Executable;
+using trickle_test::Manner;
+using trickle_test::TrickleReply;
+using trickle_test::TrickleRequest;
+using trickle_test::TrickleServer;
 
 using StallEnv = std::vector<std::pair<std::string, std::optional<std::string>>>;
 
@@ -85,6 +90,41 @@ struct StalledRun {
   Executable which;
   std::vector<std::string> args;
 };
+
+// Reads in memory (listings, metadata) and streamed downloads of the three
+// sets, and a drive call that sends a body.
+std::vector<StalledRun> stalled_runs(const std::string& local) {
+  return {
+      {Executable::JovZibCli, {"ls", "zib://bkt/"}},
+      {Executable::JovZibCli, {"cp", "zib://bkt/key.txt", local}},
+      {Executable::ZibCli, {"ls", "zib://bkt/"}},
+      {Executable::JovKelmorCli, {"ls", "kelmor://i1/s1/"}},
+      {Executable::JovKelmorCli, {"cat", "kelmor://i1/s1/file.txt"}},
+      {Executable::JovKelmorCli, {"mkdir", "kelmor://i1/s1/new/"}},
+  };
+}
+
+TEST(StalledService, DrippingOrSilentAnswersEndTheCommandWithATimeout) {
+  for (const Manner manner : {Manner::Drip, Manner::Silent}) {
+    TrickleServer server([manner](const TrickleRequest&) {
+      TrickleReply reply{manner};
+      reply.headers = {{"Content-Type", "application/octet-stream"}, {"ETag", "\"e1\""},
+                       {"Last-Modified", "Tue, 01 Dec 2026 10:00:00 GMT"}};
+      return reply;
+    });
+    testkit::TempDir home;
+    for (const StalledRun& run : stalled_runs((home / "down.txt").string())) {
+      SCOPED_TRACE(std::string(manner == Manner::Drip ? "dripping: " : "silent: ") +
+                   std::string(testkit::executable_name(run.which)) + " " + run.args[0]);
+      const CliRun result = run_stalled(run.which, run.args, stall_env(run.which, server.base_url(), "0"), home);
+      EXPECT_FALSE(result.timed_out) << "the run did not end";
+      EXPECT_EQ(result.exit_code, 8) << result.stderr_data.substr(0, 400);
+      // "operation timed out after 1 seconds" (a drive JSON call's whole
+      // limit) or "... in 1 second (read timeout)".
+      EXPECT_NE(stalled_error_message(result).find("time"), std::string::npos) << result.stderr_data.substr(0, 400);
+    }
+  }
+}
 
 TEST(StalledService, AnUnresolvableHostIsAConnectionFailureNamingTheHost) {
   testkit::TempDir home;
