@@ -268,8 +268,31 @@ TEST(RefreshLock, WaitsForAnotherHolderAndTimesOut) {
   release.join();
   ::close(fd);
   ASSERT_TRUE(taken.has_value());
-  EXPECT_EQ(std::filesystem::file_size(*lock_path), 0u);
   EXPECT_FALSE(acquire_refresh_lock(dir / "missing" / "credentials.toml", "default").has_value());
+}
+
+// A lock file planted as a link to another file must leave that file as it
+// was: a symbolic link is refused, a hard link is only locked, never written.
+TEST(RefreshLock, PlantedLinkLeavesItsTargetIntact) {
+  testkit::TempDir dir;
+  const auto path = dir / "credentials.toml";
+  const auto victim = dir / "victim.txt";
+  { std::ofstream(victim) << "precious"; }
+  auto lock_path = refresh_lock_path(path, "default");
+  ASSERT_TRUE(lock_path.has_value());
+
+  std::filesystem::create_symlink(victim, *lock_path);
+  auto through_symlink = acquire_refresh_lock(path, "default", std::chrono::milliseconds(300));
+  ASSERT_FALSE(through_symlink.has_value());
+  EXPECT_EQ(through_symlink.error().variant(), agent::CliErrorVariant::Io);
+  EXPECT_EQ(std::filesystem::file_size(victim), std::string("precious").size());
+
+  std::filesystem::remove(*lock_path);
+  std::filesystem::create_hard_link(victim, *lock_path);
+  { auto through_hard_link = acquire_refresh_lock(path, "default", std::chrono::milliseconds(300));
+    EXPECT_TRUE(through_hard_link.has_value()); }
+  std::ifstream in(victim);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "precious");
 }
 
 TEST(OAuthSources, StoredTokensWinOverTheEnvironment) {

@@ -144,9 +144,10 @@ platform::Expected<KelmorClient, KelmorClientError> new_kelmor_client(KelmorAuth
   options.user_agent = user_agent();
   options.connect_timeout =
       std::chrono::seconds(settings.connect_timeout.value_or(kDefaultConnectTimeoutSeconds));
-  // The request timeout bounds the time without progress of any exchange,
-  // and the whole of small JSON calls (see send_authorized_attempt); a file
-  // body may take as long as it needs while data keeps moving.
+  // The request timeout bounds the time without progress (or with only a
+  // trickle) of any exchange, and the whole of small JSON calls (see
+  // send_authorized_attempt); a file body may take as long as it needs while
+  // data keeps moving.
   const auto request_timeout = std::chrono::seconds(settings.request_timeout.value_or(kDefaultRequestTimeoutSeconds));
   options.read_timeout = request_timeout;
   options.max_connections = static_cast<std::size_t>(settings.max_connections.value_or(kDefaultMaxConnections));
@@ -234,10 +235,10 @@ platform::Expected<AuthorizedResponse, KelmorClientError> send_authorized_attemp
   http_request.follow_redirects = false;
   http_request.bandwidth = request.bandwidth;
   http_request.outlives_cancel = request.outlives_shutdown;
+  const auto total_limit = client.state().request_timeout;
+  if (request.bounded_total_time) http_request.time_limit = total_limit;
 
   const auto started = std::chrono::steady_clock::now();
-  const auto total_limit = client.state().request_timeout;
-  bool timed_out = false;
   bool head_seen = false;
   platform::HttpClient::HeadHandler on_head = [&](const platform::HttpResponseHead& head)
       -> platform::Expected<void, std::string> {
@@ -248,10 +249,6 @@ platform::Expected<AuthorizedResponse, KelmorClientError> send_authorized_attemp
     return {};
   };
   platform::HttpClient::BodySink sink = [&](std::string_view chunk) -> platform::Expected<void, std::string> {
-    if (request.bounded_total_time && std::chrono::steady_clock::now() - started > total_limit) {
-      timed_out = true;
-      return platform::Unexpected(std::string("operation timed out"));
-    }
     if (body_handler && body_handler->on_body) return body_handler->on_body(chunk);
     response.body.append(chunk);
     return {};
@@ -263,8 +260,9 @@ platform::Expected<AuthorizedResponse, KelmorClientError> send_authorized_attemp
   }
   if (!head) {
     platform::HttpError error = head.error();
-    if (timed_out) {
-      error.kind = platform::HttpErrorKind::Timeout;
+    const bool ran_out_of_time = request.bounded_total_time && error.kind == platform::HttpErrorKind::Timeout &&
+                                 std::chrono::steady_clock::now() - started >= total_limit;
+    if (ran_out_of_time) {
       error.message = "operation timed out after " + std::to_string(total_limit.count()) + " seconds";
     }
     if (!head_seen) return platform::Unexpected(record_transport_failure(client, std::move(error)));

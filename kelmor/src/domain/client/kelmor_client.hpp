@@ -81,8 +81,9 @@ struct KelmorRequest {
   std::optional<std::string> content_type;
   std::optional<std::uint64_t> content_length;
   bool retry_safe = false;
-  // A small JSON call is bounded by the request timeout as a whole; any
-  // other exchange (file bodies) only by the connect and read timeouts.
+  // A small JSON call is bounded by the request timeout as a whole (the
+  // drive client's total request timeout); any other exchange (file bodies)
+  // only by the connect and read timeouts.
   bool bounded_total_time = true;
   // The command's bandwidth limiter, asked for every chunk of the body and
   // of the answer; none for calls that move no file content.

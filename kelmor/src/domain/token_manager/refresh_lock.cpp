@@ -2,19 +2,13 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <map>
-#include <sys/file.h>
-#include <thread>
-#include <unistd.h>
 
 #include "platform/crypto/sha256.hpp"
 #include "platform/unicode/utf8.hpp"
 
 namespace zib::kelmor::domain {
 namespace {
-
-constexpr std::chrono::milliseconds kFilePollInterval{50};
 
 agent::CliError timeout_error() {
   return agent::CliError::conflict("timed out waiting 10 seconds for another OAuth refresh to finish");
@@ -57,20 +51,12 @@ platform::Expected<std::filesystem::path, agent::CliError> refresh_lock_path(
   return directory / name;
 }
 
-RefreshLockGuard::RefreshLockGuard(std::shared_ptr<std::timed_mutex> mutex, int fd)
-    : mutex_(std::move(mutex)), fd_(fd) {}
-
-RefreshLockGuard::RefreshLockGuard(RefreshLockGuard&& other) noexcept
-    : mutex_(std::move(other.mutex_)), fd_(other.fd_) {
-  other.fd_ = -1;
-}
+RefreshLockGuard::RefreshLockGuard(std::shared_ptr<std::timed_mutex> mutex, platform::FileLock file_lock)
+    : mutex_(std::move(mutex)), file_lock_(std::move(file_lock)) {}
 
 RefreshLockGuard::~RefreshLockGuard() {
-  if (fd_ >= 0) {
-    ::flock(fd_, LOCK_UN);
-  }
+  file_lock_.release();
   if (mutex_) mutex_->unlock();
-  if (fd_ >= 0) ::close(fd_);
 }
 
 platform::Expected<RefreshLockGuard, agent::CliError> acquire_refresh_lock(
@@ -82,29 +68,13 @@ platform::Expected<RefreshLockGuard, agent::CliError> acquire_refresh_lock(
   if (!mutex->try_lock_until(deadline)) return platform::Unexpected(timeout_error());
   std::unique_lock<std::timed_mutex> held(*mutex, std::adopt_lock);
 
-  int fd = ::open(lock_path->c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  if (fd < 0) return platform::Unexpected(io_error("cannot open " + lock_path->string(), errno));
-  while (true) {
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) break;
-    int error_number = errno;
-    if (error_number != EWOULDBLOCK && error_number != EINTR) {
-      ::close(fd);
-      return platform::Unexpected(io_error("cannot lock " + lock_path->string(), error_number));
-    }
-    if (std::chrono::steady_clock::now() >= deadline) {
-      ::close(fd);
-      return platform::Unexpected(timeout_error());
-    }
-    std::this_thread::sleep_for(kFilePollInterval);
-  }
-  if (::ftruncate(fd, 0) != 0) {
-    int error_number = errno;
-    ::flock(fd, LOCK_UN);
-    ::close(fd);
-    return platform::Unexpected(io_error("cannot truncate " + lock_path->string(), error_number));
+  auto file_lock = platform::FileLock::acquire(*lock_path, deadline);
+  if (!file_lock) {
+    if (file_lock.error().kind == platform::IoErrorKind::TimedOut) return platform::Unexpected(timeout_error());
+    return platform::Unexpected(agent::CliError::io(file_lock.error()));
   }
   held.release();
-  return RefreshLockGuard(std::move(mutex), fd);
+  return RefreshLockGuard(std::move(mutex), std::move(*file_lock));
 }
 
 }  // namespace zib::kelmor::domain

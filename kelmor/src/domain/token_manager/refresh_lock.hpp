@@ -2,9 +2,10 @@
 
 // The lock that makes the OAuth refreshes of one credentials file and
 // profile run one after another: an in-process timed mutex for the tasks of
-// this process, and an exclusive flock on ".oauth-refresh-{sha256}.lock"
-// beside the credentials file for other processes. Both waits share one
-// deadline.
+// this process, and the platform's exclusive file lock on
+// ".oauth-refresh-{sha256}.lock" beside the credentials file for other
+// processes. Both waits share one deadline. The lock file is only ever
+// locked, never written, and never opened through a symbolic link.
 
 #include <chrono>
 #include <filesystem>
@@ -14,6 +15,7 @@
 
 #include "agent/error.hpp"
 #include "platform/base/expected.hpp"
+#include "platform/fs/file_lock.hpp"
 
 namespace zib::kelmor::domain {
 
@@ -26,16 +28,16 @@ platform::Expected<std::filesystem::path, agent::CliError> refresh_lock_path(
 // Held until destroyed; releases the file lock, then the in-process lock.
 class RefreshLockGuard {
  public:
-  RefreshLockGuard(std::shared_ptr<std::timed_mutex> mutex, int fd);
+  RefreshLockGuard(std::shared_ptr<std::timed_mutex> mutex, platform::FileLock file_lock);
   ~RefreshLockGuard();
-  RefreshLockGuard(RefreshLockGuard&& other) noexcept;
+  RefreshLockGuard(RefreshLockGuard&& other) noexcept = default;
   RefreshLockGuard& operator=(RefreshLockGuard&&) = delete;
   RefreshLockGuard(const RefreshLockGuard&) = delete;
   RefreshLockGuard& operator=(const RefreshLockGuard&) = delete;
 
  private:
   std::shared_ptr<std::timed_mutex> mutex_;
-  int fd_ = -1;
+  platform::FileLock file_lock_;
 };
 
 platform::Expected<RefreshLockGuard, agent::CliError> acquire_refresh_lock(

@@ -10,6 +10,14 @@
 
 namespace zib::platform {
 
+namespace {
+
+HttpError transport_unavailable() {
+  return HttpError{HttpErrorKind::Other, std::nullopt, "the HTTP transport could not be started"};
+}
+
+}  // namespace
+
 struct HttpClient::Impl {
   explicit Impl(HttpClientOptions client_options)
       : options(with_diagnostic_sink(std::move(client_options))), session(options.max_connections) {}
@@ -72,11 +80,25 @@ Expected<HttpResponseHead, HttpError> HttpClient::send_streaming(const HttpReque
   if (std::optional<std::string> problem = http_detail::request_problem(request)) {
     return Unexpected(HttpError{HttpErrorKind::Other, std::nullopt, std::move(*problem)});
   }
+  using Pick = http_detail::CurlSession::Pick;
+  const http_detail::ExchangeSettings settings = impl_->exchange_settings();
   std::optional<http_detail::CurlSession::Lease> lease = impl_->session.acquire();
-  if (!lease) {
-    return Unexpected(HttpError{HttpErrorKind::Other, std::nullopt, "the HTTP transport could not be started"});
+  if (!lease) return Unexpected(transport_unavailable());
+  Expected<HttpResponseHead, HttpError> result =
+      http_detail::perform_exchange(lease->get(), request, settings, on_head, on_body);
+  if (!result && result.error().stage == HttpFailureStage::SettingUp && lease->reused()) {
+    // What an earlier request left in the handle can make it refuse an
+    // option; a fresh handle starts clean.
+    lease->discard();
+    lease.reset();
+    std::optional<http_detail::CurlSession::Lease> fresh = impl_->session.acquire(Pick::FreshHandle);
+    if (!fresh) return Unexpected(transport_unavailable());
+    lease.emplace(std::move(*fresh));
+    result = http_detail::perform_exchange(lease->get(), request, settings, on_head, on_body);
   }
-  return http_detail::perform_exchange(lease->get(), request, impl_->exchange_settings(), on_head, on_body);
+  // A handle whose exchange failed keeps nothing worth reusing.
+  if (!result) lease->discard();
+  return result;
 }
 
 }  // namespace zib::platform

@@ -7,7 +7,8 @@
 // One HttpClient serves one service client and may be used by many threads
 // at once. It never retries and never judges a status: any answer is a
 // response, and failures before or during it are HttpError values:
-//   Timeout  the connect time limit passed, or no data moved for read_timeout;
+//   Timeout  the connect time limit passed, data stopped or trickled for
+//            read_timeout, or a whole-exchange limit ran out;
 //   Connect  no connection (name not resolved, refused, TLS handshake failed);
 //   Other    anything else: a broken answer, a sink or reader error, a bad URL.
 
@@ -31,9 +32,11 @@ struct HttpClientOptions {
   // Time allowed to open a connection, TLS handshake included; 0 leaves the
   // transport's own limit.
   std::chrono::milliseconds connect_timeout{10'000};
-  // An exchange during which no byte moves for this long ends with Timeout
-  // (counted in whole seconds, rounded up); 0 disables it. It never limits
-  // the whole exchange: large transfers may take hours.
+  // Once connected, an exchange during which no byte moves for this long, or
+  // fewer than 1 KiB move in one such span (a trickle), ends with Timeout;
+  // time spent waiting for the request's bandwidth limiter does not count.
+  // 0 disables it. It never limits the whole exchange: large transfers may
+  // take hours.
   std::chrono::milliseconds read_timeout{300'000};
   // A limit on the whole exchange, for short token and metadata requests;
   // 0 (the default) sets none. Running into it is a Timeout.

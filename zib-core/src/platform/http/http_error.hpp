@@ -20,6 +20,7 @@ enum class HttpFailureStage {
   Unknown,     // not known, or the failure came from the caller's own code
   Connecting,  // no connection was made (refused, unresolved, connect timed out)
   Transfer,    // connected: sending the request or receiving the answer broke
+  SettingUp,   // the transport refused the request's settings; nothing was sent
 };
 
 struct HttpError {

@@ -3,6 +3,7 @@
 // What the HTTP client sends: method, URL, header fields in the order given,
 // an optional body, and whether redirects may be followed.
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -55,6 +56,10 @@ struct HttpRequest {
   // Sent even after the client's cancel token fired: the clean-up request
   // of an interrupted transfer.
   bool outlives_cancel = false;
+  // A limit on this whole exchange, connecting included, on top of the
+  // client's own timeouts (the tighter one wins); running into it is a
+  // Timeout. Unset, only the client's settings apply.
+  std::optional<std::chrono::milliseconds> time_limit;
 };
 
 }  // namespace zib::platform

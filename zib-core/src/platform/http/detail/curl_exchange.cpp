@@ -1,6 +1,7 @@
 #include "platform/http/detail/curl_exchange.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -25,6 +26,59 @@ struct SlistDeleter {
 };
 using HeaderList = std::unique_ptr<curl_slist, SlistDeleter>;
 
+using Clock = std::chrono::steady_clock;
+
+// Ends an exchange whose data stops or slows to a trickle once connected:
+// no byte for a whole read timeout, or fewer than kMinBytesPerSpan in one
+// read-timeout span. Time spent waiting for the bandwidth limiter is the
+// caller's own pace and does not count.
+struct StallWatch {
+  static constexpr std::uint64_t kMinBytesPerSpan = 1024;
+
+  std::chrono::milliseconds limit{0};  // 0: never
+  bool watching = false;               // from the moment a connection is ready
+  Clock::time_point last_activity;     // the last byte moved, or the start
+  Clock::time_point span_start;
+  std::uint64_t moved = 0;             // bytes sent or received so far
+  std::uint64_t moved_at_span_start = 0;
+  Clock::duration throttled_in_span{0};
+
+  void start(Clock::time_point now) {
+    watching = limit.count() > 0;
+    last_activity = span_start = now;
+    moved_at_span_start = moved;
+    throttled_in_span = Clock::duration::zero();
+  }
+
+  void record(std::uint64_t bytes, Clock::duration throttled, Clock::time_point now) {
+    moved += bytes;
+    throttled_in_span += throttled;
+    if (bytes > 0 || throttled.count() > 0) last_activity = now;
+  }
+
+  // The reason to give up, or nothing while the exchange keeps moving.
+  std::optional<std::string> verdict(Clock::time_point now) {
+    if (!watching) return std::nullopt;
+    if (now - last_activity >= limit) return "no data moved for " + seconds_text() + " (read timeout)";
+    if (now - span_start - throttled_in_span < limit) return std::nullopt;
+    if (moved - moved_at_span_start < kMinBytesPerSpan) {
+      return "fewer than " + std::to_string(kMinBytesPerSpan) + " bytes moved in " + seconds_text() +
+             " (read timeout)";
+    }
+    span_start = now;
+    moved_at_span_start = moved;
+    throttled_in_span = Clock::duration::zero();
+    return std::nullopt;
+  }
+
+  std::string seconds_text() const {
+    const auto millis = limit.count();
+    if (millis == 1000) return "1 second";
+    if (millis % 1000 == 0) return std::to_string(millis / 1000) + " seconds";
+    return std::to_string(millis) + " milliseconds";
+  }
+};
+
 // Everything the callbacks of one exchange share.
 struct ExchangeState {
   CURL* handle = nullptr;
@@ -36,6 +90,8 @@ struct ExchangeState {
 
   std::uint64_t body_offset = 0;       // request body bytes handed over so far
   std::optional<std::string> failure;  // why one of our callbacks stopped the transfer
+  HttpErrorKind failure_kind = HttpErrorKind::Other;
+  StallWatch stall;
 
   std::vector<HttpHeaders::Entry> header_lines;  // of the answer being received
   std::optional<HttpResponseHead> head;          // set once the final head is known
@@ -87,6 +143,7 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
   auto& state = *static_cast<ExchangeState*>(user);
   const size_t length = size * count;
   try {
+    state.stall.record(length, Clock::duration::zero(), Clock::now());
     record_header_line(state, std::string_view(data, length));
   } catch (...) {
     state.failure = exception_text("reading the response head failed");
@@ -114,6 +171,17 @@ bool deliver_head(ExchangeState& state) {
   return true;
 }
 
+// --- pace ----------------------------------------------------------------
+
+// Waits for the bandwidth limiter (when there is one) before `bytes` move,
+// and tells the stall watch that they moved.
+void pay_bandwidth(ExchangeState& state, std::size_t bytes) {
+  const auto started = Clock::now();
+  if (state.request->bandwidth != nullptr) state.request->bandwidth->acquire(bytes);
+  const auto now = Clock::now();
+  state.stall.record(bytes, now - started, now);
+}
+
 // --- response body -------------------------------------------------------
 
 size_t on_body_bytes(char* data, size_t size, size_t count, void* user) {
@@ -121,7 +189,7 @@ size_t on_body_bytes(char* data, size_t size, size_t count, void* user) {
   const size_t length = size * count;
   try {
     if (!deliver_head(state)) return 0;
-    if (state.request->bandwidth != nullptr) state.request->bandwidth->acquire(length);
+    pay_bandwidth(state, length);
     Expected<void, std::string> taken = (*state.on_body)(std::string_view(data, length));
     if (!taken) {
       state.failure = std::move(taken).error();
@@ -184,9 +252,7 @@ size_t on_read_body(char* buffer, size_t size, size_t count, void* user) {
   const size_t capacity = size * count;
   try {
     const size_t produced = read_body(state, buffer, capacity);
-    if (produced != CURL_READFUNC_ABORT && state.request->bandwidth != nullptr) {
-      state.request->bandwidth->acquire(produced);
-    }
+    if (produced != CURL_READFUNC_ABORT) pay_bandwidth(state, produced);
     return produced;
   } catch (...) {
     return stop_upload(state, exception_text("the request body reader failed"));
@@ -222,16 +288,36 @@ int on_seek_body(void* user, curl_off_t offset, int origin) {
   return CURL_SEEKFUNC_OK;
 }
 
-// --- cancellation --------------------------------------------------------
+// --- cancellation and stalls ---------------------------------------------
 
 bool cancelled(const CancellationToken* cancel) { return cancel != nullptr && cancel->is_cancelled(); }
 
 // Called about once a second even while nothing moves, and on every chunk.
 int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   auto& state = *static_cast<ExchangeState*>(user);
-  if (!cancelled(state.cancel)) return 0;
-  state.failure = std::string(kCancelledExchange);
-  return 1;
+  if (cancelled(state.cancel)) {
+    state.failure = std::string(kCancelledExchange);
+    return 1;
+  }
+  try {
+    if (std::optional<std::string> stalled = state.stall.verdict(Clock::now())) {
+      state.failure = std::move(*stalled);
+      state.failure_kind = HttpErrorKind::Timeout;
+      return 1;
+    }
+  } catch (...) {
+    state.failure = exception_text("watching the exchange failed");
+    return 1;
+  }
+  return 0;
+}
+
+// Called once a connection is ready (new or reused), before the request
+// goes out, and again for each followed redirect: the read timeout counts
+// from here; the connect timeout covers what came before.
+int on_connection_ready(void* user, char*, char*, int, int) {
+  static_cast<ExchangeState*>(user)->stall.start(Clock::now());
+  return CURL_PREREQFUNC_OK;
 }
 
 // --- diagnostics ---------------------------------------------------------
@@ -272,6 +358,14 @@ class OptionSetter {
   void set(CURLoption option, Value value) {
     const CURLcode code = curl_easy_setopt(handle_, option, value);
     if (code != CURLE_OK && first_failure_ == CURLE_OK) first_failure_ = code;
+  }
+
+  // For an option that only tunes performance: the request goes on without
+  // it when libcurl refuses it (a handle that served an earlier request may
+  // refuse a new receive buffer size).
+  template <typename Value>
+  void prefer(CURLoption option, Value value) {
+    curl_easy_setopt(handle_, option, value);
   }
 
   CURLcode first_failure() const { return first_failure_; }
@@ -336,15 +430,22 @@ void configure_method_and_body(OptionSetter& options, const HttpRequest& request
     options.set(CURLOPT_NOBODY, 1L);
   } else if (method == "GET") {
     options.set(CURLOPT_HTTPGET, 1L);
-    options.set(CURLOPT_BUFFERSIZE, kReceiveBufferSize);
+    options.prefer(CURLOPT_BUFFERSIZE, kReceiveBufferSize);
   } else {
     options.set(CURLOPT_CUSTOMREQUEST, method.c_str());
   }
 }
 
-long whole_seconds_rounded_up(std::chrono::milliseconds duration) {
-  const auto seconds = std::chrono::ceil<std::chrono::seconds>(duration).count();
-  return static_cast<long>(std::max<decltype(seconds)>(seconds, 1));
+// The tighter of the client's and the request's limits on the whole
+// exchange; nothing when neither sets one.
+std::optional<std::chrono::milliseconds> whole_exchange_limit(const HttpRequest& request,
+                                                              const ExchangeSettings& settings) {
+  std::optional<std::chrono::milliseconds> limit;
+  if (settings.total_timeout.count() > 0) limit = settings.total_timeout;
+  if (request.time_limit && request.time_limit->count() > 0) {
+    limit = limit ? std::min(*limit, *request.time_limit) : *request.time_limit;
+  }
+  return limit;
 }
 
 void configure_transport(OptionSetter& options, const HttpRequest& request, const ExchangeSettings& settings,
@@ -371,14 +472,11 @@ void configure_transport(OptionSetter& options, const HttpRequest& request, cons
   if (settings.connect_timeout.count() > 0) {
     options.set(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(settings.connect_timeout.count()));
   }
-  if (settings.read_timeout.count() > 0) {
-    // No progress for this long ends the transfer; there is deliberately no
-    // limit on the whole exchange, since a large transfer can take hours.
-    options.set(CURLOPT_LOW_SPEED_LIMIT, 1L);
-    options.set(CURLOPT_LOW_SPEED_TIME, whole_seconds_rounded_up(settings.read_timeout));
-  }
-  if (settings.total_timeout.count() > 0) {
-    options.set(CURLOPT_TIMEOUT_MS, static_cast<long>(settings.total_timeout.count()));
+  // The read timeout is watched by on_progress (StallWatch). Only where
+  // asked for is the whole exchange limited, since a large transfer can take
+  // hours.
+  if (const std::optional<std::chrono::milliseconds> limit = whole_exchange_limit(request, settings)) {
+    options.set(CURLOPT_TIMEOUT_MS, static_cast<long>(limit->count()));
   }
   if (settings.user_agent) options.set(CURLOPT_USERAGENT, settings.user_agent->c_str());
 }
@@ -391,13 +489,11 @@ void configure_callbacks(OptionSetter& options, ExchangeState& state, char* erro
   options.set(CURLOPT_READDATA, &state);
   options.set(CURLOPT_SEEKDATA, &state);
   options.set(CURLOPT_ERRORBUFFER, error_buffer);
-  if (state.cancel != nullptr) {
-    options.set(CURLOPT_NOPROGRESS, 0L);
-    options.set(CURLOPT_XFERINFOFUNCTION, &on_progress);
-    options.set(CURLOPT_XFERINFODATA, &state);
-  } else {
-    options.set(CURLOPT_NOPROGRESS, 1L);
-  }
+  options.set(CURLOPT_PREREQFUNCTION, &on_connection_ready);
+  options.set(CURLOPT_PREREQDATA, &state);
+  options.set(CURLOPT_NOPROGRESS, 0L);
+  options.set(CURLOPT_XFERINFOFUNCTION, &on_progress);
+  options.set(CURLOPT_XFERINFODATA, &state);
   if (state.debug_sink != nullptr && *state.debug_sink) {
     options.set(CURLOPT_VERBOSE, 1L);
     options.set(CURLOPT_DEBUGFUNCTION, &on_debug);
@@ -431,14 +527,26 @@ HttpError make_error(CURLcode code, const ExchangeState& state, const char* erro
   curl_easy_getinfo(state.handle, CURLINFO_RESPONSE_CODE, &status);
   if (status > 0) error.status = static_cast<int>(status);
   if (state.failure) {
-    error.kind = HttpErrorKind::Other;
+    error.kind = state.failure_kind;
     error.message = *state.failure;
+    if (error.kind == HttpErrorKind::Timeout) error.stage = HttpFailureStage::Transfer;
     return error;
   }
   error.kind = classify_curl_error(code);
   error.stage = failure_stage(code, error.kind, state.handle);
   const bool has_detail = error_buffer[0] != '\0';
   error.message = redact_text(has_detail ? error_buffer : curl_easy_strerror(code));
+  return error;
+}
+
+// A refused option is a fault of this request's settings (or, for
+// CURLE_BAD_FUNCTION_ARGUMENT, possibly of the handle's leftover state), not
+// of the network: nothing was sent.
+HttpError setup_error(CURLcode code) {
+  HttpError error;
+  error.kind = HttpErrorKind::Other;
+  error.stage = HttpFailureStage::SettingUp;
+  error.message = std::string("the request could not be set up: ") + curl_easy_strerror(code);
   return error;
 }
 
@@ -453,6 +561,7 @@ Expected<HttpResponseHead, HttpError> perform_exchange(CURL* handle, const HttpR
   state.on_head = &on_head;
   state.on_body = &on_body;
   state.debug_sink = settings.debug_sink;
+  state.stall.limit = settings.read_timeout;
   if (!request.outlives_cancel) state.cancel = settings.cancel;
   if (cancelled(state.cancel)) {
     return Unexpected(HttpError{HttpErrorKind::Other, std::nullopt, std::string(kCancelledExchange)});
@@ -467,11 +576,7 @@ Expected<HttpResponseHead, HttpError> perform_exchange(CURL* handle, const HttpR
   configure_method_and_body(options, request);
   options.set(CURLOPT_HTTPHEADER, headers.get());
   configure_callbacks(options, state, error_buffer);
-  if (options.first_failure() != CURLE_OK) {
-    return Unexpected(HttpError{HttpErrorKind::Other, std::nullopt,
-                                std::string("the request could not be set up: ") +
-                                    curl_easy_strerror(options.first_failure())});
-  }
+  if (options.first_failure() != CURLE_OK) return Unexpected(setup_error(options.first_failure()));
 
   const CURLcode result = curl_easy_perform(handle);
   if (result != CURLE_OK) return Unexpected(make_error(result, state, error_buffer));

@@ -22,25 +22,30 @@ CurlSession::~CurlSession() {
 }
 
 CurlSession::Lease::~Lease() {
-  if (handle_ != nullptr) owner_->release(handle_);
+  if (handle_ != nullptr) owner_->release(handle_, !discard_);
 }
 
-std::optional<CurlSession::Lease> CurlSession::acquire() {
+std::optional<CurlSession::Lease> CurlSession::acquire(Pick pick) {
   CURL* handle = nullptr;
-  {
+  if (pick == Pick::AnyHandle) {
     std::lock_guard<std::mutex> lock(idle_mutex_);
     if (!idle_.empty()) {
       handle = idle_.back();
       idle_.pop_back();
     }
   }
+  const bool reused = handle != nullptr;
   if (handle == nullptr) handle = curl_easy_init();
   if (handle == nullptr) return std::nullopt;
   if (share_ != nullptr) curl_easy_setopt(handle, CURLOPT_SHARE, share_);
-  return Lease(*this, handle);
+  return Lease(*this, handle, reused);
 }
 
-void CurlSession::release(CURL* handle) {
+void CurlSession::release(CURL* handle, bool keep) {
+  if (!keep) {
+    curl_easy_cleanup(handle);
+    return;
+  }
   // Drops the options (and with them every pointer into the finished
   // request) but keeps the open connection.
   curl_easy_reset(handle);

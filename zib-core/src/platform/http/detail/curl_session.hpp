@@ -28,27 +28,40 @@ class CurlSession {
   // shared caches attached; it goes back to the pool when the lease ends.
   class Lease {
    public:
-    Lease(CurlSession& owner, CURL* handle) : owner_(&owner), handle_(handle) {}
-    Lease(Lease&& other) noexcept : owner_(other.owner_), handle_(other.handle_) { other.handle_ = nullptr; }
+    Lease(CurlSession& owner, CURL* handle, bool reused) : owner_(&owner), handle_(handle), reused_(reused) {}
+    Lease(Lease&& other) noexcept
+        : owner_(other.owner_), handle_(other.handle_), reused_(other.reused_), discard_(other.discard_) {
+      other.handle_ = nullptr;
+    }
     Lease& operator=(Lease&&) = delete;
     Lease(const Lease&) = delete;
     Lease& operator=(const Lease&) = delete;
     ~Lease();
 
     CURL* get() const { return handle_; }
+    // Whether the handle served an earlier request (and may carry its state).
+    bool reused() const { return reused_; }
+    // Closes the handle, and its connection, when the lease ends instead of
+    // keeping it for a later request.
+    void discard() { discard_ = true; }
 
    private:
     CurlSession* owner_;
     CURL* handle_;
+    bool reused_;
+    bool discard_ = false;
   };
 
-  // Nullopt only when libcurl cannot make a handle.
-  std::optional<Lease> acquire();
+  enum class Pick { AnyHandle, FreshHandle };
+
+  // A pooled handle when one is idle (unless a fresh one is asked for), else
+  // a new one. Nullopt only when libcurl cannot make a handle.
+  std::optional<Lease> acquire(Pick pick = Pick::AnyHandle);
 
  private:
   static void lock_shared(CURL*, curl_lock_data data, curl_lock_access, void* self);
   static void unlock_shared(CURL*, curl_lock_data data, void* self);
-  void release(CURL* handle);
+  void release(CURL* handle, bool keep);
 
   CURLSH* share_ = nullptr;
   std::array<std::mutex, CURL_LOCK_DATA_LAST> share_locks_;

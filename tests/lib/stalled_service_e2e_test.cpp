@@ -1,0 +1,151 @@
+// The executables against services that stop talking: one that sends its
+// head and then a byte a second, one that never answers, and a host whose
+// name never resolves. Every run ends on its own, within the configured
+// timeout per attempt, with a transport error (exit 8) that says what
+// happened.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/http/trickle_server.hpp"
+#include "testkit/binary_runner/binary_runner.hpp"
+#include "testkit/temp_dir/temp_dir.hpp"
+
+namespace zib::uni {
+namespace {
+
+using nlohmann::json;
+using testkit::CliRun;
+using testkit::Executable;
+using trickle_test::Manner;
+using trickle_test::TrickleReply;
+using trickle_test::TrickleRequest;
+using trickle_test::TrickleServer;
+
+using StallEnv = std::vector<std::pair<std::string, std::optional<std::string>>>;
+
+// Long enough for a busy machine; a run that never ends is killed then and
+// fails the test.
+constexpr std::chrono::seconds kStallRunLimit{60};
+
+StallEnv stall_clean_env() {
+  StallEnv env;
+  for (const char* name :
+       {"ZIB_PROFILE", "ZIB_OUTPUT", "ZIB_CONFIG_PATH", "ZIB_CREDENTIALS_PATH", "ZIB_AUTH_MODE", "KELMOR_AUTH_MODE",
+        "JOV_STORAGE_UNI_LOG", "JOV_STORAGE_UNI_ZIB_CONFIG_BINARY", "KELMOR_SECURITY_TOKEN", "KELMOR_ACCESS_TOKEN",
+        "NO_COLOR"}) {
+    env.emplace_back(name, std::nullopt);
+  }
+  return env;
+}
+
+// Keys, the endpoint, a one-second request timeout and the given retry
+// count for the set of `which`.
+StallEnv stall_env(Executable which, const std::string& endpoint, const std::string& retries) {
+  StallEnv env = stall_clean_env();
+  if (which == Executable::JovKelmorCli) {
+    env.emplace_back("KELMOR_ENDPOINT", endpoint);
+    env.emplace_back("KELMOR_REGION", "cn-north-1");
+    env.emplace_back("KELMOR_ACCESS_KEY", "AKSTALL");
+    env.emplace_back("KELMOR_SECRET_KEY", "secret-stall");
+    env.emplace_back("KELMOR_AUTH_MODE", "aksk");
+    env.emplace_back("KELMOR_MAX_RETRY_COUNT", retries);
+    env.emplace_back("KELMOR_REQUEST_TIMEOUT", "1");
+    return env;
+  }
+  const std::string prefix = which == Executable::ZibCli ? "QAVR_ZIB_" : "ZIB_";
+  env.emplace_back(prefix + "ENDPOINT", endpoint);
+  env.emplace_back(prefix + "REGION", "cn-north-1");
+  env.emplace_back(prefix + "ACCESS_KEY", "AKSTALL");
+  env.emplace_back(prefix + "SECRET_KEY", "secret-stall");
+  env.emplace_back(prefix + "MAX_RETRY_COUNT", retries);
+  env.emplace_back(prefix + "REQUEST_TIMEOUT", "1");
+  return env;
+}
+
+CliRun run_stalled(Executable which, std::vector<std::string> args, StallEnv env, const testkit::TempDir& home) {
+  testkit::CliRunOptions options;
+  options.env = std::move(env);
+  options.home = home.path();
+  options.timeout = kStallRunLimit;
+  args.insert(args.begin(), {"--output", "json"});
+  return testkit::run_cli(which, std::move(args), std::move(options));
+}
+
+// The message of the JSON error envelope on standard error.
+std::string stalled_error_message(const CliRun& result) {
+  const json envelope = json::parse(result.stderr_data, nullptr, false);
+  if (!envelope.is_object() || !envelope["error"].is_object()) return {};
+  return envelope["error"].value("message", std::string());
+}
+
+struct StalledRun {
+  Executable which;
+  std::vector<std::string> args;
+};
+
+// Reads in memory (listings, metadata) and streamed downloads of the three
+// sets, and a drive call that sends a body.
+std::vector<StalledRun> stalled_runs(const std::string& local) {
+  return {
+      {Executable::JovZibCli, {"ls", "zib://bkt/"}},
+      {Executable::JovZibCli, {"cp", "zib://bkt/key.txt", local}},
+      {Executable::ZibCli, {"ls", "zib://bkt/"}},
+      {Executable::JovKelmorCli, {"ls", "kelmor://i1/s1/"}},
+      {Executable::JovKelmorCli, {"cat", "kelmor://i1/s1/file.txt"}},
+      {Executable::JovKelmorCli, {"mkdir", "kelmor://i1/s1/new/"}},
+  };
+}
+
+TEST(StalledService, DrippingOrSilentAnswersEndTheCommandWithATimeout) {
+  for (const Manner manner : {Manner::Drip, Manner::Silent}) {
+    TrickleServer server([manner](const TrickleRequest&) {
+      TrickleReply reply{manner};
+      reply.headers = {{"Content-Type", "application/octet-stream"}, {"ETag", "\"e1\""},
+                       {"Last-Modified", "Tue, 01 Dec 2026 10:00:00 GMT"}};
+      return reply;
+    });
+    testkit::TempDir home;
+    for (const StalledRun& run : stalled_runs((home / "down.txt").string())) {
+      SCOPED_TRACE(std::string(manner == Manner::Drip ? "dripping: " : "silent: ") +
+                   std::string(testkit::executable_name(run.which)) + " " + run.args[0]);
+      const CliRun result = run_stalled(run.which, run.args, stall_env(run.which, server.base_url(), "0"), home);
+      EXPECT_FALSE(result.timed_out) << "the run did not end";
+      EXPECT_EQ(result.exit_code, 8) << result.stderr_data.substr(0, 400);
+      // "operation timed out after 1 seconds" (a drive JSON call's whole
+      // limit) or "... in 1 second (read timeout)".
+      EXPECT_NE(stalled_error_message(result).find("time"), std::string::npos) << result.stderr_data.substr(0, 400);
+    }
+  }
+}
+
+TEST(StalledService, AnUnresolvableHostIsAConnectionFailureNamingTheHost) {
+  testkit::TempDir home;
+  const std::vector<StalledRun> runs = {
+      {Executable::JovZibCli, {"ls", "zib://bkt/"}},
+      {Executable::JovZibCli, {"stat", "zib://bkt/key.txt"}},
+      {Executable::ZibCli, {"ls", "zib://bkt/"}},
+      {Executable::JovKelmorCli, {"stat", "kelmor://i1/s1/file.txt"}},
+      {Executable::JovKelmorCli, {"ls", "kelmor://i1/s1/"}},
+  };
+  for (const StalledRun& run : runs) {
+    SCOPED_TRACE(std::string(testkit::executable_name(run.which)) + " " + run.args[0]);
+    // One retry: the second try runs on the handle the first one left.
+    const CliRun result = run_stalled(run.which, run.args, stall_env(run.which, "http://nosuch.invalid", "1"), home);
+    EXPECT_FALSE(result.timed_out) << "the run did not end";
+    EXPECT_EQ(result.exit_code, 8) << result.stderr_data.substr(0, 400);
+    const std::string message = stalled_error_message(result);
+    EXPECT_NE(message.find("Could not resolve host"), std::string::npos) << result.stderr_data.substr(0, 400);
+    EXPECT_NE(message.find("nosuch.invalid"), std::string::npos) << message;
+  }
+}
+
+}  // namespace
+}  // namespace zib::uni
