@@ -20,6 +20,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/fs/folder_handle.hpp"
+
 namespace zib::handler_common {
 
 // How a set names its companion files, e.g. {".", ".kelmor-tmp-"} or
@@ -53,14 +55,16 @@ class CompanionFolders {
 
   // Removes the companion files of `destination` whose owner process has
   // ended: regular files of this user only, never a link or another's file,
-  // never one of a running process. The folder is read at the first call
-  // for it; later calls for the same folder look only at the companion
-  // names that reading found. Safe to call from several threads at once.
-  void remove_ended_runs_files(const std::filesystem::path& destination);
+  // never one of a running process. `folder` is the destination's folder,
+  // open; it is read and changed through that descriptor only. The folder
+  // is read at the first call for it; later calls for the same folder look
+  // only at the companion names that reading found. Safe to call from
+  // several threads at once.
+  void remove_ended_runs_files(const std::filesystem::path& destination, const platform::FolderHandle& folder);
 
  private:
   // The companion-like names of `folder`, sorted; read on first use.
-  const std::vector<std::string>& names_in(const std::filesystem::path& folder);
+  const std::vector<std::string>& names_in(const platform::FolderHandle& folder);
 
   TempFileNaming naming_;
   mode_t new_file_mode_;
