@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "handler_common/checkpoint_file.hpp"
+#include "handler_common/task_hash.hpp"
 #include "platform/fs/owned_file.hpp"
 #include "platform/unicode/utf8.hpp"
 
@@ -21,6 +22,9 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::size_t kCompanionDigits = 16;
+constexpr std::size_t kNameMax = 255;
+// The most digits a process id has (a 32-bit one).
+constexpr std::size_t kPidDigits = 10;
 
 bool names_a_folder(const std::string& last) { return last.empty() || last == "." || last == ".."; }
 
@@ -81,8 +85,15 @@ fs::path companion_folder(const fs::path& destination) {
   return destination.parent_path();
 }
 
+std::string name_fitted_for_companions(std::string name, std::size_t added) {
+  if (name.size() + added <= kNameMax) return name;
+  return TaskHasher().text(name).hex();
+}
+
 std::string companion_prefix(const fs::path& destination, TempFileNaming naming) {
-  return std::string(naming.lead) + companion_base_name(destination) + std::string(naming.marker);
+  const std::size_t added = naming.lead.size() + naming.marker.size() + kPidDigits + 1 + kCompanionDigits;
+  return std::string(naming.lead) + name_fitted_for_companions(companion_base_name(destination), added) +
+         std::string(naming.marker);
 }
 
 CompanionFolders::CompanionFolders(TempFileNaming naming)

@@ -35,12 +35,18 @@ struct TempFileNaming {
 // has none, it is "." or "..", or it is not valid UTF-8.
 std::string companion_base_name(const std::filesystem::path& destination);
 
+// `name` when it and `added` more bytes make a legal file name (NAME_MAX,
+// 255 bytes); otherwise 16 hexadecimal digits of a hash of it, so that the
+// companion files of a long name still fit beside it.
+std::string name_fitted_for_companions(std::string name, std::size_t added);
+
 // The folder the companion files of `destination` live in: the destination's
 // own when its last component names a folder ("", "." or "..").
 std::filesystem::path companion_folder(const std::filesystem::path& destination);
 
 // "{lead}{name}{marker}": the part of a companion name that every run of a
-// download to `destination` shares.
+// download to `destination` shares; a name too long to take the rest is
+// fitted (name_fitted_for_companions).
 std::string companion_prefix(const std::filesystem::path& destination, TempFileNaming naming);
 
 class CompanionFolders {

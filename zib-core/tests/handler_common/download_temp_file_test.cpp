@@ -190,5 +190,19 @@ TEST(DownloadTempFile, WorksThroughTheHeldFolderNeverItsPath) {
   EXPECT_TRUE(testkit::names_in(dir.path() / "outside").empty());
 }
 
+// A name of up to 255 bytes has companion files though its own name and
+// their endings would pass the limit: they take a hash of it instead.
+TEST(DownloadTempFile, ALongNameTakesAShorterCompanionName) {
+  testkit::TempDir dir;
+  const std::string name(255, 'n');
+  auto temp = DownloadTempFile::create(dir.path() / name, kNaming);
+  ASSERT_TRUE(temp);
+  EXPECT_LE(temp->path().filename().native().size(), 255u);
+  EXPECT_EQ(temp->path().parent_path(), dir.path());
+  ASSERT_TRUE(temp->commit());
+  EXPECT_EQ(dir.entries(), (std::set<std::string>{name}));
+  EXPECT_EQ(companion_prefix(dir.path() / "a.txt", kNaming), ".a.txt.t-tmp-");
+}
+
 }  // namespace
 }  // namespace zib::handler_common

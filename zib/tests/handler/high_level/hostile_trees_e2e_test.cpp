@@ -388,5 +388,37 @@ TEST_F(ObjectSets, AFolderSwappedForALinkDuringAnUploadNeverSendsOrRemovesAFileO
   }
 }
 
+// A legal name of up to 255 bytes downloads, whole or by ranges, though its
+// companion files' names would pass the limit: they take a shorter name.
+TEST_F(ObjectSets, ALongLegalNameDownloadsAndLeavesNothingBeside) {
+  const std::string name(250, 'n');
+  fake.put_object("bkt", "long/" + name, "long content");
+  struct Case {
+    std::string name;
+    Executable set;
+    std::vector<std::string> extra;
+  };
+  const std::vector<Case> cases = {
+      {"cp", Executable::JovZibCli, {}},
+      {"cp-ranged", Executable::JovZibCli, {"--checkpoint", "--checkpoint-threshold", "1"}},
+      {"cp-compat", Executable::ZibCli, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const bool recursive : {false, true}) {
+      const fs::path dest = work / ("long-" + c.name + (recursive ? "-tree" : "-one"));
+      fs::create_directories(dest);
+      std::vector<std::string> args = recursive
+                                          ? std::vector<std::string>{"cp", "zib://bkt/long/", dest.string(), "--recursive"}
+                                          : std::vector<std::string>{"cp", "zib://bkt/long/" + name, (dest / name).string()};
+      args.insert(args.end(), c.extra.begin(), c.extra.end());
+      const CliRun result = run(c.set, args);
+      EXPECT_EQ(result.exit_code, 0) << result.stdout_data << result.stderr_data;
+      EXPECT_EQ(read_file_text(dest / name), "long content");
+      EXPECT_EQ(testkit::names_in(dest), (std::set<std::string>{name}));
+    }
+  }
+}
+
 }  // namespace hostile_trees_e2e
 }  // namespace zib::jovzib::handler

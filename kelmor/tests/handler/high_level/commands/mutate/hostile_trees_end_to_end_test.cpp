@@ -152,5 +152,32 @@ TEST_F(HostileTreesEndToEnd, AFolderSwappedForALinkDuringAnUploadNeverSendsOrRem
   }
 }
 
+// A legal name of up to 255 bytes downloads, whole or by ranges, though its
+// companion files' names would pass the limit: they take a shorter name.
+TEST_F(HostileTreesEndToEnd, ALongLegalNameDownloadsAndLeavesNothingBeside) {
+  const std::string name(250, 'n');
+  service.model().put_file("i1", "s1", "long/" + name, "long content");
+  struct Case {
+    std::string name;
+    std::vector<std::string> extra;
+  };
+  const std::vector<Case> cases = {
+      {"whole", {}},
+      {"ranged", {"--checkpoint", "--checkpoint-threshold", "1"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto dest = dir.path() / ("long-" + c.name);
+    std::filesystem::create_directories(dest);
+    std::vector<std::string> args = {"cp", "--recursive", "kelmor://i1/s1/long/", dest.string() + "/",
+                                     "--checkpoint-dir", (dir.path() / ("ckpt-" + c.name)).string()};
+    args.insert(args.end(), c.extra.begin(), c.extra.end());
+    auto result = run(args);
+    EXPECT_EQ(result.exit_code, 0) << result.stdout_data << result.stderr_data;
+    EXPECT_EQ(read_file(dest / name), "long content");
+    EXPECT_EQ(testkit::names_in(dest), (std::set<std::string>{name}));
+  }
+}
+
 }  // namespace
 }  // namespace zib::kelmor::handler
