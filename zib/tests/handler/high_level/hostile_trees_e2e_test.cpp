@@ -420,5 +420,29 @@ TEST_F(ObjectSets, ALongLegalNameDownloadsAndLeavesNothingBeside) {
   }
 }
 
+// Devices, FIFOs and sockets in an upload source are passed over like
+// links, each a skipped row.
+TEST_F(ObjectSets, SpecialFilesInASourceTreeAreSkippedRows) {
+  for (const Executable set : {Executable::JovZibCli, Executable::ZibCli}) {
+    const std::string prefix = set == Executable::ZibCli ? "special-compat/" : "special/";
+    SCOPED_TRACE(prefix);
+    const fs::path base = work / prefix;
+    write_file(base / "src" / "a.txt", "alpha");
+    fs::create_directories(base / "src" / "sub");
+    ASSERT_EQ(::mkfifo((base / "src" / "sub" / "pipe").c_str(), 0600), 0);
+    const std::string source = (base / "src").string() + "/";
+    const CliRun result = run(set, {"cp", source, "zib://dst/" + prefix, "--recursive"});
+    ASSERT_EQ(result.exit_code, 0) << result.stdout_data << result.stderr_data;
+    const auto printed = nlohmann::json::parse(result.stdout_data, nullptr, false);
+    ASSERT_TRUE(printed["data"]["report_path"].is_string()) << result.stdout_data;
+    const fs::path report = printed["data"]["report_path"].get<std::string>();
+    EXPECT_EQ(report_sources(report, "symlink", "skipped"), (std::vector<std::string>{source + "sub/pipe"}))
+        << read_file_text(report);
+    EXPECT_EQ(printed["data"]["skipped"], 1) << result.stdout_data;
+    EXPECT_EQ(fake.object("dst", prefix + "a.txt"), "alpha");
+    EXPECT_FALSE(fake.object("dst", prefix + "sub/pipe"));
+  }
+}
+
 }  // namespace hostile_trees_e2e
 }  // namespace zib::jovzib::handler

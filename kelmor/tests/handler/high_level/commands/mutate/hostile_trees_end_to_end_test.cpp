@@ -179,5 +179,23 @@ TEST_F(HostileTreesEndToEnd, ALongLegalNameDownloadsAndLeavesNothingBeside) {
   }
 }
 
+// Devices, FIFOs and sockets in an upload source are passed over like
+// links, each a skipped row.
+TEST_F(HostileTreesEndToEnd, SpecialFilesInASourceTreeAreSkippedRows) {
+  const auto tree = dir.path() / "special";
+  write_file(tree / "a.txt", "alpha");
+  std::filesystem::create_directories(tree / "sub");
+  ASSERT_EQ(::mkfifo((tree / "sub" / "pipe").c_str(), 0600), 0);
+  const auto report = dir.path() / "special-report.csv";
+  auto result = run({"cp", "--recursive", tree.string(), "kelmor://i1/s1/special/", "--report-path", report.string()});
+  ASSERT_EQ(result.exit_code, 0) << result.stdout_data << result.stderr_data;
+  EXPECT_TRUE(has("s1", "special/a.txt"));
+  EXPECT_FALSE(has("s1", "special/sub/pipe"));
+  auto rows = csv_rows(report);
+  ASSERT_EQ(rows.size(), 3u) << read_file(report);
+  EXPECT_EQ(rows[1], (std::vector<std::string>{"jov-kelmor cp", "symlink", (tree / "sub" / "pipe").string(), "",
+                                               "skipped", ""}));
+}
+
 }  // namespace
 }  // namespace zib::kelmor::handler
