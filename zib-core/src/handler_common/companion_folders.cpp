@@ -1,6 +1,7 @@
 #include "handler_common/companion_folders.hpp"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <system_error>
 
 #include "handler_common/checkpoint_file.hpp"
+#include "handler_common/task_hash.hpp"
 #include "platform/fs/owned_file.hpp"
 #include "platform/unicode/utf8.hpp"
 
@@ -20,6 +22,9 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::size_t kCompanionDigits = 16;
+constexpr std::size_t kNameMax = 255;
+// The most digits a process id has (a 32-bit one).
+constexpr std::size_t kPidDigits = 10;
 
 bool names_a_folder(const std::string& last) { return last.empty() || last == "." || last == ".."; }
 
@@ -45,10 +50,16 @@ std::optional<long> companion_owner(std::string_view name, std::string_view pref
 // The names of `folder` that may be companion files of this naming: they
 // begin with the lead and hold the marker. Sorted, so that the names of
 // one destination lie together.
-std::vector<std::string> read_companion_like_names(const fs::path& folder, TempFileNaming naming) {
+std::vector<std::string> read_companion_like_names(const platform::FolderHandle& folder, TempFileNaming naming) {
   std::vector<std::string> names;
-  DIR* listing = ::opendir(folder.empty() ? "." : folder.c_str());
-  if (listing == nullptr) return names;
+  // A descriptor of its own for the listing, which closes it.
+  const int own = ::openat(folder.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (own < 0) return names;
+  DIR* listing = ::fdopendir(own);
+  if (listing == nullptr) {
+    ::close(own);
+    return names;
+  }
   const std::string marker(naming.marker);
   while (const dirent* entry = ::readdir(listing)) {
     const std::string_view name(entry->d_name);
@@ -74,23 +85,29 @@ fs::path companion_folder(const fs::path& destination) {
   return destination.parent_path();
 }
 
+std::string name_fitted_for_companions(std::string name, std::size_t added) {
+  if (name.size() + added <= kNameMax) return name;
+  return TaskHasher().text(name).hex();
+}
+
 std::string companion_prefix(const fs::path& destination, TempFileNaming naming) {
-  return std::string(naming.lead) + companion_base_name(destination) + std::string(naming.marker);
+  const std::size_t added = naming.lead.size() + naming.marker.size() + kPidDigits + 1 + kCompanionDigits;
+  return std::string(naming.lead) + name_fitted_for_companions(companion_base_name(destination), added) +
+         std::string(naming.marker);
 }
 
 CompanionFolders::CompanionFolders(TempFileNaming naming)
     : naming_(naming), new_file_mode_(0666 & ~platform::current_umask()) {}
 
-const std::vector<std::string>& CompanionFolders::names_in(const fs::path& folder) {
-  auto found = folders_.find(folder.native());
+const std::vector<std::string>& CompanionFolders::names_in(const platform::FolderHandle& folder) {
+  auto found = folders_.find(folder.path().native());
   if (found == folders_.end()) {
-    found = folders_.emplace(folder.native(), read_companion_like_names(folder, naming_)).first;
+    found = folders_.emplace(folder.path().native(), read_companion_like_names(folder, naming_)).first;
   }
   return found->second;
 }
 
-void CompanionFolders::remove_ended_runs_files(const fs::path& destination) {
-  const fs::path folder = companion_folder(destination);
+void CompanionFolders::remove_ended_runs_files(const fs::path& destination, const platform::FolderHandle& folder) {
   const std::string prefix = companion_prefix(destination, naming_);
   const std::lock_guard lock(mutex_);
   const std::vector<std::string>& names = names_in(folder);
@@ -98,8 +115,7 @@ void CompanionFolders::remove_ended_runs_files(const fs::path& destination) {
        name != names.end() && name->compare(0, prefix.size(), prefix) == 0; ++name) {
     const auto owner = companion_owner(*name, prefix);
     if (!owner || *owner == ::getpid() || !process_has_ended(*owner)) continue;
-    const fs::path leftover = folder / *name;
-    if (platform::is_own_regular_file(leftover)) ::unlink(leftover.c_str());
+    if (platform::is_own_regular_file_in(folder, *name)) ::unlinkat(folder.fd(), name->c_str(), 0);
   }
 }
 

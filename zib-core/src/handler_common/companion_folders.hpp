@@ -20,6 +20,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/fs/folder_handle.hpp"
+
 namespace zib::handler_common {
 
 // How a set names its companion files, e.g. {".", ".kelmor-tmp-"} or
@@ -33,12 +35,18 @@ struct TempFileNaming {
 // has none, it is "." or "..", or it is not valid UTF-8.
 std::string companion_base_name(const std::filesystem::path& destination);
 
+// `name` when it and `added` more bytes make a legal file name (NAME_MAX,
+// 255 bytes); otherwise 16 hexadecimal digits of a hash of it, so that the
+// companion files of a long name still fit beside it.
+std::string name_fitted_for_companions(std::string name, std::size_t added);
+
 // The folder the companion files of `destination` live in: the destination's
 // own when its last component names a folder ("", "." or "..").
 std::filesystem::path companion_folder(const std::filesystem::path& destination);
 
 // "{lead}{name}{marker}": the part of a companion name that every run of a
-// download to `destination` shares.
+// download to `destination` shares; a name too long to take the rest is
+// fitted (name_fitted_for_companions).
 std::string companion_prefix(const std::filesystem::path& destination, TempFileNaming naming);
 
 class CompanionFolders {
@@ -53,14 +61,16 @@ class CompanionFolders {
 
   // Removes the companion files of `destination` whose owner process has
   // ended: regular files of this user only, never a link or another's file,
-  // never one of a running process. The folder is read at the first call
-  // for it; later calls for the same folder look only at the companion
-  // names that reading found. Safe to call from several threads at once.
-  void remove_ended_runs_files(const std::filesystem::path& destination);
+  // never one of a running process. `folder` is the destination's folder,
+  // open; it is read and changed through that descriptor only. The folder
+  // is read at the first call for it; later calls for the same folder look
+  // only at the companion names that reading found. Safe to call from
+  // several threads at once.
+  void remove_ended_runs_files(const std::filesystem::path& destination, const platform::FolderHandle& folder);
 
  private:
   // The companion-like names of `folder`, sorted; read on first use.
-  const std::vector<std::string>& names_in(const std::filesystem::path& folder);
+  const std::vector<std::string>& names_in(const platform::FolderHandle& folder);
 
   TempFileNaming naming_;
   mode_t new_file_mode_;

@@ -22,6 +22,7 @@
 #include "agent/error.hpp"
 #include "handler_common/companion_folders.hpp"
 #include "platform/base/expected.hpp"
+#include "platform/fs/folder_handle.hpp"
 #include "platform/fs/unique_fd.hpp"
 
 namespace zib::handler_common {
@@ -31,10 +32,17 @@ class DownloadTempFile {
   // Removes the leftovers of ended runs for this destination, then creates
   // a new companion file. The downloads of one command pass the folders
   // they share; a lone download may pass just the naming.
+  //
+  // `folder` is the destination's folder, opened by a walk that stayed
+  // inside the destination tree: the companion file is created, renamed
+  // and removed relative to it, never through the folder's path again.
+  // Without it the destination's folder is opened as named.
   static platform::Expected<DownloadTempFile, agent::CliError> create(const std::filesystem::path& destination,
-                                                                     CompanionFolders& folders);
+                                                                     CompanionFolders& folders,
+                                                                     platform::FolderHandle folder = {});
   static platform::Expected<DownloadTempFile, agent::CliError> create(const std::filesystem::path& destination,
-                                                                     TempFileNaming naming);
+                                                                     TempFileNaming naming,
+                                                                     platform::FolderHandle folder = {});
 
   DownloadTempFile(DownloadTempFile&& other) noexcept;
   DownloadTempFile& operator=(DownloadTempFile&&) = delete;
@@ -62,24 +70,35 @@ class DownloadTempFile {
   void discard() noexcept;
 
  private:
-  DownloadTempFile(std::filesystem::path path, std::filesystem::path destination, platform::UniqueFd fd,
-                   mode_t new_file_mode);
+  DownloadTempFile(platform::FolderHandle folder, std::string name, std::filesystem::path destination,
+                   platform::UniqueFd fd, mode_t new_file_mode);
   // Moves the file where no destination exists yet; nullopt when one does
   // (nothing changed then), else the outcome. `fd` is the file's.
   std::optional<platform::Expected<void, agent::CliError>> move_to_new_destination(int fd);
 
-  std::filesystem::path path_;
+  platform::FolderHandle folder_;  // holds the file and (but for a folder-like name) the destination
+  std::string name_;               // the file's name in `folder_`
+  std::filesystem::path path_;     // for messages
   std::filesystem::path destination_;
   platform::UniqueFd fd_;
   mode_t new_file_mode_;  // the bits when no file is replaced
   bool done_ = false;  // moved into place or removed
 };
 
-// Sets the permission bits a file moved over `destination` keeps: those of
-// the regular file there now, else `new_file_mode` (without it, those of a
-// new file under the umask).
-platform::Expected<void, agent::CliError> take_destination_mode(int fd, const std::filesystem::path& destination,
+// Where a finished file goes: `name` relative to the folder descriptor
+// `dirfd` (AT_FDCWD with the whole path for a destination whose last
+// component names a folder).
+struct DestinationEntry {
+  int dirfd;
+  std::string name;
+};
+DestinationEntry destination_entry(const platform::FolderHandle& folder, const std::filesystem::path& destination);
+
+// Sets the permission bits a file moved over `destination` (looked at as
+// `entry`) keeps: those of the regular file there now, else
+// `new_file_mode`.
+platform::Expected<void, agent::CliError> take_destination_mode(int fd, const DestinationEntry& entry,
+                                                                const std::filesystem::path& destination,
                                                                 mode_t new_file_mode);
-platform::Expected<void, agent::CliError> take_destination_mode(int fd, const std::filesystem::path& destination);
 
 }  // namespace zib::handler_common

@@ -15,6 +15,7 @@
 #include "platform/concurrency/bounded_task_group.hpp"
 #include "handler_common/download_temp_file.hpp"
 #include "platform/fs/fd_io.hpp"
+#include "platform/fs/folder_handle.hpp"
 #include "platform/fs/owned_file.hpp"
 #include "platform/fs/unique_fd.hpp"
 #include "platform/io/io_error.hpp"
@@ -28,6 +29,11 @@ using platform::Unexpected;
 
 constexpr std::size_t kWriteBuffer = 1 << 20;
 
+using platform::FolderHandle;
+
+// A file's name in the folder that holds the download's files.
+std::string entry_name(const std::filesystem::path& path) { return path.filename().native(); }
+
 struct OpenedData {
   platform::UniqueFd fd;
   bool fresh = false;  // created or resized now: no marker counts
@@ -36,16 +42,17 @@ struct OpenedData {
 // The data file of this download: one left by an earlier run is taken up
 // only when it is a regular file of this user (never through a link),
 // otherwise a new one is created exclusively, private while it fills.
-platform::Expected<platform::UniqueFd, CliError> open_or_create_data_file(const std::filesystem::path& path,
+platform::Expected<platform::UniqueFd, CliError> open_or_create_data_file(const FolderHandle& folder,
+                                                                          const std::filesystem::path& path,
                                                                           bool& created) {
   for (int attempt = 0; attempt < 2; ++attempt) {
-    auto existing = platform::open_own_regular_file(path, O_RDWR);
+    auto existing = platform::open_own_regular_file_in(folder, entry_name(path), O_RDWR);
     if (existing) {
       created = false;
       return std::move(existing).value();
     }
     if (existing.error().kind != platform::IoErrorKind::NotFound) return Unexpected(CliError::io(existing.error()));
-    auto fresh = platform::create_new_file(path, 0600);
+    auto fresh = platform::create_new_file_in(folder, entry_name(path), 0600);
     if (fresh) {
       created = true;
       return std::move(fresh).value();
@@ -56,9 +63,10 @@ platform::Expected<platform::UniqueFd, CliError> open_or_create_data_file(const 
                                                    "create " + path.string() + ": appeared while it was opened"}));
 }
 
-platform::Expected<OpenedData, CliError> open_data_file(const std::filesystem::path& path, std::uint64_t size) {
+platform::Expected<OpenedData, CliError> open_data_file(const FolderHandle& folder, const std::filesystem::path& path,
+                                                       std::uint64_t size) {
   bool created = false;
-  auto fd = open_or_create_data_file(path, created);
+  auto fd = open_or_create_data_file(folder, path, created);
   if (!fd) return Unexpected(std::move(fd).error());
   OpenedData data{std::move(fd).value(), created};
   struct stat info {};
@@ -77,8 +85,8 @@ platform::Expected<OpenedData, CliError> open_data_file(const std::filesystem::p
 
 // A marker counts only when it is a regular file of this user holding a
 // number; anything else planted under its name is passed over.
-std::optional<std::uint64_t> read_marker(const std::filesystem::path& marker) {
-  auto fd = platform::open_own_regular_file(marker, O_RDONLY);
+std::optional<std::uint64_t> read_marker(const FolderHandle& folder, const std::filesystem::path& marker) {
+  auto fd = platform::open_own_regular_file_in(folder, entry_name(marker), O_RDONLY);
   if (!fd) return std::nullopt;
   char text[32] = {};
   const ssize_t got = ::read(fd->get(), text, sizeof text - 1);
@@ -91,11 +99,12 @@ std::optional<std::uint64_t> read_marker(const std::filesystem::path& marker) {
 
 // Replaces whatever has the marker's name (a link is removed, never
 // followed) with a new file of this user.
-platform::Expected<void, CliError> write_marker(const std::filesystem::path& marker, std::uint64_t crc) {
-  if (::unlink(marker.c_str()) != 0 && errno != ENOENT) {
+platform::Expected<void, CliError> write_marker(const FolderHandle& folder, const std::filesystem::path& marker,
+                                                std::uint64_t crc) {
+  if (::unlinkat(folder.fd(), entry_name(marker).c_str(), 0) != 0 && errno != ENOENT) {
     return Unexpected(CliError::io_errno(errno, "delete " + marker.string()));
   }
-  auto fd = platform::create_new_file(marker, 0600);
+  auto fd = platform::create_new_file_in(folder, entry_name(marker), 0600);
   if (!fd) return Unexpected(CliError::io(std::move(fd).error()));
   if (auto written = platform::write_all(fd->get(), std::to_string(crc), marker.string()); !written) {
     return Unexpected(CliError::io(std::move(written).error()));
@@ -104,29 +113,29 @@ platform::Expected<void, CliError> write_marker(const std::filesystem::path& mar
   return {};
 }
 
-void remove_markers(const RangedDownloadFiles& files, std::span<const RangePart> parts) {
-  for (const RangePart& part : parts) ::unlink(files.marker(part.number).c_str());
+void remove_markers(const FolderHandle& folder, const RangedDownloadFiles& files, std::span<const RangePart> parts) {
+  for (const RangePart& part : parts) ::unlinkat(folder.fd(), entry_name(files.marker(part.number)).c_str(), 0);
 }
 
-void remove_all(const RangedDownloadFiles& files, std::span<const RangePart> parts) {
-  ::unlink(files.data.c_str());
-  remove_markers(files, parts);
+void remove_all(const FolderHandle& folder, const RangedDownloadFiles& files, std::span<const RangePart> parts) {
+  ::unlinkat(folder.fd(), entry_name(files.data).c_str(), 0);
+  remove_markers(folder, files, parts);
 }
 
 // The CRC-64 of each range a marker vouches for; none for a fresh data file,
 // whose stale markers go.
-std::vector<std::optional<std::uint64_t>> finished_ranges(const RangedDownloadFiles& files,
+std::vector<std::optional<std::uint64_t>> finished_ranges(const FolderHandle& folder, const RangedDownloadFiles& files,
                                                           std::span<const RangePart> parts, bool fresh) {
   std::vector<std::optional<std::uint64_t>> crcs(parts.size());
   if (fresh) {
-    remove_markers(files, parts);
+    remove_markers(folder, files, parts);
     return crcs;
   }
-  for (std::size_t i = 0; i < parts.size(); ++i) crcs[i] = read_marker(files.marker(parts[i].number));
+  for (std::size_t i = 0; i < parts.size(); ++i) crcs[i] = read_marker(folder, files.marker(parts[i].number));
   return crcs;
 }
 
-platform::Expected<std::uint32_t, CliError> fetch_missing(const RangedDownloadJob& job,
+platform::Expected<std::uint32_t, CliError> fetch_missing(const RangedDownloadJob& job, const FolderHandle& folder,
                                                           std::span<const RangePart> parts, int fd,
                                                           std::vector<std::optional<std::uint64_t>>& crcs,
                                                           const RangeFetcher& fetch) {
@@ -144,7 +153,7 @@ platform::Expected<std::uint32_t, CliError> fetch_missing(const RangedDownloadJo
         RangeWriter writer(fd, part, job.files.data.string(), &file_lock);
         auto done = fetch(part, writer);
         if (done) {
-          auto marked = write_marker(job.files.marker(part.number), *done);
+          auto marked = write_marker(folder, job.files.marker(part.number), *done);
           if (!marked) done = Unexpected(std::move(marked).error());
         }
         const std::lock_guard lock(mutex);
@@ -161,6 +170,19 @@ platform::Expected<std::uint32_t, CliError> fetch_missing(const RangedDownloadJo
   }
   if (first_failure) return Unexpected(std::move(*first_failure));
   return fetched;
+}
+
+// The folder of the download's files: the job's, or the data file's opened
+// as named (a failure reads as the failure to create the data file).
+platform::Expected<FolderHandle, CliError> folder_of(const RangedDownloadJob& job) {
+  if (job.folder.valid()) return job.folder;
+  const std::filesystem::path named = job.files.data.parent_path();
+  platform::UniqueFd fd(::open(named.empty() ? "." : named.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!fd.valid()) {
+    const int error = errno;
+    return Unexpected(CliError::io_errno(error, "create " + job.files.data.string()));
+  }
+  return FolderHandle(std::move(fd), named);
 }
 
 std::uint64_t combined_crc(std::span<const RangePart> parts, const std::vector<std::optional<std::uint64_t>>& crcs) {
@@ -229,37 +251,43 @@ CliError RangeWriter::length_mismatch(std::uint64_t actual) const {
 platform::Expected<std::uint32_t, CliError> run_ranged_download(const RangedDownloadJob& job,
                                                                 std::span<const RangePart> parts,
                                                                 const RangeFetcher& fetch) {
-  auto data = open_data_file(job.files.data, job.size);
+  auto folder = folder_of(job);
+  if (!folder) return Unexpected(std::move(folder).error());
+  auto data = open_data_file(*folder, job.files.data, job.size);
   if (!data) return Unexpected(std::move(data).error());
-  auto crcs = finished_ranges(job.files, parts, data->fresh);
-  auto fetched = fetch_missing(job, parts, data->fd.get(), crcs, fetch);
+  auto crcs = finished_ranges(*folder, job.files, parts, data->fresh);
+  auto fetched = fetch_missing(job, *folder, parts, data->fd.get(), crcs, fetch);
   if (!fetched) return fetched;
 
   struct stat info {};
   if (::fstat(data->fd.get(), &info) != 0) return Unexpected(CliError::io_errno(errno, "stat " + job.files.data.string()));
   const auto length = static_cast<std::uint64_t>(info.st_size);
   if (length != job.size) {
-    remove_all(job.files, parts);
+    remove_all(*folder, job.files, parts);
     return Unexpected(CliError::transfer_failed("download length mismatch for '" + job.label + "': expected=" +
                                                 std::to_string(job.size) + ", actual=" + std::to_string(length)));
   }
   const std::uint64_t crc = combined_crc(parts, crcs);
   if (job.crc64 && crc != *job.crc64) {
     // Ranges that do not make up the listed object are of no use to a rerun.
-    remove_all(job.files, parts);
+    remove_all(*folder, job.files, parts);
     return Unexpected(CliError::transfer_failed(job.crc_mismatch_prefix + "local=" + std::to_string(crc) +
                                                 ", remote=" + std::to_string(*job.crc64)));
   }
-  if (auto mode = take_destination_mode(data->fd.get(), job.destination); !mode) return Unexpected(mode.error());
+  const DestinationEntry target = destination_entry(*folder, job.destination);
+  if (auto mode = take_destination_mode(data->fd.get(), target, job.destination, 0666 & ~platform::current_umask());
+      !mode) {
+    return Unexpected(mode.error());
+  }
   if (const int error = data->fd.close_now(); error != 0) {
     return Unexpected(CliError::io_errno(error, "close " + job.files.data.string()));
   }
-  if (::rename(job.files.data.c_str(), job.destination.c_str()) != 0) {
+  if (::renameat(folder->fd(), entry_name(job.files.data).c_str(), target.dirfd, target.name.c_str()) != 0) {
     const int error = errno;
-    remove_all(job.files, parts);
+    remove_all(*folder, job.files, parts);
     return Unexpected(CliError::io_errno(error, "rename " + job.destination.string()));
   }
-  remove_markers(job.files, parts);
+  remove_markers(*folder, job.files, parts);
   return fetched;
 }
 

@@ -27,6 +27,7 @@
 #include "agent/error.hpp"
 #include "handler_common/range_parts.hpp"
 #include "platform/base/expected.hpp"
+#include "platform/fs/folder_handle.hpp"
 
 namespace zib::handler_common {
 
@@ -62,7 +63,8 @@ class RangeWriter {
   std::uint64_t crc_ = 0;
 };
 
-// Where one ranged download keeps its files.
+// Where one ranged download keeps its files: all in the destination's
+// folder.
 struct RangedDownloadFiles {
   std::filesystem::path data;
   std::function<std::filesystem::path(std::uint32_t number)> marker;
@@ -71,6 +73,11 @@ struct RangedDownloadFiles {
 struct RangedDownloadJob {
   RangedDownloadFiles files;
   std::filesystem::path destination;
+  // The destination's folder, opened by a walk that stayed inside the
+  // destination tree: the data file, the markers and the final rename are
+  // all made relative to it, never through the folder's path again. Unset,
+  // the data file's folder is opened as named.
+  platform::FolderHandle folder;
   std::uint64_t size = 0;
   std::uint32_t concurrency = 4;         // ranges in flight
   std::optional<std::uint64_t> crc64;    // the listed CRC-64, when there is one

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "handler_common/companion_folders.hpp"
 #include "handler_common/home_path.hpp"
 #include "handler_common/task_hash.hpp"
 #include "platform/fs/fd_io.hpp"
@@ -44,8 +45,13 @@ std::filesystem::path range_base_path(const std::filesystem::path& destination,
                                       std::string_view marker) {
   TaskHasher hasher;
   hasher.text(source).u64(size).text(path_to_text(destination));
+  const std::string digits = hasher.hex();
+  // Room for the longest ending a range file adds: ".range-" and a part
+  // number of up to ten digits.
+  constexpr std::size_t kLongestEnding = 17;
   return destination.parent_path() /
-         (usable_file_name(destination) + std::string(marker) + hasher.hex());
+         (name_fitted_for_companions(usable_file_name(destination), marker.size() + digits.size() + kLongestEnding) +
+          std::string(marker) + digits);
 }
 
 std::filesystem::path range_part_path(const std::filesystem::path& base, std::uint32_t number) {

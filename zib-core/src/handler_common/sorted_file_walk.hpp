@@ -5,9 +5,9 @@
 // caller in the order walk_local_tree sorts them (component by component,
 // each component by its bytes), while only the folders on the way down
 // are held. A batch plan of a million files thus never holds a million
-// paths. Links are never followed; devices, FIFOs and sockets are passed
-// over; a folder that cannot be read ends the walk with "read directory
-// {path}: {reason}".
+// paths. Links are never followed; devices, FIFOs and sockets are handed
+// out as links are (entries passed over); a folder that cannot be read
+// ends the walk with "read directory {path}: {reason}".
 
 #include <filesystem>
 #include <functional>

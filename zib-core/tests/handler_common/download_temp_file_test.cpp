@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 
+#include "platform/fs/contained_directory.hpp"
 #include "testkit/temp_dir/file_helpers.hpp"
 #include "testkit/temp_dir/temp_dir.hpp"
 
@@ -168,6 +169,39 @@ TEST(DownloadTempFile, DownloadsSharingTheirFoldersEachRemoveTheirOwnLeftovers) 
                                                   ".z.txt.t-tmp-" + std::to_string(dead) + dead_digits}));
   EXPECT_EQ(testkit::read_file_text(dir.path() / "sub/c.txt"), "new");
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path() / "sub"), fs::directory_iterator()), 1);
+}
+
+// Given the destination's folder open, the file is created, written and
+// moved into place through it: a folder swapped for a link meanwhile
+// carries nothing out.
+TEST(DownloadTempFile, WorksThroughTheHeldFolderNeverItsPath) {
+  testkit::TempDir dir;
+  const fs::path root = dir.path() / "D";
+  fs::create_directories(dir.path() / "outside");
+  auto folder = platform::ensure_directory_beneath(root, root / "sub");
+  ASSERT_TRUE(folder);
+  fs::rename(root / "sub", root / "moved");
+  fs::create_directory_symlink("../outside", root / "sub");
+  auto temp = DownloadTempFile::create(root / "sub" / "f.txt", kNaming, *folder);
+  ASSERT_TRUE(temp);
+  ASSERT_EQ(::write(temp->fd(), "new", 3), 3);
+  ASSERT_TRUE(temp->commit());
+  EXPECT_EQ(testkit::read_file_text(root / "moved" / "f.txt"), "new");
+  EXPECT_TRUE(testkit::names_in(dir.path() / "outside").empty());
+}
+
+// A name of up to 255 bytes has companion files though its own name and
+// their endings would pass the limit: they take a hash of it instead.
+TEST(DownloadTempFile, ALongNameTakesAShorterCompanionName) {
+  testkit::TempDir dir;
+  const std::string name(255, 'n');
+  auto temp = DownloadTempFile::create(dir.path() / name, kNaming);
+  ASSERT_TRUE(temp);
+  EXPECT_LE(temp->path().filename().native().size(), 255u);
+  EXPECT_EQ(temp->path().parent_path(), dir.path());
+  ASSERT_TRUE(temp->commit());
+  EXPECT_EQ(dir.entries(), (std::set<std::string>{name}));
+  EXPECT_EQ(companion_prefix(dir.path() / "a.txt", kNaming), ".a.txt.t-tmp-");
 }
 
 }  // namespace

@@ -234,10 +234,12 @@ std::filesystem::path range_download_base(const RemoteFileVersion& source,
 HighLevelResult<void> download_whole_file(const domain::KelmorClient& client, const RemoteFileVersion& source,
                                           const std::filesystem::path& destination, domain::RateLimiter* limiter,
                                           const handler_common::ProgressHandle& progress,
-                                          handler_common::CompanionFolders* companions) {
+                                          handler_common::CompanionFolders* companions,
+                                          const platform::FolderHandle& folder) {
   // The companion file goes on every failure, the final rename's included.
-  auto temp = companions != nullptr ? handler_common::DownloadTempFile::create(destination, *companions)
-                                    : handler_common::DownloadTempFile::create(destination, kCompanionNaming);
+  auto temp = companions != nullptr
+                  ? handler_common::DownloadTempFile::create(destination, *companions, folder)
+                  : handler_common::DownloadTempFile::create(destination, kCompanionNaming, folder);
   if (!temp) return platform::Unexpected(temp.error());
   auto fetched = fetch_into(client, get_input(source),
                             {&*temp, source.size, source.crc64, destination.string(), false, progress}, limiter);
@@ -248,13 +250,14 @@ HighLevelResult<void> download_whole_file(const domain::KelmorClient& client, co
 HighLevelResult<void> parallel_range_download(const domain::KelmorClient& client, const RemoteFileVersion& source,
                                               const std::filesystem::path& destination, std::uint64_t concurrency,
                                               std::shared_ptr<domain::RateLimiter> limiter,
-                                              const RangeFetched& on_fetched) {
+                                              const RangeFetched& on_fetched, const platform::FolderHandle& folder) {
   const std::filesystem::path base = range_download_base(source, destination);
   const std::vector<handler_common::RangePart> parts = handler_common::plan_range_parts(source.size, kRangePartSize);
   handler_common::RangedDownloadJob job;
   job.files = {handler_common::range_data_path(base),
                [&base](std::uint32_t number) { return handler_common::range_part_path(base, number); }};
   job.destination = destination;
+  job.folder = folder;
   job.size = source.size;
   job.concurrency = static_cast<std::uint32_t>(std::clamp<std::uint64_t>(concurrency, 1, UINT32_MAX));
   if (source.crc64 != 0) job.crc64 = source.crc64;
@@ -277,7 +280,8 @@ HighLevelResult<void> kelmor_download_file(const domain::KelmorClient& client, c
                                            const handler_common::TransferSettings& settings, bool ranged_allowed,
                                            const std::optional<std::string>& bandwidth_limit,
                                            const handler_common::ProgressHandle& progress,
-                                           handler_common::CompanionFolders* companions) {
+                                           handler_common::CompanionFolders* companions,
+                                           const platform::FolderHandle& folder) {
   // One limiter paces every range, or every chunk of the single request.
   auto limiter = build_bandwidth_limiter(bandwidth_limit);
   if (!limiter) return platform::Unexpected(limiter.error());
@@ -288,9 +292,10 @@ HighLevelResult<void> kelmor_download_file(const domain::KelmorClient& client, c
         progress->inc(part_progress_units(part.number, kRangePartSize, source.size, settings));
       };
     }
-    return parallel_range_download(client, source, destination, settings.multipart_concurrency, *limiter, advance);
+    return parallel_range_download(client, source, destination, settings.multipart_concurrency, *limiter, advance,
+                                   folder);
   }
-  return download_whole_file(client, source, destination, limiter->get(), progress, companions);
+  return download_whole_file(client, source, destination, limiter->get(), progress, companions, folder);
 }
 
 }  // namespace zib::kelmor::handler

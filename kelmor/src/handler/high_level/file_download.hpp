@@ -38,7 +38,10 @@ inline constexpr handler_common::TempFileNaming kCompanionNaming{".", ".kelmor-t
 
 // Whole-file or ranged by size: ranged when `ranged_allowed` and the size
 // reaches the settings' checkpoint threshold. The destination's folder
-// must exist. A given bar follows the download: a whole file's at the bytes
+// must exist. A given `folder` is that folder, opened by a walk that stayed
+// inside the destination tree: every file of the download is made in it by
+// descriptor, never through the folder's path; without it the folder is
+// opened as named. A given bar follows the download: a whole file's at the bytes
 // received, a ranged one's advanced by each finished range in the settings'
 // progress unit (its bytes, or one).
 HighLevelResult<void> kelmor_download_file(const domain::KelmorClient& client, const RemoteFileVersion& source,
@@ -46,7 +49,8 @@ HighLevelResult<void> kelmor_download_file(const domain::KelmorClient& client, c
                                            const handler_common::TransferSettings& settings, bool ranged_allowed,
                                            const std::optional<std::string>& bandwidth_limit,
                                            const handler_common::ProgressHandle& progress = nullptr,
-                                           handler_common::CompanionFolders* companions = nullptr);
+                                           handler_common::CompanionFolders* companions = nullptr,
+                                           const platform::FolderHandle& folder = {});
 
 // One request, streamed into a temporary file, verified, renamed; a given
 // bar is put at the bytes received (a retry starts it again from nothing).
@@ -57,7 +61,8 @@ HighLevelResult<void> download_whole_file(const domain::KelmorClient& client, co
                                           const std::filesystem::path& destination,
                                           domain::RateLimiter* limiter = nullptr,
                                           const handler_common::ProgressHandle& progress = nullptr,
-                                          handler_common::CompanionFolders* companions = nullptr);
+                                          handler_common::CompanionFolders* companions = nullptr,
+                                          const platform::FolderHandle& folder = {});
 
 // Told of each range fetched in this run.
 using RangeFetched = std::function<void(const handler_common::RangePart&)>;
@@ -72,7 +77,8 @@ using RangeFetched = std::function<void(const handler_common::RangePart&)>;
 HighLevelResult<void> parallel_range_download(const domain::KelmorClient& client, const RemoteFileVersion& source,
                                               const std::filesystem::path& destination, std::uint64_t concurrency,
                                               std::shared_ptr<domain::RateLimiter> limiter,
-                                              const RangeFetched& on_fetched = {});
+                                              const RangeFetched& on_fetched = {},
+                                              const platform::FolderHandle& folder = {});
 
 // The base path of one ranged download's files; "{base}.data".
 std::filesystem::path range_download_base(const RemoteFileVersion& source,

@@ -25,6 +25,11 @@ agent::CliError io_failure(std::string_view what, const std::filesystem::path& p
   return agent::CliError::io(platform::io_error_from_errno(errno, std::string(what) + " " + path.string()));
 }
 
+// Where the source's bytes are read: the held file, else the path.
+std::filesystem::path read_path_of(const std::filesystem::path& source, const UploadOptions& options) {
+  return options.held != nullptr ? options.held->read_path() : source;
+}
+
 HighLevelResult<std::uint64_t> verify_remote_crc(std::uint64_t remote, std::uint64_t local, std::string_view prefix) {
   if (remote != 0 && remote != local) {
     return platform::Unexpected(agent::CliError::transfer_failed(
@@ -63,17 +68,20 @@ HighLevelResult<std::uint64_t> crc64_of_file_range(const std::filesystem::path& 
   return crc;
 }
 
-HighLevelResult<UploadedFile> kelmor_single_upload(const domain::KelmorClient& client,
-                                                   const std::filesystem::path& source,
-                                                   const RemoteFileTarget& target, std::uint64_t size,
-                                                   std::shared_ptr<domain::RateLimiter> limiter) {
+namespace {
+
+// One PUT of the bytes read from `read`; `source` names the file.
+HighLevelResult<UploadedFile> single_upload_from(const domain::KelmorClient& client,
+                                                 const std::filesystem::path& source,
+                                                 const std::filesystem::path& read, const RemoteFileTarget& target,
+                                                 std::uint64_t size, std::shared_ptr<domain::RateLimiter> limiter) {
   // The CRC-64 of what was sent is folded while the body streams out.
   auto digest = std::make_shared<domain::BodyDigest>();
   domain::PutFileInput input;
   input.instance_id = target.instance;
   input.space_id = target.space;
   input.file_path = target.file_path;
-  input.body.content = source;
+  input.body.content = read;
   input.body.digest = digest;
   input.content_length = size;
   input.limiter = std::move(limiter);
@@ -83,6 +91,15 @@ HighLevelResult<UploadedFile> kelmor_single_upload(const domain::KelmorClient& c
       verify_remote_crc(put->hash_crc64_ecma, digest->crc64, "CRC64 mismatch for '" + source.string() + "': ");
   if (!checked) return platform::Unexpected(checked.error());
   return UploadedFile{put->size, put->etag, put->response.request_id, digest->crc64, 0};
+}
+
+}  // namespace
+
+HighLevelResult<UploadedFile> kelmor_single_upload(const domain::KelmorClient& client,
+                                                   const std::filesystem::path& source,
+                                                   const RemoteFileTarget& target, std::uint64_t size,
+                                                   std::shared_ptr<domain::RateLimiter> limiter) {
+  return single_upload_from(client, source, source, target, size, std::move(limiter));
 }
 
 HighLevelResult<UploadedPart> kelmor_upload_part_with_crc64(const domain::KelmorClient& client,
@@ -122,7 +139,8 @@ HighLevelResult<UploadedFile> kelmor_multipart_upload(const domain::KelmorClient
                                                       const UploadOptions& options) {
   const std::optional<std::filesystem::path> checkpoint_path =
       options.checkpoint ? options.checkpoint_path : std::nullopt;
-  auto identity = handler_common::local_file_identity(source);
+  const std::filesystem::path read = read_path_of(source, options);
+  auto identity = handler_common::local_file_identity(read);
   if (!identity) return platform::Unexpected(identity.error());
 
   auto loaded = load_upload_checkpoint(checkpoint_path);
@@ -177,7 +195,7 @@ HighLevelResult<UploadedFile> kelmor_multipart_upload(const domain::KelmorClient
       if (finished.count(number)) continue;
       group.spawn([&, part, number](const platform::CancellationToken&) {
         if (failed.load()) return;
-        auto sent = kelmor_upload_part_with_crc64(client, target, upload_id, number, source, part.offset,
+        auto sent = kelmor_upload_part_with_crc64(client, target, upload_id, number, read, part.offset,
                                                   part.length, options.limiter);
         std::lock_guard lock(mutex);
         if (!sent) {
@@ -219,9 +237,9 @@ HighLevelResult<UploadedFile> kelmor_multipart_upload(const domain::KelmorClient
     if (entry.crc64) {
       part_crc = *entry.crc64;
     } else {
-      auto read = crc64_of_file_range(source, parts[i].offset, parts[i].length);
-      if (!read) return platform::Unexpected(read.error());
-      part_crc = *read;
+      auto crc = crc64_of_file_range(read, parts[i].offset, parts[i].length);
+      if (!crc) return platform::Unexpected(crc.error());
+      part_crc = *crc;
     }
     local = i == 0 ? part_crc : platform::crc64_combine(local, part_crc, parts[i].length);
   }
@@ -237,14 +255,15 @@ HighLevelResult<UploadedFile> kelmor_upload_file_with_crc64(const domain::Kelmor
                                                             const RemoteFileTarget& target,
                                                             const UploadOptions& options) {
   std::error_code ec;
-  const auto size = std::filesystem::file_size(source, ec);
+  const std::filesystem::path read = read_path_of(source, options);
+  const auto size = std::filesystem::file_size(read, ec);
   if (ec) {
     return platform::Unexpected(
         agent::CliError::io(platform::IoError{platform::io_error_kind_from_errno(ec.value()),
                                               "metadata " + source.string() + ": " + ec.message()}));
   }
   if (uses_multipart_upload(size, options)) return kelmor_multipart_upload(client, source, target, size, options);
-  return kelmor_single_upload(client, source, target, size, options.limiter);
+  return single_upload_from(client, source, read, target, size, options.limiter);
 }
 
 }  // namespace zib::kelmor::handler

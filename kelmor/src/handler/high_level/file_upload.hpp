@@ -12,6 +12,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/fs/held_source_file.hpp"
+
 #include "handler_common/progress.hpp"
 #include "handler_common/transfer_settings.hpp"
 #include "kelmor/src/domain/client/kelmor_client.hpp"
@@ -45,6 +47,10 @@ struct UploadOptions {
   // A multipart upload starts it at the parts already done and advances it
   // as each part is saved: by the part's bytes in byte granularity, else by 1.
   handler_common::ProgressHandle progress;
+  // The source held open by a walk that stayed inside its tree: every read
+  // goes through it, the path only names the file in messages. Unset, the
+  // path is opened as named.
+  const platform::HeldSourceFile* held = nullptr;
 };
 
 // Multipart when the file is larger than 64 MiB, or checkpointed and at

@@ -27,6 +27,7 @@
 #include "handler_common/windowed_task_group.hpp"
 #include "platform/concurrency/bounded_task_group.hpp"
 #include "platform/fs/contained_directory.hpp"
+#include "platform/fs/held_source_file.hpp"
 #include "platform/concurrency/shutdown_signal.hpp"
 
 namespace zib::kelmor::handler {
@@ -367,12 +368,16 @@ HighLevelResult<BatchReport> recursive_upload(const domain::KelmorClient& client
         }
         if (!current) {
           outcome.result = platform::Unexpected(current.error());
+        } else if (auto held = platform::HeldSourceFile::open_beneath(root, item.local); !held) {
+          // Read through its folder below the root, never through a link
+          // that took the place of a folder or of the file since the walk.
+          outcome.result = platform::Unexpected(agent::CliError::io(std::move(held).error()));
         } else {
           UploadOptions options{transfer.settings, transfer.checkpoint,
                                 cp_batch_checkpoint_path(transfer.checkpoint, checkpoint_dir, item.local,
                                                          destination->instance, destination->space,
                                                          item.remote_path),
-                                *limiter, nullptr};
+                                *limiter, nullptr, &*held};
           auto uploaded = kelmor_upload_file_with_crc64(
               client, item.local, RemoteFileTarget{destination->instance, destination->space, item.remote_path},
               options);
@@ -450,22 +455,23 @@ HighLevelResult<BatchReport> recursive_download(const domain::KelmorClient& clie
       }
       // Made below the destination without following a link: a link planted
       // there makes this item fail, any other failure ends the batch.
-      if (auto made = platform::ensure_directory_beneath(root, local->parent_path()); !made) {
-        if (made.error().kind == platform::IoErrorKind::InvalidInput) {
+      auto folder = platform::ensure_directory_beneath(root, local->parent_path());
+      if (!folder) {
+        if (folder.error().kind == platform::IoErrorKind::InvalidInput) {
           recorder.record(BatchItemOutcome{source_text, destination_text, "download", key,
-                                           platform::Unexpected(agent::CliError::io(std::move(made).error()))});
+                                           platform::Unexpected(agent::CliError::io(std::move(folder).error()))});
           handler_common::progress_inc(progress.bar, weight);
           continue;
         }
         group.cancel();
-        return platform::Unexpected(agent::CliError::io(std::move(made).error()));
+        return platform::Unexpected(agent::CliError::io(std::move(folder).error()));
       }
       RemoteFileVersion version{source->instance, source->space, item.entry.file_path, item.entry.etag, size,
                                 item.entry.hash_crc64_ecma};
-      group.spawn([&, version, path = *local, source_text, destination_text, key,
+      group.spawn([&, version, path = *local, folder = std::move(*folder), source_text, destination_text, key,
                    weight](const platform::CancellationToken&) {
         auto fetched = kelmor_download_file(client, version, path, transfer.settings, transfer.checkpoint,
-                                            transfer.bandwidth_limit, nullptr, &companions);
+                                            transfer.bandwidth_limit, nullptr, &companions, folder);
         recorder.record(BatchItemOutcome{source_text, destination_text, "download", key,
                                          fetched ? HighLevelResult<void>() : platform::Unexpected(fetched.error())});
         handler_common::progress_inc(progress.bar, weight);

@@ -9,6 +9,7 @@
 #include "kelmor/src/handler/common/listing_filters.hpp"
 #include "kelmor/src/handler/common/local_paths.hpp"
 #include "platform/fs/contained_directory.hpp"
+#include "platform/fs/held_source_file.hpp"
 #include "kelmor/src/handler/common/target_checks.hpp"
 #include "kelmor/src/handler/common/targets.hpp"
 #include "kelmor/src/handler/high_level/file_download.hpp"
@@ -213,9 +214,10 @@ std::string move_destination_text(const MoveEndpoints& endpoints, const PlannedM
   return local ? local->string() : (endpoints.local_root / item.target).string();
 }
 
+// `held` is the source of an upload, held open below the source root.
 HighLevelResult<void> run_planned_move(const domain::KelmorClient& client, const DirectoryTransfer& transfer,
                                        handler_common::CompanionFolders& companions, const MoveEndpoints& endpoints,
-                                       const PlannedMove& item) {
+                                       const PlannedMove& item, const platform::HeldSourceFile* held) {
   switch (item.kind) {
     case MoveKind::RemoteCopy: {
       RemoteCopyRequest request{endpoints.from->instance, endpoints.from->space, item.source, endpoints.to->space,
@@ -226,17 +228,17 @@ HighLevelResult<void> run_planned_move(const domain::KelmorClient& client, const
       auto local = join_remote_relative_path(endpoints.local_root, item.target);
       if (!local) return platform::Unexpected(local.error());
       // Below the destination only, never through a link planted there.
-      if (auto made = platform::ensure_directory_beneath(endpoints.local_root, local->parent_path()); !made) {
-        return platform::Unexpected(agent::CliError::io(std::move(made).error()));
-      }
+      auto folder = platform::ensure_directory_beneath(endpoints.local_root, local->parent_path());
+      if (!folder) return platform::Unexpected(agent::CliError::io(std::move(folder).error()));
       RemoteFileVersion version{endpoints.from->instance, endpoints.from->space, item.source, item.etag, item.size,
                                 item.crc64};
       return kelmor_download_file(client, version, *local, transfer.settings, false, std::nullopt, nullptr,
-                                  &companions);
+                                  &companions, std::move(*folder));
     }
     case MoveKind::Upload: {
       UploadOptions options;
       options.settings = transfer.settings;
+      options.held = held;
       auto uploaded = kelmor_upload_file_with_crc64(
           client, item.source, RemoteFileTarget{endpoints.to->instance, endpoints.to->space, item.target}, options);
       if (!uploaded) return platform::Unexpected(uploaded.error());
@@ -407,11 +409,20 @@ HighLevelResult<BatchReport> kelmor_recursive_move(const domain::KelmorClient& c
         outcome.destination = move_destination_text(endpoints, item);
         outcome.operation = std::string(move_operation(item.kind));
         outcome.delete_source_target = outcome.source;
-        outcome.copy = run_planned_move(client, transfer, companions, endpoints, item);
-        if (outcome.copy) {
-          const std::optional<std::string> etag =
-              item.kind == MoveKind::Upload ? std::nullopt : std::optional<std::string>(item.etag);
-          outcome.delete_source = delete_moved_source(client, outcome.source, etag);
+        if (item.kind == MoveKind::Upload) {
+          // Sent and removed through the file held open below the root:
+          // removed only while its name still leads to the file that went.
+          auto held = platform::HeldSourceFile::open_beneath(endpoints.local_root, item.source);
+          outcome.copy = held ? run_planned_move(client, transfer, companions, endpoints, item, &*held)
+                              : HighLevelResult<void>(platform::Unexpected(agent::CliError::io(held.error())));
+          if (outcome.copy) {
+            auto removed = held->remove_if_unchanged();
+            outcome.delete_source =
+                removed ? HighLevelResult<void>() : platform::Unexpected(agent::CliError::io(std::move(removed).error()));
+          }
+        } else {
+          outcome.copy = run_planned_move(client, transfer, companions, endpoints, item, nullptr);
+          if (outcome.copy) outcome.delete_source = delete_moved_source(client, outcome.source, item.etag);
         }
         std::lock_guard lock(mutex);
         record_move_outcome(progress.bar, report, std::move(outcome));

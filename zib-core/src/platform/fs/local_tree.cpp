@@ -37,6 +37,10 @@ Expected<std::vector<LocalEntry>, IoError> read_local_folder(const fs::path& fol
       entries.push_back({it->path(), LocalEntryKind::Folder});
     } else if (fs::is_regular_file(status)) {
       entries.push_back({it->path(), LocalEntryKind::File});
+    } else {
+      // A device, FIFO or socket holds no content to send: passed over
+      // and told like a link.
+      entries.push_back({it->path(), LocalEntryKind::Link});
     }
   }
   if (error) return Unexpected(read_failure(error, folder));

@@ -4,8 +4,9 @@
 // command sets plan from. It never leaves the tree: a symbolic link, to a
 // file or a folder, broken or not, is neither followed nor listed as a
 // file; it is handed back on its own, so that a command can say which
-// entries it passed over, and nothing removes a file through it. Only the
-// root itself is opened as named.
+// entries it passed over, and nothing removes a file through it. Devices,
+// FIFOs and sockets are handed back the same way. Only the root itself is
+// opened as named.
 
 #include <filesystem>
 #include <vector>
@@ -15,6 +16,7 @@
 
 namespace zib::platform {
 
+// Link: a symbolic link, or a device, FIFO or socket: an entry passed over.
 enum class LocalEntryKind { File, Link, Folder };
 
 struct LocalEntry {
@@ -23,23 +25,23 @@ struct LocalEntry {
 };
 
 // The entries of one folder, in the order the system gives them, each
-// judged by itself (a link is a link, whatever it points at). Devices,
-// FIFOs and sockets are passed over. A folder that cannot be read fails
-// with "read directory {path}: {reason}".
+// judged by itself (a link is a link, whatever it points at). A folder that
+// cannot be read fails with "read directory {path}: {reason}".
 Expected<std::vector<LocalEntry>, IoError> read_local_folder(const std::filesystem::path& folder);
 
 struct LocalTree {
   // Regular files below the root, at any depth.
   std::vector<std::filesystem::path> files;
-  // Symbolic links met below the root (never entered).
+  // Symbolic links met below the root (never entered), and devices, FIFOs
+  // and sockets.
   std::vector<std::filesystem::path> links;
   // Real folders below the root (the root itself left out).
   std::vector<std::filesystem::path> folders;
 };
 
 // The lists sorted component by component, each component by its bytes.
-// Devices, FIFOs and sockets are passed over. A folder that cannot be read
-// ends the walk with "read directory {path}: {reason}".
+// A folder that cannot be read ends the walk with "read directory {path}:
+// {reason}".
 Expected<LocalTree, IoError> walk_local_tree(const std::filesystem::path& root);
 
 }  // namespace zib::platform

@@ -45,7 +45,7 @@ TEST(WalkLocalTree, ListsFilesSortedAndPassesLinksOverWithoutEnteringThem) {
   ASSERT_TRUE(tree) << tree.error().message;
   EXPECT_EQ(relative(tree->files, root), (std::vector<std::string>{"a/3", "b/1", "b/deep/2", "c"}));
   EXPECT_EQ(relative(tree->links, root),
-            (std::vector<std::string>{"b/nested", "broken", "inside-link", "leak.txt", "leakdir"}));
+            (std::vector<std::string>{"b/nested", "broken", "fifo", "inside-link", "leak.txt", "leakdir"}));
   EXPECT_EQ(relative(tree->folders, root), (std::vector<std::string>{"a", "b", "b/deep"}));
 }
 

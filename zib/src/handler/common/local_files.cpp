@@ -110,18 +110,18 @@ LocalResult<void> prune_empty_local_dirs(const fs::path& root) {
   return {};
 }
 
-LocalResult<void> create_parent_folders(const fs::path& path, const std::optional<fs::path>& within) {
+LocalResult<platform::FolderHandle> create_parent_folders(const fs::path& path, const std::optional<fs::path>& within) {
   const fs::path parent = path.parent_path();
   if (within) {
     auto made = platform::ensure_directory_beneath(*within, parent.empty() ? *within : parent);
     if (!made) return Unexpected(CliError::io(std::move(made).error()));
-    return {};
+    return std::move(made).value();
   }
-  if (parent.empty()) return {};
+  if (parent.empty()) return platform::FolderHandle();
   std::error_code ec;
   fs::create_directories(parent, ec);
   if (ec) return Unexpected(io_failure(ec, "create directory", parent));
-  return {};
+  return platform::FolderHandle();
 }
 
 LocalResult<void> remove_file_if_exists(const fs::path& path) {

@@ -19,6 +19,7 @@
 #include "handler_common/download_temp_file.hpp"
 #include "handler_common/transfer_settings.hpp"
 #include "platform/base/expected.hpp"
+#include "platform/fs/folder_handle.hpp"
 #include "platform/fs/local_tree.hpp"
 #include "zib/src/handler/common/output.hpp"
 #include "zib/src/handler/common/transfer_request.hpp"
@@ -54,9 +55,12 @@ void verbose_log(bool enabled, std::string_view operation, std::string_view targ
 
 // Creates the missing folders above `path`. With `within` (the destination
 // folder of a batch), each is opened below it without following a link, so
-// a link planted in the destination cannot carry the write out of it.
-LocalResult<void> create_parent_folders(const std::filesystem::path& path,
-                                        const std::optional<std::filesystem::path>& within);
+// a link planted in the destination cannot carry the write out of it, and
+// the folder holding `path` comes back open: the file is to be made
+// relative to it, never through its path again. Without `within`, no
+// folder comes back.
+LocalResult<platform::FolderHandle> create_parent_folders(const std::filesystem::path& path,
+                                                          const std::optional<std::filesystem::path>& within);
 
 struct LocalCopyOptions {
   handler_common::OverwriteStrategy overwrite = handler_common::OverwriteStrategy::Force;

@@ -343,7 +343,7 @@ TransferCommandResult run_recursive_cp(const agent::GlobalArgs& args, const ZibR
   if (!settings) return Unexpected(std::move(settings).error());
   const RecursiveCp run{args,       runtime, client, cp, *settings,
                         contained_in(item_settings(*options, *settings, cp.checkpoint, cp.checkpoint_dir, args),
-                                     cp.destination),
+                                     cp.source, cp.destination),
                         show,       list_echo};
   return cp.no_manifest ? run_streamed_cp(run) : run_planned_cp(run);
 }

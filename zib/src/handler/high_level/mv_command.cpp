@@ -6,6 +6,9 @@
 // source right after its own copy. In a hierarchical bucket folder markers
 // are deleted last, deepest first.
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -16,6 +19,7 @@
 #include "handler_common/progress.hpp"
 #include "handler_common/progress_decision.hpp"
 #include "handler_common/windowed_task_group.hpp"
+#include "platform/fs/contained_directory.hpp"
 #include "platform/io/io_error.hpp"
 #include "zib/src/domain/core/request_execution.hpp"
 #include "zib/src/handler/common/local_batch.hpp"
@@ -61,6 +65,26 @@ HandlerResult<void> remove_local_source(const std::string& source) {
     fs::remove(path, ec);
   }
   if (ec) return Unexpected(io_failure(ec, "delete", source));
+  return {};
+}
+
+// A local source below the moved folder `root`: removed through its
+// folder, opened below the root without following a link, so that a folder
+// swapped for a link since the check cannot lead the removal outside.
+HandlerResult<void> remove_local_source_beneath(const fs::path& root, const std::string& source) {
+  const fs::path path(source);
+  auto folder = platform::open_directory_beneath(root, path.parent_path());
+  if (!folder) {
+    if (folder.error().kind == platform::IoErrorKind::InvalidInput) return Unexpected(refused_source_delete(source));
+    return Unexpected(CliError::io(std::move(folder).error()));
+  }
+  const std::string name = path.filename().native();
+  struct stat entry {};
+  const bool is_folder = ::fstatat(folder->fd(), name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(entry.st_mode);
+  // Only an empty folder goes.
+  if (::unlinkat(folder->fd(), name.c_str(), is_folder ? AT_REMOVEDIR : 0) != 0) {
+    return Unexpected(io_failure(std::error_code(errno, std::generic_category()), "delete", source));
+  }
   return {};
 }
 
@@ -170,9 +194,11 @@ SourceToDelete source_to_delete(const SourceDeleteOrder::Source& source) {
 // A moved item's source; a local one only below the source folder and
 // never through a link.
 HandlerResult<void> delete_moved_source(const RecursiveMv& run, const SourceToDelete& moved) {
-  if (!is_remote_text(moved.source) &&
-      !reached_through_real_folders(fs::path(run.mv.source), fs::path(moved.source))) {
-    return Unexpected(refused_source_delete(moved.source));
+  if (!is_remote_text(moved.source)) {
+    if (!reached_through_real_folders(fs::path(run.mv.source), fs::path(moved.source))) {
+      return Unexpected(refused_source_delete(moved.source));
+    }
+    return remove_local_source_beneath(fs::path(run.mv.source), moved.source);
   }
   return delete_source(run.client, moved.source, moved.etag);
 }
@@ -505,7 +531,8 @@ TransferCommandResult run_recursive_mv(const agent::GlobalArgs& args, const ZibR
   }
   const RecursiveMv run{args,      runtime,   client,
                         mv,        paths->report, paths->manifest,
-                        *settings, contained_in(item_settings(*options, *settings, true, mv.checkpoint_dir, args), mv.destination),
+                        *settings, contained_in(item_settings(*options, *settings, true, mv.checkpoint_dir, args), mv.source,
+                                                mv.destination),
                         *options,  show,      list_echo};
   if (rename_candidate(mv, *options)) {
     auto move = plan_same_bucket_prefix_move(mv.source, mv.destination, mv.include_parent);

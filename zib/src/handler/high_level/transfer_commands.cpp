@@ -171,6 +171,12 @@ transfer::TransferItemSettings contained_in(transfer::TransferItemSettings item,
   return item;
 }
 
+transfer::TransferItemSettings contained_in(transfer::TransferItemSettings item, std::string_view source,
+                                            std::string_view destination) {
+  if (!is_remote_text(source)) item.source_root = std::string(source);
+  return contained_in(std::move(item), destination);
+}
+
 TransferResult transfer_result_of(const HandlerResult<transfer::ItemOutcome>& outcome) {
   if (!outcome) return Unexpected(outcome.error());
   if (outcome->local) return *outcome->local;

@@ -66,6 +66,10 @@ transfer::TransferItemSettings item_settings(const UploadOptions& options,
 // The settings of a recursive batch toward `destination`: a local folder
 // becomes the folder every created folder must stay below.
 transfer::TransferItemSettings contained_in(transfer::TransferItemSettings item, std::string_view destination);
+// The same, and a local `source` folder becomes the folder every source
+// file is read below.
+transfer::TransferItemSettings contained_in(transfer::TransferItemSettings item, std::string_view source,
+                                            std::string_view destination);
 
 // The engine's outcome of one item as the reports and envelopes read it.
 TransferResult transfer_result_of(const HandlerResult<transfer::ItemOutcome>& outcome);

@@ -82,10 +82,10 @@ infra::ResponseSink sink_shown_on(infra::ResponseSink sink, handler_common::Prog
 }
 
 HandlerResult<DownloadResult> download_whole(const infra::ZibClient& client, const DownloadItem& item,
-                                             const HeadFacts& facts) {
+                                             const HeadFacts& facts, const platform::FolderHandle& folder) {
   auto companion = item.companions != nullptr
-                       ? handler_common::DownloadTempFile::create(item.destination, *item.companions)
-                       : handler_common::DownloadTempFile::create(item.destination, kPartialNaming);
+                       ? handler_common::DownloadTempFile::create(item.destination, *item.companions, folder)
+                       : handler_common::DownloadTempFile::create(item.destination, kPartialNaming, folder);
   if (!companion) return Unexpected(std::move(companion).error());
   StreamedFile file(std::move(companion).value(), facts.size);
   domain::ReplayableObjectBytesRequest request;
@@ -126,7 +126,7 @@ HandlerResult<DownloadResult> download_whole(const infra::ZibClient& client, con
 }
 
 HandlerResult<DownloadResult> download_ranged(const infra::ZibClient& client, const DownloadItem& item,
-                                              const HeadFacts& facts) {
+                                              const HeadFacts& facts, const platform::FolderHandle& folder) {
   const std::uint64_t size = *facts.size;
   const fs::path base = ranged_download_base(item.destination, item.source, *facts.etag, size);
   const auto plan = handler_common::plan_range_parts(size, item.range_size.value_or(download_range_size(size)));
@@ -135,6 +135,7 @@ HandlerResult<DownloadResult> download_ranged(const infra::ZibClient& client, co
   job.files = {handler_common::range_data_path(base),
                [&base](std::uint32_t number) { return ranged_download_part_path(base, number); }};
   job.destination = item.destination;
+  job.folder = folder;
   job.size = size;
   job.concurrency = item.multipart_concurrency;
   job.crc64 = facts.crc64;
@@ -182,16 +183,18 @@ HandlerResult<DownloadResult> download_object_to_file(const infra::ZibClient& cl
     return skipped;
   }
 
-  if (auto made = create_parent_folders(item.destination, item.within); !made) {
-    return Unexpected(std::move(made).error());
-  }
+  // Within a tree, the destination's folder comes back open: the files are
+  // made relative to it, so a folder swapped for a link meanwhile cannot
+  // carry them out of the tree.
+  auto folder = create_parent_folders(item.destination, item.within);
+  if (!folder) return Unexpected(std::move(folder).error());
   if (!facts->etag) {
     return Unexpected(CliError::validation("source '" + item.source +
                                            "' HEAD response did not include ETag; cannot download with if-match guard"));
   }
   const bool ranged = item.checkpoint && facts->size && *facts->size > 0 &&
                       *facts->size >= item.checkpoint_threshold;
-  return ranged ? download_ranged(client, item, *facts) : download_whole(client, item, *facts);
+  return ranged ? download_ranged(client, item, *facts, *folder) : download_whole(client, item, *facts, *folder);
 }
 
 }  // namespace zib::jovzib::handler::transfer

@@ -28,6 +28,10 @@ struct TransferItemSettings {
   // download or copy creates is checked on the real file system to stay
   // below it (no symbolic link on the way).
   std::optional<std::string> local_root;
+  // The local folder a recursive batch reads from: every source file is
+  // opened through its folders below it, never through a link that took
+  // the place of a folder or of the file after the walk.
+  std::optional<std::string> source_root;
   // The byte bar of a lone transfer, moved as its bytes go; none in a
   // batch, whose bar counts finished items.
   handler_common::ProgressHandle progress;

@@ -11,6 +11,7 @@
 
 #include "handler_common/range_parts.hpp"
 #include "platform/crypto/sha256.hpp"
+#include "platform/fs/held_source_file.hpp"
 #include "platform/fs/unique_fd.hpp"
 #include "platform/io/io_error.hpp"
 #include "platform/io/page_aligned_buffer.hpp"
@@ -50,7 +51,7 @@ HandlerResult<bool> destination_is_current(const infra::ZibClient& client, const
   const auto remote = head_last_modified(**head);
   if (!remote) return false;
   std::error_code error;
-  const auto local = fs::last_write_time(item.source, error);
+  const auto local = fs::last_write_time(item.read_from, error);
   if (error) return Unexpected(CliError::io_errno(error.value(), "stat " + item.source));
   const auto local_system = std::chrono::file_clock::to_sys(local);
   return *remote >= local_system;
@@ -64,13 +65,13 @@ HeaderMap write_headers(const UploadItem& item) {
 
 HandlerResult<UploadResult> put_whole_file(const infra::ZibClient& client, const UploadItem& item,
                                            std::uint64_t size) {
-  auto hash = file_range_sha256(item.source, 0, std::nullopt);
+  auto hash = file_range_sha256(item.read_from, 0, std::nullopt);
   if (!hash) return Unexpected(std::move(hash).error());
   domain::ReplayableObjectRequest request{"jov-zib cp upload", "PUT", item.bucket, item.key, {}, write_headers(item),
                                           *hash};
   request.headers["content-length"] = std::to_string(size);
   auto sent = domain::execute_object_replayable_streaming_request(
-      client, request, body_shown_on(file_range_body(item.source, 0, size), item.settings.progress));
+      client, request, body_shown_on(file_range_body(item.read_from, 0, size), item.settings.progress));
   if (!sent) return Unexpected(std::move(sent).error());
   UploadResult result;
   result.response = std::move(*sent);
@@ -86,7 +87,7 @@ HandlerResult<domain::CompletedPart> upload_one_part(const infra::ZibClient& cli
                                           build_upload_part_query(upload_id, range.number, config_binary_kind()),
                                           {{"content-length", std::to_string(range.length)}}, *hash};
   auto sent = domain::execute_object_replayable_streaming_request(
-      client, request, file_range_body(item.source, range.offset, range.length));
+      client, request, file_range_body(item.read_from, range.offset, range.length));
   if (!sent) return Unexpected(std::move(sent).error());
   const nlohmann::json* data = sent->data();
   if (data == nullptr || !data->contains("headers")) {
@@ -99,16 +100,16 @@ HandlerResult<domain::CompletedPart> upload_one_part(const infra::ZibClient& cli
 }
 
 HandlerResult<UploadResult> multipart_upload(const infra::ZibClient& client, const UploadItem& item) {
-  auto size = local_file_size(item.source);
+  auto size = local_file_size(item.read_from);
   if (!size) return Unexpected(std::move(size).error());
-  auto mtime = file_mtime_nanos(item.source);
+  auto mtime = file_mtime_nanos(item.read_from);
   if (!mtime) return Unexpected(std::move(mtime).error());
   MultipartJob job = multipart_job(client, item.settings, item.source, *mtime, item.bucket, item.key, *size,
                                     write_headers(item));
   job.create_label = "jov-zib cp multipart create";
   job.complete_label = "jov-zib cp multipart complete";
   job.mismatch_message = "checkpoint metadata does not match the local file; remove the checkpoint to restart";
-  PartHashes hashes(item.source, handler_common::plan_range_parts(*size, job.identity.part_size),
+  PartHashes hashes(item.read_from, handler_common::plan_range_parts(*size, job.identity.part_size),
                     job.concurrency);
   auto done = run_resumable_multipart(client, job, [&](const std::string& upload_id, const auto& range) {
     auto sent = upload_one_part(client, item, upload_id, range, hashes);
@@ -162,8 +163,19 @@ HandlerResult<std::string> file_range_sha256(const fs::path& path, std::uint64_t
   return hasher.finish_hex();
 }
 
-HandlerResult<UploadResult> upload_local_file(const infra::ZibClient& client, const UploadItem& item) {
-  auto size = local_file_size(item.source);
+HandlerResult<UploadResult> upload_local_file(const infra::ZibClient& client, const UploadItem& named) {
+  // Within a batch the file is read through its folders below the source
+  // root, held open; alone, it is read as named.
+  std::optional<platform::HeldSourceFile> held;
+  UploadItem item = named;
+  item.read_from = item.source;
+  if (item.settings.source_root) {
+    auto opened = platform::HeldSourceFile::open_beneath(*item.settings.source_root, item.source);
+    if (!opened) return Unexpected(CliError::io(std::move(opened).error()));
+    held.emplace(std::move(opened).value());
+    item.read_from = held->read_path();
+  }
+  auto size = local_file_size(item.read_from);
   if (!size) return Unexpected(std::move(size).error());
   auto current = destination_is_current(client, item);
   if (!current) return Unexpected(std::move(current).error());

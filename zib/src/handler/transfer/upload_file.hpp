@@ -28,6 +28,9 @@ struct UploadItem {
   std::string bucket;
   std::string key;
   TransferItemSettings settings;
+  // Where the bytes are read: the source itself, or the file held open
+  // below the batch's source root (settings.source_root).
+  std::filesystem::path read_from{};
 };
 
 struct UploadResult {

@@ -9,11 +9,14 @@
 #include <set>
 #include <sstream>
 
+#include <sys/stat.h>
+
 #include <nlohmann/json.hpp>
 
 #include "testkit/binary_runner/binary_runner.hpp"
 #include "testkit/fake_object_service/transfer_routes.hpp"
 #include "testkit/temp_dir/file_helpers.hpp"
+#include "testkit/temp_dir/folder_swapper.hpp"
 #include "testkit/temp_dir/temp_dir.hpp"
 
 namespace zib::jovzib::handler {
@@ -295,6 +298,150 @@ TEST_F(ObjectSets, ListedKeysThatAreNotUtf8KeepTheirBytes) {
   EXPECT_EQ(removed.exit_code, 0) << removed.stdout_data << removed.stderr_data;
   EXPECT_FALSE(fake.object("bkt", "n/a\xff.txt"));
   EXPECT_FALSE(fake.object("bkt", "n/a\xfe.txt"));
+}
+
+// A folder of the destination flipped between a real folder and a link to
+// a folder outside while a recursive download runs: whatever the moment,
+// no file is created, replaced or left outside. Each run gives the swap
+// many chances (every file of the folder is a companion file created,
+// written and renamed, or a data file and its markers), and the runs go on
+// until enough have passed.
+TEST_F(ObjectSets, AFolderSwappedForALinkDuringADownloadNeverCarriesAWriteOutside) {
+  for (int i = 0; i < 40; ++i) {
+    const std::string name = "f" + std::to_string(100 + i);
+    fake.put_object("bkt", "r/sub/" + name, "remote " + name);
+  }
+  struct Case {
+    std::string name;
+    Executable set;
+    std::vector<std::string> extra;
+  };
+  const std::vector<Case> cases = {
+      {"cp", Executable::JovZibCli, {}},
+      {"cp-ranged", Executable::JovZibCli, {"--checkpoint", "--checkpoint-threshold", "1"}},
+      {"cp-compat", Executable::ZibCli, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int round = 0; round < 3; ++round) {
+      const fs::path base = work / ("swap-" + c.name + "-" + std::to_string(round));
+      const fs::path dest = base / "D";
+      const fs::path outside = base / "outside";
+      write_file(outside / "f100", "precious");
+      fs::create_directories(dest / "sub");
+      std::vector<std::string> args = {"cp", "zib://bkt/r/", dest.string() + "/", "--recursive"};
+      args.insert(args.end(), c.extra.begin(), c.extra.end());
+      CliRun result;
+      {
+        testkit::FolderSwapper swapper(dest / "sub", outside);
+        result = run(c.set, args);
+      }
+      EXPECT_TRUE(result.exit_code == 0 || result.exit_code == 1) << result.stdout_data << result.stderr_data;
+      ASSERT_EQ(testkit::names_in(outside), (std::set<std::string>{"f100"})) << "round " << round;
+      ASSERT_EQ(read_file_text(outside / "f100"), "precious") << "round " << round;
+    }
+  }
+}
+
+// A source folder flipped between a real folder and a link to a folder
+// outside while a recursive upload or move runs: no byte of a file outside
+// is ever sent, and a move never removes a file outside.
+TEST_F(ObjectSets, AFolderSwappedForALinkDuringAnUploadNeverSendsOrRemovesAFileOutside) {
+  struct Case {
+    std::string name;
+    Executable set;
+    std::string verb;
+  };
+  const std::vector<Case> cases = {
+      {"cp", Executable::JovZibCli, "cp"},
+      {"cp-compat", Executable::ZibCli, "cp"},
+      {"mv", Executable::JovZibCli, "mv"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int round = 0; round < 3; ++round) {
+      const fs::path base = work / ("upswap-" + c.name + "-" + std::to_string(round));
+      const std::string prefix = "up-" + c.name + "-" + std::to_string(round) + "/";
+      std::vector<std::string> names;
+      for (int i = 0; i < 40; ++i) names.push_back("f" + std::to_string(100 + i));
+      for (const auto& name : names) {
+        write_file(base / "src" / "sub" / name, "local " + name);
+        write_file(base / "outside" / name, "secret " + name);
+      }
+      const std::string source = (base / "src").string() + "/";
+      std::vector<std::string> args = {c.verb, source, "zib://dst/" + prefix, "--recursive"};
+      if (c.verb == "mv") args.insert(args.end(), {"--force", "--confirm", source});
+      CliRun result;
+      {
+        testkit::FolderSwapper swapper(base / "src" / "sub", base / "outside");
+        result = run(c.set, args);
+      }
+      EXPECT_TRUE(result.exit_code == 0 || result.exit_code == 1) << result.stdout_data << result.stderr_data;
+      for (const auto& name : names) {
+        const auto sent = fake.object("dst", prefix + "sub/" + name);
+        if (sent) {
+          ASSERT_EQ(*sent, "local " + name) << "round " << round;
+        }
+        ASSERT_EQ(read_file_text(base / "outside" / name), "secret " + name) << "round " << round;
+      }
+    }
+  }
+}
+
+// A legal name of up to 255 bytes downloads, whole or by ranges, though its
+// companion files' names would pass the limit: they take a shorter name.
+TEST_F(ObjectSets, ALongLegalNameDownloadsAndLeavesNothingBeside) {
+  const std::string name(250, 'n');
+  fake.put_object("bkt", "long/" + name, "long content");
+  struct Case {
+    std::string name;
+    Executable set;
+    std::vector<std::string> extra;
+  };
+  const std::vector<Case> cases = {
+      {"cp", Executable::JovZibCli, {}},
+      {"cp-ranged", Executable::JovZibCli, {"--checkpoint", "--checkpoint-threshold", "1"}},
+      {"cp-compat", Executable::ZibCli, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const bool recursive : {false, true}) {
+      const fs::path dest = work / ("long-" + c.name + (recursive ? "-tree" : "-one"));
+      fs::create_directories(dest);
+      std::vector<std::string> args = recursive
+                                          ? std::vector<std::string>{"cp", "zib://bkt/long/", dest.string(), "--recursive"}
+                                          : std::vector<std::string>{"cp", "zib://bkt/long/" + name, (dest / name).string()};
+      args.insert(args.end(), c.extra.begin(), c.extra.end());
+      const CliRun result = run(c.set, args);
+      EXPECT_EQ(result.exit_code, 0) << result.stdout_data << result.stderr_data;
+      EXPECT_EQ(read_file_text(dest / name), "long content");
+      EXPECT_EQ(testkit::names_in(dest), (std::set<std::string>{name}));
+    }
+  }
+}
+
+// Devices, FIFOs and sockets in an upload source are passed over like
+// links, each a skipped row.
+TEST_F(ObjectSets, SpecialFilesInASourceTreeAreSkippedRows) {
+  for (const Executable set : {Executable::JovZibCli, Executable::ZibCli}) {
+    const std::string prefix = set == Executable::ZibCli ? "special-compat/" : "special/";
+    SCOPED_TRACE(prefix);
+    const fs::path base = work / prefix;
+    write_file(base / "src" / "a.txt", "alpha");
+    fs::create_directories(base / "src" / "sub");
+    ASSERT_EQ(::mkfifo((base / "src" / "sub" / "pipe").c_str(), 0600), 0);
+    const std::string source = (base / "src").string() + "/";
+    const CliRun result = run(set, {"cp", source, "zib://dst/" + prefix, "--recursive"});
+    ASSERT_EQ(result.exit_code, 0) << result.stdout_data << result.stderr_data;
+    const auto printed = nlohmann::json::parse(result.stdout_data, nullptr, false);
+    ASSERT_TRUE(printed["data"]["report_path"].is_string()) << result.stdout_data;
+    const fs::path report = printed["data"]["report_path"].get<std::string>();
+    EXPECT_EQ(report_sources(report, "symlink", "skipped"), (std::vector<std::string>{source + "sub/pipe"}))
+        << read_file_text(report);
+    EXPECT_EQ(printed["data"]["skipped"], 1) << result.stdout_data;
+    EXPECT_EQ(fake.object("dst", prefix + "a.txt"), "alpha");
+    EXPECT_FALSE(fake.object("dst", prefix + "sub/pipe"));
+  }
 }
 
 }  // namespace hostile_trees_e2e

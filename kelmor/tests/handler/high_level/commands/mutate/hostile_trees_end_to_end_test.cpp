@@ -3,6 +3,13 @@
 // never carries a write out of it.
 #include "kelmor/tests/handler/high_level/commands/mutate/mutate_test_support.hpp"
 
+#include <set>
+
+#include <sys/stat.h>
+
+#include "testkit/temp_dir/file_helpers.hpp"
+#include "testkit/temp_dir/folder_swapper.hpp"
+
 namespace zib::kelmor::handler {
 namespace {
 
@@ -66,6 +73,128 @@ TEST_F(HostileTreesEndToEnd, RecursiveMoveDownKeepsTheSourceOfARefusedFile) {
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "outside" / "ok.txt"));
   EXPECT_EQ(read_file(dest / "fine.txt"), "fine");
   EXPECT_TRUE(has("s1", "m/good/ok.txt"));
+}
+
+// A folder of the destination flipped between a real folder and a link to
+// a folder outside while a recursive download runs: whatever the moment,
+// no file is created, replaced or left outside (no companion file either).
+TEST_F(HostileTreesEndToEnd, AFolderSwappedForALinkDuringADownloadNeverCarriesAWriteOutside) {
+  for (int i = 0; i < 40; ++i) {
+    const std::string name = "f" + std::to_string(100 + i);
+    service.model().put_file("i1", "s1", "r/sub/" + name, "remote " + name);
+  }
+  struct Case {
+    std::string name;
+    std::vector<std::string> extra;
+  };
+  const std::vector<Case> cases = {
+      {"whole", {}},
+      {"ranged", {"--checkpoint", "--checkpoint-threshold", "1"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int round = 0; round < 4; ++round) {
+      const auto base = dir.path() / ("swap-" + c.name + "-" + std::to_string(round));
+      const auto dest = base / "D";
+      const auto outside = base / "outside";
+      std::filesystem::create_directories(outside);
+      write_file(outside / "f100", "precious");
+      std::filesystem::create_directories(dest / "sub");
+      std::vector<std::string> args = {"cp", "--recursive", "kelmor://i1/s1/r/", dest.string() + "/",
+                                       "--checkpoint-dir", (base / "checkpoints").string()};
+      args.insert(args.end(), c.extra.begin(), c.extra.end());
+      testkit::CliRun result;
+      {
+        testkit::FolderSwapper swapper(dest / "sub", outside);
+        result = run(args);
+      }
+      EXPECT_TRUE(result.exit_code == 0 || result.exit_code == 1) << result.stdout_data << result.stderr_data;
+      ASSERT_EQ(testkit::names_in(outside), (std::set<std::string>{"f100"})) << "round " << round;
+      ASSERT_EQ(read_file(outside / "f100"), "precious") << "round " << round;
+    }
+  }
+}
+
+// A source folder flipped between a real folder and a link to a folder
+// outside while a recursive upload or move runs: no byte of a file outside
+// is ever sent, and a move never removes a file outside.
+TEST_F(HostileTreesEndToEnd, AFolderSwappedForALinkDuringAnUploadNeverSendsOrRemovesAFileOutside) {
+  for (const std::string verb : {"cp", "mv"}) {
+    SCOPED_TRACE(verb);
+    for (int round = 0; round < 7; ++round) {
+      const auto base = dir.path() / ("upswap-" + verb + "-" + std::to_string(round));
+      const std::string prefix = "up-" + verb + "-" + std::to_string(round) + "/";
+      std::vector<std::string> names;
+      for (int i = 0; i < 40; ++i) names.push_back("f" + std::to_string(100 + i));
+      for (const auto& name : names) {
+        std::filesystem::create_directories(base / "src" / "sub");
+        std::filesystem::create_directories(base / "outside");
+        write_file(base / "src" / "sub" / name, "local " + name);
+        write_file(base / "outside" / name, "secret " + name);
+      }
+      const std::string source = (base / "src").string() + "/";
+      std::vector<std::string> args = {verb, "--recursive", source, "kelmor://i1/s1/" + prefix};
+      if (verb == "mv") args.insert(args.end(), {"--force", "--confirm", source});
+      testkit::CliRun result;
+      {
+        testkit::FolderSwapper swapper(base / "src" / "sub", base / "outside");
+        result = run(args);
+      }
+      EXPECT_TRUE(result.exit_code == 0 || result.exit_code == 1) << result.stdout_data << result.stderr_data;
+      for (const auto& name : names) {
+        const auto sent = service.model().file("i1", "s1", prefix + "sub/" + name);
+        if (sent) {
+          ASSERT_EQ(sent->content, "local " + name) << "round " << round;
+        }
+        ASSERT_EQ(read_file(base / "outside" / name), "secret " + name) << "round " << round;
+      }
+    }
+  }
+}
+
+// A legal name of up to 255 bytes downloads, whole or by ranges, though its
+// companion files' names would pass the limit: they take a shorter name.
+TEST_F(HostileTreesEndToEnd, ALongLegalNameDownloadsAndLeavesNothingBeside) {
+  const std::string name(250, 'n');
+  service.model().put_file("i1", "s1", "long/" + name, "long content");
+  struct Case {
+    std::string name;
+    std::vector<std::string> extra;
+  };
+  const std::vector<Case> cases = {
+      {"whole", {}},
+      {"ranged", {"--checkpoint", "--checkpoint-threshold", "1"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto dest = dir.path() / ("long-" + c.name);
+    std::filesystem::create_directories(dest);
+    std::vector<std::string> args = {"cp", "--recursive", "kelmor://i1/s1/long/", dest.string() + "/",
+                                     "--checkpoint-dir", (dir.path() / ("ckpt-" + c.name)).string()};
+    args.insert(args.end(), c.extra.begin(), c.extra.end());
+    auto result = run(args);
+    EXPECT_EQ(result.exit_code, 0) << result.stdout_data << result.stderr_data;
+    EXPECT_EQ(read_file(dest / name), "long content");
+    EXPECT_EQ(testkit::names_in(dest), (std::set<std::string>{name}));
+  }
+}
+
+// Devices, FIFOs and sockets in an upload source are passed over like
+// links, each a skipped row.
+TEST_F(HostileTreesEndToEnd, SpecialFilesInASourceTreeAreSkippedRows) {
+  const auto tree = dir.path() / "special";
+  write_file(tree / "a.txt", "alpha");
+  std::filesystem::create_directories(tree / "sub");
+  ASSERT_EQ(::mkfifo((tree / "sub" / "pipe").c_str(), 0600), 0);
+  const auto report = dir.path() / "special-report.csv";
+  auto result = run({"cp", "--recursive", tree.string(), "kelmor://i1/s1/special/", "--report-path", report.string()});
+  ASSERT_EQ(result.exit_code, 0) << result.stdout_data << result.stderr_data;
+  EXPECT_TRUE(has("s1", "special/a.txt"));
+  EXPECT_FALSE(has("s1", "special/sub/pipe"));
+  auto rows = csv_rows(report);
+  ASSERT_EQ(rows.size(), 3u) << read_file(report);
+  EXPECT_EQ(rows[1], (std::vector<std::string>{"jov-kelmor cp", "symlink", (tree / "sub" / "pipe").string(), "",
+                                               "skipped", ""}));
 }
 
 }  // namespace

@@ -1,0 +1,63 @@
+#include "platform/fs/held_source_file.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/fs/contained_directory.hpp"
+
+namespace zib::platform {
+
+namespace fs = std::filesystem;
+
+HeldSourceFile::HeldSourceFile(FolderHandle folder, std::string name, fs::path path, UniqueFd file, dev_t device,
+                               ino_t inode)
+    : folder_(std::move(folder)),
+      name_(std::move(name)),
+      path_(std::move(path)),
+      file_(std::move(file)),
+      device_(device),
+      inode_(inode) {}
+
+Expected<HeldSourceFile, IoError> HeldSourceFile::open_beneath(const fs::path& root, const fs::path& file) {
+  auto folder = open_directory_beneath(root, file.parent_path());
+  if (!folder) return Unexpected(std::move(folder).error());
+  const std::string name = file.filename().native();
+  // Without blocking, so that a FIFO put in the file's place cannot hang
+  // the open; the file itself is read blocking.
+  UniqueFd fd(::openat(folder->fd(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (!fd.valid()) {
+    const int error = errno;
+    struct stat entry {};
+    if (error == ELOOP ||
+        (::fstatat(folder->fd(), name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(entry.st_mode))) {
+      return Unexpected(IoError{IoErrorKind::InvalidInput, "refusing to read through the symbolic link " + file.string()});
+    }
+    return Unexpected(io_error_from_errno(error, "open " + file.string()));
+  }
+  struct stat info {};
+  if (::fstat(fd.get(), &info) != 0) return Unexpected(io_error_from_errno(errno, "stat " + file.string()));
+  if (!S_ISREG(info.st_mode)) return Unexpected(IoError{IoErrorKind::InvalidInput, file.string() + ": not a regular file"});
+  ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
+  return HeldSourceFile(std::move(folder).value(), name, file, std::move(fd), info.st_dev, info.st_ino);
+}
+
+fs::path HeldSourceFile::read_path() const { return "/proc/self/fd/" + std::to_string(file_.get()); }
+
+Expected<void, IoError> HeldSourceFile::remove_if_unchanged() const {
+  struct stat now {};
+  if (::fstatat(folder_.fd(), name_.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0) {
+    return Unexpected(io_error_from_errno(errno, "remove " + path_.string()));
+  }
+  if (now.st_dev != device_ || now.st_ino != inode_) {
+    return Unexpected(IoError{IoErrorKind::Other, "remove " + path_.string() + ": it is no longer the file that was sent"});
+  }
+  if (::unlinkat(folder_.fd(), name_.c_str(), 0) != 0) {
+    return Unexpected(io_error_from_errno(errno, "remove " + path_.string()));
+  }
+  return {};
+}
+
+}  // namespace zib::platform

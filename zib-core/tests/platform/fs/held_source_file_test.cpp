@@ -1,0 +1,94 @@
+#include "platform/fs/held_source_file.hpp"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <utility>
+#include <vector>
+
+#include "platform/fs/contained_directory.hpp"
+#include "testkit/temp_dir/file_helpers.hpp"
+#include "testkit/temp_dir/temp_dir.hpp"
+
+namespace zib::platform {
+namespace {
+
+namespace fs = std::filesystem;
+using testkit::read_file_text;
+using testkit::TempDir;
+using testkit::write_file_text;
+
+TEST(HeldSourceFile, ReadsTheFileItOpenedWhateverTakesItsPlaceLater) {
+  TempDir base;
+  const fs::path root = base / "src";
+  fs::create_directories(root / "sub");
+  fs::create_directories(base / "outside");
+  write_file_text(root / "sub" / "f", "inside");
+  write_file_text(base / "outside" / "f", "outside");
+  auto held = HeldSourceFile::open_beneath(root, root / "sub" / "f");
+  ASSERT_TRUE(held) << held.error().message;
+  // The folder is swapped for a link to another folder after the open.
+  fs::rename(root / "sub", root / "moved");
+  fs::create_directory_symlink("../outside", root / "sub");
+  EXPECT_EQ(read_file_text(held->read_path()), "inside");
+  // The removal goes through the held folder: the file there, never the
+  // one the link now leads to.
+  ASSERT_TRUE(held->remove_if_unchanged());
+  EXPECT_FALSE(fs::exists(root / "moved" / "f"));
+  EXPECT_EQ(read_file_text(base / "outside" / "f"), "outside");
+}
+
+TEST(HeldSourceFile, KeepsANameThatNoLongerLeadsToTheFileThatWasOpened) {
+  TempDir base;
+  const fs::path root = base / "src";
+  fs::create_directories(root);
+  write_file_text(root / "f", "first");
+  auto held = HeldSourceFile::open_beneath(root, root / "f");
+  ASSERT_TRUE(held);
+  fs::remove(root / "f");
+  write_file_text(root / "f", "second");
+  auto removed = held->remove_if_unchanged();
+  ASSERT_FALSE(removed);
+  EXPECT_NE(removed.error().message.find("no longer the file that was sent"), std::string::npos);
+  EXPECT_EQ(read_file_text(root / "f"), "second");
+}
+
+TEST(HeldSourceFile, RefusesLinksAndWhatIsNoRegularFile) {
+  TempDir base;
+  const fs::path root = base / "src";
+  fs::create_directories(root / "real");
+  fs::create_directories(base / "outside");
+  write_file_text(base / "outside" / "f", "outside");
+  fs::create_directory_symlink("../outside", root / "dir-link");
+  fs::create_symlink("../outside/f", root / "file-link");
+  ASSERT_EQ(::mkfifo((root / "pipe").c_str(), 0600), 0);
+  // The message names the link met: a folder on the way, or the file.
+  const std::vector<std::pair<fs::path, fs::path>> links = {{root / "dir-link" / "f", root / "dir-link"},
+                                                            {root / "file-link", root / "file-link"}};
+  for (const auto& [file, link] : links) {
+    auto held = HeldSourceFile::open_beneath(root, file);
+    ASSERT_FALSE(held) << file;
+    EXPECT_EQ(held.error().kind, IoErrorKind::InvalidInput);
+    EXPECT_EQ(held.error().message, "refusing to read through the symbolic link " + link.string());
+  }
+  auto pipe = HeldSourceFile::open_beneath(root, root / "pipe");
+  ASSERT_FALSE(pipe);
+  EXPECT_EQ(pipe.error().message, (root / "pipe").string() + ": not a regular file");
+  EXPECT_FALSE(HeldSourceFile::open_beneath(root, root / ".." / "outside" / "f"));
+}
+
+TEST(OpenDirectoryBeneath, OpensExistingFoldersOnlyAndCreatesNothing) {
+  TempDir base;
+  const fs::path root = base / "src";
+  fs::create_directories(root / "a" / "b");
+  auto opened = open_directory_beneath(root, root / "a" / "b");
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(opened->path(), root / "a" / "b");
+  EXPECT_FALSE(open_directory_beneath(root, root / "a" / "missing"));
+  EXPECT_FALSE(fs::exists(root / "a" / "missing"));
+}
+
+}  // namespace
+}  // namespace zib::platform

@@ -1,0 +1,46 @@
+#pragma once
+
+// A hostile tree that changes while a command runs: a thread swaps a real
+// folder and a symbolic link to a folder elsewhere under one name, over and
+// over, each swap one atomic exchange (so the name is always one or the
+// other). The entry that is not under the name at a moment waits under a
+// hidden name beside it, in the same folder.
+
+#include <fcntl.h>
+#include <stdio.h>
+
+#include <atomic>
+#include <filesystem>
+#include <thread>
+
+namespace zib::testkit {
+
+class FolderSwapper {
+ public:
+  // `name` must be a real folder; `outside` is where the link points.
+  FolderSwapper(const std::filesystem::path& name, const std::filesystem::path& outside)
+      : name_(name), hidden_(name.parent_path() / ".swapped-out") {
+    std::filesystem::create_directory_symlink(outside, hidden_);
+    thread_ = std::thread([this] {
+      while (!stop_.load()) ::renameat2(AT_FDCWD, name_.c_str(), AT_FDCWD, hidden_.c_str(), RENAME_EXCHANGE);
+    });
+  }
+  FolderSwapper(const FolderSwapper&) = delete;
+  FolderSwapper& operator=(const FolderSwapper&) = delete;
+
+  // Stops swapping and leaves the real folder under the name.
+  ~FolderSwapper() {
+    stop_.store(true);
+    thread_.join();
+    if (std::filesystem::is_symlink(name_)) ::renameat2(AT_FDCWD, name_.c_str(), AT_FDCWD, hidden_.c_str(), RENAME_EXCHANGE);
+    std::filesystem::remove(hidden_);
+  }
+
+ private:
+  std::filesystem::path name_;
+  std::filesystem::path hidden_;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+}  // namespace zib::testkit
