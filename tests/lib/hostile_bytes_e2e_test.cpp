@@ -7,7 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/statvfs.h>
+
 #include <atomic>
+#include <cstdint>
+#include <functional>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -217,6 +221,59 @@ TEST(HostileBytes, AnotherWindowOfTheObjectIsTriedAgainAndTheTrueBytesAreKept) {
 TEST(HostileBytes, AServiceThatKeepsAnsweringAnotherWindowEndsWithAnErrorAndNoFile) {
   expect_lies_refused<ObjectSide>("object");
   expect_lies_refused<DriveSide>("drive");
+}
+
+// --- sizes no destination can hold --------------------------------------
+
+// A HEAD may announce any size. One beyond what the destination's file
+// system has free is refused before a range is planned or a file is made:
+// no crash on a plan of billions of ranges, no sparse data file left.
+std::vector<std::uint64_t> absurd_sizes(const fs::path& folder) {
+  struct statvfs room {};
+  EXPECT_EQ(::statvfs(folder.c_str(), &room), 0);
+  const std::uint64_t free_bytes = static_cast<std::uint64_t>(room.f_bavail) * room.f_frsize;
+  return {std::uint64_t{1} << 62, std::uint64_t{1} << 52, free_bytes + (std::uint64_t{1} << 30)};
+}
+
+template <typename Side>
+void expect_absurd_size_refused(const char* set, const std::function<void(Side&, std::uint64_t)>& announce) {
+  const std::vector<std::string> ranged = {"--checkpoint", "--checkpoint-threshold", "1"};
+  Side probe(0);
+  for (const std::uint64_t size : absurd_sizes(probe.home.path())) {
+    SCOPED_TRACE(std::string(set) + " " + std::to_string(size));
+    Side side(0);
+    announce(side, size);
+    const fs::path folder = side.home.path() / "down";
+    fs::create_directories(folder);
+    const CliRun result = side.cp(folder / "obj.bin", ranged, "0");
+    EXPECT_FALSE(result.timed_out);
+    EXPECT_NE(result.exit_code, 0);
+    EXPECT_NE(result.exit_code, 134) << "the process died";
+    EXPECT_NE(result.stderr_data.find("No space left on device"), std::string::npos) << result.stderr_data.substr(0, 600);
+    EXPECT_NE(result.stderr_data.find(std::to_string(size)), std::string::npos) << result.stderr_data.substr(0, 600);
+    EXPECT_EQ(side.liar->gets.load(), 0) << "nothing is fetched";
+    EXPECT_TRUE(fs::is_empty(folder)) << "no data file is left";
+  }
+}
+
+TEST(HostileBytes, ASizeTheDestinationCannotHoldIsRefusedBeforeAnythingIsWritten) {
+  expect_absurd_size_refused<ObjectSide>("object", [](ObjectSide& side, std::uint64_t size) {
+    side.fake.on("HEAD", "/bkt/obj\\.bin", [size](const testkit::ObjectRequest&) {
+      testkit::ObjectReply reply;
+      reply.headers = {{"ETag", "\"etag-1\""}, {"Last-Modified", "Wed, 16 Dec 2026 10:00:00 GMT"}};
+      reply.head_length = size;
+      return reply;
+    });
+  });
+  expect_absurd_size_refused<DriveSide>("drive", [](DriveSide& side, std::uint64_t size) {
+    side.fake.on("HEAD", "/v1/instances/i1/spaces/s1/files/obj\\.bin", [&side, size](const testkit::RecordedRequest& request) {
+      testkit::FakeResponse answer = side.fake.model().handle(request);
+      for (auto& [name, value] : answer.headers) {
+        if (name == "x-fep-file-size") value = std::to_string(size);
+      }
+      return answer;
+    });
+  });
 }
 
 // --- listings that lie ---------------------------------------------------

@@ -2,12 +2,14 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <limits>
 #include <mutex>
 #include <vector>
 
@@ -122,16 +124,44 @@ void remove_all(const FolderHandle& folder, const RangedDownloadFiles& files, st
   remove_markers(folder, files, parts);
 }
 
-// The CRC-64 of each range a marker vouches for; none for a fresh data file,
-// whose stale markers go.
+// The CRC-64 of the bytes of `part` as they stand in the data file; none when
+// they cannot be read whole.
+std::optional<std::uint64_t> crc_on_disk(int fd, const RangePart& part) {
+  std::string buffer(static_cast<std::size_t>(std::min<std::uint64_t>(part.length, kWriteBuffer)), '\0');
+  std::uint64_t crc = 0;
+  std::uint64_t done = 0;
+  while (done < part.length) {
+    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(part.length - done, buffer.size()));
+    const ssize_t got = ::pread(fd, buffer.data(), want, static_cast<off_t>(part.offset + done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return std::nullopt;
+    crc = platform::crc64(std::string_view(buffer.data(), static_cast<std::size_t>(got)), crc);
+    done += static_cast<std::uint64_t>(got);
+  }
+  return crc;
+}
+
+// The CRC-64 of each range an earlier run finished; none for a fresh data
+// file, whose stale markers go. A marker vouches for bytes that anything
+// could have changed since, so a range is taken up only when its bytes on
+// disk still give the marker's CRC-64; any other range is fetched again.
 std::vector<std::optional<std::uint64_t>> finished_ranges(const FolderHandle& folder, const RangedDownloadFiles& files,
-                                                          std::span<const RangePart> parts, bool fresh) {
+                                                          std::span<const RangePart> parts, int data_fd, bool fresh) {
   std::vector<std::optional<std::uint64_t>> crcs(parts.size());
   if (fresh) {
     remove_markers(folder, files, parts);
     return crcs;
   }
-  for (std::size_t i = 0; i < parts.size(); ++i) crcs[i] = read_marker(folder, files.marker(parts[i].number));
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    const std::filesystem::path marker = files.marker(parts[i].number);
+    const std::optional<std::uint64_t> recorded = read_marker(folder, marker);
+    if (!recorded) continue;
+    if (crc_on_disk(data_fd, parts[i]) == recorded) {
+      crcs[i] = recorded;
+    } else {
+      ::unlinkat(folder.fd(), entry_name(marker).c_str(), 0);
+    }
+  }
   return crcs;
 }
 
@@ -248,6 +278,34 @@ CliError RangeWriter::length_mismatch(std::uint64_t actual) const {
                                    std::to_string(part_.length) + ", actual=" + std::to_string(actual));
 }
 
+platform::Expected<void, CliError> check_room_for_ranged_download(const RangedDownloadJob& job) {
+  auto folder = folder_of(job);
+  if (!folder) return Unexpected(std::move(folder).error());
+  const std::string where = job.files.data.parent_path().empty() ? "." : job.files.data.parent_path().string();
+  const auto no_room = [&](std::uint64_t free_bytes) {
+    return Unexpected(CliError::io_errno(ENOSPC, "download of '" + job.label + "' needs " +
+                                                     std::to_string(job.size) + " bytes, " +
+                                                     std::to_string(free_bytes) + " are free in " + where));
+  };
+  if (job.size > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) return no_room(0);
+  struct statvfs room {};
+  if (::fstatvfs(folder->fd(), &room) != 0) return Unexpected(CliError::io_errno(errno, "statvfs " + where));
+  const unsigned __int128 free_bytes =
+      static_cast<unsigned __int128>(room.f_bavail) * (room.f_frsize != 0 ? room.f_frsize : room.f_bsize);
+  // What an earlier run's data file of this size already holds is its own.
+  unsigned __int128 held = 0;
+  struct stat data {};
+  if (::fstatat(folder->fd(), entry_name(job.files.data).c_str(), &data, AT_SYMLINK_NOFOLLOW) == 0 &&
+      S_ISREG(data.st_mode) && static_cast<std::uint64_t>(data.st_size) == job.size) {
+    held = static_cast<unsigned __int128>(data.st_blocks) * 512;
+  }
+  if (static_cast<unsigned __int128>(job.size) > free_bytes + held) {
+    const unsigned __int128 shown = std::min<unsigned __int128>(free_bytes, UINT64_MAX);
+    return no_room(static_cast<std::uint64_t>(shown));
+  }
+  return {};
+}
+
 platform::Expected<std::uint32_t, CliError> run_ranged_download(const RangedDownloadJob& job,
                                                                 std::span<const RangePart> parts,
                                                                 const RangeFetcher& fetch) {
@@ -255,7 +313,7 @@ platform::Expected<std::uint32_t, CliError> run_ranged_download(const RangedDown
   if (!folder) return Unexpected(std::move(folder).error());
   auto data = open_data_file(*folder, job.files.data, job.size);
   if (!data) return Unexpected(std::move(data).error());
-  auto crcs = finished_ranges(*folder, job.files, parts, data->fresh);
+  auto crcs = finished_ranges(*folder, job.files, parts, data->fd.get(), data->fresh);
   auto fetched = fetch_missing(job, *folder, parts, data->fd.get(), crcs, fetch);
   if (!fetched) return fetched;
 

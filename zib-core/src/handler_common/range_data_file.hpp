@@ -4,11 +4,13 @@
 // object-storage clients. Every range is written at its offset into one
 // data file beside the destination, sized to the whole object up front; a
 // finished range leaves a small marker holding its CRC-64 in decimal. The
-// whole file's CRC-64 is combined from the range CRCs, so the data is
-// neither copied nor read again: once it matches, the data file is renamed
-// over the destination in one step and the markers go. A rerun of the same
-// download (same data file, same size) trusts the markers and fetches only
-// the other ranges; a data file created or resized now drops every marker.
+// whole file's CRC-64 is combined from the range CRCs, so the data this run
+// fetched is neither copied nor read again: once it matches, the data file
+// is renamed over the destination in one step and the markers go. A rerun
+// of the same download (same data file, same size) reads back each range a
+// marker vouches for and takes it up only when its bytes still give the
+// marker's CRC-64; it fetches the other ranges. A data file created or
+// resized now drops every marker.
 // The names are fixed so that a rerun finds them, so nothing found under
 // them is trusted blindly: a data file is taken up only when it is a regular
 // file of this user (never through a link), created otherwise exclusively
@@ -97,6 +99,13 @@ using RangeFetcher =
 platform::Expected<std::uint32_t, agent::CliError> run_ranged_download(const RangedDownloadJob& job,
                                                                        std::span<const RangePart> parts,
                                                                        const RangeFetcher& fetch);
+
+// Refuses, before anything is planned or created, a download that the
+// destination's file system cannot hold: an announced size above the space
+// free there (what a data file of this download already holds counts as
+// free) or above what a file can be. The error is "No space left on device"
+// with the size and the free bytes.
+platform::Expected<void, agent::CliError> check_room_for_ranged_download(const RangedDownloadJob& job);
 
 // "{base}.data": the data file of a ranged download.
 std::filesystem::path range_data_path(const std::filesystem::path& base);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/checksum/crc64.hpp"
+#include "platform/fs/unique_fd.hpp"
 #include "testkit/temp_dir/file_helpers.hpp"
 #include "testkit/temp_dir/temp_dir.hpp"
 
@@ -102,6 +103,36 @@ TEST(RangeDataFile, AFailureKeepsFinishedRangesAndARerunFetchesOnlyTheRest) {
   EXPECT_EQ(dir.entries(), (std::set<std::string>{"out.bin"}));
 }
 
+// The markers of an earlier run vouch for bytes that anything may have
+// changed since: a range whose bytes on disk no longer give its marker's
+// CRC-64 is fetched again, so the file ends right even when the service
+// gives no CRC-64 to check the whole against.
+TEST(RangeDataFile, ARerunFetchesAgainARangeWhoseBytesChangedOnDisk) {
+  for (const bool listed_crc : {true, false}) {
+    SCOPED_TRACE(listed_crc ? "with the listed CRC-64" : "without a listed CRC-64");
+    testkit::TempDir dir;
+    RangedDownloadBench bench(dir.path(), range_data_bytes(95));
+    if (!listed_crc) bench.job.crc64.reset();
+    bench.job.concurrency = 1;
+    bench.failing = {4};
+    ASSERT_FALSE(bench.run());
+    {
+      // Overwrite two bytes of range 2 in place.
+      platform::UniqueFd fd(::open(bench.job.files.data.c_str(), O_WRONLY | O_CLOEXEC));
+      ASSERT_TRUE(fd.valid());
+      ASSERT_EQ(::pwrite(fd.get(), "!!", 2, 13), 2);
+    }
+    bench.failing.clear();
+    bench.fetches = 0;
+    auto resumed = bench.run();
+    ASSERT_TRUE(resumed) << agent::fmt_cli_error(resumed.error());
+    EXPECT_EQ(*resumed, 8u);
+    EXPECT_EQ(bench.fetches.load(), 8) << "ranges 1 and 3 kept, range 2 fetched again with 4 to 10";
+    EXPECT_EQ(testkit::read_file_text(dir.path() / "out.bin"), bench.content);
+    EXPECT_EQ(dir.entries(), (std::set<std::string>{"out.bin"}));
+  }
+}
+
 TEST(RangeDataFile, MarkersBesideADataFileOfAnotherSizeAreDropped) {
   testkit::TempDir dir;
   RangedDownloadBench bench(dir.path(), range_data_bytes(95));
@@ -176,6 +207,21 @@ TEST(RangeDataFile, TheReplacedFileKeepsItsPermissionBits) {
   ASSERT_TRUE(bench.run());
   EXPECT_EQ(testkit::read_file_text(dir.path() / "out.bin"), bench.content);
   EXPECT_EQ(testkit::mode_of(dir.path() / "out.bin"), 0600u);
+}
+
+TEST(RangeDataFile, ASizeTheFolderCannotHoldIsRefusedBeforeAnyFileIsMade) {
+  testkit::TempDir dir;
+  RangedDownloadBench bench(dir.path(), range_data_bytes(95));
+  EXPECT_TRUE(check_room_for_ranged_download(bench.job));
+  for (const std::uint64_t size : {std::uint64_t{1} << 62, std::uint64_t{1} << 63, UINT64_MAX}) {
+    bench.job.size = size;
+    auto refused = check_room_for_ranged_download(bench.job);
+    ASSERT_FALSE(refused);
+    const std::string message = agent::fmt_cli_error(refused.error());
+    EXPECT_NE(message.find("No space left on device"), std::string::npos) << message;
+    EXPECT_NE(message.find(std::to_string(size)), std::string::npos) << message;
+  }
+  EXPECT_TRUE(dir.entries().empty());
 }
 
 TEST(RangeWriter, RefusesMoreOrFewerBytesThanTheRange) {

@@ -252,7 +252,6 @@ HighLevelResult<void> parallel_range_download(const domain::KelmorClient& client
                                               std::shared_ptr<domain::RateLimiter> limiter,
                                               const RangeFetched& on_fetched, const platform::FolderHandle& folder) {
   const std::filesystem::path base = range_download_base(source, destination);
-  const std::vector<handler_common::RangePart> parts = handler_common::plan_range_parts(source.size, kRangePartSize);
   handler_common::RangedDownloadJob job;
   job.files = {handler_common::range_data_path(base),
                [&base](std::uint32_t number) { return handler_common::range_part_path(base, number); }};
@@ -263,6 +262,11 @@ HighLevelResult<void> parallel_range_download(const domain::KelmorClient& client
   if (source.crc64 != 0) job.crc64 = source.crc64;
   job.label = destination.string();
   job.crc_mismatch_prefix = "CRC64 mismatch for '" + destination.string() + "': ";
+  // A size the destination cannot hold is refused before its plan is made.
+  if (auto room = handler_common::check_room_for_ranged_download(job); !room) {
+    return platform::Unexpected(std::move(room).error());
+  }
+  const std::vector<handler_common::RangePart> parts = handler_common::plan_range_parts(source.size, kRangePartSize);
   auto done = handler_common::run_ranged_download(
       job, parts, [&](const handler_common::RangePart& part, handler_common::RangeWriter& writer) {
         domain::GetFileInput input = get_input(source);

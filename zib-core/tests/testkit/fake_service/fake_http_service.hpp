@@ -9,8 +9,10 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -58,6 +60,9 @@ struct FakeResponse {
   // Sends `body`, then filler bytes without end (chunked, no length), until
   // the client stops reading.
   bool endless = false;
+  // A HEAD answer announces this Content-Length instead of the body's size
+  // (a service may announce any size, however absurd).
+  std::optional<std::uint64_t> head_length;
 };
 
 using FakeHandler = std::function<FakeResponse(const RecordedRequest&)>;

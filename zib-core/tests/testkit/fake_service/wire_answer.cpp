@@ -216,7 +216,8 @@ bool write_wire_answer(SocketStream& stream, const WireRequest& request, FakeRes
     stream.reset_on_close();
     return false;
   }
-  const Payload payload = payload_for(request, response);
+  Payload payload = payload_for(request, response);
+  if (request.method == "HEAD" && response.head_length) payload.announced = *response.head_length;
   const bool close = payload.cut || !request.keeps_alive();
   if (!stream.write_all(header_block(response, payload, close))) return false;
   if (request.method == "HEAD") return !close;

@@ -129,8 +129,6 @@ HandlerResult<DownloadResult> download_ranged(const infra::ZibClient& client, co
                                               const HeadFacts& facts, const platform::FolderHandle& folder) {
   const std::uint64_t size = *facts.size;
   const fs::path base = ranged_download_base(item.destination, item.source, *facts.etag, size);
-  const auto plan = handler_common::plan_range_parts(size, item.range_size.value_or(download_range_size(size)));
-
   handler_common::RangedDownloadJob job;
   job.files = {handler_common::range_data_path(base),
                [&base](std::uint32_t number) { return ranged_download_part_path(base, number); }};
@@ -141,6 +139,9 @@ HandlerResult<DownloadResult> download_ranged(const infra::ZibClient& client, co
   job.crc64 = facts.crc64;
   job.label = item.source;
   job.crc_mismatch_prefix = "download CRC64 mismatch for '" + item.source + "': ";
+  // A size the destination cannot hold is refused before its plan is made.
+  if (auto room = handler_common::check_room_for_ranged_download(job); !room) return Unexpected(std::move(room).error());
+  const auto plan = handler_common::plan_range_parts(size, item.range_size.value_or(download_range_size(size)));
   auto fetched = handler_common::run_ranged_download(
       job, plan, [&](const RangePart& part, handler_common::RangeWriter& writer) {
         auto fetched =

@@ -673,10 +673,15 @@ TEST_F(CpRecursive, ListEchoAnnouncesThePlanOnStandardError) {
       {"--recursive", "--no-progress", "--no-list-echo", local("tree").string(), "kelmor://i1/s1/again/"});
   data_of(silenced);
   EXPECT_EQ(silenced.stderr_data.find("discovered"), std::string::npos) << silenced.stderr_data;
-  // Away from a terminal nothing is drawn.
+  // Away from a terminal, an asked-for echo is written as plain lines,
+  // never redrawn; without the flag nothing is written.
   auto plain = run({"--recursive", "--list-echo", local("tree").string(), "kelmor://i1/s1/third/"});
   data_of(plain);
-  EXPECT_EQ(plain.stderr_data, "");
+  EXPECT_NE(plain.stderr_data.find("3 file(s) discovered"), std::string::npos) << plain.stderr_data;
+  EXPECT_EQ(plain.stderr_data.find('\r'), std::string::npos) << plain.stderr_data;
+  auto unasked = run({"--recursive", local("tree").string(), "kelmor://i1/s1/fourth/"});
+  data_of(unasked);
+  EXPECT_EQ(unasked.stderr_data, "");
 }
 
 TEST_F(CpRecursive, AllSkippedIsASuccessAndFailuresOnlyKeepsTheHeader) {
