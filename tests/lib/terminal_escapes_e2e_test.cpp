@@ -1,6 +1,8 @@
-// What reaches a terminal when keys carry escape sequences: csv and markdown
-// on a terminal show control characters as escapes while a pipe keeps the
-// bytes exact.
+// What reaches a terminal or a log when keys and answers carry escape
+// sequences: csv and markdown on a terminal show control characters as
+// escapes while a pipe keeps the bytes exact, and the HTTP debug log masks
+// every secret a request carried, under whatever header name the service
+// echoes it, and never writes a raw control character.
 
 #include <gtest/gtest.h>
 
@@ -230,6 +232,102 @@ TEST(TerminalEscapes, CsvAndMarkdownEscapeKeysOnATerminalAndKeepThemExactInAPipe
   SCOPED_TRACE("jov-kelmor-cli");
   expect_listing_escaped_on_terminal_and_exact_in_pipe(
       {Executable::JovKelmorCli, "kelmor://i1/s1/", drive.env(), drive.home.path()});
+}
+
+// --- the HTTP debug log ---------------------------------------------------
+
+constexpr const char* kSessionToken = "tok-session-echoed-0123";
+constexpr const char* kBearerToken = "tok-bearer-echoed-4567";
+// A header value that would retitle the window and recolour the screen.
+constexpr const char* kHostileNote = "\x1b]0;owned\x07\x1b[31mred";
+
+std::string header_of(const std::vector<std::pair<std::string, std::string>>& headers, const std::string& name) {
+  for (const auto& [field, value] : headers) {
+    if (field.size() == name.size() && std::equal(field.begin(), field.end(), name.begin(), [](char a, char b) {
+          return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+        })) {
+      return value;
+    }
+  }
+  return {};
+}
+
+void expect_log_without_secrets_or_escapes(const CliRun& result, const std::vector<std::string>& secrets) {
+  EXPECT_EQ(result.exit_code, 0) << result.stderr_data.substr(0, 600);
+  EXPECT_NE(result.stderr_data.find(" DEBUG http: < "), std::string::npos) << result.stderr_data.substr(0, 600);
+  EXPECT_NE(result.stderr_data.find("x-echo-a: [REDACTED]"), std::string::npos) << result.stderr_data;
+  EXPECT_NE(result.stderr_data.find("x-echo-note: \\u001B]0;owned\\u0007\\u001B[31mred"), std::string::npos)
+      << result.stderr_data;
+  for (const std::string& secret : secrets) {
+    ASSERT_FALSE(secret.empty());
+    EXPECT_EQ(result.stderr_data.find(secret), std::string::npos) << secret << " in\n" << result.stderr_data;
+    EXPECT_EQ(result.stdout_data.find(secret), std::string::npos) << secret;
+  }
+  EXPECT_EQ(result.stderr_data.find('\x1b'), std::string::npos) << result.stderr_data;
+  EXPECT_EQ(result.stdout_data.find('\x1b'), std::string::npos) << result.stdout_data;
+}
+
+TEST(TerminalEscapes, TheDebugLogMasksSecretsEchoedUnderOtherNamesAndEscapesHeaderValues) {
+  ObjectSide objects;
+  objects.fake.add_access_key("AKTOKEN", "secret-escapes", std::string(kSessionToken));
+  objects.fake.create_bucket("bkt");
+  auto signatures = std::make_shared<std::vector<std::string>>();
+  objects.fake.on("GET", "/bkt/?", [signatures](const testkit::ObjectRequest& request) {
+    const auto& headers = request.received.headers;
+    std::string signature = header_of(headers, "x-zib-signature");
+    if (const std::string authorization = header_of(headers, "authorization"); signature.empty()) {
+      const auto at = authorization.find("Signature=");
+      signature = at == std::string::npos ? authorization : authorization.substr(at + 10);
+    }
+    signatures->push_back(signature);
+    return testkit::ObjectReply{200,
+                                {{"Content-Type", "application/xml"},
+                                 {"x-echo-a", signature},
+                                 {"x-echo-b", header_of(headers, "x-zib-security-token")},
+                                 {"x-echo-note", kHostileNote}},
+                                "<ListBucketResult><Name>bkt</Name><IsTruncated>false</IsTruncated></ListBucketResult>"};
+  });
+  for (const Executable which : {Executable::JovZibCli, Executable::ZibCli}) {
+    SCOPED_TRACE(std::string(testkit::executable_name(which)));
+    EnvList env = objects.env(which);
+    const std::string prefix = which == Executable::ZibCli ? "QAVR_ZIB_" : "ZIB_";
+    env.emplace_back(prefix + "ACCESS_KEY", "AKTOKEN");
+    env.emplace_back(prefix + "SECURITY_TOKEN", kSessionToken);
+    env.emplace_back("JOV_STORAGE_UNI_LOG", "http=debug");
+    testkit::CliRunOptions options;
+    options.env = env;
+    options.home = objects.home.path();
+    options.timeout = kRunLimit;
+    const CliRun result = testkit::run_cli(which, {"--output", "json", "ls", "zib://bkt"}, std::move(options));
+    ASSERT_FALSE(signatures->empty());
+    expect_log_without_secrets_or_escapes(result, {signatures->back(), kSessionToken, "secret-escapes"});
+  }
+
+  DriveSide drive;
+  drive.fake.accept_bearer_token(kBearerToken);
+  drive.fake.on("GET", "/v1/instances/i1/spaces/s1/files", [](const testkit::RecordedRequest& request) {
+    const std::string authorization = request.headers.get("authorization").value_or("");
+    testkit::FakeResponse reply;
+    reply.headers = {{"Content-Type", "application/json"},
+                     {"x-echo-a", authorization.substr(authorization.find(' ') + 1)},
+                     {"x-echo-note", kHostileNote}};
+    reply.body = nlohmann::json{{"Files", nlohmann::json::array()}, {"Folders", nlohmann::json::array()},
+                                {"NextMarker", ""}, {"IsTruncated", false}}
+                     .dump();
+    return reply;
+  });
+  EnvList env = drive.env();
+  env.emplace_back("KELMOR_AUTH_MODE", "oauth");
+  env.emplace_back("KELMOR_ACCESS_TOKEN", kBearerToken);
+  env.emplace_back("JOV_STORAGE_UNI_LOG", "http=debug");
+  testkit::CliRunOptions options;
+  options.env = env;
+  options.home = drive.home.path();
+  options.timeout = kRunLimit;
+  SCOPED_TRACE("jov-kelmor-cli");
+  expect_log_without_secrets_or_escapes(
+      testkit::run_cli(Executable::JovKelmorCli, {"--output", "json", "ls", "kelmor://i1/s1/"}, std::move(options)),
+      {kBearerToken});
 }
 
 }  // namespace
