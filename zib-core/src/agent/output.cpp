@@ -10,6 +10,7 @@
 #include "agent/table.hpp"
 #include "agent/xml.hpp"
 #include "platform/json/json_io.hpp"
+#include "platform/text/visible_controls.hpp"
 #include "platform/yaml/yaml_writer.hpp"
 
 namespace zib::agent {
@@ -89,6 +90,11 @@ std::string render_within_depth(const nlohmann::json& value, OutputFormat format
 
 std::string nesting_cut_text() {
   return "(nested deeper than " + std::to_string(kMaxRenderDepth) + " levels)";
+}
+
+std::string text_for_output(std::string text, bool output_is_terminal) {
+  if (!output_is_terminal) return text;
+  return platform::visible_controls(text, platform::LineFeeds::Keep);
 }
 
 std::string render_csv(const TableModel& table) {

@@ -48,6 +48,13 @@ struct TableModel {
 std::string render_value(const nlohmann::json& value, OutputFormat format,
                          const TableModel& table = {});
 
+// Rendered csv or markdown text as it is written to standard output. On a
+// terminal, control characters other than the line feed are shown as escapes
+// (as table cells show them), so that no key or value can drive the terminal;
+// anywhere else (a pipe, a file) the text is kept byte for byte, so that CSV
+// reads back to the very values.
+std::string text_for_output(std::string text, bool output_is_terminal);
+
 // The header line and one line per row, every field through
 // csv_quote_field, lines joined by line feeds without a final one.
 std::string render_csv(const TableModel& table);

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/text/display_width.hpp"
+#include "platform/text/visible_controls.hpp"
 
 namespace zib::agent {
 
@@ -11,47 +12,10 @@ namespace {
 
 using Row = std::vector<std::string>;
 
-void append_escape(std::string& out, unsigned code) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  out += "\\u00";
-  out += kHex[(code >> 4) & 0xF];
-  out += kHex[code & 0xF];
-}
-
-// The cell as it may reach a terminal: C0 controls but the line feed (which
-// breaks the cell into lines), DEL and the C1 controls U+0080..U+009F become
-// visible escapes (\t, \r, else \u00XX), so that no value can move the
-// cursor, recolour the screen or retitle the window.
-std::string visible_controls(std::string_view cell) {
-  std::string out;
-  out.reserve(cell.size());
-  for (std::size_t i = 0; i < cell.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(cell[i]);
-    if (byte == '\n' || (byte >= 0x20 && byte != 0x7F && byte != 0xC2)) {
-      out += cell[i];
-    } else if (byte == '\t') {
-      out += "\\t";
-    } else if (byte == '\r') {
-      out += "\\r";
-    } else if (byte == 0xC2) {
-      const auto next = i + 1 < cell.size() ? static_cast<unsigned char>(cell[i + 1]) : 0u;
-      if (next >= 0x80 && next <= 0x9F) {
-        append_escape(out, next);
-        ++i;
-      } else {
-        out += cell[i];
-      }
-    } else {
-      append_escape(out, byte);
-    }
-  }
-  return out;
-}
-
 Row visible_row(const Row& row) {
   Row shown;
   shown.reserve(row.size());
-  for (const auto& cell : row) shown.push_back(visible_controls(cell));
+  for (const auto& cell : row) shown.push_back(platform::visible_controls(cell));
   return shown;
 }
 

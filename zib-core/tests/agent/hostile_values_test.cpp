@@ -101,5 +101,33 @@ TEST(HostileRendering, TablesShowControlCharactersAsEscapes) {
   EXPECT_EQ(render_csv({{"name"}, {{"a\x1b[31m"}}}), "name\na\x1b[31m");
 }
 
+TEST(HostileRendering, CsvAndMarkdownShowControlCharactersOnlyOnATerminal) {
+  struct Case {
+    std::string key;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"clip\x1b]52;c;ZWNobyBoaQ==\x07", "clip\\u001B]52;c;ZWNobyBoaQ==\\u0007"},
+      {"title\x1b]0;owned\x1b\\", "title\\u001B]0;owned\\u001B\\"},
+      {"red\x1b[31mtext\x1b[0m", "red\\u001B[31mtext\\u001B[0m"},
+      {"over\rwrite", "over\\rwrite"},
+      {"c1\xc2\x9b" "2J", "c1\\u009B2J"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    const std::string csv = render_csv({{"key"}, {{c.key}}});
+    const std::string markdown = render_value(json{{"data", json::array({{{"key", c.key}}})}}, OutputFormat::Markdown);
+    for (const std::string& text : {csv, markdown}) {
+      const std::string shown = text_for_output(text, true);
+      EXPECT_NE(shown.find(c.shown), std::string::npos) << shown;
+      for (const char raw : {'\x1b', '\x07', '\r'}) EXPECT_EQ(shown.find(raw), std::string::npos) << shown;
+      // In a pipe or a file the bytes stay exactly as rendered.
+      EXPECT_EQ(text_for_output(text, false), text);
+    }
+  }
+  // Line feeds keep breaking rows, and a CSV field with one stays quoted.
+  EXPECT_EQ(text_for_output(render_csv({{"key"}, {{"a\nb\tc"}, {"d"}}}), true), "key\n\"a\nb\\tc\"\nd");
+}
+
 }  // namespace
 }  // namespace zib::agent

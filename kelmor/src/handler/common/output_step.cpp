@@ -43,7 +43,9 @@ platform::Expected<std::string, CliError> rendered_text(const agent::GlobalArgs&
       return text;
     }
     case OutputFormat::Csv:
-      return drive_csv(tabular_model(value, columns)) + '\n';
+      return agent::text_for_output(drive_csv(tabular_model(value, columns)), agent::stdout_is_terminal()) + '\n';
+    case OutputFormat::Markdown:
+      return agent::text_for_output(agent::render_value(value, format), agent::stdout_is_terminal()) + '\n';
     case OutputFormat::Yaml: {
       std::string text = agent::render_value(value, format);
       if (!platform::is_valid_utf8(text)) {
@@ -53,7 +55,6 @@ platform::Expected<std::string, CliError> rendered_text(const agent::GlobalArgs&
     }
     case OutputFormat::Json:
     case OutputFormat::Xml:
-    case OutputFormat::Markdown:
       break;
   }
   return agent::render_value(value, format) + '\n';

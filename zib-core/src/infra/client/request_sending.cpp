@@ -34,19 +34,12 @@ ClientResult<void> check_token_transport(const RequestSigner& signer, const Pars
                                          "; use an https:// endpoint"));
 }
 
-// The secrets a signed request carries: the values of its secret header
-// fields (Authorization, X-Zib-Signature, the security token) and the
-// signature inside an Authorization value.
+// The secrets a signed request carries (platform::secrets_of_header of each
+// of its fields).
 std::vector<std::string> secrets_sent(const HeaderMap& signed_headers) {
   std::vector<std::string> secrets;
   for (const auto& [name, value] : signed_headers) {
-    if (!platform::is_secret_header(name) || value.empty()) continue;
-    secrets.push_back(value);
-    constexpr std::string_view kSignature = "Signature=";
-    if (const auto at = value.find(kSignature); at != std::string::npos) {
-      const auto start = at + kSignature.size();
-      secrets.push_back(value.substr(start, value.find_first_of(", ", start) - start));
-    }
+    for (std::string& secret : platform::secrets_of_header(name, value)) secrets.push_back(std::move(secret));
   }
   return secrets;
 }

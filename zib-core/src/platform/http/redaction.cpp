@@ -132,6 +132,18 @@ std::string_view header_name_of(std::string_view line) {
   return name;
 }
 
+// The text after `marker` up to the next blank or comma; empty when the
+// marker is not there.
+std::string_view word_after(std::string_view text, std::string_view marker, bool ignore_case) {
+  const std::size_t at = ignore_case ? lower(text).find(lower(marker)) : text.find(marker);
+  if (at == std::string_view::npos) return {};
+  std::size_t start = at + marker.size();
+  while (start < text.size() && (text[start] == ' ' || text[start] == '\t')) ++start;
+  std::size_t end = start;
+  while (end < text.size() && !is_space(text[end]) && text[end] != ',') ++end;
+  return text.substr(start, end - start);
+}
+
 }  // namespace
 
 bool is_secret_header(std::string_view name) {
@@ -157,6 +169,25 @@ std::string mask_values(std::string_view text, const std::vector<std::string>& v
     }
   }
   return out;
+}
+
+std::vector<std::string> secrets_of_header(std::string_view name, std::string_view value) {
+  std::vector<std::string> secrets;
+  if (!is_secret_header(name) || value.empty()) return secrets;
+  secrets.emplace_back(value);
+  for (const std::string_view part : {word_after(value, "Signature=", false), word_after(value, "bearer", true)}) {
+    if (!part.empty() && part != value) secrets.emplace_back(part);
+  }
+  return secrets;
+}
+
+std::vector<std::string> secrets_of_debug_line(std::string_view line) {
+  const std::string_view name = header_name_of(line);
+  if (name.empty()) return {};
+  std::string_view value = line.substr(name.size() + 1);
+  while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+  while (!value.empty() && is_space(value.back())) value.remove_suffix(1);
+  return secrets_of_header(name, value);
 }
 
 std::string redact_debug_line(std::string_view line) {

@@ -29,6 +29,16 @@ std::string redact_text(std::string_view text);
 std::string mask_values(std::string_view text, const std::vector<std::string>& values,
                         std::string_view mask = kRedacted);
 
+// The secrets one request header field carries, which an answer may echo
+// under any name: for a secret header its whole value, the signature inside
+// it ("Signature=<hex>") and the token after "Bearer"; nothing for any other
+// field.
+std::vector<std::string> secrets_of_header(std::string_view name, std::string_view value);
+
+// secrets_of_header of a "Name: value" line of an exchange; nothing for any
+// other line.
+std::vector<std::string> secrets_of_debug_line(std::string_view line);
+
 // One line of an exchange: a header field "Name: value" of a secret header
 // keeps only its name; any other line goes through redact_text.
 std::string redact_debug_line(std::string_view line);

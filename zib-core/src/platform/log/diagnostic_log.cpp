@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "platform/env/environment.hpp"
+#include "platform/text/visible_controls.hpp"
 
 namespace zib::platform {
 namespace {
@@ -134,7 +135,9 @@ std::string format_log_line(LogLevel level, std::string_view target, std::string
   line += ' ';
   line += target;
   line += ": ";
-  line += message;
+  // A logged value (a header an answer sent, say) may carry escape sequences
+  // or line breaks of its own: shown as escapes, one event stays one plain line.
+  line += visible_controls(message, LineFeeds::Escape);
   line += '\n';
   return line;
 }

@@ -39,7 +39,8 @@ class LogFilter {
 };
 
 // "2024-05-01T10:00:00.123456Z DEBUG http: > GET / HTTP/1.1", the level in
-// colour when `colour` is true.
+// colour when `colour` is true. Control characters in the message, line
+// feeds included, are shown as escapes (visible_controls).
 std::string format_log_line(LogLevel level, std::string_view target, std::string_view message,
                             bool colour);
 

@@ -114,5 +114,39 @@ TEST(HttpClientDebug, SecretsAndBodiesNeverReachTheSink) {
   EXPECT_EQ(seen.headers.get("X-Zib-Signature"), "header-sig-secret-7");
 }
 
+TEST(HttpClientDebug, SecretsTheAnswerEchoesUnderOtherNamesAreMasked) {
+  FakeHttpService service;
+  service.on("GET", "/echo", [](const RecordedRequest& seen) {
+    const std::string authorization = seen.headers.get("authorization").value_or("");
+    const std::string signature = authorization.substr(authorization.find("Signature=") + 10);
+    return FakeResponse{200,
+                        {{"X-Echo-Signature", signature},
+                         {"X-Echo-Authorization", authorization},
+                         {"X-Echo-Token", "token=" + seen.headers.get("x-zib-security-token").value_or("")},
+                         {"X-Echo-Proxy", seen.headers.get("proxy-authorization").value_or("")},
+                         {"X-Request-Id", "rid-echo"}},
+                        "ok"};
+  });
+  CapturedLines captured;
+  const HttpClient client(captured.options());
+
+  HttpRequest request;
+  request.url = service.base_url() + "/echo";
+  request.headers = {
+      {"Authorization", "ZIB4-HMAC-SHA256 Credential=AKID/x, SignedHeaders=host, Signature=echo-sig-1"},
+      {"X-Zib-Security-Token", "echo-token-2"},
+      {"Proxy-Authorization", "Bearer echo-bearer-3"},
+  };
+  ASSERT_TRUE(client.send(request));
+
+  const std::string log = captured.all();
+  for (const char* secret : {"echo-sig-1", "echo-token-2", "echo-bearer-3"}) {
+    EXPECT_EQ(log.find(secret), std::string::npos) << secret << " leaked into:\n" << log;
+  }
+  EXPECT_NE(log.find("< X-Echo-Signature: [REDACTED]"), std::string::npos) << log;
+  EXPECT_NE(log.find("< X-Echo-Token: token=[REDACTED]"), std::string::npos) << log;
+  EXPECT_NE(log.find("< X-Request-Id: rid-echo"), std::string::npos) << log;
+}
+
 }  // namespace
 }  // namespace zib::platform

@@ -77,5 +77,25 @@ TEST(MaskValues, EveryOccurrenceOfEachValueIsMasked) {
   EXPECT_EQ(mask_values("aa", {"a"}, "[a]"), "[a][a]");
 }
 
+TEST(Redaction, SecretsOfARequestHeader) {
+  struct Case {
+    std::string line;
+    std::vector<std::string> secrets;
+  };
+  const Case cases[] = {
+      {"Authorization: ZIB4-HMAC-SHA256 Credential=AK/x, SignedHeaders=host, Signature=ab12",
+       {"ZIB4-HMAC-SHA256 Credential=AK/x, SignedHeaders=host, Signature=ab12", "ab12"}},
+      {"authorization:  Bearer tok-9 ", {"Bearer tok-9", "tok-9"}},
+      {"X-Zib-Security-Token: st-1", {"st-1"}},
+      {"X-Zib-Signature: sig-2", {"sig-2"}},
+      {"X-Request-Id: rid-3", {}},
+      {"Authorization:", {}},
+      {"GET /?Signature=x HTTP/1.1", {}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(secrets_of_debug_line(c.line), c.secrets) << c.line;
+  }
+}
+
 }  // namespace
 }  // namespace zib::platform

@@ -48,6 +48,17 @@ TEST(LogLine, ColourOnlyWhenAsked) {
   EXPECT_NE(coloured.find("\x1b[34mDEBUG\x1b[0m http: x\n"), std::string::npos);
 }
 
+TEST(LogLine, ControlCharactersInTheMessageAreShownAsEscapes) {
+  const std::string line =
+      format_log_line(LogLevel::Debug, "http", "< X-Note: \x1b]0;owned\x07\x1b[31mred\rback\nnext\xc2\x9b", false);
+  EXPECT_NE(line.find(" http: < X-Note: \\u001B]0;owned\\u0007\\u001B[31mred\\rback\\nnext\\u009B\n"),
+            std::string::npos)
+      << line;
+  EXPECT_EQ(line.find('\x1b'), std::string::npos);
+  EXPECT_EQ(line.find('\r'), std::string::npos);
+  EXPECT_EQ(line.find('\n'), line.size() - 1);
+}
+
 TEST(LogLine, NoColorMustBeNonEmptyToSwitchColourOff) {
   {
     EnvGuard guard = EnvGuard::set("NO_COLOR", "1");

@@ -151,7 +151,10 @@ OutputStatus render_output(const GlobalArgs& args, const json& value,
         write_table(out, render_table_output(value, columns, args.verbose));
         break;
       case agent::OutputFormat::Csv:
-        write_whole_text(out, render_csv_output(value, columns));
+        write_whole_text(out, agent::text_for_output(render_csv_output(value, columns), agent::stdout_is_terminal()));
+        break;
+      case agent::OutputFormat::Markdown:
+        write_whole_text(out, agent::text_for_output(agent::render_value(value, format), agent::stdout_is_terminal()));
         break;
       default:
         write_whole_text(out, agent::render_value(value, format));

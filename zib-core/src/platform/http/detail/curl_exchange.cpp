@@ -95,6 +95,10 @@ struct ExchangeState {
 
   std::vector<HttpHeaders::Entry> header_lines;  // of the answer being received
   std::optional<HttpResponseHead> head;          // set once the final head is known
+
+  // The secrets the request sent (as its outgoing header lines showed them),
+  // masked wherever a later debug line echoes them.
+  std::vector<std::string> sent_secrets;
 };
 
 std::string_view trim(std::string_view text) {
@@ -339,7 +343,10 @@ int on_debug(CURL*, curl_infotype type, char* data, size_t size, void* user) {
       text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
       while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
       if (line.empty()) continue;
-      (*state.debug_sink)(std::string(prefix) + redact_debug_line(line));
+      if (type == CURLINFO_HEADER_OUT) {
+        for (std::string& secret : secrets_of_debug_line(line)) state.sent_secrets.push_back(std::move(secret));
+      }
+      (*state.debug_sink)(mask_values(std::string(prefix) + redact_debug_line(line), state.sent_secrets));
     }
   } catch (...) {
     // Diagnostics must never break the exchange.

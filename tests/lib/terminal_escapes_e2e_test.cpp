@@ -1,0 +1,334 @@
+// What reaches a terminal or a log when keys and answers carry escape
+// sequences: csv and markdown on a terminal show control characters as
+// escapes while a pipe keeps the bytes exact, and the HTTP debug log masks
+// every secret a request carried, under whatever header name the service
+// echoes it, and never writes a raw control character.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/process/process.hpp"
+#include "testkit/binary_runner/binary_runner.hpp"
+#include "testkit/fake_drive_service/fake_drive_service.hpp"
+#include "testkit/fake_object_service/fake_object_service.hpp"
+#include "testkit/temp_dir/temp_dir.hpp"
+
+namespace zib::uni {
+namespace {
+
+using testkit::CliRun;
+using testkit::Executable;
+
+using EnvList = std::vector<std::pair<std::string, std::optional<std::string>>>;
+
+constexpr std::chrono::seconds kRunLimit{60};
+
+// Keys meant to drive a terminal: a clipboard write (OSC 52), a window title
+// (OSC 0), colour codes (CSI) and a bare carriage return.
+const std::vector<std::string>& hostile_names() {
+  static const std::vector<std::string> names = {
+      "clip\x1b]52;c;ZWNobyBwd25lZA==\x07.txt",
+      "title\x1b]0;owned\x07.txt",
+      "red\x1b[31mtext\x1b[0m.txt",
+      "over\rwrite.txt",
+  };
+  return names;
+}
+
+EnvList clean_env() {
+  EnvList env;
+  for (const char* name :
+       {"ZIB_PROFILE", "ZIB_OUTPUT", "ZIB_CONFIG_PATH", "ZIB_CREDENTIALS_PATH", "ZIB_AUTH_MODE", "KELMOR_AUTH_MODE",
+        "JOV_STORAGE_UNI_LOG", "JOV_STORAGE_UNI_ZIB_CONFIG_BINARY", "KELMOR_SECURITY_TOKEN", "KELMOR_ACCESS_TOKEN"}) {
+    env.emplace_back(name, std::nullopt);
+  }
+  env.emplace_back("NO_COLOR", "1");
+  return env;
+}
+
+// The object sets against the fake object service.
+struct ObjectSide {
+  ObjectSide() { fake.add_access_key("AKESC", "secret-escapes"); }
+
+  EnvList env(Executable which) const {
+    EnvList env = clean_env();
+    const std::string prefix = which == Executable::ZibCli ? "QAVR_ZIB_" : "ZIB_";
+    env.emplace_back(prefix + "ENDPOINT", fake.endpoint());
+    env.emplace_back(prefix + "REGION", fake.region());
+    env.emplace_back(prefix + "ACCESS_KEY", "AKESC");
+    env.emplace_back(prefix + "SECRET_KEY", "secret-escapes");
+    env.emplace_back(prefix + "MAX_RETRY_COUNT", "0");
+    return env;
+  }
+
+  testkit::TempDir home;
+  testkit::FakeObjectService fake;
+};
+
+// The drive set against the fake drive service.
+struct DriveSide {
+  DriveSide() {
+    fake.add_access_key("AKESC", "secret-escapes");
+    fake.model().add_instance("i1", "main");
+    fake.model().add_space("i1", "s1", "docs");
+  }
+
+  EnvList env() const {
+    EnvList env = clean_env();
+    env.emplace_back("KELMOR_ENDPOINT", fake.base_url());
+    env.emplace_back("KELMOR_REGION", fake.region());
+    env.emplace_back("KELMOR_ACCESS_KEY", "AKESC");
+    env.emplace_back("KELMOR_SECRET_KEY", "secret-escapes");
+    env.emplace_back("KELMOR_AUTH_MODE", "aksk");
+    env.emplace_back("KELMOR_MAX_RETRY_COUNT", "0");
+    return env;
+  }
+
+  testkit::TempDir home;
+  testkit::FakeDriveService fake;
+};
+
+// One listing run: which executable, the listed place and its environment.
+struct Listing {
+  Executable which;
+  std::string target;
+  EnvList env;
+  std::filesystem::path home;
+};
+
+CliRun run_in_pipe(const Listing& listing, const std::string& format) {
+  testkit::CliRunOptions options;
+  options.env = listing.env;
+  options.home = listing.home;
+  options.timeout = kRunLimit;
+  return testkit::run_cli(listing.which, {"--output", format, "ls", listing.target}, std::move(options));
+}
+
+std::string quoted_for_shell(const std::string& word) {
+  std::string out = "'";
+  for (const char c : word) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+// What the executable writes to standard output when that is a terminal of
+// its own (through script(1)); standard error goes elsewhere.
+std::string printed_on_terminal(const Listing& listing, const std::string& format) {
+  const std::string command = "stty cols 200 rows 24 2>/dev/null; exec " +
+                              quoted_for_shell(testkit::executable_path(listing.which).string()) + " --output " +
+                              format + " ls " + quoted_for_shell(listing.target) + " 2>/dev/null";
+  platform::ProcessSpec spec;
+  spec.argv = {"script", "-qec", command, "/dev/null"};
+  spec.env_changes = listing.env;
+  spec.env_changes.emplace_back("HOME", listing.home.string());
+  spec.timeout = std::chrono::milliseconds(kRunLimit);
+  const auto finished = platform::run_process(spec);
+  EXPECT_TRUE(finished.has_value());
+  if (!finished) return {};
+  EXPECT_EQ(finished->exit_code, 0) << finished->stdout_data;
+  // The terminal turns each line feed into CR LF; any other CR came from us.
+  std::string text;
+  for (std::size_t i = 0; i < finished->stdout_data.size(); ++i) {
+    const char c = finished->stdout_data[i];
+    if (c == '\r' && i + 1 < finished->stdout_data.size() && finished->stdout_data[i + 1] == '\n') continue;
+    text += c;
+  }
+  return text;
+}
+
+// The fields of CSV text (quoted fields may hold commas, quotes and line breaks).
+std::vector<std::string> csv_fields(const std::string& text) {
+  std::vector<std::string> fields;
+  std::string field;
+  bool quoted = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (quoted) {
+      if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
+        field += '"';
+        ++i;
+      } else if (c == '"') {
+        quoted = false;
+      } else {
+        field += c;
+      }
+    } else if (c == '"') {
+      quoted = true;
+    } else if (c == ',' || c == '\n') {
+      fields.push_back(std::move(field));
+      field.clear();
+    } else {
+      field += c;
+    }
+  }
+  fields.push_back(std::move(field));
+  return fields;
+}
+
+bool some_field_ends_with(const std::vector<std::string>& fields, const std::string& name) {
+  return std::any_of(fields.begin(), fields.end(), [&](const std::string& field) { return field.ends_with(name); });
+}
+
+// The name as the terminal shows it: ESC, BEL and CR as escapes.
+std::string shown_name(std::string name) {
+  std::string out;
+  for (const char c : name) {
+    if (c == '\x1b') {
+      out += "\\u001B";
+    } else if (c == '\x07') {
+      out += "\\u0007";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+void expect_listing_escaped_on_terminal_and_exact_in_pipe(const Listing& listing) {
+  for (const std::string format : {"csv", "markdown"}) {
+    SCOPED_TRACE(format);
+    const std::string shown = printed_on_terminal(listing, format);
+    for (const char raw : {'\x1b', '\x07', '\r'}) EXPECT_EQ(shown.find(raw), std::string::npos) << shown;
+    for (const std::string& name : hostile_names()) {
+      EXPECT_NE(shown.find(shown_name(name)), std::string::npos) << shown;
+    }
+  }
+  const CliRun piped = run_in_pipe(listing, "csv");
+  ASSERT_EQ(piped.exit_code, 0) << piped.stderr_data.substr(0, 400);
+  const std::vector<std::string> fields = csv_fields(piped.stdout_data);
+  for (const std::string& name : hostile_names()) {
+    EXPECT_TRUE(some_field_ends_with(fields, name)) << piped.stdout_data;
+  }
+  const CliRun markdown = run_in_pipe(listing, "markdown");
+  ASSERT_EQ(markdown.exit_code, 0) << markdown.stderr_data.substr(0, 400);
+  for (const std::string& name : hostile_names()) {
+    EXPECT_NE(markdown.stdout_data.find(name), std::string::npos) << markdown.stdout_data;
+  }
+}
+
+TEST(TerminalEscapes, CsvAndMarkdownEscapeKeysOnATerminalAndKeepThemExactInAPipe) {
+  ObjectSide objects;
+  objects.fake.create_bucket("bkt");
+  for (const std::string& name : hostile_names()) objects.fake.put_object("bkt", name, "x");
+  for (const Executable which : {Executable::JovZibCli, Executable::ZibCli}) {
+    SCOPED_TRACE(std::string(testkit::executable_name(which)));
+    expect_listing_escaped_on_terminal_and_exact_in_pipe({which, "zib://bkt", objects.env(which), objects.home.path()});
+  }
+
+  DriveSide drive;
+  for (const std::string& name : hostile_names()) drive.fake.model().put_file("i1", "s1", name, "x");
+  SCOPED_TRACE("jov-kelmor-cli");
+  expect_listing_escaped_on_terminal_and_exact_in_pipe(
+      {Executable::JovKelmorCli, "kelmor://i1/s1/", drive.env(), drive.home.path()});
+}
+
+// --- the HTTP debug log ---------------------------------------------------
+
+constexpr const char* kSessionToken = "tok-session-echoed-0123";
+constexpr const char* kBearerToken = "tok-bearer-echoed-4567";
+// A header value that would retitle the window and recolour the screen.
+constexpr const char* kHostileNote = "\x1b]0;owned\x07\x1b[31mred";
+
+std::string header_of(const std::vector<std::pair<std::string, std::string>>& headers, const std::string& name) {
+  for (const auto& [field, value] : headers) {
+    if (field.size() == name.size() && std::equal(field.begin(), field.end(), name.begin(), [](char a, char b) {
+          return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+        })) {
+      return value;
+    }
+  }
+  return {};
+}
+
+void expect_log_without_secrets_or_escapes(const CliRun& result, const std::vector<std::string>& secrets) {
+  EXPECT_EQ(result.exit_code, 0) << result.stderr_data.substr(0, 600);
+  EXPECT_NE(result.stderr_data.find(" DEBUG http: < "), std::string::npos) << result.stderr_data.substr(0, 600);
+  EXPECT_NE(result.stderr_data.find("x-echo-a: [REDACTED]"), std::string::npos) << result.stderr_data;
+  EXPECT_NE(result.stderr_data.find("x-echo-note: \\u001B]0;owned\\u0007\\u001B[31mred"), std::string::npos)
+      << result.stderr_data;
+  for (const std::string& secret : secrets) {
+    ASSERT_FALSE(secret.empty());
+    EXPECT_EQ(result.stderr_data.find(secret), std::string::npos) << secret << " in\n" << result.stderr_data;
+    EXPECT_EQ(result.stdout_data.find(secret), std::string::npos) << secret;
+  }
+  EXPECT_EQ(result.stderr_data.find('\x1b'), std::string::npos) << result.stderr_data;
+  EXPECT_EQ(result.stdout_data.find('\x1b'), std::string::npos) << result.stdout_data;
+}
+
+TEST(TerminalEscapes, TheDebugLogMasksSecretsEchoedUnderOtherNamesAndEscapesHeaderValues) {
+  ObjectSide objects;
+  objects.fake.add_access_key("AKTOKEN", "secret-escapes", std::string(kSessionToken));
+  objects.fake.create_bucket("bkt");
+  auto signatures = std::make_shared<std::vector<std::string>>();
+  objects.fake.on("GET", "/bkt/?", [signatures](const testkit::ObjectRequest& request) {
+    const auto& headers = request.received.headers;
+    std::string signature = header_of(headers, "x-zib-signature");
+    if (const std::string authorization = header_of(headers, "authorization"); signature.empty()) {
+      const auto at = authorization.find("Signature=");
+      signature = at == std::string::npos ? authorization : authorization.substr(at + 10);
+    }
+    signatures->push_back(signature);
+    return testkit::ObjectReply{200,
+                                {{"Content-Type", "application/xml"},
+                                 {"x-echo-a", signature},
+                                 {"x-echo-b", header_of(headers, "x-zib-security-token")},
+                                 {"x-echo-note", kHostileNote}},
+                                "<ListBucketResult><Name>bkt</Name><IsTruncated>false</IsTruncated></ListBucketResult>"};
+  });
+  for (const Executable which : {Executable::JovZibCli, Executable::ZibCli}) {
+    SCOPED_TRACE(std::string(testkit::executable_name(which)));
+    EnvList env = objects.env(which);
+    const std::string prefix = which == Executable::ZibCli ? "QAVR_ZIB_" : "ZIB_";
+    env.emplace_back(prefix + "ACCESS_KEY", "AKTOKEN");
+    env.emplace_back(prefix + "SECURITY_TOKEN", kSessionToken);
+    env.emplace_back("JOV_STORAGE_UNI_LOG", "http=debug");
+    testkit::CliRunOptions options;
+    options.env = env;
+    options.home = objects.home.path();
+    options.timeout = kRunLimit;
+    const CliRun result = testkit::run_cli(which, {"--output", "json", "ls", "zib://bkt"}, std::move(options));
+    ASSERT_FALSE(signatures->empty());
+    expect_log_without_secrets_or_escapes(result, {signatures->back(), kSessionToken, "secret-escapes"});
+  }
+
+  DriveSide drive;
+  drive.fake.accept_bearer_token(kBearerToken);
+  drive.fake.on("GET", "/v1/instances/i1/spaces/s1/files", [](const testkit::RecordedRequest& request) {
+    const std::string authorization = request.headers.get("authorization").value_or("");
+    testkit::FakeResponse reply;
+    reply.headers = {{"Content-Type", "application/json"},
+                     {"x-echo-a", authorization.substr(authorization.find(' ') + 1)},
+                     {"x-echo-note", kHostileNote}};
+    reply.body = nlohmann::json{{"Files", nlohmann::json::array()}, {"Folders", nlohmann::json::array()},
+                                {"NextMarker", ""}, {"IsTruncated", false}}
+                     .dump();
+    return reply;
+  });
+  EnvList env = drive.env();
+  env.emplace_back("KELMOR_AUTH_MODE", "oauth");
+  env.emplace_back("KELMOR_ACCESS_TOKEN", kBearerToken);
+  env.emplace_back("JOV_STORAGE_UNI_LOG", "http=debug");
+  testkit::CliRunOptions options;
+  options.env = env;
+  options.home = drive.home.path();
+  options.timeout = kRunLimit;
+  SCOPED_TRACE("jov-kelmor-cli");
+  expect_log_without_secrets_or_escapes(
+      testkit::run_cli(Executable::JovKelmorCli, {"--output", "json", "ls", "kelmor://i1/s1/"}, std::move(options)),
+      {kBearerToken});
+}
+
+}  // namespace
+}  // namespace zib::uni
