@@ -176,16 +176,24 @@ std::vector<OptionRow> stat_rows() {
 
 std::vector<OptionRow> cat_rows() {
   std::vector<OptionRow> rows = target_rows(kObjectPathHelp, kObjectKeyHelp);
-  rows.push_back({.id = "range", .kind = kValue, .help = "Byte range (e.g., 0-1023)"});
+  // A range such as -500 reaches the range check, which names the forms
+  // accepted, instead of being read as an unknown option.
+  rows.push_back({.id = "range", .kind = kValue,
+                  .help = "Byte range START-END or bytes=START-END (e.g., 0-1023); open ranges such "
+                          "as -500 or 100- are refused",
+                  .hyphen_values = true});
   rows.push_back({.id = "version_id", .kind = kValue, .help = "Version ID"});
   return rows;
 }
 
 std::vector<OptionRow> presign_rows() {
   std::vector<OptionRow> rows = target_rows(kObjectPathHelp, kObjectKeyHelp);
-  rows.push_back({.id = "expires", .kind = kValue, .help = "URL expiration time (e.g., 3600)",
+  rows.push_back({.id = "expires", .kind = kValue,
+                  .help = "URL expiration time in seconds (e.g., 3600); must be greater than 0, no "
+                          "upper bound is checked",
                   .default_value = "3600", .parser = u64_parser});
-  rows.push_back({.id = "method", .kind = kValue, .help = "HTTP method (GET, PUT)",
+  rows.push_back({.id = "method", .kind = kValue,
+                  .help = "HTTP method the URL allows: GET, PUT, HEAD or DELETE (any letter case)",
                   .default_value = "GET"});
   return rows;
 }
