@@ -152,12 +152,17 @@ std::vector<OptionRow> du_rows() {
 std::vector<OptionRow> find_rows() {
   std::vector<OptionRow> rows =
       target_rows("Search path (zib://bucket or zib://bucket/prefix/)", kKeyPrefixHelp);
-  rows.push_back({.id = "name", .kind = kValue, .help = "Name pattern"});
-  rows.push_back({.id = "size", .kind = kValue, .help = "Size filter (e.g., +1GB, -100KB)",
+  rows.push_back({.id = "name", .kind = kValue,
+                  .help = "Key pattern: with * or ? it must match the whole key, folders included "
+                          "(use '*/file-*' or '*file-*' to find a file name in any folder); without "
+                          "them it matches anywhere in the key"});
+  rows.push_back({.id = "size", .kind = kValue,
+                  .help = "Size filter: +N at least N, -N at most N, N exactly (both bounds "
+                          "inclusive; KB, MB, GB, TB are powers of 1024; e.g., +1GB, -100KB)",
                   .hyphen_values = true});
   rows.push_back({.id = "mtime", .kind = kValue,
-                  .help = "Modification time filter; bare durations such as 7d mean objects "
-                          "modified within that window",
+                  .help = "Modification time filter: -7d modified in the last 7 days, +7d 7 or "
+                          "more days ago, a bare 7d between 8 and 7 days ago (units s, m, h, d)",
                   .hyphen_values = true});
   rows.push_back({.id = "storage_class", .kind = kValue, .help = "Storage class filter"});
   rows.push_back(manifest_row(

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,66 @@ TEST(HelpAndBehaviourE2e, PresignHelpNamesEveryMethodAndTheExpiryRule) {
   EXPECT_EQ(refused.exit_code, 6);
   EXPECT_EQ(ObjectCli::error_of(refused)["message"],
             "Validation error: unsupported presign method 'POST': expected GET, PUT, HEAD, or DELETE");
+}
+
+std::vector<std::string> match_keys(const nlohmann::json& envelope) {
+  std::vector<std::string> keys;
+  for (const auto& match : envelope["data"]["matches"]) keys.push_back(match["key"]);
+  return keys;
+}
+
+// --name keeps its whole-key rule and --size its inclusive bounds; the help
+// says both, and the way to find a file name in any folder.
+TEST(HelpAndBehaviourE2e, FindDoesWhatItsHelpSays) {
+  ObjectCli cli;
+  cli.fake.put_object("bkt", "file-1", std::string(1024, 'a'));
+  cli.fake.put_object("bkt", "dir/file-2", std::string(1023, 'b'));
+  cli.fake.put_object("bkt", "dir/sub/file-3", std::string(1025, 'c'));
+  cli.fake.put_object("bkt", "dir/myfile-4", "d");
+
+  for (const auto which : {testkit::Executable::JovZibCli, testkit::Executable::ZibCli}) {
+    const std::string set(testkit::executable_name(which));
+    const auto help = cli.run({"find", "--help"}, which);
+    for (const char* said : {"it must match the whole key", "'*/file-*' or '*file-*'", "+N at least N",
+                             "-N at most N", "both bounds inclusive", "-7d modified in the last 7 days",
+                             "a bare 7d between 8 and 7 days ago"}) {
+      EXPECT_NE(help.stdout_data.find(said), std::string::npos) << set << ": " << said << "\n" << help.stdout_data;
+    }
+    EXPECT_EQ(help.stdout_data.find("within that window"), std::string::npos) << set;
+
+    EXPECT_EQ(match_keys(cli.envelope({"find", "zib://bkt", "--name", "file-*"}, which)),
+              (std::vector<std::string>{"file-1"}))
+        << set;
+    EXPECT_EQ(match_keys(cli.envelope({"find", "zib://bkt", "--name", "*/file-*"}, which)),
+              (std::vector<std::string>{"dir/file-2", "dir/sub/file-3"}))
+        << set;
+    EXPECT_EQ(match_keys(cli.envelope({"find", "zib://bkt", "--name", "*file-*"}, which)).size(), 4u) << set;
+    EXPECT_EQ(match_keys(cli.envelope({"find", "zib://bkt", "--size", "+1KB"}, which)),
+              (std::vector<std::string>{"dir/sub/file-3", "file-1"}))
+        << set;
+    EXPECT_EQ(match_keys(cli.envelope({"find", "zib://bkt", "--size", "-1KB"}, which)),
+              (std::vector<std::string>{"dir/file-2", "dir/myfile-4", "file-1"}))
+        << set;
+  }
+}
+
+// The comparison of sync skips a same-size file; its help and its dry run
+// say so and name --exact-timestamps for an edit that kept the size.
+TEST(HelpAndBehaviourE2e, SyncHelpAndDryRunSayWhatTheComparisonDoes) {
+  ObjectCli cli;
+  const testkit::TempDir work;
+  std::filesystem::create_directories(work / "src");
+  const auto help = cli.run({"sync", "--help"});
+  EXPECT_NE(help.stdout_data.find("so that a file edited without a size change is copied"), std::string::npos)
+      << help.stdout_data;
+  EXPECT_EQ(help.stdout_data.find("Use exact timestamps for comparison"), std::string::npos) << help.stdout_data;
+
+  const auto planned = cli.envelope({"sync", (work / "src").string(), "zib://bkt/dst/", "--dry-run"});
+  const std::string guards = planned["data"]["consistency_guards"].dump();
+  EXPECT_EQ(guards.find("compares size and mtime"), std::string::npos) << guards;
+  EXPECT_NE(guards.find("a file edited without a size change is copied only with --exact-timestamps"),
+            std::string::npos)
+      << guards;
 }
 
 }  // namespace
