@@ -27,11 +27,18 @@ CommandDef find_command() {
   command.about("Find files by name, size, or mtime");
   add_target_args(command, TargetDepth::Folder,
                   "Search path (kelmor://instance/space or kelmor://instance/space/folder/)");
-  command.arg(text_arg("name", "Name pattern"))
-      .arg(signed_filter_arg("size", "Size filter (e.g., +1GB, -100KB)"))
+  command
+      .arg(text_arg("name",
+                    "Path pattern: with * (any text, / included) it must match the whole path "
+                    "in the space (use '*/file-*' or '*file-*' to find a file name in any "
+                    "folder); without * it matches anywhere in the path"))
+      .arg(signed_filter_arg("size",
+                             "Size filter: +N at least N, -N at most N, N exactly (both bounds "
+                             "inclusive; KB, MB, GB, TB are powers of 1024; e.g., +1GB, -100KB)"))
       .arg(signed_filter_arg("mtime",
-                             "Modification time filter; bare durations such as 7d mean files "
-                             "modified within that window"))
+                             "Modification time filter: -7d modified in the last 7 days, +7d 7 or "
+                             "more days ago, a bare 7d between 8 and 7 days ago (units s, m, h, "
+                             "d)"))
       .arg(text_arg("manifest_path",
                     "Write matched-file manifest to this path. No manifest is written unless "
                     "this is set"));

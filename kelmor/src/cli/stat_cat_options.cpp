@@ -40,7 +40,10 @@ CommandDef cat_command() {
   CommandDef command("cat");
   command.about("Stream file content");
   add_target_args(command, TargetDepth::File, "File path (kelmor://instance/space/folder/file)");
-  command.arg(text_arg("range", "Byte range (e.g., 0-1023)"));
+  // A suffix range such as -500 (the last 500 bytes) is a value, not an
+  // option.
+  command.arg(text_arg("range", "Byte range (e.g., 0-1023; 100- from byte 100 on; -500 for the last 500 bytes)")
+                  .allow_hyphen_values());
   add_record_group(command, "CatArgs");
   command.after_help(kCatExamples);
   return command;

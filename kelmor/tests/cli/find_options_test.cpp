@@ -99,11 +99,16 @@ TEST(FindOptions, HelpListsEveryOptionWithItsText) {
           {"--instance <INSTANCE>", "Instance name (alternative to positional URI)"},
           {"--space <SPACE>", "Space name (used with --instance)"},
           {"--folder <FOLDER>", "Folder path (used with --instance --space)"},
-          {"--name <NAME>", "Name pattern"},
-          {"--size <SIZE>", "Size filter (e.g., +1GB, -100KB)"},
+          {"--name <NAME>",
+           "Path pattern: with * (any text, / included) it must match the whole path in the space "
+           "(use '*/file-*' or '*file-*' to find a file name in any folder); without * it matches "
+           "anywhere in the path"},
+          {"--size <SIZE>",
+           "Size filter: +N at least N, -N at most N, N exactly (both bounds inclusive; KB, MB, GB, "
+           "TB are powers of 1024; e.g., +1GB, -100KB)"},
           {"--mtime <MTIME>",
-           "Modification time filter; bare durations such as 7d mean files modified within "
-           "that window"},
+           "Modification time filter: -7d modified in the last 7 days, +7d 7 or more days ago, a "
+           "bare 7d between 8 and 7 days ago (units s, m, h, d)"},
           {"--manifest-path <MANIFEST_PATH>",
            "Write matched-file manifest to this path. No manifest is written unless this is "
            "set"},

@@ -197,8 +197,8 @@ TEST(MkdirCrtOptions, ExamplesAsGiven) {
             "  jov-kelmor-cli mkdir --instance inst --space space --folder deep/nested/path");
   const std::string crt = crt_command().after_help();
   EXPECT_EQ(crt.substr(0, crt.find('\n')), "Examples:");
-  // The comments of the first three examples stand in one column, 18, 17
-  // and 10 blanks after their targets.
+  // The comments of the first four examples stand in one column, 18, 17,
+  // 10 and 20 blanks after their targets.
   const std::vector<std::string> commented = {
       "  jov-kelmor-cli --auth-mode aksk crt kelmor://inst-name" + std::string(18, ' ') +
           "# AK/SK Instance default: quillet",
@@ -206,8 +206,10 @@ TEST(MkdirCrtOptions, ExamplesAsGiven) {
           "# OAuth Instance default: paas",
       "  jov-kelmor-cli --auth-mode oauth crt kelmor://inst-id/personal" + std::string(10, ' ') +
           "# OAuth user Space default: logged-in user_id",
+      "  jov-kelmor-cli crt kelmor://inst-name/docs --by-name" + std::string(20, ' ') +
+          "# Space under the Instance named inst-name",
   };
-  EXPECT_EQ(crt, "Examples:\n" + commented[0] + "\n" + commented[1] + "\n" + commented[2] +
+  EXPECT_EQ(crt, "Examples:\n" + commented[0] + "\n" + commented[1] + "\n" + commented[2] + "\n" + commented[3] +
                      "\n"
                      "  jov-kelmor-cli --auth-mode oauth crt kelmor://inst-id/team --owner-type "
                      "group --owner-id group-id\n"

@@ -60,6 +60,8 @@ TEST(CatOptions, CommandLinesGiveTheirRecords) {
       {{"kelmor://i/s/f.txt", "--range", "bytes=0-1023"},
        CatArgs{path_target("kelmor://i/s/f.txt"), "bytes=0-1023"}},
       {{"kelmor://i/s/f.txt", "--range=-500"}, CatArgs{path_target("kelmor://i/s/f.txt"), "-500"}},
+      // A suffix range is a value also as a separate word.
+      {{"kelmor://i/s/f.txt", "--range", "-500"}, CatArgs{path_target("kelmor://i/s/f.txt"), "-500"}},
       {{"--instance", "i", "--space", "s", "--folder", "docs", "--file", "f.txt", "--range",
         "0-99"},
        CatArgs{segments("i", "s", "docs", "f.txt"), "0-99"}},
@@ -82,9 +84,6 @@ TEST(StatCatOptions, BadCommandLinesAreRefusedWithTheirMessage) {
   };
   test_support::expect_all_refused(parse_stat, stat_cases, "stat");
   const std::vector<RefusedLine> cat_cases = {
-      {{"kelmor://i/s/f.txt", "--range", "-500"},
-       ParseErrorKind::UnknownArgument,
-       "unexpected argument '-5' found"},  // the first letter of the short cluster
       {{"kelmor://i/s/f.txt", "--range"},
        ParseErrorKind::InvalidValue,
        "a value is required for '--range <RANGE>' but none was supplied"},
@@ -112,7 +111,8 @@ TEST(StatCatOptions, HelpListsEveryOptionWithItsText) {
   test_support::expect_help_lists_exactly(stat_command(), stat_entries);
   auto cat_entries = shared;
   cat_entries.emplace_back("<PATH>", "File path (kelmor://instance/space/folder/file)");
-  cat_entries.emplace_back("--range <RANGE>", "Byte range (e.g., 0-1023)");
+  cat_entries.emplace_back("--range <RANGE>",
+                           "Byte range (e.g., 0-1023; 100- from byte 100 on; -500 for the last 500 bytes)");
   test_support::expect_help_lists_exactly(cat_command(), cat_entries);
 
   EXPECT_EQ(stat_command().after_help(),

@@ -152,12 +152,17 @@ std::vector<OptionRow> du_rows() {
 std::vector<OptionRow> find_rows() {
   std::vector<OptionRow> rows =
       target_rows("Search path (zib://bucket or zib://bucket/prefix/)", kKeyPrefixHelp);
-  rows.push_back({.id = "name", .kind = kValue, .help = "Name pattern"});
-  rows.push_back({.id = "size", .kind = kValue, .help = "Size filter (e.g., +1GB, -100KB)",
+  rows.push_back({.id = "name", .kind = kValue,
+                  .help = "Key pattern: with * or ? it must match the whole key, folders included "
+                          "(use '*/file-*' or '*file-*' to find a file name in any folder); without "
+                          "them it matches anywhere in the key"});
+  rows.push_back({.id = "size", .kind = kValue,
+                  .help = "Size filter: +N at least N, -N at most N, N exactly (both bounds "
+                          "inclusive; KB, MB, GB, TB are powers of 1024; e.g., +1GB, -100KB)",
                   .hyphen_values = true});
   rows.push_back({.id = "mtime", .kind = kValue,
-                  .help = "Modification time filter; bare durations such as 7d mean objects "
-                          "modified within that window",
+                  .help = "Modification time filter: -7d modified in the last 7 days, +7d 7 or "
+                          "more days ago, a bare 7d between 8 and 7 days ago (units s, m, h, d)",
                   .hyphen_values = true});
   rows.push_back({.id = "storage_class", .kind = kValue, .help = "Storage class filter"});
   rows.push_back(manifest_row(
@@ -176,16 +181,24 @@ std::vector<OptionRow> stat_rows() {
 
 std::vector<OptionRow> cat_rows() {
   std::vector<OptionRow> rows = target_rows(kObjectPathHelp, kObjectKeyHelp);
-  rows.push_back({.id = "range", .kind = kValue, .help = "Byte range (e.g., 0-1023)"});
+  // A range such as -500 reaches the range check, which names the forms
+  // accepted, instead of being read as an unknown option.
+  rows.push_back({.id = "range", .kind = kValue,
+                  .help = "Byte range START-END or bytes=START-END (e.g., 0-1023); open ranges such "
+                          "as -500 or 100- are refused",
+                  .hyphen_values = true});
   rows.push_back({.id = "version_id", .kind = kValue, .help = "Version ID"});
   return rows;
 }
 
 std::vector<OptionRow> presign_rows() {
   std::vector<OptionRow> rows = target_rows(kObjectPathHelp, kObjectKeyHelp);
-  rows.push_back({.id = "expires", .kind = kValue, .help = "URL expiration time (e.g., 3600)",
+  rows.push_back({.id = "expires", .kind = kValue,
+                  .help = "URL expiration time in seconds (e.g., 3600); must be greater than 0, no "
+                          "upper bound is checked",
                   .default_value = "3600", .parser = u64_parser});
-  rows.push_back({.id = "method", .kind = kValue, .help = "HTTP method (GET, PUT)",
+  rows.push_back({.id = "method", .kind = kValue,
+                  .help = "HTTP method the URL allows: GET, PUT, HEAD or DELETE (any letter case)",
                   .default_value = "GET"});
   return rows;
 }

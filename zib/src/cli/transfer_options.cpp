@@ -172,7 +172,10 @@ std::vector<OptionRow> sync_rows() {
        .kind = kFlag,
        .help = "Accepted, changes nothing: sync compares sizes (and ETags between zib:// prefixes); times only with "
                "--exact-timestamps"},
-      {.id = "exact_timestamps", .kind = kFlag, .help = "Use exact timestamps for comparison"},
+      {.id = "exact_timestamps",
+       .kind = kFlag,
+       .help = "Also compare modification times, so that a file edited without a size change is copied; "
+               "between a local folder and zib:// every file is then copied"},
       without_needs(cp_row("include_parent")),
   };
   for (std::string_view id :

@@ -1,5 +1,10 @@
 #include "kelmor/src/handler/high_level/target_resolution.hpp"
 
+#include <algorithm>
+#include <cctype>
+#include <type_traits>
+#include <variant>
+
 #include "kelmor/src/domain/operations/namespace_operations.hpp"
 #include "kelmor/src/handler/common/client_errors.hpp"
 #include "kelmor/src/handler/common/targets.hpp"
@@ -67,6 +72,87 @@ HighLevelResult<void> resolve_target_args(const domain::KelmorClient& client, st
   if (!space_id) return platform::Unexpected(space_id.error());
   space = std::move(*space_id);
   return {};
+}
+
+namespace {
+
+void add_unique(std::vector<std::string>& texts, const std::string& text) {
+  if (!text.empty() && std::find(texts.begin(), texts.end(), text) == texts.end()) texts.push_back(text);
+}
+
+void add_uri_segments(IdentifierSegments& segments, std::string_view text) {
+  if (!is_remote_text(text)) return;
+  auto uri = parse_kelmor_uri(text, true);
+  if (!uri) return;
+  add_unique(segments.instances, uri->instance);
+  add_unique(segments.spaces, uri->space);
+}
+
+void add_target_segments(IdentifierSegments& segments, const cli::DriveTargetArgs& target) {
+  if (target.by_name) return;
+  if (target.path) {
+    add_uri_segments(segments, *target.path);
+    return;
+  }
+  if (target.instance) add_unique(segments.instances, *target.instance);
+  if (target.space) add_unique(segments.spaces, *target.space);
+}
+
+std::string lowercase(std::string_view text) {
+  std::string lower(text);
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return lower;
+}
+
+// 'a' or 'a' or 'b'.
+std::string quoted_alternatives(const std::vector<std::string>& texts) {
+  std::string joined;
+  for (const auto& text : texts) {
+    if (!joined.empty()) joined += " or ";
+    joined += "'" + text + "'";
+  }
+  return joined;
+}
+
+}  // namespace
+
+IdentifierSegments identifier_segments(const cli::KelmorCommand& command) {
+  IdentifierSegments segments;
+  std::visit(
+      [&](const auto& options) {
+        using Args = std::decay_t<decltype(options)>;
+        if constexpr (std::is_base_of_v<cli::TransferOptions, Args>) {
+          if (options.by_name) return;
+          add_uri_segments(segments, options.source);
+          add_uri_segments(segments, options.destination);
+        } else if constexpr (requires { options.target.by_name; }) {
+          add_target_segments(segments, options.target);
+        }
+      },
+      command);
+  return segments;
+}
+
+agent::CliError with_by_name_hint(agent::CliError error, const IdentifierSegments& segments) {
+  if (error.variant() != agent::CliErrorVariant::NotFound || error.text() == nullptr) return error;
+  const std::string lower = lowercase(*error.text());
+  const auto instance_at = lower.find("instance");
+  const auto space_at = lower.find("space");
+  if (instance_at == std::string::npos && space_at == std::string::npos) return error;
+  const bool about_instance = instance_at < space_at;
+  const auto& texts = about_instance ? segments.instances : segments.spaces;
+  if (texts.empty()) return error;
+  const std::string noun = about_instance ? "instance" : "space";
+  const std::string hint = "; " + quoted_alternatives(texts) + " was taken as the " + noun + " ID: if it is the " +
+                           noun + "'s name, add --by-name to look it up";
+  // The hint follows the service's own words, before the request id and
+  // status decorations that the error report reads apart.
+  std::string message = *error.text();
+  auto at = message.find(" (RequestId: ");
+  if (at == std::string::npos) at = message.find(" (status=");
+  message.insert(at == std::string::npos ? message.size() : at, hint);
+  return agent::CliError::not_found(std::move(message));
 }
 
 HighLevelResult<std::string> require_folder_arg(const std::optional<std::string>& folder) {

@@ -5,6 +5,10 @@
 // an identifier already.
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "agent/error.hpp"
+#include "kelmor/src/cli/kelmor_cli.hpp"
 
 #include "kelmor/src/domain/client/kelmor_client.hpp"
 #include "kelmor/src/domain/types/namespace_records.hpp"
@@ -38,6 +42,20 @@ HighLevelResult<TransferArgs> resolve_transfer_names(const domain::KelmorClient&
   }
   return args;
 }
+
+// The instance and space texts that a command gave as identifiers (without
+// --by-name): the segments of each kelmor:// operand, else --instance and
+// --space. Empty for a command given --by-name or naming no drive target.
+struct IdentifierSegments {
+  std::vector<std::string> instances;
+  std::vector<std::string> spaces;
+};
+IdentifierSegments identifier_segments(const cli::KelmorCommand& command);
+
+// A not-found answer about an instance or a space (its message names one)
+// for texts given as identifiers: the error with a pointer to --by-name, in
+// case the texts are names; any other error unchanged.
+agent::CliError with_by_name_hint(agent::CliError error, const IdentifierSegments& segments);
 
 // "missing --folder: required without positional URI" when absent.
 HighLevelResult<std::string> require_folder_arg(const std::optional<std::string>& folder);

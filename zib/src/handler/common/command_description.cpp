@@ -73,7 +73,9 @@ std::optional<HighLevelCommandMetadata> high_level_command_metadata(std::string_
         "jov-zib sync",
         "Synchronize source and destination incrementally.",
         {"ListObjects", "HeadObject", "GetObject", "PutObject", "DeleteObject"},
-        {"plan compares size and mtime unless size-only or exact-timestamps changes strategy",
+        {"plan skips an item whose destination has the same size (or, between zib:// prefixes, the same "
+         "ETag); a file edited without a size change is copied only with --exact-timestamps, which also "
+         "compares modification times (between a local folder and zib:// it copies every file)",
          "transfer phase follows cp consistency guards",
          "delete phase requires --force and records every removed item"}};
   }

@@ -53,24 +53,40 @@ std::vector<LsEntry> merge_ls_entries(std::vector<ListedObject> objects,
   return entries;
 }
 
-platform::Expected<void, agent::CliError> sort_ls_entries(std::vector<LsEntry>& entries,
-                                                          const std::optional<std::string>& field) {
-  const std::string name = field.value_or("key");
+namespace {
+
+// The stable ascending sort of ls by one field, for entries and for the
+// listed objects alike; false for a field ls does not sort by.
+template <typename Row>
+bool sort_rows_by_field(std::vector<Row>& rows, std::string_view name) {
   if (name == "key" || name == "name") {
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const LsEntry& a, const LsEntry& b) { return a.key < b.key; });
+    std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.key < b.key; });
   } else if (name == "size") {
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const LsEntry& a, const LsEntry& b) { return a.size < b.size; });
+    std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.size < b.size; });
   } else if (name == "mtime" || name == "last-modified") {
-    std::stable_sort(entries.begin(), entries.end(), [](const LsEntry& a, const LsEntry& b) {
+    std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
       return a.last_modified.value_or("") < b.last_modified.value_or("");
     });
   } else {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+platform::Expected<void, agent::CliError> sort_ls_entries(std::vector<LsEntry>& entries,
+                                                          const std::optional<std::string>& field) {
+  const std::string name = field.value_or("key");
+  if (!sort_rows_by_field(entries, name)) {
     return platform::Unexpected(agent::CliError::validation(
         "unsupported ls sort field '" + name + "': expected key, size, or last-modified"));
   }
   return {};
+}
+
+void sort_listed_objects(std::vector<ListedObject>& objects, const std::optional<std::string>& field) {
+  (void)sort_rows_by_field(objects, field.value_or("key"));
 }
 
 std::vector<std::string> parse_ls_columns(const std::optional<std::string>& text,

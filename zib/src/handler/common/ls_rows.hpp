@@ -38,6 +38,10 @@ std::vector<LsEntry> merge_ls_entries(std::vector<ListedObject> objects,
 // "key"/"name", "size", "mtime"/"last-modified"; stable and ascending.
 platform::Expected<void, agent::CliError> sort_ls_entries(std::vector<LsEntry>& entries,
                                                           const std::optional<std::string>& field);
+// The listed objects in the order of the same field, so that the "objects"
+// of JSON output follow --sort as the table and CSV rows do; a field that
+// sort_ls_entries refuses leaves them as they are.
+void sort_listed_objects(std::vector<ListedObject>& objects, const std::optional<std::string>& field);
 std::vector<std::string> parse_ls_columns(const std::optional<std::string>& text,
                                           const std::vector<std::string>& defaults);
 std::uint32_t ls_page_size(std::uint32_t shown, std::uint32_t wanted);

@@ -183,12 +183,13 @@ CommandResult run_ls(const agent::GlobalArgs& args, const infra::ZibClient& clie
   if (uri->key && uri->key->ends_with('/')) {
     std::erase_if(objects, [&](const ListedObject& object) { return object.key == *uri->key; });
   }
-  nlohmann::json object_rows = nlohmann::json::array();
-  for (const auto& object : objects) object_rows.push_back(listed_object_json(object));
   auto entries = merge_ls_entries(objects, prefixes);
   if (auto sorted = sort_ls_entries(entries, ls.sort); !sorted) return platform::Unexpected(sorted.error());
   std::vector<ListingManifestItem> rows;
   for (const auto& object : objects) rows.push_back(object_listing_item(uri->bucket, uri->key, object));
+  sort_listed_objects(objects, ls.sort);
+  nlohmann::json object_rows = nlohmann::json::array();
+  for (const auto& object : objects) object_rows.push_back(listed_object_json(object));
   for (const auto& prefix : prefixes) rows.push_back(listing_directory_entry(uri->bucket, prefix, uri->key));
   if (auto written = write_manifest_rows(ls.manifest_path, "jov-zib ls", std::move(rows)); !written) {
     return platform::Unexpected(written.error());

@@ -96,7 +96,10 @@ ShapeResult plan_mv(const PlanInputs& in, const cli::MvArgs& mv) {
 ShapeResult plan_sync(const PlanInputs& in, const cli::SyncArgs& sync) {
   HighLevelPlanShape shape = transfer_shape(in, "Sync", sync);
   shape.label = "jov-kelmor sync";
-  shape.request_plan = {"list_files", "put_file/get_file/copy_file", "delete_file/delete_folder when --delete"};
+  shape.request_plan = {"list_files",
+                        "put_file/get_file/copy_file for every source file unless --overwrite-strategy newer or "
+                        "no-clobber",
+                        "delete_file/delete_folder when --delete"};
   shape.recursive = true;
   shape.checkpoint_scope = "not_enabled_for_sync";
   shape.report_always_written = true;

@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "kelmor/src/handler/high_level/commands/interruptible_transfer.hpp"
+#include "kelmor/src/handler/high_level/target_resolution.hpp"
 
 namespace zib::kelmor::handler {
 namespace {
@@ -55,6 +56,13 @@ CommandOutcome run_body(const agent::GlobalArgs& args, CommandContext& context, 
       command);
 }
 
+// A not-found instance or space named by a text that may be a name points
+// to --by-name.
+CommandOutcome with_hint(const cli::KelmorCommand& command, CommandOutcome outcome) {
+  if (outcome) return outcome;
+  return platform::Unexpected(with_by_name_hint(std::move(outcome.error()), identifier_segments(command)));
+}
+
 }  // namespace
 
 bool is_high_level_command(const cli::KelmorCommand& command) {
@@ -73,9 +81,10 @@ CommandOutcome handle_kelmor_high_level_command(const agent::GlobalArgs& args,
     return platform::Unexpected(agent::CliError::validation("unsupported high-level command"));
   }
   const auto transfer = interruptible_transfer(command);
-  if (!transfer) return run_body(args, *context, command, out);
+  if (!transfer) return with_hint(command, run_body(args, *context, command, out));
   const handler_common::TransferInterruption interruption;
-  return interruption.conclude(run_body(args, *context, command, out), transfer->what, transfer->advice, std::cerr);
+  return interruption.conclude(with_hint(command, run_body(args, *context, command, out)), transfer->what,
+                               transfer->advice, std::cerr);
 }
 
 }  // namespace zib::kelmor::handler

@@ -44,6 +44,32 @@ TEST_F(CatPut, CatWritesTheFileByteForByte) {
   }
 }
 
+// A suffix range, -N, is the last N bytes, written as a separate word or
+// attached with "=".
+TEST_F(CatPut, CatTakesASuffixRangeForTheLastBytes) {
+  const std::string content = "0123456789abcdefghij";
+  service.model().put_file("i1", "s1", "tail.txt", content);
+  // The model checks only FIRST-LAST ranges; the HTTP layer cuts the range.
+  service.on("GET", "/v1/instances/i1/spaces/s1/files/tail.txt", [this](const testkit::RecordedRequest& request) {
+    testkit::RecordedRequest whole = request;
+    whole.headers.clear();
+    for (const auto& [name, value] : request.headers.entries()) {
+      if (name != "range" && name != "Range") whole.headers.add(name, value);
+    }
+    return service.model().handle(whole);
+  });
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"cat", "kelmor://i1/s1/tail.txt", "--range", "-5"},
+        std::vector<std::string>{"cat", "kelmor://i1/s1/tail.txt", "--range=-5"}}) {
+    auto tail = run(args);
+    ASSERT_EQ(tail.exit_code, 0) << testing::PrintToString(args) << tail.stderr_data;
+    EXPECT_EQ(tail.stdout_data, "fghij") << testing::PrintToString(args);
+  }
+  const auto requests = service.requests();
+  ASSERT_FALSE(requests.empty());
+  for (const auto& request : requests) EXPECT_EQ(request.headers.get("range"), "bytes=-5");
+}
+
 TEST_F(CatPut, CatResumesAfterACutWithoutRepeatingBytes) {
   const std::string content = random_bytes(3 * 1024 * 1024, 11);
   service.model().put_file("i1", "s1", "cut.bin", content);
