@@ -22,7 +22,7 @@ Expected<void, IoError> remove_in_if_same(const FolderHandle& folder, const std:
   if (::fstatat(folder.fd(), name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0) {
     return Unexpected(io_error_from_errno(errno, "remove " + path.string()));
   }
-  if (FileIdentity{now.st_dev, now.st_ino} != sent) {
+  if (identity_of(now) != sent) {
     return Unexpected(IoError{IoErrorKind::Other, "remove " + path.string() + ": it is no longer the file that was sent"});
   }
   if (::unlinkat(folder.fd(), name.c_str(), 0) != 0) {
@@ -62,7 +62,7 @@ Expected<HeldSourceFile, IoError> HeldSourceFile::open_beneath(const fs::path& r
   if (!S_ISREG(info.st_mode)) return Unexpected(IoError{IoErrorKind::InvalidInput, file.string() + ": not a regular file"});
   ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
   return HeldSourceFile(std::move(folder).value(), name, file, std::move(fd),
-                        FileIdentity{info.st_dev, info.st_ino});
+                        identity_of(info));
 }
 
 fs::path HeldSourceFile::read_path() const { return "/proc/self/fd/" + std::to_string(file_.get()); }

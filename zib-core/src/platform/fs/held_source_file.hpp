@@ -40,7 +40,7 @@ class HeldSourceFile {
   std::filesystem::path read_path() const;
 
   // Removes the file's name through its folder's descriptor when it still
-  // names the file that was opened (same device and inode). A name that
+  // names the file that was opened (same device, inode and change time). A name that
   // now leads elsewhere is kept: "remove {path}: it is no longer the file
   // that was sent"; a missing one fails as the removal does.
   Expected<void, IoError> remove_if_unchanged() const;
