@@ -12,14 +12,34 @@ namespace zib::platform {
 
 namespace fs = std::filesystem;
 
-HeldSourceFile::HeldSourceFile(FolderHandle folder, std::string name, fs::path path, UniqueFd file, dev_t device,
-                               ino_t inode)
+namespace {
+
+// Unlinks `name` in `folder` while it still names `sent`; `path` names it
+// in messages.
+Expected<void, IoError> remove_in_if_same(const FolderHandle& folder, const std::string& name, const fs::path& path,
+                                          FileIdentity sent) {
+  struct stat now {};
+  if (::fstatat(folder.fd(), name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0) {
+    return Unexpected(io_error_from_errno(errno, "remove " + path.string()));
+  }
+  if (identity_of(now) != sent) {
+    return Unexpected(IoError{IoErrorKind::Other, "remove " + path.string() + ": it is no longer the file that was sent"});
+  }
+  if (::unlinkat(folder.fd(), name.c_str(), 0) != 0) {
+    return Unexpected(io_error_from_errno(errno, "remove " + path.string()));
+  }
+  return {};
+}
+
+}  // namespace
+
+HeldSourceFile::HeldSourceFile(FolderHandle folder, std::string name, fs::path path, UniqueFd file,
+                               FileIdentity identity)
     : folder_(std::move(folder)),
       name_(std::move(name)),
       path_(std::move(path)),
       file_(std::move(file)),
-      device_(device),
-      inode_(inode) {}
+      identity_(identity) {}
 
 Expected<HeldSourceFile, IoError> HeldSourceFile::open_beneath(const fs::path& root, const fs::path& file) {
   auto folder = open_directory_beneath(root, file.parent_path());
@@ -41,23 +61,21 @@ Expected<HeldSourceFile, IoError> HeldSourceFile::open_beneath(const fs::path& r
   if (::fstat(fd.get(), &info) != 0) return Unexpected(io_error_from_errno(errno, "stat " + file.string()));
   if (!S_ISREG(info.st_mode)) return Unexpected(IoError{IoErrorKind::InvalidInput, file.string() + ": not a regular file"});
   ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
-  return HeldSourceFile(std::move(folder).value(), name, file, std::move(fd), info.st_dev, info.st_ino);
+  return HeldSourceFile(std::move(folder).value(), name, file, std::move(fd),
+                        identity_of(info));
 }
 
 fs::path HeldSourceFile::read_path() const { return "/proc/self/fd/" + std::to_string(file_.get()); }
 
 Expected<void, IoError> HeldSourceFile::remove_if_unchanged() const {
-  struct stat now {};
-  if (::fstatat(folder_.fd(), name_.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0) {
-    return Unexpected(io_error_from_errno(errno, "remove " + path_.string()));
-  }
-  if (now.st_dev != device_ || now.st_ino != inode_) {
-    return Unexpected(IoError{IoErrorKind::Other, "remove " + path_.string() + ": it is no longer the file that was sent"});
-  }
-  if (::unlinkat(folder_.fd(), name_.c_str(), 0) != 0) {
-    return Unexpected(io_error_from_errno(errno, "remove " + path_.string()));
-  }
-  return {};
+  return remove_in_if_same(folder_, name_, path_, identity_);
+}
+
+Expected<void, IoError> HeldSourceFile::remove_beneath_if_same(const fs::path& root, const fs::path& file,
+                                                               FileIdentity sent) {
+  auto folder = open_directory_beneath(root, file.parent_path());
+  if (!folder) return Unexpected(std::move(folder).error());
+  return remove_in_if_same(*folder, file.filename().native(), file, sent);
 }
 
 }  // namespace zib::platform

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "platform/base/expected.hpp"
+#include "platform/fs/file_identity.hpp"
 #include "platform/fs/folder_handle.hpp"
 #include "platform/fs/unique_fd.hpp"
 #include "platform/io/io_error.hpp"
@@ -32,27 +33,34 @@ class HeldSourceFile {
                                                         const std::filesystem::path& file);
 
   int fd() const { return file_.get(); }
+  FileIdentity identity() const { return identity_; }
   const std::filesystem::path& path() const { return path_; }
   // "/proc/self/fd/{n}": the file that was opened, for code that reads by
   // path; valid while this object lives.
   std::filesystem::path read_path() const;
 
   // Removes the file's name through its folder's descriptor when it still
-  // names the file that was opened (same device and inode). A name that
+  // names the file that was opened (same device, inode and change time). A name that
   // now leads elsewhere is kept: "remove {path}: it is no longer the file
   // that was sent"; a missing one fails as the removal does.
   Expected<void, IoError> remove_if_unchanged() const;
 
+  // The same once the file is no longer held: removes `file`, lying below
+  // `root`, through its folder reached from the root through real folders
+  // only, and only while its name leads to `sent`. A link on the way is
+  // refused as open_beneath refuses it.
+  static Expected<void, IoError> remove_beneath_if_same(const std::filesystem::path& root,
+                                                        const std::filesystem::path& file, FileIdentity sent);
+
  private:
-  HeldSourceFile(FolderHandle folder, std::string name, std::filesystem::path path, UniqueFd file, dev_t device,
-                 ino_t inode);
+  HeldSourceFile(FolderHandle folder, std::string name, std::filesystem::path path, UniqueFd file,
+                 FileIdentity identity);
 
   FolderHandle folder_;
   std::string name_;
   std::filesystem::path path_;
   UniqueFd file_;
-  dev_t device_;
-  ino_t inode_;
+  FileIdentity identity_;
 };
 
 }  // namespace zib::platform

@@ -55,6 +55,46 @@ TEST(HeldSourceFile, KeepsANameThatNoLongerLeadsToTheFileThatWasOpened) {
   EXPECT_EQ(read_file_text(root / "f"), "second");
 }
 
+// Once the file is closed, its identity alone decides: the name goes only
+// while it leads to that file, and never through a folder swapped for a
+// link.
+TEST(HeldSourceFile, RemovesBeneathOnlyTheFileThatWasSent) {
+  TempDir base;
+  const fs::path root = base / "src";
+  fs::create_directories(root / "sub");
+  fs::create_directories(base / "outside");
+  write_file_text(root / "sub" / "same", "sent");
+  write_file_text(root / "sub" / "replaced", "sent");
+  write_file_text(base / "outside" / "same", "outside");
+  FileIdentity same;
+  FileIdentity replaced;
+  {
+    auto held = HeldSourceFile::open_beneath(root, root / "sub" / "same");
+    ASSERT_TRUE(held);
+    same = held->identity();
+    auto other = HeldSourceFile::open_beneath(root, root / "sub" / "replaced");
+    ASSERT_TRUE(other);
+    replaced = other->identity();
+  }
+  fs::remove(root / "sub" / "replaced");
+  write_file_text(root / "sub" / "replaced", "later");
+  auto kept = HeldSourceFile::remove_beneath_if_same(root, root / "sub" / "replaced", replaced);
+  ASSERT_FALSE(kept);
+  EXPECT_NE(kept.error().message.find("no longer the file that was sent"), std::string::npos);
+  EXPECT_EQ(read_file_text(root / "sub" / "replaced"), "later");
+
+  // The folder swapped for a link to a folder outside: refused.
+  fs::rename(root / "sub", root / "moved");
+  fs::create_directory_symlink("../outside", root / "sub");
+  auto refused = HeldSourceFile::remove_beneath_if_same(root, root / "sub" / "same", same);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().kind, IoErrorKind::InvalidInput);
+  EXPECT_EQ(read_file_text(base / "outside" / "same"), "outside");
+
+  ASSERT_TRUE(HeldSourceFile::remove_beneath_if_same(root, root / "moved" / "same", same));
+  EXPECT_FALSE(fs::exists(root / "moved" / "same"));
+}
+
 TEST(HeldSourceFile, RefusesLinksAndWhatIsNoRegularFile) {
   TempDir base;
   const fs::path root = base / "src";

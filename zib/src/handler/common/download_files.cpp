@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "handler_common/home_path.hpp"
+#include "platform/fs/contained_directory.hpp"
 #include "platform/io/io_error.hpp"
 #include "platform/text/whitespace.hpp"
 #include "platform/time/parse.hpp"
@@ -27,6 +28,27 @@ std::optional<std::chrono::system_clock::time_point> last_modified_instant(
   if (auto http = platform::parse_http_date(trimmed)) return *http;
   if (auto rfc3339 = platform::parse_rfc3339(trimmed)) return *rfc3339;
   return std::nullopt;
+}
+
+// The folder of a directory marker: an existing folder is accepted. Within
+// a batch's folder it is reached through real folders only.
+HandlerResult<void> make_marker_folder(const fs::path& destination, const std::optional<fs::path>& within) {
+  std::error_code ec;
+  const auto status = within ? fs::symlink_status(destination, ec) : fs::status(destination, ec);
+  if (!ec && fs::exists(status) && !fs::is_directory(status) && !fs::is_symlink(status)) {
+    return Unexpected(CliError::conflict("local destination '" + handler_common::path_to_text(destination) +
+                                         "' exists and is not a directory"));
+  }
+  if (within) {
+    auto folder = platform::ensure_directory_beneath(*within, destination);
+    if (!folder) return Unexpected(CliError::io(std::move(folder).error()));
+    return {};
+  }
+  if (ec || !fs::exists(status)) {
+    fs::create_directories(destination, ec);
+    if (ec) return Unexpected(CliError::io_errno(ec.value(), "create directory " + destination.string()));
+  }
+  return {};
 }
 
 }  // namespace
@@ -105,16 +127,7 @@ HandlerResult<TransferOutcome> make_local_directory(const agent::GlobalArgs& arg
                                                     const fs::path& destination,
                                                     const DownloadContext& context,
                                                     const OutputTarget& target) {
-  std::error_code ec;
-  const auto status = fs::status(destination, ec);
-  if (ec || !fs::exists(status)) {
-    fs::create_directories(destination, ec);
-    if (ec) return Unexpected(CliError::io_errno(ec.value(), "create directory " + destination.string()));
-  } else if (!fs::is_directory(status)) {
-    return Unexpected(CliError::conflict("local destination '" +
-                                         handler_common::path_to_text(destination) +
-                                         "' exists and is not a directory"));
-  }
+  if (auto made = make_marker_folder(destination, context.within); !made) return Unexpected(std::move(made).error());
   if (context.bar && !context.bar_counts_bytes) handler_common::progress_inc(context.bar, 1);
   const std::string destination_text = handler_common::path_to_text(destination);
   const nlohmann::json record = {{"source", source},

@@ -52,9 +52,13 @@ struct DownloadContext {
   bool in_batch = false;
   std::optional<std::string> report_path;
   bool report_failures_only = false;
+  // The folder a batch writes into: the marker's folder is made below it
+  // through real folders only.
+  std::optional<std::filesystem::path> within;
 };
 
-// Creates the local folder of a directory marker and records it.
+// Creates the local folder of a directory marker and records it. No
+// request is sent.
 HandlerResult<TransferOutcome> make_local_directory(
     const agent::GlobalArgs& args, std::string_view source,
     const std::filesystem::path& destination, const DownloadContext& context,

@@ -16,6 +16,7 @@
 #include "agent/envelope.hpp"
 #include "agent/error.hpp"
 #include "platform/base/expected.hpp"
+#include "platform/fs/file_identity.hpp"
 #include "zib/src/handler/common/config_binary_kind.hpp"
 #include "zib/src/handler/common/request_input.hpp"
 #include "zib/src/handler/common/size_values.hpp"
@@ -39,6 +40,9 @@ struct TransferOutcome {
   std::optional<nlohmann::json> data;
   std::optional<std::uint16_t> status_code;
   bool skipped = false;
+  // An upload's source file, when it was held below the batch's root: a
+  // move removes the source only while its name still leads to it.
+  std::optional<platform::FileIdentity> sent_file;
 
   static TransferOutcome skipped_item() { return TransferOutcome{{}, {}, {}, {}, true}; }
 };

@@ -13,6 +13,7 @@
 #include "zib/src/domain/object/listing_pagers.hpp"
 #include "zib/src/handler/common/batch_outcomes.hpp"
 #include "zib/src/handler/common/critical_confirmation.hpp"
+#include "zib/src/handler/common/download_files.hpp"
 #include "zib/src/handler/common/local_batch.hpp"
 #include "zib/src/handler/common/local_files.hpp"
 #include "zib/src/handler/common/manifest_paths.hpp"
@@ -80,6 +81,16 @@ TransferCommandResult run_single_cp(const agent::GlobalArgs& args, const ZibRunt
   if (!destination) return Unexpected(std::move(destination).error());
   if (auto refused = refuse_internal_storage_class(runtime, cp, *destination); !refused) {
     return Unexpected(std::move(refused).error());
+  }
+  // A directory marker becomes a local folder, with no request sent.
+  if (!is_remote_text(*destination)) {
+    auto marker = parse_remote_uri_opt(cp.source);
+    if (!marker) return Unexpected(std::move(marker).error());
+    if (*marker) {
+      auto made = make_local_directory(args, cp.source, std::filesystem::path(*destination), DownloadContext{});
+      if (!made) return Unexpected(std::move(made).error());
+      return 0;
+    }
   }
   auto item = item_settings(*options, *settings, cp.checkpoint, cp.checkpoint_dir, args);
   // The bar counts the source's bytes and moves as they go.

@@ -13,6 +13,7 @@
 #include <functional>
 #include <mutex>
 #include <system_error>
+#include <unordered_map>
 #include <utility>
 
 #include "handler_common/home_path.hpp"
@@ -20,6 +21,7 @@
 #include "handler_common/progress_decision.hpp"
 #include "handler_common/windowed_task_group.hpp"
 #include "platform/fs/contained_directory.hpp"
+#include "platform/fs/held_source_file.hpp"
 #include "platform/io/io_error.hpp"
 #include "zib/src/domain/core/request_execution.hpp"
 #include "zib/src/handler/common/local_batch.hpp"
@@ -68,11 +70,20 @@ HandlerResult<void> remove_local_source(const std::string& source) {
   return {};
 }
 
-// A local source below the moved folder `root`: removed through its
+// A local source below the moved folder `root`, removed through its
 // folder, opened below the root without following a link, so that a folder
-// swapped for a link since the check cannot lead the removal outside.
-HandlerResult<void> remove_local_source_beneath(const fs::path& root, const std::string& source) {
+// swapped for a link since the check cannot lead the removal outside. A
+// file goes only while its name still leads to the file that was sent
+// (`sent`); with none known, only an emptied folder goes.
+HandlerResult<void> remove_local_source_beneath(const fs::path& root, const std::string& source,
+                                                const std::optional<platform::FileIdentity>& sent) {
   const fs::path path(source);
+  if (sent) {
+    auto removed = platform::HeldSourceFile::remove_beneath_if_same(root, path, *sent);
+    if (removed) return {};
+    if (removed.error().kind == platform::IoErrorKind::InvalidInput) return Unexpected(refused_source_delete(source));
+    return Unexpected(CliError::io(std::move(removed).error()));
+  }
   auto folder = platform::open_directory_beneath(root, path.parent_path());
   if (!folder) {
     if (folder.error().kind == platform::IoErrorKind::InvalidInput) return Unexpected(refused_source_delete(source));
@@ -80,9 +91,14 @@ HandlerResult<void> remove_local_source_beneath(const fs::path& root, const std:
   }
   const std::string name = path.filename().native();
   struct stat entry {};
-  const bool is_folder = ::fstatat(folder->fd(), name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(entry.st_mode);
-  // Only an empty folder goes.
-  if (::unlinkat(folder->fd(), name.c_str(), is_folder ? AT_REMOVEDIR : 0) != 0) {
+  if (::fstatat(folder->fd(), name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0) {
+    return Unexpected(io_failure(std::error_code(errno, std::generic_category()), "delete", source));
+  }
+  if (!S_ISDIR(entry.st_mode)) {
+    return Unexpected(CliError::io(platform::IoError{platform::IoErrorKind::Other,
+                                                     "remove " + source + ": it is no longer the file that was sent"}));
+  }
+  if (::unlinkat(folder->fd(), name.c_str(), AT_REMOVEDIR) != 0) {
     return Unexpected(io_failure(std::error_code(errno, std::generic_category()), "delete", source));
   }
   return {};
@@ -183,12 +199,30 @@ struct RecursiveMv {
 struct SourceToDelete {
   std::string source;
   std::optional<std::string> etag;
+  // A local source: the file its upload read.
+  std::optional<platform::FileIdentity> sent_file;
 };
 
-SourceToDelete source_to_delete(const TransferItem& item) { return {item.source, item.etag}; }
+// The files the uploads of a move read, by source, as their copies finish.
+using SentFiles = std::unordered_map<std::string, platform::FileIdentity>;
 
-SourceToDelete source_to_delete(const SourceDeleteOrder::Source& source) {
-  return {std::string(source.text), source.etag ? std::optional<std::string>(*source.etag) : std::nullopt};
+void remember_sent_file(SentFiles& sent, const TransferItem& item, const TransferResult& result) {
+  if (result && result->sent_file) sent.insert_or_assign(item.source, *result->sent_file);
+}
+
+std::optional<platform::FileIdentity> sent_file_of(const SentFiles& sent, std::string_view source) {
+  const auto found = sent.find(std::string(source));
+  if (found == sent.end()) return std::nullopt;
+  return found->second;
+}
+
+SourceToDelete source_to_delete(const TransferItem& item, const SentFiles& sent) {
+  return {item.source, item.etag, sent_file_of(sent, item.source)};
+}
+
+SourceToDelete source_to_delete(const SourceDeleteOrder::Source& source, const SentFiles& sent) {
+  return {std::string(source.text), source.etag ? std::optional<std::string>(*source.etag) : std::nullopt,
+          sent_file_of(sent, source.text)};
 }
 
 // A moved item's source; a local one only below the source folder and
@@ -198,7 +232,7 @@ HandlerResult<void> delete_moved_source(const RecursiveMv& run, const SourceToDe
     if (!reached_through_real_folders(fs::path(run.mv.source), fs::path(moved.source))) {
       return Unexpected(refused_source_delete(moved.source));
     }
-    return remove_local_source_beneath(fs::path(run.mv.source), moved.source);
+    return remove_local_source_beneath(fs::path(run.mv.source), moved.source, moved.sent_file);
   }
   return delete_source(run.client, moved.source, moved.etag);
 }
@@ -263,13 +297,13 @@ void delete_sources(const RecursiveMv& run, const NextSource& next, BatchReport&
 }
 
 // The sources in plan order.
-void delete_sources_in_plan_order(const RecursiveMv& run, const CompactTransferItems& items, BatchReport& report,
-                                  const handler_common::ProgressHandle& bar) {
+void delete_sources_in_plan_order(const RecursiveMv& run, const CompactTransferItems& items, const SentFiles& sent,
+                                  BatchReport& report, const handler_common::ProgressHandle& bar) {
   auto cursor = items.cursor();
   TransferItem item;
   delete_sources(run, [&](SourceToDelete& moved) {
     if (!cursor.next(item)) return false;
-    moved = source_to_delete(item);
+    moved = source_to_delete(item, sent);
     return true;
   }, report, bar);
 }
@@ -277,8 +311,8 @@ void delete_sources_in_plan_order(const RecursiveMv& run, const CompactTransferI
 // The sources of a hierarchical bucket: the objects first, then the folder
 // markers one depth at a time, deepest first, so that a folder goes only
 // after everything below it.
-void delete_sources_children_first(const RecursiveMv& run, const CompactTransferItems& items, BatchReport& report,
-                                   const handler_common::ProgressHandle& bar) {
+void delete_sources_children_first(const RecursiveMv& run, const CompactTransferItems& items, const SentFiles& sent,
+                                   BatchReport& report, const handler_common::ProgressHandle& bar) {
   SourceDeleteOrder order;
   auto cursor = items.cursor();
   for (TransferItem item; cursor.next(item);) order.add(item.source, item_uri_key(item), item.etag);
@@ -287,7 +321,7 @@ void delete_sources_children_first(const RecursiveMv& run, const CompactTransfer
   delete_sources(run, [&](SourceToDelete& moved) {
     while (next < order.size() && order.at(next).is_marker()) ++next;
     if (next == order.size()) return false;
-    moved = source_to_delete(order.at(next++));
+    moved = source_to_delete(order.at(next++), sent);
     return true;
   }, report, bar);
   std::size_t marker = 0;
@@ -298,7 +332,7 @@ void delete_sources_children_first(const RecursiveMv& run, const CompactTransfer
     delete_sources(run, [&](SourceToDelete& moved) {
       while (marker < order.size() && !order.at(marker).is_marker()) ++marker;
       if (marker == order.size() || key_depth(order.at(marker).key) != depth) return false;
-      moved = source_to_delete(order.at(marker++));
+      moved = source_to_delete(order.at(marker++), sent);
       return true;
     }, report, bar);
   }
@@ -401,7 +435,9 @@ TransferCommandResult run_planned_mv(const RecursiveMv& run) {
   BatchProgress progress = new_batch_progress(kMvLabel, run.mv.source, run.mv.destination, run.report_path,
                                               run.manifest_path, items, run.settings, true, run.show);
   const PlannedBatch batch{run.args, run.client, run.item, run.settings, batch_limit(run)};
+  SentFiles sent;
   run_compact_items(batch, items, [&](const TransferItem& item, const TransferResult& result) {
+    remember_sent_file(sent, item, result);
     if (result && !result->skipped) advance_batch_bar(progress, item, run.settings, true);
     report->record_item_outcome(progress, "copy", item.source, item.destination, item.size,
                                 result ? nullptr : &result.error(), result && result->skipped);
@@ -415,9 +451,9 @@ TransferCommandResult run_planned_mv(const RecursiveMv& run) {
   }
   const auto bar = new_delete_bar(run, items.size());
   if (!*hierarchical) {
-    delete_sources_in_plan_order(run, items, *report, bar);
+    delete_sources_in_plan_order(run, items, sent, *report, bar);
   } else {
-    delete_sources_children_first(run, items, *report, bar);
+    delete_sources_children_first(run, items, sent, *report, bar);
     if (source_marker) delete_source_marker(run, *source_marker, *report, true);
   }
   if (!is_remote_text(run.mv.source) && !report->stream_error()) {
@@ -460,7 +496,8 @@ TransferCommandResult run_streamed_mv(const RecursiveMv& run) {
           record_delete_source_outcome(*report, spinner, item, DeleteSkipped{});
         } else {
           record_delete_source_outcome(*report, spinner, item,
-                                       delete_result_of(delete_moved_source(run, source_to_delete(item))));
+                                       delete_result_of(delete_moved_source(
+                                           run, {item.source, item.etag, result ? result->sent_file : std::nullopt})));
         }
       });
     }

@@ -514,7 +514,7 @@ TransferCommandResult run_sync(const agent::GlobalArgs& args, const ZibRuntime& 
                     sync,
                     *settings,
                     contained_in(item_settings(*options, *settings, false, sync.checkpoint_dir, args),
-                                 sync.destination),
+                                 sync.source, sync.destination),
                     paths->report,
                     paths->manifest,
                     show,

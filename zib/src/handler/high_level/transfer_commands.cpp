@@ -181,8 +181,9 @@ TransferResult transfer_result_of(const HandlerResult<transfer::ItemOutcome>& ou
   if (!outcome) return Unexpected(outcome.error());
   if (outcome->local) return *outcome->local;
   if (outcome->skipped) return TransferOutcome::skipped_item();
-  if (outcome->response) return outcome_from_envelope(*outcome->response);
-  return TransferOutcome{};
+  TransferOutcome done = outcome->response ? outcome_from_envelope(*outcome->response) : TransferOutcome{};
+  done.sent_file = outcome->sent_file;
+  return done;
 }
 
 HandlerResult<agent::Envelope> delete_object_if_match(const infra::ZibClient& client, std::string_view label,

@@ -4,6 +4,7 @@
 
 #include "platform/concurrency/bounded_task_group.hpp"
 #include "platform/concurrency/shutdown_signal.hpp"
+#include "zib/src/handler/common/download_files.hpp"
 #include "zib/src/handler/common/local_files.hpp"
 #include "zib/src/handler/transfer/download_to_file.hpp"
 #include "zib/src/handler/transfer/remote_copy.hpp"
@@ -31,10 +32,25 @@ ItemOutcome outcome_of(Result result) {
   return outcome;
 }
 
-HandlerResult<ItemOutcome> run_download(const infra::ZibClient& client, const TransferItemSettings& settings,
-                                        std::string_view source, std::string_view destination) {
+// A directory marker's item makes its local folder; nothing is fetched.
+HandlerResult<ItemOutcome> make_marker_folder(const agent::GlobalArgs& args, const TransferItemSettings& settings,
+                                              std::string_view source, std::string_view destination) {
+  DownloadContext context;
+  context.in_batch = true;
+  if (settings.local_root) context.within = std::filesystem::path(*settings.local_root);
+  auto made = make_local_directory(args, source, std::filesystem::path(std::string(destination)), context);
+  if (!made) return Unexpected(std::move(made).error());
+  ItemOutcome outcome;
+  outcome.local = std::move(*made);
+  return outcome;
+}
+
+HandlerResult<ItemOutcome> run_download(const infra::ZibClient& client, const agent::GlobalArgs& args,
+                                        const TransferItemSettings& settings, std::string_view source,
+                                        std::string_view destination) {
   auto uri = object_uri(source);
   if (!uri) return Unexpected(std::move(uri).error());
+  if (uri->key->ends_with('/')) return make_marker_folder(args, settings, source, destination);
   DownloadItem item;
   item.source = std::string(source);
   item.bucket = uri->bucket;
@@ -62,7 +78,10 @@ HandlerResult<ItemOutcome> run_upload(const infra::ZibClient& client, const Tran
   UploadItem item{std::string(source), uri->bucket, *uri->key, settings};
   auto done = upload_local_file(client, item);
   if (!done) return Unexpected(std::move(done).error());
-  return outcome_of(std::move(*done));
+  const auto sent_file = done->sent_file;
+  ItemOutcome outcome = outcome_of(std::move(*done));
+  outcome.sent_file = sent_file;
+  return outcome;
 }
 
 HandlerResult<ItemOutcome> run_copy(const infra::ZibClient& client, const TransferItemSettings& settings,
@@ -99,7 +118,7 @@ HandlerResult<ItemOutcome> execute_single_transfer(const infra::ZibClient& clien
                                                    std::string_view destination) {
   switch (single_transfer_route(source, destination)) {
     case TransferRoute::RemoteCopy: return run_copy(client, settings, source, destination);
-    case TransferRoute::Download: return run_download(client, settings, source, destination);
+    case TransferRoute::Download: return run_download(client, args, settings, source, destination);
     case TransferRoute::Upload: return run_upload(client, settings, source, destination);
     case TransferRoute::LocalCopy: break;
   }

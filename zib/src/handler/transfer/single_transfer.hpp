@@ -34,6 +34,8 @@ struct ItemOutcome {
   bool skipped = false;
   std::optional<agent::Envelope> response;  // remote routes
   std::optional<TransferOutcome> local;     // the local copy
+  // An upload's source file, when it was held below the batch's root.
+  std::optional<platform::FileIdentity> sent_file;
 };
 
 HandlerResult<ItemOutcome> execute_single_transfer(const infra::ZibClient& client, const agent::GlobalArgs& args,

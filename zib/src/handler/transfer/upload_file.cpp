@@ -184,8 +184,11 @@ HandlerResult<UploadResult> upload_local_file(const infra::ZibClient& client, co
     skipped.skipped = true;
     return skipped;
   }
-  if (upload_is_multipart(*size, item.settings.checkpoint, item.settings.checkpoint_threshold)) return multipart_upload(client, item);
-  return put_whole_file(client, item, *size);
+  auto sent = upload_is_multipart(*size, item.settings.checkpoint, item.settings.checkpoint_threshold)
+                  ? multipart_upload(client, item)
+                  : put_whole_file(client, item, *size);
+  if (sent && held) sent->sent_file = held->identity();
+  return sent;
 }
 
 }  // namespace zib::jovzib::handler::transfer

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "agent/envelope.hpp"
+#include "platform/fs/file_identity.hpp"
 #include "handler_common/transfer_settings.hpp"
 #include "infra/client/zib_client.hpp"
 #include "zib/src/handler/common/targets.hpp"
@@ -38,6 +39,8 @@ struct UploadResult {
   bool multipart = false;
   std::uint32_t parts_sent = 0;  // the rest were kept from an earlier run
   std::optional<agent::Envelope> response;
+  // The file that was read, when it was held below the batch's source root.
+  std::optional<platform::FileIdentity> sent_file;
 };
 
 // 20 MiB up to 5 GiB, 50 MiB below 10 GiB, 100 MiB from 10 GiB on.

@@ -344,8 +344,8 @@ TEST_F(ObjectSets, AFolderSwappedForALinkDuringADownloadNeverCarriesAWriteOutsid
 }
 
 // A source folder flipped between a real folder and a link to a folder
-// outside while a recursive upload or move runs: no byte of a file outside
-// is ever sent, and a move never removes a file outside.
+// outside while a recursive upload, move or upward sync runs: no byte of a
+// file outside is ever sent, and a move never removes a file outside.
 TEST_F(ObjectSets, AFolderSwappedForALinkDuringAnUploadNeverSendsOrRemovesAFileOutside) {
   struct Case {
     std::string name;
@@ -356,6 +356,8 @@ TEST_F(ObjectSets, AFolderSwappedForALinkDuringAnUploadNeverSendsOrRemovesAFileO
       {"cp", Executable::JovZibCli, "cp"},
       {"cp-compat", Executable::ZibCli, "cp"},
       {"mv", Executable::JovZibCli, "mv"},
+      {"mv-streamed", Executable::JovZibCli, "mv"},
+      {"sync", Executable::JovZibCli, "sync"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -369,8 +371,10 @@ TEST_F(ObjectSets, AFolderSwappedForALinkDuringAnUploadNeverSendsOrRemovesAFileO
         write_file(base / "outside" / name, "secret " + name);
       }
       const std::string source = (base / "src").string() + "/";
-      std::vector<std::string> args = {c.verb, source, "zib://dst/" + prefix, "--recursive"};
+      std::vector<std::string> args = {c.verb, source, "zib://dst/" + prefix};
+      if (c.verb != "sync") args.push_back("--recursive");
       if (c.verb == "mv") args.insert(args.end(), {"--force", "--confirm", source});
+      if (c.name == "mv-streamed") args.push_back("--no-manifest");
       CliRun result;
       {
         testkit::FolderSwapper swapper(base / "src" / "sub", base / "outside");
@@ -385,6 +389,37 @@ TEST_F(ObjectSets, AFolderSwappedForALinkDuringAnUploadNeverSendsOrRemovesAFileO
         ASSERT_EQ(read_file_text(base / "outside" / name), "secret " + name) << "round " << round;
       }
     }
+  }
+}
+
+// A moved source replaced by another file after its upload and before its
+// delete is kept, with a failed delete row: only the file that was sent
+// is removed.
+TEST_F(ObjectSets, AMovedSourceReplacedAfterItsUploadIsKept) {
+  for (const bool streamed : {false, true}) {
+    const std::string label = streamed ? "streamed" : "planned";
+    SCOPED_TRACE(label);
+    const fs::path base = work / ("replaced-" + label);
+    const std::string prefix = "replaced-" + label + "/";
+    write_file(base / "src" / "sub" / "kept.txt", "sent");
+    write_file(base / "src" / "sub" / "other.txt", "other");
+    const fs::path replaced = base / "src" / "sub" / "kept.txt";
+    fake.observe_requests([&](const testkit::ObjectRequest& request) {
+      if (request.received.method != "PUT" || request.key != prefix + "sub/kept.txt") return;
+      const fs::path fresh = base / "fresh";
+      testkit::write_file_text(fresh, "written after the send");
+      fs::rename(fresh, replaced);
+    });
+    const std::string source = (base / "src").string() + "/";
+    std::vector<std::string> args = {"mv", source, "zib://dst/" + prefix, "--recursive", "--force", "--confirm", source};
+    if (streamed) args.push_back("--no-manifest");
+    const CliRun result = run(Executable::JovZibCli, args);
+    fake.observe_requests({});
+    EXPECT_EQ(result.exit_code, 1) << result.stdout_data << result.stderr_data;
+    EXPECT_EQ(fake.object("dst", prefix + "sub/kept.txt"), std::optional<std::string>("sent"));
+    EXPECT_EQ(read_file_text(replaced), "written after the send");
+    EXPECT_FALSE(fs::exists(base / "src" / "sub" / "other.txt"));
+    EXPECT_NE(result.stderr_data.find("no longer the file that was sent"), std::string::npos) << result.stderr_data;
   }
 }
 
