@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <system_error>
 #include <thread>
 
 namespace zib::testkit {
@@ -28,12 +29,20 @@ class FolderSwapper {
   FolderSwapper(const FolderSwapper&) = delete;
   FolderSwapper& operator=(const FolderSwapper&) = delete;
 
-  // Stops swapping and leaves the real folder under the name.
+  // Stops swapping and leaves the real folder under the name, if the
+  // command left it anywhere. The command under test may have removed the
+  // link (it is an entry of the tree), so nothing here may throw.
   ~FolderSwapper() {
     stop_.store(true);
     thread_.join();
-    if (std::filesystem::is_symlink(name_)) ::renameat2(AT_FDCWD, name_.c_str(), AT_FDCWD, hidden_.c_str(), RENAME_EXCHANGE);
-    std::filesystem::remove(hidden_);
+    std::error_code ec;
+    const auto at_name = std::filesystem::symlink_status(name_, ec);
+    if (std::filesystem::is_symlink(at_name)) {
+      ::renameat2(AT_FDCWD, name_.c_str(), AT_FDCWD, hidden_.c_str(), RENAME_EXCHANGE);
+    } else if (!std::filesystem::exists(at_name) && std::filesystem::is_directory(std::filesystem::symlink_status(hidden_, ec))) {
+      std::filesystem::rename(hidden_, name_, ec);
+    }
+    if (std::filesystem::is_symlink(std::filesystem::symlink_status(hidden_, ec))) std::filesystem::remove(hidden_, ec);
   }
 
  private:
