@@ -55,12 +55,18 @@ std::string dotted_key(std::size_t parts) {
 TEST(HostileInput, ArgumentsThatAreNotUtf8StillGetTheirEnvelope) {
   for (const Executable which : {Executable::JovKelmorCli, Executable::JovZibCli, Executable::ZibCli}) {
     SCOPED_TRACE(std::string(testkit::executable_name(which)));
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"\xff"}, std::vector<std::string>{"ls", "kelmor://\xc3\x28"}}) {
-      const CliRun result = run(which, args);
+    // A word that is shown comes with its stray bytes replaced; one that is
+    // not (the label holds command words only) is named as invalid UTF-8.
+    struct Case {
+      std::vector<std::string> args;
+      std::string shown;
+    };
+    for (const Case& c : {Case{{"\xff"}, "\xEF\xBF\xBD"}, Case{{"ls", "kelmor://\xc3\x28"}, "invalid UTF-8"}}) {
+      const CliRun result = run(which, c.args);
       const json envelope = expect_error_envelope(result);
-      EXPECT_NE(result.stderr_data.find("\xEF\xBF\xBD"), std::string::npos) << result.stderr_data;
+      EXPECT_NE(result.stderr_data.find(c.shown), std::string::npos) << result.stderr_data;
       EXPECT_EQ(result.stderr_data.find('\xff'), std::string::npos);
+      EXPECT_EQ(result.stderr_data.find("\xc3\x28"), std::string::npos);
     }
   }
 }

@@ -110,14 +110,28 @@ TEST(ListObjectsPagers, LenientJsonAnswers) {
                           {"NextMarker", "m-1"},
                           {"Contents", {{"Key", "k1"}, {"Size", "18446744073709551615"}}}});
     }
-    return json_answer({{"IsTruncated", 1}, {"Contents", {{{"Key", "k0"}, {"Size", "many"}}, {{"NoKey", "x"}}}}});
+    return json_answer({{"IsTruncated", 1}, {"Contents", {{{"Key", "k0"}}}}});
   });
   auto level = list_prefix_level(*h.client, "photos", std::nullopt, std::nullopt);
   ASSERT_TRUE(level) << agent::fmt_cli_error(level.error());
   EXPECT_EQ(keys_of(level->objects), (std::vector<std::string>{"k0", "k1"}));
-  EXPECT_EQ(level->objects[0].size, 0u);
+  EXPECT_EQ(level->objects[0].size, 0u);  // no Size: nothing to count
   EXPECT_EQ(level->objects[1].size, 18446744073709551615ULL);
   EXPECT_EQ(query_value(h.fake.requests().back(), "continuation-token"), "m-1");
+}
+
+// Lenient in form, never in meaning: a Size that is no byte count, or an
+// entry without a Key, is not read as 0 or passed over.
+TEST(ListObjectsPagers, JsonEntriesThatLieAreParseErrors) {
+  for (const nlohmann::json& entry : {nlohmann::json{{"Key", "k0"}, {"Size", "many"}}, nlohmann::json{{"NoKey", "x"}}}) {
+    SCOPED_TRACE(entry.dump());
+    FakeServiceClient h;
+    h.fake.on("GET", "/photos/?", [&](const ObjectRequest&) { return json_answer({{"Contents", {entry}}}); });
+    auto level = list_prefix_level(*h.client, "photos", std::nullopt, std::nullopt);
+    ASSERT_FALSE(level);
+    EXPECT_NE(agent::fmt_cli_error(level.error()).find("Failed to parse ListObjects response"), std::string::npos)
+        << agent::fmt_cli_error(level.error());
+  }
 }
 
 TEST(ListObjectsPagers, TruncatedPageWithoutTokenIsAnError) {
