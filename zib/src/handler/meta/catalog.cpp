@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "agent/destructive_risk.hpp"
+#include "mcp/tool_confirm.hpp"
 #include "zib/src/registry/capability_rows.hpp"
 #include "zib/src/registry/command_groups.hpp"
 #include "zib/src/registry/command_tree.hpp"
@@ -40,6 +42,8 @@ json input_schema(const agent::CapabilityRow& row) {
       if (parameter.required) required.push_back(parameter.name);
     }
   }
+  // Critical work runs without a prompt only when the call names its exact target.
+  if (agent::is_destructive_risk(row.risk_level)) mcp::add_confirm_tool_property(properties);
   properties["execute"] = {
       {"type", "boolean"},
       {"description",

@@ -7,6 +7,7 @@
 
 #include "agent/destructive_risk.hpp"
 #include "mcp/tool_argv.hpp"
+#include "mcp/tool_confirm.hpp"
 #include "mcp/tool_schema.hpp"
 #include "platform/env/environment.hpp"
 #include "zib/src/handler/common/runtime.hpp"
@@ -126,6 +127,10 @@ mcp::ArgvStatus push_options(std::vector<std::string>& argv, const ZibCliCatalog
                              const json& arguments) {
   for (const ZibCliCatalogParameter& parameter : entry.parameters) {
     if (is_positional_tool_parameter(entry.command, parameter.name)) continue;
+    if (parameter.name == mcp::kConfirmArgument) {
+      mcp::push_confirm_argument(argv, arguments);
+      continue;
+    }
     auto found = arguments.find(parameter.name);
     if (found == arguments.end()) continue;
     std::string flag = "--" + std::string(parameter.name);
