@@ -65,7 +65,6 @@ struct ActionSpec {
   bool body_first = false;  // the body is checked before the bucket
   std::vector<ParamRow> parameters;  // after "bucket"; deletes add "force"
   std::optional<agent::RiskLevel> risk;  // default: GET low, DELETE high, else medium
-  bool irreversible = false;
 };
 
 struct ConfigGroup {
