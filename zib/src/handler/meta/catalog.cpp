@@ -79,6 +79,7 @@ SkillDefinition skill_definition_for_row(const agent::CapabilityRow& row) {
   definition.risk_level = row.risk_level;
   definition.input_schema = input_schema(row);
   definition.examples = row.examples;
+  definition.writes = registry::command_writes(row);
   if (definition.examples.empty()) {
     definition.examples.push_back(registry::public_zib_command(row.command) + " --help");
   }

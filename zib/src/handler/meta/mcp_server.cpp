@@ -334,6 +334,7 @@ std::vector<mcp::McpToolSpec> zib_mcp_tool_specs() {
     spec.tool.description = definition.description;
     spec.tool.input_schema = std::move(definition.input_schema);
     spec.destructive = agent::is_destructive_risk(definition.risk_level);
+    spec.read_only = !definition.writes;
     specs.push_back(std::move(spec));
   }
   return specs;

@@ -259,12 +259,13 @@ std::vector<mcp::McpToolSpec> zib_cli_mcp_tool_specs() {
   std::vector<mcp::McpToolSpec> specs;
   for (ZibCliToolDescriptor& descriptor : zib_cli_tool_descriptors()) {
     mcp::McpToolSpec spec;
-    spec.tool.name = std::move(descriptor.name);
+    spec.tool.name = descriptor.name;
     spec.tool.description = std::move(descriptor.description);
     spec.tool.input_schema = descriptor.input_schema.is_object() ? std::move(descriptor.input_schema)
                                                                  : json::object();
     spec.destructive = agent::is_destructive_risk(descriptor.risk_level);
-    spec.read_only = !spec.destructive;
+    const ZibCliCatalogEntry* entry = find_zib_cli_catalog_entry(descriptor.command);
+    spec.read_only = entry != nullptr && !entry->writes;
     specs.push_back(std::move(spec));
   }
   return specs;
