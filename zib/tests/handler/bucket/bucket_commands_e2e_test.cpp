@@ -68,7 +68,7 @@ TEST(BucketCommandsE2e, DeletesNeedConfirmationInAScriptTheObjectLockSetDoesNot)
 
   testkit::CliRun described = service.run({"worm", "set", "--describe"});
   ASSERT_EQ(described.exit_code, 0) << described.stderr_data;
-  EXPECT_EQ(nlohmann::json::parse(described.stdout_data)["risk_level"], "medium") << described.stdout_data;
+  EXPECT_EQ(nlohmann::json::parse(described.stdout_data)["data"]["risk_level"], "medium") << described.stdout_data;
   testkit::CliRun planned =
       service.run({"worm", "set", "--bucket", "photos", "--config", "{}", "--dry-run"});
   ASSERT_EQ(planned.exit_code, 0) << planned.stderr_data;
