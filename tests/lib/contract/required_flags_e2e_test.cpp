@@ -102,6 +102,36 @@ TEST(RequiredFlags, TheRequiredParametersOfDescribeAreEnoughToPlan) {
   EXPECT_GE(with_required_flags.load(), 150u);
 }
 
+// A global option typed after the action words still reaches the output
+// step: on every low-level action that plans, --query with an output filter
+// (not a k=v pair) after the action filters the printed result, also where
+// the action has a --query option of its own for request query pairs.
+TEST(RequiredFlags, AGlobalQueryAfterTheActionWordsFiltersTheOutput) {
+  std::vector<Leaf> actions;
+  for (Leaf& leaf : all_leaves()) {
+    if (leaf.executable == testkit::Executable::JovZibCli && leaf.words.size() == 2 &&
+        !kCoreGroups.contains(leaf.words[0])) {
+      actions.push_back(std::move(leaf));
+    }
+  }
+  std::atomic<std::size_t> advanced{0};
+  for_each_leaf(actions, [&](const Leaf& leaf) {
+    std::vector<std::string> describe = leaf.words;
+    describe.insert(describe.end(), {"--describe", "-o", "json"});
+    const json record = json::parse(
+        testkit::run_cli(leaf.executable, describe, clean_run_options()).stdout_data, nullptr, false);
+    if (!record.is_object() || record["data"].value("layer", "") != "low_level") return;
+    std::vector<std::string> line = required_only_line(leaf, record["data"].value("parameters", json::array()));
+    if (testkit::run_cli(leaf.executable, line, planning_options()).exit_code != 0) return;
+    line.insert(line.end(), {"--query", "data.dry_run"});
+    testkit::CliRun filtered = testkit::run_cli(leaf.executable, line, planning_options());
+    EXPECT_EQ(filtered.exit_code, 0) << leaf_name(leaf) << ": " << filtered.stderr_data;
+    EXPECT_EQ(filtered.stdout_data, "true\n") << leaf_name(leaf);
+    if (is_advanced_group(leaf.words[0])) ++advanced;
+  });
+  EXPECT_GE(advanced.load(), 140u);
+}
+
 // The words after the set word of a describe record's command.
 std::vector<std::string> command_words_after_set(const std::string& command) {
   std::vector<std::string> words;
