@@ -65,7 +65,7 @@ TEST(ConfigBuild, ChecksComeInEachGroupsOrder) {
       {"trash", "set", {{"config", "[]"}}, "jov-zib trash set requires a JSON object payload, got []"},
       {"cors", "get", {{"bucket_pos", "bk1"}, {"bucket_flag", "bk2"}}, "conflicting bucket: positional 'bk1' vs --bucket 'bk2'"},
       {"policy", "set", {{"bucket_flag", "bk1"}, {"config", "file://missing.json"}},
-       "invalid JSON input 'file://missing.json': "},
+       "IO error: open missing.json: No such file or directory"},
   };
   for (const Case& c : cases) {
     const std::string got = build_error(c.group, c.action, c.values);
