@@ -154,6 +154,8 @@ std::map<std::string, std::string> scenario_routing_of(std::string_view path) {
 std::string complete_command(std::string_view path) {
   if (path == "jov-kelmor api") return "jov-kelmor api file list";
   if (path == kCompletionPath) return std::string(kCompletionPath) + " bash";
+  // Login and logout need an OAuth profile; the status shows what they do.
+  if (catalog_path_of(path) == kAuthPath) return std::string(kAuthPath) + " status";
   return std::string(path);
 }
 
