@@ -130,13 +130,6 @@ AuthResult<int> run_logout(const agent::GlobalArgs& args, bool is_oauth, std::os
                out);
 }
 
-std::string described_auth_path(const cli::AuthCommand& command) {
-  std::string path(kLabel);
-  if (!command.action) return path;
-  constexpr std::string_view kActions[] = {"status", "login", "logout"};
-  return path + " " + std::string(kActions[command.action->index()]);
-}
-
 }  // namespace
 
 platform::Expected<void, agent::CliError> require_oauth_mode(bool is_oauth, std::string_view subcommand) {
@@ -150,13 +143,11 @@ AuthResult<int> kelmor_auth_command(const agent::GlobalArgs& args, const cli::Ke
                                     const cli::AuthCommand& command, AuthCommandIo io,
                                     const UnifiedLookupFactory& unified_lookup) {
   if (args.describe) {
-    // Each action answers with its own record: "jov-kelmor auth login".
-    const std::string path = described_auth_path(command);
-    auto description = describe_kelmor_utility_command(path);
+    auto description = describe_kelmor_utility_command(kLabel);
     if (!description) {
-      return platform::Unexpected(agent::CliError::validation("no metadata registered for " + path));
+      return platform::Unexpected(agent::CliError::validation("no metadata registered for jov-kelmor auth"));
     }
-    return print(args, path, std::move(*description), io.out);
+    return print(args, kLabel, std::move(*description), io.out);
   }
   auto mode = resolve_profile_auth_mode(args, auth_args.auth_mode);
   if (!mode) return platform::Unexpected(mode.error());
