@@ -112,7 +112,13 @@ void collect_from_text(std::string_view text, std::vector<std::string>& found) {
 void collect_from_json(const nlohmann::json& value, std::vector<std::string>& found) {
   if (value.is_string()) {
     collect_from_text(value.get<std::string>(), found);
-  } else if (value.is_structured()) {
+  } else if (value.is_object()) {
+    for (const auto& [key, item] : value.items()) {
+      // A command path ("zib config init") is a name, not prose.
+      if (key == "command" && item.is_string()) continue;
+      collect_from_json(item, found);
+    }
+  } else if (value.is_array()) {
     for (const auto& item : value) collect_from_json(item, found);
   }
 }

@@ -1,6 +1,8 @@
 // Describe names the flags a command needs: for every bucket-configuration
 // and advanced action, a command line made of the required parameters of
-// its describe record alone plans without a service.
+// its describe record alone plans without a service, under a profile with a
+// region and under one without. And every leaf's describe record is its
+// own, not its group's.
 
 #include <gtest/gtest.h>
 
@@ -77,21 +79,86 @@ TEST(RequiredFlags, TheRequiredParametersOfDescribeAreEnoughToPlan) {
     }
     if (flag_required) ++with_required_flags;
 
-    testkit::CliRun planned = testkit::run_cli(leaf.executable, required_only_line(leaf, parameters),
-                                               planning_options());
-    if (planned.exit_code == 0) {
-      const json plan = json::parse(planned.stdout_data, nullptr, false);
-      EXPECT_TRUE(plan.is_object() && plan["data"].value("dry_run", false)) << name << "\n" << planned.stdout_data;
-      return;
+    for (const bool profile_region : {true, false}) {
+      testkit::CliRunOptions options = planning_options();
+      // A profile without a region: what falls back to it must be named too.
+      if (!profile_region) options.env.emplace_back("ZIB_REGION", std::nullopt);
+      const std::string where = name + (profile_region ? "" : " (profile without a region)");
+      testkit::CliRun planned =
+          testkit::run_cli(leaf.executable, required_only_line(leaf, parameters), options);
+      if (planned.exit_code == 0) {
+        const json plan = json::parse(planned.stdout_data, nullptr, false);
+        EXPECT_TRUE(plan.is_object() && plan["data"].value("dry_run", false)) << where << "\n" << planned.stdout_data;
+        continue;
+      }
+      // The sample body "{}" may lack a field the service wants; a missing
+      // option is what describe failed to name.
+      const json refused = json::parse(planned.stderr_data, nullptr, false);
+      std::string message = refused.is_object() ? refused["error"].value("message", "") : planned.stderr_data;
+      if (const std::size_t body = message.find(" in --config"); body != std::string::npos) message.erase(body);
+      EXPECT_EQ(message.find("--"), std::string::npos) << where << ": " << message;
     }
-    // The sample body "{}" may lack a field the service wants; a missing
-    // option is what describe failed to name.
-    const json refused = json::parse(planned.stderr_data, nullptr, false);
-    std::string message = refused.is_object() ? refused["error"].value("message", "") : planned.stderr_data;
-    if (const std::size_t body = message.find(" in --config"); body != std::string::npos) message.erase(body);
-    EXPECT_EQ(message.find("--"), std::string::npos) << name << ": " << message;
   });
   EXPECT_GE(with_required_flags.load(), 150u);
+}
+
+// A global option typed after the action words still reaches the output
+// step: on every low-level action that plans, --query with an output filter
+// (not a k=v pair) after the action filters the printed result, also where
+// the action has a --query option of its own for request query pairs.
+TEST(RequiredFlags, AGlobalQueryAfterTheActionWordsFiltersTheOutput) {
+  std::vector<Leaf> actions;
+  for (Leaf& leaf : all_leaves()) {
+    if (leaf.executable == testkit::Executable::JovZibCli && leaf.words.size() == 2 &&
+        !kCoreGroups.contains(leaf.words[0])) {
+      actions.push_back(std::move(leaf));
+    }
+  }
+  std::atomic<std::size_t> advanced{0};
+  for_each_leaf(actions, [&](const Leaf& leaf) {
+    std::vector<std::string> describe = leaf.words;
+    describe.insert(describe.end(), {"--describe", "-o", "json"});
+    const json record = json::parse(
+        testkit::run_cli(leaf.executable, describe, clean_run_options()).stdout_data, nullptr, false);
+    if (!record.is_object() || record["data"].value("layer", "") != "low_level") return;
+    std::vector<std::string> line = required_only_line(leaf, record["data"].value("parameters", json::array()));
+    if (testkit::run_cli(leaf.executable, line, planning_options()).exit_code != 0) return;
+    line.insert(line.end(), {"--query", "data.dry_run"});
+    testkit::CliRun filtered = testkit::run_cli(leaf.executable, line, planning_options());
+    EXPECT_EQ(filtered.exit_code, 0) << leaf_name(leaf) << ": " << filtered.stderr_data;
+    EXPECT_EQ(filtered.stdout_data, "true\n") << leaf_name(leaf);
+    if (is_advanced_group(leaf.words[0])) ++advanced;
+  });
+  EXPECT_GE(advanced.load(), 140u);
+}
+
+// The words after the set word of a describe record's command.
+std::vector<std::string> command_words_after_set(const std::string& command) {
+  std::vector<std::string> words;
+  std::size_t start = command.find(' ');
+  while (start != std::string::npos) {
+    const std::size_t end = command.find(' ', start + 1);
+    words.push_back(command.substr(start + 1, end == std::string::npos ? end : end - start - 1));
+    start = end;
+  }
+  return words;
+}
+
+TEST(RequiredFlags, EveryLeafDescribesItselfNotItsGroup) {
+  std::atomic<std::size_t> described{0};
+  for_each_leaf(all_leaves(), [&](const Leaf& leaf) {
+    std::vector<std::string> args = leaf.words;
+    args.insert(args.end(), {"--describe", "-o", "json"});
+    testkit::CliRun run = testkit::run_cli(leaf.executable, args, clean_run_options());
+    const json record = json::parse(run.stdout_data, nullptr, false);
+    if (run.exit_code != 0 || !record.is_object() || !record["data"].is_object()) return;
+    const std::string command = record["data"].value("command", "");
+    if (command.empty()) return;
+    ++described;
+    EXPECT_EQ(command_words_after_set(command), leaf.words)
+        << leaf_name(leaf) << " --describe answers with the record of '" << command << "'";
+  });
+  EXPECT_GE(described.load(), 300u);
 }
 
 }  // namespace

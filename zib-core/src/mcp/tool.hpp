@@ -35,13 +35,16 @@ struct McpToolSpec {
   McpTool tool;
   // The command's risk level is high or critical.
   bool destructive = false;
-  // The command never changes anything (it only reads or plans). Only such
-  // tools are advertised as read-only, so clients may run them unasked.
+  // The command writes nothing: no remote data, no setting, no local file
+  // it would create or change (a download, the configuration, the
+  // credentials, an exported pack). Every set marks it from its own command
+  // metadata; it alone decides readOnlyHint, so clients may run such tools
+  // unasked.
   bool read_only = false;
 };
 
 // The tool as it is listed: annotations completed from the McpToolSpec marks
-// (readOnlyHint only for read-only, non-destructive tools; destructiveHint
+// (readOnlyHint exactly for the tools that write nothing; destructiveHint
 // from the destructive mark; values the tool already sets are kept), and an
 // input schema that always declares "type": "object".
 McpTool annotate_mcp_tool(McpToolSpec spec);

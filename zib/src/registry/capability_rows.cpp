@@ -1,5 +1,7 @@
 #include "zib/src/registry/capability_rows.hpp"
 
+#include <algorithm>
+#include <array>
 #include <set>
 
 #include <nlohmann/json.hpp>
@@ -158,6 +160,15 @@ std::optional<agent::RiskLevel> command_risk(std::string_view command) {
     if (agent::risk_level_name(level) == row->risk_level) return level;
   }
   return std::nullopt;
+}
+
+bool command_writes(const CapabilityRow& row) {
+  static constexpr std::array<std::string_view, 5> kLocalWriters = {
+      "jov-zib api", "jov-zib config init", "jov-zib config set", "jov-zib object download",
+      "jov-zib skill export"};
+  if (row.risk_level != agent::risk_level_name(agent::RiskLevel::Low)) return true;
+  if (row.method && *row.method != "GET" && *row.method != "HEAD") return true;
+  return std::find(kLocalWriters.begin(), kLocalWriters.end(), row.command) != kLocalWriters.end();
 }
 
 }  // namespace zib::jovzib::registry

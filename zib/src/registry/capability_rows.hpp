@@ -83,6 +83,13 @@ std::optional<CapabilityRow> capability_row_for_command(std::string_view command
 // Nothing for a command the registry has no row for.
 std::optional<agent::RiskLevel> command_risk(std::string_view command);
 
+// Whether the command of `row` writes anything: a risk above low, a request
+// method other than GET or HEAD, or one of the few low-risk commands that
+// write a local file (a download, the configuration, an exported skill
+// pack) or may send any request (the raw api command). A command that writes
+// nothing is offered to agents as read-only.
+bool command_writes(const CapabilityRow& row);
+
 // The given curated rows, then the inferred rows of every leaf entry not
 // among them.
 std::vector<CapabilityRow> capability_rows_for_entries(

@@ -215,8 +215,10 @@ std::string option_name(std::string_view word) {
 // The options an advanced action cannot run without, read from its row of
 // the advanced request table: the bucket of a data-plane row, every
 // placeholder of its path and every value
-// its query takes from an option (the region falls back to the profile's),
-// and --config when the row sends a body.
+// its query takes from an option, and --config when the row sends a body.
+// The region is among them: it falls back to the profile's, but a command
+// line run under a profile without one fails without --region, and the
+// record of a built operation names it required as well.
 std::set<std::string> advanced_required_options(std::string_view quoted) {
   std::set<std::string> required;
   const std::string_view text = advanced_handler_text();
@@ -236,7 +238,7 @@ std::set<std::string> advanced_required_options(std::string_view quoted) {
       if (end == std::string_view::npos) break;
       std::string name = option_name(path.substr(brace + 1, end - brace - 1));
       if (name == "job-i-d") name = "job-id";
-      if (name != "region") required.insert(std::move(name));
+      required.insert(std::move(name));
     }
   }
   constexpr std::string_view kSource = "Source::";
@@ -245,7 +247,7 @@ std::set<std::string> advanced_required_options(std::string_view quoted) {
     std::size_t end = source + kSource.size();
     while (end < row.size() && std::isalnum(static_cast<unsigned char>(row[end]))) ++end;
     std::string name = option_name(row.substr(source + kSource.size(), end - source - kSource.size()));
-    if (name != "region") required.insert(std::move(name));
+    required.insert(std::move(name));
   }
   if (row.find(", true)") != std::string_view::npos) required.insert("config");
   return required;

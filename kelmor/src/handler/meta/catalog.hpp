@@ -43,6 +43,11 @@ struct KelmorCatalogEntry {
   std::span<const std::string_view> examples{};
   bool supports_force = false;
   bool supports_dry_run = false;
+  // The command changes something: a remote file or folder, or a local file
+  // it is asked to write (a download, the configuration, the credentials,
+  // an exported skill pack); the raw api command may send any request. A
+  // command that writes nothing is offered to agents as read-only.
+  bool writes = false;
 };
 
 // True when the entry's risk is high or critical: the command deletes or

@@ -658,6 +658,7 @@ constexpr std::array<KelmorCatalogEntry, 21> kCatalog = {{
         .examples = kCpExamples,
         .supports_force = true,
         .supports_dry_run = true,
+        .writes = true,
     },
     {
         .command = "jov-kelmor mv",
@@ -672,6 +673,7 @@ constexpr std::array<KelmorCatalogEntry, 21> kCatalog = {{
         .examples = kMvExamples,
         .supports_force = true,
         .supports_dry_run = true,
+        .writes = true,
     },
     {
         .command = "jov-kelmor sync",
@@ -686,6 +688,7 @@ constexpr std::array<KelmorCatalogEntry, 21> kCatalog = {{
         .examples = kSyncExamples,
         .supports_force = true,
         .supports_dry_run = true,
+        .writes = true,
     },
     {
         .command = "jov-kelmor crt",
@@ -700,6 +703,7 @@ constexpr std::array<KelmorCatalogEntry, 21> kCatalog = {{
         .examples = kCrtExamples,
         .supports_force = false,
         .supports_dry_run = true,
+        .writes = true,
     },
     {
         .command = "jov-kelmor del",
@@ -714,6 +718,7 @@ constexpr std::array<KelmorCatalogEntry, 21> kCatalog = {{
         .examples = kDelExamples,
         .supports_force = true,
         .supports_dry_run = true,
+        .writes = true,
     },
     {
         .command = "jov-kelmor rm",
@@ -728,6 +733,7 @@ constexpr std::array<KelmorCatalogEntry, 21> kCatalog = {{
         .examples = kRmExamples,
         .supports_force = true,
         .supports_dry_run = true,
+        .writes = true,
     },
     {
         .command = "jov-kelmor ls",
@@ -812,6 +818,7 @@ constexpr std::array<KelmorCatalogEntry, 21> kCatalog = {{
         .examples = kPutExamples,
         .supports_force = false,
         .supports_dry_run = true,
+        .writes = true,
     },
     {
         .command = "jov-kelmor mkdir",
@@ -826,6 +833,7 @@ constexpr std::array<KelmorCatalogEntry, 21> kCatalog = {{
         .examples = kMkdirExamples,
         .supports_force = false,
         .supports_dry_run = true,
+        .writes = true,
     },
     {
         .command = "jov-kelmor capabilities",
@@ -854,6 +862,7 @@ constexpr std::array<KelmorCatalogEntry, 21> kCatalog = {{
         .examples = kApiExamples,
         .supports_force = false,
         .supports_dry_run = true,
+        .writes = true,
     },
     {
         .command = "jov-kelmor config",
@@ -868,6 +877,7 @@ constexpr std::array<KelmorCatalogEntry, 21> kCatalog = {{
         .examples = kConfigExamples,
         .supports_force = false,
         .supports_dry_run = true,
+        .writes = true,
     },
     {
         .command = "jov-kelmor completion",
@@ -910,6 +920,7 @@ constexpr std::array<KelmorCatalogEntry, 21> kCatalog = {{
         .examples = kSkillExamples,
         .supports_force = false,
         .supports_dry_run = true,
+        .writes = true,
     },
     {
         .command = "jov-kelmor doctor",
@@ -938,6 +949,7 @@ constexpr std::array<KelmorCatalogEntry, 21> kCatalog = {{
         .examples = kAuthExamples,
         .supports_force = false,
         .supports_dry_run = true,
+        .writes = true,
     },
 }};
 

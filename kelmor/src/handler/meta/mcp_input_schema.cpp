@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "kelmor/src/handler/meta/command_parameters.hpp"
+#include "mcp/tool_confirm.hpp"
 #include "mcp/tool_schema.hpp"
 
 namespace zib::kelmor::handler {
@@ -21,8 +22,7 @@ nlohmann::json kelmor_mcp_input_schema(const KelmorCatalogEntry& entry) {
   mcp::add_global_tool_properties(properties);
   if (entry.supports_force) {
     // Critical work needs the exact target; the tool call passes it on.
-    properties["confirm"] = mcp::tool_schema_property(
-        "string", "Exact target passed as --confirm to a destructive command");
+    mcp::add_confirm_tool_property(properties);
   }
   return mcp::closed_object_schema(std::move(properties), std::move(required));
 }

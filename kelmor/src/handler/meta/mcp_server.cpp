@@ -121,7 +121,8 @@ std::vector<mcp::McpToolSpec> kelmor_mcp_tool_specs() {
     spec.tool.input_schema =
         skill.input_schema.is_object() ? std::move(skill.input_schema) : nlohmann::json::object();
     spec.destructive = agent::is_destructive_risk(skill.risk_level);
-    spec.read_only = !spec.destructive;
+    const KelmorCatalogEntry* entry = find_kelmor_catalog_entry(skill.catalog_command);
+    spec.read_only = entry != nullptr && !entry->writes;
     specs.push_back(std::move(spec));
   }
   return specs;

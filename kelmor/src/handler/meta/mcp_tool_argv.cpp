@@ -8,6 +8,7 @@
 #include "kelmor/src/handler/meta/catalog.hpp"
 #include "kelmor/src/handler/meta/command_parameters.hpp"
 #include "mcp/tool_argv.hpp"
+#include "mcp/tool_confirm.hpp"
 
 namespace zib::kelmor::handler {
 namespace {
@@ -190,7 +191,7 @@ ArgvResult build_kelmor_tool_argv(const KelmorToolDefaults& defaults,
       return Unexpected(std::move(pushed.error()));
     }
   }
-  if (auto confirm = mcp::text_argument(arguments, "confirm")) mcp::push_option(argv, "--confirm", *confirm);
+  mcp::push_confirm_argument(argv, arguments);
   mcp::push_positionals(argv, std::move(positionals));
   return argv;
 }

@@ -59,6 +59,19 @@ bool is_skill_subcommand(std::string_view path) {
   return path == kSkillListPath || path == kSkillExportPath;
 }
 
+bool is_auth_subcommand(std::string_view path) {
+  return path == "jov-kelmor auth status" || path == "jov-kelmor auth login" ||
+         path == "jov-kelmor auth logout";
+}
+
+// The catalog entry a path's record is made from: the group's for the
+// skill and auth actions, which have none of their own.
+std::string_view catalog_path_of(std::string_view path) {
+  if (is_skill_subcommand(path)) return kSkillPath;
+  if (is_auth_subcommand(path)) return kAuthPath;
+  return path;
+}
+
 nlohmann::json config_subcommand_record(std::string_view path, std::string_view description) {
   return nlohmann::json{
       {"command", path},
@@ -108,7 +121,7 @@ std::map<std::string, std::string> scenario_routing_of(std::string_view path) {
         "Instance: AK/SK defaults --service-type to quillet and OAuth defaults it to paas. Space: "
         "OAuth user Space ownership defaults to the logged-in user_id; --owner-type group requires "
         "--owner-id.";
-  } else if (path == kAuthPath) {
+  } else if (catalog_path_of(path) == kAuthPath) {
     routing["mode_resolution"] = "--auth-mode <MODE> > profile auth_mode > KELMOR_AUTH_MODE > aksk";
     routing["unified_identity"] = std::string(kAuthUnifiedIdentity);
   } else if (path == kServePath) {
@@ -141,11 +154,13 @@ std::map<std::string, std::string> scenario_routing_of(std::string_view path) {
 std::string complete_command(std::string_view path) {
   if (path == "jov-kelmor api") return "jov-kelmor api file list";
   if (path == kCompletionPath) return std::string(kCompletionPath) + " bash";
+  // Login and logout need an OAuth profile; the status shows what they do.
+  if (catalog_path_of(path) == kAuthPath) return std::string(kAuthPath) + " status";
   return std::string(path);
 }
 
 std::vector<std::string> examples_of(std::string_view path) {
-  if (path == kAuthPath) {
+  if (catalog_path_of(path) == kAuthPath) {
     return {
         public_kelmor_command("jov-kelmor auth status"),
         public_kelmor_command("jov-kelmor --profile default --auth-mode unified auth status"),
@@ -230,8 +245,7 @@ std::optional<nlohmann::json> describe_kelmor_utility_command(std::string_view p
   if (const std::string_view* description = find_second(kConfigSubcommands, path)) {
     return config_subcommand_record(path, *description);
   }
-  const std::string_view catalog_path = is_skill_subcommand(path) ? kSkillPath : path;
-  const KelmorCatalogEntry* entry = find_kelmor_catalog_entry(catalog_path);
+  const KelmorCatalogEntry* entry = find_kelmor_catalog_entry(catalog_path_of(path));
   if (entry == nullptr) return std::nullopt;
   return full_record(path, *entry);
 }

@@ -13,7 +13,8 @@ namespace zib::kelmor::handler {
 
 // The describe record of `path`: a short record for the three config
 // sub-commands, a full record built from the catalog entry otherwise ("skill
-// list" and "skill export" from the skill entry). Nothing for a path that is
+// list" and "skill export" from the skill entry, "auth status", "auth login"
+// and "auth logout" from the auth entry, each under its own path). Nothing for a path that is
 // neither (an unknown command word, another skill sub-command, a path that
 // does not start with "jov-kelmor " exactly).
 std::optional<nlohmann::json> describe_kelmor_utility_command(std::string_view path);

@@ -385,8 +385,8 @@ constexpr std::array<KelmorZhTranslation, 189> kTranslations = {{
      "供外部 Agent、文档生成器、prompt 或适配器使用的 portable Markdown Skill 包。内置 MCP 服务从进程内 registry 重建工具，不读取导出文件。"},
     {"tools/call returns a plan by default; include argument execute=true to run the underlying CLI command.",
      "tools/call 默认返回计划；包含参数 execute=true 才运行底层 CLI 命令。"},
-    {"Exact target passed as --confirm to a destructive command",
-     "作为 --confirm 传给破坏性命令的精确目标"},
+    {"Exact target passed as --confirm; a critical command run with execute=true needs it",
+     "作为 --confirm 传入的精确目标；以 execute=true 执行 critical 命令时必填"},
 }};
 
 }  // namespace

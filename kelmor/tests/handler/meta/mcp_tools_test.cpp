@@ -1,7 +1,9 @@
+#include <set>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+
 #include <nlohmann/json.hpp>
 
 #include "agent/error.hpp"
@@ -224,7 +226,12 @@ TEST(KelmorMcpToolsTest, OneToolPerSkillWithRiskAnnotations) {
     const bool critical = spec.tool.name == "jov_kelmor_rm" || spec.tool.name == "jov_kelmor_del" ||
                           spec.tool.name == "jov_kelmor_mv" || spec.tool.name == "jov_kelmor_sync";
     EXPECT_EQ(spec.destructive, critical) << spec.tool.name;
-    EXPECT_EQ(spec.read_only, !critical) << spec.tool.name;
+    // Read-only exactly when the command writes nothing.
+    const std::set<std::string> writers = {"jov_kelmor_cp",  "jov_kelmor_mv",    "jov_kelmor_sync",
+                                           "jov_kelmor_crt", "jov_kelmor_del",   "jov_kelmor_rm",
+                                           "jov_kelmor_put", "jov_kelmor_mkdir", "jov_kelmor_api",
+                                           "jov_kelmor_config", "jov_kelmor_skill", "jov_kelmor_auth"};
+    EXPECT_EQ(spec.read_only, !writers.contains(spec.tool.name)) << spec.tool.name;
     EXPECT_EQ(spec.tool.input_schema["type"], "object");
   }
 }

@@ -255,6 +255,9 @@ std::vector<OptionRow> generic_args_options() {
       text_option("config", "Configuration (JSON or file://path)", "配置（JSON 或 file://path）"),
       text_option("content_md5", "Content-MD5 request header for JSON body",
                   "JSON 正文的 Content-MD5 请求头"),
+      // A value that is not a k=v pair is the output filter (query_option.hpp);
+      // the help names it once the shared Chinese help dictionary has the
+      // longer text.
       text_option("query", "Extra query parameter, repeatable, in k=v form",
                   "额外查询参数，可重复指定，格式为 k=v"),
       text_option("header", "Extra request header, repeatable, in k=v form",

@@ -12,7 +12,9 @@
 
 namespace zib::jovzib::advanced {
 
-// Exit code 0 on every success; `command` must be an advanced group's.
+// Exit code 0 on every success; `command` must be an advanced group's. A
+// --query value after the action words that is not a request query pair is
+// the output filter of the run (query_option.hpp).
 platform::Expected<int, agent::CliError> handle_advanced_group_command(
     const agent::GlobalArgs& args, const cli::LowLevelCommand& command,
     const handler::OutputTarget& target = handler::standard_output_target());

@@ -50,21 +50,6 @@ Result<int> send(const agent::GlobalArgs& args, const BucketConfigOperation& ope
 
 }  // namespace
 
-platform::Expected<void, CliError> ensure_confirmed_irreversible(
-    const agent::GlobalArgs& args, std::string_view label, std::string_view bucket,
-    handler_common::ConfirmConsole& console) {
-  const std::string shown = "zib://" + std::string(bucket);
-  if (handler_common::is_interactive(console, args.quiet)) {
-    if (args.yes) return {};
-    return handler_common::prompt_for_yes(
-        console, "\u26a0 irreversible command '" + std::string(label) + "' targeting '" + shown + "'");
-  }
-  return handler_common::require_exact_confirm(
-      args.confirm, shown, label,
-      "irreversible command '" + std::string(label) + "' requires --confirm " + shown +
-          " in non-interactive execution");
-}
-
 Result<int> handle_group(const agent::GlobalArgs& args, const cli::LowLevelCommand& command) {
   const ConfigGroup* group = find_config_group(command.group);
   if (!group) {
@@ -90,11 +75,6 @@ Result<int> handle_group(const agent::GlobalArgs& args, const cli::LowLevelComma
   if (operation->destructive) {
     auto gate = handler::ensure_force_for_destructive(args, operation->force, operation->command,
                                                       operation->bucket);
-    if (!gate) return platform::Unexpected(std::move(gate).error());
-  }
-  if (operation->irreversible) {
-    auto console = handler_common::process_console();
-    auto gate = ensure_confirmed_irreversible(args, operation->command, operation->bucket, console);
     if (!gate) return platform::Unexpected(std::move(gate).error());
   }
   return send(args, *operation);

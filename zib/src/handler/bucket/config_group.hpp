@@ -7,7 +7,6 @@
 #include <string_view>
 
 #include "agent/global_args.hpp"
-#include "handler_common/confirm_prompt.hpp"
 #include "zib/src/cli/low_level/low_level_command.hpp"
 #include "zib/src/handler/bucket/config_tables.hpp"
 
@@ -16,11 +15,5 @@ namespace zib::jovzib::bucket_config {
 // Runs `command` (a parsed bucket-configuration command) and returns 0 or
 // the error. An unknown group or action is a validation error.
 Result<int> handle_group(const agent::GlobalArgs& args, const cli::LowLevelCommand& command);
-
-// The gate of a write the service cannot undo: at a terminal --yes or a
-// typed "yes"; in a script --confirm must name "zib://{bucket}".
-platform::Expected<void, agent::CliError> ensure_confirmed_irreversible(
-    const agent::GlobalArgs& args, std::string_view label, std::string_view bucket,
-    handler_common::ConfirmConsole& console);
 
 }  // namespace zib::jovzib::bucket_config

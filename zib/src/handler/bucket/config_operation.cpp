@@ -192,10 +192,6 @@ agent::DryRunResult dry_run(const BucketConfigOperation& operation) {
   if (operation.destructive) {
     out.warnings.push_back("This command is destructive; execution requires --force.");
   }
-  if (operation.irreversible) {
-    out.warnings.push_back("This change cannot be undone; outside an interactive terminal "
-                           "execution requires --confirm zib://" + operation.bucket + ".");
-  }
   return out;
 }
 

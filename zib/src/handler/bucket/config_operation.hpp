@@ -44,9 +44,6 @@ struct BucketConfigOperation {
   bool supports_pipe = false;
   bool destructive = false;
   bool force = false;
-  // A write the service cannot undo (an object lock): gated like a delete,
-  // by --confirm naming the bucket outside an interactive terminal.
-  bool irreversible = false;
 };
 
 // The record's identity, shared by op and op_with_headers.

@@ -319,15 +319,11 @@ std::vector<ConfigGroup> make_groups() {
                 set_md5("Set access monitor configuration", "PutBucketAccessMonitor",
                         "Set access monitor configuration", "accessmonitor",
                         {body("Status(body)", "Access monitor status", true), md5_row()})}});
-  {
-    ActionSpec worm_set = set_md5("Set object lock configuration", "PutBucketObjectLockConfiguration",
-                                  "Set bucket object lock configuration", "object-lock");
-    worm_set.irreversible = true;
-    g.push_back({"worm", "Bucket object lock configuration",
-                 {get("Get object lock configuration", "GetBucketObjectLockConfiguration",
-                      "Get bucket object lock configuration", "object-lock"),
-                  std::move(worm_set)}});
-  }
+  g.push_back({"worm", "Bucket object lock configuration",
+               {get("Get object lock configuration", "GetBucketObjectLockConfiguration",
+                    "Get bucket object lock configuration", "object-lock"),
+                set_md5("Set object lock configuration", "PutBucketObjectLockConfiguration",
+                        "Set bucket object lock configuration", "object-lock")}});
   {
     ActionSpec trash_set = set_md5("Set trash configuration", "PutBucketTrash",
                                    "Set trash configuration", "trash",
@@ -630,7 +626,6 @@ Result<BucketConfigOperation> build_config_operation(const ConfigGroup& group,
       OperationText{command, action.api, action.description}, action.method, std::move(*bucket),
       handler::build_query(pairs), std::move(headers), std::move(built->bytes), risk_of(action),
       parameters_of(action, acl_body_mode), destructive, force);
-  operation.irreversible = action.irreversible;
   return operation;
 }
 

@@ -67,7 +67,6 @@ struct ActionSpec {
   bool payload_or_field_flags = false;
   std::vector<ParamRow> parameters;  // after "bucket"; deletes add "force"
   std::optional<agent::RiskLevel> risk;  // default: GET low, DELETE high, else medium
-  bool irreversible = false;
 };
 
 struct ConfigGroup {

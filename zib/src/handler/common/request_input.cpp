@@ -91,7 +91,9 @@ platform::Expected<std::string, CliError> read_body_input(std::string_view text,
 platform::Expected<nlohmann::json, CliError> read_json_input(std::string_view text) {
   const std::filesystem::path path{std::string(without_file_prefix(text))};
   std::string source(text);
-  if (something_exists(path)) {
+  // "file://PATH" always names a file: a missing one is reported as such,
+  // never parsed as inline JSON.
+  if (text.starts_with(kFilePrefix) || something_exists(path)) {
     auto content = read_whole_file(path);
     if (!content) return Unexpected(std::move(content).error());
     source = std::move(*content);

@@ -54,7 +54,8 @@ nlohmann::json parse_kv_pairs(std::string_view text);
 // whole; anything else is the text's own bytes.
 platform::Expected<std::string, agent::CliError> read_body_input(std::string_view text,
                                                                  std::istream& stdin_stream);
-// A file's content or the text itself, parsed as JSON.
+// A file's content or the text itself, parsed as JSON. "file://PATH"
+// always names a file; when it cannot be read, that is the error.
 platform::Expected<nlohmann::json, agent::CliError> read_json_input(std::string_view text);
 // "-" is standard input inline; an existing regular file is streamed by its
 // path; anything else (a folder too) is the text's bytes.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "agent/destructive_risk.hpp"
+#include "mcp/tool_confirm.hpp"
 #include "zib/src/registry/capability_rows.hpp"
 #include "zib/src/registry/command_groups.hpp"
 #include "zib/src/registry/command_tree.hpp"
@@ -40,6 +42,8 @@ json input_schema(const agent::CapabilityRow& row) {
       if (parameter.required) required.push_back(parameter.name);
     }
   }
+  // Critical work runs without a prompt only when the call names its exact target.
+  if (agent::is_destructive_risk(row.risk_level)) mcp::add_confirm_tool_property(properties);
   properties["execute"] = {
       {"type", "boolean"},
       {"description",
@@ -75,6 +79,7 @@ SkillDefinition skill_definition_for_row(const agent::CapabilityRow& row) {
   definition.risk_level = row.risk_level;
   definition.input_schema = input_schema(row);
   definition.examples = row.examples;
+  definition.writes = registry::command_writes(row);
   if (definition.examples.empty()) {
     definition.examples.push_back(registry::public_zib_command(row.command) + " --help");
   }

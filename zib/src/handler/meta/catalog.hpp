@@ -22,6 +22,8 @@ struct SkillDefinition {
   std::string risk_level;
   nlohmann::json input_schema;
   std::vector<std::string> examples;
+  // The command writes something (registry::command_writes).
+  bool writes = false;
 };
 
 // The command path with blanks and hyphens turned into underscores.

@@ -4,10 +4,13 @@
 #include <array>
 #include <utility>
 
+#include "agent/destructive_risk.hpp"
 #include "mcp/tool_argv.hpp"
+#include "mcp/tool_confirm.hpp"
 #include "platform/env/environment.hpp"
 #include "zib/src/handler/common/runtime.hpp"
 #include "zib/src/handler/meta/catalog.hpp"
+#include "zib/src/registry/capability_rows.hpp"
 #include "zib/src/registry/command_tree.hpp"
 
 namespace zib::jovzib::handler {
@@ -33,8 +36,10 @@ mcp::McpToolCallResult failure(const CliError& error) {
   return Unexpected(agent::fmt_cli_error(error));
 }
 
-bool is_high_risk(std::string_view risk_level) {
-  return risk_level == "critical" || risk_level == "high";
+// Only the tools of destructive commands take a confirmation.
+bool takes_confirmation(std::string_view command) {
+  std::optional<agent::RiskLevel> risk = registry::command_risk(command);
+  return risk && agent::is_destructive_risk(*risk);
 }
 
 mcp::RedirectPolicy redirect_policy(const ZibToolDefaults& defaults) {
@@ -222,8 +227,10 @@ ArgvResult build_typed_argv(const ZibToolDefaults& defaults, std::string_view co
     mcp::push_option(argv, "--auth-mode", *defaults.global.jov_zib_auth_mode);
   }
   // nlohmann's object keeps its keys in byte order.
+  const bool confirmable = takes_confirmation(command);
   for (const auto& [name, value] : arguments.items()) {
     if (is_reserved(name) || find_parameter(*entry, name) != nullptr) continue;
+    if (name == mcp::kConfirmArgument && confirmable) continue;
     return Unexpected(CliError::validation("unknown argument '" + name + "' for MCP tool '" +
                                            std::string(command) + "'"));
   }
@@ -252,6 +259,7 @@ ArgvResult build_typed_argv(const ZibToolDefaults& defaults, std::string_view co
       return Unexpected(std::move(pushed.error()));
     }
   }
+  if (confirmable) mcp::push_confirm_argument(argv, arguments);
   mcp::push_positionals(argv, std::move(positionals));
   return argv;
 }
@@ -325,7 +333,8 @@ std::vector<mcp::McpToolSpec> zib_mcp_tool_specs() {
     spec.tool.name = definition.name;
     spec.tool.description = definition.description;
     spec.tool.input_schema = std::move(definition.input_schema);
-    spec.destructive = is_high_risk(definition.risk_level);
+    spec.destructive = agent::is_destructive_risk(definition.risk_level);
+    spec.read_only = !definition.writes;
     specs.push_back(std::move(spec));
   }
   return specs;

@@ -88,13 +88,11 @@ RawApiResult<RawApiRequest> parse_raw_api_request(std::string_view json_text) {
 RawApiResult<RawApiRequest> load_raw_api_request(std::string_view text, RawRequestSource source) {
   if (source == RawRequestSource::CommandLine && text.size() > kFileScheme.size() &&
       text.starts_with(kFileScheme)) {
+    // The scheme always names a file: a missing one is reported as such.
     const std::filesystem::path path(std::string(text.substr(kFileScheme.size())));
-    std::error_code error;
-    if (std::filesystem::exists(path, error)) {
-      auto content = platform::read_file(path);
-      if (!content) return Unexpected(CliError::io(std::move(content.error())));
-      return parse_raw_api_request(*content);
-    }
+    auto content = platform::read_file(path);
+    if (!content) return Unexpected(CliError::io(std::move(content.error())));
+    return parse_raw_api_request(*content);
   }
   return parse_raw_api_request(text);
 }

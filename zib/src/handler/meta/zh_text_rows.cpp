@@ -7,7 +7,7 @@ namespace {
 
 // The prose of the command catalog: command and parameter descriptions,
 // notes, guidance and usage phrases, in the byte order of their English.
-constexpr std::array<ZhTextRow, 315> kRows = {{
+constexpr std::array<ZhTextRow, 316> kRows = {{
     {"--body accepts file paths, file://, '-' (stdin), or inline strings; file inputs are stream-uploaded.",
      "--body 接受文件路径、file://、'-'（stdin）或内联字符串；文件输入以流式上传。"},
     {"--request JSON fields: method, endpoint_rule (alias endpoint_kind), bucket, key, path, query, headers, body",
@@ -232,6 +232,8 @@ constexpr std::array<ZhTextRow, 315> kRows = {{
      "启用 MCP 服务。不带 --mcp 时，serve 只输出基于注册表的计划元数据。"},
     {"Enable traversal echo output",
      "开启遍历回显输出"},
+    {"Exact target passed as --confirm; a critical command run with execute=true needs it",
+     "作为 --confirm 传入的精确目标；以 execute=true 执行 critical 命令时必填"},
     {"Execute or plan arbitrary signed ZIB API requests through a JSON request contract.",
      "通过 JSON 请求契约执行或规划任意带签名的 ZIB API 请求。"},
     {"Export ZIB Markdown SKILL.md files for external agents, documentation, prompts, or adapter tooling.",

@@ -57,16 +57,25 @@ TEST(BucketCommandsE2e, ConfigSetSendsTheRewrittenBodyWithItsDigest) {
   EXPECT_EQ(nlohmann::json::parse(got.stdout_data)["command"], "jov-zib tagging get");
 }
 
-TEST(BucketCommandsE2e, DeletesAndTheObjectLockNeedConfirmationInAScript) {
+// Deletes need --confirm in a script; the object lock set is of medium risk
+// and its describe record, dry run and run all say the same: no --confirm.
+TEST(BucketCommandsE2e, DeletesNeedConfirmationInAScriptTheObjectLockSetDoesNot) {
   Service service;
   service.fake.create_bucket("photos");
   auto routes = testkit::install_bucket_config_routes(service.fake);
   EXPECT_EQ(service.run({"cors", "delete", "--bucket", "photos", "--force"}).exit_code, 6);
-  EXPECT_EQ(service.run({"worm", "set", "--bucket", "photos", "--config", "{}"}).exit_code, 6);
   EXPECT_EQ(service.fake.request_count(), 0u);
-  testkit::CliRun confirmed =
-      service.run({"worm", "set", "--bucket", "photos", "--config", "{}", "--confirm", "zib://photos"});
-  EXPECT_EQ(confirmed.exit_code, 0) << confirmed.stderr_data;
+
+  testkit::CliRun described = service.run({"worm", "set", "--describe"});
+  ASSERT_EQ(described.exit_code, 0) << described.stderr_data;
+  EXPECT_EQ(nlohmann::json::parse(described.stdout_data)["data"]["risk_level"], "medium") << described.stdout_data;
+  testkit::CliRun planned =
+      service.run({"worm", "set", "--bucket", "photos", "--config", "{}", "--dry-run"});
+  ASSERT_EQ(planned.exit_code, 0) << planned.stderr_data;
+  EXPECT_EQ(planned.stdout_data.find("--confirm"), std::string::npos) << planned.stdout_data;
+  testkit::CliRun set = service.run({"worm", "set", "--bucket", "photos", "--config", "{}"});
+  EXPECT_EQ(set.exit_code, 0) << set.stderr_data;
+  EXPECT_EQ(service.fake.request_count(), 1u);
 }
 
 TEST(BucketCommandsE2e, DescribeAndDryRunNeedNoConfiguration) {

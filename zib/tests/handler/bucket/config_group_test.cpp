@@ -1,6 +1,6 @@
 // The bucket-configuration executor: describe, the missing action, the
 // order of the builders' checks, dry-run plans, the destructive and
-// irreversible gates, and the shared helpers.
+// the absence of a gate on the object lock, and the shared helpers.
 
 #include "zib/src/handler/bucket/config_group.hpp"
 
@@ -70,7 +70,7 @@ TEST(ConfigBuild, ChecksComeInEachGroupsOrder) {
       {"trash", "set", {{"config", "[]"}}, "jov-zib trash set requires a JSON object payload, got []"},
       {"cors", "get", {{"bucket_pos", "bk1"}, {"bucket_flag", "bk2"}}, "conflicting bucket: positional 'bk1' vs --bucket 'bk2'"},
       {"policy", "set", {{"bucket_flag", "bk1"}, {"config", "file://missing.json"}},
-       "invalid JSON input 'file://missing.json': "},
+       "IO error: open missing.json: No such file or directory"},
   };
   for (const Case& c : cases) {
     const std::string got = build_error(c.group, c.action, c.values);
@@ -149,8 +149,9 @@ TEST(ConfigDryRun, PlansWarningsAndRisk) {
 
   auto worm = build("worm", "set", {{"bucket_pos", "bk1"}, {"config", "{}"}});
   const agent::DryRunResult worm_plan = bucket_config::dry_run(*worm);
-  ASSERT_EQ(worm_plan.warnings.size(), 2u);
-  EXPECT_NE(worm_plan.warnings[1].find("--confirm zib://bk1"), std::string::npos);
+  EXPECT_EQ(worm_plan.impact.risk_level, "medium");
+  ASSERT_EQ(worm_plan.warnings.size(), 1u);
+  EXPECT_EQ(worm_plan.warnings[0].find("--confirm"), std::string::npos);
 }
 
 TEST(ConfigHelpers, Md5ContentTypeAndFilterRules) {
@@ -219,7 +220,7 @@ TEST(ConfigExecutor, DryRunOfADeleteNeedsNoForceAndSendsNothing) {
   EXPECT_EQ(env.fake.request_count(), 0u);
 }
 
-TEST(ConfigExecutor, GatesOfDeletesAndOfTheObjectLock) {
+TEST(ConfigExecutor, GatesOfDeletesAndNoneOfTheObjectLock) {
   FakeServiceEnv env;
   env.fake.create_bucket("photos");
   auto routes = testkit::install_bucket_config_routes(env.fake);
@@ -237,33 +238,13 @@ TEST(ConfigExecutor, GatesOfDeletesAndOfTheObjectLock) {
             "critical delete command 'jov-zib website delete' requires --confirm zib://photos in "
             "non-interactive execution");
 
+  // An object lock change is a medium-risk set like the others: no --force,
+  // no --confirm, as its describe record and its dry run say.
   const auto worm = command_of("worm", "set", {{"bucket_flag", "photos"}, {"config", R"({"ObjectLockEnabled":"Enabled"})"}});
-  auto unconfirmed = run(worm);
-  ASSERT_FALSE(unconfirmed);
-  EXPECT_EQ(error_text(unconfirmed.error()),
-            "irreversible command 'jov-zib worm set' requires --confirm zib://photos in non-interactive execution");
-  env.args.confirm = "zib://other";
-  EXPECT_FALSE(run(worm));
   EXPECT_EQ(env.fake.request_count(), 0u);
-  env.args.confirm = "zib://photos";
-  auto confirmed = run(worm);
-  ASSERT_TRUE(confirmed) << error_text(confirmed.error());
+  auto unconfirmed = run(worm);
+  ASSERT_TRUE(unconfirmed) << error_text(unconfirmed.error());
   EXPECT_EQ(routes->stored("photos", "object-lock"), R"({"ObjectLockEnabled":"Enabled"})");
-}
-
-TEST(ConfigExecutor, IrreversibleGateAtATerminalAsks) {
-  agent::GlobalArgs args = agent::global_args_default();
-  std::istringstream answer("yes\n");
-  std::ostringstream prompt;
-  handler_common::ConfirmConsole console{&answer, &prompt, true, true};
-  EXPECT_TRUE(bucket_config::ensure_confirmed_irreversible(args, "jov-zib worm set", "photos", console));
-  EXPECT_NE(prompt.str().find("irreversible command 'jov-zib worm set'"), std::string::npos);
-  std::istringstream no("no\n");
-  handler_common::ConfirmConsole refusing{&no, &prompt, true, true};
-  EXPECT_FALSE(bucket_config::ensure_confirmed_irreversible(args, "jov-zib worm set", "photos", refusing));
-  args.yes = true;
-  handler_common::ConfirmConsole silent{nullptr, nullptr, true, true};
-  EXPECT_TRUE(bucket_config::ensure_confirmed_irreversible(args, "jov-zib worm set", "photos", silent));
 }
 
 }  // namespace

@@ -44,7 +44,11 @@ TEST(BodyInputs, FileStdinAndInlineForms) {
   EXPECT_EQ(*read_json_input(R"([1,2])"), nlohmann::json::array({1, 2}));
   const auto missing = read_json_input("file:///no/such/file");
   ASSERT_FALSE(missing);
-  EXPECT_EQ(missing.error().text()->rfind("invalid JSON input 'file:///no/such/file': ", 0), 0u);
+  // A missing file is reported as missing, never parsed as inline JSON.
+  EXPECT_EQ(missing.error().variant(), agent::CliErrorVariant::Io);
+  EXPECT_NE(agent::fmt_cli_error(missing.error()).find("/no/such/file"), std::string::npos)
+      << agent::fmt_cli_error(missing.error());
+  EXPECT_EQ(agent::fmt_cli_error(missing.error()).find("invalid JSON"), std::string::npos);
   EXPECT_FALSE(read_json_input("-"));
 
   std::istringstream more("piped");

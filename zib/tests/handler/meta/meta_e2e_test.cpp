@@ -399,3 +399,58 @@ TEST(ZibMeta, McpConfigWritesNeedTheServersOptIn) {
 
 }  // namespace
 }  // namespace zib::jovzib
+
+namespace zib::jovzib {
+namespace {
+
+// A critical tool runs through MCP once the call names its exact target in
+// the reserved `confirm` argument, which the tool's schema offers; without
+// it the child's guard refuses and nothing is deleted.
+TEST(ZibMeta, McpCriticalDeleteRunsWithTheConfirmArgument) {
+  testkit::FakeObjectService fake;
+  fake.add_access_key(kAccessKey, kSecret);
+  fake.put_object("photos", "a.txt", "hello");
+  fake.put_object("photos", "b.txt", "world");
+  CliRunOptions options;
+  for (auto& [name, value] : profile_of(fake)) options.env.emplace_back(name, value);
+  options.stdin_data = testkit::mcp_stdio_session_input({}) +
+                       R"({"jsonrpc":"2.0","id":2,"method":"tools/list"})" "\n";
+  CliRun listed = testkit::run_cli(Executable::JovZibCli, {"serve", "--mcp"}, options);
+  ASSERT_EQ(listed.exit_code, 0) << listed.stderr_data;
+  json tools;
+  std::istringstream lines(listed.stdout_data);
+  for (std::string line; std::getline(lines, line);) {
+    json message = json::parse(line, nullptr, false);
+    if (message.is_object() && message.value("id", 0) == 2) tools = message["result"]["tools"];
+  }
+  ASSERT_TRUE(tools.is_array()) << listed.stdout_data.substr(0, 2000);
+  for (const json& tool : tools) {
+    if (tool["name"] != "jov_zib_rm" && tool["name"] != "jov_zib_ls") continue;
+    const bool critical = tool["name"] == "jov_zib_rm";
+    EXPECT_EQ(tool["inputSchema"]["properties"].contains("confirm"), critical) << tool.dump();
+  }
+
+  options.stdin_data.reset();
+  auto session = testkit::run_mcp_stdio_session(
+      Executable::JovZibCli,
+      {{"jov_zib_rm", {{"path", "zib://photos/a.txt"}, {"force", true}, {"execute", true}}},
+       {"jov_zib_rm",
+        {{"path", "zib://photos/b.txt"}, {"force", true}, {"confirm", "zib://photos/b.txt"}, {"execute", true}}},
+       {"jov_zib_ls", {{"path", "zib://photos/"}, {"confirm", "zib://photos/"}}}},
+      options);
+  ASSERT_EQ(session.server.exit_code, 0) << session.server.stderr_data;
+  ASSERT_EQ(session.results.size(), 3u);
+  EXPECT_EQ(session.results[0]["isError"], true) << session.results[0].dump();
+  EXPECT_NE(session.results[0].dump().find("requires --confirm"), std::string::npos)
+      << session.results[0].dump();
+  EXPECT_EQ(session.results[1]["isError"], false) << session.results[1].dump();
+  EXPECT_EQ(session.results[1]["structuredContent"]["exit_code"], 0) << session.results[1].dump();
+  EXPECT_TRUE(fake.object("photos", "a.txt").has_value());
+  EXPECT_FALSE(fake.object("photos", "b.txt").has_value());
+  // A tool whose command guards nothing takes no confirmation.
+  EXPECT_EQ(session.results[2]["isError"], true) << session.results[2].dump();
+  EXPECT_NE(session.results[2].dump().find("unknown argument 'confirm'"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zib::jovzib

@@ -88,8 +88,12 @@ TEST(RawApiContract, FilesOnlyThroughAnExplicitReference) {
   EXPECT_TRUE(message_of(bare.error()).starts_with("invalid --request JSON: "));
   // An MCP call never makes the server read a file.
   EXPECT_FALSE(load_raw_api_request("file://" + file.string(), RawRequestSource::InlineOnly));
-  // A reference to no file ends in the JSON error.
-  EXPECT_FALSE(load_raw_api_request("file:///no/such/file", RawRequestSource::CommandLine));
+  // A reference to no file says so instead of reading the reference as JSON.
+  auto missing = load_raw_api_request("file:///no/such/file", RawRequestSource::CommandLine);
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error().variant(), agent::CliErrorVariant::Io);
+  EXPECT_NE(agent::fmt_cli_error(missing.error()).find("/no/such/file"), std::string::npos)
+      << agent::fmt_cli_error(missing.error());
 }
 
 TEST(RawApiContract, JoinRules) {

@@ -1,6 +1,7 @@
 #include "zibcli/src/handler/meta/zib_cli_catalog.hpp"
 
 #include <algorithm>
+#include <array>
 
 #include "agent/destructive_risk.hpp"
 #include "zibcli/src/cli/zib_cli_command.hpp"
@@ -108,12 +109,42 @@ std::vector<std::string> zib_cli_catalog_skill_names() {
   return domains;
 }
 
+namespace {
+
+struct SubcommandText {
+  std::string_view path;
+  std::string_view group;
+  std::string_view description;
+};
+
+// The actions of the config and skill commands: each is described under its
+// own path, with its own summary and its group's catalog metadata.
+constexpr std::array<SubcommandText, 5> kSubcommands = {{
+    {"zib config init", "zib config", "Initialize configuration"},
+    {"zib config set", "zib config", "Set configuration value"},
+    {"zib config show", "zib config", "Show effective configuration"},
+    {"zib skill export", "zib skill", "Export ZIB Markdown SKILL.md files"},
+    {"zib skill list", "zib skill", "List ZIB skill metadata"},
+}};
+
+const SubcommandText* find_subcommand(std::string_view path) {
+  for (const SubcommandText& row : kSubcommands) {
+    if (row.path == path) return &row;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 std::optional<agent::CommandDescription> zib_cli_command_schema(std::string_view path) {
-  const ZibCliCatalogEntry* entry = find_zib_cli_catalog_entry(path);
+  const SubcommandText* subcommand = find_subcommand(path);
+  const ZibCliCatalogEntry* entry =
+      find_zib_cli_catalog_entry(subcommand != nullptr ? subcommand->group : path);
   if (entry == nullptr) return std::nullopt;
   agent::CommandDescription description;
-  description.command = std::string(entry->command);
-  description.description = std::string(entry->description);
+  description.command = std::string(subcommand != nullptr ? subcommand->path : entry->command);
+  description.description =
+      std::string(subcommand != nullptr ? subcommand->description : entry->description);
   description.layer = entry->layer == kZibCliHighLevelGroup ? agent::CommandLayer::HighLevel
                                                             : agent::CommandLayer::Meta;
   description.risk_level = risk_level_of(entry->risk_level);

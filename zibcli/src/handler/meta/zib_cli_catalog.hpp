@@ -46,6 +46,11 @@ struct ZibCliCatalogEntry {
   bool deletes_data = false;
   bool supports_force = false;
   bool supports_dry_run = false;
+  // The command changes something: an object or folder marker, or a local
+  // file it is asked to write (a download, the configuration, an exported
+  // skill pack). A command that writes nothing is offered to agents as
+  // read-only.
+  bool writes = false;
 };
 
 // True when the command deletes data; such a command is always of high or
@@ -77,7 +82,9 @@ std::string_view zib_cli_skill_domain(std::string_view path);
 // The distinct skill domains of the catalog in byte order.
 std::vector<std::string> zib_cli_catalog_skill_names();
 
-// The describe record of a catalog command; nothing for any other path.
+// The describe record of a catalog command, or of an action of config
+// (init, set, show) or skill (export, list) under its own path; nothing for
+// any other path.
 std::optional<agent::CommandDescription> zib_cli_command_schema(std::string_view path);
 
 }  // namespace zib::zibcli::handler

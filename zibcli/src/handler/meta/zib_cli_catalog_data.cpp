@@ -207,11 +207,13 @@ struct Flags {
   bool deletes_data = false;
   bool supports_force = false;
   bool supports_dry_run = false;
+  bool writes = false;
 };
 
-constexpr Flags kPlans{false, false, true};
-constexpr Flags kDeletes{true, true, true};
-constexpr Flags kNoPlan{false, false, false};
+constexpr Flags kPlans{false, false, true, false};
+constexpr Flags kPlansWrites{false, false, true, true};
+constexpr Flags kDeletes{true, true, true, true};
+constexpr Flags kNoPlan{false, false, false, false};
 
 constexpr ZibCliCatalogEntry entry(std::string_view name, std::string_view command,
                                    std::string_view group, std::string_view risk_level,
@@ -222,21 +224,22 @@ constexpr ZibCliCatalogEntry entry(std::string_view name, std::string_view comma
   return ZibCliCatalogEntry{command,     name,          group,
                             group,       description,   risk_level,
                             api_actions, parameters,    examples,
-                            flags.deletes_data, flags.supports_force, flags.supports_dry_run};
+                            flags.deletes_data, flags.supports_force, flags.supports_dry_run,
+                            flags.writes};
 }
 
 constexpr std::string_view kHigh = kZibCliHighLevelGroup;
 constexpr std::string_view kUtil = kZibCliUtilitiesGroup;
 
 constexpr std::array kCatalog = {
-    entry("cp", "zib cp", kHigh, "high", kPlans, "Copy local files, ZIB objects, or prefixes",
+    entry("cp", "zib cp", kHigh, "high", kPlansWrites, "Copy local files, ZIB objects, or prefixes",
           kCpApis, kCpParams, kCpExamples),
     entry("mv", "zib mv", kHigh, "critical", kDeletes,
           "Move files or objects by copy plus source delete", kMoveApis, kMvParams, kMvExamples),
     entry("sync", "zib sync", kHigh, "critical", kDeletes,
           "Synchronize source and destination incrementally", kMoveApis, kSyncParams,
           kSyncExamples),
-    entry("mkdir", "zib mkdir", kHigh, "medium", kPlans, "Create a folder marker", kPutObjectApi,
+    entry("mkdir", "zib mkdir", kHigh, "medium", kPlansWrites, "Create a folder marker", kPutObjectApi,
           kMkdirParams, kMkdirExamples),
     entry("rm", "zib rm", kHigh, "critical", kDeletes, "Delete objects or prefixes", kRmApis,
           kRmParams, kRmExamples),
@@ -250,7 +253,7 @@ constexpr std::array kCatalog = {
           kFindParams, kFindExamples),
     entry("cat", "zib cat", kHigh, "low", kPlans, "Stream object content", kCatApi, kCatParams,
           kCatExamples),
-    entry("put", "zib put", kHigh, "high", kPlans, "Upload stdin to an object", kPutApis,
+    entry("put", "zib put", kHigh, "high", kPlansWrites, "Upload stdin to an object", kPutApis,
           kPutParams, kPutExamples),
     entry("presign", "zib presign", kHigh, "low", kPlans, "Generate presigned URL", kPresignApi,
           kPresignParams, kPresignExamples),
@@ -258,13 +261,13 @@ constexpr std::array kCatalog = {
           {}, {}, kCapabilitiesExamples),
     entry("api", "zib api", kUtil, "low", kPlans,
           "Guarded API metadata and dry-run planning utility", {}, kApiParams, kApiExamples),
-    entry("config", "zib config", kUtil, "low", kPlans, "Configuration management", {}, {},
+    entry("config", "zib config", kUtil, "low", kPlansWrites, "Configuration management", {}, {},
           kConfigExamples),
     entry("completion", "zib completion", kUtil, "low", kNoPlan, "Generate shell completion", {},
           kCompletionParams, kCompletionExamples),
     entry("serve", "zib serve", kUtil, "low", kPlans, "Start or plan MCP serving", {},
           kServeParams, kServeExamples),
-    entry("skill", "zib skill", kUtil, "low", kPlans,
+    entry("skill", "zib skill", kUtil, "low", kPlansWrites,
           "List ZIB skill metadata or export Markdown SKILL.md files", {}, {}, kSkillExamples),
     entry("doctor", "zib doctor", kUtil, "low", kNoPlan, "Environment diagnostics", {}, {},
           kDoctorExamples),

@@ -7,6 +7,7 @@
 
 #include "agent/destructive_risk.hpp"
 #include "mcp/tool_argv.hpp"
+#include "mcp/tool_confirm.hpp"
 #include "mcp/tool_schema.hpp"
 #include "platform/env/environment.hpp"
 #include "zib/src/handler/common/runtime.hpp"
@@ -126,6 +127,10 @@ mcp::ArgvStatus push_options(std::vector<std::string>& argv, const ZibCliCatalog
                              const json& arguments) {
   for (const ZibCliCatalogParameter& parameter : entry.parameters) {
     if (is_positional_tool_parameter(entry.command, parameter.name)) continue;
+    if (parameter.name == mcp::kConfirmArgument) {
+      mcp::push_confirm_argument(argv, arguments);
+      continue;
+    }
     auto found = arguments.find(parameter.name);
     if (found == arguments.end()) continue;
     std::string flag = "--" + std::string(parameter.name);
@@ -254,12 +259,13 @@ std::vector<mcp::McpToolSpec> zib_cli_mcp_tool_specs() {
   std::vector<mcp::McpToolSpec> specs;
   for (ZibCliToolDescriptor& descriptor : zib_cli_tool_descriptors()) {
     mcp::McpToolSpec spec;
-    spec.tool.name = std::move(descriptor.name);
+    spec.tool.name = descriptor.name;
     spec.tool.description = std::move(descriptor.description);
     spec.tool.input_schema = descriptor.input_schema.is_object() ? std::move(descriptor.input_schema)
                                                                  : json::object();
     spec.destructive = agent::is_destructive_risk(descriptor.risk_level);
-    spec.read_only = !spec.destructive;
+    const ZibCliCatalogEntry* entry = find_zib_cli_catalog_entry(descriptor.command);
+    spec.read_only = entry != nullptr && !entry->writes;
     specs.push_back(std::move(spec));
   }
   return specs;

@@ -4,6 +4,7 @@
 #include <array>
 #include <utility>
 
+#include "mcp/tool_confirm.hpp"
 #include "mcp/tool_schema.hpp"
 
 namespace zib::zibcli::handler {
@@ -67,6 +68,8 @@ json zib_cli_tool_input_schema(const ZibCliCatalogEntry& entry) {
         mcp::tool_schema_property(zib_cli_parameter_type(parameter.name), parameter.description);
     if (parameter.required) required.emplace_back(parameter.name);
   }
+  // The commands that take --confirm offer it as every set does.
+  if (properties.contains(mcp::kConfirmArgument)) mcp::add_confirm_tool_property(properties);
   mcp::add_global_tool_properties(properties);
   return mcp::closed_object_schema(std::move(properties), json_string_array(required));
 }

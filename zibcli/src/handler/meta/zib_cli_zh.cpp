@@ -15,9 +15,10 @@ struct ZhRow {
 
 // The catalog's parameter descriptions (in byte order), the set's own
 // description, the nineteen command descriptions in catalog order, the two
-// group descriptions, the listing and delete semantics, and the global
-// properties of every tool input schema.
-constexpr std::array<ZhRow, 96> kZibCliZhTexts = {{
+// group descriptions, the listing and delete semantics, the global
+// properties of every tool input schema, and the summaries of the config
+// and skill actions.
+constexpr std::array<ZhRow, 102> kZibCliZhTexts = {{
     {"API metadata action name",
      "API 元数据 action 名称"},
     {"API metadata group name",
@@ -64,6 +65,8 @@ constexpr std::array<ZhRow, 96> kZibCliZhTexts = {{
      "开启断点续传或递归条目断点"},
     {"Exact target confirmation for non-interactive destructive commands",
      "非交互式破坏性命令的目标精确确认"},
+    {"Exact target passed as --confirm; a critical command run with execute=true needs it",
+     "作为 --confirm 传入的精确目标；以 execute=true 执行 critical 命令时必填"},
     {"Exclude pattern",
      "排除模式"},
     {"Fail when the destination already exists",
@@ -210,6 +213,16 @@ constexpr std::array<ZhRow, 96> kZibCliZhTexts = {{
      "在支持时输出额外的诊断信息"},
     {"Disable prompts and progress output",
      "禁用提示和进度输出"},
+    {"Initialize configuration",
+     "初始化配置"},
+    {"Set configuration value",
+     "设置配置值"},
+    {"Show effective configuration",
+     "显示生效配置"},
+    {"Export ZIB Markdown SKILL.md files",
+     "导出 ZIB Markdown SKILL.md 文件"},
+    {"List ZIB skill metadata",
+     "列出 ZIB Skill 元数据"},
 }};
 
 constexpr std::array<std::string_view, 20> kFrozenKeys = {

@@ -47,7 +47,16 @@ TEST(ZibCliCatalog, LookupIsExactAndWhole) {
   for (std::string_view path : {"zib config show", "zib skill list", "zib-cli cp", "zib", "ZIB CP",
                                 "zib  cp", "cp", " zib cp"}) {
     EXPECT_EQ(find_zib_cli_catalog_entry(path), nullptr) << path;
+  }
+  for (std::string_view path : {"zib-cli cp", "zib", "ZIB CP", "zib  cp", "cp", " zib cp", "zib config nope"}) {
     EXPECT_FALSE(zib_cli_command_schema(path).has_value()) << path;
+  }
+  // The actions of config and skill are described under their own paths.
+  for (std::string_view path :
+       {"zib config init", "zib config set", "zib config show", "zib skill export", "zib skill list"}) {
+    auto schema = zib_cli_command_schema(path);
+    ASSERT_TRUE(schema.has_value()) << path;
+    EXPECT_EQ(schema->command, path);
   }
 }
 

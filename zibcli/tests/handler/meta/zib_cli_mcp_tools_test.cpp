@@ -249,7 +249,10 @@ TEST(ZibCliMcpServer, NineteenToolsWithTheirHints) {
                              tool.name == "zib_put";
     ASSERT_TRUE(tool.annotations.has_value());
     EXPECT_EQ(tool.annotations->destructive_hint, destructive) << tool.name;
-    EXPECT_EQ(tool.annotations->read_only_hint, !destructive) << tool.name;
+    // Read-only exactly when the command writes nothing.
+    const bool writes = destructive || tool.name == "zib_mkdir" || tool.name == "zib_config" ||
+                        tool.name == "zib_skill";
+    EXPECT_EQ(tool.annotations->read_only_hint, !writes) << tool.name;
     EXPECT_EQ(tool.input_schema["properties"]["execute"]["type"], "boolean");
   }
   EXPECT_EQ(server.tools->front().name, "zib_cp");
