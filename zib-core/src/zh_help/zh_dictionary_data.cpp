@@ -2014,6 +2014,8 @@ constexpr ZhEntry kEntries[] = {
      "除非 --overwrite-strategy 为 newer（仅复制比目标副本更新的文件）或 no-clobber（仅复制目标端缺少的文件），否则每个源文件都会重新复制。"},
     {"# Space under the Instance named inst-name",
      "# 在名为 inst-name 的 Instance 下创建 Space"},
+    {"Extra query parameter, repeatable, in k=v form; any other value is the output filter, as the global --query",
+     "额外查询参数，可重复指定，格式为 k=v；其他取值为输出过滤表达式，同全局 --query"},
 };
 
 }  // namespace

@@ -255,11 +255,11 @@ std::vector<OptionRow> generic_args_options() {
       text_option("config", "Configuration (JSON or file://path)", "配置（JSON 或 file://path）"),
       text_option("content_md5", "Content-MD5 request header for JSON body",
                   "JSON 正文的 Content-MD5 请求头"),
-      // A value that is not a k=v pair is the output filter (query_option.hpp);
-      // the help names it once the shared Chinese help dictionary has the
-      // longer text.
-      text_option("query", "Extra query parameter, repeatable, in k=v form",
-                  "额外查询参数，可重复指定，格式为 k=v"),
+      // A value that is not a k=v pair is the output filter (query_option.hpp).
+      text_option("query",
+                  "Extra query parameter, repeatable, in k=v form; any other value is the output filter, as the "
+                  "global --query",
+                  "额外查询参数，可重复指定，格式为 k=v；其他取值为输出过滤表达式，同全局 --query"),
       text_option("header", "Extra request header, repeatable, in k=v form",
                   "额外请求头，可重复指定，格式为 k=v"),
       flag_option("force", "Confirm destructive Advanced operation before execution",
