@@ -208,6 +208,8 @@ TEST_F(KelmorUtilityDescribe, EveryCatalogPathIsDescribedWithPrefixedExamples) {
     std::string complete(entry.domain);
     if (complete == "api") complete += " file list";
     if (complete == "completion") complete += " bash";
+    // auth actions show the one that runs without an OAuth profile.
+    if (complete == "auth") complete += " status";
     EXPECT_EQ(record["output_filter_examples"][0], "kl " + complete + " --output json | jq '.data'");
     for (const json& example : record["examples"]) {
       const std::string text = example;

@@ -71,7 +71,8 @@ TEST(ListingFields, AliasesAndUsableValues) {
 
   EXPECT_EQ(listed_object_from_json(json{{"key", "a"}, {"size", "+12"}})->size, 12u);
   EXPECT_EQ(listed_object_from_json(json{{"key", "a"}, {"size", "-1"}, {"Size", 5}})->size, 5u);
-  EXPECT_EQ(listed_object_from_json(json{{"key", "a"}, {"size", 1.5}})->size, 0u);
+  // A size that is no byte count is not read as 0: the entry is refused.
+  EXPECT_FALSE(listed_object_from_json(json{{"key", "a"}, {"size", 1.5}}));
   EXPECT_FALSE(listed_object_from_json(json{{"size", 1}}));
 
   EXPECT_EQ(find_json_string_field(json{{"etag", "top"}, {"a", {{"ETAG", "inner"}}}}, "ETAG"),
