@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "agent/table_cells.hpp"
 #include "platform/json/json_io.hpp"
 #include "platform/text/whitespace.hpp"
 
@@ -108,6 +109,12 @@ std::string list_item(std::string_view item) {
 
 std::string render_array(const json& array, std::size_t depth) {
   if (array.empty()) return "_(empty list)_\n";
+  // A long list of plain values inside the result (request ids, say) is a
+  // detail of it: one line with its count and first items. The result's
+  // own list, at the top, is shown whole.
+  if (depth > 0 && is_scalar_list(array)) {
+    if (auto short_form = long_list_short_form(array)) return *short_form + "\n";
+  }
   if (array_is_table(array)) return render_array_table(array);
   std::string out;
   for (const auto& element : array) {

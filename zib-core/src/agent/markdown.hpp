@@ -15,7 +15,9 @@ namespace zib::agent {
 std::string render_markdown_envelope(const nlohmann::json& value);
 
 // A value at a nesting depth (the top level is 0). Every piece ends with a
-// line break. Nothing is escaped except "|" in table cells.
+// line break. Nothing is escaped except "|" in table cells. A long list of
+// booleans, numbers and strings below the top level is written as its
+// short form (long_list_short_form), on one line.
 std::string render_markdown_value(const nlohmann::json& value, std::size_t depth);
 
 }  // namespace zib::agent

@@ -4,8 +4,10 @@
 // after --query) in a chosen output format.
 
 #include <cstddef>
+#include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -30,9 +32,12 @@ std::string nesting_cut_text();
 // The header and rows that a command set's output step derives from a value
 // for table and csv output. Which rows and columns a value gives is the
 // command set's own rule, so the model is handed in ready-made.
+// Cells that hold a long list also have a short form (long_list_short_form),
+// keyed by row and column: a drawn table shows it, CSV the full text.
 struct TableModel {
   std::vector<std::string> headers;
   std::vector<std::vector<std::string>> rows;
+  std::map<std::pair<std::size_t, std::size_t>, std::string> short_cells{};
 };
 
 // The text of `value` in `format`, without a final line break except where
@@ -41,7 +46,7 @@ struct TableModel {
 //   xml       render_xml_document under the root "response"
 //   yaml      the YAML writer's block style
 //   markdown  render_markdown_envelope
-//   table     render_table of `table`
+//   table     render_table of `table` for standard output (see table.hpp)
 //   csv       render_csv of `table`
 // json, xml, yaml and markdown ignore `table`; table and csv ignore `value`.
 // Containers nested deeper than kMaxRenderDepth are cut (see above).

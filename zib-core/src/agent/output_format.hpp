@@ -3,7 +3,9 @@
 // The six output formats of every command and the choice of a default one.
 
 #include <array>
+#include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace zib::agent {
@@ -28,6 +30,16 @@ std::optional<OutputFormat> parse_output_format(std::string_view text);
 
 // Whether standard output is a terminal.
 bool stdout_is_terminal();
+
+// The columns a line printed on standard output may take: when standard
+// output is a terminal, COLUMNS when it holds a positive number, else the
+// terminal's own width (80 when it reports none); nullopt when standard
+// output is not a terminal, where lines keep their full length.
+std::optional<std::size_t> stdout_terminal_columns();
+
+// The columns that `columns_variable` (the text of COLUMNS, if set) names:
+// a whole positive number of at most six digits, blanks around it allowed.
+std::optional<std::size_t> columns_from_variable(const std::optional<std::string>& columns_variable);
 
 // Table when standard output is a terminal, json otherwise. Asked each time
 // a command renders without --output.

@@ -1,10 +1,13 @@
 #include "agent/table.hpp"
 
 #include <algorithm>
+#include <utility>
 #include <string_view>
 
 #include "platform/text/display_width.hpp"
+#include "agent/table_cells.hpp"
 #include "platform/text/visible_controls.hpp"
+#include "platform/unicode/utf8.hpp"
 
 namespace zib::agent {
 
@@ -98,20 +101,93 @@ std::string join_lines(const std::vector<std::string>& lines) {
   return out;
 }
 
-}  // namespace
+// The longest leading run of whole characters of `line` no wider than
+// `width`.
+std::string_view leading_columns(std::string_view line, std::size_t width) {
+  std::size_t used = 0;
+  std::size_t offset = 0;
+  while (offset < line.size()) {
+    std::size_t next = offset;
+    if (!platform::decode_utf8_scalar(line, next)) next = offset + 1;
+    const std::size_t piece = platform::display_width(line.substr(offset, next - offset));
+    if (used + piece > width) break;
+    used += piece;
+    offset = next;
+  }
+  return line.substr(0, offset);
+}
 
-std::string render_table(const std::vector<std::string>& raw_headers,
-                         const std::vector<Row>& raw_rows) {
-  const Row headers = visible_row(raw_headers);
-  std::vector<Row> rows;
-  rows.reserve(raw_rows.size());
-  for (const auto& row : raw_rows) rows.push_back(visible_row(row));
+// Each line of the cell no wider than `width`: a longer line keeps its
+// start and ends with "…".
+std::string cut_cell(const std::string& cell, std::size_t width) {
+  if (cell_width(cell) <= width) return cell;
+  std::string cut;
+  bool first = true;
+  for (const auto line : split_lines(cell)) {
+    if (!first) cut += '\n';
+    first = false;
+    if (platform::display_width(line) <= width) {
+      cut += line;
+    } else if (width > 0) {
+      cut += leading_columns(line, width - 1);
+      cut += kEllipsis;
+    }
+  }
+  return cut;
+}
 
-  std::size_t columns = headers.size();
-  for (const auto& row : rows) columns = std::max(columns, row.size());
-  if (columns == 0) return {};
+// The width a table with these column widths takes: "| a | b |".
+std::size_t drawn_width(const std::vector<std::size_t>& widths) {
+  std::size_t total = 1;
+  for (const auto width : widths) total += width + 3;
+  return total;
+}
 
-  const auto widths = column_widths(headers, rows, columns);
+// Column widths that make the table at most `max_width` wide: the widest
+// columns give way first, and none narrows below kNarrowestCutColumn (or
+// its own width when that is less). A table that cannot fit even so keeps
+// those least widths.
+std::vector<std::size_t> fitted_widths(std::vector<std::size_t> widths, std::size_t max_width) {
+  if (drawn_width(widths) <= max_width) return widths;
+  const std::size_t frame = drawn_width(std::vector<std::size_t>(widths.size(), 0));
+  const std::size_t budget = max_width > frame ? max_width - frame : 0;
+  const auto sum_capped = [&](std::size_t cap) {
+    std::size_t sum = 0;
+    for (const auto width : widths) sum += std::min(width, cap);
+    return sum;
+  };
+  if (sum_capped(kNarrowestCutColumn) >= budget) {
+    for (auto& width : widths) width = std::min(width, kNarrowestCutColumn);
+    return widths;
+  }
+  // The largest cap that fits, then the columns above it share what is left.
+  std::size_t cap = kNarrowestCutColumn;  // fits
+  std::size_t over = *std::max_element(widths.begin(), widths.end());  // does not
+  while (over - cap > 1) {
+    const std::size_t middle = cap + (over - cap) / 2;
+    (sum_capped(middle) <= budget ? cap : over) = middle;
+  }
+  std::size_t spare = budget - sum_capped(cap);
+  for (auto& width : widths) {
+    if (width <= cap) continue;
+    width = cap;
+    if (spare > 0) {
+      ++width;
+      --spare;
+    }
+  }
+  return widths;
+}
+
+Row cut_row(const Row& row, const std::vector<std::size_t>& widths) {
+  Row cut;
+  cut.reserve(row.size());
+  for (std::size_t i = 0; i < row.size(); ++i) cut.push_back(cut_cell(row[i], widths[i]));
+  return cut;
+}
+
+std::string draw_table(const Row& headers, const std::vector<Row>& rows,
+                       const std::vector<std::size_t>& widths) {
   std::vector<std::string> lines;
   lines.push_back(rule(widths, '+', '-'));
   if (!headers.empty()) {
@@ -124,6 +200,56 @@ std::string render_table(const std::vector<std::string>& raw_headers,
   }
   lines.push_back(rule(widths, '+', '-'));
   return join_lines(lines);
+}
+
+std::size_t column_count(const Row& headers, const std::vector<Row>& rows) {
+  std::size_t columns = headers.size();
+  for (const auto& row : rows) columns = std::max(columns, row.size());
+  return columns;
+}
+
+// The model's rows as a drawn table shows them: short forms in place of
+// long lists, control characters as escapes.
+std::vector<Row> shown_rows(const TableModel& model) {
+  std::vector<Row> rows;
+  rows.reserve(model.rows.size());
+  for (std::size_t r = 0; r < model.rows.size(); ++r) {
+    Row row = model.rows[r];
+    for (std::size_t c = 0; c < row.size(); ++c) {
+      if (const auto short_text = model.short_cells.find({r, c}); short_text != model.short_cells.end()) {
+        row[c] = short_text->second;
+      }
+    }
+    rows.push_back(visible_row(row));
+  }
+  return rows;
+}
+
+}  // namespace
+
+std::string render_table(const std::vector<std::string>& raw_headers,
+                         const std::vector<Row>& raw_rows) {
+  const Row headers = visible_row(raw_headers);
+  std::vector<Row> rows;
+  rows.reserve(raw_rows.size());
+  for (const auto& row : raw_rows) rows.push_back(visible_row(row));
+  const std::size_t columns = column_count(headers, rows);
+  if (columns == 0) return {};
+  return draw_table(headers, rows, column_widths(headers, rows, columns));
+}
+
+std::string render_table(const TableModel& model, std::optional<std::size_t> max_width) {
+  Row headers = visible_row(model.headers);
+  std::vector<Row> rows = shown_rows(model);
+  const std::size_t columns = column_count(headers, rows);
+  if (columns == 0) return {};
+  auto widths = column_widths(headers, rows, columns);
+  if (max_width && drawn_width(widths) > *max_width) {
+    widths = fitted_widths(std::move(widths), *max_width);
+    headers = cut_row(headers, widths);
+    for (auto& row : rows) row = cut_row(row, widths);
+  }
+  return draw_table(headers, rows, widths);
 }
 
 }  // namespace zib::agent

@@ -6,6 +6,7 @@
 
 #include "agent/output.hpp"
 #include "platform/json/json_io.hpp"
+#include "platform/text/display_width.hpp"
 
 namespace zib::agent {
 
@@ -49,30 +50,54 @@ std::string join_cell_texts(const nlohmann::json& array) {
   return joined;
 }
 
+std::optional<std::string> long_list_short_form(const nlohmann::json& value) {
+  if (!value.is_array() || value.size() <= kShortListItems) return std::nullopt;
+  std::string shown = std::to_string(value.size()) + " items: ";
+  std::size_t full_width = 0;
+  std::size_t index = 0;
+  for (const auto& element : value) {
+    const std::string text = cell_text(element);
+    full_width += platform::display_width(text) + (index > 0 ? 2 : 0);
+    if (index < kShortListItems) shown += text + ", ";
+    ++index;
+  }
+  if (full_width <= kLongListWidth) return std::nullopt;
+  shown += kEllipsis;
+  return shown;
+}
+
 namespace {
 
 // `depth`: the level of `object`, the outermost being 1.
 void append_members_at(std::string_view prefix, const nlohmann::json& object, std::size_t depth,
-                       std::vector<FieldRow>& rows) {
+                       std::vector<FlattenedField>& fields) {
   for (auto member = object.begin(); member != object.end(); ++member) {
     std::string path = member_path(prefix, member.key());
     if (member->is_object() && depth + 1 > kMaxRenderDepth) {
-      rows.emplace_back(std::move(path), nesting_cut_text());
+      fields.push_back({std::move(path), nesting_cut_text(), std::nullopt});
     } else if (member->is_object()) {
-      append_members_at(path, *member, depth + 1, rows);
+      append_members_at(path, *member, depth + 1, fields);
     } else if (is_scalar_list(*member)) {
-      rows.emplace_back(std::move(path), join_cell_texts(*member));
+      fields.push_back({std::move(path), join_cell_texts(*member), long_list_short_form(*member)});
     } else {
-      rows.emplace_back(std::move(path), cell_text(*member));
+      fields.push_back({std::move(path), cell_text(*member), long_list_short_form(*member)});
     }
   }
 }
 
 }  // namespace
 
+std::vector<FlattenedField> flattened_fields(std::string_view prefix, const nlohmann::json& object) {
+  std::vector<FlattenedField> fields;
+  if (object.is_object()) append_members_at(prefix, object, 1, fields);
+  return fields;
+}
+
 void append_flattened_members(std::string_view prefix, const nlohmann::json& object,
                               std::vector<FieldRow>& rows) {
-  if (object.is_object()) append_members_at(prefix, object, 1, rows);
+  for (auto& field : flattened_fields(prefix, object)) {
+    rows.emplace_back(std::move(field.path), std::move(field.text));
+  }
 }
 
 const nlohmann::json* only_row_array_member(const nlohmann::json& object) {

@@ -5,6 +5,8 @@
 // shown as one joined cell, and nested objects walked into dotted field
 // paths.
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -28,6 +30,35 @@ bool is_scalar_list(const nlohmann::json& value);
 
 // The cell texts of the array's elements joined by ", ".
 std::string join_cell_texts(const nlohmann::json& array);
+
+// "…", which ends a shortened list or a cut cell.
+inline constexpr std::string_view kEllipsis = "\u2026";
+
+// How many items the short form of a long list names.
+inline constexpr std::size_t kShortListItems = 3;
+
+// A list wider than this (its joined cell texts, in display columns) with
+// more than kShortListItems items is long.
+inline constexpr std::size_t kLongListWidth = 64;
+
+// The short form that drawn tables and Markdown reports show for a long
+// list: its count and its first items, "1024 items: a, b, c, …". nullopt
+// for a list that is not long and for anything that is not an array. The
+// full list stays in the value (JSON, YAML, XML) and in CSV.
+std::optional<std::string> long_list_short_form(const nlohmann::json& value);
+
+// One flattened member: its field path, its cell text, and the short form
+// when it holds a long list.
+struct FlattenedField {
+  std::string path;
+  std::string text;
+  std::optional<std::string> short_text;
+};
+
+// The members of `object` flattened as append_flattened_members does, each
+// with the short form of a long list. Nothing when `object` is not an
+// object.
+std::vector<FlattenedField> flattened_fields(std::string_view prefix, const nlohmann::json& object);
 
 // Appends a row for every leaf member of `object`, depth first in member
 // order. Paths are the member names joined by "." under `prefix` (no

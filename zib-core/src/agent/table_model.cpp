@@ -23,7 +23,14 @@ TableModel object_rows_table(const nlohmann::json& rows, std::vector<std::string
     cells.reserve(model.headers.size());
     for (const auto& header : model.headers) {
       const auto member = row.find(header);
-      cells.push_back(member == row.end() ? std::string() : cell_text(*member));
+      if (member == row.end()) {
+        cells.emplace_back();
+        continue;
+      }
+      if (auto short_text = long_list_short_form(*member)) {
+        model.short_cells.emplace(std::pair(model.rows.size(), cells.size()), std::move(*short_text));
+      }
+      cells.push_back(cell_text(*member));
     }
     model.rows.push_back(std::move(cells));
   }
@@ -33,7 +40,12 @@ TableModel object_rows_table(const nlohmann::json& rows, std::vector<std::string
 TableModel index_value_table(const nlohmann::json& rows) {
   TableModel model{{"index", "value"}, {}};
   std::size_t index = 0;
-  for (const auto& row : rows) model.rows.push_back({std::to_string(index++), cell_text(row)});
+  for (const auto& row : rows) {
+    if (auto short_text = long_list_short_form(row)) {
+      model.short_cells.emplace(std::pair(model.rows.size(), std::size_t{1}), std::move(*short_text));
+    }
+    model.rows.push_back({std::to_string(index++), cell_text(row)});
+  }
   return model;
 }
 
@@ -58,10 +70,13 @@ TableModel row_list_table(const nlohmann::json& rows,
 }
 
 TableModel field_value_table(const nlohmann::json& record) {
-  std::vector<FieldRow> fields;
-  append_flattened_members("", record, fields);
   TableModel model{{"field", "value"}, {}};
-  for (auto& [path, text] : fields) model.rows.push_back({std::move(path), std::move(text)});
+  for (auto& field : flattened_fields("", record)) {
+    if (field.short_text) {
+      model.short_cells.emplace(std::pair(model.rows.size(), std::size_t{1}), std::move(*field.short_text));
+    }
+    model.rows.push_back({std::move(field.path), std::move(field.text)});
+  }
   return model;
 }
 
