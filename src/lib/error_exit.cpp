@@ -5,6 +5,7 @@
 #include "agent/agent_error.hpp"
 #include "agent/envelope.hpp"
 #include "agent/error_body.hpp"
+#include "agent/output_format.hpp"
 #include "agent/request_tracker.hpp"
 #include "infra/config/config_locations.hpp"
 #include "infra/config/value_parsing.hpp"
@@ -181,7 +182,7 @@ std::string validation_envelope_text(const ArgList& list, CommandSetKind set,
   std::string word(set_word(set));
   agent::ErrorBody body;
   body.code = "ValidationError";
-  body.message = error.message;
+  body.message = name_program_run(list, error.message);
   body.exit_code = kValidationExitCode;
   body.kind = agent::ErrorKind::ValidationError;
   body.category = agent::AgentErrorCategory::InvalidParam;
@@ -194,6 +195,35 @@ std::string validation_envelope_text(const ArgList& list, CommandSetKind set,
   } catch (const nlohmann::json::exception&) {
     return "null";
   }
+}
+
+std::optional<agent::OutputFormat> chosen_output_format(const ArgList& list) {
+  if (auto format = lenient_global_args(list).output) return format;
+  for (const auto& element : list) {
+    if (element.starts_with("--output=")) {
+      return agent::parse_output_format(std::string_view(element).substr(std::string_view("--output=").size()));
+    }
+  }
+  if (std::optional<std::string> env = platform::env::get("ZIB_OUTPUT")) {
+    return agent::parse_output_format(*env);
+  }
+  return std::nullopt;
+}
+
+bool parse_error_wants_text(const ArgList& list) {
+  return chosen_output_format(list).value_or(agent::default_output_format()) ==
+         agent::OutputFormat::Table;
+}
+
+std::string readable_parse_error(const ArgList& list, CommandSetKind set, const ParseError& error) {
+  const std::string program = example_prefix(set);
+  std::string command = parse_error_label(list, build_umbrella_command(), set);
+  command.replace(0, set_word(set).size(), program);
+  std::string text = name_program_run(list, error.message);
+  if (!text.empty() && text.back() != '\n') text += '\n';
+  text += "Run '" + command + " --help' for its usage, or '" + program +
+          " capabilities --view groups' for the commands.\n";
+  return text;
 }
 
 void print_parser_help(const ArgList& list, const ParseError& error, RunIo io) {
@@ -217,7 +247,11 @@ int exit_on_parse_error(const ArgList& list, const ParseError& error, RunIo io) 
   }
   if (std::optional<int> described = try_root_describe(list, io)) return *described;
   if (std::optional<CommandSetKind> set = set_at_position(list)) {
-    io.err << validation_envelope_text(list, *set, error) << '\n';
+    if (parse_error_wants_text(list)) {
+      io.err << readable_parse_error(list, *set, error);
+    } else {
+      io.err << validation_envelope_text(list, *set, error) << '\n';
+    }
     io.err.flush();
     return kValidationExitCode;
   }

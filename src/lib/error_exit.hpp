@@ -10,6 +10,7 @@
 
 #include "agent/error.hpp"
 #include "agent/global_args.hpp"
+#include "agent/output_format.hpp"
 #include "kelmor/src/cli/value_types.hpp"
 #include "lib/arg_scanners.hpp"
 #include "lib/run_io.hpp"
@@ -34,8 +35,9 @@ int exit_on_handler_error(const FailedCommand& command, const agent::CliError& e
 
 // Prints a parse error of `list` (the list that was parsed) and gives the
 // exit code: the parser's help and version displays on `out` with 0; a root
-// describe when one answers; a validation envelope with 6 when the list
-// names a set; else the parser's own text on `err` with 2.
+// describe when one answers; with 6 when the list names a set, a validation
+// envelope, or its readable text (readable_parse_error) where the run would
+// print a table; else the parser's own text on `err` with 2.
 int exit_on_parse_error(const ArgList& list, const platform::cli::ParseError& error, RunIo io);
 
 // The parser's help text, rewritten for the set of `list`, on `out` for a
@@ -45,6 +47,22 @@ void print_parser_help(const ArgList& list, const platform::cli::ParseError& err
 // The parser's own rendering of an error and its exit code (0 for the help
 // and version displays, 2 otherwise).
 int print_parser_error(const platform::cli::ParseError& error, RunIo io);
+
+// The output format the list asks for (--output, -o, --output=, else
+// ZIB_OUTPUT), read without the parser; nullopt when it asks for none.
+std::optional<agent::OutputFormat> chosen_output_format(const ArgList& list);
+
+// Whether a parse error is shown as text for people: the run would print a
+// table, asked for or by default (standard output a terminal, no format
+// chosen).
+bool parse_error_wants_text(const ArgList& list);
+
+// A parse error as people read it: the parser's message with the program
+// run in its usage line, then where to look next, e.g. "Run 'jov-zib-cli
+// cp --help' for its usage, or 'jov-zib-cli capabilities --view groups'
+// for the commands."
+std::string readable_parse_error(const ArgList& list, CommandSetKind set,
+                                 const platform::cli::ParseError& error);
 
 // The validation envelope of a parse error in the set `set`, as printed.
 std::string validation_envelope_text(const ArgList& list, CommandSetKind set,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "lib/entry.hpp"
 #include "zib/src/registry/capability_rows.hpp"
 #include "zib/src/registry/command_groups.hpp"
 
@@ -210,7 +211,15 @@ std::string drop_help_entries(std::string_view text, const std::vector<std::stri
   return result;
 }
 
+std::string name_program_run(const ArgList& list, std::string text) {
+  const std::optional<CommandSetKind> set = set_at_position(list);
+  if (!set || *set == CommandSetKind::Umbrella) return text;
+  replace_all(text, std::string(kUmbrellaName) + " " + std::string(set_word(*set)), example_prefix(*set));
+  return text;
+}
+
 std::string rewrite_help_for_binary(const ArgList& list, std::string text) {
+  text = name_program_run(list, std::move(text));
   if (std::optional<CommandSetKind> set = set_at_position(list)) {
     switch (*set) {
       case CommandSetKind::Compatibility:

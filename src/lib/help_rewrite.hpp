@@ -42,6 +42,12 @@ void replace_all(std::string& text, std::string_view from, std::string_view to);
 std::string root_page_for_prefix(std::string page, std::string_view program,
                                  std::string_view set, const std::string& prefix);
 
+// The text with the umbrella name and the set word of the list's set
+// ("jov-storage-uni-cli jov-zib") replaced by the set's example prefix, the
+// program a user runs ("jov-zib-cli"): the parser writes usage lines under
+// the umbrella command. Unchanged for a list that names no set.
+std::string name_program_run(const ArgList& list, std::string text);
+
 // The parser's help text for the list, rewritten for the set the list is
 // about: its example prefix, the options it does not take left out, for an
 // object-storage command without examples the examples of its capability

@@ -164,6 +164,47 @@ TEST(ValidationEnvelope, LabelAndHintsOfTheSet) {
   }
 }
 
+TEST(ParseErrorText, ReadableTextNamesTheProgramAndWhereToLook) {
+  EnvGuard prefix = EnvGuard::unset("JOV_STORAGE_UNI_ZIB_EXAMPLE_PREFIX");
+  auto error = platform::cli::make_parse_error(platform::cli::ParseErrorKind::UnknownArgument,
+                                               "unexpected argument '--bad' found");
+  error.message =
+      "error: unexpected argument '--bad' found\n\nUsage: jov-storage-uni-cli jov-zib cp <SOURCE>\n\n"
+      "For more information, try '--help'.\n";
+  EXPECT_EQ(readable_parse_error({"u", "jov-zib", "cp", "--bad"}, CommandSetKind::ObjectStorage, error),
+            "error: unexpected argument '--bad' found\n\nUsage: jov-zib-cli cp <SOURCE>\n\n"
+            "For more information, try '--help'.\n"
+            "Run 'jov-zib-cli cp --help' for its usage, or 'jov-zib-cli capabilities --view groups' for "
+            "the commands.\n");
+  const json envelope =
+      json::parse(validation_envelope_text({"u", "jov-zib", "cp", "--bad"}, CommandSetKind::ObjectStorage, error));
+  EXPECT_EQ(envelope["error"]["message"],
+            "error: unexpected argument '--bad' found\n\nUsage: jov-zib-cli cp <SOURCE>\n\n"
+            "For more information, try '--help'.\n");
+}
+
+TEST(ParseErrorText, OutputFormatAskedForWithoutTheParser) {
+  EnvGuard output = EnvGuard::unset("ZIB_OUTPUT");
+  struct Case {
+    ArgList list;
+    std::optional<agent::OutputFormat> format;
+  };
+  const Case cases[] = {
+      {{"u", "jov-zib", "cp", "--bad"}, std::nullopt},
+      {{"u", "jov-zib", "-o", "json", "cp", "--bad"}, agent::OutputFormat::Json},
+      {{"u", "jov-zib", "cp", "--output", "table", "--bad"}, agent::OutputFormat::Table},
+      {{"u", "jov-zib", "cp", "--output=yaml", "--bad"}, agent::OutputFormat::Yaml},
+  };
+  for (const Case& c : cases) EXPECT_EQ(chosen_output_format(c.list), c.format) << c.list.size();
+  EnvGuard json_output = EnvGuard::set("ZIB_OUTPUT", "json");
+  EXPECT_EQ(chosen_output_format({"u", "jov-zib", "cp"}), agent::OutputFormat::Json);
+  EXPECT_EQ(chosen_output_format({"u", "jov-zib", "-o", "table", "cp"}), agent::OutputFormat::Table);
+  // Asked for a table, the error reads as text wherever it goes; asked for
+  // JSON, it is the envelope.
+  EXPECT_TRUE(parse_error_wants_text({"u", "jov-zib", "-o", "table", "cp"}));
+  EXPECT_FALSE(parse_error_wants_text({"u", "jov-zib", "cp"}));
+}
+
 TEST(HandlerErrorExit, ObjectStorageEnvelopeInDeclaredOrderWithDocsLink) {
   EnvGuard auth_mode = EnvGuard::unset("ZIB_AUTH_MODE");
   agent::GlobalArgs args = agent::global_args_default();

@@ -90,6 +90,30 @@ class RewriteForBinary : public ::testing::Test {
 const std::string kLanguageSection =
     "\nLanguage:\n  --language <en|zh>      Help output language, e.g. --help --language zh\n";
 
+TEST_F(RewriteForBinary, UsageLinesNameTheProgramRun) {
+  struct Case {
+    ArgList list;
+    std::string text;
+    std::string named;
+  };
+  const Case cases[] = {
+      {{U, "jov-zib", "cp"}, "Usage: jov-storage-uni-cli jov-zib cp [OPTIONS] <SOURCE>\n",
+       "Usage: jov-zib-cli cp [OPTIONS] <SOURCE>\n"},
+      {{U, "zib", "cp"}, "Usage: jov-storage-uni-cli zib cp <SOURCE>\n", "Usage: zib-cli cp <SOURCE>\n"},
+      {{U, "jov-kelmor", "ls"}, "Usage: jov-storage-uni-cli jov-kelmor ls [PATH]\n",
+       "Usage: jov-kelmor-cli ls [PATH]\n"},
+      // A list that names no set keeps the umbrella's own name.
+      {{U, "--bad"}, "Usage: jov-storage-uni-cli [OPTIONS] <COMMAND>\n",
+       "Usage: jov-storage-uni-cli [OPTIONS] <COMMAND>\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(name_program_run(c.list, c.text), c.named) << c.text;
+  EnvGuard prefix = EnvGuard::set("JOV_STORAGE_UNI_KELMOR_EXAMPLE_PREFIX", "kp");
+  EXPECT_EQ(name_program_run({U, "jov-kelmor", "ls"}, "Usage: jov-storage-uni-cli jov-kelmor ls\n"),
+            "Usage: kp ls\n");
+  EXPECT_EQ(rewrite_help_for_binary({U, "jov-kelmor", "ls"}, "Usage: jov-storage-uni-cli jov-kelmor ls\n"),
+            "Usage: kp ls\n" + kLanguageSection);
+}
+
 TEST_F(RewriteForBinary, DriveSetPrefixAndDroppedOptions) {
   EnvGuard prefix = EnvGuard::set("JOV_STORAGE_UNI_KELMOR_EXAMPLE_PREFIX", "kp");
   const std::string text =

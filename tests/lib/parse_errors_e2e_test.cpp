@@ -1,0 +1,190 @@
+// Parse errors and help pages as each program shows them: usage lines name
+// the program that was run, a parse error at a terminal reads as text, and
+// programs reading a pipe (or asking for JSON) get the validation envelope.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "testkit/binary_runner/binary_runner.hpp"
+#include "testkit/binary_runner/terminal_runner.hpp"
+#include "testkit/temp_dir/temp_dir.hpp"
+
+namespace zib::uni {
+namespace {
+
+using nlohmann::json;
+using testkit::CliRun;
+using testkit::Executable;
+
+using EnvList = std::vector<std::pair<std::string, std::optional<std::string>>>;
+
+EnvList clean_env(const testkit::TempDir& home) {
+  EnvList env;
+  for (const char* name : {"ZIB_PROFILE", "ZIB_OUTPUT", "QAVR_ZIB_OUTPUT", "ZIB_CONFIG_PATH", "ZIB_CREDENTIALS_PATH",
+                           "ZIB_AUTH_MODE", "KELMOR_AUTH_MODE", "JOV_STORAGE_UNI_LOG", "NO_COLOR",
+                           "JOV_STORAGE_UNI_WOB_ZIB_EXAMPLE_PREFIX", "JOV_STORAGE_UNI_ZIB_EXAMPLE_PREFIX",
+                           "JOV_STORAGE_UNI_KELMOR_EXAMPLE_PREFIX", "JOV_STORAGE_UNI_ZIB_CONFIG_BINARY"}) {
+    env.emplace_back(name, std::nullopt);
+  }
+  env.emplace_back("HOME", home.path().string());
+  return env;
+}
+
+CliRun piped(const testkit::TempDir& home, Executable which, std::vector<std::string> args) {
+  testkit::CliRunOptions options;
+  options.env = clean_env(home);
+  options.home = home.path();
+  return testkit::run_cli(which, std::move(args), std::move(options));
+}
+
+testkit::TerminalRun on_terminal(const testkit::TempDir& home, Executable which, std::vector<std::string> args) {
+  testkit::TerminalRunOptions options;
+  options.env = clean_env(home);
+  return testkit::run_on_terminal(testkit::executable_path(which), args, options);
+}
+
+std::string without_carriage_returns(std::string text) {
+  text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+  return text;
+}
+
+struct BadCommand {
+  Executable which;
+  std::vector<std::string> args;
+  std::string command;  // as the program's user types it
+};
+
+const std::vector<BadCommand>& bad_commands() {
+  static const std::vector<BadCommand> commands = {
+      {Executable::JovZibCli, {"cp", "--bad"}, "jov-zib-cli cp"},
+      {Executable::ZibCli, {"cp", "--bad"}, "zib-cli cp"},
+      {Executable::JovKelmorCli, {"ls", "--no-such-flag"}, "jov-kelmor-cli ls"},
+  };
+  return commands;
+}
+
+TEST(ParseErrors, AtATerminalTheErrorReadsAsTextNamingTheProgramRun) {
+  testkit::TempDir home;
+  for (const BadCommand& bad : bad_commands()) {
+    SCOPED_TRACE(bad.command);
+    const testkit::TerminalRun shown = on_terminal(home, bad.which, bad.args);
+    EXPECT_EQ(shown.exit_code, 6);
+    const std::string text = without_carriage_returns(shown.terminal);
+    EXPECT_TRUE(text.starts_with("error: ")) << text;
+    EXPECT_NE(text.find("\nUsage: " + bad.command + " "), std::string::npos) << text;
+    EXPECT_NE(text.find("Run '" + bad.command + " --help'"), std::string::npos) << text;
+    EXPECT_EQ(text.find("\\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("jov-storage-uni-cli"), std::string::npos) << text;
+
+    std::vector<std::string> json_args = bad.args;
+    json_args.insert(json_args.begin(), {"-o", "json"});
+    const testkit::TerminalRun asked = on_terminal(home, bad.which, json_args);
+    EXPECT_EQ(asked.exit_code, 6);
+    const json envelope = json::parse(without_carriage_returns(asked.terminal), nullptr, false);
+    ASSERT_TRUE(envelope.is_object()) << asked.terminal;
+    EXPECT_EQ(envelope["error"]["code"], "ValidationError");
+  }
+}
+
+TEST(ParseErrors, OnAPipeTheEnvelopeStaysAndItsUsageNamesTheProgramRun) {
+  testkit::TempDir home;
+  for (const BadCommand& bad : bad_commands()) {
+    SCOPED_TRACE(bad.command);
+    const CliRun run = piped(home, bad.which, bad.args);
+    EXPECT_EQ(run.exit_code, 6);
+    EXPECT_EQ(run.stdout_data, "");
+    const json envelope = json::parse(run.stderr_data, nullptr, false);
+    ASSERT_TRUE(envelope.is_object()) << run.stderr_data;
+    EXPECT_EQ(envelope["error"]["code"], "ValidationError");
+    const std::string message = envelope["error"]["message"].get<std::string>();
+    EXPECT_NE(message.find("\nUsage: " + bad.command + " "), std::string::npos) << message;
+    EXPECT_EQ(message.find("jov-storage-uni-cli"), std::string::npos) << message;
+  }
+}
+
+// The names under "Commands:" of a help page, "help" left out.
+std::vector<std::string> subcommands(const std::string& page) {
+  std::vector<std::string> names;
+  const auto section = page.find("\nCommands:\n");
+  if (section == std::string::npos) return names;
+  std::size_t start = section + 11;
+  while (start < page.size()) {
+    const auto end = std::min(page.find('\n', start), page.size());
+    const std::string line = page.substr(start, end - start);
+    start = end + 1;
+    if (line.empty()) break;
+    if (line.size() < 3 || line[0] != ' ' || line[1] != ' ' || line[2] == ' ') continue;
+    const std::string name = line.substr(2, line.find(' ', 2) - 2);
+    if (name != "help") names.push_back(name);
+  }
+  return names;
+}
+
+// Every help page below the root: no line names the umbrella program, and
+// every usage line names the program run.
+TEST(UsageLines, EveryCommandsHelpNamesTheProgramRun) {
+  testkit::TempDir home;
+  const std::vector<std::pair<Executable, std::string>> programs = {
+      {Executable::JovZibCli, "jov-zib-cli"},
+      {Executable::ZibCli, "zib-cli"},
+      {Executable::JovKelmorCli, "jov-kelmor-cli"},
+  };
+  for (const auto& [which, program] : programs) {
+    SCOPED_TRACE(program);
+    // The root page lists the top-level commands as "  name  text" lines;
+    // the words that are no command fail to parse and are skipped.
+    const CliRun root = piped(home, which, {"--help"});
+    ASSERT_EQ(root.exit_code, 0) << root.stderr_data;
+    std::vector<std::vector<std::string>> pending;
+    std::set<std::string> seen;
+    for (std::size_t start = 0; start < root.stdout_data.size();) {
+      const auto end = std::min(root.stdout_data.find('\n', start), root.stdout_data.size());
+      const std::string line = root.stdout_data.substr(start, end - start);
+      start = end + 1;
+      if (line.size() < 3 || line[0] != ' ' || line[1] != ' ' || line[2] == ' ' || line[2] == '-') continue;
+      const std::string word = line.substr(2, line.find(' ', 2) - 2);
+      if (word.find_first_not_of("abcdefghijklmnopqrstuvwxyz-") == std::string::npos && seen.insert(word).second) {
+        pending.push_back({word});
+      }
+    }
+    std::size_t leaves = 0;
+    while (!pending.empty()) {
+      const std::vector<std::string> path = pending.back();
+      pending.pop_back();
+      std::vector<std::string> args = path;
+      args.push_back("--help");
+      const CliRun page = piped(home, which, args);
+      if (page.exit_code != 0) continue;
+      std::string words;
+      for (const auto& word : path) words += " " + word;
+      EXPECT_EQ(page.stdout_data.find("jov-storage-uni-cli"), std::string::npos) << program << words;
+      for (std::size_t start = 0; start < page.stdout_data.size();) {
+        const auto end = std::min(page.stdout_data.find('\n', start), page.stdout_data.size());
+        const std::string line = page.stdout_data.substr(start, end - start);
+        start = end + 1;
+        if (line.starts_with("Usage: ")) {
+          EXPECT_TRUE(line.starts_with("Usage: " + program + " ")) << line;
+        }
+      }
+      const std::vector<std::string> below = subcommands(page.stdout_data);
+      if (below.empty()) ++leaves;
+      for (const auto& name : below) {
+        std::vector<std::string> next = path;
+        next.push_back(name);
+        pending.push_back(std::move(next));
+      }
+    }
+    EXPECT_GT(leaves, 10u);
+  }
+}
+
+}  // namespace
+}  // namespace zib::uni
