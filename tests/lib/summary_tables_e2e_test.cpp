@@ -172,8 +172,7 @@ TEST(SummaryTables, ARecursiveUploadSummaryFitsTheTerminalAndKeepsEveryIdForProg
     const CliRun as_markdown = services.piped(upload.which, args);
     ASSERT_EQ(as_markdown.exit_code, 0) << as_markdown.stderr_data;
     EXPECT_TRUE(std::regex_search(as_markdown.stdout_data, std::regex(R"(\n\d+ items: )"))) << as_markdown.stdout_data;
-    EXPECT_LT(std::count(as_markdown.stdout_data.begin(), as_markdown.stdout_data.end(), '\n'), 60)
-        << as_markdown.stdout_data;
+    EXPECT_EQ(as_markdown.stdout_data.find("\n- fake-"), std::string::npos) << as_markdown.stdout_data;
   }
 }
 
@@ -183,7 +182,7 @@ TEST(SummaryTables, ColumnsDecidesTheWidthOnATerminalOnly) {
   Services services;
   const std::string long_key = "dst/" + std::string(300, 'k') + ".txt";
   services.object.put_object("dst", long_key, "x");
-  const std::vector<std::string> args = {"stat", "zib://dst/" + long_key};
+  const std::vector<std::string> args = {"ls", "zib://dst/dst/"};
   for (const unsigned short columns : {60, 100}) {
     testkit::TerminalRunOptions options;
     options.env = services.env(Executable::JovZibCli);

@@ -80,7 +80,7 @@ std::string render_within_depth(const nlohmann::json& value, OutputFormat format
     case OutputFormat::Xml: return render_xml_document(kXmlRootName, value);
     case OutputFormat::Yaml: return platform::to_yaml(value);
     case OutputFormat::Markdown: return render_markdown_envelope(value);
-    case OutputFormat::Table: return render_table(table, stdout_terminal_columns());
+    case OutputFormat::Table: return render_result_table(table, stdout_terminal_columns());
     case OutputFormat::Csv: return render_csv(table);
   }
   return platform::dump_json(value, 2);

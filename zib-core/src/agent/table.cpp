@@ -238,7 +238,7 @@ std::string render_table(const std::vector<std::string>& raw_headers,
   return draw_table(headers, rows, column_widths(headers, rows, columns));
 }
 
-std::string render_table(const TableModel& model, std::optional<std::size_t> max_width) {
+std::string render_result_table(const TableModel& model, std::optional<std::size_t> max_width) {
   Row headers = visible_row(model.headers);
   std::vector<Row> rows = shown_rows(model);
   const std::size_t columns = column_count(headers, rows);

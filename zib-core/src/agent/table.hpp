@@ -40,6 +40,6 @@ std::string render_table(const std::vector<std::string>& headers,
 // down to kNarrowestCutColumn, and each line of a cell too wide for its
 // column keeps its start and ends with "…"; a table with too many columns
 // to fit even so is drawn at those least widths.
-std::string render_table(const TableModel& model, std::optional<std::size_t> max_width);
+std::string render_result_table(const TableModel& model, std::optional<std::size_t> max_width);
 
 }  // namespace zib::agent

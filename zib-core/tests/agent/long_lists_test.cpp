@@ -65,7 +65,7 @@ TEST(LongListShortForm, CountAndFirstItemsOnlyForListsThatAreLong) {
 TEST(LongListTables, DrawnTablesShowTheShortFormAndCsvEveryValue) {
   const json summary = {{"succeeded", 1993}, {"service_request_ids", request_ids(1024)}, {"failed", 0}};
   const TableModel fields = field_value_table(summary);
-  const std::string drawn = render_table(fields, std::nullopt);
+  const std::string drawn = render_result_table(fields, std::nullopt);
   EXPECT_NE(drawn.find("| service_request_ids | 1024 items: 0a1b2c3d4e5f60718293a4b5c6d7e8f9-1, "),
             std::string::npos)
       << drawn;
@@ -76,13 +76,13 @@ TEST(LongListTables, DrawnTablesShowTheShortFormAndCsvEveryValue) {
 
   const json rows = json::array({{{"key", "a"}, {"ids", request_ids(50)}}, {{"key", "b"}, {"ids", json::array({"x"})}}});
   const TableModel listing = row_list_table(rows, std::nullopt);
-  const std::string listed = render_table(listing, std::nullopt);
+  const std::string listed = render_result_table(listing, std::nullopt);
   EXPECT_NE(listed.find("| 50 items: 0a1b2c3d4e5f60718293a4b5c6d7e8f9-1, "), std::string::npos) << listed;
   EXPECT_NE(listed.find("| [\"x\"]"), std::string::npos) << listed;
   EXPECT_NE(render_csv(listing).find("0a1b2c3d4e5f60718293a4b5c6d7e8f9-50"), std::string::npos);
 
   const TableModel indexed = row_list_table(json::array({request_ids(8), "plain"}), std::nullopt);
-  EXPECT_NE(render_table(indexed, std::nullopt).find("| 0     | 8 items: "), std::string::npos);
+  EXPECT_NE(render_result_table(indexed, std::nullopt).find("| 0     | 8 items: "), std::string::npos);
 }
 
 TEST(LongListTables, ATableWiderThanTheTerminalIsCutToItsWidth) {
@@ -91,7 +91,7 @@ TEST(LongListTables, ATableWiderThanTheTerminalIsCutToItsWidth) {
                     {"short", "3", "multi\n" + std::string(90, 'l')},
                     {"\u4e2d\u6587" + std::string(100, 'c'), "7", "e"}}};
   for (const std::size_t width : {120u, 80u, 40u}) {
-    const std::string drawn = render_table(model, width);
+    const std::string drawn = render_result_table(model, width);
     EXPECT_LE(widest_line(drawn), width) << width << "\n" << drawn;
     EXPECT_NE(drawn.find("| photos/2024/"), std::string::npos) << drawn;
     EXPECT_NE(drawn.find("\u2026 |"), std::string::npos) << drawn;
@@ -99,9 +99,9 @@ TEST(LongListTables, ATableWiderThanTheTerminalIsCutToItsWidth) {
     EXPECT_NE(drawn.find("| multi"), std::string::npos) << drawn;
   }
   // A table that fits, and a terminal too narrow for any table.
-  EXPECT_EQ(render_table(TableModel{{"a"}, {{"b"}}}, 80), render_table({"a"}, {{"b"}}));
-  EXPECT_EQ(render_table(model, std::nullopt), render_table(model.headers, model.rows));
-  const std::string cramped = render_table(model, 10);
+  EXPECT_EQ(render_result_table(TableModel{{"a"}, {{"b"}}}, 80), render_table({"a"}, {{"b"}}));
+  EXPECT_EQ(render_result_table(model, std::nullopt), render_table(model.headers, model.rows));
+  const std::string cramped = render_result_table(model, 10);
   EXPECT_EQ(widest_line(cramped), 1 + 3 * 3 + kNarrowestCutColumn + 4 + kNarrowestCutColumn) << cramped;
 }
 

@@ -140,7 +140,7 @@ TableOutput render_table_output(const json& value, const std::optional<ColumnLis
   return TableOutput{
       .verbose_line =
           verbose && envelope ? std::optional<std::string>(verbose_line(value)) : std::nullopt,
-      .table = agent::render_table(model, agent::stdout_terminal_columns()),
+      .table = agent::render_result_table(model, agent::stdout_terminal_columns()),
       .footer = envelope ? pagination_footer(value) : std::nullopt,
   };
 }
