@@ -48,7 +48,7 @@ TEST(ZibCompletion, ShellNamesInAnyCase) {
   auto pwsh = generate_completion_script("pwsh");
   ASSERT_TRUE(pwsh);
   EXPECT_EQ(pwsh->shell, "pwsh");
-  EXPECT_NE(pwsh->script.find("@('jov-zib','access-monitor',"), std::string::npos);
+  EXPECT_NE(pwsh->script.find("@('jov-zib','accelerator','access-monitor',"), std::string::npos);
   auto zsh = generate_completion_script("zsh");
   ASSERT_TRUE(zsh);
   EXPECT_TRUE(zsh->script.starts_with("#compdef jov-zib jov-zib-cli jov-storage-uni-cli\n"));
