@@ -1,22 +1,23 @@
 #pragma once
 
-// Shell completion scripts of the drive set: the command words after
-// `jov-kelmor`, `jov-kelmor-cli` and `jov-storage-uni-cli jov-kelmor`.
+// Shell completion scripts of the drive set for `jov-kelmor`,
+// `jov-kelmor-cli` and `jov-storage-uni-cli jov-kelmor`: its commands,
+// their subcommands and their options, as the command line defines them.
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
 #include "agent/error.hpp"
+#include "handler_common/completion_tree.hpp"
 #include "platform/base/expected.hpp"
 
 namespace zib::kelmor::handler {
 
-// The first word after "jov-kelmor " of each catalog command, sorted, each
-// once.
-std::vector<std::string> kelmor_completion_words();
+// The drive set's command line as completion walks it: the global options,
+// the authentication mode and the twenty-one commands.
+handler_common::CompletionNode kelmor_completion_tree();
 
 // The script for "bash", "zsh", "fish", "pwsh" or "powershell" (exact);
 // any other name is a validation error.

@@ -1,4 +1,7 @@
+#include <algorithm>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -13,23 +16,49 @@ namespace {
 
 using nlohmann::json;
 
-std::size_t line_count(const std::string& text) {
-  return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+const handler_common::CompletionNode* child_named(const handler_common::CompletionNode& node,
+                                                  std::string_view name) {
+  for (const handler_common::CompletionNode& child : node.children) {
+    if (child.name == name) return &child;
+  }
+  return nullptr;
+}
+
+TEST(KelmorCompletionTest, TheTreeHoldsTheCommandsTheirActionsAndOptions) {
+  const handler_common::CompletionNode tree = kelmor_completion_tree();
+  EXPECT_EQ(handler_common::offered_child_names(tree),
+            (std::vector<std::string>{"api", "auth", "capabilities", "cat", "completion", "config",
+                                      "cp", "crt", "del", "doctor", "du", "find", "ls", "mkdir",
+                                      "mv", "put", "rm", "serve", "skill", "stat", "sync"}));
+  const auto* auth = child_named(tree, "auth");
+  ASSERT_NE(auth, nullptr);
+  EXPECT_EQ(handler_common::offered_child_names(*auth),
+            (std::vector<std::string>{"login", "logout", "status"}));
+  const auto* skill = child_named(tree, "skill");
+  ASSERT_NE(skill, nullptr);
+  const auto* skill_export = child_named(*skill, "export");
+  ASSERT_NE(skill_export, nullptr);
+  for (const char* option : {"--dir", "--name", "--help"}) {
+    EXPECT_NE(std::find(skill_export->options.begin(), skill_export->options.end(), option),
+              skill_export->options.end())
+        << option;
+  }
+  for (const char* shared : {"--profile", "--output", "--auth-mode"}) {
+    EXPECT_NE(std::find(tree.shared_options.begin(), tree.shared_options.end(), shared),
+              tree.shared_options.end())
+        << shared;
+  }
 }
 
 TEST(KelmorCompletionTest, ScriptsPerShell) {
   auto zsh = generate_kelmor_completion("zsh");
   ASSERT_TRUE(zsh);
-  EXPECT_EQ(*zsh,
-            "#compdef jov-kelmor jov-kelmor-cli jov-storage-uni-cli\n"
-            "_arguments '1:command:(jov-kelmor api auth capabilities cat completion config cp crt "
-            "del doctor du find ls mkdir mv put rm serve skill stat sync)'");
+  EXPECT_TRUE(zsh->starts_with("#compdef jov-kelmor jov-kelmor-cli jov-storage-uni-cli\n"));
+  EXPECT_FALSE(zsh->ends_with("\n"));
 
   auto fish = generate_kelmor_completion("fish");
   ASSERT_TRUE(fish);
-  EXPECT_EQ(line_count(*fish), 64u);
-  EXPECT_TRUE(fish->starts_with("complete -c jov-kelmor -f -a api\n"));
-  EXPECT_TRUE(fish->ends_with("\ncomplete -c jov-storage-uni-cli -f -a jov-kelmor"));
+  EXPECT_TRUE(fish->ends_with("\ncomplete -c jov-storage-uni-cli -f -a '(_kelmor_complete_fish)'"));
 
   auto pwsh = generate_kelmor_completion("pwsh");
   auto powershell = generate_kelmor_completion("powershell");

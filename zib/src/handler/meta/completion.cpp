@@ -1,56 +1,34 @@
 #include "zib/src/handler/meta/completion.hpp"
 
-#include <algorithm>
-
 #include <nlohmann/json.hpp>
 
+#include "agent/global_args.hpp"
 #include "handler_common/ascii_case.hpp"
 #include "handler_common/completion_script.hpp"
-#include "zib/src/registry/command_groups.hpp"
-#include "zib/src/registry/command_tree.hpp"
+#include "platform/cli/command_def.hpp"
+#include "zib/src/cli/jov_zib_auth_args.hpp"
+#include "zib/src/cli/zib_command.hpp"
 
 namespace zib::jovzib::handler {
-namespace {
 
-using handler_common::ascii_lower;
-void add_node_names(const registry::CommandTreeEntry& node, std::vector<std::string>& words) {
-  if (!node.name.empty()) words.push_back(node.name);
-  for (const registry::CommandTreeEntry& child : node.subcommands) add_node_names(child, words);
-}
-
-const handler_common::CompletionScriptShape& zib_shape() {
-  static const handler_common::CompletionScriptShape shape{
-      "jov-zib",
-      "_zib_complete",
-      {"--profile", "--region", "--endpoint", "--control-endpoint", "--output", "--query",
-       "--dry-run", "--describe", "--yes", "--confirm", "--no-color", "--verbose", "--quiet",
-       "--help", "--version"},
-      /*final_line_break=*/true};
-  return shape;
-}
-
-}  // namespace
-
-std::vector<std::string> zib_completion_words() {
-  std::vector<std::string> words;
-  for (const registry::CommandGroupRow& row : registry::command_group_rows()) {
-    words.emplace_back(row.name);
-  }
-  for (const registry::CommandTreeEntry& node : registry::command_tree_entries()) {
-    add_node_names(node, words);
-  }
-  std::sort(words.begin(), words.end());
-  words.erase(std::unique(words.begin(), words.end()), words.end());
-  return words;
+handler_common::CompletionNode zib_completion_tree() {
+  platform::cli::CommandDef set{"jov-zib"};
+  agent::global_args_augment(set);
+  cli::jov_zib_auth_args_augment(set);
+  cli::augment_zib_commands(set);
+  return handler_common::completion_tree(set);
 }
 
 platform::Expected<CompletionOutput, agent::CliError> generate_completion_script(
     std::string_view shell) {
-  const std::string name = ascii_lower(shell);
-  std::vector<std::string> words = zib_completion_words();
-  auto script = handler_common::generate_completion_script(zib_shape(), name, words);
+  static const handler_common::CompletionScriptShape shape{
+      .set_word = "jov-zib", .function_name = "_zib_complete", .final_line_break = true};
+  const std::string name = handler_common::ascii_lower(shell);
+  const handler_common::CompletionNode tree = zib_completion_tree();
+  auto script = handler_common::generate_completion_script(shape, name, tree);
   if (!script) return platform::Unexpected(std::move(script.error()));
-  return CompletionOutput{name, std::move(*script), words.size()};
+  return CompletionOutput{name, std::move(*script),
+                          handler_common::offered_child_names(tree).size()};
 }
 
 nlohmann::json to_json(const CompletionOutput& output) {

@@ -1,7 +1,7 @@
 #pragma once
 
-// `jov-zib completion <SHELL>`: the completion script of the set's command
-// words and global flags, for its three program names.
+// `jov-zib completion <SHELL>`: the completion script of the set's
+// commands, their actions and their options, for its three program names.
 
 #include <string>
 #include <string_view>
@@ -10,6 +10,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "agent/error.hpp"
+#include "handler_common/completion_tree.hpp"
 #include "platform/base/expected.hpp"
 
 namespace zib::jovzib::handler {
@@ -17,12 +18,12 @@ namespace zib::jovzib::handler {
 struct CompletionOutput {
   std::string shell;  // lower case
   std::string script;
-  std::size_t command_count = 0;
+  std::size_t command_count = 0;  // the top-level commands offered
 };
 
-// The 63 top-level command names and the name of every command tree node,
-// sorted, each once.
-std::vector<std::string> zib_completion_words();
+// The set's command line as completion walks it: the global options, the
+// authentication mode and every command with its actions.
+handler_common::CompletionNode zib_completion_tree();
 
 // The shell name is matched in any ASCII case.
 platform::Expected<CompletionOutput, agent::CliError> generate_completion_script(

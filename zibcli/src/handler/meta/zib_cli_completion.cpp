@@ -6,6 +6,8 @@
 #include <nlohmann/json.hpp>
 
 #include "handler_common/completion_script.hpp"
+#include "platform/cli/command_def.hpp"
+#include "zibcli/src/cli/zib_cli_command.hpp"
 #include "zibcli/src/handler/meta/zib_cli_catalog.hpp"
 #include "zibcli/src/handler/meta/zib_cli_print.hpp"
 
@@ -35,16 +37,24 @@ const std::vector<std::string>& zib_cli_completion_words() {
   return words;
 }
 
+handler_common::CompletionNode zib_cli_completion_tree() {
+  platform::cli::CommandDef set{"zib"};
+  agent::global_args_augment(set);
+  cli::augment_zib_cli_subcommands(set);
+  return handler_common::completion_tree(set);
+}
+
 platform::Expected<std::string, CliError> zib_cli_completion_script(std::string_view shell) {
   // The shared generator also knows "pwsh"; this set answers to "powershell" only.
   if (shell == "pwsh") {
     return Unexpected(CliError::validation(
         "unsupported completion shell 'pwsh': expected bash, zsh, fish, or powershell"));
   }
+  // Its own function name: the object-storage set's script defines
+  // `_zib_complete` and its helpers, and both scripts may be loaded at once.
   const handler_common::CompletionScriptShape shape{
-      .set_word = "zib", .function_name = "_zib_complete", .flag_words = {},
-      .final_line_break = false};
-  return handler_common::generate_completion_script(shape, shell, zib_cli_completion_words());
+      .set_word = "zib", .function_name = "_zib_cli_complete", .final_line_break = false};
+  return handler_common::generate_completion_script(shape, shell, zib_cli_completion_tree());
 }
 
 platform::Expected<int, CliError> run_zib_cli_completion(

@@ -1,7 +1,8 @@
 #pragma once
 
 // `zib completion <shell>`: a completion script for the set's nineteen
-// command words, printed as the record {command_count, script, shell, status}.
+// commands, their subcommands and their options, printed as the record
+// {command_count, script, shell, status}.
 
 #include <string>
 #include <string_view>
@@ -9,6 +10,7 @@
 
 #include "agent/error.hpp"
 #include "agent/global_args.hpp"
+#include "handler_common/completion_tree.hpp"
 #include "platform/base/expected.hpp"
 #include "zib/src/cli/utility_options.hpp"
 #include "zib/src/handler/common/output.hpp"
@@ -17,6 +19,10 @@ namespace zib::zibcli::handler {
 
 // The set's command words in byte order.
 const std::vector<std::string>& zib_cli_completion_words();
+
+// The set's command line as completion walks it: the global options and
+// the nineteen commands.
+handler_common::CompletionNode zib_cli_completion_tree();
 
 // The script for "bash", "zsh", "fish" or "powershell"; any other name is a
 // validation error.

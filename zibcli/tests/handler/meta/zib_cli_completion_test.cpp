@@ -3,34 +3,37 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 namespace zib::zibcli::handler {
 namespace {
 
-constexpr std::string_view kZibWords =
-    "api capabilities cat completion config cp doctor du find ls mkdir mv presign put rm serve "
-    "skill stat sync";
+TEST(ZibCliCompletion, TheTreeOffersTheNineteenCommandsAndTheirActions) {
+  const handler_common::CompletionNode tree = zib_cli_completion_tree();
+  EXPECT_EQ(handler_common::offered_child_names(tree), zib_cli_completion_words());
+  for (const handler_common::CompletionNode& child : tree.children) {
+    if (child.name == "config") {
+      EXPECT_EQ(handler_common::offered_child_names(child),
+                (std::vector<std::string>{"init", "set", "show"}));
+    }
+  }
+}
 
-TEST(ZibCliCompletion, BashAndZshOfferTheNineteenWordsInByteOrder) {
+TEST(ZibCliCompletion, ScriptsHaveTheirOwnFunctionNames) {
   auto bash = zib_cli_completion_script("bash");
   ASSERT_TRUE(bash.has_value());
-  EXPECT_NE(bash->find("compgen -W \"" + std::string(kZibWords) + "\""), std::string::npos);
-  EXPECT_NE(bash->find("complete -F _zib_complete zib-cli"), std::string::npos);
+  EXPECT_NE(bash->find("complete -F _zib_cli_complete zib-cli"), std::string::npos);
+  EXPECT_EQ(bash->find("_zib_complete"), std::string::npos);
   EXPECT_NE(bash->back(), '\n');
   auto zsh = zib_cli_completion_script("zsh");
   ASSERT_TRUE(zsh.has_value());
-  EXPECT_EQ(*zsh, "#compdef zib zib-cli jov-storage-uni-cli\n_arguments '1:command:(zib " +
-                      std::string(kZibWords) + ")'");
-}
-
-TEST(ZibCliCompletion, FishHasThreeLinesAWordAndOneClosingLine) {
+  EXPECT_TRUE(zsh->starts_with("#compdef zib zib-cli jov-storage-uni-cli\n"));
   auto fish = zib_cli_completion_script("fish");
   ASSERT_TRUE(fish.has_value());
-  EXPECT_EQ(fish->rfind("complete -c zib -f -a api\n", 0), 0u);
-  EXPECT_TRUE(fish->ends_with("\ncomplete -c jov-storage-uni-cli -f -a zib"));
-  EXPECT_EQ(std::count(fish->begin(), fish->end(), '\n'), 57);
+  EXPECT_TRUE(fish->ends_with("\ncomplete -c jov-storage-uni-cli -f -a '(_zib_cli_complete_fish)'"));
 }
 
 TEST(ZibCliCompletion, ShellNamesAreExact) {
