@@ -4,13 +4,10 @@
 
 #include <filesystem>
 #include <string>
-#include <unordered_set>
 #include <utility>
 
 #include "handler_common/home_path.hpp"
 #include "handler_common/progress.hpp"
-#include "handler_common/sorted_file_walk.hpp"
-#include "zib/src/domain/object/listing_pagers.hpp"
 #include "zib/src/handler/common/batch_outcomes.hpp"
 #include "zib/src/handler/common/critical_confirmation.hpp"
 #include "zib/src/handler/common/download_files.hpp"
@@ -23,7 +20,6 @@
 #include "zib/src/handler/common/transfer_setting_inputs.hpp"
 #include "zib/src/handler/common/traversal_guard.hpp"
 #include "zib/src/handler/common/write_options.hpp"
-#include "zib/src/handler/high_level/recursive_listing.hpp"
 #include "handler_common/progress_decision.hpp"
 #include "zib/src/handler/high_level/transfer_commands.hpp"
 #include "zib/src/handler/transfer/source_plan.hpp"
