@@ -62,7 +62,7 @@ Envelope::Envelope(std::string command, Outcome outcome, std::optional<std::stri
       outcome_(std::move(outcome)) {}
 
 Envelope Envelope::success(std::string command, nlohmann::json data) {
-  return Envelope(std::move(command), Succeeded{std::move(data)}, std::nullopt);
+  return Envelope(std::move(command), Succeeded{std::move(data), std::nullopt}, std::nullopt);
 }
 
 Envelope Envelope::failure(std::string command, ErrorBody error) {
@@ -90,13 +90,18 @@ Envelope&& Envelope::with_pagination(std::optional<Pagination> pagination) && {
   return std::move(*this);
 }
 
+Envelope& Envelope::with_status_code(std::optional<std::uint16_t> status_code) & {
+  if (auto* succeeded = std::get_if<Succeeded>(&outcome_)) succeeded->status_code = status_code;
+  return *this;
+}
+
 bool Envelope::is_success() const { return std::holds_alternative<Succeeded>(outcome_); }
 
 Status Envelope::status() const { return is_success() ? Status::Success : Status::Failed; }
 
 std::optional<std::uint16_t> Envelope::status_code() const {
-  const ErrorBody* body = error();
-  return body ? body->status_code : std::nullopt;
+  if (const ErrorBody* body = error()) return body->status_code;
+  return std::get<Succeeded>(outcome_).status_code;
 }
 
 const nlohmann::json* Envelope::data() const {

@@ -42,6 +42,9 @@ class Envelope {
   Envelope&& with_request_id(std::optional<std::string> request_id) &&;
   Envelope& with_pagination(std::optional<Pagination> pagination) &;
   Envelope&& with_pagination(std::optional<Pagination> pagination) &&;
+  // The HTTP status of the response a success reports (a transfer's last
+  // request); a failure keeps its error's status.
+  Envelope& with_status_code(std::optional<std::uint16_t> status_code) &;
 
   bool is_success() const;
   Status status() const;
@@ -58,6 +61,7 @@ class Envelope {
  private:
   struct Succeeded {
     nlohmann::json data;
+    std::optional<std::uint16_t> status_code;
   };
   using Outcome = std::variant<Succeeded, ErrorBody>;
 

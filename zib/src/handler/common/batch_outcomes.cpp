@@ -145,6 +145,7 @@ OutputStatus output_single_transfer(const agent::GlobalArgs& args, std::string_v
   if (outcome.data) value["response"] = *outcome.data;
   auto envelope = agent::Envelope::success(std::string(label), std::move(value));
   if (outcome.request_id) envelope.with_request_id(outcome.request_id);
+  envelope.with_status_code(outcome.status_code);
   return output_result(args, envelope, target);
 }
 

@@ -88,14 +88,19 @@ std::filesystem::path checkpoint_dir(const std::optional<std::string>& dir,
   return expand_home_path(chosen);
 }
 
+std::filesystem::path checkpoint_file_path(const std::optional<std::string>& dir, ConfigBinaryKind surface,
+                                           const CheckpointTask& task) {
+  return checkpoint_dir(dir, surface) /
+         ("cp-upload-" + handler_common::hash_hex16(checkpoint_task_hash(surface, task)) + ".json");
+}
+
 platform::Expected<std::filesystem::path, CliError> upload_checkpoint_path(
     const std::optional<std::string>& dir, ConfigBinaryKind surface, const CheckpointTask& task) {
   const auto folder = checkpoint_dir(dir, surface);
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   if (ec) return Unexpected(io_error(ec.value(), folder, "create directory"));
-  return folder / ("cp-upload-" + handler_common::hash_hex16(checkpoint_task_hash(surface, task)) +
-                   ".json");
+  return checkpoint_file_path(dir, surface, task);
 }
 
 platform::Expected<handler_common::CheckpointLock, CliError> acquire_checkpoint_lock(

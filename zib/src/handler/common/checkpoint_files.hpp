@@ -64,6 +64,9 @@ std::uint64_t checkpoint_task_hash(ConfigBinaryKind surface, const CheckpointTas
 // The folder the checkpoints of this surface live in (not created).
 std::filesystem::path checkpoint_dir(const std::optional<std::string>& dir,
                                      ConfigBinaryKind surface);
+// The file of the task, folder and file left as they are.
+std::filesystem::path checkpoint_file_path(const std::optional<std::string>& dir, ConfigBinaryKind surface,
+                                           const CheckpointTask& task);
 // Creates the folder and names the file; a folder that cannot be created is
 // an I/O error.
 platform::Expected<std::filesystem::path, agent::CliError> upload_checkpoint_path(

@@ -177,15 +177,24 @@ OutputStatus output_batch_summary(const agent::GlobalArgs& args, std::string_vie
                                   const std::optional<std::string>& report_path,
                                   const std::optional<std::string>& manifest_path,
                                   const BatchReport& report, const OutputTarget& target) {
+  return output_batch_summary(args, label, source, destination, report_path, manifest_path,
+                              BatchCounts{report.succeeded(), report.failed(), report.skipped()}, target);
+}
+
+OutputStatus output_batch_summary(const agent::GlobalArgs& args, std::string_view label,
+                                  std::string_view source, std::string_view destination,
+                                  const std::optional<std::string>& report_path,
+                                  const std::optional<std::string>& manifest_path,
+                                  const BatchCounts& counts, const OutputTarget& target) {
   const nlohmann::json value = {
       {"source", source},
       {"destination", destination},
-      {"succeeded", report.succeeded()},
-      {"failed", report.failed()},
-      {"skipped", report.skipped()},
+      {"succeeded", counts.succeeded},
+      {"failed", counts.failed},
+      {"skipped", counts.skipped},
       {"report_path", optional_text_json(report_path)},
       {"manifest_path", optional_text_json(manifest_path)},
-      {"status", report.failed() > 0 ? "partial_failure" : "succeeded"}};
+      {"status", counts.failed > 0 ? "partial_failure" : "succeeded"}};
   return output_result(args, agent::Envelope::success(std::string(label), value), target);
 }
 

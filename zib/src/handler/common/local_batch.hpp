@@ -34,6 +34,20 @@ OutputStatus output_batch_summary(const agent::GlobalArgs& args, std::string_vie
                                   const BatchReport& report,
                                   const OutputTarget& target = standard_output_target());
 
+// The counts a summary shows when they are not the report's steps (a move
+// counts moved items, each a copy and a delete in the report).
+struct BatchCounts {
+  std::uint64_t succeeded = 0;
+  std::uint64_t failed = 0;
+  std::uint64_t skipped = 0;
+};
+OutputStatus output_batch_summary(const agent::GlobalArgs& args, std::string_view label,
+                                  std::string_view source, std::string_view destination,
+                                  const std::optional<std::string>& report_path,
+                                  const std::optional<std::string>& manifest_path,
+                                  const BatchCounts& counts,
+                                  const OutputTarget& target = standard_output_target());
+
 // Every file below the source folder as a planned transfer into the
 // destination folder, and the links passed over; the source must be a
 // folder.

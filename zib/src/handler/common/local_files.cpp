@@ -142,7 +142,11 @@ std::chrono::system_clock::time_point file_time_to_utc(fs::file_time_type time) 
 
 void verbose_log(bool enabled, std::string_view operation, std::string_view target) {
   if (!enabled) return;
-  std::cerr << "progress operation=" << operation << " target=" << target << " status=done\n";
+  // One write per line, so that lines of parts finishing together never mix.
+  const std::string line =
+      "progress operation=" + std::string(operation) + " target=" + std::string(target) + " status=done\n";
+  std::cerr.write(line.data(), static_cast<std::streamsize>(line.size()));
+  std::cerr.flush();
   std::cerr.clear();
 }
 

@@ -4,13 +4,10 @@
 
 #include <filesystem>
 #include <string>
-#include <unordered_set>
 #include <utility>
 
 #include "handler_common/home_path.hpp"
 #include "handler_common/progress.hpp"
-#include "handler_common/sorted_file_walk.hpp"
-#include "zib/src/domain/object/listing_pagers.hpp"
 #include "zib/src/handler/common/batch_outcomes.hpp"
 #include "zib/src/handler/common/critical_confirmation.hpp"
 #include "zib/src/handler/common/download_files.hpp"
@@ -23,7 +20,6 @@
 #include "zib/src/handler/common/transfer_setting_inputs.hpp"
 #include "zib/src/handler/common/traversal_guard.hpp"
 #include "zib/src/handler/common/write_options.hpp"
-#include "zib/src/handler/high_level/recursive_listing.hpp"
 #include "handler_common/progress_decision.hpp"
 #include "zib/src/handler/high_level/transfer_commands.hpp"
 #include "zib/src/handler/transfer/source_plan.hpp"
@@ -92,7 +88,7 @@ TransferCommandResult run_single_cp(const agent::GlobalArgs& args, const ZibRunt
       return 0;
     }
   }
-  auto item = item_settings(*options, *settings, cp.checkpoint, cp.checkpoint_dir, args);
+  auto item = item_settings(*options, *settings, cp.checkpoint, cp.checkpoint_dir, args, show);
   // The bar counts the source's bytes and moves as they go.
   const auto bar = new_transfer_progress_bar(show, std::string(kCpLabel), show ? single_transfer_size(client, cp.source) : 0,
                                              handler_common::stderr_progress_target(args.no_color));
@@ -229,85 +225,6 @@ class StreamedCp {
   ItemFeed feed_;
 };
 
-HandlerResult<void> stream_remote_source(const RecursiveCp& run, StreamedCp& streamed) {
-  auto uri = parse_zib_uri(run.cp.source, true);
-  if (!uri) return Unexpected(std::move(uri).error());
-  const std::string prefix = normalize_prefix(uri->key);
-  auto parent = include_parent_prefix(run.cp.source, run.cp.include_parent);
-  if (!parent) return Unexpected(std::move(parent).error());
-  auto hierarchical = recursive_listing_is_hierarchical(run.client, uri->bucket, run.cp.recursive_list_mode);
-  if (!hierarchical) return Unexpected(std::move(hierarchical).error());
-  const auto listed_prefix = prefix.empty() ? std::nullopt : std::optional<std::string>(prefix);
-  if (*hierarchical) {
-    // Each level as it is listed. Only a folder marker can come back twice
-    // (with the level above and with its own), so only markers are remembered.
-    std::unordered_set<std::string> markers_seen;
-    domain::WalkOptions options;
-    options.list_concurrency = static_cast<std::size_t>(std::max<std::uint64_t>(1, run.settings.list_concurrency));
-    auto walked = domain::walk_objects_hierarchical(
-        run.client, uri->bucket, listed_prefix, options, [&](domain::ScannedLevel& level) -> infra::ClientResult<void> {
-          std::erase_if(level.objects, [&](const ListedObject& object) {
-            return object.key.ends_with('/') && !markers_seen.insert(object.key).second;
-          });
-          auto items = plan_listed_transfers(uri->bucket, prefix, run.cp.destination, *parent, level.objects);
-          if (!items) return Unexpected(std::move(items).error());
-          return streamed.run_group({std::move(*items), {}});
-        });
-    if (!walked) return Unexpected(std::move(walked).error());
-    return {};
-  }
-  auto paged = domain::for_each_listing_page(
-      run.client, uri->bucket, listed_prefix, std::nullopt,
-      [&](domain::ListObjectsPage& page) -> infra::ClientResult<void> {
-        auto items = plan_listed_transfers(uri->bucket, prefix, run.cp.destination, *parent, page.objects);
-        if (!items) return Unexpected(std::move(items).error());
-        return streamed.run_group({std::move(*items), {}});
-      });
-  if (!paged) return Unexpected(std::move(paged).error());
-  return {};
-}
-
-// A local folder in groups of a thousand files as the walk meets them;
-// its links (never followed) as a last group.
-HandlerResult<void> stream_local_source(const RecursiveCp& run, StreamedCp& streamed) {
-  constexpr std::size_t kGroupFiles = 1000;
-  const std::filesystem::path root(run.cp.source);
-  std::error_code error;
-  if (!std::filesystem::is_directory(root, error)) {
-    return Unexpected(agent::CliError::validation("recursive source '" + run.cp.source +
-                                                  "' must be a local directory or zib:// prefix"));
-  }
-  auto parent = include_parent_prefix(run.cp.source, run.cp.include_parent);
-  if (!parent) return Unexpected(std::move(parent).error());
-  SourceItems group;
-  std::vector<std::filesystem::path> links;
-  HandlerResult<void> streaming;
-  auto walked = handler_common::walk_sorted_files(
-      root, [&](const std::filesystem::path& path, handler_common::WalkedEntry kind) {
-        if (kind == handler_common::WalkedEntry::Link) {
-          links.push_back(path);
-          return true;
-        }
-        auto item = derive_sync_destination(root, path, run.cp.destination, *parent);
-        if (!item) {
-          streaming = Unexpected(std::move(item).error());
-          return false;
-        }
-        group.items.push_back(std::move(*item));
-        if (group.items.size() < kGroupFiles) return true;
-        streaming = streamed.run_group(std::exchange(group, SourceItems{}));
-        return streaming.has_value();
-      });
-  if (!walked) return Unexpected(agent::CliError::io(std::move(walked).error()));
-  if (!streaming) return streaming;
-  for (const auto& link : links) {
-    auto relative = local_relative_key(root, link, *parent);
-    if (!relative) return Unexpected(std::move(relative).error());
-    group.links.push_back({std::move(*relative), handler_common::path_to_text(link)});
-  }
-  return streamed.run_group(std::move(group));
-}
-
 TransferCommandResult run_streamed_cp(const RecursiveCp& run) {
   const ZibRuntime& runtime = run.runtime;
   auto report_path = resolve_batch_report_path(runtime.profile, run.cp.report_path, kCpLabel, runtime.surface);
@@ -316,12 +233,10 @@ TransferCommandResult run_streamed_cp(const RecursiveCp& run) {
                                     runtime.surface);
   if (!report) return Unexpected(std::move(report).error());
   StreamedCp streamed(run, *report);
-  HandlerResult<void> discovered;
-  if (is_remote_text(run.cp.source)) {
-    discovered = stream_remote_source(run, streamed);
-  } else {
-    discovered = stream_local_source(run, streamed);
-  }
+  const StreamedSource source{run.cp.source, run.cp.destination, run.cp.include_parent, run.cp.recursive_list_mode,
+                              run.settings.list_concurrency};
+  HandlerResult<void> discovered =
+      stream_source_groups(run.client, source, [&](SourceItems group) { return streamed.run_group(std::move(group)); });
   streamed.finish();
   if (auto finished = report->finish(*report_path, kCpLabel, run.cp.report_failures_only, runtime.surface);
       !finished) {
@@ -338,6 +253,9 @@ TransferCommandResult run_streamed_cp(const RecursiveCp& run) {
 
 TransferCommandResult run_recursive_cp(const agent::GlobalArgs& args, const ZibRuntime& runtime,
                                        const infra::ZibClient& client, const cli::CpArgs& cp) {
+  if (auto buckets = check_batch_buckets(cp.source, cp.destination); !buckets) {
+    return Unexpected(std::move(buckets).error());
+  }
   const bool show = progress_display_enabled(args, runtime.profile, cp.progress, cp.no_progress);
   const bool list_echo = handler_common::progress_visible(args, cp.list_echo, cp.no_list_echo);
   auto options = upload_options_of(cp);
@@ -353,7 +271,7 @@ TransferCommandResult run_recursive_cp(const agent::GlobalArgs& args, const ZibR
   auto settings = resolve_cp_transfer_settings(cp, runtime.profile);
   if (!settings) return Unexpected(std::move(settings).error());
   const RecursiveCp run{args,       runtime, client, cp, *settings,
-                        contained_in(item_settings(*options, *settings, cp.checkpoint, cp.checkpoint_dir, args),
+                        contained_in(item_settings(*options, *settings, cp.checkpoint, cp.checkpoint_dir, args, show),
                                      cp.source, cp.destination),
                         show,       list_echo};
   return cp.no_manifest ? run_streamed_cp(run) : run_planned_cp(run);

@@ -15,6 +15,7 @@
 #include <system_error>
 #include <unordered_map>
 #include <utility>
+#include <variant>
 
 #include "handler_common/home_path.hpp"
 #include "handler_common/progress.hpp"
@@ -36,6 +37,7 @@
 #include "zib/src/handler/common/targets.hpp"
 #include "zib/src/handler/common/transfer_plans.hpp"
 #include "zib/src/handler/common/transfer_setting_inputs.hpp"
+#include "zib/src/handler/common/traversal_guard.hpp"
 #include "zib/src/handler/common/write_options.hpp"
 #include "zib/src/handler/high_level/listing_commands.hpp"
 #include "zib/src/handler/high_level/transfer_commands.hpp"
@@ -121,6 +123,26 @@ DeleteResult delete_result_of(const HandlerResult<void>& result) {
 
 bool is_marker_item(const TransferItem& item) { return is_directory_key(item_uri_key(item)); }
 
+// The summary of a move counts moved items, while the report holds their
+// steps (a copy and a delete each): an item whose copy failed failed;
+// otherwise the delete of its source decides, a delete left out skipping
+// the item. A link that is not followed is a skipped item.
+struct MoveCounts {
+  BatchCounts items;
+
+  void count_delete(const DeleteResult& removal) {
+    if (std::holds_alternative<DeleteDone>(removal)) {
+      ++items.succeeded;
+    } else if (std::holds_alternative<DeleteSkipped>(removal)) {
+      ++items.skipped;
+    } else {
+      ++items.failed;
+    }
+  }
+  void count_failed_copy() { ++items.failed; }
+  void count_skipped(std::uint64_t count) { items.skipped += count; }
+};
+
 // A single move: its own options and the profile.
 HandlerResult<handler_common::TransferSettings> resolve_transfer_settings_for_mv(const ZibRuntime& runtime,
                                                                                 const cli::MvArgs& mv) {
@@ -161,7 +183,7 @@ TransferCommandResult run_single_mv(const agent::GlobalArgs& args, const ZibRunt
       !refused) {
     return Unexpected(std::move(refused).error());
   }
-  auto item = item_settings(*options, *settings, false, mv.checkpoint_dir, args);
+  auto item = item_settings(*options, *settings, false, mv.checkpoint_dir, args, show);
   // The bar counts the source's bytes and moves as they go.
   const auto bar = new_transfer_progress_bar(show, std::string(kMvLabel), show ? single_transfer_size(client, mv.source) : 0,
                                              handler_common::stderr_progress_target(args.no_color));
@@ -240,13 +262,13 @@ HandlerResult<void> delete_moved_source(const RecursiveMv& run, const SourceToDe
 std::uint64_t batch_limit(const RecursiveMv& run) { return std::max<std::uint64_t>(1, run.settings.batch_concurrency); }
 
 TransferCommandResult finish_mv(const RecursiveMv& run, BatchReport& report,
-                                const std::optional<std::string>& manifest_path) {
+                                const std::optional<std::string>& manifest_path, const MoveCounts& moves) {
   if (auto finished = report.finish(run.report_path, kMvLabel, run.mv.report_failures_only, run.runtime.surface);
       !finished) {
     return Unexpected(std::move(finished).error());
   }
   if (auto printed = output_batch_summary(run.args, kMvLabel, run.mv.source, run.mv.destination, run.report_path,
-                                          manifest_path, report);
+                                          manifest_path, moves.items);
       !printed) {
     return Unexpected(std::move(printed).error());
   }
@@ -274,7 +296,7 @@ TransferCommandResult run_recursive_rename(const RecursiveMv& run, const SameBuc
 // Deletes the sources `next` hands out, in that order, at most the batch
 // limit at once; only a few dozen are held at any time.
 using NextSource = std::function<bool(SourceToDelete&)>;
-void delete_sources(const RecursiveMv& run, const NextSource& next, BatchReport& report,
+void delete_sources(const RecursiveMv& run, const NextSource& next, BatchReport& report, MoveCounts& moves,
                     const handler_common::ProgressHandle& bar) {
   std::mutex mutex;
   handler_common::WindowedTaskGroup group(batch_limit(run));
@@ -284,12 +306,14 @@ void delete_sources(const RecursiveMv& run, const NextSource& next, BatchReport&
         const std::lock_guard lock(mutex);
         if (report.stream_error()) {
           record_delete_source_step(report, bar, moved.source, DeleteSkipped{});
+          moves.count_delete(DeleteSkipped{});
           return;
         }
       }
-      auto deleted = delete_moved_source(run, moved);
+      const DeleteResult deleted = delete_result_of(delete_moved_source(run, moved));
       const std::lock_guard lock(mutex);
-      record_delete_source_step(report, bar, moved.source, delete_result_of(deleted));
+      record_delete_source_step(report, bar, moved.source, deleted);
+      moves.count_delete(deleted);
     });
     moved = SourceToDelete{};
   }
@@ -298,21 +322,21 @@ void delete_sources(const RecursiveMv& run, const NextSource& next, BatchReport&
 
 // The sources in plan order.
 void delete_sources_in_plan_order(const RecursiveMv& run, const CompactTransferItems& items, const SentFiles& sent,
-                                  BatchReport& report, const handler_common::ProgressHandle& bar) {
+                                  BatchReport& report, MoveCounts& moves, const handler_common::ProgressHandle& bar) {
   auto cursor = items.cursor();
   TransferItem item;
   delete_sources(run, [&](SourceToDelete& moved) {
     if (!cursor.next(item)) return false;
     moved = source_to_delete(item, sent);
     return true;
-  }, report, bar);
+  }, report, moves, bar);
 }
 
 // The sources of a hierarchical bucket: the objects first, then the folder
 // markers one depth at a time, deepest first, so that a folder goes only
 // after everything below it.
 void delete_sources_children_first(const RecursiveMv& run, const CompactTransferItems& items, const SentFiles& sent,
-                                   BatchReport& report, const handler_common::ProgressHandle& bar) {
+                                   BatchReport& report, MoveCounts& moves, const handler_common::ProgressHandle& bar) {
   SourceDeleteOrder order;
   auto cursor = items.cursor();
   for (TransferItem item; cursor.next(item);) order.add(item.source, item_uri_key(item), item.etag);
@@ -323,7 +347,7 @@ void delete_sources_children_first(const RecursiveMv& run, const CompactTransfer
     if (next == order.size()) return false;
     moved = source_to_delete(order.at(next++), sent);
     return true;
-  }, report, bar);
+  }, report, moves, bar);
   std::size_t marker = 0;
   while (marker < order.size()) {
     while (marker < order.size() && !order.at(marker).is_marker()) ++marker;
@@ -334,7 +358,7 @@ void delete_sources_children_first(const RecursiveMv& run, const CompactTransfer
       if (marker == order.size() || key_depth(order.at(marker).key) != depth) return false;
       moved = source_to_delete(order.at(marker++), sent);
       return true;
-    }, report, bar);
+    }, report, moves, bar);
   }
 }
 
@@ -359,14 +383,15 @@ std::optional<DirectoryMarker> pending_source_marker(const RecursiveMv& run, con
   return marker;
 }
 
-void delete_source_marker(const RecursiveMv& run, const DirectoryMarker& marker, BatchReport& report, bool allowed) {
-  if (!allowed || report.stream_error()) {
-    record_delete_source_step(report, nullptr, marker.uri, DeleteSkipped{});
-    return;
+void delete_source_marker(const RecursiveMv& run, const DirectoryMarker& marker, BatchReport& report,
+                          MoveCounts& moves, bool allowed) {
+  DeleteResult result = DeleteSkipped{};
+  if (allowed && !report.stream_error()) {
+    auto deleted = delete_object_if_match(run.client, kDeleteSourceLabel, marker.bucket, marker.prefix, std::nullopt);
+    result = deleted ? DeleteResult(DeleteDone{}) : DeleteResult(deleted.error());
   }
-  auto deleted = delete_object_if_match(run.client, kDeleteSourceLabel, marker.bucket, marker.prefix, std::nullopt);
-  record_delete_source_step(report, nullptr, marker.uri,
-                            deleted ? DeleteResult(DeleteDone{}) : DeleteResult(deleted.error()));
+  record_delete_source_step(report, nullptr, marker.uri, result);
+  moves.count_delete(result);
 }
 
 HandlerResult<bool> source_is_hierarchical(const RecursiveMv& run) {
@@ -444,27 +469,36 @@ TransferCommandResult run_planned_mv(const RecursiveMv& run) {
   });
   progress.finish_output_value();
   record_skipped_links(*report, source->links);
+  MoveCounts moves;
+  moves.count_skipped(source->links.size());
 
   if (report->failed() > 0 || report->stream_error()) {
+    // Only copies can have failed so far; every other item stays unmoved.
+    const std::uint64_t failed_copies = report->failed();
+    moves.items.failed += failed_copies;
+    moves.count_skipped(items.size() - failed_copies + (source_marker ? 1 : 0));
     skip_source_deletes(*report, items, source_marker);
-    return finish_mv(run, *report, run.manifest_path);
+    return finish_mv(run, *report, run.manifest_path, moves);
   }
   const auto bar = new_delete_bar(run, items.size());
   if (!*hierarchical) {
-    delete_sources_in_plan_order(run, items, sent, *report, bar);
+    delete_sources_in_plan_order(run, items, sent, *report, moves, bar);
   } else {
-    delete_sources_children_first(run, items, sent, *report, bar);
-    if (source_marker) delete_source_marker(run, *source_marker, *report, true);
+    delete_sources_children_first(run, items, sent, *report, moves, bar);
+    if (source_marker) delete_source_marker(run, *source_marker, *report, moves, true);
   }
   if (!is_remote_text(run.mv.source) && !report->stream_error()) {
     if (auto pruned = prune_empty_local_dirs(run.mv.source); !pruned) return Unexpected(std::move(pruned).error());
   }
   handler_common::progress_finish(bar);
-  return finish_mv(run, *report, run.manifest_path);
+  return finish_mv(run, *report, run.manifest_path, moves);
 }
 
-// --no-manifest: each source is deleted right after its own copy; markers
-// of a hierarchical bucket wait for the end.
+// --no-manifest: the source is listed or walked group by group (a listing
+// page, a level, or a part of a local walk), each item copied as it is
+// found and its source deleted right after its own copy; markers of a
+// hierarchical bucket wait for the end. A listing that fails part-way
+// leaves the items found before it moved.
 TransferCommandResult run_streamed_mv(const RecursiveMv& run) {
   auto report = BatchReport::create(0, run.report_path, kMvLabel, run.mv.report_failures_only, nullptr,
                                     run.runtime.surface);
@@ -472,35 +506,51 @@ TransferCommandResult run_streamed_mv(const RecursiveMv& run) {
   const auto spinner = new_items_spinner(run.show, std::string(kMvLabel),
                                          handler_common::stderr_progress_target(run.args.no_color));
   std::uint64_t steps = 0;
+  MoveCounts moves;
   std::vector<std::pair<TransferItem, bool>> deferred_markers;
   HandlerResult<bool> hierarchical = source_is_hierarchical(run);
   HandlerResult<void> listing;
   if (!hierarchical) {
     listing = Unexpected(hierarchical.error());
   } else {
-    auto source = plan_compact_source(run.args, run.client, source_planning(kMvLabel, run.mv, run.settings, run.mv.force, true, run.mv.source, run.list_echo));
-    if (!source) {
-      listing = Unexpected(std::move(source).error());
-    } else {
-      record_skipped_links(*report, source->links);
-      steps += source->links.size();
-      const PlannedBatch batch{run.args, run.client, run.item, run.settings, batch_limit(run)};
-      run_compact_items(batch, source->items, [&](const TransferItem& item, const TransferResult& result) {
-        steps += 2;
-        const bool done = record_move_copy_outcome(*report, spinner, item, result);
-        if (*hierarchical && is_marker_item(item)) {
-          deferred_markers.emplace_back(item, done);
-          return;
-        }
-        if (!done || report->stream_error()) {
-          record_delete_source_outcome(*report, spinner, item, DeleteSkipped{});
-        } else {
-          record_delete_source_outcome(*report, spinner, item,
-                                       delete_result_of(delete_moved_source(
-                                           run, {item.source, item.etag, result ? result->sent_file : std::nullopt})));
-        }
-      });
-    }
+    const PlannedBatch batch{run.args, run.client, run.item, run.settings, batch_limit(run)};
+    ItemFeed feed(batch, [&](const TransferItem& item, const TransferResult& result) {
+      steps += 2;
+      const bool done = record_move_copy_outcome(*report, spinner, item, result);
+      if (*hierarchical && is_marker_item(item)) {
+        deferred_markers.emplace_back(item, done);
+        return;
+      }
+      if (!done) {
+        record_delete_source_outcome(*report, spinner, item, DeleteSkipped{});
+        moves.count_failed_copy();
+        return;
+      }
+      DeleteResult removal = DeleteSkipped{};
+      if (!report->stream_error()) {
+        removal = delete_result_of(
+            delete_moved_source(run, {item.source, item.etag, result ? result->sent_file : std::nullopt}));
+      }
+      record_delete_source_outcome(*report, spinner, item, removal);
+      moves.count_delete(removal);
+    });
+    const StreamedSource source{run.mv.source, run.mv.destination, run.mv.include_parent, run.mv.recursive_list_mode,
+                                run.settings.list_concurrency};
+    listing = stream_source_groups(run.client, source, [&](SourceItems found) -> HandlerResult<void> {
+      found = kept_by_filters(std::move(found), run.mv.include, run.mv.exclude);
+      record_skipped_links(*report, found.links);
+      steps += found.links.size();
+      moves.count_skipped(found.links.size());
+      if (auto guard = confirm_traversal_risk(run.args, kMvLabel, run.mv.force, true, run.mv.source, found.items);
+          !guard) {
+        return Unexpected(std::move(guard).error());
+      }
+      for (auto& item : found.items) {
+        if (!feed.start(std::move(item))) break;
+      }
+      return {};
+    });
+    feed.finish();
   }
   if (hierarchical && *hierarchical) {
     sort_children_first(deferred_markers, [](const auto& entry) { return item_uri_key(entry.first); });
@@ -508,17 +558,24 @@ TransferCommandResult run_streamed_mv(const RecursiveMv& run) {
     std::vector<TransferItem> moved;
     for (const auto& [item, done] : deferred_markers) {
       moved.push_back(item);
-      if (!allowed || !done || report->stream_error()) {
+      if (!done) {
         record_delete_source_outcome(*report, spinner, item, DeleteSkipped{});
+        moves.count_failed_copy();
         continue;
       }
-      auto deleted = delete_source(run.client, item.source, item.etag);
-      if (!deleted) allowed = false;
-      record_delete_source_outcome(*report, spinner, item, delete_result_of(deleted));
+      if (!allowed || report->stream_error()) {
+        record_delete_source_outcome(*report, spinner, item, DeleteSkipped{});
+        moves.count_delete(DeleteSkipped{});
+        continue;
+      }
+      const DeleteResult deleted = delete_result_of(delete_source(run.client, item.source, item.etag));
+      if (!std::holds_alternative<DeleteDone>(deleted)) allowed = false;
+      record_delete_source_outcome(*report, spinner, item, deleted);
+      moves.count_delete(deleted);
     }
     if (const auto marker = pending_source_marker(run, moved)) {
       ++steps;
-      delete_source_marker(run, *marker, *report, allowed && listing.has_value() && report->failed() == 0);
+      delete_source_marker(run, *marker, *report, moves, allowed && listing.has_value() && report->failed() == 0);
     }
   }
   HandlerResult<void> pruned;
@@ -533,7 +590,7 @@ TransferCommandResult run_streamed_mv(const RecursiveMv& run) {
   if (!listing) return Unexpected(std::move(listing).error());
   if (!pruned) return Unexpected(std::move(pruned).error());
   if (auto printed = output_batch_summary(run.args, kMvLabel, run.mv.source, run.mv.destination, run.report_path,
-                                          std::nullopt, *report);
+                                          std::nullopt, moves.items);
       !printed) {
     return Unexpected(std::move(printed).error());
   }
@@ -547,6 +604,9 @@ bool rename_candidate(const cli::MvArgs& mv, const UploadOptions& options) {
 
 TransferCommandResult run_recursive_mv(const agent::GlobalArgs& args, const ZibRuntime& runtime,
                                        const infra::ZibClient& client, const cli::MvArgs& mv) {
+  if (auto buckets = check_batch_buckets(mv.source, mv.destination); !buckets) {
+    return Unexpected(std::move(buckets).error());
+  }
   auto paths = resolve_batch_paths(runtime, mv, kMvLabel);
   if (!paths) return Unexpected(std::move(paths).error());
   auto settings = mv_settings(runtime, mv, paths->report);
@@ -568,7 +628,7 @@ TransferCommandResult run_recursive_mv(const agent::GlobalArgs& args, const ZibR
   }
   const RecursiveMv run{args,      runtime,   client,
                         mv,        paths->report, paths->manifest,
-                        *settings, contained_in(item_settings(*options, *settings, true, mv.checkpoint_dir, args), mv.source,
+                        *settings, contained_in(item_settings(*options, *settings, true, mv.checkpoint_dir, args, show), mv.source,
                                                 mv.destination),
                         *options,  show,      list_echo};
   if (rename_candidate(mv, *options)) {

@@ -513,7 +513,7 @@ TransferCommandResult run_sync(const agent::GlobalArgs& args, const ZibRuntime& 
                     client,
                     sync,
                     *settings,
-                    contained_in(item_settings(*options, *settings, false, sync.checkpoint_dir, args),
+                    contained_in(item_settings(*options, *settings, false, sync.checkpoint_dir, args, show),
                                  sync.source, sync.destination),
                     paths->report,
                     paths->manifest,

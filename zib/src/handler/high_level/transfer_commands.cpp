@@ -2,10 +2,13 @@
 
 #include <filesystem>
 #include <mutex>
+#include <unordered_set>
+#include <utility>
 
 #include "handler_common/home_path.hpp"
 #include "handler_common/progress.hpp"
 #include "handler_common/sorted_file_walk.hpp"
+#include "infra/client/endpoints.hpp"
 #include "platform/concurrency/shutdown_signal.hpp"
 #include "zib/src/domain/object/listing_pagers.hpp"
 #include "zib/src/domain/core/request_execution.hpp"
@@ -153,7 +156,7 @@ bool is_local_only_transfer(std::string_view source, std::string_view destinatio
 transfer::TransferItemSettings item_settings(const UploadOptions& options,
                                              const handler_common::TransferSettings& settings,
                                              bool checkpoint, const std::optional<std::string>& checkpoint_dir,
-                                             const agent::GlobalArgs& args) {
+                                             const agent::GlobalArgs& args, bool progress_on) {
   transfer::TransferItemSettings item;
   item.options = options;
   item.overwrite = settings.overwrite_strategy;
@@ -163,6 +166,7 @@ transfer::TransferItemSettings item_settings(const UploadOptions& options,
   item.multipart_concurrency = static_cast<std::uint32_t>(
       std::min<std::uint64_t>(settings.multipart_concurrency, std::numeric_limits<std::uint32_t>::max()));
   item.profile = args.profile;
+  item.progress_lines = progress_on;
   return item;
 }
 
@@ -177,11 +181,37 @@ transfer::TransferItemSettings contained_in(transfer::TransferItemSettings item,
   return contained_in(std::move(item), destination);
 }
 
+HandlerResult<void> check_batch_buckets(std::string_view source, std::string_view destination) {
+  for (const std::string_view end : {source, destination}) {
+    if (!is_remote_text(end)) continue;
+    auto uri = parse_zib_uri(end, true);
+    if (!uri) return Unexpected(std::move(uri).error());
+    if (auto valid = infra::validate_bucket_name(uri->bucket); !valid) return Unexpected(std::move(valid).error());
+  }
+  return {};
+}
+
+namespace {
+
+std::optional<std::uint16_t> data_status_code(const nlohmann::json& data) {
+  if (!data.is_object()) return std::nullopt;
+  const auto found = data.find("status_code");
+  if (found == data.end() || !found->is_number_unsigned()) return std::nullopt;
+  const auto code = found->get<std::uint64_t>();
+  if (code > 65535) return std::nullopt;
+  return static_cast<std::uint16_t>(code);
+}
+
+}  // namespace
+
 TransferResult transfer_result_of(const HandlerResult<transfer::ItemOutcome>& outcome) {
   if (!outcome) return Unexpected(outcome.error());
   if (outcome->local) return *outcome->local;
   if (outcome->skipped) return TransferOutcome::skipped_item();
   TransferOutcome done = outcome->response ? outcome_from_envelope(*outcome->response) : TransferOutcome{};
+  // A response envelope carries no status of its own: the last request's
+  // status is the "status_code" of its data.
+  if (!done.status_code && done.data) done.status_code = data_status_code(*done.data);
   done.sent_file = outcome->sent_file;
   return done;
 }
@@ -443,6 +473,92 @@ std::uint64_t single_transfer_size(const infra::ZibClient& client, std::string_v
   auto headers = transfer::head_object_headers(client, uri->bucket, *uri->key);
   if (!headers || !*headers) return 0;
   return transfer::head_content_length(**headers).value_or(0);
+}
+
+namespace {
+
+HandlerResult<void> stream_remote_groups(const infra::ZibClient& client, const StreamedSource& source,
+                                         const SourceGroupSink& on_group) {
+  auto uri = parse_zib_uri(source.source, true);
+  if (!uri) return Unexpected(std::move(uri).error());
+  const std::string prefix = normalize_prefix(uri->key);
+  auto parent = include_parent_prefix(source.source, source.include_parent);
+  if (!parent) return Unexpected(std::move(parent).error());
+  auto hierarchical = recursive_listing_is_hierarchical(client, uri->bucket, source.list_mode);
+  if (!hierarchical) return Unexpected(std::move(hierarchical).error());
+  const auto listed_prefix = prefix.empty() ? std::nullopt : std::optional<std::string>(prefix);
+  const auto hand_over = [&](const std::vector<ListedObject>& objects) -> infra::ClientResult<void> {
+    auto items = plan_listed_transfers(uri->bucket, prefix, source.destination, *parent, objects);
+    if (!items) return Unexpected(std::move(items).error());
+    return on_group({std::move(*items), {}});
+  };
+  if (*hierarchical) {
+    // Each level as it is listed. Only a folder marker can come back twice
+    // (with the level above and with its own), so only markers are remembered.
+    std::unordered_set<std::string> markers_seen;
+    domain::WalkOptions options;
+    options.list_concurrency = static_cast<std::size_t>(std::max<std::uint64_t>(1, source.list_concurrency));
+    auto walked = domain::walk_objects_hierarchical(
+        client, uri->bucket, listed_prefix, options, [&](domain::ScannedLevel& level) -> infra::ClientResult<void> {
+          std::erase_if(level.objects, [&](const ListedObject& object) {
+            return object.key.ends_with('/') && !markers_seen.insert(object.key).second;
+          });
+          return hand_over(level.objects);
+        });
+    if (!walked) return Unexpected(std::move(walked).error());
+    return {};
+  }
+  auto paged = domain::for_each_listing_page(client, uri->bucket, listed_prefix, std::nullopt,
+                                             [&](domain::ListObjectsPage& page) { return hand_over(page.objects); });
+  if (!paged) return Unexpected(std::move(paged).error());
+  return {};
+}
+
+HandlerResult<void> stream_local_groups(const StreamedSource& source, const SourceGroupSink& on_group) {
+  constexpr std::size_t kGroupFiles = 1000;
+  const std::filesystem::path root{std::string(source.source)};
+  std::error_code error;
+  if (!std::filesystem::is_directory(root, error)) {
+    return Unexpected(agent::CliError::validation("recursive source '" + std::string(source.source) +
+                                                  "' must be a local directory or zib:// prefix"));
+  }
+  auto parent = include_parent_prefix(source.source, source.include_parent);
+  if (!parent) return Unexpected(std::move(parent).error());
+  SourceItems group;
+  std::vector<std::filesystem::path> links;
+  HandlerResult<void> streaming;
+  auto walked = handler_common::walk_sorted_files(
+      root, [&](const std::filesystem::path& path, handler_common::WalkedEntry kind) {
+        if (kind == handler_common::WalkedEntry::Link) {
+          links.push_back(path);
+          return true;
+        }
+        auto item = derive_sync_destination(root, path, source.destination, *parent);
+        if (!item) {
+          streaming = Unexpected(std::move(item).error());
+          return false;
+        }
+        group.items.push_back(std::move(*item));
+        if (group.items.size() < kGroupFiles) return true;
+        streaming = on_group(std::exchange(group, SourceItems{}));
+        return streaming.has_value();
+      });
+  if (!walked) return Unexpected(agent::CliError::io(std::move(walked).error()));
+  if (!streaming) return streaming;
+  for (const auto& link : links) {
+    auto relative = local_relative_key(root, link, *parent);
+    if (!relative) return Unexpected(std::move(relative).error());
+    group.links.push_back({std::move(*relative), handler_common::path_to_text(link)});
+  }
+  return on_group(std::move(group));
+}
+
+}  // namespace
+
+HandlerResult<void> stream_source_groups(const infra::ZibClient& client, const StreamedSource& source,
+                                         const SourceGroupSink& on_group) {
+  if (is_remote_text(source.source)) return stream_remote_groups(client, source, on_group);
+  return stream_local_groups(source, on_group);
 }
 
 }  // namespace zib::jovzib::handler

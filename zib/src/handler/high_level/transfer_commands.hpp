@@ -57,11 +57,12 @@ TransferCommandResult run_local_mv(const agent::GlobalArgs& args, const ZibRunti
 TransferCommandResult run_local_sync(const agent::GlobalArgs& args, const ZibRuntime& runtime,
                                      const cli::SyncArgs& sync);
 
-// The settings of every item transfer of one command.
+// The settings of every item transfer of one command; `progress_on`: the
+// command shows its progress (and the progress lines of finished parts).
 transfer::TransferItemSettings item_settings(const UploadOptions& options,
                                              const handler_common::TransferSettings& settings,
                                              bool checkpoint, const std::optional<std::string>& checkpoint_dir,
-                                             const agent::GlobalArgs& args);
+                                             const agent::GlobalArgs& args, bool progress_on);
 
 // The settings of a recursive batch toward `destination`: a local folder
 // becomes the folder every created folder must stay below.
@@ -70,6 +71,11 @@ transfer::TransferItemSettings contained_in(transfer::TransferItemSettings item,
 // file is read below.
 transfer::TransferItemSettings contained_in(transfer::TransferItemSettings item, std::string_view source,
                                             std::string_view destination);
+
+// The bucket names of a batch's remote ends, checked before anything is
+// listed or sent: a name no bucket can have fails the command once, not
+// every item of it.
+HandlerResult<void> check_batch_buckets(std::string_view source, std::string_view destination);
 
 // The engine's outcome of one item as the reports and envelopes read it.
 TransferResult transfer_result_of(const HandlerResult<transfer::ItemOutcome>& outcome);
@@ -191,6 +197,23 @@ struct CompactSource {
 };
 HandlerResult<CompactSource> plan_compact_source(const agent::GlobalArgs& args, const infra::ZibClient& client,
                                                  const SourcePlanning& planning);
+
+// The source of a batch without a plan, found group by group as it is
+// listed or walked: each page of a flat listing, each level of a
+// level-by-level one (a folder marker met twice is handed over once), or
+// each thousand files of a local walk, its links (never followed) as a last
+// group. An error of `on_group` ends the walk with that error; the groups
+// handed over before it stay handed over.
+struct StreamedSource {
+  std::string_view source;
+  std::string_view destination;
+  bool include_parent = false;
+  std::optional<cli::RecursiveListMode> list_mode;
+  std::uint64_t list_concurrency = 4;
+};
+using SourceGroupSink = std::function<HandlerResult<void>(SourceItems)>;
+HandlerResult<void> stream_source_groups(const infra::ZibClient& client, const StreamedSource& source,
+                                         const SourceGroupSink& on_group);
 
 // The items whose relative key passes --include and --exclude.
 std::vector<TransferItem> kept_by_filters(std::vector<TransferItem> items, const std::optional<std::string>& include,

@@ -102,6 +102,7 @@ HandlerResult<DownloadResult> download_whole(const infra::ZibClient& client, con
   };
   consumer.consume = [&](infra::ZibResponse response) -> HandlerResult<std::uint64_t> {
     result.status_code = static_cast<std::uint16_t>(response.status);
+    result.headers = domain::extract_headers(response.headers);
     auto checked = client.check_response(std::move(response));
     if (!checked) return Unexpected(std::move(checked).error());
     auto written = file.finish();

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -54,6 +55,7 @@ struct DownloadResult {
   std::uint32_t range_parts = 0;
   std::uint32_t ranges_fetched = 0;  // the rest were reused from an earlier run
   std::optional<std::uint16_t> status_code;
+  std::map<std::string, std::string> headers;  // of the one GET's answer
 };
 
 // 20 MiB up to 5 GiB, 50 MiB below 10 GiB, 100 MiB from 10 GiB on.

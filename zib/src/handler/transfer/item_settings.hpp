@@ -35,6 +35,9 @@ struct TransferItemSettings {
   // The byte bar of a lone transfer, moved as its bytes go; none in a
   // batch, whose bar counts finished items.
   handler_common::ProgressHandle progress;
+  // Progress is on for the command: every finished part of a multipart
+  // transfer prints its "progress operation=... status=done" line.
+  bool progress_lines = false;
   // The companion-file folders the downloads of a batch share (set by the
   // batch for its own run); unset, each download looks after its folder
   // alone.

@@ -91,6 +91,7 @@ HandlerResult<CopyResult> multipart_copy(const infra::ZibClient& client, const C
                                    item.bucket, item.key, size, *headers);
   job.create_label = "jov-zib cp multipart-copy create";
   job.complete_label = "jov-zib cp multipart-copy complete";
+  job.part_operation = "copy-part";
   job.mismatch_message = "checkpoint metadata does not match this remote copy; remove the checkpoint to restart";
   auto done = run_resumable_multipart(client, job, [&](const std::string& upload_id, const auto& range) {
     return copy_one_part(client, item, etag, upload_id, range);

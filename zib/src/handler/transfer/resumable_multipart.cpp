@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <iostream>
 #include <mutex>
 #include <thread>
 #include <system_error>
@@ -12,6 +13,7 @@
 #include "zib/src/domain/core/request_execution.hpp"
 #include "zib/src/domain/multipart/part_pager.hpp"
 #include "zib/src/handler/common/config_binary_kind.hpp"
+#include "zib/src/handler/common/local_files.hpp"
 #include "zib/src/handler/common/request_builders.hpp"
 #include "zib/src/handler/common/transfer_request.hpp"
 
@@ -25,6 +27,11 @@ using platform::Unexpected;
 
 constexpr std::uint64_t kMiB = 1024 * 1024;
 constexpr std::uint64_t kGiB = 1024 * kMiB;
+
+// "zib://{bucket}/{key}#{number}": one part of the job's destination.
+std::string part_target(const MultipartJob& job, std::uint32_t number) {
+  return "zib://" + job.identity.bucket + "/" + job.identity.key + "#" + std::to_string(number);
+}
 
 bool recorded(const domain::Checkpoint& checkpoint, std::uint32_t number) {
   return std::any_of(checkpoint.completed_parts.begin(), checkpoint.completed_parts.end(),
@@ -135,6 +142,7 @@ HandlerResult<std::uint32_t> send_missing_parts(const MultipartJob& job, const P
           return;
         }
         ++sent;
+        verbose_log(job.part_lines, job.part_operation, part_target(job, range.number));
       });
     }
     group.wait_all();
@@ -163,6 +171,31 @@ HandlerResult<domain::Checkpoint> start_or_resume(const MultipartJob& job, const
 }
 
 }  // namespace
+
+std::optional<LeftUpload> left_multipart_upload(const MultipartJob& job) {
+  const fs::path path = checkpoint_file_path(job.checkpoint_dir, config_binary_kind(), job.identity);
+  std::error_code error;
+  if (!fs::is_regular_file(path, error)) return std::nullopt;
+  // A run that holds the checkpoint is still using it.
+  auto lock = acquire_checkpoint_lock(path);
+  if (!lock) return std::nullopt;
+  auto loaded = load_checkpoint(path);
+  if (!loaded || !*loaded || !(*loaded)->upload_id || (*loaded)->upload_id->empty()) return std::nullopt;
+  return LeftUpload{path, *(*loaded)->upload_id};
+}
+
+void warn_left_multipart_upload(const MultipartJob& job, const LeftUpload& left) {
+  const auto& id = job.identity;
+  std::string line = "warn: an interrupted resumable upload to zib://" + id.bucket + "/" + id.key +
+                     " was left by an earlier run and is not used without --checkpoint: its multipart upload " +
+                     left.upload_id + " stays on the service and its checkpoint " + left.checkpoint.string() +
+                     " on disk; remove them with: jov-zib multipart abort --bucket " + id.bucket + " --key " +
+                     id.key + " --upload-id " + left.upload_id + " --force, then delete " +
+                     left.checkpoint.string() + "\n";
+  std::cerr.write(line.data(), static_cast<std::streamsize>(line.size()));
+  std::cerr.flush();
+  std::cerr.clear();
+}
 
 HandlerResult<std::string> create_multipart_upload(const infra::ZibClient& client, std::string_view label,
                                                    std::string_view bucket, std::string_view key,
@@ -199,6 +232,7 @@ MultipartJob multipart_job(const infra::ZibClient& client, const TransferItemSet
   job.checkpoint_dir = settings.checkpoint_dir;
   job.create_headers = std::move(create_headers);
   job.concurrency = settings.multipart_concurrency;
+  job.part_lines = settings.progress_lines;
   return job;
 }
 

@@ -10,6 +10,7 @@
 // failure.
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -32,6 +33,10 @@ struct MultipartJob {
   std::string create_label;
   std::string complete_label;
   std::string mismatch_message;  // a loaded checkpoint of another size or part size
+  // Each finished part prints "progress operation={part_operation}
+  // target=zib://{bucket}/{key}#{number} status=done" when lines are on.
+  std::string part_operation;
+  bool part_lines = false;
 };
 
 struct MultipartResult {
@@ -52,6 +57,19 @@ HandlerResult<MultipartResult> run_resumable_multipart(const infra::ZibClient& c
 MultipartJob multipart_job(const infra::ZibClient& client, const TransferItemSettings& settings,
                            std::string source_identity, SourceVersion version, std::string bucket, std::string key,
                            std::uint64_t size, HeaderMap create_headers);
+
+// The checkpoint an interrupted run of the same job left behind, and the
+// multipart upload it names, still on the service.
+struct LeftUpload {
+  std::filesystem::path checkpoint;
+  std::string upload_id;
+};
+// None when there is no such checkpoint, when it cannot be read or names no
+// upload, and while another run holds it. Nothing is created or changed.
+std::optional<LeftUpload> left_multipart_upload(const MultipartJob& job);
+// Tells on standard error that the job's earlier upload and checkpoint are
+// left, and how to remove both.
+void warn_left_multipart_upload(const MultipartJob& job, const LeftUpload& left);
 
 // CreateMultipartUpload of one object; its upload id.
 HandlerResult<std::string> create_multipart_upload(const infra::ZibClient& client, std::string_view label,

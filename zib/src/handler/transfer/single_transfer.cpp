@@ -45,6 +45,20 @@ HandlerResult<ItemOutcome> make_marker_folder(const agent::GlobalArgs& args, con
   return outcome;
 }
 
+// The record of a finished download: one GET gives its status, headers and
+// bytes; a ranged one its bytes and number of ranges.
+agent::Envelope download_envelope(std::string_view source, std::string_view destination,
+                                  const DownloadResult& done) {
+  nlohmann::json record = {{"source", source}, {"destination", destination}, {"bytes_written", done.bytes_written}};
+  if (done.ranged) {
+    record["range_parts"] = done.range_parts;
+  } else {
+    if (done.status_code) record["status_code"] = *done.status_code;
+    record["headers"] = done.headers;
+  }
+  return agent::Envelope::success("jov-zib cp download", std::move(record));
+}
+
 HandlerResult<ItemOutcome> run_download(const infra::ZibClient& client, const agent::GlobalArgs& args,
                                         const TransferItemSettings& settings, std::string_view source,
                                         std::string_view destination) {
@@ -68,6 +82,7 @@ HandlerResult<ItemOutcome> run_download(const infra::ZibClient& client, const ag
   if (!done) return Unexpected(std::move(done).error());
   ItemOutcome outcome;
   outcome.skipped = done->skipped;
+  if (!done->skipped) outcome.response = download_envelope(source, destination, *done);
   return outcome;
 }
 

@@ -99,15 +99,31 @@ HandlerResult<domain::CompletedPart> upload_one_part(const infra::ZibClient& cli
   return domain::CompletedPart{range.number, *etag, std::nullopt};
 }
 
+MultipartJob upload_job(const infra::ZibClient& client, const UploadItem& item, std::uint64_t size,
+                        SourceVersion mtime) {
+  return multipart_job(client, item.settings, item.source, mtime, item.bucket, item.key, size, write_headers(item));
+}
+
+// A whole-file upload of a file that an interrupted resumable upload to the
+// same object left behind: that upload and its checkpoint are not touched,
+// but the user hears of them.
+void warn_of_left_upload(const infra::ZibClient& client, const UploadItem& item, std::uint64_t size) {
+  if (size == 0) return;
+  auto mtime = file_mtime_nanos(item.read_from);
+  if (!mtime) return;
+  const MultipartJob job = upload_job(client, item, size, *mtime);
+  if (const auto left = left_multipart_upload(job)) warn_left_multipart_upload(job, *left);
+}
+
 HandlerResult<UploadResult> multipart_upload(const infra::ZibClient& client, const UploadItem& item) {
   auto size = local_file_size(item.read_from);
   if (!size) return Unexpected(std::move(size).error());
   auto mtime = file_mtime_nanos(item.read_from);
   if (!mtime) return Unexpected(std::move(mtime).error());
-  MultipartJob job = multipart_job(client, item.settings, item.source, *mtime, item.bucket, item.key, *size,
-                                    write_headers(item));
+  MultipartJob job = upload_job(client, item, *size, *mtime);
   job.create_label = "jov-zib cp multipart create";
   job.complete_label = "jov-zib cp multipart complete";
+  job.part_operation = "upload-part";
   job.mismatch_message = "checkpoint metadata does not match the local file; remove the checkpoint to restart";
   PartHashes hashes(item.read_from, handler_common::plan_range_parts(*size, job.identity.part_size),
                     job.concurrency);
@@ -184,9 +200,9 @@ HandlerResult<UploadResult> upload_local_file(const infra::ZibClient& client, co
     skipped.skipped = true;
     return skipped;
   }
-  auto sent = upload_is_multipart(*size, item.settings.checkpoint, item.settings.checkpoint_threshold)
-                  ? multipart_upload(client, item)
-                  : put_whole_file(client, item, *size);
+  const bool multipart = upload_is_multipart(*size, item.settings.checkpoint, item.settings.checkpoint_threshold);
+  auto sent = multipart ? multipart_upload(client, item) : put_whole_file(client, item, *size);
+  if (sent && !multipart) warn_of_left_upload(client, item, *size);
   if (sent && held) sent->sent_file = held->identity();
   return sent;
 }

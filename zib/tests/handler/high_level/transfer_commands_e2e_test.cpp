@@ -397,7 +397,7 @@ TEST(TransferCommandsE2e, RecursiveMvDeletesSourcesOnlyAfterEveryCopySucceeded) 
     CliRun run = service.run(forced(args, "zib://bkt/dir/"));
     ASSERT_EQ(run.exit_code, 0) << run.stdout_data << run.stderr_data;
     auto printed = service.envelope(run);
-    EXPECT_EQ(printed["data"]["succeeded"], 4) << printed.dump();
+    EXPECT_EQ(printed["data"]["succeeded"], 2) << printed.dump();  // two objects moved
     EXPECT_FALSE(service.fake.object("bkt", "dir/sub/c.txt"));
     EXPECT_EQ(service.fake.object("dst", "moved/sub/c.txt"), "sea");
 
