@@ -7,6 +7,7 @@
 #include "agent/error_body.hpp"
 #include "agent/output_format.hpp"
 #include "agent/request_tracker.hpp"
+#include "handler_common/confirm_prompt.hpp"
 #include "infra/config/config_locations.hpp"
 #include "infra/config/value_parsing.hpp"
 #include "kelmor/src/handler/common/remediation.hpp"
@@ -114,6 +115,10 @@ void fill_set_hints(const FailedCommand& command, const CliError& error, agent::
       }
       break;
     }
+  }
+  if (handler_common::is_user_cancellation(error)) {
+    body.suggested_action = std::string(handler_common::kCancelledSuggestion);
+    body.fix_command.reset();
   }
 }
 

@@ -12,6 +12,12 @@ namespace zib::handler_common {
 using agent::CliError;
 using platform::Unexpected;
 
+namespace {
+
+constexpr std::string_view kCancelledPrefix = "operation cancelled by user (received '";
+
+}  // namespace
+
 ConfirmConsole process_console() {
   return ConfirmConsole{&std::cin, &std::cerr, ::isatty(STDIN_FILENO) == 1,
                         ::isatty(STDERR_FILENO) == 1};
@@ -19,6 +25,11 @@ ConfirmConsole process_console() {
 
 bool is_interactive(const ConfirmConsole& console, bool quiet) {
   return console.input_is_terminal && console.prompt_is_terminal && !quiet;
+}
+
+bool is_user_cancellation(const CliError& error) {
+  return error.variant() == agent::CliErrorVariant::ValidationError && error.text() != nullptr &&
+         error.text()->starts_with(kCancelledPrefix);
 }
 
 bool is_yes_answer(std::string_view answer) {
@@ -35,7 +46,10 @@ platform::Expected<void, CliError> prompt_for_yes(ConfirmConsole& console,
     return Unexpected(CliError::validation("failed to read confirmation input: stream error"));
   }
   if (is_yes_answer(line)) return {};
-  return Unexpected(CliError::validation("operation cancelled by user (received '" +
+  // Input that ended without a line end (Ctrl-D) echoed none: the message
+  // that follows starts on a line of its own.
+  if (console.input->eof()) *console.prompt << '\n' << std::flush;
+  return Unexpected(CliError::validation(std::string(kCancelledPrefix) +
                                          std::string(platform::trim_unicode_whitespace(line)) +
                                          "')"));
 }

@@ -37,6 +37,16 @@ bool is_interactive(const ConfirmConsole& console, bool quiet);
 platform::Expected<void, agent::CliError> prompt_for_yes(ConfirmConsole& console,
                                                          std::string_view heading);
 
+// Whether `error` is the refusal of prompt_for_yes: the person asked said
+// no (or nothing).
+bool is_user_cancellation(const agent::CliError& error);
+
+// What a refusal's error envelope suggests instead of checking arguments:
+// nothing went wrong with them, the person chose not to go on.
+inline constexpr std::string_view kCancelledSuggestion =
+    "nothing was changed: the command was cancelled at its confirmation prompt; run it again and answer yes "
+    "(or pass --yes) to go ahead";
+
 // True for "y" or "yes" in any letter case after trimming.
 bool is_yes_answer(std::string_view answer);
 

@@ -223,6 +223,26 @@ std::uint64_t combined_crc(std::span<const RangePart> parts, const std::vector<s
   return crc;
 }
 
+// The bytes of the ranges whose CRC-64 is known.
+std::uint64_t held_bytes(std::span<const RangePart> parts, const std::vector<std::optional<std::uint64_t>>& crcs) {
+  std::uint64_t held = 0;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (crcs[i]) held += parts[i].length;
+  }
+  return held;
+}
+
+// After a failed fetch: the data file stays for a rerun when it holds a
+// finished range, else it is of no use and goes.
+void keep_or_remove(const RangedDownloadJob& job, const FolderHandle& folder, std::span<const RangePart> parts,
+                    std::uint64_t held) {
+  if (held == 0) {
+    remove_all(folder, job.files, parts);
+    return;
+  }
+  if (job.on_kept) job.on_kept(job.files.data, held);
+}
+
 }  // namespace
 
 RangeWriter::RangeWriter(int fd, RangePart part, std::string label, std::mutex* file_lock)
@@ -314,8 +334,23 @@ platform::Expected<std::uint32_t, CliError> run_ranged_download(const RangedDown
   auto data = open_data_file(*folder, job.files.data, job.size);
   if (!data) return Unexpected(std::move(data).error());
   auto crcs = finished_ranges(*folder, job.files, parts, data->fd.get(), data->fresh);
-  auto fetched = fetch_missing(job, *folder, parts, data->fd.get(), crcs, fetch);
-  if (!fetched) return fetched;
+  std::uint32_t fetched = 0;
+  std::uint64_t crc = 0;
+  for (std::uint32_t round = 0;; ++round) {
+    if (job.on_round) job.on_round(held_bytes(parts, crcs));
+    auto this_round = fetch_missing(job, *folder, parts, data->fd.get(), crcs, fetch);
+    if (!this_round) {
+      keep_or_remove(job, *folder, parts, held_bytes(parts, crcs));
+      return this_round;
+    }
+    fetched += *this_round;
+    crc = combined_crc(parts, crcs);
+    if (!job.crc64 || crc == *job.crc64 || round >= job.crc_retries) break;
+    // Some range came in spoiled and nothing tells which: all are fetched
+    // again, over the same data file.
+    remove_markers(*folder, job.files, parts);
+    crcs.assign(parts.size(), std::nullopt);
+  }
 
   struct stat info {};
   if (::fstat(data->fd.get(), &info) != 0) return Unexpected(CliError::io_errno(errno, "stat " + job.files.data.string()));
@@ -325,7 +360,6 @@ platform::Expected<std::uint32_t, CliError> run_ranged_download(const RangedDown
     return Unexpected(CliError::transfer_failed("download length mismatch for '" + job.label + "': expected=" +
                                                 std::to_string(job.size) + ", actual=" + std::to_string(length)));
   }
-  const std::uint64_t crc = combined_crc(parts, crcs);
   if (job.crc64 && crc != *job.crc64) {
     // Ranges that do not make up the listed object are of no use to a rerun.
     remove_all(*folder, job.files, parts);

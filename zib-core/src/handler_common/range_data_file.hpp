@@ -85,6 +85,17 @@ struct RangedDownloadJob {
   std::optional<std::uint64_t> crc64;    // the listed CRC-64, when there is one
   std::string label;                     // names the download in mismatch messages
   std::string crc_mismatch_prefix;       // "{prefix}local={n}, remote={n}"
+  // How many times the ranges are fetched again when together they do not
+  // give the listed CRC-64 (a range's bytes were spoiled on the way), as a
+  // whole-object GET is sent again when its body fails the check.
+  std::uint32_t crc_retries = 0;
+  // Called before each round of fetching with the bytes already held: the
+  // ranges an earlier run finished on the first round, nothing on a round
+  // that fetches every range again. A display starts there.
+  std::function<void(std::uint64_t held_bytes)> on_round;
+  // Called when a failed download keeps its data file for a rerun: the
+  // file and the bytes of its finished ranges.
+  std::function<void(const std::filesystem::path& data, std::uint64_t held_bytes)> on_kept;
 };
 
 // Sends one range's request and streams its body into the writer (restarted
@@ -94,8 +105,11 @@ using RangeFetcher =
 
 // Fetches the ranges the markers do not cover, `concurrency` at a time; the
 // first failure stops the ranges not yet started and is returned, finished
-// ranges keep their markers. A combined CRC-64 that differs from the listed
-// one removes the data file and the markers. The number of ranges fetched.
+// ranges keep their markers (with none finished, nothing can be resumed and
+// the data file goes). A combined CRC-64 that differs from the listed
+// one has every range fetched again, up to `crc_retries` times; when it
+// still differs, the data file and the markers are removed. The number of
+// range fetches made.
 platform::Expected<std::uint32_t, agent::CliError> run_ranged_download(const RangedDownloadJob& job,
                                                                        std::span<const RangePart> parts,
                                                                        const RangeFetcher& fetch);

@@ -24,6 +24,12 @@ std::string_view advice_text(ResumeAdvice advice) {
       return "its temporary files were removed";
     case ResumeAdvice::NothingLeft:
       return "";
+    case ResumeAdvice::BatchStartsOver:
+      return "its temporary files were removed; the same command run again copies every file again: add "
+             "--no-clobber to skip the files already copied, or use sync to copy only what differs";
+    case ResumeAdvice::BatchStartsOverKeepingParts:
+      return "the same command run again copies every file again (add --no-clobber to skip the files already "
+             "copied, or use sync to copy only what differs); a large file's finished parts are kept and reused";
   }
   return "";
 }

@@ -33,6 +33,12 @@ enum class ResumeAdvice {
   // Nothing to resume and nothing left behind: the bytes went straight to
   // standard output (cat). The line says only what was stopped.
   NothingLeft,
+  // A batch that keeps no record of its finished items: a rerun copies
+  // every item again unless told to skip what is already there.
+  BatchStartsOver,
+  // The same with --checkpoint: a large file's finished parts are reused,
+  // the finished items are still copied again.
+  BatchStartsOverKeepingParts,
 };
 
 // "Interrupted: {what} stopped; ..." with the advice ("Interrupted: {what}

@@ -40,6 +40,23 @@ TEST(ConfirmPrompt, AnswersThatProceedAndThatCancel) {
             "⚠ destructive command 'jov-kelmor rm' targeting 'x'\n  Type 'yes' to proceed: ");
 }
 
+// Ctrl-D ends the input without the line end a typed answer echoes: the
+// prompt gets one, so what follows starts on a line of its own. Refusals
+// are told apart from other validation errors.
+TEST(ConfirmPrompt, EndOfInputEndsThePromptLineAndIsACancellation) {
+  const std::string heading = "⚠ destructive command 'jov-kelmor rm' targeting 'x'\n  Type 'yes' to proceed: ";
+  EXPECT_EQ(ask("").prompt, heading + "\n");
+  EXPECT_EQ(ask("no\n").prompt, heading);
+  std::istringstream input("");
+  std::ostringstream prompt;
+  ConfirmConsole console{&input, &prompt, true, true};
+  auto refused = prompt_for_yes(console, "h");
+  ASSERT_FALSE(refused);
+  EXPECT_TRUE(is_user_cancellation(refused.error()));
+  EXPECT_FALSE(is_user_cancellation(agent::CliError::validation("invalid bucket name")));
+  EXPECT_FALSE(is_user_cancellation(agent::CliError::unknown("operation cancelled by user (received 'x')")));
+}
+
 TEST(ConfirmPrompt, InteractiveNeedsBothTerminalsAndNoQuiet) {
   EXPECT_TRUE(is_interactive({nullptr, nullptr, true, true}, false));
   EXPECT_FALSE(is_interactive({nullptr, nullptr, true, true}, true));

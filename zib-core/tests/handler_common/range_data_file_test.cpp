@@ -8,6 +8,8 @@
 #include <atomic>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/checksum/crc64.hpp"
 #include "platform/fs/unique_fd.hpp"
@@ -157,6 +159,63 @@ TEST(RangeDataFile, ACrcMismatchRemovesItsFilesAndKeepsTheOldFile) {
                                         std::to_string(platform::crc64(bench.content)) +
                                         ", remote=" + std::to_string(platform::crc64(bench.content) ^ 1));
   EXPECT_EQ(testkit::read_file_text(dir.path() / "out.bin"), "old");
+  EXPECT_EQ(dir.entries(), (std::set<std::string>{"out.bin"}));
+}
+
+// A failed download keeps its data file only when a finished range is in
+// it, and then tells where; with none there is nothing to resume.
+TEST(RangeDataFile, AFailureKeepsTheDataFileOnlyWithAFinishedRange) {
+  struct Case {
+    std::uint32_t failing;
+    std::uint64_t held;  // 0: nothing kept
+  };
+  for (const Case c : {Case{4, 30}, Case{1, 0}}) {
+    SCOPED_TRACE(c.failing);
+    testkit::TempDir dir;
+    RangedDownloadBench bench(dir.path(), range_data_bytes(95));
+    bench.job.concurrency = 1;
+    bench.failing = {c.failing};
+    std::vector<std::pair<fs::path, std::uint64_t>> kept;
+    bench.job.on_kept = [&kept](const fs::path& data, std::uint64_t held) { kept.emplace_back(data, held); };
+    ASSERT_FALSE(bench.run());
+    if (c.held > 0) {
+      EXPECT_EQ(kept, (std::vector<std::pair<fs::path, std::uint64_t>>{{bench.job.files.data, c.held}}));
+      EXPECT_TRUE(fs::exists(bench.job.files.data));
+    } else {
+      EXPECT_TRUE(kept.empty());
+      EXPECT_TRUE(dir.entries().empty());
+    }
+  }
+}
+
+// Ranges that together miss the listed CRC-64 are fetched again, as many
+// times as the job allows, each round shown from what is held; a spoiled
+// range that comes right on a later round makes the file.
+TEST(RangeDataFile, RangesThatMissTheCrcAreFetchedAgainWithinTheRetries) {
+  testkit::TempDir dir;
+  testkit::write_file_text(dir.path() / "out.bin", "old");
+  RangedDownloadBench bench(dir.path(), range_data_bytes(95));
+  bench.job.crc_retries = 2;
+  std::vector<std::uint64_t> rounds;
+  const std::string good = bench.content;
+  bench.content[42] ^= 0x01;  // range 5 comes in spoiled on the first round
+  bench.job.on_round = [&](std::uint64_t held) {
+    if (!rounds.empty()) bench.content = good;
+    rounds.push_back(held);
+  };
+  auto done = bench.run();
+  ASSERT_TRUE(done) << *done.error().text();
+  EXPECT_EQ(rounds, (std::vector<std::uint64_t>{0, 0}));
+  EXPECT_EQ(bench.fetches.load(), 20);
+  EXPECT_EQ(testkit::read_file_text(dir.path() / "out.bin"), good);
+  EXPECT_EQ(dir.entries(), (std::set<std::string>{"out.bin"}));
+
+  // A CRC-64 that never matches fails after the last round.
+  RangedDownloadBench wrong(dir.path(), range_data_bytes(95));
+  wrong.job.crc_retries = 2;
+  wrong.job.crc64 = *wrong.job.crc64 ^ 1;
+  ASSERT_FALSE(wrong.run());
+  EXPECT_EQ(wrong.fetches.load(), 30);
   EXPECT_EQ(dir.entries(), (std::set<std::string>{"out.bin"}));
 }
 

@@ -60,7 +60,7 @@ void record_transfer_outcome(BatchReport& report, const handler_common::Progress
                              const TransferResult& result, std::ostream& warnings) {
   handler_common::progress_inc(bar, 1);
   const std::string operation = transfer_operation_name(source, destination);
-  if (!result) {
+  if (!result && report.tell_failure(result.error())) {
     warn(warnings, "warn: copy failed source=" + source + " destination=" + destination +
                        " error=" + agent::fmt_cli_error(result.error()));
   }
@@ -72,7 +72,7 @@ bool record_move_copy_outcome(BatchReport& report, const handler_common::Progres
                               std::ostream& warnings) {
   handler_common::progress_inc(bar, 1);
   count_transfer(report, "copy", item.source, item.destination, result);
-  if (!result) {
+  if (!result && report.tell_failure(result.error())) {
     warn(warnings, "warn: mv copy failed source=" + item.source + " destination=" +
                        item.destination + " error=" + agent::fmt_cli_error(result.error()));
   }

@@ -3,6 +3,8 @@
 #include <chrono>
 
 #include "handler_common/human_size.hpp"
+#include "platform/concurrency/shutdown_signal.hpp"
+#include "zib/src/handler/common/command_label.hpp"
 #include "zib/src/handler/common/targets.hpp"
 
 namespace zib::jovzib::handler {
@@ -37,7 +39,7 @@ handler_common::ProgressHandle new_transfer_progress_bar(bool show, std::string 
   return handler_common::start_progress(
       show,
       options_of("  {msg} [{bar:30.cyan/blue}] {bytes}/{total_bytes} ({bytes_per_sec}, ETA {eta})",
-                 "", std::move(label), total_bytes, false, 120ms),
+                 "", current_display_command(label), total_bytes, false, 120ms),
       std::move(target));
 }
 
@@ -54,7 +56,7 @@ handler_common::ProgressHandle new_traversal_spinner(bool show, std::string labe
                                                      handler_common::ProgressTarget target) {
   return handler_common::start_progress(
       show,
-      options_of("{prefix} {spinner} traversing {msg}", std::move(label),
+      options_of("{prefix} {spinner} traversing {msg}", current_display_command(label),
                  path_file_name(target_path), 0, true),
       std::move(target));
 }
@@ -63,7 +65,7 @@ handler_common::ProgressHandle new_items_spinner(bool enabled, std::string prefi
                                                  handler_common::ProgressTarget target) {
   return handler_common::start_progress(
       enabled,
-      options_of("{prefix} {spinner} {pos} item(s) processed ({elapsed})", std::move(prefix), "",
+      options_of("{prefix} {spinner} {pos} item(s) processed ({elapsed})", current_display_command(prefix), "",
                  0, true),
       std::move(target));
 }
@@ -79,7 +81,7 @@ void finish_traversal_spinner(const handler_common::ProgressHandle& spinner, std
 handler_common::ProgressHandle new_stdin_upload_spinner(bool show, std::string label,
                                                         handler_common::ProgressTarget target) {
   return handler_common::start_progress(
-      show, options_of("{prefix} {spinner} {bytes} uploaded", std::move(label), "", 0, true),
+      show, options_of("{prefix} {spinner} {bytes} uploaded", current_display_command(label), "", 0, true),
       std::move(target));
 }
 
@@ -113,7 +115,7 @@ BatchProgress::BatchProgress(BatchProgressSetup setup, handler_common::ProgressT
           : "{prefix} [{bar:30.green/blue}] {pos}/{len} " + unit + " ({per_sec}, ETA {eta}) {msg}";
   bar_ = handler_common::start_progress(
       setup_.show && setup_.items > 0,
-      options_of(template_text, setup_.command, "0/" + std::to_string(setup_.items), length,
+      options_of(template_text, current_display_command(setup_.command), "0/" + std::to_string(setup_.items), length,
                  false),
       std::move(target));
 }
@@ -132,6 +134,9 @@ void BatchProgress::record_succeeded(std::uint64_t bytes) {
 
 void BatchProgress::record_failed() {
   ++failed_;
+  // Items cut short by Ctrl-C were not done: the bar and its count stay
+  // at the items that were.
+  if (platform::shutdown_requested()) return;
   if (!setup_.byte_mode) handler_common::progress_inc(bar_, 1);
   count_processed();
 }
@@ -154,7 +159,8 @@ void BatchProgress::set_current_item(std::string_view name) {
 }
 
 nlohmann::json BatchProgress::finish_output_value() {
-  handler_common::progress_finish(bar_);
+  // An interrupted batch leaves its bar where the work stopped.
+  finish_transfer_progress(bar_, !platform::shutdown_requested());
   const auto optional_path = [](const std::optional<std::string>& path) {
     return path ? nlohmann::json(*path) : nlohmann::json(nullptr);
   };
@@ -174,7 +180,7 @@ ScanSpinner::ScanSpinner(bool show, std::string label, std::string_view path,
                          handler_common::ProgressTarget target)
     : name_(path_file_name(path)) {
   spinner_ = handler_common::start_progress(
-      show, options_of("{prefix} {spinner} scanning {msg} ({elapsed})", std::move(label), name_, 0,
+      show, options_of("{prefix} {spinner} scanning {msg} ({elapsed})", current_display_command(label), name_, 0,
                        true),
       std::move(target));
 }

@@ -291,8 +291,11 @@ void BatchReport::record_item_outcome(BatchProgress& progress, std::string opera
   if (error) {
     progress.record_failed();
     // Items cut short by Ctrl-C are told once, by the interruption line.
-    if (!platform::shutdown_requested()) std::cerr << "warn: copy failed source=" << source << " destination=" << destination
-              << " error=" << agent::fmt_cli_error(*error) << '\n';
+    // Failures for one local reason are told once, and counted at the end.
+    if (!platform::shutdown_requested() && tell_failure(*error)) {
+      std::cerr << "warn: copy failed source=" << source << " destination=" << destination
+                << " error=" << agent::fmt_cli_error(*error) << '\n';
+    }
     record_failed(std::move(operation), std::move(source), std::move(destination), *error);
     return;
   }
@@ -314,6 +317,7 @@ const std::optional<std::string>& BatchReport::stream_error() const {
 platform::Expected<void, CliError> BatchReport::finish(
     const std::optional<std::string>& report_path, std::string_view label, bool failures_only,
     ConfigBinaryKind surface) {
+  for (const std::string& line : repeated_failures_.summary_lines()) std::cerr << line << '\n';
   if (!report_path) return {};
   if (!discard_items_ && !stream_) {
     auto writer = open_writer(*report_path, report_columns());

@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "agent/error.hpp"
+#include "handler_common/repeated_failures.hpp"
 #include "handler_common/csv_part_writer.hpp"
 #include "handler_common/planned_action_index.hpp"
 #include "infra/config/config_records.hpp"
@@ -120,6 +121,11 @@ class BatchReport {
                            std::string destination, std::uint64_t bytes,
                            const agent::CliError* error, bool skipped);
 
+  // Whether a failed item's warning is to be written: not when an earlier
+  // item failed for the same local reason (those are counted, and `finish`
+  // tells the count).
+  bool tell_failure(const agent::CliError& error) { return repeated_failures_.tell(error); }
+
   // Writes a collecting report, or reports the first streaming problem and
   // planned actions that never got a result.
   platform::Expected<void, agent::CliError> finish(const std::optional<std::string>& report_path,
@@ -160,6 +166,7 @@ class BatchReport {
   std::uint64_t failed_ = 0;
   std::uint64_t skipped_ = 0;
   bool discard_items_ = true;
+  handler_common::RepeatedFailures repeated_failures_;
 };
 
 // Without a path nothing; else one row appended (header first into an

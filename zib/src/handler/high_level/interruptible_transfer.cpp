@@ -21,6 +21,11 @@ std::string target_text(const cli::TargetFields& target) {
   return "zib://" + target.bucket.value_or("") + "/" + target.key.value_or("");
 }
 
+ResumeAdvice cp_resume_advice(bool recursive, bool checkpoint) {
+  if (recursive) return checkpoint ? ResumeAdvice::BatchStartsOverKeepingParts : ResumeAdvice::BatchStartsOver;
+  return checkpoint ? ResumeAdvice::RunAgain : ResumeAdvice::AddCheckpoint;
+}
+
 }  // namespace
 
 std::optional<InterruptibleTransfer> interruptible_transfer(const cli::ZibCommand& command, std::string_view label) {
@@ -33,9 +38,10 @@ std::optional<InterruptibleTransfer> interruptible_transfer(const cli::ZibComman
         }
         if constexpr (std::is_same_v<Args, cli::CpArgs>) {
           // A checkpointed upload keeps its multipart upload and a ranged
-          // download its finished ranges.
+          // download its finished ranges; a batch keeps no list of the
+          // files it finished, so its rerun copies them again.
           return InterruptibleTransfer{transfer_text(label, options.source, options.destination),
-                                       options.checkpoint ? ResumeAdvice::RunAgain : ResumeAdvice::AddCheckpoint};
+                                       cp_resume_advice(options.recursive, options.checkpoint)};
         } else if constexpr (std::is_same_v<Args, cli::SyncArgs>) {
           // A rerun transfers only what still differs.
           return InterruptibleTransfer{transfer_text(label, options.source, options.destination),

@@ -1,9 +1,12 @@
 #include "zib/src/handler/transfer/download_to_file.hpp"
 
+#include <algorithm>
+#include <iostream>
 #include <memory>
 #include <system_error>
 
 #include "handler_common/announced_size.hpp"
+#include "platform/concurrency/shutdown_signal.hpp"
 #include "platform/io/io_error.hpp"
 #include "zib/src/domain/core/raw_response.hpp"
 #include "zib/src/domain/core/request_execution.hpp"
@@ -118,8 +121,14 @@ HandlerResult<DownloadResult> download_whole(const infra::ZibClient& client, con
   };
   auto written = domain::send_object_request_with_consumer<std::uint64_t>(client, request, consumer);
   // The companion file goes with `file` on every failure, the final
-  // rename's included; it is moved into place in one step on success.
-  if (!written) return Unexpected(overrun ? std::move(*overrun) : std::move(written).error());
+  // rename's included; it is moved into place in one step on success. A
+  // body the disk could not take stopped the exchange: the reason is the
+  // write's, not the exchange's.
+  if (!written) {
+    if (overrun) return Unexpected(std::move(*overrun));
+    if (file.write_failure()) return Unexpected(*file.write_failure());
+    return Unexpected(std::move(written).error());
+  }
   auto moved = file.commit();
   if (!moved) return Unexpected(std::move(moved).error());
   result.bytes_written = *written;
@@ -140,6 +149,16 @@ HandlerResult<DownloadResult> download_ranged(const infra::ZibClient& client, co
   job.crc64 = facts.crc64;
   job.label = item.source;
   job.crc_mismatch_prefix = "download CRC64 mismatch for '" + item.source + "': ";
+  job.crc_retries = client.max_retry_count();
+  // The bar starts at what is already on disk.
+  job.on_round = [&item](std::uint64_t held) { handler_common::progress_set_position(item.progress, held); };
+  job.on_kept = [&item](const fs::path& data, std::uint64_t held) {
+    // Ctrl-C has its own line, which says what a rerun does.
+    if (platform::shutdown_requested()) return;
+    std::cerr << "note: " << held << " bytes of '" << item.source << "' already downloaded are kept in "
+              << data.string() << " for the same command to resume; to give up instead, delete it and the "
+              << data.stem().string() << ".range-* files beside it\n" << std::flush;
+  };
   // A size the destination cannot hold is refused before its plan is made.
   if (auto room = handler_common::check_room_for_ranged_download(job); !room) return Unexpected(std::move(room).error());
   const auto plan = handler_common::plan_range_parts(size, item.range_size.value_or(download_range_size(size)));
@@ -156,7 +175,7 @@ HandlerResult<DownloadResult> download_ranged(const infra::ZibClient& client, co
   result.ranged = true;
   result.bytes_written = size;
   result.range_parts = static_cast<std::uint32_t>(plan.size());
-  result.ranges_fetched = *fetched;
+  result.ranges_fetched = std::min<std::uint32_t>(*fetched, result.range_parts);
   return result;
 }
 

@@ -35,6 +35,9 @@ class StreamedFile {
   HandlerResult<void> commit();
 
   std::uint64_t crc64() const { return crc_; }
+  // Why the current attempt could not write its bytes (the system's reason
+  // and the file), when it could not.
+  const std::optional<agent::CliError>& write_failure() const { return failure_; }
   const std::filesystem::path& path() const { return file_.path(); }
 
  private:

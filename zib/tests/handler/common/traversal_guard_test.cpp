@@ -76,7 +76,9 @@ TEST(TraversalGuard, InteractiveDecisions) {
                 "warn: path traversal risk detected for ../t; destructive confirmation is still "
                 "required\n");
     } else if (!c.force) {
-      EXPECT_EQ(fake.out.str(), "path traversal risk targeting '../t'\n  Type 'yes' to proceed: ");
+      // End of input echoes no line end: the prompt ends its own line.
+      EXPECT_EQ(fake.out.str(), "path traversal risk targeting '../t'\n  Type 'yes' to proceed: " +
+                                    std::string(c.answer.empty() ? "\n" : ""));
     }
   }
 }

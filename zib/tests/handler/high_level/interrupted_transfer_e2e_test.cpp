@@ -130,8 +130,9 @@ TEST_F(ObjectTransfers, CtrlCDuringARecursiveDownloadEndsWithOneLine) {
 
   EXPECT_EQ(ended.exit_code, 130) << ended.stdout_data;
   EXPECT_EQ(ended.stderr_data, "Interrupted: jov-zib cp zib://bkt/t/ " + destination.string() +
-                                   " stopped; its temporary files were removed; add --checkpoint to a rerun so that a "
-                                   "large transfer can resume after an interruption\n");
+                                   " stopped; its temporary files were removed; the same command run again copies "
+                                   "every file again: add --no-clobber to skip the files already copied, or use sync "
+                                   "to copy only what differs\n");
   EXPECT_TRUE(partials().empty());
   EXPECT_FALSE(fs::exists(destination / "0-stalled.bin"));
 }

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
+#include <vector>
 #include <string>
 
+#include "handler_common/progress.hpp"
 #include "platform/checksum/crc64.hpp"
 #include "testkit/fake_object_service/transfer_routes.hpp"
 #include "testkit/temp_dir/file_helpers.hpp"
@@ -159,6 +163,83 @@ TEST_F(DownloadFixture, ACutBodyIsFetchedAgainFromTheStart) {
     EXPECT_EQ(gets_with_header("if-match") - gets_before, ranged ? 12u : 2u);
     EXPECT_EQ(temp.entries(), (std::set<std::string>{"object.bin"}));
   }
+}
+
+// One range comes in with a byte flipped: the ranges together fail the
+// object's CRC-64, so they are fetched again within the client's retries,
+// as a spoiled whole-object body is; with no retries left it fails.
+TEST_F(DownloadFixture, ASpoiledRangeIsFetchedAgainWithinTheRetries) {
+  auto spoiled = std::make_shared<std::atomic<int>>(0);
+  const std::string data = content;
+  service.fake.on("GET", "/bkt/dir/object\\.bin", [data, spoiled](const testkit::ObjectRequest& request) {
+    testkit::ObjectReply reply{206, {{"ETag", testkit::object_etag(data)},
+                                     {"x-zib-hash-crc64ecma", std::to_string(platform::crc64(data))}}, data};
+    bool ranged = false;
+    for (const auto& [name, value] : request.received.headers) {
+      if (name == "range" || name == "Range") {
+        ranged = true;
+        // The range that starts at 2048 is spoiled while the count allows.
+        if (value.starts_with("bytes=2048-") && spoiled->fetch_sub(1) > 0) reply.body[2048 + 5] ^= 0x20;
+      }
+    }
+    if (!ranged) reply.status = 200;
+    return reply;
+  });
+  struct Case {
+    int spoiled_answers;
+    bool succeeds;
+  };
+  for (const Case c : {Case{1, true}, Case{3, false}}) {
+    SCOPED_TRACE(c.spoiled_answers);
+    testkit::write_file_text(destination(), "old local file");
+    spoiled->store(c.spoiled_answers);
+    auto done = download_object_to_file(*service.client, item(true));
+    if (c.succeeds) {
+      ASSERT_TRUE(done) << (done.error().text() ? *done.error().text() : "non-text error");
+      EXPECT_EQ(testkit::read_file_text(destination()), content);
+    } else {
+      ASSERT_FALSE(done);
+      EXPECT_EQ(done.error().variant(), CliErrorVariant::TransferFailed);
+      EXPECT_EQ(testkit::read_file_text(destination()), "old local file");
+    }
+    EXPECT_EQ(temp.entries(), (std::set<std::string>{"object.bin"}));
+  }
+}
+
+// A resumed download's bar starts at the bytes already on disk and ends at
+// the object's size.
+TEST_F(DownloadFixture, AResumedDownloadsBarCountsTheBytesAlreadyOnDisk) {
+  routes->fail_ranges_at({3 * 1024});
+  ASSERT_FALSE(download_object_to_file(*service.client, item(true)));
+  routes->fail_ranges_at({});
+  // The bytes of the ranges the failed run finished (those with a marker).
+  const fs::path base = ranged_download_base(destination(), "zib://bkt/dir/object.bin",
+                                             testkit::object_etag(content), content.size());
+  std::uint64_t held = 0;
+  for (std::uint32_t number = 1; number <= 11; ++number) {
+    if (fs::exists(temp.path() / (base.filename().string() + ".range-" + std::to_string(number)))) {
+      held += number == 11 ? 17 : 1024;
+    }
+  }
+  ASSERT_GT(held, 0u);
+  auto bar = std::make_shared<handler_common::ProgressBar>(handler_common::ProgressOptions{{"{pos}"}, content.size()},
+                                                           handler_common::ProgressTarget{});
+  auto resumed = item(true);
+  resumed.progress = bar;
+  resumed.multipart_concurrency = 1;
+  // What the bar shows when the rerun's first range is asked for.
+  auto at_first_get = std::make_shared<std::atomic<std::int64_t>>(-1);
+  service.fake.observe_requests([bar, at_first_get](const testkit::ObjectRequest& request) {
+    std::int64_t unset = -1;
+    if (request.received.method == "GET") {
+      at_first_get->compare_exchange_strong(unset, static_cast<std::int64_t>(bar->position()));
+    }
+  });
+  auto done = download_object_to_file(*service.client, resumed);
+  service.fake.observe_requests({});
+  ASSERT_TRUE(done);
+  EXPECT_EQ(at_first_get->load(), static_cast<std::int64_t>(held));
+  EXPECT_EQ(bar->position(), content.size());
 }
 
 TEST_F(DownloadFixture, NoClobberKeepsTheLocalFileWithoutAGet) {
