@@ -84,10 +84,18 @@ bool repeats_answer_failure(const KelmorClientError& error, bool may_repeat, Ret
   return variant == RetryVariant::Decoding && may_repeat && is_retryable_client_error(error);
 }
 
+// A request that ran out of time: classed as a transfer failure whatever
+// the method, as every command set classes a timeout.
+bool timed_out(const KelmorClientError& error) {
+  if (const auto* http = error.http_error()) return http->kind == platform::HttpErrorKind::Timeout;
+  if (const auto* io = error.io_error()) return io->kind == platform::IoErrorKind::TimedOut;
+  return false;
+}
+
 // The failure the loop ends with, marked when the loop would never have
 // sent the request again for it.
 KelmorClientError final_failure(KelmorClientError error, bool repeated_kind) {
-  if (!repeated_kind) error.mark_not_repeated();
+  if (!repeated_kind && !timed_out(error)) error.mark_not_repeated();
   return error;
 }
 
