@@ -14,6 +14,7 @@ KelmorClientError KelmorClientError::client(std::string message) { return {Kind:
 KelmorClientError KelmorClientError::invalid_response(std::string message) {
   return {Kind::InvalidResponse, std::move(message)};
 }
+KelmorClientError KelmorClientError::local(agent::CliError error) { return {Kind::Local, std::move(error)}; }
 
 std::string KelmorClientError::to_string() const {
   switch (kind_) {
@@ -22,7 +23,8 @@ std::string KelmorClientError::to_string() const {
     case Kind::Json: return "json error: " + *message();
     case Kind::Fep: return "fep server error: " + fep_error_text(*fep_error());
     case Kind::Auth:
-    case Kind::Credentials: return agent::fmt_cli_error(*cli_error());
+    case Kind::Credentials:
+    case Kind::Local: return agent::fmt_cli_error(*cli_error());
     case Kind::Client: return "client error: " + *message();
     case Kind::InvalidResponse: return "invalid response: " + *message();
   }

@@ -15,7 +15,7 @@ namespace zib::kelmor::domain {
 
 class KelmorClientError {
  public:
-  enum class Kind { Http, BodyIo, Json, Fep, Auth, Credentials, Client, InvalidResponse };
+  enum class Kind { Http, BodyIo, Json, Fep, Auth, Credentials, Client, InvalidResponse, Local };
 
   static KelmorClientError http(platform::HttpError error);
   static KelmorClientError body_io(platform::IoError error);
@@ -25,6 +25,10 @@ class KelmorClientError {
   static KelmorClientError credentials(agent::CliError error);
   static KelmorClientError client(std::string message);
   static KelmorClientError invalid_response(std::string message);
+  // A failure on this machine while an answer was taken in (writing the
+  // received bytes to a local file), carried as the command's error; the
+  // request is never sent again for it.
+  static KelmorClientError local(agent::CliError error);
 
   Kind kind() const { return kind_; }
   const platform::HttpError* http_error() const { return std::get_if<platform::HttpError>(&payload_); }
@@ -34,9 +38,16 @@ class KelmorClientError {
   // The message of Json, Client and InvalidResponse.
   const std::string* message() const { return std::get_if<std::string>(&payload_); }
 
+  // Set by the retry loop on a failure that it did not send again because
+  // the client repeats a failure of this kind only for a request that may
+  // go twice, or never; such a failure is no reason to try the command
+  // again.
+  void mark_not_repeated() { not_repeated_ = true; }
+  bool not_repeated() const { return not_repeated_; }
+
   // "http error: {}", "body io error: {}", "json error: {}",
-  // "fep server error: {}", the CliError's text, "client error: {}",
-  // "invalid response: {}".
+  // "fep server error: {}", the CliError's text (auth, credentials, local),
+  // "client error: {}", "invalid response: {}".
   std::string to_string() const;
 
  private:
@@ -44,6 +55,7 @@ class KelmorClientError {
   KelmorClientError(Kind kind, Payload payload) : kind_(kind), payload_(std::move(payload)) {}
   Kind kind_;
   Payload payload_;
+  bool not_repeated_ = false;
 };
 
 }  // namespace zib::kelmor::domain

@@ -70,6 +70,35 @@ void wait_before_next_attempt(const AuthorizedResponse& response, std::uint32_t 
   }
 }
 
+// Whether the loop sends a request again after this failure (while
+// attempts are left): a failed attempt by the transport rules, a decoded
+// answer's failure by its status or the decoding rules.
+bool repeats_transport_failure(const KelmorClientError& error, bool may_repeat) {
+  return is_retryable_transport_error(error, may_repeat);
+}
+
+bool repeats_answer_failure(const KelmorClientError& error, bool may_repeat, RetryVariant variant) {
+  if (const FepError* refused = error.fep_error(); refused && refused->status_code) {
+    return is_retryable_status(*refused->status_code, may_repeat);
+  }
+  return variant == RetryVariant::Decoding && may_repeat && is_retryable_client_error(error);
+}
+
+// A request that ran out of time: classed as a transfer failure whatever
+// the method, as every command set classes a timeout.
+bool timed_out(const KelmorClientError& error) {
+  if (const auto* http = error.http_error()) return http->kind == platform::HttpErrorKind::Timeout;
+  if (const auto* io = error.io_error()) return io->kind == platform::IoErrorKind::TimedOut;
+  return false;
+}
+
+// The failure the loop ends with, marked when the loop would never have
+// sent the request again for it.
+KelmorClientError final_failure(KelmorClientError error, bool repeated_kind) {
+  if (!repeated_kind && !timed_out(error)) error.mark_not_repeated();
+  return error;
+}
+
 }  // namespace
 
 // A shutdown request (Ctrl-C) ends the wait early; the loop then starts no
@@ -93,11 +122,12 @@ RetryOutcome send_with_retry(const KelmorClient& client, const KelmorRequest& re
     const AttemptBodyHandler handler = route_answer(routing, step, variant, may_repeat, attempts_left);
     auto answer = send_authorized_attempt(client, request, tokens, &handler);
     if (!answer) {
-      if (attempts_left && is_retryable_transport_error(answer.error(), may_repeat)) {
+      const bool repeated_kind = repeats_transport_failure(answer.error(), may_repeat);
+      if (attempts_left && repeated_kind) {
         sleep_backoff(attempt);
         continue;
       }
-      return answer.error();
+      return final_failure(std::move(answer).error(), repeated_kind);
     }
     switch (routing.route) {
       case AnswerRoute::Unauthorized:
@@ -119,12 +149,12 @@ RetryOutcome send_with_retry(const KelmorClient& client, const KelmorRequest& re
     }
     auto decoded = step.finish(client, *answer);
     if (decoded) return Decoded{};
-    if (variant == RetryVariant::Decoding && attempts_left && may_repeat &&
-        is_retryable_client_error(decoded.error())) {
+    const bool repeated_kind = repeats_answer_failure(decoded.error(), may_repeat, variant);
+    if (attempts_left && repeated_kind && decoded.error().kind() != KelmorClientError::Kind::Fep) {
       sleep_backoff(attempt);
       continue;
     }
-    return decoded.error();
+    return final_failure(std::move(decoded).error(), repeated_kind);
   }
 }
 

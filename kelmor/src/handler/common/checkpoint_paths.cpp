@@ -22,16 +22,24 @@ std::string checkpoint_endpoint_text(std::string_view endpoint) {
   return hc::canonical_path_text(hc::expand_home_path(std::string(endpoint)));
 }
 
-std::optional<std::filesystem::path> cp_checkpoint_path(const cli::CpArgs& args) {
-  if (!args.checkpoint) return std::nullopt;
+std::filesystem::path transfer_checkpoint_path(const std::optional<std::string>& checkpoint_dir,
+                                               std::string_view source, std::string_view destination,
+                                               const std::optional<std::string>& include,
+                                               const std::optional<std::string>& exclude, bool recursive) {
   hc::TaskHasher hasher;
   hasher.text("jov-kelmor cp")
-      .text(checkpoint_endpoint_text(args.source))
-      .text(checkpoint_endpoint_text(args.destination))
-      .optional_text(args.include)
-      .optional_text(args.exclude)
-      .flag(args.recursive);
-  return checkpoint_dir_or_default(args.checkpoint_dir) / ("cp-" + hasher.hex() + ".json");
+      .text(checkpoint_endpoint_text(source))
+      .text(checkpoint_endpoint_text(destination))
+      .optional_text(include)
+      .optional_text(exclude)
+      .flag(recursive);
+  return checkpoint_dir_or_default(checkpoint_dir) / ("cp-" + hasher.hex() + ".json");
+}
+
+std::optional<std::filesystem::path> cp_checkpoint_path(const cli::CpArgs& args) {
+  if (!args.checkpoint) return std::nullopt;
+  return transfer_checkpoint_path(args.checkpoint_dir, args.source, args.destination, args.include, args.exclude,
+                                  args.recursive);
 }
 
 std::optional<std::filesystem::path> cp_batch_checkpoint_path(

@@ -38,11 +38,23 @@ struct UploadCheckpointView {
 };
 
 // The text that names a transfer endpoint in a checkpoint: a drive URI as
-// typed, a local path as its canonical absolute path.
+// typed, a local path as its canonical absolute path. A relative path names
+// another file from another working folder, so a run elsewhere must not
+// find this run's checkpoint (and skip items it never sent); and "./a" and
+// "/abs/a" are one task.
 std::string checkpoint_endpoint_text(std::string_view endpoint);
 
-// "cp-{16 hex}.json" in --checkpoint-dir or the default folder; none
-// without --checkpoint.
+// The transfer checkpoint of a cp task, single file or folder tree (a sync
+// transfers as a recursive cp): "cp-{16 hex}.json" in `checkpoint_dir` or
+// the default folder, named after the label "jov-kelmor cp", both endpoints,
+// the filters and the recursive switch, and nothing else.
+std::filesystem::path transfer_checkpoint_path(const std::optional<std::string>& checkpoint_dir,
+                                               std::string_view source, std::string_view destination,
+                                               const std::optional<std::string>& include,
+                                               const std::optional<std::string>& exclude, bool recursive);
+
+// The transfer checkpoint of the cp command line; none without
+// --checkpoint.
 std::optional<std::filesystem::path> cp_checkpoint_path(const cli::CpArgs& args);
 
 // "cp-file-{16 hex}.json" for one file of a folder upload; none when not

@@ -16,6 +16,14 @@ agent::CliError by_status(std::optional<std::uint16_t> status, std::string messa
   return CliError::unknown(std::move(message));
 }
 
+// A failed transfer that the client would send again; one it does not (a
+// POST whose connection broke after it went out may have taken effect) is
+// no reason to retry the command, and is not classed as one.
+agent::CliError transfer_failure(const domain::KelmorClientError& error, std::string message) {
+  if (error.not_repeated()) return agent::CliError::unknown(std::move(message));
+  return agent::CliError::transfer_failed(std::move(message));
+}
+
 }  // namespace
 
 agent::CliError map_client_error(domain::KelmorClientError error) {
@@ -24,13 +32,18 @@ agent::CliError map_client_error(domain::KelmorClientError error) {
   std::string message = error.to_string();
   switch (error.kind()) {
     case Kind::Http:
-    case Kind::BodyIo: return agent::CliError::transfer_failed(std::move(message));
-    case Kind::Fep: return by_status(error.fep_error()->status_code, std::move(message));
+    case Kind::BodyIo: return transfer_failure(error, std::move(message));
+    case Kind::Fep: {
+      agent::CliError mapped = by_status(error.fep_error()->status_code, std::move(message));
+      if (mapped.variant() != agent::CliErrorVariant::TransferFailed) return mapped;
+      return transfer_failure(error, *mapped.text());
+    }
     case Kind::Json:
     case Kind::Client:
     case Kind::InvalidResponse: return agent::CliError::validation(std::move(message));
     case Kind::Auth:
-    case Kind::Credentials: break;
+    case Kind::Credentials:
+    case Kind::Local: break;
   }
   return agent::CliError::unknown(std::move(message));
 }

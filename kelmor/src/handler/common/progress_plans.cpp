@@ -41,6 +41,20 @@ hc::ProgressOptions transfer_bar_options(std::string_view label, std::uint64_t t
   return options;
 }
 
+hc::ProgressOptions upload_bar_options(std::string_view label, std::uint64_t total_bytes,
+                                       std::optional<std::uint64_t> files) {
+  hc::ProgressOptions options = transfer_bar_options(label, total_bytes, hc::ProgressGranularity::Byte);
+  if (files) {
+    options.style.template_text += " {prefix} files";
+    options.prefix = "0/" + std::to_string(*files);
+  }
+  return options;
+}
+
+void upload_bar_files_done(const ProgressHandle& handle, std::uint64_t done, std::uint64_t files) {
+  if (handle) handle->set_prefix(std::to_string(done) + "/" + std::to_string(files));
+}
+
 hc::ProgressOptions scanning_spinner_options(std::string_view prefix, std::string_view message) {
   return spinner("{prefix} {spinner} scanning {msg} ({elapsed})", prefix, message);
 }

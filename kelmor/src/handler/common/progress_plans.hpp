@@ -48,6 +48,13 @@ ProgressHandle upload_stdin_spinner(std::string_view prefix, bool shown);
 handler_common::ProgressOptions transfer_bar_options(
     std::string_view label, std::uint64_t total,
     handler_common::ProgressGranularity unit = handler_common::ProgressGranularity::Part);
+// The bar of an upload: the bytes sent of the total, in human units, as
+// the object sets draw theirs, whatever the progress unit; with `files`,
+// also the files done of a folder ("{done}/{files} files", kept in the
+// bar's prefix, which upload_bar_files_done updates).
+handler_common::ProgressOptions upload_bar_options(std::string_view label, std::uint64_t total_bytes,
+                                                   std::optional<std::uint64_t> files = std::nullopt);
+void upload_bar_files_done(const ProgressHandle& handle, std::uint64_t done, std::uint64_t files);
 handler_common::ProgressOptions scanning_spinner_options(std::string_view prefix,
                                                          std::string_view message);
 handler_common::ProgressOptions traversal_spinner_options(std::string_view prefix,

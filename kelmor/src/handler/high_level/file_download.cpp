@@ -5,17 +5,20 @@
 
 #include <algorithm>
 #include <mutex>
+#include <set>
 #include <vector>
 
 #include "handler_common/announced_size.hpp"
 #include "handler_common/integrity.hpp"
 #include "handler_common/range_data_file.hpp"
+#include "kelmor/src/domain/client/retry_loop.hpp"
 #include "kelmor/src/domain/operations/download.hpp"
 #include "kelmor/src/handler/common/client_building.hpp"
 #include "kelmor/src/handler/common/client_errors.hpp"
 #include "kelmor/src/handler/common/local_paths.hpp"
 #include "kelmor/src/handler/common/progress_plans.hpp"
 #include "platform/checksum/crc64.hpp"
+#include "platform/concurrency/shutdown_signal.hpp"
 
 namespace zib::kelmor::handler {
 namespace {
@@ -111,9 +114,11 @@ class VerifyingFileConsumer final : public domain::DownloadConsumer {
       ssize_t n = ::write(expect_.file->fd(), data.data(), data.size());
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) {
-        return platform::Unexpected(KelmorClientError::body_io(
-            n == 0 ? platform::IoError{platform::IoErrorKind::WriteZero, "failed to write whole buffer"}
-                   : platform::io_error_from_errno(errno, "write " + expect_.file->path().string())));
+        // The disk's failure (full, read-only, refused): the download is
+        // not sent again for it, and the error names the destination.
+        return platform::Unexpected(KelmorClientError::local(agent::CliError::io(
+            n == 0 ? platform::IoError{platform::IoErrorKind::WriteZero, "write " + expect_.label + ": failed to write whole buffer"}
+                   : platform::io_error_from_errno(errno, "write " + expect_.label))));
       }
       data.remove_prefix(static_cast<std::size_t>(n));
     }
@@ -146,7 +151,7 @@ HighLevelResult<std::uint64_t> fetch_into(const domain::KelmorClient& client, co
       [&](const domain::FileMeta&) -> platform::Expected<std::unique_ptr<domain::DownloadConsumer>, KelmorClientError> {
         auto consumer = std::make_unique<VerifyingFileConsumer>(expectation, outcome);
         if (auto opened = consumer->open(); !opened) {
-          return platform::Unexpected(KelmorClientError::auth(opened.error()));
+          return platform::Unexpected(KelmorClientError::local(opened.error()));
         }
         return std::unique_ptr<domain::DownloadConsumer>(std::move(consumer));
       },
@@ -192,10 +197,15 @@ class RangeConsumer final : public domain::DownloadConsumer {
   }
 
  private:
+  // A local write failure ends the range as it is; a body of the wrong
+  // length is a broken transfer, fetched again.
   platform::Expected<void, KelmorClientError> failed(agent::CliError error) {
+    outcome_.failure = error;
+    if (error.variant() == agent::CliErrorVariant::Io) {
+      return platform::Unexpected(KelmorClientError::local(std::move(error)));
+    }
     const std::string* text = error.text();
-    std::string message = text != nullptr ? *text : "local write failed";
-    outcome_.failure = std::move(error);
+    std::string message = text != nullptr ? *text : agent::fmt_cli_error(error);
     return platform::Unexpected(
         KelmorClientError::body_io(platform::IoError{platform::IoErrorKind::InvalidData, std::move(message)}));
   }
@@ -220,6 +230,14 @@ HighLevelResult<std::uint64_t> fetch_range(const domain::KelmorClient& client, c
     return platform::Unexpected(map_client_error(fetched.error()));
   }
   return outcome.crc64;
+}
+
+// Whether a ranged download ended on its whole-file CRC-64 (the ranges that
+// made it up are gone by then).
+bool failed_listed_crc(const agent::CliError& error, const handler_common::RangedDownloadJob& job) {
+  const std::string* text = error.text();
+  return error.variant() == agent::CliErrorVariant::TransferFailed && text != nullptr &&
+         text->starts_with(job.crc_mismatch_prefix);
 }
 
 }  // namespace
@@ -267,16 +285,34 @@ HighLevelResult<void> parallel_range_download(const domain::KelmorClient& client
     return platform::Unexpected(std::move(room).error());
   }
   const std::vector<handler_common::RangePart> parts = handler_common::plan_range_parts(source.size, kRangePartSize);
-  auto done = handler_common::run_ranged_download(
-      job, parts, [&](const handler_common::RangePart& part, handler_common::RangeWriter& writer) {
-        domain::GetFileInput input = get_input(source);
-        input.range = "bytes=" + std::to_string(part.offset) + "-" + std::to_string(part.offset + part.length - 1);
-        auto fetched = fetch_range(client, input, writer, limiter.get());
-        if (fetched && on_fetched) on_fetched(part);
-        return fetched;
-      });
-  if (!done) return platform::Unexpected(std::move(done).error());
-  return {};
+  // A range is told once, however often it is fetched.
+  std::mutex told_mutex;
+  std::set<std::uint32_t> told;
+  const auto fetch = [&](const handler_common::RangePart& part, handler_common::RangeWriter& writer) {
+    domain::GetFileInput input = get_input(source);
+    input.range = "bytes=" + std::to_string(part.offset) + "-" + std::to_string(part.offset + part.length - 1);
+    auto fetched = fetch_range(client, input, writer, limiter.get());
+    if (fetched && on_fetched) {
+      std::unique_lock lock(told_mutex);
+      if (told.insert(part.number).second) {
+        lock.unlock();
+        on_fetched(part);
+      }
+    }
+    return fetched;
+  };
+  // The ranges carry no checksum of their own: a range whose bytes were
+  // altered in transit shows only in the whole file's CRC-64, whose failure
+  // drops every range. They are fetched again, as a whole download that
+  // fails its CRC-64 is, within the client's retry budget.
+  for (std::uint32_t attempt = 0;; ++attempt) {
+    auto done = handler_common::run_ranged_download(job, parts, fetch);
+    if (done) return {};
+    const bool again = attempt < client.max_retry_count() && failed_listed_crc(done.error(), job) &&
+                       !platform::shutdown_requested();
+    if (!again) return platform::Unexpected(std::move(done).error());
+    domain::sleep_backoff(attempt);
+  }
 }
 
 HighLevelResult<void> kelmor_download_file(const domain::KelmorClient& client, const RemoteFileVersion& source,

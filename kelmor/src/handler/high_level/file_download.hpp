@@ -74,6 +74,9 @@ using RangeFetched = std::function<void(const handler_common::RangePart&)>;
 // size and destination) trusts instead of fetching the range again. The
 // CRC-64 combined from the ranges is checked before the data file is
 // renamed over the destination; markers go after success, stay on failure.
+// A combined CRC-64 that differs from the listed one drops the ranges,
+// which are fetched again as long as the client's retry budget lasts;
+// `on_fetched` hears of each range once.
 HighLevelResult<void> parallel_range_download(const domain::KelmorClient& client, const RemoteFileVersion& source,
                                               const std::filesystem::path& destination, std::uint64_t concurrency,
                                               std::shared_ptr<domain::RateLimiter> limiter,

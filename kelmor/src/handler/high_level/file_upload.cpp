@@ -176,8 +176,11 @@ HighLevelResult<UploadedFile> kelmor_multipart_upload(const domain::KelmorClient
   const auto parts = handler_common::plan_range_parts(size, kDriveMultipartPartSize);
   std::map<std::int32_t, UploadPartCheckpoint> finished;
   for (const auto& part : checkpoint.completed_parts) finished[part.part_number] = part;
+  // The bar counts bytes: each part's length, the last one shorter.
+  handler_common::TransferSettings byte_unit = options.settings;
+  byte_unit.progress_granularity = handler_common::ProgressGranularity::Byte;
   const auto part_units = [&](std::int32_t number) {
-    return part_progress_units(static_cast<std::uint32_t>(number), kDriveMultipartPartSize, size, options.settings);
+    return part_progress_units(static_cast<std::uint32_t>(number), kDriveMultipartPartSize, size, byte_unit);
   };
   if (options.progress) {
     std::uint64_t done = 0;

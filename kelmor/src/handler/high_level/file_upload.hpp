@@ -44,8 +44,8 @@ struct UploadOptions {
   // The upload checkpoint of this file; used only with `checkpoint`.
   std::optional<std::filesystem::path> checkpoint_path;
   std::shared_ptr<domain::RateLimiter> limiter;
-  // A multipart upload starts it at the parts already done and advances it
-  // as each part is saved: by the part's bytes in byte granularity, else by 1.
+  // A multipart upload starts it at the bytes of the parts already done and
+  // advances it by each part's bytes as the part is saved.
   handler_common::ProgressHandle progress;
   // The source held open by a walk that stayed inside its tree: every read
   // goes through it, the path only names the file in messages. Unset, the

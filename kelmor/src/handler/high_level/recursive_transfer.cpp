@@ -1,6 +1,7 @@
 #include "kelmor/src/handler/high_level/recursive_transfer.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -85,7 +86,7 @@ ProgressHandle start_scan_echo(const DirectoryTransfer& transfer) {
 HighLevelResult<std::vector<std::string>> start_planned_batch(const DirectoryTransfer& transfer, std::uint64_t planned,
                                                            ProgressHandle& scan) {
   finish_scan_progress(scan, planned, "file(s)");
-  return load_batch_checkpoint(directory_batch_checkpoint(transfer));
+  return load_directory_batch_checkpoint(transfer);
 }
 
 // One file of a recursive upload, as its plan keeps it until it starts.
@@ -289,18 +290,61 @@ DirectoryTransfer command_directory_transfer(const cli::TransferOptions& options
 
 std::optional<std::filesystem::path> directory_batch_checkpoint(const DirectoryTransfer& transfer) {
   if (!transfer.checkpoint) return std::nullopt;
-  return batch_checkpoint_path(checkpoint_folder(transfer.checkpoint_dir), transfer.command_word,
-                               checkpoint_endpoint_text(transfer.source),
-                               checkpoint_endpoint_text(transfer.destination), transfer.include, transfer.exclude);
+  return transfer_checkpoint_path(transfer.checkpoint_dir, transfer.source, transfer.destination, transfer.include,
+                                  transfer.exclude, true);
 }
 
-handler_common::ProgressHandle start_transfer_bar(const TransferDisplay& display, std::string_view label,
-                                                  std::uint64_t total, handler_common::ProgressGranularity unit) {
+HighLevelResult<std::vector<std::string>> load_directory_batch_checkpoint(const DirectoryTransfer& transfer) {
+  const auto path = directory_batch_checkpoint(transfer);
+  if (path) {
+    const std::filesystem::path legacy = legacy_batch_checkpoint_path(
+        checkpoint_folder(transfer.checkpoint_dir), transfer.command_word, checkpoint_endpoint_text(transfer.source),
+        checkpoint_endpoint_text(transfer.destination), transfer.include, transfer.exclude);
+    if (auto adopted = adopt_legacy_batch_checkpoint(*path, legacy); !adopted) {
+      return platform::Unexpected(adopted.error());
+    }
+  }
+  return load_batch_checkpoint(path);
+}
+
+namespace {
+
+handler_common::ProgressHandle start_display_bar(const TransferDisplay& display, bool counted,
+                                                 handler_common::ProgressOptions options) {
   auto bar = handler_common::start_progress(
-      display.progress && total > 0, transfer_bar_options(label, total, unit),
+      display.progress && counted, std::move(options),
       display.target ? *display.target : handler_common::stderr_progress_target(false));
   if (bar && display.on_bar) display.on_bar(bar);
   return bar;
+}
+
+// The bar of a folder upload: bytes sent of the planned total, and files
+// done of the planned ones.
+handler_common::ProgressHandle start_upload_bar(const TransferDisplay& display, std::string_view label,
+                                                std::uint64_t total_bytes, std::uint64_t files) {
+  return start_display_bar(display, total_bytes > 0, upload_bar_options(label, total_bytes, files));
+}
+
+// Counts one settled item of a folder upload (sent, skipped or failed).
+class UploadTally {
+ public:
+  UploadTally(const handler_common::ProgressHandle& bar, std::uint64_t files) : bar_(bar), files_(files) {}
+  void settled(std::uint64_t bytes) {
+    handler_common::progress_inc(bar_, bytes);
+    upload_bar_files_done(bar_, ++done_, files_);
+  }
+
+ private:
+  const handler_common::ProgressHandle& bar_;
+  const std::uint64_t files_;
+  std::atomic<std::uint64_t> done_{0};
+};
+
+}  // namespace
+
+handler_common::ProgressHandle start_transfer_bar(const TransferDisplay& display, std::string_view label,
+                                                  std::uint64_t total, handler_common::ProgressGranularity unit) {
+  return start_display_bar(display, total > 0, transfer_bar_options(label, total, unit));
 }
 
 TransferBarHolder::~TransferBarHolder() { handler_common::progress_finish_and_clear(bar); }
@@ -336,10 +380,10 @@ HighLevelResult<BatchReport> recursive_upload(const domain::KelmorClient& client
   if (!completed) return platform::Unexpected(completed.error());
   record_skipped_links(report, listed->links);
   BatchRecorder recorder(report, directory_batch_checkpoint(transfer), std::move(*completed));
-  std::uint64_t total = 0;
-  for (const auto& item : plan) total += progress_weight(transfer.settings, item.size);
-  TransferBarHolder progress{start_transfer_bar(transfer.display, transfer.command + " upload", total,
-                                                     transfer.settings.progress_granularity)};
+  std::uint64_t total_bytes = 0;
+  for (const auto& item : plan) total_bytes += item.size;
+  TransferBarHolder progress{start_upload_bar(transfer.display, transfer.command + " upload", total_bytes, plan.size())};
+  UploadTally tally(progress.bar, plan.size());
   const std::optional<std::string> checkpoint_dir =
       transfer.checkpoint ? std::optional<std::string>(checkpoint_folder(transfer.checkpoint_dir).string())
                           : std::nullopt;
@@ -353,7 +397,7 @@ HighLevelResult<BatchReport> recursive_upload(const domain::KelmorClient& client
                                              local_source_version(item.size, item.mtime_nanos));
       if (recorder.already_done(key)) {
         recorder.skip(source_text, destination_text, "upload");
-        handler_common::progress_inc(progress.bar, progress_weight(transfer.settings, item.size));
+        tally.settled(item.size);
         continue;
       }
       group.spawn([&, item, source_text, destination_text, key](const platform::CancellationToken&) {
@@ -363,7 +407,7 @@ HighLevelResult<BatchReport> recursive_upload(const domain::KelmorClient& client
             [&] { return handler_common::file_mtime_millis(item.local); }, transfer.settings.overwrite_strategy);
         if (current && *current) {
           recorder.skip(source_text, destination_text, "upload");
-          handler_common::progress_inc(progress.bar, progress_weight(transfer.settings, item.size));
+          tally.settled(item.size);
           return;
         }
         if (!current) {
@@ -384,7 +428,7 @@ HighLevelResult<BatchReport> recursive_upload(const domain::KelmorClient& client
           if (!uploaded) outcome.result = platform::Unexpected(uploaded.error());
         }
         recorder.record(std::move(outcome));
-        handler_common::progress_inc(progress.bar, progress_weight(transfer.settings, item.size));
+        tally.settled(item.size);
       });
     }
     group.wait_all();

@@ -109,6 +109,10 @@ DirectoryTransfer command_directory_transfer(const cli::TransferOptions& options
 
 // The batch checkpoint of a folder transfer, none without --checkpoint.
 std::optional<std::filesystem::path> directory_batch_checkpoint(const DirectoryTransfer& transfer);
+// The items an earlier run of the same folder transfer completed; a batch
+// checkpoint that an earlier version left under its legacy name is taken
+// up under the current one.
+HighLevelResult<std::vector<std::string>> load_directory_batch_checkpoint(const DirectoryTransfer& transfer);
 
 // Whether an existing drive file may stay under the overwrite strategy:
 // force never; no-clobber when it exists; newer when its UpdatedAt is at

@@ -143,13 +143,26 @@ HighLevelResult<void> remove_checkpoint_file(const std::optional<std::filesystem
   return handler_common::remove_checkpoint(*path);
 }
 
-std::filesystem::path batch_checkpoint_path(const std::filesystem::path& dir, std::string_view command_word,
-                                            std::string_view source, std::string_view destination,
-                                            const std::optional<std::string>& include,
-                                            const std::optional<std::string>& exclude) {
+std::filesystem::path legacy_batch_checkpoint_path(const std::filesystem::path& dir, std::string_view command_word,
+                                                   std::string_view source, std::string_view destination,
+                                                   const std::optional<std::string>& include,
+                                                   const std::optional<std::string>& exclude) {
   handler_common::TaskHasher hasher;
   hasher.text(command_word).text(source).text(destination).optional_text(include).optional_text(exclude);
   return dir / (std::string(command_word) + "-batch-" + hasher.hex() + ".json");
+}
+
+HighLevelResult<void> adopt_legacy_batch_checkpoint(const std::filesystem::path& current,
+                                                    const std::filesystem::path& legacy) {
+  std::error_code ec;
+  if (std::filesystem::symlink_status(current, ec).type() != std::filesystem::file_type::not_found) return {};
+  if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(legacy, ec))) return {};
+  std::filesystem::rename(legacy, current, ec);
+  if (ec) {
+    return platform::Unexpected(agent::CliError::io(platform::io_error_from_errno(
+        ec.value(), "rename " + legacy.string() + " to " + current.string())));
+  }
+  return {};
 }
 
 std::string batch_item_key(std::string_view identity, std::string_view version) {

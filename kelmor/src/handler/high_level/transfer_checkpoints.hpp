@@ -55,12 +55,19 @@ HighLevelResult<void> save_upload_checkpoint(const std::optional<std::filesystem
 // A missing file is fine.
 HighLevelResult<void> remove_checkpoint_file(const std::optional<std::filesystem::path>& path);
 
-// "{command word}-batch-{16 hex}.json" in `dir`, named after the command,
-// its source, destination and filters.
-std::filesystem::path batch_checkpoint_path(const std::filesystem::path& dir, std::string_view command_word,
-                                            std::string_view source, std::string_view destination,
-                                            const std::optional<std::string>& include,
-                                            const std::optional<std::string>& exclude);
+// The name that earlier versions gave the batch checkpoint of a folder
+// transfer: "{command word}-batch-{16 hex}.json" in `dir`, named after the
+// command word, both endpoints and the filters.
+std::filesystem::path legacy_batch_checkpoint_path(const std::filesystem::path& dir, std::string_view command_word,
+                                                   std::string_view source, std::string_view destination,
+                                                   const std::optional<std::string>& include,
+                                                   const std::optional<std::string>& exclude);
+
+// Moves a batch checkpoint left under its legacy name to its current name,
+// when only the legacy one exists, so an interrupted run of an earlier
+// version is resumed and not started over.
+HighLevelResult<void> adopt_legacy_batch_checkpoint(const std::filesystem::path& current,
+                                                    const std::filesystem::path& legacy);
 
 // The key of one item: "{identity}#{version}".
 std::string batch_item_key(std::string_view identity, std::string_view version);

@@ -175,7 +175,8 @@ TEST_F(InterruptedDriveTransfer, CtrlCDuringACheckpointedFolderDownloadLeavesThe
   const auto recorded_keys = [&]() -> std::size_t {
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(checkpoints, ec)) {
-      if (!entry.path().filename().string().starts_with("cp-batch-")) continue;
+      const std::string name = entry.path().filename().string();
+      if (!name.starts_with("cp-") || name.starts_with("cp-file-")) continue;
       const auto value = nlohmann::json::parse(read_file(entry.path()), nullptr, false);
       if (value.is_object() && value.contains("completed")) return value["completed"].size();
     }

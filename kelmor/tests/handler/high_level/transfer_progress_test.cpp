@@ -68,7 +68,9 @@ TEST_F(TransferProgress, FolderTransfersTickTheirBarToItsTotal) {
     handler_common::ProgressGranularity granularity;
     std::uint64_t expected;
   };
-  // Three files of 4, 10 and 0 bytes: 3 items, or 14 bytes.
+  // Three files of 4, 10 and 0 bytes: 3 items, or 14 bytes. An upload
+  // counts its bytes in either unit, and its files apart.
+  const std::uint64_t upload_bytes = 14;
   const Case cases[] = {{"items", handler_common::ProgressGranularity::Part, 3},
                         {"bytes", handler_common::ProgressGranularity::Byte, 14}};
   for (const auto& c : cases) {
@@ -87,8 +89,9 @@ TEST_F(TransferProgress, FolderTransfersTickTheirBarToItsTotal) {
     ASSERT_TRUE(uploaded.has_value());
     EXPECT_EQ(uploaded->succeeded, 3u);
     ASSERT_TRUE(bar);
-    EXPECT_EQ(bar->length(), c.expected);
-    EXPECT_EQ(bar->position(), c.expected);
+    EXPECT_EQ(bar->length(), upload_bytes);
+    EXPECT_EQ(bar->position(), upload_bytes);
+    EXPECT_EQ(bar->prefix(), "3/3");
     EXPECT_TRUE(bar->is_finished());
     EXPECT_NE(drawing.drawn().find("\r\x1b[K"), std::string::npos);  // cleared at the end
 
@@ -101,7 +104,8 @@ TEST_F(TransferProgress, FolderTransfersTickTheirBarToItsTotal) {
     ASSERT_TRUE(skipped.has_value());
     EXPECT_EQ(skipped->skipped, 3u);
     ASSERT_TRUE(again);
-    EXPECT_EQ(again->position(), c.expected);
+    EXPECT_EQ(again->position(), upload_bytes);
+    EXPECT_EQ(again->prefix(), "3/3");
 
     handler_common::ProgressHandle down_bar;
     auto down = observed_transfer(remote, (dir.path() / (std::string(c.name) + "-down")).string(), drawing, true,
@@ -148,11 +152,12 @@ TEST_F(TransferProgress, NonTerminalTargetDrawsNothingAndChangesNoResult) {
   EXPECT_EQ(with->items.size(), without->items.size());
   EXPECT_EQ(service.model().file("i1", "s1", "shown/two/three.txt")->content,
             service.model().file("i1", "s1", "plain/two/three.txt")->content);
-  ASSERT_TRUE(bar);  // counted all the same
-  EXPECT_EQ(bar->position(), 2u);
+  ASSERT_TRUE(bar);  // counted all the same: 4 bytes in 2 files
+  EXPECT_EQ(bar->position(), 4u);
+  EXPECT_EQ(bar->prefix(), "2/2");
 }
 
-TEST_F(TransferProgress, MultipartUploadTicksPartsOrBytes) {
+TEST_F(TransferProgress, MultipartUploadTicksItsBytesInEitherUnit) {
   // Three parts: two of 16 MiB and a short last one.
   const std::uint64_t size = 2 * kDriveMultipartPartSize + 1000;
   write_file(dir.path() / "big.bin", std::string(size, 'x'));
@@ -161,14 +166,14 @@ TEST_F(TransferProgress, MultipartUploadTicksPartsOrBytes) {
     handler_common::ProgressGranularity granularity;
     std::uint64_t expected;
   };
-  const Case cases[] = {{"parts", handler_common::ProgressGranularity::Part, 3},
+  const Case cases[] = {{"parts", handler_common::ProgressGranularity::Part, size},
                         {"bytes", handler_common::ProgressGranularity::Byte, size}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     CapturedDrawing drawing;
     UploadOptions options;
     options.settings.progress_granularity = c.granularity;
-    options.progress = handler_common::start_progress(true, transfer_bar_options("jov-kelmor cp upload", c.expected),
+    options.progress = handler_common::start_progress(true, upload_bar_options("jov-kelmor cp upload", c.expected),
                                                       drawing.target(false));
     auto uploaded = kelmor_multipart_upload(client(), dir.path() / "big.bin",
                                             RemoteFileTarget{"i1", "s1", std::string("big-") + c.name}, size, options);

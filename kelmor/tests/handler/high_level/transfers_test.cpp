@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <fstream>
+#include <mutex>
 #include <set>
 #include <thread>
 
@@ -231,6 +232,53 @@ TEST_F(HighLevelTransfers, RangedDownloadRefusesRangesThatDoNotMakeTheListedFile
   EXPECT_EQ(read_file(destination), content);
 }
 
+// A range altered in transit shows only in the whole file's CRC-64; its
+// ranges are fetched again while the client's retries last, as a single
+// stream that fails its CRC-64 is, and each range is told once.
+TEST_F(HighLevelTransfers, ACorruptRangeIsFetchedAgainWithinTheRetryBudget) {
+  const std::string content = pattern(kRangePartSize + 77, 'r');
+  service.model().put_file("i1", "s1", "ranged.bin", content);
+  const RemoteFileVersion source = listed("ranged.bin");
+  struct Case {
+    std::string name;
+    std::uint32_t retries;
+    std::size_t corrupted;  // answers altered, from the first
+    bool succeeds;
+    std::size_t gets;  // two ranges per run
+  };
+  const std::vector<Case> cases = {
+      {"once, with retries", 2, 1, true, 4},
+      {"every run until the budget is spent", 2, 100, false, 6},
+      {"once, without retries", 0, 1, false, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto destination = dir.path() / "ranged.bin";
+    write_file(destination, "old");
+    service.model().corrupt_next_downloads(c.corrupted);
+    const std::size_t before = count("GET");
+    std::vector<std::uint32_t> told;
+    std::mutex told_mutex;
+    auto result = parallel_range_download(client(c.retries), source, destination, 1, nullptr,
+                                          [&](const handler_common::RangePart& part) {
+                                            std::lock_guard lock(told_mutex);
+                                            told.push_back(part.number);
+                                          });
+    EXPECT_EQ(count("GET") - before, c.gets);
+    EXPECT_EQ(told, (std::vector<std::uint32_t>{1, 2}));
+    if (c.succeeds) {
+      ASSERT_TRUE(result.has_value()) << agent::fmt_cli_error(result.error());
+      EXPECT_EQ(read_file(destination), content);
+    } else {
+      ASSERT_FALSE(result.has_value());
+      EXPECT_NE(agent::fmt_cli_error(result.error()).find("CRC64 mismatch"), std::string::npos);
+      EXPECT_EQ(read_file(destination), "old");
+    }
+    EXPECT_EQ(folder_names(dir.path()), std::vector<std::string>{"ranged.bin"});
+    service.model().corrupt_next_downloads(0);
+  }
+}
+
 TEST_F(HighLevelTransfers, FailedChecksLeaveTheOldFileIntact) {
   const std::string content = pattern(300000);
   service.model().put_file("i1", "s1", "doc.txt", content);
@@ -318,7 +366,14 @@ TEST_F(HighLevelTransfers, RecursiveUploadSkipsOnlyUnchangedItemsOfAFailedRun) {
   transfer.settings.batch_concurrency = 1;
   const auto checkpoint = directory_batch_checkpoint(transfer);
   ASSERT_TRUE(checkpoint.has_value());
-  EXPECT_EQ(checkpoint->filename().string().rfind("cp-batch-", 0), 0u);
+  // The transfer checkpoint of the same `cp --recursive --checkpoint` line.
+  cli::CpArgs same_line;
+  same_line.source = transfer.source;
+  same_line.destination = transfer.destination;
+  same_line.recursive = true;
+  same_line.checkpoint = true;
+  same_line.checkpoint_dir = transfer.checkpoint_dir;
+  EXPECT_EQ(checkpoint, cp_checkpoint_path(same_line));
 
   fail_nth("POST", ".*", 3);  // the third upload fails
   auto first = recursive_upload(client(), transfer);
@@ -340,6 +395,48 @@ TEST_F(HighLevelTransfers, RecursiveUploadSkipsOnlyUnchangedItemsOfAFailedRun) {
   const std::string remote = "backup/" + std::filesystem::path(changed_path).lexically_relative(root).generic_string();
   EXPECT_EQ(service.model().file("i1", "s1", remote)->content, "changed!");
   EXPECT_FALSE(std::filesystem::exists(*checkpoint));  // a run without failures clears it
+}
+
+// A batch checkpoint that an earlier version left under its own name
+// ("{command}-batch-{hash}.json") is resumed under the current name; a
+// sync transfers as the recursive cp of the same endpoints and filters.
+TEST_F(HighLevelTransfers, ABatchCheckpointUnderTheLegacyNameIsResumedUnderTheCurrentOne) {
+  const auto root = dir.path() / "legacy";
+  write_file(root / "a.txt", "aaaa");
+  write_file(root / "b.txt", "bbbb");
+  for (const std::string word : {"cp", "sync"}) {
+    SCOPED_TRACE(word);
+    DirectoryTransfer transfer;
+    transfer.source = root.string();
+    transfer.destination = "kelmor://i1/s1/" + word + "/";
+    transfer.exclude = "*.tmp";
+    transfer.checkpoint = true;
+    transfer.checkpoint_dir = (dir.path() / "ckpt").string();
+    transfer.command = "jov-kelmor " + word;
+    transfer.command_word = word;
+    const auto current = directory_batch_checkpoint(transfer);
+    ASSERT_TRUE(current.has_value());
+    const std::string name = current->filename().string();
+    EXPECT_TRUE(name.starts_with("cp-") && name.ends_with(".json") && name.size() == 24) << name;
+
+    const auto legacy = legacy_batch_checkpoint_path(dir.path() / "ckpt", word, checkpoint_endpoint_text(transfer.source),
+                                                     transfer.destination, transfer.include, transfer.exclude);
+    EXPECT_EQ(legacy.filename().string().rfind(word + "-batch-", 0), 0u);
+    const auto a = handler_common::local_file_identity(root / "a.txt");
+    ASSERT_TRUE(a.has_value());
+    const std::string done = batch_item_key(
+        format_transfer_identity("upload", (root / "a.txt").string(), transfer.destination + "a.txt"),
+        local_source_version(a->size, a->mtime_nanos));
+    write_file(legacy, nlohmann::json{{"completed", {done}}}.dump(2));
+
+    auto report = recursive_upload(client(), transfer);
+    ASSERT_TRUE(report.has_value()) << agent::fmt_cli_error(report.error());
+    EXPECT_EQ(report->skipped, 1u);
+    EXPECT_EQ(report->succeeded, 1u);
+    EXPECT_FALSE(service.model().file("i1", "s1", word + "/a.txt").has_value()) << "the finished item was sent again";
+    EXPECT_FALSE(std::filesystem::exists(legacy));
+    EXPECT_FALSE(std::filesystem::exists(*current));  // a run without failures clears it
+  }
 }
 
 std::set<std::string> stored_batch_keys(const std::filesystem::path& checkpoint) {

@@ -14,13 +14,9 @@
 namespace zib::kelmor::handler {
 namespace {
 
-// A part or byte bar for a multipart upload, when progress is shown.
-ProgressHandle multipart_bar(const agent::GlobalArgs& args, std::uint64_t size, const TransferSettings& settings) {
-  const std::uint64_t total = settings.progress_granularity == ProgressGranularity::Byte
-                                  ? size
-                                  : (size + kDriveMultipartPartSize - 1) / kDriveMultipartPartSize;
-  return handler_common::start_progress(total > 0,
-                                        transfer_bar_options("jov-kelmor cp upload", total, settings.progress_granularity),
+// The byte bar of a multipart upload, when progress is shown.
+ProgressHandle multipart_bar(const agent::GlobalArgs& args, std::uint64_t size) {
+  return handler_common::start_progress(size > 0, upload_bar_options("jov-kelmor cp upload", size),
                                         handler_common::stderr_progress_target(args.no_color));
 }
 
@@ -60,7 +56,7 @@ CommandOutcome kelmor_cp_upload(const agent::GlobalArgs& args, const CommandCont
   const auto checkpoint = cp_checkpoint_path(cp);
   UploadOptions options{settings, cp.checkpoint, checkpoint, *limiter, nullptr};
   const bool multipart = uses_multipart_upload(size, options);
-  if (multipart && command_progress_shown(args, context.profile, cp.progress, cp.no_progress)) options.progress = multipart_bar(args, size, settings);
+  if (multipart && command_progress_shown(args, context.profile, cp.progress, cp.no_progress)) options.progress = multipart_bar(args, size);
   auto uploaded = kelmor_upload_file_with_crc64(
       context.client, local, RemoteFileTarget{destination->instance, destination->space, *remote_path}, options);
   finish_progress(options.progress);

@@ -5,9 +5,13 @@
 // checks of a download and every output format.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <csignal>
+#include <cstring>
+#include <functional>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -266,6 +270,150 @@ TEST_F(CpCommand, ByteProgressAtATerminalShowsHumanUnitsWithinTheWidth) {
     EXPECT_TRUE(drawn) << result.stderr_data;
   }
   EXPECT_EQ(cp_read(local("back.bin")), content);
+}
+
+// The error envelope a failed run leaves on standard error.
+json error_envelope_of(const CliRun& result) {
+  const std::size_t start = result.stderr_data.find('{');
+  if (start == std::string::npos) return json();
+  json envelope = json::parse(result.stderr_data.substr(start), nullptr, false);
+  return envelope.is_object() && envelope.contains("error") ? envelope["error"] : json();
+}
+
+// Only a failure the client would send again is classed as one to retry: a
+// POST whose connection broke after it went out is not sent again (it may
+// have taken effect), while a GET that keeps breaking is, until its retries
+// run out.
+TEST_F(CpCommand, OnlyAFailureTheClientWouldRetryIsClassedRetryable) {
+  cp_write(local("note.txt"), "note");
+  service.model().put_file("i1", "s1", "remote.txt", "remote");
+  struct Case {
+    std::string name;
+    std::function<void()> inject;
+    std::vector<std::string> args;
+    std::string method;
+    std::string path;
+    int exit_code;
+    std::string category;
+    std::string display;
+  };
+  const std::vector<Case> cases = {
+      {"POST reset", [this] { service.inject_reset("POST", ".*/files/note\\.txt$"); },
+       {local("note.txt").string(), "kelmor://i1/s1/note.txt"}, "POST", "/files/note.txt", 1, "Unknown",
+       "Unknown error: http error: "},
+      {"GET reset on every attempt",
+       [this] {
+         for (int i = 0; i < 8; ++i) service.inject_reset("GET", ".*/files/remote\\.txt$");
+       },
+       {"kelmor://i1/s1/remote.txt", local("remote.txt").string()}, "GET", "/files/remote.txt", 8, "Retryable",
+       "Transfer failed: http error: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.inject();
+    const std::size_t before = count_requests(c.method, c.path);
+    auto result = run(c.args);
+    EXPECT_EQ(result.exit_code, c.exit_code) << result.stdout_data << result.stderr_data;
+    const json error = error_envelope_of(result);
+    ASSERT_TRUE(error.is_object()) << result.stderr_data;
+    EXPECT_EQ(error["category"], c.category) << error.dump();
+    EXPECT_NE(error["message"].get<std::string>().find(c.display), std::string::npos) << error.dump();
+    if (c.method == "POST") EXPECT_EQ(count_requests(c.method, c.path), before + 1) << "a POST went out again";
+  }
+  // In a folder upload, the item's warning is not a retryable transfer
+  // failure either.
+  cp_write(local("up/a.txt"), "a");
+  service.inject_reset("POST", ".*/files/up/a\\.txt$");
+  auto folder = run({"--recursive", "--no-progress", local("up").string(), "kelmor://i1/s1/up/"});
+  EXPECT_EQ(folder.exit_code, 1) << folder.stdout_data << folder.stderr_data;
+  EXPECT_NE(folder.stderr_data.find("warn: upload failed"), std::string::npos) << folder.stderr_data;
+  EXPECT_EQ(folder.stderr_data.find("Transfer failed"), std::string::npos) << folder.stderr_data;
+}
+
+// A download whose local write fails (here past the file size limit the
+// child inherits, as a full disk would) names the file and the system's
+// reason, is not fetched again and is no network failure to retry: an I/O
+// error as the object sets class it.
+TEST_F(CpCommand, ALocalWriteFailureOfADownloadIsAnIoErrorNotARetry) {
+  const std::string content(1 << 20, 'w');
+  service.model().put_file("i1", "s1", "large.bin", content);
+  struct Case {
+    std::string name;
+    std::vector<std::string> extra;
+  };
+  const std::vector<Case> cases = {
+      {"whole file", {}},
+      {"ranged", {"--checkpoint", "--checkpoint-threshold", "1", "--checkpoint-dir", local("ckpt").string()}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path destination = local(c.name == "ranged" ? "ranged.bin" : "whole.bin");
+    std::vector<std::string> args = c.extra;
+    args.push_back("kelmor://i1/s1/large.bin");
+    args.push_back(destination.string());
+    const std::size_t before = count_requests("GET", "/files/large.bin");
+    CliRun result;
+    {
+      // The limit holds only while the child runs; SIGXFSZ ignored, a write
+      // past it fails with EFBIG instead of ending the process.
+      rlimit saved{};
+      ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+      auto* previous = std::signal(SIGXFSZ, SIG_IGN);
+      rlimit small = saved;
+      small.rlim_cur = 256 * 1024;
+      ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+      result = run(args);
+      ::setrlimit(RLIMIT_FSIZE, &saved);
+      std::signal(SIGXFSZ, previous);
+    }
+    EXPECT_NE(result.exit_code, 8) << result.stderr_data;
+    EXPECT_EQ(result.exit_code, 1) << result.stderr_data;  // EFBIG has no I/O kind of its own
+    const json error = error_envelope_of(result);
+    ASSERT_TRUE(error.is_object()) << result.stderr_data;
+    EXPECT_NE(error["category"], "Retryable") << error.dump();
+    const std::string message = error["message"].get<std::string>();
+    EXPECT_NE(message.find(std::strerror(EFBIG)), std::string::npos) << message;
+    EXPECT_NE(message.find(c.name == "ranged" ? local("").string() : destination.string()), std::string::npos)
+        << message;
+    EXPECT_LE(count_requests("GET", "/files/large.bin"), before + 1) << "fetched again after a local failure";
+    EXPECT_FALSE(fs::exists(destination));
+  }
+}
+
+// An upload's bar counts bytes in the default (part) unit too, as the
+// object sets' bars do; a folder's also counts the files done.
+TEST_F(CpCommand, AnUploadBarAtATerminalShowsBytesAndAFoldersFiles) {
+  ASSERT_TRUE(fs::exists("/usr/bin/script")) << "script(1) runs the terminal cases; install-deps.sh installs it";
+  cp_write(local("one.bin"), std::string(200 * 1024, 'o'));
+  cp_write(local("tree/a.bin"), std::string(100 * 1024, 'a'));
+  cp_write(local("tree/sub/b.bin"), std::string(100 * 1024, 'b'));
+  struct Case {
+    std::vector<std::string> args;
+    std::string files;  // what the folder's bar shows at its end
+  };
+  const std::vector<Case> cases = {
+      {{"--checkpoint", "--checkpoint-threshold", "4096", "--checkpoint-dir", local("checkpoints").string(),
+        local("one.bin").string(), "kelmor://i1/s1/one.bin"},
+       ""},
+      {{"--recursive", "--batch-concurrency", "1", local("tree").string(), "kelmor://i1/s1/tree/"}, "/2 files"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.at(0));
+    std::vector<std::string> args = {"--progress", "--bandwidth-limit", "100KB"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    auto result = run_on_terminal(args);
+    data_of(result);
+    bool drawn = false;
+    for (const auto& line : testkit::terminal_lines(result.stderr_data)) {
+      if (line.find("/200.00 KiB (") == std::string::npos) continue;
+      drawn = true;
+      EXPECT_NE(line.find("/s, ETA "), std::string::npos) << line;
+      if (!c.files.empty()) EXPECT_NE(line.find(c.files), std::string::npos) << line;
+      EXPECT_LE(line.size(), 79u) << line;
+    }
+    EXPECT_TRUE(drawn) << result.stderr_data;
+  }
+  EXPECT_EQ(service.model().file("i1", "s1", "tree/sub/b.bin")->content, std::string(100 * 1024, 'b'));
 }
 
 // A one-request download's bar counts bytes in either unit and moves as
