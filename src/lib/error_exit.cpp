@@ -8,6 +8,7 @@
 #include "agent/request_tracker.hpp"
 #include "infra/config/config_locations.hpp"
 #include "infra/config/value_parsing.hpp"
+#include "kelmor/src/handler/common/profile.hpp"
 #include "kelmor/src/handler/common/remediation.hpp"
 #include "lib/help_rewrite.hpp"
 #include "lib/parse_error_label.hpp"
@@ -102,6 +103,9 @@ void fill_set_hints(const FailedCommand& command, const CliError& error, agent::
     }
     case CommandSetKind::Drive:
     case CommandSetKind::Umbrella: {
+      if (auto note = kelmor::handler::signing_sources_note(command.args, command.kelmor_auth_mode, error)) {
+        body.message += *note;
+      }
       auto hint = kelmor::handler::error_remediation(command.args, command.kelmor_auth_mode, error,
                                                      command.label);
       body.suggested_action = std::move(hint.suggested_action);
