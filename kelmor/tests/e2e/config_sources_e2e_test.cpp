@@ -13,6 +13,7 @@
 
 #include "testkit/binary_runner/binary_runner.hpp"
 #include "testkit/fake_drive_service/fake_drive_service.hpp"
+#include "testkit/fake_object_service/fake_object_service.hpp"
 #include "testkit/temp_dir/file_helpers.hpp"
 #include "testkit/temp_dir/temp_dir.hpp"
 
@@ -116,6 +117,35 @@ TEST_F(ConfigSourcesE2e, SharedRegionFromTheObjectSetIsShownAndNamedInTheDriveEr
   EXPECT_NE(listed.stderr_data.find("region 'cn-north-1' from " + origin), std::string::npos)
       << listed.stderr_data;
   EXPECT_EQ(listed.stderr_data.find("sources-secret-value"), std::string::npos);
+}
+
+// The object-storage sets name the same sources when the service refuses
+// their signature: the shared region from the file, the key from the
+// environment.
+TEST_F(ConfigSourcesE2e, ObjectSetsNameTheSourcesOfARefusedSignature) {
+  testkit::FakeObjectService service;  // serves region cn-north-1
+  service.add_access_key("AKOBJECT", "object-secret-value");
+  write_config("[default]\nregion = \"cn-wrong\"\n");
+  const struct {
+    Executable which;
+    std::string prefix;
+  } sets[] = {{Executable::JovZibCli, "ZIB"}, {Executable::ZibCli, "QAVR_ZIB"}};
+  for (const auto& set : sets) {
+    SCOPED_TRACE(std::string(testkit::executable_name(set.which)));
+    const EnvList env = {{set.prefix + "_ENDPOINT", service.endpoint()},
+                         {set.prefix + "_ACCESS_KEY", "AKOBJECT"},
+                         {set.prefix + "_SECRET_KEY", "object-secret-value"}};
+    CliRun listed = run(set.which, {"ls", "zib://bkt/", "-o", "json"}, env);
+    EXPECT_NE(listed.exit_code, 0) << listed.stdout_data;
+    EXPECT_NE(listed.stderr_data.find("region 'cn-wrong' from [default] in " + config_path().string()),
+              std::string::npos)
+        << listed.stderr_data;
+    EXPECT_NE(listed.stderr_data.find("access key '****JECT' from environment variable " + set.prefix +
+                                      "_ACCESS_KEY"),
+              std::string::npos)
+        << listed.stderr_data;
+    EXPECT_EQ(listed.stderr_data.find("object-secret-value"), std::string::npos);
+  }
 }
 
 // Precedence of one setting: option over the profile (its section over its

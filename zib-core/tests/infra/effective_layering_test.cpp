@@ -129,3 +129,23 @@ TEST(EffectiveLayering, TextSettingsReportHidesEndpointUserInformation) {
 
 }  // namespace
 }  // namespace zib::infra
+
+namespace zib::infra {
+namespace {
+
+TEST(EffectiveLayering, SigningNoteNamesRegionAndMaskedKey) {
+  const SettingOrigins origins{"/c/config.toml", "/c/credentials.toml", "ZIB"};
+  ResolvedProfile profile = resolved_with({"cn-north-1", ValueSource::Shared},
+                                          {"AKLONGKEYID", ValueSource::Environment});
+  EXPECT_EQ(signing_sources_note(profile, origins),
+            " (signed with region 'cn-north-1' from [work] in /c/config.toml; access key '****EYID' "
+            "from environment variable ZIB_ACCESS_KEY)");
+  profile.access_key_id = SourcedText::unset();
+  EXPECT_EQ(signing_sources_note(profile, origins),
+            " (signed with region 'cn-north-1' from [work] in /c/config.toml)");
+  profile.region = SourcedText::unset();
+  EXPECT_EQ(signing_sources_note(profile, origins), std::nullopt);
+}
+
+}  // namespace
+}  // namespace zib::infra

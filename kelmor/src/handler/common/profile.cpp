@@ -5,13 +5,10 @@
 #include "infra/config/effective_layering.hpp"
 #include "infra/config/profile_layering.hpp"
 #include "infra/config/profile_resolution.hpp"
-#include "infra/config/secret_masking.hpp"
 #include "infra/credentials/credential_store.hpp"
 #include "infra/credentials/credentials_file.hpp"
 #include "platform/env/environment.hpp"
 #include "platform/text/whitespace.hpp"
-
-#include <vector>
 
 namespace zib::kelmor::handler {
 
@@ -340,16 +337,6 @@ infra::SettingOrigins kelmor_setting_origins(const agent::GlobalArgs& args) {
                                infra::credentials_file_path(paths).string(), "KELMOR"};
 }
 
-namespace {
-
-std::string origin_words(const agent::SourcedText& value, std::string_view field,
-                         const agent::EffectiveProfile& profile, const infra::SettingOrigins& origins) {
-  return infra::describe_setting_origin(value.source, field, profile.profile_name, profile.binary,
-                                        origins);
-}
-
-}  // namespace
-
 std::optional<std::string> signing_sources_note(const agent::GlobalArgs& args,
                                                 std::optional<KelmorAuthMode> requested,
                                                 const agent::CliError& error) {
@@ -362,20 +349,7 @@ std::optional<std::string> signing_sources_note(const agent::GlobalArgs& args,
   if (!mode || mode->mode == KelmorAuthMode::Oauth) return std::nullopt;
   auto profile = effective_kelmor_profile(args, *mode);
   if (!profile) return std::nullopt;
-  const infra::SettingOrigins origins = kelmor_setting_origins(args);
-  std::vector<std::string> parts;
-  if (profile->region.value) {
-    parts.push_back("region '" + *profile->region.value + "' from " +
-                    origin_words(profile->region, "region", *profile, origins));
-  }
-  if (profile->access_key_id.value) {
-    parts.push_back("access key '" + infra::mask_secret(*profile->access_key_id.value) + "' from " +
-                    origin_words(profile->access_key_id, "access_key_id", *profile, origins));
-  }
-  if (parts.empty()) return std::nullopt;
-  std::string note = " (signed with ";
-  for (std::size_t i = 0; i < parts.size(); ++i) note += (i == 0 ? "" : "; ") + parts[i];
-  return note + ")";
+  return infra::signing_sources_note(*profile, kelmor_setting_origins(args));
 }
 
 }  // namespace zib::kelmor::handler

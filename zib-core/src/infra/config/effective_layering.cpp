@@ -1,6 +1,9 @@
 #include "infra/config/effective_layering.hpp"
 
 #include <optional>
+#include <vector>
+
+#include "infra/config/secret_masking.hpp"
 
 namespace zib::infra {
 
@@ -128,6 +131,25 @@ std::string describe_setting_origin(ValueSource source, std::string_view field,
       return "not set";
   }
   return "not set";
+}
+
+std::optional<std::string> signing_sources_note(const ResolvedProfile& profile,
+                                                const SettingOrigins& origins) {
+  const auto origin = [&](const SourcedText& value, std::string_view field) {
+    return describe_setting_origin(value.source, field, profile.profile_name, profile.binary, origins);
+  };
+  std::vector<std::string> parts;
+  if (profile.region.value) {
+    parts.push_back("region '" + *profile.region.value + "' from " + origin(profile.region, "region"));
+  }
+  if (profile.access_key_id.value) {
+    parts.push_back("access key '" + mask_secret(*profile.access_key_id.value) + "' from " +
+                    origin(profile.access_key_id, "access_key_id"));
+  }
+  if (parts.empty()) return std::nullopt;
+  std::string note = " (signed with ";
+  for (std::size_t i = 0; i < parts.size(); ++i) note += (i == 0 ? "" : "; ") + parts[i];
+  return note + ")";
 }
 
 const SourcedText* text_setting(const ResolvedProfile& profile, std::string_view field) {

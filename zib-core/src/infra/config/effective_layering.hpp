@@ -7,6 +7,7 @@
 // "config show", "doctor" and error messages all tell the same story.
 
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -58,6 +59,13 @@ std::string environment_variable_for(std::string_view env_prefix, std::string_vi
 std::string describe_setting_origin(ValueSource source, std::string_view field,
                                     std::string_view profile_name, std::string_view section_name,
                                     const SettingOrigins& origins);
+
+// " (signed with region 'r' from [p] in /c/config.toml; access key
+// '****abcd' from credentials file /c/credentials.toml)": the values a
+// request was signed with and where each came from, the key masked.
+// Nothing when the profile holds neither.
+std::optional<std::string> signing_sources_note(const ResolvedProfile& profile,
+                                                const SettingOrigins& origins);
 
 // The text setting of that name ("region", "endpoint", "control_endpoint",
 // "psm", "idc", "cluster", "addr_family"), or null for any other name.

@@ -54,4 +54,17 @@ infra::SettingOrigins zib_setting_origins(const agent::GlobalArgs& args, ConfigB
                                surface == ConfigBinaryKind::Zib ? "QAVR_ZIB" : "ZIB"};
 }
 
+std::optional<std::string> zib_signing_sources_note(const agent::GlobalArgs& args,
+                                                    const agent::CliError& error) {
+  const agent::CliErrorVariant variant = error.variant();
+  if (variant != agent::CliErrorVariant::AuthFailed &&
+      variant != agent::CliErrorVariant::PermissionDenied) {
+    return std::nullopt;
+  }
+  auto runtime = build_runtime(args);
+  if (!runtime || runtime->auth_mode == ZibAuthMode::Unified) return std::nullopt;
+  return infra::signing_sources_note(effective_runtime_profile(*runtime, args.profile),
+                                     zib_setting_origins(args, runtime->surface));
+}
+
 }  // namespace zib::jovzib::handler
