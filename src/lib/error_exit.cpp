@@ -10,6 +10,8 @@
 #include "handler_common/confirm_prompt.hpp"
 #include "infra/config/config_locations.hpp"
 #include "infra/config/value_parsing.hpp"
+#include "kelmor/src/handler/common/profile.hpp"
+#include "zib/src/handler/config/effective_profile.hpp"
 #include "kelmor/src/handler/common/remediation.hpp"
 #include "lib/help_rewrite.hpp"
 #include "lib/parse_error_label.hpp"
@@ -92,10 +94,12 @@ std::optional<std::string> jov_zib_fix_for_variant(const CliError& error) {
 void fill_set_hints(const FailedCommand& command, const CliError& error, agent::ErrorBody& body) {
   switch (command.set) {
     case CommandSetKind::Compatibility:
+      if (auto note = jovzib::handler::zib_signing_sources_note(command.args, error)) body.message += *note;
       body.fix_command = zib_cli_fix_command(error, command.label);
       body.doctor_hint = "zib doctor";
       break;
     case CommandSetKind::ObjectStorage: {
+      if (auto note = jovzib::handler::zib_signing_sources_note(command.args, error)) body.message += *note;
       JovZibHints hints = jov_zib_hints(command.args, error);
       body.fix_command = std::move(hints.fix_command);
       body.doctor_hint = std::move(hints.doctor_hint);
@@ -104,6 +108,9 @@ void fill_set_hints(const FailedCommand& command, const CliError& error, agent::
     }
     case CommandSetKind::Drive:
     case CommandSetKind::Umbrella: {
+      if (auto note = kelmor::handler::signing_sources_note(command.args, command.kelmor_auth_mode, error)) {
+        body.message += *note;
+      }
       auto hint = kelmor::handler::error_remediation(command.args, command.kelmor_auth_mode, error,
                                                      command.label);
       body.suggested_action = std::move(hint.suggested_action);

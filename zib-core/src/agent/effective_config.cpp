@@ -29,6 +29,9 @@ std::string_view value_source_name(ValueSource source) {
     case ValueSource::Derived: return "Derived";
     case ValueSource::CredentialsFile: return "credentials_file";
     case ValueSource::Unset: return "Unset";
+    case ValueSource::Default: return "Default";
+    case ValueSource::Environment: return "Environment";
+    case ValueSource::Option: return "Option";
   }
   return "Unset";
 }

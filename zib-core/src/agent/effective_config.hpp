@@ -17,12 +17,16 @@ namespace zib::agent {
 enum class ValueSource {
   Shared,           // the profile's own settings
   BinaryOverride,   // the profile's section for the service kind
-  Derived,          // a built-in default, or the control endpoint derived from the endpoint
+  Derived,          // the control endpoint derived from the endpoint
   CredentialsFile,  // the credentials file
   Unset,            // no value
+  Default,          // a built-in default
+  Environment,      // an environment variable of the running set
+  Option,           // a command-line option
 };
 
-// "Shared", "BinaryOverride", "Derived", "credentials_file" or "Unset".
+// "Shared", "BinaryOverride", "Derived", "credentials_file", "Unset",
+// "Default", "Environment" or "Option".
 std::string_view value_source_name(ValueSource source);
 
 // One setting: its value (null when it has none) and its source.

@@ -71,20 +71,20 @@ TEST(ProfileResolution, NamespacesOfTheTwoObjectStorageSections) {
 TEST(ProfileResolution, EmptyProfileGetsTheBuiltInDefaults) {
   auto jov = resolve("[p]\n", "p", ConfigSection::JovZib);
   ASSERT_TRUE(jov);
-  const SourcedText derived_text = {"~/.zib/checkpoints", ValueSource::Derived};
+  const SourcedText default_text = {"~/.zib/checkpoints", ValueSource::Default};
   EXPECT_EQ(jov->profile_name, "p");
   EXPECT_EQ(jov->binary, "jov-zib");
-  EXPECT_EQ(jov->checkpoint_dir, derived_text);
-  EXPECT_EQ(jov->batch_report_dir, (SourcedText{"~/.zib/reports", ValueSource::Derived}));
-  EXPECT_EQ(jov->batch_report_format, (SourcedText{"csv", ValueSource::Derived}));
-  EXPECT_EQ(jov->progress_enabled, (SourcedValue<bool>{true, ValueSource::Derived}));
-  EXPECT_EQ(jov->checkpoint_threshold, (SourcedText{"20MB", ValueSource::Derived}));
-  EXPECT_EQ(jov->batch_concurrency, (SourcedValue<std::uint64_t>{16u, ValueSource::Derived}));
+  EXPECT_EQ(jov->checkpoint_dir, default_text);
+  EXPECT_EQ(jov->batch_report_dir, (SourcedText{"~/.zib/reports", ValueSource::Default}));
+  EXPECT_EQ(jov->batch_report_format, (SourcedText{"csv", ValueSource::Default}));
+  EXPECT_EQ(jov->progress_enabled, (SourcedValue<bool>{true, ValueSource::Default}));
+  EXPECT_EQ(jov->checkpoint_threshold, (SourcedText{"20MB", ValueSource::Default}));
+  EXPECT_EQ(jov->batch_concurrency, (SourcedValue<std::uint64_t>{16u, ValueSource::Default}));
   EXPECT_EQ(jov->list_concurrency.value, 4u);
   EXPECT_EQ(jov->multipart_concurrency.value, 4u);
   EXPECT_EQ(jov->progress_granularity.value, "part");
   EXPECT_EQ(jov->overwrite_strategy.value, "force");
-  EXPECT_EQ(jov->max_retry_count, (SourcedValue<std::uint32_t>{3u, ValueSource::Derived}));
+  EXPECT_EQ(jov->max_retry_count, (SourcedValue<std::uint32_t>{3u, ValueSource::Default}));
   EXPECT_EQ(jov->requesttimeout.value, 300u);
   EXPECT_EQ(jov->connecttimeout.value, 10u);
   EXPECT_EQ(jov->maxconnections.value, 100u);
@@ -294,7 +294,7 @@ TEST(ResolvedProfileJson, KeysValuesAndOmissions) {
   EXPECT_EQ(json["region"], (nlohmann::json{{"source", "Shared"}, {"value", "r"}}));
   EXPECT_EQ(json["auth_mode"], (nlohmann::json{{"source", "BinaryOverride"}, {"value", "oauth"}}));
   EXPECT_EQ(json["endpoint"], (nlohmann::json{{"source", "Unset"}, {"value", nullptr}}));
-  EXPECT_EQ(json["max_retry_count"], (nlohmann::json{{"source", "Derived"}, {"value", 3}}));
+  EXPECT_EQ(json["max_retry_count"], (nlohmann::json{{"source", "Default"}, {"value", 3}}));
   EXPECT_EQ(json["progress_enabled"]["value"], true);
   EXPECT_EQ(json["default_space"]["source"], "Unset");
   EXPECT_EQ(json["binary"], "kelmor");

@@ -68,6 +68,9 @@ TEST(SecretMasking, ValueSourceLabels) {
   EXPECT_EQ(describe_value_source(ValueSource::Derived, "p", "s"), "derived from endpoint");
   EXPECT_EQ(describe_value_source(ValueSource::CredentialsFile, "p", "s"), "credentials_file");
   EXPECT_EQ(describe_value_source(ValueSource::Unset, "p", "s"), "-");
+  EXPECT_EQ(describe_value_source(ValueSource::Default, "p", "s"), "default");
+  EXPECT_EQ(describe_value_source(ValueSource::Environment, "p", "s"), "environment");
+  EXPECT_EQ(describe_value_source(ValueSource::Option, "p", "s"), "command line");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "infra/config/config_locations.hpp"
 #include "infra/config/config_section.hpp"
+#include "infra/config/effective_layering.hpp"
 #include "infra/config/profile_layering.hpp"
 #include "infra/config/profile_resolution.hpp"
 #include "infra/credentials/credential_store.hpp"
@@ -60,12 +61,6 @@ infra::Profile resolved_layer(const infra::ResolvedProfile& resolved, bool with_
   }
   if (!with_keys || not_from_profile(resolved.security_token.source)) layer.security_token.reset();
   return layer;
-}
-
-infra::Profile stacked(infra::Profile environment, const infra::Profile& profile,
-                       const agent::GlobalArgs& args) {
-  return infra::merge_profile_layers(infra::merge_profile_layers(environment, profile),
-                                     command_line_profile_layer(args));
 }
 
 bool default_with_empty_config(const agent::GlobalArgs& args, const infra::ConfigFile& config) {
@@ -164,11 +159,40 @@ HttpSettings http_settings_of(const infra::Profile& profile) {
                       profile.max_retry_count};
 }
 
-ProfileResult load_profile_with_credentials(const agent::GlobalArgs& args) {
+namespace {
+
+// The layers of one command's drive profile, and the resolved profile the
+// middle layer came from (stored keys filled in) when one was resolved.
+struct LoadedLayers {
+  infra::ProfileLayers layers;
+  std::optional<infra::ResolvedProfile> resolved;
+};
+
+using LayersResult = platform::Expected<LoadedLayers, CliError>;
+
+LoadedLayers around(infra::Profile configured, std::optional<infra::ResolvedProfile> resolved,
+                    const agent::GlobalArgs& args, bool with_keys,
+                    const infra::StoredCredentials& stored = {}) {
+  return LoadedLayers{
+      infra::ProfileLayers{kelmor_env_profile_layer(with_keys), std::move(configured),
+                           command_line_profile_layer(args), infra::stored_keys_layer(stored)},
+      std::move(resolved)};
+}
+
+infra::Profile merged(const infra::ProfileLayers& layers) {
+  return infra::merge_profile_layers(infra::merge_profile_layers(layers.environment, layers.configured),
+                                     layers.command_line);
+}
+
+ProfileResult merged_result(LayersResult loaded) {
+  if (!loaded) return Unexpected(std::move(loaded).error());
+  return merged(loaded->layers);
+}
+
+LayersResult layers_with_credentials(const agent::GlobalArgs& args,
+                                     const std::filesystem::path& config_path,
+                                     const infra::ConfigFile& config_file) {
   if (auto refused = refuse_empty_profile(args); !refused) return Unexpected(std::move(refused).error());
-  auto config = read_config(args);
-  if (!config) return Unexpected(std::move(config).error());
-  const auto& [config_path, config_file] = *config;
   const infra::ConfigPathOptions paths{args.config_path, args.credentials_path};
   auto credentials_path = infra::resolve_credentials_file(paths);
   if (!credentials_path) return Unexpected(std::move(credentials_path).error());
@@ -179,6 +203,7 @@ ProfileResult load_profile_with_credentials(const agent::GlobalArgs& args) {
   if (!stored) return Unexpected(std::move(stored).error());
 
   infra::Profile layer;
+  std::optional<infra::ResolvedProfile> shown;
   if (!default_with_empty_config(args, config_file)) {
     const std::filesystem::path key_dir = infra::config_dir_of(config_path);
     auto resolved =
@@ -192,41 +217,90 @@ ProfileResult load_profile_with_credentials(const agent::GlobalArgs& args) {
     }
     if (!resolved) return Unexpected(std::move(resolved).error());
     layer = resolved_layer(*resolved, true);
+    shown = std::move(*resolved);
   }
   infra::apply_credential_overrides(*stored, layer);
-  return stacked(kelmor_env_profile_layer(true), layer, args);
+  return around(std::move(layer), std::move(shown), args, true, *stored);
 }
 
-ProfileResult load_profile_settings(const agent::GlobalArgs& args,
-                                    const std::filesystem::path& config_path,
-                                    const infra::ConfigFile& config) {
+LayersResult layers_without_credentials(const agent::GlobalArgs& args,
+                                        const std::filesystem::path& config_path,
+                                        const infra::ConfigFile& config) {
   if (auto refused = refuse_empty_profile(args); !refused) return Unexpected(std::move(refused).error());
-  infra::Profile layer;
-  if (!default_with_empty_config(args, config)) {
-    auto resolved = infra::resolve_profile(config, args.profile, infra::ConfigSection::Kelmor,
-                                           infra::config_dir_of(config_path));
-    if (!resolved) return Unexpected(std::move(resolved).error());
-    layer = resolved_layer(*resolved, false);
-  }
-  return stacked(kelmor_env_profile_layer(false), layer, args);
+  if (default_with_empty_config(args, config)) return around({}, std::nullopt, args, false);
+  auto resolved = infra::resolve_profile(config, args.profile, infra::ConfigSection::Kelmor,
+                                         infra::config_dir_of(config_path));
+  if (!resolved) return Unexpected(std::move(resolved).error());
+  infra::Profile layer = resolved_layer(*resolved, false);
+  return around(std::move(layer), std::move(*resolved), args, false);
 }
 
-ProfileResult load_profile_settings_lenient(const agent::GlobalArgs& args,
-                                            const std::filesystem::path& config_path,
-                                            const infra::ConfigFile& config) {
+LayersResult lenient_layers(const agent::GlobalArgs& args, const std::filesystem::path& config_path,
+                            const infra::ConfigFile& config) {
   if (auto refused = refuse_empty_profile(args); !refused) return Unexpected(std::move(refused).error());
   if (config.profiles.contains(args.profile) || default_with_empty_config(args, config)) {
-    return load_profile_settings(args, config_path, config);
+    return layers_without_credentials(args, config_path, config);
   }
   const infra::ConfigPathOptions paths{args.config_path, args.credentials_path};
   auto credentials_path = infra::resolve_credentials_file(paths);
   if (credentials_path) {
     auto credentials = infra::read_credentials_file(*credentials_path);
     if (credentials && infra::has_stored_kelmor_oauth(*credentials, args.profile)) {
-      return stacked(kelmor_env_profile_layer(false), infra::Profile{}, args);
+      return around({}, std::nullopt, args, false);
     }
   }
-  return load_profile_settings(args, config_path, config);
+  return layers_without_credentials(args, config_path, config);
+}
+
+LayersResult kelmor_layers(const agent::GlobalArgs& args, KelmorAuthMode mode,
+                           const std::filesystem::path& config_path, const infra::ConfigFile& config) {
+  if (mode == KelmorAuthMode::Aksk) return layers_with_credentials(args, config_path, config);
+  if (mode == KelmorAuthMode::Oauth) return lenient_layers(args, config_path, config);
+  return layers_without_credentials(args, config_path, config);
+}
+
+// The profile as resolution alone would show it, for a profile that gave
+// the command no profile layer: nothing but the drive's own fields.
+infra::ResolvedProfile unresolved_profile(const std::string& name) {
+  infra::ConfigFile only_this;
+  only_this.profiles[name] = infra::Profile{};
+  auto blank = infra::resolve_profile(only_this, name, infra::ConfigSection::Kelmor, ".");
+  if (blank) return std::move(*blank);
+  infra::ResolvedProfile fallback;
+  fallback.profile_name = name;
+  fallback.binary = "kelmor";
+  return fallback;
+}
+
+agent::ValueSource auth_mode_value_source(KelmorAuthModeSource source) {
+  switch (source) {
+    case KelmorAuthModeSource::CommandLine: return agent::ValueSource::Option;
+    case KelmorAuthModeSource::Environment: return agent::ValueSource::Environment;
+    case KelmorAuthModeSource::Config: return agent::ValueSource::BinaryOverride;
+    case KelmorAuthModeSource::CompatibilityDefault: return agent::ValueSource::Default;
+  }
+  return agent::ValueSource::Default;
+}
+
+}  // namespace
+
+ProfileResult load_profile_with_credentials(const agent::GlobalArgs& args) {
+  if (auto refused = refuse_empty_profile(args); !refused) return Unexpected(std::move(refused).error());
+  auto config = read_config(args);
+  if (!config) return Unexpected(std::move(config).error());
+  return merged_result(layers_with_credentials(args, config->first, config->second));
+}
+
+ProfileResult load_profile_settings(const agent::GlobalArgs& args,
+                                    const std::filesystem::path& config_path,
+                                    const infra::ConfigFile& config) {
+  return merged_result(layers_without_credentials(args, config_path, config));
+}
+
+ProfileResult load_profile_settings_lenient(const agent::GlobalArgs& args,
+                                            const std::filesystem::path& config_path,
+                                            const infra::ConfigFile& config) {
+  return merged_result(lenient_layers(args, config_path, config));
 }
 
 ProfileResult load_kelmor_profile(const agent::GlobalArgs& args, KelmorAuthMode mode) {
@@ -234,10 +308,48 @@ ProfileResult load_kelmor_profile(const agent::GlobalArgs& args, KelmorAuthMode 
   if (auto refused = refuse_empty_profile(args); !refused) return Unexpected(std::move(refused).error());
   auto config = read_config(args);
   if (!config) return Unexpected(std::move(config).error());
-  if (mode == KelmorAuthMode::Oauth) {
-    return load_profile_settings_lenient(args, config->first, config->second);
+  return merged_result(kelmor_layers(args, mode, config->first, config->second));
+}
+
+EffectiveResult effective_kelmor_profile(const agent::GlobalArgs& args, const ResolvedAuthMode& mode,
+                                         const std::filesystem::path& config_path,
+                                         const infra::ConfigFile& config) {
+  auto loaded = kelmor_layers(args, mode.mode, config_path, config);
+  if (!loaded) return Unexpected(std::move(loaded).error());
+  infra::ResolvedProfile shown =
+      loaded->resolved ? std::move(*loaded->resolved) : unresolved_profile(args.profile);
+  shown = infra::trace_effective_profile(std::move(shown), loaded->layers, merged(loaded->layers));
+  shown.auth_mode = agent::SourcedText{std::string(platform::cli::value_name(mode.mode)),
+                                       auth_mode_value_source(mode.source)};
+  return shown;
+}
+
+EffectiveResult effective_kelmor_profile(const agent::GlobalArgs& args, const ResolvedAuthMode& mode) {
+  if (auto refused = refuse_empty_profile(args); !refused) return Unexpected(std::move(refused).error());
+  auto config = read_config(args);
+  if (!config) return Unexpected(std::move(config).error());
+  return effective_kelmor_profile(args, mode, config->first, config->second);
+}
+
+infra::SettingOrigins kelmor_setting_origins(const agent::GlobalArgs& args) {
+  const infra::ConfigPathOptions paths{args.config_path, args.credentials_path};
+  return infra::SettingOrigins{infra::config_file_path(paths).string(),
+                               infra::credentials_file_path(paths).string(), "KELMOR"};
+}
+
+std::optional<std::string> signing_sources_note(const agent::GlobalArgs& args,
+                                                std::optional<KelmorAuthMode> requested,
+                                                const agent::CliError& error) {
+  const agent::CliErrorVariant variant = error.variant();
+  if (variant != agent::CliErrorVariant::AuthFailed &&
+      variant != agent::CliErrorVariant::PermissionDenied) {
+    return std::nullopt;
   }
-  return load_profile_settings(args, config->first, config->second);
+  auto mode = resolve_profile_auth_mode(args, requested);
+  if (!mode || mode->mode == KelmorAuthMode::Oauth) return std::nullopt;
+  auto profile = effective_kelmor_profile(args, *mode);
+  if (!profile) return std::nullopt;
+  return infra::signing_sources_note(*profile, kelmor_setting_origins(args));
 }
 
 }  // namespace zib::kelmor::handler

@@ -11,9 +11,11 @@
 #include <optional>
 #include <string_view>
 
+#include "agent/effective_config.hpp"
 #include "agent/error.hpp"
 #include "agent/global_args.hpp"
 #include "infra/config/config_records.hpp"
+#include "infra/config/effective_layering.hpp"
 #include "kelmor/src/handler/common/auth_mode.hpp"
 #include "platform/base/expected.hpp"
 
@@ -59,5 +61,29 @@ ProfileResult load_profile_settings_lenient(const agent::GlobalArgs& args,
                                             const std::filesystem::path& config_path,
                                             const infra::ConfigFile& config);
 ProfileResult load_kelmor_profile(const agent::GlobalArgs& args, KelmorAuthMode mode);
+
+using EffectiveResult = platform::Expected<agent::EffectiveProfile, agent::CliError>;
+
+// The profile that load_kelmor_profile builds for the mode, shown setting by
+// setting with the layer each value came from (command line, drive section,
+// shared table, credentials file, environment or default), and the mode
+// itself with its source. Secrets are plain; callers mask them.
+EffectiveResult effective_kelmor_profile(const agent::GlobalArgs& args, const ResolvedAuthMode& mode);
+// The same on a configuration the caller already loaded.
+EffectiveResult effective_kelmor_profile(const agent::GlobalArgs& args, const ResolvedAuthMode& mode,
+                                         const std::filesystem::path& config_path,
+                                         const infra::ConfigFile& config);
+
+// The files and the variable prefix that the drive's settings come from.
+infra::SettingOrigins kelmor_setting_origins(const agent::GlobalArgs& args);
+
+// For a refusal by the service (authentication failed or permission
+// denied) outside the OAuth mode: " (signed with region 'r' from [p] in
+// /c/config.toml; access key '****abcd' from credentials file /c/…)", naming
+// the values the request was signed with and where each came from. Nothing
+// for other errors, or when the profile cannot be loaded.
+std::optional<std::string> signing_sources_note(const agent::GlobalArgs& args,
+                                                std::optional<KelmorAuthMode> requested,
+                                                const agent::CliError& error);
 
 }  // namespace zib::kelmor::handler

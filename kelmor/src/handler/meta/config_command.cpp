@@ -15,6 +15,8 @@
 #include "infra/config/config_records.hpp"
 #include "infra/credentials/credential_store.hpp"
 #include "infra/credentials/credentials_file.hpp"
+#include "kelmor/src/handler/common/auth_mode.hpp"
+#include "kelmor/src/handler/common/profile.hpp"
 #include "kelmor/src/handler/meta/catalog.hpp"
 #include "kelmor/src/handler/meta/path_probe.hpp"
 #include "handler_common/config_value_input.hpp"
@@ -170,11 +172,6 @@ EffectiveProfile redact_effective_profile(EffectiveProfile profile) {
   profile = infra::redact_profile_secrets(std::move(profile));
   if (profile.access_token) mask_text(*profile.access_token);
   if (profile.refresh_token) mask_text(*profile.refresh_token);
-  for (SourcedText* value : {&profile.region, &profile.endpoint, &profile.control_endpoint,
-                             &profile.access_key_id, &profile.secret_access_key,
-                             &profile.security_token}) {
-    if (value->source == ValueSource::Shared) *value = SourcedText::unset();
-  }
   return profile;
 }
 
@@ -353,10 +350,7 @@ platform::Expected<ConfigShowResult, CliError> collect_kelmor_config_show(const 
   }
   ConfigShowResult result{path_to_display_string(config_path),
                           path_to_display_string(*credentials_path), {}};
-  const std::filesystem::path key_directory = infra::config_dir_of(config_path);
   for (const auto& [name, profile] : working.profiles) {
-    auto effective = infra::resolve_profile(working, name, infra::ConfigSection::Kelmor, key_directory);
-    if (!effective) return Unexpected(std::move(effective.error()));
     auto stored = infra::apply_stored_credentials(*credentials, name, infra::CredentialSection::Kelmor,
                                                   *credentials_path);
     if (!stored) return Unexpected(std::move(stored.error()));
@@ -366,12 +360,17 @@ platform::Expected<ConfigShowResult, CliError> collect_kelmor_config_show(const 
     const bool has_stored = stored->access_key_id || stored->secret_access_key ||
                             stored->security_token || tokens->access_token || tokens->refresh_token;
     if (!in_file && !has_stored) continue;
+    // Each profile is shown as a command run with it would see it: the
+    // same layers, the same environment and the same options.
+    agent::GlobalArgs as_profile = args;
+    as_profile.profile = name;
+    auto mode = resolve_kelmor_auth_mode(name, std::nullopt, working);
+    if (!mode) return Unexpected(std::move(mode.error()));
+    auto effective = effective_kelmor_profile(as_profile, *mode, config_path, working);
+    if (!effective) return Unexpected(std::move(effective.error()));
     auto from_file = [](const std::optional<std::string>& value) {
       return SourcedText{value, ValueSource::CredentialsFile};
     };
-    if (stored->access_key_id) effective->access_key_id = from_file(stored->access_key_id);
-    if (stored->secret_access_key) effective->secret_access_key = from_file(stored->secret_access_key);
-    if (stored->security_token) effective->security_token = from_file(stored->security_token);
     if (tokens->access_token) effective->access_token = from_file(tokens->access_token);
     if (tokens->refresh_token) effective->refresh_token = from_file(tokens->refresh_token);
     result.profiles.push_back(redact_effective_profile(std::move(*effective)));

@@ -49,9 +49,8 @@ struct CredentialNamespace {
 platform::Expected<CredentialNamespace, agent::CliError> credential_namespace_of(
     const std::vector<std::string>& segments);
 
-// The effective profile prepared for display: credentials masked, tokens
-// "****", and the six connection and credential settings taken from the
-// shared table dropped.
+// The effective profile prepared for display: credentials masked and
+// tokens "****"; every value keeps its source.
 agent::EffectiveProfile redact_effective_profile(agent::EffectiveProfile profile);
 
 // The PROFILE, FIELD, VALUE, SOURCE rows of one profile.

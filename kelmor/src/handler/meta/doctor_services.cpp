@@ -18,9 +18,12 @@ using platform::Unexpected;
 
 platform::Expected<DoctorProfile, CliError> load_doctor_profile(const agent::GlobalArgs& args,
                                                                 cli::KelmorAuthMode mode) {
-  auto profile = load_kelmor_profile(args, mode);
+  auto profile = effective_kelmor_profile(args, ResolvedAuthMode{mode, KelmorAuthModeSource::CompatibilityDefault});
   if (!profile) return Unexpected(std::move(profile.error()));
-  return DoctorProfile{std::move(profile->endpoint), std::move(profile->region)};
+  nlohmann::json settings =
+      infra::describe_text_settings(*profile, {"region", "endpoint"}, kelmor_setting_origins(args));
+  return DoctorProfile{std::move(profile->endpoint.value), std::move(profile->region.value),
+                       std::move(settings)};
 }
 
 platform::Expected<std::string, std::string> resolve_doctor_endpoint(const DoctorProfile& profile) {

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "agent/error.hpp"
 #include "agent/global_args.hpp"
 #include "kelmor/src/cli/value_types.hpp"
@@ -22,6 +24,8 @@ namespace zib::kelmor::handler {
 struct DoctorProfile {
   std::optional<std::string> endpoint;
   std::optional<std::string> region;
+  // Region and endpoint as {"origin", "source", "value"}: where each came from.
+  nlohmann::json settings = nlohmann::json::object();
 };
 
 struct OauthClientIdInfo {

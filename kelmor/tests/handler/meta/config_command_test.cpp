@@ -80,7 +80,7 @@ TEST_F(KelmorConfigTest, CredentialKeysGoEncryptedToTheCredentialsFile) {
   EXPECT_EQ(config_show_data(*shown).dump().find("plain-secret-value"), std::string::npos);
 }
 
-TEST_F(KelmorConfigTest, ShowWithoutFilesAndSharedValuesHidden) {
+TEST_F(KelmorConfigTest, ShowWithoutFilesAndSharedValuesShownWithTheirSource) {
   // An explicitly named credentials file must exist.
   auto missing = collect_kelmor_config_show(args);
   ASSERT_FALSE(missing);
@@ -95,8 +95,8 @@ TEST_F(KelmorConfigTest, ShowWithoutFilesAndSharedValuesHidden) {
   auto shown = collect_kelmor_config_show(args);
   ASSERT_TRUE(shown);
   ASSERT_EQ(shown->profiles.size(), 1u);
-  EXPECT_FALSE(shown->profiles[0].region.value);
-  EXPECT_EQ(shown->profiles[0].region.source, agent::ValueSource::Unset);
+  // The drive signs with the shared region, so it is shown with its source.
+  EXPECT_EQ(shown->profiles[0].region, (agent::SourcedText{"shared-region", agent::ValueSource::Shared}));
 }
 
 TEST_F(KelmorConfigTest, PlansQuoteTheirCommandsAndWriteNothing) {

@@ -24,7 +24,7 @@ void override_from_section(SourcedValue<T>& target, const std::optional<T>& valu
 
 template <typename T>
 void fill_default(SourcedValue<T>& target, T value) {
-  if (!target.value) target = {std::move(value), ValueSource::Derived};
+  if (!target.value) target = {std::move(value), ValueSource::Default};
 }
 
 SourcedText section_only(const OptionalText& value) {

@@ -95,6 +95,12 @@ std::string describe_value_source(ValueSource source, std::string_view profile_n
       return "credentials_file";
     case ValueSource::Unset:
       return "-";
+    case ValueSource::Default:
+      return "default";
+    case ValueSource::Environment:
+      return "environment";
+    case ValueSource::Option:
+      return "command line";
   }
   return "-";
 }

@@ -30,7 +30,7 @@ ResolvedProfile redact_profile_secrets(ResolvedProfile profile);
 Profile redacted_runtime_profile(const Profile& profile);
 
 // "[profile]", "[profile.section]", "derived from endpoint",
-// "credentials_file" or "-".
+// "credentials_file", "default", "environment", "command line" or "-".
 std::string describe_value_source(ValueSource source, std::string_view profile_name,
                                   std::string_view section_name);
 

@@ -80,13 +80,18 @@ Result<infra::Profile> configuration_layer(const agent::GlobalArgs& args,
                                            const std::filesystem::path& config_dir,
                                            ConfigBinaryKind surface, ZibAuthMode mode,
                                            const infra::Profile& environment,
-                                           const infra::StoredCredentials& stored) {
+                                           const infra::StoredCredentials& stored,
+                                           std::optional<infra::ResolvedProfile>& shown) {
   if (args.profile == "default" && config.profiles.empty()) return infra::Profile{};
   auto resolved =
       mode == ZibAuthMode::Unified
           ? infra::resolve_profile_without_credentials(config, args.profile, surface, config_dir)
           : infra::resolve_profile(config, args.profile, surface, config_dir);
-  if (resolved) return resolved_layer(*resolved);
+  if (resolved) {
+    infra::Profile layer = resolved_layer(*resolved);
+    shown = std::move(*resolved);
+    return layer;
+  }
   const bool forgivable = resolved.error().variant() == CliErrorVariant::ConfigMissing &&
                           (environment != infra::Profile{} || holds_any_key(stored));
   if (forgivable) return infra::Profile{};
@@ -170,10 +175,13 @@ Result<ZibRuntime> build_runtime(const agent::GlobalArgs& args, ConfigBinaryKind
     stored = std::move(*found);
   }
 
-  auto configured =
-      configuration_layer(args, *config, config_dir, surface, auth.mode, environment, stored);
+  std::optional<infra::ResolvedProfile> shown;
+  auto configured = configuration_layer(args, *config, config_dir, surface, auth.mode,
+                                        environment, stored, shown);
   if (!configured) return Unexpected(std::move(configured).error());
   if (!unified) infra::apply_credential_overrides(stored, *configured);
+  infra::ProfileLayers layers{environment, *configured, command_line_layer(args),
+                              infra::stored_keys_layer(stored)};
 
   infra::Profile merged;
   if (surface == ConfigBinaryKind::Zib) {
@@ -194,6 +202,8 @@ Result<ZibRuntime> build_runtime(const agent::GlobalArgs& args, ConfigBinaryKind
   runtime.auth_mode = auth.mode;
   runtime.auth_mode_source = auth.source;
   runtime.surface = surface;
+  runtime.layers = std::move(layers);
+  runtime.resolved = std::move(shown);
   if (unified) runtime.credential_provider = providers(args.profile);
   return runtime;
 }

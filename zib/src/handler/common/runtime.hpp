@@ -15,6 +15,7 @@
 #include "agent/global_args.hpp"
 #include "infra/client/zib_client.hpp"
 #include "infra/config/config_records.hpp"
+#include "infra/config/effective_layering.hpp"
 #include "infra/unified_credentials/unified_credentials.hpp"
 #include "platform/base/expected.hpp"
 #include "zib/src/handler/common/config_binary_kind.hpp"
@@ -56,6 +57,10 @@ struct ZibRuntime {
   // The bandwidth limiter of a transfer command; every client made here
   // shares it. None without --bandwidth-limit.
   std::shared_ptr<platform::RateLimiter> bandwidth;
+  // The layers `profile` was stacked from, and the resolved profile of the
+  // middle one with its stored keys, so that a value can name its source.
+  infra::ProfileLayers layers;
+  std::optional<infra::ResolvedProfile> resolved;
 
   platform::Expected<ClientHandle, agent::CliError> client(const agent::GlobalArgs& args,
                                                            std::string_view service) const;

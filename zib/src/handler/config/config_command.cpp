@@ -11,6 +11,7 @@
 #include "infra/config/config_records.hpp"
 #include "infra/config/config_save.hpp"
 #include "infra/config/config_set.hpp"
+#include "infra/config/effective_layering.hpp"
 #include "infra/config/profile_layering.hpp"
 #include "infra/config/profile_resolution.hpp"
 #include "infra/config/secret_masking.hpp"
@@ -21,6 +22,7 @@
 #include "zib/src/handler/group_docs/group_docs.hpp"
 #include "zib/src/handler/common/runtime.hpp"
 #include "zib/src/handler/config/config_keys.hpp"
+#include "zib/src/handler/config/effective_profile.hpp"
 #include "zib/src/registry/command_groups.hpp"
 
 namespace zib::jovzib::handler {
@@ -174,15 +176,26 @@ CliError config_missing_error(const std::filesystem::path& config_path) {
                                   registry::public_zib_command("jov-zib config init") + "' to create one.");
 }
 
+// One profile as a command run with it sees it: the runtime's own layers
+// (environment, files, options), each value with its source, secrets masked.
+platform::Expected<EffectiveProfile, CliError> effective_show_profile(const agent::GlobalArgs& args,
+                                                                      const std::string& name) {
+  agent::GlobalArgs as_profile = args;
+  as_profile.profile = name;
+  auto runtime = build_runtime(as_profile);
+  if (!runtime) return Unexpected(std::move(runtime.error()));
+  EffectiveProfile shown = effective_runtime_profile(*runtime, name);
+  return infra::redact_profile_secrets(std::move(shown));
+}
+
 // Unified mode lists the active profile alone, without stored keys: its
 // credentials come from the sign-in, never from the files.
 platform::Expected<std::vector<EffectiveProfile>, CliError> resolve_unified_show_profile(
     const agent::GlobalArgs& args, const infra::ConfigFile& config, const std::filesystem::path& config_path) {
   if (config.profiles.empty()) return Unexpected(config_missing_error(config_path));
-  auto effective = infra::resolve_profile_without_credentials(config, args.profile, infra::ConfigSection::JovZib,
-                                                              infra::config_dir_of(config_path));
+  auto effective = effective_show_profile(args, args.profile);
   if (!effective) return Unexpected(std::move(effective.error()));
-  return std::vector<EffectiveProfile>{infra::redact_profile_secrets(std::move(*effective))};
+  return std::vector<EffectiveProfile>{std::move(*effective)};
 }
 
 // Whether a profile other than the active one says unified in its jov-zib
@@ -197,19 +210,17 @@ platform::Expected<bool, CliError> profile_is_unified(const agent::GlobalArgs& a
   return *mode == ZibAuthMode::Unified;
 }
 
-// Every profile of either file that belongs to this surface, resolved with
-// its stored credentials and redacted.
+// Every profile of either file that belongs to this surface, each as a
+// command run with it would see it, redacted.
 platform::Expected<std::vector<EffectiveProfile>, CliError> collect_show_profiles(
     const agent::GlobalArgs& args, const infra::ConfigFile& config, const std::filesystem::path& config_path,
     const infra::CredentialsFile& credentials, const std::filesystem::path& credentials_path) {
   const std::vector<std::string> stored_names = infra::credential_profile_names(credentials);
   if (config.profiles.empty() && stored_names.empty()) return Unexpected(config_missing_error(config_path));
   const bool compat = compatibility_surface();
-  const infra::ConfigSection active = compat ? infra::ConfigSection::Zib : infra::ConfigSection::JovZib;
   const infra::CredentialSection space = compat ? infra::CredentialSection::Zib : infra::CredentialSection::JovZib;
   infra::ConfigFile working = config;
   for (const std::string& name : stored_names) infra::get_or_insert_profile(working, name);
-  const std::filesystem::path key_directory = infra::config_dir_of(config_path);
   std::vector<EffectiveProfile> profiles;
   for (const auto& [name, entry] : working.profiles) {
     auto unified = profile_is_unified(args, name, config);
@@ -225,11 +236,9 @@ platform::Expected<std::vector<EffectiveProfile>, CliError> collect_show_profile
     const bool other_section = compat ? entry.jov_zib.has_value() : entry.zib.has_value();
     if (!config.profiles.contains(name) && !has_stored) continue;
     if (!own_section && !has_stored && other_section) continue;
-    auto effective = *unified ? infra::resolve_profile_without_credentials(working, name, active, key_directory)
-                              : infra::resolve_profile(working, name, active, key_directory);
+    auto effective = effective_show_profile(args, name);
     if (!effective) return Unexpected(std::move(effective.error()));
-    infra::fill_stored_credentials(*effective, stored);
-    profiles.push_back(infra::redact_profile_secrets(std::move(*effective)));
+    profiles.push_back(std::move(*effective));
   }
   return profiles;
 }

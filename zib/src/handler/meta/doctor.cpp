@@ -10,6 +10,7 @@
 #include "infra/config/config_locations.hpp"
 #include "platform/http/http_client.hpp"
 #include "zib/src/handler/common/runtime.hpp"
+#include "zib/src/handler/config/effective_profile.hpp"
 #include "zib/src/handler/meta/catalog.hpp"
 #include "zib/src/registry/capability_rows.hpp"
 #include "zib/src/registry/command_groups.hpp"
@@ -52,7 +53,8 @@ struct Filter {
   }
 };
 
-DoctorCheck profile_check(const agent::GlobalArgs& args, const infra::Profile& profile) {
+DoctorCheck profile_check(const agent::GlobalArgs& args, const ZibRuntime& runtime) {
+  const infra::Profile& profile = runtime.profile;
   const std::filesystem::path path = infra::config_file_path({args.config_path, args.credentials_path});
   std::error_code error;
   const bool exists = std::filesystem::exists(path, error);
@@ -76,7 +78,11 @@ DoctorCheck profile_check(const agent::GlobalArgs& args, const infra::Profile& p
            {"has_endpoint", has_endpoint},
            {"has_region", has_region},
            {"has_effective_region", effective_region},
-           {"has_psm", has_psm}}};
+           {"has_psm", has_psm},
+           {"effective", infra::describe_text_settings(
+                             effective_runtime_profile(runtime, args.profile),
+                             {"region", "endpoint", "control_endpoint"},
+                             zib_setting_origins(args, runtime.surface))}}};
 }
 
 // Secrets and tokens are reported as present or absent, nothing of their text.
@@ -341,7 +347,7 @@ platform::Expected<json, CliError> zib_doctor_report(const agent::GlobalArgs& ar
       rows.push_back(check(**runtime));
     }
   };
-  with_runtime("config", [&](const ZibRuntime& r) { return profile_check(args, r.profile); });
+  with_runtime("config", [&](const ZibRuntime& r) { return profile_check(args, r); });
   with_runtime("auth", [&](const ZibRuntime& r) { return auth_check(args, r); });
   if (filter.selects("registry")) rows.push_back(registry_check());
   with_runtime("permissions", [&](const ZibRuntime& r) { return dirs_check(r.profile); });

@@ -11,6 +11,7 @@
 #include "infra/config/config_locations.hpp"
 #include "platform/http/http_client.hpp"
 #include "zib/src/handler/common/runtime.hpp"
+#include "zib/src/handler/config/effective_profile.hpp"
 
 namespace zib::zibcli::handler {
 namespace {
@@ -51,8 +52,12 @@ platform::Expected<infra::Profile, CliError> resolve_zib_cli_profile(
 
 CheckResult config_check(const agent::GlobalArgs& args) {
   const auto path = infra::config_file_path({args.config_path, args.credentials_path});
-  auto profile = resolve_zib_cli_profile(args);
-  if (!profile) return Unexpected(std::move(profile.error()));
+  if (args.profile.empty()) {
+    return Unexpected(CliError::validation("Invalid profile name: profile must not be empty"));
+  }
+  auto runtime = jovzib::handler::build_runtime(args);
+  if (!runtime) return Unexpected(std::move(runtime.error()));
+  const infra::Profile* profile = &runtime->profile;
   const bool has_psm = has_non_blank_value(profile->psm);
   const bool passed = profile->endpoint.has_value() || (profile->region.has_value() && has_psm);
   std::error_code error;
@@ -70,7 +75,11 @@ CheckResult config_check(const agent::GlobalArgs& args) {
                   {"addr_family", text_or_null(profile->addr_family)},
                   {"region", text_or_null(profile->region)},
                   {"section", args.profile + ".zib"},
-                  {"env_prefix", "QAVR_ZIB"}};
+                  {"env_prefix", "QAVR_ZIB"},
+                  {"effective", infra::describe_text_settings(
+                                    jovzib::handler::effective_runtime_profile(*runtime, args.profile),
+                                    {"region", "endpoint", "psm", "idc", "cluster", "addr_family"},
+                                    jovzib::handler::zib_setting_origins(args, runtime->surface))}};
   return check_record("config", passed ? "passed" : "warning",
                       "zib-cli configuration is read from the zib profile namespace and QAVR_ZIB_* "
                       "environment variables",

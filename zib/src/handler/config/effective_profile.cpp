@@ -1,0 +1,70 @@
+#include "zib/src/handler/config/effective_profile.hpp"
+
+#include "infra/config/config_locations.hpp"
+#include "infra/config/profile_resolution.hpp"
+
+namespace zib::jovzib::handler {
+
+namespace {
+
+using agent::ValueSource;
+
+ValueSource auth_mode_value_source(AuthModeSource source) {
+  switch (source) {
+    case AuthModeSource::CommandLine: return ValueSource::Option;
+    case AuthModeSource::ProfileConfig: return ValueSource::BinaryOverride;
+    case AuthModeSource::Environment: return ValueSource::Environment;
+    case AuthModeSource::Default: return ValueSource::Default;
+  }
+  return ValueSource::Default;
+}
+
+// A profile that gave its runtime no profile layer, as resolution alone
+// shows it: no values but the fields of the surface.
+agent::EffectiveProfile unresolved_profile(const std::string& name, ConfigBinaryKind surface) {
+  infra::ConfigFile only_this;
+  only_this.profiles[name] = infra::Profile{};
+  auto blank = infra::resolve_profile(only_this, name, surface, ".");
+  if (blank) return std::move(*blank);
+  agent::EffectiveProfile fallback;
+  fallback.profile_name = name;
+  fallback.binary = surface == ConfigBinaryKind::Zib ? "zib" : "jov-zib";
+  return fallback;
+}
+
+}  // namespace
+
+agent::EffectiveProfile effective_runtime_profile(const ZibRuntime& runtime,
+                                                  const std::string& profile_name) {
+  agent::EffectiveProfile shown =
+      runtime.resolved ? *runtime.resolved : unresolved_profile(profile_name, runtime.surface);
+  shown = infra::trace_effective_profile(std::move(shown), runtime.layers, runtime.profile);
+  if (runtime.surface == ConfigBinaryKind::JovZib) {
+    shown.auth_mode = agent::SourcedText{
+        runtime.auth_mode == ZibAuthMode::Unified ? "unified" : "aksk",
+        auth_mode_value_source(runtime.auth_mode_source)};
+  }
+  return shown;
+}
+
+infra::SettingOrigins zib_setting_origins(const agent::GlobalArgs& args, ConfigBinaryKind surface) {
+  const infra::ConfigPathOptions paths{args.config_path, args.credentials_path};
+  return infra::SettingOrigins{infra::config_file_path(paths).string(),
+                               infra::credentials_file_path(paths).string(),
+                               surface == ConfigBinaryKind::Zib ? "QAVR_ZIB" : "ZIB"};
+}
+
+std::optional<std::string> zib_signing_sources_note(const agent::GlobalArgs& args,
+                                                    const agent::CliError& error) {
+  const agent::CliErrorVariant variant = error.variant();
+  if (variant != agent::CliErrorVariant::AuthFailed &&
+      variant != agent::CliErrorVariant::PermissionDenied) {
+    return std::nullopt;
+  }
+  auto runtime = build_runtime(args);
+  if (!runtime || runtime->auth_mode == ZibAuthMode::Unified) return std::nullopt;
+  return infra::signing_sources_note(effective_runtime_profile(*runtime, args.profile),
+                                     zib_setting_origins(args, runtime->surface));
+}
+
+}  // namespace zib::jovzib::handler

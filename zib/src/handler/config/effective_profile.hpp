@@ -1,0 +1,34 @@
+#pragma once
+
+// The object-storage runtime's profile shown setting by setting with where
+// each value came from; "config show", "doctor" and error messages share it.
+
+#include <optional>
+#include <string>
+
+#include "agent/error.hpp"
+
+#include "agent/effective_config.hpp"
+#include "agent/global_args.hpp"
+#include "infra/config/effective_layering.hpp"
+#include "zib/src/handler/common/runtime.hpp"
+
+namespace zib::jovzib::handler {
+
+// The runtime's profile with the source of each value and the
+// authentication mode with its source (jov-zib only). Secrets are plain;
+// callers mask them.
+agent::EffectiveProfile effective_runtime_profile(const ZibRuntime& runtime,
+                                                  const std::string& profile_name);
+
+// The files and the variable prefix ("ZIB" or "QAVR_ZIB") of the surface.
+infra::SettingOrigins zib_setting_origins(const agent::GlobalArgs& args, ConfigBinaryKind surface);
+
+// For a refusal by the service (authentication failed or permission
+// denied) of a command signed with keys: " (signed with region 'r' from …;
+// access key '****abcd' from …)". Nothing for other errors, in the unified
+// mode, or when the runtime cannot be built.
+std::optional<std::string> zib_signing_sources_note(const agent::GlobalArgs& args,
+                                                    const agent::CliError& error);
+
+}  // namespace zib::jovzib::handler
