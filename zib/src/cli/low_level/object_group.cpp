@@ -116,7 +116,6 @@ const std::map<std::string, std::string>& object_help_zh() {
       {"Grant write permission", "授予写入权限"},
       {"Grant write ACP permission", "授予写入 ACP 权限"},
       {"Confirm destructive delete before execution", "执行前确认破坏性的删除操作"},
-      {"Confirm this high-risk change before execution", "执行前确认这项高风险变更"},
       {"X-If-Match-Expires header", "X-If-Match-Expires 请求头"},
       {"Last-Modified header", "Last-Modified 请求头"},
       {"X-If-Match-CreateTime header", "X-If-Match-CreateTime 请求头"},
@@ -412,7 +411,7 @@ std::vector<OptionRow> set_retention() {
   return target_then({req("mode", "Retention mode (COMPLIANCE)"),
                       req("retain_until_date", "Retain until date (RFC3339)"),
                       t("version_id", "Version ID"), t("content_md5", "Content-MD5 header"),
-                      f("force", "Confirm this high-risk change before execution")});
+                      f("force", "Force overwrite without confirmation")});
 }
 
 struct ObjectAction {
