@@ -119,7 +119,7 @@ TEST(PlainProgress, ProgressOnAPipeIsWrittenAsPlainLines) {
   const std::vector<Case> cases = {
       {Executable::JovZibCli, {"cp", services.local("one.bin"), "zib://dst/one.bin"}, "jov-zib cp ["},
       {Executable::JovZibCli, {"cp", services.local("tree"), "zib://dst/tree", "--recursive"}, "jov-zib cp ["},
-      {Executable::ZibCli, {"cp", services.local("tree"), "zib://dst/compat", "--recursive"}, " ["},
+      {Executable::ZibCli, {"cp", services.local("tree"), "zib://dst/compat", "--recursive", "--force"}, " ["},
       {Executable::JovKelmorCli, {"cp", services.local("tree"), "kelmor://i1/s1/tree/", "--recursive"},
        "jov-kelmor cp"},
   };

@@ -125,13 +125,8 @@ TEST(OneRisk, DescribeCapabilitiesDryRunAndGuardAgree) {
     }
     ASSERT_NE(row, nullptr) << name << " has no capabilities row";
     EXPECT_EQ(row->value("risk_level", ""), risk) << name << ": capabilities and describe";
-    if (leaf.executable == testkit::Executable::ZibCli) {
-      // The compatibility set's copy and upload are high but delete nothing:
-      // there a destructive command is one that deletes, always at least high.
-      if (row->value("destructive", false)) EXPECT_TRUE(high_or_critical(risk)) << name << ": destructive flag";
-    } else {
-      EXPECT_EQ(row->value("destructive", false), high_or_critical(risk)) << name << ": destructive flag";
-    }
+    EXPECT_EQ(row->value("destructive", false), high_or_critical(risk)) << name << ": destructive flag";
+    if (high_or_critical(risk)) EXPECT_TRUE(row->value("supports_force", false)) << name << ": takes --force";
     if (leaf.executable == testkit::Executable::JovZibCli) {
       const bool stopped = !jovzib::registry::enforce_registry_guards(label_of(leaf), false, false);
       EXPECT_EQ(stopped, high_or_critical(risk)) << name << ": the guard";
@@ -155,9 +150,10 @@ TEST(OneRisk, DescribeCapabilitiesDryRunAndGuardAgree) {
 struct Invocation {
   testkit::Executable executable;
   std::vector<std::string> args;
-  // The invocation deletes data: mv (its source), rm and del always; sync
-  // only with --delete; nothing else.
-  bool deletes = false;
+  // The invocation is of high or critical risk: mv (its source), rm and del
+  // always; sync only with --delete; the compatibility set's cp and put
+  // unless they keep existing objects.
+  bool high_risk = false;
 };
 
 std::vector<Invocation> high_level_invocations() {
@@ -165,7 +161,8 @@ std::vector<Invocation> high_level_invocations() {
   const std::string o = "zib://bkt/a.txt";
   const std::string d = "kelmor://i1/s1/a.txt";
   return {
-      {E::ZibCli, {"cp", "a.txt", o}},
+      {E::ZibCli, {"cp", "a.txt", o}, true},
+      {E::ZibCli, {"cp", "a.txt", o, "--no-clobber"}},
       {E::ZibCli, {"mv", o, "zib://bkt/b.txt"}, true},
       {E::ZibCli, {"sync", "dir", "zib://bkt/dir/"}},
       {E::ZibCli, {"sync", "dir", "zib://bkt/dir/", "--delete"}, true},
@@ -176,7 +173,8 @@ std::vector<Invocation> high_level_invocations() {
       {E::ZibCli, {"du", "zib://bkt/p/"}},
       {E::ZibCli, {"find", "zib://bkt/"}},
       {E::ZibCli, {"cat", o}},
-      {E::ZibCli, {"put", o}},
+      {E::ZibCli, {"put", o}, true},
+      {E::ZibCli, {"put", o, "--no-clobber"}},
       {E::ZibCli, {"presign", o}},
       {E::JovKelmorCli, {"cp", "a.txt", d}},
       {E::JovKelmorCli, {"mv", d, "kelmor://i1/s1/b.txt"}, true},
@@ -202,12 +200,13 @@ std::string invocation_name(const Invocation& invocation) {
 }
 
 // The guard of the compatibility and drive high-level commands follows the
-// one risk: an invocation is refused without --force outside a terminal
-// exactly when its command's row is destructive and the invocation deletes
-// data. Runs have no configuration, so a command the guard lets through
-// stops at the missing configuration, before any connection. The describe
-// record of the same invocation carries the row's risk, and its dry-run plan
-// says it deletes exactly when it is guarded.
+// one rule: an invocation is refused without --force outside a terminal
+// exactly when its own risk is high or critical, and then its command's row
+// is destructive. Runs have no configuration, so a command the guard lets
+// through stops at the missing configuration, before any connection. The
+// describe record of the same invocation carries the row's risk (the
+// highest of the command's invocations), and its dry-run plan asks for
+// --force exactly when it is guarded.
 TEST(OneRisk, TheGuardAndThePlanFollowTheRowAndTheInvocation) {
   const std::map<testkit::Executable, std::map<std::string, json>> rows = {
       {testkit::Executable::ZibCli, capability_rows(testkit::Executable::ZibCli)},
@@ -225,12 +224,9 @@ TEST(OneRisk, TheGuardAndThePlanFollowTheRowAndTheInvocation) {
     ASSERT_NE(row, nullptr) << name;
     const bool destructive = row->value("destructive", false);
     if (destructive) destructive_rows.insert(label_of(leaf));
-    const bool guarded = destructive && invocation.deletes;
-    // A command that deletes data is destructive; what deletes nothing is
-    // never guarded, whatever its row.
-    if (invocation.deletes) {
-      EXPECT_TRUE(destructive) << name << ": a deleting command's row";
-    }
+    const bool guarded = invocation.high_risk;
+    // A command with a high-risk invocation is destructive.
+    if (guarded) EXPECT_TRUE(destructive) << name << ": the row of a high-risk invocation";
 
     testkit::CliRunOptions options = clean_run_options();
     options.working_directory = scratch.path();
@@ -258,17 +254,20 @@ TEST(OneRisk, TheGuardAndThePlanFollowTheRowAndTheInvocation) {
     ASSERT_EQ(planned.exit_code, 0) << name << ": the plan\n" << planned.stderr_data;
     const json plan = json::parse(planned.stdout_data, nullptr, false)["data"];
     const json& summary = plan["summary"];
-    const bool plans_deletion = summary.contains("destructive") ? summary.value("destructive", false)
-                                                                 : summary.value("to_delete", 0) > 0;
-    EXPECT_EQ(plans_deletion, guarded) << name << ": the plan's destructive flag";
+    bool plans_force = summary.value("requires_force", false);
+    for (const json& step : plan.value("request_plan", json::array())) {
+      if (step.is_object()) plans_force = plans_force || step.value("requires_force", false);
+    }
+    EXPECT_EQ(plans_force, guarded) << name << ": the plan's requires_force";
     if (plan.contains("impact")) {
-      EXPECT_EQ(plan["impact"].value("risk_level", ""), row->value("risk_level", "")) << name << ": impact";
+      EXPECT_EQ(high_or_critical(plan["impact"].value("risk_level", "")), guarded) << name << ": impact";
     }
   }
-  // The rows that say destructive are exactly those of the commands that
-  // delete data.
-  EXPECT_EQ(destructive_rows, (std::set<std::string>{"zib mv", "zib sync", "zib rm", "jov-kelmor mv",
-                                                     "jov-kelmor sync", "jov-kelmor del", "jov-kelmor rm"}));
+  // The rows that say destructive are exactly those of the commands with a
+  // high-risk invocation.
+  EXPECT_EQ(destructive_rows,
+            (std::set<std::string>{"zib cp", "zib mv", "zib sync", "zib rm", "zib put", "jov-kelmor mv",
+                                   "jov-kelmor sync", "jov-kelmor del", "jov-kelmor rm"}));
 }
 
 // An MCP client's destructive hint follows the row's risk: high and critical

@@ -1,5 +1,7 @@
 #include "zib/src/registry/capability_rows.hpp"
 
+#include "agent/destructive_risk.hpp"
+
 #include <algorithm>
 #include <array>
 #include <set>
@@ -99,8 +101,7 @@ CapabilityRow capability_row_from_curated(const CuratedCapability& row, bool wit
   out.layer = layer_word(row.layer);
   out.description = std::string(row.description);
   out.risk_level = std::string(agent::risk_level_name(row.risk_level));
-  out.destructive =
-      row.risk_level == agent::RiskLevel::High || row.risk_level == agent::RiskLevel::Critical;
+  out.destructive = agent::is_destructive_risk(row.risk_level);
   out.apis.assign(row.apis.begin(), row.apis.end());
   if (row.endpoint_kind) out.endpoint_rule = std::string(*row.endpoint_kind);
   if (row.method) out.method = std::string(*row.method);

@@ -2,6 +2,8 @@
 
 #include <unordered_map>
 
+#include "agent/global_args.hpp"
+#include "mcp/option_types.hpp"
 #include "platform/cli/command_def.hpp"
 #include "platform/text/whitespace.hpp"
 #include "platform/unicode/utf8.hpp"
@@ -99,11 +101,21 @@ struct CommandTree {
   std::unordered_map<std::string, std::size_t> first_by_command;
 };
 
+// The set's command line as its parser defines it, global options included.
+const platform::cli::CommandDef& parser_definition() {
+  static const platform::cli::CommandDef root = [] {
+    platform::cli::CommandDef definition{std::string(kSetWord)};
+    agent::global_args_augment(definition);
+    cli::augment_zib_commands(definition);
+    return definition;
+  }();
+  return root;
+}
+
 const CommandTree& command_tree() {
   static const CommandTree tree = [] {
     CommandTree built;
-    platform::cli::CommandDef root{std::string(kSetWord)};
-    cli::augment_zib_commands(root);
+    const platform::cli::CommandDef& root = parser_definition();
     for (const platform::cli::CommandDef& def : root.subcommands()) {
       flatten(tree_entry(def, std::string(kSetWord)), built.entries);
     }
@@ -118,6 +130,10 @@ const CommandTree& command_tree() {
 }  // namespace
 
 std::vector<CommandTreeEntry> command_tree_entries() { return command_tree().entries; }
+
+std::string_view command_parameter_type(std::string_view command, std::string_view name) {
+  return mcp::parameter_json_type(parser_definition(), normalize_command_path(command), name);
+}
 
 std::optional<CommandTreeEntry> find_command_tree_entry(std::string_view command) {
   const CommandTree& tree = command_tree();

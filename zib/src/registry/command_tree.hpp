@@ -36,4 +36,9 @@ std::vector<CommandTreeEntry> command_tree_entries();
 // normalised text.
 std::optional<CommandTreeEntry> find_command_tree_entry(std::string_view command);
 
+// The JSON type of parameter `name` of `command` ("jov-zib du"), read from
+// the parser's definition of the option (mcp/option_types); "string" for a
+// name the command does not define.
+std::string_view command_parameter_type(std::string_view command, std::string_view name);
+
 }  // namespace zib::jovzib::registry

@@ -7,32 +7,12 @@
 #include <nlohmann/json.hpp>
 
 #include "zib/src/registry/command_groups.hpp"
+#include "zib/src/registry/command_tree.hpp"
 
 namespace zib::jovzib::registry {
 namespace {
 
 using agent::ParameterLocation;
-
-constexpr std::string_view kBooleanNames[] = {
-    "mcp", "cost", "force", "delete", "destroy", "parents", "progress", "recursive", "list-echo",
-    "size-only", "checkpoint", "no-clobber", "no-progress", "no-manifest", "no-list-echo",
-    "all-versions", "include-parent", "human-readable", "include-uploads", "exact-timestamps",
-    "report-failures-only", "bucket-object-lock-enabled"};
-
-constexpr std::string_view kIntegerNames[] = {"days", "port", "top-k", "expires", "max-keys",
-                                              "max-depth", "list-concurrency", "batch-concurrency",
-                                              "multipart-concurrency"};
-
-template <std::size_t N>
-bool listed(std::string_view name, const std::string_view (&names)[N]) {
-  return std::find(std::begin(names), std::end(names), name) != std::end(names);
-}
-
-std::string_view schema_type(std::string_view name) {
-  if (listed(name, kBooleanNames)) return "boolean";
-  if (listed(name, kIntegerNames)) return "integer";
-  return "string";
-}
 
 ParameterLocation location_of(std::string_view text) {
   if (text == "path") return ParameterLocation::Path;
@@ -219,7 +199,7 @@ std::vector<std::string> output_filter_examples(const CapabilityRow& row) {
 
 }  // namespace
 
-agent::CommandParameter describe_parameter(const CapabilityParameter& parameter,
+agent::CommandParameter describe_parameter(std::string_view command, const CapabilityParameter& parameter,
                                            bool has_body_contract) {
   if (has_body_contract && parameter.name == "config") {
     agent::CommandParameter out = agent::parameter("config(body)", ParameterLocation::Body,
@@ -229,7 +209,7 @@ agent::CommandParameter describe_parameter(const CapabilityParameter& parameter,
   }
   agent::CommandParameter out = agent::parameter(parameter.name, location_of(parameter.location),
                                                  parameter.required, parameter.description);
-  out.schema = nlohmann::json{{"type", schema_type(parameter.name)}};
+  out.schema = nlohmann::json{{"type", command_parameter_type(command, parameter.name)}};
   return out;
 }
 
@@ -280,7 +260,7 @@ std::optional<agent::CommandDescription> describe_command_metadata(std::string_v
   out.supports_pipe = row->supports_pipe;
   std::vector<agent::CommandParameter> parameters;
   for (const CapabilityParameter& parameter : row->parameters.value_or(std::vector<CapabilityParameter>{})) {
-    parameters.push_back(describe_parameter(parameter, row->body_contract.has_value()));
+    parameters.push_back(describe_parameter(row->command, parameter, row->body_contract.has_value()));
   }
   out.parameters = std::move(parameters);
   out.scenario_routing = describe_scenario_routing(*row);

@@ -19,7 +19,9 @@ std::optional<agent::CommandDescription> describe_command_metadata(std::string_v
 // The routing notes of a row, with the command-specific notes.
 std::map<std::string, std::string> describe_scenario_routing(const CapabilityRow& row);
 
-agent::CommandParameter describe_parameter(const CapabilityParameter& parameter,
+// A parameter of `command` as describe shows it; its type is the parser's
+// (command_parameter_type).
+agent::CommandParameter describe_parameter(std::string_view command, const CapabilityParameter& parameter,
                                            bool has_body_contract);
 
 }  // namespace zib::jovzib::registry

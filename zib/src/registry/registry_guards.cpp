@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "agent/destructive_risk.hpp"
 #include "zib/src/registry/capability_rows.hpp"
 #include "zib/src/registry/command_tree.hpp"
 #include "zib/src/registry/row_inference.hpp"
@@ -16,7 +17,7 @@ bool one_of(std::string_view word, std::initializer_list<std::string_view> words
   return std::find(words.begin(), words.end(), word) != words.end();
 }
 
-bool stops(RiskLevel risk) { return risk == RiskLevel::High || risk == RiskLevel::Critical; }
+bool stops(RiskLevel risk) { return agent::invocation_requires_force(risk); }
 
 // The inferred risk and whether the rule that gave it is enforced.
 std::pair<RiskLevel, bool> inferred_risk(std::string_view group, std::string_view action) {
@@ -68,7 +69,7 @@ std::string RegistryViolation::display() const {
 
 std::optional<RegistryGuard> registry_guard_for_command(std::string_view command) {
   if (const CuratedCapability* row = curated_capability_for_command(command)) {
-    return RegistryGuard{std::string(row->command), "registry", row->supports_force, row->risk_level};
+    return RegistryGuard{std::string(row->command), "registry", stops(row->risk_level), row->risk_level};
   }
   const std::string normalised = normalize_command_path(command);
   std::vector<std::string_view> words;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "agent/destructive_risk.hpp"
 #include "zib/src/registry/handler_texts.hpp"
 #include "zib/src/registry/name_helpers.hpp"
 
@@ -307,7 +308,7 @@ std::optional<CapabilityRow> infer_capability_row(const CommandTreeEntry& entry,
   row.layer = std::string(command_layer_name(group->layer));
   row.description = entry.description;
   row.risk_level = std::string(agent::risk_level_name(risk));
-  row.destructive = risk == agent::RiskLevel::High || risk == agent::RiskLevel::Critical;
+  row.destructive = agent::is_destructive_risk(risk);
   row.apis = infer_apis(words, quoted);
   row.endpoint_rule = infer_endpoint_rule(*group, quoted);
   row.method = method;

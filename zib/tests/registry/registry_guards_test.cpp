@@ -112,10 +112,10 @@ TEST(DescribeMetadata, FilterExamplesNotesAndParameters) {
   }
   EXPECT_TRUE(saw_config);
 
-  const agent::CommandParameter plain = describe_parameter({"config", "flag", false, "d"}, false);
+  const agent::CommandParameter plain = describe_parameter("jov-zib cors put", {"config", "flag", false, "d"}, false);
   EXPECT_EQ(plain.name, "config");
   EXPECT_EQ((*plain.schema)["type"], "string");
-  EXPECT_EQ((*describe_parameter({"max-keys", "query", false, "d"}, false).schema)["type"], "integer");
+  EXPECT_EQ((*describe_parameter("jov-zib ls", {"max-keys", "query", false, "d"}, false).schema)["type"], "integer");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "kelmor/src/handler/common/display_command.hpp"
 #include "kelmor/src/handler/meta/catalog.hpp"
+#include "kelmor/src/handler/meta/command_parameters.hpp"
 #include "kelmor/src/handler/meta/example_prefix.hpp"
 #include "platform/env/environment.hpp"
 #include "platform/text/whitespace.hpp"
@@ -191,19 +192,6 @@ constexpr std::array<std::string_view, 3> kShellQuotingTips{
     "Use --output json when piping Kelmor output into jq or another parser.",
 };
 
-constexpr std::array<std::string_view, 19> kBooleanOptions{
-    "cost",           "force",           "delete",           "by-name",
-    "parents",        "progress",        "recursive",        "size-only",
-    "list-echo",      "no-clobber",      "no-manifest",      "no-progress",
-    "no-list-echo",   "index-enabled",   "include-parent",   "human-readable",
-    "include-uploads", "exact-timestamps", "report-failures-only",
-};
-
-constexpr std::array<std::string_view, 6> kIntegerOptions{
-    "top-k", "max-keys", "max-depth", "list-concurrency", "batch-concurrency",
-    "multipart-concurrency",
-};
-
 constexpr std::array<std::string_view, 3> kPathOptions{"path", "source", "destination"};
 
 template <std::size_t N>
@@ -282,26 +270,20 @@ std::vector<std::string> api_operation_names(const KelmorCatalogEntry* entry,
   return std::vector<std::string>(entry->api_actions.begin(), entry->api_actions.end());
 }
 
-std::string_view schema_type(std::string_view name) {
-  if (is_one_of(name, kBooleanOptions)) return "boolean";
-  if (is_one_of(name, kIntegerOptions)) return "integer";
-  return "string";
-}
-
-CommandParameter described_parameter(const KelmorCatalogParameter& option) {
+CommandParameter described_parameter(std::string_view command, const KelmorCatalogParameter& option) {
   CommandParameter parameter;
   parameter.name = std::string(option.name);
   parameter.location =
       is_one_of(option.name, kPathOptions) ? ParameterLocation::Path : ParameterLocation::Flag;
   parameter.required = option.required;
   parameter.description = std::string(option.description);
-  parameter.schema = nlohmann::json{{"type", schema_type(option.name)}};
+  parameter.schema = nlohmann::json{{"type", kelmor_parameter_schema_type(command, option.name)}};
   return parameter;
 }
 
 std::vector<CommandParameter> described_parameters(const KelmorCatalogEntry& entry) {
   std::vector<CommandParameter> parameters;
-  for (const auto& option : entry.parameters) parameters.push_back(described_parameter(option));
+  for (const auto& option : entry.parameters) parameters.push_back(described_parameter(entry.command, option));
   return parameters;
 }
 

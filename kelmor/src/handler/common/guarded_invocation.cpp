@@ -2,6 +2,7 @@
 
 #include <variant>
 
+#include "agent/destructive_risk.hpp"
 #include "kelmor/src/handler/common/target_checks.hpp"
 #include "kelmor/src/handler/common/targets.hpp"
 #include "kelmor/src/handler/meta/catalog.hpp"
@@ -35,14 +36,30 @@ std::optional<GuardedInvocation> deleting_invocation(const cli::KelmorCommand& c
   return std::nullopt;
 }
 
+// The command's catalog path when its risk is its invocations' risk.
+std::optional<std::string_view> catalog_path(const cli::KelmorCommand& command) {
+  if (std::holds_alternative<cli::CpArgs>(command)) return "jov-kelmor cp";
+  if (std::holds_alternative<cli::CreateArgs>(command)) return "jov-kelmor crt";
+  if (std::holds_alternative<cli::PutArgs>(command)) return "jov-kelmor put";
+  if (std::holds_alternative<cli::MkdirArgs>(command)) return "jov-kelmor mkdir";
+  return std::nullopt;
+}
+
 }  // namespace
 
+agent::RiskLevel kelmor_invocation_risk(const cli::KelmorCommand& command) {
+  if (const std::optional<GuardedInvocation> deleting = deleting_invocation(command)) {
+    return kelmor_command_risk_level(deleting->command);
+  }
+  // A sync without --delete copies what differs and removes nothing.
+  if (std::holds_alternative<cli::SyncArgs>(command)) return agent::RiskLevel::Medium;
+  if (const std::optional<std::string_view> path = catalog_path(command)) return kelmor_command_risk_level(*path);
+  return agent::RiskLevel::Low;
+}
+
 std::optional<GuardedInvocation> guarded_invocation(const cli::KelmorCommand& command) {
-  std::optional<GuardedInvocation> invocation = deleting_invocation(command);
-  if (!invocation) return std::nullopt;
-  const KelmorCatalogEntry* entry = find_kelmor_catalog_entry(invocation->command);
-  if (entry == nullptr || !kelmor_entry_destructive(*entry)) return std::nullopt;
-  return invocation;
+  if (!agent::invocation_requires_force(kelmor_invocation_risk(command))) return std::nullopt;
+  return deleting_invocation(command);
 }
 
 }  // namespace zib::kelmor::handler

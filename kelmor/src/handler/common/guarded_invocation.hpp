@@ -1,17 +1,18 @@
 #pragma once
 
-// Which drive invocations the destructive-command guard stops, derived from
-// the command's one risk. The rule: an invocation is guarded exactly when
-// its command's catalog entry is destructive (risk high or critical) and the
-// invocation deletes data. mv (its source), rm and del always delete; sync
-// deletes only with --delete; no other command deletes. The dispatcher's
-// guard and the dry-run plan's destructive flag both read this, so a plan
-// says destructive exactly when the run would ask for --force.
+// Which drive invocations the destructive-command guard stops: exactly those
+// of high or critical risk (agent/destructive_risk). mv, rm and del take the
+// risk of their catalog entry (critical); sync is critical with --delete
+// and medium without; every other command has its entry's risk, which is
+// below high. The dispatcher's guard and the dry-run plan's destructive
+// flag both read this, so a plan says destructive exactly when the run
+// would ask for --force.
 
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "agent/describe.hpp"
 #include "agent/error.hpp"
 #include "kelmor/src/cli/kelmor_cli.hpp"
 #include "platform/base/expected.hpp"
@@ -27,8 +28,11 @@ struct GuardedInvocation {
   platform::Expected<std::string, agent::CliError> target;
 };
 
-// The invocation's guard, or none when the invocation deletes nothing or
-// its command's risk is not destructive.
+// The risk of this invocation; a command's catalog risk is the highest of
+// its invocations'.
+agent::RiskLevel kelmor_invocation_risk(const cli::KelmorCommand& command);
+
+// The invocation's guard, or none when its risk is below high.
 std::optional<GuardedInvocation> guarded_invocation(const cli::KelmorCommand& command);
 
 }  // namespace zib::kelmor::handler

@@ -33,8 +33,8 @@ struct KelmorCatalogEntry {
   std::string_view group{};        // kKelmorHighLevelGroup or kKelmorUtilityGroup
   std::string_view layer{};        // kKelmorHighLevelLayer or kKelmorUtilityLayer
   std::string_view description{};  // one-line summary
-  // The command's one risk: its destructive flag, its MCP hint, its dry-run
-  // impact and its guard all follow from it (kelmor_entry_destructive).
+  // The highest risk of the command's invocations: its destructive flag and
+  // its MCP hint follow from it (kelmor_entry_destructive).
   std::string_view risk_level{};   // "low", "medium" or "critical"
   std::span<const std::string_view> api_actions{};
   std::span<const KelmorCatalogParameter> parameters{};
@@ -50,8 +50,8 @@ struct KelmorCatalogEntry {
   bool writes = false;
 };
 
-// True when the entry's risk is high or critical: the command deletes or
-// replaces remote data and its deleting invocations are guarded.
+// True when the entry's risk is high or critical (agent/destructive_risk):
+// the command takes --force and its high-risk invocations need it.
 bool kelmor_entry_destructive(const KelmorCatalogEntry& entry);
 
 // The risk of the catalog entry `path` ("jov-kelmor rm"); "low" for a path

@@ -1,5 +1,7 @@
 #include "kelmor/src/handler/meta/doctor.hpp"
 
+#include "agent/destructive_risk.hpp"
+
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
@@ -272,12 +274,15 @@ KelmorDoctorCheck doctor_completion_check() {
 }
 
 KelmorDoctorCheck doctor_principles_check() {
-  std::vector<std::string> missing_domain, force_violations, low_level;
+  std::vector<std::string> missing_domain, low_level;
+  std::vector<agent::ForceRuleRow> rows;
   for (const KelmorCatalogEntry& entry : kelmor_command_catalog()) {
     if (entry.domain.empty()) missing_domain.emplace_back(entry.command);
-    if (kelmor_entry_destructive(entry) && !entry.supports_force) force_violations.emplace_back(entry.command);
+    rows.push_back({std::string(entry.command), std::string(entry.risk_level), kelmor_entry_destructive(entry),
+                    entry.supports_force});
     if (normalize_capability_token(entry.layer) == "low_level") low_level.emplace_back(entry.command);
   }
+  const std::vector<std::string> force_violations = agent::force_rule_violations(rows);
   std::vector<std::string> covered;
   for (const KelmorSkill& skill : kelmor_skill_registry()) covered.push_back(skill.domain);
   std::sort(covered.begin(), covered.end());

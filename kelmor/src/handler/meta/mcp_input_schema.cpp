@@ -16,7 +16,7 @@ nlohmann::json kelmor_mcp_input_schema(const KelmorCatalogEntry& entry) {
   nlohmann::json required = nlohmann::json::array();
   for (const KelmorCatalogParameter& row : entry.parameters) {
     properties[std::string(row.name)] =
-        mcp::tool_schema_property(kelmor_parameter_schema_type(row.name), row.description);
+        mcp::tool_schema_property(kelmor_parameter_schema_type(entry.command, row.name), row.description);
     if (row.required) required.push_back(row.name);
   }
   mcp::add_global_tool_properties(properties);

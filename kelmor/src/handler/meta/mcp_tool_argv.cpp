@@ -183,7 +183,7 @@ ArgvResult build_kelmor_tool_argv(const KelmorToolDefaults& defaults,
     }
     std::string option = "--" + std::string(row.name);
     std::replace(option.begin(), option.end(), '_', '-');
-    if (is_kelmor_boolean_parameter(row.name)) {
+    if (is_kelmor_boolean_parameter(entry->command, row.name)) {
       if (found->is_boolean() && found->get<bool>()) argv.push_back(std::move(option));
       continue;
     }

@@ -90,25 +90,25 @@ agent::RiskLevel risk_level_of(std::string_view text) {
   return agent::RiskLevel::Critical;
 }
 
-agent::CommandParameter language_flag(std::string_view description) {
-  return command_parameter_value("language", description, false, agent::ParameterLocation::Flag);
+agent::CommandParameter language_flag(std::string_view path, std::string_view description) {
+  return command_parameter_value(path, "language", description, false, agent::ParameterLocation::Flag);
 }
 
 std::vector<agent::CommandParameter> parameters_of(std::string_view path,
                                                    const KelmorCatalogEntry& entry) {
   if (path == kSkillExportPath) {
     return {
-        command_parameter_value("name", "Optional skill name, command path, or business domain filter",
+        command_parameter_value(path, "name", "Optional skill name, command path, or business domain filter",
                                 false, agent::ParameterLocation::Flag),
-        command_parameter_value("dir", "Output directory for exported Markdown skill files", false,
+        command_parameter_value(path, "dir", "Output directory for exported Markdown skill files", false,
                                 agent::ParameterLocation::Flag),
-        language_flag("Documentation language for generated SKILL.md files: en (default) or zh"),
+        language_flag(path, "Documentation language for generated SKILL.md files: en (default) or zh"),
     };
   }
   if (path == kSkillListPath) {
-    return {language_flag("Documentation language for generated skill metadata: en (default) or zh")};
+    return {language_flag(path, "Documentation language for generated skill metadata: en (default) or zh")};
   }
-  return kelmor_command_parameters(entry.parameters);
+  return kelmor_command_parameters(entry.command, entry.parameters);
 }
 
 std::map<std::string, std::string> scenario_routing_of(std::string_view path) {

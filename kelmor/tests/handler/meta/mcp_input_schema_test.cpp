@@ -14,27 +14,29 @@ json schema_of(std::string_view path) {
   return kelmor_mcp_input_schema(*find_kelmor_catalog_entry(path));
 }
 
-TEST(KelmorParameterSchema, TypesFollowTheParameterName) {
-  const std::string_view booleans[] = {
-      "mcp",          "cost",          "force",          "quiet",          "delete",
-      "by-name",      "parents",       "dry_run",        "execute",        "verbose",
-      "progress",     "describe",      "recursive",      "list-echo",      "size-only",
-      "no-clobber",   "no-manifest",   "no-progress",    "no-list-echo",   "index-enabled",
-      "include-parent", "human-readable", "include-uploads", "exact-timestamps",
-      "report-failures-only"};
-  for (std::string_view name : booleans) {
-    EXPECT_TRUE(is_kelmor_boolean_parameter(name)) << name;
-    EXPECT_EQ(kelmor_parameter_schema_type(name), "boolean") << name;
-  }
-  for (std::string_view name : {"port", "top-k", "max-keys", "max-depth", "list-concurrency",
-                                "batch-concurrency", "multipart-concurrency"}) {
-    EXPECT_FALSE(is_kelmor_boolean_parameter(name)) << name;
-    EXPECT_EQ(kelmor_parameter_schema_type(name), "integer") << name;
-  }
-  for (std::string_view name : {"checkpoint", "bandwidth-limit", "dry-run", "Force", "force ",
-                                "source", "shell", ""}) {
-    EXPECT_FALSE(is_kelmor_boolean_parameter(name)) << name;
-    EXPECT_EQ(kelmor_parameter_schema_type(name), "string") << name;
+TEST(KelmorParameterSchema, TypesFollowTheParsersDefinitionOfTheOption) {
+  struct Case {
+    std::string_view command;
+    std::string_view name;
+    std::string_view type;
+  };
+  const Case cases[] = {
+      {"jov-kelmor du", "cost", "boolean"},
+      {"jov-kelmor du", "max-depth", "integer"},
+      {"jov-kelmor du", "top-k", "integer"},
+      {"jov-kelmor du", "top_k", "integer"},
+      {"jov-kelmor serve", "port", "integer"},
+      {"jov-kelmor serve", "mcp", "boolean"},
+      {"jov-kelmor ls", "max-keys", "integer"},
+      {"jov-kelmor rm", "force", "boolean"},
+      {"jov-kelmor rm", "recursive", "boolean"},
+      {"jov-kelmor cp", "source", "string"},
+      {"jov-kelmor cp", "no-such-option", "string"},
+      {"jov-kelmor no-such-command", "force", "string"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(kelmor_parameter_schema_type(c.command, c.name), c.type) << c.command << " " << c.name;
+    EXPECT_EQ(is_kelmor_boolean_parameter(c.command, c.name), c.type == "boolean") << c.command << " " << c.name;
   }
 }
 
@@ -70,7 +72,8 @@ TEST(KelmorMcpInputSchema, PropertiesAndRequiredFollowTheCatalog) {
   EXPECT_EQ(cp["required"], json::parse(R"(["source", "destination"])"));
   EXPECT_EQ(cp["properties"]["by-name"]["type"], "boolean");
   EXPECT_EQ(cp["properties"]["batch-concurrency"]["type"], "integer");
-  EXPECT_EQ(cp["properties"]["checkpoint"]["type"], "string");
+  // --checkpoint is a switch on the command line.
+  EXPECT_EQ(cp["properties"]["checkpoint"]["type"], "boolean");
   EXPECT_TRUE(cp["additionalProperties"].is_boolean());
   EXPECT_EQ(cp["additionalProperties"], false);
 

@@ -179,7 +179,7 @@ TEST_F(KelmorUtilityDescribe, CatalogPathsUseTheEntryAndTypedParameters) {
   }
   EXPECT_EQ(types["recursive"], "boolean");
   EXPECT_EQ(types["batch-concurrency"], "integer");
-  EXPECT_EQ(types["checkpoint"], "string");
+  EXPECT_EQ(types["checkpoint"], "boolean");  // a switch on the command line
   EXPECT_EQ(types["bandwidth-limit"], "string");
   EXPECT_EQ(cp["description"], "Copy local files, Kelmor files, or folders");
   EXPECT_EQ(cp["risk_level"], "medium");

@@ -18,6 +18,8 @@ constexpr const char* kConfirmHelp = "Confirm destructive delete before executio
 constexpr const char* kConfirmHelpZh = "执行前确认破坏性的删除操作";
 constexpr const char* kForceHelp = "Force deletion before execution";
 constexpr const char* kForceHelpZh = "执行前强制删除";
+constexpr const char* kChangeHelp = "Force overwrite without confirmation";
+constexpr const char* kChangeHelpZh = "无需确认强制覆盖";
 
 OptionRow config(std::string help = kBodyHelp, std::string help_zh = kBodyHelpZh) {
   return text_option("config", std::move(help), std::move(help_zh));
@@ -25,6 +27,9 @@ OptionRow config(std::string help = kBodyHelp, std::string help_zh = kBodyHelpZh
 OptionRow md5() { return text_option("content_md5", kMd5Help, kMd5HelpZh); }
 OptionRow confirm() { return flag_option("force", kConfirmHelp, kConfirmHelpZh); }
 OptionRow force() { return flag_option("force", kForceHelp, kForceHelpZh); }
+// The --force of a high-risk change that deletes nothing but replaces what
+// is there (an ACL that can open a bucket to everyone).
+OptionRow confirm_change() { return flag_option("force", kChangeHelp, kChangeHelpZh); }
 
 std::vector<OptionRow> bucket_then(std::vector<OptionRow> own) {
   return join_options({bucket_target_options(), std::move(own)});
@@ -98,6 +103,7 @@ std::vector<OptionRow> acl_set_options() {
       text_option("grant_write", "Grant write permission header", "授予写入权限的请求头"),
       text_option("grant_write_acp", "Grant write ACP permission header",
                   "授予写入 ACP 权限的请求头"),
+      confirm_change(),
   });
 }
 

@@ -410,7 +410,8 @@ std::vector<OptionRow> create_fetch_task() {
 std::vector<OptionRow> set_retention() {
   return target_then({req("mode", "Retention mode (COMPLIANCE)"),
                       req("retain_until_date", "Retain until date (RFC3339)"),
-                      t("version_id", "Version ID"), t("content_md5", "Content-MD5 header")});
+                      t("version_id", "Version ID"), t("content_md5", "Content-MD5 header"),
+                      f("force", "Force overwrite without confirmation")});
 }
 
 struct ObjectAction {

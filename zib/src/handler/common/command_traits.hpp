@@ -31,7 +31,7 @@ struct HighLevelCommandSpec {
   bool progress = false;
   bool no_progress = false;
   bool checkpoint = false;
-  bool requires_force = false;  // the command destroys data (its destructive flag)
+  bool requires_force = false;  // the invocation is high or critical risk: it needs --force
   bool force = false;           // --force was given
   agent::RiskLevel risk_level = agent::RiskLevel::Low;
 };

@@ -2,6 +2,8 @@
 
 #include <type_traits>
 
+#include "agent/destructive_risk.hpp"
+
 #include "zib/src/handler/common/command_checks.hpp"
 #include "zib/src/handler/common/command_description.hpp"
 #include "zib/src/handler/common/parameter_tables.hpp"
@@ -129,7 +131,6 @@ Result spec_of(const cli::MvArgs& args, ConfigBinaryKind surface) {
   auto spec = transfer_spec("mv", args, args.recursive, surface);
   if (!spec) return spec;
   spec->risk_level = RiskLevel::Critical;
-  spec->requires_force = true;
   spec->force = args.force;
   spec->confirm_command = review_advice(args.source);
   return spec;
@@ -141,7 +142,6 @@ Result spec_of(const cli::SyncArgs& args, ConfigBinaryKind surface) {
   spec->destination = args.destination;
   spec->target = args.source + " -> " + args.destination;
   spec->risk_level = args.delete_extraneous ? RiskLevel::Critical : RiskLevel::Medium;
-  spec->requires_force = args.delete_extraneous;
   spec->force = args.force;
   spec->unknown_until_discovery = true;
   spec->checkpoint = true;
@@ -167,7 +167,6 @@ Result spec_of(const cli::RbArgs& args, ConfigBinaryKind) {
   auto spec = base_spec("rb");
   spec.target = args.bucket;
   spec.risk_level = RiskLevel::Critical;
-  spec.requires_force = true;
   spec.force = args.force;
   spec.confirm_command = review_advice(args.bucket);
   return spec;
@@ -196,7 +195,6 @@ Result spec_of(const cli::RmArgs& args, ConfigBinaryKind) {
   spec.source = *target;
   spec.report_path = args.report_path;
   spec.risk_level = RiskLevel::Critical;
-  spec.requires_force = true;
   spec.force = args.force;
   spec.execution_mode = args.recursive ? "recursive" : "single";
   spec.unknown_until_discovery = args.recursive;
@@ -290,6 +288,7 @@ Result spec_of(const cli::PutArgs& args, ConfigBinaryKind surface) {
   spec->source = "stdin";
   spec->destination = spec->target;
   spec->risk_level = RiskLevel::Medium;
+  spec->force = args.force;
   spec->list_echo = false;
   spec->no_list_echo = true;
   spec->progress = args.progress;
@@ -303,7 +302,6 @@ Result spec_of(const cli::RestoreArgs& args, ConfigBinaryKind) {
   const bool batch = args.recursive || args.manifest.has_value();
   spec->report_path = args.report_path;
   spec->risk_level = batch ? RiskLevel::High : RiskLevel::Medium;
-  spec->requires_force = batch;
   spec->force = args.force;
   spec->execution_mode = args.manifest ? "manifest" : (args.recursive ? "recursive" : "single");
   spec->unknown_until_discovery = batch;
@@ -315,11 +313,27 @@ Result spec_of(const cli::RestoreArgs& args, ConfigBinaryKind) {
 template <typename Args>
 concept HasSpec = requires(const Args& args) { spec_of(args, ConfigBinaryKind::Zib); };
 
+// The compatibility set copies and uploads over existing objects without
+// asking, so there cp and put are high-risk invocations unless they are
+// told to leave existing objects alone.
+void apply_compatibility_risk(HighLevelCommandSpec& spec, const cli::ZibCommand& command,
+                              ConfigBinaryKind surface) {
+  if (surface != ConfigBinaryKind::Zib) return;
+  bool keeps_existing = true;
+  if (const auto* cp = std::get_if<cli::CpArgs>(&command)) {
+    keeps_existing = cp->overwrite_strategy ? *cp->overwrite_strategy == cli::OverwriteStrategy::NoClobber
+                                            : cp->no_clobber;
+  } else if (const auto* put = std::get_if<cli::PutArgs>(&command)) {
+    keeps_existing = put->no_clobber;
+  }
+  if (!keeps_existing) spec.risk_level = RiskLevel::High;
+}
+
 }  // namespace
 
 HandlerResult<HighLevelCommandSpec> build_high_level_command_spec(const cli::ZibCommand& command,
                                                                   ConfigBinaryKind surface) {
-  return std::visit(
+  Result spec = std::visit(
       [&](const auto& args) -> Result {
         if constexpr (HasSpec<std::decay_t<decltype(args)>>) {
           return spec_of(args, surface);
@@ -328,6 +342,11 @@ HandlerResult<HighLevelCommandSpec> build_high_level_command_spec(const cli::Zib
         }
       },
       command);
+  if (!spec) return spec;
+  apply_compatibility_risk(*spec, command, surface);
+  // The one rule: an invocation of high or critical risk needs --force.
+  spec->requires_force = agent::invocation_requires_force(spec->risk_level);
+  return spec;
 }
 
 HandlerResult<HighLevelCommandSpec> build_high_level_command_spec(const cli::ZibCommand& command) {

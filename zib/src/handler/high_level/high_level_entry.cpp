@@ -79,8 +79,8 @@ std::optional<agent::Impact> scan_impact(const agent::GlobalArgs& args, const Zi
   auto client = runtime.client(args, "zib");
   if (!client) return std::nullopt;
   agent::Impact impact;
-  impact.risk_level =
-      std::string(agent::risk_level_name(registry::command_risk(spec.label).value_or(spec.risk_level)));
+  // The risk of this invocation: what decides whether it needs --force.
+  impact.risk_level = std::string(agent::risk_level_name(spec.risk_level));
   std::uint64_t scanned = 0;
   auto listed = list_prefix_recursively(**client, uri.bucket, uri.key, std::nullopt);
   if (!listed) return std::nullopt;
@@ -192,7 +192,9 @@ Result run_guards(const agent::GlobalArgs& args, const HighLevelCommandSpec& spe
     }
   }
   if (spec.requires_force && !spec.force) {
-    if (auto gate = ensure_force_for_destructive(args, false, spec.label, spec.target); !gate) {
+    // Named as the running set spells the command ("zib put").
+    if (auto gate = ensure_force_for_destructive(args, false, current_display_command(spec.label), spec.target);
+        !gate) {
       return platform::Unexpected(gate.error());
     }
   }

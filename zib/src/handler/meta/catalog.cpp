@@ -14,29 +14,12 @@ namespace {
 
 using nlohmann::json;
 
-constexpr std::array<std::string_view, 22> kBooleanParameters = {
-    "mcp",          "cost",           "force",          "delete",
-    "destroy",      "parents",        "progress",       "recursive",
-    "list-echo",    "size-only",      "checkpoint",     "no-clobber",
-    "no-progress",  "no-manifest",    "no-list-echo",   "all-versions",
-    "include-parent", "human-readable", "include-uploads", "exact-timestamps",
-    "report-failures-only", "bucket-object-lock-enabled"};
-
-constexpr std::array<std::string_view, 9> kIntegerParameters = {
-    "days",     "port",      "top-k",            "expires",              "max-keys",
-    "max-depth", "list-concurrency", "batch-concurrency", "multipart-concurrency"};
-
-template <std::size_t N>
-bool contains(const std::array<std::string_view, N>& names, std::string_view name) {
-  return std::find(names.begin(), names.end(), name) != names.end();
-}
-
 json input_schema(const agent::CapabilityRow& row) {
   json properties = json::object();
   json required = json::array();
   if (row.parameters) {
     for (const agent::CapabilityParameter& parameter : *row.parameters) {
-      properties[parameter.name] = {{"type", skill_parameter_type(parameter.name)},
+      properties[parameter.name] = {{"type", skill_parameter_type(row.command, parameter.name)},
                                     {"description", parameter.description},
                                     {"location", parameter.location}};
       if (parameter.required) required.push_back(parameter.name);
@@ -64,10 +47,8 @@ std::string skill_tool_name(std::string_view command) {
   return name;
 }
 
-std::string_view skill_parameter_type(std::string_view name) {
-  if (contains(kBooleanParameters, name)) return "boolean";
-  if (contains(kIntegerParameters, name)) return "integer";
-  return "string";
+std::string_view skill_parameter_type(std::string_view command, std::string_view name) {
+  return registry::command_parameter_type(command, name);
 }
 
 SkillDefinition skill_definition_for_row(const agent::CapabilityRow& row) {

@@ -29,8 +29,9 @@ struct SkillDefinition {
 // The command path with blanks and hyphens turned into underscores.
 std::string skill_tool_name(std::string_view command);
 
-// "boolean", "integer" or "string", by the parameter's exact name.
-std::string_view skill_parameter_type(std::string_view name);
+// The JSON type of parameter `name` of `command`, from the parser's
+// definition of the option.
+std::string_view skill_parameter_type(std::string_view command, std::string_view name);
 
 SkillDefinition skill_definition_for_row(const agent::CapabilityRow& row);
 

@@ -1,5 +1,7 @@
 #include "zib/src/handler/meta/doctor.hpp"
 
+#include "agent/destructive_risk.hpp"
+
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -264,16 +266,18 @@ std::string unified_error_code(std::string_view text) {
 DoctorCheck zib_doctor_principles_check() {
   std::vector<std::string> undiscoverable;
   std::set<std::string> command_domains;
+  std::vector<agent::ForceRuleRow> leaf_rows;
   for (const registry::CommandTreeEntry& entry : registry::command_tree_entries()) {
     if (!entry.subcommands.empty()) continue;
-    if (!registry::capability_row_for_command(entry.command, false)) undiscoverable.push_back(entry.command);
+    const std::optional<agent::CapabilityRow> row = registry::capability_row_for_command(entry.command, false);
+    if (!row) undiscoverable.push_back(entry.command);
+    if (row) leaf_rows.push_back({row->command, row->risk_level, row->destructive, row->supports_force});
     command_domains.insert(registry::skill_domain_for_command(entry.command));
   }
-  std::vector<std::string> force_violations;
+  // Every leaf's row, curated or inferred, follows the one destructive rule.
+  std::vector<std::string> force_violations = agent::force_rule_violations(leaf_rows);
   std::vector<std::string> unresolved;
   for (const registry::CuratedCapability& row : registry::curated_capabilities()) {
-    const bool dangerous = row.risk_level == agent::RiskLevel::High || row.risk_level == agent::RiskLevel::Critical;
-    if (dangerous && !row.supports_force) force_violations.emplace_back(row.command);
     if (!registry::capability_row_for_command(row.command, false)) unresolved.emplace_back(row.command);
   }
   const bool alias_ok = storageclass_alias_ok();

@@ -70,6 +70,12 @@ class ObjectSets : public ::testing::Test {
     testkit::CliRunOptions options;
     options.home = home.path();
     options.env = service_env();
+    // The compatibility set's cp replaces what it writes: a high-risk
+    // invocation that runs with --force.
+    if (set == Executable::ZibCli && !args.empty() && args.front() == "cp" &&
+        std::find(args.begin(), args.end(), "--force") == args.end()) {
+      args.push_back("--force");
+    }
     if (std::find(args.begin(), args.end(), "--output") == args.end()) args.insert(args.begin(), {"--output", "json"});
     return testkit::run_cli(set, std::move(args), std::move(options));
   }

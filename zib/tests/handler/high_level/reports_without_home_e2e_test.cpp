@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -35,7 +36,10 @@ TEST(ReportsWithoutHome, GoToThePrivateFallbackFolder) {
                      {"TMPDIR", (work / "tmp").string()},
                      {"ZIB_CONFIG_PATH", std::nullopt},
                      {"ZIB_CREDENTIALS_PATH", std::nullopt}};
-      const auto run = testkit::run_cli(set, {"--output", "json", "cp", "src", "copy", "--recursive"}, options);
+      std::vector<std::string> args = {"--output", "json", "cp", "src", "copy", "--recursive"};
+      // The compatibility set's cp replaces what it writes: it runs with --force.
+      if (set == Executable::ZibCli) args.push_back("--force");
+      const auto run = testkit::run_cli(set, args, options);
       ASSERT_EQ(run.exit_code, 0) << run.stdout_data << run.stderr_data;
       EXPECT_EQ(testkit::read_file_text(work / "copy" / "sub" / "a.txt"), "alpha");
       EXPECT_FALSE(fs::exists(work / "~"));

@@ -195,7 +195,7 @@ TEST(SyncGuardsE2e, SyncDryRunFromABucketScansItsSource) {
     EXPECT_EQ(impact["affected_bytes"], c.bytes) << c.source;
     EXPECT_EQ(impact["scanned_count"], c.objects) << c.source;
     EXPECT_EQ(impact["preview_truncated"], false);
-    EXPECT_EQ(impact["risk_level"], "critical");  // the command's one risk, delete or not
+    EXPECT_EQ(impact["risk_level"], "medium");  // this invocation's risk: a sync without --delete
     EXPECT_EQ(impact.contains("estimated_duration"), c.duration.has_value()) << impact.dump();
     if (c.duration) EXPECT_EQ(impact["estimated_duration"], *c.duration);
     EXPECT_EQ(plan["warnings"][0],

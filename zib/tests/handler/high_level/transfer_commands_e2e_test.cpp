@@ -711,7 +711,8 @@ TEST(TransferCommandsE2e, CompatibilitySetTransfersOnTheInternalSurface) {
            {"secret_access_key", "secret-tc"}}) {
     ASSERT_EQ(zib({"config", "set", name, value}).exit_code, 0) << name;
   }
-  CliRun run = zib({"cp", (service.work / "c.txt").string(), "zib://dst/compat.txt"});
+  // This set's cp replaces what it writes: a high-risk invocation confirmed with --force.
+  CliRun run = zib({"cp", (service.work / "c.txt").string(), "zib://dst/compat.txt", "--force"});
   ASSERT_EQ(run.exit_code, 0) << run.stdout_data << run.stderr_data;
   EXPECT_EQ(service.envelope(run)["command"], "zib cp");
   EXPECT_EQ(service.fake.object("dst", "compat.txt"), "compat");

@@ -38,10 +38,13 @@ TEST(ZibCatalog, OneDefinitionPerCapabilityAndUncoveredLeaf) {
 TEST(ZibCatalog, NamesAndParameterTypes) {
   EXPECT_EQ(skill_tool_name("jov-zib bucket head"), "jov_zib_bucket_head");
   EXPECT_EQ(skill_tool_name("plain"), "plain");
-  EXPECT_EQ(skill_parameter_type("max-keys"), "integer");
-  EXPECT_EQ(skill_parameter_type("max_keys"), "string");
-  EXPECT_EQ(skill_parameter_type("recursive"), "boolean");
-  EXPECT_EQ(skill_parameter_type("bucket"), "string");
+  // Types come from the parser's definition of the command's option.
+  EXPECT_EQ(skill_parameter_type("jov-zib ls", "max-keys"), "integer");
+  EXPECT_EQ(skill_parameter_type("jov-zib du", "max-depth"), "integer");
+  EXPECT_EQ(skill_parameter_type("jov-zib du", "cost"), "boolean");
+  EXPECT_EQ(skill_parameter_type("jov-zib rm", "recursive"), "boolean");
+  EXPECT_EQ(skill_parameter_type("jov-zib ls", "bucket"), "string");
+  EXPECT_EQ(skill_parameter_type("jov-zib ls", "no-such-option"), "string");
 }
 
 TEST(ZibCatalog, RowWithoutParametersStillTakesExecute) {

@@ -60,7 +60,7 @@ const ZibCliCatalogEntry* find_zib_cli_catalog_entry(std::string_view path) {
 }
 
 bool zib_cli_entry_destructive(const ZibCliCatalogEntry& entry) {
-  return entry.deletes_data && agent::is_destructive_risk(entry.risk_level);
+  return agent::is_destructive_risk(entry.risk_level);
 }
 
 std::vector<std::string> public_zib_cli_examples(const ZibCliCatalogEntry& entry) {

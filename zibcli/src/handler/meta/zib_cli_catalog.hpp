@@ -33,16 +33,15 @@ struct ZibCliCatalogEntry {
   std::string_view group{};    // kZibCliHighLevelGroup or kZibCliUtilitiesGroup
   std::string_view layer{};    // equal to group
   std::string_view description{};
-  // The command's one risk: describe, capabilities and the MCP hint show
-  // it. Copy and upload are high (they replace objects) but delete nothing.
+  // The command's risk: the highest of its invocations. Copy and upload
+  // are high (they replace objects) though they delete nothing.
   std::string_view risk_level{};  // "low", "medium", "high" or "critical"
   std::span<const std::string_view> api_actions{};
   std::span<const ZibCliCatalogParameter> parameters{};
   // Written with the example prefix "zib-cli".
   std::span<const std::string_view> examples{};
   // The command deletes data (mv its sources, sync with --delete, rm): the
-  // capabilities row's destructive flag, and the commands the guard of the
-  // object-storage command that runs it stops without --force.
+  // MCP server executes such a call only when allowed to at its start.
   bool deletes_data = false;
   bool supports_force = false;
   bool supports_dry_run = false;
@@ -53,9 +52,8 @@ struct ZibCliCatalogEntry {
   bool writes = false;
 };
 
-// True when the command deletes data; such a command is always of high or
-// critical risk and refuses to delete without --force (or a confirmation at
-// a terminal).
+// True when the command's risk is high or critical (agent/destructive_risk):
+// its high-risk invocations run only with --force.
 bool zib_cli_entry_destructive(const ZibCliCatalogEntry& entry);
 
 // The nineteen entries: cp, mv, sync, mkdir, rm, ls, stat, du, find, cat,

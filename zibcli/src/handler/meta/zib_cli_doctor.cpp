@@ -1,5 +1,7 @@
 #include "zibcli/src/handler/meta/zib_cli_doctor.hpp"
 
+#include "agent/destructive_risk.hpp"
+
 #include <chrono>
 #include <filesystem>
 #include <optional>
@@ -12,6 +14,7 @@
 #include "platform/http/http_client.hpp"
 #include "zib/src/handler/common/runtime.hpp"
 #include "zib/src/handler/config/effective_profile.hpp"
+#include "zibcli/src/handler/meta/zib_cli_catalog.hpp"
 
 namespace zib::zibcli::handler {
 namespace {
@@ -200,12 +203,28 @@ CheckResult network_check(const agent::GlobalArgs& args, const jovzib::cli::Doct
   return check_record("network", status, std::move(message), std::move(details));
 }
 
+// The catalog rows that break the destructive rule (agent/destructive_risk).
+std::vector<std::string> destructive_force_violations() {
+  std::vector<agent::ForceRuleRow> rows;
+  for (const ZibCliCatalogEntry& entry : zib_cli_catalog()) {
+    rows.push_back({std::string(entry.command), std::string(entry.risk_level), zib_cli_entry_destructive(entry),
+                    entry.supports_force});
+  }
+  return agent::force_rule_violations(rows);
+}
+
 json static_check(std::string_view name) {
   if (name == "registry") {
-    return check_record(name, "passed",
-                        "zib-cli registry exposes high-level commands and utilities only",
+    const std::vector<std::string> violations = destructive_force_violations();
+    std::string message = "zib-cli registry exposes high-level commands and utilities only";
+    if (!violations.empty()) {
+      message = "destructive commands missing --force:";
+      for (const std::string& command : violations) message += " " + command;
+    }
+    return check_record(name, violations.empty() ? "passed" : "failed", std::move(message),
                         {{"capabilities", kCommandCount},
-                         {"layers", json::array({"high_level", "utilities"})}});
+                         {"layers", json::array({"high_level", "utilities"})},
+                         {"destructive_force_violations", violations}});
   }
   if (name == "mcp") {
     return check_record(name, "passed", "MCP runtime is available for stdio and SSE transports",

@@ -103,15 +103,9 @@ platform::Expected<std::vector<std::string>, CliError> positional_values(
   return positionals;
 }
 
-// Catalog parameters typed as strings in the tool schema that are bare
-// switches on the command line: "true" turns the switch on, "false" or an
-// empty text leaves it off; "--cost=true" would be refused by the child.
-bool is_string_typed_switch(std::string_view name) {
-  constexpr std::array<std::string_view, 7> kSwitches = {
-      "all-versions", "include-uploads", "checkpoint", "cost", "parents", "size-only", "exact-timestamps"};
-  return std::find(kSwitches.begin(), kSwitches.end(), name) != kSwitches.end();
-}
-
+// A switch on the command line: true (or the text "true") turns it on,
+// false, "false" or an empty text leaves it off; "--cost=true" would be
+// refused by the child.
 mcp::ArgvStatus push_switch(std::vector<std::string>& argv, std::string flag, const json& value) {
   const bool on = (value.is_boolean() && value.get<bool>()) || (value.is_string() && value.get<std::string>() == "true");
   const bool off = (value.is_boolean() && !value.get<bool>()) ||
@@ -135,11 +129,7 @@ mcp::ArgvStatus push_options(std::vector<std::string>& argv, const ZibCliCatalog
     if (found == arguments.end()) continue;
     std::string flag = "--" + std::string(parameter.name);
     std::replace(flag.begin(), flag.end(), '_', '-');
-    if (is_zib_cli_boolean_parameter(parameter.name)) {
-      if (found->is_boolean() && found->get<bool>()) argv.push_back(std::move(flag));
-      continue;
-    }
-    if (is_string_typed_switch(parameter.name)) {
+    if (is_zib_cli_boolean_parameter(entry.command, parameter.name)) {
       if (auto pushed = push_switch(argv, std::move(flag), *found); !pushed) return pushed;
       continue;
     }
@@ -206,7 +196,7 @@ ZibCliArgvResult build_zib_cli_tool_argv(const ZibCliToolContext& context,
 bool zib_cli_call_deletes_data(const ZibCliToolContext& context, std::string_view command,
                                const json& arguments) {
   const ZibCliCatalogEntry* entry = find_zib_cli_catalog_entry(command);
-  if (entry == nullptr || !zib_cli_entry_destructive(*entry)) return false;
+  if (entry == nullptr || !entry->deletes_data) return false;
   if (mcp::flag_argument(arguments, "dry_run", context.global.dry_run) ||
       mcp::flag_argument(arguments, "describe", context.global.describe)) {
     return false;

@@ -4,27 +4,26 @@
 #include <array>
 #include <utility>
 
+#include "agent/global_args.hpp"
+#include "mcp/option_types.hpp"
 #include "mcp/tool_confirm.hpp"
 #include "mcp/tool_schema.hpp"
+#include "zibcli/src/cli/zib_cli_command.hpp"
 
 namespace zib::zibcli::handler {
 namespace {
 
 using nlohmann::json;
 
-constexpr std::array<std::string_view, 18> kBooleanNames = {
-    "mcp",          "force",          "quiet",          "delete",
-    "dry_run",      "execute",        "verbose",        "progress",
-    "describe",     "recursive",      "list-echo",      "no-clobber",
-    "no-manifest",  "no-progress",    "no-list-echo",   "include-parent",
-    "human-readable", "report-failures-only"};
-
-constexpr std::array<std::string_view, 4> kIntegerNames = {"port", "max-keys", "list-concurrency",
-                                                          "batch-concurrency"};
-
-template <std::size_t N>
-bool contains(const std::array<std::string_view, N>& names, std::string_view name) {
-  return std::find(names.begin(), names.end(), name) != names.end();
+// The set's command line as its parser defines it, global options included.
+const platform::cli::CommandDef& parser_definition() {
+  static const platform::cli::CommandDef root = [] {
+    platform::cli::CommandDef definition("zib");
+    agent::global_args_augment(definition);
+    cli::augment_zib_cli_subcommands(definition);
+    return definition;
+  }();
+  return root;
 }
 
 ZibCliToolDescriptor descriptor_of(const ZibCliCatalogEntry& entry) {
@@ -65,7 +64,7 @@ json zib_cli_tool_input_schema(const ZibCliCatalogEntry& entry) {
   std::vector<std::string> required;
   for (const ZibCliCatalogParameter& parameter : entry.parameters) {
     properties[std::string(parameter.name)] =
-        mcp::tool_schema_property(zib_cli_parameter_type(parameter.name), parameter.description);
+        mcp::tool_schema_property(zib_cli_parameter_type(entry.command, parameter.name), parameter.description);
     if (parameter.required) required.emplace_back(parameter.name);
   }
   // The commands that take --confirm offer it as every set does.
@@ -74,13 +73,13 @@ json zib_cli_tool_input_schema(const ZibCliCatalogEntry& entry) {
   return mcp::closed_object_schema(std::move(properties), json_string_array(required));
 }
 
-std::string_view zib_cli_parameter_type(std::string_view name) {
-  if (is_zib_cli_boolean_parameter(name)) return "boolean";
-  if (contains(kIntegerNames, name)) return "integer";
-  return "string";
+std::string_view zib_cli_parameter_type(std::string_view command, std::string_view name) {
+  return mcp::parameter_json_type(parser_definition(), command, name);
 }
 
-bool is_zib_cli_boolean_parameter(std::string_view name) { return contains(kBooleanNames, name); }
+bool is_zib_cli_boolean_parameter(std::string_view command, std::string_view name) {
+  return zib_cli_parameter_type(command, name) == "boolean";
+}
 
 json json_string_array(const std::vector<std::string>& texts) {
   json out = json::array();

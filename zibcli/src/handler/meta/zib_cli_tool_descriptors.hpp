@@ -36,12 +36,12 @@ std::string zib_cli_tool_name(std::string_view command);
 // the entry's parameters, then the nine global properties every tool has.
 nlohmann::json zib_cli_tool_input_schema(const ZibCliCatalogEntry& entry);
 
-// "boolean", "integer" or "string", by the exact parameter name.
-std::string_view zib_cli_parameter_type(std::string_view name);
+// The JSON type of parameter `name` of `command` ("zib du"), read from the
+// parser's definition of the option (mcp/option_types).
+std::string_view zib_cli_parameter_type(std::string_view command, std::string_view name);
 
-// The parameters that are switches on the command line, and the boolean
-// global properties.
-bool is_zib_cli_boolean_parameter(std::string_view name);
+// True for a switch without a value.
+bool is_zib_cli_boolean_parameter(std::string_view command, std::string_view name);
 
 nlohmann::json json_string_array(const std::vector<std::string>& texts);
 

@@ -64,7 +64,7 @@ TEST(ZibCliCatalog, ParametersKeepTheirCountsAndRequiredFlags) {
   const std::vector<std::pair<std::string_view, std::size_t>> counts = {
       {"zib cp", 29}, {"zib mv", 27}, {"zib sync", 30}, {"zib mkdir", 4}, {"zib rm", 21},
       {"zib ls", 9},  {"zib stat", 4}, {"zib du", 14},  {"zib find", 11}, {"zib cat", 5},
-      {"zib put", 10}, {"zib presign", 5}, {"zib capabilities", 0}, {"zib api", 3},
+      {"zib put", 11}, {"zib presign", 5}, {"zib capabilities", 0}, {"zib api", 3},
       {"zib config", 0}, {"zib completion", 1}, {"zib serve", 3}, {"zib skill", 0},
       {"zib doctor", 0}};
   for (const auto& [path, count] : counts) {
@@ -146,14 +146,22 @@ TEST(ZibCliToolDescriptors, OnePerCommandWithItsSchema) {
   EXPECT_EQ(agent::to_json(descriptors[5]).dump().substr(0, 22), R"({"command":"zib ls","d)");
 }
 
-TEST(ZibCliToolDescriptors, ParameterTypesGoByExactName) {
-  const std::vector<std::pair<std::string_view, std::string_view>> cases = {
-      {"no-clobber", "boolean"}, {"recursive", "boolean"}, {"mcp", "boolean"},
-      {"report-failures-only", "boolean"}, {"max-keys", "integer"}, {"port", "integer"},
-      {"batch-concurrency", "integer"}, {"checkpoint", "string"}, {"cost", "string"},
-      {"all-versions", "string"}, {"top-k", "string"}, {"Force", "string"},
-      {"no_clobber", "string"}};
-  for (const auto& [name, type] : cases) EXPECT_EQ(zib_cli_parameter_type(name), type) << name;
+TEST(ZibCliToolDescriptors, ParameterTypesFollowTheParsersDefinition) {
+  struct Case {
+    std::string_view command;
+    std::string_view name;
+    std::string_view type;
+  };
+  const Case cases[] = {
+      {"zib cp", "no-clobber", "boolean"}, {"zib cp", "recursive", "boolean"},
+      {"zib serve", "mcp", "boolean"},     {"zib ls", "max-keys", "integer"},
+      {"zib serve", "port", "integer"},    {"zib du", "cost", "boolean"},
+      {"zib du", "max-depth", "integer"},  {"zib du", "top-k", "integer"},
+      {"zib rm", "force", "boolean"},      {"zib put", "force", "boolean"},
+      {"zib cp", "source", "string"},      {"zib cp", "Force", "string"}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(zib_cli_parameter_type(c.command, c.name), c.type) << c.command << " " << c.name;
+  }
   EXPECT_EQ(zib_cli_tool_name("zib config"), "zib_config");
   EXPECT_EQ(zib_cli_tool_name("zib a-b c"), "zib_a-b_c");
 }

@@ -1,54 +1,56 @@
-// The compatibility catalog's risk is the one value describe, capabilities
-// and the MCP hints show; its destructive flag marks the commands that
-// delete data, which the guard of the object-storage command running them
-// stops without --force.
+// The compatibility catalog follows the one destructive rule: a row is
+// destructive exactly when its risk is high or critical, and such a command
+// takes --force. Deleting data is a separate fact of the row, which the MCP
+// server reads before it executes a call.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "agent/destructive_risk.hpp"
-#include "zib/src/registry/registry_guards.hpp"
+#include "platform/cli/command_def.hpp"
+#include "zibcli/src/cli/zib_cli_command.hpp"
 #include "zibcli/src/handler/meta/zib_cli_catalog.hpp"
 
 namespace zib::zibcli::handler {
 namespace {
 
-TEST(ZibCliOneRisk, TheDestructiveFlagMarksTheHighRiskCommandsThatDelete) {
+TEST(ZibCliOneRisk, TheDestructiveFlagMarksTheHighRiskCommands) {
   std::vector<std::string> destructive;
-  std::vector<std::string> high_without_deleting;
+  std::vector<std::string> deleting;
   for (const ZibCliCatalogEntry& entry : zib_cli_catalog()) {
     const nlohmann::json row = zib_cli_catalog_full_row(entry);
     const bool high = agent::is_destructive_risk(row["risk_level"].get<std::string>());
-    EXPECT_EQ(row["destructive"], zib_cli_entry_destructive(entry)) << entry.command;
-    if (zib_cli_entry_destructive(entry)) {
-      EXPECT_TRUE(high) << entry.command << " deletes data at less than high risk";
+    EXPECT_EQ(row["destructive"], high) << entry.command;
+    EXPECT_EQ(zib_cli_entry_destructive(entry), high) << entry.command;
+    if (high) {
+      EXPECT_TRUE(entry.supports_force) << entry.command;
       destructive.emplace_back(entry.name);
-    } else if (high) {
-      high_without_deleting.emplace_back(entry.name);
+    }
+    if (entry.deletes_data) {
+      EXPECT_TRUE(high) << entry.command << " deletes data at less than high risk";
+      deleting.emplace_back(entry.name);
     }
   }
-  EXPECT_EQ(destructive, (std::vector<std::string>{"mv", "sync", "rm"}));
-  // Copy and upload replace objects, so their risk is high, but they delete
-  // nothing and take no --force.
-  EXPECT_EQ(high_without_deleting, (std::vector<std::string>{"cp", "put"}));
+  // Copy and upload replace objects: high risk, though they delete nothing.
+  EXPECT_EQ(destructive, (std::vector<std::string>{"cp", "mv", "sync", "rm", "put"}));
+  EXPECT_EQ(deleting, (std::vector<std::string>{"mv", "sync", "rm"}));
 }
 
-// A high-level compatibility command runs as the object-storage command of
-// the same word, whose guard refuses it without --force: that guard stops
-// exactly the commands the compatibility row calls destructive.
-TEST(ZibCliOneRisk, TheGuardOfTheCommandRunStopsExactlyTheDestructiveRows) {
+// Every command whose row is destructive accepts --force on the command line.
+TEST(ZibCliOneRisk, EveryDestructiveCommandAcceptsForce) {
+  platform::cli::CommandDef root("zib");
+  cli::augment_zib_cli_subcommands(root);
   for (const ZibCliCatalogEntry& entry : zib_cli_catalog()) {
-    if (entry.group != kZibCliHighLevelGroup) continue;
-    const std::string runs_as = "jov-zib " + std::string(entry.name);
-    const auto guard = jovzib::registry::registry_guard_for_command(runs_as);
-    ASSERT_TRUE(guard.has_value()) << runs_as;
-    const bool stops = guard->enforced && agent::is_destructive_risk(guard->risk);
-    EXPECT_EQ(stops, zib_cli_entry_destructive(entry)) << entry.command;
-    EXPECT_EQ(!jovzib::registry::enforce_registry_guards(runs_as, false, false), stops) << entry.command;
+    const platform::cli::CommandDef* command = root.find_subcommand(entry.name);
+    ASSERT_NE(command, nullptr) << entry.command;
+    const bool takes_force = std::any_of(command->args().begin(), command->args().end(),
+                                         [](const platform::cli::ArgDef& arg) { return arg.answers_to_long("force"); });
+    if (zib_cli_entry_destructive(entry)) EXPECT_TRUE(takes_force) << entry.command;
   }
 }
 
