@@ -21,7 +21,7 @@ TEST(KelmorCapabilityRow, CompactRowHoldsTheScalarFieldsAndApiActions) {
     "destructive": false,
     "domain": "stat",
     "group": "High-Level",
-    "layer": "high-level",
+    "layer": "high_level",
     "risk_level": "low",
     "supports_dry_run": true,
     "supports_force": false

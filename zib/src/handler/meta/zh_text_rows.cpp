@@ -569,7 +569,7 @@ constexpr std::array<ZhTextRow, 316> kRows = {{
     {"Target storage class",
      "目标存储类型"},
     {"Turbo Core APIs",
-     "Turbo Core API"},
+     "Turbo 核心 API"},
     {"URL expiration seconds",
      "URL 过期秒数"},
     {"Unbind accelerator",
