@@ -174,27 +174,37 @@ TEST(LanguageSeams, AnUnsupportedLanguageFailsDescribeAsItFailsHelp) {
   }
 }
 
-TEST(DryRunSeams, ARecursiveDeletePlanIsAnEnvelopeWhenTheServiceCannotBeReached) {
+// A dry run speaks through its envelope only: when the listing of its
+// impact scan fails, the plan says so among its warnings, and nothing is
+// written beside it as plain text.
+TEST(DryRunSeams, AFailedImpactScanIsToldInsideThePlan) {
   struct Case {
     testkit::Executable set;
-    std::vector<std::string> args;
+    std::string prefix;  // of the set's profile variables
   };
-  const Case cases[] = {
-      {testkit::Executable::ZibCli, {"rm", "zib://bkt/logs/", "--recursive", "--dry-run"}},
-      {testkit::Executable::JovZibCli, {"rm", "zib://bkt/logs/", "--recursive", "--dry-run"}},
-  };
+  const Case cases[] = {{testkit::Executable::ZibCli, "QAVR_ZIB_"}, {testkit::Executable::JovZibCli, "ZIB_"}};
   for (const Case& c : cases) {
-    for (std::vector<std::string> output : {std::vector<std::string>{}, {"-o", "json"}}) {
-      std::vector<std::string> args = c.args;
-      args.insert(args.end(), output.begin(), output.end());
-      const testkit::CliRun run = testkit::run_cli(c.set, args, planning_options());
-      SCOPED_TRACE(std::string(testkit::executable_name(c.set)) + (output.empty() ? "" : " -o json"));
-      ASSERT_EQ(run.exit_code, 0) << run.stdout_data << run.stderr_data;
-      const json envelope = parsed(run.stdout_data);
-      ASSERT_TRUE(envelope.is_object()) << run.stdout_data;
-      EXPECT_EQ(envelope.value("status", ""), "success");
-      EXPECT_TRUE(envelope["data"].value("dry_run", false)) << run.stdout_data;
+    testkit::CliRunOptions options = clean_run_options();
+    for (auto [name, value] : {std::pair{"ACCESS_KEY", "AKPLAN"}, {"SECRET_KEY", "plan-secret"}, {"REGION", "r1"},
+                               {"ENDPOINT", "http://127.0.0.1:9"}, {"MAX_RETRY_COUNT", "0"}}) {
+      options.env.emplace_back(c.prefix + name, value);
     }
+    const testkit::CliRun run =
+        testkit::run_cli(c.set, {"rm", "zib://bkt/logs/", "--recursive", "--dry-run", "-o", "json"}, options);
+    SCOPED_TRACE(testkit::executable_name(c.set));
+    ASSERT_EQ(run.exit_code, 0) << run.stdout_data << run.stderr_data;
+    EXPECT_EQ(run.stderr_data, "");
+    const json envelope = parsed(run.stdout_data);
+    ASSERT_TRUE(envelope.is_object()) << run.stdout_data;
+    EXPECT_EQ(envelope.value("status", ""), "success");
+    const json& plan = envelope["data"];
+    EXPECT_TRUE(plan.value("dry_run", false));
+    EXPECT_FALSE(plan.contains("impact"));
+    bool told = false;
+    for (const json& warning : plan.value("warnings", json::array())) {
+      told |= warning.get<std::string>().starts_with("impact not estimated: the listing of zib://bkt/logs/ failed: ");
+    }
+    EXPECT_TRUE(told) << plan.dump(2);
   }
 }
 
