@@ -9,6 +9,7 @@ constexpr std::string_view kLanguage = "--language";
 constexpr std::string_view kHelpLanguage = "--help-language";
 constexpr std::string_view kLanguageEq = "--language=";
 constexpr std::string_view kHelpLanguageEq = "--help-language=";
+constexpr int kUnsupportedLanguageExitCode = 6;
 
 bool is_separate_spelling(std::string_view element) {
   return element == kLanguage || element == kHelpLanguage;
@@ -77,6 +78,16 @@ ArgList strip_help_language(const ArgList& list) {
 
 std::string help_language_code(HelpLanguage language) {
   return language == HelpLanguage::Chinese ? "zh" : "en";
+}
+
+bool has_unsupported_help_language(const ArgList& list) {
+  return has_help_language_option(list) && !parse_help_language(list);
+}
+
+int refuse_help_language(std::ostream& err) {
+  err << "unsupported or missing --language value; expected en or zh\n";
+  err.flush();
+  return kUnsupportedLanguageExitCode;
 }
 
 }  // namespace zib::uni

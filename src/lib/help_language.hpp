@@ -5,6 +5,7 @@
 // attached.
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,15 @@ bool has_help_language_option(const ArgList& list);
 // The list without every help-language option (and the value element after
 // a separate spelling).
 ArgList strip_help_language(const ArgList& list);
+
+// True when the list holds a help-language option whose value is missing or
+// not one of the accepted values.
+bool has_unsupported_help_language(const ArgList& list);
+
+// The refusal of such an option, alike for help and describe requests:
+// "unsupported or missing --language value; expected en or zh" on `err`;
+// gives the exit code 6.
+int refuse_help_language(std::ostream& err);
 
 // "en" or "zh".
 std::string help_language_code(HelpLanguage language);

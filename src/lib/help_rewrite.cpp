@@ -43,6 +43,18 @@ void rename_for_compatibility_set(std::string& line) {
   for (const auto& [from, to] : renames) replace_all(line, from, to);
 }
 
+// An example line of the shared texts that the compatibility set refuses:
+// it keeps no control endpoint, lists no buckets, and its doctor has no
+// permissions or principles check.
+bool is_refused_compatibility_example(std::string_view line, std::string_view prefix) {
+  const std::string call = "  " + std::string(prefix) + " ";
+  if (!line.starts_with(call)) return false;
+  std::string_view command = line.substr(call.size());
+  if (command.ends_with('\n')) command.remove_suffix(1);
+  return (command.starts_with("config set ") && contains(command, "control_endpoint ")) || command == "ls" ||
+         command.starts_with("doctor --check permissions") || command.starts_with("doctor --check principles");
+}
+
 std::string rewrite_for_compatibility_set(std::string text) {
   const std::string prefix = example_prefix(CommandSetKind::Compatibility);
   replace_all(text, "jov-storage-uni-cli jov-zib", prefix);
@@ -53,9 +65,10 @@ std::string rewrite_for_compatibility_set(std::string text) {
     std::size_t end = text.find('\n', start);
     end = end == std::string::npos ? text.size() : end + 1;
     std::string line = text.substr(start, end - start);
+    start = end;
+    if (is_refused_compatibility_example(line, prefix)) continue;
     rename_for_compatibility_set(line);
     renamed += line;
-    start = end;
   }
   text = drop_help_entries(renamed, {"--control-endpoint", "--account-id"});
   return drop_help_entries(text, {"--storage-class"});

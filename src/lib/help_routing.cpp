@@ -115,11 +115,7 @@ HelpRoute route_help_request(const ArgList& list, RunIo io) {
   std::optional<HelpLanguage> language = parse_help_language(list);
   if (language == HelpLanguage::Chinese) return render_bilingual_help(list, io);
   if (language == HelpLanguage::English) return answer_english(list, io);
-  if (has_help_language_option(list)) {
-    io.err << "unsupported or missing --language value; expected en or zh\n";
-    io.err.flush();
-    return HelpAnswered{kLanguageErrorExitCode};
-  }
+  if (has_help_language_option(list)) return HelpAnswered{refuse_help_language(io.err)};
   return NotAHelpRequest{};
 }
 

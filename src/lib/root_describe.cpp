@@ -1,8 +1,10 @@
 #include "lib/root_describe.hpp"
 
 #include <algorithm>
+#include <string>
 #include <utility>
 #include <variant>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -218,11 +220,46 @@ std::optional<int> describe_label(CommandSetKind set, const ArgList& list, const
   return exit_on_handler_error(failed, printed.error(), io);
 }
 
+// The words of a label after its set word: {"bucket"} of "jov-zib bucket".
+std::vector<std::string> command_words(const std::string& label) {
+  std::vector<std::string> words;
+  std::size_t start = label.find(' ');
+  while (start != std::string::npos) {
+    const std::size_t end = label.find(' ', start + 1);
+    words.push_back(label.substr(start + 1, end == std::string::npos ? std::string::npos : end - start - 1));
+    start = end;
+  }
+  return words;
+}
+
+// An object-storage group describes itself through its dispatcher. A line
+// naming a group that did not parse ("jov-zib bucket --bogus --describe")
+// is described as the group's bare line is, so a stray argument does not
+// change the record; a group that cannot parse bare (one that needs its
+// action) is left to the set's group document.
+std::optional<int> describe_group_as_dispatched(const ArgList& list, const std::string& label, RunIo io) {
+  ArgList bare{list[0], list[1]};
+  for (std::string& word : command_words(label)) bare.push_back(std::move(word));
+  bare.push_back("--describe");
+  auto cli = parse_run_list(bare);
+  if (!cli) return std::nullopt;
+  cli->global = lenient_global_args(list);
+  cli->global.describe = true;
+  if (std::optional<HelpLanguage> language = parse_help_language(list)) {
+    cli->global.documentation_language = help_language_code(*language);
+  }
+  return dispatch_command(*cli, bare, io);
+}
+
 std::optional<int> describe_with(CommandSetKind set, const ArgList& list, RunIo io) {
   if (!has_word(list, "--describe") || list.size() < 2 || set_at_position(list) != set) {
     return std::nullopt;
   }
-  return describe_label(set, list, describe_command_path(list, set), io);
+  const std::string label = describe_command_path(list, set);
+  if (set == CommandSetKind::ObjectStorage && label != kObjectStorageWord && is_root_or_group_label(label)) {
+    if (std::optional<int> answered = describe_group_as_dispatched(list, label, io)) return answered;
+  }
+  return describe_label(set, list, label, io);
 }
 
 // The set and label of a parsed command line, or nothing for the commands

@@ -86,6 +86,8 @@ RunEnd run_routes(const ArgList& list, RunIo io) {
   if (auto* as_command = std::get_if<RunAsCommand>(&route)) {
     request = {std::move(as_command->list), as_command->language};
   } else {
+    // A describe request refuses a language it cannot give, as help does.
+    if (has_word(list, "--describe") && has_unsupported_help_language(list)) return {refuse_help_language(io.err)};
     if (std::optional<int> answered = answer_root_help(list, io)) return {*answered};
     request.language = describe_help_language(list);
     request.list = request.language ? strip_help_language(list) : list;

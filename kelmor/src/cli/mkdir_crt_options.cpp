@@ -24,10 +24,9 @@ constexpr const char* kCrtExamples =
     "# AK/SK Instance default: quillet\n"
     "  jov-kelmor-cli --auth-mode oauth crt kelmor://inst-name                 "
     "# OAuth Instance default: paas\n"
-    "  jov-kelmor-cli --auth-mode oauth crt kelmor://inst-id/personal          "
-    "# OAuth user Space default: logged-in user_id\n"
     "  jov-kelmor-cli crt kelmor://inst-name/docs --by-name                    "
     "# Space under the Instance named inst-name\n"
+    "  jov-kelmor-cli --auth-mode oauth crt kelmor://inst-id/personal --owner-id user-id\n"
     "  jov-kelmor-cli --auth-mode oauth crt kelmor://inst-id/team --owner-type group --owner-id "
     "group-id\n"
     "  jov-kelmor-cli crt --instance inst-id --space docs --index-enabled";

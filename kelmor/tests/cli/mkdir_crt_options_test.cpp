@@ -197,20 +197,20 @@ TEST(MkdirCrtOptions, ExamplesAsGiven) {
             "  jov-kelmor-cli mkdir --instance inst --space space --folder deep/nested/path");
   const std::string crt = crt_command().after_help();
   EXPECT_EQ(crt.substr(0, crt.find('\n')), "Examples:");
-  // The comments of the first four examples stand in one column, 18, 17,
-  // 10 and 20 blanks after their targets.
+  // The comments of the first three examples stand in one column, 18, 17
+  // and 20 blanks after their targets. An OAuth user space names its owner,
+  // so that the example plans without a stored sign-in.
   const std::vector<std::string> commented = {
       "  jov-kelmor-cli --auth-mode aksk crt kelmor://inst-name" + std::string(18, ' ') +
           "# AK/SK Instance default: quillet",
       "  jov-kelmor-cli --auth-mode oauth crt kelmor://inst-name" + std::string(17, ' ') +
           "# OAuth Instance default: paas",
-      "  jov-kelmor-cli --auth-mode oauth crt kelmor://inst-id/personal" + std::string(10, ' ') +
-          "# OAuth user Space default: logged-in user_id",
       "  jov-kelmor-cli crt kelmor://inst-name/docs --by-name" + std::string(20, ' ') +
           "# Space under the Instance named inst-name",
   };
-  EXPECT_EQ(crt, "Examples:\n" + commented[0] + "\n" + commented[1] + "\n" + commented[2] + "\n" + commented[3] +
+  EXPECT_EQ(crt, "Examples:\n" + commented[0] + "\n" + commented[1] + "\n" + commented[2] +
                      "\n"
+                     "  jov-kelmor-cli --auth-mode oauth crt kelmor://inst-id/personal --owner-id user-id\n"
                      "  jov-kelmor-cli --auth-mode oauth crt kelmor://inst-id/team --owner-type "
                      "group --owner-id group-id\n"
                      "  jov-kelmor-cli crt --instance inst-id --space docs --index-enabled");

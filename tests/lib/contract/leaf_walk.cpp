@@ -24,17 +24,28 @@ testkit::Executable executable_of(const std::string& set_word) {
 }
 
 void collect(const CommandDef& command, testkit::Executable executable, std::vector<std::string> words,
-             std::vector<Leaf>& leaves) {
-  if (command.subcommands().empty()) {
-    leaves.push_back({executable, std::move(words)});
-    return;
-  }
+             std::vector<Leaf>& leaves, bool groups) {
+  if (command.subcommands().empty() != groups) leaves.push_back({executable, words});
   for (const CommandDef& child : command.subcommands()) {
     if (child.is_hidden()) continue;
     std::vector<std::string> below = words;
     below.push_back(child.name());
-    collect(child, executable, std::move(below), leaves);
+    collect(child, executable, std::move(below), leaves, groups);
   }
+}
+
+// The leaves, or the commands with subcommands.
+std::vector<Leaf> commands(bool groups) {
+  const CommandDef root = build_umbrella_command();
+  std::vector<Leaf> leaves;
+  for (const CommandDef& set : root.subcommands()) {
+    if (set.is_hidden()) continue;
+    for (const CommandDef& command : set.subcommands()) {
+      if (command.is_hidden()) continue;
+      collect(command, executable_of(set.name()), {command.name()}, leaves, groups);
+    }
+  }
+  return leaves;
 }
 
 }  // namespace
@@ -45,18 +56,9 @@ std::string leaf_name(const Leaf& leaf) {
   return name;
 }
 
-std::vector<Leaf> all_leaves() {
-  const CommandDef root = build_umbrella_command();
-  std::vector<Leaf> leaves;
-  for (const CommandDef& set : root.subcommands()) {
-    if (set.is_hidden()) continue;
-    for (const CommandDef& command : set.subcommands()) {
-      if (command.is_hidden()) continue;
-      collect(command, executable_of(set.name()), {command.name()}, leaves);
-    }
-  }
-  return leaves;
-}
+std::vector<Leaf> all_leaves() { return commands(false); }
+
+std::vector<Leaf> all_groups() { return commands(true); }
 
 void for_each_leaf(const std::vector<Leaf>& leaves, const std::function<void(const Leaf&)>& check) {
   std::atomic<std::size_t> next{0};

@@ -25,6 +25,10 @@ std::string leaf_name(const Leaf& leaf);
 // definitions: the compatibility set, the object-storage set, the drive set.
 std::vector<Leaf> all_leaves();
 
+// Every visible command that has subcommands, below the set words, in the
+// same order: {"bucket"}, {"config"}, ...
+std::vector<Leaf> all_groups();
+
 // Calls `check` for every leaf, a few leaves at a time; each call runs on
 // its own thread, so a check may only use its leaf and what it owns.
 void for_each_leaf(const std::vector<Leaf>& leaves, const std::function<void(const Leaf&)>& check);

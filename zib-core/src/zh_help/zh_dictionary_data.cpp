@@ -1984,6 +1984,8 @@ constexpr ZhEntry kEntries[] = {
      "恢复归档对象"},
     {"Configuration value; `-` reads it from standard input (recommended for secrets)",
      "配置值；`-` 表示从标准输入读取（推荐用于敏感信息）"},
+    {"auth_mode (aksk, oauth, or unified)",
+     "auth_mode（aksk、oauth 或 unified）"},
     {"A VALUE of `-` reads the value from standard input, so a secret never appears in shell history or the process list; the value read is never echoed.",
      "VALUE 为 `-` 时从标准输入读取值，敏感信息不会出现在 shell 历史或进程列表中；读取的值不会回显。"},
     {"Give `-` to read the value from standard input, so a secret never appears in shell history or the process list:",

@@ -41,7 +41,7 @@ constexpr std::string_view kApiExamples =
     "  jov-zib-cli api bucket lifecycle --dry-run --request "
     "'{\"method\":\"GET\",\"endpoint_rule\":\"bucket\",\"bucket\":\"mybucket\",\"query\":{"
     "\"lifecycle\":\"\"}}'\n"
-    "  jov-zib-cli api object put --dry-run --request "
+    "  jov-zib-cli api object put --force --dry-run --request "
     "'{\"method\":\"PUT\",\"endpoint_rule\":\"object\",\"bucket\":\"mybucket\",\"key\":\"hello."
     "json\",\"headers\":{\"content-type\":\"application/json\"},\"body\":{\"hello\":\"world\"}}'\n"
     "  jov-zib-cli api object delete --force --request "

@@ -110,6 +110,38 @@ std::string sample_value(const std::string& name) {
   return "example";
 }
 
+// What some commands check before they plan, beyond their required
+// parameters: a body with the fields they insist on, or the one option
+// that gives them something to set.
+struct SampleCall {
+  std::string_view command;
+  std::string_view config;  // the --config sample; empty: "'{}'"
+  std::string_view extra;   // arguments added after the required ones
+};
+
+constexpr SampleCall kSampleCalls[] = {
+    {"jov-zib acl set", "", " --acl private"},
+    {"jov-zib trash set", R"('{"Status":"Enabled"}')", ""},
+    {"jov-zib cdn-notification set",
+     R"('{"Role":"example","Events":["PutObject"],"CustomDomain":"cdn.example.com"}')", ""},
+    {"jov-zib data-process set-image-style-separator", R"('{"Separator":["-"]}')", ""},
+    {"jov-zib data-process set-template", R"('{"Tag":"Watermark"}')", ""},
+    {"jov-zib dataset create", R"('{"TemplateId":"example"}')", ""},
+};
+
+const SampleCall* sample_call(std::string_view command) {
+  for (const SampleCall& call : kSampleCalls) {
+    if (call.command == command) return &call;
+  }
+  return nullptr;
+}
+
+std::string sample_option_value(std::string_view command, const std::string& name) {
+  const SampleCall* call = sample_call(command);
+  if (name == "config" && call != nullptr && !call->config.empty()) return std::string(call->config);
+  return sample_value(name);
+}
+
 // Arguments that make the command line complete: those of the row's first
 // example when it is a plain call of the command, else a sample value for
 // every required parameter (a bucket target when the row takes one but
@@ -156,10 +188,11 @@ std::string sample_arguments(const CapabilityRow& row) {
     if (path) {
       arguments += " " + target_for(parameter, targets++);
     } else {
-      arguments += " --" + parameter.name + " " + sample_value(parameter.name);
+      arguments += " --" + parameter.name + " " + sample_option_value(row.command, parameter.name);
     }
   }
   if (first_path && targets == 0) arguments = " " + target_for(*first_path, 0) + arguments;
+  if (const SampleCall* call = sample_call(row.command)) arguments += call->extra;
   return arguments;
 }
 

@@ -24,39 +24,34 @@ using agent::CommandParameter;
 using agent::ParameterLocation;
 using agent::RiskLevel;
 
+// The description of each command is its catalog entry's, the one text that
+// capabilities shows too.
 struct CommandRow {
   std::string_view label;
   std::string_view api;
-  std::string_view summary;
   bool supports_pipe;  // the risk is the catalog entry's, read at describe time
 };
 
 constexpr std::array<CommandRow, 13> kCommandRows{{
-    {"jov-kelmor cp", "put_file + get_file + copy_file",
-     "Copy local files, Kelmor files, or folders", true},
-    {"jov-kelmor mv", "rename_file + rename_folder + copy_file + delete_file",
-     "Move files or folders by copy plus source delete", false},
-    {"jov-kelmor sync", "list_files + put_file + get_file + delete_file",
-     "Synchronize source and destination incrementally", false},
-    {"jov-kelmor crt", "create_instance + create_space", "Create an instance or space", false},
-    {"jov-kelmor del", "delete_instance + delete_space", "Delete an instance or space", false},
-    {"jov-kelmor rm", "delete_file + delete_folder + abort_multipart_upload",
-     "Delete a file, folder, or recursively clear a space", false},
+    {"jov-kelmor cp", "put_file + get_file + copy_file", true},
+    {"jov-kelmor mv", "rename_file + rename_folder + copy_file + delete_file", false},
+    {"jov-kelmor sync", "list_files + put_file + get_file + delete_file", false},
+    {"jov-kelmor crt", "create_instance + create_space", false},
+    {"jov-kelmor del", "delete_instance + delete_space", false},
+    {"jov-kelmor rm", "delete_file + delete_folder + abort_multipart_upload", false},
     {"jov-kelmor ls",
      "get_instance + get_space + list_instances + list_spaces + list_my_spaces + "
      "list_my_group_spaces + list_files",
-     "List instances, spaces, or files by target depth", true},
-    {"jov-kelmor stat", "get_instance + get_space + head_file",
-     "Show instance, space, file, or folder metadata", true},
-    {"jov-kelmor du", "list_files", "Calculate file size statistics for a folder",
      true},
-    {"jov-kelmor find", "list_files", "Find files by name, size, or mtime", true},
-    {"jov-kelmor cat", "get_file", "Stream file content", true},
+    {"jov-kelmor stat", "get_instance + get_space + head_file", true},
+    {"jov-kelmor du", "list_files", true},
+    {"jov-kelmor find", "list_files", true},
+    {"jov-kelmor cat", "get_file", true},
     {"jov-kelmor put",
      "put_file + initiate_multipart_upload + upload_part + complete_multipart_upload + "
      "abort_multipart_upload",
-     "Upload stdin to a file", true},
-    {"jov-kelmor mkdir", "create_folder", "Create a folder", false},
+     true},
+    {"jov-kelmor mkdir", "create_folder", false},
 }};
 
 struct Note {
@@ -323,7 +318,9 @@ CommandDescription kelmor_describe_metadata(std::string_view label, std::string_
 std::optional<CommandDescription> kelmor_command_table(std::string_view label) {
   for (const auto& row : kCommandRows) {
     if (row.label == label) {
-      return kelmor_describe_metadata(row.label, row.api, row.summary, kelmor_command_risk_level(row.label),
+      const KelmorCatalogEntry* entry = find_kelmor_catalog_entry(row.label);
+      const std::string_view summary = entry != nullptr ? entry->description : std::string_view();
+      return kelmor_describe_metadata(row.label, row.api, summary, kelmor_command_risk_level(row.label),
                                       row.supports_pipe);
     }
   }

@@ -18,7 +18,7 @@ namespace zib::kelmor::handler {
 
 inline constexpr std::string_view kKelmorHighLevelGroup = "High-Level";
 inline constexpr std::string_view kKelmorUtilityGroup = "Capabilities / Utilities";
-inline constexpr std::string_view kKelmorHighLevelLayer = "high-level";
+inline constexpr std::string_view kKelmorHighLevelLayer = "high_level";
 inline constexpr std::string_view kKelmorUtilityLayer = "utility";
 
 struct KelmorCatalogParameter {

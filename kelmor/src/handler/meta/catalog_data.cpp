@@ -649,7 +649,7 @@ constexpr std::array<KelmorCatalogEntry, 21> kCatalog = {{
         .command = "jov-kelmor cp",
         .domain = "cp",
         .group = "High-Level",
-        .layer = "high-level",
+        .layer = "high_level",
         .description =
             "Copy local files, Kelmor files, or folders",
         .risk_level = "medium",
@@ -664,7 +664,7 @@ constexpr std::array<KelmorCatalogEntry, 21> kCatalog = {{
         .command = "jov-kelmor mv",
         .domain = "mv",
         .group = "High-Level",
-        .layer = "high-level",
+        .layer = "high_level",
         .description =
             "Move files or folders by same-space rename or copy plus source delete",
         .risk_level = "critical",
@@ -679,7 +679,7 @@ constexpr std::array<KelmorCatalogEntry, 21> kCatalog = {{
         .command = "jov-kelmor sync",
         .domain = "sync",
         .group = "High-Level",
-        .layer = "high-level",
+        .layer = "high_level",
         .description =
             "Synchronize source and destination incrementally",
         .risk_level = "critical",
@@ -694,7 +694,7 @@ constexpr std::array<KelmorCatalogEntry, 21> kCatalog = {{
         .command = "jov-kelmor crt",
         .domain = "crt",
         .group = "High-Level",
-        .layer = "high-level",
+        .layer = "high_level",
         .description =
             "Create an instance or space",
         .risk_level = "medium",
@@ -709,7 +709,7 @@ constexpr std::array<KelmorCatalogEntry, 21> kCatalog = {{
         .command = "jov-kelmor del",
         .domain = "del",
         .group = "High-Level",
-        .layer = "high-level",
+        .layer = "high_level",
         .description =
             "Delete an instance or space",
         .risk_level = "critical",
@@ -724,7 +724,7 @@ constexpr std::array<KelmorCatalogEntry, 21> kCatalog = {{
         .command = "jov-kelmor rm",
         .domain = "rm",
         .group = "High-Level",
-        .layer = "high-level",
+        .layer = "high_level",
         .description =
             "Delete a file, folder, or recursively clear a space",
         .risk_level = "critical",
@@ -739,7 +739,7 @@ constexpr std::array<KelmorCatalogEntry, 21> kCatalog = {{
         .command = "jov-kelmor ls",
         .domain = "ls",
         .group = "High-Level",
-        .layer = "high-level",
+        .layer = "high_level",
         .description =
             "List instances, spaces, or files by target depth",
         .risk_level = "low",
@@ -753,9 +753,9 @@ constexpr std::array<KelmorCatalogEntry, 21> kCatalog = {{
         .command = "jov-kelmor stat",
         .domain = "stat",
         .group = "High-Level",
-        .layer = "high-level",
+        .layer = "high_level",
         .description =
-            "Show file or folder metadata",
+            "Show instance, space, file, or folder metadata",
         .risk_level = "low",
         .api_actions = kStatApiActions,
         .parameters = kStatParameters,
@@ -767,7 +767,7 @@ constexpr std::array<KelmorCatalogEntry, 21> kCatalog = {{
         .command = "jov-kelmor du",
         .domain = "du",
         .group = "High-Level",
-        .layer = "high-level",
+        .layer = "high_level",
         .description =
             "Calculate file size statistics for a folder",
         .risk_level = "low",
@@ -781,7 +781,7 @@ constexpr std::array<KelmorCatalogEntry, 21> kCatalog = {{
         .command = "jov-kelmor find",
         .domain = "find",
         .group = "High-Level",
-        .layer = "high-level",
+        .layer = "high_level",
         .description =
             "Find files by name, size, or mtime",
         .risk_level = "low",
@@ -795,7 +795,7 @@ constexpr std::array<KelmorCatalogEntry, 21> kCatalog = {{
         .command = "jov-kelmor cat",
         .domain = "cat",
         .group = "High-Level",
-        .layer = "high-level",
+        .layer = "high_level",
         .description =
             "Stream file content",
         .risk_level = "low",
@@ -809,7 +809,7 @@ constexpr std::array<KelmorCatalogEntry, 21> kCatalog = {{
         .command = "jov-kelmor put",
         .domain = "put",
         .group = "High-Level",
-        .layer = "high-level",
+        .layer = "high_level",
         .description =
             "Upload stdin to a file",
         .risk_level = "medium",
@@ -824,7 +824,7 @@ constexpr std::array<KelmorCatalogEntry, 21> kCatalog = {{
         .command = "jov-kelmor mkdir",
         .domain = "mkdir",
         .group = "High-Level",
-        .layer = "high-level",
+        .layer = "high_level",
         .description =
             "Create a folder",
         .risk_level = "medium",

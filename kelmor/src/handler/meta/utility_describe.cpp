@@ -36,11 +36,11 @@ constexpr std::array<TextPair, 3> kConfigSubcommands = {{
     {"jov-kelmor config set", "Set configuration value"},
 }};
 
-// Paths whose record has a description of its own instead of the entry's.
-constexpr std::array<TextPair, 4> kOwnDescriptions = {{
-    {kServePath, "Start the registry-backed Kelmor MCP server."},
+// The skill actions, which share the group's catalog entry, describe
+// themselves with a text of their own; every other record takes its entry's,
+// the text capabilities shows too.
+constexpr std::array<TextPair, 2> kOwnDescriptions = {{
     {kSkillExportPath, "Export Kelmor Markdown SKILL.md files for external consumers."},
-    {kCompletionPath, "Generate shell completion scripts and installation snippets for Kelmor CLI names."},
     {kSkillListPath, "List Kelmor skill metadata from the live registry."},
 }};
 
@@ -154,6 +154,9 @@ std::map<std::string, std::string> scenario_routing_of(std::string_view path) {
 std::string complete_command(std::string_view path) {
   if (path == "jov-kelmor api") return "jov-kelmor api file list";
   if (path == kCompletionPath) return std::string(kCompletionPath) + " bash";
+  // The groups run only with an action: the one that reads and changes nothing.
+  if (path == "jov-kelmor config") return "jov-kelmor config show";
+  if (path == kSkillPath) return std::string(kSkillListPath);
   // Login and logout need an OAuth profile; the status shows what they do.
   if (catalog_path_of(path) == kAuthPath) return std::string(kAuthPath) + " status";
   return std::string(path);

@@ -102,7 +102,7 @@ TEST(KelmorCommandTable, HoldsTheThirteenHighLevelCommands) {
       {"jov-kelmor cp", "put_file + get_file + copy_file",
        "Copy local files, Kelmor files, or folders", RiskLevel::Medium, true},
       {"jov-kelmor mv", "rename_file + rename_folder + copy_file + delete_file",
-       "Move files or folders by copy plus source delete", RiskLevel::Critical, false},
+       "Move files or folders by same-space rename or copy plus source delete", RiskLevel::Critical, false},
       {"jov-kelmor sync", "list_files + put_file + get_file + delete_file",
        "Synchronize source and destination incrementally", RiskLevel::Critical, false},
       {"jov-kelmor crt", "create_instance + create_space", "Create an instance or space",

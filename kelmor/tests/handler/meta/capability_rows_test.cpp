@@ -17,11 +17,11 @@ TEST(KelmorCapabilityRow, CompactRowHoldsTheScalarFieldsAndApiActions) {
   EXPECT_EQ(row, json::parse(R"({
     "api_actions": ["get_instance", "get_space", "head_file"],
     "command": "jov-kelmor stat",
-    "description": "Show file or folder metadata",
+    "description": "Show instance, space, file, or folder metadata",
     "destructive": false,
     "domain": "stat",
     "group": "High-Level",
-    "layer": "high-level",
+    "layer": "high_level",
     "risk_level": "low",
     "supports_dry_run": true,
     "supports_force": false

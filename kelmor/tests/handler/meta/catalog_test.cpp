@@ -32,7 +32,7 @@ const std::vector<ExpectedEntry>& expected_entries() {
       {"del", "critical", 5, {"force"}, "Delete an instance or space"},
       {"rm", "critical", 23, {"force"}, "Delete a file, folder, or recursively clear a space"},
       {"ls", "low", 12, {}, "List instances, spaces, or files by target depth"},
-      {"stat", "low", 5, {"instance", "space"}, "Show file or folder metadata"},
+      {"stat", "low", 5, {"instance", "space"}, "Show instance, space, file, or folder metadata"},
       {"du", "low", 16, {}, "Calculate file size statistics for a folder"},
       {"find", "low", 13, {}, "Find files by name, size, or mtime"},
       {"cat", "low", 5, {"instance", "space"}, "Stream file content"},
@@ -162,7 +162,7 @@ TEST(KelmorCatalogSerialization, WritesEveryFieldOfAnEntry) {
     "examples": ["jov-kelmor-cli mkdir kelmor://inst/space/docs/new/",
                  "jov-kelmor-cli mkdir kelmor://inst/space/docs/new/deep/ --parents"],
     "group": "High-Level",
-    "layer": "high-level",
+    "layer": "high_level",
     "parameters": [
       {"description": "Treat Kelmor instance/space target segments as names and resolve them to IDs",
        "name": "by-name", "required": false},

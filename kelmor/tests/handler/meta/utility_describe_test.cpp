@@ -128,7 +128,8 @@ TEST_F(KelmorUtilityDescribe, SkillExportHasItsThreeFixedParametersAndExamples) 
 
 TEST_F(KelmorUtilityDescribe, ServeAuthCompletionAndCrtCarryTheirOwnRoutingAndExamples) {
   const json serve = describe("jov-kelmor serve");
-  EXPECT_EQ(serve["description"], "Start the registry-backed Kelmor MCP server.");
+  // The catalog's text, the one capabilities shows too.
+  EXPECT_EQ(serve["description"], "Start registry-backed MCP server over stdio or local HTTP/SSE");
   EXPECT_EQ(serve["scenario_routing"]["transport_matrix"], kKelmorServeTransportMatrix);
   EXPECT_NE(std::string(kKelmorServeTransportMatrix).find(std::string(kMcpLibraryName)),
             std::string::npos);
@@ -208,8 +209,11 @@ TEST_F(KelmorUtilityDescribe, EveryCatalogPathIsDescribedWithPrefixedExamples) {
     std::string complete(entry.domain);
     if (complete == "api") complete += " file list";
     if (complete == "completion") complete += " bash";
-    // auth actions show the one that runs without an OAuth profile.
+    // auth actions show the one that runs without an OAuth profile, and the
+    // config and skill groups the action that reads and changes nothing.
     if (complete == "auth") complete += " status";
+    if (complete == "config") complete += " show";
+    if (complete == "skill") complete += " list";
     EXPECT_EQ(record["output_filter_examples"][0], "kl " + complete + " --output json | jq '.data'");
     for (const json& example : record["examples"]) {
       const std::string text = example;

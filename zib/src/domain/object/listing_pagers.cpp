@@ -101,7 +101,8 @@ namespace {
 // order into one queue that the walking thread drains.
 class LevelListings {
  public:
-  LevelListings(const ZibClient& client, std::string_view bucket) : client_(client), bucket_(bucket) {}
+  LevelListings(const ZibClient& client, std::string_view bucket, bool report_failures)
+      : client_(client), bucket_(bucket), report_failures_(report_failures) {}
   ~LevelListings() {
     for (auto& [id, thread] : threads_) thread.join();
   }
@@ -117,7 +118,7 @@ class LevelListings {
     const std::size_t id = next_id_++;
     threads_.emplace(id, std::thread([this, id, prefix = std::move(prefix)] {
       auto level = list_prefix_level(client_, bucket_, prefix, std::string("/"));
-      if (!level) {
+      if (!level && report_failures_) {
         const std::string line =
             "error: failed to scan zib://" + bucket_ + "/" + prefix + ": " + agent::fmt_cli_error(level.error()) + "\n";
         std::fputs(line.c_str(), stderr);
@@ -144,6 +145,7 @@ class LevelListings {
  private:
   const ZibClient& client_;
   std::string bucket_;
+  bool report_failures_ = true;
   std::size_t next_id_ = 0;
   std::map<std::size_t, std::thread> threads_;
   std::mutex mutex_;
@@ -159,7 +161,7 @@ ClientResult<void> walk_objects_hierarchical(const ZibClient& client, std::strin
   const std::size_t limit = std::max<std::size_t>(options.list_concurrency, 1);
   std::vector<std::string> pending{prefix.value_or("")};
   std::set<std::string> seen;
-  LevelListings listings(client, bucket);
+  LevelListings listings(client, bucket, options.report_failed_level);
   while (true) {
     while (listings.in_flight() < limit && !pending.empty()) {
       std::string next = std::move(pending.back());

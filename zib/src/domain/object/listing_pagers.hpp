@@ -69,12 +69,16 @@ struct WalkOptions {
   // Called on the walking thread after each level, before its objects are
   // handed on: the level's object and child-prefix counts.
   std::function<void(std::size_t objects, std::size_t prefixes)> on_level_scanned;
+  // False for a walk whose caller reports the failure itself (a dry run's
+  // impact scan, which speaks only through its plan).
+  bool report_failed_level = true;
 };
 
 // Walks the subtree under `prefix` ("" for the whole bucket) with "/" as the
 // delimiter, never listing a prefix twice, and hands each finished level to
 // `on_level` on the calling thread. A level that fails writes "error: failed
-// to scan zib://{bucket}/{prefix}: {error}" to standard error and ends the
+// to scan zib://{bucket}/{prefix}: {error}" to standard error (unless the
+// options say the caller reports it) and ends the
 // walk with its error; so does an error of `on_level`.
 ClientResult<void> walk_objects_hierarchical(const ZibClient& client, std::string_view bucket,
                                              const std::optional<std::string>& prefix, const WalkOptions& options,

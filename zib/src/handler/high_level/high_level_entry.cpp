@@ -74,16 +74,31 @@ std::optional<ZibUri> scan_target(const HighLevelCommandSpec& spec) {
   return std::nullopt;
 }
 
-std::optional<agent::Impact> scan_impact(const agent::GlobalArgs& args, const ZibRuntime& runtime,
-                                         const HighLevelCommandSpec& spec, const ZibUri& uri) {
+// The objects under the target, listed as the command would list them. A
+// failed level is not written to standard error: the plan says it.
+infra::ClientResult<std::vector<domain::ListedObject>> scan_listing(const infra::ZibClient& client,
+                                                                  const ZibUri& uri) {
+  auto hierarchical = recursive_listing_is_hierarchical(client, uri.bucket, std::nullopt);
+  if (!hierarchical) return platform::Unexpected(hierarchical.error());
+  if (!*hierarchical) {
+    return list_objects_under_prefix(client, uri.bucket, uri.key, false, domain::WalkOptions{}.list_concurrency);
+  }
+  domain::WalkOptions options;
+  options.report_failed_level = false;
+  return domain::list_objects_hierarchical(client, uri.bucket, uri.key, options);
+}
+
+// The impact of the scan, or why there is none.
+platform::Expected<agent::Impact, std::string> scan_impact(const agent::GlobalArgs& args, const ZibRuntime& runtime,
+                                                           const HighLevelCommandSpec& spec, const ZibUri& uri) {
   auto client = runtime.client(args, "zib");
-  if (!client) return std::nullopt;
+  if (!client) return platform::Unexpected(agent::fmt_cli_error(client.error()));
   agent::Impact impact;
   // The risk of this invocation: what decides whether it needs --force.
   impact.risk_level = std::string(agent::risk_level_name(spec.risk_level));
   std::uint64_t scanned = 0;
-  auto listed = list_prefix_recursively(**client, uri.bucket, uri.key, std::nullopt);
-  if (!listed) return std::nullopt;
+  auto listed = scan_listing(**client, uri);
+  if (!listed) return platform::Unexpected(agent::fmt_cli_error(listed.error()));
   for (const auto& object : *listed) {
     ++scanned;
     if (impact.affected_objects >= kScanCap) continue;
@@ -156,7 +171,12 @@ Result dry_run(const agent::GlobalArgs& args, const HighLevelCommandSpec& spec,
     if (!plan.warnings.empty() && plan.warnings.front() == kDryRunFirstWarning) {
       plan.warnings.front() = kScanningFirstWarning;
     }
-    plan.impact = scan_impact(args, *runtime, spec, *uri);
+    auto scanned = scan_impact(args, *runtime, spec, *uri);
+    if (scanned) {
+      plan.impact = std::move(*scanned);
+    } else {
+      plan.warnings.push_back("impact not estimated: the listing of " + spec.target + " failed: " + scanned.error());
+    }
     if (plan.impact && plan.impact->affected_objects >= kScanCap) {
       plan.warnings.push_back("dry-run preview truncated at " + std::to_string(kScanCap) +
                               " objects; actual scope may be larger");

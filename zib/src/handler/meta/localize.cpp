@@ -42,14 +42,13 @@ constexpr std::array<ZhTextRow, 15> kOwnTexts = {{
      "源自 jov-zib 命令集的实时能力注册表及其命令行解析器的命令树。"},
 }};
 
-constexpr std::array<std::string_view, 9> kUntranslatable = {
+constexpr std::array<std::string_view, 8> kUntranslatable = {
     "",
     "If-Match",
     "If-None-Match",
     "zib://bucket/key",
     "zib://bucket/prefix",
     "zib://bucket/folder/",
-    "zib://bucket/key or prefix",
     "zib://bucket or zib://bucket/key",
     "zib://bucket or zib://bucket/prefix"};
 

@@ -7,7 +7,7 @@ namespace {
 
 // The prose of the command catalog: command and parameter descriptions,
 // notes, guidance and usage phrases, in the byte order of their English.
-constexpr std::array<ZhTextRow, 316> kRows = {{
+constexpr std::array<ZhTextRow, 317> kRows = {{
     {"--body accepts file paths, file://, '-' (stdin), or inline strings; file inputs are stream-uploaded.",
      "--body 接受文件路径、file://、'-'（stdin）或内联字符串；文件输入以流式上传。"},
     {"--request JSON fields: method, endpoint_rule (alias endpoint_kind), bucket, key, path, query, headers, body",
@@ -569,7 +569,7 @@ constexpr std::array<ZhTextRow, 316> kRows = {{
     {"Target storage class",
      "目标存储类型"},
     {"Turbo Core APIs",
-     "Turbo Core API"},
+     "Turbo 核心 API"},
     {"URL expiration seconds",
      "URL 过期秒数"},
     {"Unbind accelerator",
@@ -640,6 +640,8 @@ constexpr std::array<ZhTextRow, 316> kRows = {{
      "tools/call 默认只生成计划；传入 execute=true 才执行对应的 CLI 命令"},
     {"zib://bucket/key (or use --bucket + --key)",
      "zib://bucket/key（或使用 --bucket + --key）"},
+    {"zib://bucket/key or prefix",
+     "zib://bucket/key 或前缀"},
 }};
 
 }  // namespace

@@ -2,6 +2,7 @@
 // `rm` or `sync --delete` would remove, counted up to a fixed limit.
 
 #include <limits>
+#include <memory>
 #include <variant>
 
 #include "kelmor/src/domain/operations/file_operations.hpp"
@@ -114,8 +115,21 @@ std::optional<agent::Impact> counted_impact(const domain::KelmorClient& client, 
   return count_preview_impact(tree->files, tree->folders.size(), target.count_folders);
 }
 
+namespace {
+
+// The preview is a best guess that never fails the plan: each of its
+// requests is sent once, so a service that cannot be reached costs a plan
+// one attempt rather than a run of retries with their back-off waits.
+domain::KelmorClient single_attempt_client(const domain::KelmorClient& client) {
+  auto state = std::make_shared<domain::KelmorClient::State>(client.state());
+  state->max_retry_count = 0;
+  return domain::KelmorClient(std::move(state));
+}
+
+}  // namespace
+
 std::optional<agent::Impact> preview_impact(const domain::KelmorClient& client, const PreviewTarget& target) {
-  auto impact = counted_impact(client, target);
+  auto impact = counted_impact(single_attempt_client(client), target);
   // The command's one risk, as its catalog entry gives it.
   if (impact) impact->risk_level = std::string(kelmor_command_risk(target.command));
   return impact;
