@@ -222,9 +222,8 @@ TEST(ForceRule, HighLevelInvocationsAreGuardedByTheirOwnRisk) {
       {E::JovZibCli, {"put", "zib://bkt/a"}},
       {E::ZibCli, {"sync", "zib://bkt/a/", "zib://bkt/b/"}},
       {E::ZibCli, {"sync", "zib://bkt/a/", "zib://bkt/b/", "--delete"}, true},
-      {E::ZibCli, {"cp", "zib://bkt/a", "zib://bkt/b"}, true},
-      {E::ZibCli, {"cp", "zib://bkt/a", "zib://bkt/b", "--overwrite-strategy", "no-clobber"}},
-      {E::ZibCli, {"put", "zib://bkt/a"}, true},
+      {E::ZibCli, {"cp", "zib://bkt/a", "zib://bkt/b"}},
+      {E::ZibCli, {"put", "zib://bkt/a"}},
   };
   for (const HighLevelCase& c : cases) {
     std::string name(testkit::executable_name(c.executable));

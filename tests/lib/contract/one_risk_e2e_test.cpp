@@ -151,8 +151,7 @@ struct Invocation {
   testkit::Executable executable;
   std::vector<std::string> args;
   // The invocation is of high or critical risk: mv (its source), rm and del
-  // always; sync only with --delete; the compatibility set's cp and put
-  // unless they keep existing objects.
+  // always; sync only with --delete; nothing else.
   bool high_risk = false;
 };
 
@@ -161,8 +160,7 @@ std::vector<Invocation> high_level_invocations() {
   const std::string o = "zib://bkt/a.txt";
   const std::string d = "kelmor://i1/s1/a.txt";
   return {
-      {E::ZibCli, {"cp", "a.txt", o}, true},
-      {E::ZibCli, {"cp", "a.txt", o, "--no-clobber"}},
+      {E::ZibCli, {"cp", "a.txt", o}},
       {E::ZibCli, {"mv", o, "zib://bkt/b.txt"}, true},
       {E::ZibCli, {"sync", "dir", "zib://bkt/dir/"}},
       {E::ZibCli, {"sync", "dir", "zib://bkt/dir/", "--delete"}, true},
@@ -173,8 +171,7 @@ std::vector<Invocation> high_level_invocations() {
       {E::ZibCli, {"du", "zib://bkt/p/"}},
       {E::ZibCli, {"find", "zib://bkt/"}},
       {E::ZibCli, {"cat", o}},
-      {E::ZibCli, {"put", o}, true},
-      {E::ZibCli, {"put", o, "--no-clobber"}},
+      {E::ZibCli, {"put", o}},
       {E::ZibCli, {"presign", o}},
       {E::JovKelmorCli, {"cp", "a.txt", d}},
       {E::JovKelmorCli, {"mv", d, "kelmor://i1/s1/b.txt"}, true},
@@ -266,7 +263,7 @@ TEST(OneRisk, TheGuardAndThePlanFollowTheRowAndTheInvocation) {
   // The rows that say destructive are exactly those of the commands with a
   // high-risk invocation.
   EXPECT_EQ(destructive_rows,
-            (std::set<std::string>{"zib cp", "zib mv", "zib sync", "zib rm", "zib put", "jov-kelmor mv",
+            (std::set<std::string>{"zib mv", "zib sync", "zib rm", "jov-kelmor mv",
                                    "jov-kelmor sync", "jov-kelmor del", "jov-kelmor rm"}));
 }
 

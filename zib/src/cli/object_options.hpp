@@ -81,8 +81,6 @@ struct PutArgs : TargetFields {
   bool no_clobber = false;
   bool progress = false;
   bool no_progress = false;
-  // Only the compatibility set's put takes --force.
-  bool force = false;
 
   friend bool operator==(const PutArgs&, const PutArgs&) = default;
 };

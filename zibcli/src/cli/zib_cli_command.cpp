@@ -65,19 +65,6 @@ constexpr std::string_view kSkillExamples =
 
 using ZibCliCommandRow = platform::cli::CommandRow<ZibCliCommand>;
 
-// This set's put replaces the object it names without asking, a high-risk
-// invocation that needs --force.
-void zib_cli_put_args_augment(CommandDef& command) {
-  zib_put_args_augment(command);
-  command.arg(platform::cli::ArgDef::flag("force").help("Force overwrite without confirmation"));
-}
-
-Expected<PutArgs, ParseError> zib_cli_put_args_from_matches(const Matches& matches) {
-  auto args = zib_put_args_from_matches(matches);
-  if (args) args->force = matches.get_flag("force");
-  return args;
-}
-
 template <typename Record, Expected<Record, ParseError> (*Read)(const Matches&)>
 constexpr auto read_as_command = platform::cli::read_as_command<ZibCliCommand, Record, Read>;
 
@@ -107,8 +94,8 @@ const auto kCommands = std::to_array<ZibCliCommandRow>({
      read_as_command<FindArgs, zib_find_args_from_matches>},
     {"cat", "Stream object content", zib_cat_args_augment,
      read_as_command<CatArgs, zib_cat_args_from_matches>},
-    {"put", "Upload stdin to an object", zib_cli_put_args_augment,
-     read_as_command<PutArgs, zib_cli_put_args_from_matches>},
+    {"put", "Upload stdin to an object", zib_put_args_augment,
+     read_as_command<PutArgs, zib_put_args_from_matches>},
     {"presign", "Generate a presigned URL", zib_presign_args_augment,
      read_as_command<PresignArgs, zib_presign_args_from_matches>},
     {"capabilities", "Discover CLI capabilities", zib_capabilities_args_augment,

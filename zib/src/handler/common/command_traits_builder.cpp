@@ -288,7 +288,6 @@ Result spec_of(const cli::PutArgs& args, ConfigBinaryKind surface) {
   spec->source = "stdin";
   spec->destination = spec->target;
   spec->risk_level = RiskLevel::Medium;
-  spec->force = args.force;
   spec->list_echo = false;
   spec->no_list_echo = true;
   spec->progress = args.progress;
@@ -313,21 +312,6 @@ Result spec_of(const cli::RestoreArgs& args, ConfigBinaryKind) {
 template <typename Args>
 concept HasSpec = requires(const Args& args) { spec_of(args, ConfigBinaryKind::Zib); };
 
-// The compatibility set copies and uploads over existing objects without
-// asking, so there cp and put are high-risk invocations unless they are
-// told to leave existing objects alone.
-void apply_compatibility_risk(HighLevelCommandSpec& spec, const cli::ZibCommand& command,
-                              ConfigBinaryKind surface) {
-  if (surface != ConfigBinaryKind::Zib) return;
-  bool keeps_existing = true;
-  if (const auto* cp = std::get_if<cli::CpArgs>(&command)) {
-    keeps_existing = cp->overwrite_strategy ? *cp->overwrite_strategy == cli::OverwriteStrategy::NoClobber
-                                            : cp->no_clobber;
-  } else if (const auto* put = std::get_if<cli::PutArgs>(&command)) {
-    keeps_existing = put->no_clobber;
-  }
-  if (!keeps_existing) spec.risk_level = RiskLevel::High;
-}
 
 }  // namespace
 
@@ -343,7 +327,6 @@ HandlerResult<HighLevelCommandSpec> build_high_level_command_spec(const cli::Zib
       },
       command);
   if (!spec) return spec;
-  apply_compatibility_risk(*spec, command, surface);
   // The one rule: an invocation of high or critical risk needs --force.
   spec->requires_force = agent::invocation_requires_force(spec->risk_level);
   return spec;

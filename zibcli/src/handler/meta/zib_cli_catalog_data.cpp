@@ -165,7 +165,7 @@ constexpr std::array kFindParams = {p("path"), p("bucket"), p("key"), p("name"),
 constexpr std::array kCatParams = {p("path"), p("bucket"), p("key"), p("range"), p("version-id")};
 constexpr std::array kPutParams = {p("path"), p("bucket"), p("key"), p("content-type"),
                                    p("acl"), p("meta"), p("multipart-threshold"),
-                                   p("no-clobber"), p("progress"), p("no-progress"), p("force")};
+                                   p("no-clobber"), p("progress"), p("no-progress")};
 constexpr std::array kPresignParams = {p("path"), p("bucket"), p("key"), p("expires"),
                                        p("method")};
 constexpr std::array kApiParams = {required("group"), required("action"), p("request")};
@@ -212,8 +212,6 @@ struct Flags {
 
 constexpr Flags kPlans{false, false, true, false};
 constexpr Flags kPlansWrites{false, false, true, true};
-// Replaces objects without deleting any: high risk, so it takes --force.
-constexpr Flags kReplaces{false, true, true, true};
 constexpr Flags kDeletes{true, true, true, true};
 constexpr Flags kNoPlan{false, false, false, false};
 
@@ -234,7 +232,7 @@ constexpr std::string_view kHigh = kZibCliHighLevelGroup;
 constexpr std::string_view kUtil = kZibCliUtilitiesGroup;
 
 constexpr std::array kCatalog = {
-    entry("cp", "zib cp", kHigh, "high", kReplaces, "Copy local files, ZIB objects, or prefixes",
+    entry("cp", "zib cp", kHigh, "medium", kPlansWrites, "Copy local files, ZIB objects, or prefixes",
           kCpApis, kCpParams, kCpExamples),
     entry("mv", "zib mv", kHigh, "critical", kDeletes,
           "Move files or objects by copy plus source delete", kMoveApis, kMvParams, kMvExamples),
@@ -255,7 +253,7 @@ constexpr std::array kCatalog = {
           kFindParams, kFindExamples),
     entry("cat", "zib cat", kHigh, "low", kPlans, "Stream object content", kCatApi, kCatParams,
           kCatExamples),
-    entry("put", "zib put", kHigh, "high", kReplaces, "Upload stdin to an object", kPutApis,
+    entry("put", "zib put", kHigh, "medium", kPlansWrites, "Upload stdin to an object", kPutApis,
           kPutParams, kPutExamples),
     entry("presign", "zib presign", kHigh, "low", kPlans, "Generate presigned URL", kPresignApi,
           kPresignParams, kPresignExamples),

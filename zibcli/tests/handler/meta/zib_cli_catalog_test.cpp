@@ -64,7 +64,7 @@ TEST(ZibCliCatalog, ParametersKeepTheirCountsAndRequiredFlags) {
   const std::vector<std::pair<std::string_view, std::size_t>> counts = {
       {"zib cp", 29}, {"zib mv", 27}, {"zib sync", 30}, {"zib mkdir", 4}, {"zib rm", 21},
       {"zib ls", 9},  {"zib stat", 4}, {"zib du", 14},  {"zib find", 11}, {"zib cat", 5},
-      {"zib put", 11}, {"zib presign", 5}, {"zib capabilities", 0}, {"zib api", 3},
+      {"zib put", 10}, {"zib presign", 5}, {"zib capabilities", 0}, {"zib api", 3},
       {"zib config", 0}, {"zib completion", 1}, {"zib serve", 3}, {"zib skill", 0},
       {"zib doctor", 0}};
   for (const auto& [path, count] : counts) {
@@ -157,7 +157,7 @@ TEST(ZibCliToolDescriptors, ParameterTypesFollowTheParsersDefinition) {
       {"zib serve", "mcp", "boolean"},     {"zib ls", "max-keys", "integer"},
       {"zib serve", "port", "integer"},    {"zib du", "cost", "boolean"},
       {"zib du", "max-depth", "integer"},  {"zib du", "top-k", "integer"},
-      {"zib rm", "force", "boolean"},      {"zib put", "force", "boolean"},
+      {"zib rm", "force", "boolean"},      {"zib put", "no-clobber", "boolean"},
       {"zib cp", "source", "string"},      {"zib cp", "Force", "string"}};
   for (const Case& c : cases) {
     EXPECT_EQ(zib_cli_parameter_type(c.command, c.name), c.type) << c.command << " " << c.name;

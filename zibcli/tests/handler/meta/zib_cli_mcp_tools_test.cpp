@@ -244,13 +244,12 @@ TEST(ZibCliMcpServer, NineteenToolsWithTheirHints) {
   EXPECT_EQ(server.version, "1.0.2");
   ASSERT_EQ(server.tools->size(), 19u);
   for (const mcp::McpTool& tool : *server.tools) {
-    const bool destructive = tool.name == "zib_cp" || tool.name == "zib_mv" ||
-                             tool.name == "zib_sync" || tool.name == "zib_rm" ||
-                             tool.name == "zib_put";
+    const bool destructive = tool.name == "zib_mv" ||
+                             tool.name == "zib_sync" || tool.name == "zib_rm";
     ASSERT_TRUE(tool.annotations.has_value());
     EXPECT_EQ(tool.annotations->destructive_hint, destructive) << tool.name;
     // Read-only exactly when the command writes nothing.
-    const bool writes = destructive || tool.name == "zib_mkdir" || tool.name == "zib_config" ||
+    const bool writes = destructive || tool.name == "zib_cp" || tool.name == "zib_put" || tool.name == "zib_mkdir" || tool.name == "zib_config" ||
                         tool.name == "zib_skill";
     EXPECT_EQ(tool.annotations->read_only_hint, !writes) << tool.name;
     EXPECT_EQ(tool.input_schema["properties"]["execute"]["type"], "boolean");

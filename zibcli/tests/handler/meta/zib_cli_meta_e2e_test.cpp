@@ -87,7 +87,7 @@ TEST(ZibCliMetaE2e, CapabilitiesServePlanAndCompletionSchema) {
   // A command line that does not parse is still described from the catalog.
   const json cp = envelope_of(e.run({"cp", "--describe"}));
   EXPECT_EQ(cp["data"]["command"], "zib cp");
-  EXPECT_EQ(cp["data"]["risk_level"], "high");
+  EXPECT_EQ(cp["data"]["risk_level"], "medium");
 
   const CliRun bad = e.run({"--output", "json", "capabilities", "--view", "Groups"});
   EXPECT_EQ(bad.exit_code, 6);

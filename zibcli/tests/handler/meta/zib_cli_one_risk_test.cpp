@@ -36,8 +36,9 @@ TEST(ZibCliOneRisk, TheDestructiveFlagMarksTheHighRiskCommands) {
       deleting.emplace_back(entry.name);
     }
   }
-  // Copy and upload replace objects: high risk, though they delete nothing.
-  EXPECT_EQ(destructive, (std::vector<std::string>{"cp", "mv", "sync", "rm", "put"}));
+  // Copy and upload are medium, as their object-storage twins: only the
+  // commands that delete data are high or critical.
+  EXPECT_EQ(destructive, (std::vector<std::string>{"mv", "sync", "rm"}));
   EXPECT_EQ(deleting, (std::vector<std::string>{"mv", "sync", "rm"}));
 }
 
