@@ -1,5 +1,7 @@
 #include "lib/entry.hpp"
 
+#include "platform/base/version.hpp"
+
 namespace zib::uni {
 
 std::vector<std::string> umbrella_argv(std::span<const std::string> process_args,
@@ -18,7 +20,7 @@ bool print_version_if_requested(std::span<const std::string> process_args,
                                 std::string_view program_name, std::ostream& out) {
   if (process_args.size() != 2) return false;
   if (process_args[1] != "-V" && process_args[1] != "--version") return false;
-  out << program_name << ' ' << kVersion << '\n';
+  out << program_name << ' ' << platform::product_version() << '\n';
   out.flush();
   return true;
 }

@@ -12,14 +12,13 @@
 namespace zib::uni {
 
 inline constexpr std::string_view kUmbrellaName = "jov-storage-uni-cli";
-inline constexpr std::string_view kVersion = "1.0.2";
 
 // The umbrella name, the set word ("wob-zib" becomes "zib", the compatibility
 // set's command-line word), then the process arguments without element 0.
 std::vector<std::string> umbrella_argv(std::span<const std::string> process_args,
                                        std::string_view set_word);
 
-// Prints "<program name> 1.0.2" when the command line is exactly one "-V" or
+// Prints "<program name> <version>" when the command line is exactly one "-V" or
 // "--version" after the program path, and says whether it did.
 bool print_version_if_requested(std::span<const std::string> process_args,
                                 std::string_view program_name, std::ostream& out);

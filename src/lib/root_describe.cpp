@@ -21,6 +21,7 @@
 #include "lib/entry.hpp"
 #include "lib/error_exit.hpp"
 #include "lib/umbrella_cli.hpp"
+#include "platform/base/version.hpp"
 #include "platform/env/environment.hpp"
 #include "zib/src/handler/common/output.hpp"
 #include "zib/src/handler/meta/localize.hpp"
@@ -335,7 +336,7 @@ bool is_root_or_group_label(std::string_view label) {
 
 json kelmor_root_document() {
   return {{"tool", "jov-kelmor"},
-          {"version", kVersion},
+          {"version", platform::product_version()},
           {"description", "Kelmor CLI high-level file operations and agent utilities"},
           {"uri_format", "kelmor://instance/space/folder/file"},
           {"implemented_layers", json::array({"high_level", "utilities"})},
@@ -353,7 +354,7 @@ json kelmor_root_document() {
 
 json zib_cli_root_document() {
   return {{"tool", "zib"},
-          {"version", kVersion},
+          {"version", platform::product_version()},
           {"description", "Morvane ZIB CLI high-level object storage workflows and utilities"},
           {"uri_format", "zib://bucket/key"},
           {"implemented_layers", json::array({"high_level", "utilities"})},

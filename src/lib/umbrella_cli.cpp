@@ -6,6 +6,7 @@
 #include "lib/command_set.hpp"
 #include "lib/entry.hpp"
 #include "platform/cli/parser.hpp"
+#include "platform/base/version.hpp"
 
 namespace zib::uni {
 namespace {
@@ -114,7 +115,7 @@ Expected<SetCommand, ParseError> set_command_from_matches(const Matches& matches
 CommandDef build_umbrella_command() {
   CommandDef root{std::string(kUmbrellaName)};
   agent::global_args_augment(root);
-  root.version(std::string(kVersion))
+  root.version(std::string(platform::product_version()))
       .about("Agent-Native CLI for Horvanteel storage services")
       .long_about(umbrella_long_about())
       .after_help(

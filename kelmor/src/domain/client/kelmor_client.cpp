@@ -7,10 +7,9 @@
 
 #include "kelmor/src/domain/client/response_headers.hpp"
 #include "kelmor/src/domain/client/response_status.hpp"
+#include "infra/client/user_agent.hpp"
 #include "kelmor/src/domain/token_manager/token_refresh.hpp"
 #include "platform/checksum/crc64.hpp"
-#include "platform/env/environment.hpp"
-#include "platform/text/whitespace.hpp"
 
 namespace zib::kelmor::domain {
 namespace {
@@ -118,14 +117,6 @@ std::optional<std::uint64_t> KelmorRequestBody::length() const {
   return static_cast<std::uint64_t>(size);
 }
 
-std::string user_agent() {
-  std::string name = "jov-storage-uni-cli";
-  if (auto value = platform::env::get("JOV_STORAGE_UNI_USER_AGENT_NAME")) {
-    if (!platform::trim_unicode_whitespace(*value).empty()) name = *value;
-  }
-  return name + "/v1.0.2";
-}
-
 platform::Expected<KelmorClient, KelmorClientError> new_kelmor_client(KelmorAuth auth,
                                                                       const std::optional<std::string>& endpoint,
                                                                       const std::optional<std::string>& region,
@@ -141,7 +132,7 @@ platform::Expected<KelmorClient, KelmorClientError> new_kelmor_client(KelmorAuth
     return platform::Unexpected(refused.error());
   }
   platform::HttpClientOptions options;
-  options.user_agent = user_agent();
+  options.user_agent = infra::user_agent();
   options.connect_timeout =
       std::chrono::seconds(settings.connect_timeout.value_or(kDefaultConnectTimeoutSeconds));
   // The request timeout bounds the time without progress (or with only a

@@ -31,10 +31,6 @@ inline constexpr std::uint64_t kDefaultConnectTimeoutSeconds = 10;
 inline constexpr std::uint64_t kDefaultMaxConnections = 100;
 inline constexpr std::uint32_t kDefaultMaxRetryCount = 3;
 
-// "jov-storage-uni-cli/v1.0.2", or JOV_STORAGE_UNI_USER_AGENT_NAME in place
-// of the name when set.
-std::string user_agent();
-
 // In the order AkSk, OAuth, Unified.
 using KelmorAuth = std::variant<SigningCredentials, TokenManager, infra::UnifiedCredentialLookup>;
 

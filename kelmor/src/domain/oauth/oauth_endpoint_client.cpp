@@ -5,6 +5,7 @@
 #include <charconv>
 
 #include "agent/request_id.hpp"
+#include "infra/client/user_agent.hpp"
 #include "kelmor/src/domain/client/endpoint.hpp"
 #include "kelmor/src/domain/client/kelmor_client.hpp"
 #include "kelmor/src/domain/types/error_bodies.hpp"
@@ -41,7 +42,7 @@ platform::Expected<OAuthEndpointClient, OAuthFailure> new_oauth_endpoint_client(
   }
   if (url->path.empty() || url->path.back() != '/') url->path += "/";
   platform::HttpClientOptions options;
-  options.user_agent = user_agent();
+  options.user_agent = infra::user_agent();
   options.connect_timeout = std::chrono::seconds(settings.connect_timeout.value_or(kDefaultConnectTimeoutSeconds));
   options.read_timeout = std::chrono::seconds(settings.request_timeout.value_or(kDefaultRequestTimeoutSeconds));
   options.max_connections = static_cast<std::size_t>(settings.max_connections.value_or(kDefaultMaxConnections));

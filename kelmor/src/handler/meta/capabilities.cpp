@@ -6,6 +6,7 @@
 
 #include "kelmor/src/handler/meta/capability_rows.hpp"
 #include "handler_common/fuzzy_match.hpp"
+#include "platform/base/version.hpp"
 
 namespace zib::kelmor::handler {
 namespace {
@@ -268,7 +269,7 @@ platform::Expected<nlohmann::json, CliError> kelmor_capabilities_view(
       {"search_scores", score_rows(selection, args.search)},
       {"service_name", "fep"},
       {"tool", "jov-kelmor"},
-      {"version", "1.0.2"},
+      {"version", platform::product_version()},
       {"view", full ? std::string("full") : view},
   };
   if (view == "groups" || full) {

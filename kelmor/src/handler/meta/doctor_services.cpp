@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "infra/client/user_agent.hpp"
 #include "kelmor/src/domain/client/endpoint.hpp"
 #include "kelmor/src/domain/oauth/oauth_client_id.hpp"
 #include "kelmor/src/handler/auth/credential_report.hpp"
@@ -44,7 +45,7 @@ platform::Expected<ProbeAnswer, std::string> head_probe(const std::string& url,
   options.read_timeout = std::chrono::milliseconds(timeout_ms);
   // The time-out bounds the whole request, connecting included.
   options.total_timeout = std::chrono::milliseconds(timeout_ms);
-  options.user_agent = "jov-kelmor-cli/1.0.2";
+  options.user_agent = infra::user_agent();
   options.max_connections = 0;
   platform::HttpClient client(std::move(options));
   platform::HttpRequest request;

@@ -7,6 +7,7 @@
 #include "kelmor/src/handler/meta/catalog.hpp"
 #include "kelmor/src/handler/meta/serve_texts.hpp"
 #include "kelmor/src/handler/meta/skill_registry.hpp"
+#include "platform/base/version.hpp"
 #include "platform/env/environment.hpp"
 
 namespace zib::kelmor::handler {
@@ -130,7 +131,7 @@ std::vector<mcp::McpToolSpec> kelmor_mcp_tool_specs() {
 
 mcp::McpServerHandler build_kelmor_mcp_server(KelmorToolDefaults defaults) {
   return mcp::new_mcp_server_handler(std::string(kKelmorMcpServerName),
-                                     std::string(kKelmorMcpServerVersion), kelmor_mcp_tool_specs(),
+                                     std::string(platform::product_version()), kelmor_mcp_tool_specs(),
                                      std::make_shared<KelmorToolCallHandler>(std::move(defaults)));
 }
 

@@ -23,7 +23,6 @@
 namespace zib::kelmor::handler {
 
 inline constexpr std::string_view kKelmorMcpServerName = "kelmor-uni-cli";
-inline constexpr std::string_view kKelmorMcpServerVersion = "1.0.2";
 // Set to "1" when serve starts to let the `endpoint` argument of a call
 // name any host.
 inline constexpr std::string_view kAllowAnyEndpointVariable = "JOV_KELMOR_MCP_ALLOW_ANY_ENDPOINT";

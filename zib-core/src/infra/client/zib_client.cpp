@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "infra/client/client_debug.hpp"
+#include "infra/client/user_agent.hpp"
 #include "infra/config/config_section.hpp"
 #include "platform/concurrency/shutdown_signal.hpp"
 #include "platform/env/environment.hpp"
@@ -15,8 +16,6 @@ namespace {
 using agent::CliError;
 using platform::Unexpected;
 
-constexpr std::string_view kDefaultAgentName = "jov-storage-uni-cli";
-constexpr std::string_view kVersionSuffix = "/v1.0.2";
 constexpr std::uint64_t kDefaultConnectTimeoutSeconds = 10;
 constexpr std::uint64_t kDefaultReadTimeoutSeconds = 300;
 constexpr std::uint64_t kDefaultMaxConnections = 100;
@@ -45,12 +44,6 @@ ClientResult<std::shared_ptr<PsmResolver>> discovery_resolver(const Profile& pro
 }
 
 }  // namespace
-
-std::string user_agent() {
-  const auto name = platform::env::get("JOV_STORAGE_UNI_USER_AGENT_NAME");
-  if (name && !is_blank(*name)) return *name + std::string(kVersionSuffix);
-  return std::string(kDefaultAgentName) + std::string(kVersionSuffix);
-}
 
 RequestSigner build_request_signer(SigningScheme scheme, std::string region, std::string service,
                                    const UnifiedCredentials& credentials) {

@@ -128,10 +128,6 @@ struct ZibClientSettings {
   std::shared_ptr<platform::RateLimiter> bandwidth;
 };
 
-// "{name}/v1.0.2", name = JOV_STORAGE_UNI_USER_AGENT_NAME when it holds more
-// than white space (used unchanged), else "jov-storage-uni-cli".
-std::string user_agent();
-
 // The signer of one unified lookup result; an empty session token is none.
 RequestSigner build_request_signer(SigningScheme scheme, std::string region, std::string service,
                                    const UnifiedCredentials& credentials);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "infra/client/user_agent.hpp"
 #include "infra/client/zib_client.hpp"
 #include "platform/env/environment.hpp"
 

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "handler_common/fuzzy_match.hpp"
+#include "platform/base/version.hpp"
 #include "zib/src/registry/capability_rows.hpp"
 #include "zib/src/registry/command_groups.hpp"
 #include "zib/src/registry/command_tree.hpp"
@@ -237,7 +238,7 @@ platform::Expected<agent::CapabilitiesOutput, CliError> zib_capabilities(const c
 
   agent::CapabilitiesOutput out;
   out.tool = "jov-zib";
-  out.version = "1.0.2";
+  out.version = std::string(platform::product_version());
   out.service_name = "zib";
   std::vector<const registry::CuratedCapability*> selected_curated;
   for (const auto& row : curated) selected_curated.push_back(row.item);

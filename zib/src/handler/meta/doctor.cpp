@@ -8,8 +8,10 @@
 #include <set>
 #include <system_error>
 
+#include "infra/client/user_agent.hpp"
 #include "infra/client/zib_client.hpp"
 #include "infra/config/config_locations.hpp"
+#include "platform/base/version.hpp"
 #include "platform/http/http_client.hpp"
 #include "zib/src/handler/common/runtime.hpp"
 #include "zib/src/handler/config/effective_profile.hpp"
@@ -356,7 +358,7 @@ platform::Expected<json, CliError> zib_doctor_report(const agent::GlobalArgs& ar
   if (filter.selects("registry")) rows.push_back(registry_check());
   with_runtime("permissions", [&](const ZibRuntime& r) { return dirs_check(r.profile); });
   with_runtime("network", [&](const ZibRuntime& r) { return network_check(doctor, r.profile); });
-  if (filter.selects("version")) rows.push_back({"version", "passed", "binary version is available", {{"version", "1.0.2"}}});
+  if (filter.selects("version")) rows.push_back({"version", "passed", "binary version is available", {{"version", platform::product_version()}}});
   if (filter.selects("completion")) {
     rows.push_back({"completion", "passed", "completion generation is registry-backed",
                     {{"shells", {"bash", "zsh", "fish", "powershell"}}}});

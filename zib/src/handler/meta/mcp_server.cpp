@@ -7,6 +7,7 @@
 #include "agent/destructive_risk.hpp"
 #include "mcp/tool_argv.hpp"
 #include "mcp/tool_confirm.hpp"
+#include "platform/base/version.hpp"
 #include "platform/env/environment.hpp"
 #include "zib/src/handler/common/runtime.hpp"
 #include "zib/src/handler/meta/catalog.hpp"
@@ -342,7 +343,7 @@ std::vector<mcp::McpToolSpec> zib_mcp_tool_specs() {
 
 mcp::McpServerHandler build_mcp_server_handler(const agent::GlobalArgs& args, ZibApiRunner api) {
   return mcp::new_mcp_server_handler(
-      std::string(kZibMcpServerName), std::string(kZibMcpServerVersion), zib_mcp_tool_specs(),
+      std::string(kZibMcpServerName), std::string(platform::product_version()), zib_mcp_tool_specs(),
       std::make_shared<ZibToolCallHandler>(zib_tool_defaults(args), std::move(api)));
 }
 

@@ -25,7 +25,6 @@
 namespace zib::jovzib::handler {
 
 inline constexpr std::string_view kZibMcpServerName = "jov-storage-uni-cli";
-inline constexpr std::string_view kZibMcpServerVersion = "1.0.2";
 // Set to "1" when serve starts to let a call name another profile,
 // endpoint or control endpoint than the server's own.
 inline constexpr std::string_view kZibMcpAllowRedirectVariable = "JOV_ZIB_MCP_ALLOW_ANY_ENDPOINT";

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "handler_common/ascii_case.hpp"
+#include "platform/base/version.hpp"
 #include "zibcli/src/handler/meta/zib_cli_print.hpp"
 
 namespace zib::zibcli::handler {
@@ -32,7 +33,7 @@ bool selected(const ZibCliCatalogEntry& entry, const jovzib::cli::CapabilitiesAr
 }
 
 json fixed_keys(std::string_view view) {
-  return {{"tool", "zib"}, {"version", kZibCliVersion}, {"service_name", "wob_zib"}, {"view", view}};
+  return {{"tool", "zib"}, {"version", platform::product_version()}, {"service_name", "wob_zib"}, {"view", view}};
 }
 
 json rows(const std::vector<const ZibCliCatalogEntry*>& entries,

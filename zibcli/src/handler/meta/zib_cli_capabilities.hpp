@@ -18,7 +18,6 @@
 
 namespace zib::zibcli::handler {
 
-inline constexpr std::string_view kZibCliVersion = "1.0.2";
 
 // The entries every given filter keeps, sorted by command path.
 std::vector<const ZibCliCatalogEntry*> select_zib_cli_capabilities(

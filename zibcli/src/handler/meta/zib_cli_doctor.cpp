@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "infra/client/user_agent.hpp"
 #include "infra/client/zib_client.hpp"
 #include "infra/config/config_locations.hpp"
 #include "platform/http/http_client.hpp"

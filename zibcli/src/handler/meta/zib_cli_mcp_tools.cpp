@@ -9,6 +9,7 @@
 #include "mcp/tool_argv.hpp"
 #include "mcp/tool_confirm.hpp"
 #include "mcp/tool_schema.hpp"
+#include "platform/base/version.hpp"
 #include "platform/env/environment.hpp"
 #include "zib/src/handler/common/runtime.hpp"
 #include "zibcli/src/handler/meta/zib_cli_catalog.hpp"
@@ -263,7 +264,7 @@ std::vector<mcp::McpToolSpec> zib_cli_mcp_tool_specs() {
 
 mcp::McpServerHandler build_zib_cli_mcp_server(ZibCliToolContext context) {
   return mcp::new_mcp_server_handler(
-      std::string(kZibCliMcpServerName), std::string(kZibCliMcpServerVersion),
+      std::string(kZibCliMcpServerName), std::string(platform::product_version()),
       zib_cli_mcp_tool_specs(), std::make_shared<ZibCliToolCallHandler>(std::move(context)));
 }
 

@@ -25,7 +25,6 @@
 namespace zib::zibcli::handler {
 
 inline constexpr std::string_view kZibCliMcpServerName = "zib-cli";
-inline constexpr std::string_view kZibCliMcpServerVersion = "1.0.2";
 // Set to "1" when serve starts to let a call name another profile or
 // endpoint than the server's own.
 inline constexpr std::string_view kZibCliMcpAllowRedirectVariable =
