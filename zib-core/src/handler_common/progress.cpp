@@ -68,11 +68,6 @@ void ProgressBar::set_position(std::uint64_t position) {
   changes_.fetch_add(1, std::memory_order_relaxed);
 }
 
-void ProgressBar::set_length(std::uint64_t length) {
-  length_.store(length, std::memory_order_relaxed);
-  changes_.fetch_add(1, std::memory_order_relaxed);
-}
-
 void ProgressBar::set_message(std::string message) {
   {
     std::lock_guard lock(text_mutex_);

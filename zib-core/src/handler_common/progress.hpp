@@ -64,7 +64,6 @@ class ProgressBar {
 
   void inc(std::uint64_t delta);
   void set_position(std::uint64_t position);
-  void set_length(std::uint64_t length);
   void set_message(std::string message);
   void set_prefix(std::string prefix);
 

@@ -49,19 +49,6 @@ const platform::cli::ArgDef* find_parameter_arg(const platform::cli::CommandDef&
   return nullptr;
 }
 
-const platform::cli::CommandDef* find_command_by_path(const platform::cli::CommandDef& root,
-                                                      std::string_view path) {
-  const platform::cli::CommandDef* at = &root;
-  std::size_t start = path.find(' ');
-  while (at != nullptr && start != std::string_view::npos) {
-    const std::size_t from = start + 1;
-    const std::size_t end = path.find(' ', from);
-    at = at->find_subcommand(path.substr(from, end == std::string_view::npos ? end : end - from));
-    start = end;
-  }
-  return at;
-}
-
 std::string_view parameter_json_type(const platform::cli::CommandDef& root, std::string_view path,
                                      std::string_view name) {
   const platform::cli::CommandDef* at = &root;

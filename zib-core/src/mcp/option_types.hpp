@@ -21,12 +21,6 @@ std::string_view option_json_type(const platform::cli::ArgDef& arg);
 // ("max_depth", "max-depth"); nullptr when there is none.
 const platform::cli::ArgDef* find_parameter_arg(const platform::cli::CommandDef& command, std::string_view name);
 
-// The command under `root` that a command path names below its first word
-// ("jov-zib object head" under the set "jov-zib"); nullptr when there is
-// none.
-const platform::cli::CommandDef* find_command_by_path(const platform::cli::CommandDef& root,
-                                                      std::string_view path);
-
 // The type of parameter `name` of the command that `path` names under
 // `root`: its own option, else an option that a command above it declares
 // for every level below; "string" when there is none.

@@ -303,10 +303,6 @@ void zib_config_command_augment(CommandDef& command) {
   command.after_help(std::string(kConfigExamples));
 }
 
-Expected<ConfigSubcommand, ParseError> zib_config_subcommand_from_matches(const Matches& matches) {
-  return platform::cli::config_action_from_matches(matches);
-}
-
 Expected<ConfigCommand, ParseError> zib_config_command_from_matches(const Matches& matches) {
   return platform::cli::config_command_from_matches<ConfigCommand>(matches);
 }

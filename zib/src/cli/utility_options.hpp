@@ -100,10 +100,6 @@ void zib_api_args_augment(platform::cli::CommandDef& command);
 void zib_config_command_augment(platform::cli::CommandDef& command);
 platform::Expected<ConfigCommand, platform::cli::ParseError> zib_config_command_from_matches(
     const platform::cli::Matches& matches);
-// Reads the chosen subcommand of `config`; fails when there is none or it
-// is not one of the three.
-platform::Expected<ConfigSubcommand, platform::cli::ParseError> zib_config_subcommand_from_matches(
-    const platform::cli::Matches& matches);
 
 void zib_completion_args_augment(platform::cli::CommandDef& command, const UtilityTexts& texts);
 

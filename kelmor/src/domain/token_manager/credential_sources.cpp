@@ -87,16 +87,4 @@ platform::Expected<void, agent::CliError> check_stored_credentials_instance(cons
   return platform::Unexpected(login_required_error("OAuth credentials belong to a different Kelmor Instance"));
 }
 
-CliResult<std::optional<std::string>> stored_oauth_user_id(const TokenManager& manager) {
-  if (!manager.stored) {
-    if (!manager.environment_token) {
-      return platform::Unexpected(login_required_error("environment Access Token is missing"));
-    }
-    return std::optional<std::string>();
-  }
-  auto stored = load_stored_oauth_credentials(manager.credentials_path, manager.profile);
-  if (!stored) return platform::Unexpected(stored.error());
-  return non_blank_text(stored->user_id);
-}
-
 }  // namespace zib::kelmor::domain

@@ -67,6 +67,4 @@ std::optional<std::string> instance_id_of_request(std::string_view path,
 platform::Expected<void, agent::CliError> check_stored_credentials_instance(const TokenManager& manager,
                                                                             std::string_view instance_id);
 
-CliResult<std::optional<std::string>> stored_oauth_user_id(const TokenManager& manager);
-
 }  // namespace zib::kelmor::domain

@@ -72,12 +72,4 @@ std::string serialize_upload_checkpoint(const UploadCheckpoint& checkpoint) {
   return platform::dump_json(doc, 2);
 }
 
-std::string serialize_batch_checkpoint(const BatchCheckpoint& checkpoint) {
-  nlohmann::ordered_json completed = nlohmann::ordered_json::array();
-  for (const std::string& key : checkpoint.completed) completed.push_back(key);
-  nlohmann::ordered_json doc = nlohmann::ordered_json::object();
-  doc["completed"] = std::move(completed);
-  return platform::dump_json(doc, 2);
-}
-
 }  // namespace zib::kelmor::domain

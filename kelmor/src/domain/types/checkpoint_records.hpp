@@ -43,6 +43,5 @@ BindStatus bind_record(const JsonNode& node, BatchCheckpoint& out);
 // The file text: JSON indented by two spaces per level, every key written
 // (upload_id as null when absent), no newline after the closing brace.
 std::string serialize_upload_checkpoint(const UploadCheckpoint& checkpoint);
-std::string serialize_batch_checkpoint(const BatchCheckpoint& checkpoint);
 
 }  // namespace zib::kelmor::domain

@@ -156,9 +156,4 @@ platform::Expected<void, CliError> assemble_range_parts(const std::filesystem::p
   return hc::assemble_range_parts(base, destination, parts);
 }
 
-platform::Expected<void, CliError> range_part_paths(const std::filesystem::path& base,
-                                                    std::span<const RangePart> parts) {
-  return hc::remove_range_parts(base, parts);
-}
-
 }  // namespace zib::kelmor::handler

@@ -80,8 +80,5 @@ std::filesystem::path range_part_path(const std::filesystem::path& base, std::ui
 platform::Expected<void, agent::CliError> assemble_range_parts(
     const std::filesystem::path& base, const std::filesystem::path& destination,
     std::span<const RangePart> parts);
-// Deletes the part files of the listed parts.
-platform::Expected<void, agent::CliError> range_part_paths(const std::filesystem::path& base,
-                                                           std::span<const RangePart> parts);
 
 }  // namespace zib::kelmor::handler

@@ -297,12 +297,6 @@ ProfileResult load_profile_settings(const agent::GlobalArgs& args,
   return merged_result(layers_without_credentials(args, config_path, config));
 }
 
-ProfileResult load_profile_settings_lenient(const agent::GlobalArgs& args,
-                                            const std::filesystem::path& config_path,
-                                            const infra::ConfigFile& config) {
-  return merged_result(lenient_layers(args, config_path, config));
-}
-
 ProfileResult load_kelmor_profile(const agent::GlobalArgs& args, KelmorAuthMode mode) {
   if (mode == KelmorAuthMode::Aksk) return load_profile_with_credentials(args);
   if (auto refused = refuse_empty_profile(args); !refused) return Unexpected(std::move(refused).error());

@@ -57,9 +57,6 @@ ProfileResult load_profile_with_credentials(const agent::GlobalArgs& args);
 ProfileResult load_profile_settings(const agent::GlobalArgs& args,
                                     const std::filesystem::path& config_path,
                                     const infra::ConfigFile& config);
-ProfileResult load_profile_settings_lenient(const agent::GlobalArgs& args,
-                                            const std::filesystem::path& config_path,
-                                            const infra::ConfigFile& config);
 ProfileResult load_kelmor_profile(const agent::GlobalArgs& args, KelmorAuthMode mode);
 
 using EffectiveResult = platform::Expected<agent::EffectiveProfile, agent::CliError>;

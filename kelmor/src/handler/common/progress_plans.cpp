@@ -90,10 +90,6 @@ ProgressHandle traversal_spinner(std::string_view prefix, std::string_view messa
   return started(shown, traversal_spinner_options(prefix, message), nullptr);
 }
 
-ProgressHandle item_progress_spinner(bool shown, std::string_view prefix) {
-  return started(shown, item_spinner_options(prefix), nullptr);
-}
-
 ProgressHandle upload_stdin_spinner(std::string_view prefix, bool shown) {
   return started(shown, upload_spinner_options(prefix), nullptr);
 }

@@ -40,7 +40,6 @@ bool command_progress_shown(const agent::GlobalArgs& args, const infra::Profile&
 ProgressHandle transfer_progress_bar(std::string_view label, std::uint64_t total, bool shown);
 ProgressHandle scanning_spinner(bool shown, std::string_view prefix, std::string_view message);
 ProgressHandle traversal_spinner(std::string_view prefix, std::string_view message, bool shown);
-ProgressHandle item_progress_spinner(bool shown, std::string_view prefix);
 ProgressHandle upload_stdin_spinner(std::string_view prefix, bool shown);
 
 // The templates of the five displays, for callers that draw elsewhere. A

@@ -115,12 +115,6 @@ platform::Expected<UploadCheckpoint, std::string> read_upload_checkpoint(std::st
 
 }  // namespace
 
-HighLevelResult<UploadCheckpoint> decode_upload_checkpoint(std::string_view text) {
-  auto record = read_upload_checkpoint(text);
-  if (!record) return platform::Unexpected(bad_checkpoint(record.error()));
-  return std::move(*record);
-}
-
 HighLevelResult<std::optional<UploadCheckpoint>> load_upload_checkpoint(
     const std::optional<std::filesystem::path>& path) {
   if (!path) return std::optional<UploadCheckpoint>();
@@ -291,11 +285,6 @@ void BatchRecorder::stop_saving() {
 void BatchRecorder::skip(std::string source, std::optional<std::string> destination, std::string operation) {
   std::lock_guard lock(mutex_);
   record_batch_skip(report_, std::move(source), std::move(destination), std::move(operation));
-}
-
-bool BatchRecorder::any_failed() const {
-  std::lock_guard lock(mutex_);
-  return report_.failed > 0;
 }
 
 HighLevelResult<void> BatchRecorder::finish() {

@@ -45,7 +45,6 @@ struct UploadCheckpoint : UploadCheckpointView {
 UploadCheckpointView checkpoint_view(const UploadCheckpoint& checkpoint);
 
 std::string encode_upload_checkpoint(const UploadCheckpoint& checkpoint);
-HighLevelResult<UploadCheckpoint> decode_upload_checkpoint(std::string_view text);
 
 // None without a path or when the file does not exist.
 HighLevelResult<std::optional<UploadCheckpoint>> load_upload_checkpoint(
@@ -114,7 +113,6 @@ class BatchRecorder {
   // The first checkpoint write failure is kept and returned by finish().
   void record(BatchItemOutcome outcome);
   void skip(std::string source, std::optional<std::string> destination, std::string operation);
-  bool any_failed() const;
   // Saves what is not saved yet, then removes the checkpoint after a run
   // without failures; returns the first checkpoint error.
   HighLevelResult<void> finish();

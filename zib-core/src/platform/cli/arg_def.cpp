@@ -75,11 +75,6 @@ ArgDef& ArgDef::hidden_long_alias(std::string name) {
   return *this;
 }
 
-ArgDef& ArgDef::hidden_short_alias(char letter) {
-  hidden_short_aliases_.push_back(letter);
-  return *this;
-}
-
 ArgDef& ArgDef::value_name(std::string name) {
   value_name_ = std::move(name);
   return *this;

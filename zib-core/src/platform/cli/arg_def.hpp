@@ -71,7 +71,6 @@ class ArgDef {
   ArgDef& short_name(char letter);
   ArgDef& visible_long_alias(std::string name);
   ArgDef& hidden_long_alias(std::string name);
-  ArgDef& hidden_short_alias(char letter);
   ArgDef& value_name(std::string name);
   ArgDef& required(bool on = true);
   // Every occurrence adds its values (Append).

@@ -35,12 +35,6 @@ std::string CommandChain::display_path() const {
   return out;
 }
 
-std::vector<std::string> CommandChain::path_below_root() const {
-  std::vector<std::string> out;
-  for (std::size_t i = 1; i < commands_.size(); ++i) out.push_back(commands_[i]->name());
-  return out;
-}
-
 std::vector<const ArgDef*> CommandChain::inherited_globals() const {
   // Decide nearest first, so a nearer definition wins, then list root first.
   std::vector<const ArgDef*> taken;

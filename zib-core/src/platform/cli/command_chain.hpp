@@ -25,8 +25,6 @@ class CommandChain {
   const std::vector<const CommandDef*>& commands() const { return commands_; }
   // The canonical names from the root, e.g. "prog sub leaf".
   std::string display_path() const;
-  // The canonical names below the root.
-  std::vector<std::string> path_below_root() const;
 
   // The command's own arguments.
   const std::vector<ArgDef>& own_args() const { return command().args(); }

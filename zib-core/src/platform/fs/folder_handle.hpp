@@ -44,8 +44,9 @@ class FolderHandle {
   std::filesystem::path path_;
 };
 
-// The fd-relative forms of owned_file.hpp: `name` is one component inside
-// `folder`, and messages name "{folder}/{name}".
+// Files that a download keeps beside its destination, in a folder other
+// people may write to: `name` is one component inside `folder`, and messages
+// name "{folder}/{name}".
 
 // Creates `name` for reading and writing with O_CREAT|O_EXCL|O_NOFOLLOW and
 // `mode`; an existing entry of any kind fails with AlreadyExists.

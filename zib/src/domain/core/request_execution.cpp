@@ -143,13 +143,6 @@ ClientResult<agent::Envelope> execute_endpoint_request(const ZibClient& client, 
                                  headers, body);
 }
 
-ClientResult<agent::Envelope> execute_url_request(const ZibClient& client, std::string_view command,
-                                                  std::string_view method, std::string_view url,
-                                                  std::string_view canonical_path, const QueryMap& query,
-                                                  const HeaderMap& headers, const BufferedBody& body) {
-  return send_request_with_retry(client, command, method, url, canonical_path, query, headers, body);
-}
-
 namespace {
 
 infra::StreamingOutgoingRequest streaming_request(const infra::OutgoingRequest& target, std::string payload_hash,

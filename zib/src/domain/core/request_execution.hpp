@@ -56,10 +56,6 @@ ClientResult<agent::Envelope> execute_endpoint_request(const ZibClient& client, 
                                                        std::string_view method, std::string_view endpoint,
                                                        std::string_view path, const QueryMap& query,
                                                        const HeaderMap& headers, const BufferedBody& body);
-ClientResult<agent::Envelope> execute_url_request(const ZibClient& client, std::string_view command,
-                                                  std::string_view method, std::string_view url,
-                                                  std::string_view canonical_path, const QueryMap& query,
-                                                  const HeaderMap& headers, const BufferedBody& body);
 ClientResult<agent::Envelope> send_request_with_retry(const ZibClient& client, std::string_view command,
                                                       std::string_view method, std::string_view url,
                                                       std::string_view canonical_path, const QueryMap& query,

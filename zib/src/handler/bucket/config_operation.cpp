@@ -55,10 +55,6 @@ StringMap md5_headers(std::string_view body, const std::optional<std::string>& g
   return {{"Content-MD5", given ? *given : content_md5_base64(body)}};
 }
 
-StringMap query_flag(std::string_view name) {
-  return handler::build_query({{std::string(name), std::string()}});
-}
-
 void insert_optional_header(StringMap& headers, std::string_view key,
                             const std::optional<std::string>& value) {
   if (value) headers[std::string(key)] = *value;

@@ -67,9 +67,6 @@ std::string content_md5_base64(std::string_view body);
 // {"Content-MD5": given verbatim, else the digest of the body}.
 StringMap md5_headers(std::string_view body, const std::optional<std::string>& given);
 
-// {name: ""}.
-StringMap query_flag(std::string_view name);
-
 // Sets `key` when `value` is present (an empty text too).
 void insert_optional_header(StringMap& headers, std::string_view key,
                             const std::optional<std::string>& value);

@@ -51,16 +51,6 @@ void finish_transfer_progress(const handler_common::ProgressHandle& bar, bool su
   }
 }
 
-handler_common::ProgressHandle new_traversal_spinner(bool show, std::string label,
-                                                     std::string_view target_path,
-                                                     handler_common::ProgressTarget target) {
-  return handler_common::start_progress(
-      show,
-      options_of("{prefix} {spinner} traversing {msg}", current_display_command(label),
-                 path_file_name(target_path), 0, true),
-      std::move(target));
-}
-
 handler_common::ProgressHandle new_items_spinner(bool enabled, std::string prefix,
                                                  handler_common::ProgressTarget target) {
   return handler_common::start_progress(

@@ -24,9 +24,6 @@ handler_common::ProgressHandle new_transfer_progress_bar(bool show, std::string 
                                                          handler_common::ProgressTarget target);
 // Finished (complete) on success, abandoned otherwise.
 void finish_transfer_progress(const handler_common::ProgressHandle& bar, bool success);
-handler_common::ProgressHandle new_traversal_spinner(bool show, std::string label,
-                                                     std::string_view target_path,
-                                                     handler_common::ProgressTarget target);
 // "{prefix} {spinner} {pos} item(s) processed ({elapsed})"; none when off.
 handler_common::ProgressHandle new_items_spinner(bool enabled, std::string prefix,
                                                  handler_common::ProgressTarget target);

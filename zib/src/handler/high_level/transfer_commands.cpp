@@ -259,16 +259,6 @@ HandlerResult<BatchPaths> resolve_batch_paths(const ZibRuntime& runtime, const c
   return BatchPaths{std::move(*report), std::move(*manifest)};
 }
 
-void run_planned_items(const PlannedBatch& batch, const std::vector<TransferItem>& items,
-                       const ItemRecorder& record) {
-  const auto concurrency = static_cast<std::uint32_t>(
-      std::clamp<std::uint64_t>(batch.concurrency, 1, std::numeric_limits<std::uint32_t>::max()));
-  transfer::run_transfer_batch(batch.client, batch.args, batch.item, items, concurrency,
-                               [&](const TransferItem& item, const HandlerResult<transfer::ItemOutcome>& outcome) {
-                                 record(item, transfer_result_of(outcome));
-                               });
-}
-
 struct ItemFeed::State {
   State(const PlannedBatch& from, ItemRecorder recorder)
       : companions(kPartialNaming),
@@ -389,39 +379,6 @@ SourcePlanning source_planning(std::string_view label, const cli::TransferFields
   planning.confirm_target = confirm_target;
   planning.list_echo = list_echo;
   return planning;
-}
-
-HandlerResult<SourceItems> plan_filtered_source(const agent::GlobalArgs& args,
-                                                              const infra::ZibClient& client,
-                                                              const SourcePlanning& planning) {
-  const std::string label = std::string(planning.label);
-  ScanSpinner spinner(planning.list_echo, label + " plan", planning.source,
-                      handler_common::stderr_progress_target(args.no_color));
-  transfer::SourcePlanRequest request;
-  request.source = std::string(planning.source);
-  request.destination = std::string(planning.destination);
-  request.include_parent = planning.include_parent;
-  request.list_concurrency = static_cast<std::size_t>(std::max<std::uint64_t>(1, planning.list_concurrency));
-  if (is_remote_text(planning.source)) {
-    auto uri = parse_zib_uri(planning.source, true);
-    if (!uri) return Unexpected(std::move(uri).error());
-    auto hierarchical = recursive_listing_is_hierarchical(client, uri->bucket, planning.list_mode);
-    if (!hierarchical) return Unexpected(std::move(hierarchical).error());
-    request.hierarchical = *hierarchical;
-  }
-  auto planned = transfer::plan_source_transfers(client, request);
-  if (!planned) {
-    spinner.clear();
-    return Unexpected(std::move(planned).error());
-  }
-  auto items = kept_by_filters(std::move(*planned), planning.include, planning.exclude);
-  spinner.finish(items.items.size(), "item(s)");
-  if (auto guard = confirm_traversal_risk(args, planning.label, planning.force, planning.destructive,
-                                          planning.confirm_target, items.items);
-      !guard) {
-    return Unexpected(std::move(guard).error());
-  }
-  return items;
 }
 
 HandlerResult<CompactSource> plan_compact_source(const agent::GlobalArgs& args, const infra::ZibClient& client,

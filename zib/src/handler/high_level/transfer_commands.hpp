@@ -116,8 +116,6 @@ struct PlannedBatch {
   std::uint64_t concurrency = 1;
 };
 using ItemRecorder = std::function<void(const TransferItem& item, const TransferResult& result)>;
-void run_planned_items(const PlannedBatch& batch, const std::vector<TransferItem>& items,
-                       const ItemRecorder& record);
 
 // The same for a compact plan, each item rebuilt only when it starts: no
 // more than twice `concurrency` items are held whole at any time.
@@ -185,9 +183,6 @@ struct SourcePlanning {
 SourcePlanning source_planning(std::string_view label, const cli::TransferFields& fields,
                                const handler_common::TransferSettings& settings, bool force, bool destructive,
                                std::string_view confirm_target, bool list_echo);
-HandlerResult<SourceItems> plan_filtered_source(const agent::GlobalArgs& args,
-                                                              const infra::ZibClient& client,
-                                                              const SourcePlanning& planning);
 
 // The same plan held compact: a flat listing or a local walk goes into it
 // as it is read; a level-by-level listing is collected (and sorted) first.
