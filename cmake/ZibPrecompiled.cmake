@@ -36,8 +36,6 @@ set(ZIB_SEPARATE_SOURCES
   zib/src/handler/common/runtime.cpp
   zib/src/handler/high_level/restore_command.cpp
   zib/src/handler/object/object_send.cpp
-  zib-core/src/mcp/stdio_transport.cpp
-  zib/src/registry/command_tree.cpp
   zib/src/registry/row_inference.cpp)
 list(TRANSFORM ZIB_SEPARATE_SOURCES PREPEND "${CMAKE_SOURCE_DIR}/")
 

@@ -22,7 +22,7 @@
 namespace zib::mcp {
 namespace {
 
-constexpr std::size_t kMaxParallelToolCalls = 16;
+constexpr std::size_t kMaxParallelStdioToolCalls = 16;
 constexpr std::size_t kReadChunk = 64 * 1024;
 // A line longer than this is refused without being kept in memory.
 constexpr std::size_t kMaxLineBytes = 32 * 1024 * 1024;
@@ -128,7 +128,7 @@ platform::Expected<void, platform::IoError> serve_mcp_stream(const McpServerHand
   std::optional<platform::IoError> read_failure;
   bool initialized = false;
   {
-    ToolCallRunner runner(kMaxParallelToolCalls);
+    ToolCallRunner runner(kMaxParallelStdioToolCalls);
     auto session = McpSession::create(
         handler, runner, [&writer](std::string text) { writer.write_line(std::move(text)); });
     LineReader reader(*session, writer);

@@ -13,7 +13,7 @@
 namespace zib::jovzib::registry {
 namespace {
 
-constexpr std::string_view kSetWord = "jov-zib";
+constexpr std::string_view kTreeSetWord = "jov-zib";
 
 CommandTreeArg tree_arg(const platform::cli::ArgDef& arg) {
   CommandTreeArg out;
@@ -35,7 +35,7 @@ CommandTreeEntry tree_entry(const platform::cli::CommandDef& def, const std::str
   entry.supports_help = true;
   entry.supports_describe = true;
   entry.implemented = true;
-  if (parent == kSetWord) {
+  if (parent == kTreeSetWord) {
     if (auto row = find_command_group(entry.name)) {
       entry.layer = std::string(command_layer_name(row->layer));
       entry.category = row->category;
@@ -80,7 +80,7 @@ std::vector<std::string> command_path_words(std::string_view text) {
 
 std::string normalize_command_path(std::string_view text) {
   std::vector<std::string> words = command_path_words(text);
-  if (words.size() >= 2 && words[0] == kSetWord && words[1] == "storgeclass") {
+  if (words.size() >= 2 && words[0] == kTreeSetWord && words[1] == "storgeclass") {
     words[1] = "storageclass";
   }
   std::string out;
@@ -104,7 +104,7 @@ struct CommandTree {
 // The set's command line as its parser defines it, global options included.
 const platform::cli::CommandDef& parser_definition() {
   static const platform::cli::CommandDef root = [] {
-    platform::cli::CommandDef definition{std::string(kSetWord)};
+    platform::cli::CommandDef definition{std::string(kTreeSetWord)};
     agent::global_args_augment(definition);
     cli::augment_zib_commands(definition);
     return definition;
@@ -117,7 +117,7 @@ const CommandTree& command_tree() {
     CommandTree built;
     const platform::cli::CommandDef& root = parser_definition();
     for (const platform::cli::CommandDef& def : root.subcommands()) {
-      flatten(tree_entry(def, std::string(kSetWord)), built.entries);
+      flatten(tree_entry(def, std::string(kTreeSetWord)), built.entries);
     }
     for (std::size_t at = 0; at < built.entries.size(); ++at) {
       built.first_by_command.try_emplace(normalize_command_path(built.entries[at].command), at);
