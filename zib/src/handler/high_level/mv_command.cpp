@@ -28,6 +28,7 @@
 #include "zib/src/handler/common/local_batch.hpp"
 #include "zib/src/handler/common/local_files.hpp"
 #include "zib/src/handler/common/local_paths.hpp"
+#include "zib/src/handler/common/command_label.hpp"
 #include "zib/src/handler/common/manifest_paths.hpp"
 #include "zib/src/handler/common/mv_copy_phase.hpp"
 #include "zib/src/handler/common/planned_manifest.hpp"
@@ -403,7 +404,8 @@ HandlerResult<bool> source_is_hierarchical(const RecursiveMv& run) {
 
 handler_common::ProgressHandle new_delete_bar(const RecursiveMv& run, std::size_t count) {
   handler_common::ProgressOptions options;
-  options.style.template_text = "jov-zib mv delete-source [{bar:30.red/blue}] {pos}/{len} ({per_sec}, ETA {eta})";
+  options.style.template_text =
+      current_display_command("jov-zib mv delete-source [{bar:30.red/blue}] {pos}/{len} ({per_sec}, ETA {eta})");
   options.style.progress_chars = "=>-";
   options.length = count;
   return handler_common::start_progress(run.show && count > 0, std::move(options),

@@ -193,15 +193,24 @@ TEST_F(TransferFaults, TheCompatibilitySetsBarsCarryItsOwnName) {
   testkit::write_file_text(work.path() / "one.txt", "one");
   fs::create_directories(work.path() / "tree");
   testkit::write_file_text(work.path() / "tree" / "a.txt", "a");
-  const std::vector<std::vector<std::string>> commands = {
-      {"cp", (work.path() / "one.txt").string(), "zib://bkt/one.txt", "--progress"},
-      {"cp", (work.path() / "tree").string(), "zib://bkt/tree/", "--recursive", "--progress"},
+  struct BarCase {
+    std::vector<std::string> args;
+    std::string bar;
   };
-  for (const auto& args : commands) {
-    SCOPED_TRACE(args[1]);
-    const testkit::CliRun run = testkit::run_cli(testkit::Executable::ZibCli, args, run_options);
+  const std::vector<BarCase> cases = {
+      {{"cp", (work.path() / "one.txt").string(), "zib://bkt/one.txt", "--progress"}, "zib cp ["},
+      {{"cp", (work.path() / "tree").string(), "zib://bkt/tree/", "--recursive", "--progress"}, "zib cp ["},
+      {{"mv", "zib://bkt/tree/", "zib://bkt/moved/", "--recursive", "--progress", "--force", "--confirm",
+        "zib://bkt/tree/"},
+       "zib mv delete-source ["},
+      {{"rm", "zib://bkt/moved/", "--recursive", "--progress", "--force", "--confirm", "zib://bkt/moved/"},
+       "zib rm ["},
+  };
+  for (const BarCase& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+    const testkit::CliRun run = testkit::run_cli(testkit::Executable::ZibCli, c.args, run_options);
     ASSERT_EQ(run.exit_code, 0) << run.stderr_data;
-    EXPECT_NE(run.stderr_data.find("zib cp ["), std::string::npos) << run.stderr_data;
+    EXPECT_NE(run.stderr_data.find(c.bar), std::string::npos) << run.stderr_data;
     EXPECT_EQ(run.stderr_data.find("jov-zib"), std::string::npos) << run.stderr_data;
   }
 }
