@@ -9,12 +9,15 @@ target_precompile_headers(zib_test_pch PRIVATE
   <gtest/gtest.h> <gmock/gmock.h> <nlohmann/json.hpp>
   <filesystem> <functional> <map> <memory> <optional> <string> <string_view> <vector>)
 
-# zib_add_test(<name> SOURCES <files...> LIBS <targets...> [PROPERTIES <test properties...>])
+# zib_add_test(<name> [ONE_PROCESS] SOURCES <files...> LIBS <targets...> [PROPERTIES <test properties...>])
 # One GoogleTest executable per module; its cases are registered with CTest
 # when the tests run, so building stays cheap. PROPERTIES are set on every
 # case after the default time limit of 120 seconds.
+# ONE_PROCESS: the cases run together in one process, registered as one
+# CTest test of the executable's name, so that they can share what they
+# compute (the child runs of the contract walks).
 function(zib_add_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(ARG "ONE_PROCESS" "" "SOURCES;LIBS;PROPERTIES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   # Test sources are mostly framework templates: compiled without optimisation
   # and debug info they build in half the time, while the code under test
@@ -25,6 +28,11 @@ function(zib_add_test name)
   # therefore need names of their own within their test executable.
   set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  if(ARG_ONE_PROCESS)
+    add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+    set_tests_properties(${name} PROPERTIES TIMEOUT 120 ${ARG_PROPERTIES})
+    return()
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 30

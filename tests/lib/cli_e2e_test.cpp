@@ -11,7 +11,7 @@
 
 #include "testkit/binary_runner/binary_runner.hpp"
 
-namespace zib::uni {
+namespace zib::uni::cli_e2e {
 namespace {
 
 using nlohmann::json;
@@ -333,9 +333,9 @@ TEST(GlobalOptions, EnvironmentFallbackAppliesInTheDriveSet) {
 }
 
 }  // namespace
-}  // namespace zib::uni
+}  // namespace zib::uni::cli_e2e
 
-namespace zib::uni {
+namespace zib::uni::cli_e2e {
 namespace {
 
 TEST(ObjectStorageHelp, RootPagesExactly) {
@@ -603,4 +603,4 @@ TEST(DescribeRecord, DriveApiAnswersItsOwnRecordInBothLanguages) {
 }
 
 }  // namespace
-}  // namespace zib::uni
+}  // namespace zib::uni::cli_e2e

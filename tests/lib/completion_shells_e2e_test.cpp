@@ -13,7 +13,7 @@
 #include "testkit/binary_runner/binary_runner.hpp"
 #include "testkit/shell_completion/shell_completion.hpp"
 
-namespace zib::uni {
+namespace zib::uni::completion_shells_e2e {
 namespace {
 
 using testkit::CompletionShell;
@@ -147,4 +147,4 @@ TEST(CompletionShellsE2e, FishCompletesActionsAndOptionsOfEverySet) {
 }
 
 }  // namespace
-}  // namespace zib::uni
+}  // namespace zib::uni::completion_shells_e2e

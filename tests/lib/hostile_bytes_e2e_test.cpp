@@ -28,7 +28,7 @@
 #include "testkit/fake_object_service/transfer_routes.hpp"
 #include "testkit/temp_dir/temp_dir.hpp"
 
-namespace zib::uni {
+namespace zib::uni::hostile_bytes_e2e {
 namespace {
 
 namespace fs = std::filesystem;
@@ -478,4 +478,4 @@ TEST(DamagedCheckpoint, ADriveFolderDownloadNamesTheFileAndStartsOverOnceItIsRem
 }
 
 }  // namespace
-}  // namespace zib::uni
+}  // namespace zib::uni::hostile_bytes_e2e

@@ -15,7 +15,7 @@
 #include "testkit/binary_runner/binary_runner.hpp"
 #include "testkit/temp_dir/temp_dir.hpp"
 
-namespace zib::uni {
+namespace zib::uni::hostile_input_e2e {
 namespace {
 
 using nlohmann::json;
@@ -86,4 +86,4 @@ TEST(HostileInput, ConfigurationFilesThatAreNotSaneFilesNeverCrashOrHang) {
 }
 
 }  // namespace
-}  // namespace zib::uni
+}  // namespace zib::uni::hostile_input_e2e

@@ -24,7 +24,7 @@
 #include "testkit/fake_object_service/transfer_routes.hpp"
 #include "testkit/temp_dir/temp_dir.hpp"
 
-namespace zib::uni {
+namespace zib::uni::hostile_service_e2e {
 namespace {
 
 using nlohmann::json;
@@ -92,7 +92,7 @@ struct ObjectSide {
     return env;
   }
 
-  CliRun run(Executable which, std::vector<std::string> args) { return uni::run(which, std::move(args), env(which), home.path()); }
+  CliRun run(Executable which, std::vector<std::string> args) { return hostile_service_e2e::run(which, std::move(args), env(which), home.path()); }
 
   testkit::TempDir home;
   testkit::FakeObjectService fake;
@@ -118,7 +118,7 @@ struct DriveSide {
     return env;
   }
 
-  CliRun run(std::vector<std::string> args) { return uni::run(Executable::JovKelmorCli, std::move(args), env(), home.path()); }
+  CliRun run(std::vector<std::string> args) { return hostile_service_e2e::run(Executable::JovKelmorCli, std::move(args), env(), home.path()); }
 
   testkit::TempDir home;
   testkit::FakeDriveService fake;
@@ -479,4 +479,4 @@ TEST(HostileService, CredentialsEchoedByTheServiceAreMasked) {
 }
 
 }  // namespace
-}  // namespace zib::uni
+}  // namespace zib::uni::hostile_service_e2e

@@ -17,7 +17,7 @@
 #include "testkit/binary_runner/binary_runner.hpp"
 #include "testkit/temp_dir/temp_dir.hpp"
 
-namespace zib::uni {
+namespace zib::uni::output_failure_e2e {
 namespace {
 
 using ::testing::HasSubstr;
@@ -126,4 +126,4 @@ TEST(OutputFailure, AReadableOutputIsUntouched) {
 }
 
 }  // namespace
-}  // namespace zib::uni
+}  // namespace zib::uni::output_failure_e2e

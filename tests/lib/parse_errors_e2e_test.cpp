@@ -17,7 +17,7 @@
 #include "testkit/binary_runner/terminal_runner.hpp"
 #include "testkit/temp_dir/temp_dir.hpp"
 
-namespace zib::uni {
+namespace zib::uni::parse_errors_e2e {
 namespace {
 
 using nlohmann::json;
@@ -187,4 +187,4 @@ TEST(UsageLines, EveryCommandsHelpNamesTheProgramRun) {
 }
 
 }  // namespace
-}  // namespace zib::uni
+}  // namespace zib::uni::parse_errors_e2e

@@ -23,7 +23,7 @@
 #include "testkit/fake_object_service/transfer_routes.hpp"
 #include "testkit/temp_dir/temp_dir.hpp"
 
-namespace zib::uni {
+namespace zib::uni::plain_progress_e2e {
 namespace {
 
 using nlohmann::json;
@@ -145,4 +145,4 @@ TEST(PlainProgress, ProgressOnAPipeIsWrittenAsPlainLines) {
 }
 
 }  // namespace
-}  // namespace zib::uni
+}  // namespace zib::uni::plain_progress_e2e

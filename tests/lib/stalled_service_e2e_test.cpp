@@ -18,7 +18,7 @@
 #include "testkit/binary_runner/binary_runner.hpp"
 #include "testkit/temp_dir/temp_dir.hpp"
 
-namespace zib::uni {
+namespace zib::uni::stalled_service_e2e {
 namespace {
 
 using nlohmann::json;
@@ -148,4 +148,4 @@ TEST(StalledService, AnUnresolvableHostIsAConnectionFailureNamingTheHost) {
 }
 
 }  // namespace
-}  // namespace zib::uni
+}  // namespace zib::uni::stalled_service_e2e

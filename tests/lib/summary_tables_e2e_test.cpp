@@ -25,7 +25,7 @@
 #include "testkit/fake_object_service/transfer_routes.hpp"
 #include "testkit/temp_dir/temp_dir.hpp"
 
-namespace zib::uni {
+namespace zib::uni::summary_tables_e2e {
 namespace {
 
 using nlohmann::json;
@@ -204,4 +204,4 @@ TEST(SummaryTables, ColumnsDecidesTheWidthOnATerminalOnly) {
 }
 
 }  // namespace
-}  // namespace zib::uni
+}  // namespace zib::uni::summary_tables_e2e

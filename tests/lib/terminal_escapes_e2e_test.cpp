@@ -24,7 +24,7 @@
 #include "testkit/fake_object_service/fake_object_service.hpp"
 #include "testkit/temp_dir/temp_dir.hpp"
 
-namespace zib::uni {
+namespace zib::uni::terminal_escapes_e2e {
 namespace {
 
 using testkit::CliRun;
@@ -331,4 +331,4 @@ TEST(TerminalEscapes, TheDebugLogMasksSecretsEchoedUnderOtherNamesAndEscapesHead
 }
 
 }  // namespace
-}  // namespace zib::uni
+}  // namespace zib::uni::terminal_escapes_e2e

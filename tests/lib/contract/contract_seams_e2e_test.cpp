@@ -23,9 +23,6 @@ namespace {
 
 using nlohmann::json;
 
-constexpr testkit::Executable kSets[] = {testkit::Executable::ZibCli, testkit::Executable::JovZibCli,
-                                         testkit::Executable::JovKelmorCli};
-
 json parsed(const std::string& text) { return json::parse(text, nullptr, false); }
 
 std::vector<std::string> with(std::vector<std::string> words, std::initializer_list<std::string> more) {
@@ -58,8 +55,8 @@ TEST(ChineseSeams, EveryGroupHelpAndDescribeIsChinese) {
 
 // Command ("jov-kelmor mv") to the description of its capability row.
 std::map<std::string, std::string> drive_capability_descriptions() {
-  const testkit::CliRun run = testkit::run_cli(testkit::Executable::JovKelmorCli,
-                                               {"capabilities", "--view", "full", "-o", "json"}, clean_run_options());
+  const testkit::CliRun run =
+      shared_run(testkit::Executable::JovKelmorCli, {"capabilities", "--view", "full", "-o", "json"});
   EXPECT_EQ(run.exit_code, 0) << run.stderr_data;
   std::map<std::string, std::string> out;
   const json document = parsed(run.stdout_data);
@@ -82,8 +79,7 @@ TEST(DescribeSeams, CapabilitiesAndDescribeGiveADriveCommandOneDescription) {
   for_each_leaf(leaves, [&](const Leaf& leaf) {
     const auto row = rows.find("jov-kelmor " + leaf.words[0]);
     if (row == rows.end()) return;
-    const testkit::CliRun run =
-        testkit::run_cli(leaf.executable, with(leaf.words, {"--describe", "-o", "json"}), clean_run_options());
+    const testkit::CliRun run = shared_run(leaf.executable, with(leaf.words, {"--describe", "-o", "json"}));
     const json record = parsed(run.stdout_data);
     std::lock_guard lock(guard);
     ASSERT_TRUE(record.is_object()) << leaf_name(leaf) << run.stderr_data;
@@ -109,14 +105,12 @@ TEST(DescribeSeams, EverySetSpellsTheHighLevelLayerAlike) {
   std::mutex guard;
   for (testkit::Executable set : kSets) {
     for (const char* view : {"groups", "compact", "full", "tree"}) {
-      const testkit::CliRun run =
-          testkit::run_cli(set, {"capabilities", "--view", view, "-o", "json"}, clean_run_options());
+      const testkit::CliRun run = shared_run(set, {"capabilities", "--view", view, "-o", "json"});
       collect_layers(parsed(run.stdout_data), layers);
     }
   }
   for_each_leaf(all_leaves(), [&](const Leaf& leaf) {
-    const testkit::CliRun run =
-        testkit::run_cli(leaf.executable, with(leaf.words, {"--describe", "-o", "json"}), clean_run_options());
+    const testkit::CliRun run = shared_run(leaf.executable, with(leaf.words, {"--describe", "-o", "json"}));
     std::lock_guard lock(guard);
     collect_layers(parsed(run.stdout_data), layers);
   });
@@ -129,8 +123,7 @@ TEST(DescribeSeams, EverySetSpellsTheHighLevelLayerAlike) {
 TEST(DescribeSeams, AStrayFlagDoesNotChangeWhatAGroupDescribes) {
   std::mutex guard;
   for_each_leaf(all_groups(), [&](const Leaf& group) {
-    const testkit::CliRun plain =
-        testkit::run_cli(group.executable, with(group.words, {"--describe", "-o", "json"}), clean_run_options());
+    const testkit::CliRun plain = shared_run(group.executable, with(group.words, {"--describe", "-o", "json"}));
     const testkit::CliRun stray = testkit::run_cli(
         group.executable, with(group.words, {"--bogus", "--describe", "-o", "json"}), clean_run_options());
     json plain_record = parsed(plain.stdout_data);

@@ -46,7 +46,7 @@ std::optional<std::vector<std::string>> example_arguments(std::string_view examp
 ExampleRun run_example(std::string_view example, testkit::Executable executable) {
   std::optional<std::vector<std::string>> words = example_arguments(example, executable);
   if (!words) return {};
-  const testkit::CliRun run = testkit::run_cli(executable, *words, planning_options());
+  const testkit::CliRun run = shared_run(executable, *words, RunSetting::Planning);
   return {true, run.exit_code == 0,
           std::string(example) + "\nexit " + std::to_string(run.exit_code) + "\n" + run.stdout_data +
               run.stderr_data};

@@ -31,7 +31,7 @@ TEST(DescribeExamples, EveryExampleRunsAsPrinted) {
   for_each_leaf(all_leaves(), [&](const Leaf& leaf) {
     std::vector<std::string> describe = leaf.words;
     describe.insert(describe.end(), {"--describe", "-o", "json"});
-    testkit::CliRun described = testkit::run_cli(leaf.executable, describe, clean_run_options());
+    testkit::CliRun described = shared_run(leaf.executable, describe);
     const json record = json::parse(described.stdout_data, nullptr, false);
     if (!record.is_object()) return;
     for (const std::string& example : examples_of(record["data"])) {

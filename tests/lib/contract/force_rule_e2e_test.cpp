@@ -41,40 +41,17 @@ TEST(ForceRule, TheCheckFindsEveryRowThatBreaksTheRule) {
   EXPECT_TRUE(agent::force_rule_violations({}).empty());
 }
 
-std::string set_word(Executable executable) {
-  switch (executable) {
-    case Executable::ZibCli: return "zib";
-    case Executable::JovZibCli: return "jov-zib";
-    case Executable::JovKelmorCli: return "jov-kelmor";
-  }
-  return "";
+json clean_json(Executable executable, const std::vector<std::string>& args) {
+  return json::parse(shared_run(executable, args).stdout_data, nullptr, false);
 }
 
-json run_json(Executable executable, std::vector<std::string> args) {
-  const testkit::CliRun run = testkit::run_cli(executable, std::move(args), clean_run_options());
-  return json::parse(run.stdout_data, nullptr, false);
-}
-
-std::vector<json> capability_rows(Executable executable) {
-  const json envelope = run_json(executable, {"capabilities", "--view", "full", "-o", "json"});
+std::vector<json> capability_row_list(Executable executable) {
+  const json envelope = clean_json(executable, {"capabilities", "--view", "full", "-o", "json"});
   std::vector<json> rows;
   if (envelope.is_object()) {
     for (const json& row : envelope["data"]["capabilities"]) rows.push_back(row);
   }
   return rows;
-}
-
-// The parser's definition of a row's command ("jov-zib acl set"), or
-// nullptr when the row names no command of the parser.
-const platform::cli::CommandDef* parser_command(const platform::cli::CommandDef& root, const std::string& path) {
-  const platform::cli::CommandDef* at = &root;
-  std::size_t start = 0;
-  while (start <= path.size() && at != nullptr) {
-    const std::size_t end = std::min(path.find(' ', start), path.size());
-    at = at->find_subcommand(path.substr(start, end - start));
-    start = end + 1;
-  }
-  return at;
 }
 
 bool takes_force(const platform::cli::CommandDef& command) {
@@ -85,7 +62,7 @@ bool takes_force(const platform::cli::CommandDef& command) {
 TEST(ForceRule, EveryDestructiveRowTakesForceAndTheDoctorAgrees) {
   const platform::cli::CommandDef root = build_umbrella_command();
   for (Executable executable : {Executable::ZibCli, Executable::JovZibCli, Executable::JovKelmorCli}) {
-    const std::vector<json> rows = capability_rows(executable);
+    const std::vector<json> rows = capability_row_list(executable);
     ASSERT_FALSE(rows.empty()) << set_word(executable);
     std::size_t destructive = 0;
     for (const json& row : rows) {
@@ -104,14 +81,14 @@ TEST(ForceRule, EveryDestructiveRowTakesForceAndTheDoctorAgrees) {
 
   // The doctor's design audit finds nothing to report.
   for (Executable executable : {Executable::JovZibCli, Executable::JovKelmorCli}) {
-    const json report = run_json(executable, {"doctor", "--check", "principles", "-o", "json"});
+    const json report = clean_json(executable, {"doctor", "--check", "principles", "-o", "json"});
     ASSERT_TRUE(report.is_object()) << set_word(executable);
     const json& check = report["data"]["checks"][0];
     EXPECT_EQ(check.value("name", ""), "principles");
     EXPECT_EQ(check["details"]["destructive_force_violations"], json::array()) << set_word(executable);
     EXPECT_EQ(check.value("status", ""), "passed") << check.value("message", "");
   }
-  const json report = run_json(Executable::ZibCli, {"doctor", "--check", "registry", "-o", "json"});
+  const json report = clean_json(Executable::ZibCli, {"doctor", "--check", "registry", "-o", "json"});
   ASSERT_TRUE(report.is_object());
   const json& check = report["data"]["checks"][0];
   EXPECT_EQ(check["details"]["destructive_force_violations"], json::array());
@@ -120,27 +97,20 @@ TEST(ForceRule, EveryDestructiveRowTakesForceAndTheDoctorAgrees) {
   // The object-storage doctor's list of force-gated commands holds only
   // destructive rows.
   std::set<std::string> destructive_rows;
-  for (const json& row : capability_rows(Executable::JovZibCli)) {
+  for (const json& row : capability_row_list(Executable::JovZibCli)) {
     if (row.value("destructive", false)) destructive_rows.insert(row.value("command", ""));
   }
-  const json registry = run_json(Executable::JovZibCli, {"doctor", "--check", "registry", "-o", "json"});
+  const json registry = clean_json(Executable::JovZibCli, {"doctor", "--check", "registry", "-o", "json"});
   ASSERT_TRUE(registry.is_object());
   for (const json& command : registry["data"]["checks"][0]["details"]["force_required_sample"]) {
     EXPECT_TRUE(destructive_rows.contains(command.get<std::string>())) << command;
   }
 }
 
-// The advanced groups take one shared argument set.
-const std::vector<std::string> kEveryAdvancedValue = {
-    "--bucket", "bkt", "--name", "n1", "--id", "i1", "--style-name", "s1", "--job-id", "j1", "--alias", "a1",
-    "--accelerator", "acc", "--accelerator-id", "ac1", "--bucket-name", "bkt", "--resource-trn", "trn",
-    "--object", "o1", "--tag", "t1", "--az", "z1", "--domain", "d.example.com", "--tag-keys", "k1",
-    "--object-set-name", "os1", "--config", "{}", "--region", "r1", "--account-id", "123"};
-
 std::vector<std::string> low_level_line(const Leaf& leaf) {
   std::vector<std::string> args = leaf.words;
   if (is_advanced_group(leaf.words[0])) {
-    args.insert(args.end(), kEveryAdvancedValue.begin(), kEveryAdvancedValue.end());
+    args.insert(args.end(), every_advanced_value().begin(), every_advanced_value().end());
   } else {
     const bool keyed = leaf.words[0] == "object" || leaf.words[0] == "multipart" || leaf.words[0] == "turbo";
     args.push_back(keyed ? "zib://bkt/k" : "zib://bkt");
@@ -169,7 +139,7 @@ testkit::CliRunOptions service_options(const testkit::FakeObjectService& service
 // accepted by the parser.
 TEST(ForceRule, HighRiskLowLevelActionsRefuseWithoutForceAndSendNothing) {
   std::map<std::string, json> rows;
-  for (const json& row : capability_rows(Executable::JovZibCli)) rows[row.value("command", "")] = row;
+  for (const json& row : capability_row_list(Executable::JovZibCli)) rows[row.value("command", "")] = row;
   std::vector<Leaf> high_risk;
   for (const Leaf& leaf : all_leaves()) {
     if (leaf.executable != Executable::JovZibCli || leaf.words.size() != 2) continue;

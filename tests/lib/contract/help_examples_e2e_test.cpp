@@ -17,10 +17,9 @@ namespace {
 using nlohmann::json;
 
 // Command ("jov-zib bucket head") to the examples capabilities lists for it.
-std::map<std::string, std::vector<std::string>> capability_examples() {
+std::map<std::string, std::vector<std::string>> capability_examples_by_command() {
   const testkit::CliRun run =
-      testkit::run_cli(testkit::Executable::JovZibCli, {"capabilities", "--view", "compact", "-o", "json"},
-                       clean_run_options());
+      shared_run(testkit::Executable::JovZibCli, {"capabilities", "--view", "compact", "-o", "json"});
   EXPECT_EQ(run.exit_code, 0) << run.stderr_data;
   std::map<std::string, std::vector<std::string>> out;
   const json document = json::parse(run.stdout_data, nullptr, false);
@@ -43,7 +42,7 @@ TEST(HelpExamples, EveryObjectStorageLeafHelpHasExamples) {
   for_each_leaf(leaves, [&](const Leaf& leaf) {
     std::vector<std::string> args = leaf.words;
     args.push_back("--help");
-    const testkit::CliRun run = testkit::run_cli(leaf.executable, args, clean_run_options());
+    const testkit::CliRun run = shared_run(leaf.executable, args);
     SCOPED_TRACE(leaf_name(leaf));
     EXPECT_EQ(run.exit_code, 0) << run.stderr_data;
     EXPECT_NE(run.stdout_data.find("\nExamples:\n"), std::string::npos) << run.stdout_data;
@@ -54,7 +53,7 @@ TEST(HelpExamples, EveryObjectStorageLeafHelpHasExamples) {
 
 // Commands whose definitions bring no examples show those of their row.
 TEST(HelpExamples, HelpShowsTheExamplesCapabilitiesLists) {
-  const auto examples = capability_examples();
+  const auto examples = capability_examples_by_command();
   for (const std::vector<std::string> words :
        {std::vector<std::string>{"bucket", "head"}, {"object", "head"}, {"cors", "get"},
         {"data-process", "get-image-style"}, {"accelerator", "list"}}) {
@@ -66,7 +65,7 @@ TEST(HelpExamples, HelpShowsTheExamplesCapabilitiesLists) {
     ASSERT_FALSE(row->second.empty());
     std::vector<std::string> args = words;
     args.push_back("--help");
-    const testkit::CliRun run = testkit::run_cli(testkit::Executable::JovZibCli, args, clean_run_options());
+    const testkit::CliRun run = shared_run(testkit::Executable::JovZibCli, args);
     ASSERT_EQ(run.exit_code, 0) << run.stderr_data;
     const std::size_t section = run.stdout_data.find("\nExamples:\n");
     ASSERT_NE(section, std::string::npos) << run.stdout_data;

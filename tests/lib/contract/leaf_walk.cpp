@@ -4,7 +4,10 @@
 #include <array>
 #include <chrono>
 #include <atomic>
+#include <map>
+#include <mutex>
 #include <thread>
+#include <tuple>
 
 #include "lib/umbrella_cli.hpp"
 
@@ -46,6 +49,36 @@ std::vector<Leaf> commands(bool groups) {
     }
   }
   return leaves;
+}
+
+// The results of the shared runs of this process, by line.
+class SharedRuns {
+ public:
+  testkit::CliRun run(testkit::Executable executable, const std::vector<std::string>& args, RunSetting setting) {
+    const Key key{executable, setting, args};
+    {
+      std::lock_guard lock(mutex_);
+      if (auto found = runs_.find(key); found != runs_.end()) return found->second;
+    }
+    // Two threads asking for the same line at once both run it: the
+    // outputs are the same, and the lock is not held over a child.
+    testkit::CliRun result = testkit::run_cli(
+        executable, args, setting == RunSetting::Planning ? planning_options() : clean_run_options());
+    std::lock_guard lock(mutex_);
+    return runs_.try_emplace(key, std::move(result)).first->second;
+  }
+
+ private:
+  using Key = std::tuple<testkit::Executable, RunSetting, std::vector<std::string>>;
+  std::mutex mutex_;
+  std::map<Key, testkit::CliRun> runs_;
+};
+
+// One memo for the whole test process: the walks are separate tests that
+// read the same lines.
+SharedRuns& shared_runs() {
+  static SharedRuns runs;
+  return runs;
 }
 
 }  // namespace
@@ -97,6 +130,46 @@ bool is_advanced_group(std::string_view word) {
   constexpr std::array<std::string_view, 8> kAdvancedGroups = {"data-process", "object-set", "accelerator", "mrap",
                                                                "ap",           "cap",        "dataset",     "control"};
   return std::find(kAdvancedGroups.begin(), kAdvancedGroups.end(), word) != kAdvancedGroups.end();
+}
+
+const std::vector<std::string>& every_advanced_value() {
+  static const std::vector<std::string> values = {
+      "--bucket", "bkt", "--name", "n1", "--id", "i1", "--style-name", "s1", "--job-id", "j1", "--alias", "a1",
+      "--accelerator", "acc", "--accelerator-id", "ac1", "--bucket-name", "bkt", "--resource-trn", "trn",
+      "--object", "o1", "--tag", "t1", "--az", "z1", "--domain", "d.example.com", "--tag-keys", "k1",
+      "--object-set-name", "os1", "--config", "{}", "--region", "r1", "--account-id", "123"};
+  return values;
+}
+
+std::string set_word(testkit::Executable executable) {
+  switch (executable) {
+    case testkit::Executable::ZibCli: return "zib";
+    case testkit::Executable::JovZibCli: return "jov-zib";
+    case testkit::Executable::JovKelmorCli: return "jov-kelmor";
+  }
+  return "";
+}
+
+std::string command_label(const Leaf& leaf) {
+  std::string label = set_word(leaf.executable);
+  for (const std::string& word : leaf.words) label += " " + word;
+  return label;
+}
+
+const platform::cli::CommandDef* parser_command(const platform::cli::CommandDef& root, const std::string& path) {
+  const platform::cli::CommandDef* at = &root;
+  std::size_t start = 0;
+  while (start <= path.size() && at != nullptr) {
+    const std::size_t end = std::min(path.find(' ', start), path.size());
+    at = at->find_subcommand(path.substr(start, end - start));
+    start = end + 1;
+  }
+  return at;
+}
+
+testkit::CliRun shared_run(testkit::Executable executable, const std::vector<std::string>& args,
+                           RunSetting setting) {
+  return shared_runs().run(executable, args, setting);
 }
 
 }  // namespace zib::uni::contract

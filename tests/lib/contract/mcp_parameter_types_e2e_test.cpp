@@ -45,8 +45,7 @@ std::map<std::string, json> mcp_tools(Executable executable) {
 
 // The commands of a set by tool name, from its capabilities rows.
 std::map<std::string, std::string> commands_by_tool(Executable executable, bool hyphens_too) {
-  const testkit::CliRun run =
-      testkit::run_cli(executable, {"capabilities", "--view", "full", "-o", "json"}, clean_run_options());
+  const testkit::CliRun run = shared_run(executable, {"capabilities", "--view", "full", "-o", "json"});
   const json envelope = json::parse(run.stdout_data, nullptr, false);
   std::map<std::string, std::string> commands;
   if (!envelope.is_object()) return commands;
@@ -58,17 +57,6 @@ std::map<std::string, std::string> commands_by_tool(Executable executable, bool 
     commands[tool] = command;
   }
   return commands;
-}
-
-const platform::cli::CommandDef* parser_command(const platform::cli::CommandDef& root, const std::string& path) {
-  const platform::cli::CommandDef* at = &root;
-  std::size_t start = 0;
-  while (start <= path.size() && at != nullptr) {
-    const std::size_t end = std::min(path.find(' ', start), path.size());
-    at = at->find_subcommand(path.substr(start, end - start));
-    start = end + 1;
-  }
-  return at;
 }
 
 std::string underscored(std::string text) {

@@ -23,31 +23,15 @@ namespace {
 
 using nlohmann::json;
 
-std::string_view set_word(testkit::Executable executable) {
-  switch (executable) {
-    case testkit::Executable::ZibCli: return "zib";
-    case testkit::Executable::JovZibCli: return "jov-zib";
-    case testkit::Executable::JovKelmorCli: return "jov-kelmor";
-  }
-  return "";
-}
-
-std::string label_of(const Leaf& leaf) {
-  std::string label(set_word(leaf.executable));
-  for (const std::string& word : leaf.words) label += " " + word;
-  return label;
-}
-
-json run_json(const Leaf& leaf, std::vector<std::string> args, testkit::CliRunOptions options) {
-  testkit::CliRun run = testkit::run_cli(leaf.executable, std::move(args), std::move(options));
+// The output of a successful run, or null.
+json json_of(const testkit::CliRun& run) {
   if (run.exit_code != 0) return nullptr;
   return json::parse(run.stdout_data, nullptr, false);
 }
 
 // The capabilities rows of a set by command.
-std::map<std::string, json> capability_rows(testkit::Executable executable) {
-  testkit::CliRun run = testkit::run_cli(executable, {"capabilities", "--view", "full", "-o", "json"},
-                                         clean_run_options());
+std::map<std::string, json> capability_rows_by_command(testkit::Executable executable) {
+  testkit::CliRun run = shared_run(executable, {"capabilities", "--view", "full", "-o", "json"});
   std::map<std::string, json> rows;
   json envelope = json::parse(run.stdout_data, nullptr, false);
   if (!envelope.is_object()) return rows;
@@ -68,14 +52,6 @@ const json* row_for(const std::map<std::string, json>& rows, std::string label) 
 
 bool high_or_critical(const std::string& risk) { return risk == "high" || risk == "critical"; }
 
-// The advanced groups take one shared argument set: given every value, any
-// action plans without a service.
-const std::vector<std::string> kEveryAdvancedValue = {
-    "--bucket", "bkt", "--name", "n1", "--id", "i1", "--style-name", "s1", "--job-id", "j1", "--alias", "a1",
-    "--accelerator", "acc", "--accelerator-id", "ac1", "--bucket-name", "bkt", "--resource-trn", "trn",
-    "--object", "o1", "--tag", "t1", "--az", "z1", "--domain", "d.example.com", "--tag-keys", "k1",
-    "--object-set-name", "os1", "--config", "{}", "--region", "r1", "--account-id", "123"};
-
 // The config actions of the compatibility and drive sets plan from their
 // words alone (set with a key and a value).
 std::optional<std::vector<std::string>> config_dry_run_line(const Leaf& leaf) {
@@ -92,7 +68,7 @@ std::optional<std::vector<std::string>> dry_run_line(const Leaf& leaf) {
   if (leaf.words.size() != 2) return std::nullopt;
   std::vector<std::string> args = leaf.words;
   if (is_advanced_group(leaf.words[0])) {
-    args.insert(args.end(), kEveryAdvancedValue.begin(), kEveryAdvancedValue.end());
+    args.insert(args.end(), every_advanced_value().begin(), every_advanced_value().end());
   } else {
     const bool keyed = leaf.words[0] == "object" || leaf.words[0] == "multipart" || leaf.words[0] == "turbo";
     args.push_back(keyed ? "zib://bkt/k" : "zib://bkt");
@@ -103,9 +79,9 @@ std::optional<std::vector<std::string>> dry_run_line(const Leaf& leaf) {
 
 TEST(OneRisk, DescribeCapabilitiesDryRunAndGuardAgree) {
   const std::map<testkit::Executable, std::map<std::string, json>> rows = {
-      {testkit::Executable::ZibCli, capability_rows(testkit::Executable::ZibCli)},
-      {testkit::Executable::JovZibCli, capability_rows(testkit::Executable::JovZibCli)},
-      {testkit::Executable::JovKelmorCli, capability_rows(testkit::Executable::JovKelmorCli)}};
+      {testkit::Executable::ZibCli, capability_rows_by_command(testkit::Executable::ZibCli)},
+      {testkit::Executable::JovZibCli, capability_rows_by_command(testkit::Executable::JovZibCli)},
+      {testkit::Executable::JovKelmorCli, capability_rows_by_command(testkit::Executable::JovKelmorCli)}};
   std::mutex mutex;
   std::size_t planned = 0;
   std::size_t config_planned = 0;
@@ -113,9 +89,9 @@ TEST(OneRisk, DescribeCapabilitiesDryRunAndGuardAgree) {
     const std::string name = leaf_name(leaf);
     std::vector<std::string> args = leaf.words;
     args.insert(args.end(), {"--describe", "-o", "json"});
-    const json described = run_json(leaf, args, clean_run_options());
+    const json described = json_of(shared_run(leaf.executable, args));
     ASSERT_TRUE(described.is_object()) << name;
-    const json* row = row_for(rows.at(leaf.executable), label_of(leaf));
+    const json* row = row_for(rows.at(leaf.executable), command_label(leaf));
     std::string risk = described["data"].value("risk_level", "");
     if (risk.empty()) {
       // The drive config actions describe themselves without a risk: they
@@ -128,11 +104,11 @@ TEST(OneRisk, DescribeCapabilitiesDryRunAndGuardAgree) {
     EXPECT_EQ(row->value("destructive", false), high_or_critical(risk)) << name << ": destructive flag";
     if (high_or_critical(risk)) EXPECT_TRUE(row->value("supports_force", false)) << name << ": takes --force";
     if (leaf.executable == testkit::Executable::JovZibCli) {
-      const bool stopped = !jovzib::registry::enforce_registry_guards(label_of(leaf), false, false);
+      const bool stopped = !jovzib::registry::enforce_registry_guards(command_label(leaf), false, false);
       EXPECT_EQ(stopped, high_or_critical(risk)) << name << ": the guard";
     }
     if (auto line = dry_run_line(leaf)) {
-      const json plan = run_json(leaf, *line, planning_options());
+      const json plan = json_of(shared_run(leaf.executable, *line, RunSetting::Planning));
       if (!plan.is_object() || !plan["data"].contains("impact")) return;  // wants more than a target
       EXPECT_EQ(plan["data"]["impact"].value("risk_level", ""), risk) << name << ": dry-run impact";
       std::lock_guard lock(mutex);
@@ -206,8 +182,8 @@ std::string invocation_name(const Invocation& invocation) {
 // --force exactly when it is guarded.
 TEST(OneRisk, TheGuardAndThePlanFollowTheRowAndTheInvocation) {
   const std::map<testkit::Executable, std::map<std::string, json>> rows = {
-      {testkit::Executable::ZibCli, capability_rows(testkit::Executable::ZibCli)},
-      {testkit::Executable::JovKelmorCli, capability_rows(testkit::Executable::JovKelmorCli)}};
+      {testkit::Executable::ZibCli, capability_rows_by_command(testkit::Executable::ZibCli)},
+      {testkit::Executable::JovKelmorCli, capability_rows_by_command(testkit::Executable::JovKelmorCli)}};
   testkit::TempDir scratch;
   std::ofstream(scratch.path() / "a.txt") << "a";
   std::filesystem::create_directories(scratch.path() / "dir");
@@ -217,10 +193,10 @@ TEST(OneRisk, TheGuardAndThePlanFollowTheRowAndTheInvocation) {
   for (const Invocation& invocation : invocations) {
     const std::string name = invocation_name(invocation);
     const Leaf leaf{invocation.executable, {invocation.args.front()}};
-    const json* row = row_for(rows.at(invocation.executable), label_of(leaf));
+    const json* row = row_for(rows.at(invocation.executable), command_label(leaf));
     ASSERT_NE(row, nullptr) << name;
     const bool destructive = row->value("destructive", false);
-    if (destructive) destructive_rows.insert(label_of(leaf));
+    if (destructive) destructive_rows.insert(command_label(leaf));
     const bool guarded = invocation.high_risk;
     // A command with a high-risk invocation is destructive.
     if (guarded) EXPECT_TRUE(destructive) << name << ": the row of a high-risk invocation";
@@ -234,13 +210,13 @@ TEST(OneRisk, TheGuardAndThePlanFollowTheRowAndTheInvocation) {
     EXPECT_EQ(refused, guarded) << name << ": the guard (exit " << run.exit_code << ")\n" << run.stderr_data;
     if (refused) {
       // The refusal names the command as the running set spells it.
-      EXPECT_NE(run.stderr_data.find("'" + label_of(leaf)), std::string::npos) << name << "\n" << run.stderr_data;
+      EXPECT_NE(run.stderr_data.find("'" + command_label(leaf)), std::string::npos) << name << "\n" << run.stderr_data;
     }
 
     // Described with its targets, the command keeps its one risk.
     std::vector<std::string> describe_args = invocation.args;
     describe_args.insert(describe_args.end(), {"--describe", "-o", "json"});
-    const json described = run_json(leaf, describe_args, options);
+    const json described = json_of(testkit::run_cli(leaf.executable, describe_args, options));
     ASSERT_TRUE(described.is_object()) << name << ": describe";
     EXPECT_EQ(described["data"].value("risk_level", ""), row->value("risk_level", "")) << name << ": describe";
 
@@ -295,7 +271,7 @@ std::map<std::string, bool> mcp_destructive_hints(testkit::Executable executable
 TEST(OneRisk, McpDestructiveHintsFollowTheRowsRisk) {
   for (testkit::Executable executable : {testkit::Executable::ZibCli, testkit::Executable::JovKelmorCli}) {
     const std::map<std::string, bool> hints = mcp_destructive_hints(executable);
-    const std::map<std::string, json> rows = capability_rows(executable);
+    const std::map<std::string, json> rows = capability_rows_by_command(executable);
     ASSERT_EQ(hints.size(), rows.size()) << testkit::executable_name(executable);
     for (const auto& [command, row] : rows) {
       std::string tool = command;

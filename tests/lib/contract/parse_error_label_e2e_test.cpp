@@ -16,24 +16,6 @@ namespace {
 
 using nlohmann::json;
 
-std::string set_word(testkit::Executable executable) {
-  switch (executable) {
-    case testkit::Executable::JovKelmorCli:
-      return "jov-kelmor";
-    case testkit::Executable::JovZibCli:
-      return "jov-zib";
-    case testkit::Executable::ZibCli:
-      return "zib";
-  }
-  return {};
-}
-
-std::string expected_label(const Leaf& leaf) {
-  std::string label = set_word(leaf.executable);
-  for (const std::string& word : leaf.words) label += " " + word;
-  return label;
-}
-
 TEST(ParseErrorLabel, EveryLeafIsNamedByItsCommandWordsAlone) {
   std::atomic<std::size_t> checked = 0;
   for_each_leaf(all_leaves(), [&](const Leaf& leaf) {
@@ -46,7 +28,7 @@ TEST(ParseErrorLabel, EveryLeafIsNamedByItsCommandWordsAlone) {
     const json envelope = json::parse(run.stderr_data, nullptr, false);
     ASSERT_TRUE(envelope.is_object()) << run.stderr_data;
     EXPECT_EQ(envelope["error"]["code"], "ValidationError") << run.stderr_data;
-    EXPECT_EQ(envelope["command"], expected_label(leaf)) << run.stderr_data;
+    EXPECT_EQ(envelope["command"], command_label(leaf)) << run.stderr_data;
     ++checked;
   });
   EXPECT_GT(checked.load(), 100u);

@@ -18,9 +18,6 @@ namespace {
 
 using nlohmann::json;
 
-constexpr testkit::Executable kSets[] = {testkit::Executable::ZibCli, testkit::Executable::JovZibCli,
-                                         testkit::Executable::JovKelmorCli};
-
 void collect_examples(const json& value, std::set<std::string>& examples) {
   if (value.is_array()) {
     for (const json& item : value) collect_examples(item, examples);
@@ -42,8 +39,7 @@ void collect_examples(const json& value, std::set<std::string>& examples) {
 std::set<std::string> capability_examples(testkit::Executable executable) {
   std::set<std::string> examples;
   for (const char* view : {"full", "compact"}) {
-    const testkit::CliRun run =
-        testkit::run_cli(executable, {"capabilities", "--view", view, "-o", "json"}, clean_run_options());
+    const testkit::CliRun run = shared_run(executable, {"capabilities", "--view", view, "-o", "json"});
     EXPECT_EQ(run.exit_code, 0) << testkit::executable_name(executable) << " " << view << run.stderr_data;
     collect_examples(json::parse(run.stdout_data, nullptr, false), examples);
   }
@@ -100,7 +96,7 @@ TEST(HelpPageExamples, EveryExampleRunsAsPrinted) {
   for_each_leaf(all_leaves(), [&](const Leaf& leaf) {
     std::vector<std::string> args = leaf.words;
     args.push_back("--help");
-    const testkit::CliRun page = testkit::run_cli(leaf.executable, args, clean_run_options());
+    const testkit::CliRun page = shared_run(leaf.executable, args);
     for (const std::string& example : help_examples(page.stdout_data)) {
       const ExampleRun run = run_example(example, leaf.executable);
       if (!run.ran) continue;

@@ -54,6 +54,14 @@ std::vector<std::string> required_only_line(const Leaf& leaf, const json& parame
   return args;
 }
 
+// planning_options under a profile without a region: what falls back to it
+// must be named too.
+testkit::CliRunOptions planning_without_region() {
+  testkit::CliRunOptions options = planning_options();
+  options.env.emplace_back("ZIB_REGION", std::nullopt);
+  return options;
+}
+
 TEST(RequiredFlags, TheRequiredParametersOfDescribeAreEnoughToPlan) {
   std::vector<Leaf> actions;
   for (Leaf& leaf : all_leaves()) {
@@ -67,7 +75,7 @@ TEST(RequiredFlags, TheRequiredParametersOfDescribeAreEnoughToPlan) {
     const std::string name = leaf_name(leaf);
     std::vector<std::string> describe = leaf.words;
     describe.insert(describe.end(), {"--describe", "-o", "json"});
-    testkit::CliRun described = testkit::run_cli(leaf.executable, describe, clean_run_options());
+    testkit::CliRun described = shared_run(leaf.executable, describe);
     const json record = json::parse(described.stdout_data, nullptr, false);
     ASSERT_TRUE(record.is_object()) << name;
     const json& data = record["data"];
@@ -80,12 +88,12 @@ TEST(RequiredFlags, TheRequiredParametersOfDescribeAreEnoughToPlan) {
     if (flag_required) ++with_required_flags;
 
     for (const bool profile_region : {true, false}) {
-      testkit::CliRunOptions options = planning_options();
-      // A profile without a region: what falls back to it must be named too.
-      if (!profile_region) options.env.emplace_back("ZIB_REGION", std::nullopt);
       const std::string where = name + (profile_region ? "" : " (profile without a region)");
-      testkit::CliRun planned =
-          testkit::run_cli(leaf.executable, required_only_line(leaf, parameters), options);
+      testkit::CliRun planned = profile_region
+                                    ? shared_run(leaf.executable, required_only_line(leaf, parameters),
+                                                 RunSetting::Planning)
+                                    : testkit::run_cli(leaf.executable, required_only_line(leaf, parameters),
+                                                       planning_without_region());
       if (planned.exit_code == 0) {
         const json plan = json::parse(planned.stdout_data, nullptr, false);
         EXPECT_TRUE(plan.is_object() && plan["data"].value("dry_run", false)) << where << "\n" << planned.stdout_data;
@@ -118,11 +126,10 @@ TEST(RequiredFlags, AGlobalQueryAfterTheActionWordsFiltersTheOutput) {
   for_each_leaf(actions, [&](const Leaf& leaf) {
     std::vector<std::string> describe = leaf.words;
     describe.insert(describe.end(), {"--describe", "-o", "json"});
-    const json record = json::parse(
-        testkit::run_cli(leaf.executable, describe, clean_run_options()).stdout_data, nullptr, false);
+    const json record = json::parse(shared_run(leaf.executable, describe).stdout_data, nullptr, false);
     if (!record.is_object() || record["data"].value("layer", "") != "low_level") return;
     std::vector<std::string> line = required_only_line(leaf, record["data"].value("parameters", json::array()));
-    if (testkit::run_cli(leaf.executable, line, planning_options()).exit_code != 0) return;
+    if (shared_run(leaf.executable, line, RunSetting::Planning).exit_code != 0) return;
     line.insert(line.end(), {"--query", "data.dry_run"});
     testkit::CliRun filtered = testkit::run_cli(leaf.executable, line, planning_options());
     EXPECT_EQ(filtered.exit_code, 0) << leaf_name(leaf) << ": " << filtered.stderr_data;
@@ -149,7 +156,7 @@ TEST(RequiredFlags, EveryLeafDescribesItselfNotItsGroup) {
   for_each_leaf(all_leaves(), [&](const Leaf& leaf) {
     std::vector<std::string> args = leaf.words;
     args.insert(args.end(), {"--describe", "-o", "json"});
-    testkit::CliRun run = testkit::run_cli(leaf.executable, args, clean_run_options());
+    testkit::CliRun run = shared_run(leaf.executable, args);
     const json record = json::parse(run.stdout_data, nullptr, false);
     if (run.exit_code != 0 || !record.is_object() || !record["data"].is_object()) return;
     const std::string command = record["data"].value("command", "");

@@ -15,7 +15,7 @@
 #include "platform/process/process.hpp"
 #include "testkit/temp_dir/temp_dir.hpp"
 
-namespace zib::jovzib::handler {
+namespace zib::jovzib::handler::high_level_e2e {
 namespace {
 
 using testkit::CliRun;
@@ -408,4 +408,4 @@ TEST(HighLevelE2e, RecursiveListingOfAHierarchicalBucketGoesLevelByLevel) {
 }
 
 }  // namespace
-}  // namespace zib::jovzib::handler
+}  // namespace zib::jovzib::handler::high_level_e2e

@@ -20,7 +20,7 @@
 #include "testkit/temp_dir/file_helpers.hpp"
 #include "testkit/temp_dir/temp_dir.hpp"
 
-namespace zib::jovzib::handler {
+namespace zib::jovzib::handler::interrupted_transfer_e2e {
 namespace {
 
 namespace fs = std::filesystem;
@@ -275,4 +275,4 @@ TEST_F(ObjectTransfers, ADownloadRemovesTheLeftoversOfKilledRunsAndKeepsThePermi
 }
 
 }  // namespace
-}  // namespace zib::jovzib::handler
+}  // namespace zib::jovzib::handler::interrupted_transfer_e2e

@@ -16,7 +16,7 @@
 #include "testkit/temp_dir/file_helpers.hpp"
 #include "testkit/temp_dir/temp_dir.hpp"
 
-namespace zib::jovzib::handler {
+namespace zib::jovzib::handler::reports_without_home_e2e {
 namespace {
 
 namespace fs = std::filesystem;
@@ -54,4 +54,4 @@ TEST(ReportsWithoutHome, GoToThePrivateFallbackFolder) {
 }
 
 }  // namespace
-}  // namespace zib::jovzib::handler
+}  // namespace zib::jovzib::handler::reports_without_home_e2e

@@ -12,7 +12,7 @@
 #include "testkit/fake_object_service/transfer_routes.hpp"
 #include "zib/tests/handler/high_level/object_cli_fixture.hpp"
 
-namespace zib::jovzib::handler {
+namespace zib::jovzib::handler::sync_guards_e2e {
 namespace {
 
 namespace fs = std::filesystem;
@@ -211,4 +211,4 @@ TEST(SyncGuardsE2e, SyncDryRunFromABucketScansItsSource) {
 }
 
 }  // namespace
-}  // namespace zib::jovzib::handler
+}  // namespace zib::jovzib::handler::sync_guards_e2e

@@ -26,7 +26,7 @@
 #include "testkit/temp_dir/file_helpers.hpp"
 #include "testkit/temp_dir/temp_dir.hpp"
 
-namespace zib::jovzib::handler {
+namespace zib::jovzib::handler::transfer_faults_e2e {
 namespace {
 
 namespace fs = std::filesystem;
@@ -323,4 +323,4 @@ TEST_F(TransferFaults, CancellingAtTheConfirmationPromptSaysTheUserCancelled) {
 }
 
 }  // namespace
-}  // namespace zib::jovzib::handler
+}  // namespace zib::jovzib::handler::transfer_faults_e2e
