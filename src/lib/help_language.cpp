@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/text/ascii_case.hpp"
+
 namespace zib::uni {
 namespace {
 
@@ -24,13 +26,7 @@ std::optional<std::string_view> attached_value(std::string_view element) {
   return std::nullopt;
 }
 
-std::string ascii_lower(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return lower;
-}
+using platform::ascii_lower;
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include "platform/env/environment.hpp"
 #include "platform/text/whitespace.hpp"
 #include "platform/unicode/utf8.hpp"
+#include "platform/text/ascii_case.hpp"
 
 namespace zib::agent {
 
@@ -194,7 +195,7 @@ std::string error_code_key(std::string_view code) {
   std::string key;
   for (const char c : code) {
     if (c >= 'A' && c <= 'Z') {
-      key += static_cast<char>(c - 'A' + 'a');
+      key += platform::ascii_lower(c);
     } else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
       key += c;
     }

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "platform/text/ascii_case.hpp"
+
 namespace zib::agent {
 
 namespace {
@@ -17,13 +19,7 @@ constexpr std::array<std::string_view, 3> kSignedHeaderNames = {
 // character onto the letters of the signed header names (the one non-ASCII
 // character that lowers to an ASCII letter, U+212A KELVIN SIGN, gives "k"),
 // so a name that is not ASCII can never match them.
-std::string ascii_lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
+using platform::ascii_lower;
 
 }  // namespace
 

@@ -8,7 +8,7 @@ namespace {
 using platform::cli::ArgDef;
 using platform::cli::CommandDef;
 
-void sort_unique(std::vector<std::string>& words) {
+void sort_unique_words(std::vector<std::string>& words) {
   std::sort(words.begin(), words.end());
   words.erase(std::unique(words.begin(), words.end()), words.end());
 }
@@ -41,9 +41,9 @@ void add_options(const CommandDef& command, CompletionNode& node) {
   }
   if (command.has_help_flag()) node.options.push_back("--help");
   if (command.version()) node.options.push_back("--version");
-  sort_unique(node.options);
-  sort_unique(node.shared_options);
-  sort_unique(node.value_options);
+  sort_unique_words(node.options);
+  sort_unique_words(node.shared_options);
+  sort_unique_words(node.value_options);
 }
 
 }  // namespace
@@ -67,7 +67,7 @@ std::vector<std::string> offered_child_names(const CompletionNode& node) {
   for (const CompletionNode& child : node.children) {
     if (child.offered) names.push_back(child.name);
   }
-  sort_unique(names);
+  sort_unique_words(names);
   return names;
 }
 

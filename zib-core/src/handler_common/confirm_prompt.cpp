@@ -4,7 +4,7 @@
 
 #include <unistd.h>
 
-#include "handler_common/ascii_case.hpp"
+#include "platform/text/ascii_case.hpp"
 #include "platform/text/whitespace.hpp"
 
 namespace zib::handler_common {
@@ -33,7 +33,7 @@ bool is_user_cancellation(const CliError& error) {
 }
 
 bool is_yes_answer(std::string_view answer) {
-  const std::string lower = ascii_lower(platform::trim_unicode_whitespace(answer));
+  const std::string lower = platform::ascii_lower(platform::trim_unicode_whitespace(answer));
   return lower == "y" || lower == "yes";
 }
 

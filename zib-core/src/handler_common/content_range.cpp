@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "platform/text/ascii_case.hpp"
+
 namespace zib::handler_common {
 namespace {
 
@@ -29,9 +31,7 @@ std::optional<std::uint64_t> decimal(std::string_view text) {
 }
 
 bool starts_with_unit(std::string_view text, std::string_view unit) {
-  if (text.size() < unit.size()) return false;
-  return std::equal(unit.begin(), unit.end(), text.begin(),
-                    [](char a, char b) { return a == (b >= 'A' && b <= 'Z' ? static_cast<char>(b - 'A' + 'a') : b); });
+  return platform::ascii_istarts_with(text, unit);
 }
 
 std::string describe(const std::optional<std::string>& content_range) {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "handler_common/ascii_case.hpp"
+#include "platform/text/ascii_case.hpp"
 
 namespace zib::handler_common {
 
@@ -109,12 +109,12 @@ std::string du_file_type(std::string_view path) {
   const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
   const std::size_t dot = name.rfind('.');
   if (dot == std::string_view::npos || dot + 1 == name.size()) return "(none)";
-  return ascii_lower(name.substr(dot + 1));
+  return platform::ascii_lower(name.substr(dot + 1));
 }
 
 std::string du_storage_class(std::string_view storage_class) {
   if (storage_class.empty()) return "STANDARD";
-  return ascii_upper(storage_class);
+  return platform::ascii_upper(storage_class);
 }
 
 nlohmann::json tally_map_json(const TallyMap& map, std::string_view count_member) {

@@ -2,13 +2,13 @@
 
 #include <string>
 
-#include "handler_common/ascii_case.hpp"
+#include "platform/text/ascii_case.hpp"
 #include "platform/text/whitespace.hpp"
 
 namespace zib::handler_common {
 
 std::optional<std::uint64_t> size_unit_multiplier(std::string_view unit) {
-  const std::string lower = ascii_lower(unit);
+  const std::string lower = platform::ascii_lower(unit);
   if (lower.empty() || lower == "b") return 1;
   if (lower == "k" || lower == "kb" || lower == "kib") return std::uint64_t{1} << 10;
   if (lower == "m" || lower == "mb" || lower == "mib") return std::uint64_t{1} << 20;

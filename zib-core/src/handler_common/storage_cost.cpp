@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "handler_common/ascii_case.hpp"
+#include "platform/text/ascii_case.hpp"
 
 namespace zib::handler_common {
 
@@ -51,7 +51,7 @@ platform::Expected<StoragePrices, CliError> parse_storage_prices(
     if (price < 0) {
       return Unexpected(CliError::validation("--storage-price must be non-negative, got '" + entry + "'"));
     }
-    prices[ascii_upper(std::string_view(entry).substr(0, equals))] = price;
+    prices[platform::ascii_upper(std::string_view(entry).substr(0, equals))] = price;
   }
   return prices;
 }

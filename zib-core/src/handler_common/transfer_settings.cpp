@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "handler_common/ascii_case.hpp"
+#include "platform/text/ascii_case.hpp"
 #include "handler_common/size_text.hpp"
 #include "platform/text/whitespace.hpp"
 
@@ -14,7 +14,7 @@ using agent::CliError;
 using platform::Unexpected;
 
 std::string folded(std::string_view text) {
-  return ascii_lower(platform::trim_unicode_whitespace(text));
+  return platform::ascii_lower(platform::trim_unicode_whitespace(text));
 }
 
 CliError size_error(std::string_view name, std::string_view text) {

@@ -6,20 +6,14 @@
 #include "mcp/authority.hpp"
 #include "platform/crypto/constant_time.hpp"
 #include "platform/crypto/sha256.hpp"
+#include "platform/text/ascii_case.hpp"
 
 namespace zib::mcp {
 namespace {
 
 using Verdict = platform::Expected<void, McpHttpRejection>;
 
-bool ascii_iequals(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
+using platform::ascii_iequals;
 
 // Tab and the visible ASCII characters from space to tilde.
 bool is_plain_header_text(std::string_view value) {

@@ -3,17 +3,13 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/text/ascii_case.hpp"
+
 namespace zib::mcp {
 namespace {
 
 using agent::CliError;
 using platform::Unexpected;
-
-std::string lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
 
 CliError redirect_refused(const RedirectPolicy& policy, std::string_view argument) {
   return CliError::validation("MCP argument '" + std::string(argument) +
@@ -107,7 +103,7 @@ std::optional<std::string> endpoint_host(std::string_view endpoint) {
   std::string_view rest = scheme == std::string_view::npos ? endpoint : endpoint.substr(scheme + 3);
   rest = rest.substr(0, rest.find_first_of("/?#"));
   if (rest.empty() || rest.find('@') != std::string_view::npos) return std::nullopt;
-  return lower(std::string(rest));
+  return platform::ascii_lower(rest);
 }
 
 ArgvStatus check_redirect_argument(const RedirectPolicy& policy, std::string_view argument,

@@ -6,6 +6,7 @@
 #include "platform/cli/record_fields.hpp"
 #include "platform/cli/command_list.hpp"
 #include "zib/src/registry/command_groups.hpp"
+#include "platform/text/ascii_case.hpp"
 
 namespace zib::jovzib::cli {
 namespace {
@@ -153,7 +154,7 @@ std::string kebab_case_word(std::string_view identifier) {
       bool after_lower_or_digit =
           (previous >= 'a' && previous <= 'z') || (previous >= '0' && previous <= '9');
       if (!word.empty() && after_lower_or_digit) word += '-';
-      word += static_cast<char>(c - 'A' + 'a');
+      word += platform::ascii_lower(c);
     } else {
       word += c;
     }

@@ -10,6 +10,7 @@
 #include "agent/destructive_risk.hpp"
 #include "zib/src/registry/handler_texts.hpp"
 #include "zib/src/registry/name_helpers.hpp"
+#include "platform/text/ascii_case.hpp"
 
 namespace zib::jovzib::registry {
 namespace {
@@ -205,7 +206,7 @@ std::string option_name(std::string_view word) {
       name += '-';
     } else if (std::isupper(static_cast<unsigned char>(c))) {
       if (!name.empty() && name.back() != '-') name += '-';
-      name += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      name += platform::ascii_lower(c);
     } else {
       name += c;
     }

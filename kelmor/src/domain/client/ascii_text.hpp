@@ -1,7 +1,7 @@
 #pragma once
 
-// Small text helpers of the drive client: ASCII letter case, trimming, the
-// unsigned decimal numbers of headers, and control characters.
+// Small text helpers of the drive client: ASCII letter case (the platform's),
+// trimming, the unsigned decimal numbers of headers, and control characters.
 
 #include <cstddef>
 #include <cstdint>
@@ -9,10 +9,13 @@
 #include <string>
 #include <string_view>
 
+#include "platform/text/ascii_case.hpp"
+
 namespace zib::kelmor::domain {
 
-std::string ascii_lower(std::string_view text);
-bool ascii_iequals(std::string_view a, std::string_view b);
+using platform::ascii_iequals;
+using platform::ascii_lower;
+
 // Without leading and trailing ASCII white space.
 std::string_view trim_ascii(std::string_view text);
 bool is_ascii_blank(std::string_view text);

@@ -5,6 +5,7 @@
 #include "infra/config/config_locations.hpp"
 #include "platform/env/environment.hpp"
 #include "platform/text/whitespace.hpp"
+#include "platform/text/ascii_case.hpp"
 
 namespace zib::kelmor::handler {
 
@@ -13,15 +14,6 @@ namespace {
 using agent::CliError;
 
 constexpr std::string_view kAuthModeVariable = "KELMOR_AUTH_MODE";
-
-bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
 
 const std::string* profile_section_auth_mode(std::string_view profile,
                                              const infra::ConfigFile& config) {
@@ -55,7 +47,7 @@ platform::Expected<KelmorAuthMode, CliError> parse_kelmor_auth_mode(std::string_
                                                                     std::string_view source) {
   const std::string_view word = platform::trim_unicode_whitespace(text);
   for (const auto& entry : cli::ClosedValues<KelmorAuthMode>::entries) {
-    if (equals_ignoring_ascii_case(word, entry.name)) return entry.value;
+    if (platform::ascii_iequals(word, entry.name)) return entry.value;
   }
   return platform::Unexpected(CliError::validation(
       "invalid Kelmor auth mode '" + std::string(text) + "' from " + std::string(source) +

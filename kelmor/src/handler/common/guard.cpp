@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "handler_common/ascii_case.hpp"
+#include "platform/text/ascii_case.hpp"
 
 namespace zib::kelmor::handler {
 
@@ -18,7 +18,7 @@ std::string in_quotes(std::string_view text) { return "'" + std::string(text) + 
 }  // namespace
 
 bool is_critical_label(std::string_view label) {
-  const std::string lower = handler_common::ascii_lower(label);
+  const std::string lower = platform::ascii_lower(label);
   static constexpr std::array<std::string_view, 5> kMarks = {" del", " mv", " rm", " delete",
                                                              " --delete"};
   for (const std::string_view mark : kMarks) {

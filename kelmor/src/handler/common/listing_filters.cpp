@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <sys/stat.h>
 
-#include "handler_common/ascii_case.hpp"
+#include "platform/text/ascii_case.hpp"
 #include "handler_common/size_text.hpp"
 #include "kelmor/src/handler/common/local_paths.hpp"
 #include "platform/text/whitespace.hpp"
@@ -153,7 +153,7 @@ platform::Expected<MtimeFilter, CliError> parse_mtime_filter(std::string_view te
     ++digits;
   }
   if (digits == 0) return failure();
-  const std::string unit = handler_common::ascii_lower(platform::trim_unicode_whitespace(rest.substr(digits)));
+  const std::string unit = platform::ascii_lower(platform::trim_unicode_whitespace(rest.substr(digits)));
   std::uint64_t unit_ms = 0;
   if (unit.empty() || unit == "s" || unit == "sec" || unit == "secs" || unit == "second" ||
       unit == "seconds") {
@@ -209,7 +209,7 @@ bool find_entry_matches(const ListedFile& entry, const Pattern& name,
 }
 
 bool is_folder_entry(const ListedFile& entry) {
-  return entry.file_path.ends_with('/') || handler_common::ascii_lower(entry.file_type) == "folder";
+  return entry.file_path.ends_with('/') || platform::ascii_lower(entry.file_type) == "folder";
 }
 
 std::optional<FolderEntry> folder_marker_entry(const ListedFile& entry) {

@@ -20,6 +20,7 @@
 #include "handler_common/compact_list.hpp"
 #include "handler_common/windowed_task_group.hpp"
 #include "platform/concurrency/bounded_task_group.hpp"
+#include "platform/text/ascii_case.hpp"
 
 namespace zib::kelmor::handler {
 namespace {
@@ -35,8 +36,7 @@ bool is_remote(std::string_view text) { return text.size() >= 9 && text.substr(0
 agent::CliError validation(std::string message) { return agent::CliError::validation(std::move(message)); }
 
 bool copy_status_completed(std::string_view status) {
-  std::string lower(status);
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+  const std::string lower = platform::ascii_lower(status);
   return lower == "completed" || lower == "succeeded" || lower == "success";
 }
 

@@ -8,6 +8,7 @@
 #include "kelmor/src/domain/operations/namespace_operations.hpp"
 #include "kelmor/src/handler/common/client_errors.hpp"
 #include "kelmor/src/handler/common/targets.hpp"
+#include "platform/text/ascii_case.hpp"
 
 namespace zib::kelmor::handler {
 
@@ -98,13 +99,6 @@ void add_target_segments(IdentifierSegments& segments, const cli::DriveTargetArg
   if (target.space) add_unique(segments.spaces, *target.space);
 }
 
-std::string lowercase(std::string_view text) {
-  std::string lower(text);
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return lower;
-}
-
 // 'a' or 'a' or 'b'.
 std::string quoted_alternatives(const std::vector<std::string>& texts) {
   std::string joined;
@@ -136,7 +130,7 @@ IdentifierSegments identifier_segments(const cli::KelmorCommand& command) {
 
 agent::CliError with_by_name_hint(agent::CliError error, const IdentifierSegments& segments) {
   if (error.variant() != agent::CliErrorVariant::NotFound || error.text() == nullptr) return error;
-  const std::string lower = lowercase(*error.text());
+  const std::string lower = platform::ascii_lower(*error.text());
   const auto instance_at = lower.find("instance");
   const auto space_at = lower.find("space");
   if (instance_at == std::string::npos && space_at == std::string::npos) return error;

@@ -7,6 +7,7 @@
 #include "kelmor/src/handler/meta/capability_rows.hpp"
 #include "handler_common/fuzzy_match.hpp"
 #include "platform/base/version.hpp"
+#include "platform/text/ascii_case.hpp"
 
 namespace zib::kelmor::handler {
 namespace {
@@ -204,7 +205,7 @@ std::string normalize_capability_token(std::string_view text) {
     if (c < 0x80 && std::isalnum(c)) {
       if (separator && !out.empty()) out += '_';
       separator = false;
-      out += static_cast<char>(std::tolower(c));
+      out += platform::ascii_lower(raw);
     } else {
       separator = true;
     }

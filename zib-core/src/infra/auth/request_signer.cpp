@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
-#include "infra/auth/ascii_text.hpp"
+#include "platform/text/ascii_case.hpp"
 #include "infra/auth/uri_encode.hpp"
 #include "platform/crypto/hmac.hpp"
 #include "platform/crypto/sha256.hpp"
@@ -48,7 +48,7 @@ std::string signed_header_names(const HeaderMap& headers) {
   std::string out;
   for (const auto& entry : headers) {
     if (!out.empty()) out += ';';
-    out += ascii_lower(entry.first);
+    out += platform::ascii_lower(entry.first);
   }
   return out;
 }
@@ -57,7 +57,7 @@ std::string canonical_headers(const HeaderMap& headers) {
   std::string out;
   for (const auto& [name, value] : headers) {
     if (!out.empty()) out += '\n';
-    out += ascii_lower(name);
+    out += platform::ascii_lower(name);
     out += ':';
     out += platform::trim_unicode_whitespace(value);
   }
@@ -152,7 +152,7 @@ std::string v1_signature(std::string_view secret, std::string_view method, std::
     for (const auto& [name, value] : headers) {
       if (!first) to_sign += '\n';
       first = false;
-      to_sign += ascii_lower(name);
+      to_sign += platform::ascii_lower(name);
       to_sign += ':';
       to_sign += value;
     }
@@ -175,7 +175,7 @@ std::string sign_v1_headers(const RequestSigner& signer, std::string_view method
   const std::int64_t expiration = platform::to_unix_seconds(now) + kV1ValiditySeconds;
   std::vector<std::pair<std::string, std::string>> selected;
   for (const auto& [name, value] : headers) {
-    std::string lower = ascii_lower(name);
+    std::string lower = platform::ascii_lower(name);
     if (lower == "x-zib-copy-destination" || lower == "x-zib-copy-source" || lower == "range") {
       selected.emplace_back(std::move(lower), value);
     }

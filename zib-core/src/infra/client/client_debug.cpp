@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "infra/auth/ascii_text.hpp"
+#include "platform/text/ascii_case.hpp"
 #include "platform/http/redaction.hpp"
 #include "platform/log/diagnostic_log.hpp"
 
@@ -13,7 +13,7 @@ std::string redact_client_debug_line(std::string_view line) {
   std::string out = platform::redact_debug_line(line);
   const auto colon = out.find(':');
   if (colon == std::string::npos) return out;
-  const std::string name = ascii_lower(std::string_view(out).substr(0, colon));
+  const std::string name = platform::ascii_lower(std::string_view(out).substr(0, colon));
   if (name.find(' ') != std::string::npos && !name.starts_with("> ") && !name.starts_with("< ")) return out;
   if (name.find("signature") == std::string::npos && name.find("authorization") == std::string::npos &&
       name.find("security-token") == std::string::npos) {

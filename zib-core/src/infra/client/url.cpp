@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "infra/auth/ascii_text.hpp"
+#include "platform/text/ascii_case.hpp"
 
 namespace zib::infra {
 
@@ -39,7 +39,7 @@ platform::Expected<ParsedUrl, std::string> parse_url(std::string_view text) {
     return platform::Unexpected(std::string("relative URL without a base"));
   }
   ParsedUrl url;
-  url.scheme = ascii_lower(text.substr(0, colon));
+  url.scheme = platform::ascii_lower(text.substr(0, colon));
   std::string_view after = text.substr(colon + 3);
   const std::size_t authority_end = after.find_first_of("/?#");
   std::string_view authority = after.substr(0, authority_end);
@@ -66,7 +66,7 @@ platform::Expected<ParsedUrl, std::string> parse_url(std::string_view text) {
   }
   if (host.empty()) return platform::Unexpected(std::string("empty host"));
   if (port && !valid_port(*port)) return platform::Unexpected(std::string("invalid port number"));
-  url.host = ascii_lower(host);
+  url.host = platform::ascii_lower(host);
   if (port && !port->empty()) url.port = std::string(*port);
   return url;
 }

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "infra/secrets/secret_value.hpp"
+#include "platform/text/ascii_case.hpp"
 
 namespace zib::infra {
 namespace {
@@ -43,10 +44,7 @@ void mask_section_credentials(std::optional<Section>& section) {
 }  // namespace
 
 bool is_sensitive_key(std::string_view name) {
-  std::string lowered(name);
-  for (char& c : lowered) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
+  const std::string lowered = platform::ascii_lower(name);
   for (const auto sensitive : kSensitiveNames) {
     if (lowered.find(sensitive) != std::string::npos) return true;
   }

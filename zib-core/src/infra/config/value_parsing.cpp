@@ -5,17 +5,12 @@
 #include <string>
 
 #include "platform/text/whitespace.hpp"
+#include "platform/text/ascii_case.hpp"
 
 namespace zib::infra {
 namespace {
 
-std::string ascii_lower(std::string_view text) {
-  std::string lowered(text);
-  for (char& c : lowered) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return lowered;
-}
+using platform::ascii_lower;
 
 // Decimal digits after one optional "+", no larger than `maximum`.
 std::optional<std::uint64_t> parse_decimal(std::string_view value, std::uint64_t maximum) {

@@ -4,7 +4,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
-#include "infra/auth/ascii_text.hpp"
+#include "platform/text/ascii_case.hpp"
 #include "infra/auth/uri_encode.hpp"
 #include "infra/client/service_error.hpp"
 #include "infra/discovery/text_values.hpp"
@@ -119,9 +119,9 @@ std::optional<std::string> fallback_resolver_template(std::string_view idc,
   std::stable_sort(ordered.begin(), ordered.end(), [](const auto* a, const auto* b) {
     return a->match != b->match && a->match.find(b->match) != std::string::npos;
   });
-  const std::string name = ascii_lower(idc);
+  const std::string name = platform::ascii_lower(idc);
   for (const auto* rule : ordered) {
-    if (name.find(ascii_lower(rule->match)) != std::string::npos) return rule->url_template;
+    if (name.find(platform::ascii_lower(rule->match)) != std::string::npos) return rule->url_template;
   }
   if (fallback != nullptr) return fallback->url_template;
   return std::nullopt;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "infra/discovery/text_values.hpp"
+#include "platform/text/ascii_case.hpp"
 
 namespace zib::infra {
 
@@ -27,7 +28,7 @@ platform::Expected<std::optional<PsmTarget>, agent::CliError> build_psm_target(
   if (const auto family = trimmed_non_empty(addr_family)) {
     std::string key = *family;
     std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) {
-      return static_cast<char>(c == '_' ? '-' : (c >= 'A' && c <= 'Z' ? c + 32 : c));
+      return c == '_' ? '-' : platform::ascii_lower(static_cast<char>(c));
     });
     if (key == "v4") {
       target.addr_family = AddrFamily::V4;

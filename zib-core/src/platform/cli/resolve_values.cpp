@@ -8,6 +8,7 @@
 #include "platform/cli/error_text.hpp"
 #include "platform/cli/parse_levels.hpp"
 #include "platform/cli/value_check.hpp"
+#include "platform/text/ascii_case.hpp"
 
 namespace zib::platform::cli {
 namespace {
@@ -16,10 +17,7 @@ using Fallback = Expected<std::optional<MatchedArg>, ParseError>;
 
 bool is_falsey(std::string_view value) {
   static constexpr std::string_view kFalsey[] = {"", "0", "n", "no", "f", "false", "off"};
-  std::string lower(value);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
+  const std::string lower = ascii_lower(value);
   return std::find(std::begin(kFalsey), std::end(kFalsey), lower) != std::end(kFalsey);
 }
 

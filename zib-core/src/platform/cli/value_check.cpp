@@ -6,23 +6,15 @@
 #include "platform/cli/similarity.hpp"
 #include "platform/cli/text_layout.hpp"
 #include "platform/unicode/utf8.hpp"
+#include "platform/text/ascii_case.hpp"
 
 namespace zib::platform::cli {
 namespace {
 
-bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
-
 std::optional<std::string> matching_possible_value(const ArgDef& arg, std::string_view value) {
   for (const PossibleValue& candidate : arg.possible_values()) {
     if (candidate.name == value) return candidate.name;
-    if (arg.is_ignore_case() && equal_ignoring_ascii_case(candidate.name, value)) {
+    if (arg.is_ignore_case() && ascii_iequals(candidate.name, value)) {
       return candidate.name;
     }
   }

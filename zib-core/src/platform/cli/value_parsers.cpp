@@ -2,16 +2,10 @@
 
 #include <string>
 
+#include "platform/text/ascii_case.hpp"
+
 namespace zib::platform::cli {
 namespace {
-
-std::string lower_ascii(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
 
 struct Magnitude {
   bool negative = false;
@@ -52,7 +46,7 @@ std::string signed_text(const Magnitude& number) {
 
 ValueParser boolish_value_parser() {
   return [](std::string_view text) -> Expected<std::string, std::string> {
-    const std::string value = lower_ascii(text);
+    const std::string value = ascii_lower(text);
     for (const char* yes : {"y", "yes", "t", "true", "on", "1"}) {
       if (value == yes) return std::string("true");
     }

@@ -1,20 +1,10 @@
 #include "platform/http/http_headers.hpp"
 
+#include "platform/text/ascii_case.hpp"
+
 namespace zib::platform {
 
-namespace {
-
-char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-}  // namespace
-
-bool header_name_equals(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
-  }
-  return true;
-}
+bool header_name_equals(std::string_view a, std::string_view b) { return ascii_iequals(a, b); }
 
 HttpHeaders::HttpHeaders(std::initializer_list<Entry> entries) : entries_(entries) {}
 

@@ -8,22 +8,15 @@
 #include <optional>
 
 #include "platform/env/environment.hpp"
+#include "platform/text/ascii_case.hpp"
 
 namespace zib::platform {
 
 namespace {
 
-std::string lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
-
 std::string url_scheme(std::string_view url) {
   const std::size_t separator = url.find("://");
-  return separator == std::string_view::npos ? std::string() : lower(url.substr(0, separator));
+  return separator == std::string_view::npos ? std::string() : ascii_lower(url.substr(0, separator));
 }
 
 // The first of the variables that is set to a non-empty value.
@@ -38,7 +31,7 @@ std::string first_set(std::initializer_list<std::string_view> names) {
 }  // namespace
 
 bool is_loopback_host(std::string_view host) {
-  if (lower(host) == "localhost") return true;
+  if (ascii_lower(host) == "localhost") return true;
   std::string bare(host);
   if (bare.size() >= 2 && bare.front() == '[' && bare.back() == ']') {
     bare = bare.substr(1, bare.size() - 2);

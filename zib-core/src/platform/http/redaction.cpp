@@ -2,17 +2,11 @@
 
 #include <array>
 
+#include "platform/text/ascii_case.hpp"
+
 namespace zib::platform {
 
 namespace {
-
-char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = ascii_lower(c);
-  return out;
-}
 
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
@@ -26,7 +20,7 @@ bool ends_url_part(char c) {
 }
 
 bool is_secret_query_name(std::string_view name) {
-  const std::string key = lower(name);
+  const std::string key = ascii_lower(name);
   constexpr std::array<std::string_view, 3> kMarkers = {"signature", "credential", "token"};
   for (std::string_view marker : kMarkers) {
     if (key.find(marker) != std::string::npos) return true;
@@ -37,7 +31,7 @@ bool is_secret_query_name(std::string_view name) {
 // "Bearer <token>" -> "Bearer [REDACTED]", the word matched in any case.
 std::string redact_bearer_tokens(std::string_view text) {
   constexpr std::string_view kWord = "bearer";
-  const std::string folded = lower(text);
+  const std::string folded = ascii_lower(text);
   std::string out;
   std::size_t copied = 0;
   std::size_t at = folded.find(kWord);
@@ -135,7 +129,7 @@ std::string_view header_name_of(std::string_view line) {
 // The text after `marker` up to the next blank or comma; empty when the
 // marker is not there.
 std::string_view word_after(std::string_view text, std::string_view marker, bool ignore_case) {
-  const std::size_t at = ignore_case ? lower(text).find(lower(marker)) : text.find(marker);
+  const std::size_t at = ignore_case ? ascii_lower(text).find(ascii_lower(marker)) : text.find(marker);
   if (at == std::string_view::npos) return {};
   std::size_t start = at + marker.size();
   while (start < text.size() && (text[start] == ' ' || text[start] == '\t')) ++start;
@@ -147,7 +141,7 @@ std::string_view word_after(std::string_view text, std::string_view marker, bool
 }  // namespace
 
 bool is_secret_header(std::string_view name) {
-  const std::string key = lower(name);
+  const std::string key = ascii_lower(name);
   constexpr std::array<std::string_view, 5> kSecretNames = {
       "authorization", "proxy-authorization", "x-zib-signature", "cookie", "set-cookie"};
   for (std::string_view secret : kSecretNames) {

@@ -8,6 +8,7 @@
 
 #include "platform/env/environment.hpp"
 #include "platform/text/visible_controls.hpp"
+#include "platform/text/ascii_case.hpp"
 
 namespace zib::platform {
 namespace {
@@ -27,11 +28,7 @@ constexpr LevelName kLevels[] = {
 std::string trimmed_lower(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  std::string lower(text);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return lower;
+  return ascii_lower(text);
 }
 
 // Error 1 … Trace 5; "off" is 0.

@@ -3,20 +3,12 @@
 #include <array>
 #include <cstdio>
 
+#include "platform/text/ascii_case.hpp"
 #include "platform/unicode/utf8.hpp"
 
 namespace zib::platform::yaml_detail {
 
 namespace {
-
-char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool equals_ignoring_ascii_case(std::string_view text, std::string_view lower_word) {
-  if (text.size() != lower_word.size()) return false;
-  for (std::size_t i = 0; i < text.size(); ++i)
-    if (ascii_lower(text[i]) != lower_word[i]) return false;
-  return true;
-}
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -26,7 +18,7 @@ bool is_reserved_word(std::string_view text) {
   static constexpr std::array<std::string_view, 13> kWords = {
       "~", "null", "true", "false", "yes", "no", "on", "off", "y", "n", "<<", "=", ""};
   for (const auto word : kWords)
-    if (equals_ignoring_ascii_case(text, word)) return true;
+    if (ascii_iequals(text, word)) return true;
   return false;
 }
 
@@ -43,7 +35,7 @@ std::string_view without_sign(std::string_view text) {
 bool may_read_as_number(std::string_view text) {
   std::string_view rest = without_sign(text);
   if (rest.empty()) return false;
-  if (equals_ignoring_ascii_case(rest, ".inf") || equals_ignoring_ascii_case(rest, ".nan")) return true;
+  if (ascii_iequals(rest, ".inf") || ascii_iequals(rest, ".nan")) return true;
   if (rest.front() == '.' && rest.find_first_not_of("0123456789._") == std::string_view::npos) return true;
   if (rest.front() == '.') rest.remove_prefix(1);
   return !rest.empty() && is_digit(rest.front());

@@ -9,6 +9,7 @@
 #include "platform/text/whitespace.hpp"
 #include "platform/unicode/utf8.hpp"
 #include "zib/src/domain/core/xml_json.hpp"
+#include "platform/text/ascii_case.hpp"
 
 namespace zib::jovzib::domain {
 
@@ -48,13 +49,7 @@ constexpr char32_t kByteMarkScalar = 0x10FFFD;
 constexpr char32_t kMarkedByteBase = 0x100;
 
 bool is_escaped_mark(std::string_view text) {
-  constexpr std::string_view kEscaped = "\\udbff\\udffd";
-  if (text.size() < kEscaped.size()) return false;
-  for (std::size_t i = 0; i < kEscaped.size(); ++i) {
-    const char c = text[i] >= 'A' && text[i] <= 'Z' ? static_cast<char>(text[i] - 'A' + 'a') : text[i];
-    if (c != kEscaped[i]) return false;
-  }
-  return true;
+  return platform::ascii_istarts_with(text, "\\udbff\\udffd");
 }
 
 std::string mark_invalid_bytes(std::string_view body) {
@@ -264,8 +259,7 @@ std::optional<bool> json_bool_by_aliases(const nlohmann::json& object, Aliases a
     if (value == nullptr) continue;
     if (value->is_boolean()) return value->get<bool>();
     if (value->is_string()) {
-      std::string text = value->get<std::string>();
-      for (char& c : text) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+      const std::string text = platform::ascii_lower(value->get<std::string>());
       if (text == "true") return true;
       if (text == "false") return false;
     }

@@ -7,6 +7,7 @@
 #include "zib/src/domain/core/xml_json.hpp"
 #include "platform/json/json_io.hpp"
 #include "platform/unicode/utf8.hpp"
+#include "platform/text/ascii_case.hpp"
 
 namespace zib::jovzib::domain {
 
@@ -24,13 +25,7 @@ constexpr std::array<std::string_view, 17> kSecretHeaderParts = {
     "x-amz-signature", "x-zib-signature", "x-amz-security-token", "x-zib-security-token", "x-amz-credential",
     "password",      "passwd"};
 
-std::string ascii_lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
+using platform::ascii_lower;
 
 bool is_secret_header(std::string_view lower_name) {
   // The append-session token is what `turbo open` hands the user for the

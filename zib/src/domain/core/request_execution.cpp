@@ -6,6 +6,7 @@
 #include "infra/client/retry_policy.hpp"
 #include "platform/unicode/utf8.hpp"
 #include "zib/src/domain/core/raw_response.hpp"
+#include "platform/text/ascii_case.hpp"
 
 namespace zib::jovzib::domain {
 
@@ -26,15 +27,7 @@ infra::OutgoingRequest outgoing(std::string_view method, std::string url, std::s
   return request;
 }
 
-bool is_range_header(std::string_view name) {
-  constexpr std::string_view kRange = "range";
-  if (name.size() != kRange.size()) return false;
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    const char c = name[i] >= 'A' && name[i] <= 'Z' ? static_cast<char>(name[i] - 'A' + 'a') : name[i];
-    if (c != kRange[i]) return false;
-  }
-  return true;
-}
+bool is_range_header(std::string_view name) { return platform::ascii_iequals(name, "range"); }
 
 bool is_decode_marker(const CliError& error) {
   const std::string* text = error.text();

@@ -9,6 +9,7 @@
 #include "platform/json/json_io.hpp"
 #include "platform/text/whitespace.hpp"
 #include "zib/src/handler/common/request_input.hpp"
+#include "platform/text/ascii_case.hpp"
 
 namespace zib::jovzib::advanced {
 namespace {
@@ -28,9 +29,7 @@ CliError body_error(std::string_view command, std::string_view rest) {
 }
 
 std::string ascii_lower_trimmed(std::string_view text) {
-  std::string out(platform::trim_unicode_whitespace(text));
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
+  return platform::ascii_lower(platform::trim_unicode_whitespace(text));
 }
 
 Result<void> insert_or_validate_json_string(json& object, std::string_view field,

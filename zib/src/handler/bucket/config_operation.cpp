@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "handler_common/ascii_case.hpp"
+#include "platform/text/ascii_case.hpp"
 #include "platform/crypto/md5.hpp"
 #include "platform/encoding/base64.hpp"
 #include "platform/json/json_io.hpp"
@@ -95,7 +95,7 @@ Result<std::string> normalize_enum_value(std::string_view command, std::string_v
                                          std::string_view value) {
   static constexpr std::string_view kAllowed[] = {"Enabled", "Disabled"};
   for (std::string_view allowed : kAllowed) {
-    if (handler_common::ascii_lower(value) == handler_common::ascii_lower(allowed)) return std::string(allowed);
+    if (platform::ascii_lower(value) == platform::ascii_lower(allowed)) return std::string(allowed);
   }
   return platform::Unexpected(CliError::validation(std::string(command) + " requires `" +
                                                    std::string(field) +

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "handler_common/ascii_case.hpp"
+#include "platform/text/ascii_case.hpp"
 #include "platform/text/whitespace.hpp"
 #include "platform/time/parse.hpp"
 #include "zib/src/handler/common/targets.hpp"
@@ -19,7 +19,7 @@ constexpr std::int64_t kMaxMtimeSeconds = 9'223'372'036'854'775;
 constexpr std::int64_t kEarliestSeconds = -(std::int64_t{200'000} * 365 * 86'400);
 
 std::optional<std::int64_t> unit_seconds(std::string_view unit) {
-  const std::string lower = handler_common::ascii_lower(unit);
+  const std::string lower = platform::ascii_lower(unit);
   if (lower.empty() || lower == "s" || lower == "sec" || lower == "secs" || lower == "second" ||
       lower == "seconds") {
     return 1;

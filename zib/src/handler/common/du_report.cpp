@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "handler_common/ascii_case.hpp"
+#include "platform/text/ascii_case.hpp"
 #include "handler_common/human_size.hpp"
 #include "platform/time/parse.hpp"
 #include "zib/src/handler/common/batch_report.hpp"
@@ -47,7 +47,7 @@ std::string du_file_type_of(std::string_view key) {
   const std::string_view name = slash == std::string_view::npos ? key : key.substr(slash + 1);
   const auto dot = name.rfind('.');
   if (dot == std::string_view::npos || dot + 1 == name.size()) return "(none)";
-  return handler_common::ascii_lower(name.substr(dot + 1));
+  return platform::ascii_lower(name.substr(dot + 1));
 }
 
 std::string du_directory_group(std::string_view key, const std::optional<std::string>& prefix,

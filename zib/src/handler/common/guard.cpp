@@ -1,6 +1,6 @@
 #include "zib/src/handler/common/guard.hpp"
 
-#include "handler_common/ascii_case.hpp"
+#include "platform/text/ascii_case.hpp"
 
 namespace zib::jovzib::handler {
 
@@ -12,7 +12,7 @@ using platform::Unexpected;
 }  // namespace
 
 bool is_critical_delete_command(std::string_view label) {
-  const std::string lower = handler_common::ascii_lower(label);
+  const std::string lower = platform::ascii_lower(label);
   return lower.find(" delete") != std::string::npos ||
          lower.find(" batch-delete") != std::string::npos ||
          lower.find(" --delete") != std::string::npos || lower.ends_with(" mv") ||

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "handler_common/ascii_case.hpp"
+#include "platform/text/ascii_case.hpp"
 
 namespace zib::jovzib::handler {
 
@@ -45,9 +45,9 @@ std::optional<std::string> find_json_string_field(const nlohmann::json& value,
     return std::nullopt;
   }
   if (!value.is_object()) return std::nullopt;
-  const std::string wanted = handler_common::ascii_lower(name);
+  const std::string wanted = platform::ascii_lower(name);
   for (const auto& [key, member] : value.items()) {
-    if (member.is_string() && handler_common::ascii_lower(key) == wanted) {
+    if (member.is_string() && platform::ascii_lower(key) == wanted) {
       return member.get<std::string>();
     }
     if (auto found = find_json_string_field(member, name)) return found;

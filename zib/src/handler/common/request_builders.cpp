@@ -1,6 +1,6 @@
 #include "zib/src/handler/common/request_builders.hpp"
 
-#include "handler_common/ascii_case.hpp"
+#include "platform/text/ascii_case.hpp"
 
 namespace zib::jovzib::handler {
 
@@ -67,7 +67,7 @@ HandlerResult<CompleteMultipartRequest> build_complete_multipart_request(
 HeaderMap recursive_mkdir_headers() { return {{"x-zib-recursive-mkdir", "true"}}; }
 
 HandlerResult<std::string> parse_presign_method(std::string_view method) {
-  const std::string upper = handler_common::ascii_upper(method);
+  const std::string upper = platform::ascii_upper(method);
   for (const auto* known : {"GET", "PUT", "HEAD", "DELETE"}) {
     if (upper == known) return upper;
   }

@@ -1,6 +1,6 @@
 #include "zib/src/handler/common/runtime.hpp"
 
-#include "handler_common/ascii_case.hpp"
+#include "platform/text/ascii_case.hpp"
 #include "infra/config/config_locations.hpp"
 #include "infra/config/env_overrides.hpp"
 #include "infra/config/profile_layering.hpp"
@@ -115,7 +115,7 @@ std::string_view auth_mode_source_label(AuthModeSource source) {
 }
 
 Result<ZibAuthMode> parse_auth_mode(std::string_view text, std::string_view label) {
-  const std::string mode = handler_common::ascii_lower(platform::trim_unicode_whitespace(text));
+  const std::string mode = platform::ascii_lower(platform::trim_unicode_whitespace(text));
   if (mode == "aksk") return ZibAuthMode::Aksk;
   if (mode == "unified") return ZibAuthMode::Unified;
   return Unexpected(CliError::validation("invalid jov-zib auth mode '" + std::string(text) +

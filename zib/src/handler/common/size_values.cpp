@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "handler_common/ascii_case.hpp"
+#include "platform/text/ascii_case.hpp"
 #include "handler_common/size_text.hpp"
 
 namespace zib::jovzib::handler {
@@ -48,9 +48,9 @@ std::optional<std::string> header_value(const HeaderMap& headers,
     if (const auto exact = headers.find(std::string(candidate)); exact != headers.end()) {
       return exact->second;
     }
-    const std::string wanted = handler_common::ascii_lower(candidate);
+    const std::string wanted = platform::ascii_lower(candidate);
     for (const auto& [name, value] : headers) {
-      if (name.size() == wanted.size() && handler_common::ascii_lower(name) == wanted) {
+      if (name.size() == wanted.size() && platform::ascii_lower(name) == wanted) {
         return value;
       }
     }

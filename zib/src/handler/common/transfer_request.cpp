@@ -1,7 +1,7 @@
 #include "zib/src/handler/common/transfer_request.hpp"
 
 
-#include "handler_common/ascii_case.hpp"
+#include "platform/text/ascii_case.hpp"
 #include "platform/text/whitespace.hpp"
 #include "platform/time/parse.hpp"
 #include "zib/src/handler/common/listing.hpp"
@@ -158,7 +158,7 @@ platform::Expected<std::string, CliError> build_restore_body(
   nlohmann::json body = {{"Days", days.value_or(1)}};
   if (tier) {
     const std::string lower =
-        handler_common::ascii_lower(platform::trim_unicode_whitespace(*tier));
+        platform::ascii_lower(platform::trim_unicode_whitespace(*tier));
     std::string name;
     if (lower == "standard") {
       name = "Standard";

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "agent/envelope.hpp"
-#include "handler_common/ascii_case.hpp"
+#include "platform/text/ascii_case.hpp"
 #include "handler_common/level_walk.hpp"
 #include "handler_common/transfer_settings.hpp"
 #include "zib/src/domain/bucket/bucket_operations.hpp"
@@ -44,7 +44,7 @@ infra::ClientResult<bool> detect_bucket_type(const infra::ZibClient& client, std
   if (!data || !data->is_object() || !data->contains("bucket_type") || !(*data)["bucket_type"].is_string()) {
     return false;
   }
-  return handler_common::ascii_lower((*data)["bucket_type"].get<std::string>()) == "hns";
+  return platform::ascii_lower((*data)["bucket_type"].get<std::string>()) == "hns";
 }
 
 CommandResult run_find(const agent::GlobalArgs& args, const infra::ZibClient& client, const cli::FindArgs& find) {

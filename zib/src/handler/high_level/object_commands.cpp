@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "agent/envelope.hpp"
-#include "handler_common/ascii_case.hpp"
+#include "platform/text/ascii_case.hpp"
 #include "handler_common/page_markers.hpp"
 #include "infra/auth/presign.hpp"
 #include "platform/checksum/crc64.hpp"
@@ -139,7 +139,7 @@ platform::Expected<void, CliError> write_manifest_rows(const std::optional<std::
 }
 
 platform::Expected<std::string, CliError> normalize_presign_method(std::string_view text) {
-  const std::string upper = handler_common::ascii_upper(text);
+  const std::string upper = platform::ascii_upper(text);
   if (upper == "GET" || upper == "PUT" || upper == "HEAD" || upper == "DELETE") return upper;
   return platform::Unexpected(CliError::validation("unsupported presign method '" + std::string(text) +
                                                    "': expected GET, PUT, HEAD, or DELETE"));

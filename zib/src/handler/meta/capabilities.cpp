@@ -9,6 +9,7 @@
 #include "zib/src/registry/capability_rows.hpp"
 #include "zib/src/registry/command_groups.hpp"
 #include "zib/src/registry/command_tree.hpp"
+#include "platform/text/ascii_case.hpp"
 
 namespace zib::jovzib::handler {
 namespace {
@@ -85,11 +86,7 @@ std::string ascii_lower_trimmed(std::string_view text) {
   const std::size_t first = text.find_first_not_of(" \t\r\n\v\f");
   if (first == std::string_view::npos) return "";
   text = text.substr(first, text.find_last_not_of(" \t\r\n\v\f") - first + 1);
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
+  return platform::ascii_lower(text);
 }
 
 // Scores every token; the first scoring token sets the result, later ones

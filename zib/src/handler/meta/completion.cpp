@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "agent/global_args.hpp"
-#include "handler_common/ascii_case.hpp"
+#include "platform/text/ascii_case.hpp"
 #include "handler_common/completion_script.hpp"
 #include "platform/cli/command_def.hpp"
 #include "zib/src/cli/jov_zib_auth_args.hpp"
@@ -23,7 +23,7 @@ platform::Expected<CompletionOutput, agent::CliError> generate_completion_script
     std::string_view shell) {
   static const handler_common::CompletionScriptShape shape{
       .set_word = "jov-zib", .function_name = "_zib_complete", .final_line_break = true};
-  const std::string name = handler_common::ascii_lower(shell);
+  const std::string name = platform::ascii_lower(shell);
   const handler_common::CompletionNode tree = zib_completion_tree();
   auto script = handler_common::generate_completion_script(shape, name, tree);
   if (!script) return platform::Unexpected(std::move(script.error()));

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "handler_common/ascii_case.hpp"
+#include "platform/text/ascii_case.hpp"
 #include "zib/src/domain/core/request_execution.hpp"
 #include "zib/src/handler/common/runtime.hpp"
 #include "zib/src/registry/capability_rows.hpp"
@@ -12,7 +12,7 @@
 namespace zib::jovzib::handler {
 namespace {
 
-using handler_common::ascii_lower;
+using platform::ascii_lower;
 using agent::CliError;
 using nlohmann::json;
 using platform::Unexpected;

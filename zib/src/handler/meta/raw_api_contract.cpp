@@ -3,15 +3,15 @@
 #include <array>
 #include <filesystem>
 
-#include "handler_common/ascii_case.hpp"
+#include "platform/text/ascii_case.hpp"
 #include "platform/fs/read_file.hpp"
 #include "platform/json/json_io.hpp"
 
 namespace zib::jovzib::handler {
 namespace {
 
-using handler_common::ascii_lower;
-using handler_common::ascii_upper;
+using platform::ascii_lower;
+using platform::ascii_upper;
 using agent::CliError;
 using nlohmann::json;
 using platform::Unexpected;

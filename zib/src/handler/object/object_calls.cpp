@@ -3,7 +3,7 @@
 #include <functional>
 #include <map>
 
-#include "handler_common/ascii_case.hpp"
+#include "platform/text/ascii_case.hpp"
 #include "zib/src/handler/common/config_binary_kind.hpp"
 #include "zib/src/handler/common/request_input.hpp"
 
@@ -464,7 +464,7 @@ Result<std::string> normalize_object_retention_mode(std::string_view mode) {
   while (!text.empty() && blank(static_cast<unsigned char>(text.back()))) text.pop_back();
   std::size_t first = 0;
   while (first < text.size() && blank(static_cast<unsigned char>(text[first]))) ++first;
-  text = handler_common::ascii_upper(text.substr(first));
+  text = platform::ascii_upper(text.substr(first));
   if (text != "COMPLIANCE") {
     return Unexpected(CliError::validation("jov-zib object set-retention only supports --mode COMPLIANCE"));
   }

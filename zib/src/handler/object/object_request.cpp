@@ -12,19 +12,13 @@
 #include "platform/encoding/base64.hpp"
 #include "platform/fs/read_file.hpp"
 #include "zib/src/handler/common/request_input.hpp"
+#include "platform/text/ascii_case.hpp"
 
 namespace zib::jovzib::object {
 namespace {
 
 using agent::CliError;
 using platform::Unexpected;
-
-bool same_name(std::string_view a, std::string_view b) {
-  return std::ranges::equal(a, b, [](char x, char y) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return lower(x) == lower(y);
-  });
-}
 
 CliError io_error(std::string message) {
   return CliError::io(platform::IoError{platform::IoErrorKind::Other, std::move(message)});
@@ -75,7 +69,7 @@ Result<std::uint64_t> regular_file_length(const std::filesystem::path& path) {
 
 void RequestHeaders::set(std::string_view name, std::string value) {
   for (auto& entry : entries_) {
-    if (same_name(entry.first, name)) {
+    if (platform::ascii_iequals(entry.first, name)) {
       entry = {std::string(name), std::move(value)};
       return;
     }
@@ -93,7 +87,7 @@ void RequestHeaders::set_flag(std::string_view name, bool on) {
 
 std::optional<std::string> RequestHeaders::get(std::string_view name) const {
   for (const auto& [key, value] : entries_) {
-    if (same_name(key, name)) return value;
+    if (platform::ascii_iequals(key, name)) return value;
   }
   return std::nullopt;
 }

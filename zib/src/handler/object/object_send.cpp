@@ -7,7 +7,7 @@
 #include <system_error>
 #include <unistd.h>
 
-#include "handler_common/ascii_case.hpp"
+#include "platform/text/ascii_case.hpp"
 #include "infra/client/retry_policy.hpp"
 #include "platform/encoding/base64.hpp"
 #include "platform/fs/fd_io.hpp"
@@ -128,7 +128,7 @@ Result<agent::Envelope> send_object_call(const infra::ZibClient& client, const O
 }
 
 bool is_textual_content_type(std::string_view content_type) {
-  std::string lower = handler_common::ascii_lower(content_type);
+  std::string lower = platform::ascii_lower(content_type);
   std::string_view type = lower;
   type = type.substr(0, type.find(';'));
   while (!type.empty() && (type.front() == ' ' || type.front() == '\t')) type.remove_prefix(1);

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "handler_common/ascii_case.hpp"
 #include "platform/base/version.hpp"
+#include "platform/text/ascii_case.hpp"
 #include "zibcli/src/handler/meta/zib_cli_print.hpp"
 
 namespace zib::zibcli::handler {
@@ -17,7 +17,7 @@ using platform::Unexpected;
 constexpr std::string_view kCapabilitiesPath = "zib capabilities";
 
 bool contains_folded(std::string_view text, const std::string& folded_search) {
-  return handler_common::ascii_lower(text).find(folded_search) != std::string::npos;
+  return platform::ascii_lower(text).find(folded_search) != std::string::npos;
 }
 
 bool selected(const ZibCliCatalogEntry& entry, const jovzib::cli::CapabilitiesArgs& args,
@@ -105,7 +105,7 @@ json full_view(const std::vector<const ZibCliCatalogEntry*>& entries) {
 std::vector<const ZibCliCatalogEntry*> select_zib_cli_capabilities(
     const jovzib::cli::CapabilitiesArgs& args) {
   std::optional<std::string> folded_search;
-  if (args.search) folded_search = handler_common::ascii_lower(*args.search);
+  if (args.search) folded_search = platform::ascii_lower(*args.search);
   std::vector<const ZibCliCatalogEntry*> out;
   for (const ZibCliCatalogEntry& entry : zib_cli_catalog()) {
     if (selected(entry, args, folded_search)) out.push_back(&entry);
