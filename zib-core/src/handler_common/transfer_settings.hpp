@@ -13,11 +13,12 @@
 #include "agent/error.hpp"
 #include "infra/config/config_records.hpp"
 #include "platform/base/expected.hpp"
+#include "platform/cli/transfer_values.hpp"
 
 namespace zib::handler_common {
 
-enum class OverwriteStrategy { Force, NoClobber, Newer };
-enum class ProgressGranularity { Part, Byte };
+using platform::cli::OverwriteStrategy;
+using platform::cli::ProgressGranularity;
 
 inline constexpr std::uint64_t kDefaultCheckpointThreshold = 20ull << 20;  // "20MB"
 

@@ -7,6 +7,7 @@
 #include "handler_common/size_text.hpp"
 #include "kelmor/src/handler/common/local_paths.hpp"
 #include "platform/text/whitespace.hpp"
+#include "platform/text/wildcard.hpp"
 
 namespace zib::kelmor::handler {
 
@@ -14,6 +15,10 @@ namespace {
 
 using agent::CliError;
 using platform::Unexpected;
+
+// Drive paths know one wildcard, "*"; a "?" is a literal byte.
+constexpr platform::WildcardRules kDrivePathWildcards{.question_mark_matches_one_byte = false,
+                                                      .star_meets_star_literally = false};
 
 std::string_view trim_slashes(std::string_view text) {
   while (!text.empty() && text.front() == '/') text.remove_prefix(1);
@@ -57,36 +62,7 @@ std::int64_t saturating_sub(std::int64_t a, std::uint64_t b) {
 }  // namespace
 
 bool wildcard_match(std::string_view pattern, std::string_view subject) {
-  if (pattern.empty() || pattern == "*") return true;
-  if (pattern.find('*') == std::string_view::npos) {
-    return subject.find(pattern) != std::string_view::npos;
-  }
-  std::vector<std::string_view> pieces;
-  std::size_t start = 0;
-  while (true) {
-    const std::size_t star = pattern.find('*', start);
-    pieces.push_back(pattern.substr(start, star == std::string_view::npos ? std::string_view::npos
-                                                                          : star - start));
-    if (star == std::string_view::npos) break;
-    start = star + 1;
-  }
-  std::string_view rest = subject;
-  bool first = true;
-  std::string_view last_piece;
-  for (const std::string_view piece : pieces) {
-    if (piece.empty()) {
-      first = false;
-      continue;
-    }
-    const std::size_t at = rest.find(piece);
-    if (at == std::string_view::npos) return false;
-    if (first && !pattern.starts_with('*') && at != 0) return false;
-    first = false;
-    rest.remove_prefix(at + piece.size());
-    last_piece = piece;
-  }
-  if (pattern.ends_with('*')) return true;
-  return subject.ends_with(last_piece);
+  return platform::wildcard_matches(pattern, subject, kDrivePathWildcards);
 }
 
 bool passes_include_exclude(std::string_view subject, const Pattern& include,

@@ -4,20 +4,6 @@ namespace zib::kelmor::handler {
 
 namespace hc = handler_common;
 
-OverwriteStrategy to_overwrite_strategy(cli::OverwriteStrategy strategy) {
-  switch (strategy) {
-    case cli::OverwriteStrategy::NoClobber: return OverwriteStrategy::NoClobber;
-    case cli::OverwriteStrategy::Newer: return OverwriteStrategy::Newer;
-    case cli::OverwriteStrategy::Force: break;
-  }
-  return OverwriteStrategy::Force;
-}
-
-ProgressGranularity to_progress_granularity(cli::ProgressGranularity granularity) {
-  return granularity == cli::ProgressGranularity::Byte ? ProgressGranularity::Byte
-                                                       : ProgressGranularity::Part;
-}
-
 hc::TransferSettingOptions transfer_setting_options(const cli::TransferOptions& options,
                                                     bool no_clobber) {
   hc::TransferSettingOptions out;
@@ -25,12 +11,8 @@ hc::TransferSettingOptions transfer_setting_options(const cli::TransferOptions& 
   out.batch_concurrency = options.batch_concurrency;
   out.list_concurrency = options.list_concurrency;
   out.multipart_concurrency = options.multipart_concurrency;
-  if (options.progress_granularity) {
-    out.progress_granularity = to_progress_granularity(*options.progress_granularity);
-  }
-  if (options.overwrite_strategy) {
-    out.overwrite_strategy = to_overwrite_strategy(*options.overwrite_strategy);
-  }
+  out.progress_granularity = options.progress_granularity;
+  out.overwrite_strategy = options.overwrite_strategy;
   out.force = options.force;
   out.no_clobber = no_clobber;
   return out;

@@ -28,9 +28,6 @@ using handler_common::TransferSettings;
 using handler_common::parse_size_text;
 using handler_common::split_comma_list;
 
-OverwriteStrategy to_overwrite_strategy(cli::OverwriteStrategy strategy);
-ProgressGranularity to_progress_granularity(cli::ProgressGranularity granularity);
-
 // The shared option fields of cp, mv and sync, with the given --no-clobber.
 handler_common::TransferSettingOptions transfer_setting_options(const cli::TransferOptions& options,
                                                                  bool no_clobber);

@@ -2,7 +2,7 @@
 
 // The closed value types of the transfer options that the drive and the
 // object-storage command lines share: the overwrite strategy and the unit
-// of progress.
+// of progress. The resolved transfer settings hold the same types.
 
 #include <array>
 

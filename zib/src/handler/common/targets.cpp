@@ -4,6 +4,7 @@
 
 #include "platform/env/environment.hpp"
 #include "platform/text/whitespace.hpp"
+#include "platform/text/wildcard.hpp"
 #include "platform/unicode/utf8.hpp"
 
 namespace zib::jovzib::handler {
@@ -18,33 +19,10 @@ bool is_unicode_blank(std::string_view text) {
   return platform::trim_unicode_whitespace(text).empty();
 }
 
-bool has_wildcard(std::string_view pattern) {
-  return pattern.find_first_of("*?") != std::string_view::npos;
-}
-
-bool wildcard_match(std::string_view text, std::string_view pattern) {
-  std::size_t t = 0;
-  std::size_t p = 0;
-  std::optional<std::size_t> star;
-  std::size_t star_text = 0;
-  while (t < text.size()) {
-    if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == text[t])) {
-      ++t;
-      ++p;
-    } else if (p < pattern.size() && pattern[p] == '*') {
-      star = p;
-      star_text = t;
-      ++p;
-    } else if (star) {
-      p = *star + 1;
-      t = ++star_text;
-    } else {
-      return false;
-    }
-  }
-  while (p < pattern.size() && pattern[p] == '*') ++p;
-  return p == pattern.size();
-}
+// Object keys know "*" and "?" (one byte); a "*" of the pattern first takes
+// a "*" of the key as itself.
+constexpr platform::WildcardRules kObjectKeyWildcards{.question_mark_matches_one_byte = true,
+                                                      .star_meets_star_literally = true};
 
 }  // namespace
 
@@ -139,8 +117,7 @@ std::string normalize_dir_prefix(const std::optional<std::string>& key) {
 }
 
 bool glob_match(std::string_view text, std::string_view pattern) {
-  if (!has_wildcard(pattern)) return text.find(pattern) != std::string_view::npos;
-  return wildcard_match(text, pattern);
+  return platform::wildcard_matches(pattern, text, kObjectKeyWildcards);
 }
 
 bool passes_include_exclude(std::string_view text, const std::optional<std::string>& include,

@@ -15,27 +15,12 @@ TransferSettingOptions shared_options(const Args& args) {
   settings.batch_concurrency = args.batch_concurrency;
   settings.list_concurrency = args.list_concurrency;
   settings.multipart_concurrency = args.multipart_concurrency;
-  if (args.progress_granularity) {
-    settings.progress_granularity = *args.progress_granularity == cli::ProgressGranularity::Byte
-                                        ? handler_common::ProgressGranularity::Byte
-                                        : handler_common::ProgressGranularity::Part;
-  }
-  if (args.overwrite_strategy) {
-    settings.overwrite_strategy = overwrite_strategy_of(*args.overwrite_strategy);
-  }
+  settings.progress_granularity = args.progress_granularity;
+  settings.overwrite_strategy = args.overwrite_strategy;
   return settings;
 }
 
 }  // namespace
-
-handler_common::OverwriteStrategy overwrite_strategy_of(cli::OverwriteStrategy option) {
-  switch (option) {
-    case cli::OverwriteStrategy::NoClobber: return handler_common::OverwriteStrategy::NoClobber;
-    case cli::OverwriteStrategy::Newer: return handler_common::OverwriteStrategy::Newer;
-    case cli::OverwriteStrategy::Force: break;
-  }
-  return handler_common::OverwriteStrategy::Force;
-}
 
 TransferSettingOptions cp_setting_options(const cli::CpArgs& args) {
   auto settings = shared_options(args);

@@ -10,8 +10,6 @@
 
 namespace zib::jovzib::handler {
 
-handler_common::OverwriteStrategy overwrite_strategy_of(cli::OverwriteStrategy option);
-
 // The option record of cp (with --force and --no-clobber) and of mv (with
 // its --force).
 handler_common::TransferSettingOptions cp_setting_options(const cli::CpArgs& args);
