@@ -38,20 +38,9 @@ void append_kelmor_group(std::string& page, std::string_view title,
   append_group_block(page, title, entries, kKelmorGroupWidth);
 }
 
-std::vector<ZhEntry> entries_of(const std::vector<jovzib::cli::LowLevelZhPair>& pairs) {
-  std::vector<ZhEntry> entries;
-  entries.reserve(pairs.size());
-  for (const auto& pair : pairs) entries.push_back({pair.english, pair.chinese});
-  return entries;
-}
-
 }  // namespace
 
-std::span<const ZhEntry> jov_zib_own_zh_texts() {
-  // Views into the pairs, which live as long as the process.
-  static const std::vector<ZhEntry> entries = entries_of(jovzib::cli::advanced_zh_help_pairs());
-  return entries;
-}
+std::span<const ZhEntry> jov_zib_own_zh_texts() { return jovzib::cli::advanced_zh_rows(); }
 
 void append_group_block(std::string& page, std::string_view title,
                            std::span<const GroupEntry> entries, std::size_t width) {

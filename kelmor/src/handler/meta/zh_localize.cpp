@@ -1,8 +1,7 @@
 #include "kelmor/src/handler/meta/zh_localize.hpp"
 
 #include <array>
-#include <optional>
-#include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -11,99 +10,79 @@
 namespace zib::kelmor::handler {
 namespace {
 
+using uni::zh_states;
+using uni::ZhValueShape;
+using uni::ZhWalkRule;
+
+// The states of the walk.
+enum State : uni::ZhWalkState {
+  Pass,       // nothing here; objects apply the key rules
+  Translate,  // a string is translated; containers act as Pass
+  All,        // every string below, except under protected keys
+  Routing,    // as All, with mode_resolution kept as well
+  UsageOnly,  // only the usage prose keys
+  Frozen,     // nothing below
+};
+
+// Nothing under these keys is translated.
 constexpr std::array<std::string_view, 11> kProtectedKeys = {
     "id", "api", "uri", "code", "enum", "name", "path", "type", "method", "command", "examples",
 };
-
 // Keys whose string is prose and whose other values are prose throughout.
 constexpr std::array<std::string_view, 4> kProseKeys = {"notes", "guidance", "recovery",
                                                         "shell_quoting_tips"};
-
 // The keys of a skill's usage notes that are prose.
 constexpr std::array<std::string_view, 3> kUsageProseKeys = {"exported_file_use", "default_mcp_call",
                                                              "source"};
+constexpr std::array<std::string_view, 1> kDescription = {"description"};
+constexpr std::array<std::string_view, 1> kModeResolution = {"mode_resolution"};
+constexpr std::array<std::string_view, 1> kUsage = {"usage"};
+constexpr std::array<std::string_view, 1> kScenarioRouting = {"scenario_routing"};
+constexpr std::span<const std::string_view> kAnyKey = {};
 
-template <std::size_t N>
-bool contains(const std::array<std::string_view, N>& keys, std::string_view key) {
-  for (std::string_view candidate : keys) {
-    if (candidate == key) return true;
-  }
-  return false;
-}
+constexpr uni::ZhStateSet kAny = uni::kAnyZhState;
+constexpr uni::ZhStateSet kOutside = zh_states(Pass, Translate);
 
-void translate_string(nlohmann::json& value) {
-  const std::string& text = value.get_ref<const std::string&>();
-  if (std::optional<std::string_view> chinese = kelmor_zh_translation(text)) {
-    value = std::string(*chinese);
-  }
-}
+constexpr std::array<ZhWalkRule, 14> kMemberRules = {{
+    {kAny, kDescription, ZhValueShape::String, Translate},
+    {kAny, kProtectedKeys, ZhValueShape::Any, Frozen},
+    {zh_states(All), kAnyKey, ZhValueShape::String, Translate},
+    {zh_states(All), kAnyKey, ZhValueShape::Any, All},
+    {zh_states(Routing), kModeResolution, ZhValueShape::Any, Frozen},
+    {zh_states(Routing), kAnyKey, ZhValueShape::String, Translate},
+    {zh_states(Routing), kAnyKey, ZhValueShape::Any, Routing},
+    {zh_states(UsageOnly), kUsageProseKeys, ZhValueShape::String, Translate},
+    {zh_states(UsageOnly), kAnyKey, ZhValueShape::Any, Frozen},
+    {kOutside, kProseKeys, ZhValueShape::String, Translate},
+    {kOutside, kProseKeys, ZhValueShape::Any, All},
+    {kOutside, kUsage, ZhValueShape::Any, UsageOnly},
+    {kOutside, kScenarioRouting, ZhValueShape::Any, Routing},
+    {kOutside, kAnyKey, ZhValueShape::Any, Pass},
+}};
 
-ZhWalkMode array_element_mode(ZhWalkMode mode, const nlohmann::json& element) {
-  const bool is_string = element.is_string();
-  switch (mode) {
-    case ZhWalkMode::TranslateAll:
-      return is_string ? ZhWalkMode::Translate : ZhWalkMode::TranslateAll;
-    case ZhWalkMode::TranslateRouting:
-      return is_string ? ZhWalkMode::Translate : ZhWalkMode::TranslateRouting;
-    case ZhWalkMode::Frozen:
-      return ZhWalkMode::Frozen;
-    case ZhWalkMode::Pass:
-    case ZhWalkMode::Translate:
-    case ZhWalkMode::UsageOnly:
-      return ZhWalkMode::Pass;
-  }
-  return ZhWalkMode::Pass;
-}
-
-ZhWalkMode string_or(const nlohmann::json& value, ZhWalkMode otherwise) {
-  return value.is_string() ? ZhWalkMode::Translate : otherwise;
-}
-
-ZhWalkMode member_mode(ZhWalkMode mode, std::string_view key, const nlohmann::json& value) {
-  if (mode == ZhWalkMode::Frozen) return ZhWalkMode::Frozen;
-  if (key == "description" && value.is_string()) return ZhWalkMode::Translate;
-  if (is_zh_protected_key(key)) return ZhWalkMode::Frozen;
-  switch (mode) {
-    case ZhWalkMode::TranslateAll:
-      return string_or(value, ZhWalkMode::TranslateAll);
-    case ZhWalkMode::TranslateRouting:
-      if (key == "mode_resolution") return ZhWalkMode::Frozen;
-      return string_or(value, ZhWalkMode::TranslateRouting);
-    case ZhWalkMode::UsageOnly:
-      if (contains(kUsageProseKeys, key)) return string_or(value, ZhWalkMode::Frozen);
-      return ZhWalkMode::Frozen;
-    case ZhWalkMode::Pass:
-    case ZhWalkMode::Translate:
-      if (contains(kProseKeys, key)) return string_or(value, ZhWalkMode::TranslateAll);
-      if (key == "usage") return ZhWalkMode::UsageOnly;
-      if (key == "scenario_routing") return ZhWalkMode::TranslateRouting;
-      return ZhWalkMode::Pass;
-    case ZhWalkMode::Frozen:
-      break;
-  }
-  return ZhWalkMode::Frozen;
-}
+// Strings of a prose list are translated, its containers stay prose; the
+// elements of any other list start afresh.
+constexpr std::array<ZhWalkRule, 2> kElementRules = {{
+    {zh_states(All, Routing), kAnyKey, ZhValueShape::String, Translate},
+    {zh_states(Pass, Translate, UsageOnly), kAnyKey, ZhValueShape::Any, Pass},
+}};
 
 }  // namespace
 
-bool is_zh_protected_key(std::string_view key) { return contains(kProtectedKeys, key); }
-
-void localize_kelmor_output(nlohmann::json& value) { localize_kelmor_value(value, ZhWalkMode::Pass); }
-
-void localize_kelmor_value(nlohmann::json& value, ZhWalkMode mode) {
-  if (value.is_string()) {
-    if (mode == ZhWalkMode::Translate) translate_string(value);
-    return;
-  }
-  if (value.is_array()) {
-    for (nlohmann::json& element : value) localize_kelmor_value(element, array_element_mode(mode, element));
-    return;
-  }
-  if (value.is_object()) {
-    for (auto member = value.begin(); member != value.end(); ++member) {
-      localize_kelmor_value(member.value(), member_mode(mode, member.key(), member.value()));
-    }
-  }
+const uni::ZhWalkTable& kelmor_zh_walk_table() {
+  static const std::array<std::span<const uni::ZhEntry>, 1> texts = {kelmor_zh_translations()};
+  static const uni::ZhWalkTable table = {
+      .start = Pass,
+      .translating = zh_states(Translate),
+      .frozen = zh_states(Frozen),
+      .member_rules = kMemberRules,
+      .element_rules = kElementRules,
+      .kept_texts = {},
+      .texts = texts,
+  };
+  return table;
 }
+
+void localize_kelmor_output(nlohmann::json& value) { uni::localize_json(value, kelmor_zh_walk_table()); }
 
 }  // namespace zib::kelmor::handler

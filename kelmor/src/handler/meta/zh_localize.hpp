@@ -1,33 +1,19 @@
 #pragma once
 
-// The Chinese localisation walk over drive JSON output: prose strings are
-// replaced from the English-to-Chinese table, while keys, identifiers,
+// The Chinese localisation of drive JSON output: prose strings are replaced
+// from the drive set's English-to-Chinese table, while keys, identifiers,
 // command lines and every text the table does not hold stay unchanged.
-
-#include <string_view>
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "zh_help/localize_walk.hpp"
+
 namespace zib::kelmor::handler {
 
-// What the walk does at one value.
-enum class ZhWalkMode {
-  Pass,              // nothing here; objects apply the key rules
-  Translate,         // a string is translated; containers act as Pass
-  TranslateAll,      // every string below, except under protected keys
-  TranslateRouting,  // as TranslateAll, with mode_resolution kept as well
-  UsageOnly,         // only exported_file_use, default_mcp_call and source
-  Frozen,            // nothing below
-};
+// Which members of drive output hold prose, and the drive set's rows.
+const uni::ZhWalkTable& kelmor_zh_walk_table();
 
-// id, api, uri, code, enum, name, path, type, method, command and examples:
-// nothing under these keys is translated.
-bool is_zh_protected_key(std::string_view key);
-
-// Walks `value` in place starting in Pass mode. Never fails.
+// Walks `value` in place with the drive set's table. Never fails.
 void localize_kelmor_output(nlohmann::json& value);
-
-// The recursive walk of one value in the given mode.
-void localize_kelmor_value(nlohmann::json& value, ZhWalkMode mode);
 
 }  // namespace zib::kelmor::handler

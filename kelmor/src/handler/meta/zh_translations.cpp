@@ -1,12 +1,11 @@
 #include "kelmor/src/handler/meta/zh_translations.hpp"
 
+#include "kelmor/src/handler/meta/zh_localize.hpp"
+
 namespace zib::kelmor::handler {
 
 std::optional<std::string_view> kelmor_zh_translation(std::string_view english) {
-  for (const KelmorZhTranslation& row : kelmor_zh_translations()) {
-    if (row.english == english) return row.chinese;
-  }
-  return std::nullopt;
+  return uni::zh_table_text(kelmor_zh_walk_table(), english);
 }
 
 }  // namespace zib::kelmor::handler

@@ -10,12 +10,11 @@
 #include <span>
 #include <string_view>
 
+#include "zh_help/zh_dictionary.hpp"
+
 namespace zib::kelmor::handler {
 
-struct KelmorZhTranslation {
-  std::string_view english;
-  std::string_view chinese;
-};
+using KelmorZhTranslation = uni::ZhEntry;
 
 // The 189 rows in table order; every English text is distinct and every
 // Chinese text is non-empty.

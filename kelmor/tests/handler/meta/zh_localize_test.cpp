@@ -26,10 +26,12 @@ json localized(json value) {
 TEST(KelmorZhWalk, ProtectedKeysAreExactly) {
   for (std::string_view key : {"id", "api", "uri", "code", "enum", "name", "path", "type", "method",
                                "command", "examples"}) {
-    EXPECT_TRUE(is_zh_protected_key(key)) << key;
+    const json input = {{"notes", {{key, kInit}}}};
+    EXPECT_EQ(localized(input), input) << key;
   }
   for (std::string_view key : {"Name", "names", "example", "description", ""}) {
-    EXPECT_FALSE(is_zh_protected_key(key)) << key;
+    const json input = {{"notes", {{key, kInit}}}};
+    EXPECT_EQ(localized(input)["notes"][std::string(key)], kInitZh) << key;
   }
 }
 
@@ -143,12 +145,6 @@ TEST(KelmorZhWalk, RootStringsAndNearMissesStayEnglish) {
                      {"notes", json::array({"Initialize configuration ", "Unknown text"})}};
   EXPECT_EQ(localized(near), near);
 
-  json value = kInit;
-  localize_kelmor_value(value, ZhWalkMode::Translate);
-  EXPECT_EQ(value, kInitZh);
-  json frozen = {{"description", kInit}};
-  localize_kelmor_value(frozen, ZhWalkMode::Frozen);
-  EXPECT_EQ(frozen, json({{"description", kInit}}));
 }
 
 }  // namespace

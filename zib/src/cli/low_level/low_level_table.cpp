@@ -85,11 +85,10 @@ CommandDef action_command(const ActionRow& action) {
   return command;
 }
 
-OptionRow value_row(std::string id, std::string help, std::string help_zh) {
+OptionRow value_row(std::string id, std::string help) {
   OptionRow row;
   row.id = std::move(id);
   row.help = std::move(help);
-  row.help_zh = std::move(help_zh);
   return row;
 }
 
@@ -106,44 +105,40 @@ std::vector<GroupRow> build_groups() {
 
 }  // namespace
 
-OptionRow text_option(std::string id, std::string help, std::string help_zh) {
-  return value_row(std::move(id), std::move(help), std::move(help_zh));
+OptionRow text_option(std::string id, std::string help) {
+  return value_row(std::move(id), std::move(help));
 }
 
-OptionRow required_text_option(std::string id, std::string help, std::string help_zh) {
-  OptionRow row = value_row(std::move(id), std::move(help), std::move(help_zh));
+OptionRow required_text_option(std::string id, std::string help) {
+  OptionRow row = value_row(std::move(id), std::move(help));
   row.required = true;
   return row;
 }
 
-OptionRow flag_option(std::string id, std::string help, std::string help_zh) {
-  OptionRow row = value_row(std::move(id), std::move(help), std::move(help_zh));
+OptionRow flag_option(std::string id, std::string help) {
+  OptionRow row = value_row(std::move(id), std::move(help));
   row.kind = ValueKind::Flag;
   return row;
 }
 
-OptionRow unsigned_option(std::string id, std::uint64_t max, std::string help,
-                          std::string help_zh) {
-  OptionRow row = value_row(std::move(id), std::move(help), std::move(help_zh));
+OptionRow unsigned_option(std::string id, std::uint64_t max, std::string help) {
+  OptionRow row = value_row(std::move(id), std::move(help));
   row.kind = ValueKind::Unsigned;
   row.max = max;
   return row;
 }
 
-OptionRow positional_option(std::string id, std::string value_name, std::string help,
-                            std::string help_zh) {
-  OptionRow row = value_row(std::move(id), std::move(help), std::move(help_zh));
+OptionRow positional_option(std::string id, std::string value_name, std::string help) {
+  OptionRow row = value_row(std::move(id), std::move(help));
   row.positional = true;
   row.value_name = std::move(value_name);
   return row;
 }
 
 std::vector<OptionRow> bucket_target_options() {
-  OptionRow uri = positional_option(std::string(kBucketPosId), "URI", "Bucket URI (zib://bucket)",
-                                    "存储桶 URI（zib://bucket）");
+  OptionRow uri = positional_option(std::string(kBucketPosId), "URI", "Bucket URI (zib://bucket)");
   uri.kind = ValueKind::BucketUri;
-  OptionRow flag = text_option(std::string(kBucketFlagId), "Bucket name (flag style)",
-                               "Bucket 名称（flag 形式）");
+  OptionRow flag = text_option(std::string(kBucketFlagId), "Bucket name (flag style)");
   flag.long_name = "bucket";
   flag.value_name = "BUCKET";
   flag.kind = ValueKind::BucketName;
@@ -177,13 +172,12 @@ const ActionRow* find_low_level_action(const GroupRow& group, std::string_view n
   return nullptr;
 }
 
-GroupRow make_group(std::string name, std::string about, std::string about_zh,
+GroupRow make_group(std::string name, std::string about,
                     LowLevelFamily family, std::vector<ActionRow> actions, std::string after_help) {
   GroupRow group;
   group.record = camel_case(name) + "Command";
   group.name = std::move(name);
   group.about = std::move(about);
-  group.about_zh = std::move(about_zh);
   group.after_help = std::move(after_help);
   group.family = family;
   group.actions = std::move(actions);

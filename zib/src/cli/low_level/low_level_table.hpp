@@ -1,9 +1,10 @@
 #pragma once
 
 // The low-level groups as data: one row per group, action and option. The
-// rows are walked to register the parser definitions, to read a parse back
-// into a record and to list the help texts with their Chinese forms, so a
-// group is declared once and every consumer sees the same shape.
+// rows are walked to register the parser definitions and to read a parse
+// back into a record, so a group is declared once and every consumer sees
+// the same shape. The rows are English; their Chinese forms are rows of
+// low_level_zh_help.
 
 #include <cstdint>
 #include <initializer_list>
@@ -40,7 +41,6 @@ struct OptionRow {
   std::string value_name;
   ValueKind kind = ValueKind::Text;
   std::string help;
-  std::string help_zh;  // empty: no Chinese text of its own
   bool required = false;
   std::string default_value;           // empty: none
   std::uint64_t max = kU64Max;         // the upper bound of an Unsigned value
@@ -52,7 +52,6 @@ struct OptionRow {
 struct ActionRow {
   std::string name;
   std::string about;
-  std::string about_zh;
   std::string record;
   std::vector<OptionRow> options;
 };
@@ -63,7 +62,6 @@ enum class LowLevelFamily { Object, Bucket, Multipart, Turbo, BucketConfig, Adva
 struct GroupRow {
   std::string name;
   std::string about;
-  std::string about_zh;
   std::string after_help;    // empty: none
   std::string hidden_alias;  // empty: none
   std::string record;        // e.g. "QuotaCommand"
@@ -76,13 +74,11 @@ inline constexpr std::string_view kBucketPosId = "bucket_pos";
 inline constexpr std::string_view kBucketFlagId = "bucket_flag";
 
 // Row builders for the common shapes.
-OptionRow text_option(std::string id, std::string help, std::string help_zh = {});
-OptionRow required_text_option(std::string id, std::string help, std::string help_zh = {});
-OptionRow flag_option(std::string id, std::string help, std::string help_zh = {});
-OptionRow unsigned_option(std::string id, std::uint64_t max, std::string help,
-                          std::string help_zh = {});
-OptionRow positional_option(std::string id, std::string value_name, std::string help,
-                            std::string help_zh = {});
+OptionRow text_option(std::string id, std::string help);
+OptionRow required_text_option(std::string id, std::string help);
+OptionRow flag_option(std::string id, std::string help);
+OptionRow unsigned_option(std::string id, std::uint64_t max, std::string help);
+OptionRow positional_option(std::string id, std::string value_name, std::string help);
 
 // The shared bucket selector: positional `zib://bucket` and `--bucket`.
 std::vector<OptionRow> bucket_target_options();
@@ -94,7 +90,7 @@ std::vector<OptionRow> join_options(std::initializer_list<std::vector<OptionRow>
 const std::vector<GroupRow>& low_level_groups();
 
 // A group of `family` whose record is named after it ("RealTimeLogCommand").
-GroupRow make_group(std::string name, std::string about, std::string about_zh,
+GroupRow make_group(std::string name, std::string about,
                     LowLevelFamily family, std::vector<ActionRow> actions,
                     std::string after_help = {});
 

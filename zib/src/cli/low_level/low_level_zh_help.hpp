@@ -1,26 +1,23 @@
 #pragma once
 
-// The English-to-Chinese help pairs of the low-level groups, taken from
-// their rows: group abouts and examples, action abouts and option helps.
-// The Chinese help translation adds them to its dictionary.
+// The Chinese forms of the low-level groups' help texts: group abouts,
+// action abouts and option helps. The Chinese help pages and the set's
+// Chinese output take them from here.
 
-#include <string>
-#include <vector>
+#include <span>
+
+#include "zh_help/zh_dictionary.hpp"
 
 namespace zib::jovzib::cli {
 
-struct LowLevelZhPair {
-  std::string english;
-  std::string chinese;
-};
+// The core and bucket-configuration groups' rows, in table order; every
+// English text is distinct.
+std::span<const uni::ZhEntry> core_group_zh_rows();
 
-// One pair per distinct English text, in table order; a text given two
-// Chinese forms keeps the first.
-const std::vector<LowLevelZhPair>& low_level_zh_help_pairs();
-
-// The same pairs of the advanced groups alone (their abouts, action helps
-// and the generic option helps). Their Chinese texts are the groups' own and
-// stand before the shared help dictionary's.
-const std::vector<LowLevelZhPair>& advanced_zh_help_pairs();
+// The advanced groups' rows (their abouts, action abouts and the generic
+// option helps), in table order. Their Chinese texts are the groups' own
+// and stand before the shared help dictionary's. A text both lists hold
+// has the same Chinese in each.
+std::span<const uni::ZhEntry> advanced_zh_rows();
 
 }  // namespace zib::jovzib::cli

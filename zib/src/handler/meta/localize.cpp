@@ -1,20 +1,22 @@
 #include "zib/src/handler/meta/localize.hpp"
 
+#include <algorithm>
 #include <array>
-#include <string>
-#include <vector>
 
 #include <nlohmann/json.hpp>
 
-#include "zh_help/zh_dictionary.hpp"
 #include "zib/src/cli/low_level/low_level_zh_help.hpp"
 #include "zib/src/handler/meta/zh_text_rows.hpp"
 
 namespace zib::jovzib::handler {
 namespace {
 
+using uni::zh_states;
+using uni::ZhValueShape;
+using uni::ZhWalkRule;
+
 // The set's own output prose; the shared help dictionary follows it.
-constexpr std::array<ZhTextRow, 15> kOwnTexts = {{
+constexpr std::array<uni::ZhEntry, 15> kOwnTexts = {{
     {"Configuration management", "配置管理"},
     {"Initialize configuration", "初始化配置"},
     {"Show effective configuration", "显示生效配置"},
@@ -61,72 +63,61 @@ constexpr std::array<std::string_view, 10> kProseKeys = {
     "body_contract",   "scenario_routing", "default_mcp_call",  "exported_file_use",
     "consistency_guards", "shell_quoting_tips"};
 
-template <std::size_t N>
-bool contains(const std::array<std::string_view, N>& words, std::string_view word) {
-  for (std::string_view candidate : words) {
-    if (candidate == word) return true;
-  }
-  return false;
-}
+// The states of the walk.
+enum State : uni::ZhWalkState {
+  Off,         // strings stay; the members decide for what lies below
+  On,          // every string below is prose
+  UnderUsage,  // as Off, inside a skill's usage notes
+  Frozen,      // nothing below
+};
 
-std::optional<std::string_view> find_row(std::span<const ZhTextRow> rows, std::string_view english) {
-  for (const ZhTextRow& row : rows) {
-    if (row.english.size() == english.size() && row.english == english) return row.chinese;
-  }
-  return std::nullopt;
-}
+constexpr std::array<std::string_view, 1> kEndpointRule = {"endpoint_rule"};
+constexpr std::array<std::string_view, 1> kSource = {"source"};
+constexpr std::array<std::string_view, 1> kUsage = {"usage"};
+constexpr std::span<const std::string_view> kAnyKey = {};
+constexpr uni::ZhStateSet kAny = uni::kAnyZhState;
 
-// The text table: the set's own rows, the catalog's prose, then the shared
-// help dictionary.
-std::optional<std::string_view> text_table(std::string_view english) {
-  if (auto found = find_row(kOwnTexts, english)) return found;
-  if (auto found = find_row(zib_catalog_zh_rows(), english)) return found;
-  for (const uni::ZhEntry& entry : uni::zh_dictionary_in_list_order()) {
-    if (entry.english.size() == english.size() && entry.english == english) return entry.chinese;
-  }
-  return std::nullopt;
-}
-
-// The group table: the low-level groups' own abouts and option helps.
-std::optional<std::string_view> group_table(std::string_view english) {
-  for (const cli::LowLevelZhPair& pair : cli::low_level_zh_help_pairs()) {
-    if (pair.english.size() == english.size() && pair.english == english) return pair.chinese;
-  }
-  return std::nullopt;
-}
+// An endpoint rule is a code ("data"), except in an advanced group's
+// document, where it maps each plane to a sentence. Once on, prose stays on.
+constexpr std::array<ZhWalkRule, 7> kMemberRules = {{
+    {kAny, kEndpointRule, ZhValueShape::Object, On},
+    {kAny, kSkipKeys, ZhValueShape::Any, Frozen},
+    {kAny, kProseKeys, ZhValueShape::Any, On},
+    {zh_states(UnderUsage), kSource, ZhValueShape::Any, On},
+    {zh_states(On), kAnyKey, ZhValueShape::Any, On},
+    {kAny, kUsage, ZhValueShape::Any, UnderUsage},
+    {kAny, kAnyKey, ZhValueShape::Any, Off},
+}};
 
 }  // namespace
 
-bool is_untranslatable_text(std::string_view text) { return contains(kUntranslatable, text); }
+const uni::ZhWalkTable& zib_zh_walk_table() {
+  // The set's own rows, the catalog's prose, the shared help dictionary,
+  // then the low-level groups' texts.
+  static const std::array<std::span<const uni::ZhEntry>, 5> texts = {
+      kOwnTexts, zib_catalog_zh_rows(), uni::zh_dictionary_in_list_order(), cli::core_group_zh_rows(),
+      cli::advanced_zh_rows()};
+  static const uni::ZhWalkTable table = {
+      .start = Off,
+      .translating = zh_states(On),
+      .frozen = zh_states(Frozen),
+      .member_rules = kMemberRules,
+      .element_rules = {},
+      .kept_texts = kUntranslatable,
+      .texts = texts,
+  };
+  return table;
+}
+
+bool is_untranslatable_text(std::string_view text) {
+  const auto kept = zib_zh_walk_table().kept_texts;
+  return std::find(kept.begin(), kept.end(), text) != kept.end();
+}
 
 std::optional<std::string_view> zib_chinese_text(std::string_view english) {
-  if (auto found = text_table(english)) return found;
-  return group_table(english);
+  return uni::zh_table_text(zib_zh_walk_table(), english);
 }
 
-void localize_zib_value(nlohmann::json& value, std::string_view key, bool translate) {
-  if (value.is_string()) {
-    const std::string& text = value.get_ref<const std::string&>();
-    if (!translate || is_untranslatable_text(text)) return;
-    if (auto chinese = zib_chinese_text(text)) value = std::string(*chinese);
-    return;
-  }
-  if (value.is_array()) {
-    for (nlohmann::json& element : value) localize_zib_value(element, key, translate);
-    return;
-  }
-  if (!value.is_object()) return;
-  for (auto& [member, child] : value.items()) {
-    // An endpoint rule is a code ("data"), except in an advanced group's
-    // document, where it maps each plane to a sentence.
-    const bool plane_sentences = member == "endpoint_rule" && child.is_object();
-    if (contains(kSkipKeys, member) && !plane_sentences) continue;
-    const bool prose =
-        plane_sentences || contains(kProseKeys, member) || (member == "source" && key == "usage");
-    localize_zib_value(child, member, translate || prose);
-  }
-}
-
-void localize_zib_output(nlohmann::json& value) { localize_zib_value(value, "", false); }
+void localize_zib_output(nlohmann::json& value) { uni::localize_json(value, zib_zh_walk_table()); }
 
 }  // namespace zib::jovzib::handler

@@ -1,28 +1,31 @@
 #pragma once
 
 // Chinese output of the object-storage set: whole prose strings that equal
-// a row of the built-in English-to-Chinese tables are replaced, below the
-// keys that hold prose; identifiers, commands, paths and values stay.
+// a row of the set's English-to-Chinese tables are replaced, below the keys
+// that hold prose; identifiers, commands, paths and values stay.
 
 #include <optional>
 #include <string_view>
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "zh_help/localize_walk.hpp"
+
 namespace zib::jovzib::handler {
 
-// Rewrites the English prose strings of a printed value into Chinese, in
-// place, walking from the root with translation off.
-void localize_zib_output(nlohmann::json& value);
+// Which members of the set's output hold prose, and the set's rows.
+const uni::ZhWalkTable& zib_zh_walk_table();
 
-// The recursive step: `key` is the member that holds the value.
-void localize_zib_value(nlohmann::json& value, std::string_view key, bool translate);
+// Rewrites the English prose strings of a printed value into Chinese, in
+// place.
+void localize_zib_output(nlohmann::json& value);
 
 // Texts that are never replaced (the empty text, header names, URI forms).
 bool is_untranslatable_text(std::string_view text);
 
-// The Chinese text of a whole English text, from the text table first and
-// the group table second; nothing when neither holds it.
+// The Chinese text of a whole English text, from the set's own rows, the
+// catalog's, the shared help dictionary and the low-level groups', in that
+// order; nothing for an untranslatable text or when none holds it.
 std::optional<std::string_view> zib_chinese_text(std::string_view english);
 
 }  // namespace zib::jovzib::handler

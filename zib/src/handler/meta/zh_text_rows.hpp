@@ -6,12 +6,11 @@
 #include <span>
 #include <string_view>
 
+#include "zh_help/zh_dictionary.hpp"
+
 namespace zib::jovzib::handler {
 
-struct ZhTextRow {
-  std::string_view english;
-  std::string_view chinese;
-};
+using ZhTextRow = uni::ZhEntry;
 
 std::span<const ZhTextRow> zib_catalog_zh_rows();
 

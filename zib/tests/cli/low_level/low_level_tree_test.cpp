@@ -134,9 +134,26 @@ TEST(LowLevelTree, AdvancedActionsCarryTheTwentyThreeGenericOptions) {
 
 TEST(LowLevelTree, ChineseHelpPairsCoverTheGivenTexts) {
   std::map<std::string, std::string> pairs;
-  for (const LowLevelZhPair& pair : low_level_zh_help_pairs()) {
-    EXPECT_TRUE(pairs.emplace(pair.english, pair.chinese).second) << pair.english;
+  for (const uni::ZhEntry& row : core_group_zh_rows()) {
+    EXPECT_TRUE(pairs.emplace(row.english, row.chinese).second) << row.english;
   }
+  std::set<std::string_view> advanced;
+  for (const uni::ZhEntry& row : advanced_zh_rows()) {
+    EXPECT_TRUE(advanced.insert(row.english).second) << row.english;
+    // A text both lists hold reads the same in each.
+    const auto [place, fresh] = pairs.emplace(row.english, row.chinese);
+    EXPECT_EQ(place->second, row.chinese) << row.english;
+  }
+  // Every row is a text the groups still show: none is left behind.
+  std::set<std::string> shown;
+  for (const GroupRow& group : low_level_groups()) {
+    shown.insert(group.about);
+    for (const ActionRow& action : group.actions) {
+      shown.insert(action.about);
+      for (const OptionRow& option : action.options) shown.insert(option.help);
+    }
+  }
+  for (const auto& [english, chinese] : pairs) EXPECT_TRUE(shown.contains(english)) << english;
   EXPECT_EQ(pairs.at("Bucket URI (zib://bucket)"), "存储桶 URI（zib://bucket）");
   EXPECT_EQ(pairs.at("Set versioning status (Enabled/Suspended)"),
             "设置版本控制状态（Enabled/Suspended）");

@@ -1,6 +1,5 @@
 #include "zibcli/src/handler/meta/zib_cli_zh.hpp"
 
-#include <algorithm>
 #include <array>
 
 #include <nlohmann/json.hpp>
@@ -8,17 +7,16 @@
 namespace zib::zibcli::handler {
 namespace {
 
-struct ZhRow {
-  std::string_view english;
-  std::string_view chinese;
-};
+using uni::zh_states;
+using uni::ZhValueShape;
+using uni::ZhWalkRule;
 
 // The catalog's parameter descriptions (in byte order), the set's own
 // description, the nineteen command descriptions in catalog order, the two
 // group descriptions, the listing and delete semantics, the global
 // properties of every tool input schema, and the summaries of the config
 // and skill actions.
-constexpr std::array<ZhRow, 102> kZibCliZhTexts = {{
+constexpr std::array<uni::ZhEntry, 102> kZibCliZhTexts = {{
     {"API metadata action name",
      "API 元数据 action 名称"},
     {"API metadata group name",
@@ -230,41 +228,52 @@ constexpr std::array<std::string_view, 20> kFrozenKeys = {
     "path",    "type",       "group",      "layer",      "method",      "command",       "service",
     "examples", "risk_level", "uri_format", "wraps_apis", "api_actions", "low_level_apis"};
 
-bool is_frozen_key(std::string_view key) {
-  return std::find(kFrozenKeys.begin(), kFrozenKeys.end(), key) != kFrozenKeys.end();
-}
+// The states of the walk.
+enum State : uni::ZhWalkState {
+  Neutral,     // nothing here is translated; the walk goes on below
+  Translate,   // a string here is translated
+  Routing,     // string values of object members are translated
+  Properties,  // the members of a schema's `properties`: parameter names, not keys
+  Frozen,      // nothing below is translated
+};
 
-ZhWalkMode child_mode(ZhWalkMode mode, std::string_view key, const nlohmann::json& child) {
-  if (mode == ZhWalkMode::Properties) return ZhWalkMode::Neutral;
-  if (mode == ZhWalkMode::Frozen || is_frozen_key(key)) return ZhWalkMode::Frozen;
-  if (key == "properties" && child.is_object()) return ZhWalkMode::Properties;
-  if (key == "description" && child.is_string()) return ZhWalkMode::Translate;
-  if (key == "scenario_routing" || key == "high_level_semantics") return ZhWalkMode::Routing;
-  if (mode == ZhWalkMode::Routing && child.is_string()) return ZhWalkMode::Translate;
-  return mode;
-}
+constexpr std::array<std::string_view, 1> kProperties = {"properties"};
+constexpr std::array<std::string_view, 1> kDescription = {"description"};
+constexpr std::array<std::string_view, 2> kRoutingKeys = {"scenario_routing", "high_level_semantics"};
+constexpr std::span<const std::string_view> kAnyKey = {};
+constexpr uni::ZhStateSet kAny = uni::kAnyZhState;
+
+// Members of `properties` are parameter names, whatever they are called;
+// no rule matching keeps the state the walk is in.
+constexpr std::array<ZhWalkRule, 6> kMemberRules = {{
+    {zh_states(Properties), kAnyKey, ZhValueShape::Any, Neutral},
+    {kAny, kFrozenKeys, ZhValueShape::Any, Frozen},
+    {kAny, kProperties, ZhValueShape::Object, Properties},
+    {kAny, kDescription, ZhValueShape::String, Translate},
+    {kAny, kRoutingKeys, ZhValueShape::Any, Routing},
+    {zh_states(Routing), kAnyKey, ZhValueShape::String, Translate},
+}};
 
 }  // namespace
 
+const uni::ZhWalkTable& zib_cli_zh_walk_table() {
+  static const std::array<std::span<const uni::ZhEntry>, 1> texts = {kZibCliZhTexts};
+  static const uni::ZhWalkTable table = {
+      .start = Neutral,
+      .translating = zh_states(Translate),
+      .frozen = zh_states(Frozen),
+      .member_rules = kMemberRules,
+      .element_rules = {},
+      .kept_texts = {},
+      .texts = texts,
+  };
+  return table;
+}
+
 std::optional<std::string_view> zib_cli_chinese_text(std::string_view english) {
-  for (const ZhRow& row : kZibCliZhTexts) {
-    if (row.english.size() == english.size() && row.english == english) return row.chinese;
-  }
-  return std::nullopt;
+  return uni::zh_table_text(zib_cli_zh_walk_table(), english);
 }
 
-void localize_zib_cli_value(nlohmann::json& value, ZhWalkMode mode) {
-  if (value.is_string()) {
-    if (mode != ZhWalkMode::Translate) return;
-    if (auto chinese = zib_cli_chinese_text(value.get_ref<const std::string&>())) value = std::string(*chinese);
-  } else if (value.is_array()) {
-    for (nlohmann::json& element : value) localize_zib_cli_value(element, mode);
-  } else if (value.is_object()) {
-    // The object keeps its members in byte order of their names.
-    for (auto& [key, child] : value.items()) localize_zib_cli_value(child, child_mode(mode, key, child));
-  }
-}
-
-void localize_zib_cli_output(nlohmann::json& value) { localize_zib_cli_value(value, ZhWalkMode::Neutral); }
+void localize_zib_cli_output(nlohmann::json& value) { uni::localize_json(value, zib_cli_zh_walk_table()); }
 
 }  // namespace zib::zibcli::handler

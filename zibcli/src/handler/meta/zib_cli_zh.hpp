@@ -10,21 +10,15 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "zh_help/localize_walk.hpp"
+
 namespace zib::zibcli::handler {
 
-// How the walk treats what lies below the current place.
-enum class ZhWalkMode {
-  Neutral,     // nothing here is translated; the walk goes on below
-  Translate,   // a string here is translated
-  Routing,     // string values of object members are translated
-  Properties,  // the members of a schema's `properties`: parameter names, not keys
-  Frozen,      // nothing below is translated
-};
+// Which members of the set's records hold prose, and the set's rows.
+const uni::ZhWalkTable& zib_cli_zh_walk_table();
 
-// Rewrites the value in place, starting in the neutral mode.
+// Rewrites the value in place.
 void localize_zib_cli_output(nlohmann::json& value);
-
-void localize_zib_cli_value(nlohmann::json& value, ZhWalkMode mode);
 
 // The Chinese text of a whole English text of the table; nothing when no
 // row holds it (the comparison is exact, byte for byte).
