@@ -35,8 +35,7 @@ set(ZIB_SEPARATE_SOURCES
   zib/src/handler/common/recursive_rename.cpp
   zib/src/handler/common/runtime.cpp
   zib/src/handler/high_level/restore_command.cpp
-  zib/src/handler/object/object_send.cpp
-  zib/src/registry/row_inference.cpp)
+  zib/src/handler/object/object_send.cpp)
 list(TRANSFORM ZIB_SEPARATE_SOURCES PREPEND "${CMAKE_SOURCE_DIR}/")
 
 # Libraries that are compiled a source at a time: the object-storage

@@ -1,91 +1,78 @@
 #include "zib/src/registry/row_inference.hpp"
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "agent/destructive_risk.hpp"
-#include "zib/src/registry/handler_texts.hpp"
-#include "zib/src/registry/name_helpers.hpp"
 #include "platform/text/ascii_case.hpp"
+#include "zib/src/handler/advanced/advanced_tables.hpp"
+#include "zib/src/registry/handler_requests.hpp"
+#include "zib/src/registry/name_helpers.hpp"
 
 namespace zib::jovzib::registry {
 namespace {
 
-constexpr std::size_t kMethodWindow = 512;
-
-constexpr std::array<std::pair<std::string_view, std::string_view>, 6> kMethodTokens = {{
-    {"Method::GET", "GET"},
-    {"Method::HEAD", "HEAD"},
-    {"Method::PUT", "PUT"},
-    {"Method::POST", "POST"},
-    {"Method::DELETE", "DELETE"},
-    {"Method::PATCH", "PATCH"},
-}};
-
-constexpr std::string_view kBodyContract =
+constexpr std::string_view kInferredBodyContract =
     "Request body is supplied by the documented body/config/source flag; use --dry-run before "
     "execution.";
 
-template <std::size_t N>
-bool one_of(std::string_view word, const std::array<std::string_view, N>& words) {
+bool word_in(std::string_view word, std::initializer_list<std::string_view> words) {
   return std::find(words.begin(), words.end(), word) != words.end();
 }
 
-bool one_of(std::string_view word, std::initializer_list<std::string_view> words) {
-  return std::find(words.begin(), words.end(), word) != words.end();
+std::string_view action_verb(std::string_view action) { return action.substr(0, action.find('-')); }
+
+// The request a command sends, as the handler tables know it.
+struct KnownRequest {
+  std::string_view api;  // empty where no API name is known
+  std::string_view method;
+  const advanced::AdvancedSpec* advanced = nullptr;  // the row of an advanced action
+};
+
+const advanced::AdvancedSpec* find_advanced_row(std::string_view command) {
+  for (const advanced::AdvancedGroup& group : advanced::advanced_groups()) {
+    for (const advanced::AdvancedSpec& row : group.specs()) {
+      if (row.command == command) return &row;
+    }
+  }
+  return nullptr;
 }
 
+std::optional<KnownRequest> known_request(std::string_view command) {
+  if (const HandlerRequest* row = find_handler_request(command)) {
+    return KnownRequest{row->api, row->method, nullptr};
+  }
+  if (const advanced::AdvancedSpec* row = find_advanced_row(command)) {
+    return KnownRequest{row->api, advanced::method_name(row->method), row};
+  }
+  return std::nullopt;
+}
 
-std::string_view verb_of(std::string_view action) { return action.substr(0, action.find('-')); }
-
-agent::RiskLevel infer_risk(std::string_view group, std::string_view action) {
+agent::RiskLevel inferred_row_risk(std::string_view group, std::string_view action) {
   using agent::RiskLevel;
-  const std::string_view verb = verb_of(action);
+  const std::string_view verb = action_verb(action);
   if (group == "rb" || group == "rm") return RiskLevel::Critical;
-  if (one_of(verb, {"delete", "remove", "rm", "destroy"}) || action == "batch-delete") {
+  if (word_in(verb, {"delete", "remove", "rm", "destroy"}) || action == "batch-delete") {
     return RiskLevel::Critical;
   }
   // An ACL change can open a bucket to everyone.
-  if (one_of(verb, {"abort", "disable"}) || action == "set-retention" || (group == "acl" && action == "set")) {
+  if (word_in(verb, {"abort", "disable"}) || action == "set-retention" || (group == "acl" && action == "set")) {
     return RiskLevel::High;
   }
-  if (one_of(group, {"cp", "mv", "mb", "api", "sync", "config", "restore"})) return RiskLevel::Medium;
-  if (one_of(verb, {"set", "put", "copy", "create", "upload", "append", "complete", "restore",
-                    "rename", "modify", "open", "close", "link", "fetch"}) ||
-      one_of(action, {"form-upload", "create-fetch-task", "create-symlink", "seal-append"})) {
+  if (word_in(group, {"cp", "mv", "mb", "api", "sync", "config", "restore"})) return RiskLevel::Medium;
+  if (word_in(verb, {"set", "put", "copy", "create", "upload", "append", "complete", "restore",
+                     "rename", "modify", "open", "close", "link", "fetch"}) ||
+      word_in(action, {"form-upload", "create-fetch-task", "create-symlink", "seal-append"})) {
     return RiskLevel::Medium;
   }
   return RiskLevel::Low;
 }
 
-bool is_api_name(std::string_view text) {
-  if (text.size() <= 2 || !std::isupper(static_cast<unsigned char>(text.front()))) return false;
-  return std::all_of(text.begin(), text.end(), [](char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '/' || c == '_';
-  });
-}
-
-// Every qualifying string literal that follows a quoted occurrence of the
-// command in `text`.
-void collect_api_names(std::string_view text, std::string_view quoted, std::set<std::string>& names) {
-  std::size_t from = 0;
-  while (true) {
-    const std::size_t at = text.find(quoted, from);
-    if (at == std::string_view::npos) return;
-    const std::size_t open = text.find('"', at + quoted.size());
-    if (open == std::string_view::npos) return;
-    const std::size_t close = text.find('"', open + 1);
-    if (close == std::string_view::npos) return;
-    const std::string_view literal = text.substr(open + 1, close - open - 1);
-    if (is_api_name(literal)) names.emplace(literal);
-    from = close + 1;
-  }
-}
-
+// An API name made from the command's words when no table names one:
+// "quota get-acl" -> "GetAcl", "quota info" -> "GetQuota".
 std::string synthesised_api(const std::vector<std::string>& words) {
   std::string joined;
   for (std::size_t i = 2; i < words.size(); ++i) {
@@ -102,11 +89,11 @@ std::string synthesised_api(const std::vector<std::string>& words) {
   }
   const std::string& first = pieces.front();
   std::string verb = first;
-  if (one_of(first, {"rm", "abort", "disable", "destroy", "delete", "remove"})) verb = "Delete";
-  else if (one_of(first, {"get", "head", "stat", "info", "location"})) verb = "Get";
-  else if (one_of(first, {"set", "put", "open", "close", "upload", "restore", "complete"})) verb = "Put";
+  if (word_in(first, {"rm", "abort", "disable", "destroy", "delete", "remove"})) verb = "Delete";
+  else if (word_in(first, {"get", "head", "stat", "info", "location"})) verb = "Get";
+  else if (word_in(first, {"set", "put", "open", "close", "upload", "restore", "complete"})) verb = "Put";
   else if (first == "list") verb = "List";
-  else if (one_of(first, {"copy", "link", "fetch", "create", "append", "rename", "modify"})) verb = "Create";
+  else if (word_in(first, {"copy", "link", "fetch", "create", "append", "rename", "modify"})) verb = "Create";
   std::string name = to_pascal_case(verb);
   if (pieces.size() == 1) {
     name += to_pascal_case(words[1]);
@@ -116,69 +103,36 @@ std::string synthesised_api(const std::vector<std::string>& words) {
   return name;
 }
 
-std::vector<std::string> infer_apis(const std::vector<std::string>& words, std::string_view quoted) {
-  std::set<std::string> names;
-  for (std::string_view text : handler_texts()) collect_api_names(text, quoted, names);
-  if (names.empty() && words.size() > 2) return {synthesised_api(words)};
-  return {names.begin(), names.end()};
+std::vector<std::string> inferred_apis(const std::vector<std::string>& words,
+                                       const std::optional<KnownRequest>& request) {
+  if (request && !request->api.empty()) return {std::string(request->api)};
+  if (words.size() > 2) return {synthesised_api(words)};
+  return {};
 }
 
-std::optional<std::string> plane_from_advanced_text(std::string_view quoted) {
-  const std::string_view text = advanced_handler_text();
-  const std::size_t at = text.find(quoted);
-  if (at == std::string_view::npos) return std::nullopt;
-  const std::string_view before = text.substr(0, at);
-  const std::size_t data = before.rfind("dp(");
-  const std::size_t control = before.rfind("cp(");
-  if (data == std::string_view::npos && control == std::string_view::npos) return std::nullopt;
-  if (control == std::string_view::npos) return "data";
-  if (data == std::string_view::npos) return "control";
-  return data > control ? "data" : "control";
-}
-
-std::optional<std::string> infer_endpoint_rule(const CommandTreeGroup& group, std::string_view quoted) {
-  if (auto plane = plane_from_advanced_text(quoted)) return plane;
+std::optional<std::string> inferred_endpoint_rule(const CommandTreeGroup& group,
+                                                  const std::optional<KnownRequest>& request) {
+  if (request && request->advanced) {
+    return request->advanced->endpoint == advanced::EndpointKind::DataPlane ? "data" : "control";
+  }
   if (group.category == "core" || group.category == "high_level" || group.category == "bucket_config") {
     return "data";
   }
   if (group.category == "advanced") {
-    const bool control = one_of(std::string_view(group.name),
-                                {"ap", "cap", "mrap", "control", "dataset", "accelerator"});
+    const bool control = word_in(std::string_view(group.name),
+                                 {"ap", "cap", "mrap", "control", "dataset", "accelerator"});
     return control ? "control" : "data";
   }
   return std::nullopt;
 }
 
-bool is_continuation_byte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
-std::optional<std::string> method_in_window(std::string_view text, std::string_view quoted) {
-  const std::size_t at = text.find(quoted);
-  if (at == std::string_view::npos) return std::nullopt;
-  std::string_view window = text.substr(at);
-  if (window.size() > kMethodWindow && !is_continuation_byte(window[kMethodWindow])) {
-    window = window.substr(0, kMethodWindow);
-  }
-  std::size_t best = std::string_view::npos;
-  std::string_view method;
-  for (const auto& [token, name] : kMethodTokens) {
-    const std::size_t found = window.find(token);
-    if (found < best) {
-      best = found;
-      method = name;
-    }
-  }
-  if (best == std::string_view::npos) return std::nullopt;
-  return std::string(method);
-}
-
-std::optional<std::string> infer_method(const std::vector<std::string>& words, std::string_view quoted) {
-  for (std::string_view text : handler_texts()) {
-    if (auto method = method_in_window(text, quoted)) return method;
-  }
+std::optional<std::string> inferred_method(const std::vector<std::string>& words,
+                                           const std::optional<KnownRequest>& request) {
+  if (request) return std::string(request->method);
   const std::string& last = words.back();
-  if (one_of(last, {"get", "list", "head", "stat", "info", "location"})) return "GET";
-  if (one_of(last, {"set", "copy", "upload", "create", "complete"})) return "PUT";
-  if (one_of(last, {"abort", "delete", "batch-delete", "delete-tagging"})) return "DELETE";
+  if (word_in(last, {"get", "list", "head", "stat", "info", "location"})) return "GET";
+  if (word_in(last, {"set", "copy", "upload", "create", "complete"})) return "PUT";
+  if (word_in(last, {"abort", "delete", "batch-delete", "delete-tagging"})) return "DELETE";
   return std::nullopt;
 }
 
@@ -196,10 +150,9 @@ std::vector<std::string> guards_for(agent::RiskLevel risk) {
   return {"read-only or metadata-only command"};
 }
 
-}  // namespace
-
-// "StyleName" -> "style-name", "job_id" -> "job-id": an option name.
-std::string option_name(std::string_view word) {
+// "accelerator_id" -> "accelerator-id", "StyleName" -> "style-name": the
+// option that carries a path placeholder.
+std::string placeholder_option(std::string_view word) {
   std::string name;
   for (char c : word) {
     if (c == '_') {
@@ -214,44 +167,34 @@ std::string option_name(std::string_view word) {
   return name;
 }
 
+// The option a query value is read from: the first of the names it is
+// reported under ("--job-id/--id" -> "job-id").
+std::string source_option(advanced::Source source) {
+  std::string_view name = advanced::source_report_name(source);
+  name.remove_prefix(std::min<std::size_t>(2, name.size()));
+  return std::string(name.substr(0, name.find('/')));
+}
+
 // The options an advanced action cannot run without, read from its row of
 // the advanced request table: the bucket of a data-plane row, every
-// placeholder of its path and every value
-// its query takes from an option, and --config when the row sends a body.
-// The region is among them: it falls back to the profile's, but a command
-// line run under a profile without one fails without --region, and the
-// record of a built operation names it required as well.
-std::set<std::string> advanced_required_options(std::string_view quoted) {
+// placeholder of its path and every value its query takes from an option,
+// and --config when the row sends a body. The region is among them: it
+// falls back to the profile's, but a command line run under a profile
+// without one fails without --region, and the record of a built operation
+// names it required as well.
+std::set<std::string> advanced_required_options(const advanced::AdvancedSpec& row) {
   std::set<std::string> required;
-  const std::string_view text = advanced_handler_text();
-  const std::size_t at = text.find(quoted);
-  if (at == std::string_view::npos) return required;
-  // A data-plane row ("dp(") is sent to the bucket's endpoint: it needs the bucket.
-  if (at >= 3 && text.substr(at - 3, 3) == "dp(") required.insert("bucket");
-  std::string_view row = text.substr(at);
-  row = row.substr(0, row.find('\n'));
-  if (const std::size_t method = row.find("Method::"); method != std::string_view::npos) {
-    const std::size_t open = row.find('"', method);
-    const std::size_t close = open == std::string_view::npos ? open : row.find('"', open + 1);
-    const std::string_view path =
-        close == std::string_view::npos ? std::string_view() : row.substr(open + 1, close - open - 1);
-    for (std::size_t brace = path.find('{'); brace != std::string_view::npos; brace = path.find('{', brace + 1)) {
-      const std::size_t end = path.find('}', brace);
-      if (end == std::string_view::npos) break;
-      std::string name = option_name(path.substr(brace + 1, end - brace - 1));
-      if (name == "job-i-d") name = "job-id";
-      required.insert(std::move(name));
-    }
+  if (row.endpoint == advanced::EndpointKind::DataPlane) required.insert("bucket");
+  const std::string_view path = row.path;
+  for (std::size_t brace = path.find('{'); brace != std::string_view::npos; brace = path.find('{', brace + 1)) {
+    const std::size_t end = path.find('}', brace);
+    if (end == std::string_view::npos) break;
+    required.insert(placeholder_option(path.substr(brace + 1, end - brace - 1)));
   }
-  constexpr std::string_view kSource = "Source::";
-  for (std::size_t source = row.find(kSource); source != std::string_view::npos;
-       source = row.find(kSource, source + 1)) {
-    std::size_t end = source + kSource.size();
-    while (end < row.size() && std::isalnum(static_cast<unsigned char>(row[end]))) ++end;
-    std::string name = option_name(row.substr(source + kSource.size(), end - source - kSource.size()));
-    required.insert(std::move(name));
+  for (const advanced::QuerySpec& item : row.query) {
+    if (item.form != advanced::QuerySpec::Form::Flag) required.insert(source_option(item.source));
   }
-  if (row.find(", true)") != std::string_view::npos) required.insert("config");
+  if (row.has_body) required.insert("config");
   return required;
 }
 
@@ -261,14 +204,16 @@ std::set<std::string> advanced_required_options(std::string_view quoted) {
 // may come as headers instead, excepted), and the --bucket and --key of an
 // object action that takes no target URI.
 std::set<std::string> table_required_options(const CommandTreeGroup& group, std::string_view group_word,
-                                             std::string_view action, std::string_view quoted,
+                                             std::string_view action, const std::optional<KnownRequest>& request,
                                              const CommandTreeEntry& entry) {
-  if (group.category == "advanced") return advanced_required_options(quoted);
+  if (group.category == "advanced") {
+    return request && request->advanced ? advanced_required_options(*request->advanced) : std::set<std::string>{};
+  }
   std::set<std::string> required;
   const bool takes_config = std::any_of(entry.parameters.begin(), entry.parameters.end(),
                                         [](const CommandTreeArg& arg) { return arg.name == "config"; });
   if (group.category == "bucket_config" && takes_config && group_word != "acl" &&
-      one_of(verb_of(action), {"set", "create"})) {
+      word_in(action_verb(action), {"set", "create"})) {
     required.insert("config");
   }
   // An object action without a positional target names its object by
@@ -285,6 +230,8 @@ std::set<std::string> table_required_options(const CommandTreeGroup& group, std:
   return required;
 }
 
+}  // namespace
+
 std::optional<CapabilityRow> infer_capability_row(const CommandTreeEntry& entry,
                                                   bool with_parameters) {
   const std::vector<std::string> words = command_path_words(entry.command);
@@ -294,9 +241,9 @@ std::optional<CapabilityRow> infer_capability_row(const CommandTreeEntry& entry,
 
   const std::string& group_word = words[1];
   const std::string& action = words.size() > 2 ? words.back() : group_word;
-  const std::string quoted = "\"" + entry.command + "\"";
-  const std::optional<std::string> method = infer_method(words, quoted);
-  agent::RiskLevel risk = infer_risk(group_word, action);
+  const std::optional<KnownRequest> request = known_request(entry.command);
+  const std::optional<std::string> method = inferred_method(words, request);
+  agent::RiskLevel risk = inferred_row_risk(group_word, action);
   // A request that deletes on the service is destructive whatever its
   // action is called ("unbind-bucket", "unbind-accelerator").
   if (method == "DELETE" && (risk == agent::RiskLevel::Low || risk == agent::RiskLevel::Medium)) {
@@ -310,20 +257,20 @@ std::optional<CapabilityRow> infer_capability_row(const CommandTreeEntry& entry,
   row.description = entry.description;
   row.risk_level = std::string(agent::risk_level_name(risk));
   row.destructive = agent::is_destructive_risk(risk);
-  row.apis = infer_apis(words, quoted);
-  row.endpoint_rule = infer_endpoint_rule(*group, quoted);
+  row.apis = inferred_apis(words, request);
+  row.endpoint_rule = inferred_endpoint_rule(*group, request);
   row.method = method;
   row.supports_describe = entry.supports_describe;
   row.supports_dry_run = true;
   row.supports_force = std::any_of(entry.parameters.begin(), entry.parameters.end(), [](const auto& arg) {
     return arg.name == "force" || arg.long_name == "force";
   });
-  row.supports_pipe = one_of(std::string_view(entry.command),
-                             {"jov-zib cp", "jov-zib cat", "jov-zib object upload", "jov-zib object download"});
+  row.supports_pipe = word_in(std::string_view(entry.command),
+                              {"jov-zib cp", "jov-zib cat", "jov-zib object upload", "jov-zib object download"});
   row.supports_output_formats = {"json", "xml", "yaml", "csv", "table", "markdown"};
   if (with_parameters) {
     std::vector<CapabilityParameter> parameters;
-    const std::set<std::string> needed = table_required_options(*group, group_word, action, quoted, entry);
+    const std::set<std::string> needed = table_required_options(*group, group_word, action, request, entry);
     for (const CommandTreeArg& arg : entry.parameters) {
       const std::string name = arg.long_name.value_or(arg.name);
       parameters.push_back({name, arg.positional ? "path" : "flag", arg.required || needed.contains(name),
@@ -332,9 +279,9 @@ std::optional<CapabilityRow> infer_capability_row(const CommandTreeEntry& entry,
     row.parameters = std::move(parameters);
   }
   const bool has_body = std::any_of(entry.parameters.begin(), entry.parameters.end(), [](const auto& arg) {
-    return one_of(std::string_view(arg.name), {"request", "config", "source", "body"});
+    return word_in(std::string_view(arg.name), {"request", "config", "source", "body"});
   });
-  if (has_body) row.body_contract = std::string(kBodyContract);
+  if (has_body) row.body_contract = std::string(kInferredBodyContract);
   row.consistency_guards = guards_for(risk);
   row.examples = {public_zib_command(entry.command) + " --describe"};
   row.related_commands = {"jov-zib capabilities --view full", entry.command + " --dry-run"};

@@ -1,8 +1,8 @@
 #pragma once
 
 // Capability rows inferred for the leaf commands without a curated row, from
-// the words of the command path, the command's tree entry and the handler
-// texts (API names, method and endpoint plane).
+// the words of the command path, the command's tree entry and the handlers'
+// request tables (API name, method, endpoint plane and required options).
 
 #include <optional>
 

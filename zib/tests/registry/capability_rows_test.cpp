@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/env/environment.hpp"
+#include "zib/src/handler/advanced/advanced_tables.hpp"
+#include "zib/src/registry/handler_requests.hpp"
 #include "zib/src/registry/row_inference.hpp"
 
 namespace zib::jovzib::registry {
@@ -102,7 +106,7 @@ TEST(RowInference, RiskAndGuardsByWords) {
   EXPECT_FALSE(infer_capability_row(leaf("jov-zib nosuch get"), false));
 }
 
-TEST(RowInference, ApisMethodAndPlaneFromTheHandlerTexts) {
+TEST(RowInference, ApisMethodAndPlaneFromTheRequestTables) {
   auto create = infer_capability_row(*find_command_tree_entry("jov-zib accelerator create"), true);
   ASSERT_TRUE(create);
   EXPECT_EQ(create->apis, (std::vector<std::string>{"PutAccelerator"}));
@@ -147,6 +151,70 @@ TEST(RowInference, ApisMethodAndPlaneFromTheHandlerTexts) {
   EXPECT_FALSE(quota->method);
   auto abort = infer_capability_row(leaf("jov-zib zzz abort"), false);
   EXPECT_FALSE(abort);
+}
+
+// Every row of the request tables reaches its command's capability row as
+// data: the API name, the method and, for the advanced groups, the plane and
+// the options the row cannot be sent without.
+TEST(RowInference, EveryRequestTableRowGivesItsCommandsRow) {
+  for (const HandlerRequest& request : handler_requests()) {
+    auto row = infer_capability_row(leaf(std::string(request.command)), false);
+    ASSERT_TRUE(row) << request.command;
+    EXPECT_EQ(row->method, std::string(request.method)) << request.command;
+    if (!request.api.empty()) {
+      EXPECT_EQ(row->apis, (std::vector<std::string>{std::string(request.api)})) << request.command;
+    }
+  }
+  std::size_t advanced_rows = 0;
+  for (const advanced::AdvancedGroup& group : advanced::advanced_groups()) {
+    for (const advanced::AdvancedSpec& spec : group.specs()) {
+      ++advanced_rows;
+      auto row = infer_capability_row(leaf(std::string(spec.command)), false);
+      ASSERT_TRUE(row) << spec.command;
+      EXPECT_EQ(row->apis, (std::vector<std::string>{std::string(spec.api)})) << spec.command;
+      EXPECT_EQ(row->method, std::string(advanced::method_name(spec.method))) << spec.command;
+      EXPECT_EQ(row->endpoint_rule, spec.endpoint == advanced::EndpointKind::DataPlane ? "data" : "control")
+          << spec.command;
+    }
+  }
+  EXPECT_EQ(advanced_rows, 144u);
+}
+
+// The options an advanced row needs, whatever its command line marks
+// optional: the bucket of a data-plane row, the path's placeholders, the
+// query's values and --config for a body.
+TEST(RowInference, AdvancedRowsRequireWhatTheirRequestNeeds) {
+  struct Case {
+    std::string command;
+    std::set<std::string> required;
+  };
+  const std::vector<Case> cases = {
+      {"jov-zib accelerator bind-bucket", {"accelerator-id", "bucket-name", "config"}},
+      {"jov-zib data-process get-job", {"bucket", "id"}},
+      {"jov-zib data-process delete-image-style", {"bucket", "style-name"}},
+      {"jov-zib object-set get-lifecycle", {"bucket", "object-set-name"}},
+      {"jov-zib control delete-resource-tag", {"bucket", "resource-trn", "tag-keys"}},
+      {"jov-zib accelerator create", {"config", "name", "region"}},
+      {"jov-zib mrap list", {}},
+  };
+  for (const Case& c : cases) {
+    const std::optional<CommandTreeEntry> entry = find_command_tree_entry(c.command);
+    ASSERT_TRUE(entry) << c.command;
+    auto row = infer_capability_row(*entry, true);
+    ASSERT_TRUE(row && row->parameters) << c.command;
+    std::set<std::string> declared;
+    for (const CommandTreeArg& arg : entry->parameters) declared.insert(arg.long_name.value_or(arg.name));
+    for (const CapabilityParameter& parameter : *row->parameters) {
+      const bool own = [&] {
+        for (const CommandTreeArg& arg : entry->parameters) {
+          if (arg.long_name.value_or(arg.name) == parameter.name) return arg.required;
+        }
+        return false;
+      }();
+      EXPECT_EQ(parameter.required, own || c.required.contains(parameter.name)) << c.command << " " << parameter.name;
+    }
+    for (const std::string& name : c.required) EXPECT_TRUE(declared.contains(name)) << c.command << " " << name;
+  }
 }
 
 }  // namespace

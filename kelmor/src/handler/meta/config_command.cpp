@@ -21,6 +21,7 @@
 #include "kelmor/src/handler/meta/path_probe.hpp"
 #include "handler_common/config_value_input.hpp"
 #include "handler_common/shell_words.hpp"
+#include "meta_kit/config_kit.hpp"
 
 namespace zib::kelmor::handler {
 namespace {
@@ -34,9 +35,13 @@ using platform::Unexpected;
 
 constexpr std::string_view kCredentialKeys[] = {"access_key_id", "secret_access_key",
                                                 "security_token"};
-constexpr std::string_view kInitKeys[] = {"checkpoint_dir", "batch_report_dir", "batch_report_format",
-                                          "progress_enabled", "max_retry_count", "requesttimeout",
-                                          "connecttimeout", "maxconnections"};
+
+// The fields of `config show`, in row order.
+constexpr std::string_view kShowFields[] = {
+    "auth_mode",         "auth_endpoint",  "region",          "endpoint",         "checkpoint_dir",
+    "batch_report_dir",  "batch_report_format", "progress_enabled", "max_retry_count", "requesttimeout",
+    "connecttimeout",    "maxconnections", "access_key_id",   "secret_access_key", "security_token",
+    "access_token",      "refresh_token",  "account_id",      "default_instance", "default_space"};
 
 CliError empty_profile() {
   return CliError::validation("Invalid profile name: profile must not be empty");
@@ -87,31 +92,10 @@ void mask_text(SourcedText& value) {
   if (value.value) value.value = "****";
 }
 
-template <typename T>
-std::string value_text(const agent::SourcedValue<T>& value) {
-  if (!value.value) return "-";
-  if constexpr (std::is_same_v<T, bool>) {
-    return *value.value ? "true" : "false";
-  } else if constexpr (std::is_same_v<T, std::string>) {
-    return *value.value;
-  } else {
-    return std::to_string(*value.value);
-  }
-}
-
 }  // namespace
 
 nlohmann::json describe_kelmor_config_group() {
-  return {{"command", "jov-kelmor config"},
-          {"description", "Configuration management"},
-          {"kind", "command_group"},
-          {"layer", "meta"},
-          {"subcommands",
-           {{{"description", "Initialize configuration"}, {"name", "init"}, {"risk_level", kelmor_command_risk(kConfigCommand)}},
-            {{"description", "Show effective configuration"}, {"name", "show"}, {"risk_level", kelmor_command_risk(kConfigCommand)}},
-            {{"description", "Set configuration value"}, {"name", "set"}, {"risk_level", kelmor_command_risk(kConfigCommand)}}}},
-          {"supports_describe", true},
-          {"supports_help", true}};
+  return meta_kit::describe_config_group(kConfigCommand, kelmor_command_risk(kConfigCommand));
 }
 
 platform::Expected<std::string, CliError> resolve_init_profile_name(
@@ -148,66 +132,11 @@ std::string display_config_value(std::string_view key, std::string_view value) {
   return is_credential_key(key) ? "****" : std::string(value);
 }
 
-platform::Expected<CredentialNamespace, CliError> credential_namespace_of(
-    const std::vector<std::string>& segments) {
-  if (segments.size() == 2) {
-    return CredentialNamespace{infra::CredentialSection::ProfileLevel, "[" + segments[0] + "]"};
-  }
-  if (segments.size() != 3) return Unexpected(CliError::validation("invalid credential key path"));
-  auto section = infra::parse_config_section_name(segments[1]);
-  const std::string& profile = segments[0];
-  if (section == infra::ConfigSection::Zib) {
-    return CredentialNamespace{infra::CredentialSection::Zib, "[" + profile + ".zib]"};
-  }
-  if (section == infra::ConfigSection::JovZib) {
-    return CredentialNamespace{infra::CredentialSection::JovZib, "[" + profile + ".jov-zib]"};
-  }
-  if (section == infra::ConfigSection::Kelmor) {
-    return CredentialNamespace{infra::CredentialSection::Kelmor, "[" + profile + ".kelmor]"};
-  }
-  return Unexpected(CliError::validation("unsupported credential namespace '" + segments[1] + "'"));
-}
-
 EffectiveProfile redact_effective_profile(EffectiveProfile profile) {
   profile = infra::redact_profile_secrets(std::move(profile));
   if (profile.access_token) mask_text(*profile.access_token);
   if (profile.refresh_token) mask_text(*profile.refresh_token);
   return profile;
-}
-
-std::vector<std::vector<std::string>> effective_config_rows(const EffectiveProfile& profile) {
-  std::vector<std::vector<std::string>> rows;
-  auto push = [&](std::string_view field, std::string value, ValueSource source) {
-    rows.push_back({profile.profile_name, std::string(field), std::move(value),
-                    infra::describe_value_source(source, profile.profile_name, profile.binary)});
-  };
-  auto push_value = [&](std::string_view field, const auto& value) {
-    push(field, value_text(value), value.source);
-  };
-  auto push_optional = [&](std::string_view field, const std::optional<SourcedText>& value) {
-    if (value) push_value(field, *value);
-  };
-  push_optional("auth_mode", profile.auth_mode);
-  push_optional("auth_endpoint", profile.auth_endpoint);
-  push_value("region", profile.region);
-  push_value("endpoint", profile.endpoint);
-  push_value("checkpoint_dir", profile.checkpoint_dir);
-  push_value("batch_report_dir", profile.batch_report_dir);
-  push_value("batch_report_format", profile.batch_report_format);
-  push_value("progress_enabled", profile.progress_enabled);
-  push_value("max_retry_count", profile.max_retry_count);
-  push_value("requesttimeout", profile.requesttimeout);
-  push_value("connecttimeout", profile.connecttimeout);
-  push_value("maxconnections", profile.maxconnections);
-  push_value("access_key_id", profile.access_key_id);
-  push_value("secret_access_key", profile.secret_access_key);
-  push_value("security_token", profile.security_token);
-  push_optional("access_token", profile.access_token);
-  push_optional("refresh_token", profile.refresh_token);
-  push_optional("account_id", profile.account_id);
-  push_optional("default_instance", profile.default_instance);
-  push_optional("default_space", profile.default_space);
-  return rows;
 }
 
 platform::Expected<agent::DryRunResult, CliError> plan_kelmor_config_command(
@@ -219,7 +148,7 @@ platform::Expected<agent::DryRunResult, CliError> plan_kelmor_config_command(
     agent::DryRunResult plan = base_plan("config init");
     plan.plan.push_back("CREATE or UPDATE template config file at '" + config_path + "'");
     plan.plan.push_back("ENSURE [" + *profile + ".kelmor] section exists");
-    for (std::string_view key : kInitKeys) {
+    for (std::string_view key : meta_kit::kInitSettingKeys) {
       plan.plan.push_back("WRITE [" + *profile + ".kelmor]." + std::string(key) + " default if missing");
     }
     if (has_entry(infra::config_file_path(path_options(args)))) {
@@ -244,7 +173,7 @@ platform::Expected<agent::DryRunResult, CliError> plan_kelmor_config_command(
   const std::string shown = display_config_value(set.key, set.value);
   agent::DryRunResult plan = base_plan("config set");
   if (is_credential_key(set.key)) {
-    auto space = credential_namespace_of(*segments);
+    auto space = meta_kit::credential_target(*segments);
     if (!space) return Unexpected(std::move(space.error()));
     const std::string credentials_path =
         path_to_display_string(infra::credentials_file_path(path_options(args)));
@@ -284,15 +213,12 @@ platform::Expected<nlohmann::json, CliError> set_kelmor_credential_value(
     const agent::GlobalArgs& args, std::string_view key, const handler_common::ConfigSetValue& value) {
   auto segments = resolve_config_key_path(args, key);
   if (!segments) return Unexpected(std::move(segments.error()));
-  auto space = credential_namespace_of(*segments);
+  auto space = meta_kit::credential_target(*segments);
   if (!space) return Unexpected(std::move(space.error()));
   const std::filesystem::path credentials_path = infra::credentials_file_path(path_options(args));
   const std::string field = segments->back();
-  auto saved = infra::update_credentials_file(credentials_path, [&](infra::CredentialsFile& file) {
-    return infra::set_credentials_profile_value(file, segments->front(), space->section, field,
-                                                value.value);
-  });
-  if (!saved) return Unexpected(value.hide_in(std::move(saved.error())));
+  auto saved = meta_kit::write_credential_setting(credentials_path, *segments, *space, value);
+  if (!saved) return Unexpected(std::move(saved.error()));
   return nlohmann::json{
       {"config_path", path_to_display_string(infra::config_file_path(path_options(args)))},
       {"credentials_path", path_to_display_string(credentials_path)},
@@ -316,14 +242,9 @@ platform::Expected<nlohmann::json, CliError> run_kelmor_config_set(const agent::
   const std::filesystem::path config_path = infra::config_file_path(path_options(args));
   auto segments = resolve_config_key_path(args, set.key);
   if (!segments) return Unexpected(std::move(segments.error()));
-  // Load, change and save under the file's lock, so concurrent writers
-  // never drop each other's settings.
-  auto saved = infra::update_config_file(config_path, [&](infra::ConfigFile& config) {
-    return infra::set_config_value(config, *segments, value->value);
-  });
-  if (!saved) return Unexpected(value->hide_in(std::move(saved.error())));
-  std::string section = segments->size() == 2 ? "[" + (*segments)[0] + "]"
-                                              : "[" + (*segments)[0] + "." + (*segments)[1] + "]";
+  auto saved = meta_kit::write_config_setting(config_path, *segments, *value);
+  if (!saved) return Unexpected(std::move(saved.error()));
+  std::string section = meta_kit::config_section_label(*segments);
   return nlohmann::json{{"config_path", path_to_display_string(config_path)},
                         {"encrypted", false},
                         {"field", segments->back()},
@@ -379,20 +300,12 @@ platform::Expected<ConfigShowResult, CliError> collect_kelmor_config_show(const 
 }
 
 std::string render_config_show_table(const ConfigShowResult& result) {
-  std::vector<std::vector<std::string>> rows;
-  for (const EffectiveProfile& profile : result.profiles) {
-    for (auto& line : effective_config_rows(profile)) rows.push_back(std::move(line));
-  }
-  return "Config file: " + result.config_path + "\nCredentials file: " + result.credentials_path +
-         "\n\n" + agent::render_table({"PROFILE", "FIELD", "VALUE", "SOURCE"}, rows) + "\n";
+  return meta_kit::render_config_show_table(result.config_path, result.credentials_path, result.profiles,
+                                            kShowFields);
 }
 
 nlohmann::json config_show_data(const ConfigShowResult& result) {
-  nlohmann::json profiles = nlohmann::json::array();
-  for (const EffectiveProfile& profile : result.profiles) profiles.push_back(agent::to_json(profile));
-  return {{"config_path", result.config_path},
-          {"credentials_path", result.credentials_path},
-          {"profiles", std::move(profiles)}};
+  return meta_kit::config_show_data(result.config_path, result.credentials_path, result.profiles);
 }
 
 }  // namespace zib::kelmor::handler

@@ -16,7 +16,6 @@
 #include "agent/effective_config.hpp"
 #include "agent/error.hpp"
 #include "agent/global_args.hpp"
-#include "infra/credentials/credential_records.hpp"
 #include "kelmor/src/cli/skill_config_options.hpp"
 #include "platform/base/expected.hpp"
 
@@ -41,20 +40,9 @@ bool is_credential_key(std::string_view key);
 // "****" for a credential key, else the value.
 std::string display_config_value(std::string_view key, std::string_view value);
 
-struct CredentialNamespace {
-  infra::CredentialSection section = infra::CredentialSection::ProfileLevel;
-  std::string label;  // "[P]", "[P.zib]", "[P.jov-zib]" or "[P.kelmor]"
-};
-
-platform::Expected<CredentialNamespace, agent::CliError> credential_namespace_of(
-    const std::vector<std::string>& segments);
-
 // The effective profile prepared for display: credentials masked and
 // tokens "****"; every value keeps its source.
 agent::EffectiveProfile redact_effective_profile(agent::EffectiveProfile profile);
-
-// The PROFILE, FIELD, VALUE, SOURCE rows of one profile.
-std::vector<std::vector<std::string>> effective_config_rows(const agent::EffectiveProfile& profile);
 
 // The plan of a subcommand.
 platform::Expected<agent::DryRunResult, agent::CliError> plan_kelmor_config_command(

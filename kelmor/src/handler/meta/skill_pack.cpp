@@ -4,6 +4,7 @@
 #include <map>
 #include <system_error>
 
+#include "meta_kit/skill_pack_index.hpp"
 #include "kelmor/src/handler/meta/example_prefix.hpp"
 #include "kelmor/src/handler/meta/path_probe.hpp"
 #include "kelmor/src/handler/meta/zh_translations.hpp"
@@ -93,7 +94,7 @@ platform::Expected<std::vector<KelmorSkillExport>, CliError> select_kelmor_skill
   std::vector<KelmorSkillExport> exports;
   for (KelmorSkill& skill : kelmor_skill_registry()) {
     if (!kelmor_skill_filter_matches(skill, filter)) continue;
-    std::filesystem::path path = std::filesystem::path(dir) / skill.domain / skill.name / "SKILL.md";
+    std::filesystem::path path = meta_kit::skill_file_path(dir, skill.domain, skill.name);
     exports.push_back({std::move(skill), std::move(path)});
   }
   if (exports.empty()) {
@@ -104,7 +105,7 @@ platform::Expected<std::vector<KelmorSkillExport>, CliError> select_kelmor_skill
 
 std::vector<std::filesystem::path> kelmor_skill_export_paths(
     const std::vector<KelmorSkillExport>& exports, const std::string& dir) {
-  std::vector<std::filesystem::path> paths{std::filesystem::path(dir) / "SKILL.md"};
+  std::vector<std::filesystem::path> paths{meta_kit::skill_pack_index_path(dir)};
   for (const KelmorSkillExport& entry : exports) paths.push_back(entry.path);
   return paths;
 }
@@ -134,25 +135,12 @@ nlohmann::json plan_kelmor_skill_export(const std::vector<KelmorSkillExport>& ex
 }
 
 std::string kelmor_skill_index_text(const std::vector<KelmorSkill>& skills, bool chinese) {
-  std::string text =
-      chinese ? "# jov-kelmor Skills\n\n当用户需要操作 `jov-kelmor` 命令时使用此 Skill 包。"
-                "先按领域选择，再进入对应的命令 Skill。\n\n"
-              : "# jov-kelmor skills\n\nUse this skill pack when the user wants to operate "
-                "`jov-kelmor` commands. Select a domain below, then use the nested command "
-                "skill.\n\n";
-  std::map<std::string, std::vector<const KelmorSkill*>> by_domain;
-  for (const KelmorSkill& skill : skills) by_domain[skill.domain].push_back(&skill);
-  for (const auto& [domain, members] : by_domain) {
-    text += "## " + domain + "\n\n";
-    for (const KelmorSkill* skill : members) {
-      std::string description =
-          chinese ? kelmor_skill_description_zh(skill->description) : skill->description;
-      text += "- [" + skill->name + "](./" + domain + "/" + skill->name + "/SKILL.md): `" +
-              skill->command + "` - " + description + "\n";
-    }
-    text += "\n";
+  std::vector<meta_kit::SkillIndexEntry> entries;
+  for (const KelmorSkill& skill : skills) {
+    entries.push_back({skill.domain, skill.name, skill.command,
+                       chinese ? kelmor_skill_description_zh(skill.description) : skill.description});
   }
-  return text;
+  return meta_kit::skill_pack_index_text("jov-kelmor", entries, chinese);
 }
 
 std::string kelmor_skill_file_text(const KelmorSkill& skill, bool chinese) {

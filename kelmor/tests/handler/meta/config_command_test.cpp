@@ -35,12 +35,6 @@ TEST_F(KelmorConfigTest, KeyPathsAndNamespaces) {
   EXPECT_FALSE(resolve_config_key_path(empty, "p.region"));
   EXPECT_TRUE(is_credential_key("p.kelmor.secret_access_key"));
   EXPECT_FALSE(is_credential_key("secret_access_key."));
-  EXPECT_EQ(credential_namespace_of({"default", "jov_zib", "access_key_id"})->label, "[default.jov-zib]");
-  EXPECT_EQ(credential_namespace_of({"p", "access_key_id"})->label, "[p]");
-  EXPECT_EQ(agent::fmt_cli_error(credential_namespace_of({"p", "zibvector", "access_key_id"}).error()),
-            "Validation error: unsupported credential namespace 'zibvector'");
-  EXPECT_EQ(agent::fmt_cli_error(credential_namespace_of({"a", "b", "c", "access_key_id"}).error()),
-            "Validation error: invalid credential key path");
 }
 
 TEST_F(KelmorConfigTest, InitKeepsValuesAndIsRepeatable) {

@@ -20,6 +20,7 @@
 #include "zib/src/cli/low_level/low_level_command.hpp"
 #include "zib/src/handler/advanced/advanced_describe.hpp"
 #include "zib/src/handler/advanced/advanced_tables.hpp"
+#include "zib/src/handler/advanced/request_builder.hpp"
 
 namespace zib::jovzib::advanced {
 

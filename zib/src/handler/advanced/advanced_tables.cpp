@@ -1,8 +1,6 @@
-// The request tables of the advanced groups. Each row is written as one
-// dp(...) or cp(...) call: the command label, then the service API name as
-// the very next string literal, then the method. The command registry reads
-// this file as text to infer the capability rows of these commands, so keep
-// that shape when adding a row.
+// The request tables of the advanced groups: one dp(...) or cp(...) row per
+// action (command label, service API name, method, path, query, body). The
+// command registry reads the same rows for these commands' capability rows.
 
 #include "zib/src/handler/advanced/advanced_tables.hpp"
 
@@ -437,17 +435,6 @@ const AdvancedSpec* find_advanced_spec(const AdvancedGroup& group, std::string_v
     if (row.command == command) return &row;
   }
   return nullptr;
-}
-
-Result<AdvancedOperation> advanced_operation(const AdvancedGroup& group, std::string_view action,
-                                             const GenericArgs& args,
-                                             const std::optional<std::string>& region_fallback) {
-  const AdvancedSpec* row = find_advanced_spec(group, action);
-  if (row == nullptr) {
-    return platform::Unexpected(agent::CliError::validation(
-        "unknown subcommand `" + std::string(action) + "` of `" + std::string(group.label) + "`"));
-  }
-  return build_operation(*row, args, region_fallback);
 }
 
 }  // namespace zib::jovzib::advanced

@@ -5,14 +5,12 @@
 // the order of the command-line definitions, and each group's action list
 // in the order its describe document prints.
 
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "zib/src/handler/advanced/advanced_model.hpp"
-#include "zib/src/handler/advanced/request_builder.hpp"
 
 namespace zib::jovzib::advanced {
 
@@ -39,13 +37,6 @@ const AdvancedGroup* find_advanced_group(std::string_view name);
 // The spec of `action` in `group` (the action's own word); nullptr when the
 // group has no such action.
 const AdvancedSpec* find_advanced_spec(const AdvancedGroup& group, std::string_view action);
-
-// The operation of one parsed action: the action's spec built with its
-// arguments. Describing passes no region fallback; running passes the
-// profile's region.
-Result<AdvancedOperation> advanced_operation(const AdvancedGroup& group, std::string_view action,
-                                             const GenericArgs& args,
-                                             const std::optional<std::string>& region_fallback);
 
 const std::vector<AdvancedSpec>& data_process_specs();
 const std::vector<AdvancedSpec>& object_set_specs();

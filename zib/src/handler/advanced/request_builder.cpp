@@ -247,4 +247,15 @@ Result<AdvancedOperation> build_operation(const AdvancedSpec& spec, const Generi
   return op;
 }
 
+Result<AdvancedOperation> advanced_operation(const AdvancedGroup& group, std::string_view action,
+                                             const GenericArgs& args,
+                                             const std::optional<std::string>& region_fallback) {
+  const AdvancedSpec* row = find_advanced_spec(group, action);
+  if (row == nullptr) {
+    return platform::Unexpected(agent::CliError::validation(
+        "unknown subcommand `" + std::string(action) + "` of `" + std::string(group.label) + "`"));
+  }
+  return build_operation(*row, args, region_fallback);
+}
+
 }  // namespace zib::jovzib::advanced

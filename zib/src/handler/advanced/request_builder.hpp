@@ -15,6 +15,7 @@
 #include "platform/base/expected.hpp"
 #include "zib/src/cli/low_level/action_args.hpp"
 #include "zib/src/handler/advanced/advanced_model.hpp"
+#include "zib/src/handler/advanced/advanced_tables.hpp"
 
 namespace zib::jovzib::advanced {
 
@@ -26,6 +27,13 @@ using GenericArgs = cli::ActionArgs;
 // Builds the operation; `region_fallback` stands in for a missing --region.
 Result<AdvancedOperation> build_operation(const AdvancedSpec& spec, const GenericArgs& args,
                                           const std::optional<std::string>& region_fallback);
+
+// The operation of one parsed action: the action's spec built with its
+// arguments. Describing passes no region fallback; running passes the
+// profile's region.
+Result<AdvancedOperation> advanced_operation(const AdvancedGroup& group, std::string_view action,
+                                             const GenericArgs& args,
+                                             const std::optional<std::string>& region_fallback);
 
 // The value of `source`; "missing required {name}" when there is none.
 Result<std::string> source_value(Source source, const GenericArgs& args,

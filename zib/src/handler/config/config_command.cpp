@@ -2,11 +2,11 @@
 
 #include <filesystem>
 #include <map>
+#include <span>
 #include <iostream>
 #include <system_error>
 #include <unistd.h>
 
-#include "agent/table.hpp"
 #include "infra/config/config_locations.hpp"
 #include "infra/config/config_records.hpp"
 #include "infra/config/config_save.hpp"
@@ -18,6 +18,7 @@
 #include "infra/credentials/credential_store.hpp"
 #include "infra/credentials/credentials_file.hpp"
 #include "handler_common/config_value_input.hpp"
+#include "meta_kit/config_kit.hpp"
 #include "zib/src/handler/common/config_binary_kind.hpp"
 #include "zib/src/handler/group_docs/group_docs.hpp"
 #include "zib/src/handler/common/runtime.hpp"
@@ -130,45 +131,22 @@ Outcome run_init(const agent::GlobalArgs& args, const cli::ConfigInit& init, con
   return print(args, "jov-zib config init", std::move(data), target);
 }
 
-std::string value_text(const SourcedText& value) { return value.value.value_or("-"); }
-template <typename T>
-std::string value_text(const agent::SourcedValue<T>& value) {
-  if (!value.value) return "-";
-  if constexpr (std::is_same_v<T, bool>) {
-    return *value.value ? "true" : "false";
-  } else {
-    return std::to_string(*value.value);
-  }
-}
+// The fields of `config show`, in row order: the compatibility surface
+// lists its discovery settings where the object-storage surface lists its
+// control endpoint.
+constexpr std::string_view kObjectStorageShowFields[] = {
+    "region",           "endpoint",        "control_endpoint", "checkpoint_dir",   "batch_report_dir",
+    "batch_report_format", "progress_enabled", "max_retry_count", "requesttimeout",  "connecttimeout",
+    "maxconnections",   "access_key_id",   "secret_access_key", "security_token"};
+constexpr std::string_view kCompatibilityShowFields[] = {
+    "region",           "endpoint",        "psm",              "idc",              "cluster",
+    "addr_family",      "checkpoint_dir",  "batch_report_dir", "batch_report_format", "progress_enabled",
+    "max_retry_count",  "requesttimeout",  "connecttimeout",   "maxconnections",   "access_key_id",
+    "secret_access_key", "security_token"};
 
-std::vector<std::vector<std::string>> show_rows(const EffectiveProfile& profile) {
-  std::vector<std::vector<std::string>> rows;
-  auto push = [&](std::string_view field, const auto& value) {
-    rows.push_back({profile.profile_name, std::string(field), value_text(value),
-                    infra::describe_value_source(value.source, profile.profile_name, profile.binary)});
-  };
-  push("region", profile.region);
-  push("endpoint", profile.endpoint);
-  if (compatibility_surface()) {
-    push("psm", profile.psm);
-    push("idc", profile.idc);
-    push("cluster", profile.cluster);
-    push("addr_family", profile.addr_family);
-  } else {
-    push("control_endpoint", profile.control_endpoint);
-  }
-  push("checkpoint_dir", profile.checkpoint_dir);
-  push("batch_report_dir", profile.batch_report_dir);
-  push("batch_report_format", profile.batch_report_format);
-  push("progress_enabled", profile.progress_enabled);
-  push("max_retry_count", profile.max_retry_count);
-  push("requesttimeout", profile.requesttimeout);
-  push("connecttimeout", profile.connecttimeout);
-  push("maxconnections", profile.maxconnections);
-  push("access_key_id", profile.access_key_id);
-  push("secret_access_key", profile.secret_access_key);
-  push("security_token", profile.security_token);
-  return rows;
+std::span<const std::string_view> show_fields() {
+  if (compatibility_surface()) return kCompatibilityShowFields;
+  return kObjectStorageShowFields;
 }
 
 CliError config_missing_error(const std::filesystem::path& config_path) {
@@ -270,22 +248,12 @@ Outcome run_show(const agent::GlobalArgs& args, const OutputTarget& target) {
   const std::vector<EffectiveProfile>& profiles = *listed;
   const bool table = args.output ? *args.output == agent::OutputFormat::Table : isatty(STDOUT_FILENO) == 1;
   if (table) {
-    std::vector<std::vector<std::string>> rows;
-    for (const EffectiveProfile& profile : profiles) {
-      for (auto& row : show_rows(profile)) rows.push_back(std::move(row));
-    }
-    target.out << "Config file: " << config_path.string() << "\nCredentials file: "
-               << credentials_path.string() << "\n\n"
-               << agent::render_table({"PROFILE", "FIELD", "VALUE", "SOURCE"}, rows) << "\n";
+    target.out << meta_kit::render_config_show_table(config_path.string(), credentials_path.string(), profiles,
+                                                     show_fields());
     return 0;
   }
-  json list = json::array();
-  for (const EffectiveProfile& profile : profiles) list.push_back(agent::to_json(profile));
   return print(args, "jov-zib config show",
-               {{"config_path", config_path.string()},
-                {"credentials_path", credentials_path.string()},
-                {"profiles", std::move(list)}},
-               target);
+               meta_kit::config_show_data(config_path.string(), credentials_path.string(), profiles), target);
 }
 
 Outcome run_set(const agent::GlobalArgs& args, const cli::ConfigSet& set, const OutputTarget& target,
@@ -297,14 +265,11 @@ Outcome run_set(const agent::GlobalArgs& args, const cli::ConfigSet& set, const 
   const std::filesystem::path config_path = infra::config_file_path(path_options(args));
   const std::string& field = path->back();
   if (is_secret_key_path(set.key)) {
-    auto space = parse_credential_namespace(*path);
+    auto space = meta_kit::credential_target(*path);
     if (!space) return Unexpected(std::move(space.error()));
     const std::filesystem::path credentials_path = infra::credentials_file_path(path_options(args));
-    auto saved = infra::update_credentials_file(credentials_path, [&](infra::CredentialsFile& file) {
-      return infra::set_credentials_profile_value(file, path->front(), space->section, field,
-                                                  value->value);
-    });
-    if (!saved) return Unexpected(value->hide_in(std::move(saved.error())));
+    auto saved = meta_kit::write_credential_setting(credentials_path, *path, *space, *value);
+    if (!saved) return Unexpected(std::move(saved.error()));
     return print(args, "jov-zib config set",
                  {{"section", space->label},
                   {"field", field},
@@ -315,12 +280,9 @@ Outcome run_set(const agent::GlobalArgs& args, const cli::ConfigSet& set, const 
                   {"message", "Saved " + field + " to credentials"}},
                  target);
   }
-  auto saved = infra::update_config_file(config_path, [&](infra::ConfigFile& config) {
-    return infra::set_config_value(config, *path, value->value);
-  });
-  if (!saved) return Unexpected(value->hide_in(std::move(saved.error())));
-  const std::string section =
-      path->size() == 2 ? "[" + (*path)[0] + "]" : "[" + (*path)[0] + "." + (*path)[1] + "]";
+  auto saved = meta_kit::write_config_setting(config_path, *path, *value);
+  if (!saved) return Unexpected(std::move(saved.error()));
+  const std::string section = meta_kit::config_section_label(*path);
   return print(args, "jov-zib config set",
                {{"section", section},
                 {"field", field},
@@ -340,7 +302,7 @@ platform::Expected<agent::DryRunResult, CliError> plan_set(const agent::GlobalAr
   const std::string shown = secret ? "***REDACTED***" : set.value;
   agent::DryRunResult plan = base_plan("config set");
   if (secret) {
-    auto space = parse_credential_namespace(*path);
+    auto space = meta_kit::credential_target(*path);
     if (!space) return Unexpected(std::move(space.error()));
     const std::filesystem::path credentials_path = infra::credentials_file_path(path_options(args));
     plan.plan.push_back("SET " + space->label + "." + path->back() + " in '" + credentials_path.string() +
@@ -421,19 +383,6 @@ std::string surface_command_label(std::string_view label) {
   return std::string(label);
 }
 
-json describe_config_group() {
-  return {{"command", "jov-zib config"},
-          {"kind", "command_group"},
-          {"layer", "meta"},
-          {"description", "Configuration management"},
-          {"supports_help", true},
-          {"supports_describe", true},
-          {"subcommands",
-           json::array({{{"name", "init"}, {"risk_level", "low"}, {"description", "Initialize configuration"}},
-                        {{"name", "show"}, {"risk_level", "low"}, {"description", "Show effective configuration"}},
-                        {{"name", "set"}, {"risk_level", "low"}, {"description", "Set configuration value"}}})}};
-}
-
 platform::Expected<agent::DryRunResult, CliError> plan_config_dry_run(const agent::GlobalArgs& args,
                                                                       const cli::ConfigSubcommand& subcommand) {
   if (const auto* set = std::get_if<cli::ConfigSet>(&subcommand)) return plan_set(args, *set);
@@ -459,9 +408,8 @@ platform::Expected<agent::DryRunResult, CliError> plan_config_dry_run(const agen
     plan.plan.push_back("WRITE [" + p + ".jov-zib] section with default endpoint");
     plan.plan.push_back("DERIVE [" + p + ".jov-zib].control_endpoint from endpoint unless explicitly configured");
   }
-  for (const char* field : {"checkpoint_dir", "batch_report_dir", "batch_report_format", "progress_enabled",
-                            "max_retry_count", "requesttimeout", "connecttimeout", "maxconnections"}) {
-    plan.plan.push_back("WRITE [" + p + "." + section + "]." + field + " default");
+  for (std::string_view field : meta_kit::kInitSettingKeys) {
+    plan.plan.push_back("WRITE [" + p + "." + section + "]." + std::string(field) + " default");
   }
   std::error_code error;
   if (std::filesystem::exists(path, error)) {
@@ -478,9 +426,8 @@ Outcome handle_zib_config_command(const agent::GlobalArgs& args, const cli::Conf
                                   const OutputTarget& target, std::istream& in) {
   if (args.describe) {
     if (!command.subcommand) {
-      json group = describe_config_group();
-      group["command"] = surface_command_label("jov-zib config");
-      return print(args, "jov-zib config", std::move(group), target);
+      return print(args, "jov-zib config",
+                   meta_kit::describe_config_group(surface_command_label("jov-zib config"), "low"), target);
     }
     const std::string label = subcommand_label(*command.subcommand);
     return print(args, label, agent::to_json(describe_config_subcommand(*command.subcommand)), target);

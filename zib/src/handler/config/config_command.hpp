@@ -23,8 +23,6 @@ namespace zib::jovzib::handler {
 // surface.
 std::string surface_command_label(std::string_view label);
 
-nlohmann::json describe_config_group();
-
 platform::Expected<agent::DryRunResult, agent::CliError> plan_config_dry_run(
     const agent::GlobalArgs& args, const cli::ConfigSubcommand& subcommand);
 

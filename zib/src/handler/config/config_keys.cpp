@@ -123,20 +123,4 @@ ConfigResult<std::vector<std::string>> normalize_config_key_path(std::string_vie
   return path;
 }
 
-ConfigResult<CredentialTarget> parse_credential_namespace(const std::vector<std::string>& path) {
-  if (path.empty()) return Unexpected(CliError::validation("missing credential profile"));
-  if (path.size() == 2) return CredentialTarget{infra::CredentialSection::ProfileLevel, "[" + path[0] + "]"};
-  if (path.size() != 3) return Unexpected(CliError::validation("invalid credential key path"));
-  const std::optional<infra::ConfigSection> section = infra::parse_config_section_name(path[1]);
-  const std::string prefix = "[" + path[0] + ".";
-  if (section == infra::ConfigSection::Zib) return CredentialTarget{infra::CredentialSection::Zib, prefix + "zib]"};
-  if (section == infra::ConfigSection::JovZib) {
-    return CredentialTarget{infra::CredentialSection::JovZib, prefix + "jov-zib]"};
-  }
-  if (section == infra::ConfigSection::Kelmor) {
-    return CredentialTarget{infra::CredentialSection::Kelmor, prefix + "kelmor]"};
-  }
-  return Unexpected(CliError::validation("unsupported credential namespace '" + path[1] + "'"));
-}
-
 }  // namespace zib::jovzib::handler

@@ -2,7 +2,7 @@
 
 // The key paths of `config set`: a field, optionally behind a profile and a
 // section, expanded for the active surface and checked against what that
-// surface supports; and where secrets go in the credentials file.
+// surface supports.
 
 #include <string>
 #include <string_view>
@@ -10,7 +10,6 @@
 
 #include "agent/error.hpp"
 #include "infra/config/config_section.hpp"
-#include "infra/credentials/credential_records.hpp"
 #include "platform/base/expected.hpp"
 
 namespace zib::jovzib::handler {
@@ -27,12 +26,5 @@ ConfigResult<std::vector<std::string>> normalize_config_key_path(std::string_vie
 
 bool is_binary_scoped_key(std::string_view field);
 bool is_secret_key_path(std::string_view key);
-
-struct CredentialTarget {
-  infra::CredentialSection section;
-  std::string label;  // "[p]", "[p.zib]", "[p.jov-zib]" or "[p.kelmor]"
-};
-
-ConfigResult<CredentialTarget> parse_credential_namespace(const std::vector<std::string>& path);
 
 }  // namespace zib::jovzib::handler

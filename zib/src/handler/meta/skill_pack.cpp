@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "meta_kit/skill_pack_index.hpp"
 #include "handler_common/skill_pack_files.hpp"
 #include "zib/src/handler/meta/localize.hpp"
 #include "zib/src/registry/command_groups.hpp"
@@ -48,20 +49,13 @@ json skill_record(const SkillDefinition& skill, bool chinese) {
 }
 
 std::string index_text(const std::vector<SkillExportItem>& items, bool chinese) {
-  std::map<std::string, std::vector<const SkillDefinition*>> by_domain;
-  for (const SkillExportItem& item : items) by_domain[item.skill.domain].push_back(&item.skill);
-  std::string out = chinese ? "# jov-zib Skills\n\n当用户需要操作 `jov-zib` 命令时使用此 Skill 包。先按领域选择，再进入对应的命令 Skill。\n\n"
-                            : "# jov-zib skills\n\nUse this skill pack when the user wants to operate `jov-zib` "
-                              "commands. Select a domain below, then use the nested command skill.\n\n";
-  for (const auto& [domain, skills] : by_domain) {
-    out += "## " + domain + "\n\n";
-    for (const SkillDefinition* skill : skills) {
-      out += "- [" + skill->name + "](./" + domain + "/" + skill->name + "/SKILL.md): `" + skill->command +
-             "` - " + (chinese ? chinese_of(skill->description) : skill->description) + "\n";
-    }
-    out += "\n";
+  std::vector<meta_kit::SkillIndexEntry> entries;
+  for (const SkillExportItem& item : items) {
+    const SkillDefinition& skill = item.skill;
+    entries.push_back({skill.domain, skill.name, skill.command,
+                       chinese ? chinese_of(skill.description) : skill.description});
   }
-  return out;
+  return meta_kit::skill_pack_index_text("jov-zib", entries, chinese);
 }
 
 std::string skill_text(const SkillDefinition& skill, bool chinese) {
@@ -108,7 +102,7 @@ platform::Expected<std::vector<SkillExportItem>, CliError> select_zib_skills(
   std::vector<SkillExportItem> items;
   for (SkillDefinition& skill : command_catalog()) {
     if (name && *name != skill.name && *name != skill.command && !skill.command.ends_with(*name)) continue;
-    std::filesystem::path path = std::filesystem::path(dir) / skill.domain / skill.name / "SKILL.md";
+    std::filesystem::path path = meta_kit::skill_file_path(dir, skill.domain, skill.name);
     items.push_back({std::move(skill), std::move(path)});
   }
   if (items.empty()) return Unexpected(CliError::validation("no skill matches '" + name.value_or("") + "'"));
@@ -117,7 +111,7 @@ platform::Expected<std::vector<SkillExportItem>, CliError> select_zib_skills(
 
 std::vector<std::filesystem::path> skill_export_targets(const std::vector<SkillExportItem>& items,
                                                         const std::string& dir) {
-  std::vector<std::filesystem::path> out{std::filesystem::path(dir) / "SKILL.md"};
+  std::vector<std::filesystem::path> out{meta_kit::skill_pack_index_path(dir)};
   for (const SkillExportItem& item : items) out.push_back(item.path);
   return out;
 }

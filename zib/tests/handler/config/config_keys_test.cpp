@@ -54,15 +54,10 @@ TEST(ConfigKeys, ExpansionAndSurfaceChecks) {
   EXPECT_EQ(outcome("region", ConfigSection::JovZib, ""), "error: Invalid profile name: profile must not be empty");
 }
 
-TEST(ConfigKeys, SecretsAndTheirNamespaces) {
+TEST(ConfigKeys, SecretKeys) {
   EXPECT_TRUE(is_secret_key_path("staging.secret_access_key"));
   EXPECT_TRUE(is_secret_key_path("client_secret"));
   EXPECT_FALSE(is_secret_key_path("endpoint"));
-  EXPECT_EQ(parse_credential_namespace(Path{"p", "access_key_id"})->label, "[p]");
-  EXPECT_EQ(parse_credential_namespace(Path{"p", "jov-zib", "access_key_id"})->label, "[p.jov-zib]");
-  auto table = parse_credential_namespace(Path{"p", "zibtable", "access_key_id"});
-  ASSERT_FALSE(table);
-  EXPECT_EQ(*table.error().text(), "unsupported credential namespace 'zibtable'");
 }
 
 }  // namespace

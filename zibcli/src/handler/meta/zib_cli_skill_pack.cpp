@@ -4,6 +4,7 @@
 #include <utility>
 #include <variant>
 
+#include "meta_kit/skill_pack_index.hpp"
 #include "handler_common/skill_pack_files.hpp"
 #include "zibcli/src/handler/meta/zib_cli_zh.hpp"
 #include "zibcli/src/handler/meta/zib_cli_print.hpp"
@@ -155,8 +156,7 @@ platform::Expected<std::vector<ZibCliSkillTarget>, CliError> select_zib_cli_skil
   std::vector<ZibCliSkillTarget> targets;
   for (ZibCliToolDescriptor& descriptor : zib_cli_tool_descriptors()) {
     if (name && *name != descriptor.name && *name != descriptor.command) continue;
-    std::filesystem::path path =
-        std::filesystem::path(dir) / descriptor.domain / descriptor.name / "SKILL.md";
+    std::filesystem::path path = meta_kit::skill_file_path(dir, descriptor.domain, descriptor.name);
     targets.push_back({std::move(descriptor), std::move(path)});
   }
   if (name && targets.empty()) {
@@ -167,7 +167,7 @@ platform::Expected<std::vector<ZibCliSkillTarget>, CliError> select_zib_cli_skil
 
 std::vector<std::filesystem::path> zib_cli_skill_export_paths(
     const std::string& dir, const std::vector<ZibCliSkillTarget>& targets) {
-  std::vector<std::filesystem::path> paths{std::filesystem::path(dir) / "SKILL.md"};
+  std::vector<std::filesystem::path> paths{meta_kit::skill_pack_index_path(dir)};
   for (const ZibCliSkillTarget& target : targets) paths.push_back(target.path);
   return paths;
 }
@@ -210,26 +210,13 @@ platform::Expected<json, CliError> export_zib_cli_skills(const std::vector<ZibCl
 
 std::string zib_cli_skill_index_text(const std::vector<ZibCliSkillTarget>& targets,
                                      SkillLanguage language) {
-  std::map<std::string, std::vector<const ZibCliToolDescriptor*>> by_domain;
+  std::vector<meta_kit::SkillIndexEntry> entries;
   for (const ZibCliSkillTarget& target : targets) {
-    by_domain[target.descriptor.domain].push_back(&target.descriptor);
+    const ZibCliToolDescriptor& descriptor = target.descriptor;
+    entries.push_back({descriptor.domain, descriptor.name, descriptor.command,
+                       description_in(descriptor.description, language)});
   }
-  std::string out =
-      chinese(language)
-          ? "# zib Skills\n\n当用户需要操作 `zib` 命令时使用此 Skill 包。先按领域选择，再进入对应的命令 "
-            "Skill。\n\n"
-          : "# zib skills\n\nUse this skill pack when the user wants to operate `zib` commands. "
-            "Select a domain below, then use the nested command skill.\n\n";
-  for (const auto& [domain, descriptors] : by_domain) {
-    out += "## " + domain + "\n\n";
-    for (const ZibCliToolDescriptor* descriptor : descriptors) {
-      out += "- [" + descriptor->name + "](./" + domain + "/" + descriptor->name + "/SKILL.md): `" +
-             descriptor->command + "` - " + description_in(descriptor->description, language) +
-             "\n";
-    }
-    out += "\n";
-  }
-  return out;
+  return meta_kit::skill_pack_index_text("zib", entries, chinese(language));
 }
 
 std::string zib_cli_skill_file_text(const ZibCliToolDescriptor& descriptor,
