@@ -11,7 +11,7 @@
 #include "lib/error_exit.hpp"
 #include "lib/root_describe.hpp"
 #include "lib/run_output.hpp"
-#include "platform/env/environment.hpp"
+#include "lib/run_context.hpp"
 #include "zib/src/handler/common/output.hpp"
 #include "zib/src/handler/dispatch/zib_dispatch.hpp"
 #include "zibcli/src/handler/dispatch/zib_cli_dispatch.hpp"
@@ -21,11 +21,8 @@ namespace {
 
 using agent::CliError;
 using platform::Unexpected;
-using platform::env::EnvGuard;
 
 using Outcome = platform::Expected<int, CliError>;
-
-constexpr std::string_view kConfigBinaryVariable = "JOV_STORAGE_UNI_ZIB_CONFIG_BINARY";
 
 CliError unsupported(std::string_view set_word, std::string_view option) {
   return CliError::validation(std::string(set_word) + " does not support " + std::string(option));
@@ -91,7 +88,7 @@ CheckResult reject_psm_options(const agent::GlobalArgs& args, std::string_view s
 int dispatch_command(Cli& cli, const ArgList& list, RunIo io) {
   agent::GlobalArgs& args = cli.global;
   if (auto* zib_cli = std::get_if<ZibCliSetCommand>(&cli.command)) {
-    EnvGuard surface = EnvGuard::set(kConfigBinaryVariable, "zib");
+    args.run = run_context_for(CommandSetKind::Compatibility);
     std::string label = zibcli::cli::zib_cli_command_path(zib_cli->command);
     return finish(run_zib_cli(args, *zib_cli, list, io), {CommandSetKind::Compatibility, args, label, {}}, io);
   }
@@ -99,12 +96,13 @@ int dispatch_command(Cli& cli, const ArgList& list, RunIo io) {
     if (jov_zib->auth.auth_mode) {
       args.jov_zib_auth_mode = std::string(jovzib::cli::zib_auth_mode_name(*jov_zib->auth.auth_mode));
     }
-    EnvGuard surface = EnvGuard::set(kConfigBinaryVariable, "jov-zib");
+    args.run = run_context_for(CommandSetKind::ObjectStorage);
     std::string label = jovzib::cli::zib_command_path(jov_zib->command);
     return finish(run_jov_zib(args, *jov_zib, list, io),
                   {CommandSetKind::ObjectStorage, args, label, {}}, io);
   }
   auto& kelmor = std::get<KelmorSetCommand>(cli.command);
+  args.run = run_context_for(CommandSetKind::Drive);
   std::string label = kelmor::cli::kelmor_command_name(kelmor.command);
   return finish(run_jov_kelmor(args, kelmor, io),
                 {CommandSetKind::Drive, args, label, kelmor.auth.auth_mode}, io);

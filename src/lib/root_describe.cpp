@@ -20,9 +20,9 @@
 #include "lib/dispatch.hpp"
 #include "lib/entry.hpp"
 #include "lib/error_exit.hpp"
+#include "lib/run_context.hpp"
 #include "lib/umbrella_cli.hpp"
 #include "platform/base/version.hpp"
-#include "platform/env/environment.hpp"
 #include "zib/src/handler/common/output.hpp"
 #include "zib/src/handler/meta/localize.hpp"
 #include "zib/src/registry/command_groups.hpp"
@@ -35,8 +35,6 @@ namespace zib::uni {
 namespace {
 
 using nlohmann::json;
-
-constexpr std::string_view kConfigBinaryVariable = "JOV_STORAGE_UNI_ZIB_CONFIG_BINARY";
 
 struct Document {
   json value;
@@ -193,20 +191,10 @@ void localize(CommandSetKind set, json& document) {
   if (set == CommandSetKind::Compatibility) zibcli::handler::localize_zib_cli_output(document);
 }
 
-std::optional<platform::env::EnvGuard> surface_guard(CommandSetKind set) {
-  if (set == CommandSetKind::Compatibility) {
-    return platform::env::EnvGuard::set(kConfigBinaryVariable, "zib");
-  }
-  if (set == CommandSetKind::ObjectStorage) {
-    return platform::env::EnvGuard::set(kConfigBinaryVariable, "jov-zib");
-  }
-  return std::nullopt;
-}
-
 std::optional<int> describe_label(CommandSetKind set, const ArgList& list, const std::string& label,
                                   RunIo io) {
-  std::optional<platform::env::EnvGuard> guard = surface_guard(set);
   agent::GlobalArgs args = lenient_global_args(list);
+  args.run = run_context_for(set);
   std::optional<Described> described = document_for(set, label);
   if (!described) return std::nullopt;
   json& document = described->document;

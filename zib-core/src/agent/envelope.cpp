@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "agent/request_id.hpp"
-#include "platform/env/environment.hpp"
 #include "platform/json/json_io.hpp"
 
 namespace zib::agent {
@@ -13,8 +12,7 @@ namespace {
 
 constexpr std::string_view kObjectStorageSetWord = "jov-zib ";
 
-// The names JOV_STORAGE_UNI_ZIB_CONFIG_BINARY can give to a set other than
-// the compatibility set.
+// The surface names of a set other than the compatibility set.
 constexpr std::array<std::string_view, 8> kOtherSetNames = {
     "jov-zib", "jov_zib", "jovzib", "zibvector", "zibvectors", "zibtable", "zibtables", "kelmor"};
 
@@ -136,17 +134,17 @@ std::string command_label_for_binary(bool compatibility_set, std::string_view la
   return "zib " + std::string(label.substr(kObjectStorageSetWord.size()));
 }
 
-bool compatibility_set_active() {
-  const auto value = platform::env::get("JOV_STORAGE_UNI_ZIB_CONFIG_BINARY");
-  if (!value) return true;
+bool compatibility_set_active(const RunContext& run) {
+  if (!run.surface) return true;
   for (const auto name : kOtherSetNames) {
-    if (*value == name) return false;
+    if (*run.surface == name) return false;
   }
   return true;
 }
 
-Envelope success_envelope_for_binary(std::string_view command, nlohmann::json data) {
-  return Envelope::success(command_label_for_binary(compatibility_set_active(), command),
+Envelope success_envelope_for_binary(const RunContext& run, std::string_view command,
+                                     nlohmann::json data) {
+  return Envelope::success(command_label_for_binary(compatibility_set_active(run), command),
                            std::move(data));
 }
 

@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "agent/error_body.hpp"
+#include "agent/run_context.hpp"
 
 namespace zib::agent {
 
@@ -94,11 +95,11 @@ std::string write_envelope_direct(const Envelope& envelope);
 // begins with "jov-zib " becomes "zib " and the rest; otherwise unchanged.
 std::string command_label_for_binary(bool compatibility_set, std::string_view label);
 
-// True when JOV_STORAGE_UNI_ZIB_CONFIG_BINARY is "zib", unset, or names no
-// known command set.
-bool compatibility_set_active();
+// True when the run's surface is "zib", none, or names no known command set.
+bool compatibility_set_active(const RunContext& run);
 
-// Envelope::success under the label the active command set prints.
-Envelope success_envelope_for_binary(std::string_view command, nlohmann::json data);
+// Envelope::success under the label the run's command set prints.
+Envelope success_envelope_for_binary(const RunContext& run, std::string_view command,
+                                     nlohmann::json data);
 
 }  // namespace zib::agent

@@ -11,6 +11,7 @@
 
 #include "agent/output_format.hpp"
 #include "agent/request_tracker.hpp"
+#include "agent/run_context.hpp"
 #include "platform/base/expected.hpp"
 #include "platform/cli/command_def.hpp"
 #include "platform/cli/matches.hpp"
@@ -48,6 +49,8 @@ struct GlobalArgs {
   std::optional<std::string> jov_zib_auth_mode;
   // "en" or "zh" once the run chose a help language.
   std::optional<std::string> documentation_language;
+  // What the entry settled for this run (surface, listing and delete policy).
+  RunContext run;
 };
 
 // The option-by-option comparison of two records; the tracker and the two

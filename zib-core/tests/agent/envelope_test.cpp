@@ -165,10 +165,9 @@ TEST(EnvelopeForBinary, CompatibilitySetPrintsItsOwnSetWord) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    const EnvGuard guard = c.binary
-                               ? EnvGuard::set("JOV_STORAGE_UNI_ZIB_CONFIG_BINARY", *c.binary)
-                               : EnvGuard::unset("JOV_STORAGE_UNI_ZIB_CONFIG_BINARY");
-    const Envelope envelope = success_envelope_for_binary(c.label, json{{"a", 1}});
+    RunContext run;
+    if (c.binary) run.surface = *c.binary;
+    const Envelope envelope = success_envelope_for_binary(run, c.label, json{{"a", 1}});
     EXPECT_EQ(envelope.command(), c.expected);
     ASSERT_NE(envelope.data(), nullptr);
     EXPECT_EQ(*envelope.data(), (json{{"a", 1}}));

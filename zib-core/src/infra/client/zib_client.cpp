@@ -106,9 +106,9 @@ std::shared_ptr<ZibClient> ZibClient::clean_up_client() const {
 }
 
 ClientResult<std::shared_ptr<ZibClient>> ZibClient::with_static_credentials(
-    const Profile& profile, std::string_view service, std::shared_ptr<agent::RequestIdTracker> request_ids) {
-  const auto binary = platform::env::get("JOV_STORAGE_UNI_ZIB_CONFIG_BINARY");
-  const bool compat = binary && parse_config_section_name(*binary) == ConfigSection::Zib;
+    const Profile& profile, std::string_view service, const agent::RunContext& run,
+    std::shared_ptr<agent::RequestIdTracker> request_ids) {
+  const bool compat = run.surface && parse_config_section_name(*run.surface) == ConfigSection::Zib;
   return from_profile(profile, service, compat, std::move(request_ids), std::nullopt);
 }
 

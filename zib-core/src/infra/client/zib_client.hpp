@@ -23,6 +23,7 @@
 
 #include "agent/error.hpp"
 #include "agent/request_tracker.hpp"
+#include "agent/run_context.hpp"
 #include "infra/auth/presign.hpp"
 #include "infra/auth/request_signer.hpp"
 #include "infra/client/endpoints.hpp"
@@ -140,9 +141,10 @@ class ZibClient {
  public:
   explicit ZibClient(ZibClientSettings settings);
 
-  // aksk mode: compat mode when JOV_STORAGE_UNI_ZIB_CONFIG_BINARY is "zib".
+  // aksk mode: compat mode when the run's surface is exactly "zib".
   static ClientResult<std::shared_ptr<ZibClient>> with_static_credentials(
-      const Profile& profile, std::string_view service, std::shared_ptr<agent::RequestIdTracker> request_ids);
+      const Profile& profile, std::string_view service, const agent::RunContext& run,
+      std::shared_ptr<agent::RequestIdTracker> request_ids);
   // unified mode: never compat mode, always V4.
   static ClientResult<std::shared_ptr<ZibClient>> with_unified_credentials(
       const Profile& profile, std::string_view service, std::shared_ptr<agent::RequestIdTracker> request_ids,

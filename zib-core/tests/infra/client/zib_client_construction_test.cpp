@@ -72,13 +72,13 @@ TEST(ZibClientConstruction, MissingSettings) {
   EXPECT_EQ(build_error(no_keys, false), "");
 }
 
-TEST(ZibClientConstruction, CompatModeFromTheEnvironmentAndUnifiedNever) {
+TEST(ZibClientConstruction, CompatModeFromTheRunSurfaceAndUnifiedNever) {
   Profile profile = keyed_profile();
   profile.region = "r1";
   profile.psm = "svc";
   {
-    const EnvGuard binary = EnvGuard::set("JOV_STORAGE_UNI_ZIB_CONFIG_BINARY", "zib");
-    auto client = ZibClient::with_static_credentials(profile, "zib", nullptr);
+    const agent::RunContext compatibility{.surface = "zib"};
+    auto client = ZibClient::with_static_credentials(profile, "zib", compatibility, nullptr);
     ASSERT_TRUE(client);
     EXPECT_TRUE((*client)->compat_mode());
     EXPECT_TRUE((*client)->resolver());
@@ -91,8 +91,8 @@ TEST(ZibClientConstruction, CompatModeFromTheEnvironmentAndUnifiedNever) {
     EXPECT_FALSE((*unified)->compat_mode());
     EXPECT_EQ((*unified)->resolve_request_credentials()->scheme, SigningScheme::V4);
   }
-  const EnvGuard binary = EnvGuard::set("JOV_STORAGE_UNI_ZIB_CONFIG_BINARY", "jov-zib");
-  auto client = ZibClient::with_static_credentials(profile, "zib", nullptr);
+  const agent::RunContext object_storage{.surface = "jov-zib"};
+  auto client = ZibClient::with_static_credentials(profile, "zib", object_storage, nullptr);
   ASSERT_TRUE(client);
   EXPECT_FALSE((*client)->compat_mode());
   EXPECT_EQ((*client)->resolve_request_credentials()->scheme, SigningScheme::V4);

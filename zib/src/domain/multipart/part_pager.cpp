@@ -1,6 +1,5 @@
 #include "zib/src/domain/multipart/part_pager.hpp"
 
-#include "agent/envelope.hpp"
 #include "handler_common/page_markers.hpp"
 #include "zib/src/domain/core/listing_values.hpp"
 
@@ -16,8 +15,9 @@ constexpr std::string_view kOperation = "ListParts";
 
 }  // namespace
 
-QueryMap build_list_parts_query(std::string_view upload_id, const std::optional<std::string>& marker) {
-  if (agent::compatibility_set_active()) return {{"uploadID", std::string(upload_id)}};
+QueryMap build_list_parts_query(std::string_view upload_id, const std::optional<std::string>& marker,
+                                bool internal_surface) {
+  if (internal_surface) return {{"uploadID", std::string(upload_id)}};
   QueryMap query{{"uploadId", std::string(upload_id)}, {"max-parts", "1000"}};
   if (marker) query["part-number-marker"] = *marker;
   return query;
@@ -32,13 +32,13 @@ void collect_part_numbers(const std::vector<nlohmann::json>& records, PartNumber
 }
 
 ClientResult<PartNumberSet> list_all_parts(const ZibClient& client, std::string_view bucket, std::string_view key,
-                                           std::string_view upload_id) {
+                                           std::string_view upload_id, bool internal_surface) {
   PartNumberSet parts;
   std::optional<std::string> marker;
   const Decoder<json> decoder = listing_value_decoder(kOperation);
   handler_common::PageMarkers followed("truncated ListParts JSON response");
   while (true) {
-    const QueryMap query = build_list_parts_query(upload_id, marker);
+    const QueryMap query = build_list_parts_query(upload_id, marker, internal_surface);
     auto decoded =
         execute_object_decoded_request<json>(client, "GET", bucket, key, query, {}, std::nullopt, decoder);
     if (!decoded) return Unexpected(std::move(decoded).error());

@@ -21,7 +21,8 @@ using PartNumberSet = std::unordered_set<std::uint32_t>;
 // The query of one page: the upload id under "uploadId" with "max-parts"
 // 1000 and the marker on the public surface; only "uploadID" on the
 // internal (compatibility) surface.
-QueryMap build_list_parts_query(std::string_view upload_id, const std::optional<std::string>& marker);
+QueryMap build_list_parts_query(std::string_view upload_id, const std::optional<std::string>& marker,
+                                bool internal_surface);
 
 // Adds the part number of each record (part_number, part_id, PartNumber);
 // records without a usable one are skipped.
@@ -32,6 +33,6 @@ void collect_part_numbers(const std::vector<nlohmann::json>& records, PartNumber
 // marker", and one that repeats its marker is an error; on the internal surface, which takes no marker, a truncated page
 // is an error too rather than the same request sent again.
 ClientResult<PartNumberSet> list_all_parts(const ZibClient& client, std::string_view bucket, std::string_view key,
-                                           std::string_view upload_id);
+                                           std::string_view upload_id, bool internal_surface);
 
 }  // namespace zib::jovzib::domain

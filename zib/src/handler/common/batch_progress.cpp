@@ -33,13 +33,13 @@ ProgressOptions options_of(std::string template_text, std::string prefix, std::s
 
 }  // namespace
 
-handler_common::ProgressHandle new_transfer_progress_bar(bool show, std::string label,
+handler_common::ProgressHandle new_transfer_progress_bar(const agent::RunContext& run, bool show, std::string label,
                                                          std::uint64_t total_bytes,
                                                          handler_common::ProgressTarget target) {
   return handler_common::start_progress(
       show,
       options_of("  {msg} [{bar:30.cyan/blue}] {bytes}/{total_bytes} ({bytes_per_sec}, ETA {eta})",
-                 "", current_display_command(label), total_bytes, false, 120ms),
+                 "", current_display_command(run, label), total_bytes, false, 120ms),
       std::move(target));
 }
 
@@ -51,11 +51,11 @@ void finish_transfer_progress(const handler_common::ProgressHandle& bar, bool su
   }
 }
 
-handler_common::ProgressHandle new_items_spinner(bool enabled, std::string prefix,
+handler_common::ProgressHandle new_items_spinner(const agent::RunContext& run, bool enabled, std::string prefix,
                                                  handler_common::ProgressTarget target) {
   return handler_common::start_progress(
       enabled,
-      options_of("{prefix} {spinner} {pos} item(s) processed ({elapsed})", current_display_command(prefix), "",
+      options_of("{prefix} {spinner} {pos} item(s) processed ({elapsed})", current_display_command(run, prefix), "",
                  0, true),
       std::move(target));
 }
@@ -68,10 +68,10 @@ void finish_traversal_spinner(const handler_common::ProgressHandle& spinner, std
   if (spinner) handler_common::progress_finish_with_message(spinner, std::to_string(count) + " item(s) traversed");
 }
 
-handler_common::ProgressHandle new_stdin_upload_spinner(bool show, std::string label,
+handler_common::ProgressHandle new_stdin_upload_spinner(const agent::RunContext& run, bool show, std::string label,
                                                         handler_common::ProgressTarget target) {
   return handler_common::start_progress(
-      show, options_of("{prefix} {spinner} {bytes} uploaded", current_display_command(label), "", 0, true),
+      show, options_of("{prefix} {spinner} {bytes} uploaded", current_display_command(run, label), "", 0, true),
       std::move(target));
 }
 
@@ -105,7 +105,7 @@ BatchProgress::BatchProgress(BatchProgressSetup setup, handler_common::ProgressT
           : "{prefix} [{bar:30.green/blue}] {pos}/{len} " + unit + " ({per_sec}, ETA {eta}) {msg}";
   bar_ = handler_common::start_progress(
       setup_.show && setup_.items > 0,
-      options_of(template_text, current_display_command(setup_.command), "0/" + std::to_string(setup_.items), length,
+      options_of(template_text, display_command_label(setup_.command, setup_.surface), "0/" + std::to_string(setup_.items), length,
                  false),
       std::move(target));
 }
@@ -166,11 +166,11 @@ nlohmann::json BatchProgress::finish_output_value() {
            handler_common::human_size(bytes_, handler_common::SizeUnitCeiling::YiB)}};
 }
 
-ScanSpinner::ScanSpinner(bool show, std::string label, std::string_view path,
+ScanSpinner::ScanSpinner(const agent::RunContext& run, bool show, std::string label, std::string_view path,
                          handler_common::ProgressTarget target)
     : name_(path_file_name(path)) {
   spinner_ = handler_common::start_progress(
-      show, options_of("{prefix} {spinner} scanning {msg} ({elapsed})", current_display_command(label), name_, 0,
+      show, options_of("{prefix} {spinner} scanning {msg} ({elapsed})", current_display_command(run, label), name_, 0,
                        true),
       std::move(target));
 }

@@ -14,24 +14,25 @@
 
 #include "handler_common/progress.hpp"
 #include "handler_common/transfer_settings.hpp"
+#include "zib/src/handler/common/config_binary_kind.hpp"
 
 namespace zib::jovzib::handler {
 
 inline constexpr std::size_t kCurrentItemWidth = 60;
 
-handler_common::ProgressHandle new_transfer_progress_bar(bool show, std::string label,
+handler_common::ProgressHandle new_transfer_progress_bar(const agent::RunContext& run, bool show, std::string label,
                                                          std::uint64_t total_bytes,
                                                          handler_common::ProgressTarget target);
 // Finished (complete) on success, abandoned otherwise.
 void finish_transfer_progress(const handler_common::ProgressHandle& bar, bool success);
 // "{prefix} {spinner} {pos} item(s) processed ({elapsed})"; none when off.
-handler_common::ProgressHandle new_items_spinner(bool enabled, std::string prefix,
+handler_common::ProgressHandle new_items_spinner(const agent::RunContext& run, bool enabled, std::string prefix,
                                                  handler_common::ProgressTarget target);
 // Finished with "{count} item(s) processed"; nothing without a spinner.
 void finish_items_spinner(const handler_common::ProgressHandle& spinner, std::uint64_t count);
 // Finished with "{count} item(s) traversed"; nothing without a spinner.
 void finish_traversal_spinner(const handler_common::ProgressHandle& spinner, std::uint64_t count);
-handler_common::ProgressHandle new_stdin_upload_spinner(bool show, std::string label,
+handler_common::ProgressHandle new_stdin_upload_spinner(const agent::RunContext& run, bool show, std::string label,
                                                         handler_common::ProgressTarget target);
 
 // The item's share of the batch bar: its bytes (at least 1), or its parts
@@ -42,6 +43,7 @@ std::uint64_t progress_length_for_size(std::uint64_t size,
 
 struct BatchProgressSetup {
   std::string command;
+  ConfigBinaryKind surface = ConfigBinaryKind::Zib;  // the bar shows the command as this surface does
   std::string source;
   std::string destination;
   std::optional<std::string> report_path;
@@ -88,7 +90,7 @@ class BatchProgress {
 
 class ScanSpinner {
  public:
-  ScanSpinner(bool show, std::string label, std::string_view path,
+  ScanSpinner(const agent::RunContext& run, bool show, std::string label, std::string_view path,
               handler_common::ProgressTarget target);
 
   void set_target(std::string_view path);

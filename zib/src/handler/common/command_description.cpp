@@ -1,6 +1,5 @@
 #include "zib/src/handler/common/command_description.hpp"
 
-#include "platform/env/environment.hpp"
 #include "platform/text/whitespace.hpp"
 #include "zib/src/handler/common/targets.hpp"
 
@@ -11,9 +10,8 @@ namespace {
 using agent::CliError;
 using platform::Unexpected;
 
-std::string_view rm_deletion_note() {
-  const auto value = platform::env::get("JOV_STORAGE_UNI_ZIB_FORCE_FNS_DELETE");
-  if (value && *value == "1") {
+std::string_view rm_deletion_note(const agent::RunContext& run) {
+  if (run.force_fns_delete) {
     return "recursive deletes use planned object deletes with delimiter=\"/\"";
   }
   return "HNS recursive deletes can run bottom-up or use service-side direct recursion";
@@ -48,7 +46,8 @@ std::vector<std::string> filter_examples(std::string_view label, std::string_vie
 
 }  // namespace
 
-std::optional<HighLevelCommandMetadata> high_level_command_metadata(std::string_view command) {
+std::optional<HighLevelCommandMetadata> high_level_command_metadata(const agent::RunContext& run,
+                                                                    std::string_view command) {
   if (command == "cp") {
     return HighLevelCommandMetadata{
         "jov-zib cp",
@@ -101,7 +100,7 @@ std::optional<HighLevelCommandMetadata> high_level_command_metadata(std::string_
         "jov-zib rm",
         "Delete an object or prefix.",
         {"HeadBucket", "HeadObject/ListObjects", "DeleteObject"},
-        {"delete operations are planned first and require --force", rm_deletion_note()}};
+        {"delete operations are planned first and require --force", rm_deletion_note(run)}};
   }
   if (command == "ls") {
     return HighLevelCommandMetadata{

@@ -12,6 +12,7 @@
 
 #include "agent/describe.hpp"
 #include "agent/error.hpp"
+#include "agent/run_context.hpp"
 #include "platform/base/expected.hpp"
 #include "zib/src/handler/common/command_traits.hpp"
 
@@ -25,9 +26,10 @@ struct HighLevelCommandMetadata {
 };
 
 // The metadata of a command word ("cp" ... "restore"); none for any other.
-// rm's deletion note follows JOV_STORAGE_UNI_ZIB_FORCE_FNS_DELETE ("1":
-// planned object deletes).
-std::optional<HighLevelCommandMetadata> high_level_command_metadata(std::string_view command);
+// rm's deletion note follows the run's delete policy (forced planned object
+// deletes, or the HNS strategies).
+std::optional<HighLevelCommandMetadata> high_level_command_metadata(const agent::RunContext& run,
+                                                                    std::string_view command);
 
 // "zib://bucket/key" (or a bucket alone when allowed) with the messages of
 // parse_zib_uri.

@@ -89,8 +89,8 @@ std::string display_command_label(std::string_view label, ConfigBinaryKind surfa
   return "zib " + std::string(label.substr(set_prefix.size()));
 }
 
-std::string current_display_command(std::string_view label) {
-  return display_command_label(label, config_binary_kind());
+std::string current_display_command(const agent::RunContext& run, std::string_view label) {
+  return display_command_label(label, config_binary_kind(run));
 }
 
 }  // namespace zib::jovzib::handler

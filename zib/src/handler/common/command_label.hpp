@@ -33,7 +33,7 @@ std::string display_command_label(std::string_view label, ConfigBinaryKind surfa
 inline std::string display_command_name(ConfigBinaryKind surface, std::string_view label) {
   return display_command_label(label, surface);
 }
-// display_command_name of the surface the environment names now.
-std::string current_display_command(std::string_view label);
+// display_command_name of the run's surface.
+std::string current_display_command(const agent::RunContext& run, std::string_view label);
 
 }  // namespace zib::jovzib::handler

@@ -20,9 +20,9 @@ using agent::RiskLevel;
 using platform::Unexpected;
 using Result = HandlerResult<HighLevelCommandSpec>;
 
-HighLevelCommandSpec base_spec(std::string_view word) {
+HighLevelCommandSpec base_spec(const agent::RunContext& run, std::string_view word) {
   HighLevelCommandSpec spec;
-  if (const auto metadata = high_level_command_metadata(word)) {
+  if (const auto metadata = high_level_command_metadata(run, word)) {
     spec.label = metadata->label;
     spec.description = metadata->description;
     spec.low_level_apis = metadata->low_level_apis;
@@ -78,8 +78,8 @@ HandlerResult<std::string> resolved_target(const Args& args, std::string_view la
 // The checks and fields cp, mv and sync share.
 template <typename Args>
 Result transfer_spec(std::string_view word, const Args& args, bool recursive,
-                     ConfigBinaryKind surface) {
-  HighLevelCommandSpec spec = base_spec(word);
+                     const agent::RunContext& run) {
+  HighLevelCommandSpec spec = base_spec(run, word);
   if (auto pair = validate_transfer_pair(args.source, args.destination, recursive); !pair) {
     return Unexpected(std::move(pair).error());
   }
@@ -97,7 +97,7 @@ Result transfer_spec(std::string_view word, const Args& args, bool recursive,
         "destination is zib://"));
   }
   if (auto internal = reject_internal_upload_storage_class(
-          spec.label, args.source, args.destination, args.storage_class.has_value(), surface);
+          spec.label, args.source, args.destination, args.storage_class.has_value(), config_binary_kind(run));
       !internal) {
     return Unexpected(std::move(internal).error());
   }
@@ -118,8 +118,8 @@ Result transfer_spec(std::string_view word, const Args& args, bool recursive,
   return spec;
 }
 
-Result spec_of(const cli::CpArgs& args, ConfigBinaryKind surface) {
-  auto spec = transfer_spec("cp", args, args.recursive, surface);
+Result spec_of(const cli::CpArgs& args, const agent::RunContext& run) {
+  auto spec = transfer_spec("cp", args, args.recursive, run);
   if (!spec) return spec;
   spec->risk_level = args.force ? RiskLevel::Medium : RiskLevel::Low;
   spec->checkpoint = args.checkpoint;
@@ -127,8 +127,8 @@ Result spec_of(const cli::CpArgs& args, ConfigBinaryKind surface) {
   return spec;
 }
 
-Result spec_of(const cli::MvArgs& args, ConfigBinaryKind surface) {
-  auto spec = transfer_spec("mv", args, args.recursive, surface);
+Result spec_of(const cli::MvArgs& args, const agent::RunContext& run) {
+  auto spec = transfer_spec("mv", args, args.recursive, run);
   if (!spec) return spec;
   spec->risk_level = RiskLevel::Critical;
   spec->force = args.force;
@@ -136,8 +136,8 @@ Result spec_of(const cli::MvArgs& args, ConfigBinaryKind surface) {
   return spec;
 }
 
-Result spec_of(const cli::SyncArgs& args, ConfigBinaryKind surface) {
-  auto spec = transfer_spec("sync", args, true, surface);
+Result spec_of(const cli::SyncArgs& args, const agent::RunContext& run) {
+  auto spec = transfer_spec("sync", args, true, run);
   if (!spec) return spec;
   spec->destination = args.destination;
   spec->target = args.source + " -> " + args.destination;
@@ -151,20 +151,20 @@ Result spec_of(const cli::SyncArgs& args, ConfigBinaryKind surface) {
   return spec;
 }
 
-Result spec_of(const cli::MbArgs& args, ConfigBinaryKind) {
+Result spec_of(const cli::MbArgs& args, const agent::RunContext& run) {
   if (auto bucket = require_bucket_only_target(args.bucket); !bucket) {
     return Unexpected(std::move(bucket).error());
   }
-  auto spec = base_spec("mb");
+  auto spec = base_spec(run, "mb");
   spec.target = args.bucket;
   return spec;
 }
 
-Result spec_of(const cli::RbArgs& args, ConfigBinaryKind) {
+Result spec_of(const cli::RbArgs& args, const agent::RunContext& run) {
   if (auto bucket = require_bucket_only_target(args.bucket); !bucket) {
     return Unexpected(std::move(bucket).error());
   }
-  auto spec = base_spec("rb");
+  auto spec = base_spec(run, "rb");
   spec.target = args.bucket;
   spec.risk_level = RiskLevel::Critical;
   spec.force = args.force;
@@ -172,13 +172,13 @@ Result spec_of(const cli::RbArgs& args, ConfigBinaryKind) {
   return spec;
 }
 
-Result spec_of(const cli::MkdirArgs& args, ConfigBinaryKind) {
+Result spec_of(const cli::MkdirArgs& args, const agent::RunContext& run) {
   auto target = mkdir_target(args.path, args.bucket, args.key);
   if (!target) return Unexpected(std::move(target).error());
   if (target->folder_key.empty()) {
     return Unexpected(CliError::validation("jov-zib mkdir requires zib://bucket/folder"));
   }
-  auto spec = base_spec("mkdir");
+  auto spec = base_spec(run, "mkdir");
   spec.target = "zib://" + target->bucket + "/" + target->folder_key;
   spec.destination = spec.target;
   spec.risk_level = RiskLevel::Medium;
@@ -187,10 +187,10 @@ Result spec_of(const cli::MkdirArgs& args, ConfigBinaryKind) {
   return spec;
 }
 
-Result spec_of(const cli::RmArgs& args, ConfigBinaryKind) {
+Result spec_of(const cli::RmArgs& args, const agent::RunContext& run) {
   auto target = resolved_target(args, "jov-zib rm", args.recursive);
   if (!target) return Unexpected(std::move(target).error());
-  auto spec = base_spec("rm");
+  auto spec = base_spec(run, "rm");
   spec.target = *target;
   spec.source = *target;
   spec.report_path = args.report_path;
@@ -203,7 +203,7 @@ Result spec_of(const cli::RmArgs& args, ConfigBinaryKind) {
   return spec;
 }
 
-Result spec_of(const cli::LsArgs& args, ConfigBinaryKind) {
+Result spec_of(const cli::LsArgs& args, const agent::RunContext& run) {
   if (args.max_keys == 0) {
     return Unexpected(CliError::validation("jov-zib ls --max-keys must be greater than 0"));
   }
@@ -212,7 +212,7 @@ Result spec_of(const cli::LsArgs& args, ConfigBinaryKind) {
       return Unexpected(std::move(valid).error());
     }
   }
-  auto spec = base_spec("ls");
+  auto spec = base_spec(run, "ls");
   auto target = resolve_high_level_target(args.path, args.bucket, args.key, "jov-zib ls");
   spec.target = target ? *target : std::string("all buckets");
   spec.source = args.path;
@@ -221,8 +221,9 @@ Result spec_of(const cli::LsArgs& args, ConfigBinaryKind) {
 }
 
 template <typename Args>
-Result read_spec(std::string_view word, const Args& args, bool allow_bucket_only) {
-  auto spec = base_spec(word);
+Result read_spec(const agent::RunContext& run, std::string_view word, const Args& args,
+                 bool allow_bucket_only) {
+  auto spec = base_spec(run, word);
   auto target = resolved_target(args, spec.label, allow_bucket_only);
   if (!target) return Unexpected(std::move(target).error());
   spec.target = *target;
@@ -230,10 +231,10 @@ Result read_spec(std::string_view word, const Args& args, bool allow_bucket_only
   return spec;
 }
 
-Result spec_of(const cli::StatArgs& args, ConfigBinaryKind) { return read_spec("stat", args, true); }
+Result spec_of(const cli::StatArgs& args, const agent::RunContext& run) { return read_spec(run, "stat", args, true); }
 
-Result spec_of(const cli::DuArgs& args, ConfigBinaryKind) {
-  auto spec = read_spec("du", args, true);
+Result spec_of(const cli::DuArgs& args, const agent::RunContext& run) {
+  auto spec = read_spec(run, "du", args, true);
   if (!spec) return spec;
   spec->execution_mode = "recursive";
   spec->unknown_until_discovery = true;
@@ -241,8 +242,8 @@ Result spec_of(const cli::DuArgs& args, ConfigBinaryKind) {
   return spec;
 }
 
-Result spec_of(const cli::FindArgs& args, ConfigBinaryKind) {
-  auto spec = read_spec("find", args, true);
+Result spec_of(const cli::FindArgs& args, const agent::RunContext& run) {
+  auto spec = read_spec(run, "find", args, true);
   if (!spec) return spec;
   if (args.size) {
     if (auto size = parse_size_predicate(*args.size); !size) {
@@ -260,20 +261,20 @@ Result spec_of(const cli::FindArgs& args, ConfigBinaryKind) {
   return spec;
 }
 
-Result spec_of(const cli::CatArgs& args, ConfigBinaryKind) {
-  auto spec = read_spec("cat", args, false);
+Result spec_of(const cli::CatArgs& args, const agent::RunContext& run) {
+  auto spec = read_spec(run, "cat", args, false);
   if (spec) spec->destination = "stdout";
   return spec;
 }
 
-Result spec_of(const cli::PresignArgs& args, ConfigBinaryKind) {
-  auto spec = read_spec("presign", args, false);
+Result spec_of(const cli::PresignArgs& args, const agent::RunContext& run) {
+  auto spec = read_spec(run, "presign", args, false);
   if (spec) spec->risk_level = RiskLevel::Medium;
   return spec;
 }
 
-Result spec_of(const cli::PutArgs& args, ConfigBinaryKind surface) {
-  auto spec = read_spec("put", args, false);
+Result spec_of(const cli::PutArgs& args, const agent::RunContext& run) {
+  auto spec = read_spec(run, "put", args, false);
   if (!spec) return spec;
   if (auto options = validate_object_write_options(args.content_type, args.storage_class,
                                                    args.acl, args.meta);
@@ -281,7 +282,7 @@ Result spec_of(const cli::PutArgs& args, ConfigBinaryKind surface) {
     return Unexpected(std::move(options).error());
   }
   if (auto internal = reject_internal_upload_storage_class(
-          spec->label, std::nullopt, spec->target, args.storage_class.has_value(), surface);
+          spec->label, std::nullopt, spec->target, args.storage_class.has_value(), config_binary_kind(run));
       !internal) {
     return Unexpected(std::move(internal).error());
   }
@@ -295,8 +296,8 @@ Result spec_of(const cli::PutArgs& args, ConfigBinaryKind surface) {
   return spec;
 }
 
-Result spec_of(const cli::RestoreArgs& args, ConfigBinaryKind) {
-  auto spec = read_spec("restore", args, args.recursive);
+Result spec_of(const cli::RestoreArgs& args, const agent::RunContext& run) {
+  auto spec = read_spec(run, "restore", args, args.recursive);
   if (!spec) return spec;
   const bool batch = args.recursive || args.manifest.has_value();
   spec->report_path = args.report_path;
@@ -310,17 +311,17 @@ Result spec_of(const cli::RestoreArgs& args, ConfigBinaryKind) {
 }
 
 template <typename Args>
-concept HasSpec = requires(const Args& args) { spec_of(args, ConfigBinaryKind::Zib); };
+concept HasSpec = requires(const Args& args, const agent::RunContext& run) { spec_of(args, run); };
 
 
 }  // namespace
 
-HandlerResult<HighLevelCommandSpec> build_high_level_command_spec(const cli::ZibCommand& command,
-                                                                  ConfigBinaryKind surface) {
+HandlerResult<HighLevelCommandSpec> build_high_level_command_spec(const agent::RunContext& run,
+                                                                  const cli::ZibCommand& command) {
   Result spec = std::visit(
       [&](const auto& args) -> Result {
         if constexpr (HasSpec<std::decay_t<decltype(args)>>) {
-          return spec_of(args, surface);
+          return spec_of(args, run);
         } else {
           return Unexpected(CliError::validation("unsupported high-level command"));
         }
@@ -330,10 +331,6 @@ HandlerResult<HighLevelCommandSpec> build_high_level_command_spec(const cli::Zib
   // The one rule: an invocation of high or critical risk needs --force.
   spec->requires_force = agent::invocation_requires_force(spec->risk_level);
   return spec;
-}
-
-HandlerResult<HighLevelCommandSpec> build_high_level_command_spec(const cli::ZibCommand& command) {
-  return build_high_level_command_spec(command, config_binary_kind());
 }
 
 }  // namespace zib::jovzib::handler

@@ -12,9 +12,9 @@
 
 namespace zib::jovzib::handler {
 
-// "unsupported high-level command" for anything but the fifteen commands.
-HandlerResult<HighLevelCommandSpec> build_high_level_command_spec(const cli::ZibCommand& command);
-HandlerResult<HighLevelCommandSpec> build_high_level_command_spec(const cli::ZibCommand& command,
-                                                                  ConfigBinaryKind surface);
+// The spec on the run's surface; "unsupported high-level command" for
+// anything but the fifteen commands.
+HandlerResult<HighLevelCommandSpec> build_high_level_command_spec(const agent::RunContext& run,
+                                                                  const cli::ZibCommand& command);
 
 }  // namespace zib::jovzib::handler

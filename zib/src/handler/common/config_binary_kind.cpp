@@ -1,13 +1,10 @@
 #include "zib/src/handler/common/config_binary_kind.hpp"
 
-#include "platform/env/environment.hpp"
-
 namespace zib::jovzib::handler {
 
-ConfigBinaryKind config_binary_kind() {
-  const auto value = platform::env::get(kConfigBinaryVariable);
-  if (!value) return ConfigBinaryKind::Zib;
-  return infra::parse_config_section_name(*value).value_or(ConfigBinaryKind::Zib);
+ConfigBinaryKind config_binary_kind(const agent::RunContext& run) {
+  if (!run.surface) return ConfigBinaryKind::Zib;
+  return infra::parse_config_section_name(*run.surface).value_or(ConfigBinaryKind::Zib);
 }
 
 }  // namespace zib::jovzib::handler

@@ -1,8 +1,9 @@
 #pragma once
 
 // Which command surface (or sibling service) this run serves, as the entry
-// announces it in JOV_STORAGE_UNI_ZIB_CONFIG_BINARY.
+// settled it in the run context.
 
+#include "agent/run_context.hpp"
 #include "infra/config/config_section.hpp"
 
 namespace zib::jovzib::handler {
@@ -12,12 +13,9 @@ namespace zib::jovzib::handler {
 // ZibVector, ZibTable and Kelmor name the sibling services.
 using ConfigBinaryKind = infra::ConfigSection;
 
-inline constexpr const char* kConfigBinaryVariable = "JOV_STORAGE_UNI_ZIB_CONFIG_BINARY";
-
-// The kind named by the variable, read afresh at every call: "zib";
-// "jov-zib", "jov_zib", "jovzib"; "zibvector", "zibvectors"; "zibtable",
-// "zibtables"; "kelmor". Compared exactly and case-sensitively. An unset
-// variable, a value that is not valid UTF-8 and any other text give Zib.
-ConfigBinaryKind config_binary_kind();
+// The kind the run's surface names: "zib"; "jov-zib", "jov_zib", "jovzib";
+// "zibvector", "zibvectors"; "zibtable", "zibtables"; "kelmor". Compared
+// exactly and case-sensitively. No surface and any other text give Zib.
+ConfigBinaryKind config_binary_kind(const agent::RunContext& run);
 
 }  // namespace zib::jovzib::handler

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "platform/env/environment.hpp"
 #include "zib/src/handler/common/config_binary_kind.hpp"
 
 namespace zib::jovzib::handler {
@@ -11,17 +10,16 @@ namespace {
 
 using platform::Unexpected;
 
-bool variable_on(const char* name) { return platform::env::get(name) == "1"; }
-
 std::string mode_word(cli::ZibRecursiveDeleteMode mode) {
   return mode == cli::ZibRecursiveDeleteMode::Direct ? "direct" : "bottom-up";
 }
 
 }  // namespace
 
-bool hierarchical_listing_mode(bool bucket_is_hns, std::optional<cli::RecursiveListMode> mode) {
-  if (variable_on(kForceHierarchicalListingVariable)) return true;
-  if (config_binary_kind() == ConfigBinaryKind::Zib) return true;
+bool hierarchical_listing_mode(const agent::RunContext& run, bool bucket_is_hns,
+                               std::optional<cli::RecursiveListMode> mode) {
+  if (run.force_hierarchical_listing) return true;
+  if (config_binary_kind(run) == ConfigBinaryKind::Zib) return true;
   switch (mode.value_or(cli::RecursiveListMode::Auto)) {
     case cli::RecursiveListMode::Flat: return false;
     case cli::RecursiveListMode::Hierarchical: return true;
@@ -30,18 +28,18 @@ bool hierarchical_listing_mode(bool bucket_is_hns, std::optional<cli::RecursiveL
   return bucket_is_hns;
 }
 
-bool du_hierarchical_listing(bool bucket_is_hns) {
-  if (variable_on(kForceHierarchicalListingVariable)) return true;
-  const auto kind = config_binary_kind();
+bool du_hierarchical_listing(const agent::RunContext& run, bool bucket_is_hns) {
+  if (run.force_hierarchical_listing) return true;
+  const auto kind = config_binary_kind(run);
   if (kind == ConfigBinaryKind::Zib || kind == ConfigBinaryKind::JovZib) return true;
   return bucket_is_hns;
 }
 
 platform::Expected<std::optional<cli::ZibRecursiveDeleteMode>, agent::CliError>
-resolve_recursive_delete_mode(bool bucket_is_hns,
+resolve_recursive_delete_mode(const agent::RunContext& run, bool bucket_is_hns,
                               std::optional<cli::ZibRecursiveDeleteMode> option) {
   using Mode = std::optional<cli::ZibRecursiveDeleteMode>;
-  if (variable_on(kForceFnsDeleteVariable)) {
+  if (run.force_fns_delete) {
     if (!option) return Mode{};
     return Unexpected(agent::CliError::validation(
         "zib-cli recursive delete uses FNS-style planned object deletes; "

@@ -41,8 +41,8 @@ void ensure_request_id(json& value) {
   value["request_id"] = agent::new_request_id();
 }
 
-void rewrite_command_for_surface(json& value) {
-  if (!value.is_object() || config_binary_kind() != ConfigBinaryKind::Zib) return;
+void rewrite_command_for_surface(const agent::RunContext& run, json& value) {
+  if (!value.is_object() || config_binary_kind(run) != ConfigBinaryKind::Zib) return;
   const auto command = value.find("command");
   if (command == value.end() || !command->is_string()) return;
   *command = agent::command_label_for_binary(true, command->get_ref<const std::string&>());
@@ -123,7 +123,7 @@ OutputStatus output_result_with_columns(const GlobalArgs& args, const agent::Env
 }
 
 bool wants_chinese_output(const GlobalArgs& args) {
-  return args.documentation_language == "zh" && config_binary_kind() == ConfigBinaryKind::JovZib;
+  return args.documentation_language == "zh" && config_binary_kind(args.run) == ConfigBinaryKind::JovZib;
 }
 
 json normalize_envelope(const GlobalArgs& args, json value,
@@ -134,7 +134,7 @@ json normalize_envelope(const GlobalArgs& args, json value,
   }
   agent::attach_service_request_ids(value, tracker_snapshot(args));
   ensure_request_id(value);
-  rewrite_command_for_surface(value);
+  rewrite_command_for_surface(args.run, value);
   return value;
 }
 

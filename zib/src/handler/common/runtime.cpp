@@ -144,7 +144,7 @@ Result<ResolvedZibAuthMode> resolve_auth_mode(const agent::GlobalArgs& args,
 }
 
 Result<ZibRuntime> build_runtime(const agent::GlobalArgs& args) {
-  return build_runtime(args, config_binary_kind(), [](const std::string& name) {
+  return build_runtime(args, config_binary_kind(args.run), [](const std::string& name) {
     return infra::make_sign_in_lookup(std::optional<std::string>(name));
   });
 }

@@ -73,8 +73,8 @@ struct ZibRuntime {
 using CredentialProviderFactory =
     std::function<infra::UnifiedCredentialLookup(const std::string& profile_name)>;
 
-// The runtime of this command on the surface JOV_STORAGE_UNI_ZIB_CONFIG_BINARY
-// names (read here, once).
+// The runtime of this command on the surface of the run context
+// (args.run).
 platform::Expected<ZibRuntime, agent::CliError> build_runtime(const agent::GlobalArgs& args);
 // The same on a given surface, with a given provider factory (tests).
 platform::Expected<ZibRuntime, agent::CliError> build_runtime(

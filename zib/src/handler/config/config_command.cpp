@@ -40,9 +40,9 @@ using Outcome = platform::Expected<int, CliError>;
 // The public endpoint written by `config init` on the object-storage surface.
 constexpr std::string_view kDefaultEndpoint = "https://zib-cn-beijing.horvanteel.com";
 
-bool compatibility_surface() { return config_binary_kind() == infra::ConfigSection::Zib; }
+bool compatibility_surface(const agent::RunContext& run) { return config_binary_kind(run) == infra::ConfigSection::Zib; }
 
-std::string section_word() { return compatibility_surface() ? "zib" : "jov-zib"; }
+std::string section_word(const agent::RunContext& run) { return compatibility_surface(run) ? "zib" : "jov-zib"; }
 
 infra::ConfigPathOptions path_options(const agent::GlobalArgs& args) {
   return {args.config_path, args.credentials_path};
@@ -51,7 +51,7 @@ infra::ConfigPathOptions path_options(const agent::GlobalArgs& args) {
 Outcome print(const agent::GlobalArgs& args, std::string_view label, json data,
               const OutputTarget& target) {
   auto printed =
-      output_result(args, agent::Envelope::success(surface_command_label(label), std::move(data)), target);
+      output_result(args, agent::Envelope::success(surface_command_label(args.run, label), std::move(data)), target);
   if (!printed) return Unexpected(std::move(printed.error()));
   return 0;
 }
@@ -84,8 +84,8 @@ void fill(std::optional<T>& field, U value) {
   if (!field) field = T(value);
 }
 
-void apply_init_defaults(infra::Profile& profile) {
-  const bool object_storage = !compatibility_surface();
+void apply_init_defaults(const agent::RunContext& run, infra::Profile& profile) {
+  const bool object_storage = !compatibility_surface(run);
   if (object_storage) fill(profile.region, "cn-beijing");
   fill(profile.access_key_id, "<YOUR_ACCESS_KEY_ID>");
   fill(profile.secret_access_key, "<YOUR_SECRET_ACCESS_KEY>");
@@ -110,7 +110,7 @@ Outcome run_init(const agent::GlobalArgs& args, const cli::ConfigInit& init, con
   bool created = false;
   auto saved = infra::update_config_file(path, [&](infra::ConfigFile& config) -> infra::VoidResult {
     created = !config.profiles.contains(*profile);
-    apply_init_defaults(infra::get_or_insert_profile(config, *profile));
+    apply_init_defaults(args.run, infra::get_or_insert_profile(config, *profile));
     return {};
   });
   if (!saved) return Unexpected(std::move(saved.error()));
@@ -122,12 +122,12 @@ Outcome run_init(const agent::GlobalArgs& args, const cli::ConfigInit& init, con
       {"layout",
        {{"shared_section", "[" + p + "]"},
         {"binary_overrides",
-         json::array({"[" + p + "." + section_word() + "]", "[" + p + ".zibvector]",
+         json::array({"[" + p + "." + section_word(args.run) + "]", "[" + p + ".zibvector]",
                       "[" + p + ".zibtable]", "[" + p + ".kelmor]"})}}},
       {"message", "Config file written to " + path.string() + ". Edit it or run '" +
-                      surface_command_label("jov-zib config set <KEY> <VALUE>") +
+                      surface_command_label(args.run, "jov-zib config set <KEY> <VALUE>") +
                       "' to fill in credentials, then verify with '" +
-                      surface_command_label("jov-zib config show") + "'."}};
+                      surface_command_label(args.run, "jov-zib config show") + "'."}};
   return print(args, "jov-zib config init", std::move(data), target);
 }
 
@@ -144,8 +144,8 @@ constexpr std::string_view kCompatibilityShowFields[] = {
     "max_retry_count",  "requesttimeout",  "connecttimeout",   "maxconnections",   "access_key_id",
     "secret_access_key", "security_token"};
 
-std::span<const std::string_view> show_fields() {
-  if (compatibility_surface()) return kCompatibilityShowFields;
+std::span<const std::string_view> show_fields(const agent::RunContext& run) {
+  if (compatibility_surface(run)) return kCompatibilityShowFields;
   return kObjectStorageShowFields;
 }
 
@@ -180,7 +180,7 @@ platform::Expected<std::vector<EffectiveProfile>, CliError> resolve_unified_show
 // section; an invalid mode there fails the listing.
 platform::Expected<bool, CliError> profile_is_unified(const agent::GlobalArgs& args, const std::string& name,
                                                       const infra::ConfigFile& config) {
-  if (compatibility_surface() || name == args.profile) return false;
+  if (compatibility_surface(args.run) || name == args.profile) return false;
   const auto entry = config.profiles.find(name);
   if (entry == config.profiles.end() || !entry->second.jov_zib || !entry->second.jov_zib->auth_mode) return false;
   auto mode = parse_auth_mode(*entry->second.jov_zib->auth_mode, auth_mode_source_label(AuthModeSource::ProfileConfig));
@@ -195,7 +195,7 @@ platform::Expected<std::vector<EffectiveProfile>, CliError> collect_show_profile
     const infra::CredentialsFile& credentials, const std::filesystem::path& credentials_path) {
   const std::vector<std::string> stored_names = infra::credential_profile_names(credentials);
   if (config.profiles.empty() && stored_names.empty()) return Unexpected(config_missing_error(config_path));
-  const bool compat = compatibility_surface();
+  const bool compat = compatibility_surface(args.run);
   const infra::CredentialSection space = compat ? infra::CredentialSection::Zib : infra::CredentialSection::JovZib;
   infra::ConfigFile working = config;
   for (const std::string& name : stored_names) infra::get_or_insert_profile(working, name);
@@ -227,7 +227,7 @@ Outcome run_show(const agent::GlobalArgs& args, const OutputTarget& target) {
   auto config = infra::load_config_file(config_path);
   if (!config) return Unexpected(std::move(config.error()));
   bool unified = false;
-  if (!compatibility_surface()) {
+  if (!compatibility_surface(args.run)) {
     auto mode = resolve_auth_mode(args, *config);
     if (!mode) return Unexpected(std::move(mode.error()));
     unified = mode->mode == ZibAuthMode::Unified;
@@ -249,7 +249,7 @@ Outcome run_show(const agent::GlobalArgs& args, const OutputTarget& target) {
   const bool table = args.output ? *args.output == agent::OutputFormat::Table : isatty(STDOUT_FILENO) == 1;
   if (table) {
     target.out << meta_kit::render_config_show_table(config_path.string(), credentials_path.string(), profiles,
-                                                     show_fields());
+                                                     show_fields(args.run));
     return 0;
   }
   return print(args, "jov-zib config show",
@@ -258,7 +258,7 @@ Outcome run_show(const agent::GlobalArgs& args, const OutputTarget& target) {
 
 Outcome run_set(const agent::GlobalArgs& args, const cli::ConfigSet& set, const OutputTarget& target,
                 std::istream& in) {
-  auto path = normalize_config_key_path(set.key, args.profile, config_binary_kind());
+  auto path = normalize_config_key_path(set.key, args.profile, config_binary_kind(args.run));
   if (!path) return Unexpected(std::move(path.error()));
   auto value = handler_common::read_config_set_value(set.value, in);
   if (!value) return Unexpected(std::move(value.error()));
@@ -295,7 +295,7 @@ Outcome run_set(const agent::GlobalArgs& args, const cli::ConfigSet& set, const 
 
 platform::Expected<agent::DryRunResult, CliError> plan_set(const agent::GlobalArgs& args,
                                                            const cli::ConfigSet& set) {
-  auto path = normalize_config_key_path(set.key, args.profile, config_binary_kind());
+  auto path = normalize_config_key_path(set.key, args.profile, config_binary_kind(args.run));
   if (!path) return Unexpected(std::move(path.error()));
   infra::ConfigFile scratch;
   const bool secret = is_secret_key_path(set.key);
@@ -327,9 +327,10 @@ constexpr std::string_view kExampleEndpoint = "https://zib-cn-beijing.horvanteel
 constexpr std::string_view kExampleControlEndpoint = "https://zib-control-cn-beijing.horvanteel.com";
 constexpr std::string_view kExamplePsm = "zib.storage.gateway";
 
-agent::CommandDescription describe_config_subcommand(const cli::ConfigSubcommand& subcommand) {
+agent::CommandDescription describe_config_subcommand(const agent::RunContext& run,
+                                                     const cli::ConfigSubcommand& subcommand) {
   agent::CommandDescription description;
-  description.command = surface_command_label(subcommand_label(subcommand));
+  description.command = surface_command_label(run, subcommand_label(subcommand));
   description.layer = agent::CommandLayer::Meta;
   description.risk_level = agent::RiskLevel::Low;
   std::map<std::string, std::string> routes;
@@ -343,14 +344,14 @@ agent::CommandDescription describe_config_subcommand(const cli::ConfigSubcommand
     route("Initialize named profile", "jov-zib config init --profile staging");
   } else if (std::holds_alternative<cli::ConfigShow>(subcommand)) {
     description.supports_pipe = true;
-    description.description = "Show the effective configuration (shared + " + section_word() +
+    description.description = "Show the effective configuration (shared + " + section_word(run) +
                               " override) with source section annotations and redacted secrets";
     route("Show as table", "jov-zib config show --output table");
     route("Show as JSON", "jov-zib config show --output json");
   } else {
     description.supports_dry_run = true;
     description.description =
-        compatibility_surface()
+        compatibility_surface(run)
             ? "Set a configuration value. Bare credential keys write to the active profile's zib credentials; "
               "explicit key formats include staging.endpoint / default.zib.psm"
             : "Set a configuration value. JovZib auth_mode supports aksk or unified; Unified selects the "
@@ -362,7 +363,7 @@ agent::CommandDescription describe_config_subcommand(const cli::ConfigSubcommand
           "jov-zib config set endpoint " + std::string(kExampleEndpoint) + " --profile dev");
     route("Set staging access key", "jov-zib config set staging.access_key_id AKxxx");
     route("Set active surface access key", "jov-zib config set access_key_id AKxxx");
-    if (compatibility_surface()) {
+    if (compatibility_surface(run)) {
       route("Set PSM service", "jov-zib config set psm " + std::string(kExamplePsm));
     } else {
       route("Select Unified authentication", "jov-zib config set auth_mode unified");
@@ -376,8 +377,8 @@ agent::CommandDescription describe_config_subcommand(const cli::ConfigSubcommand
 
 }  // namespace
 
-std::string surface_command_label(std::string_view label) {
-  if (compatibility_surface() && label.starts_with("jov-zib ")) {
+std::string surface_command_label(const agent::RunContext& run, std::string_view label) {
+  if (compatibility_surface(run) && label.starts_with("jov-zib ")) {
     return "zib " + std::string(label.substr(8));
   }
   return std::string(label);
@@ -387,7 +388,7 @@ platform::Expected<agent::DryRunResult, CliError> plan_config_dry_run(const agen
                                                                       const cli::ConfigSubcommand& subcommand) {
   if (const auto* set = std::get_if<cli::ConfigSet>(&subcommand)) return plan_set(args, *set);
   const std::filesystem::path path = infra::config_file_path(path_options(args));
-  const std::string section = section_word();
+  const std::string section = section_word(args.run);
   if (std::holds_alternative<cli::ConfigShow>(subcommand)) {
     agent::DryRunResult plan = base_plan("config show");
     plan.plan = {"READ config file and resolve effective profile (shared + " + section + " override)",
@@ -400,7 +401,7 @@ platform::Expected<agent::DryRunResult, CliError> plan_config_dry_run(const agen
   const std::string& p = *profile;
   agent::DryRunResult plan = base_plan("config init");
   plan.plan.push_back("CREATE template config file at '" + path.string() + "'");
-  if (compatibility_surface()) {
+  if (compatibility_surface(args.run)) {
     plan.plan.push_back("WRITE [" + p + "] with AK/SK placeholders; network settings omitted");
     plan.plan.push_back("CREATE [" + p + ".zib] section");
   } else {
@@ -427,13 +428,13 @@ Outcome handle_zib_config_command(const agent::GlobalArgs& args, const cli::Conf
   if (args.describe) {
     if (!command.subcommand) {
       return print(args, "jov-zib config",
-                   meta_kit::describe_config_group(surface_command_label("jov-zib config"), "low"), target);
+                   meta_kit::describe_config_group(surface_command_label(args.run, "jov-zib config"), "low"), target);
     }
     const std::string label = subcommand_label(*command.subcommand);
-    return print(args, label, agent::to_json(describe_config_subcommand(*command.subcommand)), target);
+    return print(args, label, agent::to_json(describe_config_subcommand(args.run, *command.subcommand)), target);
   }
   if (!command.subcommand) {
-    return Unexpected(CliError::validation(requires_subcommand_message(surface_command_label("jov-zib config"))));
+    return Unexpected(CliError::validation(requires_subcommand_message(surface_command_label(args.run, "jov-zib config"))));
   }
   if (args.dry_run) {
     auto plan = plan_config_dry_run(args, *command.subcommand);

@@ -21,7 +21,7 @@ namespace zib::jovzib::handler {
 
 // "jov-zib …" on the object-storage surface, "zib …" on the compatibility
 // surface.
-std::string surface_command_label(std::string_view label);
+std::string surface_command_label(const agent::RunContext& run, std::string_view label);
 
 platform::Expected<agent::DryRunResult, agent::CliError> plan_config_dry_run(
     const agent::GlobalArgs& args, const cli::ConfigSubcommand& subcommand);

@@ -90,7 +90,7 @@ TransferCommandResult run_single_cp(const agent::GlobalArgs& args, const ZibRunt
   }
   auto item = item_settings(*options, *settings, cp.checkpoint, cp.checkpoint_dir, args, show);
   // The bar counts the source's bytes and moves as they go.
-  const auto bar = new_transfer_progress_bar(show, std::string(kCpLabel), show ? single_transfer_size(client, cp.source) : 0,
+  const auto bar = new_transfer_progress_bar(args.run, show, std::string(kCpLabel), show ? single_transfer_size(client, cp.source) : 0,
                                              handler_common::stderr_progress_target(args.no_color));
   item.progress = bar;
   auto outcome = transfer_result_of(transfer::execute_single_transfer(client, args, item, cp.source, *destination));
@@ -153,7 +153,7 @@ TransferCommandResult run_planned_cp(const RecursiveCp& run) {
   auto report = BatchReport::create_for_plan(plan->item_count(), *report_path, kCpLabel, run.cp.report_failures_only,
                                              plan->take_actions(), runtime.surface);
   if (!report) return Unexpected(std::move(report).error());
-  BatchProgress progress = new_batch_progress(kCpLabel, run.cp.source, run.cp.destination, *report_path,
+  BatchProgress progress = new_batch_progress(run.runtime.surface, kCpLabel, run.cp.source, run.cp.destination, *report_path,
                                               *manifest_path, *items, run.settings, run.cp.checkpoint, run.show);
   const PlannedBatch batch{run.args, run.client, run.item, run.settings, run.settings.batch_concurrency};
   run_compact_items(batch, *items, [&](const TransferItem& item, const TransferResult& result) {
@@ -186,7 +186,7 @@ class StreamedCp {
       : run_(run),
         confirm_target_(cp_confirm_target(run.cp)),
         report_(report),
-        spinner_(new_items_spinner(run.show, std::string(kCpLabel),
+        spinner_(new_items_spinner(run.args.run, run.show, std::string(kCpLabel),
                                    handler_common::stderr_progress_target(run.args.no_color))),
         batch_{run.args, run.client, run.item, run.settings, run.settings.batch_concurrency},
         feed_(batch_, [this](const TransferItem& item, const TransferResult& result) {
@@ -236,7 +236,7 @@ TransferCommandResult run_streamed_cp(const RecursiveCp& run) {
   const StreamedSource source{run.cp.source, run.cp.destination, run.cp.include_parent, run.cp.recursive_list_mode,
                               run.settings.list_concurrency};
   HandlerResult<void> discovered =
-      stream_source_groups(run.client, source, [&](SourceItems group) { return streamed.run_group(std::move(group)); });
+      stream_source_groups(run.args.run, run.client, source, [&](SourceItems group) { return streamed.run_group(std::move(group)); });
   streamed.finish();
   if (auto finished = report->finish(*report_path, kCpLabel, run.cp.report_failures_only, runtime.surface);
       !finished) {

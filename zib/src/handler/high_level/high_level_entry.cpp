@@ -48,12 +48,12 @@ Result print_envelope(const agent::GlobalArgs& args, const agent::Envelope& enve
 Result describe(const agent::GlobalArgs& args, const cli::ZibCommand& command, std::string_view label) {
   auto description = registry::describe_command_metadata(label);
   if (!description) {
-    if (auto spec = build_high_level_command_spec(command)) {
-      description = describe_high_level_command(*spec, current_display_command(label));
+    if (auto spec = build_high_level_command_spec(args.run, command)) {
+      description = describe_high_level_command(*spec, current_display_command(args.run, label));
     }
   }
   if (!description) return platform::Unexpected(CliError::validation("unsupported high-level command"));
-  const std::string shown = current_display_command(label);
+  const std::string shown = current_display_command(args.run, label);
   description->command = shown;
   return print_envelope(args, agent::Envelope::success(shown, agent::to_json(*description)));
 }
@@ -76,9 +76,10 @@ std::optional<ZibUri> scan_target(const HighLevelCommandSpec& spec) {
 
 // The objects under the target, listed as the command would list them. A
 // failed level is not written to standard error: the plan says it.
-infra::ClientResult<std::vector<domain::ListedObject>> scan_listing(const infra::ZibClient& client,
+infra::ClientResult<std::vector<domain::ListedObject>> scan_listing(const agent::RunContext& run,
+                                                                  const infra::ZibClient& client,
                                                                   const ZibUri& uri) {
-  auto hierarchical = recursive_listing_is_hierarchical(client, uri.bucket, std::nullopt);
+  auto hierarchical = recursive_listing_is_hierarchical(run, client, uri.bucket, std::nullopt);
   if (!hierarchical) return platform::Unexpected(hierarchical.error());
   if (!*hierarchical) {
     return list_objects_under_prefix(client, uri.bucket, uri.key, false, domain::WalkOptions{}.list_concurrency);
@@ -97,7 +98,7 @@ platform::Expected<agent::Impact, std::string> scan_impact(const agent::GlobalAr
   // The risk of this invocation: what decides whether it needs --force.
   impact.risk_level = std::string(agent::risk_level_name(spec.risk_level));
   std::uint64_t scanned = 0;
-  auto listed = scan_listing(**client, uri);
+  auto listed = scan_listing(args.run, **client, uri);
   if (!listed) return platform::Unexpected(agent::fmt_cli_error(listed.error()));
   for (const auto& object : *listed) {
     ++scanned;
@@ -193,7 +194,7 @@ Result run_guards(const agent::GlobalArgs& args, const HighLevelCommandSpec& spe
   if (auto guard = registry::enforce_registry_guards(spec.label, forced, interactive); !guard) {
     // The refusal names the command as the running set spells it.
     registry::RegistryViolation violation = guard.error();
-    violation.command = current_display_command(violation.command);
+    violation.command = current_display_command(args.run, violation.command);
     return platform::Unexpected(CliError::validation(violation.display()));
   }
   // A local path climbing out through "..": a typed yes at a terminal, else
@@ -213,7 +214,7 @@ Result run_guards(const agent::GlobalArgs& args, const HighLevelCommandSpec& spe
   }
   if (spec.requires_force && !spec.force) {
     // Named as the running set spells the command ("zib put").
-    if (auto gate = ensure_force_for_destructive(args, false, current_display_command(spec.label), spec.target);
+    if (auto gate = ensure_force_for_destructive(args, false, current_display_command(args.run, spec.label), spec.target);
         !gate) {
       return platform::Unexpected(gate.error());
     }
@@ -227,7 +228,7 @@ platform::Expected<int, agent::CliError> handle_zib_high_level_command(const age
                                                                        const cli::ZibCommand& command) {
   const std::string label = cli::zib_command_path(command);
   if (args.describe) return describe(args, command, label);
-  auto spec = build_high_level_command_spec(command);
+  auto spec = build_high_level_command_spec(args.run, command);
   if (!spec) return platform::Unexpected(spec.error());
   if (const auto* restore = std::get_if<cli::RestoreArgs>(&command)) {
     if (auto scope = check_restore_version_scope(*restore); !scope) return platform::Unexpected(scope.error());
@@ -238,7 +239,7 @@ platform::Expected<int, agent::CliError> handle_zib_high_level_command(const age
   if (auto guarded = run_guards(args, *spec, *traversal); !guarded) return guarded;
   // Named as the set that runs it names its commands ("zib cp" on the
   // compatibility set).
-  const auto transfer = interruptible_transfer(command, current_display_command(label));
+  const auto transfer = interruptible_transfer(command, current_display_command(args.run, label));
   if (!transfer) return dispatch_zib_high_level_command(args, command);
   const handler_common::TransferInterruption interruption;
   return interruption.conclude(dispatch_zib_high_level_command(args, command), transfer->what, transfer->advice,

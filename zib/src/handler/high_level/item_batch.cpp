@@ -96,11 +96,11 @@ HandlerResult<void> drain_items(ItemSet& items, BatchReport& report, const handl
   return {};
 }
 
-handler_common::ProgressHandle start_count_bar(bool show, std::string template_text, std::uint64_t length,
+handler_common::ProgressHandle start_count_bar(const agent::RunContext& run, bool show, std::string template_text, std::uint64_t length,
                                                bool no_color) {
   handler_common::ProgressOptions options;
   // The bar opens with its command, named as the set that runs it names it.
-  options.style.template_text = current_display_command(template_text);
+  options.style.template_text = current_display_command(run, template_text);
   options.style.progress_chars = "=>-";
   options.length = length;
   options.redraw_interval = std::chrono::milliseconds(200);
@@ -127,7 +127,7 @@ nlohmann::json batch_summary_data(std::string_view path, std::uint64_t planned, 
 
 HandlerResult<int> print_batch_summary(const agent::GlobalArgs& args, std::string_view label, nlohmann::json data,
                                        const BatchReport& report) {
-  auto envelope = agent::success_envelope_for_binary(label, std::move(data));
+  auto envelope = agent::success_envelope_for_binary(args.run, label, std::move(data));
   if (auto printed = output_result_with_columns(args, envelope, std::nullopt); !printed) {
     return platform::Unexpected(printed.error());
   }

@@ -65,7 +65,7 @@ CommandResult run_find(const agent::GlobalArgs& args, const infra::ZibClient& cl
   }
   nlohmann::json matches = nlohmann::json::array();
   std::vector<ListingManifestItem> rows;
-  auto listed = list_prefix_recursively(client, uri->bucket, uri->key, std::nullopt);
+  auto listed = list_prefix_recursively(args.run, client, uri->bucket, uri->key, std::nullopt);
   if (!listed) return platform::Unexpected(listed.error());
   for (const auto& object : *listed) {
     if (!find_entry_matches(object, filters)) continue;
@@ -77,7 +77,7 @@ CommandResult run_find(const agent::GlobalArgs& args, const infra::ZibClient& cl
         {"etag", object.etag ? nlohmann::json(*object.etag) : nullptr},
         {"storage_class", object.storage_class ? nlohmann::json(*object.storage_class) : nullptr}});
   }
-  if (auto written = write_manifest_rows(find.manifest_path, "jov-zib find", std::move(rows)); !written) {
+  if (auto written = write_manifest_rows(args.run, find.manifest_path, "jov-zib find", std::move(rows)); !written) {
     return platform::Unexpected(written.error());
   }
   const std::uint64_t count = matches.size();
@@ -118,7 +118,7 @@ CommandResult run_du(const agent::GlobalArgs& args, const ZibRuntime& runtime, c
       });
   if (!walked) return platform::Unexpected(walked.error());
   const auto manifest_path = expanded_path_string(du.manifest_path);
-  if (auto written = write_manifest_rows(du.manifest_path, "jov-zib du", stats.manifest_items()); !written) {
+  if (auto written = write_manifest_rows(args.run, du.manifest_path, "jov-zib du", stats.manifest_items()); !written) {
     return platform::Unexpected(written.error());
   }
   DuOutputOptions output;
@@ -133,7 +133,7 @@ CommandResult run_du(const agent::GlobalArgs& args, const ZibRuntime& runtime, c
   output.hierarchical_bucket = *hierarchical;
   output.listed_hierarchically = true;
   output.prefix_concurrency = *list_concurrency;
-  auto envelope = agent::success_envelope_for_binary("jov-zib du", du_output_value(stats, output));
+  auto envelope = agent::success_envelope_for_binary(args.run, "jov-zib du", du_output_value(stats, output));
   if (auto printed = output_result_with_columns(args, envelope, std::nullopt); !printed) {
     return platform::Unexpected(printed.error());
   }

@@ -186,7 +186,7 @@ TransferCommandResult run_single_mv(const agent::GlobalArgs& args, const ZibRunt
   }
   auto item = item_settings(*options, *settings, false, mv.checkpoint_dir, args, show);
   // The bar counts the source's bytes and moves as they go.
-  const auto bar = new_transfer_progress_bar(show, std::string(kMvLabel), show ? single_transfer_size(client, mv.source) : 0,
+  const auto bar = new_transfer_progress_bar(args.run, show, std::string(kMvLabel), show ? single_transfer_size(client, mv.source) : 0,
                                              handler_common::stderr_progress_target(args.no_color));
   item.progress = bar;
   auto copied = transfer_result_of(transfer::execute_single_transfer(client, args, item, mv.source, *destination));
@@ -405,7 +405,7 @@ HandlerResult<bool> source_is_hierarchical(const RecursiveMv& run) {
 handler_common::ProgressHandle new_delete_bar(const RecursiveMv& run, std::size_t count) {
   handler_common::ProgressOptions options;
   options.style.template_text =
-      current_display_command("jov-zib mv delete-source [{bar:30.red/blue}] {pos}/{len} ({per_sec}, ETA {eta})");
+      current_display_command(run.args.run, "jov-zib mv delete-source [{bar:30.red/blue}] {pos}/{len} ({per_sec}, ETA {eta})");
   options.style.progress_chars = "=>-";
   options.length = count;
   return handler_common::start_progress(run.show && count > 0, std::move(options),
@@ -459,7 +459,7 @@ TransferCommandResult run_planned_mv(const RecursiveMv& run) {
   auto report = BatchReport::create_for_plan(plan->item_count(), run.report_path, kMvLabel,
                                              run.mv.report_failures_only, plan->take_actions(), run.runtime.surface);
   if (!report) return Unexpected(std::move(report).error());
-  BatchProgress progress = new_batch_progress(kMvLabel, run.mv.source, run.mv.destination, run.report_path,
+  BatchProgress progress = new_batch_progress(run.runtime.surface, kMvLabel, run.mv.source, run.mv.destination, run.report_path,
                                               run.manifest_path, items, run.settings, true, run.show);
   const PlannedBatch batch{run.args, run.client, run.item, run.settings, batch_limit(run)};
   SentFiles sent;
@@ -505,7 +505,7 @@ TransferCommandResult run_streamed_mv(const RecursiveMv& run) {
   auto report = BatchReport::create(0, run.report_path, kMvLabel, run.mv.report_failures_only, nullptr,
                                     run.runtime.surface);
   if (!report) return Unexpected(std::move(report).error());
-  const auto spinner = new_items_spinner(run.show, std::string(kMvLabel),
+  const auto spinner = new_items_spinner(run.args.run, run.show, std::string(kMvLabel),
                                          handler_common::stderr_progress_target(run.args.no_color));
   std::uint64_t steps = 0;
   MoveCounts moves;
@@ -538,7 +538,7 @@ TransferCommandResult run_streamed_mv(const RecursiveMv& run) {
     });
     const StreamedSource source{run.mv.source, run.mv.destination, run.mv.include_parent, run.mv.recursive_list_mode,
                                 run.settings.list_concurrency};
-    listing = stream_source_groups(run.client, source, [&](SourceItems found) -> HandlerResult<void> {
+    listing = stream_source_groups(run.args.run, run.client, source, [&](SourceItems found) -> HandlerResult<void> {
       found = kept_by_filters(std::move(found), run.mv.include, run.mv.exclude);
       record_skipped_links(*report, found.links);
       steps += found.links.size();

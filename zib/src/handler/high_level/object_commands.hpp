@@ -23,7 +23,8 @@ platform::Expected<std::string, agent::CliError> normalize_presign_method(std::s
 
 // Writes the listing manifest of ls, find or du when a path is given
 // (a leading "~/" is the home folder); nothing without one.
-platform::Expected<void, agent::CliError> write_manifest_rows(const std::optional<std::string>& path,
+platform::Expected<void, agent::CliError> write_manifest_rows(const agent::RunContext& run,
+                                                              const std::optional<std::string>& path,
                                                               std::string_view label,
                                                               std::vector<ListingManifestItem> rows);
 

@@ -45,6 +45,7 @@ struct PutSetup {
   std::uint64_t threshold = 0;
   bool show = false;
   UploadOptions options;
+  ConfigBinaryKind surface = ConfigBinaryKind::Zib;
 };
 
 HandlerResult<PutSetup> prepare_put(const agent::GlobalArgs& args, const ZibRuntime& runtime,
@@ -64,7 +65,7 @@ HandlerResult<PutSetup> prepare_put(const agent::GlobalArgs& args, const ZibRunt
       !refused) {
     return Unexpected(std::move(refused).error());
   }
-  return PutSetup{{uri->bucket, *uri->key}, *threshold, show, std::move(*options)};
+  return PutSetup{{uri->bucket, *uri->key}, *threshold, show, std::move(*options), runtime.surface};
 }
 
 nlohmann::json put_record(std::string_view operation, const PutTarget& target, std::uint64_t bytes,
@@ -84,7 +85,7 @@ nlohmann::json put_record(std::string_view operation, const PutTarget& target, s
 
 TransferCommandResult print_put(const agent::GlobalArgs& args, nlohmann::json record,
                                 const agent::Envelope& response) {
-  auto envelope = agent::success_envelope_for_binary(kPutLabel, std::move(record));
+  auto envelope = agent::success_envelope_for_binary(args.run, kPutLabel, std::move(record));
   if (response.request_id()) envelope.with_request_id(response.request_id());
   if (auto printed = output_result_with_columns(args, envelope, std::nullopt); !printed) {
     return Unexpected(std::move(printed).error());
@@ -117,7 +118,7 @@ struct MultipartPut {
 HandlerResult<agent::Envelope> send_parts(const infra::ZibClient& client, const PutSetup& setup,
                                           MultipartPut& upload, std::string first_chunk,
                                           const handler_common::ProgressHandle& spinner) {
-  const ConfigBinaryKind surface = config_binary_kind();
+  const ConfigBinaryKind surface = setup.surface;
   std::optional<std::string> pending = std::move(first_chunk);
   for (std::uint32_t number = 1;; ++number) {
     std::string part;
@@ -168,10 +169,11 @@ HandlerResult<std::string> read_stdin_up_to(int fd, std::uint64_t limit) {
   return collected;
 }
 
-HandlerResult<void> abort_put_multipart_upload(const infra::ZibClient& client, std::string_view bucket,
-                                               std::string_view key, std::string_view upload_id) {
+HandlerResult<void> abort_put_multipart_upload(const infra::ZibClient& client, ConfigBinaryKind surface,
+                                               std::string_view bucket, std::string_view key,
+                                               std::string_view upload_id) {
   auto aborted = domain::execute_object_request(client, "jov-zib put multipart abort", "DELETE", bucket, key,
-                                                upload_id_query(upload_id, config_binary_kind()), {}, std::nullopt);
+                                                upload_id_query(upload_id, surface), {}, std::nullopt);
   if (!aborted) return Unexpected(std::move(aborted).error());
   return {};
 }
@@ -191,13 +193,13 @@ TransferCommandResult run_put(const agent::GlobalArgs& args, const ZibRuntime& r
   auto upload_id = create_upload(client, *setup, put.no_clobber);
   if (!upload_id) return Unexpected(std::move(upload_id).error());
   MultipartPut upload{*upload_id, {}, 0};
-  const auto spinner = new_stdin_upload_spinner(setup->show, std::string(kPutLabel),
+  const auto spinner = new_stdin_upload_spinner(args.run, setup->show, std::string(kPutLabel),
                                                 handler_common::stderr_progress_target(args.no_color));
   auto completed = send_parts(client, *setup, upload, std::move(*first), spinner);
   if (!completed) {
     // The upload's own error is what the user needs; a failed abort adds
     // nothing. The abort goes out also after Ctrl-C stopped the parts.
-    (void)abort_put_multipart_upload(*client.clean_up_client(), setup->target.bucket, setup->target.key,
+    (void)abort_put_multipart_upload(*client.clean_up_client(), setup->surface, setup->target.bucket, setup->target.key,
                                      upload.upload_id);
     return Unexpected(std::move(completed).error());
   }

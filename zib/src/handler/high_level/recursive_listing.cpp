@@ -5,20 +5,20 @@
 
 namespace zib::jovzib::handler {
 
-infra::ClientResult<bool> recursive_listing_is_hierarchical(const infra::ZibClient& client, std::string_view bucket,
+infra::ClientResult<bool> recursive_listing_is_hierarchical(const agent::RunContext& run, const infra::ZibClient& client, std::string_view bucket,
                                                             std::optional<cli::RecursiveListMode> mode) {
   // Forced or asked for either way: no need to ask the bucket.
-  if (hierarchical_listing_mode(false, mode)) return true;
-  if (!hierarchical_listing_mode(true, mode)) return false;
+  if (hierarchical_listing_mode(run, false, mode)) return true;
+  if (!hierarchical_listing_mode(run, true, mode)) return false;
   auto hns = detect_bucket_type(client, bucket);
   if (!hns) return platform::Unexpected(hns.error());
-  return hierarchical_listing_mode(*hns, mode);
+  return hierarchical_listing_mode(run, *hns, mode);
 }
 
 infra::ClientResult<std::vector<domain::ListedObject>> list_prefix_recursively(
-    const infra::ZibClient& client, std::string_view bucket, const std::optional<std::string>& prefix,
+    const agent::RunContext& run, const infra::ZibClient& client, std::string_view bucket, const std::optional<std::string>& prefix,
     std::optional<cli::RecursiveListMode> mode, std::optional<std::uint64_t> list_concurrency) {
-  auto hierarchical = recursive_listing_is_hierarchical(client, bucket, mode);
+  auto hierarchical = recursive_listing_is_hierarchical(run, client, bucket, mode);
   if (!hierarchical) return platform::Unexpected(hierarchical.error());
   return list_objects_under_prefix(client, bucket, prefix, *hierarchical,
                                    list_concurrency.value_or(domain::WalkOptions{}.list_concurrency));

@@ -62,7 +62,7 @@ platform::Expected<std::vector<domain::ListedObject>, CliError> gather_objects(c
     return objects;
   }
   auto hierarchical =
-      recursive_listing_is_hierarchical(batch.client, batch.settings.bucket, batch.restore.recursive_list_mode);
+      recursive_listing_is_hierarchical(batch.args.run, batch.client, batch.settings.bucket, batch.restore.recursive_list_mode);
   if (!hierarchical) return platform::Unexpected(hierarchical.error());
   auto listed = list_objects_under_prefix(
       batch.client, batch.settings.bucket, batch.settings.prefix, *hierarchical, batch.settings.list_concurrency,
@@ -83,7 +83,7 @@ ListingManifestItem restore_manifest_item(const RestoreBatch& batch, const domai
 
 // Gathers every key, writes the planned manifest, then restores.
 CommandResult restore_planned(const RestoreBatch& batch) {
-  ScanSpinner spinner(batch.settings.list_echo, std::string(kRestoreLabel), batch.settings.target,
+  ScanSpinner spinner(batch.args.run, batch.settings.list_echo, std::string(kRestoreLabel), batch.settings.target,
                       handler_common::stderr_progress_target(batch.args.no_color));
   auto gathered = gather_objects(batch, spinner);
   if (!gathered) return platform::Unexpected(gathered.error());
@@ -106,7 +106,7 @@ CommandResult restore_planned(const RestoreBatch& batch) {
   auto report = BatchReport::create(planned, batch.settings.report_path, kRestoreLabel,
                                     batch.restore.report_failures_only, nullptr, batch.surface);
   if (!report) return platform::Unexpected(report.error());
-  auto bar = start_count_bar(batch.settings.progress,
+  auto bar = start_count_bar(batch.args.run, batch.settings.progress,
                              "jov-zib restore [{bar:30.cyan/blue}] {pos}/{len} items ({per_sec}, ETA {eta})", planned,
                              batch.args.no_color);
   ItemSet items(batch.settings.batch_concurrency);

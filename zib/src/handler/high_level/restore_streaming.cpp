@@ -47,7 +47,7 @@ HandlerResult<void> restore_from_manifest(StreamRun& run, const std::string& man
 HandlerResult<void> restore_while_listing(StreamRun& run) {
   const RestoreBatch& batch = run.batch;
   auto hierarchical =
-      recursive_listing_is_hierarchical(batch.client, batch.settings.bucket, batch.restore.recursive_list_mode);
+      recursive_listing_is_hierarchical(batch.args.run, batch.client, batch.settings.bucket, batch.restore.recursive_list_mode);
   if (!hierarchical) return platform::Unexpected(hierarchical.error());
   return stream_objects_under_prefix(
       batch.client, batch.settings.bucket, batch.settings.prefix, *hierarchical, batch.settings.list_concurrency,
@@ -66,7 +66,7 @@ void start_restore_item(const RestoreBatch& batch, ItemSet& items, const std::st
 }
 
 platform::Expected<int, agent::CliError> restore_streaming(const RestoreBatch& batch) {
-  auto spinner = new_items_spinner(batch.settings.progress, std::string(kRestoreLabel),
+  auto spinner = new_items_spinner(batch.args.run, batch.settings.progress, std::string(kRestoreLabel),
                                    handler_common::stderr_progress_target(batch.args.no_color));
   auto report = BatchReport::create(0, batch.settings.report_path, kRestoreLabel, batch.restore.report_failures_only,
                                     nullptr, batch.surface);

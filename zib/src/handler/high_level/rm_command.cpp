@@ -61,8 +61,8 @@ platform::Expected<void, CliError> choose_strategy(RmContext& context) {
   auto hns = detect_bucket_type(context.client, context.settings.bucket);
   if (!hns) return platform::Unexpected(hns.error());
   context.hns = *hns;
-  context.hierarchical_listing = hierarchical_listing_mode(*hns, context.rm.recursive_list_mode);
-  auto mode = resolve_recursive_delete_mode(*hns, context.rm.recursive_delete_mode);
+  context.hierarchical_listing = hierarchical_listing_mode(context.args.run, *hns, context.rm.recursive_list_mode);
+  auto mode = resolve_recursive_delete_mode(context.args.run, *hns, context.rm.recursive_delete_mode);
   if (!mode) return platform::Unexpected(mode.error());
   context.strategy = strategy_of(*mode);
   return {};
@@ -127,7 +127,7 @@ CommandResult delete_planned(const RmContext& context, ScanSpinner& spinner) {
     sort_planned_items(keys);
   }
   const std::uint64_t planned = keys.size();
-  auto bar = start_count_bar(context.settings.progress,
+  auto bar = start_count_bar(context.args.run, context.settings.progress,
                              "jov-zib rm [{bar:30.red/blue}] {pos}/{len} files ({per_sec}, ETA {eta})", planned,
                              context.args.no_color);
   std::vector<ListingManifestItem> rows;
@@ -174,7 +174,7 @@ CommandResult run_rm(const agent::GlobalArgs& args, const ZibRuntime& runtime, c
   if (!rm.recursive) return delete_one_object(args, client, rm, *target);
   auto context = prepare_recursive(args, runtime, client, rm, *target);
   if (!context) return platform::Unexpected(context.error());
-  ScanSpinner spinner(context->settings.list_echo, std::string(kRmLabel), context->settings.target,
+  ScanSpinner spinner(args.run, context->settings.list_echo, std::string(kRmLabel), context->settings.target,
                       handler_common::stderr_progress_target(args.no_color));
   if (auto chosen = choose_strategy(*context); !chosen) return platform::Unexpected(chosen.error());
   if (context->strategy == RmDeleteStrategy::Direct) {

@@ -122,7 +122,7 @@ HandlerResult<void> rm_delete_keys(RmDeleteRun& run, std::vector<std::string> ke
 }
 
 HandlerResult<int> rm_recursive_streaming(const RmContext& context) {
-  auto spinner = new_items_spinner(context.settings.progress, "jov-zib rm",
+  auto spinner = new_items_spinner(context.args.run, context.settings.progress, "jov-zib rm",
                                    handler_common::stderr_progress_target(context.args.no_color));
   auto report = BatchReport::create(0, context.settings.report_path, "jov-zib rm", context.rm.report_failures_only,
                                     nullptr, context.surface);

@@ -112,7 +112,7 @@ struct DestinationListing {
 };
 HandlerResult<DestinationListing> list_destination(const SyncRun& run, const DestinationPrefix& where,
                                                    bool keep_etags_and_times, const SortedKeyStore* expected) {
-  auto hierarchical = recursive_listing_is_hierarchical(run.client, where.bucket, run.sync.recursive_list_mode);
+  auto hierarchical = recursive_listing_is_hierarchical(run.args.run, run.client, where.bucket, run.sync.recursive_list_mode);
   if (!hierarchical) return Unexpected(std::move(hierarchical).error());
   DestinationListing listing{DestinationIndex(where.bucket, where.prefix, keep_etags_and_times), {}};
   auto listed = stream_objects_under_prefix(
@@ -302,8 +302,8 @@ HandlerResult<void> copy_out_of_date(const SyncRun& run, CompactTransferItems it
 HandlerResult<void> refuse_delete_from_empty_source(const SyncRun& run, std::size_t planned,
                                                     const std::vector<TransferManifestItem>& extras) {
   if (planned > 0 || extras.empty()) return {};
-  const std::string command = current_display_command(kSyncLabel);
-  const std::string remove = current_display_command("jov-zib rm");
+  const std::string command = current_display_command(run.args.run, kSyncLabel);
+  const std::string remove = current_display_command(run.args.run, "jov-zib rm");
   return Unexpected(CliError::validation(
       command + " --delete refused: the source " + run.sync.source +
       " lists no object to sync, so all " + std::to_string(extras.size()) + " item(s) under " +
@@ -354,7 +354,7 @@ HandlerResult<SyncCounts> handle_sync(const SyncRun& run) {
   }
   auto report = open_sync_report(run, *items, extras, {});
   if (!report) return Unexpected(std::move(report).error());
-  BatchProgress progress = new_batch_progress(kSyncLabel, run.sync.source, run.sync.destination, run.report_path,
+  BatchProgress progress = new_batch_progress(run.runtime.surface, kSyncLabel, run.sync.source, run.sync.destination, run.report_path,
                                               run.manifest_path, *items, run.settings, false, run.show);
   SyncCounts counts;
   auto copied = copy_out_of_date(run, std::move(*items), index ? &*index : nullptr, *report, progress, counts,
@@ -431,7 +431,7 @@ TransferCommandResult handle_sync_upload(const SyncRun& run) {
   if (!where) return Unexpected(std::move(where).error());
   auto parent = include_parent_prefix(run.sync.source, run.sync.include_parent);
   if (!parent) return Unexpected(std::move(parent).error());
-  ScanSpinner spinner(run.list_echo, std::string(kSyncLabel) + " plan", run.sync.destination,
+  ScanSpinner spinner(run.args.run, run.list_echo, std::string(kSyncLabel) + " plan", run.sync.destination,
                       handler_common::stderr_progress_target(run.args.no_color));
   auto planned = plan_uploads(run, *where, *parent);
   if (!planned) return Unexpected(std::move(planned).error());
@@ -444,7 +444,7 @@ TransferCommandResult handle_sync_upload(const SyncRun& run) {
   spinner.finish(planned->items.size() + extras.size(), "item(s)");
   auto report = open_sync_report(run, planned->items, extras, planned->links);
   if (!report) return Unexpected(std::move(report).error());
-  BatchProgress progress = new_batch_progress(kSyncLabel, run.sync.source, run.sync.destination, run.report_path,
+  BatchProgress progress = new_batch_progress(run.runtime.surface, kSyncLabel, run.sync.source, run.sync.destination, run.report_path,
                                               run.manifest_path, planned->items, run.settings, false, run.show);
   record_skipped_links(*report, planned->links);
   SyncCounts counts;
@@ -473,7 +473,7 @@ TransferCommandResult handle_sync_upload(const SyncRun& run) {
                                   {"report_path", optional_text_json(run.report_path)},
                                   {"status", report->failed() > 0 ? "partial_failure" : "succeeded"}};
   if (auto printed = output_result_with_columns(
-          run.args, agent::success_envelope_for_binary(kSyncLabel, summary), std::nullopt);
+          run.args, agent::success_envelope_for_binary(run.args.run, kSyncLabel, summary), std::nullopt);
       !printed) {
     return Unexpected(std::move(printed).error());
   }
@@ -532,7 +532,7 @@ TransferCommandResult run_sync(const agent::GlobalArgs& args, const ZibRuntime& 
                                   {"report_path", optional_text_json(run.report_path)},
                                   {"status", counts->failed > 0 ? "partial_failure" : "succeeded"}};
   if (auto printed =
-          output_result_with_columns(args, agent::success_envelope_for_binary(kSyncLabel, summary), std::nullopt);
+          output_result_with_columns(args, agent::success_envelope_for_binary(args.run, kSyncLabel, summary), std::nullopt);
       !printed) {
     return Unexpected(std::move(printed).error());
   }

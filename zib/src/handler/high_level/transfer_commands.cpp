@@ -158,6 +158,7 @@ transfer::TransferItemSettings item_settings(const UploadOptions& options,
                                              bool checkpoint, const std::optional<std::string>& checkpoint_dir,
                                              const agent::GlobalArgs& args, bool progress_on) {
   transfer::TransferItemSettings item;
+  item.surface = config_binary_kind(args.run);
   item.options = options;
   item.overwrite = settings.overwrite_strategy;
   item.checkpoint = checkpoint;
@@ -321,13 +322,14 @@ void advance_batch_bar(BatchProgress& progress, const TransferItem& item,
   }
 }
 
-BatchProgress new_batch_progress(std::string_view label, std::string_view source, std::string_view destination,
+BatchProgress new_batch_progress(ConfigBinaryKind surface, std::string_view label, std::string_view source, std::string_view destination,
                                  const std::optional<std::string>& report_path,
                                  const std::optional<std::string>& manifest_path,
                                  const std::vector<TransferItem>& items,
                                  const handler_common::TransferSettings& settings, bool checkpoint, bool show) {
   BatchProgressSetup setup;
   setup.command = std::string(label);
+  setup.surface = surface;
   setup.source = std::string(source);
   setup.destination = std::string(destination);
   setup.report_path = report_path;
@@ -342,12 +344,13 @@ BatchProgress new_batch_progress(std::string_view label, std::string_view source
   return BatchProgress(std::move(setup), handler_common::stderr_progress_target(false));
 }
 
-BatchProgress new_batch_progress(std::string_view label, std::string_view source, std::string_view destination,
+BatchProgress new_batch_progress(ConfigBinaryKind surface, std::string_view label, std::string_view source, std::string_view destination,
                                  const std::optional<std::string>& report_path,
                                  const std::optional<std::string>& manifest_path, const CompactTransferItems& items,
                                  const handler_common::TransferSettings& settings, bool checkpoint, bool show) {
   BatchProgressSetup setup;
   setup.command = std::string(label);
+  setup.surface = surface;
   setup.source = std::string(source);
   setup.destination = std::string(destination);
   setup.report_path = report_path;
@@ -384,7 +387,7 @@ SourcePlanning source_planning(std::string_view label, const cli::TransferFields
 HandlerResult<CompactSource> plan_compact_source(const agent::GlobalArgs& args, const infra::ZibClient& client,
                                                  const SourcePlanning& planning) {
   const std::string label = std::string(planning.label);
-  ScanSpinner spinner(planning.list_echo, label + " plan", planning.source,
+  ScanSpinner spinner(args.run, planning.list_echo, label + " plan", planning.source,
                       handler_common::stderr_progress_target(args.no_color));
   CompactSource source;
   CompactPlanSink sink{planning, source, {}};
@@ -392,7 +395,7 @@ HandlerResult<CompactSource> plan_compact_source(const agent::GlobalArgs& args, 
   if (is_remote_text(planning.source)) {
     auto uri = parse_zib_uri(planning.source, true);
     if (!uri) return Unexpected(std::move(uri).error());
-    auto hierarchical = recursive_listing_is_hierarchical(client, uri->bucket, planning.list_mode);
+    auto hierarchical = recursive_listing_is_hierarchical(args.run, client, uri->bucket, planning.list_mode);
     if (!hierarchical) return Unexpected(std::move(hierarchical).error());
     planned = *hierarchical ? plan_collected_listing(client, planning, sink) : plan_flat_listing(client, planning, sink);
   } else {
@@ -434,14 +437,15 @@ std::uint64_t single_transfer_size(const infra::ZibClient& client, std::string_v
 
 namespace {
 
-HandlerResult<void> stream_remote_groups(const infra::ZibClient& client, const StreamedSource& source,
+HandlerResult<void> stream_remote_groups(const agent::RunContext& run, const infra::ZibClient& client,
+                                         const StreamedSource& source,
                                          const SourceGroupSink& on_group) {
   auto uri = parse_zib_uri(source.source, true);
   if (!uri) return Unexpected(std::move(uri).error());
   const std::string prefix = normalize_prefix(uri->key);
   auto parent = include_parent_prefix(source.source, source.include_parent);
   if (!parent) return Unexpected(std::move(parent).error());
-  auto hierarchical = recursive_listing_is_hierarchical(client, uri->bucket, source.list_mode);
+  auto hierarchical = recursive_listing_is_hierarchical(run, client, uri->bucket, source.list_mode);
   if (!hierarchical) return Unexpected(std::move(hierarchical).error());
   const auto listed_prefix = prefix.empty() ? std::nullopt : std::optional<std::string>(prefix);
   const auto hand_over = [&](const std::vector<ListedObject>& objects) -> infra::ClientResult<void> {
@@ -512,9 +516,10 @@ HandlerResult<void> stream_local_groups(const StreamedSource& source, const Sour
 
 }  // namespace
 
-HandlerResult<void> stream_source_groups(const infra::ZibClient& client, const StreamedSource& source,
+HandlerResult<void> stream_source_groups(const agent::RunContext& run, const infra::ZibClient& client,
+                                         const StreamedSource& source,
                                          const SourceGroupSink& on_group) {
-  if (is_remote_text(source.source)) return stream_remote_groups(client, source, on_group);
+  if (is_remote_text(source.source)) return stream_remote_groups(run, client, source, on_group);
   return stream_local_groups(source, on_group);
 }
 

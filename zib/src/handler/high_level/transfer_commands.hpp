@@ -47,8 +47,9 @@ TransferCommandResult run_sync(const agent::GlobalArgs& args, const ZibRuntime& 
 // than the limit only at the end of the input.
 HandlerResult<std::string> read_stdin_up_to(int fd, std::uint64_t limit);
 // Aborts the multipart upload of put; the response's content is ignored.
-HandlerResult<void> abort_put_multipart_upload(const infra::ZibClient& client, std::string_view bucket,
-                                               std::string_view key, std::string_view upload_id);
+HandlerResult<void> abort_put_multipart_upload(const infra::ZibClient& client, ConfigBinaryKind surface,
+                                               std::string_view bucket, std::string_view key,
+                                               std::string_view upload_id);
 
 // A cp, mv or sync with no "zib://" side runs without the service.
 bool is_local_only_transfer(std::string_view source, std::string_view destination);
@@ -149,14 +150,14 @@ void advance_batch_bar(BatchProgress& progress, const TransferItem& item,
                        const handler_common::TransferSettings& settings, bool checkpoint);
 
 // The bar of a planned batch of these items.
-BatchProgress new_batch_progress(std::string_view label, std::string_view source, std::string_view destination,
+BatchProgress new_batch_progress(ConfigBinaryKind surface, std::string_view label, std::string_view source, std::string_view destination,
                                  const std::optional<std::string>& report_path,
                                  const std::optional<std::string>& manifest_path,
                                  const std::vector<TransferItem>& items,
                                  const handler_common::TransferSettings& settings, bool checkpoint, bool show);
 
 // The same bar for a compact plan.
-BatchProgress new_batch_progress(std::string_view label, std::string_view source, std::string_view destination,
+BatchProgress new_batch_progress(ConfigBinaryKind surface, std::string_view label, std::string_view source, std::string_view destination,
                                  const std::optional<std::string>& report_path,
                                  const std::optional<std::string>& manifest_path, const CompactTransferItems& items,
                                  const handler_common::TransferSettings& settings, bool checkpoint, bool show);
@@ -207,7 +208,8 @@ struct StreamedSource {
   std::uint64_t list_concurrency = 4;
 };
 using SourceGroupSink = std::function<HandlerResult<void>(SourceItems)>;
-HandlerResult<void> stream_source_groups(const infra::ZibClient& client, const StreamedSource& source,
+HandlerResult<void> stream_source_groups(const agent::RunContext& run, const infra::ZibClient& client,
+                                         const StreamedSource& source,
                                          const SourceGroupSink& on_group);
 
 // The items whose relative key passes --include and --exclude.

@@ -84,7 +84,7 @@ using Builder = std::function<Result<void>(ObjectCall&, const ActionArgs&, std::
 
 Result<void> build_upload(ObjectCall& call, const ActionArgs& a, std::istream& in) {
   if (auto ok = resolve_object(call, a); !ok) return ok;
-  if (auto ok = check_upload_storage_class(call.label, a.text("storage_class")); !ok) return ok;
+  if (auto ok = check_upload_storage_class(call.surface, call.label, a.text("storage_class")); !ok) return ok;
   if (!a.text("body")) return Unexpected(CliError::validation("`--body` is required for object upload"));
   call.headers = object_write_headers(a.text("content_type"), a.text("storage_class"), a.text("meta"),
                                       a.text("net_speed_test"));
@@ -437,20 +437,23 @@ const std::map<std::string_view, ActionBuilder>& builders() {
 
 }  // namespace
 
-Result<ObjectCall> build_object_call(std::string_view action, const ActionArgs& args, std::istream& stdin_stream) {
+Result<ObjectCall> build_object_call(handler::ConfigBinaryKind surface, std::string_view action, const ActionArgs& args,
+                                     std::istream& stdin_stream) {
   const auto found = builders().find(action);
   if (found == builders().end()) {
     return Unexpected(CliError::validation("unknown object action '" + std::string(action) + "'"));
   }
   ObjectCall call = call_of(action, found->second.method, found->second.scope);
+  call.surface = surface;
   if (auto built = found->second.build(call, args, stdin_stream); !built) {
     return Unexpected(std::move(built).error());
   }
   return call;
 }
 
-Result<void> check_upload_storage_class(std::string_view label, const std::optional<std::string>& storage_class) {
-  if (!storage_class || handler::config_binary_kind() != handler::ConfigBinaryKind::Zib) return {};
+Result<void> check_upload_storage_class(handler::ConfigBinaryKind surface, std::string_view label,
+                                       const std::optional<std::string>& storage_class) {
+  if (!storage_class || surface != handler::ConfigBinaryKind::Zib) return {};
   return Unexpected(CliError::validation(
       std::string(label) +
       ": QavrZIB upload does not support --storage-class; PutObject/CreateMultipartUpload ignores "

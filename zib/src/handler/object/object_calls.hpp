@@ -14,12 +14,13 @@
 namespace zib::jovzib::object {
 
 // Every action but list, list-versions and form-upload, which have calls
-// of their own. `stdin_stream` feeds a `--body -`.
-Result<ObjectCall> build_object_call(std::string_view action, const cli::ActionArgs& args,
-                                     std::istream& stdin_stream);
+// of their own, on the run's surface. `stdin_stream` feeds a `--body -`.
+Result<ObjectCall> build_object_call(handler::ConfigBinaryKind surface, std::string_view action,
+                                     const cli::ActionArgs& args, std::istream& stdin_stream);
 
 // The internal surface refuses a storage class on object creation.
-Result<void> check_upload_storage_class(std::string_view label, const std::optional<std::string>& storage_class);
+Result<void> check_upload_storage_class(handler::ConfigBinaryKind surface, std::string_view label,
+                                       const std::optional<std::string>& storage_class);
 
 // "COMPLIANCE" after trimming and upper-casing, else a validation error.
 Result<std::string> normalize_object_retention_mode(std::string_view mode);

@@ -18,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "agent/error.hpp"
+#include "zib/src/handler/common/config_binary_kind.hpp"
 #include "infra/auth/request_signer.hpp"
 #include "platform/base/expected.hpp"
 
@@ -66,6 +67,9 @@ struct ObjectCall {
   // False for a write that a 5xx answer may already have applied (an
   // append): it is sent again only after a 429 or a failed connection.
   bool resend_after_server_error = true;
+  // The surface the call is built for (the internal one refuses a storage
+  // class on object creation).
+  handler::ConfigBinaryKind surface = handler::ConfigBinaryKind::Zib;
 };
 
 // "--body": "-" is standard input; "file://PATH" must name a readable

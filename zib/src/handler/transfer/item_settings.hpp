@@ -16,6 +16,9 @@
 namespace zib::jovzib::handler::transfer {
 
 struct TransferItemSettings {
+  // The surface the requests are shaped for (query names, copy form,
+  // checkpoint folder).
+  ConfigBinaryKind surface = ConfigBinaryKind::Zib;
   UploadOptions options;
   handler_common::OverwriteStrategy overwrite = handler_common::OverwriteStrategy::Force;
   bool checkpoint = false;

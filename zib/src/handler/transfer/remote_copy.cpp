@@ -33,7 +33,7 @@ HandlerResult<bool> destination_is_current(const infra::ZibClient& client, const
 
 HandlerResult<HeaderMap> copy_headers(const CopyItem& item) {
   HeaderMap headers = build_upload_headers(item.settings.options, true);
-  auto source = copy_source_header_value(item.source_bucket, item.source_key, config_binary_kind());
+  auto source = copy_source_header_value(item.source_bucket, item.source_key, item.settings.surface);
   if (!source) return Unexpected(std::move(source).error());
   headers["x-zib-copy-source"] = *source;
   if (item.settings.overwrite == handler_common::OverwriteStrategy::NoClobber) headers["if-none-match"] = "*";
@@ -44,7 +44,7 @@ HandlerResult<CopyResult> single_copy(const infra::ZibClient& client, const Copy
   auto headers = copy_headers(item);
   if (!headers) return Unexpected(std::move(headers).error());
   (*headers)["x-zib-copy-source-if-match"] = etag;
-  const auto target = copy_object_query(config_binary_kind());
+  const auto target = copy_object_query(item.settings.surface);
   auto copied = domain::execute_object_request(client, "jov-zib cp copy", target.method, item.bucket, item.key,
                                                target.query, *headers, std::nullopt);
   if (!copied) return Unexpected(std::move(copied).error());
@@ -58,7 +58,7 @@ HandlerResult<domain::CompletedPart> copy_one_part(const infra::ZibClient& clien
                                                    const handler_common::RangePart& range) {
   auto headers = part_copy_headers(item, etag, range);
   if (!headers) return Unexpected(std::move(headers).error());
-  const auto surface = config_binary_kind();
+  const auto surface = item.settings.surface;
   const QueryMap query = surface == ConfigBinaryKind::Zib
                              ? build_upload_part_copy_query(upload_id, range.number, range.offset, range.length,
                                                             surface)
@@ -144,10 +144,10 @@ HandlerResult<void> precheck_remote_copy(const infra::ZibClient& client, std::st
 
 HandlerResult<HeaderMap> part_copy_headers(const CopyItem& item, std::string_view etag,
                                            const handler_common::RangePart& range) {
-  auto source = copy_source_header_value(item.source_bucket, item.source_key, config_binary_kind());
+  auto source = copy_source_header_value(item.source_bucket, item.source_key, item.settings.surface);
   if (!source) return Unexpected(std::move(source).error());
   HeaderMap headers{{"x-zib-copy-source", *source}, {"x-zib-copy-source-if-match", std::string(etag)}};
-  if (config_binary_kind() != ConfigBinaryKind::Zib) {
+  if (item.settings.surface != ConfigBinaryKind::Zib) {
     headers["x-zib-copy-source-range"] = range_header_value(range.offset, range.length);
   }
   return headers;

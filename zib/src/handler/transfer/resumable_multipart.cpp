@@ -173,7 +173,7 @@ HandlerResult<domain::Checkpoint> start_or_resume(const MultipartJob& job, const
 }  // namespace
 
 std::optional<LeftUpload> left_multipart_upload(const MultipartJob& job) {
-  const fs::path path = checkpoint_file_path(job.checkpoint_dir, config_binary_kind(), job.identity);
+  const fs::path path = checkpoint_file_path(job.checkpoint_dir, job.surface, job.identity);
   std::error_code error;
   if (!fs::is_regular_file(path, error)) return std::nullopt;
   // A run that holds the checkpoint is still using it.
@@ -229,6 +229,7 @@ MultipartJob multipart_job(const infra::ZibClient& client, const TransferItemSet
                                 upload_options_fingerprint(settings.options),
                                 settings.profile,
                                 client.service_endpoint()};
+  job.surface = settings.surface;
   job.checkpoint_dir = settings.checkpoint_dir;
   job.create_headers = std::move(create_headers);
   job.concurrency = settings.multipart_concurrency;
@@ -238,7 +239,7 @@ MultipartJob multipart_job(const infra::ZibClient& client, const TransferItemSet
 
 HandlerResult<MultipartResult> run_resumable_multipart(const infra::ZibClient& client, const MultipartJob& job,
                                                        const PartSender& send_part) {
-  auto path = upload_checkpoint_path(job.checkpoint_dir, config_binary_kind(), job.identity);
+  auto path = upload_checkpoint_path(job.checkpoint_dir, job.surface, job.identity);
   if (!path) return Unexpected(std::move(path).error());
   auto lock = acquire_checkpoint_lock(*path);
   if (!lock) return Unexpected(std::move(lock).error());
@@ -253,7 +254,8 @@ HandlerResult<MultipartResult> run_resumable_multipart(const infra::ZibClient& c
   // Keep only the recorded parts the service still holds (a new upload
   // has none to check).
   if (!checkpoint->completed_parts.empty()) {
-    auto held = domain::list_all_parts(client, job.identity.bucket, job.identity.key, *checkpoint->upload_id);
+    auto held = domain::list_all_parts(client, job.identity.bucket, job.identity.key, *checkpoint->upload_id,
+                                       job.surface == ConfigBinaryKind::Zib);
     if (!held) return Unexpected(std::move(held).error());
     const auto dropped = std::erase_if(checkpoint->completed_parts, [&](const domain::CompletedPart& part) {
       return !held->contains(part.part_number);
@@ -269,7 +271,7 @@ HandlerResult<MultipartResult> run_resumable_multipart(const infra::ZibClient& c
   if (!sent) return Unexpected(std::move(sent).error());
 
   auto complete = build_complete_multipart_request(*checkpoint->upload_id, checkpoint->completed_parts,
-                                                   config_binary_kind());
+                                                   job.surface);
   if (!complete) return Unexpected(std::move(complete).error());
   auto completed = domain::execute_object_request(client, job.complete_label, "POST", job.identity.bucket,
                                                   job.identity.key, complete->query, complete->headers,

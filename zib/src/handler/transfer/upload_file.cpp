@@ -84,7 +84,7 @@ HandlerResult<domain::CompletedPart> upload_one_part(const infra::ZibClient& cli
   auto hash = hashes.take(range);
   if (!hash) return Unexpected(std::move(hash).error());
   domain::ReplayableObjectRequest request{"jov-zib cp multipart upload-part", "PUT", item.bucket, item.key,
-                                          build_upload_part_query(upload_id, range.number, config_binary_kind()),
+                                          build_upload_part_query(upload_id, range.number, item.settings.surface),
                                           {{"content-length", std::to_string(range.length)}}, *hash};
   auto sent = domain::execute_object_replayable_streaming_request(
       client, request, file_range_body(item.read_from, range.offset, range.length));

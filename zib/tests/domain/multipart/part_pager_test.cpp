@@ -4,7 +4,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/env/environment.hpp"
 #include "zib/src/domain/multipart/part_pager.hpp"
 #include "zib/tests/domain/support/fake_service_client.hpp"
 
@@ -28,7 +27,6 @@ TEST(CollectPartNumbers, LenientPartNumbers) {
 }
 
 TEST(PartPager, PublicSurfacePagesThroughMarkers) {
-  const auto surface = platform::env::EnvGuard::set("JOV_STORAGE_UNI_ZIB_CONFIG_BINARY", "jov-zib");
   FakeServiceClient h;
   const std::string upload = h.fake.create_upload("photos", "big.bin");
   for (std::uint32_t part = 1; part <= 5; ++part) h.fake.put_part(upload, part, std::string(part, 'p'));
@@ -36,7 +34,7 @@ TEST(PartPager, PublicSurfacePagesThroughMarkers) {
   ObjectReply broken;
   broken.body = "<ListPartsResult><Part>";
   h.fake.inject_faults({ObjectFault::status(503), ObjectFault::answer(broken)});
-  auto parts = list_all_parts(*h.client, "photos", "big.bin", upload);
+  auto parts = list_all_parts(*h.client, "photos", "big.bin", upload, false);
   ASSERT_TRUE(parts) << agent::fmt_cli_error(parts.error());
   EXPECT_EQ(*parts, (PartNumberSet{1, 2, 3, 4, 5}));
   const auto requests = h.fake.requests();
@@ -47,13 +45,12 @@ TEST(PartPager, PublicSurfacePagesThroughMarkers) {
   EXPECT_EQ(query_value(requests[3], "part-number-marker"), "2");
   EXPECT_EQ(query_value(requests[4], "part-number-marker"), "4");
 
-  auto missing = list_all_parts(*h.client, "photos", "big.bin", "no-such-upload");
+  auto missing = list_all_parts(*h.client, "photos", "big.bin", "no-such-upload", false);
   ASSERT_FALSE(missing);
   EXPECT_EQ(missing.error().variant(), agent::CliErrorVariant::NotFound);
 }
 
 TEST(PartPager, NumericMarkersAndTruncationWithoutOne) {
-  const auto surface = platform::env::EnvGuard::set("JOV_STORAGE_UNI_ZIB_CONFIG_BINARY", "jov-zib");
   FakeServiceClient h;
   bool give_marker = true;
   h.fake.on("GET", "/photos/k", [&](const ObjectRequest& request) {
@@ -68,23 +65,22 @@ TEST(PartPager, NumericMarkersAndTruncationWithoutOne) {
     reply.body = value.dump();
     return reply;
   });
-  auto parts = list_all_parts(*h.client, "photos", "k", "u-1");
+  auto parts = list_all_parts(*h.client, "photos", "k", "u-1", false);
   ASSERT_TRUE(parts) << agent::fmt_cli_error(parts.error());
   EXPECT_EQ(*parts, PartNumberSet{3});
   EXPECT_EQ(query_value(h.fake.requests().back(), "part-number-marker"), "5");
 
   give_marker = false;
-  auto failed = list_all_parts(*h.client, "photos", "k", "u-1");
+  auto failed = list_all_parts(*h.client, "photos", "k", "u-1", false);
   ASSERT_FALSE(failed);
   EXPECT_EQ(*failed.error().text(), "truncated ListParts JSON response is missing next part marker");
 }
 
 TEST(PartPager, InternalSurfaceAsksOnceAndRefusesATruncatedAnswer) {
-  const auto surface = platform::env::EnvGuard::set("JOV_STORAGE_UNI_ZIB_CONFIG_BINARY", "zib");
   FakeServiceClient h;
   const std::string upload = h.fake.create_upload("photos", "big.bin");
   for (std::uint32_t part = 1; part <= 3; ++part) h.fake.put_part(upload, part, "p");
-  auto parts = list_all_parts(*h.client, "photos", "big.bin", upload);
+  auto parts = list_all_parts(*h.client, "photos", "big.bin", upload, true);
   ASSERT_TRUE(parts) << agent::fmt_cli_error(parts.error());
   EXPECT_EQ(*parts, (PartNumberSet{1, 2, 3}));
   const auto first = h.fake.requests().front();
@@ -92,7 +88,7 @@ TEST(PartPager, InternalSurfaceAsksOnceAndRefusesATruncatedAnswer) {
 
   h.fake.clear_log();
   h.fake.set_page_limit(2);
-  auto truncated = list_all_parts(*h.client, "photos", "big.bin", upload);
+  auto truncated = list_all_parts(*h.client, "photos", "big.bin", upload, true);
   ASSERT_FALSE(truncated);
   EXPECT_EQ(truncated.error().variant(), agent::CliErrorVariant::ValidationError);
   EXPECT_EQ(h.fake.request_count(), 1u);

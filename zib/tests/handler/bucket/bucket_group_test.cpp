@@ -163,8 +163,8 @@ TEST(BucketExecution, EveryActionAgainstTheFakeService) {
 }
 
 TEST(BucketExecution, DescribeDryRunAndMissingActionNeedNoProfile) {
-  const auto surface = platform::env::EnvGuard::set("JOV_STORAGE_UNI_ZIB_CONFIG_BINARY", "jov-zib");
   agent::GlobalArgs args = agent::global_args_default();
+  args.run.surface = "jov-zib";
   args.config_path = "/nonexistent/zib/config.toml";
   args.output = agent::OutputFormat::Json;
   args.describe = true;

@@ -82,7 +82,6 @@ class FakeServiceEnv {
         guards_.push_back(platform::env::EnvGuard::unset(name));
       }
     }
-    set("JOV_STORAGE_UNI_ZIB_CONFIG_BINARY", "jov-zib");
     fake.add_access_key(kAccessKey, kSecret);
     set("ZIB_ACCESS_KEY", kAccessKey);
     set("ZIB_SECRET_KEY", kSecret);
@@ -93,6 +92,7 @@ class FakeServiceEnv {
     testkit::write_file_text(*args.config_path, "");
     args.output = agent::OutputFormat::Json;
     args.quiet = true;  // never prompt, also at a terminal
+    args.run.surface = "jov-zib";
   }
 
   void set(std::string_view name, std::string_view value) {

@@ -78,7 +78,7 @@ TEST(BatchProgressTally, APartUnitBarNamesWhatItCounts) {
 }
 
 TEST(ScanSpinnerLine, CountsPrefixesAndObjects) {
-  ScanSpinner spinner(false, "jov-zib cp", "/data/photos/", {});
+  ScanSpinner spinner(agent::RunContext{}, false, "jov-zib cp", "/data/photos/", {});
   spinner.record_prefix_listing(10, 2);
   spinner.record_prefix_listing(5, 0);
   EXPECT_EQ(spinner.progress_line(), "photos | prefixes: 2 scanned/2 found, objects: 15");

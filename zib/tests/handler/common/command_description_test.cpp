@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/env/environment.hpp"
 #include "zib/src/handler/common/parameter_tables.hpp"
 
 namespace zib::jovzib::handler {
@@ -34,20 +33,17 @@ TEST(TargetChecks, TransferPairsAndBucketTargets) {
             "bucket target must be a bucket name or zib://bucket");
 }
 
-TEST(CommandMetadata, RmNoteFollowsTheEnvironment) {
-  {
-    auto guard = platform::env::EnvGuard::set("JOV_STORAGE_UNI_ZIB_FORCE_FNS_DELETE", "1");
-    EXPECT_EQ(high_level_command_metadata("rm")->consistency_guards[1],
-              "recursive deletes use planned object deletes with delimiter=\"/\"");
-  }
-  auto guard = platform::env::EnvGuard::set("JOV_STORAGE_UNI_ZIB_FORCE_FNS_DELETE", "true");
-  EXPECT_EQ(high_level_command_metadata("rm")->consistency_guards[1],
+TEST(CommandMetadata, RmNoteFollowsTheRunsDeletePolicy) {
+  const agent::RunContext planned{.force_fns_delete = true};
+  EXPECT_EQ(high_level_command_metadata(planned, "rm")->consistency_guards[1],
+            "recursive deletes use planned object deletes with delimiter=\"/\"");
+  EXPECT_EQ(high_level_command_metadata(agent::RunContext{}, "rm")->consistency_guards[1],
             "HNS recursive deletes can run bottom-up or use service-side direct recursion");
-  EXPECT_FALSE(high_level_command_metadata("nosuch"));
+  EXPECT_FALSE(high_level_command_metadata(planned, "nosuch"));
 }
 
 TEST(DescribeHighLevel, FieldsExamplesAndPipes) {
-  const auto meta = *high_level_command_metadata("ls");
+  const auto meta = *high_level_command_metadata(agent::RunContext{}, "ls");
   HighLevelCommandSpec spec;
   spec.label = meta.label;
   spec.description = meta.description;

@@ -7,6 +7,9 @@
 namespace zib::jovzib::handler {
 namespace {
 
+const agent::RunContext kObjectStorage{.surface = "jov-zib"};
+const agent::RunContext kCompatibility{.surface = "zib"};
+
 using agent::RiskLevel;
 
 std::string error_of(const HandlerResult<HighLevelCommandSpec>& spec) {
@@ -82,7 +85,7 @@ TEST(CommandSpecBuilder, TransferCommands) {
   cli::CpArgs cp;
   cp.source = "zib://bk/docs/report.pdf";
   cp.destination = "zib://bk/archive/";
-  auto spec = build_high_level_command_spec(cp, ConfigBinaryKind::JovZib);
+  auto spec = build_high_level_command_spec(kObjectStorage, cp);
   ASSERT_TRUE(spec) << error_of(spec);
   EXPECT_EQ(spec->label, "jov-zib cp");
   EXPECT_EQ(spec->target, "zib://bk/docs/report.pdf -> zib://bk/archive/report.pdf");
@@ -92,7 +95,7 @@ TEST(CommandSpecBuilder, TransferCommands) {
 
   cp.destination = "out";
   cp.meta = "a=1";
-  EXPECT_EQ(error_of(build_high_level_command_spec(cp, ConfigBinaryKind::JovZib)),
+  EXPECT_EQ(error_of(build_high_level_command_spec(kObjectStorage, cp)),
             "jov-zib cp: --content-type, --storage-class, --acl, and --meta are only valid when "
             "the destination is zib://");
 
@@ -100,7 +103,7 @@ TEST(CommandSpecBuilder, TransferCommands) {
   mv.source = "zib://bk/a/";
   mv.destination = "zib://bk/c/";
   mv.recursive = true;
-  spec = build_high_level_command_spec(mv, ConfigBinaryKind::JovZib);
+  spec = build_high_level_command_spec(kObjectStorage, mv);
   ASSERT_TRUE(spec) << error_of(spec);
   EXPECT_EQ(spec->risk_level, RiskLevel::Critical);
   EXPECT_TRUE(spec->requires_force);
@@ -111,11 +114,11 @@ TEST(CommandSpecBuilder, TransferCommands) {
   sync.source = "local";
   sync.destination = "zib://bk/d/";
   sync.storage_class = "IA";
-  EXPECT_NE(error_of(build_high_level_command_spec(sync, ConfigBinaryKind::Zib))
+  EXPECT_NE(error_of(build_high_level_command_spec(kCompatibility, sync))
                 .find("QavrZIB upload does not support --storage-class"),
             std::string::npos);
   sync.delete_extraneous = true;
-  spec = build_high_level_command_spec(sync, ConfigBinaryKind::JovZib);
+  spec = build_high_level_command_spec(kObjectStorage, sync);
   ASSERT_TRUE(spec) << error_of(spec);
   EXPECT_EQ(spec->risk_level, RiskLevel::Critical);
   EXPECT_EQ(spec->confirm_command,
@@ -125,21 +128,21 @@ TEST(CommandSpecBuilder, TransferCommands) {
 
 TEST(CommandSpecBuilder, OtherCommandsAndTheirChecks) {
   cli::LsArgs ls;
-  EXPECT_EQ(build_high_level_command_spec(ls, ConfigBinaryKind::JovZib)->target, "all buckets");
+  EXPECT_EQ(build_high_level_command_spec(kObjectStorage, ls)->target, "all buckets");
   ls.max_keys = 0;
-  EXPECT_EQ(error_of(build_high_level_command_spec(ls, ConfigBinaryKind::JovZib)),
+  EXPECT_EQ(error_of(build_high_level_command_spec(kObjectStorage, ls)),
             "jov-zib ls --max-keys must be greater than 0");
 
   cli::RbArgs rb;
   rb.bucket = "zib://photos";
-  auto spec = build_high_level_command_spec(rb, ConfigBinaryKind::JovZib);
+  auto spec = build_high_level_command_spec(kObjectStorage, rb);
   ASSERT_TRUE(spec) << error_of(spec);
   EXPECT_EQ(spec->risk_level, RiskLevel::Critical);
 
   cli::DuArgs du;
   du.path = "zib://bk/p/";
   du.progress = true;
-  spec = build_high_level_command_spec(du, ConfigBinaryKind::JovZib);
+  spec = build_high_level_command_spec(kObjectStorage, du);
   ASSERT_TRUE(spec) << error_of(spec);
   EXPECT_TRUE(spec->list_echo);
   EXPECT_FALSE(spec->progress);
@@ -147,12 +150,12 @@ TEST(CommandSpecBuilder, OtherCommandsAndTheirChecks) {
 
   cli::CatArgs cat;
   cat.path = "zib://bk";
-  EXPECT_NE(error_of(build_high_level_command_spec(cat, ConfigBinaryKind::JovZib)), "ok");
+  EXPECT_NE(error_of(build_high_level_command_spec(kObjectStorage, cat)), "ok");
 
   cli::RestoreArgs restore;
   restore.path = "zib://bk/p/";
   restore.recursive = true;
-  spec = build_high_level_command_spec(restore, ConfigBinaryKind::JovZib);
+  spec = build_high_level_command_spec(kObjectStorage, restore);
   ASSERT_TRUE(spec) << error_of(spec);
   EXPECT_EQ(spec->risk_level, RiskLevel::High);
   EXPECT_EQ(spec->execution_mode, "recursive");
@@ -160,9 +163,9 @@ TEST(CommandSpecBuilder, OtherCommandsAndTheirChecks) {
   cli::FindArgs find;
   find.path = "zib://bk";
   find.size = "nonsense";
-  EXPECT_NE(error_of(build_high_level_command_spec(find, ConfigBinaryKind::JovZib)), "ok");
+  EXPECT_NE(error_of(build_high_level_command_spec(kObjectStorage, find)), "ok");
 
-  EXPECT_EQ(error_of(build_high_level_command_spec(cli::DoctorArgs{}, ConfigBinaryKind::JovZib)),
+  EXPECT_EQ(error_of(build_high_level_command_spec(kObjectStorage, cli::DoctorArgs{})),
             "unsupported high-level command");
 }
 

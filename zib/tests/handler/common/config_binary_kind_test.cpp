@@ -6,13 +6,13 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/env/environment.hpp"
+#include "agent/run_context.hpp"
 
 namespace zib::jovzib::handler {
 namespace {
 
 struct KindCase {
-  std::optional<std::string> value;  // nullopt: the variable is unset
+  std::optional<std::string> value;  // nullopt: no surface
   ConfigBinaryKind expected;
 };
 
@@ -37,17 +37,9 @@ TEST(ConfigBinaryKind, MapsEveryKnownTextAndFallsBackToTheInternalSurface) {
       {"jov-zib\xff", ConfigBinaryKind::Zib},
   };
   for (const auto& c : cases) {
-    auto guard = c.value ? platform::env::EnvGuard::set(kConfigBinaryVariable, *c.value)
-                         : platform::env::EnvGuard::unset(kConfigBinaryVariable);
-    EXPECT_EQ(config_binary_kind(), c.expected) << (c.value ? *c.value : "<unset>");
+    const agent::RunContext run{.surface = c.value};
+    EXPECT_EQ(config_binary_kind(run), c.expected) << (c.value ? *c.value : "<none>");
   }
-}
-
-TEST(ConfigBinaryKind, ReadsTheVariableAfreshOnEveryCall) {
-  auto guard = platform::env::EnvGuard::set(kConfigBinaryVariable, "jov-zib");
-  EXPECT_EQ(config_binary_kind(), ConfigBinaryKind::JovZib);
-  platform::env::set(kConfigBinaryVariable, "kelmor");
-  EXPECT_EQ(config_binary_kind(), ConfigBinaryKind::Kelmor);
 }
 
 }  // namespace

@@ -89,44 +89,35 @@ TEST(CriticalConfirmation, TraversalTargets) {
 }
 
 TEST(ListingModes, ListingFollowsSurfaceBucketAndOption) {
-  auto unset_force = EnvGuard::unset(kForceHierarchicalListingVariable);
-  {
-    auto surface = EnvGuard::set(kConfigBinaryVariable, "jov-zib");
-    EXPECT_FALSE(hierarchical_listing_mode(false, nullopt));
-    EXPECT_TRUE(hierarchical_listing_mode(false, RecursiveListMode::Hierarchical));
-    EXPECT_TRUE(hierarchical_listing_mode(true, RecursiveListMode::Auto));
-    EXPECT_FALSE(hierarchical_listing_mode(true, RecursiveListMode::Flat));
-    EXPECT_TRUE(du_hierarchical_listing(false));
-    {
-      auto loose = EnvGuard::set(kForceHierarchicalListingVariable, "true");
-      EXPECT_FALSE(hierarchical_listing_mode(true, RecursiveListMode::Flat));
-    }
-    auto forced = EnvGuard::set(kForceHierarchicalListingVariable, "1");
-    EXPECT_TRUE(hierarchical_listing_mode(false, RecursiveListMode::Flat));
-  }
-  {
-    auto surface = EnvGuard::unset(kConfigBinaryVariable);
-    EXPECT_TRUE(hierarchical_listing_mode(false, RecursiveListMode::Flat));
-  }
-  auto other = EnvGuard::set(kConfigBinaryVariable, "kelmor");
-  EXPECT_FALSE(du_hierarchical_listing(false));
-  EXPECT_TRUE(du_hierarchical_listing(true));
+  const agent::RunContext public_surface{.surface = "jov-zib"};
+  EXPECT_FALSE(hierarchical_listing_mode(public_surface, false, nullopt));
+  EXPECT_TRUE(hierarchical_listing_mode(public_surface, false, RecursiveListMode::Hierarchical));
+  EXPECT_TRUE(hierarchical_listing_mode(public_surface, true, RecursiveListMode::Auto));
+  EXPECT_FALSE(hierarchical_listing_mode(public_surface, true, RecursiveListMode::Flat));
+  EXPECT_TRUE(du_hierarchical_listing(public_surface, false));
+  const agent::RunContext forced{.surface = "jov-zib", .force_hierarchical_listing = true};
+  EXPECT_TRUE(hierarchical_listing_mode(forced, false, RecursiveListMode::Flat));
+  // No surface is the internal one, which always lists level by level.
+  EXPECT_TRUE(hierarchical_listing_mode(agent::RunContext{}, false, RecursiveListMode::Flat));
+  const agent::RunContext other{.surface = "kelmor"};
+  EXPECT_FALSE(du_hierarchical_listing(other, false));
+  EXPECT_TRUE(du_hierarchical_listing(other, true));
 }
 
 TEST(ListingModes, RecursiveDeleteModes) {
-  auto unset_force = EnvGuard::unset(kForceFnsDeleteVariable);
-  EXPECT_EQ(*resolve_recursive_delete_mode(true, nullopt), ZibRecursiveDeleteMode::BottomUp);
-  EXPECT_EQ(*resolve_recursive_delete_mode(true, ZibRecursiveDeleteMode::Direct),
+  const agent::RunContext run{.surface = "jov-zib"};
+  EXPECT_EQ(*resolve_recursive_delete_mode(run, true, nullopt), ZibRecursiveDeleteMode::BottomUp);
+  EXPECT_EQ(*resolve_recursive_delete_mode(run, true, ZibRecursiveDeleteMode::Direct),
             ZibRecursiveDeleteMode::Direct);
-  EXPECT_EQ(*resolve_recursive_delete_mode(false, nullopt), nullopt);
-  const auto flat = resolve_recursive_delete_mode(false, ZibRecursiveDeleteMode::Direct);
+  EXPECT_EQ(*resolve_recursive_delete_mode(run, false, nullopt), nullopt);
+  const auto flat = resolve_recursive_delete_mode(run, false, ZibRecursiveDeleteMode::Direct);
   ASSERT_FALSE(flat);
   EXPECT_EQ(*flat.error().text(),
             "\"jov-zib rm --recursive-delete-mode direct\" is only supported for HNS buckets");
 
-  auto forced = EnvGuard::set(kForceFnsDeleteVariable, "1");
-  EXPECT_EQ(*resolve_recursive_delete_mode(true, nullopt), nullopt);
-  const auto refused = resolve_recursive_delete_mode(true, ZibRecursiveDeleteMode::BottomUp);
+  const agent::RunContext planned{.surface = "jov-zib", .force_fns_delete = true};
+  EXPECT_EQ(*resolve_recursive_delete_mode(planned, true, nullopt), nullopt);
+  const auto refused = resolve_recursive_delete_mode(planned, true, ZibRecursiveDeleteMode::BottomUp);
   ASSERT_FALSE(refused);
   EXPECT_EQ(*refused.error().text(),
             "zib-cli recursive delete uses FNS-style planned object deletes; "

@@ -25,9 +25,12 @@ const std::vector<std::string> kUmbrellaArgs = {"/usr/bin/uni", "jov-zib", "stat
 
 class OutputPipeline : public ::testing::Test {
  protected:
-  GlobalArgs args = agent::global_args_default();
+  GlobalArgs args = [] {
+    GlobalArgs object_storage = agent::global_args_default();
+    object_storage.run.surface = "jov-zib";
+    return object_storage;
+  }();
   std::ostringstream out;
-  EnvGuard surface = EnvGuard::set(kConfigBinaryVariable, "jov-zib");
 
   OutputTarget target(std::vector<std::string> process_args = kUmbrellaArgs) {
     return OutputTarget{out, std::move(process_args)};
@@ -255,14 +258,13 @@ TEST_F(OutputPipeline, PrintsObjectStorageLabelsUnderZibOnlyOnTheCompatibilitySu
       {"kelmor", "jov-zib cp", "jov-zib cp"},
   };
   for (const auto& c : cases) {
-    auto guard = c.surface ? EnvGuard::set(kConfigBinaryVariable, *c.surface)
-                           : EnvGuard::unset(kConfigBinaryVariable);
+    args.run.surface = c.surface;
     const json envelope = {{"command", c.command}, {"request_id", "R"}, {"status", "success"}};
     EXPECT_EQ(normalize_envelope(args, envelope, kUmbrellaArgs)["command"], c.expected)
         << c.command << " on " << c.surface.value_or("<unset>");
   }
   // A wrapped value takes the same turn.
-  auto guard = EnvGuard::set(kConfigBinaryVariable, "zib");
+  args.run.surface = "zib";
   EXPECT_EQ(normalize_envelope(args, json{{"a", 1}}, kUmbrellaArgs)["command"], "zib stat");
 }
 
@@ -380,8 +382,7 @@ TEST(ChineseOutput, OnlyForExactlyZhOnTheObjectStorageSet) {
   auto args = agent::global_args_default();
   for (const auto& c : cases) {
     args.documentation_language = c.language;
-    auto guard = c.surface ? EnvGuard::set(kConfigBinaryVariable, *c.surface)
-                           : EnvGuard::unset(kConfigBinaryVariable);
+    args.run.surface = c.surface;
     EXPECT_EQ(wants_chinese_output(args), c.expected)
         << c.language.value_or("<none>") << " on " << c.surface.value_or("<unset>");
   }

@@ -27,7 +27,9 @@ constexpr const char* kEnd = "--- output ends ---";
 TEST(ProcessOutputChild, DISABLED_PrintsAWrappedValue) {
   std::cout << kArgsMarker << platform::dump_json(json(platform::process_arguments())) << '\n';
   std::cout << kBegin << '\n';
-  const auto status = output_result(agent::global_args_default(), json{{"name", "b"}});
+  agent::GlobalArgs args = agent::global_args_default();
+  args.run.surface = "jov-zib";
+  const auto status = output_result(args, json{{"name", "b"}});
   std::cout << kEnd << std::endl;
   ASSERT_TRUE(status.has_value());
 }
@@ -46,7 +48,6 @@ TEST(ProcessOutput, NamesTheCommandFromTheOwnArgumentsAndDefaultsToJsonOnAPipe) 
                "--gtest_filter=ProcessOutputChild.DISABLED_PrintsAWrappedValue",
                "--gtest_also_run_disabled_tests"};
   spec.argv.insert(spec.argv.end(), extra.begin(), extra.end());
-  spec.env_changes = {{"JOV_STORAGE_UNI_ZIB_CONFIG_BINARY", "jov-zib"}};
   spec.timeout = std::chrono::seconds(30);
 
   const auto run = platform::run_process(spec);

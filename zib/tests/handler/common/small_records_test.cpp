@@ -16,10 +16,9 @@ TEST(SmallRecords, DisplayNames) {
   EXPECT_EQ(display_command_name(ConfigBinaryKind::Zib, "jov-zib cp mkdir"), "zib cp mkdir");
   EXPECT_EQ(display_command_name(ConfigBinaryKind::JovZib, "jov-zib cp mkdir"), "jov-zib cp mkdir");
   EXPECT_EQ(display_command_name(ConfigBinaryKind::Zib, "upload"), "upload");
-  auto surface = EnvGuard::set(kConfigBinaryVariable, "jov-zib");
-  EXPECT_EQ(current_display_command("jov-zib sync"), "jov-zib sync");
-  auto internal = EnvGuard::unset(kConfigBinaryVariable);
-  EXPECT_EQ(current_display_command("jov-zib sync"), "zib sync");
+  EXPECT_EQ(current_display_command(agent::RunContext{.surface = "jov-zib"}, "jov-zib sync"),
+            "jov-zib sync");
+  EXPECT_EQ(current_display_command(agent::RunContext{}, "jov-zib sync"), "zib sync");
 }
 
 TEST(SmallRecords, ListingRows) {
@@ -38,7 +37,7 @@ TEST(SmallRecords, ListingRows) {
 }
 
 TEST(SmallRecords, SpinnersThatAreOffDoNothing) {
-  const auto spinner = new_items_spinner(false, "jov-zib mv", handler_common::stderr_progress_target(true));
+  const auto spinner = new_items_spinner(agent::RunContext{}, false, "jov-zib mv", handler_common::stderr_progress_target(true));
   EXPECT_FALSE(spinner);
   finish_items_spinner(spinner, 3);
   finish_traversal_spinner(nullptr, 3);

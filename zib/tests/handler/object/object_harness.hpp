@@ -25,10 +25,11 @@ namespace zib::jovzib::object::testing {
 
 struct ObjectHarness {
   explicit ObjectHarness(std::uint32_t retries = 3)
-      : surface(platform::env::EnvGuard::set(handler::kConfigBinaryVariable, "jov-zib")), service(retries) {
+      : service(retries) {
     state = testkit::add_object_action_routes(service.fake);
     service.fake.create_bucket("bkt");
     args.output = agent::OutputFormat::Json;
+    args.run.surface = "jov-zib";
   }
 
   struct Run {
@@ -83,7 +84,6 @@ struct ObjectHarness {
                              ObjectSession&)>
       run_action = run_object_action;
 
-  platform::env::EnvGuard surface;
   domain::testing::FakeServiceClient service;
   std::shared_ptr<testkit::ObjectActionState> state;
   agent::GlobalArgs args;

@@ -165,7 +165,7 @@ namespace {
 
 TEST(ObjectUploadSurface, TheInternalSurfaceRefusesAStorageClassBeforeAnyRequest) {
   ObjectHarness h;
-  auto internal = platform::env::EnvGuard::set(handler::kConfigBinaryVariable, "zib");
+  h.args.run.surface = "zib";
   for (const bool dry_run : {true, false}) {
     h.args.dry_run = dry_run;
     auto run = h.run({"object", "upload", "zib://bkt/k", "--body", "x", "--storage-class", "IA"});

@@ -23,7 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 
 struct BatchFixture : ::testing::Test {
-  BatchFixture() : surface(platform::env::EnvGuard::set(kConfigBinaryVariable, "jov-zib")), service(0) {
+  BatchFixture() : service(0) {
     routes = testkit::add_transfer_routes(service.fake);
     service.fake.create_bucket("dst");
     service.fake.put_object("src", "tree/a.txt", "alpha");
@@ -34,7 +34,9 @@ struct BatchFixture : ::testing::Test {
   std::set<std::string> run_batch(const std::vector<TransferItem>& items) {
     std::set<std::string> failed;
     agent::GlobalArgs args;
+    args.run.surface = "jov-zib";
     TransferItemSettings settings;
+    settings.surface = ConfigBinaryKind::JovZib;
     settings.checkpoint_dir = (temp / "checkpoints").string();
     run_transfer_batch(*service.client, args, settings, items, 3,
                        [&](const TransferItem& item, const HandlerResult<ItemOutcome>& outcome) {
@@ -43,7 +45,6 @@ struct BatchFixture : ::testing::Test {
     return failed;
   }
 
-  platform::env::EnvGuard surface;
   domain::testing::FakeServiceClient service;
   std::shared_ptr<testkit::TransferRouteState> routes;
   testkit::TempDir temp;

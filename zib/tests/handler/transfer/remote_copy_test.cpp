@@ -27,7 +27,7 @@ std::string copy_test_bytes(std::size_t size) {
 }
 
 struct RemoteCopyFixture : ::testing::Test {
-  RemoteCopyFixture() : surface(platform::env::EnvGuard::set(kConfigBinaryVariable, "jov-zib")), service(0) {
+  RemoteCopyFixture() : service(0) {
     routes = testkit::add_transfer_routes(service.fake);
     service.fake.create_bucket("dst");
     service.fake.put_object("src", "a-dir/object.bin", content);
@@ -40,6 +40,7 @@ struct RemoteCopyFixture : ::testing::Test {
     item.source_key = "a-dir/object.bin";
     item.bucket = "dst";
     item.key = "copied.bin";
+    item.settings.surface = ConfigBinaryKind::JovZib;
     item.settings.checkpoint = checkpoint;
     item.settings.checkpoint_threshold = 0;
     item.settings.checkpoint_dir = (temp / "checkpoints").string();
@@ -57,7 +58,6 @@ struct RemoteCopyFixture : ::testing::Test {
     return count;
   }
 
-  platform::env::EnvGuard surface;
   std::string content = copy_test_bytes(5 * 1024 + 3);
   domain::testing::FakeServiceClient service;
   std::shared_ptr<testkit::TransferRouteState> routes;
@@ -138,12 +138,12 @@ TEST_F(RemoteCopyFixture, SourceKeysWithBlanksPlusPercentAndUnicodeCopyTheRightO
     bool multipart;
   } cases[] = {{"jov-zib", false}, {"jov-zib", true}, {"zib", false}, {"zib", true}};
   for (const auto& c : cases) {
-    auto surface_guard = platform::env::EnvGuard::set(kConfigBinaryVariable, c.surface);
     const bool compatibility = std::string(c.surface) == "zib";
     for (const std::string& key : keys) {
       SCOPED_TRACE(std::string(c.surface) + (c.multipart ? " multipart " : " single ") + key);
       service.fake.clear_log();
       CopyItem copy = item(c.multipart);
+      copy.settings.surface = compatibility ? ConfigBinaryKind::Zib : ConfigBinaryKind::JovZib;
       copy.source = "zib://src/" + key;
       copy.source_key = key;
       copy.key = "copy of " + key;

@@ -25,7 +25,7 @@ std::string upload_test_bytes(std::size_t size) {
 
 struct UploadFixture : ::testing::Test {
   UploadFixture()
-      : surface(platform::env::EnvGuard::set(kConfigBinaryVariable, "jov-zib")), service(0) {
+      : service(0) {
     routes = testkit::add_transfer_routes(service.fake);
     service.fake.create_bucket("bkt");
     testkit::write_file_text(source(), content);
@@ -38,6 +38,7 @@ struct UploadFixture : ::testing::Test {
     item.source = source().string();
     item.bucket = "bkt";
     item.key = "up/local.bin";
+    item.settings.surface = ConfigBinaryKind::JovZib;
     item.settings.checkpoint = checkpoint;
     item.settings.checkpoint_threshold = 0;
     item.settings.checkpoint_dir = (temp / "checkpoints").string();
@@ -67,7 +68,6 @@ struct UploadFixture : ::testing::Test {
     return count;
   }
 
-  platform::env::EnvGuard surface;
   std::string content = upload_test_bytes(10 * 1024 + 17);
   domain::testing::FakeServiceClient service;
   std::shared_ptr<testkit::TransferRouteState> routes;

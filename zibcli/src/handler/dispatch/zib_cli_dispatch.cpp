@@ -6,7 +6,6 @@
 #include <variant>
 
 #include "zib/src/handler/config/config_command.hpp"
-#include "zibcli/src/handler/high_level/scoped_env_vars.hpp"
 #include "zibcli/src/handler/high_level/zib_cli_high_level.hpp"
 #include "zibcli/src/handler/meta/zib_cli_api.hpp"
 #include "zibcli/src/handler/meta/zib_cli_capabilities.hpp"
@@ -24,8 +23,8 @@ platform::Expected<int, CliError> handle_zib_cli_command(
     const agent::GlobalArgs& args, cli::ZibCliCommand command,
     const jovzib::handler::OutputTarget& target) {
   if (const auto* config = std::get_if<jovzib::cli::ConfigCommand>(&command)) {
-    ScopedEnvVars surface = scoped_env_var(kConfigBinaryVariable, "zib");
-    return jovzib::handler::handle_zib_config_command(args, *config, target, std::cin);
+    return jovzib::handler::handle_zib_config_command(on_compatibility_surface(args), *config, target,
+                                                      std::cin);
   }
   if (const auto* completion = std::get_if<jovzib::cli::CompletionArgs>(&command)) {
     return run_zib_cli_completion(args, *completion, target);

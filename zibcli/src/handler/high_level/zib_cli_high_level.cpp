@@ -6,7 +6,6 @@
 #include <variant>
 
 #include "zib/src/handler/high_level/high_level_entry.hpp"
-#include "zibcli/src/handler/high_level/scoped_env_vars.hpp"
 
 namespace zib::zibcli::handler {
 namespace {
@@ -52,6 +51,19 @@ constexpr bool kIsHighLevel =
     std::is_same_v<T, zc::PresignArgs>;
 
 }  // namespace
+
+agent::GlobalArgs on_compatibility_surface(const agent::GlobalArgs& args) {
+  agent::GlobalArgs run_args = args;
+  run_args.run.surface = std::string(kCompatibilitySurface);
+  return run_args;
+}
+
+agent::GlobalArgs compatibility_run(const agent::GlobalArgs& args) {
+  agent::GlobalArgs run_args = on_compatibility_surface(args);
+  run_args.run.force_hierarchical_listing = true;
+  run_args.run.force_fns_delete = true;
+  return run_args;
+}
 
 bool is_zib_cli_high_level(const cli::ZibCliCommand& command) {
   return std::visit([](const auto& args) { return kIsHighLevel<std::decay_t<decltype(args)>>; },
@@ -110,21 +122,12 @@ HighLevelOutcome handle_zib_cli_high_level(const agent::GlobalArgs& args,
   if (auto valid = validate_zib_cli_high_level(command); !valid) {
     return Unexpected(std::move(valid.error()));
   }
-  ScopedEnvVars forced = ScopedEnvVars::set(
-      {{kForceHierarchicalListingVariable, "1"}, {kForceFnsDeleteVariable, "1"}});
-  ScopedEnvVars surface = scoped_env_var(kConfigBinaryVariable, "zib");
   const std::string path = cli::zib_cli_command_path(command);
   std::optional<zc::ZibCommand> converted = zib_cli_to_zib_command(std::move(command));
   if (!converted) {
-    surface.restore();
-    forced.restore();
     return Unexpected(CliError::validation(path + " is not a high-level ZIB command"));
   }
-  HighLevelOutcome outcome = runner(args, *converted);
-  converted.reset();
-  surface.restore();
-  forced.restore();
-  return outcome;
+  return runner(compatibility_run(args), *converted);
 }
 
 }  // namespace zib::zibcli::handler

@@ -5,8 +5,8 @@
 // their own: each is refused when it uses an option this set does not
 // support, then runs as the object-storage command of the same name while
 // listings go level by level, recursive deletes are planned object deletes
-// and the runtime reads this set's configuration. The settings are undone
-// however the command ends.
+// and the runtime reads this set's configuration: the run context handed to
+// the object-storage command says so.
 
 #include <functional>
 #include <optional>
@@ -26,10 +26,14 @@ using HighLevelOutcome = platform::Expected<int, agent::CliError>;
 using HighLevelRunner =
     std::function<HighLevelOutcome(const agent::GlobalArgs&, const jovzib::cli::ZibCommand&)>;
 
-inline constexpr std::string_view kForceHierarchicalListingVariable =
-    "JOV_STORAGE_UNI_ZIB_FORCE_HIERARCHICAL_LISTING";
-inline constexpr std::string_view kForceFnsDeleteVariable = "JOV_STORAGE_UNI_ZIB_FORCE_FNS_DELETE";
-inline constexpr std::string_view kConfigBinaryVariable = "JOV_STORAGE_UNI_ZIB_CONFIG_BINARY";
+// The surface name of this set's configuration.
+inline constexpr std::string_view kCompatibilitySurface = "zib";
+
+// The options with this set's surface in their run context.
+agent::GlobalArgs on_compatibility_surface(const agent::GlobalArgs& args);
+// The same with the policy of this set's high-level commands as well:
+// level-by-level listings and planned deletes.
+agent::GlobalArgs compatibility_run(const agent::GlobalArgs& args);
 
 // Whether the command is one of the twelve high-level commands.
 bool is_zib_cli_high_level(const cli::ZibCliCommand& command);

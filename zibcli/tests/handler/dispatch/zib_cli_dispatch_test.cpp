@@ -12,19 +12,19 @@ namespace {
 
 namespace env = platform::env;
 
-TEST(ZibCliDispatch, ConfigRunsUnderThisSetsConfigurationAndRestoresTheVariable) {
-  env::unset(kConfigBinaryVariable);
+TEST(ZibCliDispatch, ConfigRunsOnThisSetsSurfaceWithoutTouchingTheEnvironment) {
+  const env::EnvGuard unset = env::EnvGuard::unset("JOV_STORAGE_UNI_ZIB_CONFIG_BINARY");
+  agent::GlobalArgs args;
+  args.run.surface = "jov-zib";  // the config handler is handed this set's surface instead
   std::ostringstream out;
-  auto outcome = handle_zib_cli_command({}, jovzib::cli::ConfigCommand{}, {out, {}});
-  // With no action the config handler refuses; the variable is unset again.
+  auto outcome = handle_zib_cli_command(args, jovzib::cli::ConfigCommand{}, {out, {}});
+  // With no action the config handler refuses, naming the command as this set does.
   ASSERT_FALSE(outcome.has_value());
   EXPECT_EQ(agent::cli_error_exit_code(outcome.error()), 6);
-  EXPECT_FALSE(env::get_bytes(kConfigBinaryVariable).has_value());
-
-  env::set(kConfigBinaryVariable, "zib");
-  (void)handle_zib_cli_command({}, jovzib::cli::ConfigCommand{}, {out, {}});
-  EXPECT_EQ(env::get(kConfigBinaryVariable), "zib");
-  env::unset(kConfigBinaryVariable);
+  const std::string message = *outcome.error().text();
+  EXPECT_NE(message.find("zib config"), std::string::npos) << message;
+  EXPECT_EQ(message.find("jov-zib config"), std::string::npos) << message;
+  EXPECT_FALSE(env::get_bytes("JOV_STORAGE_UNI_ZIB_CONFIG_BINARY").has_value());
 }
 
 TEST(ZibCliDispatch, AHighLevelRefusalReachesTheCallerUnchanged) {

@@ -30,64 +30,65 @@ cli::ZibCliCommand parse_high_level(std::vector<std::string> words) {
 }
 
 struct SeenByRunner {
-  std::optional<std::string> listing, fns_delete, binary;
+  std::optional<agent::RunContext> run;
   std::optional<zc::ZibCommand> command;
   int calls = 0;
 };
 
 HighLevelRunner recording_runner(SeenByRunner& seen, HighLevelOutcome result) {
-  return [&seen, result](const agent::GlobalArgs&, const zc::ZibCommand& command) {
+  return [&seen, result](const agent::GlobalArgs& args, const zc::ZibCommand& command) {
     ++seen.calls;
-    seen.listing = env::get(kForceHierarchicalListingVariable);
-    seen.fns_delete = env::get(kForceFnsDeleteVariable);
-    seen.binary = env::get(kConfigBinaryVariable);
+    seen.run = args.run;
     seen.command = command;
     return result;
   };
 }
 
+constexpr const char* kForceVariables[] = {"JOV_STORAGE_UNI_ZIB_FORCE_HIERARCHICAL_LISTING",
+                                           "JOV_STORAGE_UNI_ZIB_FORCE_FNS_DELETE",
+                                           "JOV_STORAGE_UNI_ZIB_CONFIG_BINARY"};
+
+// The settings travel in the run context; the process environment is left
+// as it was.
 struct HighLevelEnvFixture : ::testing::Test {
   void SetUp() override {
-    env::unset(kForceHierarchicalListingVariable);
-    env::set(kForceFnsDeleteVariable, "0");
-    env::set(kConfigBinaryVariable, "zib");
+    for (const char* name : kForceVariables) guards.push_back(env::EnvGuard::unset(name));
   }
-  void TearDown() override {
-    env::unset(kForceFnsDeleteVariable);
-    env::unset(kConfigBinaryVariable);
+  void expect_environment_untouched() {
+    for (const char* name : kForceVariables) EXPECT_FALSE(env::get_bytes(name).has_value()) << name;
   }
-  void expect_restored() {
-    EXPECT_FALSE(env::get_bytes(kForceHierarchicalListingVariable).has_value());
-    EXPECT_EQ(env::get(kForceFnsDeleteVariable), "0");
-    EXPECT_EQ(env::get(kConfigBinaryVariable), "zib");
-  }
+  std::vector<env::EnvGuard> guards;
 };
 
 using ZibCliHighLevel = HighLevelEnvFixture;
 
-TEST_F(ZibCliHighLevel, RunsTheObjectStorageCommandUnderTheSettingsAndRestoresThem) {
+TEST_F(ZibCliHighLevel, RunsTheObjectStorageCommandWithThisSetsRunContext) {
   SeenByRunner seen;
+  agent::GlobalArgs args;
+  args.run.surface = "jov-zib";  // whatever the caller held
   auto outcome = handle_zib_cli_high_level(
-      {}, parse_high_level({"ls", "zib://bkt/dir/", "--max-keys", "7"}), recording_runner(seen, 0));
+      args, parse_high_level({"ls", "zib://bkt/dir/", "--max-keys", "7"}), recording_runner(seen, 0));
   ASSERT_TRUE(outcome.has_value());
   EXPECT_EQ(*outcome, 0);
-  EXPECT_EQ(seen.listing, "1");
-  EXPECT_EQ(seen.fns_delete, "1");
-  EXPECT_EQ(seen.binary, "zib");
+  ASSERT_TRUE(seen.run);
+  EXPECT_TRUE(seen.run->force_hierarchical_listing);
+  EXPECT_TRUE(seen.run->force_fns_delete);
+  EXPECT_EQ(seen.run->surface, "zib");
+  EXPECT_EQ(args.run.surface, "jov-zib");
   ASSERT_TRUE(seen.command && std::holds_alternative<zc::LsArgs>(*seen.command));
   EXPECT_EQ(std::get<zc::LsArgs>(*seen.command).path, "zib://bkt/dir/");
   EXPECT_EQ(std::get<zc::LsArgs>(*seen.command).max_keys, 7u);
-  expect_restored();
+  expect_environment_untouched();
 }
 
-TEST_F(ZibCliHighLevel, AHandlerErrorPassesThroughAfterTheSettingsAreRestored) {
+TEST_F(ZibCliHighLevel, AHandlerErrorPassesThrough) {
   SeenByRunner seen;
   auto outcome = handle_zib_cli_high_level({}, parse_high_level({"stat", "zib://bkt/k"}),
                                            recording_runner(seen, platform::Unexpected(
                                                                       CliError::not_found("gone"))));
   ASSERT_FALSE(outcome.has_value());
   EXPECT_EQ(*outcome.error().text(), "gone");
-  expect_restored();
+  expect_environment_untouched();
 }
 
 TEST_F(ZibCliHighLevel, RmBecomesTheObjectStorageRmFieldByField) {
@@ -109,7 +110,8 @@ TEST_F(ZibCliHighLevel, RmBecomesTheObjectStorageRmFieldByField) {
   EXPECT_EQ(rm.batch_concurrency, 3u);
   EXPECT_EQ(rm.recursive_list_mode, zc::RecursiveListMode::Hierarchical);
   EXPECT_FALSE(rm.recursive_delete_mode.has_value());
-  EXPECT_EQ(seen.fns_delete, "1");
+  ASSERT_TRUE(seen.run);
+  EXPECT_TRUE(seen.run->force_fns_delete);
 }
 
 struct RefusedCase {
@@ -135,15 +137,13 @@ TEST_F(ZibCliHighLevel, UnsupportedOptionsAreRefusedBeforeAnythingChanges) {
   };
   for (const auto& c : cases) {
     SeenByRunner seen;
-    env::set(kForceHierarchicalListingVariable, "keep");
     auto outcome = handle_zib_cli_high_level({}, parse_high_level(c.words), recording_runner(seen, 0));
     ASSERT_FALSE(outcome.has_value()) << c.words[0];
     EXPECT_EQ(*outcome.error().text(), c.message);
     EXPECT_EQ(agent::cli_error_exit_code(outcome.error()), 6);
     EXPECT_EQ(seen.calls, 0);
-    EXPECT_EQ(env::get(kForceHierarchicalListingVariable), "keep");
   }
-  env::unset(kForceHierarchicalListingVariable);
+  expect_environment_untouched();
 }
 
 TEST_F(ZibCliHighLevel, AUtilityCommandIsNotAHighLevelCommand) {
@@ -153,7 +153,7 @@ TEST_F(ZibCliHighLevel, AUtilityCommandIsNotAHighLevelCommand) {
   ASSERT_FALSE(outcome.has_value());
   EXPECT_EQ(*outcome.error().text(), "zib doctor is not a high-level ZIB command");
   EXPECT_EQ(seen.calls, 0);
-  expect_restored();
+  expect_environment_untouched();
   EXPECT_FALSE(is_zib_cli_high_level(parse_high_level({"doctor"})));
   EXPECT_TRUE(is_zib_cli_high_level(parse_high_level({"presign", "zib://b/k"})));
 }

@@ -24,8 +24,11 @@ struct DoctorEnv {
     return built ? *built : json();
   }
   testkit::TempDir dir;
-  agent::GlobalArgs args;
-  EnvGuard binary = EnvGuard::set("JOV_STORAGE_UNI_ZIB_CONFIG_BINARY", "zib");
+  agent::GlobalArgs args = [] {
+    agent::GlobalArgs compatibility;
+    compatibility.run.surface = "zib";
+    return compatibility;
+  }();
   EnvGuard endpoint = EnvGuard::unset("QAVR_ZIB_ENDPOINT");
   EnvGuard region = EnvGuard::unset("QAVR_ZIB_REGION");
   EnvGuard psm = EnvGuard::unset("QAVR_ZIB_PSM");

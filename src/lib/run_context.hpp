@@ -1,0 +1,32 @@
+#pragma once
+
+// The run context the entry hands to a command set: the surface the set's
+// object-storage code serves and, for the object-storage set, the listing
+// and delete policy a user forced at start.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "agent/run_context.hpp"
+#include "lib/command_set.hpp"
+
+namespace zib::uni {
+
+inline constexpr std::string_view kForceHierarchicalListingVariable =
+    "JOV_STORAGE_UNI_ZIB_FORCE_HIERARCHICAL_LISTING";
+inline constexpr std::string_view kForceFnsDeleteVariable = "JOV_STORAGE_UNI_ZIB_FORCE_FNS_DELETE";
+
+// Reads one environment variable; none when unset or not valid text.
+using VariableLookup = std::function<std::optional<std::string>(std::string_view name)>;
+
+// The surface is "zib" for the compatibility set, "jov-zib" for the
+// object-storage set and none for the others. The two force variables
+// count only for the object-storage set, and only when exactly "1"; the
+// compatibility set forces both for its own high-level commands.
+agent::RunContext run_context_for(CommandSetKind set, const VariableLookup& variable);
+// The same from the process environment.
+agent::RunContext run_context_for(CommandSetKind set);
+
+}  // namespace zib::uni

@@ -1,0 +1,24 @@
+#pragma once
+
+// RunContext: what the entry settles once per run, from the program name,
+// the argument list and the environment as it was at start, and hands down
+// as a value. Handlers read these settings here, never from the process
+// environment.
+
+#include <optional>
+#include <string>
+
+namespace zib::agent {
+
+struct RunContext {
+  // The configuration surface the object-storage code serves: "zib" for the
+  // compatibility set, "jov-zib" for the object-storage set. None counts as
+  // the compatibility set's internal surface.
+  std::optional<std::string> surface;
+  // Recursive listings go level by level with the delimiter "/".
+  bool force_hierarchical_listing = false;
+  // Recursive deletes are planned object deletes; a delete mode is refused.
+  bool force_fns_delete = false;
+};
+
+}  // namespace zib::agent
