@@ -55,8 +55,8 @@ TEST(DriveSigning, AFixedVectorPassesTheIndependentVerifier) {
   const std::string url = "https://fep-cn.example.com/v1/instances/i1/spaces/s1/files?limit=10&marker=a%20b";
   ASSERT_TRUE(sign_fep_request(SigningCredentials{"AKTEST", "secret-key", "tok"}, "cn", "GET",
                                "/v1/instances/i1/spaces/s1/files", url, headers, when));
-  EXPECT_EQ(headers.first("x-date"), "20240131T235959Z");
-  const std::string authorization = headers.first("authorization").value();
+  EXPECT_EQ(headers.get("x-date"), "20240131T235959Z");
+  const std::string authorization = headers.get("authorization").value();
   EXPECT_EQ(authorization.substr(0, authorization.find(", Signature=")),
             "HMAC-SHA256 Credential=AKTEST/20240131/cn/zib/request, "
             "SignedHeaders=host;x-date;x-fep-meta-color;x-security-token");
@@ -270,8 +270,8 @@ TEST(DriveHeaders, RequestAndAnswerHeaders) {
   HeaderMap headers;
   ASSERT_TRUE(apply_user_metadata_headers(headers, "Color", "red"));
   ASSERT_TRUE(apply_user_metadata_headers(headers, "X-FEP-META-Size", "big"));
-  EXPECT_EQ(headers.first("x-fep-meta-color"), "red");
-  EXPECT_EQ(headers.first("x-fep-meta-size"), "big");
+  EXPECT_EQ(headers.get("x-fep-meta-color"), "red");
+  EXPECT_EQ(headers.get("x-fep-meta-size"), "big");
   EXPECT_FALSE(apply_user_metadata_headers(headers, "has space", "v"));
   EXPECT_FALSE(apply_user_metadata_headers(headers, "k", "line\nfeed"));
   EXPECT_TRUE(apply_user_metadata_headers(headers, "k", "\xC3\xA9"));
@@ -297,8 +297,8 @@ TEST(DriveHeaders, RequestAndAnswerHeaders) {
   auto url = parse_url("https://h:8443/p");
   HeaderMap request;
   ASSERT_TRUE(apply_request_headers(*url, request, std::string("application/json"), 5));
-  EXPECT_EQ(request.first("host"), "h:8443");
-  EXPECT_EQ(request.first("content-length"), "5");
+  EXPECT_EQ(request.get("host"), "h:8443");
+  EXPECT_EQ(request.get("content-length"), "5");
 }
 
 TEST(DriveClient, UploadBodiesKnowTheirLength) {
@@ -359,7 +359,7 @@ TEST(DriveClient, TheFakeServiceInjectsTheFaultsRetriesMustSurvive) {
   ASSERT_TRUE(unavailable.has_value());
   auto error = parse_fep_error_response(client, unavailable->status, unavailable->headers, unavailable->body, {});
   EXPECT_EQ(error->to_string(), "fep server error: [ServiceUnavailable] busy (RequestId: " +
-                                    unavailable->headers.first("x-fep-request-id").value() + ") (status=503)");
+                                    unavailable->headers.get("x-fep-request-id").value() + ") (status=503)");
 
   // An answer whose body breaks off is still an answer, marked as broken.
   auto cut = send_authorized_attempt(client, request, nullptr);

@@ -1,7 +1,5 @@
 #include "kelmor/src/domain/client/kelmor_client.hpp"
 
-#include "platform/concurrency/shutdown_signal.hpp"
-
 #include <algorithm>
 #include <fstream>
 
@@ -143,9 +141,9 @@ platform::Expected<KelmorClient, KelmorClientError> new_kelmor_client(KelmorAuth
   options.read_timeout = request_timeout;
   options.max_connections = static_cast<std::size_t>(settings.max_connections.value_or(kDefaultMaxConnections));
   // Exchanges stop when the process is asked to shut down (Ctrl-C).
-  options.cancel = platform::shutdown_token();
+  auto http = std::make_shared<platform::HttpClient>(platform::stopping_on_shutdown(options));
   auto state = std::make_shared<KelmorClient::State>(KelmorClient::State{
-      std::move(auth), resolved->endpoint, resolved->region, std::make_shared<platform::HttpClient>(options),
+      std::move(auth), resolved->endpoint, resolved->region, std::move(http),
       agent::new_request_tracker(), settings.max_retry_count.value_or(kDefaultMaxRetryCount), request_timeout});
   return KelmorClient(std::move(state));
 }
@@ -177,7 +175,7 @@ platform::Expected<AuthorizedResponse, KelmorClientError> send_authorized_attemp
       return signed_ok;
     }
     // Nothing an answer repeats of what this attempt sent may be shown.
-    if (auto authorization = headers.first("authorization"); authorization && is_visible_text(*authorization)) {
+    if (auto authorization = headers.get("authorization"); authorization && is_visible_text(*authorization)) {
       response.sensitive_values.push_back(*authorization);
     }
     if (!credentials.access_key_id.empty()) response.sensitive_values.push_back(credentials.access_key_id);

@@ -12,7 +12,7 @@ constexpr std::string_view kHeaderValueError = "failed to parse header value";
 constexpr std::string_view kMetaPrefix = "x-fep-meta-";
 
 std::optional<std::string> visible_header(const HeaderMap& headers, std::string_view name) {
-  auto value = headers.first(name);
+  auto value = headers.get(name);
   if (!value || !is_visible_text(*value)) return std::nullopt;
   return value;
 }

@@ -69,7 +69,7 @@ std::optional<KelmorClientError> parse_fep_error_response(const KelmorClient& cl
 HeaderMap mask_answer_headers(const platform::HttpHeaders& headers, const std::vector<std::string>& sensitive_values) {
   platform::HttpHeaders masked;
   for (const auto& [name, value] : headers.entries()) masked.add(name, platform::mask_values(value, sensitive_values, kMask));
-  return HeaderMap::from_http(masked);
+  return platform::with_lower_case_names(masked);
 }
 
 KelmorResponseMeta read_response_information(std::uint16_t status, const HeaderMap& headers) {

@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "kelmor/src/domain/client/response_status.hpp"
-#include "kelmor/src/domain/client/retry_loop.hpp"
+#include "kelmor/src/domain/client/retried_send.hpp"
 #include "kelmor/src/domain/types/read_record.hpp"
 #include "kelmor/src/domain/types/response_meta.hpp"
 #include "platform/http/body_limit.hpp"

@@ -18,8 +18,6 @@ bool is_response_read_failure(const platform::HttpError& error) {
 
 }  // namespace
 
-bool is_method_idempotent(std::string_view method) { return platform::is_method_idempotent(method); }
-
 bool is_retry_safe(bool retry_safe_flag, std::string_view method) {
   return retry_safe_flag || is_method_idempotent(method);
 }
@@ -50,17 +48,5 @@ bool is_retryable_client_error(const KelmorClientError& error) {
     default: return false;
   }
 }
-
-bool is_retryable_status(std::uint16_t status, bool retry_safe) {
-  return platform::is_retryable_status(status, retry_safe);
-}
-
-std::optional<std::chrono::milliseconds> retry_after_delay(std::uint16_t status, const HeaderMap& headers,
-                                                           std::chrono::system_clock::time_point now) {
-  const auto raw = headers.first("retry-after");
-  return platform::retry_after_delay(status, raw ? std::optional<std::string_view>(*raw) : std::nullopt, now);
-}
-
-std::chrono::milliseconds retry_backoff_delay(std::uint32_t attempt) { return platform::retry_backoff_delay(attempt); }
 
 }  // namespace zib::kelmor::domain

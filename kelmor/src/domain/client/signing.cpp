@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "kelmor/src/domain/client/ascii_text.hpp"
 #include "kelmor/src/domain/client/endpoint.hpp"
 #include "platform/crypto/hmac.hpp"
 #include "platform/crypto/sha256.hpp"

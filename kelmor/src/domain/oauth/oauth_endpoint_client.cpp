@@ -81,8 +81,8 @@ platform::Expected<OAuthAnswer, OAuthFailure> post_oauth_form(const OAuthEndpoin
     return platform::Unexpected(OAuthFailure(OAuthTransportFailure{head.error()}));
   }
   answer.status = static_cast<std::uint16_t>(head->status);
-  answer.headers = HeaderMap::from_http(head->headers);
-  auto id = answer.headers.first("x-request-id");
+  answer.headers = platform::with_lower_case_names(head->headers);
+  auto id = answer.headers.get("x-request-id");
   bool usable = id && is_visible_text(*id);
   client.request_tracker->record_request_id(usable ? std::optional<std::string_view>(*id) : std::nullopt,
                                             answer.status >= 200 && answer.status <= 299);
@@ -105,11 +105,11 @@ OAuthErrorResponse parse_oauth_error_response(std::uint16_t status, const Header
   }
   if (parsed && parsed->request_id) error.request_id = agent::sanitize_request_id(*parsed->request_id);
   if (!error.request_id) {
-    if (auto header = headers.first("x-request-id"); header && is_visible_text(*header)) {
+    if (auto header = headers.get("x-request-id"); header && is_visible_text(*header)) {
       error.request_id = agent::sanitize_request_id(*header);
     }
   }
-  if (auto retry = headers.first("retry-after"); retry && is_visible_text(*retry)) {
+  if (auto retry = headers.get("retry-after"); retry && is_visible_text(*retry)) {
     error.retry_after = parse_unsigned_decimal(*retry);
   }
   if (parsed) error.interval = parsed->interval;

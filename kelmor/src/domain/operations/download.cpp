@@ -29,8 +29,8 @@ std::optional<std::string> unasked_bytes(const std::optional<std::string>& asked
                                          const HeaderMap& headers) {
   handler_common::GetAnswerHead head;
   head.status = status;
-  head.content_range = headers.first("content-range");
-  if (const auto length = headers.first("content-length")) {
+  head.content_range = headers.get("content-range");
+  if (const auto length = headers.get("content-length")) {
     head.content_length = handler_common::parse_content_length(*length);
   }
   return handler_common::get_answer_mismatch(asked, head);
@@ -170,7 +170,7 @@ OperationResult<FileMeta> get_file(const KelmorClient& client, const GetFileInpu
   auto headers = apply_range_and_if_match(input.range, input.if_match);
   if (!headers) return platform::Unexpected(headers.error());
   request.headers = std::move(*headers);
-  StreamingStep step(consumers, request.headers.first("range"));
+  StreamingStep step(consumers, request.headers.get("range"));
   if (auto sent = send_with_oauth_refresh(client, request, step, false); !sent) {
     return platform::Unexpected(sent.error());
   }

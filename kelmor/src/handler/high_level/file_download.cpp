@@ -11,14 +11,15 @@
 #include "handler_common/announced_size.hpp"
 #include "handler_common/integrity.hpp"
 #include "handler_common/range_data_file.hpp"
-#include "kelmor/src/domain/client/retry_loop.hpp"
+#include "kelmor/src/domain/client/retried_send.hpp"
 #include "kelmor/src/domain/operations/download.hpp"
 #include "kelmor/src/handler/common/client_building.hpp"
 #include "kelmor/src/handler/common/client_errors.hpp"
 #include "kelmor/src/handler/common/local_paths.hpp"
 #include "kelmor/src/handler/common/progress_plans.hpp"
 #include "platform/checksum/crc64.hpp"
-#include "platform/concurrency/shutdown_signal.hpp"
+#include "platform/http/retry_loop.hpp"
+#include "platform/http/retry_timing.hpp"
 
 namespace zib::kelmor::handler {
 namespace {
@@ -305,14 +306,17 @@ HighLevelResult<void> parallel_range_download(const domain::KelmorClient& client
   // altered in transit shows only in the whole file's CRC-64, whose failure
   // drops every range. They are fetched again, as a whole download that
   // fails its CRC-64 is, within the client's retry budget.
-  for (std::uint32_t attempt = 0;; ++attempt) {
-    auto done = handler_common::run_ranged_download(job, parts, fetch);
-    if (done) return {};
-    const bool again = attempt < client.max_retry_count() && failed_listed_crc(done.error(), job) &&
-                       !platform::shutdown_requested();
-    if (!again) return platform::Unexpected(std::move(done).error());
-    domain::sleep_backoff(attempt);
-  }
+  using RangedOutcome = platform::Expected<std::uint32_t, agent::CliError>;
+  platform::RetryPlan<RangedOutcome> plan;
+  plan.max_retries = client.max_retry_count();
+  plan.attempt = [&](const platform::AttemptTurn&) { return handler_common::run_ranged_download(job, parts, fetch); };
+  plan.retry_delay = [&](const RangedOutcome& done, std::uint32_t attempt) -> std::optional<std::chrono::milliseconds> {
+    if (done || !failed_listed_crc(done.error(), job)) return std::nullopt;
+    return platform::retry_backoff_delay(attempt);
+  };
+  auto done = platform::run_retry_loop(plan);
+  if (!done) return platform::Unexpected(std::move(done).error());
+  return {};
 }
 
 HighLevelResult<void> kelmor_download_file(const domain::KelmorClient& client, const RemoteFileVersion& source,

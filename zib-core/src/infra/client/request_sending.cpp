@@ -10,6 +10,7 @@
 #include "platform/crypto/sha256.hpp"
 #include "platform/http/body_limit.hpp"
 #include "platform/http/redaction.hpp"
+#include "platform/http/retry_loop.hpp"
 
 namespace zib::infra {
 
@@ -215,7 +216,11 @@ ClientResult<ZibResponse> ZibClient::send_signed_streaming_request(StreamingOutg
 
 namespace {
 
-// What the loop does after one attempt: return its outcome, or wait and go on.
+std::chrono::milliseconds answer_retry_delay(const ZibResponse& response, std::uint32_t attempt) {
+  return platform::answer_retry_delay(response.status, response.headers, attempt, std::chrono::system_clock::now());
+}
+
+// The wait before the attempt after `outcome`, when it is worth another one.
 std::optional<std::chrono::milliseconds> retry_wait(const ClientResult<ZibResponse>& outcome, bool idempotent,
                                                     std::uint32_t attempt) {
   if (!outcome) {
@@ -223,57 +228,58 @@ std::optional<std::chrono::milliseconds> retry_wait(const ClientResult<ZibRespon
     return retry_backoff_delay(attempt);
   }
   if (!is_retryable_status(outcome->status, idempotent)) return std::nullopt;
-  const auto asked = retry_after_delay(outcome->status, outcome->headers, std::chrono::system_clock::now());
-  return asked ? *asked : retry_backoff_delay(attempt);
+  return answer_retry_delay(*outcome, attempt);
 }
 
 }  // namespace
 
+platform::RetryPacing ZibClient::retry_pacing() const {
+  platform::RetryPacing pacing;
+  if (settings_.sleep) pacing.wait = settings_.sleep;
+  return pacing;
+}
+
+ClientResult<ZibResponse> ZibClient::repeat_attempts(std::string_view method, bool replayable,
+                                                     const std::function<AttemptOutcome()>& one_attempt) const {
+  const bool idempotent = is_method_idempotent(method);
+  platform::RetryPlan<AttemptOutcome> plan;
+  plan.max_retries = settings_.max_retry_count;
+  plan.pacing = retry_pacing();
+  plan.attempt = [&](const platform::AttemptTurn&) { return one_attempt(); };
+  // Bytes a sink took cannot be taken back, nor a one-time stream sent again.
+  plan.retry_delay = [idempotent, replayable](const AttemptOutcome& outcome,
+                                              std::uint32_t index) -> std::optional<std::chrono::milliseconds> {
+    if (outcome.body_delivered || !replayable) return std::nullopt;
+    return retry_wait(outcome.result, idempotent, index);
+  };
+  return platform::run_retry_loop(plan).result;
+}
+
 ClientResult<ZibResponse> ZibClient::client_retry_loop(const OutgoingRequest& request,
                                                        const ResponseSink* sink) const {
-  const bool idempotent = is_method_idempotent(request.method);
   const std::string payload_hash =
       request.body ? platform::sha256_hex(*request.body) : std::string(kEmptyPayloadHash);
-  for (std::uint32_t attempt_number = 0;; ++attempt_number) {
+  return repeat_attempts(request.method, true, [&] {
     platform::RequestBody body;
     if (request.body) body = *request.body;
-    AttemptOutcome outcome = attempt(request.method, request.url, request.canonical_path, request.query,
-                                     request.headers, payload_hash, std::move(body), sink, request.body_limit);
-    if (attempt_number >= settings_.max_retry_count || outcome.body_delivered) return std::move(outcome.result);
-    const auto delay = retry_wait(outcome.result, idempotent, attempt_number);
-    if (!delay) return std::move(outcome.result);
-    if (wait(*delay)) return std::move(outcome.result);
-  }
+    return attempt(request.method, request.url, request.canonical_path, request.query, request.headers, payload_hash,
+                   std::move(body), sink, request.body_limit);
+  });
 }
 
 ClientResult<ZibResponse> ZibClient::client_retry_loop(StreamingOutgoingRequest& request,
                                                        const ResponseSink* sink) const {
-  const bool idempotent = is_method_idempotent(request.method);
-  for (std::uint32_t attempt_number = 0;; ++attempt_number) {
+  const bool replayable = !request.body || request.body->is_replayable();
+  return repeat_attempts(request.method, replayable, [&]() -> AttemptOutcome {
     platform::RequestBody body;
     if (request.body) {
       auto stream = request.body->take();
-      if (!stream) return Unexpected(std::move(stream.error()));
+      if (!stream) return {Unexpected(std::move(stream.error()))};
       body = std::move(*stream);
     }
-    AttemptOutcome outcome = attempt(request.method, request.url, request.canonical_path, request.query,
-                                     request.headers, request.payload_hash, std::move(body), sink,
-                                     request.body_limit);
-    const bool replayable = !request.body || request.body->is_replayable();
-    if (attempt_number >= settings_.max_retry_count || outcome.body_delivered || !replayable) {
-      return std::move(outcome.result);
-    }
-    const auto delay = retry_wait(outcome.result, idempotent, attempt_number);
-    if (!delay) return std::move(outcome.result);
-    if (wait(*delay)) return std::move(outcome.result);
-  }
-}
-
-bool ZibClient::sleep_backoff(std::uint32_t attempt) const { return wait(retry_backoff_delay(attempt)); }
-
-bool ZibClient::sleep_retry_delay(const ZibResponse& response, std::uint32_t attempt) const {
-  const auto asked = retry_after_delay(response.status, response.headers, std::chrono::system_clock::now());
-  return wait(asked ? *asked : retry_backoff_delay(attempt));
+    return attempt(request.method, request.url, request.canonical_path, request.query, request.headers,
+                   request.payload_hash, std::move(body), sink, request.body_limit);
+  });
 }
 
 ClientResult<ZibResponse> ZibClient::check_response(ZibResponse response) const {

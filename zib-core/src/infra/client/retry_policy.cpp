@@ -19,10 +19,6 @@ bool is_transfer_failure(const platform::HttpError& error) { return error.stage 
 
 }  // namespace
 
-bool is_method_idempotent(std::string_view method) { return platform::is_method_idempotent(method); }
-
-bool is_retryable_status(int status, bool retry_safe) { return platform::is_retryable_status(status, retry_safe); }
-
 bool is_retryable_transport_error(const platform::HttpError& error, bool retry_safe) {
   if (is_connect_failure(error)) return true;
   if (!retry_safe) return false;
@@ -38,14 +34,6 @@ bool is_retryable_cli_error(const agent::CliError& error) {
   if (error.variant() == agent::CliErrorVariant::TransferFailed) return true;
   const platform::HttpError* http = error.http_error();
   return http != nullptr && (is_connect_failure(*http) || is_timeout(*http) || is_transfer_failure(*http));
-}
-
-std::chrono::milliseconds retry_backoff_delay(std::uint32_t attempt) { return platform::retry_backoff_delay(attempt); }
-
-std::optional<std::chrono::milliseconds> retry_after_delay(int status, const platform::HttpHeaders& headers,
-                                                           platform::SystemTimePoint now) {
-  const auto header = headers.get("Retry-After");
-  return platform::retry_after_delay(status, header ? std::optional<std::string_view>(*header) : std::nullopt, now);
 }
 
 }  // namespace zib::infra

@@ -16,14 +16,14 @@
 
 namespace zib::infra {
 
-// The most a Retry-After header can make a retry wait.
+// The shared rules: OPTIONS, GET, PUT, DELETE and HEAD may be sent twice;
+// 429 and 500-599 are retried, 408 only for a retry-safe request; the wait
+// is the Retry-After an answer asks for (at most 600 s) or the backoff.
+using platform::is_method_idempotent;
+using platform::is_retryable_status;
 using platform::kMaxRetryAfter;
-
-// OPTIONS, GET, PUT, DELETE and HEAD may be sent twice without harm.
-bool is_method_idempotent(std::string_view method);
-
-// 429 and 500-599; 408 only for a retry-safe request.
-bool is_retryable_status(int status, bool retry_safe);
+using platform::retry_after_delay;
+using platform::retry_backoff_delay;
 
 // A connection that was never made, whatever the method; for a retry-safe
 // request also a timeout or a failure while a request or answer was moving.
@@ -35,13 +35,5 @@ bool is_retryable_http_error(const agent::CliError& error, bool retry_safe);
 // For failures after an answer arrived: an HTTP error that is a timeout,
 // connect, body or decode failure, or a transfer-failed error.
 bool is_retryable_cli_error(const agent::CliError& error);
-
-// 200 ms shifted left by min(attempt, 5): 200 ms up to 6400 ms.
-std::chrono::milliseconds retry_backoff_delay(std::uint32_t attempt);
-
-// The wait a 429 or 5xx answer asks for in Retry-After (seconds or an HTTP
-// date), capped at 600 s; none for other statuses or unusable values.
-std::optional<std::chrono::milliseconds> retry_after_delay(int status, const platform::HttpHeaders& headers,
-                                                           platform::SystemTimePoint now);
 
 }  // namespace zib::infra

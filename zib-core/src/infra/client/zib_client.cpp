@@ -5,7 +5,6 @@
 #include "infra/client/client_debug.hpp"
 #include "infra/client/user_agent.hpp"
 #include "infra/config/config_section.hpp"
-#include "platform/concurrency/shutdown_signal.hpp"
 #include "platform/env/environment.hpp"
 #include "platform/text/whitespace.hpp"
 
@@ -85,19 +84,8 @@ ClientResult<platform::BodyStream> StreamBody::take() {
   return stream;
 }
 
-namespace {
-
-// Exchanges stop when the process is asked to shut down (Ctrl-C), unless
-// the settings bring a token of their own.
-platform::HttpClientOptions stopping_on_shutdown(platform::HttpClientOptions options) {
-  if (!options.cancel) options.cancel = platform::shutdown_token();
-  return options;
-}
-
-}  // namespace
-
 ZibClient::ZibClient(ZibClientSettings settings)
-    : settings_(std::move(settings)), http_(stopping_on_shutdown(with_redacted_debug(settings_.http))) {}
+    : settings_(std::move(settings)), http_(platform::stopping_on_shutdown(with_redacted_debug(settings_.http))) {}
 
 std::shared_ptr<ZibClient> ZibClient::clean_up_client() const {
   ZibClientSettings settings = settings_;
@@ -209,11 +197,6 @@ std::optional<std::string> ZibClient::last_request_id() const {
 
 void ZibClient::publish_last_request_id() const {
   if (const auto id = last_request_id()) platform::env::set(kLastRequestIdVariable, *id);
-}
-
-bool ZibClient::wait(std::chrono::milliseconds delay) const {
-  if (settings_.sleep) return settings_.sleep(delay);
-  return platform::wait_for_shutdown(delay);
 }
 
 }  // namespace zib::infra

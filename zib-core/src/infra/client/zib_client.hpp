@@ -33,6 +33,7 @@
 #include "platform/http/http_client.hpp"
 #include "platform/http/http_headers.hpp"
 #include "platform/http/http_request.hpp"
+#include "platform/http/retry_loop.hpp"
 
 namespace zib::infra {
 
@@ -193,13 +194,10 @@ class ZibClient {
   // turns any other into the CliError of its status.
   ClientResult<ZibResponse> check_response(ZibResponse response) const;
 
-  // The waits of the retry loops, through the client's sleeper. Each returns
-  // true when the wait was cut short by a shutdown request.
-  // sleep_backoff: 200 ms << min(attempt, 5).
-  bool sleep_backoff(std::uint32_t attempt) const;
-  // For a retryable answer (its body was already drained when it arrived):
-  // the Retry-After delay of a 429 or 5xx answer, else the backoff.
-  bool sleep_retry_delay(const ZibResponse& response, std::uint32_t attempt) const;
+  // How every retry loop over this client waits between attempts: through
+  // ZibClientSettings::sleep when set, else until the wait ends or a
+  // shutdown request (Ctrl-C) cuts it short.
+  platform::RetryPacing retry_pacing() const;
 
   // Sets the limiter of ZibClientSettings::bandwidth; call before the
   // client is shared.
@@ -220,7 +218,10 @@ class ZibClient {
                          const QueryMap& query, const HeaderMap& headers, std::string_view payload_hash,
                          platform::RequestBody body, const ResponseSink* sink,
                          std::optional<std::size_t> body_limit) const;
-  bool wait(std::chrono::milliseconds delay) const;
+  // The shared retry loop over `one_attempt`; `replayable` is false for a
+  // body that can be sent one time only.
+  ClientResult<ZibResponse> repeat_attempts(std::string_view method, bool replayable,
+                                            const std::function<AttemptOutcome()>& one_attempt) const;
 
   ZibClientSettings settings_;
   platform::HttpClient http_;

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/concurrency/shutdown_signal.hpp"
 #include "platform/http/body_limit.hpp"
 #include "platform/http/detail/curl_exchange.hpp"
 #include "platform/http/detail/curl_session.hpp"
@@ -17,6 +18,11 @@ HttpError transport_unavailable() {
 }
 
 }  // namespace
+
+HttpClientOptions stopping_on_shutdown(HttpClientOptions options) {
+  if (!options.cancel) options.cancel = shutdown_token();
+  return options;
+}
 
 struct HttpClient::Impl {
   explicit Impl(HttpClientOptions client_options)

@@ -57,6 +57,11 @@ struct HttpClientOptions {
   std::optional<CancellationToken> cancel;
 };
 
+// The options of a service client's HTTP client: its exchanges stop when
+// the process is asked to shut down (Ctrl-C), unless the options bring a
+// cancel token of their own.
+HttpClientOptions stopping_on_shutdown(HttpClientOptions options);
+
 class HttpClient {
  public:
   using BodySink = std::function<Expected<void, std::string>(std::string_view chunk)>;

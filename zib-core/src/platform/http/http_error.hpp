@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace zib::platform {
 
@@ -29,5 +30,14 @@ struct HttpError {
   std::string message;
   HttpFailureStage stage = HttpFailureStage::Unknown;
 };
+
+// The message of an exchange a cancel token (Ctrl-C) stopped or kept from
+// starting.
+inline constexpr std::string_view kCancelledExchange = "the exchange was cancelled";
+
+// The error of such an exchange: Other, no status.
+inline HttpError cancelled_exchange_error() {
+  return HttpError{HttpErrorKind::Other, std::nullopt, std::string(kCancelledExchange)};
+}
 
 }  // namespace zib::platform

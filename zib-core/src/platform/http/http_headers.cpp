@@ -12,6 +12,15 @@ void HttpHeaders::add(std::string name, std::string value) {
   entries_.emplace_back(std::move(name), std::move(value));
 }
 
+void HttpHeaders::set(std::string name, std::string value) {
+  remove(name);
+  add(std::move(name), std::move(value));
+}
+
+void HttpHeaders::remove(std::string_view name) {
+  std::erase_if(entries_, [name](const Entry& entry) { return header_name_equals(entry.first, name); });
+}
+
 std::optional<std::string> HttpHeaders::get(std::string_view name) const {
   for (const auto& [field, value] : entries_) {
     if (header_name_equals(field, name)) return value;
@@ -28,5 +37,11 @@ std::vector<std::string> HttpHeaders::get_all(std::string_view name) const {
 }
 
 bool HttpHeaders::contains(std::string_view name) const { return get(name).has_value(); }
+
+HttpHeaders with_lower_case_names(const HttpHeaders& headers) {
+  HttpHeaders lowered;
+  for (const auto& [name, value] : headers.entries()) lowered.add(ascii_lower(name), value);
+  return lowered;
+}
 
 }  // namespace zib::platform

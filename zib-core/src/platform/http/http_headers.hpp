@@ -1,7 +1,10 @@
 #pragma once
 
-// An ordered list of HTTP header fields. Names keep the spelling they came
-// with; lookups ignore ASCII letter case, as HTTP field names do.
+// An ordered list of HTTP header fields, the one header container of both
+// storage clients' requests and answers. Names keep the spelling they came
+// with; lookups, replacements and removals ignore ASCII letter case, as HTTP
+// field names do. Fields stay in the order they were added (a replaced field
+// moves to the end), which is the order a request sends them in.
 
 #include <cstddef>
 #include <initializer_list>
@@ -25,6 +28,9 @@ class HttpHeaders {
 
   // Appends a field; an existing field of the same name stays.
   void add(std::string name, std::string value);
+  // Replaces every field of the name with one field at the end.
+  void set(std::string name, std::string value);
+  void remove(std::string_view name);
 
   // The value of the first field with this name.
   std::optional<std::string> get(std::string_view name) const;
@@ -40,5 +46,8 @@ class HttpHeaders {
  private:
   std::vector<Entry> entries_;
 };
+
+// The same fields with every name in ASCII lower case.
+HttpHeaders with_lower_case_names(const HttpHeaders& headers);
 
 }  // namespace zib::platform

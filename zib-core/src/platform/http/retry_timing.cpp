@@ -61,4 +61,16 @@ std::optional<std::chrono::milliseconds> retry_after_delay(int status, std::opti
   return std::min<std::chrono::milliseconds>(delay, kMaxRetryAfter);
 }
 
+std::optional<std::chrono::milliseconds> retry_after_delay(int status, const HttpHeaders& headers,
+                                                           std::chrono::system_clock::time_point now) {
+  const auto value = headers.get("Retry-After");
+  return retry_after_delay(status, value ? std::optional<std::string_view>(*value) : std::nullopt, now);
+}
+
+std::chrono::milliseconds answer_retry_delay(int status, const HttpHeaders& headers, std::uint32_t attempt,
+                                             std::chrono::system_clock::time_point now) {
+  const auto asked = retry_after_delay(status, headers, now);
+  return asked ? *asked : retry_backoff_delay(attempt);
+}
+
 }  // namespace zib::platform

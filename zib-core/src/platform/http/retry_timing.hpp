@@ -10,6 +10,8 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/http/http_headers.hpp"
+
 namespace zib::platform {
 
 // The most a Retry-After header can make a retry wait.
@@ -30,5 +32,14 @@ std::chrono::milliseconds retry_backoff_delay(std::uint32_t attempt);
 // with bytes other than tab and visible ASCII, or an unreadable one.
 std::optional<std::chrono::milliseconds> retry_after_delay(int status, std::optional<std::string_view> retry_after,
                                                            std::chrono::system_clock::time_point now);
+
+// The same for the Retry-After field of an answer's headers.
+std::optional<std::chrono::milliseconds> retry_after_delay(int status, const HttpHeaders& headers,
+                                                           std::chrono::system_clock::time_point now);
+
+// The wait before the attempt after a retryable answer: its Retry-After
+// delay when it asks for one, else the backoff of `attempt`.
+std::chrono::milliseconds answer_retry_delay(int status, const HttpHeaders& headers, std::uint32_t attempt,
+                                             std::chrono::system_clock::time_point now);
 
 }  // namespace zib::platform

@@ -20,6 +20,20 @@ TEST(HttpHeaders, LookupIgnoresLetterCaseAndKeepsOrder) {
   EXPECT_EQ(headers.entries()[1].first, "x-zib-meta-a") << "names keep their spelling";
 }
 
+TEST(HttpHeaders, SetRemoveAndLowerCaseNames) {
+  HttpHeaders headers{{"Host", "a"}, {"x-date", "1"}, {"X-Date", "2"}, {"Accept", "*/*"}};
+  headers.set("X-DATE", "3");
+  EXPECT_EQ(headers.entries(), (std::vector<HttpHeaders::Entry>{{"Host", "a"}, {"Accept", "*/*"}, {"X-DATE", "3"}}))
+      << "every field of the name goes; the new one is last";
+  headers.remove("host");
+  headers.remove("missing");
+  EXPECT_EQ(headers.entries(), (std::vector<HttpHeaders::Entry>{{"Accept", "*/*"}, {"X-DATE", "3"}}));
+  headers.add("X-Fep-Meta-Color", "Red");
+  EXPECT_EQ(with_lower_case_names(headers).entries(),
+            (std::vector<HttpHeaders::Entry>{{"accept", "*/*"}, {"x-date", "3"}, {"x-fep-meta-color", "Red"}}))
+      << "values keep their case";
+}
+
 TEST(HttpHeaders, NameComparison) {
   EXPECT_TRUE(header_name_equals("X-Request-Id", "x-request-id"));
   EXPECT_FALSE(header_name_equals("X-Request-Id", "X-Request-I"));

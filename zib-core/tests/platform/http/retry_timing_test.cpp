@@ -49,5 +49,26 @@ TEST(RetryTiming, RetryAfterValues) {
   }
 }
 
+TEST(RetryTiming, AnswerDelayPrefersRetryAfterOverBackoff) {
+  const auto now = std::chrono::system_clock::time_point(seconds(1'700'000'000));
+  struct Case {
+    int status;
+    HttpHeaders headers;
+    std::uint32_t attempt;
+    milliseconds wait;
+  };
+  const Case cases[] = {
+      {503, {{"retry-after", "7"}}, 2, seconds(7)},
+      {429, {{"Retry-After", "+20"}, {"Retry-After", "3"}}, 0, seconds(20)},
+      {503, {}, 2, milliseconds(800)},
+      {503, {{"Retry-After", "soon"}}, 0, milliseconds(200)},
+      {408, {{"Retry-After", "7"}}, 1, milliseconds(400)},
+      {503, {{"Retry-After", "99999"}}, 0, seconds(600)},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(answer_retry_delay(c.status, c.headers, c.attempt, now), c.wait) << c.status << " " << c.attempt;
+  }
+}
+
 }  // namespace
 }  // namespace zib::platform

@@ -4,6 +4,7 @@
 
 #include "handler_common/content_range.hpp"
 #include "infra/client/retry_policy.hpp"
+#include "platform/http/retry_loop.hpp"
 #include "platform/unicode/utf8.hpp"
 #include "zib/src/domain/core/raw_response.hpp"
 #include "platform/text/ascii_case.hpp"
@@ -73,32 +74,52 @@ infra::OutgoingRequest service_target(const ZibClient& client, std::string_view 
   return outgoing(method, client.service_endpoint(), "/", query, headers, body);
 }
 
+namespace {
+
+// One attempt of the loop: its answer while the finish step has yet to take
+// it (a retryable status), else what the finish step made of it; and the
+// wait before another attempt when one is wanted.
+struct FinishAttempt {
+  std::optional<ZibResponse> unfinished;
+  ClientResult<void> finished;
+  std::optional<std::chrono::milliseconds> again;
+};
+
+std::optional<std::chrono::milliseconds> backoff_if(bool retry, std::uint32_t attempt) {
+  if (!retry) return std::nullopt;
+  return platform::retry_backoff_delay(attempt);
+}
+
+}  // namespace
+
 ClientResult<void> run_attempt_loop(const ZibClient& client, std::string_view method, const AttemptSteps& steps) {
   const bool idempotent = infra::is_method_idempotent(method);
-  const std::uint32_t last_attempt = client.max_retry_count();
-  for (std::uint32_t attempt = 0;; ++attempt) {
-    const bool may_retry = attempt < last_attempt;
+  platform::RetryPlan<FinishAttempt> plan;
+  plan.max_retries = client.max_retry_count();
+  plan.pacing = client.retry_pacing();
+  plan.attempt = [&](const platform::AttemptTurn& turn) -> FinishAttempt {
     if (steps.prepare) {
-      if (auto ready = steps.prepare(attempt); !ready) return ready;
+      if (auto ready = steps.prepare(turn.index); !ready) return {std::nullopt, std::move(ready), std::nullopt};
     }
-    auto sent = steps.send(attempt);
+    auto sent = steps.send(turn.index);
     if (!sent) {
-      if (may_retry && infra::is_retryable_http_error(sent.error(), idempotent) && !client.sleep_backoff(attempt)) {
-        continue;
-      }
-      return Unexpected(std::move(sent).error());
+      const bool retry = infra::is_retryable_http_error(sent.error(), idempotent);
+      return {std::nullopt, Unexpected(std::move(sent).error()), backoff_if(retry, turn.index)};
     }
-    if (may_retry && infra::is_retryable_status(sent->status, idempotent) &&
-        !client.sleep_retry_delay(*sent, attempt)) {
-      continue;
+    if (!turn.last && infra::is_retryable_status(sent->status, idempotent)) {
+      const auto wait =
+          platform::answer_retry_delay(sent->status, sent->headers, turn.index, std::chrono::system_clock::now());
+      return {std::move(*sent), {}, wait};
     }
     auto finished = steps.finish(std::move(*sent));
-    if (!finished && idempotent && may_retry && infra::is_retryable_cli_error(finished.error()) &&
-        !client.sleep_backoff(attempt)) {
-      continue;
-    }
-    return finished;
-  }
+    const bool retry = !finished && idempotent && infra::is_retryable_cli_error(finished.error());
+    return {std::nullopt, std::move(finished), backoff_if(retry, turn.index)};
+  };
+  plan.retry_delay = [](const FinishAttempt& attempt, std::uint32_t) { return attempt.again; };
+  FinishAttempt last = platform::run_retry_loop(plan);
+  // A wait cut short by a shutdown leaves a retryable answer untaken.
+  if (last.unfinished) return steps.finish(std::move(*last.unfinished));
+  return std::move(last.finished);
 }
 
 ClientResult<agent::Envelope> send_request_with_retry(const ZibClient& client, std::string_view command,

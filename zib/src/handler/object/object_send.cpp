@@ -9,6 +9,7 @@
 
 #include "platform/text/ascii_case.hpp"
 #include "infra/client/retry_policy.hpp"
+#include "platform/http/retry_loop.hpp"
 #include "platform/encoding/base64.hpp"
 #include "platform/fs/fd_io.hpp"
 #include "platform/unicode/utf8.hpp"
@@ -54,34 +55,36 @@ Result<agent::Envelope> send_with_attempts(const infra::ZibClient& client, const
   auto target = target_of(client, sent, bytes ? std::optional<std::string>(*bytes) : std::nullopt);
   if (!target) return Unexpected(std::move(target).error());
   domain::cap_raw_body(*target);
-  for (std::uint32_t attempt = 0;; ++attempt) {
-    const bool may_retry = attempt < client.max_retry_count();
-    infra::ClientResult<infra::ZibResponse> answer = Unexpected(CliError::unknown("not sent"));
-    if (file) {
-      auto stream = file_stream_body(file->path);
-      if (!stream) return Unexpected(std::move(stream).error());
-      infra::StreamingOutgoingRequest request;
-      request.method = target->method;
-      request.url = target->url;
-      request.canonical_path = target->canonical_path;
-      request.query = target->query;
-      request.headers = target->headers;
-      request.body = infra::StreamBody::once(std::move(*stream));
-      request.payload_hash = payload_hash;
-      request.body_limit = target->body_limit;
-      answer = client.send_signed_streaming_request(request);
-    } else {
-      answer = client.send_signed_request(*target);
-    }
+  platform::RetryPlan<infra::ClientResult<infra::ZibResponse>> plan;
+  plan.max_retries = client.max_retry_count();
+  plan.pacing = client.retry_pacing();
+  plan.attempt = [&](const platform::AttemptTurn&) -> infra::ClientResult<infra::ZibResponse> {
+    if (!file) return client.send_signed_request(*target);
+    auto stream = file_stream_body(file->path);
+    if (!stream) return Unexpected(std::move(stream).error());
+    infra::StreamingOutgoingRequest request;
+    request.method = target->method;
+    request.url = target->url;
+    request.canonical_path = target->canonical_path;
+    request.query = target->query;
+    request.headers = target->headers;
+    request.body = infra::StreamBody::once(std::move(*stream));
+    request.payload_hash = payload_hash;
+    request.body_limit = target->body_limit;
+    return client.send_signed_streaming_request(request);
+  };
+  plan.retry_delay = [&](const infra::ClientResult<infra::ZibResponse>& answer,
+                         std::uint32_t attempt) -> std::optional<std::chrono::milliseconds> {
     if (!answer) {
-      if (may_retry && infra::is_retryable_http_error(answer.error(), idempotent) && !client.sleep_backoff(attempt)) {
-        continue;
-      }
-      return Unexpected(std::move(answer).error());
+      if (!infra::is_retryable_http_error(answer.error(), idempotent)) return std::nullopt;
+      return platform::retry_backoff_delay(attempt);
     }
-    if (may_retry && retry_status(answer->status) && !client.sleep_retry_delay(*answer, attempt)) continue;
-    return domain::read_raw_response(std::move(*answer), client, call.label);
-  }
+    if (!retry_status(answer->status)) return std::nullopt;
+    return platform::answer_retry_delay(answer->status, answer->headers, attempt, std::chrono::system_clock::now());
+  };
+  auto answer = platform::run_retry_loop(plan);
+  if (!answer) return Unexpected(std::move(answer).error());
+  return domain::read_raw_response(std::move(*answer), client, call.label);
 }
 
 }  // namespace

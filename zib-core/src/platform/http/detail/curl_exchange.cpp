@@ -571,7 +571,7 @@ Expected<HttpResponseHead, HttpError> perform_exchange(CURL* handle, const HttpR
   state.stall.limit = settings.read_timeout;
   if (!request.outlives_cancel) state.cancel = settings.cancel;
   if (cancelled(state.cancel)) {
-    return Unexpected(HttpError{HttpErrorKind::Other, std::nullopt, std::string(kCancelledExchange)});
+    return Unexpected(cancelled_exchange_error());
   }
 
   char error_buffer[CURL_ERROR_SIZE] = {};

@@ -31,9 +31,6 @@ struct ExchangeSettings {
   const CancellationToken* cancel = nullptr;     // null: never cancelled
 };
 
-// The message of an exchange ended by the cancel token.
-inline constexpr std::string_view kCancelledExchange = "the exchange was cancelled";
-
 // Sends `request` (already checked) on `handle`. `on_head` (may be empty)
 // sees the final answer's head before its first body byte; `on_body` gets
 // the body as it arrives. An error of either stops the transfer.

@@ -1,11 +1,11 @@
-#include "kelmor/src/domain/client/retry_loop.hpp"
-
-#include <thread>
+#include "kelmor/src/domain/client/retried_send.hpp"
 
 #include "kelmor/src/domain/client/ascii_text.hpp"
+#include "kelmor/src/domain/client/response_status.hpp"
 #include "kelmor/src/domain/client/retry_predicates.hpp"
-#include "platform/concurrency/shutdown_signal.hpp"
 #include "platform/http/body_limit.hpp"
+#include "platform/http/retry_loop.hpp"
+#include "platform/http/retry_timing.hpp"
 
 namespace zib::kelmor::domain {
 namespace {
@@ -61,13 +61,10 @@ AttemptBodyHandler route_answer(AttemptRouting& routing, ResponseStep& step, Ret
   return handler;
 }
 
-void wait_before_next_attempt(const AuthorizedResponse& response, std::uint32_t attempt) {
-  auto asked = retry_after_delay(response.status, response.headers, std::chrono::system_clock::now());
-  if (asked) {
-    platform::wait_for_shutdown(*asked);
-  } else {
-    sleep_backoff(attempt);
-  }
+// The wait before the attempt after a drained answer: what the answer asks
+// for in Retry-After, else the backoff.
+std::chrono::milliseconds wait_after_answer(const AuthorizedResponse& response, std::uint32_t attempt) {
+  return platform::answer_retry_delay(response.status, response.headers, attempt, std::chrono::system_clock::now());
 }
 
 // Whether the loop sends a request again after this failure (while
@@ -99,14 +96,57 @@ KelmorClientError final_failure(KelmorClientError error, bool repeated_kind) {
   return error;
 }
 
+// One attempt as the shared loop sees it: the call's result when the loop
+// may end here, and the wait before another attempt when one is wanted.
+struct DriveAttempt {
+  std::optional<RetryOutcome> result;
+  std::optional<std::chrono::milliseconds> again;
+};
+
+DriveAttempt retry_after(std::chrono::milliseconds wait) { return DriveAttempt{std::nullopt, wait}; }
+DriveAttempt ended(RetryOutcome outcome) { return DriveAttempt{std::move(outcome), std::nullopt}; }
+
+DriveAttempt attempt_once(const KelmorClient& client, const KelmorRequest& request, ResponseStep& step,
+                          RetryVariant variant, const AccessTokenProvider& tokens, bool may_repeat,
+                          const platform::AttemptTurn& turn) {
+  const bool attempts_left = !turn.last;
+  AttemptRouting routing;
+  const AttemptBodyHandler handler = route_answer(routing, step, variant, may_repeat, attempts_left);
+  auto answer = send_authorized_attempt(client, request, tokens, &handler);
+  if (!answer) {
+    const bool repeated_kind = repeats_transport_failure(answer.error(), may_repeat);
+    if (attempts_left && repeated_kind) return retry_after(retry_backoff_delay(turn.index));
+    return ended(final_failure(std::move(answer).error(), repeated_kind));
+  }
+  switch (routing.route) {
+    case AnswerRoute::Unauthorized:
+      answer->body = std::move(routing.unauthorized_body);
+      return ended(Unauthorized{std::move(*answer)});
+    case AnswerRoute::Drain: return retry_after(wait_after_answer(*answer, turn.index));
+    case AnswerRoute::Step:
+    case AnswerRoute::None: break;
+  }
+  if (routing.route == AnswerRoute::None) {
+    // An answer whose head the handler never saw cannot happen; let the
+    // step judge it as an answer like any other.
+    if (auto started = step.on_head(answer->status, answer->headers); !started) {
+      answer->body_error = platform::HttpError{platform::HttpErrorKind::Other, answer->status, started.error(),
+                                               platform::HttpFailureStage::Transfer};
+    }
+  }
+  auto decoded = step.finish(client, *answer);
+  if (decoded) return ended(Decoded{});
+  const bool repeated_kind = repeats_answer_failure(decoded.error(), may_repeat, variant);
+  if (attempts_left && repeated_kind && decoded.error().kind() != KelmorClientError::Kind::Fep) {
+    return retry_after(retry_backoff_delay(turn.index));
+  }
+  return ended(final_failure(std::move(decoded).error(), repeated_kind));
+}
+
 }  // namespace
 
-// A shutdown request (Ctrl-C) ends the wait early; the loop then starts no
-// further attempt.
-void sleep_backoff(std::uint32_t attempt) { platform::wait_for_shutdown(retry_backoff_delay(attempt)); }
-
 std::optional<std::uint64_t> announced_length(const HeaderMap& headers) {
-  auto value = headers.first("content-length");
+  auto value = headers.get("content-length");
   if (!value) return std::nullopt;
   return parse_unsigned_decimal(*value);
 }
@@ -115,47 +155,17 @@ RetryOutcome send_with_retry(const KelmorClient& client, const KelmorRequest& re
                              RetryVariant variant, const AccessTokenProvider& tokens) {
   const bool may_repeat = variant == RetryVariant::Raw ? is_method_idempotent(request.method)
                                                        : is_retry_safe(request.retry_safe, request.method);
-  const std::uint32_t last = client.max_retry_count();
-  for (std::uint32_t attempt = 0;; ++attempt) {
-    const bool attempts_left = attempt < last && !platform::shutdown_requested();
-    AttemptRouting routing;
-    const AttemptBodyHandler handler = route_answer(routing, step, variant, may_repeat, attempts_left);
-    auto answer = send_authorized_attempt(client, request, tokens, &handler);
-    if (!answer) {
-      const bool repeated_kind = repeats_transport_failure(answer.error(), may_repeat);
-      if (attempts_left && repeated_kind) {
-        sleep_backoff(attempt);
-        continue;
-      }
-      return final_failure(std::move(answer).error(), repeated_kind);
-    }
-    switch (routing.route) {
-      case AnswerRoute::Unauthorized:
-        answer->body = std::move(routing.unauthorized_body);
-        return Unauthorized{std::move(*answer)};
-      case AnswerRoute::Drain:
-        wait_before_next_attempt(*answer, attempt);
-        continue;
-      case AnswerRoute::Step:
-      case AnswerRoute::None: break;
-    }
-    if (routing.route == AnswerRoute::None) {
-      // An answer whose head the handler never saw cannot happen; let the
-      // step judge it as an answer like any other.
-      if (auto started = step.on_head(answer->status, answer->headers); !started) {
-        answer->body_error = platform::HttpError{platform::HttpErrorKind::Other, answer->status, started.error(),
-                                                 platform::HttpFailureStage::Transfer};
-      }
-    }
-    auto decoded = step.finish(client, *answer);
-    if (decoded) return Decoded{};
-    const bool repeated_kind = repeats_answer_failure(decoded.error(), may_repeat, variant);
-    if (attempts_left && repeated_kind && decoded.error().kind() != KelmorClientError::Kind::Fep) {
-      sleep_backoff(attempt);
-      continue;
-    }
-    return final_failure(std::move(decoded).error(), repeated_kind);
-  }
+  platform::RetryPlan<DriveAttempt> plan;
+  plan.max_retries = client.max_retry_count();
+  plan.attempt = [&](const platform::AttemptTurn& turn) {
+    return attempt_once(client, request, step, variant, tokens, may_repeat, turn);
+  };
+  plan.retry_delay = [](const DriveAttempt& attempt, std::uint32_t) { return attempt.again; };
+  DriveAttempt last = platform::run_retry_loop(plan);
+  if (last.result) return std::move(*last.result);
+  // A shutdown cut the wait for another attempt short: the call ends as an
+  // exchange the shutdown stopped.
+  return final_failure(record_transport_failure(client, platform::cancelled_exchange_error()), false);
 }
 
 }  // namespace zib::kelmor::domain

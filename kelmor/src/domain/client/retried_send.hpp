@@ -1,11 +1,11 @@
 #pragma once
 
-// The one place where the drive client repeats a request: attempts go
-// through send_authorized_attempt, retryable answers are drained and waited
-// on, and the first answer that is not repeated goes to the operation's
-// response step. A 401 answer is handed back to the operation at once.
+// How the drive client repeats a request through the shared retry loop:
+// attempts go through send_authorized_attempt, retryable answers are drained
+// and waited on, and the first answer that is not repeated goes to the
+// operation's response step. A 401 answer is handed back to the operation
+// at once.
 
-#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -50,9 +50,6 @@ enum class RetryVariant { Decoding, Raw };
 // `tokens`, when set, supplies the Access Token of each OAuth attempt.
 RetryOutcome send_with_retry(const KelmorClient& client, const KelmorRequest& request, ResponseStep& step,
                              RetryVariant variant = RetryVariant::Decoding, const AccessTokenProvider& tokens = nullptr);
-
-// Sleeps retry_backoff_delay(attempt).
-void sleep_backoff(std::uint32_t attempt);
 
 // The exact body length an answer announces, when it does.
 std::optional<std::uint64_t> announced_length(const HeaderMap& headers);
