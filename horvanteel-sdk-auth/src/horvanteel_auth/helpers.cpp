@@ -9,6 +9,7 @@
 #include "platform/encoding/hex.hpp"
 #include "platform/env/environment.hpp"
 #include "platform/http/proxy.hpp"
+#include "platform/text/percent_encoding.hpp"
 #include "platform/text/whitespace.hpp"
 #include "platform/time/format.hpp"
 #include "platform/time/parse.hpp"
@@ -17,17 +18,9 @@ namespace horvanteel::auth {
 
 namespace {
 
-constexpr char kHexDigits[] = "0123456789ABCDEF";
-
-bool is_ascii_alnum(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-}
-
-void append_escaped(std::string& out, unsigned char c) {
-  out += '%';
-  out += kHexDigits[c >> 4];
-  out += kHexDigits[c & 0x0F];
-}
+// The query form of the token service: the unreserved bytes stay and a
+// space is "+".
+constexpr zib::platform::PercentEncodingRules kQueryForm{.kept = "-._~", .space_as_plus = true};
 
 // Seconds of 262143-12-31T23:59:59Z and -262144-01-01T00:00:00Z, the
 // calendar range of times.
@@ -62,50 +55,22 @@ bool is_ascii_blank(std::string_view bytes) {
   return true;
 }
 
-std::string percent_encode_component(std::string_view bytes, bool form) {
-  std::string out;
-  out.reserve(bytes.size());
-  for (const char ch : bytes) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (is_ascii_alnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
-      out += ch;
-    } else if (c == ' ') {
-      out += form ? "+" : "%20";
-    } else {
-      append_escaped(out, c);
-    }
-  }
-  return out;
-}
-
 std::string encode_form(const std::map<std::string, std::string>& entries, bool form) {
+  const zib::platform::PercentEncodingRules rules = form ? kQueryForm : zib::platform::kUriComponent;
   std::string out;
   for (const auto& [key, value] : entries) {
     if (!out.empty()) out += '&';
-    out += percent_encode_component(key, form) + "=" + percent_encode_component(value, form);
+    out += zib::platform::percent_encode(key, rules) + "=" + zib::platform::percent_encode(value, rules);
   }
   return out;
 }
 
 std::string encode_www_form(const std::vector<std::pair<std::string, std::string>>& pairs) {
-  auto encode = [](std::string_view text) {
-    std::string out;
-    for (const char ch : text) {
-      const auto c = static_cast<unsigned char>(ch);
-      if (is_ascii_alnum(c) || c == '*' || c == '-' || c == '.' || c == '_') {
-        out += ch;
-      } else if (c == ' ') {
-        out += '+';
-      } else {
-        append_escaped(out, c);
-      }
-    }
-    return out;
-  };
   std::string out;
   for (const auto& [key, value] : pairs) {
     if (!out.empty()) out += '&';
-    out += encode(key) + "=" + encode(value);
+    out += zib::platform::percent_encode(key, zib::platform::kFormUrlencoded) + "=" +
+           zib::platform::percent_encode(value, zib::platform::kFormUrlencoded);
   }
   return out;
 }

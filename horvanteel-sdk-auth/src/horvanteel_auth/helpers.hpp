@@ -32,10 +32,9 @@ bool is_blank(std::string_view text);
 // Only blank, tab, line feed, form feed and carriage return (or nothing).
 bool is_ascii_blank(std::string_view bytes);
 
-// Letters, digits and "-._~" stay; a blank is "+" in form mode, else "%20";
+// Entries in ascending byte order of their keys, "k=v" joined with "&";
+// letters, digits and "-._~" stay, a blank is "+" in form mode, else "%20",
 // every other byte is "%XX".
-std::string percent_encode_component(std::string_view bytes, bool form);
-// Entries in ascending byte order of their keys, "k=v" joined with "&".
 std::string encode_form(const std::map<std::string, std::string>& entries, bool form);
 // The application/x-www-form-urlencoded serializer: letters, digits and
 // "*-._" stay, a blank is "+", everything else "%XX"; pairs in the given order.

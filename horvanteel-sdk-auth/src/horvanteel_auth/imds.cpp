@@ -4,6 +4,7 @@
 
 #include "horvanteel_auth/exchange.hpp"
 #include "platform/env/environment.hpp"
+#include "platform/text/percent_encoding.hpp"
 
 namespace horvanteel::auth {
 
@@ -102,7 +103,7 @@ Expected<CloudCredentials, CredentialError> fetch_ecs_role(EcsRoleSource& source
   zib::platform::HttpRequest request;
   request.method = "GET";
   request.url = base + "/marnstack/latest/iam/security_credentials/" +
-                percent_encode_component(source.role_name, false);
+                zib::platform::percent_encode(source.role_name, zib::platform::kUriComponent);
   request.headers = {{"X-marn-ecs-metadata-token", session_token}};
   auto answer = run_attempts<ImdsCredentialResponse>(
       kAttempts, [&] { return credentials_attempt(client, request); }, every_failure, one_second, settings);

@@ -10,9 +10,9 @@ namespace {
 using namespace std::chrono_literals;
 
 TEST(Encoding, ComponentsFormsAndTheStandardSerializer) {
-  EXPECT_EQ(percent_encode_component("a b/c~", false), "a%20b%2Fc~");
-  EXPECT_EQ(percent_encode_component("a b/c~", true), "a+b%2Fc~");
-  EXPECT_EQ(percent_encode_component("\xC3\xA9", false), "%C3%A9");
+  EXPECT_EQ(encode_form({{"k", "a b/c~"}}, false), "k=a%20b%2Fc~");
+  EXPECT_EQ(encode_form({{"k", "a b/c~"}}, true), "k=a+b%2Fc~");
+  EXPECT_EQ(encode_form({{"\xC3\xA9", "*"}}, false), "%C3%A9=%2A");
   EXPECT_EQ(encode_form({{"Version", "2018-01-01"}, {"Action", "AssumeRole"}}, true),
             "Action=AssumeRole&Version=2018-01-01");
   EXPECT_EQ(encode_form({}, true), "");

@@ -3,7 +3,7 @@
 
 #include <cctype>
 
-#include "kelmor/src/domain/types/request_bodies.hpp"
+#include "platform/text/percent_encoding.hpp"
 
 namespace zib::kelmor::domain {
 namespace {
@@ -27,24 +27,6 @@ bool has_scheme(std::string_view text) {
 }
 
 }  // namespace
-
-std::string uri_encode(std::string_view bytes, bool encode_slash) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(bytes.size());
-  for (unsigned char c : bytes) {
-    bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                c == '.' || c == '_' || c == '~' || (c == '/' && !encode_slash);
-    if (keep) {
-      out.push_back(static_cast<char>(c));
-    } else {
-      out.push_back('%');
-      out.push_back(kHex[c >> 4]);
-      out.push_back(kHex[c & 0x0F]);
-    }
-  }
-  return out;
-}
 
 std::string normalize_endpoint_text(std::string_view text) {
   std::string_view trimmed = trim_ascii(text);
@@ -86,14 +68,15 @@ platform::Expected<Url, KelmorClientError> build_request_url(std::string_view en
     if (slash == std::string_view::npos) break;
     pos = slash + 1;
   }
-  std::string encoded = path.empty() ? std::string("/") : uri_encode(path, false);
+  std::string encoded = path.empty() ? std::string("/") : platform::percent_encode(path, platform::kUriPath);
   auto url = parse_url(std::string(endpoint) + encoded);
   if (!url) return platform::Unexpected(KelmorClientError::client("invalid url: " + url.error()));
   if (query) {
     std::string text;
     for (const auto& [name, value] : *query) {
       if (!text.empty()) text.push_back('&');
-      text += form_urlencode(name) + "=" + form_urlencode(value);
+      text += platform::percent_encode(name, platform::kFormUrlencoded) + "=" +
+              platform::percent_encode(value, platform::kFormUrlencoded);
     }
     url->query = text;
   }

@@ -1,7 +1,6 @@
 #pragma once
 
-// The drive endpoint and region of a client, the URL of one request, and the
-// percent-encoding that URLs and signatures share.
+// The drive endpoint and region of a client and the URL of one request.
 
 #include <cstdint>
 #include <optional>
@@ -17,10 +16,6 @@
 namespace zib::kelmor::domain {
 
 using QueryPairs = std::vector<std::pair<std::string, std::string>>;
-
-// Bytes A-Z a-z 0-9 - . _ ~ pass, "/" too unless `encode_slash`; every other
-// byte becomes %XX in upper-case hex.
-std::string uri_encode(std::string_view bytes, bool encode_slash);
 
 // Trimmed, trailing "/" removed, "https://" put in front of a text without
 // a scheme ("host:443" counts as having none).

@@ -6,6 +6,7 @@
 #include "platform/crypto/hmac.hpp"
 #include "platform/crypto/sha256.hpp"
 #include "platform/encoding/hex.hpp"
+#include "platform/text/percent_encoding.hpp"
 #include "platform/text/whitespace.hpp"
 #include "platform/time/format.hpp"
 #include "platform/unicode/utf8.hpp"
@@ -102,7 +103,8 @@ std::string canonical_query(std::string_view url_text) {
   std::string out;
   for (const auto& [key, value] : pairs) {
     if (!out.empty()) out.push_back('&');
-    out += uri_encode(key, true) + "=" + uri_encode(value, true);
+    out += platform::percent_encode(key, platform::kUriComponent) + "=" +
+           platform::percent_encode(value, platform::kUriComponent);
   }
   return out;
 }
@@ -138,7 +140,7 @@ SignatureParts compute_fep_signature(const SigningCredentials& credentials, std:
     parts.signed_headers += name;
     canonical_headers += name + ":" + value + "\n";
   }
-  std::string canonical_path = path.empty() ? std::string("/") : uri_encode(path, false);
+  std::string canonical_path = path.empty() ? std::string("/") : platform::percent_encode(path, platform::kUriPath);
   parts.canonical_request = std::string(method) + "\n" + canonical_path + "\n" + canonical_query(url_text) + "\n" +
                             canonical_headers + "\n" + parts.signed_headers + "\n" +
                             platform::sha256_hex("UNSIGNED-PAYLOAD");

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/json/json_io.hpp"
+#include "platform/text/percent_encoding.hpp"
 
 namespace zib::kelmor::domain {
 namespace {
@@ -24,9 +25,9 @@ std::string form(std::initializer_list<std::pair<std::string_view, std::string_v
   std::string out;
   for (const auto& [key, value] : pairs) {
     if (!out.empty()) out.push_back('&');
-    out += form_urlencode(key);
+    out += platform::percent_encode(key, platform::kFormUrlencoded);
     out.push_back('=');
-    out += form_urlencode(value);
+    out += platform::percent_encode(value, platform::kFormUrlencoded);
   }
   return out;
 }
@@ -102,26 +103,6 @@ std::string write_json_body(const CompleteMultipartUploadInput& body) {
   out["UploadId"] = body.upload_id;
   out["Parts"] = std::move(parts);
   return compact(out);
-}
-
-std::string form_urlencode(std::string_view text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(text.size());
-  for (unsigned char c : text) {
-    bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '*' ||
-                c == '-' || c == '.' || c == '_';
-    if (keep) {
-      out.push_back(static_cast<char>(c));
-    } else if (c == ' ') {
-      out.push_back('+');
-    } else {
-      out.push_back('%');
-      out.push_back(kHex[c >> 4]);
-      out.push_back(kHex[c & 0x0F]);
-    }
-  }
-  return out;
 }
 
 std::string write_form(const DeviceAuthorizationForm& f) {

@@ -102,10 +102,6 @@ struct RefreshTokenForm {
 
 inline constexpr std::string_view kFormContentType = "application/x-www-form-urlencoded";
 
-// application/x-www-form-urlencoded: letters, digits and *-._ stay, a space
-// becomes +, every other byte %XX in upper-case hex.
-std::string form_urlencode(std::string_view text);
-
 std::string write_form(const DeviceAuthorizationForm& form);
 std::string write_form(const DeviceTokenForm& form);
 std::string write_form(const RefreshTokenForm& form);

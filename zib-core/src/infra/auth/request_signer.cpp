@@ -4,11 +4,12 @@
 #include <chrono>
 
 #include "platform/text/ascii_case.hpp"
-#include "infra/auth/uri_encode.hpp"
+#include "infra/auth/canonical_uri.hpp"
 #include "platform/crypto/hmac.hpp"
 #include "platform/crypto/sha256.hpp"
 #include "platform/encoding/base64.hpp"
 #include "platform/http/http_headers.hpp"
+#include "platform/text/percent_encoding.hpp"
 #include "platform/text/whitespace.hpp"
 #include "platform/time/format.hpp"
 
@@ -26,9 +27,9 @@ std::string join_pairs(const Map& map, std::string_view separator, bool encode) 
   std::string out;
   for (const auto& [key, value] : map) {
     if (!out.empty()) out += separator;
-    out += encode ? uri_encode(key) : key;
+    out += encode ? platform::percent_encode(key, platform::kUriComponent) : key;
     out += '=';
-    out += encode ? uri_encode(value) : value;
+    out += encode ? platform::percent_encode(value, platform::kUriComponent) : value;
   }
   return out;
 }

@@ -1,8 +1,8 @@
 #include "infra/client/endpoints.hpp"
 
-#include "infra/auth/uri_encode.hpp"
 #include "infra/client/url.hpp"
 #include "infra/config/profile_resolution.hpp"
+#include "platform/text/percent_encoding.hpp"
 #include "platform/text/whitespace.hpp"
 
 namespace zib::infra {
@@ -126,7 +126,7 @@ ClientResult<std::string> object_url(const EndpointSettings& settings, std::stri
                                      std::string_view key) {
   auto base = bucket_endpoint(settings, bucket);
   if (!base) return base;
-  return *base + "/" + uri_encode(key, "/");
+  return *base + "/" + platform::percent_encode(key, platform::kUriPath);
 }
 
 ClientResult<std::string> control_endpoint(const EndpointSettings& settings) {
@@ -159,7 +159,7 @@ ClientResult<std::string> bucket_request_path(const EndpointSettings& settings, 
 ClientResult<std::string> object_request_path(const EndpointSettings& settings, std::string_view bucket,
                                               std::string_view key) {
   if (auto valid = validate_bucket_name(bucket); !valid) return Unexpected(std::move(valid.error()));
-  if (settings.compat_mode) return "/" + std::string(bucket) + "/" + uri_encode(key, "/");
+  if (settings.compat_mode) return "/" + std::string(bucket) + "/" + platform::percent_encode(key, platform::kUriPath);
   if (uses_bucket_host(settings)) return "/" + std::string(key);
   return "/" + std::string(bucket) + "/" + std::string(key);
 }
@@ -168,9 +168,9 @@ std::string build_query_string(bool compat_mode, const QueryMap& query) {
   std::string out;
   for (const auto& [key, value] : query) {
     if (!out.empty()) out += '&';
-    out += uri_encode(key);
+    out += platform::percent_encode(key, platform::kUriComponent);
     out += '=';
-    out += uri_encode(value, compat_mode ? "/" : "");
+    out += platform::percent_encode(value, compat_mode ? platform::kUriPath : platform::kUriComponent);
   }
   return out;
 }

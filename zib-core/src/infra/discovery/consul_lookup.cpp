@@ -9,6 +9,7 @@
 #include "infra/client/url.hpp"
 #include "infra/discovery/text_values.hpp"
 #include "platform/json/json_io.hpp"
+#include "platform/text/percent_encoding.hpp"
 
 namespace zib::infra {
 
@@ -93,24 +94,6 @@ platform::Expected<std::string, agent::CliError> normalize_consul_address(std::s
   return text + ":" + port_text;
 }
 
-std::string form_encode(std::string_view text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (std::isalnum(byte) || c == '*' || c == '-' || c == '.' || c == '_') {
-      out.push_back(c);
-    } else if (c == ' ') {
-      out.push_back('+');
-    } else {
-      out.push_back('%');
-      out.push_back(kHex[byte >> 4]);
-      out.push_back(kHex[byte & 0x0F]);
-    }
-  }
-  return out;
-}
-
 platform::Expected<std::string, agent::CliError> consul_lookup_url(std::string_view lookup_url,
                                                                  const ConsulQuery& query) {
   if (auto parsed = parse_url(lookup_url); !parsed) {
@@ -118,7 +101,8 @@ platform::Expected<std::string, agent::CliError> consul_lookup_url(std::string_v
   }
   const bool use_dc = query.idc && query.psm.find(".service.") == std::string::npos;
   std::string url(lookup_url);
-  url += "?name=" + form_encode(use_dc ? query.psm + ".service." + *query.idc : query.psm);
+  url += "?name=" + platform::percent_encode(use_dc ? query.psm + ".service." + *query.idc : query.psm,
+                                            platform::kFormUrlencoded);
   const bool host_v4 = env_flag_set("WOB_HOST_IP");
   const bool host_v6 = env_flag_set("WOB_HOST_IPV6");
   std::optional<std::string_view> family;
@@ -131,9 +115,9 @@ platform::Expected<std::string, agent::CliError> consul_lookup_url(std::string_v
   } else if (host_v6) {
     family = "v6";
   }
-  if (family) url += "&addr-family=" + form_encode(*family);
+  if (family) url += "&addr-family=" + platform::percent_encode(*family, platform::kFormUrlencoded);
   if (host_v4 && host_v6) url += "&unique=v6";
-  if (query.cluster) url += "&cluster=" + form_encode(*query.cluster);
+  if (query.cluster) url += "&cluster=" + platform::percent_encode(*query.cluster, platform::kFormUrlencoded);
   return url;
 }
 

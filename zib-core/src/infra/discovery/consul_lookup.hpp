@@ -66,7 +66,4 @@ platform::Expected<WeightedAddr, agent::CliError> consul_endpoint_to_addr(const 
 platform::Expected<std::vector<WeightedAddr>, agent::CliError> consul_lookup(const ConsulClient& consul,
                                                                            const ConsulQuery& query);
 
-// "application/x-www-form-urlencoded" encoding of one value.
-std::string form_encode(std::string_view text);
-
 }  // namespace zib::infra

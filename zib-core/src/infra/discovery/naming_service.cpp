@@ -5,10 +5,10 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/text/ascii_case.hpp"
-#include "infra/auth/uri_encode.hpp"
 #include "infra/client/service_error.hpp"
 #include "infra/discovery/text_values.hpp"
 #include "platform/json/json_io.hpp"
+#include "platform/text/percent_encoding.hpp"
 
 namespace zib::infra {
 
@@ -129,8 +129,8 @@ std::optional<std::string> fallback_resolver_template(std::string_view idc,
 
 std::string fill_fallback_template(std::string_view url_template, std::string_view idc, std::string_view bucket) {
   std::string url(url_template);
-  replace_all(url, "{idc}", uri_encode(idc));
-  replace_all(url, "{bucket}", uri_encode(bucket));
+  replace_all(url, "{idc}", platform::percent_encode(idc, platform::kUriComponent));
+  replace_all(url, "{bucket}", platform::percent_encode(bucket, platform::kUriComponent));
   return url;
 }
 
@@ -159,8 +159,9 @@ platform::Expected<std::optional<PsmInfo>, agent::CliError> lookup_psm_info(
   const auto address = pick_weighted_addr(*addresses);
   if (!address) return Unexpected(CliError::transfer_failed("No available addresses from PSM resolver"));
 
-  const std::string url = "http://" + address->to_string() + "/dxr/GetPSMInfo?bucket=" + form_encode(bucket) +
-                          "&idc=" + form_encode(idc);
+  const std::string url = "http://" + address->to_string() +
+                          "/dxr/GetPSMInfo?bucket=" + platform::percent_encode(bucket, platform::kFormUrlencoded) +
+                          "&idc=" + platform::percent_encode(idc, platform::kFormUrlencoded);
   auto info = get_psm_info(http, url);
   if (!info || *info) return info;
 

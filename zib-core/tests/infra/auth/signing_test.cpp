@@ -7,12 +7,13 @@
 #include <chrono>
 #include <string>
 
+#include "infra/auth/canonical_uri.hpp"
 #include "infra/auth/presign.hpp"
 #include "infra/auth/request_signer.hpp"
-#include "infra/auth/uri_encode.hpp"
 #include "platform/crypto/hmac.hpp"
 #include "platform/crypto/sha256.hpp"
 #include "platform/encoding/base64.hpp"
+#include "platform/text/percent_encoding.hpp"
 #include "platform/time/parse.hpp"
 #include "testkit/fake_object_service/signature_verifier.hpp"
 
@@ -56,7 +57,8 @@ ReceivedRequest received(std::string method, std::string raw_path, const QueryMa
   request.raw_path = std::move(raw_path);
   for (const auto& [key, value] : query) {
     if (!request.raw_query.empty()) request.raw_query += '&';
-    request.raw_query += uri_encode(key) + "=" + uri_encode(value, v1_query ? "/" : "");
+    request.raw_query += platform::percent_encode(key, platform::kUriComponent) + "=" +
+                         platform::percent_encode(value, v1_query ? platform::kUriPath : platform::kUriComponent);
   }
   for (const auto& [name, value] : signed_headers) request.headers.emplace_back(name, value);
   for (const auto& [name, value] : headers) {
@@ -70,20 +72,6 @@ platform::Expected<testkit::VerifiedSignature, std::string> verify(const Receive
                                                                    const RequestSigner& s,
                                                                    std::optional<platform::SystemTimePoint> now = {}) {
   return testkit::verify_signature(request, keys_of(s), testkit::VerifierSettings{"cn-north-1", "zib", now});
-}
-
-TEST(UriEncode, EncodesEverythingButUnreservedAndKeep) {
-  struct Case {
-    std::string text, keep, expected;
-  } cases[] = {
-      {"a-z_0.9~", "", "a-z_0.9~"},
-      {"a b+c", "", "a%20b%2Bc"},
-      {"dir/file", "", "dir%2Ffile"},
-      {"dir/file", "/", "dir/file"},
-      {"\xE4\xB8\xAD", "", "%E4%B8%AD"},
-      {"*!'()", "", "%2A%21%27%28%29"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(uri_encode(c.text, c.keep), c.expected) << c.text;
 }
 
 TEST(CanonicalUri, KeepsEverySlashAndEncodesPieces) {

@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "infra/auth/uri_encode.hpp"
+#include "platform/text/percent_encoding.hpp"
 #include "zib/src/handler/advanced/body_fixes.hpp"
 #include "zib/src/handler/advanced/query_option.hpp"
 
@@ -89,7 +89,7 @@ Result<std::string> path_segment(Source source, std::string value) {
     return Unexpected(CliError::validation(std::string(source_report_name(source)) +
                                            " must name a path segment, not `" + value + "`"));
   }
-  return infra::uri_encode(value);
+  return platform::percent_encode(value, platform::kUriComponent);
 }
 
 std::optional<std::string> first_of(const GenericArgs& args,

@@ -2,6 +2,7 @@
 
 
 #include "platform/text/ascii_case.hpp"
+#include "platform/text/percent_encoding.hpp"
 #include "platform/text/whitespace.hpp"
 #include "platform/time/parse.hpp"
 #include "zib/src/handler/common/listing.hpp"
@@ -73,26 +74,6 @@ bool has_control_character(std::string_view text) {
   return false;
 }
 
-std::string percent_encode_unreserved(std::string_view text, bool keep_slash) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    const bool unreserved = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
-                            (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' ||
-                            byte == '_' || byte == '~' || (keep_slash && byte == '/');
-    if (unreserved) {
-      out += c;
-    } else {
-      out += '%';
-      out += kHex[byte >> 4];
-      out += kHex[byte & 0x0F];
-    }
-  }
-  return out;
-}
-
 TransferOutcome outcome_from_envelope(const agent::Envelope& envelope) {
   TransferOutcome outcome;
   outcome.request_id = envelope.request_id();
@@ -113,7 +94,8 @@ platform::Expected<std::string, CliError> copy_source_header_value(std::string_v
   // The public surface takes the key as it is; the compatibility surface
   // wants it encoded, and the whole value encoded once more.
   if (surface != ConfigBinaryKind::Zib) return "/" + std::string(bucket) + "/" + std::string(key);
-  return percent_encode_unreserved("/" + std::string(bucket) + "/" + percent_encode_unreserved(key, true), false);
+  return platform::percent_encode("/" + std::string(bucket) + "/" + platform::percent_encode(key, platform::kUriPath),
+                                  platform::kUriComponent);
 }
 
 std::optional<std::string> extract_upload_id(const nlohmann::json& body) {

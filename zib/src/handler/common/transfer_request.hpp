@@ -65,10 +65,6 @@ bool has_control_character(std::string_view text);
 // The request id, ec, status code and data of a success envelope.
 TransferOutcome outcome_from_envelope(const agent::Envelope& envelope);
 
-// Every byte but A-Z, a-z, 0-9, "-", ".", "_", "~" (and "/" when kept) as
-// "%XX" with upper-case hex digits.
-std::string percent_encode_unreserved(std::string_view text, bool keep_slash);
-
 // The value of "x-zib-copy-source": "/{bucket}/{key}" unchanged on the
 // public surface; on the internal surface the key is percent-encoded with
 // "/" kept and the whole text encoded once more with "/" included. A bucket

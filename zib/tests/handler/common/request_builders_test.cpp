@@ -26,8 +26,6 @@ TEST(RequestBuilders, SurfacesDiffer) {
   EXPECT_EQ(internal.at("startOffset"), "100");
   EXPECT_EQ(internal.at("partSize"), "50");
   EXPECT_FALSE(build_upload_part_copy_query("u", 2, 100, 50, kPublic).contains("startOffset"));
-  EXPECT_EQ(percent_encode_unreserved("a b/é\t", true), "a%20b/%C3%A9%09");
-  EXPECT_EQ(percent_encode_unreserved("", false), "");
 }
 
 TEST(RequestBuilders, HeadersBodiesAndMethods) {
