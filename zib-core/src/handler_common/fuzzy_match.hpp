@@ -2,7 +2,8 @@
 
 // Fuzzy matching of search words against command texts, shared by the
 // capability searches of every command set: Unicode lower-casing and the
-// Jaro-Winkler similarity over Unicode scalar values.
+// Jaro-Winkler similarity over Unicode scalar values (built on the Jaro
+// similarity of the command-line layer).
 
 #include <string>
 #include <string_view>
@@ -12,9 +13,6 @@ namespace zib::handler_common {
 // Full Unicode lower-casing of each scalar value; ill-formed bytes kept
 // (each as its own value).
 std::u32string unicode_lower(std::string_view text);
-
-// The Jaro similarity (1.0 for two empty texts, 0.0 when one is empty).
-double jaro(const std::u32string& a, const std::u32string& b);
 
 // Jaro boosted by 0.1 per common leading value (at most four) when it
 // exceeds 0.7.

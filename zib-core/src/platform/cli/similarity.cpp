@@ -3,8 +3,19 @@
 #include <algorithm>
 
 namespace zib::platform::cli {
+namespace {
 
-double jaro_similarity(std::string_view a, std::string_view b) {
+// Each byte as a value of its own.
+std::u32string widened_bytes(std::string_view text) {
+  std::u32string out;
+  out.reserve(text.size());
+  for (const char c : text) out.push_back(static_cast<unsigned char>(c));
+  return out;
+}
+
+}  // namespace
+
+double jaro_similarity(std::u32string_view a, std::u32string_view b) {
   if (a.empty() && b.empty()) return 1.0;
   if (a.empty() || b.empty()) return 0.0;
   const std::size_t window = std::max<std::size_t>(std::max(a.size(), b.size()) / 2, 1) - 1;
@@ -38,10 +49,11 @@ double jaro_similarity(std::string_view a, std::string_view b) {
 
 std::optional<std::string> closest_match(std::string_view word,
                                          const std::vector<std::string>& candidates) {
+  const std::u32string wide_word = widened_bytes(word);
   std::optional<std::string> best;
   double best_score = 0.7;
   for (const std::string& candidate : candidates) {
-    double score = jaro_similarity(word, candidate);
+    double score = jaro_similarity(wide_word, widened_bytes(candidate));
     if (score > best_score) {
       best_score = score;
       best = candidate;
