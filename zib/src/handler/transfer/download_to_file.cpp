@@ -150,6 +150,7 @@ HandlerResult<DownloadResult> download_ranged(const infra::ZibClient& client, co
   job.label = item.source;
   job.crc_mismatch_prefix = "download CRC64 mismatch for '" + item.source + "': ";
   job.crc_retries = client.max_retry_count();
+  job.crc_retry_wait = [&client](std::uint32_t attempt) { return client.sleep_backoff(attempt); };
   // The bar starts at what is already on disk.
   job.on_round = [&item](std::uint64_t held) { handler_common::progress_set_position(item.progress, held); };
   job.on_kept = [&item](const fs::path& data, std::uint64_t held) {
