@@ -20,6 +20,7 @@
 
 #include "platform/process/process.hpp"
 #include "testkit/binary_runner/binary_runner.hpp"
+#include "testkit/binary_runner/terminal_runner.hpp"
 #include "testkit/fake_drive_service/fake_drive_service.hpp"
 #include "testkit/fake_object_service/fake_object_service.hpp"
 #include "testkit/temp_dir/temp_dir.hpp"
@@ -115,32 +116,24 @@ CliRun run_in_pipe(const Listing& listing, const std::string& format) {
   return testkit::run_cli(listing.which, {"--output", format, "ls", listing.target}, std::move(options));
 }
 
-std::string quoted_for_shell(const std::string& word) {
-  std::string out = "'";
-  for (const char c : word) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
-
 // What the executable writes to standard output when that is a terminal of
-// its own (through script(1)); standard error goes elsewhere.
+// its own, 200 columns wide; standard error goes elsewhere.
 std::string printed_on_terminal(const Listing& listing, const std::string& format) {
-  const std::string command = "stty cols 200 rows 24 2>/dev/null; exec " +
-                              quoted_for_shell(testkit::executable_path(listing.which).string()) + " --output " +
-                              format + " ls " + quoted_for_shell(listing.target) + " 2>/dev/null";
-  platform::ProcessSpec spec;
-  spec.argv = {"script", "-qec", command, "/dev/null"};
-  spec.env_changes = listing.env;
-  spec.env_changes.emplace_back("HOME", listing.home.string());
-  spec.timeout = std::chrono::milliseconds(kRunLimit);
-  const auto finished = platform::run_process(spec);
-  EXPECT_TRUE(finished.has_value());
-  if (!finished) return {};
-  EXPECT_EQ(finished->exit_code, 0) << finished->stdout_data;
+  testkit::TerminalRunOptions options;
+  options.env = listing.env;
+  options.env.emplace_back("HOME", listing.home.string());
+  options.stderr_on_terminal = false;
+  options.columns = 200;
+  options.keyboard = "";
+  options.deadline = kRunLimit;
+  const auto run = testkit::run_on_terminal(testkit::executable_path(listing.which),
+                                            {"--output", format, "ls", listing.target}, options);
+  EXPECT_EQ(run.exit_code, 0) << run.terminal << run.stderr_data;
   // The terminal turns each line feed into CR LF; any other CR came from us.
   std::string text;
-  for (std::size_t i = 0; i < finished->stdout_data.size(); ++i) {
-    const char c = finished->stdout_data[i];
-    if (c == '\r' && i + 1 < finished->stdout_data.size() && finished->stdout_data[i + 1] == '\n') continue;
+  for (std::size_t i = 0; i < run.terminal.size(); ++i) {
+    const char c = run.terminal[i];
+    if (c == '\r' && i + 1 < run.terminal.size() && run.terminal[i + 1] == '\n') continue;
     text += c;
   }
   return text;

@@ -15,6 +15,7 @@
 
 #include "platform/checksum/crc64.hpp"
 #include "platform/concurrency/bounded_task_group.hpp"
+#include "platform/concurrency/shutdown_signal.hpp"
 #include "handler_common/download_temp_file.hpp"
 #include "platform/fs/fd_io.hpp"
 #include "platform/fs/folder_handle.hpp"
@@ -346,6 +347,8 @@ platform::Expected<std::uint32_t, CliError> run_ranged_download(const RangedDown
     fetched += *this_round;
     crc = combined_crc(parts, crcs);
     if (!job.crc64 || crc == *job.crc64 || round >= job.crc_retries) break;
+    if (platform::shutdown_requested()) break;
+    if (job.crc_retry_wait && job.crc_retry_wait(round)) break;
     // Some range came in spoiled and nothing tells which: all are fetched
     // again, over the same data file.
     remove_markers(*folder, job.files, parts);

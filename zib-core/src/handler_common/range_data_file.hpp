@@ -87,8 +87,13 @@ struct RangedDownloadJob {
   std::string crc_mismatch_prefix;       // "{prefix}local={n}, remote={n}"
   // How many times the ranges are fetched again when together they do not
   // give the listed CRC-64 (a range's bytes were spoiled on the way), as a
-  // whole-object GET is sent again when its body fails the check.
+  // whole-object GET is sent again when its body fails the check. A
+  // shutdown request ends the retries.
   std::uint32_t crc_retries = 0;
+  // The back-off before the ranges are fetched again (`attempt` counts the
+  // retries from 0); true when a shutdown request cut the wait short, which
+  // ends the retries. Unset, they are fetched again at once.
+  std::function<bool(std::uint32_t attempt)> crc_retry_wait;
   // Called before each round of fetching with the bytes already held: the
   // ranges an earlier run finished on the first round, nothing on a round
   // that fetches every range again. A display starts there.
@@ -107,8 +112,9 @@ using RangeFetcher =
 // first failure stops the ranges not yet started and is returned, finished
 // ranges keep their markers (with none finished, nothing can be resumed and
 // the data file goes). A combined CRC-64 that differs from the listed
-// one has every range fetched again, up to `crc_retries` times; when it
-// still differs, the data file and the markers are removed. The number of
+// one has every range fetched again, up to `crc_retries` times, after the
+// job's back-off and unless a shutdown was requested; when it still differs,
+// the data file and the markers are removed. The number of
 // range fetches made.
 platform::Expected<std::uint32_t, agent::CliError> run_ranged_download(const RangedDownloadJob& job,
                                                                        std::span<const RangePart> parts,

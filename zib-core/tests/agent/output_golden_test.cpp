@@ -16,6 +16,7 @@
 
 #include "agent/envelope.hpp"
 #include "platform/env/environment.hpp"
+#include "testkit/binary_runner/pseudo_terminal.hpp"
 
 namespace zib::agent {
 namespace {
@@ -307,18 +308,12 @@ TEST(DefaultOutputFormat, JsonWhenRedirectedTableOnATerminal) {
   close(file);
   std::filesystem::remove(path);
 
-  const int master = posix_openpt(O_RDWR | O_NOCTTY);
-  ASSERT_GE(master, 0) << "no pseudo-terminal available";
-  ASSERT_EQ(grantpt(master), 0);
-  ASSERT_EQ(unlockpt(master), 0);
-  const int terminal = open(ptsname(master), O_RDWR | O_NOCTTY);
-  ASSERT_GE(terminal, 0);
+  auto pty = testkit::PseudoTerminal::open();
+  ASSERT_TRUE(pty) << "no pseudo-terminal available";
   {
-    const StdoutRedirect redirect(terminal);
+    const StdoutRedirect redirect(pty->terminal());
     EXPECT_EQ(default_output_format(), OutputFormat::Table);
   }
-  close(terminal);
-  close(master);
 }
 
 }  // namespace

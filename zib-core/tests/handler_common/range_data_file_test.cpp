@@ -6,12 +6,17 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/checksum/crc64.hpp"
+#include "platform/concurrency/shutdown_signal.hpp"
 #include "platform/fs/unique_fd.hpp"
 #include "testkit/temp_dir/file_helpers.hpp"
 #include "testkit/temp_dir/temp_dir.hpp"
@@ -217,6 +222,69 @@ TEST(RangeDataFile, RangesThatMissTheCrcAreFetchedAgainWithinTheRetries) {
   ASSERT_FALSE(wrong.run());
   EXPECT_EQ(wrong.fetches.load(), 30);
   EXPECT_EQ(dir.entries(), (std::set<std::string>{"out.bin"}));
+}
+
+// Before each new round the job's back-off is waited out, never after the
+// last one; a wait cut short by a shutdown request ends the retries with the
+// mismatch, and nothing of the download is left behind.
+TEST(RangeDataFile, CrcRetriesWaitTheBackOffAndStopWhenTheWaitIsCut) {
+  struct Case {
+    std::string name;
+    std::optional<std::uint32_t> cut_at;  // the attempt whose wait a shutdown cuts
+    std::vector<std::uint32_t> waits;
+    int fetches;
+  };
+  const std::vector<Case> cases = {
+      {"every retry waits", std::nullopt, {0, 1}, 30},
+      {"cut on the first wait", 0, {0}, 10},
+      {"cut on the second wait", 1, {0, 1}, 20},
+  };
+  for (const auto& c : cases) {
+    testkit::TempDir dir;
+    RangedDownloadBench bench(dir.path(), range_data_bytes(95));
+    bench.job.crc_retries = 2;
+    bench.job.crc64 = *bench.job.crc64 ^ 1;
+    std::vector<std::uint32_t> waits;
+    bench.job.crc_retry_wait = [&](std::uint32_t attempt) {
+      waits.push_back(attempt);
+      return c.cut_at == attempt;
+    };
+    auto done = bench.run();
+    ASSERT_FALSE(done) << c.name;
+    EXPECT_TRUE(done.error().text()->starts_with(bench.job.crc_mismatch_prefix)) << c.name;
+    EXPECT_EQ(waits, c.waits) << c.name;
+    EXPECT_EQ(bench.fetches.load(), c.fetches) << c.name;
+    EXPECT_TRUE(dir.entries().empty()) << c.name;
+  }
+}
+
+// Exits 0 when, after a shutdown request, ranges that miss the CRC-64 are
+// not fetched again and no back-off is waited.
+[[noreturn]] void expect_no_crc_retry_after_shutdown() {
+  auto fail = [](int code) { std::_Exit(code); };
+  if (!platform::install_shutdown_handlers()) fail(1);
+  std::raise(SIGINT);
+  if (!platform::wait_for_shutdown(std::chrono::seconds(60))) fail(2);
+  testkit::TempDir dir;
+  RangedDownloadBench bench(dir.path(), range_data_bytes(95));
+  bench.job.crc_retries = 2;
+  bench.job.crc64 = *bench.job.crc64 ^ 1;
+  int waits = 0;
+  bench.job.crc_retry_wait = [&](std::uint32_t) {
+    ++waits;
+    return false;
+  };
+  if (bench.run()) fail(3);
+  if (waits != 0) fail(4);
+  if (bench.fetches.load() != 10) fail(5);
+  std::_Exit(0);
+}
+
+// The shutdown handlers are process-wide and cannot be taken back: the case
+// runs in a process of its own.
+TEST(RangeDataFile, NoCrcRetryAfterAShutdownRequest) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(expect_no_crc_retry_after_shutdown(), ::testing::ExitedWithCode(0), "");
 }
 
 // Links planted under the names of a download's files never redirect a

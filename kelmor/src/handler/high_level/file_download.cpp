@@ -18,7 +18,7 @@
 #include "kelmor/src/handler/common/local_paths.hpp"
 #include "kelmor/src/handler/common/progress_plans.hpp"
 #include "platform/checksum/crc64.hpp"
-#include "platform/http/retry_loop.hpp"
+#include "platform/concurrency/shutdown_signal.hpp"
 #include "platform/http/retry_timing.hpp"
 
 namespace zib::kelmor::handler {
@@ -233,14 +233,6 @@ HighLevelResult<std::uint64_t> fetch_range(const domain::KelmorClient& client, c
   return outcome.crc64;
 }
 
-// Whether a ranged download ended on its whole-file CRC-64 (the ranges that
-// made it up are gone by then).
-bool failed_listed_crc(const agent::CliError& error, const handler_common::RangedDownloadJob& job) {
-  const std::string* text = error.text();
-  return error.variant() == agent::CliErrorVariant::TransferFailed && text != nullptr &&
-         text->starts_with(job.crc_mismatch_prefix);
-}
-
 }  // namespace
 
 std::filesystem::path range_download_base(const RemoteFileVersion& source,
@@ -281,6 +273,14 @@ HighLevelResult<void> parallel_range_download(const domain::KelmorClient& client
   if (source.crc64 != 0) job.crc64 = source.crc64;
   job.label = destination.string();
   job.crc_mismatch_prefix = "CRC64 mismatch for '" + destination.string() + "': ";
+  // The ranges carry no checksum of their own: a range whose bytes were
+  // altered in transit shows only in the whole file's CRC-64. They are
+  // fetched again, as a whole download that fails its CRC-64 is, within the
+  // client's retry budget and after its back-off.
+  job.crc_retries = client.max_retry_count();
+  job.crc_retry_wait = [](std::uint32_t attempt) {
+    return platform::wait_for_shutdown(platform::retry_backoff_delay(attempt));
+  };
   // A size the destination cannot hold is refused before its plan is made.
   if (auto room = handler_common::check_room_for_ranged_download(job); !room) {
     return platform::Unexpected(std::move(room).error());
@@ -302,19 +302,7 @@ HighLevelResult<void> parallel_range_download(const domain::KelmorClient& client
     }
     return fetched;
   };
-  // The ranges carry no checksum of their own: a range whose bytes were
-  // altered in transit shows only in the whole file's CRC-64, whose failure
-  // drops every range. They are fetched again, as a whole download that
-  // fails its CRC-64 is, within the client's retry budget.
-  using RangedOutcome = platform::Expected<std::uint32_t, agent::CliError>;
-  platform::RetryPlan<RangedOutcome> plan;
-  plan.max_retries = client.max_retry_count();
-  plan.attempt = [&](const platform::AttemptTurn&) { return handler_common::run_ranged_download(job, parts, fetch); };
-  plan.retry_delay = [&](const RangedOutcome& done, std::uint32_t attempt) -> std::optional<std::chrono::milliseconds> {
-    if (done || !failed_listed_crc(done.error(), job)) return std::nullopt;
-    return platform::retry_backoff_delay(attempt);
-  };
-  auto done = platform::run_retry_loop(plan);
+  auto done = handler_common::run_ranged_download(job, parts, fetch);
   if (!done) return platform::Unexpected(std::move(done).error());
   return {};
 }

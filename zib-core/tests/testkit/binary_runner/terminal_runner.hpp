@@ -3,22 +3,27 @@
 // Runs a built executable with standard output, standard error or both on a
 // pseudo-terminal of a given size (as a person at a terminal sees it); a
 // stream not on the terminal goes to a pipe of its own (as a script reads
-// it). Standard input is /dev/null.
+// it). Standard input is /dev/null, or the terminal when something is typed.
 
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utmp.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
+
+#include "platform/process/process.hpp"
+#include "testkit/binary_runner/pseudo_terminal.hpp"
 
 namespace zib::testkit {
 
@@ -30,6 +35,9 @@ struct TerminalRunOptions {
   bool stderr_on_terminal = true;
   unsigned short columns = 120;
   unsigned short rows = 24;
+  // When set, standard input is the terminal too and this is typed on it,
+  // followed by an end of input (as a closed keyboard gives).
+  std::optional<std::string> keyboard;
   std::chrono::seconds deadline{90};
 };
 
@@ -73,6 +81,21 @@ inline bool drain(int fd, short revents, std::string& into) {
 
 }  // namespace terminal_detail
 
+// `leading`, then the words of a command line written as for a shell,
+// split at blanks (no quoting).
+inline std::vector<std::string> command_words(std::vector<std::string> leading, std::string_view command_line) {
+  std::vector<std::string> words = std::move(leading);
+  std::size_t at = 0;
+  while (true) {
+    at = command_line.find_first_not_of(' ', at);
+    if (at == std::string_view::npos) break;
+    const std::size_t end = std::min(command_line.find(' ', at), command_line.size());
+    words.emplace_back(command_line.substr(at, end - at));
+    at = end;
+  }
+  return words;
+}
+
 inline TerminalRun run_on_terminal(const std::filesystem::path& executable,
                                    const std::vector<std::string>& args,
                                    const TerminalRunOptions& options = {}) {
@@ -93,26 +116,42 @@ inline TerminalRun run_on_terminal(const std::filesystem::path& executable,
   int err_pipe[2];
   if (::pipe(out_pipe) != 0) return result;
   if (::pipe(err_pipe) != 0) return result;
-  int terminal = -1;
-  winsize size{};
-  size.ws_row = options.rows;
-  size.ws_col = options.columns;
-  const pid_t child = ::forkpty(&terminal, nullptr, nullptr, &size);
+  auto pty = PseudoTerminal::open(options.columns, options.rows);
+  if (!pty) return result;
+  const pid_t child = ::fork();
   if (child < 0) return result;
   if (child == 0) {
+    // A session of its own with the terminal as its controlling terminal
+    // and standard streams.
+    ::close(pty->controller());
+    if (::login_tty(pty->terminal()) != 0) ::_exit(127);
     if (!options.stdout_on_terminal) ::dup2(out_pipe[1], STDOUT_FILENO);
     if (!options.stderr_on_terminal) ::dup2(err_pipe[1], STDERR_FILENO);
     ::close(out_pipe[0]);
     ::close(out_pipe[1]);
     ::close(err_pipe[0]);
     ::close(err_pipe[1]);
-    const int null_in = ::open("/dev/null", O_RDONLY);
-    ::dup2(null_in, STDIN_FILENO);
+    if (!options.keyboard) {
+      const int null_in = ::open("/dev/null", O_RDONLY);
+      ::dup2(null_in, STDIN_FILENO);
+    }
     ::execve(program.c_str(), argv.data(), envp.data());
     ::_exit(127);
   }
+  pty->close_terminal();
   ::close(out_pipe[1]);
   ::close(err_pipe[1]);
+  const int terminal = pty->controller();
+  if (options.keyboard) {
+    // Ctrl-D after the typed lines: the end of input.
+    const std::string typed = *options.keyboard + '\x04';
+    for (std::size_t at = 0; at < typed.size();) {
+      const ssize_t n = ::write(terminal, typed.data() + at, typed.size() - at);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      at += static_cast<std::size_t>(n);
+    }
+  }
   const auto deadline = std::chrono::steady_clock::now() + options.deadline;
   bool terminal_open = true;
   bool out_open = true;
@@ -129,10 +168,18 @@ inline TerminalRun run_on_terminal(const std::filesystem::path& executable,
   if (terminal_open || out_open || err_open) ::kill(child, SIGKILL);
   int status = 0;
   ::waitpid(child, &status, 0);
-  ::close(terminal);
   ::close(out_pipe[0]);
   ::close(err_pipe[0]);
   result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return result;
+}
+
+// A run with both streams on the terminal as a process result: what the
+// terminal drew is its standard output.
+inline platform::ProcessResult drawn_as_output(const TerminalRun& run) {
+  platform::ProcessResult result;
+  result.exit_code = run.exit_code;
+  result.stdout_data = run.terminal;
   return result;
 }
 

@@ -7,6 +7,7 @@
 
 #include "handler_common/announced_size.hpp"
 #include "platform/concurrency/shutdown_signal.hpp"
+#include "platform/http/retry_timing.hpp"
 #include "platform/io/io_error.hpp"
 #include "zib/src/domain/core/raw_response.hpp"
 #include "zib/src/domain/core/request_execution.hpp"
@@ -150,6 +151,9 @@ HandlerResult<DownloadResult> download_ranged(const infra::ZibClient& client, co
   job.label = item.source;
   job.crc_mismatch_prefix = "download CRC64 mismatch for '" + item.source + "': ";
   job.crc_retries = client.max_retry_count();
+  job.crc_retry_wait = [](std::uint32_t attempt) {
+    return platform::wait_for_shutdown(platform::retry_backoff_delay(attempt));
+  };
   // The bar starts at what is already on disk.
   job.on_round = [&item](std::uint64_t held) { handler_common::progress_set_position(item.progress, held); };
   job.on_kept = [&item](const fs::path& data, std::uint64_t held) {

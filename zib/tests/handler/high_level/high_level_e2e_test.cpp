@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "testkit/binary_runner/binary_runner.hpp"
+#include "testkit/binary_runner/terminal_runner.hpp"
 #include "testkit/fake_object_service/object_action_routes.hpp"
 #include "platform/process/process.hpp"
 #include "testkit/temp_dir/temp_dir.hpp"
@@ -179,20 +180,17 @@ TEST(HighLevelE2e, RmWithoutForceOutsideATerminalIsRefusedBeforeAnyRequest) {
   EXPECT_FALSE(service.fake.object("bkt", "a.txt").has_value());
 }
 
-// Runs the executable on a terminal of its own (through script(1)) with the
-// given keyboard input.
+// Runs the executable on a terminal of its own with the given keyboard
+// input; standard output and error both come back in stdout_data.
 platform::ProcessResult run_on_terminal(const HighLevelService& service, const std::string& command_line,
                                         const std::string& typed) {
-  platform::ProcessSpec spec;
-  const std::string program = testkit::executable_path(Executable::JovZibCli).string();
-  spec.argv = {"script", "-qec", program + " --output json " + command_line, "/dev/null"};
-  spec.stdin_data = typed;
-  spec.env_changes = service.service_env();
-  spec.env_changes.emplace_back("HOME", service.home.path().string());
-  spec.timeout = std::chrono::milliseconds(60'000);
-  auto result = platform::run_process(spec);
-  EXPECT_TRUE(result.has_value());
-  return result ? *result : platform::ProcessResult{};
+  testkit::TerminalRunOptions options;
+  options.env = service.service_env();
+  options.env.emplace_back("HOME", service.home.path().string());
+  options.keyboard = typed;
+  return testkit::drawn_as_output(testkit::run_on_terminal(
+      testkit::executable_path(Executable::JovZibCli), testkit::command_words({"--output", "json"}, command_line),
+      options));
 }
 
 TEST(HighLevelE2e, AtATerminalRmAsksAndOnlyYesDeletes) {

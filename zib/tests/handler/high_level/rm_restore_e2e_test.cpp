@@ -16,6 +16,7 @@
 
 #include "platform/process/process.hpp"
 #include "testkit/binary_runner/binary_runner.hpp"
+#include "testkit/binary_runner/terminal_runner.hpp"
 #include "testkit/fake_object_service/fake_object_service.hpp"
 #include "testkit/fake_object_service/object_action_routes.hpp"
 #include "testkit/temp_dir/file_helpers.hpp"
@@ -97,19 +98,18 @@ struct Service {
     return keys;
   }
 
-  // Runs on a terminal of its own (through script(1)): standard output and
+  // Runs on a terminal of its own, 200 columns wide: standard output and
   // standard error both end up in the result's stdout_data.
   platform::ProcessResult run_on_terminal(const std::string& command_line) const {
-    platform::ProcessSpec spec;
-    const std::string program = testkit::executable_path(Executable::JovZibCli).string();
-    spec.argv = {"script", "-qec", program + " --output json " + command_line, "/dev/null"};
-    spec.env_changes = env();
-    spec.env_changes.emplace_back("HOME", home.path().string());
-    spec.env_changes.emplace_back("COLUMNS", "200");
-    spec.timeout = std::chrono::milliseconds(60'000);
-    auto result = platform::run_process(spec);
-    EXPECT_TRUE(result.has_value());
-    return result ? *result : platform::ProcessResult{};
+    testkit::TerminalRunOptions options;
+    options.env = env();
+    options.env.emplace_back("HOME", home.path().string());
+    options.env.emplace_back("COLUMNS", "200");
+    options.columns = 200;
+    options.keyboard = "";
+    return testkit::drawn_as_output(testkit::run_on_terminal(
+        testkit::executable_path(Executable::JovZibCli), testkit::command_words({"--output", "json"}, command_line),
+        options));
   }
 
   std::string home_file(const std::string& name) const { return (home / name).string(); }

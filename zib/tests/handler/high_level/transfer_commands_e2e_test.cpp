@@ -19,6 +19,7 @@
 #include "platform/text/display_width.hpp"
 #include "testkit/binary_runner/binary_runner.hpp"
 #include "testkit/binary_runner/terminal_lines.hpp"
+#include "testkit/binary_runner/terminal_runner.hpp"
 #include "testkit/fake_object_service/transfer_routes.hpp"
 #include "testkit/temp_dir/temp_dir.hpp"
 
@@ -788,23 +789,20 @@ TEST(TransferCommandsE2e, BandwidthLimitIsCheckedAndHoldsForEveryTransfer) {
 }
 
 // Runs jov-zib-cli with its standard error on an 80-column terminal of its
-// own (through script(1)); gives the lines the terminal was drawn with.
+// own; gives the lines the terminal was drawn with.
 std::vector<std::string> drawn_on_terminal(const TransferService& service, const std::vector<std::string>& args) {
-  std::string command = "stty cols 80 rows 24 2>/dev/null; exec '" +
-                        testkit::executable_path(Executable::JovZibCli).string() + "' --output json";
-  for (const auto& arg : args) command += " '" + arg + "'";
-  command += " >/dev/null";
-  platform::ProcessSpec spec;
-  spec.argv = {"script", "-qec", command, "/dev/null"};
-  spec.env_changes = service.service_env();
-  spec.env_changes.emplace_back("HOME", service.home.path().string());
-  spec.env_changes.emplace_back("NO_COLOR", "1");
-  spec.timeout = std::chrono::milliseconds(60'000);
-  auto finished = platform::run_process(spec);
-  EXPECT_TRUE(finished.has_value());
-  if (!finished) return {};
-  EXPECT_EQ(finished->exit_code, 0) << finished->stdout_data;
-  return testkit::terminal_lines(finished->stdout_data);
+  testkit::TerminalRunOptions options;
+  options.env = service.service_env();
+  options.env.emplace_back("HOME", service.home.path().string());
+  options.env.emplace_back("NO_COLOR", "1");
+  options.stdout_on_terminal = false;
+  options.columns = 80;
+  options.keyboard = "";
+  std::vector<std::string> full = {"--output", "json"};
+  full.insert(full.end(), args.begin(), args.end());
+  const auto run = testkit::run_on_terminal(testkit::executable_path(Executable::JovZibCli), full, options);
+  EXPECT_EQ(run.exit_code, 0) << run.terminal;
+  return testkit::terminal_lines(run.terminal);
 }
 
 TEST(TransferCommandsE2e, ProgressAtATerminalCountsBytesAndFilesAndFitsTheWidth) {

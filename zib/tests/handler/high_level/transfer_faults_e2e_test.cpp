@@ -21,6 +21,7 @@
 
 #include "platform/process/process.hpp"
 #include "testkit/binary_runner/binary_runner.hpp"
+#include "testkit/binary_runner/terminal_runner.hpp"
 #include "testkit/fake_object_service/transfer_routes.hpp"
 #include "testkit/fake_service/request_gate.hpp"
 #include "testkit/temp_dir/file_helpers.hpp"
@@ -297,18 +298,14 @@ TEST_F(TransferFaults, CancellingAtTheConfirmationPromptSaysTheUserCancelled) {
   };
   for (const Case& c : {Case{"no\n", "no"}, Case{"", ""}}) {
     SCOPED_TRACE(c.received);
-    platform::ProcessSpec spec;
-    spec.argv = {"script", "-qec",
-                 testkit::executable_path(testkit::Executable::JovZibCli).string() + " -o json rm zib://bkt/keep.txt",
-                 "/dev/null"};
-    spec.stdin_data = c.typed;
-    spec.env_changes = env();
-    spec.env_changes.emplace_back("HOME", home.path().string());
-    spec.timeout = std::chrono::milliseconds(60'000);
-    const auto run = platform::run_process(spec);
-    ASSERT_TRUE(run.has_value());
-    const std::string& screen = run->stdout_data;
-    EXPECT_EQ(run->exit_code, 6) << screen;
+    testkit::TerminalRunOptions options;
+    options.env = env();
+    options.env.emplace_back("HOME", home.path().string());
+    options.keyboard = c.typed;
+    const auto run = testkit::run_on_terminal(testkit::executable_path(testkit::Executable::JovZibCli),
+                                              {"-o", "json", "rm", "zib://bkt/keep.txt"}, options);
+    const std::string& screen = run.terminal;
+    EXPECT_EQ(run.exit_code, 6) << screen;
     EXPECT_NE(screen.find("Type 'yes' to proceed: "), std::string::npos) << screen;
     EXPECT_NE(screen.find("operation cancelled by user (received '" + c.received + "')"), std::string::npos) << screen;
     EXPECT_NE(screen.find("the command was cancelled at its confirmation prompt"), std::string::npos) << screen;

@@ -18,9 +18,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/process/process.hpp"
 #include "testkit/binary_runner/binary_runner.hpp"
 #include "testkit/binary_runner/terminal_lines.hpp"
+#include "testkit/binary_runner/terminal_runner.hpp"
 #include "testkit/fake_drive_service/fake_drive_service.hpp"
 #include "testkit/temp_dir/temp_dir.hpp"
 
@@ -97,25 +97,25 @@ class CpCommand : public ::testing::Test {
     return testkit::run_cli(testkit::Executable::JovKelmorCli, std::move(args), options);
   }
 
-  // Runs `cp` with standard error on a pseudo-terminal (through script(1))
-  // and standard output into a file; stderr_data is what the terminal showed.
+  // Runs `cp` with standard input and standard error on a pseudo-terminal
+  // of 80 columns and standard output on a pipe; stderr_data is what the
+  // terminal showed.
   CliRun run_on_terminal(const std::vector<std::string>& args) {
-    const fs::path out = work.path() / "terminal-stdout.json";
-    std::string command = "exec '" + testkit::executable_path(testkit::Executable::JovKelmorCli).string() + "' cp";
-    for (const auto& arg : args) command += " '" + arg + "'";
-    command += " -o json >'" + out.string() + "'";
-    platform::ProcessSpec spec;
-    spec.argv = {"script", "-qec", command, "/dev/null"};
-    spec.env_changes = environment();
-    spec.env_changes.emplace_back("HOME", home.path().string());
-    spec.timeout = std::chrono::milliseconds(60'000);
-    auto finished = platform::run_process(spec);
+    testkit::TerminalRunOptions options;
+    options.env = environment();
+    options.env.emplace_back("HOME", home.path().string());
+    options.stdout_on_terminal = false;
+    options.columns = 80;
+    options.keyboard = "";
+    std::vector<std::string> full = {"cp"};
+    full.insert(full.end(), args.begin(), args.end());
+    full.insert(full.end(), {"-o", "json"});
+    const auto run =
+        testkit::run_on_terminal(testkit::executable_path(testkit::Executable::JovKelmorCli), full, options);
     CliRun result;
-    if (!finished) return result;
-    result.exit_code = finished->exit_code;
-    result.stdout_data = cp_read(out);
-    result.stderr_data = finished->stdout_data;
-    fs::remove(out);
+    result.exit_code = run.exit_code;
+    result.stdout_data = run.stdout_data;
+    result.stderr_data = run.terminal;
     return result;
   }
 
@@ -237,11 +237,10 @@ TEST_F(CpCommand, ABandwidthLimitHoldsForUploadsAndDownloads) {
 }
 
 TEST_F(CpCommand, ByteProgressAtATerminalShowsHumanUnitsWithinTheWidth) {
-  ASSERT_TRUE(fs::exists("/usr/bin/script")) << "script(1) runs the terminal cases; install-deps.sh installs it";
   const std::string content(200 * 1024, 't');
   cp_write(local("shown.bin"), content);
   // The limit keeps each transfer on the screen long enough to be drawn; the
-  // terminal of script(1) here has 80 columns.
+  // terminal here has 80 columns.
   struct Case {
     std::vector<std::string> args;
     std::string label;
@@ -383,7 +382,6 @@ TEST_F(CpCommand, ALocalWriteFailureOfADownloadIsAnIoErrorNotARetry) {
 // An upload's bar counts bytes in the default (part) unit too, as the
 // object sets' bars do; a folder's also counts the files done.
 TEST_F(CpCommand, AnUploadBarAtATerminalShowsBytesAndAFoldersFiles) {
-  ASSERT_TRUE(fs::exists("/usr/bin/script")) << "script(1) runs the terminal cases; install-deps.sh installs it";
   cp_write(local("one.bin"), std::string(200 * 1024, 'o'));
   cp_write(local("tree/a.bin"), std::string(100 * 1024, 'a'));
   cp_write(local("tree/sub/b.bin"), std::string(100 * 1024, 'b'));
@@ -419,7 +417,6 @@ TEST_F(CpCommand, AnUploadBarAtATerminalShowsBytesAndAFoldersFiles) {
 // A one-request download's bar counts bytes in either unit and moves as
 // they arrive: the body stops half-way for a while, and the bar shows it.
 TEST_F(CpCommand, ASingleDownloadBarMovesAsTheBytesArrive) {
-  ASSERT_TRUE(fs::exists("/usr/bin/script")) << "script(1) runs the terminal cases; install-deps.sh installs it";
   const std::string content(200 * 1024, 'h');
   service.model().put_file("i1", "s1", "held.bin", content);
   service.on("GET", "/v1/instances/i1/spaces/s1/files/held.bin", [this](const testkit::RecordedRequest& request) {
@@ -813,7 +810,6 @@ TEST_F(CpRecursive, DefaultsAndStreamingEngine) {
 }
 
 TEST_F(CpRecursive, ListEchoAnnouncesThePlanOnStandardError) {
-  ASSERT_TRUE(fs::exists("/usr/bin/script")) << "script(1) runs the terminal cases; install-deps.sh installs it";
   auto echoed = run_on_terminal({"--recursive", "--no-progress", local("tree").string(), "kelmor://i1/s1/up/"});
   data_of(echoed);
   EXPECT_NE(echoed.stderr_data.find("3 file(s) discovered"), std::string::npos) << echoed.stderr_data;

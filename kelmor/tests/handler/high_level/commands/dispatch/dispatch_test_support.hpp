@@ -13,6 +13,7 @@
 #include "kelmor/tests/handler/high_level/drive_test_support.hpp"
 #include "platform/process/process.hpp"
 #include "testkit/binary_runner/binary_runner.hpp"
+#include "testkit/binary_runner/terminal_runner.hpp"
 
 namespace zib::kelmor::handler::testing {
 
@@ -66,19 +67,16 @@ class DriveCliFixture : public DriveFixture {
     return value["error"].value("message", "");
   }
 
-  // The executable on a terminal of its own (script(1)) with `typed` as the
-  // keyboard; standard output and error both come back in stdout_data.
+  // The executable on a terminal of its own with `typed` as the keyboard;
+  // standard output and error both come back in stdout_data.
   platform::ProcessResult run_on_terminal(const std::string& command_line, const std::string& typed) {
-    platform::ProcessSpec spec;
-    const std::string program = testkit::executable_path(testkit::Executable::JovKelmorCli).string();
-    spec.argv = {"script", "-qec", program + " -o json " + command_line, "/dev/null"};
-    spec.stdin_data = typed;
-    spec.env_changes = cli_env();
-    spec.env_changes.emplace_back("HOME", dir.path().string());
-    spec.timeout = std::chrono::milliseconds(60'000);
-    auto result = platform::run_process(spec);
-    EXPECT_TRUE(result.has_value());
-    return result ? *result : platform::ProcessResult{};
+    testkit::TerminalRunOptions options;
+    options.env = cli_env();
+    options.env.emplace_back("HOME", dir.path().string());
+    options.keyboard = typed;
+    const auto program = testkit::executable_path(testkit::Executable::JovKelmorCli);
+    return testkit::drawn_as_output(
+        testkit::run_on_terminal(program, testkit::command_words({"-o", "json"}, command_line), options));
   }
 
   std::size_t request_count() const { return service.requests().size(); }

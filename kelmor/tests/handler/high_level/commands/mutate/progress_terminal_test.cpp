@@ -2,7 +2,7 @@
 // standard error, labelled by the command, while standard output carries
 // only the envelope.
 #include "kelmor/tests/handler/high_level/commands/mutate/mutate_test_support.hpp"
-#include "kelmor/tests/handler/high_level/commands/mutate/terminal_run.hpp"
+#include "testkit/binary_runner/terminal_runner.hpp"
 
 namespace zib::kelmor::handler {
 namespace {
@@ -11,12 +11,15 @@ using testing::write_file;
 
 class ProgressOnTerminal : public testing::MutateCommands {
  protected:
-  testing::TerminalRun run_at_terminal(std::vector<std::string> args) {
-    auto env = cli_env();
-    env.emplace_back("HOME", home().string());
-    env.emplace_back("NO_COLOR", "1");
+  // Standard error on the terminal, standard output on a pipe.
+  testkit::TerminalRun run_at_terminal(std::vector<std::string> args) {
+    testkit::TerminalRunOptions options;
+    options.env = cli_env();
+    options.env.emplace_back("HOME", home().string());
+    options.env.emplace_back("NO_COLOR", "1");
+    options.stdout_on_terminal = false;
     args.insert(args.end(), {"-o", "json"});
-    return testing::run_on_terminal(testkit::executable_path(testkit::Executable::JovKelmorCli), args, env);
+    return testkit::run_on_terminal(testkit::executable_path(testkit::Executable::JovKelmorCli), args, options);
   }
 };
 
