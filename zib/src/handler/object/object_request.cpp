@@ -12,7 +12,6 @@
 #include "platform/encoding/base64.hpp"
 #include "platform/fs/read_file.hpp"
 #include "zib/src/handler/common/request_input.hpp"
-#include "platform/text/ascii_case.hpp"
 
 namespace zib::jovzib::object {
 namespace {
@@ -67,15 +66,7 @@ Result<std::uint64_t> regular_file_length(const std::filesystem::path& path) {
 
 }  // namespace
 
-void RequestHeaders::set(std::string_view name, std::string value) {
-  for (auto& entry : entries_) {
-    if (platform::ascii_iequals(entry.first, name)) {
-      entry = {std::string(name), std::move(value)};
-      return;
-    }
-  }
-  entries_.emplace_back(std::string(name), std::move(value));
-}
+void RequestHeaders::set(std::string_view name, std::string value) { fields_.set(std::string(name), std::move(value)); }
 
 void RequestHeaders::set_optional(std::string_view name, const std::optional<std::string>& value) {
   if (value) set(name, *value);
@@ -85,14 +76,9 @@ void RequestHeaders::set_flag(std::string_view name, bool on) {
   if (on) set(name, "true");
 }
 
-std::optional<std::string> RequestHeaders::get(std::string_view name) const {
-  for (const auto& [key, value] : entries_) {
-    if (platform::ascii_iequals(key, name)) return value;
-  }
-  return std::nullopt;
-}
+std::optional<std::string> RequestHeaders::get(std::string_view name) const { return fields_.get(name); }
 
-infra::HeaderMap RequestHeaders::to_map() const { return {entries_.begin(), entries_.end()}; }
+infra::HeaderMap RequestHeaders::to_map() const { return {fields_.entries().begin(), fields_.entries().end()}; }
 
 std::vector<std::string> RequestHeaders::names() const {
   std::vector<std::string> out;

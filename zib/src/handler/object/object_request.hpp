@@ -21,6 +21,7 @@
 #include "zib/src/handler/common/config_binary_kind.hpp"
 #include "infra/auth/request_signer.hpp"
 #include "platform/base/expected.hpp"
+#include "platform/http/http_headers.hpp"
 
 namespace zib::jovzib::object {
 
@@ -39,10 +40,10 @@ class RequestHeaders {
   std::optional<std::string> get(std::string_view name) const;
   infra::HeaderMap to_map() const;
   std::vector<std::string> names() const;
-  bool operator==(const RequestHeaders&) const = default;
+  bool operator==(const RequestHeaders& other) const { return fields_.entries() == other.fields_.entries(); }
 
  private:
-  std::vector<std::pair<std::string, std::string>> entries_;
+  platform::HttpHeaders fields_;
 };
 
 // A body streamed from a regular file, opened afresh for every attempt.
