@@ -53,8 +53,8 @@ struct GlobalArgs {
   RunContext run;
 };
 
-// The option-by-option comparison of two records; the tracker and the two
-// run-completed fields are not compared.
+// The option-by-option comparison of two records; the tracker and the
+// fields the run completes (auth mode, language, run context) are not compared.
 bool same_options(const GlobalArgs& a, const GlobalArgs& b);
 
 // Adds the option group "GlobalArgs", the 22 global options and the
