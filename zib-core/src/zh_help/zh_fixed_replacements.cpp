@@ -10,26 +10,20 @@ struct FixedReplacement {
   std::string_view to;
 };
 
-// Order matters: the longer "Print help (...)" line goes before "Print help".
+// What the dictionary pass cannot see: the parser's section headings and
+// value notes, the stock help line of a command without a long help, and
+// the sections the help rewrite appends after that pass.
 constexpr FixedReplacement kFixedReplacements[] = {
-    {"Usage:", "用法:"},
     {"Arguments:", "参数:"},
     {"Options:", "选项:"},
     {"Commands:", "命令:"},
     {"Language:", "语言:"},
     {"Examples:", "示例:"},
-    {"Install examples:", "安装示例:"},
-    {"Supported KEY values:", "支持的 KEY 值:"},
-    {"MCP usage:", "MCP 用法:"},
-    {"Notes:", "备注:"},
     {"Possible values:", "可选值:"},
-    {"Print help (see a summary with '-h')", "显示帮助（使用 '-h' 查看摘要）"},
-    {"Print this message or the help of the given subcommand(s)", "显示此消息或指定子命令的帮助"},
     {"Help output language, e.g. --help --language zh", "帮助输出语言，例如 --help --language zh"},
     {"Help output language, e.g. --help --help-language zh",
      "帮助输出语言，例如 --help --help-language zh"},
     {"Print help", "显示帮助"},
-    {"Print version", "显示版本"},
     {"[default:", "[默认:"},
     {"[env:", "[环境变量:"},
     {"[possible values:", "[可选值:"},

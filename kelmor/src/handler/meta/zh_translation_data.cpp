@@ -8,7 +8,7 @@
 namespace zib::kelmor::handler {
 namespace {
 
-constexpr std::array<KelmorZhTranslation, 189> kTranslations = {{
+constexpr std::array<KelmorZhTranslation, 186> kTranslations = {{
     {"Copy local files, Kelmor files, or folders",
      "复制本地文件、Kelmor 文件或文件夹"},
     {"Move files or folders by same-space rename or copy plus source delete",
@@ -25,8 +25,6 @@ constexpr std::array<KelmorZhTranslation, 189> kTranslations = {{
      "删除文件、文件夹，或递归清空 Space"},
     {"List instances, spaces, or files by target depth",
      "按目标层级列出 Instance、Space 或文件"},
-    {"Show file or folder metadata",
-     "显示文件或文件夹元数据"},
     {"Show instance, space, file, or folder metadata",
      "显示 Instance、Space、文件或文件夹元数据"},
     {"Calculate file size statistics for a folder",
@@ -293,10 +291,6 @@ constexpr std::array<KelmorZhTranslation, 189> kTranslations = {{
      "包含 shell 元字符的路径和 JSON/JMESPath 表达式需要加引号。"},
     {"The command returns an Envelope; extract payload fields from data.*.",
      "命令返回 Envelope；请从 data.* 提取负载字段。"},
-    {"Generate shell completion scripts and installation snippets for Kelmor CLI names.",
-     "为 Kelmor CLI 名称生成 shell 补全脚本和安装片段。"},
-    {"Start the registry-backed Kelmor MCP server.",
-     "启动由 registry 支持的 Kelmor MCP 服务。"},
     {"List Kelmor skill metadata from the live registry.",
      "列出 live registry 中的 Kelmor Skill 元数据。"},
     {"Export Kelmor Markdown SKILL.md files for external consumers.",

@@ -16,7 +16,7 @@ namespace zib::kelmor::handler {
 
 using KelmorZhTranslation = uni::ZhEntry;
 
-// The 189 rows in table order; every English text is distinct and every
+// The 186 rows in table order; every English text is distinct and every
 // Chinese text is non-empty.
 std::span<const KelmorZhTranslation> kelmor_zh_translations();
 

@@ -7,7 +7,7 @@ namespace {
 
 // The prose of the command catalog: command and parameter descriptions,
 // notes, guidance and usage phrases, in the byte order of their English.
-constexpr std::array<ZhTextRow, 317> kRows = {{
+constexpr std::array<ZhTextRow, 316> kRows = {{
     {"--body accepts file paths, file://, '-' (stdin), or inline strings; file inputs are stream-uploaded.",
      "--body 接受文件路径、file://、'-'（stdin）或内联字符串；文件输入以流式上传。"},
     {"--request JSON fields: method, endpoint_rule (alias endpoint_kind), bucket, key, path, query, headers, body",
@@ -78,8 +78,6 @@ constexpr std::array<ZhTextRow, 317> kRows = {{
      "断点目录"},
     {"Comma-separated table/csv columns",
      "以逗号分隔的 table/csv 列"},
-    {"Compare size only",
-     "仅比较大小"},
     {"Conditional ETag guard",
      "条件 ETag 校验"},
     {"Config key",
