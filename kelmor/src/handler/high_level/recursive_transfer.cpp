@@ -1,10 +1,8 @@
 #include "kelmor/src/handler/high_level/recursive_transfer.hpp"
 
 #include <algorithm>
-#include <atomic>
 #include <functional>
 #include <map>
-#include <mutex>
 
 #include "handler_common/home_path.hpp"
 #include "handler_common/local_file_identity.hpp"
@@ -25,7 +23,7 @@
 #include "kelmor/src/handler/high_level/transfer_paths.hpp"
 #include "kelmor/src/handler/high_level/transfer_reports.hpp"
 #include "handler_common/sorted_file_walk.hpp"
-#include "handler_common/windowed_task_group.hpp"
+#include "handler_common/batch_engine.hpp"
 #include "platform/concurrency/bounded_task_group.hpp"
 #include "platform/fs/contained_directory.hpp"
 #include "platform/fs/held_source_file.hpp"
@@ -202,31 +200,6 @@ HighLevelResult<bool> check_remote_overwrite(const domain::KelmorClient& client,
   return head->updated_at > 0 && head->updated_at >= *source_ms;
 }
 
-HighLevelResult<LocalPlan> plan_local_files(const std::filesystem::path& root,
-                                            const std::optional<std::string>& parent,
-                                            const std::optional<std::string>& include,
-                                            const std::optional<std::string>& exclude) {
-  auto listed = list_local_files(root);  // links are passed over, never followed
-  if (!listed) return platform::Unexpected(listed.error());
-  const auto kept = [&](std::vector<std::filesystem::path>& paths) {
-    std::vector<LocalPlanItem> plan;
-    for (auto& path : paths) {
-      std::string relative = path.lexically_relative(root).generic_string();
-      if (parent) relative = join_remote_path(*parent, relative);
-      if (!passes_include_exclude(relative, include, exclude)) continue;
-      plan.push_back(LocalPlanItem{std::move(path), std::move(relative)});
-    }
-    return plan;
-  };
-  return LocalPlan{kept(listed->files), kept(listed->links)};
-}
-
-void record_skipped_links(BatchReport& report, const std::vector<LocalPlanItem>& links) {
-  for (const auto& link : links) {
-    record_batch_skip(report, link.path.string(), std::nullopt, std::string(kSkippedLinkOperation));
-  }
-}
-
 HighLevelResult<RemoteTree> list_remote_tree(const domain::KelmorClient& client, const std::string& instance,
                                              const std::string& space, const std::string& prefix,
                                              std::uint64_t list_concurrency) {
@@ -309,15 +282,6 @@ HighLevelResult<std::vector<std::string>> load_directory_batch_checkpoint(const 
 
 namespace {
 
-handler_common::ProgressHandle start_display_bar(const TransferDisplay& display, bool counted,
-                                                 handler_common::ProgressOptions options) {
-  auto bar = handler_common::start_progress(
-      display.progress && counted, std::move(options),
-      display.target ? *display.target : handler_common::stderr_progress_target(false));
-  if (bar && display.on_bar) display.on_bar(bar);
-  return bar;
-}
-
 // The bar of a folder upload: bytes sent of the planned total, and files
 // done of the planned ones.
 handler_common::ProgressHandle start_upload_bar(const TransferDisplay& display, std::string_view label,
@@ -325,34 +289,49 @@ handler_common::ProgressHandle start_upload_bar(const TransferDisplay& display, 
   return start_display_bar(display, total_bytes > 0, upload_bar_options(label, total_bytes, files));
 }
 
-// Counts one settled item of a folder upload (sent, skipped or failed).
-class UploadTally {
- public:
-  UploadTally(const handler_common::ProgressHandle& bar, std::uint64_t files) : bar_(bar), files_(files) {}
-  void settled(std::uint64_t bytes) {
-    handler_common::progress_inc(bar_, bytes);
-    upload_bar_files_done(bar_, ++done_, files_);
-  }
-
- private:
-  const handler_common::ProgressHandle& bar_;
-  const std::uint64_t files_;
-  std::atomic<std::uint64_t> done_{0};
-};
-
-}  // namespace
-
-handler_common::ProgressHandle start_transfer_bar(const TransferDisplay& display, std::string_view label,
-                                                  std::uint64_t total, handler_common::ProgressGranularity unit) {
-  return start_display_bar(display, total > 0, transfer_bar_options(label, total, unit));
-}
-
-TransferBarHolder::~TransferBarHolder() { handler_common::progress_finish_and_clear(bar); }
-
-namespace {
-
 std::uint64_t progress_weight(const handler_common::TransferSettings& settings, std::uint64_t size) {
   return settings.progress_granularity == handler_common::ProgressGranularity::Byte ? size : 1;
+}
+
+// One settled item of a folder transfer: its report row (a skip when
+// `skipped`) and what the bar advances by.
+struct DirectoryItemOutcome {
+  BatchItemOutcome row;
+  bool skipped = false;
+  std::uint64_t weight = 0;
+};
+using DirectoryStep = handler_common::BatchStep<DirectoryItemOutcome, agent::CliError>;
+
+DirectoryItemOutcome skipped_item(std::string source, std::string destination, std::string operation,
+                                  std::uint64_t weight) {
+  return DirectoryItemOutcome{BatchItemOutcome{std::move(source), std::move(destination), std::move(operation), "", {}},
+                              true, weight};
+}
+
+// Runs the planned items of a folder transfer on the batch engine: each
+// settled item goes to the recorder and advances the bar through `advance`.
+template <typename Plan, typename Prepare>
+HighLevelResult<void> run_directory_items(const DirectoryTransfer& transfer, const Plan& plan, BatchRecorder& recorder,
+                                          const std::function<void(std::uint64_t)>& advance, Prepare&& prepare) {
+  handler_common::BatchRun<DirectoryItemOutcome> run(
+      transfer.settings.batch_concurrency, [&](DirectoryItemOutcome done) {
+        if (done.skipped) {
+          recorder.skip(std::move(done.row.source), std::move(done.row.destination), std::move(done.row.operation));
+        } else {
+          recorder.record(std::move(done.row));
+        }
+        advance(done.weight);
+      });
+  return handler_common::run_batch<DirectoryItemOutcome, agent::CliError>(run, plan, std::forward<Prepare>(prepare));
+}
+
+// The end of a folder transfer: a fatal error leaves the batch checkpoint
+// as it is saved (a rerun resumes), else the recorder finishes it.
+HighLevelResult<BatchReport> finish_directory_batch(HighLevelResult<void> ran, BatchRecorder& recorder,
+                                                    BatchReport& report) {
+  if (!ran) return platform::Unexpected(std::move(ran).error());
+  if (auto finished = recorder.finish(); !finished) return platform::Unexpected(finished.error());
+  return std::move(report);
 }
 
 }  // namespace
@@ -383,58 +362,49 @@ HighLevelResult<BatchReport> recursive_upload(const domain::KelmorClient& client
   std::uint64_t total_bytes = 0;
   for (const auto& item : plan) total_bytes += item.size;
   TransferBarHolder progress{start_upload_bar(transfer.display, transfer.command + " upload", total_bytes, plan.size())};
-  UploadTally tally(progress.bar, plan.size());
+  // Each settled item (sent, skipped or failed) counts its bytes and one file.
+  std::uint64_t files_done = 0;
+  const auto advance = [&, files = plan.size()](std::uint64_t bytes) {
+    handler_common::progress_inc(progress.bar, bytes);
+    upload_bar_files_done(progress.bar, ++files_done, files);
+  };
   const std::optional<std::string> checkpoint_dir =
       transfer.checkpoint ? std::optional<std::string>(checkpoint_folder(transfer.checkpoint_dir).string())
                           : std::nullopt;
-  {
-    handler_common::WindowedTaskGroup group(transfer.settings.batch_concurrency);
-    for (const PlannedUpload& item : plan) {
-      if (platform::shutdown_requested()) break;  // Ctrl-C: begin no further item
-      const std::string source_text = local_display(item.local);
-      const std::string destination_text = format_kelmor_path_uri(*destination, item.remote_path);
-      const std::string key = batch_item_key(format_transfer_identity("upload", source_text, destination_text),
-                                             local_source_version(item.size, item.mtime_nanos));
-      if (recorder.already_done(key)) {
-        recorder.skip(source_text, destination_text, "upload");
-        tally.settled(item.size);
-        continue;
-      }
-      group.spawn([&, item, source_text, destination_text, key](const platform::CancellationToken&) {
-        BatchItemOutcome outcome{source_text, destination_text, "upload", key, {}};
-        auto current = check_remote_overwrite(
-            client, destination->instance, destination->space, item.remote_path,
-            [&] { return handler_common::file_mtime_millis(item.local); }, transfer.settings.overwrite_strategy);
-        if (current && *current) {
-          recorder.skip(source_text, destination_text, "upload");
-          tally.settled(item.size);
-          return;
-        }
-        if (!current) {
-          outcome.result = platform::Unexpected(current.error());
-        } else if (auto held = platform::HeldSourceFile::open_beneath(root, item.local); !held) {
-          // Read through its folder below the root, never through a link
-          // that took the place of a folder or of the file since the walk.
-          outcome.result = platform::Unexpected(agent::CliError::io(std::move(held).error()));
-        } else {
-          UploadOptions options{transfer.settings, transfer.checkpoint,
-                                cp_batch_checkpoint_path(transfer.checkpoint, checkpoint_dir, item.local,
-                                                         destination->instance, destination->space,
-                                                         item.remote_path),
-                                *limiter, nullptr, &*held};
-          auto uploaded = kelmor_upload_file_with_crc64(
-              client, item.local, RemoteFileTarget{destination->instance, destination->space, item.remote_path},
-              options);
-          if (!uploaded) outcome.result = platform::Unexpected(uploaded.error());
-        }
-        recorder.record(std::move(outcome));
-        tally.settled(item.size);
-      });
+  auto ran = run_directory_items(transfer, plan, recorder, advance, [&](const PlannedUpload& item) {
+    std::string source_text = local_display(item.local);
+    std::string destination_text = format_kelmor_path_uri(*destination, item.remote_path);
+    std::string key = batch_item_key(format_transfer_identity("upload", source_text, destination_text),
+                                     local_source_version(item.size, item.mtime_nanos));
+    if (recorder.already_done(key)) {
+      return DirectoryStep::settled(skipped_item(std::move(source_text), std::move(destination_text), "upload", item.size));
     }
-    group.wait_all();
-  }
-  if (auto finished = recorder.finish(); !finished) return platform::Unexpected(finished.error());
-  return report;
+    return DirectoryStep::run([&, item, source_text, destination_text, key] {
+      auto current = check_remote_overwrite(
+          client, destination->instance, destination->space, item.remote_path,
+          [&] { return handler_common::file_mtime_millis(item.local); }, transfer.settings.overwrite_strategy);
+      if (current && *current) return skipped_item(source_text, destination_text, "upload", item.size);
+      DirectoryItemOutcome done{BatchItemOutcome{source_text, destination_text, "upload", key, {}}, false, item.size};
+      if (!current) {
+        done.row.result = platform::Unexpected(current.error());
+      } else if (auto held = platform::HeldSourceFile::open_beneath(root, item.local); !held) {
+        // Read through its folder below the root, never through a link
+        // that took the place of a folder or of the file since the walk.
+        done.row.result = platform::Unexpected(agent::CliError::io(std::move(held).error()));
+      } else {
+        UploadOptions options{transfer.settings, transfer.checkpoint,
+                              cp_batch_checkpoint_path(transfer.checkpoint, checkpoint_dir, item.local,
+                                                       destination->instance, destination->space, item.remote_path),
+                              *limiter, nullptr, &*held};
+        auto uploaded = kelmor_upload_file_with_crc64(
+            client, item.local, RemoteFileTarget{destination->instance, destination->space, item.remote_path},
+            options);
+        if (!uploaded) done.row.result = platform::Unexpected(uploaded.error());
+      }
+      return done;
+    });
+  });
+  return finish_directory_batch(std::move(ran), recorder, report);
 }
 
 HighLevelResult<BatchReport> recursive_download(const domain::KelmorClient& client,
@@ -471,60 +441,51 @@ HighLevelResult<BatchReport> recursive_download(const domain::KelmorClient& clie
   std::uint64_t total = 0;
   for (const auto& item : plan) total += progress_weight(transfer.settings, non_negative_count(item.entry.size));
   TransferBarHolder progress{start_transfer_bar(transfer.display, transfer.command + " download", total,
-                                                     transfer.settings.progress_granularity)};
+                                                transfer.settings.progress_granularity)};
+  const auto advance = [&](std::uint64_t weight) { handler_common::progress_inc(progress.bar, weight); };
   // Each destination folder is read once for leftovers of killed runs.
   handler_common::CompanionFolders companions(kCompanionNaming);
-  {
-    handler_common::WindowedTaskGroup group(transfer.settings.batch_concurrency);
-    for (const PlannedRemoteFile& item : plan) {
-      if (platform::shutdown_requested()) break;  // Ctrl-C: begin no further item
-      const std::string source_text = format_kelmor_path_uri(*source, item.entry.file_path);
-      const std::uint64_t weight = progress_weight(transfer.settings, non_negative_count(item.entry.size));
-      auto local = join_remote_relative_path(root, item.target);
-      if (!local) {
-        recorder.record(BatchItemOutcome{source_text, std::nullopt, "download", "", platform::Unexpected(local.error())});
-        handler_common::progress_inc(progress.bar, weight);
-        continue;
-      }
-      const std::string destination_text = local_display(*local);
-      const std::uint64_t size = non_negative_count(item.entry.size);
-      const std::string key = batch_item_key(format_transfer_identity("download", source_text, destination_text),
-                                             remote_source_version(size, item.entry.etag));
-      auto current = local_file_is_current(*local, item.entry.updated_at, transfer.settings.overwrite_strategy);
-      if (!current) return platform::Unexpected(current.error());
-      if (*current || recorder.already_done(key)) {
-        recorder.skip(source_text, destination_text, "download");
-        handler_common::progress_inc(progress.bar, weight);
-        continue;
-      }
-      // Made below the destination without following a link: a link planted
-      // there makes this item fail, any other failure ends the batch.
-      auto folder = platform::ensure_directory_beneath(root, local->parent_path());
-      if (!folder) {
-        if (folder.error().kind == platform::IoErrorKind::InvalidInput) {
-          recorder.record(BatchItemOutcome{source_text, destination_text, "download", key,
-                                           platform::Unexpected(agent::CliError::io(std::move(folder).error()))});
-          handler_common::progress_inc(progress.bar, weight);
-          continue;
-        }
-        group.cancel();
-        return platform::Unexpected(agent::CliError::io(std::move(folder).error()));
-      }
-      RemoteFileVersion version{source->instance, source->space, item.entry.file_path, item.entry.etag, size,
-                                item.entry.hash_crc64_ecma};
-      group.spawn([&, version, path = *local, folder = std::move(*folder), source_text, destination_text, key,
-                   weight](const platform::CancellationToken&) {
-        auto fetched = kelmor_download_file(client, version, path, transfer.settings, transfer.checkpoint,
-                                            transfer.bandwidth_limit, nullptr, &companions, folder);
-        recorder.record(BatchItemOutcome{source_text, destination_text, "download", key,
-                                         fetched ? HighLevelResult<void>() : platform::Unexpected(fetched.error())});
-        handler_common::progress_inc(progress.bar, weight);
-      });
+  auto ran = run_directory_items(transfer, plan, recorder, advance, [&](const PlannedRemoteFile& item) {
+    std::string source_text = format_kelmor_path_uri(*source, item.entry.file_path);
+    const std::uint64_t size = non_negative_count(item.entry.size);
+    const std::uint64_t weight = progress_weight(transfer.settings, size);
+    auto local = join_remote_relative_path(root, item.target);
+    if (!local) {
+      return DirectoryStep::settled(DirectoryItemOutcome{
+          BatchItemOutcome{std::move(source_text), std::nullopt, "download", "", platform::Unexpected(local.error())},
+          false, weight});
     }
-    group.wait_all();
-  }
-  if (auto finished = recorder.finish(); !finished) return platform::Unexpected(finished.error());
-  return report;
+    std::string destination_text = local_display(*local);
+    std::string key = batch_item_key(format_transfer_identity("download", source_text, destination_text),
+                                     remote_source_version(size, item.entry.etag));
+    auto current = local_file_is_current(*local, item.entry.updated_at, transfer.settings.overwrite_strategy);
+    if (!current) return DirectoryStep::fatal(current.error());
+    if (*current || recorder.already_done(key)) {
+      return DirectoryStep::settled(skipped_item(std::move(source_text), std::move(destination_text), "download", weight));
+    }
+    // Made below the destination without following a link: a link planted
+    // there makes this item fail, any other failure ends the batch.
+    auto folder = platform::ensure_directory_beneath(root, local->parent_path());
+    if (!folder) {
+      auto error = agent::CliError::io(std::move(folder).error());
+      if (error.io_error()->kind != platform::IoErrorKind::InvalidInput) return DirectoryStep::fatal(std::move(error));
+      return DirectoryStep::settled(DirectoryItemOutcome{
+          BatchItemOutcome{std::move(source_text), std::move(destination_text), "download", std::move(key),
+                           platform::Unexpected(std::move(error))},
+          false, weight});
+    }
+    RemoteFileVersion version{source->instance, source->space, item.entry.file_path, item.entry.etag, size,
+                              item.entry.hash_crc64_ecma};
+    return DirectoryStep::run([&, version, path = *local, folder = std::move(*folder), source_text, destination_text,
+                               key, weight] {
+      auto fetched = kelmor_download_file(client, version, path, transfer.settings, transfer.checkpoint,
+                                          transfer.bandwidth_limit, nullptr, &companions, folder);
+      return DirectoryItemOutcome{BatchItemOutcome{source_text, destination_text, "download", key,
+                                                   fetched ? HighLevelResult<void>() : platform::Unexpected(fetched.error())},
+                                  false, weight};
+    });
+  });
+  return finish_directory_batch(std::move(ran), recorder, report);
 }
 
 HighLevelResult<BatchReport> recursive_remote_copy(const domain::KelmorClient& client,
@@ -567,43 +528,33 @@ HighLevelResult<BatchReport> recursive_remote_copy(const domain::KelmorClient& c
   std::uint64_t total = 0;
   for (const auto& item : plan) total += progress_weight(transfer.settings, non_negative_count(item.entry.size));
   TransferBarHolder progress{start_transfer_bar(transfer.display, transfer.command + " remote-copy", total,
-                                                     transfer.settings.progress_granularity)};
-  {
-    handler_common::WindowedTaskGroup group(transfer.settings.batch_concurrency);
-    for (const PlannedRemoteFile& item : plan) {
-      if (platform::shutdown_requested()) break;  // Ctrl-C: begin no further item
-      const std::string source_text = format_kelmor_path_uri(*source, item.entry.file_path);
-      const std::uint64_t weight = progress_weight(transfer.settings, non_negative_count(item.entry.size));
-      const std::string destination_text = format_kelmor_path_uri(*destination, item.target);
-      const std::string key = batch_item_key(format_transfer_identity("remote-copy", source_text, destination_text),
-                                             remote_source_version(non_negative_count(item.entry.size), item.entry.etag));
-      const std::int64_t source_time = item.entry.updated_at;
-      auto current = check_remote_overwrite(
-          client, destination->instance, destination->space, item.target,
-          [source_time]() -> HighLevelResult<std::int64_t> { return source_time; },
-          transfer.settings.overwrite_strategy);
-      if (!current) {
-        group.cancel();
-        return platform::Unexpected(current.error());
-      }
-      if (*current || recorder.already_done(key)) {
-        recorder.skip(source_text, destination_text, "remote-copy");
-        handler_common::progress_inc(progress.bar, weight);
-        continue;
-      }
-      RemoteCopyRequest request{source->instance, source->space, item.entry.file_path, destination->space, item.target,
-                                item.entry.etag};
-      group.spawn([&, request, source_text, destination_text, key, weight](const platform::CancellationToken&) {
-        auto copied = copy_remote_file(client, request, false);
-        recorder.record(BatchItemOutcome{source_text, destination_text, "remote-copy", key,
-                                         copied ? HighLevelResult<void>() : platform::Unexpected(copied.error())});
-        handler_common::progress_inc(progress.bar, weight);
-      });
+                                                transfer.settings.progress_granularity)};
+  const auto advance = [&](std::uint64_t weight) { handler_common::progress_inc(progress.bar, weight); };
+  auto ran = run_directory_items(transfer, plan, recorder, advance, [&](const PlannedRemoteFile& item) {
+    std::string source_text = format_kelmor_path_uri(*source, item.entry.file_path);
+    const std::uint64_t weight = progress_weight(transfer.settings, non_negative_count(item.entry.size));
+    std::string destination_text = format_kelmor_path_uri(*destination, item.target);
+    std::string key = batch_item_key(format_transfer_identity("remote-copy", source_text, destination_text),
+                                     remote_source_version(non_negative_count(item.entry.size), item.entry.etag));
+    const std::int64_t source_time = item.entry.updated_at;
+    auto current = check_remote_overwrite(
+        client, destination->instance, destination->space, item.target,
+        [source_time]() -> HighLevelResult<std::int64_t> { return source_time; }, transfer.settings.overwrite_strategy);
+    if (!current) return DirectoryStep::fatal(current.error());
+    if (*current || recorder.already_done(key)) {
+      return DirectoryStep::settled(
+          skipped_item(std::move(source_text), std::move(destination_text), "remote-copy", weight));
     }
-    group.wait_all();
-  }
-  if (auto finished = recorder.finish(); !finished) return platform::Unexpected(finished.error());
-  return report;
+    RemoteCopyRequest request{source->instance, source->space, item.entry.file_path, destination->space, item.target,
+                              item.entry.etag};
+    return DirectoryStep::run([&, request, source_text, destination_text, key, weight] {
+      auto copied = copy_remote_file(client, request, false);
+      return DirectoryItemOutcome{BatchItemOutcome{source_text, destination_text, "remote-copy", key,
+                                                   copied ? HighLevelResult<void>() : platform::Unexpected(copied.error())},
+                                  false, weight};
+    });
+  });
+  return finish_directory_batch(std::move(ran), recorder, report);
 }
 
 HighLevelResult<BatchReport> run_directory_transfer(const domain::KelmorClient& client,

@@ -22,6 +22,7 @@
 #include "kelmor/src/domain/client/kelmor_client.hpp"
 #include "kelmor/src/domain/types/file_records.hpp"
 #include "kelmor/src/handler/common/batch_report.hpp"
+#include "kelmor/src/handler/high_level/directory_plan.hpp"
 #include "kelmor/src/handler/high_level/transfer_checkpoints.hpp"
 
 namespace zib::kelmor::handler {
@@ -36,69 +37,6 @@ struct RemoteTree {
 HighLevelResult<RemoteTree> list_remote_tree(const domain::KelmorClient& client, const std::string& instance,
                                              const std::string& space, const std::string& prefix,
                                              std::uint64_t list_concurrency);
-
-// A regular file of a local tree and its "/" path below the root, led by
-// the parent name when one is given.
-struct LocalPlanItem {
-  std::filesystem::path path;
-  std::string relative;
-};
-
-// The regular files below `root` that pass the filters and, apart, the
-// symbolic links that pass them: links are never followed or uploaded, and
-// the batch reports each as a skipped "symlink" row.
-struct LocalPlan {
-  std::vector<LocalPlanItem> files;
-  std::vector<LocalPlanItem> links;
-};
-inline constexpr std::string_view kSkippedLinkOperation = "symlink";
-HighLevelResult<LocalPlan> plan_local_files(const std::filesystem::path& root,
-                                                             const std::optional<std::string>& parent,
-                                                             const std::optional<std::string>& include,
-                                                             const std::optional<std::string>& exclude);
-void record_skipped_links(BatchReport& report, const std::vector<LocalPlanItem>& links);
-
-// The progress display of a folder transfer: a bar of items (or bytes in
-// byte granularity) drawn only when `progress` is set, on standard error
-// unless another target is given. `on_bar` sees the bar once it starts.
-struct TransferDisplay {
-  bool progress = false;
-  std::optional<handler_common::ProgressTarget> target;
-  std::function<void(const handler_common::ProgressHandle&)> on_bar;
-  // A spinner on standard error while the tree is listed and planned.
-  bool list_echo = false;
-};
-
-// The transfer bar of a folder transfer ("{command} {direction}"), none
-// when progress is off or nothing is to be done.
-handler_common::ProgressHandle start_transfer_bar(
-    const TransferDisplay& display, std::string_view label, std::uint64_t total,
-    handler_common::ProgressGranularity unit = handler_common::ProgressGranularity::Part);
-
-// Clears a bar from the terminal however the transfer ends.
-struct TransferBarHolder {
-  handler_common::ProgressHandle bar;
-  TransferBarHolder() = default;
-  explicit TransferBarHolder(handler_common::ProgressHandle started) : bar(std::move(started)) {}
-  TransferBarHolder(const TransferBarHolder&) = delete;
-  TransferBarHolder& operator=(const TransferBarHolder&) = delete;
-  ~TransferBarHolder();
-};
-
-struct DirectoryTransfer {
-  std::string source;       // as typed
-  std::string destination;  // as typed
-  std::optional<std::string> include;
-  std::optional<std::string> exclude;
-  bool include_parent = false;
-  bool checkpoint = false;
-  std::optional<std::string> checkpoint_dir;
-  std::optional<std::string> bandwidth_limit;
-  std::string command = "jov-kelmor cp";  // the report's command label
-  std::string command_word = "cp";        // names the batch checkpoint
-  handler_common::TransferSettings settings;
-  TransferDisplay display;
-};
 
 // The folder transfer of a cp, mv or sync command line: its endpoints,
 // filters and checkpoint folder, labelled "jov-kelmor {command_word}",

@@ -1,7 +1,6 @@
 #include "kelmor/src/handler/high_level/remote_move.hpp"
 
 #include <algorithm>
-#include <mutex>
 
 #include "handler_common/home_path.hpp"
 #include "kelmor/src/domain/operations/file_operations.hpp"
@@ -18,7 +17,7 @@
 #include "kelmor/src/handler/high_level/transfer_paths.hpp"
 #include "kelmor/src/handler/high_level/remote_listing.hpp"
 #include "handler_common/compact_list.hpp"
-#include "handler_common/windowed_task_group.hpp"
+#include "handler_common/batch_engine.hpp"
 #include "platform/concurrency/bounded_task_group.hpp"
 #include "platform/text/ascii_case.hpp"
 
@@ -171,6 +170,8 @@ struct PlannedMove {
   std::uint64_t size = 0;
   std::uint64_t crc64 = 0;
 };
+
+using MoveStep = handler_common::BatchStep<MoveOutcome, agent::CliError>;
 
 struct PlannedMoveCodec {
   static constexpr std::size_t kTexts = 3;
@@ -397,13 +398,17 @@ HighLevelResult<BatchReport> kelmor_recursive_move(const domain::KelmorClient& c
   const MoveEndpoints endpoints{from, to, local_root};
   BatchReport report = new_batch_report(kMoveLabel);
   record_skipped_links(report, skipped_links);
-  std::mutex mutex;
+  std::uint64_t settled = 0;
   {
     // Each item ticks twice: its transfer and its source deletion.
     TransferBarHolder progress{start_transfer_bar(transfer.display, kMoveLabel, 2 * plan.size())};
-    handler_common::WindowedTaskGroup group(transfer.settings.batch_concurrency);
-    for (const PlannedMove& item : plan) {
-      group.spawn([&, item](const platform::CancellationToken&) {
+    handler_common::BatchRun<MoveOutcome> run(transfer.settings.batch_concurrency, [&](MoveOutcome outcome) {
+      record_move_outcome(progress.bar, report, std::move(outcome));
+      ++settled;
+    });
+    // Moves have no fatal step: every item runs, and fails on its own.
+    auto ran = handler_common::run_batch<MoveOutcome, agent::CliError>(run, plan, [&](const PlannedMove& item) {
+      return MoveStep::run([&, item] {
         MoveOutcome outcome;
         outcome.source = move_source_text(endpoints, item);
         outcome.destination = move_destination_text(endpoints, item);
@@ -424,14 +429,15 @@ HighLevelResult<BatchReport> kelmor_recursive_move(const domain::KelmorClient& c
           outcome.copy = run_planned_move(client, transfer, companions, endpoints, item, nullptr);
           if (outcome.copy) outcome.delete_source = delete_moved_source(client, outcome.source, item.etag);
         }
-        std::lock_guard lock(mutex);
-        record_move_outcome(progress.bar, report, std::move(outcome));
+        return outcome;
       });
-    }
-    group.wait_all();
+    });
+    if (!ran) return platform::Unexpected(std::move(ran).error());
   }
 
-  if (report.failed == 0 && !transfer.include && !transfer.exclude) {
+  // After Ctrl-C the items never started are still in the source.
+  const bool every_item_settled = settled == plan.size();
+  if (every_item_settled && report.failed == 0 && !transfer.include && !transfer.exclude) {
     // The files are gone already; what is left of the root goes.
     auto removed = delete_move_source_root(client, transfer.source);
     if (removed) {

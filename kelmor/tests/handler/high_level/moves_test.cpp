@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "kelmor/src/domain/operations/file_operations.hpp"
+#include "kelmor/src/handler/high_level/recursive_transfer.hpp"
 #include "kelmor/src/handler/high_level/remote_move.hpp"
 #include "kelmor/src/handler/high_level/sync_delete.hpp"
 

@@ -9,7 +9,9 @@
 
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
+#include <chrono>
 #include <fstream>
 #include <mutex>
 #include <set>
@@ -26,6 +28,7 @@
 #include "kelmor/src/handler/high_level/recursive_delete.hpp"
 #include "kelmor/src/handler/high_level/recursive_transfer.hpp"
 #include "platform/checksum/crc64.hpp"
+#include "testkit/fake_service/request_gate.hpp"
 #include "testkit/temp_dir/file_helpers.hpp"
 
 namespace zib::kelmor::handler {
@@ -330,6 +333,71 @@ TEST_F(HighLevelTransfers, RecursiveDownloadRefusesNamesThatLeaveTheDestination)
       EXPECT_NE(row.error->find("refusing unsafe remote path"), std::string::npos);
     }
   }
+}
+
+// A local check that fails ends the batch the way every batch ends: items
+// already waiting for a worker never start, the running ones finish.
+TEST_F(HighLevelTransfers, RecursiveDownloadEndedByALocalCheckStartsNoWaitingItem) {
+  for (const char* name : {"a", "b", "c", "d", "e", "f"}) {
+    service.model().put_file("i1", "s1", std::string("d/") + name + ".txt", std::string("new ") + name);
+  }
+  const auto local = dir.path() / "local";
+  write_file(local / "e.txt", "old");
+  // A modification time before the epoch makes the "newer" check fail.
+  std::filesystem::last_write_time(local / "e.txt", std::filesystem::file_time_type::clock::now() -
+                                                         std::chrono::hours(24 * 365 * 80));
+  // a.txt waits for `first`, b.txt, c.txt and d.txt for `rest`.
+  auto first = std::make_shared<testkit::RequestGate>();
+  auto rest = std::make_shared<testkit::RequestGate>();
+  auto arrived = std::make_shared<std::array<std::atomic<int>, 4>>();
+  service.on("GET", "/v1/instances/i1/spaces/s1/files/d/[a-d]\\.txt",
+             [this, first, rest, arrived](const testkit::RecordedRequest& request) {
+               const int index = request.path.back() == 't' ? request.path[request.path.size() - 5] - 'a' : 0;
+               ++(*arrived)[static_cast<std::size_t>(index)];
+               (index == 0 ? first : rest)->arrive();
+               return service.model().handle(request);
+             });
+  DirectoryTransfer transfer;
+  transfer.source = "kelmor://i1/s1/d/";
+  transfer.destination = local.string();
+  transfer.settings.batch_concurrency = 2;  // two run, two more wait for a worker
+  transfer.settings.overwrite_strategy = handler_common::OverwriteStrategy::Newer;
+  std::mutex bar_mutex;
+  handler_common::ProgressHandle bar;
+  transfer.display.progress = true;
+  transfer.display.target = handler_common::ProgressTarget{[](std::string_view) {}, [] { return std::size_t{100}; }, false};
+  transfer.display.on_bar = [&](const handler_common::ProgressHandle& started) {
+    std::lock_guard lock(bar_mutex);
+    bar = started;
+  };
+  const auto settled = [&]() -> std::uint64_t {
+    std::lock_guard lock(bar_mutex);
+    return bar ? bar->position() : 0;
+  };
+  std::thread service_side([&] {
+    const auto wait_for = [](const auto& done) {
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+      while (!done() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    };
+    // a.txt and b.txt run, c.txt and d.txt fill the window: a.txt may end.
+    wait_for([&] { return (*arrived)[0] > 0 && (*arrived)[1] > 0; });
+    first->open();
+    // Its worker takes c.txt; once a.txt is recorded e.txt's check ends the batch.
+    wait_for([&] { return (*arrived)[2] > 0 && settled() >= 1; });
+    rest->open();
+  });
+  auto report = recursive_download(client(), transfer);
+  service_side.join();
+  ASSERT_FALSE(report.has_value());
+  EXPECT_NE(agent::fmt_cli_error(report.error()).find("invalid file mtime"), std::string::npos)
+      << agent::fmt_cli_error(report.error());
+  for (const char* name : {"a", "b", "c"}) {
+    EXPECT_EQ(read_file(local / (std::string(name) + ".txt")), std::string("new ") + name) << name;
+  }
+  EXPECT_EQ((*arrived)[3].load(), 0);
+  EXPECT_FALSE(std::filesystem::exists(local / "d.txt"));
+  EXPECT_FALSE(std::filesystem::exists(local / "f.txt"));
+  EXPECT_EQ(read_file(local / "e.txt"), "old");
 }
 
 TEST_F(HighLevelTransfers, RecursiveDownloadRemovesTheLeftoversOfKilledRunsOfItsOwnFiles) {

@@ -1,9 +1,11 @@
 #include "zib/src/handler/common/local_batch.hpp"
 
 #include <filesystem>
+#include <functional>
 #include <system_error>
 #include <utility>
 
+#include "handler_common/batch_engine.hpp"
 #include "handler_common/home_path.hpp"
 #include "handler_common/transfer_settings.hpp"
 #include "platform/io/io_error.hpp"
@@ -126,6 +128,31 @@ PlanResult<int> close_batch(const agent::GlobalArgs& args, const ZibRuntime& run
 
 bool stream_failed(const BatchReport& report) { return report.stream_error().has_value(); }
 
+// One item of a local batch and how its copy ended.
+struct LocalItemDone {
+  const TransferItem* item = nullptr;
+  PlanResult<TransferOutcome> outcome;
+};
+using LocalStep = handler_common::BatchStep<LocalItemDone, CliError>;
+
+// Runs the items on the batch engine one after another (each prepared once
+// the one before it is recorded, so the rows keep the plan's order); after
+// Ctrl-C no further item starts.
+PlanResult<void> run_local_items(const std::vector<TransferItem>& items,
+                                 const std::function<LocalStep(const TransferItem&)>& prepare,
+                                 const std::function<void(LocalItemDone)>& record) {
+  handler_common::BatchRun<LocalItemDone> run(1, record, 1);
+  return handler_common::run_batch<LocalItemDone, CliError>(run, items, prepare);
+}
+
+// Copies one item of cp or mv on a worker.
+LocalStep copy_step(const agent::GlobalArgs& args, const TransferItem& item,
+                    handler_common::OverwriteStrategy overwrite, std::string_view destination_root) {
+  return LocalStep::run([&args, &item, overwrite, destination_root] {
+    return LocalItemDone{&item, copy_item(args, item, overwrite, destination_root)};
+  });
+}
+
 // Up to date: a file of the same length and, when asked, the same
 // modification time. Metadata that vanished after the first look ends the
 // command.
@@ -224,10 +251,11 @@ PlanResult<int> run_local_copy_batch(const agent::GlobalArgs& args, const ZibRun
   auto report = open_batch(runtime, kCpLabel, plan, report_path, manifest_path,
                            options.report_failures_only);
   if (!report) return Unexpected(std::move(report).error());
-  for (const auto& item : start->items) {
-    record_local_copy(*report, "local-copy", item,
-                      copy_item(args, item, start->overwrite, options.destination));
-  }
+  auto ran = run_local_items(
+      start->items,
+      [&](const TransferItem& item) { return copy_step(args, item, start->overwrite, options.destination); },
+      [&](LocalItemDone done) { record_local_copy(*report, "local-copy", *done.item, done.outcome); });
+  if (!ran) return Unexpected(std::move(ran).error());
   record_skipped_links(*report, start->links);
   return close_batch(args, runtime, kCpLabel, options.source, options.destination, *report,
                      report_path, manifest_path, options.report_failures_only, io.output);
@@ -250,11 +278,13 @@ PlanResult<int> run_local_move_batch(const agent::GlobalArgs& args, const ZibRun
 
   std::vector<bool> copied;
   copied.reserve(start->items.size());
-  for (const auto& item : start->items) {
-    copied.push_back(
-        record_local_copy(*report, "copy", item,
-                          copy_item(args, item, start->overwrite, options.destination)));
-  }
+  auto ran = run_local_items(
+      start->items,
+      [&](const TransferItem& item) { return copy_step(args, item, start->overwrite, options.destination); },
+      [&](LocalItemDone done) { copied.push_back(record_local_copy(*report, "copy", *done.item, done.outcome)); });
+  if (!ran) return Unexpected(std::move(ran).error());
+  // Items Ctrl-C kept from starting were not copied.
+  copied.resize(start->items.size(), false);
   bool delete_phase_finished = false;
   if (report->failed() > 0 || stream_failed(*report)) {
     for (const auto& item : start->items) report->record_skipped("delete-source", item.source, {});
@@ -333,21 +363,27 @@ PlanResult<int> run_local_sync_batch(const agent::GlobalArgs& args, const ZibRun
   std::uint64_t copied = 0;
   std::uint64_t skipped = 0;
   std::uint64_t deleted = 0;
-  for (const auto& item : items) {
-    auto current = sync_up_to_date(item, options.exact_timestamps);
-    if (!current) return Unexpected(std::move(current).error());
-    if (*current) {
-      report->record_skipped("sync-copy", item.source, item.destination);
-      ++skipped;
-      continue;
-    }
-    if (auto done = sync_copy(item, destination_root); !done) {
-      report->record_failed("sync-copy", item.source, item.destination, done.error());
-    } else {
-      report->record_succeeded("sync-copy", item.source, item.destination);
-      ++copied;
-    }
-  }
+  auto ran = run_local_items(
+      items,
+      [&](const TransferItem& item) {
+        auto current = sync_up_to_date(item, options.exact_timestamps);
+        if (!current) return LocalStep::fatal(std::move(current).error());
+        if (*current) return LocalStep::settled(LocalItemDone{&item, TransferOutcome::skipped_item()});
+        return LocalStep::run([&item, &destination_root] {
+          auto done = sync_copy(item, destination_root);
+          return LocalItemDone{&item, done ? PlanResult<TransferOutcome>(TransferOutcome{})
+                                           : PlanResult<TransferOutcome>(Unexpected(std::move(done).error()))};
+        });
+      },
+      [&](LocalItemDone done) {
+        if (done.outcome && done.outcome->skipped) {
+          ++skipped;
+        } else if (done.outcome) {
+          ++copied;
+        }
+        record_local_copy(*report, "sync-copy", *done.item, done.outcome);
+      });
+  if (!ran) return Unexpected(std::move(ran).error());
   record_skipped_links(*report, kept.links);
   skipped += kept.links.size();
   const bool copies_failed = report->failed() > 0;

@@ -9,7 +9,7 @@
 #include "handler_common/progress.hpp"
 #include "handler_common/sorted_file_walk.hpp"
 #include "infra/client/endpoints.hpp"
-#include "platform/concurrency/shutdown_signal.hpp"
+#include "handler_common/batch_engine.hpp"
 #include "zib/src/domain/object/listing_pagers.hpp"
 #include "zib/src/domain/core/request_execution.hpp"
 #include "zib/src/handler/common/local_files.hpp"
@@ -34,15 +34,13 @@ bool byte_mode(const handler_common::TransferSettings& settings) {
   return settings.progress_granularity == handler_common::ProgressGranularity::Byte;
 }
 
-// One item of a compact batch back from its worker; none when Ctrl-C came
-// before it began.
+// One item of a batch back from its worker.
 struct FinishedItem {
   TransferItem item;
   TransferResult result;
 };
 
-std::optional<FinishedItem> transfer_one(const PlannedBatch& batch, TransferItem item) {
-  if (platform::shutdown_requested()) return std::nullopt;
+FinishedItem transfer_one(const PlannedBatch& batch, TransferItem item) {
   // A refused item writes nothing; it becomes a failed row like any other.
   auto outcome = item.refused
                      ? HandlerResult<transfer::ItemOutcome>(Unexpected(agent::CliError::validation(*item.refused)))
@@ -266,19 +264,12 @@ struct ItemFeed::State {
         item(with_companions(from.item, companions)),
         batch{from.args, from.client, item, from.settings, from.concurrency},
         record(std::move(recorder)),
-        running(workers(from), 2 * workers(from)) {}
+        running(from.concurrency, [this](FinishedItem done) { record(done.item, done.result); }) {}
 
-  static std::size_t workers(const PlannedBatch& batch) {
-    return static_cast<std::size_t>(
-        std::clamp<std::uint64_t>(batch.concurrency, 1, std::numeric_limits<std::uint32_t>::max()));
-  }
   static transfer::TransferItemSettings with_companions(transfer::TransferItemSettings item,
                                                         handler_common::CompanionFolders& companions) {
     item.companions = &companions;
     return item;
-  }
-  void record_next() {
-    if (auto done = running.next(); done && *done) record((*done)->item, (*done)->result);
   }
 
   handler_common::CompanionFolders companions;
@@ -286,7 +277,7 @@ struct ItemFeed::State {
   const PlannedBatch batch;
   ItemRecorder record;
   // Last, so that it is destroyed first: its workers end before what they read goes.
-  CompletionSet<std::optional<FinishedItem>> running;
+  handler_common::BatchRun<FinishedItem> running;
 };
 
 ItemFeed::ItemFeed(const PlannedBatch& batch, ItemRecorder record)
@@ -295,16 +286,11 @@ ItemFeed::ItemFeed(const PlannedBatch& batch, ItemRecorder record)
 ItemFeed::~ItemFeed() = default;
 
 bool ItemFeed::start(TransferItem item) {
-  if (platform::shutdown_requested()) return false;
-  while (state_->running.full()) state_->record_next();
-  state_->running.start(
+  return state_->running.start(
       [state = state_.get(), item = std::move(item)]() mutable { return transfer_one(state->batch, std::move(item)); });
-  return true;
 }
 
-void ItemFeed::finish() {
-  while (!state_->running.empty()) state_->record_next();
-}
+void ItemFeed::finish() { state_->running.finish(); }
 
 void run_compact_items(const PlannedBatch& batch, const CompactTransferItems& items, const ItemRecorder& record) {
   ItemFeed feed(batch, record);

@@ -1,0 +1,51 @@
+#include "kelmor/src/handler/high_level/directory_plan.hpp"
+
+#include "kelmor/src/handler/common/listing_filters.hpp"
+#include "kelmor/src/handler/common/local_paths.hpp"
+#include "kelmor/src/handler/common/progress_plans.hpp"
+#include "kelmor/src/handler/common/targets.hpp"
+
+namespace zib::kelmor::handler {
+
+HighLevelResult<LocalPlan> plan_local_files(const std::filesystem::path& root,
+                                            const std::optional<std::string>& parent,
+                                            const std::optional<std::string>& include,
+                                            const std::optional<std::string>& exclude) {
+  auto listed = list_local_files(root);  // links are passed over, never followed
+  if (!listed) return platform::Unexpected(listed.error());
+  const auto kept = [&](std::vector<std::filesystem::path>& paths) {
+    std::vector<LocalPlanItem> plan;
+    for (auto& path : paths) {
+      std::string relative = path.lexically_relative(root).generic_string();
+      if (parent) relative = join_remote_path(*parent, relative);
+      if (!passes_include_exclude(relative, include, exclude)) continue;
+      plan.push_back(LocalPlanItem{std::move(path), std::move(relative)});
+    }
+    return plan;
+  };
+  return LocalPlan{kept(listed->files), kept(listed->links)};
+}
+
+void record_skipped_links(BatchReport& report, const std::vector<LocalPlanItem>& links) {
+  for (const auto& link : links) {
+    record_batch_skip(report, link.path.string(), std::nullopt, std::string(kSkippedLinkOperation));
+  }
+}
+
+handler_common::ProgressHandle start_display_bar(const TransferDisplay& display, bool counted,
+                                                 handler_common::ProgressOptions options) {
+  auto bar = handler_common::start_progress(
+      display.progress && counted, std::move(options),
+      display.target ? *display.target : handler_common::stderr_progress_target(false));
+  if (bar && display.on_bar) display.on_bar(bar);
+  return bar;
+}
+
+handler_common::ProgressHandle start_transfer_bar(const TransferDisplay& display, std::string_view label,
+                                                  std::uint64_t total, handler_common::ProgressGranularity unit) {
+  return start_display_bar(display, total > 0, transfer_bar_options(label, total, unit));
+}
+
+TransferBarHolder::~TransferBarHolder() { handler_common::progress_finish_and_clear(bar); }
+
+}  // namespace zib::kelmor::handler
