@@ -64,13 +64,13 @@ const auto kHighLevelCommands = std::to_array<ZibCommandRow>({
 
 const auto kUtilityCommands = std::to_array<ZibCommandRow>({
     {"capabilities", "Discover CLI capabilities", zib_capabilities_args_augment,
-     read_as_command<CapabilitiesArgs, platform::cli::capabilities_args_from_matches>},
+     read_as_command<CapabilitiesArgs, agent::capabilities_args_from_matches>},
     {"api", "Raw API passthrough", zib_api_args_augment,
-     read_as_command<ApiArgs, platform::cli::api_args_from_matches>},
+     read_as_command<ApiArgs, agent::api_args_from_matches>},
     {"config", "Configuration management", zib_config_command_augment,
      read_as_command<ConfigCommand, zib_config_command_from_matches>},
     {"completion", "Generate shell completion", completion_augment,
-     read_as_command<CompletionArgs, platform::cli::completion_args_from_matches>},
+     read_as_command<CompletionArgs, agent::completion_args_from_matches>},
     {"serve", "Start MCP server", serve_augment,
      read_as_command<ServeArgs, zib_serve_args_from_matches>},
     {"skill", "Manage/export skill metadata", skill_augment,
