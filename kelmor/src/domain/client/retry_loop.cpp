@@ -2,7 +2,7 @@
 
 #include <thread>
 
-#include "kelmor/src/domain/client/ascii_text.hpp"
+#include "kelmor/src/domain/http/ascii_text.hpp"
 #include "kelmor/src/domain/client/retry_predicates.hpp"
 #include "platform/concurrency/shutdown_signal.hpp"
 #include "platform/http/body_limit.hpp"

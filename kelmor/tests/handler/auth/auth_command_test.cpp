@@ -128,6 +128,34 @@ TEST(AuthCommandEndToEnd, RefusalsComeBeforeAnyRequest) {
   EXPECT_TRUE(unified_status.contains("sdk_code"));
 }
 
+// --describe answers from the command catalog before the authentication
+// mode is resolved: every action, every mode, no sign-in and no request.
+TEST(AuthCommandEndToEnd, DescribeAnswersBeforeAnySignIn) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"auth", "--describe"},
+      {"auth", "status", "--describe"},
+      {"auth", "login", "--describe"},
+      {"auth", "logout", "--describe"},
+      {"auth", "login", "--describe", "--auth-mode", "aksk"},
+      {"auth", "logout", "--describe", "--auth-mode", "unified"},
+      {"auth", "--describe", "--profile", "missing"},
+  };
+  AuthCli cli;
+  for (const std::vector<std::string>& args : cases) {
+    testkit::CliRun run = cli.run(args);
+    ASSERT_EQ(run.exit_code, 0) << args.back() << run.stderr_data;
+    nlohmann::json envelope = nlohmann::json::parse(run.stdout_data, nullptr, false);
+    EXPECT_EQ(envelope.value("command", ""), "jov-kelmor auth") << run.stdout_data;
+    nlohmann::json data = AuthCli::data_of(run);
+    EXPECT_EQ(data["command"], "jov-kelmor auth");
+    EXPECT_EQ(data["layer"], "meta");
+    EXPECT_EQ(data["scenario_routing"]["mode_resolution"],
+              "--auth-mode <MODE> > profile auth_mode > KELMOR_AUTH_MODE > aksk");
+  }
+  EXPECT_EQ(cli.server.requests().size(), 0u);
+  EXPECT_FALSE(std::filesystem::exists(cli.credentials()));
+}
+
 TEST(AuthCommandEndToEnd, UnifiedStatusAsksTheSignInProviderOfTheProfile) {
   AuthCli cli;
   const std::filesystem::path config = cli.home.path() / ".horvanteel" / "config.json";

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "kelmor/src/domain/client/ascii_text.hpp"
+#include "kelmor/src/domain/http/ascii_text.hpp"
 #include "platform/http/http_headers.hpp"
 
 namespace zib::kelmor::domain {
