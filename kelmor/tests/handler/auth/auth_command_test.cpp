@@ -129,28 +129,34 @@ TEST(AuthCommandEndToEnd, RefusalsComeBeforeAnyRequest) {
 }
 
 // --describe answers from the command catalog before the authentication
-// mode is resolved: every action, every mode, no sign-in and no request.
+// mode is resolved: every action under its own label, every mode, no
+// sign-in and no request.
 TEST(AuthCommandEndToEnd, DescribeAnswersBeforeAnySignIn) {
-  const std::vector<std::vector<std::string>> cases = {
-      {"auth", "--describe"},
-      {"auth", "status", "--describe"},
-      {"auth", "login", "--describe"},
-      {"auth", "logout", "--describe"},
-      {"auth", "login", "--describe", "--auth-mode", "aksk"},
-      {"auth", "logout", "--describe", "--auth-mode", "unified"},
-      {"auth", "--describe", "--profile", "missing"},
+  struct Case {
+    std::vector<std::string> args;
+    std::string label;
+  };
+  const std::vector<Case> cases = {
+      {{"auth", "--describe"}, "jov-kelmor auth"},
+      {{"auth", "status", "--describe"}, "jov-kelmor auth status"},
+      {{"auth", "login", "--describe"}, "jov-kelmor auth login"},
+      {{"auth", "logout", "--describe"}, "jov-kelmor auth logout"},
+      {{"auth", "login", "--describe", "--auth-mode", "aksk"}, "jov-kelmor auth login"},
+      {{"auth", "logout", "--describe", "--auth-mode", "unified"}, "jov-kelmor auth logout"},
+      {{"auth", "--describe", "--profile", "missing"}, "jov-kelmor auth"},
   };
   AuthCli cli;
-  for (const std::vector<std::string>& args : cases) {
-    testkit::CliRun run = cli.run(args);
-    ASSERT_EQ(run.exit_code, 0) << args.back() << run.stderr_data;
+  for (const Case& c : cases) {
+    testkit::CliRun run = cli.run(c.args);
+    ASSERT_EQ(run.exit_code, 0) << c.label << run.stderr_data;
     nlohmann::json envelope = nlohmann::json::parse(run.stdout_data, nullptr, false);
-    EXPECT_EQ(envelope.value("command", ""), "jov-kelmor auth") << run.stdout_data;
+    EXPECT_EQ(envelope.value("command", ""), c.label) << run.stdout_data;
     nlohmann::json data = AuthCli::data_of(run);
-    EXPECT_EQ(data["command"], "jov-kelmor auth");
+    EXPECT_EQ(data["command"], c.label);
     EXPECT_EQ(data["layer"], "meta");
     EXPECT_EQ(data["scenario_routing"]["mode_resolution"],
-              "--auth-mode <MODE> > profile auth_mode > KELMOR_AUTH_MODE > aksk");
+              "--auth-mode <MODE> > profile auth_mode > KELMOR_AUTH_MODE > aksk")
+        << c.label;
   }
   EXPECT_EQ(cli.server.requests().size(), 0u);
   EXPECT_FALSE(std::filesystem::exists(cli.credentials()));
