@@ -5,7 +5,6 @@
 
 #include "platform/cli/record_fields.hpp"
 #include "platform/cli/command_list.hpp"
-#include "zib/src/registry/command_groups.hpp"
 #include "platform/text/ascii_case.hpp"
 
 namespace zib::jovzib::cli {
@@ -104,13 +103,6 @@ void augment_zib_commands(CommandDef& command) {
   platform::cli::add_listed_commands<ZibCommand>(command, kHighLevelCommands);
   augment_low_level_groups(command);
   platform::cli::add_listed_commands<ZibCommand>(command, kUtilityCommands);
-}
-
-bool is_zib_command_name(std::string_view name) {
-  for (const registry::CommandGroupRow& row : registry::command_group_rows()) {
-    if (row.name == name) return true;
-  }
-  return false;
 }
 
 Expected<ZibCommand, ParseError> zib_command_from_matches(const Matches& matches) {
