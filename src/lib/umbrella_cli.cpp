@@ -7,6 +7,7 @@
 #include "lib/entry.hpp"
 #include "platform/cli/parser.hpp"
 #include "platform/base/version.hpp"
+#include "zib/src/registry/command_groups.hpp"
 
 namespace zib::uni {
 namespace {
@@ -76,7 +77,7 @@ Expected<SetCommand, ParseError> object_storage_from_matches(const Matches& matc
   if (!auth) return Unexpected(std::move(auth.error()));
   JovZibSetCommand set{*auth, std::nullopt};
   std::optional<std::string> name = matches.subcommand_name();
-  if (name && jovzib::cli::is_zib_command_name(*name)) {
+  if (name && jovzib::registry::is_zib_command_name(*name)) {
     auto command = jovzib::cli::zib_command_from_matches(matches);
     if (!command) return Unexpected(std::move(command.error()));
     set.command = std::move(*command);

@@ -7,9 +7,9 @@
 #include "horvanteel_auth/imds.hpp"
 #include "horvanteel_auth/sso.hpp"
 #include "horvanteel_auth/sts.hpp"
-#include "infra/config/quoted_text.hpp"
 #include "platform/fs/read_file.hpp"
 #include "platform/json/json_io.hpp"
+#include "platform/text/quoted_text.hpp"
 #include "platform/unicode/utf8.hpp"
 
 #include <nlohmann/json.hpp>
@@ -69,7 +69,7 @@ class SourceBuilder {
     if (mode == "console-login") return console_login(config_file);
     return Unexpected(credential_error("CliConfigModeInvalid", "cli config profile " + name_ + " in " + path_ +
                                                                    " contained unsupported mode " +
-                                                                   zib::infra::quoted_text(profile_.mode)));
+                                                                   zib::platform::quoted_text(profile_.mode)));
   }
 
  private:

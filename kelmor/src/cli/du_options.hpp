@@ -15,7 +15,7 @@
 
 namespace zib::kelmor::cli {
 
-struct DuArgs : platform::cli::OutputSwitchFields {
+struct DuArgs : agent::OutputSwitchFields {
   DriveTargetArgs target;  // PATH, --by-name, --instance, --space, --folder
   bool human_readable = false;
   std::optional<std::uint32_t> max_depth;

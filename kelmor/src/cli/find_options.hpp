@@ -16,7 +16,7 @@ namespace zib::kelmor::cli {
 
 // The filters stay texts here; their grammars are applied when the command
 // runs.
-struct FindArgs : platform::cli::OutputSwitchFields {
+struct FindArgs : agent::OutputSwitchFields {
   DriveTargetArgs target;  // PATH, --by-name, --instance, --space, --folder
   std::optional<std::string> name;
   std::optional<std::string> size;

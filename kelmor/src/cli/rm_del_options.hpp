@@ -16,9 +16,9 @@
 
 namespace zib::kelmor::cli {
 
-struct RmArgs : platform::cli::FilterFields,
-                platform::cli::BatchReportFields,
-                platform::cli::OutputSwitchFields {
+struct RmArgs : agent::FilterFields,
+                agent::BatchReportFields,
+                agent::OutputSwitchFields {
   DriveTargetArgs target;  // PATH, --by-name, --instance, --space, --folder, --file
   bool recursive = false;
   RecursiveDeleteMode recursive_delete_mode = RecursiveDeleteMode::BottomUp;

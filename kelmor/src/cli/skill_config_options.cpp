@@ -61,7 +61,7 @@ constexpr std::string_view kConfigSetNotes =
 CommandDef skill_list_command() {
   CommandDef command("list");
   command.about("List available skills").hidden_alias("ls");
-  command.arg(platform::cli::arg_from_row(platform::cli::skill_language_row()));
+  command.arg(platform::cli::arg_from_row(agent::skill_language_row()));
   add_record_group(command, "List");
   return command;
 }
@@ -71,7 +71,7 @@ CommandDef skill_export_command() {
   command.about("Export skills as Markdown SKILL.md directories");
   command.arg(ArgDef::option("name").help("Optional skill name or domain filter"));
   command.arg(ArgDef::option("dir").default_value("./jov-kelmor-skills").help("Output directory"));
-  command.arg(platform::cli::arg_from_row(platform::cli::skill_language_row()));
+  command.arg(platform::cli::arg_from_row(agent::skill_language_row()));
   add_record_group(command, "Export");
   return command;
 }
@@ -109,7 +109,7 @@ CommandDef skill_command() {
 }
 
 Expected<SkillCommand, ParseError> skill_command_from_matches(const Matches& matches) {
-  return platform::cli::skill_command_from_matches<SkillCommand, SkillExport>(matches);
+  return agent::skill_command_from_matches<SkillCommand, SkillExport>(matches);
 }
 
 CommandDef config_command() {
@@ -124,7 +124,7 @@ CommandDef config_command() {
 }
 
 Expected<ConfigCommand, ParseError> config_command_from_matches(const Matches& matches) {
-  return platform::cli::config_command_from_matches<ConfigCommand>(matches);
+  return agent::config_command_from_matches<ConfigCommand>(matches);
 }
 
 }  // namespace zib::kelmor::cli

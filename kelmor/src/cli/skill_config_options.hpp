@@ -7,22 +7,22 @@
 #include <string>
 #include <variant>
 
+#include "agent/utility_records.hpp"
 #include "kelmor/src/cli/value_types.hpp"
 #include "platform/base/expected.hpp"
 #include "platform/cli/command_def.hpp"
 #include "platform/cli/matches.hpp"
 #include "platform/cli/parse_error.hpp"
-#include "platform/cli/utility_records.hpp"
 
 namespace zib::kelmor::cli {
 
 // The records that every command set shares.
-using platform::cli::ConfigAction;
-using platform::cli::ConfigInit;
-using platform::cli::ConfigSet;
-using platform::cli::ConfigShow;
-using platform::cli::SkillLanguage;
-using platform::cli::SkillList;
+using agent::ConfigAction;
+using agent::ConfigInit;
+using agent::ConfigSet;
+using agent::ConfigShow;
+using agent::SkillLanguage;
+using agent::SkillList;
 
 struct SkillExport {
   std::optional<std::string> name;

@@ -55,13 +55,13 @@ void add_target_args(CommandDef& command, TargetDepth depth, std::string path_he
 
 void add_list_echo_args(CommandDef& command) {
   std::vector<platform::cli::OptionRow> rows;
-  platform::cli::append_list_echo_rows(rows);
+  agent::append_list_echo_rows(rows);
   for (const auto& row : rows) command.arg(platform::cli::arg_from_row(row));
 }
 
 void add_progress_args(CommandDef& command) {
   std::vector<platform::cli::OptionRow> rows;
-  platform::cli::append_progress_rows(rows);
+  agent::append_progress_rows(rows);
   for (const auto& row : rows) command.arg(platform::cli::arg_from_row(row));
 }
 

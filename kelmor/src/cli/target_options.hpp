@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "agent/shared_fields.hpp"
 #include "kelmor/src/cli/value_types.hpp"
 #include "platform/base/expected.hpp"
 #include "platform/cli/arg_def.hpp"
@@ -19,7 +20,6 @@
 #include "platform/cli/matches.hpp"
 #include "platform/cli/parse_error.hpp"
 #include "platform/cli/record_fields.hpp"
-#include "platform/cli/shared_fields.hpp"
 
 namespace zib::kelmor::cli {
 
@@ -81,8 +81,8 @@ class FieldReader : public platform::cli::FieldReader {
 };
 
 // The readers of the shared record fields.
-using platform::cli::read_batch_report_fields;
-using platform::cli::read_filter_fields;
-using platform::cli::read_output_switches;
+using agent::read_batch_report_fields;
+using agent::read_filter_fields;
+using agent::read_output_switches;
 
 }  // namespace zib::kelmor::cli

@@ -66,8 +66,8 @@ ArgDef transfer_arg(std::string_view id) {
     if (row.id == id) return platform::cli::arg_from_row(row);
   }
   std::vector<OptionRow> switches;
-  platform::cli::append_list_echo_rows(switches);
-  platform::cli::append_progress_rows(switches);
+  agent::append_list_echo_rows(switches);
+  agent::append_progress_rows(switches);
   for (const OptionRow& row : switches) {
     if (row.id == id) return platform::cli::arg_from_row(row);
   }

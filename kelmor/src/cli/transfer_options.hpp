@@ -8,20 +8,20 @@
 #include <string>
 #include <string_view>
 
+#include "agent/shared_fields.hpp"
 #include "kelmor/src/cli/target_options.hpp"
 #include "kelmor/src/cli/value_types.hpp"
 #include "platform/base/expected.hpp"
 #include "platform/cli/arg_def.hpp"
 #include "platform/cli/matches.hpp"
 #include "platform/cli/parse_error.hpp"
-#include "platform/cli/shared_fields.hpp"
 
 namespace zib::kelmor::cli {
 
 // The fields of every transfer record; each command's record adds its own.
-struct TransferOptions : platform::cli::FilterFields,
-                         platform::cli::BatchReportFields,
-                         platform::cli::OutputSwitchFields {
+struct TransferOptions : agent::FilterFields,
+                         agent::BatchReportFields,
+                         agent::OutputSwitchFields {
   std::string source;
   std::string destination;
   bool by_name = false;

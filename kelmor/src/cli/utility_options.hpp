@@ -6,19 +6,19 @@
 #include <optional>
 #include <string>
 
+#include "agent/utility_records.hpp"
 #include "kelmor/src/cli/value_types.hpp"
 #include "platform/base/expected.hpp"
 #include "platform/cli/command_def.hpp"
 #include "platform/cli/matches.hpp"
 #include "platform/cli/parse_error.hpp"
-#include "platform/cli/utility_records.hpp"
 
 namespace zib::kelmor::cli {
 
 // The records that every command set shares.
-using platform::cli::ApiArgs;
-using platform::cli::CapabilitiesArgs;
-using platform::cli::CompletionArgs;
+using agent::ApiArgs;
+using agent::CapabilitiesArgs;
+using agent::CompletionArgs;
 
 enum class ServeTransport { Stdio, Sse };
 
@@ -41,13 +41,13 @@ struct DoctorArgs {
 
 // Their records are read by the shared readers.
 platform::cli::CommandDef capabilities_command();
-using platform::cli::capabilities_args_from_matches;
+using agent::capabilities_args_from_matches;
 
 platform::cli::CommandDef api_command();
-using platform::cli::api_args_from_matches;
+using agent::api_args_from_matches;
 
 platform::cli::CommandDef completion_command();
-using platform::cli::completion_args_from_matches;
+using agent::completion_args_from_matches;
 
 platform::cli::CommandDef serve_command();
 platform::Expected<ServeArgs, platform::cli::ParseError> serve_args_from_matches(

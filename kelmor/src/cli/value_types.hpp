@@ -7,8 +7,8 @@
 
 #include <array>
 
+#include "agent/transfer_values.hpp"
 #include "platform/cli/record_fields.hpp"
-#include "platform/cli/transfer_values.hpp"
 
 namespace zib::kelmor::cli {
 
@@ -17,9 +17,9 @@ using platform::cli::ClosedValues;
 using platform::cli::invalid_value_error;
 using platform::cli::missing_argument_error;
 using platform::cli::missing_subcommand_error;
-using platform::cli::OverwriteStrategy;
+using agent::OverwriteStrategy;
 using platform::cli::possible_values_of;
-using platform::cli::ProgressGranularity;
+using agent::ProgressGranularity;
 using platform::cli::required_strings;
 using platform::cli::unrecognized_subcommand_error;
 using platform::cli::value_from_name;

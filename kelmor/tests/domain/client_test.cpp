@@ -7,7 +7,7 @@
 
 #include <chrono>
 
-#include "kelmor/src/domain/client/endpoint.hpp"
+#include "kelmor/src/domain/http/endpoint.hpp"
 #include "kelmor/src/domain/client/kelmor_client.hpp"
 #include "kelmor/src/domain/client/response_headers.hpp"
 #include "kelmor/src/domain/client/response_status.hpp"

@@ -18,7 +18,7 @@
 #include "infra/credentials/credentials_file.hpp"
 #include "kelmor/src/domain/client/oauth_binding.hpp"
 #include "kelmor/src/domain/client/response_status.hpp"
-#include "kelmor/src/domain/oauth/device_login.hpp"
+#include "kelmor/src/domain/sign_in/device_login.hpp"
 #include "kelmor/src/domain/oauth/oauth_endpoint_client.hpp"
 #include "kelmor/src/domain/token_manager/refresh_lock.hpp"
 #include "kelmor/src/domain/token_manager/token_refresh.hpp"

@@ -11,14 +11,14 @@
 #include <vector>
 
 #include "agent/error.hpp"
+#include "agent/transfer_values.hpp"
 #include "infra/config/config_records.hpp"
 #include "platform/base/expected.hpp"
-#include "platform/cli/transfer_values.hpp"
 
 namespace zib::handler_common {
 
-using platform::cli::OverwriteStrategy;
-using platform::cli::ProgressGranularity;
+using agent::OverwriteStrategy;
+using agent::ProgressGranularity;
 
 inline constexpr std::uint64_t kDefaultCheckpointThreshold = 20ull << 20;  // "20MB"
 

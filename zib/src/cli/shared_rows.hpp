@@ -11,10 +11,10 @@
 #include <string_view>
 #include <vector>
 
+#include "agent/shared_fields.hpp"
 #include "platform/cli/command_def.hpp"
 #include "platform/cli/option_rows.hpp"
 #include "platform/cli/record_fields.hpp"
-#include "platform/cli/shared_fields.hpp"
 
 namespace zib::jovzib::cli {
 
@@ -26,16 +26,16 @@ platform::cli::OptionRow bucket_row();
 platform::cli::OptionRow key_row(std::string_view help);
 
 // The switch rows and record fields that every set shares.
-using platform::cli::append_list_echo_rows;
-using platform::cli::append_progress_rows;
-using platform::cli::BatchReportFields;
-using platform::cli::FilterFields;
-using platform::cli::OutputSwitchFields;
-using platform::cli::read_batch_report_fields;
-using platform::cli::read_filter_fields;
-using platform::cli::read_list_echo_fields;
-using platform::cli::read_output_switches;
-using platform::cli::read_progress_fields;
+using agent::append_list_echo_rows;
+using agent::append_progress_rows;
+using agent::BatchReportFields;
+using agent::FilterFields;
+using agent::OutputSwitchFields;
+using agent::read_batch_report_fields;
+using agent::read_filter_fields;
+using agent::read_list_echo_fields;
+using agent::read_output_switches;
+using agent::read_progress_fields;
 
 // Adds an option set: its rows, the group named after its record, and the
 // text shown after the help (its examples).

@@ -304,7 +304,7 @@ void zib_config_command_augment(CommandDef& command) {
 }
 
 Expected<ConfigCommand, ParseError> zib_config_command_from_matches(const Matches& matches) {
-  return platform::cli::config_command_from_matches<ConfigCommand>(matches);
+  return agent::config_command_from_matches<ConfigCommand>(matches);
 }
 
 void zib_completion_args_augment(CommandDef& command, const UtilityTexts& texts) {
@@ -326,7 +326,7 @@ Expected<ServeArgs, ParseError> zib_serve_args_from_matches(const Matches& match
 
 void zib_skill_command_augment(CommandDef& command, const UtilityTexts& texts) {
   command.group(ArgGroup{"SkillCommand", {}, true, false});
-  const OptionRow list_rows[] = {platform::cli::skill_language_row()};
+  const OptionRow list_rows[] = {agent::skill_language_row()};
   CommandDef list = subcommand("list", "List all built-in skills", list_rows, "List", {});
   list.hidden_alias("ls");
   command.subcommand(std::move(list));
@@ -334,7 +334,7 @@ void zib_skill_command_augment(CommandDef& command, const UtilityTexts& texts) {
       {.id = "name", .kind = kValue, .help = {}},
       {.id = "dir", .kind = kValue, .help = "Output directory",
        .default_value = texts.skill_default_dir},
-      platform::cli::skill_language_row(),
+      agent::skill_language_row(),
   };
   command.subcommand(
       subcommand("export", std::string(texts.skill_export_about), export_rows, "Export", {}));
@@ -343,7 +343,7 @@ void zib_skill_command_augment(CommandDef& command, const UtilityTexts& texts) {
 }
 
 Expected<SkillCommand, ParseError> zib_skill_command_from_matches(const Matches& matches) {
-  return platform::cli::skill_command_from_matches<SkillCommand, SkillExport>(matches);
+  return agent::skill_command_from_matches<SkillCommand, SkillExport>(matches);
 }
 
 void zib_doctor_args_augment(CommandDef& command) {

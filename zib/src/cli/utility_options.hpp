@@ -11,23 +11,23 @@
 #include <string_view>
 #include <variant>
 
+#include "agent/utility_records.hpp"
 #include "platform/base/expected.hpp"
 #include "platform/cli/command_def.hpp"
 #include "platform/cli/matches.hpp"
 #include "platform/cli/parse_error.hpp"
-#include "platform/cli/utility_records.hpp"
 #include "zib/src/cli/value_types.hpp"
 
 namespace zib::jovzib::cli {
 
 // The records that every command set shares.
-using platform::cli::ApiArgs;
-using platform::cli::CapabilitiesArgs;
-using platform::cli::CompletionArgs;
-using platform::cli::ConfigInit;
-using platform::cli::ConfigSet;
-using platform::cli::ConfigShow;
-using platform::cli::SkillList;
+using agent::ApiArgs;
+using agent::CapabilitiesArgs;
+using agent::CompletionArgs;
+using agent::ConfigInit;
+using agent::ConfigSet;
+using agent::ConfigShow;
+using agent::SkillList;
 
 struct ServeArgs {
   bool mcp = false;
@@ -46,7 +46,7 @@ struct DoctorArgs {
   friend bool operator==(const DoctorArgs&, const DoctorArgs&) = default;
 };
 
-using ConfigSubcommand = platform::cli::ConfigAction;
+using ConfigSubcommand = agent::ConfigAction;
 
 // `config` alone holds no subcommand.
 struct ConfigCommand {
@@ -93,7 +93,7 @@ void augment_with_texts(platform::cli::CommandDef& command) {
 }
 
 // `capabilities`, `api` and `completion` are read by the shared readers
-// (platform::cli::capabilities_args_from_matches and its peers).
+// (agent::capabilities_args_from_matches and its peers).
 void zib_capabilities_args_augment(platform::cli::CommandDef& command);
 void zib_api_args_augment(platform::cli::CommandDef& command);
 

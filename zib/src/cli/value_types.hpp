@@ -7,19 +7,19 @@
 #include <array>
 #include <vector>
 
+#include "agent/transfer_values.hpp"
+#include "agent/utility_records.hpp"
 #include "platform/cli/arg_def.hpp"
 #include "platform/cli/record_fields.hpp"
-#include "platform/cli/transfer_values.hpp"
-#include "platform/cli/utility_records.hpp"
 
 namespace zib::jovzib::cli {
 
-using platform::cli::OverwriteStrategy;
-using platform::cli::ProgressGranularity;
+using agent::OverwriteStrategy;
+using agent::ProgressGranularity;
 
 enum class RecursiveListMode { Auto, Flat, Hierarchical };
 enum class ZibRecursiveDeleteMode { BottomUp, Direct };
-using platform::cli::SkillLanguage;
+using agent::SkillLanguage;
 
 // The possible values of each closed type, as the parser lists them.
 std::vector<platform::cli::PossibleValue> recursive_list_mode_values();

@@ -5,7 +5,6 @@
 
 #include "platform/cli/record_fields.hpp"
 #include "platform/cli/command_list.hpp"
-#include "zib/src/registry/command_groups.hpp"
 #include "platform/text/ascii_case.hpp"
 
 namespace zib::jovzib::cli {
@@ -64,13 +63,13 @@ const auto kHighLevelCommands = std::to_array<ZibCommandRow>({
 
 const auto kUtilityCommands = std::to_array<ZibCommandRow>({
     {"capabilities", "Discover CLI capabilities", zib_capabilities_args_augment,
-     read_as_command<CapabilitiesArgs, platform::cli::capabilities_args_from_matches>},
+     read_as_command<CapabilitiesArgs, agent::capabilities_args_from_matches>},
     {"api", "Raw API passthrough", zib_api_args_augment,
-     read_as_command<ApiArgs, platform::cli::api_args_from_matches>},
+     read_as_command<ApiArgs, agent::api_args_from_matches>},
     {"config", "Configuration management", zib_config_command_augment,
      read_as_command<ConfigCommand, zib_config_command_from_matches>},
     {"completion", "Generate shell completion", completion_augment,
-     read_as_command<CompletionArgs, platform::cli::completion_args_from_matches>},
+     read_as_command<CompletionArgs, agent::completion_args_from_matches>},
     {"serve", "Start MCP server", serve_augment,
      read_as_command<ServeArgs, zib_serve_args_from_matches>},
     {"skill", "Manage/export skill metadata", skill_augment,
@@ -104,13 +103,6 @@ void augment_zib_commands(CommandDef& command) {
   platform::cli::add_listed_commands<ZibCommand>(command, kHighLevelCommands);
   augment_low_level_groups(command);
   platform::cli::add_listed_commands<ZibCommand>(command, kUtilityCommands);
-}
-
-bool is_zib_command_name(std::string_view name) {
-  for (const registry::CommandGroupRow& row : registry::command_group_rows()) {
-    if (row.name == name) return true;
-  }
-  return false;
 }
 
 Expected<ZibCommand, ParseError> zib_command_from_matches(const Matches& matches) {

@@ -32,10 +32,6 @@ using ZibCommand =
 // Adds the set's commands to its command definition, in order.
 void augment_zib_commands(platform::cli::CommandDef& command);
 
-// Whether `name` is exactly one of the set's 63 command names (the hidden
-// alias of `storageclass` is not).
-bool is_zib_command_name(std::string_view name);
-
 // Reads the chosen command from the matches of the set's command.
 platform::Expected<ZibCommand, platform::cli::ParseError> zib_command_from_matches(
     const platform::cli::Matches& matches);

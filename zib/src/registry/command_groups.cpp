@@ -108,6 +108,13 @@ CommandTreeGroup group_of(const CommandGroupRow& row) {
 
 }  // namespace
 
+bool is_zib_command_name(std::string_view name) {
+  for (const CommandGroupRow& row : command_group_rows()) {
+    if (row.name == name) return true;
+  }
+  return false;
+}
+
 std::string_view canonical_group_word(std::string_view text) {
   if (text == "storgeclass") return "storageclass";
   if (text == "jov-zib storgeclass") return "jov-zib storageclass";

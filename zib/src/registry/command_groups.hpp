@@ -41,6 +41,10 @@ struct CommandTreeGroup {
 // The 63 rows in table order.
 std::span<const CommandGroupRow> command_group_rows();
 
+// Whether `name` is exactly one of the set's 63 command names (the hidden
+// alias of `storageclass` is not).
+bool is_zib_command_name(std::string_view name);
+
 // "storageclass" for "storgeclass" and "jov-zib storageclass" for
 // "jov-zib storgeclass"; any other text unchanged.
 std::string_view canonical_group_word(std::string_view text);

@@ -103,17 +103,6 @@ TEST(CommandTree, OptionSetsDeclareTheirArgumentsInFieldOrder) {
   EXPECT_TRUE(skill.is_subcommand_required());
 }
 
-TEST(CommandTree, NamesAreExactAndTheOldSpellingIsNoName) {
-  EXPECT_TRUE(is_zib_command_name("cp"));
-  EXPECT_TRUE(is_zib_command_name("storageclass"));
-  EXPECT_TRUE(is_zib_command_name("redundancy-transition"));
-  EXPECT_TRUE(is_zib_command_name("doctor"));
-  EXPECT_FALSE(is_zib_command_name("storgeclass"));
-  EXPECT_FALSE(is_zib_command_name("Storageclass"));
-  EXPECT_FALSE(is_zib_command_name("help"));
-  EXPECT_FALSE(is_zib_command_name("storage"));
-}
-
 TEST(CommandLabels, SetWordAndCommandWords) {
   EXPECT_EQ(zib_command_path(std::nullopt), "jov-zib");
   const std::pair<std::vector<std::string>, std::string> lines[] = {

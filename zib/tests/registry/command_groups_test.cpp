@@ -40,6 +40,17 @@ TEST(CommandGroups, FoundByNameOrFullCommandAndTheOldSpelling) {
   EXPECT_FALSE(find_command_group(""));
 }
 
+TEST(CommandGroups, NamesAreExactAndTheOldSpellingIsNoName) {
+  EXPECT_TRUE(is_zib_command_name("cp"));
+  EXPECT_TRUE(is_zib_command_name("storageclass"));
+  EXPECT_TRUE(is_zib_command_name("redundancy-transition"));
+  EXPECT_TRUE(is_zib_command_name("doctor"));
+  EXPECT_FALSE(is_zib_command_name("storgeclass"));
+  EXPECT_FALSE(is_zib_command_name("Storageclass"));
+  EXPECT_FALSE(is_zib_command_name("help"));
+  EXPECT_FALSE(is_zib_command_name("storage"));
+}
+
 TEST(CommandGroups, RootDescribeListsEveryRow) {
   nlohmann::json root = describe_root_command();
   EXPECT_EQ(root["command"], "jov-zib");

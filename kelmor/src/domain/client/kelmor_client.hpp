@@ -17,19 +17,15 @@
 
 #include "agent/request_tracker.hpp"
 #include "infra/unified_credentials/unified_credentials.hpp"
-#include "kelmor/src/domain/client/client_error.hpp"
-#include "kelmor/src/domain/client/endpoint.hpp"
-#include "kelmor/src/domain/client/header_map.hpp"
+#include "kelmor/src/domain/http/client_error.hpp"
+#include "kelmor/src/domain/http/endpoint.hpp"
+#include "kelmor/src/domain/http/header_map.hpp"
+#include "kelmor/src/domain/http/http_settings.hpp"
 #include "kelmor/src/domain/client/signing.hpp"
 #include "kelmor/src/domain/token_manager/credential_sources.hpp"
 #include "platform/http/http_client.hpp"
 
 namespace zib::kelmor::domain {
-
-inline constexpr std::uint64_t kDefaultRequestTimeoutSeconds = 300;
-inline constexpr std::uint64_t kDefaultConnectTimeoutSeconds = 10;
-inline constexpr std::uint64_t kDefaultMaxConnections = 100;
-inline constexpr std::uint32_t kDefaultMaxRetryCount = 3;
 
 // In the order AkSk, OAuth, Unified.
 using KelmorAuth = std::variant<SigningCredentials, TokenManager, infra::UnifiedCredentialLookup>;

@@ -7,7 +7,7 @@
 #include <string>
 #include <variant>
 
-#include "kelmor/src/domain/client/client_error.hpp"
+#include "kelmor/src/domain/http/client_error.hpp"
 #include "kelmor/src/domain/client/kelmor_client.hpp"
 #include "platform/base/expected.hpp"
 

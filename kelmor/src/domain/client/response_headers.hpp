@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "kelmor/src/domain/client/client_error.hpp"
-#include "kelmor/src/domain/client/header_map.hpp"
-#include "kelmor/src/domain/client/url.hpp"
+#include "kelmor/src/domain/http/client_error.hpp"
+#include "kelmor/src/domain/http/header_map.hpp"
+#include "kelmor/src/domain/http/url.hpp"
 #include "kelmor/src/domain/types/response_meta.hpp"
 #include "platform/base/expected.hpp"
 

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "kelmor/src/domain/client/client_error.hpp"
-#include "kelmor/src/domain/client/header_map.hpp"
+#include "kelmor/src/domain/http/client_error.hpp"
+#include "kelmor/src/domain/http/header_map.hpp"
 #include "kelmor/src/domain/client/kelmor_client.hpp"
 #include "kelmor/src/domain/types/response_meta.hpp"
 #include "platform/http/http_error.hpp"

@@ -1,6 +1,6 @@
 #include "kelmor/src/domain/client/retried_send.hpp"
 
-#include "kelmor/src/domain/client/ascii_text.hpp"
+#include "kelmor/src/domain/http/ascii_text.hpp"
 #include "kelmor/src/domain/client/response_status.hpp"
 #include "kelmor/src/domain/client/retry_predicates.hpp"
 #include "platform/http/body_limit.hpp"

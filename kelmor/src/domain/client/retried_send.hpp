@@ -11,8 +11,8 @@
 #include <string_view>
 #include <variant>
 
-#include "kelmor/src/domain/client/client_error.hpp"
-#include "kelmor/src/domain/client/header_map.hpp"
+#include "kelmor/src/domain/http/client_error.hpp"
+#include "kelmor/src/domain/http/header_map.hpp"
 #include "kelmor/src/domain/client/kelmor_client.hpp"
 #include "platform/base/expected.hpp"
 

@@ -1,5 +1,5 @@
 #include "kelmor/src/domain/client/retry_predicates.hpp"
-#include "kelmor/src/domain/client/ascii_text.hpp"
+#include "kelmor/src/domain/http/ascii_text.hpp"
 
 #include "platform/http/retry_timing.hpp"
 

@@ -8,8 +8,8 @@
 #include <optional>
 #include <string_view>
 
-#include "kelmor/src/domain/client/client_error.hpp"
-#include "kelmor/src/domain/client/header_map.hpp"
+#include "kelmor/src/domain/http/client_error.hpp"
+#include "kelmor/src/domain/http/header_map.hpp"
 #include "platform/http/retry_timing.hpp"
 
 namespace zib::kelmor::domain {

@@ -12,7 +12,7 @@
 #include "kelmor/src/domain/client/kelmor_client.hpp"
 #include "kelmor/src/domain/client/response_steps.hpp"
 #include "kelmor/src/domain/client/retried_send.hpp"
-#include "kelmor/src/domain/client/endpoint.hpp"
+#include "kelmor/src/domain/http/endpoint.hpp"
 
 namespace zib::kelmor::domain {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "kelmor/src/domain/client/ascii_text.hpp"
-#include "kelmor/src/domain/client/endpoint.hpp"
+#include "kelmor/src/domain/http/ascii_text.hpp"
+#include "kelmor/src/domain/http/endpoint.hpp"
 #include "platform/crypto/hmac.hpp"
 #include "platform/crypto/sha256.hpp"
 #include "platform/encoding/hex.hpp"

@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "kelmor/src/domain/client/client_error.hpp"
-#include "kelmor/src/domain/client/header_map.hpp"
+#include "kelmor/src/domain/http/client_error.hpp"
+#include "kelmor/src/domain/http/header_map.hpp"
 #include "platform/base/expected.hpp"
 
 namespace zib::kelmor::domain {

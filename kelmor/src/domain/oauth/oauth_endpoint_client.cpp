@@ -1,13 +1,12 @@
 #include "kelmor/src/domain/oauth/oauth_endpoint_client.hpp"
-#include "kelmor/src/domain/client/ascii_text.hpp"
+#include "kelmor/src/domain/http/ascii_text.hpp"
 
 #include <cctype>
 #include <charconv>
 
 #include "agent/request_id.hpp"
 #include "infra/client/user_agent.hpp"
-#include "kelmor/src/domain/client/endpoint.hpp"
-#include "kelmor/src/domain/client/kelmor_client.hpp"
+#include "kelmor/src/domain/http/endpoint.hpp"
 #include "kelmor/src/domain/types/error_bodies.hpp"
 #include "kelmor/src/domain/types/read_record.hpp"
 #include "kelmor/src/domain/types/request_bodies.hpp"

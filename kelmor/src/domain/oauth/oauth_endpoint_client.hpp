@@ -14,9 +14,9 @@
 
 #include "agent/error.hpp"
 #include "agent/request_tracker.hpp"
-#include "kelmor/src/domain/client/header_map.hpp"
-#include "kelmor/src/domain/client/url.hpp"
-#include "kelmor/src/domain/token_manager/credential_sources.hpp"
+#include "kelmor/src/domain/http/header_map.hpp"
+#include "kelmor/src/domain/http/http_settings.hpp"
+#include "kelmor/src/domain/http/url.hpp"
 #include "platform/base/expected.hpp"
 #include "platform/http/http_client.hpp"
 

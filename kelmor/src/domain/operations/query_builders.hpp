@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "kelmor/src/domain/client/endpoint.hpp"
+#include "kelmor/src/domain/http/endpoint.hpp"
 #include "kelmor/src/domain/operations/operation_inputs.hpp"
 
 namespace zib::kelmor::domain {

@@ -1,9 +1,9 @@
 #include "kelmor/src/domain/token_manager/credential_sources.hpp"
-#include "kelmor/src/domain/client/ascii_text.hpp"
+#include "kelmor/src/domain/http/ascii_text.hpp"
 
 #include "infra/credentials/credential_store.hpp"
 #include "infra/credentials/credentials_file.hpp"
-#include "kelmor/src/domain/client/url.hpp"
+#include "kelmor/src/domain/http/url.hpp"
 #include "platform/env/environment.hpp"
 #include "platform/text/whitespace.hpp"
 #include "platform/unicode/utf8.hpp"

@@ -13,19 +13,10 @@
 
 #include "agent/error.hpp"
 #include "infra/credentials/credential_records.hpp"
+#include "kelmor/src/domain/http/http_settings.hpp"
 #include "platform/base/expected.hpp"
 
 namespace zib::kelmor::domain {
-
-// HTTP settings of a drive client and of its token manager; absent values
-// take the clients' defaults.
-struct KelmorHttpSettings {
-  std::optional<std::uint64_t> request_timeout;  // seconds
-  std::optional<std::uint64_t> connect_timeout;  // seconds
-  std::optional<std::uint64_t> max_connections;
-  std::optional<std::uint32_t> max_retry_count;
-  bool operator==(const KelmorHttpSettings&) const = default;
-};
 
 struct TokenManager {
   KelmorHttpSettings http_settings;

@@ -7,12 +7,11 @@
 #include "infra/config/config_locations.hpp"
 #include "infra/credentials/credential_store.hpp"
 #include "infra/credentials/credentials_file.hpp"
-#include "kelmor/src/domain/oauth/device_login.hpp"
+#include "kelmor/src/domain/sign_in/device_login.hpp"
 #include "kelmor/src/domain/token_manager/refresh_lock.hpp"
 #include "kelmor/src/handler/auth/login_settings.hpp"
 #include "kelmor/src/handler/common/auth_mode.hpp"
 #include "kelmor/src/handler/common/output_step.hpp"
-#include "kelmor/src/handler/meta/utility_describe.hpp"
 
 namespace zib::kelmor::handler {
 namespace {
@@ -142,13 +141,6 @@ platform::Expected<void, agent::CliError> require_oauth_mode(bool is_oauth, std:
 AuthResult<int> kelmor_auth_command(const agent::GlobalArgs& args, const cli::KelmorAuthArgs& auth_args,
                                     const cli::AuthCommand& command, AuthCommandIo io,
                                     const UnifiedLookupFactory& unified_lookup) {
-  if (args.describe) {
-    auto description = describe_kelmor_utility_command(kLabel);
-    if (!description) {
-      return platform::Unexpected(agent::CliError::validation("no metadata registered for jov-kelmor auth"));
-    }
-    return print(args, kLabel, std::move(*description), io.out);
-  }
   auto mode = resolve_profile_auth_mode(args, auth_args.auth_mode);
   if (!mode) return platform::Unexpected(mode.error());
   const bool is_login = command.action && std::holds_alternative<cli::LoginArgs>(*command.action);

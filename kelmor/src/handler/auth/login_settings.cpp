@@ -4,8 +4,8 @@
 #include <initializer_list>
 
 #include "infra/config/config_locations.hpp"
-#include "kelmor/src/domain/client/ascii_text.hpp"
-#include "kelmor/src/domain/client/endpoint.hpp"
+#include "kelmor/src/domain/http/ascii_text.hpp"
+#include "kelmor/src/domain/http/endpoint.hpp"
 #include "kelmor/src/domain/oauth/oauth_client_id.hpp"
 #include "platform/env/environment.hpp"
 #include "platform/text/whitespace.hpp"

@@ -15,7 +15,7 @@
 #include "infra/config/config_records.hpp"
 #include "infra/credentials/credential_records.hpp"
 #include "kelmor/src/cli/auth_options.hpp"
-#include "kelmor/src/domain/client/url.hpp"
+#include "kelmor/src/domain/http/url.hpp"
 #include "kelmor/src/domain/token_manager/credential_sources.hpp"
 #include "platform/base/expected.hpp"
 

@@ -5,7 +5,7 @@
 // service errors, the HTTP status), and a carried CliError passes unchanged.
 
 #include "agent/error.hpp"
-#include "kelmor/src/domain/client/client_error.hpp"
+#include "kelmor/src/domain/http/client_error.hpp"
 
 namespace zib::kelmor::handler {
 

@@ -18,6 +18,7 @@
 #include "kelmor/src/handler/high_level/commands/dry_run_plans.hpp"
 #include "kelmor/src/handler/high_level/commands/high_level_dispatch.hpp"
 #include "kelmor/src/handler/meta/meta_commands.hpp"
+#include "kelmor/src/handler/meta/utility_describe.hpp"
 
 namespace zib::kelmor::handler {
 namespace {
@@ -39,6 +40,14 @@ Outcome describe_high_level(const agent::GlobalArgs& args, const cli::KelmorComm
   agent::CommandDescription description = high_level_command_description(command);
   std::string label = description.command;
   return print_success(args, std::move(label), agent::to_json(description), out);
+}
+
+// The describe record of `jov-kelmor auth`, taken from the utility catalog.
+Outcome describe_auth(const agent::GlobalArgs& args, std::ostream& out) {
+  constexpr std::string_view kAuthLabel = "jov-kelmor auth";
+  auto description = describe_kelmor_utility_command(kAuthLabel);
+  if (!description) return Unexpected(CliError::validation("no metadata registered for jov-kelmor auth"));
+  return print_success(args, std::string(kAuthLabel), std::move(*description), out);
 }
 
 Outcome plan_high_level(const agent::GlobalArgs& args, const cli::KelmorAuthArgs& auth,
@@ -79,6 +88,7 @@ Check guard_destructive_command(const agent::GlobalArgs& args, const cli::Kelmor
 Outcome handle_jov_kelmor_command(const agent::GlobalArgs& args, const cli::KelmorAuthArgs& auth,
                                   const cli::KelmorCommand& command, std::ostream& out, std::ostream& err) {
   if (const auto* sign_in = std::get_if<cli::AuthCommand>(&command)) {
+    if (args.describe) return describe_auth(args, out);
     return kelmor_auth_command(args, auth, *sign_in, {out, err}, default_unified_lookup_factory());
   }
   if (is_high_level_command(command)) return run_high_level(args, auth, command, out);

@@ -3,7 +3,7 @@
 #include <chrono>
 
 #include "infra/client/user_agent.hpp"
-#include "kelmor/src/domain/client/endpoint.hpp"
+#include "kelmor/src/domain/http/endpoint.hpp"
 #include "kelmor/src/domain/oauth/oauth_client_id.hpp"
 #include "kelmor/src/handler/auth/credential_report.hpp"
 #include "kelmor/src/handler/auth/login_settings.hpp"

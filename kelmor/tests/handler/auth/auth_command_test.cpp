@@ -128,6 +128,40 @@ TEST(AuthCommandEndToEnd, RefusalsComeBeforeAnyRequest) {
   EXPECT_TRUE(unified_status.contains("sdk_code"));
 }
 
+// --describe answers from the command catalog before the authentication
+// mode is resolved: every action under its own label, every mode, no
+// sign-in and no request.
+TEST(AuthCommandEndToEnd, DescribeAnswersBeforeAnySignIn) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string label;
+  };
+  const std::vector<Case> cases = {
+      {{"auth", "--describe"}, "jov-kelmor auth"},
+      {{"auth", "status", "--describe"}, "jov-kelmor auth status"},
+      {{"auth", "login", "--describe"}, "jov-kelmor auth login"},
+      {{"auth", "logout", "--describe"}, "jov-kelmor auth logout"},
+      {{"auth", "login", "--describe", "--auth-mode", "aksk"}, "jov-kelmor auth login"},
+      {{"auth", "logout", "--describe", "--auth-mode", "unified"}, "jov-kelmor auth logout"},
+      {{"auth", "--describe", "--profile", "missing"}, "jov-kelmor auth"},
+  };
+  AuthCli cli;
+  for (const Case& c : cases) {
+    testkit::CliRun run = cli.run(c.args);
+    ASSERT_EQ(run.exit_code, 0) << c.label << run.stderr_data;
+    nlohmann::json envelope = nlohmann::json::parse(run.stdout_data, nullptr, false);
+    EXPECT_EQ(envelope.value("command", ""), c.label) << run.stdout_data;
+    nlohmann::json data = AuthCli::data_of(run);
+    EXPECT_EQ(data["command"], c.label);
+    EXPECT_EQ(data["layer"], "meta");
+    EXPECT_EQ(data["scenario_routing"]["mode_resolution"],
+              "--auth-mode <MODE> > profile auth_mode > KELMOR_AUTH_MODE > aksk")
+        << c.label;
+  }
+  EXPECT_EQ(cli.server.requests().size(), 0u);
+  EXPECT_FALSE(std::filesystem::exists(cli.credentials()));
+}
+
 TEST(AuthCommandEndToEnd, UnifiedStatusAsksTheSignInProviderOfTheProfile) {
   AuthCli cli;
   const std::filesystem::path config = cli.home.path() / ".horvanteel" / "config.json";

@@ -7,9 +7,9 @@
 #include <type_traits>
 
 #include "infra/config/config_section.hpp"
-#include "infra/config/quoted_text.hpp"
 #include "infra/config/value_parsing.hpp"
 #include "infra/member_of.hpp"
+#include "platform/text/quoted_text.hpp"
 
 namespace zib::infra {
 namespace {
@@ -221,7 +221,7 @@ VoidResult set_config_value(ConfigFile& config, const std::vector<std::string>& 
                             std::string_view value) {
   if (segments.empty() || segments.size() > 3) {
     return platform::Unexpected(CliError::validation(
-        "Invalid config key path: " + quoted_text_list(segments) + " (expected 1-3 segments)"));
+        "Invalid config key path: " + platform::quoted_text_list(segments) + " (expected 1-3 segments)"));
   }
   const std::string profile_name = segments.size() == 1 ? "default" : segments.front();
   Profile& profile = get_or_insert_profile(config, profile_name);

@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "infra/config/quoted_text.hpp"
 #include "infra/config/value_parsing.hpp"
 #include "infra/secrets/private_files.hpp"
 #include "infra/secrets/secret_value.hpp"
+#include "platform/text/quoted_text.hpp"
 #include "platform/text/whitespace.hpp"
 
 namespace zib::infra {
@@ -244,7 +244,7 @@ VoidResult decrypt_credentials(ResolvedProfile& r, const std::filesystem::path& 
 CliError profile_not_found(const ConfigFile& config, const std::string& name) {
   std::vector<std::string> names;
   for (const auto& entry : config.profiles) names.push_back(entry.first);
-  const std::string available = quoted_text_list(names);
+  const std::string available = platform::quoted_text_list(names);
   return CliError::config_missing("Profile '" + name + "' not found in config (available: " +
                                   available + ")");
 }

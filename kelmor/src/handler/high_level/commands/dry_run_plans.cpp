@@ -181,7 +181,7 @@ ShapeResult plan_ls(const PlanInputs& in, const cli::LsArgs& ls) {
 }
 
 HighLevelPlanShape listing_shape(const PlanInputs& in, std::string label, std::string description,
-                                 const platform::cli::OutputSwitchFields& switches) {
+                                 const agent::OutputSwitchFields& switches) {
   HighLevelPlanShape shape = read_only_shape(std::move(label), std::move(description), "list_files");
   shape.list_echo = plan_list_echo_flags(in.args, switches.list_echo, switches.no_list_echo, switches.progress,
                                          switches.no_progress);

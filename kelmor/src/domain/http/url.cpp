@@ -1,5 +1,5 @@
-#include "kelmor/src/domain/client/url.hpp"
-#include "kelmor/src/domain/client/ascii_text.hpp"
+#include "kelmor/src/domain/http/url.hpp"
+#include "kelmor/src/domain/http/ascii_text.hpp"
 
 #include <cctype>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "kelmor/src/domain/client/client_error.hpp"
+#include "kelmor/src/domain/http/client_error.hpp"
 
 namespace zib::kelmor::domain {
 

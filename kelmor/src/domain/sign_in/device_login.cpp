@@ -1,4 +1,4 @@
-#include "kelmor/src/domain/oauth/device_login.hpp"
+#include "kelmor/src/domain/sign_in/device_login.hpp"
 
 #include <condition_variable>
 #include <mutex>
@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "infra/credentials/credential_store.hpp"
-#include "kelmor/src/domain/client/ascii_text.hpp"
+#include "kelmor/src/domain/http/ascii_text.hpp"
 #include "infra/credentials/credentials_file.hpp"
 #include "infra/secrets/private_files.hpp"
 #include "kelmor/src/domain/token_manager/refresh_lock.hpp"

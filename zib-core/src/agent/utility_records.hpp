@@ -18,17 +18,26 @@
 #include "platform/cli/parse_error.hpp"
 #include "platform/cli/record_fields.hpp"
 
-namespace zib::platform::cli {
+namespace zib::agent {
 
 enum class SkillLanguage { En, Zh };
 
+}  // namespace zib::agent
+
+// The values of --language, for the command-line parser.
+namespace zib::platform::cli {
+
 template <>
-struct ClosedValues<SkillLanguage> {
-  static constexpr std::array<ClosedValue<SkillLanguage>, 2> entries{{
-      {SkillLanguage::En, "en", ""},
-      {SkillLanguage::Zh, "zh", ""},
+struct ClosedValues<agent::SkillLanguage> {
+  static constexpr std::array<ClosedValue<agent::SkillLanguage>, 2> entries{{
+      {agent::SkillLanguage::En, "en", ""},
+      {agent::SkillLanguage::Zh, "zh", ""},
   }};
 };
+
+}  // namespace zib::platform::cli
+
+namespace zib::agent {
 
 struct CapabilitiesArgs {
   std::string view = "groups";
@@ -81,66 +90,73 @@ struct SkillList {
 };
 
 // --language <en|zh>, "en" by default: the language of the skill documents.
-OptionRow skill_language_row();
+platform::cli::OptionRow skill_language_row();
 
 // `view` (defaulted), then the three filters.
-Expected<CapabilitiesArgs, ParseError> capabilities_args_from_matches(const Matches& matches);
+platform::Expected<CapabilitiesArgs, platform::cli::ParseError> capabilities_args_from_matches(
+    const platform::cli::Matches& matches);
 // The two required positionals, then the request and the two switches.
-Expected<ApiArgs, ParseError> api_args_from_matches(const Matches& matches);
+platform::Expected<ApiArgs, platform::cli::ParseError> api_args_from_matches(
+    const platform::cli::Matches& matches);
 // The required shell name.
-Expected<CompletionArgs, ParseError> completion_args_from_matches(const Matches& matches);
+platform::Expected<CompletionArgs, platform::cli::ParseError> completion_args_from_matches(
+    const platform::cli::Matches& matches);
 
 // The chosen subcommand of `config` (init, show or set); fails when there is
 // none or it is another one.
-Expected<ConfigAction, ParseError> config_action_from_matches(const Matches& matches);
+platform::Expected<ConfigAction, platform::cli::ParseError> config_action_from_matches(
+    const platform::cli::Matches& matches);
 
 // The `config` record of a set (one field holding the optional action):
 // `config` alone, or with a subcommand other than the three, holds none.
 template <typename ConfigCommand>
-Expected<ConfigCommand, ParseError> config_command_from_matches(const Matches& matches) {
+platform::Expected<ConfigCommand, platform::cli::ParseError> config_command_from_matches(
+    const platform::cli::Matches& matches) {
   std::optional<std::string> name = matches.subcommand_name();
   if (!name || (*name != "init" && *name != "show" && *name != "set")) return ConfigCommand{};
   auto action = config_action_from_matches(matches);
-  if (!action) return Unexpected(std::move(action.error()));
+  if (!action) return platform::Unexpected(std::move(action.error()));
   return ConfigCommand{std::move(*action)};
 }
 
 // The `skill list` record.
-Expected<SkillList, ParseError> skill_list_from_matches(const Matches& matches);
+platform::Expected<SkillList, platform::cli::ParseError> skill_list_from_matches(
+    const platform::cli::Matches& matches);
 
 // The chosen subcommand of `skill`: `list`, or `export` read into the set's
 // own export record (`name`, the defaulted `dir`, `language`).
 template <typename SkillExport>
-Expected<std::variant<SkillList, SkillExport>, ParseError> skill_action_from_matches(
-    const Matches& matches) {
+platform::Expected<std::variant<SkillList, SkillExport>, platform::cli::ParseError> skill_action_from_matches(
+    const platform::cli::Matches& matches) {
   using Action = std::variant<SkillList, SkillExport>;
   std::optional<std::string> name = matches.subcommand_name();
-  const Matches* sub = matches.subcommand_matches();
-  if (!name || sub == nullptr) return Unexpected(missing_subcommand_error());
+  const platform::cli::Matches* sub = matches.subcommand_matches();
+  if (!name || sub == nullptr) return platform::Unexpected(platform::cli::missing_subcommand_error());
   if (*name == "list") {
     auto list = skill_list_from_matches(*sub);
-    if (!list) return Unexpected(std::move(list.error()));
+    if (!list) return platform::Unexpected(std::move(list.error()));
     return Action(*list);
   }
   if (*name == "export") {
-    FieldReader read(*sub);
+    platform::cli::FieldReader read(*sub);
     SkillExport exported;
     exported.name = read.text("name");
     exported.dir = read.required_text("dir");
     exported.language = read.required_closed("language", exported.language);
     auto done = read.finish(std::move(exported));
-    if (!done) return Unexpected(std::move(done.error()));
+    if (!done) return platform::Unexpected(std::move(done.error()));
     return Action(std::move(*done));
   }
-  return Unexpected(unrecognized_subcommand_error(*name));
+  return platform::Unexpected(platform::cli::unrecognized_subcommand_error(*name));
 }
 
 // The `skill` record of a set (one field holding the action).
 template <typename SkillCommand, typename SkillExport>
-Expected<SkillCommand, ParseError> skill_command_from_matches(const Matches& matches) {
+platform::Expected<SkillCommand, platform::cli::ParseError> skill_command_from_matches(
+    const platform::cli::Matches& matches) {
   auto action = skill_action_from_matches<SkillExport>(matches);
-  if (!action) return Unexpected(std::move(action.error()));
+  if (!action) return platform::Unexpected(std::move(action.error()));
   return SkillCommand{std::move(*action)};
 }
 
-}  // namespace zib::platform::cli
+}  // namespace zib::agent

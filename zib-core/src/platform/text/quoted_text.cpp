@@ -1,8 +1,8 @@
-#include "infra/config/quoted_text.hpp"
+#include "platform/text/quoted_text.hpp"
 
 #include <cstdio>
 
-namespace zib::infra {
+namespace zib::platform {
 
 std::string quoted_text(std::string_view text) {
   std::string quoted = "\"";
@@ -36,4 +36,4 @@ std::string quoted_text_list(const std::vector<std::string>& texts) {
   return list + "]";
 }
 
-}  // namespace zib::infra
+}  // namespace zib::platform

@@ -14,7 +14,7 @@
 #include "platform/cli/option_rows.hpp"
 #include "platform/cli/record_fields.hpp"
 
-namespace zib::platform::cli {
+namespace zib::agent {
 
 // --include / --exclude: one pattern each.
 struct FilterFields {
@@ -45,16 +45,16 @@ struct OutputSwitchFields {
 };
 
 // The readers, each in field order.
-void read_filter_fields(FieldReader& read, FilterFields& fields);
-void read_batch_report_fields(FieldReader& read, BatchReportFields& fields);
-void read_list_echo_fields(FieldReader& read, OutputSwitchFields& fields);
-void read_progress_fields(FieldReader& read, OutputSwitchFields& fields);
+void read_filter_fields(platform::cli::FieldReader& read, FilterFields& fields);
+void read_batch_report_fields(platform::cli::FieldReader& read, BatchReportFields& fields);
+void read_list_echo_fields(platform::cli::FieldReader& read, OutputSwitchFields& fields);
+void read_progress_fields(platform::cli::FieldReader& read, OutputSwitchFields& fields);
 // Both pairs of switches: listing echo first.
-void read_output_switches(FieldReader& read, OutputSwitchFields& fields);
+void read_output_switches(platform::cli::FieldReader& read, OutputSwitchFields& fields);
 
 // --list-echo / --no-list-echo, each excluding the other.
-void append_list_echo_rows(std::vector<OptionRow>& rows);
+void append_list_echo_rows(std::vector<platform::cli::OptionRow>& rows);
 // --progress / --no-progress, each excluding the other.
-void append_progress_rows(std::vector<OptionRow>& rows);
+void append_progress_rows(std::vector<platform::cli::OptionRow>& rows);
 
-}  // namespace zib::platform::cli
+}  // namespace zib::agent

@@ -1,5 +1,5 @@
-#include "kelmor/src/domain/client/endpoint.hpp"
-#include "kelmor/src/domain/client/ascii_text.hpp"
+#include "kelmor/src/domain/http/endpoint.hpp"
+#include "kelmor/src/domain/http/ascii_text.hpp"
 
 #include <cctype>
 

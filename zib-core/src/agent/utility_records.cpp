@@ -1,6 +1,20 @@
-#include "platform/cli/utility_records.hpp"
+#include "agent/utility_records.hpp"
 
-namespace zib::platform::cli {
+namespace zib::agent {
+namespace {
+
+using platform::Expected;
+using platform::Unexpected;
+using platform::cli::FieldReader;
+using platform::cli::Matches;
+using platform::cli::OptionKind;
+using platform::cli::OptionRow;
+using platform::cli::ParseError;
+using platform::cli::missing_subcommand_error;
+using platform::cli::possible_values_of;
+using platform::cli::unrecognized_subcommand_error;
+
+}  // namespace
 
 OptionRow skill_language_row() {
   return {.id = "language", .kind = OptionKind::Value, .help = "Documentation language: en or zh",
@@ -66,4 +80,4 @@ Expected<SkillList, ParseError> skill_list_from_matches(const Matches& matches) 
   return read.finish(list);
 }
 
-}  // namespace zib::platform::cli
+}  // namespace zib::agent

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "kelmor/src/domain/client/client_error.hpp"
-#include "kelmor/src/domain/client/url.hpp"
+#include "kelmor/src/domain/http/client_error.hpp"
+#include "kelmor/src/domain/http/url.hpp"
 #include "platform/base/expected.hpp"
 
 namespace zib::kelmor::domain {

@@ -1,4 +1,4 @@
-#include "kelmor/src/domain/client/ascii_text.hpp"
+#include "kelmor/src/domain/http/ascii_text.hpp"
 
 #include <charconv>
 

@@ -1,4 +1,4 @@
-#include "kelmor/src/domain/client/header_map.hpp"
+#include "kelmor/src/domain/http/header_map.hpp"
 
 #include <algorithm>
 
