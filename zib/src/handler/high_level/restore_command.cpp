@@ -9,6 +9,7 @@
 #include "zib/src/handler/common/batch_report.hpp"
 #include "zib/src/handler/common/listing.hpp"
 #include "zib/src/handler/common/output.hpp"
+#include "zib/src/handler/common/restore_manifest.hpp"
 #include "zib/src/handler/common/targets.hpp"
 #include "zib/src/handler/common/transfer_request.hpp"
 #include "zib/src/handler/high_level/item_batch.hpp"
@@ -133,17 +134,6 @@ CommandResult restore_planned(const RestoreBatch& batch) {
                              batch_summary_data(batch.settings.target, planned, *report, batch.settings.report_path,
                                                 batch.settings.manifest_path),
                              *report);
-}
-
-platform::Expected<std::string, CliError> manifest_line_key(std::string_view line, std::string_view bucket) {
-  if (!line.starts_with("zib://")) return std::string(line);
-  auto uri = parse_zib_uri(line, false);
-  if (!uri) return platform::Unexpected(uri.error());
-  if (uri->bucket != bucket) {
-    return platform::Unexpected(
-        CliError::validation("manifest object '" + std::string(line) + "' belongs to a different bucket"));
-  }
-  return *uri->key;
 }
 
 std::string_view trim_blanks(std::string_view text) {
