@@ -32,8 +32,6 @@ constexpr const char* kMoveLabel = "jov-kelmor mv";
 // Listings and deletes in flight while a space root is cleared.
 constexpr std::uint64_t kRootRemovalConcurrency = 4;
 
-bool is_remote(std::string_view text) { return text.size() >= 9 && text.substr(0, 9) == kKelmorScheme; }
-
 agent::CliError validation(std::string message) { return agent::CliError::validation(std::move(message)); }
 
 bool copy_status_completed(std::string_view status) {
@@ -272,8 +270,8 @@ HighLevelResult<RemoteCopyResult> copy_remote_file(const domain::KelmorClient& c
 HighLevelResult<RemoteMoveResult> kelmor_remote_move(const domain::KelmorClient& client, const std::string& source,
                                                      const std::string& destination,
                                                      const handler_common::TransferSettings& settings) {
-  const bool source_remote = is_remote(source);
-  const bool destination_remote = is_remote(destination);
+  const bool source_remote = is_remote_text(source);
+  const bool destination_remote = is_remote_text(destination);
   if (source_remote && destination_remote) return move_remote_to_remote(client, source, destination);
   if (source_remote) return move_remote_to_local(client, source, destination, settings);
   if (destination_remote) return move_local_to_remote(client, source, destination, settings);
@@ -282,7 +280,7 @@ HighLevelResult<RemoteMoveResult> kelmor_remote_move(const domain::KelmorClient&
 
 HighLevelResult<void> delete_moved_source(const domain::KelmorClient& client, const std::string& source,
                                           const std::optional<std::string>& etag) {
-  if (is_remote(source)) {
+  if (is_remote_text(source)) {
     auto uri = parse_kelmor_file_uri(source);
     if (!uri) return platform::Unexpected(uri.error());
     auto deleted = domain::delete_file(client, domain::DeleteFileInput{uri->instance, uri->space, uri->path, etag});
@@ -299,7 +297,7 @@ HighLevelResult<void> delete_moved_source(const domain::KelmorClient& client, co
 }
 
 HighLevelResult<void> delete_move_source_root(const domain::KelmorClient& client, const std::string& source) {
-  if (!is_remote(source)) {
+  if (!is_remote_text(source)) {
     remove_empty_local_folders(handler_common::expand_home_path(source));
     return {};
   }
@@ -332,8 +330,8 @@ HighLevelResult<void> delete_move_source_root(const domain::KelmorClient& client
 
 HighLevelResult<BatchReport> kelmor_recursive_move(const domain::KelmorClient& client,
                                                    const DirectoryTransfer& transfer) {
-  const bool source_remote = is_remote(transfer.source);
-  const bool destination_remote = is_remote(transfer.destination);
+  const bool source_remote = is_remote_text(transfer.source);
+  const bool destination_remote = is_remote_text(transfer.destination);
   if (!source_remote && !destination_remote) {
     return platform::Unexpected(validation("jov-kelmor mv requires one side to be kelmor://instance/space/path"));
   }

@@ -20,11 +20,9 @@ namespace zib::jovzib::handler {
 namespace {
 
 using agent::CliError;
-using CommandResult = platform::Expected<int, CliError>;
+using RestoreResult = platform::Expected<int, CliError>;
 
-constexpr std::string_view kRestoreLabel = "jov-zib restore";
-
-CommandResult restore_one_object(const agent::GlobalArgs& args, const infra::ZibClient& client,
+RestoreResult restore_one_object(const agent::GlobalArgs& args, const infra::ZibClient& client,
                                  const cli::RestoreArgs& restore, const std::string& target) {
   if (auto refused = reject_batch_fields(kRestoreLabel, restore); !refused) {
     return platform::Unexpected(refused.error());
@@ -83,7 +81,7 @@ ListingManifestItem restore_manifest_item(const RestoreBatch& batch, const domai
 }
 
 // Gathers every key, writes the planned manifest, then restores.
-CommandResult restore_planned(const RestoreBatch& batch) {
+RestoreResult restore_planned(const RestoreBatch& batch) {
   ScanSpinner spinner(batch.settings.list_echo, std::string(kRestoreLabel), batch.settings.target,
                       handler_common::stderr_progress_target(batch.args.no_color));
   auto gathered = gather_objects(batch, spinner);
@@ -182,7 +180,7 @@ platform::Expected<std::vector<std::string>, CliError> read_restore_manifest(con
   return keys;
 }
 
-CommandResult run_restore(const agent::GlobalArgs& args, const ZibRuntime& runtime, const infra::ZibClient& client,
+RestoreResult run_restore(const agent::GlobalArgs& args, const ZibRuntime& runtime, const infra::ZibClient& client,
                           const cli::RestoreArgs& restore) {
   if (auto scope = check_restore_version_scope(restore); !scope) return platform::Unexpected(scope.error());
   auto target = resolve_high_level_target(restore.path, restore.bucket, restore.key, kRestoreLabel);

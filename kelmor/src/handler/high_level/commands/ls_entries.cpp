@@ -16,8 +16,6 @@
 namespace zib::kelmor::handler {
 namespace {
 
-constexpr const char* kLsLabel = "jov-kelmor ls";
-
 using Entry = std::variant<domain::FolderInfo, domain::FileInfo>;
 
 // Folders first, then files, each keyed by its path.
