@@ -41,11 +41,4 @@ void delete_items_bottom_up(const domain::KelmorClient& client, const std::strin
                             const Pattern& include, const Pattern& exclude, std::uint64_t batch_concurrency,
                             BatchReport& report, const handler_common::ProgressHandle& progress = nullptr);
 
-// Lists the folder, adds the folder itself (unless it is the space root)
-// and deletes bottom-up into a "jov-kelmor rm" report.
-HighLevelResult<BatchReport> kelmor_recursive_delete(const domain::KelmorClient& client, const std::string& instance,
-                                                     const std::string& space, const std::string& folder_path,
-                                                     const Pattern& include, const Pattern& exclude,
-                                                     std::uint64_t batch_concurrency, std::uint64_t list_concurrency);
-
 }  // namespace zib::kelmor::handler
