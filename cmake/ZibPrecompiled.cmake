@@ -13,59 +13,41 @@ target_precompile_headers(zib_src_pch PRIVATE
 # the library eight sources to a translation unit.
 set(ZIB_SEPARATE_SOURCES
   kelmor/src/domain/client/signing.cpp
-  kelmor/src/domain/operations/namespace_operations.cpp
-  kelmor/src/domain/operations/upload_operations.cpp
   kelmor/src/domain/token_manager/token_refresh.cpp
-  kelmor/src/handler/high_level/commands/crt_command.cpp
-  kelmor/src/handler/high_level/commands/ls_entries.cpp
   kelmor/src/handler/high_level/commands/mv_recursive.cpp
-  kelmor/src/handler/high_level/commands/rm_command.cpp
   kelmor/src/handler/high_level/commands/rm_recursive.cpp
   kelmor/src/handler/high_level/commands/sync_command.cpp
-  kelmor/src/handler/high_level/sync_delete.cpp
   kelmor/src/handler/meta/mcp_tool_argv.cpp
   kelmor/src/handler/meta/skill_pack.cpp
   zib-core/src/platform/http/redaction.cpp
-  zib-core/src/platform/time/parse_rfc3339.cpp
-  zib-core/tests/testkit/fake_object_service/object_action_routes.cpp
   src/lib/help_rewrite.cpp
   src/lib/root_describe.cpp
-  zib-core/src/infra/discovery/psm_resolver.cpp
-  zib/src/handler/common/local_files.cpp
-  zib/src/handler/common/recursive_rename.cpp
-  zib/src/handler/common/runtime.cpp
-  zib/src/handler/high_level/restore_command.cpp
-  zib/src/handler/object/object_send.cpp)
+  zib/src/handler/common/runtime.cpp)
 list(TRANSFORM ZIB_SEPARATE_SOURCES PREPEND "${CMAKE_SOURCE_DIR}/")
 
-# Libraries that are compiled a source at a time: the object-storage
-# command-line tables reopen a namespace that another of their sources aliases.
-set(ZIB_SEPARATE_SOURCE_LIBRARIES zib_cli)
-
 # zib_precompile_libraries(<dir>)
-# Lets every static library defined at or below <dir> reuse that header and,
-# unless listed above, build eight of its sources to a translation unit.
+# Lets every static library defined at or below <dir> reuse that header and
+# build eight of its sources to a translation unit (the sources listed above
+# each on its own).
 function(zib_precompile_libraries dir)
   get_property(targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
   foreach(target IN LISTS targets)
     get_target_property(type ${target} TYPE)
     if(type STREQUAL "STATIC_LIBRARY")
       target_precompile_headers(${target} REUSE_FROM zib_src_pch)
-      if(NOT target IN_LIST ZIB_SEPARATE_SOURCE_LIBRARIES)
-        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
-        get_target_property(sources ${target} SOURCES)
-        get_target_property(source_dir ${target} SOURCE_DIR)
-        list(TRANSFORM sources PREPEND "${source_dir}/" REGEX "^[^/]")
-        set(separate "")
-        foreach(source IN LISTS sources)
-          if(source IN_LIST ZIB_SEPARATE_SOURCES)
-            list(APPEND separate "${source}")
-          endif()
-        endforeach()
-        if(separate)
-          set_source_files_properties(${separate} TARGET_DIRECTORY ${target}
-                                      PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+      get_target_property(sources ${target} SOURCES)
+      get_target_property(source_dir ${target} SOURCE_DIR)
+      list(TRANSFORM sources PREPEND "${source_dir}/" REGEX "^[^/]")
+      set(separate "")
+      foreach(source IN LISTS sources)
+        if(source IN_LIST ZIB_SEPARATE_SOURCES)
+          list(APPEND separate "${source}")
         endif()
+      endforeach()
+      if(separate)
+        set_source_files_properties(${separate} TARGET_DIRECTORY ${target}
+                                    PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
       endif()
     endif()
   endforeach()

@@ -14,6 +14,7 @@
 #include "kelmor/src/domain/operations/file_operations.hpp"
 #include "kelmor/src/domain/operations/namespace_operations.hpp"
 #include "kelmor/src/domain/operations/query_builders.hpp"
+#include "kelmor/src/domain/operations/resource_paths.hpp"
 #include "kelmor/src/domain/operations/space_owner.hpp"
 #include "kelmor/src/domain/operations/upload_operations.hpp"
 #include "kelmor/src/domain/token_manager/token_refresh.hpp"
@@ -77,6 +78,23 @@ class DriveOperations : public ::testing::Test {
   testkit::FakeDriveService service;
   testkit::TempDir dir;
 };
+
+// Every operation builds its request path from these; ids and paths are
+// joined exactly as given.
+TEST(ResourcePaths, InstanceSpaceFileAndFolder) {
+  struct Case {
+    std::string built;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {instance_path("i1"), "/v1/instances/i1"},
+      {space_path("i1", "s1"), "/v1/instances/i1/spaces/s1"},
+      {file_path_of("i1", "s1", "a/b c.txt"), "/v1/instances/i1/spaces/s1/files/a/b c.txt"},
+      {file_path_of("i1", "s1", ""), "/v1/instances/i1/spaces/s1/files/"},
+      {folder_path_of("i1", "s1", "dir/"), "/v1/instances/i1/spaces/s1/folders/dir/"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.built, c.expected);
+}
 
 TEST_F(DriveOperations, InstancesAndSpacesRoundTrip) {
   KelmorClient drive = client();

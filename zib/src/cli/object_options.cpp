@@ -16,7 +16,6 @@ using platform::cli::CommandDef;
 using platform::cli::FieldReader;
 using platform::cli::Matches;
 using platform::cli::OptionKind;
-using platform::cli::OptionRow;
 using platform::cli::ParseError;
 
 using namespace platform::cli::row_kinds;
@@ -25,21 +24,21 @@ constexpr std::string_view kKeyPrefixHelp = "Key prefix (used with --bucket)";
 constexpr std::string_view kObjectKeyHelp = "Object key (used with --bucket)";
 constexpr std::string_view kObjectPathHelp = "Object path (zib://bucket/key)";
 
-OptionRow human_readable_row() {
+platform::cli::OptionRow human_readable_row() {
   return {.id = "human_readable", .kind = kFlag, .help = "Human-readable sizes", .short_name = 'H'};
 }
 
-OptionRow manifest_row(std::string_view help) {
+platform::cli::OptionRow manifest_row(std::string_view help) {
   return {.id = "manifest_path", .kind = kValue, .help = help};
 }
 
-OptionRow bucket_uri_row() {
+platform::cli::OptionRow bucket_uri_row() {
   return {.id = "bucket", .kind = OptionKind::Positional, .help = "Bucket URI (zib://bucket)",
           .required = true, .value_name = "URI", .parser = bucket_uri_parser};
 }
 
 // path, --bucket and --key with the command's own texts.
-std::vector<OptionRow> target_rows(std::string_view path_help, std::string_view key_help) {
+std::vector<platform::cli::OptionRow> target_rows(std::string_view path_help, std::string_view key_help) {
   return {target_path_row(path_help), bucket_row(), key_row(key_help)};
 }
 
@@ -104,8 +103,8 @@ constexpr std::string_view kMkdirExamples =
     "  jov-zib-cli mkdir zib://mybucket/folder/subfolder --parents\n"
     "  jov-zib-cli mkdir --bucket mybucket --key folder/";
 
-std::vector<OptionRow> ls_rows() {
-  std::vector<OptionRow> rows =
+std::vector<platform::cli::OptionRow> ls_rows() {
+  std::vector<platform::cli::OptionRow> rows =
       target_rows("Path to list (zib://bucket or zib://bucket/prefix/)", kKeyPrefixHelp);
   rows.push_back({.id = "max_keys", .kind = kValue,
                   .help = "Maximum buckets, objects, or prefixes to return from the current level",
@@ -122,8 +121,8 @@ std::vector<OptionRow> ls_rows() {
   return rows;
 }
 
-std::vector<OptionRow> du_rows() {
-  std::vector<OptionRow> rows =
+std::vector<platform::cli::OptionRow> du_rows() {
+  std::vector<platform::cli::OptionRow> rows =
       target_rows("Path to measure (zib://bucket or zib://bucket/prefix/)", kKeyPrefixHelp);
   rows.push_back(human_readable_row());
   rows.push_back({.id = "max_depth", .kind = kValue, .help = "Maximum directory depth",
@@ -149,8 +148,8 @@ std::vector<OptionRow> du_rows() {
   return rows;
 }
 
-std::vector<OptionRow> find_rows() {
-  std::vector<OptionRow> rows =
+std::vector<platform::cli::OptionRow> find_rows() {
+  std::vector<platform::cli::OptionRow> rows =
       target_rows("Search path (zib://bucket or zib://bucket/prefix/)", kKeyPrefixHelp);
   rows.push_back({.id = "name", .kind = kValue,
                   .help = "Key pattern: with * or ? it must match the whole key, folders included "
@@ -172,15 +171,15 @@ std::vector<OptionRow> find_rows() {
   return rows;
 }
 
-std::vector<OptionRow> stat_rows() {
-  std::vector<OptionRow> rows =
+std::vector<platform::cli::OptionRow> stat_rows() {
+  std::vector<platform::cli::OptionRow> rows =
       target_rows("Path to inspect (zib://bucket or zib://bucket/key)", kObjectKeyHelp);
   rows.push_back({.id = "version_id", .kind = kValue, .help = "Object version ID"});
   return rows;
 }
 
-std::vector<OptionRow> cat_rows() {
-  std::vector<OptionRow> rows = target_rows(kObjectPathHelp, kObjectKeyHelp);
+std::vector<platform::cli::OptionRow> cat_rows() {
+  std::vector<platform::cli::OptionRow> rows = target_rows(kObjectPathHelp, kObjectKeyHelp);
   // A range such as -500 reaches the range check, which names the forms
   // accepted, instead of being read as an unknown option.
   rows.push_back({.id = "range", .kind = kValue,
@@ -191,8 +190,8 @@ std::vector<OptionRow> cat_rows() {
   return rows;
 }
 
-std::vector<OptionRow> presign_rows() {
-  std::vector<OptionRow> rows = target_rows(kObjectPathHelp, kObjectKeyHelp);
+std::vector<platform::cli::OptionRow> presign_rows() {
+  std::vector<platform::cli::OptionRow> rows = target_rows(kObjectPathHelp, kObjectKeyHelp);
   rows.push_back({.id = "expires", .kind = kValue,
                   .help = "URL expiration time in seconds (e.g., 3600); must be greater than 0, no "
                           "upper bound is checked",
@@ -203,8 +202,8 @@ std::vector<OptionRow> presign_rows() {
   return rows;
 }
 
-std::vector<OptionRow> put_rows() {
-  std::vector<OptionRow> rows =
+std::vector<platform::cli::OptionRow> put_rows() {
+  std::vector<platform::cli::OptionRow> rows =
       target_rows("Object path to write (zib://bucket/key)", kObjectKeyHelp);
   rows.push_back({.id = "content_type", .kind = kValue,
                   .help = "Content-Type for the uploaded object"});
@@ -227,7 +226,7 @@ std::vector<OptionRow> put_rows() {
   return rows;
 }
 
-std::vector<OptionRow> mb_rows() {
+std::vector<platform::cli::OptionRow> mb_rows() {
   return {
       bucket_uri_row(),
       {.id = "region", .kind = kValue, .help = "Region override for this request"},
@@ -245,12 +244,12 @@ std::vector<OptionRow> mb_rows() {
   };
 }
 
-std::vector<OptionRow> rb_rows() {
+std::vector<platform::cli::OptionRow> rb_rows() {
   return {bucket_uri_row(), {.id = "force", .kind = kFlag, .help = "Confirm bucket deletion"}};
 }
 
-std::vector<OptionRow> mkdir_rows() {
-  std::vector<OptionRow> rows =
+std::vector<platform::cli::OptionRow> mkdir_rows() {
+  std::vector<platform::cli::OptionRow> rows =
       target_rows("Folder path (zib://bucket/folder/)", "Folder key (used with --bucket)");
   rows.push_back({.id = "parents", .kind = kFlag, .help = "Create parent folder markers as needed",
                   .short_name = 'p'});

@@ -16,7 +16,6 @@ using platform::cli::CommandDef;
 using platform::cli::FieldReader;
 using platform::cli::Matches;
 using platform::cli::OptionKind;
-using platform::cli::OptionRow;
 using platform::cli::ParseError;
 using platform::cli::with_help;
 
@@ -24,7 +23,7 @@ using namespace platform::cli::row_kinds;
 
 // The arguments of `cp` other than the output switches and the two
 // overwrite flags, in field order.
-constexpr OptionRow kCpLeadingRows[] = {
+constexpr platform::cli::OptionRow kCpLeadingRows[] = {
     {.id = "source", .kind = kPositional,
      .help = "Source path (local path or zib://bucket/key)", .required = true},
     {.id = "destination", .kind = kPositional,
@@ -80,9 +79,9 @@ constexpr OptionRow kCpLeadingRows[] = {
 
 // The arguments of `cp`, in field order: the reference rows of every
 // transfer command.
-const std::vector<OptionRow>& cp_rows() {
-  static const std::vector<OptionRow> rows = [] {
-    std::vector<OptionRow> all(std::begin(kCpLeadingRows), std::end(kCpLeadingRows));
+const std::vector<platform::cli::OptionRow>& cp_rows() {
+  static const std::vector<platform::cli::OptionRow> rows = [] {
+    std::vector<platform::cli::OptionRow> all(std::begin(kCpLeadingRows), std::end(kCpLeadingRows));
     append_list_echo_rows(all);
     append_progress_rows(all);
     all.push_back({.id = "force", .kind = kFlag, .help = "Force overwrite without confirmation"});
@@ -94,15 +93,15 @@ const std::vector<OptionRow>& cp_rows() {
 }
 
 // The row of `cp` with this id.
-OptionRow cp_row(std::string_view id) {
+platform::cli::OptionRow cp_row(std::string_view id) {
   const auto& rows = cp_rows();
   auto row = std::find_if(rows.begin(), rows.end(),
-                          [&](const OptionRow& candidate) { return candidate.id == id; });
+                          [&](const platform::cli::OptionRow& candidate) { return candidate.id == id; });
   assert(row != rows.end() && "not an argument of cp");
   return *row;
 }
 
-OptionRow without_needs(OptionRow row) {
+platform::cli::OptionRow without_needs(platform::cli::OptionRow row) {
   row.needs = {};
   return row;
 }
@@ -142,9 +141,9 @@ constexpr std::string_view kRestoreExamples =
     "  jov-zib-cli restore zib://mybucket/prefix/ --recursive --tier Standard --force\n"
     "  jov-zib-cli restore zib://mybucket/prefix/ --manifest list.txt --force";
 
-std::vector<OptionRow> mv_rows() {
-  std::vector<OptionRow> rows;
-  for (const OptionRow& row : cp_rows()) {
+std::vector<platform::cli::OptionRow> mv_rows() {
+  std::vector<platform::cli::OptionRow> rows;
+  for (const platform::cli::OptionRow& row : cp_rows()) {
     if (row.id == "checkpoint" || row.id == "bandwidth_limit" || row.id == "no_clobber") continue;
     if (row.id == "recursive") {
       rows.push_back(with_help(row, "Recursive move for directories or prefixes"));
@@ -157,13 +156,13 @@ std::vector<OptionRow> mv_rows() {
   return rows;
 }
 
-void append_output_switch_rows(std::vector<OptionRow>& rows) {
+void append_output_switch_rows(std::vector<platform::cli::OptionRow>& rows) {
   append_list_echo_rows(rows);
   append_progress_rows(rows);
 }
 
-std::vector<OptionRow> sync_rows() {
-  std::vector<OptionRow> rows = {
+std::vector<platform::cli::OptionRow> sync_rows() {
+  std::vector<platform::cli::OptionRow> rows = {
       with_help(cp_row("source"), "Source path"),
       with_help(cp_row("destination"), "Destination path"),
       {.id = "delete", .kind = kFlag, .help = "Delete extraneous files from destination"},
@@ -195,7 +194,7 @@ std::vector<OptionRow> sync_rows() {
 }
 
 // The batch options of `rm` and `restore` after their own ones.
-void append_batch_rows(std::vector<OptionRow>& rows, std::string_view noun) {
+void append_batch_rows(std::vector<platform::cli::OptionRow>& rows, std::string_view noun) {
   rows.push_back(cp_row("report_path"));
   rows.push_back(cp_row("report_failures_only"));
   if (noun == "delete") {
@@ -214,8 +213,8 @@ void append_batch_rows(std::vector<OptionRow>& rows, std::string_view noun) {
   rows.push_back(cp_row("recursive_list_mode"));
 }
 
-std::vector<OptionRow> restore_rows() {
-  std::vector<OptionRow> rows = {
+std::vector<platform::cli::OptionRow> restore_rows() {
+  std::vector<platform::cli::OptionRow> rows = {
       target_path_row("Archived object path or prefix (zib://bucket/key or zib://bucket/prefix/)"),
       bucket_row(),
       key_row("Object key or prefix (used with --bucket)"),
@@ -322,8 +321,8 @@ Expected<SyncArgs, ParseError> zib_sync_args_from_matches(const Matches& matches
   return read.finish(std::move(args));
 }
 
-std::vector<OptionRow> zib_rm_option_rows() {
-  std::vector<OptionRow> rows = {
+std::vector<platform::cli::OptionRow> zib_rm_option_rows() {
+  std::vector<platform::cli::OptionRow> rows = {
       target_path_row("Target path (zib://bucket/key or zib://bucket/prefix/)"),
       bucket_row(),
       key_row("Object key or prefix (used with --bucket)"),

@@ -17,7 +17,6 @@ using platform::cli::CommandDef;
 using platform::cli::FieldReader;
 using platform::cli::Matches;
 using platform::cli::OptionKind;
-using platform::cli::OptionRow;
 using platform::cli::ParseError;
 
 using namespace platform::cli::row_kinds;
@@ -201,7 +200,7 @@ constexpr std::string_view kKeyLongHelp =
     "by default. For `zib`, `endpoint` and PSM keys are written to `[active-profile.zib]`; the "
     "`zib` entry rejects `control_endpoint` because only `jov-zib` has a control plane endpoint.";
 
-constexpr OptionRow kCapabilitiesRows[] = {
+constexpr platform::cli::OptionRow kCapabilitiesRows[] = {
     {.id = "view", .kind = kValue,
      .help = "View: groups (default \u2014 group summary with command counts), text (one-line "
              "summaries: `<command>\\t<description>`), compact (capability rows without "
@@ -213,7 +212,7 @@ constexpr OptionRow kCapabilitiesRows[] = {
     {.id = "layer", .kind = kValue, .help = "Filter by layer"},
 };
 
-constexpr OptionRow kApiRows[] = {
+constexpr platform::cli::OptionRow kApiRows[] = {
     {.id = "group", .kind = kPositional, .help = "API group", .required = true},
     {.id = "action", .kind = kPositional, .help = "API action", .required = true},
     {.id = "request", .kind = kValue, .help = "Raw request contract (inline JSON or file://path)"},
@@ -221,11 +220,11 @@ constexpr OptionRow kApiRows[] = {
     {.id = "force", .kind = kFlag, .help = "Allow non-idempotent raw API execution"},
 };
 
-constexpr OptionRow kCompletionRows[] = {
+constexpr platform::cli::OptionRow kCompletionRows[] = {
     {.id = "shell", .kind = kPositional, .help = "Shell type", .required = true},
 };
 
-constexpr OptionRow kServeRows[] = {
+constexpr platform::cli::OptionRow kServeRows[] = {
     {.id = "mcp", .kind = kFlag, .help = "Enable MCP server"},
     {.id = "transport", .kind = kValue, .help = "Transport: stdio or sse",
      .default_value = "stdio", .values = serve_transport_values},
@@ -233,7 +232,7 @@ constexpr OptionRow kServeRows[] = {
      .parser = u16_parser},
 };
 
-constexpr OptionRow kDoctorRows[] = {
+constexpr platform::cli::OptionRow kDoctorRows[] = {
     {.id = "check", .kind = kValue,
      .help = "Check a specific module: auth, config, registry, permissions, region, network, "
              "version, mcp, principles, completion"},
@@ -248,12 +247,12 @@ constexpr OptionRow kDoctorRows[] = {
      .default_value = "3000", .parser = u64_parser},
 };
 
-constexpr OptionRow kConfigInitRows[] = {
+constexpr platform::cli::OptionRow kConfigInitRows[] = {
     {.id = "profile", .kind = kValue,
      .help = "Profile name to initialize (defaults to `default`)", .long_help = kProfileLongHelp},
 };
 
-constexpr OptionRow kConfigSetRows[] = {
+constexpr platform::cli::OptionRow kConfigSetRows[] = {
     {.id = "key", .kind = kPositional,
      .help = "Configuration key, e.g. `region`, `endpoint`, `account_id`, or `staging.endpoint`",
      .required = true, .long_help = kKeyLongHelp},
@@ -266,7 +265,7 @@ constexpr OptionRow kConfigSetRows[] = {
                   "list: `printf '%s' \"$SECRET\" | jov-zib config set secret_access_key -`."},
 };
 
-CommandDef subcommand(std::string name, std::string about, std::span<const OptionRow> rows,
+CommandDef subcommand(std::string name, std::string about, std::span<const platform::cli::OptionRow> rows,
                       std::string record, std::string_view after_help) {
   CommandDef command(std::move(name));
   command.about(std::move(about));
@@ -326,11 +325,11 @@ Expected<ServeArgs, ParseError> zib_serve_args_from_matches(const Matches& match
 
 void zib_skill_command_augment(CommandDef& command, const UtilityTexts& texts) {
   command.group(ArgGroup{"SkillCommand", {}, true, false});
-  const OptionRow list_rows[] = {agent::skill_language_row()};
+  const platform::cli::OptionRow list_rows[] = {agent::skill_language_row()};
   CommandDef list = subcommand("list", "List all built-in skills", list_rows, "List", {});
   list.hidden_alias("ls");
   command.subcommand(std::move(list));
-  const OptionRow export_rows[] = {
+  const platform::cli::OptionRow export_rows[] = {
       {.id = "name", .kind = kValue, .help = {}},
       {.id = "dir", .kind = kValue, .help = "Output directory",
        .default_value = texts.skill_default_dir},

@@ -2,24 +2,12 @@
 
 #include "kelmor/src/domain/client/response_status.hpp"
 #include "kelmor/src/domain/operations/query_builders.hpp"
+#include "kelmor/src/domain/operations/resource_paths.hpp"
 
 namespace zib::kelmor::domain {
 namespace {
 
 constexpr const char* kHeaderValueFault = "failed to parse header value";
-
-std::string space_path(const std::string& instance_id, const std::string& space_id) {
-  return "/v1/instances/" + instance_id + "/spaces/" + space_id;
-}
-
-std::string file_path_of(const std::string& instance_id, const std::string& space_id, const std::string& file_path) {
-  return space_path(instance_id, space_id) + "/files/" + file_path;
-}
-
-std::string folder_path_of(const std::string& instance_id, const std::string& space_id,
-                           const std::string& folder_path) {
-  return space_path(instance_id, space_id) + "/folders/" + folder_path;
-}
 
 }  // namespace
 

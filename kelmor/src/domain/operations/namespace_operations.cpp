@@ -1,15 +1,10 @@
 #include "kelmor/src/domain/operations/namespace_operations.hpp"
 
 #include "kelmor/src/domain/operations/query_builders.hpp"
+#include "kelmor/src/domain/operations/resource_paths.hpp"
 
 namespace zib::kelmor::domain {
 namespace {
-
-std::string instance_path(const std::string& instance_id) { return "/v1/instances/" + instance_id; }
-
-std::string space_path(const std::string& instance_id, const std::string& space_id) {
-  return instance_path(instance_id) + "/spaces/" + space_id;
-}
 
 template <typename T>
 OperationResult<T> get_json(const KelmorClient& client, std::string path, std::optional<QueryPairs> query = {}) {

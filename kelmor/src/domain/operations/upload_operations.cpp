@@ -3,16 +3,13 @@
 #include <cerrno>
 #include <fstream>
 
+#include "kelmor/src/domain/operations/resource_paths.hpp"
 #include "platform/io/io_error.hpp"
 
 namespace zib::kelmor::domain {
 namespace {
 
 constexpr const char* kOctetStream = "application/octet-stream";
-
-std::string file_path_of(const std::string& instance_id, const std::string& space_id, const std::string& file_path) {
-  return "/v1/instances/" + instance_id + "/spaces/" + space_id + "/files/" + file_path;
-}
 
 KelmorClientError length_mismatch(std::uint64_t expected, std::uint64_t actual) {
   return KelmorClientError::client("body length mismatch: expected " + std::to_string(expected) + " bytes, got " +

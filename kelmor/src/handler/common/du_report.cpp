@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "handler_common/human_size.hpp"
+#include "kelmor/src/handler/common/manifest_rows.hpp"
 
 namespace zib::kelmor::handler {
 

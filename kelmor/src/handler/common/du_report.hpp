@@ -19,7 +19,7 @@
 #include "handler_common/storage_cost.hpp"
 #include "kelmor/src/cli/du_options.hpp"
 #include "kelmor/src/handler/common/batch_report.hpp"
-#include "kelmor/src/handler/common/listing_filters.hpp"
+#include "kelmor/src/handler/common/listed_entries.hpp"
 
 namespace zib::kelmor::handler {
 

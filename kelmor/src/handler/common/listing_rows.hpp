@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "kelmor/src/handler/common/listing_filters.hpp"
+#include "kelmor/src/handler/common/listed_entries.hpp"
 
 namespace zib::kelmor::handler {
 

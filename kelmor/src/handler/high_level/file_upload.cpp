@@ -95,13 +95,6 @@ HighLevelResult<UploadedFile> single_upload_from(const domain::KelmorClient& cli
 
 }  // namespace
 
-HighLevelResult<UploadedFile> kelmor_single_upload(const domain::KelmorClient& client,
-                                                   const std::filesystem::path& source,
-                                                   const RemoteFileTarget& target, std::uint64_t size,
-                                                   std::shared_ptr<domain::RateLimiter> limiter) {
-  return single_upload_from(client, source, source, target, size, std::move(limiter));
-}
-
 HighLevelResult<UploadedPart> kelmor_upload_part_with_crc64(const domain::KelmorClient& client,
                                                             const RemoteFileTarget& target,
                                                             const std::string& upload_id, std::int32_t part_number,

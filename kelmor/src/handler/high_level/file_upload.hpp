@@ -62,11 +62,6 @@ HighLevelResult<UploadedFile> kelmor_upload_file_with_crc64(const domain::Kelmor
                                                             const RemoteFileTarget& target,
                                                             const UploadOptions& options);
 
-HighLevelResult<UploadedFile> kelmor_single_upload(const domain::KelmorClient& client,
-                                                   const std::filesystem::path& source,
-                                                   const RemoteFileTarget& target, std::uint64_t size,
-                                                   std::shared_ptr<domain::RateLimiter> limiter);
-
 HighLevelResult<UploadedFile> kelmor_multipart_upload(const domain::KelmorClient& client,
                                                       const std::filesystem::path& source,
                                                       const RemoteFileTarget& target, std::uint64_t size,

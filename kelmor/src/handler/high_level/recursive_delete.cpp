@@ -118,16 +118,4 @@ void delete_items_bottom_up(const domain::KelmorClient& client, const std::strin
   for (auto& [depth, level] : folders_by_depth) run(level);
 }
 
-HighLevelResult<BatchReport> kelmor_recursive_delete(const domain::KelmorClient& client, const std::string& instance,
-                                                     const std::string& space, const std::string& folder_path,
-                                                     const Pattern& include, const Pattern& exclude,
-                                                     std::uint64_t batch_concurrency, std::uint64_t list_concurrency) {
-  auto items = list_recursive_delete_items(client, instance, space, folder_path, list_concurrency);
-  if (!items) return platform::Unexpected(items.error());
-  add_unique_folder(*items, folder_path);
-  BatchReport report = new_batch_report("jov-kelmor rm");
-  delete_items_bottom_up(client, instance, space, std::move(*items), include, exclude, batch_concurrency, report);
-  return report;
-}
-
 }  // namespace zib::kelmor::handler

@@ -12,7 +12,8 @@
 #include "handler_common/progress.hpp"
 #include "kelmor/src/domain/client/kelmor_client.hpp"
 #include "kelmor/src/handler/common/batch_report.hpp"
-#include "kelmor/src/handler/common/listing_filters.hpp"
+#include "kelmor/src/handler/common/path_patterns.hpp"
+#include "kelmor/src/handler/common/rm_plan.hpp"
 #include "kelmor/src/handler/high_level/transfer_checkpoints.hpp"
 
 namespace zib::kelmor::handler {
@@ -39,12 +40,5 @@ void delete_items_bottom_up(const domain::KelmorClient& client, const std::strin
                             const std::string& space, std::vector<PlannedDelete> items,
                             const Pattern& include, const Pattern& exclude, std::uint64_t batch_concurrency,
                             BatchReport& report, const handler_common::ProgressHandle& progress = nullptr);
-
-// Lists the folder, adds the folder itself (unless it is the space root)
-// and deletes bottom-up into a "jov-kelmor rm" report.
-HighLevelResult<BatchReport> kelmor_recursive_delete(const domain::KelmorClient& client, const std::string& instance,
-                                                     const std::string& space, const std::string& folder_path,
-                                                     const Pattern& include, const Pattern& exclude,
-                                                     std::uint64_t batch_concurrency, std::uint64_t list_concurrency);
 
 }  // namespace zib::kelmor::handler

@@ -5,8 +5,9 @@
 #include "handler_common/home_path.hpp"
 #include "kelmor/src/domain/operations/file_operations.hpp"
 #include "kelmor/src/handler/common/client_errors.hpp"
-#include "kelmor/src/handler/common/listing_filters.hpp"
 #include "kelmor/src/handler/common/local_paths.hpp"
+#include "kelmor/src/handler/common/path_patterns.hpp"
+#include "kelmor/src/handler/common/rm_plan.hpp"
 #include "platform/fs/contained_directory.hpp"
 #include "platform/fs/held_source_file.hpp"
 #include "kelmor/src/handler/common/target_checks.hpp"
@@ -29,8 +30,6 @@ using nlohmann::json;
 constexpr const char* kMoveLabel = "jov-kelmor mv";
 // Listings and deletes in flight while a space root is cleared.
 constexpr std::uint64_t kRootRemovalConcurrency = 4;
-
-bool is_remote(std::string_view text) { return text.size() >= 9 && text.substr(0, 9) == kKelmorScheme; }
 
 agent::CliError validation(std::string message) { return agent::CliError::validation(std::move(message)); }
 
@@ -272,8 +271,8 @@ HighLevelResult<RemoteCopyResult> copy_remote_file(const domain::KelmorClient& c
 HighLevelResult<RemoteMoveResult> kelmor_remote_move(const domain::KelmorClient& client, const std::string& source,
                                                      const std::string& destination,
                                                      const handler_common::TransferSettings& settings) {
-  const bool source_remote = is_remote(source);
-  const bool destination_remote = is_remote(destination);
+  const bool source_remote = is_remote_text(source);
+  const bool destination_remote = is_remote_text(destination);
   if (source_remote && destination_remote) return move_remote_to_remote(client, source, destination);
   if (source_remote) return move_remote_to_local(client, source, destination, settings);
   if (destination_remote) return move_local_to_remote(client, source, destination, settings);
@@ -282,7 +281,7 @@ HighLevelResult<RemoteMoveResult> kelmor_remote_move(const domain::KelmorClient&
 
 HighLevelResult<void> delete_moved_source(const domain::KelmorClient& client, const std::string& source,
                                           const std::optional<std::string>& etag) {
-  if (is_remote(source)) {
+  if (is_remote_text(source)) {
     auto uri = parse_kelmor_file_uri(source);
     if (!uri) return platform::Unexpected(uri.error());
     auto deleted = domain::delete_file(client, domain::DeleteFileInput{uri->instance, uri->space, uri->path, etag});
@@ -299,7 +298,7 @@ HighLevelResult<void> delete_moved_source(const domain::KelmorClient& client, co
 }
 
 HighLevelResult<void> delete_move_source_root(const domain::KelmorClient& client, const std::string& source) {
-  if (!is_remote(source)) {
+  if (!is_remote_text(source)) {
     remove_empty_local_folders(handler_common::expand_home_path(source));
     return {};
   }
@@ -332,8 +331,8 @@ HighLevelResult<void> delete_move_source_root(const domain::KelmorClient& client
 
 HighLevelResult<BatchReport> kelmor_recursive_move(const domain::KelmorClient& client,
                                                    const DirectoryTransfer& transfer) {
-  const bool source_remote = is_remote(transfer.source);
-  const bool destination_remote = is_remote(transfer.destination);
+  const bool source_remote = is_remote_text(transfer.source);
+  const bool destination_remote = is_remote_text(transfer.destination);
   if (!source_remote && !destination_remote) {
     return platform::Unexpected(validation("jov-kelmor mv requires one side to be kelmor://instance/space/path"));
   }

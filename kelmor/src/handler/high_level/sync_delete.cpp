@@ -8,6 +8,7 @@
 #include "kelmor/src/handler/common/client_errors.hpp"
 #include "kelmor/src/handler/common/local_paths.hpp"
 #include "kelmor/src/handler/common/progress_plans.hpp"
+#include "kelmor/src/handler/common/sync_plan.hpp"
 #include "kelmor/src/handler/common/target_checks.hpp"
 #include "kelmor/src/handler/common/targets.hpp"
 #include "kelmor/src/handler/high_level/recursive_delete.hpp"
@@ -22,8 +23,6 @@ namespace {
 
 constexpr std::string_view kFolderOperation = "delete-extra-folder";
 
-bool is_remote(std::string_view text) { return text.size() >= 9 && text.substr(0, 9) == kKelmorScheme; }
-
 std::size_t segment_count(const std::string& path) {
   std::size_t count = 0;
   std::size_t start = 0;
@@ -37,7 +36,7 @@ std::size_t segment_count(const std::string& path) {
 }
 
 HighLevelResult<void> delete_entry(const domain::KelmorClient& client, const ManifestItem& item) {
-  if (is_remote(item.source)) {
+  if (is_remote_text(item.source)) {
     if (item.operation == kFolderOperation) {
       auto uri = parse_kelmor_uri(item.source, false);
       if (!uri) return platform::Unexpected(uri.error());
@@ -71,8 +70,6 @@ bool deeper_first(const ManifestItem& a, const ManifestItem& b) {
   if (pa.size() != pb.size()) return pa.size() > pb.size();
   return pa < pb;
 }
-
-agent::CliError validation(std::string message) { return agent::CliError::validation(std::move(message)); }
 
 // Where the destination's entries are compared: the destination folder,
 // or with --include-parent the synced folder inside it.
@@ -137,8 +134,8 @@ HighLevelResult<void> plan_local_extras(const SyncDeleteRequest& request, const 
 
 HighLevelResult<SyncDeletePlan> plan_for_direction(const domain::KelmorClient& client,
                                                    const SyncDeleteRequest& request) {
-  const bool from_drive = is_remote(request.source);
-  const bool to_drive = is_remote(request.destination);
+  const bool from_drive = is_remote_text(request.source);
+  const bool to_drive = is_remote_text(request.destination);
   SyncDeletePlan plan;
   if (!from_drive && to_drive) {
     auto destination = parse_kelmor_uri(request.destination, false);
@@ -179,7 +176,8 @@ HighLevelResult<SyncDeletePlan> plan_for_direction(const domain::KelmorClient& c
     if (!destination) return platform::Unexpected(destination.error());
     if (source->instance != destination->instance) {
       return platform::Unexpected(
-          validation("jov-kelmor sync --delete for remote sync requires source and destination in the same instance"));
+          agent::CliError::validation("jov-kelmor sync --delete for remote sync requires source and destination in "
+                                      "the same instance"));
     }
     const std::string prefix = folder_prefix(source->path);
     auto parent = include_parent_name(request.source, request.include_parent);
@@ -200,7 +198,8 @@ HighLevelResult<SyncDeletePlan> plan_for_direction(const domain::KelmorClient& c
     }
     return plan;
   }
-  return platform::Unexpected(validation("jov-kelmor sync requires one side to be kelmor://instance/space/path"));
+  return platform::Unexpected(
+      agent::CliError::validation("jov-kelmor sync requires one side to be kelmor://instance/space/path"));
 }
 
 }  // namespace
@@ -234,7 +233,7 @@ std::pair<std::vector<ManifestItem>, std::vector<ManifestItem>> partition_delete
 }
 
 std::string sync_delete_item_path(const std::string& source) {
-  if (is_remote(source)) {
+  if (is_remote_text(source)) {
     auto uri = parse_kelmor_uri(source, true);
     return uri ? uri->path : std::string();
   }

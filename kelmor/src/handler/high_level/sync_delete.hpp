@@ -12,7 +12,7 @@
 #include "handler_common/progress.hpp"
 #include "kelmor/src/domain/client/kelmor_client.hpp"
 #include "kelmor/src/handler/common/batch_report.hpp"
-#include "kelmor/src/handler/common/listing_filters.hpp"
+#include "kelmor/src/handler/common/path_patterns.hpp"
 #include "kelmor/src/handler/high_level/transfer_checkpoints.hpp"
 
 namespace zib::kelmor::handler {

@@ -615,40 +615,6 @@ TEST_F(HighLevelTransfers, RecursiveDownloadWithCheckpointFetchesAChangedFileAga
   EXPECT_EQ(read_file(dir.path() / "local/b.txt"), "two");
 }
 
-TEST_F(HighLevelTransfers, RecursiveDeleteKeepsFoldersThatHoldExcludedItems) {
-  for (const char* path : {"dir/a.txt", "dir/keep.log", "dir/sub/b.txt", "dir/other/c.txt"}) {
-    service.model().put_file("i1", "s1", path, "x");
-  }
-  create_folders({"dir", "dir/sub", "dir/other"});
-  auto report = kelmor_recursive_delete(client(), "i1", "s1", "dir/", std::nullopt, std::string("*.log"), 4, 2);
-  ASSERT_TRUE(report.has_value()) << agent::fmt_cli_error(report.error());
-  EXPECT_TRUE(service.model().file("i1", "s1", "dir/keep.log").has_value());
-  EXPECT_FALSE(service.model().file("i1", "s1", "dir/a.txt").has_value());
-  EXPECT_FALSE(service.model().file("i1", "s1", "dir/sub/b.txt").has_value());
-  EXPECT_EQ(report->failed, 0u);
-  for (const auto& request : service.requests()) {
-    if (request.method == "DELETE") {
-      EXPECT_FALSE(request.path.size() >= 12 && request.path.substr(request.path.size() - 12) == "/folders/dir")
-          << "the folder holding the kept file was deleted";
-    }
-  }
-  bool kept_row = false;
-  for (const auto& row : report->items) kept_row |= row.source == "kelmor://i1/s1/dir" && row.status == "skipped";
-  EXPECT_TRUE(kept_row);
-}
-
-TEST_F(HighLevelTransfers, RecursiveDeleteKeepsFoldersAboveAFailedDelete) {
-  service.model().put_file("i1", "s1", "top/inner/f.txt", "x");
-  service.model().put_file("i1", "s1", "top/g.txt", "x");
-  create_folders({"top", "top/inner"});
-  fail_nth("DELETE", ".*/files/top/inner/f.txt", 1);
-  auto report = kelmor_recursive_delete(client(), "i1", "s1", "top", std::nullopt, std::nullopt, 4, 2);
-  ASSERT_TRUE(report.has_value());
-  EXPECT_EQ(report->failed, 1u);
-  EXPECT_TRUE(service.model().file("i1", "s1", "top/inner/f.txt").has_value());
-  EXPECT_EQ(count("DELETE", "/folders/"), 0u);
-}
-
 }  // namespace
 }  // namespace zib::kelmor::handler
 
@@ -668,7 +634,7 @@ TEST_F(UploadVerification, RetriedBodyIsCheckedAsSentOnce) {
   const std::string content(200'000, 'r');
   testing::write_file(dir.path() / "r.bin", content);
   service.inject_unavailable(0);
-  auto uploaded = kelmor_single_upload(client(1), dir.path() / "r.bin", {"i1", "s1", "r.bin"}, content.size(), nullptr);
+  auto uploaded = kelmor_upload_file_with_crc64(client(1), dir.path() / "r.bin", {"i1", "s1", "r.bin"}, UploadOptions{});
   ASSERT_TRUE(uploaded.has_value()) << agent::fmt_cli_error(uploaded.error());
   EXPECT_EQ(uploaded->crc64, platform::crc64(content));
 }

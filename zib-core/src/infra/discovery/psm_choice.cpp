@@ -9,8 +9,6 @@ namespace zib::infra {
 
 namespace {
 
-constexpr float kDefaultEntryWeight = 100.0f;
-
 std::uint32_t entry_ticket_weight(float weight) {
   if (!(weight > 0.0f)) return 1;
   const double rounded = std::round(static_cast<double>(weight));

@@ -12,6 +12,9 @@
 
 namespace zib::infra {
 
+// The weight of an entry that names none, and of the configured fallback.
+inline constexpr float kDefaultEntryWeight = 100.0f;
+
 struct PsmState {
   std::vector<PsmEntry> entries;
   std::int64_t update_time = 0;

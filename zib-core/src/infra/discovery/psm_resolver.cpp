@@ -20,7 +20,6 @@ constexpr std::chrono::seconds kAddressTtl{10};
 constexpr std::chrono::seconds kNamingRefreshInterval{30};
 constexpr std::chrono::seconds kNamingServiceTimeout{1};
 constexpr std::chrono::milliseconds kDefaultConsulTimeout{500};
-constexpr float kDefaultEntryWeight = 100.0f;
 
 CliError no_available_addresses() { return CliError::transfer_failed("No available addresses from PSM resolver"); }
 

@@ -19,9 +19,9 @@ ObjectReply reply_of(int status, std::string body = {}) {
   return reply;
 }
 
-ObjectReply json_reply(const nlohmann::json& value) { return reply_of(200, value.dump()); }
+ObjectReply json_ok(const nlohmann::json& value) { return reply_of(200, value.dump()); }
 
-ObjectReply error(int status, const std::string& code, const std::string& message) {
+ObjectReply action_error(int status, const std::string& code, const std::string& message) {
   return reply_of(status, service_error_body(code, message));
 }
 
@@ -33,21 +33,21 @@ bool lower_equal(const std::string& a, const std::string& b) {
          });
 }
 
-std::optional<std::string> param(const ObjectRequest& request, const std::string& name) {
+std::optional<std::string> action_query(const ObjectRequest& request, const std::string& name) {
   for (const auto& [key, value] : request.query) {
     if (key == name) return value;
   }
   return std::nullopt;
 }
 
-std::optional<std::string> header(const ObjectRequest& request, const std::string& name) {
+std::optional<std::string> action_header(const ObjectRequest& request, const std::string& name) {
   for (const auto& [key, value] : request.received.headers) {
     if (lower_equal(key, name)) return value;
   }
   return std::nullopt;
 }
 
-std::optional<std::uint64_t> number(const std::optional<std::string>& text) {
+std::optional<std::uint64_t> action_number(const std::optional<std::string>& text) {
   if (!text || text->empty() || !std::all_of(text->begin(), text->end(), ::isdigit)) return std::nullopt;
   return std::stoull(*text);
 }
@@ -58,7 +58,7 @@ std::optional<nlohmann::json> json_body(const ObjectRequest& request) {
   return value;
 }
 
-ObjectReply no_such_key() { return error(404, "NoSuchKey", "The specified key does not exist."); }
+ObjectReply no_such_key() { return action_error(404, "NoSuchKey", "The specified key does not exist."); }
 
 // The fields of a multipart/form-data body, and the file part's bytes.
 struct ParsedForm {
@@ -109,67 +109,67 @@ struct ObjectActionRouter {
     const Name name{r.bucket, r.key};
     std::lock_guard lock(state->mutex_);
     if (r.key.empty()) return bucket_request(r, method);
-    if (method == "POST" && param(r, "append")) return append(r, name);
-    if (method == "POST" && param(r, "seal")) return seal(name);
-    if (method == "POST" && param(r, "modify")) return modify(r, name);
-    if (method == "POST" && param(r, "metadata")) return keep_json(r, name, state->metadata_, true);
-    if (method == "POST" && (param(r, "time") || param(r, "objectExpires") || param(r, "restore"))) {
+    if (method == "POST" && action_query(r, "append")) return append(r, name);
+    if (method == "POST" && action_query(r, "seal")) return seal(name);
+    if (method == "POST" && action_query(r, "modify")) return modify(r, name);
+    if (method == "POST" && action_query(r, "metadata")) return keep_json(r, name, state->metadata_, true);
+    if (method == "POST" && (action_query(r, "time") || action_query(r, "objectExpires") || action_query(r, "restore"))) {
       auto body = json_body(r);
-      if (!body || !body->is_object()) return error(400, "MalformedJSON", "body is not a JSON object");
-      return fake.object(r.bucket, r.key) ? json_reply(*body) : no_such_key();
+      if (!body || !body->is_object()) return action_error(400, "MalformedJSON", "body is not a JSON object");
+      return fake.object(r.bucket, r.key) ? json_ok(*body) : no_such_key();
     }
-    if (method == "POST" && param(r, "fetch")) return fetch(r, name);
-    if (method == "POST" && (param(r, "openturbo") || param(r, "appendturbo") || param(r, "closeturbo"))) {
+    if (method == "POST" && action_query(r, "fetch")) return fetch(r, name);
+    if (method == "POST" && (action_query(r, "openturbo") || action_query(r, "appendturbo") || action_query(r, "closeturbo"))) {
       return turbo(r, name);
     }
-    if (method == "GET" && param(r, "listopenedturbo")) {
+    if (method == "GET" && action_query(r, "listopenedturbo")) {
       nlohmann::json sessions = nlohmann::json::array();
       for (const auto& [open, session] : state->turbo_) {
-        if (open.first == r.bucket && open.second.starts_with(param(r, "prefix").value_or(r.key))) {
+        if (open.first == r.bucket && open.second.starts_with(action_query(r, "prefix").value_or(r.key))) {
           sessions.push_back({{"Key", open.second}, {"Size", session.data.size()}});
         }
       }
-      return json_reply({{"Sessions", sessions}});
+      return json_ok({{"Sessions", sessions}});
     }
-    if (param(r, "acl")) return acl(r, name, method);
-    if (param(r, "tagging")) return tagging(r, name, method);
-    if (param(r, "retention")) return retention(r, name, method);
-    if (param(r, "symlink")) return symlink(r, name, method);
-    if (method == "PUT" && param(r, "link")) return link(r);
-    if (method == "PUT" && param(r, "rename")) return rename(r);
-    if (method == "GET" && (param(r, "stat") || param(r, "status"))) {
+    if (action_query(r, "acl")) return acl(r, name, method);
+    if (action_query(r, "tagging")) return tagging(r, name, method);
+    if (action_query(r, "retention")) return retention(r, name, method);
+    if (action_query(r, "symlink")) return symlink(r, name, method);
+    if (method == "PUT" && action_query(r, "link")) return link(r);
+    if (method == "PUT" && action_query(r, "rename")) return rename(r);
+    if (method == "GET" && (action_query(r, "stat") || action_query(r, "status"))) {
       const auto data = fake.object(r.bucket, r.key);
-      return data ? json_reply({{"Key", r.key}, {"Size", data->size()}}) : no_such_key();
+      return data ? json_ok({{"Key", r.key}, {"Size", data->size()}}) : no_such_key();
     }
     return pass();
   }
 
   ObjectReply bucket_request(const ObjectRequest& r, const std::string& method) {
-    if (param(r, "fetchTask")) {
+    if (action_query(r, "fetchTask")) {
       if (method == "POST") {
         auto body = json_body(r);
         if (!body || !body->contains("URL") || !body->contains("Object")) {
-          return error(400, "InvalidArgument", "fetch task needs URL and Object");
+          return action_error(400, "InvalidArgument", "fetch task needs URL and Object");
         }
-        return json_reply({{"TaskId", "task-" + std::to_string(++state->next_task_)}});
+        return json_ok({{"TaskId", "task-" + std::to_string(++state->next_task_)}});
       }
-      if (method == "GET") return json_reply({{"TaskId", param(r, "taskId").value_or("")}, {"State", "Succeed"}});
+      if (method == "GET") return json_ok({{"TaskId", action_query(r, "taskId").value_or("")}, {"State", "Succeed"}});
     }
-    if (method == "POST" && param(r, "delete")) {
+    if (method == "POST" && action_query(r, "delete")) {
       auto body = json_body(r);
-      if (!body) return error(400, "MalformedJSON", "body is not JSON");
-      return json_reply({{"Deleted", body->is_object() ? body->value("Objects", nlohmann::json::array()) : *body}});
+      if (!body) return action_error(400, "MalformedJSON", "body is not JSON");
+      return json_ok({{"Deleted", body->is_object() ? body->value("Objects", nlohmann::json::array()) : *body}});
     }
     if (method == "POST" && r.query.empty()) return form_post(r);
     return pass();
   }
 
   ObjectReply append(const ObjectRequest& r, const Name& name) {
-    const auto offset = number(param(r, "offset"));
-    if (!offset) return error(400, "InvalidArgument", "offset is required");
-    if (state->sealed_.contains(name)) return error(409, "ObjectSealed", "the object is sealed");
+    const auto offset = action_number(action_query(r, "offset"));
+    if (!offset) return action_error(400, "InvalidArgument", "offset is required");
+    if (state->sealed_.contains(name)) return action_error(409, "ObjectSealed", "the object is sealed");
     std::string data = fake.object(r.bucket, r.key).value_or("");
-    if (*offset != data.size()) return error(409, "PositionNotEqualToLength", "offset does not match the length");
+    if (*offset != data.size()) return action_error(409, "PositionNotEqualToLength", "offset does not match the length");
     data += r.received.body;
     fake.put_object(r.bucket, r.key, data);
     ObjectReply reply = reply_of(200);
@@ -184,10 +184,10 @@ struct ObjectActionRouter {
   }
 
   ObjectReply modify(const ObjectRequest& r, const Name& name) {
-    const auto offset = number(param(r, "offset"));
+    const auto offset = action_number(action_query(r, "offset"));
     auto data = fake.object(name.first, name.second);
     if (!data) return no_such_key();
-    if (!offset || *offset > data->size()) return error(400, "InvalidArgument", "offset beyond the object");
+    if (!offset || *offset > data->size()) return action_error(400, "InvalidArgument", "offset beyond the object");
     const std::string& body = r.received.body;
     if (*offset + body.size() > data->size()) data->resize(*offset + body.size());
     data->replace(*offset, body.size(), body);
@@ -198,27 +198,27 @@ struct ObjectActionRouter {
   ObjectReply keep_json(const ObjectRequest& r, const Name& name, std::map<Name, nlohmann::json>& kept,
                         bool object_only) {
     auto body = json_body(r);
-    if (!body) return error(400, "MalformedJSON", "body is not JSON");
-    if (object_only && !body->is_object()) return error(400, "MalformedJSON", "body is not a JSON object");
+    if (!body) return action_error(400, "MalformedJSON", "body is not JSON");
+    if (object_only && !body->is_object()) return action_error(400, "MalformedJSON", "body is not a JSON object");
     if (!fake.object(name.first, name.second)) return no_such_key();
     kept[name] = *body;
     return reply_of(200);
   }
 
   ObjectReply turbo(const ObjectRequest& r, const Name& name) {
-    if (param(r, "openturbo")) {
+    if (action_query(r, "openturbo")) {
       const std::string token = "turbo-" + std::to_string(++state->next_task_);
-      state->turbo_[name] = {token, param(r, "mode") == "1" ? fake.object(name.first, name.second).value_or("") : ""};
+      state->turbo_[name] = {token, action_query(r, "mode") == "1" ? fake.object(name.first, name.second).value_or("") : ""};
       ObjectReply reply = reply_of(200);
       reply.headers.emplace_back("x-zib-turbo-token", token);
       return reply;
     }
     const auto found = state->turbo_.find(name);
-    if (found == state->turbo_.end()) return error(404, "NoSuchTurboSession", "no open session");
-    if (header(r, "x-zib-turbo-token") != found->second.token) {
-      return error(403, "InvalidTurboToken", "the session token does not match");
+    if (found == state->turbo_.end()) return action_error(404, "NoSuchTurboSession", "no open session");
+    if (action_header(r, "x-zib-turbo-token") != found->second.token) {
+      return action_error(403, "InvalidTurboToken", "the session token does not match");
     }
-    if (param(r, "appendturbo")) {
+    if (action_query(r, "appendturbo")) {
       found->second.data += r.received.body;
       return reply_of(200);
     }
@@ -229,22 +229,22 @@ struct ObjectActionRouter {
 
   ObjectReply fetch(const ObjectRequest& r, const Name& name) {
     auto body = json_body(r);
-    if (!body || !body->contains("URL")) return error(400, "InvalidArgument", "fetch needs a URL");
+    if (!body || !body->contains("URL")) return action_error(400, "InvalidArgument", "fetch needs a URL");
     fake.put_object(name.first, name.second, "fetched:" + (*body)["URL"].get<std::string>());
-    return json_reply({{"Bucket", name.first}, {"Key", name.second}});
+    return json_ok({{"Bucket", name.first}, {"Key", name.second}});
   }
 
   ObjectReply acl(const ObjectRequest& r, const Name& name, const std::string& method) {
     if (!fake.object(name.first, name.second)) return no_such_key();
     if (method == "PUT") {
-      const auto value = header(r, "x-zib-acl");
-      if (!value) return error(400, "MissingSecurityHeader", "x-zib-acl is required");
+      const auto value = action_header(r, "x-zib-acl");
+      if (!value) return action_error(400, "MissingSecurityHeader", "x-zib-acl is required");
       state->acl_[name] = *value;
       return reply_of(200);
     }
-    if (method != "GET") return error(405, "MethodNotAllowed", "no such operation");
+    if (method != "GET") return action_error(405, "MethodNotAllowed", "no such operation");
     const auto found = state->acl_.find(name);
-    return json_reply({{"ACL", found == state->acl_.end() ? "private" : found->second}});
+    return json_ok({{"ACL", found == state->acl_.end() ? "private" : found->second}});
   }
 
   ObjectReply tagging(const ObjectRequest& r, const Name& name, const std::string& method) {
@@ -255,39 +255,39 @@ struct ObjectActionRouter {
       return reply_of(204);
     }
     const auto found = state->tagging_.find(name);
-    return json_reply({{"TagSet", found == state->tagging_.end() ? nlohmann::json::object() : found->second}});
+    return json_ok({{"TagSet", found == state->tagging_.end() ? nlohmann::json::object() : found->second}});
   }
 
   ObjectReply retention(const ObjectRequest& r, const Name& name, const std::string& method) {
     if (!fake.object(name.first, name.second)) return no_such_key();
     if (method == "GET") {
       const auto found = state->retention_.find(name);
-      if (found == state->retention_.end()) return error(404, "NoSuchObjectLockConfiguration", "no retention");
-      return json_reply(found->second);
+      if (found == state->retention_.end()) return action_error(404, "NoSuchObjectLockConfiguration", "no retention");
+      return json_ok(found->second);
     }
     const std::string digest = platform::base64_encode(platform::md5_bytes(r.received.body));
-    if (header(r, "Content-MD5") != digest) return error(400, "InvalidDigest", "Content-MD5 does not match the body");
+    if (action_header(r, "Content-MD5") != digest) return action_error(400, "InvalidDigest", "Content-MD5 does not match the body");
     auto body = json_body(r);
-    if (!body || body->value("Mode", "") != "COMPLIANCE") return error(400, "InvalidArgument", "mode must be COMPLIANCE");
+    if (!body || body->value("Mode", "") != "COMPLIANCE") return action_error(400, "InvalidArgument", "mode must be COMPLIANCE");
     state->retention_[name] = *body;
     return reply_of(200);
   }
 
   ObjectReply symlink(const ObjectRequest& r, const Name& name, const std::string& method) {
     if (method == "PUT") {
-      const auto target = header(r, "x-symlink-target");
-      if (!target) return error(400, "InvalidArgument", "x-symlink-target is required");
-      state->symlinks_[name] = {{"Target", *target}, {"Bucket", header(r, "x-symlink-bucket").value_or(name.first)}};
+      const auto target = action_header(r, "x-symlink-target");
+      if (!target) return action_error(400, "InvalidArgument", "x-symlink-target is required");
+      state->symlinks_[name] = {{"Target", *target}, {"Bucket", action_header(r, "x-symlink-bucket").value_or(name.first)}};
       fake.put_object(name.first, name.second, "");
       return reply_of(200);
     }
     const auto found = state->symlinks_.find(name);
-    return found == state->symlinks_.end() ? no_such_key() : json_reply(found->second);
+    return found == state->symlinks_.end() ? no_such_key() : json_ok(found->second);
   }
 
   ObjectReply link(const ObjectRequest& r) {
-    const auto target = header(r, "x-link-target");
-    if (!target) return error(400, "InvalidArgument", "x-link-target is required");
+    const auto target = action_header(r, "x-link-target");
+    if (!target) return action_error(400, "InvalidArgument", "x-link-target is required");
     const auto data = fake.object(r.bucket, *target);
     if (!data) return no_such_key();
     fake.put_object(r.bucket, r.key, *data);
@@ -295,27 +295,27 @@ struct ObjectActionRouter {
   }
 
   ObjectReply rename(const ObjectRequest& r) {
-    const auto to = param(r, "name");
+    const auto to = action_query(r, "name");
     const auto data = fake.object(r.bucket, r.key);
     if (!data) return no_such_key();
-    if (!to || to->empty()) return error(400, "InvalidArgument", "name is required");
-    if (header(r, "x-zib-forbid-overwrite") == "true" && fake.object(r.bucket, *to)) {
-      return error(409, "FileAlreadyExists", "the destination exists");
+    if (!to || to->empty()) return action_error(400, "InvalidArgument", "name is required");
+    if (action_header(r, "x-zib-forbid-overwrite") == "true" && fake.object(r.bucket, *to)) {
+      return action_error(409, "FileAlreadyExists", "the destination exists");
     }
     fake.put_object(r.bucket, *to, *data);
     return reply_of(200);
   }
 
   ObjectReply form_post(const ObjectRequest& r) {
-    const auto form = parse_form(header(r, "Content-Type").value_or(""), r.received.body);
-    if (!form || !form->file) return error(400, "MalformedPOSTRequest", "the form cannot be read");
+    const auto form = parse_form(action_header(r, "Content-Type").value_or(""), r.received.body);
+    if (!form || !form->file) return action_error(400, "MalformedPOSTRequest", "the form cannot be read");
     const auto& f = form->fields;
     for (const char* needed : {"key", "policy", "x-zib-credential", "x-zib-signature"}) {
-      if (!f.contains(needed)) return error(400, "MalformedPOSTRequest", std::string("missing field ") + needed);
+      if (!f.contains(needed)) return action_error(400, "MalformedPOSTRequest", std::string("missing field ") + needed);
     }
     auto signer = verify_form_signature(f.at("policy"), f.at("x-zib-credential"), f.at("x-zib-signature"),
                                         fake.access_keys(), VerifierSettings{fake.region(), "zib", std::nullopt});
-    if (!signer) return error(403, "SignatureDoesNotMatch", signer.error());
+    if (!signer) return action_error(403, "SignatureDoesNotMatch", signer.error());
     state->last_form_ = f;
     fake.put_object(r.bucket, f.at("key"), *form->file);
     return reply_of(204);

@@ -16,8 +16,8 @@
 #include "handler_common/progress.hpp"
 #include "handler_common/range_parts.hpp"
 #include "handler_common/transfer_settings.hpp"
+#include "zib/src/handler/common/header_lookup.hpp"
 #include "zib/src/handler/common/output.hpp"
-#include "zib/src/handler/common/size_values.hpp"
 #include "zib/src/handler/common/targets.hpp"
 #include "zib/src/handler/common/transfer_request.hpp"
 

@@ -27,7 +27,6 @@ using agent::CliError;
 using platform::Unexpected;
 
 constexpr std::string_view kCpLabel = "jov-zib cp";
-constexpr std::string_view kMvLabel = "jov-zib mv";
 constexpr std::string_view kSyncLabel = "jov-zib sync";
 
 CliError io_failure(const std::error_code& ec, std::string_view what, const fs::path& path) {

@@ -19,6 +19,9 @@
 
 namespace zib::jovzib::handler {
 
+// The command label of every mv envelope, report and prompt.
+inline constexpr std::string_view kMvLabel = "jov-zib mv";
+
 // Where a local batch prints and asks.
 struct LocalBatchIo {
   OutputTarget output = standard_output_target();

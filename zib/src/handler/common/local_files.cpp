@@ -23,7 +23,7 @@ namespace {
 using agent::CliError;
 using platform::Unexpected;
 
-CliError io_failure(const std::error_code& ec, std::string_view what, const fs::path& path) {
+CliError path_io_failure(const std::error_code& ec, std::string_view what, const fs::path& path) {
   return CliError::io(platform::io_error_from_errno(ec.value(), std::string(what) + " " +
                                                                     path.string()));
 }
@@ -38,11 +38,11 @@ LocalResult<std::vector<fs::path>> entries_of(const fs::path& dir) {
   std::vector<fs::path> entries;
   std::error_code ec;
   fs::directory_iterator it(dir, ec);
-  if (ec) return Unexpected(io_failure(ec, "read directory", dir));
+  if (ec) return Unexpected(path_io_failure(ec, "read directory", dir));
   for (const fs::directory_iterator end; it != end; it.increment(ec)) {
     entries.push_back(it->path());
   }
-  if (ec) return Unexpected(io_failure(ec, "read directory", dir));
+  if (ec) return Unexpected(path_io_failure(ec, "read directory", dir));
   return entries;
 }
 
@@ -69,10 +69,10 @@ LocalResult<void> move_local_file(const fs::path& temporary, const fs::path& des
   std::error_code ec;
   if (fs::exists(fs::symlink_status(destination, ec))) {
     fs::remove(destination, ec);
-    if (ec) return Unexpected(io_failure(ec, "remove", destination));
+    if (ec) return Unexpected(path_io_failure(ec, "remove", destination));
   }
   fs::rename(temporary, destination, ec);
-  if (ec) return Unexpected(io_failure(ec, "rename", temporary));
+  if (ec) return Unexpected(path_io_failure(ec, "rename", temporary));
   return {};
 }
 
@@ -120,7 +120,7 @@ LocalResult<platform::FolderHandle> create_parent_folders(const fs::path& path, 
   if (parent.empty()) return platform::FolderHandle();
   std::error_code ec;
   fs::create_directories(parent, ec);
-  if (ec) return Unexpected(io_failure(ec, "create directory", parent));
+  if (ec) return Unexpected(path_io_failure(ec, "create directory", parent));
   return platform::FolderHandle();
 }
 
@@ -177,9 +177,9 @@ LocalResult<TransferOutcome> copy_local_file(const agent::GlobalArgs& args, cons
         break;
       case handler_common::OverwriteStrategy::Newer: {
         const auto source_time = fs::last_write_time(source, ec);
-        if (ec) return Unexpected(io_failure(ec, "read modification time", source));
+        if (ec) return Unexpected(path_io_failure(ec, "read modification time", source));
         const auto destination_time = fs::last_write_time(destination, ec);
-        if (ec) return Unexpected(io_failure(ec, "read modification time", destination));
+        if (ec) return Unexpected(path_io_failure(ec, "read modification time", destination));
         copy = source_time > destination_time;
         break;
       }
@@ -197,7 +197,7 @@ LocalResult<TransferOutcome> copy_local_file(const agent::GlobalArgs& args, cons
     return Unexpected(std::move(made).error());
   }
   fs::copy_file(source, destination, fs::copy_options::overwrite_existing, ec);
-  if (ec) return Unexpected(io_failure(ec, "copy", source));
+  if (ec) return Unexpected(path_io_failure(ec, "copy", source));
 
   const auto envelope = agent::Envelope::success(
       "jov-zib cp local", {{"destination", destination_text}, {"source", source_text}});

@@ -9,8 +9,6 @@ namespace {
 
 using platform::Unexpected;
 
-constexpr std::string_view kMvLabel = "jov-zib mv";
-
 HandlerResult<void> stream_report(const RenameEnding& ending, BatchReport& report) {
   return report.finish(ending.report_path, kMvLabel, ending.options.report_failures_only,
                        ending.runtime.surface);

@@ -2,7 +2,6 @@
 
 #include <charconv>
 
-#include "platform/text/ascii_case.hpp"
 #include "handler_common/size_text.hpp"
 
 namespace zib::jovzib::handler {
@@ -40,27 +39,6 @@ platform::Expected<SizePredicate, agent::CliError> parse_size_predicate(std::str
   }
   predicate.bytes = *bytes;
   return predicate;
-}
-
-std::optional<std::string> header_value(const HeaderMap& headers,
-                                        const std::vector<std::string_view>& candidates) {
-  for (const auto candidate : candidates) {
-    if (const auto exact = headers.find(std::string(candidate)); exact != headers.end()) {
-      return exact->second;
-    }
-    const std::string wanted = platform::ascii_lower(candidate);
-    for (const auto& [name, value] : headers) {
-      if (name.size() == wanted.size() && platform::ascii_lower(name) == wanted) {
-        return value;
-      }
-    }
-  }
-  return std::nullopt;
-}
-
-std::filesystem::path skill_file_path(const std::filesystem::path& export_dir,
-                                      std::string_view domain, std::string_view name) {
-  return export_dir / std::string(domain) / std::string(name) / "SKILL.md";
 }
 
 }  // namespace zib::jovzib::handler

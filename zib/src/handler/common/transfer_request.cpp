@@ -6,6 +6,7 @@
 #include "platform/text/whitespace.hpp"
 #include "platform/time/parse.hpp"
 #include "zib/src/handler/common/listing.hpp"
+#include "zib/src/handler/common/size_values.hpp"
 
 namespace zib::jovzib::handler {
 

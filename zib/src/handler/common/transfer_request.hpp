@@ -18,8 +18,8 @@
 #include "platform/base/expected.hpp"
 #include "platform/fs/file_identity.hpp"
 #include "zib/src/handler/common/config_binary_kind.hpp"
+#include "zib/src/handler/common/header_lookup.hpp"
 #include "zib/src/handler/common/request_input.hpp"
-#include "zib/src/handler/common/size_values.hpp"
 
 namespace zib::jovzib::handler {
 

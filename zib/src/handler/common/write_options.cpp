@@ -127,40 +127,4 @@ HandlerResult<void> reject_internal_upload_storage_class(std::string_view label,
       "default/lifecycle policy instead."));
 }
 
-HandlerResult<std::string> manifest_line_key(std::string_view line, std::string_view bucket) {
-  if (!is_remote_text(line)) return std::string(line);
-  auto uri = parse_zib_uri(line, false);
-  if (!uri) return Unexpected(std::move(uri).error());
-  if (uri->bucket != bucket) {
-    return Unexpected(invalid("manifest object '" + std::string(line) +
-                              "' belongs to a different bucket"));
-  }
-  return std::move(*uri->key);
-}
-
-HandlerResult<ListedObject> sync_source_record(const TransferItem& item) {
-  auto uri = parse_zib_uri(item.source, false);
-  if (!uri) return Unexpected(std::move(uri).error());
-  ListedObject object;
-  object.key = std::move(*uri->key);
-  object.size = item.size;
-  object.last_modified = item.last_modified;
-  object.etag = item.etag;
-  return object;
-}
-
-std::optional<std::uint16_t> response_status_code(const nlohmann::json& answer) {
-  if (!answer.is_object()) return std::nullopt;
-  const auto member = answer.find("status_code");
-  if (member == answer.end()) return std::nullopt;
-  if (member->is_number_unsigned() && member->get<std::uint64_t>() < 65536) {
-    return static_cast<std::uint16_t>(member->get<std::uint64_t>());
-  }
-  if (member->is_number_integer() && member->get<std::int64_t>() >= 0 &&
-      member->get<std::int64_t>() < 65536) {
-    return static_cast<std::uint16_t>(member->get<std::int64_t>());
-  }
-  return std::nullopt;
-}
-
 }  // namespace zib::jovzib::handler

@@ -1,22 +1,16 @@
 #pragma once
 
 // The checks of the upload options --content-type, --storage-class, --acl
-// and --meta, the refusal of --storage-class for uploads on the internal
-// surface, and small readers the transfers share around the object they
-// write or compare.
+// and --meta, and the refusal of --storage-class for uploads on the
+// internal surface.
 
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "zib/src/handler/common/config_binary_kind.hpp"
-#include "zib/src/handler/common/listing.hpp"
 #include "zib/src/handler/common/targets.hpp"
-#include "zib/src/handler/common/transfer_items.hpp"
 #include "zib/src/handler/common/transfer_request.hpp"
 
 namespace zib::jovzib::handler {
@@ -42,14 +36,5 @@ HandlerResult<void> reject_internal_upload_storage_class(std::string_view label,
                                                          std::string_view destination,
                                                          bool storage_class_given,
                                                          ConfigBinaryKind surface);
-
-// The object key of one trimmed restore-manifest line.
-HandlerResult<std::string> manifest_line_key(std::string_view line, std::string_view bucket);
-
-// The listed form of a sync source, for the up-to-date comparison.
-HandlerResult<ListedObject> sync_source_record(const TransferItem& item);
-
-// "status_code" of a decoded answer when it is an integer 0 to 65535.
-std::optional<std::uint16_t> response_status_code(const nlohmann::json& answer);
 
 }  // namespace zib::jovzib::handler

@@ -51,7 +51,6 @@ namespace fs = std::filesystem;
 using agent::CliError;
 using platform::Unexpected;
 
-constexpr std::string_view kMvLabel = "jov-zib mv";
 constexpr std::string_view kDeleteSourceLabel = "jov-zib mv delete-source";
 constexpr std::string_view kSkippedCopy = "jov-zib mv copy was skipped; source was not deleted";
 

@@ -9,6 +9,7 @@
 #include "zib/src/handler/common/batch_report.hpp"
 #include "zib/src/handler/common/listing.hpp"
 #include "zib/src/handler/common/output.hpp"
+#include "zib/src/handler/common/restore_manifest.hpp"
 #include "zib/src/handler/common/targets.hpp"
 #include "zib/src/handler/common/transfer_request.hpp"
 #include "zib/src/handler/high_level/item_batch.hpp"
@@ -19,11 +20,9 @@ namespace zib::jovzib::handler {
 namespace {
 
 using agent::CliError;
-using CommandResult = platform::Expected<int, CliError>;
+using RestoreResult = platform::Expected<int, CliError>;
 
-constexpr std::string_view kRestoreLabel = "jov-zib restore";
-
-CommandResult restore_one_object(const agent::GlobalArgs& args, const infra::ZibClient& client,
+RestoreResult restore_one_object(const agent::GlobalArgs& args, const infra::ZibClient& client,
                                  const cli::RestoreArgs& restore, const std::string& target) {
   if (auto refused = reject_batch_fields(kRestoreLabel, restore); !refused) {
     return platform::Unexpected(refused.error());
@@ -82,7 +81,7 @@ ListingManifestItem restore_manifest_item(const RestoreBatch& batch, const domai
 }
 
 // Gathers every key, writes the planned manifest, then restores.
-CommandResult restore_planned(const RestoreBatch& batch) {
+RestoreResult restore_planned(const RestoreBatch& batch) {
   ScanSpinner spinner(batch.args.run, batch.settings.list_echo, std::string(kRestoreLabel), batch.settings.target,
                       handler_common::stderr_progress_target(batch.args.no_color));
   auto gathered = gather_objects(batch, spinner);
@@ -135,17 +134,6 @@ CommandResult restore_planned(const RestoreBatch& batch) {
                              *report);
 }
 
-platform::Expected<std::string, CliError> manifest_line_key(std::string_view line, std::string_view bucket) {
-  if (!line.starts_with("zib://")) return std::string(line);
-  auto uri = parse_zib_uri(line, false);
-  if (!uri) return platform::Unexpected(uri.error());
-  if (uri->bucket != bucket) {
-    return platform::Unexpected(
-        CliError::validation("manifest object '" + std::string(line) + "' belongs to a different bucket"));
-  }
-  return *uri->key;
-}
-
 std::string_view trim_blanks(std::string_view text) {
   const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; };
   while (!text.empty() && blank(text.front())) text.remove_prefix(1);
@@ -192,7 +180,7 @@ platform::Expected<std::vector<std::string>, CliError> read_restore_manifest(con
   return keys;
 }
 
-CommandResult run_restore(const agent::GlobalArgs& args, const ZibRuntime& runtime, const infra::ZibClient& client,
+RestoreResult run_restore(const agent::GlobalArgs& args, const ZibRuntime& runtime, const infra::ZibClient& client,
                           const cli::RestoreArgs& restore) {
   if (auto scope = check_restore_version_scope(restore); !scope) return platform::Unexpected(scope.error());
   auto target = resolve_high_level_target(restore.path, restore.bucket, restore.key, kRestoreLabel);

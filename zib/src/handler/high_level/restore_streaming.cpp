@@ -11,8 +11,6 @@
 namespace zib::jovzib::handler {
 namespace {
 
-constexpr std::string_view kRestoreLabel = "jov-zib restore";
-
 struct StreamRun {
   const RestoreBatch& batch;
   BatchReport& report;

@@ -4,11 +4,16 @@
 // path of --no-manifest, which restores each key as the listing yields it
 // and writes no planned manifest.
 
+#include <string_view>
+
 #include "platform/base/expected.hpp"
 #include "zib/src/handler/high_level/item_batch.hpp"
 #include "zib/src/handler/high_level/restore_command.hpp"
 
 namespace zib::jovzib::handler {
+
+// The command label of every restore envelope, report and manifest.
+inline constexpr std::string_view kRestoreLabel = "jov-zib restore";
 
 // Starts the restore of one key in the set (the caller made room first).
 void start_restore_item(const RestoreBatch& batch, ItemSet& items, const std::string& key);

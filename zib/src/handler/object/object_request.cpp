@@ -19,10 +19,6 @@ namespace {
 using agent::CliError;
 using platform::Unexpected;
 
-CliError io_error(std::string message) {
-  return CliError::io(platform::IoError{platform::IoErrorKind::Other, std::move(message)});
-}
-
 std::string_view trim(std::string_view text) {
   const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
   while (!text.empty() && blank(text.front())) text.remove_prefix(1);
@@ -52,19 +48,23 @@ Result<std::uint64_t> regular_file_length(const std::filesystem::path& path) {
   std::error_code ec;
   const auto status = std::filesystem::status(path, ec);
   if (ec || !std::filesystem::exists(status)) {
-    return Unexpected(io_error("cannot read body file '" + path.string() + "': no such file"));
+    return Unexpected(object_io_error("cannot read body file '" + path.string() + "': no such file"));
   }
   if (!std::filesystem::is_regular_file(status)) {
-    return Unexpected(io_error("cannot read body file '" + path.string() + "': not a regular file"));
+    return Unexpected(object_io_error("cannot read body file '" + path.string() + "': not a regular file"));
   }
   const auto size = std::filesystem::file_size(path, ec);
-  if (ec) return Unexpected(io_error("cannot read body file '" + path.string() + "': " + ec.message()));
+  if (ec) return Unexpected(object_io_error("cannot read body file '" + path.string() + "': " + ec.message()));
   std::ifstream probe(path, std::ios::binary);
-  if (!probe) return Unexpected(io_error("cannot open body file '" + path.string() + "'"));
+  if (!probe) return Unexpected(object_io_error("cannot open body file '" + path.string() + "'"));
   return static_cast<std::uint64_t>(size);
 }
 
 }  // namespace
+
+CliError object_io_error(std::string message) {
+  return CliError::io(platform::IoError{platform::IoErrorKind::Other, std::move(message)});
+}
 
 void RequestHeaders::set(std::string_view name, std::string value) { fields_.set(std::string(name), std::move(value)); }
 
@@ -89,7 +89,7 @@ std::vector<std::string> RequestHeaders::names() const {
 Result<RequestBody> classify_body(std::string_view text, std::istream& stdin_stream) {
   if (text == "-") {
     std::string bytes{std::istreambuf_iterator<char>(stdin_stream), std::istreambuf_iterator<char>()};
-    if (stdin_stream.bad()) return Unexpected(io_error("failed to read standard input"));
+    if (stdin_stream.bad()) return Unexpected(object_io_error("failed to read standard input"));
     return RequestBody{std::move(bytes)};
   }
   if (auto named = named_path(text)) {
@@ -120,14 +120,14 @@ std::string content_md5_base64(std::string_view bytes) { return platform::base64
 
 Result<std::string> file_sha256(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) return Unexpected(io_error("cannot open body file '" + path.string() + "'"));
+  if (!in) return Unexpected(object_io_error("cannot open body file '" + path.string() + "'"));
   platform::Sha256Hasher hasher;
   std::string buffer(1 << 16, '\0');
   while (in) {
     in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
     hasher.update(std::string_view(buffer.data(), static_cast<std::size_t>(in.gcount())));
   }
-  if (in.bad()) return Unexpected(io_error("failed to read body file '" + path.string() + "'"));
+  if (in.bad()) return Unexpected(object_io_error("failed to read body file '" + path.string() + "'"));
   return hasher.finish_hex();
 }
 

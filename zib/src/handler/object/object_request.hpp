@@ -28,6 +28,9 @@ namespace zib::jovzib::object {
 template <typename T>
 using Result = platform::Expected<T, agent::CliError>;
 
+// A failure to read or write a local file or stream, with its message as given.
+agent::CliError object_io_error(std::string message);
+
 // Request headers whose names are compared without regard to case: setting
 // "Content-Type" replaces an earlier "content-type", so a request never
 // carries two values of one header. The name keeps the case it was last

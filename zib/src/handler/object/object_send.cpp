@@ -24,10 +24,6 @@ namespace {
 using agent::CliError;
 using platform::Unexpected;
 
-CliError io_error(std::string message) {
-  return CliError::io(platform::IoError{platform::IoErrorKind::Other, std::move(message)});
-}
-
 Result<infra::OutgoingRequest> target_of(const infra::ZibClient& client, const ObjectCall& call,
                                          std::optional<std::string> body) {
   infra::HeaderMap headers = call.headers.to_map();
@@ -91,10 +87,10 @@ Result<agent::Envelope> send_with_attempts(const infra::ZibClient& client, const
 
 Result<platform::BodyStream> file_stream_body(const std::filesystem::path& path) {
   auto in = std::make_shared<std::ifstream>(path, std::ios::binary);
-  if (!*in) return Unexpected(io_error("cannot open body file '" + path.string() + "'"));
+  if (!*in) return Unexpected(object_io_error("cannot open body file '" + path.string() + "'"));
   std::error_code ec;
   const auto size = std::filesystem::file_size(path, ec);
-  if (ec) return Unexpected(io_error("cannot read body file '" + path.string() + "': " + ec.message()));
+  if (ec) return Unexpected(object_io_error("cannot read body file '" + path.string() + "': " + ec.message()));
   platform::BodyStream stream;
   stream.size = size;
   stream.read = [in](char* buffer, std::size_t capacity) -> platform::Expected<std::size_t, std::string> {
@@ -256,7 +252,7 @@ Result<void> download_to_stream(const infra::ZibClient& client, const ObjectCall
   auto checked = client.check_response(std::move(*response));
   if (!checked) return Unexpected(std::move(checked).error());
   out.flush();
-  if (!out) return Unexpected(io_error("failed to write standard output"));
+  if (!out) return Unexpected(object_io_error("failed to write standard output"));
   return {};
 }
 

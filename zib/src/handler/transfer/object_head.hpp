@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "infra/client/zib_client.hpp"
-#include "zib/src/handler/common/size_values.hpp"
+#include "zib/src/handler/common/header_lookup.hpp"
 #include "zib/src/handler/common/targets.hpp"
 
 namespace zib::jovzib::handler::transfer {

@@ -57,28 +57,13 @@ TEST(WriteOptions, MetadataContentTypeAndChoices) {
   }
 }
 
-TEST(WriteOptions, SmallReaders) {
+TEST(WriteOptions, InternalUploadsRefuseAStorageClass) {
   EXPECT_FALSE(reject_internal_upload_storage_class("jov-zib put", std::nullopt, "zib://b/k", true,
                                                     ConfigBinaryKind::Zib));
   EXPECT_TRUE(reject_internal_upload_storage_class("jov-zib cp", "zib://a/k", "zib://b/k", true,
                                                    ConfigBinaryKind::Zib));
   EXPECT_TRUE(reject_internal_upload_storage_class("jov-zib put", std::nullopt, "zib://b/k", true,
                                                    ConfigBinaryKind::JovZib));
-  EXPECT_EQ(*manifest_line_key("plain/key", "b"), "plain/key");
-  EXPECT_EQ(*manifest_line_key("zib://b/k", "b"), "k");
-  EXPECT_EQ(*manifest_line_key("zib://c/k", "b").error().text(),
-            "manifest object 'zib://c/k' belongs to a different bucket");
-  EXPECT_FALSE(manifest_line_key("zib://b", "b"));
-  EXPECT_EQ(response_status_code(nlohmann::json{{"status_code", 204}}), 204);
-  EXPECT_EQ(response_status_code(nlohmann::json{{"status_code", 70000}}), std::nullopt);
-  TransferItem item;
-  item.source = "zib://b/dir/k";
-  item.size = 9;
-  item.etag = "\"e\"";
-  const auto record = sync_source_record(item);
-  ASSERT_TRUE(record);
-  EXPECT_EQ(record->key, "dir/k");
-  EXPECT_EQ(record->size, 9u);
 }
 
 TEST(CommandSpecBuilder, TransferCommands) {

@@ -36,14 +36,5 @@ TEST(ParseSizePredicate, SignChoosesTheComparison) {
   }
 }
 
-TEST(HeaderValue, ExactNameFirstThenAnyCase) {
-  EXPECT_EQ(header_value({{"ETag", "\"x\""}}, {"etag", "x-zib-etag"}), "\"x\"");
-  EXPECT_EQ(header_value({{"ETag", "upper"}, {"etag", "exact"}}, {"etag"}), "exact");
-  EXPECT_EQ(header_value({{"x-zib-etag", "second"}}, {"etag", "x-zib-etag"}), "second");
-  EXPECT_EQ(header_value({{"etags", "no"}}, {"etag"}), std::nullopt);
-  EXPECT_EQ(skill_file_path("./skills", "zib-transfer", "cp").string(),
-            "./skills/zib-transfer/cp/SKILL.md");
-}
-
 }  // namespace
 }  // namespace zib::jovzib::handler

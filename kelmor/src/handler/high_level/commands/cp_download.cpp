@@ -8,7 +8,7 @@
 #include "handler_common/range_parts.hpp"
 #include "kelmor/src/domain/operations/file_operations.hpp"
 #include "kelmor/src/handler/common/client_errors.hpp"
-#include "kelmor/src/handler/common/listing_filters.hpp"
+#include "kelmor/src/handler/common/download_overwrite.hpp"
 #include "kelmor/src/handler/common/local_paths.hpp"
 #include "kelmor/src/handler/common/progress_plans.hpp"
 #include "kelmor/src/handler/common/targets.hpp"

@@ -24,7 +24,7 @@ platform::Expected<void, agent::CliError> resolve_crt_instance_name(const domain
   if (!target) return Unexpected(std::move(target.error()));
   const auto* space = std::get_if<NewSpace>(&*target);
   if (space == nullptr) return {};
-  auto instance = get_instance_by_name(client, space->instance);
+  auto instance = handler::get_instance_by_name(client, space->instance);
   if (!instance) return Unexpected(std::move(instance.error()));
   if (crt.target.path) {
     crt.target.path = std::string(kKelmorScheme) + instance->instance_id + "/" + space->space;

@@ -6,6 +6,7 @@
 
 #include "kelmor/src/domain/operations/file_operations.hpp"
 #include "kelmor/src/handler/common/client_errors.hpp"
+#include "kelmor/src/handler/common/du_plan.hpp"
 #include "kelmor/src/handler/common/du_report.hpp"
 #include "kelmor/src/handler/common/local_paths.hpp"
 #include "kelmor/src/handler/common/output_step.hpp"

@@ -3,7 +3,7 @@
 #include <ostream>
 
 #include "kelmor/src/handler/common/du_report.hpp"
-#include "kelmor/src/handler/common/listing_filters.hpp"
+#include "kelmor/src/handler/common/find_filters.hpp"
 #include "kelmor/src/handler/common/listing_rows.hpp"
 #include "kelmor/src/handler/common/local_paths.hpp"
 #include "kelmor/src/handler/common/output_step.hpp"

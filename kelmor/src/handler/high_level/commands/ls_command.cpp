@@ -18,8 +18,6 @@
 namespace zib::kelmor::handler {
 namespace {
 
-constexpr const char* kLsLabel = "jov-kelmor ls";
-
 bool is_blank(const std::optional<std::string>& text) {
   return !text || text->find_first_not_of(" \t\r\n") == std::string::npos;
 }

@@ -6,6 +6,7 @@
 #include "kelmor/src/domain/operations/file_operations.hpp"
 #include "kelmor/src/handler/common/client_errors.hpp"
 #include "kelmor/src/handler/common/listing_rows.hpp"
+#include "kelmor/src/handler/common/ls_page_folding.hpp"
 #include "kelmor/src/handler/common/output_step.hpp"
 #include "kelmor/src/handler/common/transfer_settings.hpp"
 #include "kelmor/src/handler/high_level/commands/ls_pages.hpp"
@@ -14,8 +15,6 @@
 
 namespace zib::kelmor::handler {
 namespace {
-
-constexpr const char* kLsLabel = "jov-kelmor ls";
 
 using Entry = std::variant<domain::FolderInfo, domain::FileInfo>;
 

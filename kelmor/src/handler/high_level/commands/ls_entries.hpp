@@ -12,6 +12,9 @@
 
 namespace zib::kelmor::handler {
 
+// The command label of every `ls` envelope, report and manifest.
+inline constexpr const char* kLsLabel = "jov-kelmor ls";
+
 struct FolderListingRequest {
   std::string instance;
   std::string space;

@@ -17,7 +17,7 @@
 #include "kelmor/src/domain/types/file_records.hpp"
 #include "kelmor/src/domain/types/namespace_records.hpp"
 #include "kelmor/src/handler/common/batch_report.hpp"
-#include "kelmor/src/handler/common/listing_filters.hpp"
+#include "kelmor/src/handler/common/listed_entries.hpp"
 #include "kelmor/src/handler/high_level/transfer_checkpoints.hpp"
 
 namespace zib::kelmor::handler {

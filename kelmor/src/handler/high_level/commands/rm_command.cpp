@@ -8,9 +8,9 @@
 #include "agent/envelope.hpp"
 #include "kelmor/src/domain/operations/file_operations.hpp"
 #include "kelmor/src/handler/common/client_errors.hpp"
-#include "kelmor/src/handler/common/listing_filters.hpp"
 #include "kelmor/src/handler/common/output_step.hpp"
 #include "kelmor/src/handler/common/progress_plans.hpp"
+#include "kelmor/src/handler/common/rm_plan.hpp"
 #include "kelmor/src/handler/common/target_checks.hpp"
 #include "kelmor/src/handler/common/transfer_settings.hpp"
 #include "kelmor/src/handler/high_level/commands/rm_recursive.hpp"
@@ -23,10 +23,10 @@ namespace {
 
 using nlohmann::json;
 
-constexpr const char* kLabel = "jov-kelmor rm";
+constexpr const char* kRmLabel = "jov-kelmor rm";
 
-CommandOutcome print_record(const agent::GlobalArgs& args, json data, const BatchReport& report, std::ostream& out) {
-  auto printed = output_envelope(args, agent::Envelope::success(kLabel, std::move(data)), out);
+CommandOutcome print_rm_record(const agent::GlobalArgs& args, json data, const BatchReport& report, std::ostream& out) {
+  auto printed = output_envelope(args, agent::Envelope::success(kRmLabel, std::move(data)), out);
   if (!printed) return platform::Unexpected(printed.error());
   return report.failed > 0 ? 1 : 0;
 }
@@ -61,14 +61,14 @@ CommandOutcome delete_one_file(const agent::GlobalArgs& args, CommandContext& co
   auto deleted = domain::delete_file(context.client,
                                      domain::DeleteFileInput{target.instance, target.space, target.path, std::nullopt});
   if (!deleted) return platform::Unexpected(map_client_error(deleted.error()));
-  BatchReport report = new_batch_report(kLabel);
+  BatchReport report = new_batch_report(kRmLabel);
   if (auto removed = remove_uploads(context, rm, target, report); !removed) return platform::Unexpected(removed.error());
   json data = {{"delete_marker", deleted->delete_marker},
                {"request_id", deleted->response.request_id},
                {"target", format_kelmor_uri(target)},
                {"version_id", deleted->version_id}};
   add_uploads_summary(data, report);
-  return print_record(args, std::move(data), report, out);
+  return print_rm_record(args, std::move(data), report, out);
 }
 
 HighLevelResult<domain::DeleteFolderOutput> delete_whole_folder(const domain::KelmorClient& client,
@@ -83,14 +83,14 @@ CommandOutcome delete_one_folder(const agent::GlobalArgs& args, CommandContext& 
                                  const KelmorUri& target, std::ostream& out) {
   auto deleted = delete_whole_folder(context.client, target);
   if (!deleted) return platform::Unexpected(deleted.error());
-  BatchReport report = new_batch_report(kLabel);
+  BatchReport report = new_batch_report(kRmLabel);
   if (auto removed = remove_uploads(context, rm, target, report); !removed) return platform::Unexpected(removed.error());
   json data = {{"folder_path", deleted->folder_path},
                {"recursive_delete_mode", nullptr},
                {"request_id", deleted->response.request_id},
                {"target", format_kelmor_uri(target)}};
   add_uploads_summary(data, report);
-  return print_record(args, std::move(data), report, out);
+  return print_rm_record(args, std::move(data), report, out);
 }
 
 // The service deletes the folder with everything in it, in one request.
@@ -99,10 +99,10 @@ CommandOutcome delete_directly(const agent::GlobalArgs& args, CommandContext& co
   if (auto filters = validate_direct_delete_filters(rm); !filters) return platform::Unexpected(filters.error());
   auto deleted = delete_whole_folder(context.client, target);
   if (!deleted) return platform::Unexpected(deleted.error());
-  BatchReport report = new_batch_report(kLabel);
+  BatchReport report = new_batch_report(kRmLabel);
   record_batch_success(report, format_kelmor_uri(target), std::nullopt, "delete_folder");
   if (auto removed = remove_uploads(context, rm, target, report); !removed) return platform::Unexpected(removed.error());
-  auto files = resolve_batch_outputs(context.profile, kLabel, rm.report_path, std::nullopt, true);
+  auto files = resolve_batch_outputs(context.profile, kRmLabel, rm.report_path, std::nullopt, true);
   if (!files) return platform::Unexpected(files.error());
   if (auto written = write_batch_outputs(*files, report, rm.report_failures_only); !written) {
     return platform::Unexpected(written.error());
@@ -112,7 +112,7 @@ CommandOutcome delete_directly(const agent::GlobalArgs& args, CommandContext& co
   data["recursive_delete_mode"] = "direct";
   data["request_id"] = deleted->response.request_id;
   data["target"] = format_kelmor_uri(target);
-  return print_record(args, std::move(data), report, out);
+  return print_rm_record(args, std::move(data), report, out);
 }
 
 }  // namespace
@@ -124,7 +124,7 @@ CommandOutcome run_rm_command(const agent::GlobalArgs& args, CommandContext& con
   const RmDisplay display{progress_visible(args, rm.list_echo, rm.no_list_echo),
                           command_progress_shown(args, context.profile, rm.progress, rm.no_progress)};
   if (!rm.recursive) {
-    if (auto single = reject_batch_only_flags(kLabel, rm); !single) return platform::Unexpected(single.error());
+    if (auto single = reject_batch_only_flags(kRmLabel, rm); !single) return platform::Unexpected(single.error());
     if (is_directory_target(rm, *target)) return delete_one_folder(args, context, rm, *target, out);
     return delete_one_file(args, context, rm, *target, out);
   }

@@ -102,6 +102,48 @@ TEST_F(RmEndToEnd, BottomUpKeepsWhatAFilterOrAFailureLeaves) {
   EXPECT_TRUE(service.model().has_folder("i1", "s1", "tree/sub"));
 }
 
+// A folder that still holds an excluded file is never deleted: its delete
+// is not even sent, and its report row says skipped.
+TEST_F(RmEndToEnd, BottomUpKeepsFoldersThatHoldExcludedItems) {
+  for (const char* path : {"dir/a.txt", "dir/keep.log", "dir/sub/b.txt", "dir/other/c.txt"}) {
+    service.model().put_file("i1", "s1", path, "x");
+  }
+  folders({"dir", "dir/sub", "dir/other"});
+  const auto report = dir.path() / "kept-report.csv";
+  auto run = rm("kelmor://i1/s1/dir/", {"--recursive", "--exclude", "*.log", "--report-path", report.string()});
+  ASSERT_EQ(run.exit_code, 0) << run.stdout_data << run.stderr_data;
+  EXPECT_TRUE(has("s1", "dir/keep.log"));
+  EXPECT_FALSE(has("s1", "dir/a.txt"));
+  EXPECT_FALSE(has("s1", "dir/sub/b.txt"));
+  EXPECT_EQ(envelope(run)["data"]["summary"]["failed"], 0);
+  for (const auto& request : service.requests()) {
+    if (request.method == "DELETE") {
+      EXPECT_FALSE(request.path.ends_with("/folders/dir")) << "the folder holding the kept file was deleted";
+    }
+  }
+  bool kept_row = false;
+  for (const auto& row : csv_rows(report)) {
+    kept_row |= row.size() > 4 && row[2] == "kelmor://i1/s1/dir" && row[4] == "skipped";
+  }
+  EXPECT_TRUE(kept_row);
+}
+
+// A file whose delete failed keeps every folder above it: no folder delete
+// is sent.
+TEST_F(RmEndToEnd, BottomUpKeepsFoldersAboveAFailedDelete) {
+  service.model().put_file("i1", "s1", "top/inner/f.txt", "x");
+  service.model().put_file("i1", "s1", "top/g.txt", "x");
+  folders({"top", "top/inner"});
+  service.on("DELETE", ".*/files/top/inner/f.txt", [](const testkit::RecordedRequest&) {
+    return testkit::FakeResponse{403, {}, testkit::drive_error_body("AccessDenied", "no", "x")};
+  });
+  auto run = rm("kelmor://i1/s1/top", {"--recursive"});
+  EXPECT_EQ(run.exit_code, 1) << run.stdout_data << run.stderr_data;
+  EXPECT_EQ(envelope(run)["data"]["summary"]["failed"], 1);
+  EXPECT_TRUE(has("s1", "top/inner/f.txt"));
+  EXPECT_EQ(count_requests("DELETE", "/folders/"), 0u);
+}
+
 // The manifest lists the deletes deepest first (more segments, then the
 // longer path, then a file before a folder), and the report and the
 // manifest of one run spell every source alike, so they join on it.

@@ -1,4 +1,4 @@
-#include "zib/src/handler/common/element_rules.hpp"
+#include "zib/src/handler/common/skill_export.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,16 +8,12 @@
 namespace zib::jovzib::handler {
 namespace {
 
-TEST(ElementRules, CompletionWords) {
-  EXPECT_EQ(fish_completion_lines("cp"),
-            (std::array<std::string, 3>{
-                "complete -c jov-zib -f -a cp", "complete -c jov-zib-cli -f -a cp",
-                "complete -c jov-storage-uni-cli -n '__fish_seen_subcommand_from jov-zib' -f -a cp"}));
-  EXPECT_EQ(powershell_word("it's"), "'it''s'");
-  EXPECT_EQ(powershell_word(""), "''");
+TEST(SkillExport, FilePathUnderDomainAndName) {
+  EXPECT_EQ(skill_file_path("./skills", "zib-transfer", "cp").string(),
+            "./skills/zib-transfer/cp/SKILL.md");
 }
 
-TEST(ElementRules, SkillExportRowsTellConflicts) {
+TEST(SkillExport, RowsTellConflicts) {
   testkit::TempDir dir;
   testkit::write_file_text(dir / "taken.md", "x");
   const auto taken = skill_export_row({"s", "d", "jov-zib cp", dir / "taken.md"});

@@ -1,8 +1,4 @@
-#include "zib/src/handler/common/element_rules.hpp"
-
-#include <system_error>
-
-#include "handler_common/home_path.hpp"
+#include "zib/src/handler/common/completion_words.hpp"
 
 namespace zib::jovzib::handler {
 
@@ -20,16 +16,6 @@ std::string powershell_word(std::string_view name) {
     if (c == '\'') word += '\'';
   }
   return word + "'";
-}
-
-nlohmann::json skill_export_row(const SkillExport& pack) {
-  std::error_code ec;
-  const bool conflict = std::filesystem::exists(std::filesystem::symlink_status(pack.path, ec));
-  return {{"skill", pack.skill},
-          {"domain", pack.domain},
-          {"command", pack.command},
-          {"path", handler_common::path_to_text(pack.path)},
-          {"conflict", conflict}};
 }
 
 }  // namespace zib::jovzib::handler

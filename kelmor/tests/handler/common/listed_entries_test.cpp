@@ -1,0 +1,21 @@
+#include "kelmor/src/handler/common/listed_entries.hpp"
+
+#include <gtest/gtest.h>
+
+#include "listed_file_fixture.hpp"
+
+namespace zib::kelmor::handler {
+namespace {
+
+using testing::listed;
+
+TEST(ListedEntries, FolderMarkers) {
+  EXPECT_TRUE(is_folder_entry(listed("a/")));
+  EXPECT_TRUE(is_folder_entry(listed("a", 0, 0, "FOLDER")));
+  EXPECT_FALSE(is_folder_entry(listed("a")));
+  EXPECT_EQ(folder_marker_entry(listed("//")), std::nullopt);
+  EXPECT_EQ(folder_marker_entry(listed("a/", 0, 7)), (FolderEntry{"a/", 7}));
+}
+
+}  // namespace
+}  // namespace zib::kelmor::handler

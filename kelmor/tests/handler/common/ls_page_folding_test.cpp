@@ -1,0 +1,21 @@
+#include "kelmor/src/handler/common/ls_page_folding.hpp"
+
+#include <gtest/gtest.h>
+
+#include "listed_file_fixture.hpp"
+
+namespace zib::kelmor::handler {
+namespace {
+
+using testing::listed;
+
+TEST(LsPageFolding, FoldersOfThePageAndNewMarkers) {
+  FoldedPage page = group_common_prefixes(
+      {listed("docs/"), listed("docs/x/"), listed("docs/y/"), listed("docs/f.txt")},
+      {FolderEntry{"docs/x/", 1}}, std::string("docs/"));
+  EXPECT_EQ(page.files.size(), 1u);
+  EXPECT_EQ(page.folders, (std::vector<FolderEntry>{{"docs/x/", 1}, {"docs/y/", 0}}));
+}
+
+}  // namespace
+}  // namespace zib::kelmor::handler
