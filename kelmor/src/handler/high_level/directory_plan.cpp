@@ -1,6 +1,6 @@
 #include "kelmor/src/handler/high_level/directory_plan.hpp"
 
-#include "kelmor/src/handler/common/listing_filters.hpp"
+#include "kelmor/src/handler/common/path_patterns.hpp"
 #include "kelmor/src/handler/common/local_paths.hpp"
 #include "kelmor/src/handler/common/progress_plans.hpp"
 #include "kelmor/src/handler/common/targets.hpp"
