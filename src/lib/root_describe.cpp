@@ -20,7 +20,7 @@
 #include "lib/dispatch.hpp"
 #include "lib/entry.hpp"
 #include "lib/error_exit.hpp"
-#include "lib/run_context.hpp"
+#include "lib/set_run_context.hpp"
 #include "lib/umbrella_cli.hpp"
 #include "platform/base/version.hpp"
 #include "zib/src/handler/common/output.hpp"

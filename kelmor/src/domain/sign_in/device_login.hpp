@@ -13,6 +13,7 @@
 
 #include "infra/credentials/credential_records.hpp"
 #include "kelmor/src/domain/oauth/oauth_endpoint_client.hpp"
+#include "kelmor/src/domain/token_manager/credential_sources.hpp"
 #include "kelmor/src/domain/types/oauth_records.hpp"
 
 namespace zib::kelmor::domain {

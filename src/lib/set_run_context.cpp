@@ -1,4 +1,4 @@
-#include "lib/run_context.hpp"
+#include "lib/set_run_context.hpp"
 
 #include "platform/env/environment.hpp"
 
