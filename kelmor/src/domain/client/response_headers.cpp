@@ -8,7 +8,6 @@
 namespace zib::kelmor::domain {
 namespace {
 
-constexpr std::string_view kHeaderValueError = "failed to parse header value";
 constexpr std::string_view kMetaPrefix = "x-fep-meta-";
 
 std::optional<std::string> visible_header(const HeaderMap& headers, std::string_view name) {

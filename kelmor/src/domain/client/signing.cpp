@@ -18,7 +18,6 @@ namespace {
 constexpr std::string_view kAlgorithm = "HMAC-SHA256";
 constexpr std::string_view kService = "zib";
 constexpr std::string_view kTerminator = "request";
-constexpr std::string_view kHeaderValueError = "failed to parse header value";
 
 std::string collapse_words(std::string_view value) {
   std::string out;

@@ -13,6 +13,9 @@ namespace zib::kelmor::domain {
 
 using HeaderMap = platform::HttpHeaders;
 
+// The reason given when a header value to send or read is not visible text.
+inline constexpr std::string_view kHeaderValueError = "failed to parse header value";
+
 // True when every byte is visible ASCII (0x20 to 0x7E) or a tab.
 bool is_visible_text(std::string_view value);
 

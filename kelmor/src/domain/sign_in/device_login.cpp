@@ -24,10 +24,6 @@ using SteadyClock = std::chrono::steady_clock;
 constexpr std::string_view kAuthorizationFailed = "OAuth authorization failed";
 constexpr std::chrono::milliseconds kCancelPoll{50};
 
-agent::CliError invalid_answer(std::string_view text) {
-  return agent::CliError::validation("invalid OAuth response: " + std::string(text));
-}
-
 agent::CliError expired_error() {
   return agent::CliError::auth_failed("[expired_token] Device authorization expired; run auth login again");
 }
@@ -38,10 +34,10 @@ bool blank(const std::string& text) { return platform::trim_unicode_whitespace(t
 
 platform::Expected<void, agent::CliError> check_verification_uri(const std::string& text) {
   auto url = parse_url(text);
-  if (!url) return platform::Unexpected(invalid_answer("verification URI must be an absolute URL"));
+  if (!url) return platform::Unexpected(invalid_oauth_response("verification URI must be an absolute URL"));
   bool scheme_ok = url->scheme == "https" || (url->scheme == "http" && is_loopback_host(url->host));
   if (!scheme_ok || !url->username.empty() || !url->password.empty()) {
-    return platform::Unexpected(invalid_answer("verification URI must use HTTPS without userinfo"));
+    return platform::Unexpected(invalid_oauth_response("verification URI must use HTTPS without userinfo"));
   }
   return {};
 }
@@ -119,7 +115,8 @@ platform::Expected<void, agent::CliError> check_device_authorization(const Devic
                    !blank(answer.verification_uri_complete) && !uri_control && answer.expires_in > 0 &&
                    answer.interval > 0;
   if (!fields_ok) {
-    return platform::Unexpected(invalid_answer("Device Authorization response contains an invalid required field"));
+    return platform::Unexpected(
+        invalid_oauth_response("Device Authorization response contains an invalid required field"));
   }
   if (auto checked = check_verification_uri(answer.verification_uri); !checked) return checked;
   return check_verification_uri(answer.verification_uri_complete);
@@ -137,7 +134,7 @@ CliResult<infra::StoredOAuthCredentials> device_authorization_login(const Device
         parse_oauth_error_response(answer->status, answer->headers, answer->body), kAuthorizationFailed));
   }
   auto device = read_json_record<DeviceAuthorizationResponse>(answer->body);
-  if (!device) return platform::Unexpected(invalid_answer("response JSON does not match contract"));
+  if (!device) return platform::Unexpected(invalid_oauth_response("response JSON does not match contract"));
   if (auto checked = check_device_authorization(*device); !checked) return platform::Unexpected(checked.error());
 
   prompt << "Open this URL to authorize jov-kelmor-cli:\n"
@@ -149,7 +146,9 @@ CliResult<infra::StoredOAuthCredentials> device_authorization_login(const Device
     return platform::Unexpected(agent::CliError::io(installed.error()));
   }
   constexpr std::uint64_t kMaxSeconds = 100ULL * 365 * 24 * 3600;  // beyond any device code's life
-  if (device->expires_in > kMaxSeconds) return platform::Unexpected(invalid_answer("Device Grant lifetime is too large"));
+  if (device->expires_in > kMaxSeconds) {
+    return platform::Unexpected(invalid_oauth_response("Device Grant lifetime is too large"));
+  }
   const auto deadline = SteadyClock::now() + std::chrono::seconds(device->expires_in);
   std::chrono::seconds interval(std::min<std::uint64_t>(device->interval, kMaxSeconds));
 

@@ -27,10 +27,6 @@ bool is_blank(const std::optional<std::string>& text) {
   return !text || platform::trim_unicode_whitespace(*text).empty();
 }
 
-agent::CliError invalid_answer(std::string_view text) {
-  return agent::CliError::validation("invalid OAuth response: " + std::string(text));
-}
-
 agent::CliError login_required_with_request_id(std::string_view message, const std::optional<std::string>& id) {
   std::string suffix = id ? " (RequestId: " + *id + ")" : std::string();
   return agent::CliError::auth_failed("[login_required] " + std::string(message) + suffix +
@@ -96,6 +92,10 @@ bool is_bearer(std::string_view type) { return ascii_iequals(type, "bearer"); }
 
 }  // namespace
 
+agent::CliError invalid_oauth_response(std::string_view reason) {
+  return agent::CliError::validation("invalid OAuth response: " + std::string(reason));
+}
+
 CliResult<std::optional<std::string>> usable_access_token(const infra::StoredOAuthCredentials& stored,
                                                           bool with_margin) {
   if (is_blank(stored.access_token)) return std::optional<std::string>();
@@ -118,13 +118,13 @@ CliResult<std::optional<UsableToken>> usable_access_token_or_expired(const infra
 }
 
 CliResult<std::string> expires_at_from_expires_in(std::uint64_t seconds) {
-  if (seconds > kLargestLifetime) return platform::Unexpected(invalid_answer("Token lifetime is too large"));
+  if (seconds > kLargestLifetime) return platform::Unexpected(invalid_oauth_response("Token lifetime is too large"));
   auto now = std::chrono::time_point_cast<std::chrono::seconds>(std::chrono::system_clock::now());
   // Dates past year 9999 cannot be written as RFC 3339.
   constexpr std::int64_t kLastRepresentable = 253402300799;  // 9999-12-31T23:59:59Z
   std::int64_t now_seconds = now.time_since_epoch().count();
   if (static_cast<std::uint64_t>(kLastRepresentable - now_seconds) < seconds) {
-    return platform::Unexpected(invalid_answer("Token expiry is outside the supported range"));
+    return platform::Unexpected(invalid_oauth_response("Token expiry is outside the supported range"));
   }
   return platform::format_rfc3339(now + std::chrono::seconds(static_cast<std::int64_t>(seconds)));
 }
@@ -135,14 +135,14 @@ CliResult<infra::StoredOAuthCredentials> credentials_from_token_response(const T
                                                                          const std::string& auth_endpoint,
                                                                          std::string_view instance_mismatch_text) {
   if (is_blank(answer.access_token) || is_blank(answer.refresh_token)) {
-    return platform::Unexpected(invalid_answer("Token response omitted a required token"));
+    return platform::Unexpected(invalid_oauth_response("Token response omitted a required token"));
   }
   if (!is_bearer(answer.token_type) || answer.expires_in == 0) {
-    return platform::Unexpected(invalid_answer("Token response has an invalid token_type or expires_in"));
+    return platform::Unexpected(invalid_oauth_response("Token response has an invalid token_type or expires_in"));
   }
-  if (answer.instance_id != instance_id) return platform::Unexpected(invalid_answer(instance_mismatch_text));
+  if (answer.instance_id != instance_id) return platform::Unexpected(invalid_oauth_response(instance_mismatch_text));
   std::vector<std::string> scope = scope_words(answer.scope);
-  if (scope.empty()) return platform::Unexpected(invalid_answer("Token response scope is empty"));
+  if (scope.empty()) return platform::Unexpected(invalid_oauth_response("Token response scope is empty"));
   auto expires_at = expires_at_from_expires_in(answer.expires_in);
   if (!expires_at) return platform::Unexpected(expires_at.error());
   infra::StoredOAuthCredentials stored;

@@ -45,6 +45,10 @@ CliResult<std::string> refresh_access_token(const infra::StoredOAuthCredentials&
 // that is usable with the margin, refreshed when needed.
 CliResult<std::string> access_token_for_attempt(const TokenManager& manager);
 
+// The error for an OAuth answer that breaks its contract: "invalid OAuth
+// response: " and the reason.
+agent::CliError invalid_oauth_response(std::string_view reason);
+
 // Checks a token answer and builds the record to store.
 CliResult<infra::StoredOAuthCredentials> credentials_from_token_response(const TokenResponse& answer,
                                                                          const std::string& instance_id,
