@@ -21,10 +21,8 @@ namespace {
 
 using nlohmann::json;
 
-constexpr const char* kLabel = "jov-kelmor mv";
-
 CommandOutcome print_record(const agent::GlobalArgs& args, json data, std::ostream& out) {
-  auto printed = output_envelope(args, agent::Envelope::success(kLabel, std::move(data)), out);
+  auto printed = output_envelope(args, agent::Envelope::success(kMvLabel, std::move(data)), out);
   if (!printed) return platform::Unexpected(printed.error());
   return 0;
 }
@@ -114,13 +112,13 @@ CommandOutcome run_mv_command(const agent::GlobalArgs& args, CommandContext& con
     auto to = parse_kelmor_uri(mv->destination, false);
     if (!to) return platform::Unexpected(to.error());
     if (from->instance == to->instance && from->space == to->space) {
-      if (auto single = reject_batch_only_flags(kLabel, *mv); !single) return platform::Unexpected(single.error());
+      if (auto single = reject_batch_only_flags(kMvLabel, *mv); !single) return platform::Unexpected(single.error());
       if (mv->recursive) return rename_folder(args, context.client, *mv, *from, *to, out);
       return rename_file(args, context.client, *mv, *from, *to, out);
     }
   }
   if (mv->recursive) return run_mv_recursive(args, context, *mv, out);
-  if (auto single = reject_batch_only_flags(kLabel, *mv); !single) return platform::Unexpected(single.error());
+  if (auto single = reject_batch_only_flags(kMvLabel, *mv); !single) return platform::Unexpected(single.error());
   return copy_then_delete(args, context, *mv, out);
 }
 

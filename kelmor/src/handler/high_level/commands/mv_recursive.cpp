@@ -16,8 +16,6 @@
 namespace zib::kelmor::handler {
 namespace {
 
-constexpr const char* kLabel = "jov-kelmor mv";
-
 // The copy of the planned engine: a plain `cp --recursive` that always
 // overwrites and keeps no checkpoint; the unit, threshold and part
 // concurrency of `mv` do not reach it.
@@ -98,7 +96,7 @@ CommandOutcome finish(const agent::GlobalArgs& args, const cli::MvArgs& mv, cons
   data["destination"] = mv.destination;
   data["operation"] = "recursive-move";
   data["source"] = mv.source;
-  auto printed = output_envelope(args, agent::Envelope::success(kLabel, std::move(data)), out);
+  auto printed = output_envelope(args, agent::Envelope::success(kMvLabel, std::move(data)), out);
   if (!printed) return platform::Unexpected(printed.error());
   return report.failed > 0 ? 1 : 0;
 }
@@ -109,11 +107,11 @@ CommandOutcome planned_move(const agent::GlobalArgs& args, CommandContext& conte
   if (!settings) return platform::Unexpected(settings.error());
   auto report = run_directory_transfer(context.client, tree_transfer(args, context, mv, *settings));
   if (!report) return platform::Unexpected(report.error());
-  report->command = kLabel;
+  report->command = kMvLabel;
   std::vector<ManifestItem> entries = delete_source_entries(*report);
   extend_batch_manifest(*report, entries);
   remove_source_tree(context.client, mv, entries, settings->batch_concurrency, *report);
-  auto files = resolve_batch_outputs(context.profile, kLabel, mv.report_path, mv.manifest_path, false);
+  auto files = resolve_batch_outputs(context.profile, kMvLabel, mv.report_path, mv.manifest_path, false);
   if (!files) return platform::Unexpected(files.error());
   return finish(args, mv, *files, *report, out);
 }
@@ -122,7 +120,7 @@ CommandOutcome streaming_move(const agent::GlobalArgs& args, CommandContext& con
                               std::ostream& out) {
   auto settings = build_transfer_options(context.profile, mv);
   if (!settings) return platform::Unexpected(settings.error());
-  auto files = resolve_batch_outputs(context.profile, kLabel, mv.report_path, std::nullopt, true);
+  auto files = resolve_batch_outputs(context.profile, kMvLabel, mv.report_path, std::nullopt, true);
   if (!files) return platform::Unexpected(files.error());
   auto report = kelmor_recursive_move(context.client, tree_transfer(args, context, mv, *settings));
   if (!report) return platform::Unexpected(report.error());

@@ -13,6 +13,9 @@
 
 namespace zib::kelmor::handler {
 
+// The command name in the envelope, messages and report of a move.
+inline constexpr const char* kMvLabel = "jov-kelmor mv";
+
 // 0, or 1 when an item failed.
 CommandOutcome run_mv_recursive(const agent::GlobalArgs& args, CommandContext& context, const cli::MvArgs& mv,
                                 std::ostream& out);

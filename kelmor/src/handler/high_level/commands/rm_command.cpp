@@ -23,8 +23,6 @@ namespace {
 
 using nlohmann::json;
 
-constexpr const char* kRmLabel = "jov-kelmor rm";
-
 CommandOutcome print_rm_record(const agent::GlobalArgs& args, json data, const BatchReport& report, std::ostream& out) {
   auto printed = output_envelope(args, agent::Envelope::success(kRmLabel, std::move(data)), out);
   if (!printed) return platform::Unexpected(printed.error());

@@ -13,11 +13,9 @@
 namespace zib::kelmor::handler {
 namespace {
 
-constexpr const char* kLabel = "jov-kelmor rm";
-
 HighLevelResult<std::vector<PlannedDelete>> list_target(const domain::KelmorClient& client, const KelmorUri& target,
                                                         std::uint64_t list_concurrency, bool listing_echo) {
-  ProgressHandle spinner = scanning_spinner(listing_echo, kLabel, format_kelmor_uri(target));
+  ProgressHandle spinner = scanning_spinner(listing_echo, kRmLabel, format_kelmor_uri(target));
   auto items = list_recursive_delete_items(client, target.instance, target.space, target.path, list_concurrency);
   if (!items) {
     handler_common::progress_abandon(spinner);
@@ -41,17 +39,17 @@ CommandOutcome run_rm_bottom_up(const agent::GlobalArgs& args, CommandContext& c
                                 std::uint64_t list_concurrency, RmDisplay display, std::ostream& out) {
   auto items = list_target(context.client, target, list_concurrency, display.listing_echo);
   if (!items) return platform::Unexpected(items.error());
-  auto files = resolve_batch_outputs(context.profile, kLabel, rm.report_path, rm.manifest_path, rm.no_manifest);
+  auto files = resolve_batch_outputs(context.profile, kRmLabel, rm.report_path, rm.manifest_path, rm.no_manifest);
   if (!files) return platform::Unexpected(files.error());
 
-  BatchReport report = new_batch_report(kLabel);
+  BatchReport report = new_batch_report(kRmLabel);
   if (!rm.no_manifest) {
     std::vector<PlannedDelete> planned = *items;
     retain_matching_items(planned, rm.include, rm.exclude);
     set_batch_manifest(report, delete_manifest_items(planned, target.instance, target.space));
   }
   {
-    TransferBarHolder progress{transfer_progress_bar(kLabel, items->size(), display.show_progress)};
+    TransferBarHolder progress{transfer_progress_bar(kRmLabel, items->size(), display.show_progress)};
     delete_items_bottom_up(context.client, target.instance, target.space, std::move(*items), rm.include, rm.exclude,
                            batch_concurrency, report, progress.bar);
   }
@@ -67,7 +65,7 @@ CommandOutcome run_rm_bottom_up(const agent::GlobalArgs& args, CommandContext& c
   data["operation"] = "recursive-delete";
   data["recursive_delete_mode"] = "bottom-up";
   data["target"] = format_kelmor_uri(target);
-  auto printed = output_envelope(args, agent::Envelope::success(kLabel, std::move(data)), out);
+  auto printed = output_envelope(args, agent::Envelope::success(kRmLabel, std::move(data)), out);
   if (!printed) return platform::Unexpected(printed.error());
   return report.failed > 0 ? 1 : 0;
 }

@@ -14,6 +14,9 @@
 
 namespace zib::kelmor::handler {
 
+// The command name in the envelope, messages and report of a removal.
+inline constexpr const char* kRmLabel = "jov-kelmor rm";
+
 struct RmDisplay {
   bool listing_echo = false;
   bool show_progress = false;

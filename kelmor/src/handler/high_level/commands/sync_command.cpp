@@ -21,7 +21,7 @@
 namespace zib::kelmor::handler {
 namespace {
 
-constexpr const char* kLabel = "jov-kelmor sync";
+constexpr const char* kSyncLabel = "jov-kelmor sync";
 
 DirectoryTransfer sync_transfer(const agent::GlobalArgs& args, const cli::SyncArgs& sync,
                                 const handler_common::TransferSettings& settings, bool show_progress) {
@@ -49,7 +49,7 @@ HighLevelResult<void> require_drive_source_folder(const domain::KelmorClient& cl
   auto listed = domain::list_files(client, probe);
   if (!listed) return platform::Unexpected(map_client_error(listed.error()));
   if (!listed->files.empty() || !listed->folders.empty()) return {};
-  return platform::Unexpected(agent::CliError::not_found(std::string(kLabel) + " source folder " + source +
+  return platform::Unexpected(agent::CliError::not_found(std::string(kSyncLabel) + " source folder " + source +
                                                          " does not exist; nothing was transferred or deleted"));
 }
 
@@ -96,9 +96,9 @@ CommandOutcome run_sync_command(const agent::GlobalArgs& args, CommandContext& c
   auto report = sync->no_manifest ? kelmor_recursive_cp(context.client, transfer)
                                   : run_directory_transfer(context.client, transfer);
   if (!report) return platform::Unexpected(report.error());
-  report->command = kLabel;
+  report->command = kSyncLabel;
 
-  auto files = resolve_batch_outputs(context.profile, kLabel, sync->report_path, sync->manifest_path,
+  auto files = resolve_batch_outputs(context.profile, kSyncLabel, sync->report_path, sync->manifest_path,
                                      sync->no_manifest);
   if (!files) return platform::Unexpected(files.error());
   std::uint64_t deleted = 0;
@@ -119,7 +119,7 @@ CommandOutcome run_sync_command(const agent::GlobalArgs& args, CommandContext& c
   data["destination"] = sync->destination;
   data["operation"] = "sync";
   data["source"] = sync->source;
-  auto printed = output_envelope(args, agent::Envelope::success(kLabel, std::move(data)), out);
+  auto printed = output_envelope(args, agent::Envelope::success(kSyncLabel, std::move(data)), out);
   if (!printed) return platform::Unexpected(printed.error());
   return report->failed > 0 ? 1 : 0;
 }
