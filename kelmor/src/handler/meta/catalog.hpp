@@ -16,6 +16,9 @@
 
 namespace zib::kelmor::handler {
 
+// Every catalog command is the set's name, a blank and the command's words.
+inline constexpr std::string_view kKelmorCommandPrefix = "jov-kelmor ";
+
 inline constexpr std::string_view kKelmorHighLevelGroup = "High-Level";
 inline constexpr std::string_view kKelmorUtilityGroup = "Capabilities / Utilities";
 inline constexpr std::string_view kKelmorHighLevelLayer = "high_level";

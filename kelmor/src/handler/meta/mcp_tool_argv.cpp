@@ -16,7 +16,6 @@ namespace {
 using agent::CliError;
 using platform::Unexpected;
 
-constexpr std::string_view kSetPrefix = "jov-kelmor ";
 
 // Call arguments that steer the call instead of naming a parameter.
 constexpr std::array<std::string_view, 10> kReservedArguments = {
@@ -131,7 +130,7 @@ ArgvResult build_kelmor_tool_argv(const KelmorToolDefaults& defaults,
                                   std::string_view catalog_command,
                                   const nlohmann::json& arguments) {
   const KelmorCatalogEntry* entry = find_kelmor_catalog_entry(catalog_command);
-  if (!entry || !catalog_command.starts_with(kSetPrefix)) {
+  if (!entry || !catalog_command.starts_with(kKelmorCommandPrefix)) {
     return Unexpected(CliError::validation("unknown typed MCP command '" +
                                            std::string(catalog_command) + "'"));
   }
@@ -140,7 +139,7 @@ ArgvResult build_kelmor_tool_argv(const KelmorToolDefaults& defaults,
     return Unexpected(std::move(pushed.error()));
   }
   // The child is the drive set's own program: the set name is implied.
-  std::string_view words = catalog_command.substr(kSetPrefix.size());
+  std::string_view words = catalog_command.substr(kKelmorCommandPrefix.size());
   for (std::size_t start = 0; start < words.size();) {
     std::size_t end = std::min(words.find(' ', start), words.size());
     if (end > start) argv.emplace_back(words.substr(start, end - start));

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "meta_kit/skill_pack_index.hpp"
+#include "kelmor/src/handler/meta/catalog.hpp"
 #include "kelmor/src/handler/meta/example_prefix.hpp"
 #include "kelmor/src/handler/meta/path_probe.hpp"
 #include "kelmor/src/handler/meta/zh_translations.hpp"
@@ -16,7 +17,6 @@ namespace {
 using agent::CliError;
 using platform::Unexpected;
 
-constexpr std::string_view kSetPrefix = "jov-kelmor ";
 
 std::string path_text(const std::filesystem::path& path) { return path.string(); }
 
@@ -83,7 +83,7 @@ nlohmann::json kelmor_skill_list_data(bool chinese) {
 bool kelmor_skill_filter_matches(const KelmorSkill& skill, const std::optional<std::string>& filter) {
   if (!filter) return true;
   const std::string& f = *filter;
-  const std::string prefixed = std::string(kSetPrefix) + f;
+  const std::string prefixed = std::string(kKelmorCommandPrefix) + f;
   return f == skill.name || f == skill.domain || f == skill.command || prefixed == skill.command ||
          f == skill.catalog_command || prefixed == skill.catalog_command ||
          f == kelmor_tool_name_form(skill.catalog_command);
