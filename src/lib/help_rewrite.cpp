@@ -10,9 +10,7 @@
 namespace zib::uni {
 namespace {
 
-bool is_help_flag(std::string_view element) { return element == "-h" || element == "--help"; }
-
-bool contains(std::string_view text, std::string_view part) {
+bool has_text(std::string_view text, std::string_view part) {
   return text.find(part) != std::string_view::npos;
 }
 
@@ -23,7 +21,7 @@ bool starts_an_entry(std::string_view line) {
 // A line that names a jov-zib section beside its zib counterpart explains
 // both sets (which section each one writes), so its names stay as they are.
 bool names_both_sets(std::string_view line) {
-  return contains(line, "jov-zib]") && contains(line, ".zib]");
+  return has_text(line, "jov-zib]") && has_text(line, ".zib]");
 }
 
 void rename_for_compatibility_set(std::string& line) {
@@ -51,7 +49,7 @@ bool is_refused_compatibility_example(std::string_view line, std::string_view pr
   if (!line.starts_with(call)) return false;
   std::string_view command = line.substr(call.size());
   if (command.ends_with('\n')) command.remove_suffix(1);
-  return (command.starts_with("config set ") && contains(command, "control_endpoint ")) || command == "ls" ||
+  return (command.starts_with("config set ") && has_text(command, "control_endpoint ")) || command == "ls" ||
          command.starts_with("doctor --check permissions") || command.starts_with("doctor --check principles");
 }
 
@@ -89,7 +87,7 @@ std::string rewrite_for_drive_set(std::string text) {
 // its describe call when the row lists none; nothing for a label that the
 // registry does not know.
 std::string append_object_storage_examples(const ArgList& list, std::string text) {
-  if (contains(text, "Examples:")) return text;
+  if (has_text(text, "Examples:")) return text;
   const std::string_view word = set_word(CommandSetKind::ObjectStorage);
   if (list.size() < 2 || std::find(list.begin() + 1, list.end(), word) == list.end()) return text;
   const std::string label = describe_command_path(list, CommandSetKind::ObjectStorage);
@@ -108,10 +106,10 @@ std::string append_object_storage_examples(const ArgList& list, std::string text
 }
 
 std::string append_language_section(std::string text) {
-  if (contains(text, "\nLanguage:") || contains(text, "\n语言:")) return text;
-  bool own_language_option = contains(text, "--language <LANGUAGE>") ||
-                             contains(text, "--language zh") ||
-                             contains(text, "Documentation language");
+  if (has_text(text, "\nLanguage:") || has_text(text, "\n语言:")) return text;
+  bool own_language_option = has_text(text, "--language <LANGUAGE>") ||
+                             has_text(text, "--language zh") ||
+                             has_text(text, "Documentation language");
   if (own_language_option) {
     text += "\nLanguage:\n  --help-language <en|zh> Help output language, e.g. --help "
             "--help-language zh\n";
@@ -123,6 +121,8 @@ std::string append_language_section(std::string text) {
 }
 
 }  // namespace
+
+bool is_help_flag(std::string_view element) { return element == "-h" || element == "--help"; }
 
 void replace_all(std::string& text, std::string_view from, std::string_view to) {
   if (from.empty()) return;
@@ -211,7 +211,7 @@ std::string drop_help_entries(std::string_view text, const std::vector<std::stri
       if (!starts_an_entry(line) && line.front() == ' ') continue;
     }
     bool mentions = std::any_of(words.begin(), words.end(),
-                                [&](std::string_view word) { return contains(line, word); });
+                                [&](std::string_view word) { return has_text(line, word); });
     dropping = mentions;
     if (!mentions) kept.push_back(line);
   }

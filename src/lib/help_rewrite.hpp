@@ -24,6 +24,9 @@ ArgList move_help_flag_after_path(const ArgList& list);
 // (element 1) with nothing after it, or only "-h", "--help" or "help".
 bool is_root_help_request(const ArgList& list, CommandSetKind set);
 
+// True for "-h" and "--help".
+bool is_help_flag(std::string_view element);
+
 // True when some element from element 1 on is "-h" or "--help".
 bool has_help_flag(const ArgList& list);
 

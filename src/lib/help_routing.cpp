@@ -20,8 +20,6 @@ using platform::cli::ParseErrorKind;
 
 constexpr int kLanguageErrorExitCode = 6;
 
-bool is_help_flag(std::string_view element) { return element == "-h" || element == "--help"; }
-
 int print_unknown_command_zh(const ArgList& stripped, RunIo io) {
   io.err << "未知命令：" << invocation_command_path(stripped) << '\n';
   io.err << "请运行根命令的 `--help --language zh` 查看可用命令。\n";
