@@ -21,7 +21,7 @@ using agent::CliErrorVariant;
 using platform::Unexpected;
 
 template <typename T>
-using Result = platform::Expected<T, CliError>;
+using RuntimeResult = platform::Expected<T, CliError>;
 
 CliError empty_profile() {
   return CliError::validation("Invalid profile name: profile must not be empty");
@@ -63,8 +63,8 @@ infra::Profile environment_layer(ConfigBinaryKind surface, ZibAuthMode mode) {
   return infra::env_overrides_zib();
 }
 
-Result<infra::StoredCredentials> stored_credentials(const agent::GlobalArgs& args,
-                                                    ConfigBinaryKind surface) {
+RuntimeResult<infra::StoredCredentials> stored_credentials(const agent::GlobalArgs& args,
+                                                           ConfigBinaryKind surface) {
   const infra::ConfigPathOptions paths{args.config_path, args.credentials_path};
   auto path = infra::resolve_credentials_file(paths);
   if (!path) return Unexpected(std::move(path).error());
@@ -75,13 +75,13 @@ Result<infra::StoredCredentials> stored_credentials(const agent::GlobalArgs& arg
   return infra::apply_stored_credentials(*file, args.profile, section, *path);
 }
 
-Result<infra::Profile> configuration_layer(const agent::GlobalArgs& args,
-                                           const infra::ConfigFile& config,
-                                           const std::filesystem::path& config_dir,
-                                           ConfigBinaryKind surface, ZibAuthMode mode,
-                                           const infra::Profile& environment,
-                                           const infra::StoredCredentials& stored,
-                                           std::optional<infra::ResolvedProfile>& shown) {
+RuntimeResult<infra::Profile> configuration_layer(const agent::GlobalArgs& args,
+                                                  const infra::ConfigFile& config,
+                                                  const std::filesystem::path& config_dir,
+                                                  ConfigBinaryKind surface, ZibAuthMode mode,
+                                                  const infra::Profile& environment,
+                                                  const infra::StoredCredentials& stored,
+                                                  std::optional<infra::ResolvedProfile>& shown) {
   if (args.profile == "default" && config.profiles.empty()) return infra::Profile{};
   auto resolved =
       mode == ZibAuthMode::Unified
@@ -114,7 +114,7 @@ std::string_view auth_mode_source_label(AuthModeSource source) {
   return "";
 }
 
-Result<ZibAuthMode> parse_auth_mode(std::string_view text, std::string_view label) {
+RuntimeResult<ZibAuthMode> parse_auth_mode(std::string_view text, std::string_view label) {
   const std::string mode = platform::ascii_lower(platform::trim_unicode_whitespace(text));
   if (mode == "aksk") return ZibAuthMode::Aksk;
   if (mode == "unified") return ZibAuthMode::Unified;
@@ -123,10 +123,10 @@ Result<ZibAuthMode> parse_auth_mode(std::string_view text, std::string_view labe
                                          "; expected aksk or unified"));
 }
 
-Result<ResolvedZibAuthMode> resolve_auth_mode(const agent::GlobalArgs& args,
-                                              const infra::ConfigFile& config) {
+RuntimeResult<ResolvedZibAuthMode> resolve_auth_mode(const agent::GlobalArgs& args,
+                                                     const infra::ConfigFile& config) {
   if (args.profile.empty()) return Unexpected(empty_profile());
-  const auto from = [](std::string_view text, AuthModeSource source) -> Result<ResolvedZibAuthMode> {
+  const auto from = [](std::string_view text, AuthModeSource source) -> RuntimeResult<ResolvedZibAuthMode> {
     auto mode = parse_auth_mode(text, auth_mode_source_label(source));
     if (!mode) return Unexpected(std::move(mode).error());
     return ResolvedZibAuthMode{*mode, source};
@@ -143,14 +143,14 @@ Result<ResolvedZibAuthMode> resolve_auth_mode(const agent::GlobalArgs& args,
   return ResolvedZibAuthMode{};
 }
 
-Result<ZibRuntime> build_runtime(const agent::GlobalArgs& args) {
+RuntimeResult<ZibRuntime> build_runtime(const agent::GlobalArgs& args) {
   return build_runtime(args, config_binary_kind(args.run), [](const std::string& name) {
     return infra::make_sign_in_lookup(std::optional<std::string>(name));
   });
 }
 
-Result<ZibRuntime> build_runtime(const agent::GlobalArgs& args, ConfigBinaryKind surface,
-                                 const CredentialProviderFactory& providers) {
+RuntimeResult<ZibRuntime> build_runtime(const agent::GlobalArgs& args, ConfigBinaryKind surface,
+                                        const CredentialProviderFactory& providers) {
   if (args.profile.empty()) return Unexpected(empty_profile());
   const infra::ConfigPathOptions paths{args.config_path, args.credentials_path};
   auto config_path = infra::resolve_config_file(paths);
@@ -208,7 +208,7 @@ Result<ZibRuntime> build_runtime(const agent::GlobalArgs& args, ConfigBinaryKind
   return runtime;
 }
 
-Result<infra::Profile> build_profile(const agent::GlobalArgs& args) {
+RuntimeResult<infra::Profile> build_profile(const agent::GlobalArgs& args) {
   auto runtime = build_runtime(args);
   if (!runtime) return Unexpected(std::move(runtime).error());
   return std::move(runtime->profile);
@@ -216,9 +216,9 @@ Result<infra::Profile> build_profile(const agent::GlobalArgs& args) {
 
 namespace {
 
-Result<ClientHandle> client_for_auth_mode(const ZibRuntime& runtime, std::string_view service,
-                                          const infra::Profile& profile,
-                                          std::shared_ptr<agent::RequestIdTracker> tracker) {
+RuntimeResult<ClientHandle> client_for_auth_mode(const ZibRuntime& runtime, std::string_view service,
+                                                 const infra::Profile& profile,
+                                                 std::shared_ptr<agent::RequestIdTracker> tracker) {
   const bool unified = runtime.auth_mode == ZibAuthMode::Unified;
   if (unified && runtime.credential_provider) {
     return infra::ZibClient::from_profile(profile, service, false, std::move(tracker),
@@ -234,22 +234,22 @@ Result<ClientHandle> client_for_auth_mode(const ZibRuntime& runtime, std::string
 
 }  // namespace
 
-Result<ClientHandle> build_client_for_auth_mode(const ZibRuntime& runtime, std::string_view service,
-                                                const infra::Profile& profile,
-                                                std::shared_ptr<agent::RequestIdTracker> tracker) {
+RuntimeResult<ClientHandle> build_client_for_auth_mode(const ZibRuntime& runtime, std::string_view service,
+                                                       const infra::Profile& profile,
+                                                       std::shared_ptr<agent::RequestIdTracker> tracker) {
   auto client = client_for_auth_mode(runtime, service, profile, std::move(tracker));
   if (client && runtime.bandwidth) (*client)->limit_bandwidth(runtime.bandwidth);
   return client;
 }
 
-Result<ClientHandle> ZibRuntime::client(const agent::GlobalArgs& args,
-                                        std::string_view service) const {
+RuntimeResult<ClientHandle> ZibRuntime::client(const agent::GlobalArgs& args,
+                                               std::string_view service) const {
   return build_client_for_auth_mode(*this, service, profile, args.request_trace);
 }
 
-Result<ClientHandle> ZibRuntime::client_with_profile(const agent::GlobalArgs& args,
-                                                     std::string_view service,
-                                                     const infra::Profile& other) const {
+RuntimeResult<ClientHandle> ZibRuntime::client_with_profile(const agent::GlobalArgs& args,
+                                                            std::string_view service,
+                                                            const infra::Profile& other) const {
   return build_client_for_auth_mode(*this, service, other, args.request_trace);
 }
 
