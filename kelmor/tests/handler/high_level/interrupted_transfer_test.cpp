@@ -26,6 +26,9 @@ using namespace std::chrono_literals;
 using testing::read_file;
 using testing::write_file;
 
+// Generous: the steps below move tens of megabytes through the fake.
+constexpr std::chrono::milliseconds kSlowStep = std::chrono::minutes(5);
+
 class InterruptedDriveTransfer : public testing::DriveFixture {
  protected:
   void SetUp() override {
@@ -43,6 +46,9 @@ class InterruptedDriveTransfer : public testing::DriveFixture {
                {"KELMOR_AUTH_MODE", "aksk"}, {"KELMOR_SECURITY_TOKEN", std::nullopt},
                {"KELMOR_ACCESS_TOKEN", std::nullopt}, {"KELMOR_MAX_RETRY_COUNT", "0"},
                {"ZIB_CONFIG_PATH", std::nullopt}, {"ZIB_CREDENTIALS_PATH", std::nullopt}};
+    // A loaded machine can take long over a 64 MiB upload; the deadline only
+    // bounds a hung child.
+    run.timeout = kSlowStep;
     return run;
   }
 
@@ -133,14 +139,18 @@ TEST_F(InterruptedDriveTransfer, CtrlCDuringAMultipartUploadAbortsItUnlessACheck
   for (const Case& c : cases) {
     auto gate = std::make_shared<testkit::RequestGate>();
     service.on("PUT", ".*:uploadPart", [gate](const testkit::RecordedRequest&) {
-      gate->arrive();
+      gate->arrive(kSlowStep);
       return testkit::FakeResponse{500, {}, testkit::drive_error_body("InternalError", "late", "x")};
     });
     const std::size_t aborts_before = requests_with("DELETE", ":abortMultipart");
     std::vector<std::string> args = {source.string(), "kelmor://i1/s1/up.bin"};
     args.insert(args.end(), c.extra.begin(), c.extra.end());
-    testkit::BackgroundCli run(testkit::Executable::JovKelmorCli, cp_args(args), options());
-    ASSERT_TRUE(testkit::wait_until([&] { return gate->arrived(); })) << "no part was sent";
+    // One part at a time: the first part reaches the fake without three
+    // others competing for the link.
+    std::vector<std::string> run_args = args;
+    run_args.insert(run_args.end(), {"--multipart-concurrency", "1"});
+    testkit::BackgroundCli run(testkit::Executable::JovKelmorCli, cp_args(run_args), options());
+    ASSERT_TRUE(testkit::wait_until([&] { return gate->arrived(); }, kSlowStep)) << "no part was sent";
     ASSERT_TRUE(run.send_signal(SIGINT));
     const testkit::CliRun ended = run.wait();
     gate->open();
@@ -168,7 +178,7 @@ TEST_F(InterruptedDriveTransfer, CtrlCDuringACheckpointedFolderDownloadLeavesThe
   auto gate = std::make_shared<testkit::RequestGate>();
   auto held = std::make_shared<std::atomic<bool>>(true);
   service.on("GET", "/v1/instances/i1/spaces/s1/files/d/z.txt", [this, gate, held](const testkit::RecordedRequest& request) {
-    if (held->exchange(false)) gate->arrive();
+    if (held->exchange(false)) gate->arrive(kSlowStep);
     return service.model().handle(request);
   });
   const fs::path checkpoints = dir.path() / "ckpt";
@@ -186,7 +196,7 @@ TEST_F(InterruptedDriveTransfer, CtrlCDuringACheckpointedFolderDownloadLeavesThe
                                          "--batch-concurrency", "1", "kelmor://i1/s1/d/", (dir.path() / "out").string()};
   {
     testkit::BackgroundCli run(testkit::Executable::JovKelmorCli, cp_args(args), options());
-    ASSERT_TRUE(testkit::wait_until([&] { return gate->arrived() && recorded_keys() == 4; }))
+    ASSERT_TRUE(testkit::wait_until([&] { return gate->arrived() && recorded_keys() == 4; }, kSlowStep))
         << "the four finished files were not recorded";
     ASSERT_TRUE(run.send_signal(SIGINT));
     const testkit::CliRun ended = run.wait();
@@ -211,7 +221,7 @@ TEST_F(InterruptedDriveTransfer, CtrlCDuringACheckpointedFolderDownloadLeavesThe
 TEST_F(InterruptedDriveTransfer, CtrlCDuringAMultipartPutFromStandardInputAbortsTheUpload) {
   auto part = std::make_shared<testkit::RequestGate>();
   service.on("PUT", ".*:uploadPart", [part](const testkit::RecordedRequest&) {
-    part->arrive();
+    part->arrive(kSlowStep);
     return testkit::FakeResponse{500, {}, testkit::drive_error_body("InternalError", "late", "x")};
   });
   testkit::CliRunOptions run_options = options();
@@ -219,7 +229,7 @@ TEST_F(InterruptedDriveTransfer, CtrlCDuringAMultipartPutFromStandardInputAborts
   testkit::BackgroundCli run(testkit::Executable::JovKelmorCli,
                              {"put", "kelmor://i1/s1/streamed.bin", "--multipart-threshold", "1MB", "-o", "json"},
                              run_options);
-  ASSERT_TRUE(testkit::wait_until([&] { return part->arrived(); })) << "no part was sent";
+  ASSERT_TRUE(testkit::wait_until([&] { return part->arrived(); }, kSlowStep)) << "no part was sent";
   ASSERT_EQ(service.model().open_upload_count(), 1u);
   ASSERT_TRUE(run.send_signal(SIGINT));
   const testkit::CliRun ended = run.wait();
@@ -247,7 +257,7 @@ TEST_F(InterruptedDriveTransfer, CtrlCDuringACatEndsWithOneLine) {
     return reply;
   });
   testkit::BackgroundCli run(testkit::Executable::JovKelmorCli, {"cat", "kelmor://i1/s1/cat.bin"}, options());
-  ASSERT_TRUE(testkit::wait_until([&] { return begun->load(); })) << "no read began";
+  ASSERT_TRUE(testkit::wait_until([&] { return begun->load(); }, kSlowStep)) << "no read began";
   ASSERT_TRUE(run.send_signal(SIGINT));
   const testkit::CliRun ended = run.wait();
 
@@ -263,18 +273,19 @@ TEST_F(InterruptedDriveTransfer, ASecondCtrlCEndsAtOnce) {
   auto part = std::make_shared<testkit::RequestGate>();
   auto abort = std::make_shared<testkit::RequestGate>();
   service.on("PUT", ".*:uploadPart", [part](const testkit::RecordedRequest&) {
-    part->arrive();
+    part->arrive(kSlowStep);
     return testkit::FakeResponse{500, {}, testkit::drive_error_body("InternalError", "late", "x")};
   });
   service.on("DELETE", ".*:abortMultipart", [abort](const testkit::RecordedRequest&) {
-    abort->arrive();
+    abort->arrive(kSlowStep);
     return testkit::FakeResponse{204, {}, ""};
   });
-  testkit::BackgroundCli run(testkit::Executable::JovKelmorCli, cp_args({source.string(), "kelmor://i1/s1/up.bin"}),
+  testkit::BackgroundCli run(testkit::Executable::JovKelmorCli,
+                             cp_args({source.string(), "kelmor://i1/s1/up.bin", "--multipart-concurrency", "1"}),
                              options());
-  ASSERT_TRUE(testkit::wait_until([&] { return part->arrived(); })) << "no part was sent";
+  ASSERT_TRUE(testkit::wait_until([&] { return part->arrived(); }, kSlowStep)) << "no part was sent";
   ASSERT_TRUE(run.send_signal(SIGINT));
-  ASSERT_TRUE(testkit::wait_until([&] { return abort->arrived(); })) << "the upload was not aborted";
+  ASSERT_TRUE(testkit::wait_until([&] { return abort->arrived(); }, kSlowStep)) << "the upload was not aborted";
   ASSERT_TRUE(run.send_signal(SIGINT));
   const testkit::CliRun ended = run.wait();
   part->open();
