@@ -127,6 +127,13 @@ TEST(CompletionScript, ScriptShapesAndShellNames) {
   ASSERT_TRUE(pwsh);
   EXPECT_NE(pwsh->find("@('jov-x','bucket','ls')"), std::string::npos);
   EXPECT_EQ(*pwsh, *generate_completion_script(open, "pwsh", tree));
+  // A quote inside a PowerShell word is doubled; an empty word stays a pair of quotes.
+  CompletionNode quoted;
+  quoted.children.resize(2);
+  quoted.children[0].name = "it's";
+  auto quoted_pwsh = generate_completion_script(open, "powershell", quoted);
+  ASSERT_TRUE(quoted_pwsh);
+  EXPECT_NE(quoted_pwsh->find("@('jov-x','','it''s')"), std::string::npos);
   for (const char* refused : {"Bash", "sh", ""}) {
     auto script = generate_completion_script(open, refused, tree);
     ASSERT_FALSE(script);

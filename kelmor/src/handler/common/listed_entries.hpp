@@ -5,7 +5,6 @@
 // folder marker from a file.
 
 #include <cstdint>
-#include <optional>
 #include <string>
 
 namespace zib::kelmor::handler {
@@ -32,7 +31,5 @@ struct FolderEntry {
 
 // A path ending with "/" or a record of type "folder" (any case).
 bool is_folder_entry(const ListedFile& entry);
-// The folder of a folder marker; none for files and for a path of slashes only.
-std::optional<FolderEntry> folder_marker_entry(const ListedFile& entry);
 
 }  // namespace zib::kelmor::handler

@@ -18,13 +18,6 @@ bool filter_matches_entry(const PlannedDelete& entry, const Pattern& include,
   return true;
 }
 
-PlannedDelete classify_delete_entry(const ListedFile& entry) {
-  if (is_folder_entry(entry)) {
-    return PlannedDelete{PlannedDelete::Kind::Folder, trim_trailing_slashes(entry.file_path)};
-  }
-  return PlannedDelete{PlannedDelete::Kind::File, entry.file_path};
-}
-
 void add_unique_folder(std::vector<PlannedDelete>& plan, std::string_view folder) {
   std::string path = trim_trailing_slashes(folder);
   if (path.empty()) return;

@@ -10,7 +10,6 @@
 
 #include "kelmor/src/cli/rm_del_options.hpp"
 #include "kelmor/src/handler/common/batch_report.hpp"
-#include "kelmor/src/handler/common/listed_entries.hpp"
 #include "kelmor/src/handler/common/path_patterns.hpp"
 #include "kelmor/src/handler/common/targets.hpp"
 
@@ -28,7 +27,6 @@ struct PlannedDelete {
 bool filter_matches_entry(const PlannedDelete& entry, const Pattern& include,
                           const Pattern& exclude);
 
-PlannedDelete classify_delete_entry(const ListedFile& entry);
 void add_unique_folder(std::vector<PlannedDelete>& plan, std::string_view folder);
 // Deepest first; at one depth longer paths and files first.
 void sort_dedup_paths(std::vector<PlannedDelete>& plan);

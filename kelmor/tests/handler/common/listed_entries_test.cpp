@@ -13,8 +13,6 @@ TEST(ListedEntries, FolderMarkers) {
   EXPECT_TRUE(is_folder_entry(listed("a/")));
   EXPECT_TRUE(is_folder_entry(listed("a", 0, 0, "FOLDER")));
   EXPECT_FALSE(is_folder_entry(listed("a")));
-  EXPECT_EQ(folder_marker_entry(listed("//")), std::nullopt);
-  EXPECT_EQ(folder_marker_entry(listed("a/", 0, 7)), (FolderEntry{"a/", 7}));
 }
 
 }  // namespace

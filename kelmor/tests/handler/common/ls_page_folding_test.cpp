@@ -11,10 +11,12 @@ using testing::listed;
 
 TEST(LsPageFolding, FoldersOfThePageAndNewMarkers) {
   FoldedPage page = group_common_prefixes(
-      {listed("docs/"), listed("docs/x/"), listed("docs/y/"), listed("docs/f.txt")},
+      {listed("docs/"), listed("docs/x/"), listed("docs/y/", 0, 7), listed("docs/z", 0, 0, "FOLDER"),
+       listed("docs/f.txt")},
       {FolderEntry{"docs/x/", 1}}, std::string("docs/"));
   EXPECT_EQ(page.files.size(), 1u);
-  EXPECT_EQ(page.folders, (std::vector<FolderEntry>{{"docs/x/", 1}, {"docs/y/", 0}}));
+  // A new marker becomes a folder with its own time.
+  EXPECT_EQ(page.folders, (std::vector<FolderEntry>{{"docs/x/", 1}, {"docs/y/", 7}, {"docs/z", 0}}));
 }
 
 }  // namespace

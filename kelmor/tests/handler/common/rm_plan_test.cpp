@@ -2,19 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include "listed_file_fixture.hpp"
-
 namespace zib::kelmor::handler {
 namespace {
 
-using testing::listed;
 using Kind = PlannedDelete::Kind;
 
 TEST(BottomUpPlan, OrderFiltersAndManifest) {
-  std::vector<PlannedDelete> plan;
-  for (const ListedFile& f : {listed("a/"), listed("a/b/"), listed("a/b/c.txt"), listed("a/x.txt")}) {
-    plan.push_back(classify_delete_entry(f));
-  }
+  // As the listing of the tree hands them over: its files, then its folders.
+  std::vector<PlannedDelete> plan{
+      {Kind::File, "a/b/c.txt"}, {Kind::File, "a/x.txt"}, {Kind::Folder, "a"}, {Kind::Folder, "a/b"}};
   add_unique_folder(plan, "a/");
   add_unique_folder(plan, "");
   sort_dedup_paths(plan);
@@ -29,9 +25,16 @@ TEST(BottomUpPlan, OrderFiltersAndManifest) {
   retain_matching_items(excluded, std::nullopt, std::string("a/b/"));
   EXPECT_EQ(excluded, (std::vector<PlannedDelete>{{Kind::File, "a/x.txt"}, {Kind::Folder, "a"}}));
 
-  const auto items = delete_manifest_items(plan, "i", "s");
-  EXPECT_EQ(items[0], (ManifestItem{"delete_file", "kelmor://i/s/a/b/c.txt", {}, 0, {}, {}}));
-  EXPECT_EQ(items[3].operation, "delete_folder");
+  // One manifest row per planned delete, in plan order, naming it by its
+  // URI joined as it is; nothing else of a row is filled.
+  EXPECT_EQ(delete_manifest_items(plan, "i", "s"),
+            (std::vector<ManifestItem>{{"delete_file", "kelmor://i/s/a/b/c.txt", {}, 0, {}, {}},
+                                       {"delete_file", "kelmor://i/s/a/x.txt", {}, 0, {}, {}},
+                                       {"delete_folder", "kelmor://i/s/a/b", {}, 0, {}, {}},
+                                       {"delete_folder", "kelmor://i/s/a", {}, 0, {}, {}}}));
+  EXPECT_EQ(delete_manifest_items({{Kind::File, "/lead"}}, "photos", "family")[0].source,
+            "kelmor://photos/family//lead");
+  EXPECT_TRUE(delete_manifest_items({}, "i", "s").empty());
 
   cli::RmArgs rm;
   EXPECT_TRUE(is_directory_target(rm, KelmorUri{"i", "s", ""}));

@@ -102,21 +102,6 @@ Result<std::string> normalize_enum_value(std::string_view command, std::string_v
                                                    "` to be one of: Enabled, Disabled"));
 }
 
-Result<json> parse_filter_rules(std::string_view text) {
-  auto value = handler::read_json_input(text);
-  if (value) {
-    if (value->is_array()) return std::move(*value);
-    return platform::Unexpected(CliError::validation(
-        "expected filter rules to be a JSON array, got " + compact_json(*value)));
-  }
-  json rules = json::array();
-  const json pairs = handler::parse_kv_pairs(text);
-  for (auto it = pairs.begin(); it != pairs.end(); ++it) {
-    rules.push_back({{"Name", it.key()}, {"Value", it.value()}});
-  }
-  return rules;
-}
-
 agent::CommandDescription describe_action(const BucketConfigOperation& operation) {
   std::vector<agent::CommandParameter> parameters;
   bool has_config_row = false;

@@ -93,10 +93,6 @@ std::optional<std::string> take_optional_string(nlohmann::json& object, std::str
 Result<std::string> normalize_enum_value(std::string_view command, std::string_view field,
                                          std::string_view value);
 
-// A JSON array of filter rules from --config style input, or "k=v&k2=v2"
-// pairs as [{"Name":k,"Value":v}...].
-Result<nlohmann::json> parse_filter_rules(std::string_view text);
-
 // The --describe record of one operation.
 agent::CommandDescription describe_action(const BucketConfigOperation& operation);
 

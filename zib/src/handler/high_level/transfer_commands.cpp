@@ -14,6 +14,7 @@
 #include "zib/src/domain/core/request_execution.hpp"
 #include "zib/src/handler/common/local_files.hpp"
 #include "zib/src/handler/common/manifest_paths.hpp"
+#include "zib/src/handler/common/response_status.hpp"
 #include "zib/src/handler/common/targets.hpp"
 #include "zib/src/handler/common/transfer_plans.hpp"
 #include "zib/src/handler/common/transfer_request.hpp"
@@ -190,19 +191,6 @@ HandlerResult<void> check_batch_buckets(std::string_view source, std::string_vie
   return {};
 }
 
-namespace {
-
-std::optional<std::uint16_t> data_status_code(const nlohmann::json& data) {
-  if (!data.is_object()) return std::nullopt;
-  const auto found = data.find("status_code");
-  if (found == data.end() || !found->is_number_unsigned()) return std::nullopt;
-  const auto code = found->get<std::uint64_t>();
-  if (code > 65535) return std::nullopt;
-  return static_cast<std::uint16_t>(code);
-}
-
-}  // namespace
-
 TransferResult transfer_result_of(const HandlerResult<transfer::ItemOutcome>& outcome) {
   if (!outcome) return Unexpected(outcome.error());
   if (outcome->local) return *outcome->local;
@@ -210,7 +198,7 @@ TransferResult transfer_result_of(const HandlerResult<transfer::ItemOutcome>& ou
   TransferOutcome done = outcome->response ? outcome_from_envelope(*outcome->response) : TransferOutcome{};
   // A response envelope carries no status of its own: the last request's
   // status is the "status_code" of its data.
-  if (!done.status_code && done.data) done.status_code = data_status_code(*done.data);
+  if (!done.status_code && done.data) done.status_code = response_status_code(*done.data);
   done.sent_file = outcome->sent_file;
   return done;
 }

@@ -37,15 +37,4 @@ nlohmann::json to_json(const CompletionOutput& output) {
           {"command_count", output.command_count}};
 }
 
-std::vector<std::string> fish_compat_completion_lines(const std::vector<std::string>& words) {
-  std::vector<std::string> lines;
-  for (const std::string& word : words) {
-    lines.push_back("complete -c zib -f -a " + word);
-    lines.push_back("complete -c zib-cli -f -a " + word);
-    lines.push_back("complete -c jov-storage-uni-cli -n '__fish_seen_subcommand_from zib' -f -a " +
-                    word);
-  }
-  return lines;
-}
-
 }  // namespace zib::jovzib::handler

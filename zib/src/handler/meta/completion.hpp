@@ -5,7 +5,6 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -30,8 +29,5 @@ platform::Expected<CompletionOutput, agent::CliError> generate_completion_script
     std::string_view shell);
 
 nlohmann::json to_json(const CompletionOutput& output);
-
-// The three fish lines of each word of the compatibility set.
-std::vector<std::string> fish_compat_completion_lines(const std::vector<std::string>& words);
 
 }  // namespace zib::jovzib::handler

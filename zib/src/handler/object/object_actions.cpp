@@ -414,8 +414,6 @@ Result<std::string> plan_target(const ObjectActionSpec& spec, const cli::ActionA
 
 }  // namespace
 
-std::span<const ObjectActionSpec> object_action_specs() { return kActions; }
-
 const ObjectActionSpec* find_object_action(std::string_view name) {
   const auto found = std::ranges::find(kActions, name, &ObjectActionSpec::name);
   return found == kActions.end() ? nullptr : &*found;

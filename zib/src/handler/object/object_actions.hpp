@@ -64,7 +64,7 @@ agent::CommandDescription low_level_description(std::string label, std::string_v
 agent::DryRunResult one_request_plan(std::string label, std::string_view method, const std::string& target,
                                      agent::RiskLevel risk, bool affects_one, std::optional<std::string> warning);
 
-std::span<const ObjectActionSpec> object_action_specs();
+// The action named `name` exactly, or nullptr.
 const ObjectActionSpec* find_object_action(std::string_view name);
 
 // "jov-zib object " + name.

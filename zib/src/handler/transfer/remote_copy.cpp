@@ -131,17 +131,6 @@ HandlerResult<void> check_same_region(const infra::ZibClient& client, std::strin
       "cat|put instead"));
 }
 
-HandlerResult<void> precheck_remote_copy(const infra::ZibClient& client, std::string_view source,
-                                         std::string_view destination) {
-  const auto remote = [](std::string_view text) { return text.size() >= 6 && text.starts_with(kZibScheme); };
-  if (!remote(source) || !remote(destination)) return {};
-  auto from = parse_zib_uri(source, true);
-  if (!from) return Unexpected(std::move(from).error());
-  auto to = parse_zib_uri(destination, true);
-  if (!to) return Unexpected(std::move(to).error());
-  return check_same_region(client, from->bucket, to->bucket);
-}
-
 HandlerResult<HeaderMap> part_copy_headers(const CopyItem& item, std::string_view etag,
                                            const handler_common::RangePart& range) {
   auto source = copy_source_header_value(item.source_bucket, item.source_key, item.settings.surface);

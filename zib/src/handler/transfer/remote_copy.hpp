@@ -50,12 +50,6 @@ HandlerResult<HeaderMap> part_copy_headers(const CopyItem& item, std::string_vie
 HandlerResult<void> check_same_region(const infra::ZibClient& client, std::string_view source_bucket,
                                       std::string_view destination_bucket);
 
-// The region rule before a cp, mv or sync starts: when both texts are
-// "zib://" URIs (a bucket alone allowed) their buckets must share a region;
-// anything else passes.
-HandlerResult<void> precheck_remote_copy(const infra::ZibClient& client, std::string_view source,
-                                         std::string_view destination);
-
 // The region rule, then the copy.
 HandlerResult<CopyResult> copy_object_remote(const infra::ZibClient& client, const CopyItem& item);
 

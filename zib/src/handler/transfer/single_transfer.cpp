@@ -1,9 +1,5 @@
 #include "zib/src/handler/transfer/single_transfer.hpp"
 
-#include <mutex>
-
-#include "platform/concurrency/bounded_task_group.hpp"
-#include "platform/concurrency/shutdown_signal.hpp"
 #include "zib/src/handler/common/download_files.hpp"
 #include "zib/src/handler/common/local_files.hpp"
 #include "zib/src/handler/transfer/download_to_file.hpp"
@@ -15,8 +11,6 @@ namespace zib::jovzib::handler::transfer {
 namespace {
 
 using platform::Unexpected;
-
-bool remote_end(std::string_view text) { return text.size() >= 6 && text.substr(0, 6) == "zib://"; }
 
 HandlerResult<ZibUri> object_uri(std::string_view text) {
   auto uri = parse_zib_uri(text, false);
@@ -114,18 +108,8 @@ HandlerResult<ItemOutcome> run_copy(const infra::ZibClient& client, const Transf
 }  // namespace
 
 TransferRoute single_transfer_route(std::string_view source, std::string_view destination) {
-  if (remote_end(source)) return remote_end(destination) ? TransferRoute::RemoteCopy : TransferRoute::Download;
-  return remote_end(destination) ? TransferRoute::Upload : TransferRoute::LocalCopy;
-}
-
-std::string_view transfer_route_label(TransferRoute route) {
-  switch (route) {
-    case TransferRoute::RemoteCopy: return "copy";
-    case TransferRoute::Download: return "download";
-    case TransferRoute::Upload: return "upload";
-    case TransferRoute::LocalCopy: break;
-  }
-  return "local-copy";
+  if (is_remote_text(source)) return is_remote_text(destination) ? TransferRoute::RemoteCopy : TransferRoute::Download;
+  return is_remote_text(destination) ? TransferRoute::Upload : TransferRoute::LocalCopy;
 }
 
 HandlerResult<ItemOutcome> execute_single_transfer(const infra::ZibClient& client, const agent::GlobalArgs& args,
@@ -147,31 +131,6 @@ HandlerResult<ItemOutcome> execute_single_transfer(const infra::ZibClient& clien
   outcome.skipped = copied->skipped;
   outcome.local = std::move(*copied);
   return outcome;
-}
-
-void run_transfer_batch(const infra::ZibClient& client, const agent::GlobalArgs& args,
-                        const TransferItemSettings& settings, const std::vector<TransferItem>& items,
-                        std::uint32_t batch_concurrency, const BatchOutcomeSink& on_outcome) {
-  // The items' downloads read each destination folder once for leftovers
-  // of killed runs, not once per file.
-  handler_common::CompanionFolders companions(kPartialNaming);
-  TransferItemSettings batch_settings = settings;
-  batch_settings.companions = &companions;
-  std::mutex mutex;
-  platform::BoundedTaskGroup<bool> group(batch_concurrency == 0 ? 1 : batch_concurrency);
-  for (const TransferItem& item : items) {
-    group.spawn([&](const platform::CancellationToken&) {
-      // After Ctrl-C the items not yet begun are not begun: no outcome.
-      if (platform::shutdown_requested()) return false;
-      // A refused item writes nothing; it becomes a failed row like any other.
-      auto outcome = item.refused ? HandlerResult<ItemOutcome>(Unexpected(agent::CliError::validation(*item.refused)))
-                                  : execute_single_transfer(client, args, batch_settings, item.source, item.destination);
-      const std::lock_guard lock(mutex);
-      on_outcome(item, outcome);
-      return true;
-    });
-  }
-  group.wait_all();
 }
 
 }  // namespace zib::jovzib::handler::transfer

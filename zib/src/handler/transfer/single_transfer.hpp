@@ -1,23 +1,17 @@
 #pragma once
 
 // One transfer item, routed by the schemes of its two ends (upload,
-// download, server-side copy or local copy), and the batch step that runs
-// many items at once, at most `batch_concurrency` at a time, handing each
-// outcome to the caller as it finishes.
+// download, server-side copy or local copy).
 
-#include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "agent/envelope.hpp"
 #include "agent/global_args.hpp"
 #include "handler_common/transfer_settings.hpp"
 #include "infra/client/zib_client.hpp"
 #include "zib/src/handler/common/targets.hpp"
-#include "zib/src/handler/common/transfer_items.hpp"
 #include "zib/src/handler/common/transfer_request.hpp"
 #include "zib/src/handler/transfer/item_settings.hpp"
 
@@ -27,8 +21,6 @@ enum class TransferRoute { RemoteCopy, Download, Upload, LocalCopy };
 
 // "zib://" exactly (byte comparison) at the start makes a remote end.
 TransferRoute single_transfer_route(std::string_view source, std::string_view destination);
-// "copy", "download", "upload" or "local-copy".
-std::string_view transfer_route_label(TransferRoute route);
 
 struct ItemOutcome {
   bool skipped = false;
@@ -41,12 +33,5 @@ struct ItemOutcome {
 HandlerResult<ItemOutcome> execute_single_transfer(const infra::ZibClient& client, const agent::GlobalArgs& args,
                                                    const TransferItemSettings& settings, std::string_view source,
                                                    std::string_view destination);
-
-// Called once per item, one call at a time, in completion order.
-using BatchOutcomeSink = std::function<void(const TransferItem& item, const HandlerResult<ItemOutcome>& outcome)>;
-
-void run_transfer_batch(const infra::ZibClient& client, const agent::GlobalArgs& args,
-                        const TransferItemSettings& settings, const std::vector<TransferItem>& items,
-                        std::uint32_t batch_concurrency, const BatchOutcomeSink& on_outcome);
 
 }  // namespace zib::jovzib::handler::transfer

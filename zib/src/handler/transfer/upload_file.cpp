@@ -142,8 +142,6 @@ HandlerResult<UploadResult> multipart_upload(const infra::ZibClient& client, con
 
 }  // namespace
 
-std::uint64_t upload_part_size(std::uint64_t size) { return transfer_part_size(size); }
-
 bool upload_is_multipart(std::uint64_t size, bool checkpoint, std::uint64_t threshold) {
   if (size > kSingleRequestLimit) return true;
   return checkpoint && size > 0 && size >= threshold;

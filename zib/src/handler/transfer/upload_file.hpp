@@ -43,8 +43,6 @@ struct UploadResult {
   std::optional<platform::FileIdentity> sent_file;
 };
 
-// 20 MiB up to 5 GiB, 50 MiB below 10 GiB, 100 MiB from 10 GiB on.
-std::uint64_t upload_part_size(std::uint64_t size);
 bool upload_is_multipart(std::uint64_t size, bool checkpoint, std::uint64_t threshold);
 
 // SHA-256 (hex) of [offset, offset + length) of a file, read 1 MiB at a

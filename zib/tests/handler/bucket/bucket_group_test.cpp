@@ -104,6 +104,10 @@ TEST(BucketDescribe, GroupAndActions) {
   ASSERT_EQ(group["subcommands"].size(), 7u);
   EXPECT_EQ(group["subcommands"][2]["name"], "delete");
   EXPECT_EQ(group["subcommands"][2]["risk_level"], "critical");
+  // Every other action only reads or creates.
+  for (const json& row : group["subcommands"]) {
+    if (row["name"] != "delete") EXPECT_EQ(row["risk_level"], "low") << row["name"];
+  }
   const auto list = bucket_group::describe_bucket_action("list");
   EXPECT_TRUE(list.supports_pipe);
   EXPECT_EQ(list.related_commands->high_level, "jov-zib ls (list buckets or objects within a bucket)");

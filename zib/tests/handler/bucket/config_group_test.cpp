@@ -10,6 +10,7 @@
 
 #include "testkit/fake_object_service/bucket_config_routes.hpp"
 #include "zib/src/handler/bucket/bucket_entry.hpp"
+#include "zib/src/handler/bucket/config_tables.hpp"
 #include "zib/src/registry/describe_metadata.hpp"
 #include "zib/tests/handler/bucket/bucket_test_support.hpp"
 
@@ -154,7 +155,7 @@ TEST(ConfigDryRun, PlansWarningsAndRisk) {
   EXPECT_EQ(worm_plan.warnings[0].find("--confirm"), std::string::npos);
 }
 
-TEST(ConfigHelpers, Md5ContentTypeAndFilterRules) {
+TEST(ConfigHelpers, Md5ContentTypeAndOptionalStrings) {
   EXPECT_EQ(bucket_config::content_md5_base64(""), "1B2M2Y8AsgTpgAmY7PhCfg==");
   EXPECT_EQ(bucket_config::md5_headers("x", std::string("given")).at("Content-MD5"), "given");
   auto op = bucket_config::op_with_headers({"c", "a", "d"}, bucket_config::Method::PUT, "bk1", {},
@@ -165,16 +166,6 @@ TEST(ConfigHelpers, Md5ContentTypeAndFilterRules) {
                                              {{"content-type", "text/plain"}}, std::string("{}"),
                                              agent::RiskLevel::Medium, {}, false, false);
   EXPECT_EQ(kept.headers.at("content-type"), "text/plain");
-
-  auto pairs = bucket_config::parse_filter_rules("suffix=.gz&prefix=logs/");
-  ASSERT_TRUE(pairs);
-  EXPECT_EQ(bucket_config::compact_json(*pairs),
-            R"([{"Name":"prefix","Value":"logs/"},{"Name":"suffix","Value":".gz"}])");
-  EXPECT_EQ(bucket_config::compact_json(*bucket_config::parse_filter_rules("[]")), "[]");
-  EXPECT_EQ(bucket_config::compact_json(*bucket_config::parse_filter_rules("")), "[]");
-  auto number = bucket_config::parse_filter_rules("42");
-  ASSERT_FALSE(number);
-  EXPECT_EQ(error_text(number.error()), "expected filter rules to be a JSON array, got 42");
 
   json object = {{"RuleId", 7}};
   EXPECT_FALSE(bucket_config::take_optional_string(object, "RuleId"));
@@ -206,6 +197,30 @@ TEST(ConfigExecutor, DescribeAndTheMissingAction) {
   ASSERT_FALSE(missing);
   EXPECT_EQ(error_text(missing.error()),
             "`jov-zib cors` requires a subcommand; use `jov-zib cors --help` or `jov-zib cors --describe`");
+  EXPECT_EQ(env.fake.request_count(), 0u);
+}
+
+TEST(ConfigExecutor, EachGroupDescribesItsSubcommandsInOrder) {
+  EXPECT_EQ(bucket_config::config_groups().size(), 29u);
+  EXPECT_EQ(find_config_group("ap"), nullptr);
+  FakeServiceEnv env;
+  env.args.describe = true;
+  const auto described = [&](const std::string& group) {
+    auto [ran, printed] = captured(
+        [&] { return handler::handle_bucket_config_command(env.args, command_of(group, "")); });
+    EXPECT_TRUE(ran) << group;
+    return printed["data"];
+  };
+  const json quota = described("quota");
+  EXPECT_EQ(quota["command"], "jov-zib quota");
+  EXPECT_EQ(quota["layer"], "low_level");
+  ASSERT_EQ(quota["subcommands"].size(), 2u);
+  EXPECT_EQ(quota["subcommands"][0]["name"], "get");
+  EXPECT_FALSE(quota.contains("endpoint_rule"));
+  EXPECT_EQ(described("storageclass")["subcommands"].size(), 1u);
+  const json transition = described("redundancy-transition");
+  ASSERT_EQ(transition["subcommands"].size(), 5u);
+  EXPECT_EQ(transition["subcommands"][4]["name"], "get-remaining-time");
   EXPECT_EQ(env.fake.request_count(), 0u);
 }
 

@@ -132,6 +132,20 @@ TEST(TransferPlanRows, NumberedWithOperationsBySide) {
   EXPECT_EQ(to_transfer_manifest_item(items[0], "x").action_id, 0u);
 }
 
+TEST(SyncUpToDate, ARemoteSourceIsComparedByItsListedFacts) {
+  TransferItem item;
+  item.source = "zib://b/dir/k";
+  item.size = 9;
+  item.etag = "\"e\"";
+  item.last_modified = "t1";
+  const auto source = remote_source_attributes(item);
+  ASSERT_TRUE(source);
+  EXPECT_EQ(source->key, "dir/k");
+  EXPECT_EQ(source->size, 9u);
+  EXPECT_EQ(source->etag, "\"e\"");
+  EXPECT_EQ(source->last_modified, "t1");
+}
+
 TEST(SyncUpToDate, ComparesBySidesSizesEtagsAndTimes) {
   const TransferItem remote{nullopt, "k", "zib://s/k", "zib://d/k", "\"e\"", "t1", 10};
   const struct {

@@ -69,13 +69,5 @@ TEST(ZibCompletion, UnknownShell) {
   }
 }
 
-TEST(ZibCompletion, FishLinesOfTheCompatibilitySet) {
-  EXPECT_TRUE(fish_compat_completion_lines({}).empty());
-  EXPECT_EQ(fish_compat_completion_lines({"ls"}),
-            (std::vector<std::string>{
-                "complete -c zib -f -a ls", "complete -c zib-cli -f -a ls",
-                "complete -c jov-storage-uni-cli -n '__fish_seen_subcommand_from zib' -f -a ls"}));
-}
-
 }  // namespace
 }  // namespace zib::jovzib::handler

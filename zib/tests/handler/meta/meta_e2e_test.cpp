@@ -243,6 +243,14 @@ TEST(ZibMeta, SkillExportNeverOverwrites) {
   EXPECT_EQ(data["selected"], data["files"].size() - 1);
   EXPECT_TRUE(std::filesystem::exists(out + "/zib-transfer/jov_zib_cp/SKILL.md"));
 
+  // Each skill goes to DIR/DOMAIN/NAME/SKILL.md; a plan shows the file
+  // already there as a conflict.
+  CliRun replanned = run({"skill", "export", "--dir", out, "--name", "jov_zib_cp", "--dry-run"});
+  ASSERT_EQ(replanned.exit_code, 0) << replanned.stderr_data;
+  const json entry = output_of(replanned)["data"]["entries"][0];
+  EXPECT_EQ(entry["path"], out + "/zib-transfer/jov_zib_cp/SKILL.md");
+  EXPECT_EQ(entry["conflict"], true);
+
   CliRun again = run({"skill", "export", "--dir", out});
   EXPECT_EQ(again.exit_code, 9);
   EXPECT_EQ(error_message(again), "Conflict: skill export target '" + out + "/SKILL.md' already exists");

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "zib/src/cli/low_level/low_level_table.hpp"
 #include "zib/src/handler/object/object_actions.hpp"
 #include "zib/tests/handler/object/object_harness.hpp"
 
@@ -15,19 +16,25 @@ using testing::ObjectHarness;
 TEST(ObjectDescriptions, EveryActionHasItsApiRiskParametersAndTwoRoutes) {
   std::size_t parameters = 0;
   std::map<std::string, int> risks;
-  for (const ObjectActionSpec& spec : object_action_specs()) {
-    const auto json = agent::to_json(describe_object_action(spec));
+  // Each action the command line offers is described from its entry of
+  // the table, as `object <action> --describe` finds it.
+  const cli::GroupRow* group = cli::find_low_level_group("object");
+  ASSERT_NE(group, nullptr);
+  for (const cli::ActionRow& action : group->actions) {
+    const ObjectActionSpec* spec = find_object_action(action.name);
+    ASSERT_NE(spec, nullptr) << action.name;
+    const auto json = agent::to_json(describe_object_action(*spec));
     EXPECT_EQ(json["layer"], "low_level");
     EXPECT_EQ(json["supports_dry_run"], true);
-    EXPECT_EQ(json["command"], "jov-zib object " + std::string(spec.name));
-    ASSERT_FALSE(json["parameters"].empty()) << spec.name;
+    EXPECT_EQ(json["command"], "jov-zib object " + action.name);
+    ASSERT_FALSE(json["parameters"].empty()) << action.name;
     EXPECT_EQ(json["parameters"][0]["name"], "bucket");
     EXPECT_EQ(json["scenario_routing"].size(), 2u);
     EXPECT_FALSE(json.contains("related_commands"));
     parameters += json["parameters"].size();
     ++risks[json["risk_level"].get<std::string>()];
   }
-  EXPECT_EQ(object_action_specs().size(), 32u);
+  EXPECT_EQ(group->actions.size(), 32u);
   EXPECT_EQ(parameters, 265u);
   // Each action carries its one risk, its capability row's.
   EXPECT_EQ(risks, (std::map<std::string, int>{{"critical", 3}, {"high", 1}, {"low", 11}, {"medium", 17}}));

@@ -197,11 +197,6 @@ TEST_F(RemoteCopyFixture, BucketsOfDifferentRegionsAreRefusedBeforeTheSourceIsRe
   EXPECT_EQ(head_requests(), 0u);
   EXPECT_FALSE(service.fake.object("dst", "copied.bin").has_value());
 
-  const auto precheck = precheck_remote_copy(*service.client, "zib://src/", "zib://dst");
-  ASSERT_FALSE(precheck);
-  EXPECT_EQ(precheck.error().variant(), agent::CliErrorVariant::ValidationError);
-  EXPECT_TRUE(precheck_remote_copy(*service.client, "./local", "zib://dst/k"));
-
   // Within one bucket no location is asked for.
   service.fake.clear_log();
   EXPECT_TRUE(check_same_region(*service.client, "dst", "dst"));

@@ -10,6 +10,7 @@
 #include "testkit/temp_dir/file_helpers.hpp"
 #include "testkit/temp_dir/temp_dir.hpp"
 #include "zib/src/handler/common/config_binary_kind.hpp"
+#include "zib/src/handler/transfer/resumable_multipart.hpp"
 #include "zib/tests/domain/support/fake_service_client.hpp"
 
 namespace zib::jovzib::handler::transfer {
@@ -159,7 +160,8 @@ TEST(UploadPathChoice, FollowsTheSizeRules) {
   constexpr std::uint64_t GiB = 1ull << 30;
   EXPECT_FALSE(upload_is_multipart(5 * GiB, false, 0));
   EXPECT_TRUE(upload_is_multipart(5 * GiB + 1, false, 0));
-  EXPECT_EQ(upload_part_size(5 * GiB + 1), 50ull << 20);
+  // Past one request's limit the parts of the upload are 50 MiB.
+  EXPECT_EQ(transfer_part_size(5 * GiB + 1), 50ull << 20);
   EXPECT_TRUE(upload_is_multipart(100, true, 100));
   EXPECT_FALSE(upload_is_multipart(99, true, 100));
   EXPECT_FALSE(upload_is_multipart(0, true, 0));

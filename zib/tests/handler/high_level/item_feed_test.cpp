@@ -1,4 +1,7 @@
-#include "zib/src/handler/transfer/single_transfer.hpp"
+// The items of a batch run through the feed every batch command starts
+// them with, against the loopback fake object service.
+
+#include "zib/src/handler/high_level/transfer_commands.hpp"
 
 #include <gtest/gtest.h>
 
@@ -17,13 +20,13 @@
 #include "zib/src/handler/transfer/source_plan.hpp"
 #include "zib/tests/domain/support/fake_service_client.hpp"
 
-namespace zib::jovzib::handler::transfer {
+namespace zib::jovzib::handler {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct BatchFixture : ::testing::Test {
-  BatchFixture() : service(0) {
+struct ItemFeedFixture : ::testing::Test {
+  ItemFeedFixture() : service(0) {
     routes = testkit::add_transfer_routes(service.fake);
     service.fake.create_bucket("dst");
     service.fake.put_object("src", "tree/a.txt", "alpha");
@@ -31,17 +34,22 @@ struct BatchFixture : ::testing::Test {
     service.fake.put_object("src", "other/c.txt", "gamma");
   }
 
+  // Every item through one feed, at most three at a time; the sources of
+  // the failed ones.
   std::set<std::string> run_batch(const std::vector<TransferItem>& items) {
     std::set<std::string> failed;
     agent::GlobalArgs args;
     args.run.surface = "jov-zib";
-    TransferItemSettings settings;
-    settings.surface = ConfigBinaryKind::JovZib;
-    settings.checkpoint_dir = (temp / "checkpoints").string();
-    run_transfer_batch(*service.client, args, settings, items, 3,
-                       [&](const TransferItem& item, const HandlerResult<ItemOutcome>& outcome) {
-                         if (!outcome) failed.insert(item.source);
-                       });
+    transfer::TransferItemSettings item;
+    item.surface = ConfigBinaryKind::JovZib;
+    item.checkpoint_dir = (temp / "checkpoints").string();
+    const handler_common::TransferSettings settings;
+    ItemFeed feed(PlannedBatch{args, *service.client, item, settings, 3},
+                  [&](const TransferItem& done, const TransferResult& result) {
+                    if (!result) failed.insert(done.source);
+                  });
+    for (const TransferItem& planned : items) EXPECT_TRUE(feed.start(planned));
+    feed.finish();
     return failed;
   }
 
@@ -50,19 +58,11 @@ struct BatchFixture : ::testing::Test {
   testkit::TempDir temp;
 };
 
-TEST(SingleTransferRoute, FollowsTheSchemesOfBothEnds) {
-  EXPECT_EQ(single_transfer_route("zib://a/k", "zib://b/k"), TransferRoute::RemoteCopy);
-  EXPECT_EQ(single_transfer_route("zib://a/k", "out.txt"), TransferRoute::Download);
-  EXPECT_EQ(single_transfer_route("in.txt", "zib://b/k"), TransferRoute::Upload);
-  EXPECT_EQ(single_transfer_route("in.txt", "ZIB://b/k"), TransferRoute::LocalCopy);
-  EXPECT_EQ(transfer_route_label(TransferRoute::LocalCopy), "local-copy");
-}
-
-TEST_F(BatchFixture, APlannedPrefixGoesDownAndBackUpItemByItem) {
+TEST_F(ItemFeedFixture, APlannedPrefixGoesDownAndBackUpItemByItem) {
   for (const bool hierarchical : {false, true}) {
     SCOPED_TRACE(hierarchical ? "hierarchical" : "flat");
     const fs::path local = temp / (hierarchical ? "down-h" : "down-f");
-    auto planned = plan_source_transfers(*service.client, {"zib://src/tree/", local.string(), hierarchical, 2, false});
+    auto planned = transfer::plan_source_transfers(*service.client, {"zib://src/tree/", local.string(), hierarchical, 2, false});
     ASSERT_TRUE(planned) << (planned ? "" : (planned.error().text() ? *planned.error().text() : "non-text error"));
     ASSERT_EQ(planned->items.size(), 2u);
     EXPECT_TRUE(run_batch(planned->items).empty());
@@ -70,7 +70,7 @@ TEST_F(BatchFixture, APlannedPrefixGoesDownAndBackUpItemByItem) {
     EXPECT_EQ(testkit::read_file_text(local / "sub" / "b.txt"), "beta");
   }
 
-  auto up = plan_source_transfers(*service.client, {(temp / "down-f").string(), "zib://dst/copy/", false, 2, true});
+  auto up = transfer::plan_source_transfers(*service.client, {(temp / "down-f").string(), "zib://dst/copy/", false, 2, true});
   ASSERT_TRUE(up);
   ASSERT_EQ(up->items.size(), 2u);
   EXPECT_TRUE(run_batch(up->items).empty());
@@ -78,10 +78,10 @@ TEST_F(BatchFixture, APlannedPrefixGoesDownAndBackUpItemByItem) {
   EXPECT_EQ(service.fake.object("dst", "copy/down-f/sub/b.txt"), "beta");
 }
 
-TEST_F(BatchFixture, AKeyThatWouldLeaveTheDestinationFailsAloneAndTheOthersGoDown) {
+TEST_F(ItemFeedFixture, AKeyThatWouldLeaveTheDestinationFailsAloneAndTheOthersGoDown) {
   service.fake.put_object("src", "tree/../../escaped.txt", "evil");
   const fs::path local = temp / "down";
-  auto planned = plan_source_transfers(*service.client, {"zib://src/tree/", local.string(), false, 2, false});
+  auto planned = transfer::plan_source_transfers(*service.client, {"zib://src/tree/", local.string(), false, 2, false});
   ASSERT_TRUE(planned);
   ASSERT_EQ(planned->items.size(), 3u);
   const auto refused = std::count_if(planned->items.begin(), planned->items.end(),
@@ -92,7 +92,7 @@ TEST_F(BatchFixture, AKeyThatWouldLeaveTheDestinationFailsAloneAndTheOthersGoDow
   EXPECT_EQ(testkit::read_file_text(local / "sub" / "b.txt"), "beta");
 }
 
-TEST_F(BatchFixture, OneFailedItemDoesNotStopTheOthers) {
+TEST_F(ItemFeedFixture, OneFailedItemDoesNotStopTheOthers) {
   std::vector<TransferItem> items(2);
   items[0].source = "zib://src/other/c.txt";
   items[0].destination = "zib://dst/c.txt";
@@ -102,7 +102,7 @@ TEST_F(BatchFixture, OneFailedItemDoesNotStopTheOthers) {
   EXPECT_EQ(service.fake.object("dst", "c.txt"), "gamma");
 }
 
-TEST_F(BatchFixture, TheDownloadsOfABatchRemoveTheLeftoversOfKilledRunsOfTheirOwnFiles) {
+TEST_F(ItemFeedFixture, TheDownloadsOfABatchRemoveTheLeftoversOfKilledRunsOfTheirOwnFiles) {
   const fs::path local = temp / "down";
   fs::create_directories(local);
   const std::string dead = std::to_string(testkit::ended_process_id()) + "-0123456789abcdef";
@@ -132,4 +132,4 @@ TEST_F(BatchFixture, TheDownloadsOfABatchRemoveTheLeftoversOfKilledRunsOfTheirOw
 }
 
 }  // namespace
-}  // namespace zib::jovzib::handler::transfer
+}  // namespace zib::jovzib::handler
