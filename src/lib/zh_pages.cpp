@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "kelmor/src/handler/meta/catalog.hpp"
+#include "kelmor/src/handler/model/catalog.hpp"
 #include "lib/command_set.hpp"
 #include "zh_help/zh_dictionary.hpp"
 #include "zib/src/cli/low_level/low_level_zh_help.hpp"

@@ -9,9 +9,9 @@
 #include <nlohmann/json.hpp>
 
 #include "kelmor/src/handler/common/display_command.hpp"
-#include "kelmor/src/handler/meta/catalog.hpp"
-#include "kelmor/src/handler/meta/command_parameters.hpp"
-#include "kelmor/src/handler/meta/example_prefix.hpp"
+#include "kelmor/src/handler/model/catalog.hpp"
+#include "kelmor/src/handler/model/command_parameters.hpp"
+#include "kelmor/src/handler/model/example_prefix.hpp"
 #include "platform/env/environment.hpp"
 #include "platform/text/whitespace.hpp"
 

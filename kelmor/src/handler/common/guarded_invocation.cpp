@@ -5,7 +5,7 @@
 #include "agent/destructive_risk.hpp"
 #include "kelmor/src/handler/common/target_checks.hpp"
 #include "kelmor/src/handler/common/targets.hpp"
-#include "kelmor/src/handler/meta/catalog.hpp"
+#include "kelmor/src/handler/model/catalog.hpp"
 
 namespace zib::kelmor::handler {
 namespace {

@@ -18,7 +18,7 @@
 #include "kelmor/src/handler/high_level/commands/dry_run_plans.hpp"
 #include "kelmor/src/handler/high_level/commands/high_level_dispatch.hpp"
 #include "kelmor/src/handler/meta/meta_commands.hpp"
-#include "kelmor/src/handler/meta/utility_describe.hpp"
+#include "kelmor/src/handler/model/utility_describe.hpp"
 
 namespace zib::kelmor::handler {
 namespace {

@@ -3,10 +3,10 @@
 #include <filesystem>
 #include <system_error>
 
-#include "kelmor/src/handler/meta/capability_rows.hpp"
-#include "kelmor/src/handler/meta/catalog.hpp"
+#include "kelmor/src/handler/model/capability_rows.hpp"
+#include "kelmor/src/handler/model/catalog.hpp"
 #include "kelmor/src/handler/meta/path_probe.hpp"
-#include "kelmor/src/handler/meta/zh_localize.hpp"
+#include "kelmor/src/handler/model/zh_localize.hpp"
 #include "platform/fs/read_file.hpp"
 #include "platform/json/json_io.hpp"
 #include "platform/unicode/utf8.hpp"

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <utility>
 
-#include "kelmor/src/handler/meta/capability_rows.hpp"
+#include "kelmor/src/handler/model/capability_rows.hpp"
 #include "handler_common/fuzzy_match.hpp"
 #include "platform/base/version.hpp"
 #include "platform/text/ascii_case.hpp"

@@ -12,7 +12,7 @@
 
 #include "agent/error.hpp"
 #include "kelmor/src/cli/utility_options.hpp"
-#include "kelmor/src/handler/meta/catalog.hpp"
+#include "kelmor/src/handler/model/catalog.hpp"
 #include "platform/base/expected.hpp"
 
 namespace zib::kelmor::handler {

@@ -17,7 +17,7 @@
 #include "infra/credentials/credentials_file.hpp"
 #include "kelmor/src/handler/common/auth_mode.hpp"
 #include "kelmor/src/handler/common/profile.hpp"
-#include "kelmor/src/handler/meta/catalog.hpp"
+#include "kelmor/src/handler/model/catalog.hpp"
 #include "kelmor/src/handler/meta/path_probe.hpp"
 #include "handler_common/config_value_input.hpp"
 #include "handler_common/shell_words.hpp"

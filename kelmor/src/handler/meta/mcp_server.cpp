@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "agent/destructive_risk.hpp"
-#include "kelmor/src/handler/meta/catalog.hpp"
-#include "kelmor/src/handler/meta/serve_texts.hpp"
+#include "kelmor/src/handler/model/catalog.hpp"
+#include "kelmor/src/handler/model/serve_texts.hpp"
 #include "kelmor/src/handler/meta/skill_registry.hpp"
 #include "platform/base/version.hpp"
 #include "platform/env/environment.hpp"

@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "kelmor/src/handler/meta/api_metadata.hpp"
-#include "kelmor/src/handler/meta/catalog.hpp"
-#include "kelmor/src/handler/meta/command_parameters.hpp"
+#include "kelmor/src/handler/model/catalog.hpp"
+#include "kelmor/src/handler/model/command_parameters.hpp"
 #include "mcp/tool_argv.hpp"
 #include "mcp/tool_confirm.hpp"
 

@@ -16,7 +16,7 @@
 #include "kelmor/src/handler/meta/doctor.hpp"
 #include "kelmor/src/handler/meta/mcp_server.hpp"
 #include "kelmor/src/handler/meta/skill_pack.hpp"
-#include "kelmor/src/handler/meta/utility_describe.hpp"
+#include "kelmor/src/handler/model/utility_describe.hpp"
 #include "mcp/socket_address.hpp"
 #include "mcp/sse_transport.hpp"
 #include "mcp/stdio_transport.hpp"

@@ -5,10 +5,10 @@
 #include <system_error>
 
 #include "meta_kit/skill_pack_index.hpp"
-#include "kelmor/src/handler/meta/catalog.hpp"
-#include "kelmor/src/handler/meta/example_prefix.hpp"
+#include "kelmor/src/handler/model/catalog.hpp"
+#include "kelmor/src/handler/model/example_prefix.hpp"
 #include "kelmor/src/handler/meta/path_probe.hpp"
-#include "kelmor/src/handler/meta/zh_translations.hpp"
+#include "kelmor/src/handler/model/zh_translations.hpp"
 #include "handler_common/skill_pack_files.hpp"
 
 namespace zib::kelmor::handler {

@@ -4,9 +4,9 @@
 #include <optional>
 
 #include "kelmor/src/handler/common/display_command.hpp"
-#include "kelmor/src/handler/meta/catalog.hpp"
-#include "kelmor/src/handler/meta/example_prefix.hpp"
-#include "kelmor/src/handler/meta/mcp_input_schema.hpp"
+#include "kelmor/src/handler/model/catalog.hpp"
+#include "kelmor/src/handler/model/example_prefix.hpp"
+#include "kelmor/src/handler/model/mcp_input_schema.hpp"
 #include "platform/unicode/utf8.hpp"
 
 namespace zib::kelmor::handler {

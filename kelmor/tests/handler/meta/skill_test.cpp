@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "kelmor/src/handler/meta/example_prefix.hpp"
+#include "kelmor/src/handler/model/example_prefix.hpp"
 #include "kelmor/src/handler/meta/skill_pack.hpp"
 #include "kelmor/src/handler/meta/skill_registry.hpp"
 #include "platform/env/environment.hpp"

@@ -9,7 +9,7 @@
 #include "kelmor/src/handler/common/target_checks.hpp"
 #include "kelmor/src/handler/high_level/commands/dry_run_plans.hpp"
 #include "kelmor/src/handler/high_level/recursive_transfer.hpp"
-#include "kelmor/src/handler/meta/catalog.hpp"
+#include "kelmor/src/handler/model/catalog.hpp"
 
 namespace zib::kelmor::handler {
 namespace {

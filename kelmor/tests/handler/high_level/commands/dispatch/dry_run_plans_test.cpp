@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "kelmor/src/handler/high_level/commands/dry_run_plans.hpp"
-#include "kelmor/src/handler/meta/catalog.hpp"
+#include "kelmor/src/handler/model/catalog.hpp"
 #include "kelmor/tests/handler/high_level/commands/dispatch/dispatch_test_support.hpp"
 
 namespace zib::kelmor::handler {

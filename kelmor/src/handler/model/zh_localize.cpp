@@ -1,11 +1,11 @@
-#include "kelmor/src/handler/meta/zh_localize.hpp"
+#include "kelmor/src/handler/model/zh_localize.hpp"
 
 #include <array>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
 
-#include "kelmor/src/handler/meta/zh_translations.hpp"
+#include "kelmor/src/handler/model/zh_translations.hpp"
 
 namespace zib::kelmor::handler {
 namespace {

@@ -1,11 +1,11 @@
-#include "kelmor/src/handler/meta/catalog.hpp"
+#include "kelmor/src/handler/model/catalog.hpp"
 
 #include <algorithm>
 
 #include <nlohmann/json.hpp>
 
 #include "agent/destructive_risk.hpp"
-#include "kelmor/src/handler/meta/text_array.hpp"
+#include "kelmor/src/handler/model/text_array.hpp"
 
 namespace zib::kelmor::handler {
 

@@ -1,4 +1,4 @@
-#include "kelmor/src/handler/meta/catalog.hpp"
+#include "kelmor/src/handler/model/catalog.hpp"
 
 #include <set>
 #include <string>

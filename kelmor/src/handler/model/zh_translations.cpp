@@ -1,6 +1,6 @@
-#include "kelmor/src/handler/meta/zh_translations.hpp"
+#include "kelmor/src/handler/model/zh_translations.hpp"
 
-#include "kelmor/src/handler/meta/zh_localize.hpp"
+#include "kelmor/src/handler/model/zh_localize.hpp"
 
 namespace zib::kelmor::handler {
 

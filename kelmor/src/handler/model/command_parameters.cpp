@@ -1,4 +1,4 @@
-#include "kelmor/src/handler/meta/command_parameters.hpp"
+#include "kelmor/src/handler/model/command_parameters.hpp"
 
 #include <nlohmann/json.hpp>
 

@@ -1,9 +1,9 @@
-#include "kelmor/src/handler/meta/mcp_input_schema.hpp"
+#include "kelmor/src/handler/model/mcp_input_schema.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "kelmor/src/handler/meta/command_parameters.hpp"
+#include "kelmor/src/handler/model/command_parameters.hpp"
 
 namespace zib::kelmor::handler {
 namespace {

@@ -1,4 +1,4 @@
-#include "kelmor/src/handler/meta/utility_describe.hpp"
+#include "kelmor/src/handler/model/utility_describe.hpp"
 
 #include <array>
 #include <map>
@@ -9,10 +9,10 @@
 #include <nlohmann/json.hpp>
 
 #include "agent/describe.hpp"
-#include "kelmor/src/handler/meta/catalog.hpp"
-#include "kelmor/src/handler/meta/command_parameters.hpp"
-#include "kelmor/src/handler/meta/example_prefix.hpp"
-#include "kelmor/src/handler/meta/serve_texts.hpp"
+#include "kelmor/src/handler/model/catalog.hpp"
+#include "kelmor/src/handler/model/command_parameters.hpp"
+#include "kelmor/src/handler/model/example_prefix.hpp"
+#include "kelmor/src/handler/model/serve_texts.hpp"
 
 namespace zib::kelmor::handler {
 namespace {

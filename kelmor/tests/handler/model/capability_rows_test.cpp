@@ -1,9 +1,9 @@
-#include "kelmor/src/handler/meta/capability_rows.hpp"
+#include "kelmor/src/handler/model/capability_rows.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "kelmor/src/handler/meta/example_prefix.hpp"
+#include "kelmor/src/handler/model/example_prefix.hpp"
 #include "platform/env/environment.hpp"
 
 namespace zib::kelmor::handler {

@@ -1,13 +1,13 @@
-#include "kelmor/src/handler/meta/utility_describe.hpp"
+#include "kelmor/src/handler/model/utility_describe.hpp"
 
 #include <string>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "kelmor/src/handler/meta/catalog.hpp"
-#include "kelmor/src/handler/meta/example_prefix.hpp"
-#include "kelmor/src/handler/meta/serve_texts.hpp"
+#include "kelmor/src/handler/model/catalog.hpp"
+#include "kelmor/src/handler/model/example_prefix.hpp"
+#include "kelmor/src/handler/model/serve_texts.hpp"
 #include "platform/env/environment.hpp"
 
 namespace zib::kelmor::handler {

@@ -5,7 +5,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "kelmor/src/handler/meta/catalog.hpp"
+#include "kelmor/src/handler/model/catalog.hpp"
 
 namespace zib::kelmor::handler {
 

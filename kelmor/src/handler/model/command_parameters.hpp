@@ -9,7 +9,7 @@
 
 #include "agent/describe.hpp"
 #include "platform/cli/command_def.hpp"
-#include "kelmor/src/handler/meta/catalog.hpp"
+#include "kelmor/src/handler/model/catalog.hpp"
 
 namespace zib::kelmor::handler {
 

@@ -1,4 +1,4 @@
-#include "kelmor/src/handler/meta/example_prefix.hpp"
+#include "kelmor/src/handler/model/example_prefix.hpp"
 
 #include <optional>
 #include <string>

@@ -1,10 +1,10 @@
-#include "kelmor/src/handler/meta/zh_localize.hpp"
+#include "kelmor/src/handler/model/zh_localize.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "kelmor/src/handler/meta/example_prefix.hpp"
-#include "kelmor/src/handler/meta/utility_describe.hpp"
+#include "kelmor/src/handler/model/example_prefix.hpp"
+#include "kelmor/src/handler/model/utility_describe.hpp"
 #include "platform/env/environment.hpp"
 
 namespace zib::kelmor::handler {

@@ -1,11 +1,11 @@
-#include "kelmor/src/handler/meta/mcp_input_schema.hpp"
+#include "kelmor/src/handler/model/mcp_input_schema.hpp"
 
 #include <string>
 #include <utility>
 
 #include <nlohmann/json.hpp>
 
-#include "kelmor/src/handler/meta/command_parameters.hpp"
+#include "kelmor/src/handler/model/command_parameters.hpp"
 #include "mcp/tool_confirm.hpp"
 #include "mcp/tool_schema.hpp"
 

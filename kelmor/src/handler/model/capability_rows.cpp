@@ -1,9 +1,9 @@
-#include "kelmor/src/handler/meta/capability_rows.hpp"
+#include "kelmor/src/handler/model/capability_rows.hpp"
 
 #include <nlohmann/json.hpp>
 
-#include "kelmor/src/handler/meta/example_prefix.hpp"
-#include "kelmor/src/handler/meta/text_array.hpp"
+#include "kelmor/src/handler/model/example_prefix.hpp"
+#include "kelmor/src/handler/model/text_array.hpp"
 
 namespace zib::kelmor::handler {
 

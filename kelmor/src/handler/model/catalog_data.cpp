@@ -1,7 +1,7 @@
 // Generated from the drive command catalog tables; edit the tables, not the
 // code. Every entry and row is static read-only data.
 
-#include "kelmor/src/handler/meta/catalog.hpp"
+#include "kelmor/src/handler/model/catalog.hpp"
 
 #include <array>
 

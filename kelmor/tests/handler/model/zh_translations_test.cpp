@@ -1,4 +1,4 @@
-#include "kelmor/src/handler/meta/zh_translations.hpp"
+#include "kelmor/src/handler/model/zh_translations.hpp"
 
 #include <set>
 #include <string>
@@ -6,10 +6,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "kelmor/src/handler/meta/catalog.hpp"
-#include "kelmor/src/handler/meta/mcp_input_schema.hpp"
-#include "kelmor/src/handler/meta/serve_texts.hpp"
-#include "kelmor/src/handler/meta/utility_describe.hpp"
+#include "kelmor/src/handler/model/catalog.hpp"
+#include "kelmor/src/handler/model/mcp_input_schema.hpp"
+#include "kelmor/src/handler/model/serve_texts.hpp"
+#include "kelmor/src/handler/model/utility_describe.hpp"
 
 namespace zib::kelmor::handler {
 namespace {

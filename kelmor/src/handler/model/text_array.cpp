@@ -1,4 +1,4 @@
-#include "kelmor/src/handler/meta/text_array.hpp"
+#include "kelmor/src/handler/model/text_array.hpp"
 
 #include <nlohmann/json.hpp>
 

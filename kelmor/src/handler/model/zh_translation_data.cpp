@@ -1,7 +1,7 @@
 // Generated from the drive set's English-to-Chinese table; edit the table,
 // not the code. Rows keep the table's order.
 
-#include "kelmor/src/handler/meta/zh_translations.hpp"
+#include "kelmor/src/handler/model/zh_translations.hpp"
 
 #include <array>
 
