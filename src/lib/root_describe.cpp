@@ -24,7 +24,7 @@
 #include "lib/umbrella_cli.hpp"
 #include "platform/base/version.hpp"
 #include "zib/src/handler/common/output.hpp"
-#include "zib/src/handler/meta/localize.hpp"
+#include "zib/src/handler/localize/localize.hpp"
 #include "zib/src/registry/command_groups.hpp"
 #include "zib/src/registry/describe_metadata.hpp"
 #include "zib/src/registry/command_lookup.hpp"

@@ -8,7 +8,7 @@
 
 #include "agent/destructive_risk.hpp"
 #include "platform/text/ascii_case.hpp"
-#include "zib/src/handler/advanced/advanced_tables.hpp"
+#include "zib/src/registry/advanced_tables.hpp"
 #include "zib/src/registry/handler_requests.hpp"
 #include "zib/src/registry/name_helpers.hpp"
 

@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/env/environment.hpp"
-#include "zib/src/handler/advanced/advanced_tables.hpp"
+#include "zib/src/registry/advanced_tables.hpp"
 #include "zib/src/registry/handler_requests.hpp"
 #include "zib/src/registry/row_inference.hpp"
 

@@ -21,7 +21,8 @@ void skip_character(std::string_view text, std::size_t& offset) {
   if (!platform::decode_utf8_scalar(text, offset)) ++offset;
 }
 
-bool looks_like_xml(std::string_view body) {
+// The first character after any Unicode white space is '<'.
+bool opens_with_angle_bracket(std::string_view body) {
   std::size_t offset = 0;
   while (offset < body.size()) {
     std::size_t next = offset;
@@ -80,7 +81,7 @@ platform::Expected<void, agent::CliError> read_listing_document(void* record, st
                                                                 std::string_view operation,
                                                                 const RecordLayout& layout) {
   std::optional<std::string> failure;
-  if (looks_like_xml(body)) {
+  if (opens_with_angle_bracket(body)) {
     failure = read_xml_document(record, body, layout);
   } else if (auto status = read_json_document(record, body, layout, kListingMaxDepth); !status) {
     failure = "json: " + status.error().message;

@@ -14,8 +14,8 @@
 
 #include "agent/describe.hpp"
 #include "agent/dryrun.hpp"
-#include "zib/src/handler/advanced/advanced_model.hpp"
-#include "zib/src/handler/advanced/advanced_tables.hpp"
+#include "zib/src/registry/advanced_model.hpp"
+#include "zib/src/registry/advanced_tables.hpp"
 
 namespace zib::jovzib::advanced {
 

@@ -19,8 +19,8 @@
 #include "agent/envelope.hpp"
 #include "zib/src/cli/low_level/low_level_command.hpp"
 #include "zib/src/handler/advanced/advanced_describe.hpp"
-#include "zib/src/handler/advanced/advanced_tables.hpp"
 #include "zib/src/handler/advanced/request_builder.hpp"
+#include "zib/src/registry/advanced_tables.hpp"
 
 namespace zib::jovzib::advanced {
 

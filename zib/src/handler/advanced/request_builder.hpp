@@ -14,8 +14,8 @@
 #include "agent/error.hpp"
 #include "platform/base/expected.hpp"
 #include "zib/src/cli/low_level/action_args.hpp"
-#include "zib/src/handler/advanced/advanced_model.hpp"
-#include "zib/src/handler/advanced/advanced_tables.hpp"
+#include "zib/src/registry/advanced_model.hpp"
+#include "zib/src/registry/advanced_tables.hpp"
 
 namespace zib::jovzib::advanced {
 

@@ -17,7 +17,7 @@
 #include "agent/dryrun.hpp"
 #include "agent/error.hpp"
 #include "platform/base/expected.hpp"
-#include "zib/src/handler/advanced/advanced_model.hpp"
+#include "zib/src/registry/advanced_model.hpp"
 
 namespace zib::jovzib::bucket_config {
 

@@ -13,7 +13,7 @@
 #include "platform/process/process_arguments.hpp"
 #include "zib/src/handler/common/command_label.hpp"
 #include "zib/src/handler/common/config_binary_kind.hpp"
-#include "zib/src/handler/meta/localize.hpp"
+#include "zib/src/handler/localize/localize.hpp"
 
 namespace zib::jovzib::handler {
 

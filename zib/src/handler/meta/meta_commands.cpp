@@ -9,13 +9,13 @@
 #include "mcp/sse_transport.hpp"
 #include "mcp/stdio_transport.hpp"
 #include "zib/src/handler/config/config_command.hpp"
+#include "zib/src/handler/localize/localize.hpp"
 #include "zib/src/handler/meta/capabilities.hpp"
 #include "zib/src/handler/meta/completion.hpp"
 #include "zib/src/handler/meta/doctor.hpp"
 #include "zib/src/handler/meta/mcp_server.hpp"
 #include "zib/src/handler/meta/raw_api.hpp"
 #include "zib/src/handler/meta/skill_pack.hpp"
-#include "zib/src/handler/meta/localize.hpp"
 #include "zib/src/registry/describe_metadata.hpp"
 
 namespace zib::jovzib::handler {

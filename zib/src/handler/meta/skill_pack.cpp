@@ -4,7 +4,7 @@
 
 #include "meta_kit/skill_pack_index.hpp"
 #include "handler_common/skill_pack_files.hpp"
-#include "zib/src/handler/meta/localize.hpp"
+#include "zib/src/handler/localize/localize.hpp"
 #include "zib/src/registry/command_groups.hpp"
 
 namespace zib::jovzib::handler {

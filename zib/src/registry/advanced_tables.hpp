@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "zib/src/handler/advanced/advanced_model.hpp"
+#include "zib/src/registry/advanced_model.hpp"
 
 namespace zib::jovzib::advanced {
 

@@ -2,7 +2,7 @@
 // action (command label, service API name, method, path, query, body). The
 // command registry reads the same rows for these commands' capability rows.
 
-#include "zib/src/handler/advanced/advanced_tables.hpp"
+#include "zib/src/registry/advanced_tables.hpp"
 
 namespace zib::jovzib::advanced {
 

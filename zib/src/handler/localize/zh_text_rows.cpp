@@ -1,4 +1,4 @@
-#include "zib/src/handler/meta/zh_text_rows.hpp"
+#include "zib/src/handler/localize/zh_text_rows.hpp"
 
 #include <array>
 

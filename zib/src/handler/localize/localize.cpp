@@ -1,4 +1,4 @@
-#include "zib/src/handler/meta/localize.hpp"
+#include "zib/src/handler/localize/localize.hpp"
 
 #include <algorithm>
 #include <array>
@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "zib/src/cli/low_level/low_level_zh_help.hpp"
-#include "zib/src/handler/meta/zh_text_rows.hpp"
+#include "zib/src/handler/localize/zh_text_rows.hpp"
 
 namespace zib::jovzib::handler {
 namespace {

@@ -1,4 +1,4 @@
-#include "zib/src/handler/advanced/advanced_model.hpp"
+#include "zib/src/registry/advanced_model.hpp"
 
 #include <utility>
 
