@@ -28,6 +28,7 @@
 #include "kelmor/src/handler/high_level/recursive_delete.hpp"
 #include "kelmor/src/handler/high_level/recursive_transfer.hpp"
 #include "platform/checksum/crc64.hpp"
+#include "testkit/binary_runner/binary_runner.hpp"
 #include "testkit/fake_service/request_gate.hpp"
 #include "testkit/temp_dir/file_helpers.hpp"
 
@@ -335,9 +336,12 @@ TEST_F(HighLevelTransfers, RecursiveDownloadRefusesNamesThatLeaveTheDestination)
   }
 }
 
-// A local check that fails ends the batch the way every batch ends: items
-// already waiting for a worker never start, the running ones finish.
-TEST_F(HighLevelTransfers, RecursiveDownloadEndedByALocalCheckStartsNoWaitingItem) {
+// A local check that fails ends the batch the way every batch ends: the
+// running items finish and are whole, and nothing after the failing item is
+// asked for. Which of the items waiting in the window a freed worker takes
+// before the batch stops is a matter of timing here; that the waiting ones
+// never start once it has stopped is the batch engine's own test.
+TEST_F(HighLevelTransfers, RecursiveDownloadEndedByALocalCheckFinishesTheRunningItemsAndStartsNothingAfterIt) {
   for (const char* name : {"a", "b", "c", "d", "e", "f"}) {
     service.model().put_file("i1", "s1", std::string("d/") + name + ".txt", std::string("new ") + name);
   }
@@ -346,21 +350,22 @@ TEST_F(HighLevelTransfers, RecursiveDownloadEndedByALocalCheckStartsNoWaitingIte
   // A modification time before the epoch makes the "newer" check fail.
   std::filesystem::last_write_time(local / "e.txt", std::filesystem::file_time_type::clock::now() -
                                                          std::chrono::hours(24 * 365 * 80));
-  // a.txt waits for `first`, b.txt, c.txt and d.txt for `rest`.
+  // a.txt waits for `first`; b.txt, c.txt and d.txt for `rest`.
   auto first = std::make_shared<testkit::RequestGate>();
   auto rest = std::make_shared<testkit::RequestGate>();
-  auto arrived = std::make_shared<std::array<std::atomic<int>, 4>>();
-  service.on("GET", "/v1/instances/i1/spaces/s1/files/d/[a-d]\\.txt",
+  auto arrived = std::make_shared<std::array<std::atomic<int>, 6>>();
+  service.on("GET", "/v1/instances/i1/spaces/s1/files/d/[a-f]\\.txt",
              [this, first, rest, arrived](const testkit::RecordedRequest& request) {
-               const int index = request.path.back() == 't' ? request.path[request.path.size() - 5] - 'a' : 0;
+               const int index = request.path[request.path.size() - 5] - 'a';
                ++(*arrived)[static_cast<std::size_t>(index)];
-               (index == 0 ? first : rest)->arrive();
+               if (index == 0) first->arrive();
+               if (index > 0 && index < 4) rest->arrive();
                return service.model().handle(request);
              });
   DirectoryTransfer transfer;
   transfer.source = "kelmor://i1/s1/d/";
   transfer.destination = local.string();
-  transfer.settings.batch_concurrency = 2;  // two run, two more wait for a worker
+  transfer.settings.batch_concurrency = 2;  // two run, two more wait in the window
   transfer.settings.overwrite_strategy = handler_common::OverwriteStrategy::Newer;
   std::mutex bar_mutex;
   handler_common::ProgressHandle bar;
@@ -370,20 +375,16 @@ TEST_F(HighLevelTransfers, RecursiveDownloadEndedByALocalCheckStartsNoWaitingIte
     std::lock_guard lock(bar_mutex);
     bar = started;
   };
-  const auto settled = [&]() -> std::uint64_t {
+  const auto recorded = [&]() -> std::uint64_t {
     std::lock_guard lock(bar_mutex);
     return bar ? bar->position() : 0;
   };
   std::thread service_side([&] {
-    const auto wait_for = [](const auto& done) {
-      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-      while (!done() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
-    };
     // a.txt and b.txt run, c.txt and d.txt fill the window: a.txt may end.
-    wait_for([&] { return (*arrived)[0] > 0 && (*arrived)[1] > 0; });
+    EXPECT_TRUE(testkit::wait_until([&] { return (*arrived)[0] > 0 && (*arrived)[1] > 0; }));
     first->open();
-    // Its worker takes c.txt; once a.txt is recorded e.txt's check ends the batch.
-    wait_for([&] { return (*arrived)[2] > 0 && settled() >= 1; });
+    // Once a.txt is recorded, the feeding thread checks e.txt and stops.
+    EXPECT_TRUE(testkit::wait_until([&] { return recorded() >= 1; }));
     rest->open();
   });
   auto report = recursive_download(client(), transfer);
@@ -391,13 +392,23 @@ TEST_F(HighLevelTransfers, RecursiveDownloadEndedByALocalCheckStartsNoWaitingIte
   ASSERT_FALSE(report.has_value());
   EXPECT_NE(agent::fmt_cli_error(report.error()).find("invalid file mtime"), std::string::npos)
       << agent::fmt_cli_error(report.error());
-  for (const char* name : {"a", "b", "c"}) {
+  for (const char* name : {"a", "b"}) {
     EXPECT_EQ(read_file(local / (std::string(name) + ".txt")), std::string("new ") + name) << name;
   }
-  EXPECT_EQ((*arrived)[3].load(), 0);
-  EXPECT_FALSE(std::filesystem::exists(local / "d.txt"));
+  // A waiting item a worker took before the stop is whole; one it did not
+  // take was never asked for.
+  for (const char* name : {"c", "d"}) {
+    const auto path = local / (std::string(name) + ".txt");
+    const bool asked = (*arrived)[static_cast<std::size_t>(name[0] - 'a')] > 0;
+    EXPECT_EQ(std::filesystem::exists(path), asked) << name;
+    if (asked) EXPECT_EQ(read_file(path), std::string("new ") + name) << name;
+  }
+  EXPECT_EQ((*arrived)[5].load(), 0);
   EXPECT_FALSE(std::filesystem::exists(local / "f.txt"));
   EXPECT_EQ(read_file(local / "e.txt"), "old");
+  for (const auto& entry : std::filesystem::directory_iterator(local)) {
+    EXPECT_EQ(entry.path().filename().string().find(".kelmor-tmp-"), std::string::npos) << entry.path();
+  }
 }
 
 TEST_F(HighLevelTransfers, RecursiveDownloadRemovesTheLeftoversOfKilledRunsOfItsOwnFiles) {
