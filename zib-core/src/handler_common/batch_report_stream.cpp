@@ -85,6 +85,15 @@ bool report_retryable(const CliError& error) {
   }
 }
 
+std::string failure_warning(std::string_view what, std::string_view source,
+                            std::optional<std::string_view> destination, std::string_view error) {
+  std::string line = "warn: ";
+  line.append(what).append(" failed source=").append(source);
+  if (destination) line.append(" destination=").append(*destination);
+  line.append(" error=").append(error);
+  return line;
+}
+
 BatchRow BatchRow::make(std::string operation, std::string source, std::optional<std::string> destination,
                         std::string status, const CliError* error) {
   BatchRow row;

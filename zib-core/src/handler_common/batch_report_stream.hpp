@@ -29,6 +29,11 @@ std::string_view report_error_kind(const agent::CliError& error);
 // rate_limited, transfer_failed, and http_error answered with 429 or 5xx.
 bool report_retryable(const agent::CliError& error);
 
+// The warning line of a failed item, without the line end:
+// "warn: {what} failed source={source}[ destination={destination}] error={error}".
+std::string failure_warning(std::string_view what, std::string_view source,
+                            std::optional<std::string_view> destination, std::string_view error);
+
 struct BatchRow {
   std::string operation;
   std::string source;

@@ -98,6 +98,13 @@ TEST(ReportRows, KindsCodesAndRetryableOnlyForTransientFailures) {
             (std::vector<std::string>{"c", "copy", "s", "d", "succeeded", ""}));
 }
 
+TEST(ReportRows, FailureWarningsNameTheDestinationOnlyWhenThereIsOne) {
+  EXPECT_EQ(failure_warning("mv copy", "/s/a", "zib://b/a", "Transfer failed: x"),
+            "warn: mv copy failed source=/s/a destination=zib://b/a error=Transfer failed: x");
+  EXPECT_EQ(failure_warning("delete-source", "kelmor://i/s/a", std::nullopt, "Not found"),
+            "warn: delete-source failed source=kelmor://i/s/a error=Not found");
+}
+
 TEST(BatchReportStream, CountersAndSummaryPerSet) {
   struct Case {
     const BatchReportLayout* layout;

@@ -36,11 +36,7 @@ void record(BatchReport& report, std::string source, std::optional<std::string> 
 void warn_failed(std::string_view operation, std::string_view source,
                  const std::optional<std::string>& destination, std::string_view error) {
   if (platform::shutdown_requested()) return;
-  std::string line = "warn: ";
-  line.append(operation).append(" failed source=").append(source);
-  if (destination) line.append(" destination=").append(*destination);
-  line.append(" error=").append(error).push_back('\n');
-  std::cerr << line << std::flush;
+  std::cerr << hc::failure_warning(operation, source, destination, error) + "\n" << std::flush;
 }
 
 platform::Expected<std::string, CliError> generated_path(const infra::Profile& profile,

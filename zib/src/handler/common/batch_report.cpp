@@ -203,8 +203,8 @@ void BatchReport::record_item_outcome(BatchProgress& progress, std::string opera
     // Items cut short by Ctrl-C are told once, by the interruption line.
     // Failures for one local reason are told once, and counted at the end.
     if (!platform::shutdown_requested() && tell_failure(*error)) {
-      std::cerr << "warn: copy failed source=" << source << " destination=" << destination
-                << " error=" << agent::fmt_cli_error(*error) << '\n';
+      std::cerr << handler_common::failure_warning("copy", source, destination, agent::fmt_cli_error(*error))
+                << '\n';
     }
     record_failed(std::move(operation), std::move(source), std::move(destination), *error);
     return;
