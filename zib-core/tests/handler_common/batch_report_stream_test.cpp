@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "handler_common/batch_report_layouts.hpp"
 #include "testkit/temp_dir/file_helpers.hpp"
 #include "testkit/temp_dir/temp_dir.hpp"
 
@@ -13,32 +14,8 @@ namespace {
 
 using agent::CliError;
 
-// The two shapes of report the sets use: the drive's six columns with the
-// error as text, counted in total; the object sets' eleven columns with
-// error details and action ids, counted against the plan.
-const BatchReportLayout kDriveShape{{{"command", BatchField::Command},
-                                     {"operation", BatchField::Operation},
-                                     {"source", BatchField::Source},
-                                     {"destination", BatchField::Destination},
-                                     {"status", BatchField::Status},
-                                     {"error", BatchField::Message}},
-                                    {BatchCount::Total, BatchCount::Succeeded, BatchCount::Failed, BatchCount::Skipped},
-                                    HeldRowOrder::AsRecorded};
-const BatchReportLayout kObjectShape{{{"command", BatchField::Command},
-                                      {"operation", BatchField::Operation},
-                                      {"source", BatchField::Source},
-                                      {"destination", BatchField::Destination},
-                                      {"status", BatchField::Status},
-                                      {"error_kind", BatchField::ErrorKind},
-                                      {"error_code", BatchField::ErrorCode},
-                                      {"message", BatchField::Message},
-                                      {"retryable", BatchField::Retryable},
-                                      {"schema_version", BatchField::SchemaVersion},
-                                      {"action_id", BatchField::ActionId}},
-                                     {BatchCount::Failed, BatchCount::Planned, BatchCount::Skipped,
-                                      BatchCount::Succeeded},
-                                     HeldRowOrder::SucceededThenSkippedThenFailed,
-                                     2};
+const BatchReportLayout& kDriveShape = drive_report_layout();
+const BatchReportLayout& kObjectShape = object_report_layout();
 
 const std::string kObjectHeader =
     "command,operation,source,destination,status,error_kind,error_code,message,retryable,"

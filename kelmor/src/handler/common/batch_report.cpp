@@ -4,6 +4,7 @@
 
 #include <iostream>
 
+#include "handler_common/batch_report_layouts.hpp"
 #include "handler_common/home_path.hpp"
 #include "handler_common/report_paths.hpp"
 #include "kelmor/src/handler/common/display_command.hpp"
@@ -60,19 +61,7 @@ hc::CsvWriterOptions writer_options(const ReportFilePath& path) {
 
 }  // namespace
 
-const hc::BatchReportLayout& report_layout() {
-  using hc::BatchField;
-  static const hc::BatchReportLayout layout{{{"command", BatchField::Command},
-                                             {"operation", BatchField::Operation},
-                                             {"source", BatchField::Source},
-                                             {"destination", BatchField::Destination},
-                                             {"status", BatchField::Status},
-                                             {"error", BatchField::Message}},
-                                            {hc::BatchCount::Total, hc::BatchCount::Succeeded,
-                                             hc::BatchCount::Failed, hc::BatchCount::Skipped},
-                                            hc::HeldRowOrder::AsRecorded};
-  return layout;
-}
+const hc::BatchReportLayout& report_layout() { return hc::drive_report_layout(); }
 
 hc::BatchReportStream BatchReport::held_report_rows() {
   hc::BatchReportStream rows(report_layout());

@@ -51,8 +51,7 @@ struct ManifestSummary {
   std::uint64_t total_bytes = 0;
 };
 
-// The columns and counters of this set's reports: six columns, the error
-// as its display text, and {"failed","skipped","succeeded","total"}.
+// The columns and counters of this set's reports: the drive's layout.
 const handler_common::BatchReportLayout& report_layout();
 
 // The rows are held until the batch, once its command and files are

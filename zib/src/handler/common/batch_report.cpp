@@ -62,26 +62,7 @@ handler_common::ActionDigest report_action_digest(std::string_view operation, st
 
 }  // namespace
 
-const handler_common::BatchReportLayout& report_layout() {
-  using handler_common::BatchCount;
-  using handler_common::BatchField;
-  static const handler_common::BatchReportLayout layout{
-      {{"command", BatchField::Command},
-       {"operation", BatchField::Operation},
-       {"source", BatchField::Source},
-       {"destination", BatchField::Destination},
-       {"status", BatchField::Status},
-       {"error_kind", BatchField::ErrorKind},
-       {"error_code", BatchField::ErrorCode},
-       {"message", BatchField::Message},
-       {"retryable", BatchField::Retryable},
-       {"schema_version", BatchField::SchemaVersion},
-       {"action_id", BatchField::ActionId}},
-      {BatchCount::Failed, BatchCount::Planned, BatchCount::Skipped, BatchCount::Succeeded},
-      handler_common::HeldRowOrder::SucceededThenSkippedThenFailed,
-      kReportSchemaVersion};
-  return layout;
-}
+const handler_common::BatchReportLayout& report_layout() { return handler_common::object_report_layout(); }
 
 const std::vector<std::string>& report_columns() {
   static const std::vector<std::string> columns = handler_common::report_header(report_layout());

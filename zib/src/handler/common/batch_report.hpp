@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "agent/error.hpp"
+#include "handler_common/batch_report_layouts.hpp"
 #include "handler_common/batch_report_stream.hpp"
 #include "handler_common/csv_part_writer.hpp"
 #include "handler_common/repeated_failures.hpp"
@@ -28,7 +29,7 @@ namespace zib::jovzib::handler {
 
 class BatchProgress;
 
-inline constexpr int kReportSchemaVersion = 2;
+inline constexpr int kReportSchemaVersion = handler_common::kObjectReportSchemaVersion;
 inline constexpr std::string_view kDefaultReportDir = "~/.zib/reports";
 
 // The 11 report columns and the 12 manifest columns, in file order.
@@ -36,7 +37,8 @@ const std::vector<std::string>& report_columns();
 const std::vector<std::string>& manifest_columns();
 const std::vector<std::string>& listing_manifest_columns();
 
-// The columns, counters and held-row order of this set's reports.
+// The columns, counters and held-row order of this set's reports: the
+// object sets' layout.
 const handler_common::BatchReportLayout& report_layout();
 
 struct TransferManifestItem {
