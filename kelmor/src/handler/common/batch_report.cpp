@@ -4,6 +4,7 @@
 
 #include <iostream>
 
+#include "handler_common/batch_report_layouts.hpp"
 #include "handler_common/home_path.hpp"
 #include "handler_common/report_paths.hpp"
 #include "kelmor/src/handler/common/display_command.hpp"
@@ -21,9 +22,13 @@ using platform::Unexpected;
 
 void record(BatchReport& report, std::string source, std::optional<std::string> destination,
             std::string operation, std::string status, std::optional<std::string> error) {
-  report.items.push_back(BatchItem{std::move(source), std::move(operation), std::move(status),
-                                   std::move(destination), std::move(error)});
-  ++report.total;
+  hc::BatchRow row;
+  row.operation = std::move(operation);
+  row.source = std::move(source);
+  row.destination = std::move(destination);
+  row.status = std::move(status);
+  row.message = std::move(error);
+  report.outcomes.record(std::move(row));
 }
 
 // One line on standard error per failed item, as the item fails, so that a
@@ -32,11 +37,7 @@ void record(BatchReport& report, std::string source, std::optional<std::string> 
 void warn_failed(std::string_view operation, std::string_view source,
                  const std::optional<std::string>& destination, std::string_view error) {
   if (platform::shutdown_requested()) return;
-  std::string line = "warn: ";
-  line.append(operation).append(" failed source=").append(source);
-  if (destination) line.append(" destination=").append(*destination);
-  line.append(" error=").append(error).push_back('\n');
-  std::cerr << line << std::flush;
+  std::cerr << hc::failure_warning(operation, source, destination, error) + "\n" << std::flush;
 }
 
 platform::Expected<std::string, CliError> generated_path(const infra::Profile& profile,
@@ -60,6 +61,14 @@ hc::CsvWriterOptions writer_options(const ReportFilePath& path) {
 
 }  // namespace
 
+const hc::BatchReportLayout& report_layout() { return hc::drive_report_layout(); }
+
+hc::BatchReportStream BatchReport::held_report_rows() {
+  hc::BatchReportStream rows(report_layout());
+  rows.hold_rows();
+  return rows;
+}
+
 BatchReport new_batch_report(std::string command) {
   BatchReport report;
   report.command = std::move(command);
@@ -70,7 +79,6 @@ void record_batch_success(BatchReport& report, std::string source,
                           std::optional<std::string> destination, std::string operation) {
   record(report, std::move(source), std::move(destination), std::move(operation), "succeeded",
          std::nullopt);
-  ++report.succeeded;
 }
 
 void record_batch_failure(BatchReport& report, std::string source,
@@ -80,14 +88,17 @@ void record_batch_failure(BatchReport& report, std::string source,
   warn_failed(operation, source, destination, text);
   record(report, std::move(source), std::move(destination), std::move(operation), "failed",
          std::move(text));
-  ++report.failed;
+}
+
+void record_batch_failure_text(BatchReport& report, std::string source, std::optional<std::string> destination,
+                               std::string operation, std::optional<std::string> error) {
+  record(report, std::move(source), std::move(destination), std::move(operation), "failed", std::move(error));
 }
 
 void record_batch_skip(BatchReport& report, std::string source,
                        std::optional<std::string> destination, std::string operation) {
   record(report, std::move(source), std::move(destination), std::move(operation), "skipped",
          std::nullopt);
-  ++report.skipped;
 }
 
 void record_move_outcome(const hc::ProgressHandle& progress, BatchReport& report,
@@ -124,18 +135,6 @@ void add_to_summary(ManifestSummary& summary, const ManifestItem& item) {
 
 }  // namespace
 
-void BatchItemCodec::append(hc::CompactRecordLog& log, const BatchItem& item) {
-  const std::optional<std::string_view> texts[kTexts] = {item.source, item.operation, item.status,
-                                                        optional_view(item.destination), optional_view(item.error)};
-  log.append(texts, {});
-}
-
-BatchItem BatchItemCodec::decode(hc::CompactRecord& record) {
-  auto& texts = record.texts;
-  return BatchItem{std::move(texts[0]).value_or(""), std::move(texts[1]).value_or(""),
-                   std::move(texts[2]).value_or(""), std::move(texts[3]), std::move(texts[4])};
-}
-
 void ManifestItemCodec::append(hc::CompactRecordLog& log, const ManifestItem& item) {
   const std::optional<std::string_view> texts[kTexts] = {item.operation, item.source, optional_view(item.destination),
                                                         optional_view(item.etag)};
@@ -171,12 +170,7 @@ std::vector<ManifestItem> batch_manifest_items(const BatchReport& report) {
   return report.manifest ? report.manifest->items.to_vector() : std::vector<ManifestItem>{};
 }
 
-nlohmann::json batch_summary_value(const BatchReport& report) {
-  return nlohmann::json{{"total", report.total},
-                        {"succeeded", report.succeeded},
-                        {"failed", report.failed},
-                        {"skipped", report.skipped}};
-}
+nlohmann::json batch_summary_value(const BatchReport& report) { return report.outcomes.summary_value(); }
 
 platform::Expected<std::string, CliError> resolve_report_dir(std::string_view dir) {
   auto resolved = hc::resolve_report_dir(std::filesystem::path(std::string(dir)), kWriteProbePrefix);
@@ -210,26 +204,12 @@ platform::Expected<std::optional<ReportFilePath>, CliError> resolve_manifest_pat
   return std::optional<ReportFilePath>{ReportFilePath{std::move(path).value(), true}};
 }
 
-std::vector<std::string> manifest_row(std::string_view command, const BatchItem& item) {
-  return {display_command(command), item.operation,           item.source,
-          item.destination.value_or(""), item.status, item.error.value_or("")};
-}
-
 platform::Expected<void, CliError> write_batch_report(const std::optional<ReportFilePath>& path,
                                                       const BatchReport& report,
                                                       bool failures_only) {
   if (!path) return {};
-  static const std::vector<std::string> kHeader = {"command",     "operation", "source",
-                                                   "destination", "status",    "error"};
-  auto writer = hc::CsvPartWriter::create(path->path, kHeader, writer_options(*path));
-  if (!writer) return Unexpected(std::move(writer).error());
-  for (const BatchItem& item : report.items) {
-    if (failures_only && item.status != "failed") continue;
-    if (auto written = writer->write_row(manifest_row(report.command, item)); !written) {
-      return written;
-    }
-  }
-  return {};
+  return report.outcomes.write_held(path->path, writer_options(*path), display_command(report.command),
+                                    failures_only);
 }
 
 platform::Expected<void, CliError> write_manifest_file(

@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "agent/error.hpp"
+#include "handler_common/batch_report_stream.hpp"
 #include "handler_common/compact_list.hpp"
 #include "handler_common/csv_part_writer.hpp"
 #include "handler_common/progress.hpp"
@@ -21,16 +22,6 @@
 #include "platform/base/expected.hpp"
 
 namespace zib::kelmor::handler {
-
-struct BatchItem {
-  std::string source;
-  std::string operation;
-  std::string status;  // "succeeded", "failed" or "skipped"
-  std::optional<std::string> destination;
-  std::optional<std::string> error;  // display text of a failure
-
-  bool operator==(const BatchItem&) const = default;
-};
 
 struct ManifestItem {
   std::string operation;
@@ -43,17 +34,9 @@ struct ManifestItem {
   bool operator==(const ManifestItem&) const = default;
 };
 
-// How rows and manifest items are kept until the batch writes them: in a
-// compact record log, where the paths of one tree share their heads, not
-// as one set of strings each.
-struct BatchItemCodec {
-  static constexpr std::size_t kTexts = 5;
-  static constexpr std::size_t kNumbers = 0;
-  static void append(handler_common::CompactRecordLog& log, const BatchItem& item);
-  static BatchItem decode(handler_common::CompactRecord& record);
-};
-using BatchItems = handler_common::CompactList<BatchItem, BatchItemCodec>;
-
+// How manifest items are kept until the batch writes them: in a compact
+// record log, where the paths of one tree share their heads, not as one set
+// of strings each.
 struct ManifestItemCodec {
   static constexpr std::size_t kTexts = 4;
   static constexpr std::size_t kNumbers = 3;
@@ -68,14 +51,22 @@ struct ManifestSummary {
   std::uint64_t total_bytes = 0;
 };
 
+// The columns and counters of this set's reports: the drive's layout.
+const handler_common::BatchReportLayout& report_layout();
+
+// The rows are held until the batch, once its command and files are
+// settled, writes them.
 struct BatchReport {
   std::string command;
-  BatchItems items;
+  handler_common::BatchReportStream outcomes = held_report_rows();
   std::optional<ManifestSummary> manifest;
-  std::uint64_t total = 0;
-  std::uint64_t succeeded = 0;
-  std::uint64_t failed = 0;
-  std::uint64_t skipped = 0;
+
+  static handler_common::BatchReportStream held_report_rows();
+  const handler_common::BatchRows& items() const { return outcomes.held(); }
+  std::uint64_t total() const { return outcomes.total(); }
+  std::uint64_t succeeded() const { return outcomes.succeeded(); }
+  std::uint64_t failed() const { return outcomes.failed(); }
+  std::uint64_t skipped() const { return outcomes.skipped(); }
 };
 
 BatchReport new_batch_report(std::string command);
@@ -86,6 +77,9 @@ void record_batch_failure(BatchReport& report, std::string source,
                           agent::CliError error);
 void record_batch_skip(BatchReport& report, std::string source,
                        std::optional<std::string> destination, std::string operation);
+// A failed row whose error is already display text (or unknown).
+void record_batch_failure_text(BatchReport& report, std::string source, std::optional<std::string> destination,
+                               std::string operation, std::optional<std::string> error);
 
 // The two steps of one moved item. The delete-source result is none when
 // the removal was skipped.
@@ -127,10 +121,6 @@ platform::Expected<std::optional<ReportFilePath>, agent::CliError> resolve_manif
     bool no_manifest, std::string_view command);
 // The writable reports folder (see handler_common::resolve_report_dir).
 platform::Expected<std::string, agent::CliError> resolve_report_dir(std::string_view dir);
-
-// The six report fields of a row: command (displayed), operation, source,
-// destination, status, error.
-std::vector<std::string> manifest_row(std::string_view command, const BatchItem& item);
 
 // Writes the report rows (only failed ones with `failures_only`) after the
 // header; nothing without a path.

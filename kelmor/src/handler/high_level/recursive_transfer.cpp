@@ -598,7 +598,7 @@ nlohmann::json batch_record(const BatchOutputFiles& files, const BatchReport& re
   };
   return nlohmann::json{{"manifest_path", path_value(files.manifest)},
                         {"report_path", path_value(files.report)},
-                        {"status", report.failed > 0 ? "partial_failure" : "succeeded"},
+                        {"status", report.failed() > 0 ? "partial_failure" : "succeeded"},
                         {"summary", batch_summary_value(report)}};
 }
 

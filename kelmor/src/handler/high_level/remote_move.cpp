@@ -321,9 +321,9 @@ HighLevelResult<void> delete_move_source_root(const domain::KelmorClient& client
   BatchReport removal = new_batch_report(kMoveLabel);
   delete_items_bottom_up(client, uri->instance, uri->space, std::move(*left), std::nullopt, std::nullopt,
                          kRootRemovalConcurrency, removal);
-  for (const auto& row : removal.items) {
+  for (const auto& row : removal.items()) {
     if (row.status == "failed") {
-      return platform::Unexpected(agent::CliError::transfer_failed("remove " + row.source + ": " + row.error.value_or("")));
+      return platform::Unexpected(agent::CliError::transfer_failed("remove " + row.source + ": " + row.message.value_or("")));
     }
   }
   return {};
@@ -436,7 +436,7 @@ HighLevelResult<BatchReport> kelmor_recursive_move(const domain::KelmorClient& c
 
   // After Ctrl-C the items never started are still in the source.
   const bool every_item_settled = settled == plan.size();
-  if (every_item_settled && report.failed == 0 && !transfer.include && !transfer.exclude) {
+  if (every_item_settled && report.failed() == 0 && !transfer.include && !transfer.exclude) {
     // The files are gone already; what is left of the root goes.
     auto removed = delete_move_source_root(client, transfer.source);
     if (removed) {

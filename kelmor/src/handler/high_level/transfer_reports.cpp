@@ -36,9 +36,7 @@ HighLevelResult<void> write_single_transfer_report(const std::string& source,
   } else if (status == "succeeded") {
     record_batch_success(report, source, destination, operation);
   } else {
-    report.items.push_back(BatchItem{source, operation, "failed", destination, error});
-    ++report.total;
-    ++report.failed;
+    record_batch_failure_text(report, source, destination, operation, error);
   }
   return write_batch_report(report_path, report, failures_only);
 }

@@ -104,7 +104,7 @@ TEST_F(HighLevelMoves, RecursiveUploadMoveSkipsLinksAndRemovesTheEmptiedTree) {
   transfer.destination = "kelmor://i1/s1/moved/";
   auto report = kelmor_recursive_move(client(), transfer);
   ASSERT_TRUE(report.has_value()) << agent::fmt_cli_error(report.error());
-  EXPECT_EQ(report->failed, 0u);
+  EXPECT_EQ(report->failed(), 0u);
   EXPECT_TRUE(has("s1", "moved/a.txt"));
   EXPECT_TRUE(has("s1", "moved/sub/b.txt"));
   EXPECT_FALSE(has("s1", "moved/link/keep.txt"));
@@ -124,7 +124,7 @@ TEST_F(HighLevelMoves, RecursiveDownloadMoveKeepsSourcesThatFailed) {
   transfer.destination = (dir.path() / "out").string();
   auto report = kelmor_recursive_move(client(), transfer);
   ASSERT_TRUE(report.has_value());
-  EXPECT_EQ(report->failed, 1u);
+  EXPECT_EQ(report->failed(), 1u);
   EXPECT_FALSE(has("s1", "src/a.txt"));
   EXPECT_TRUE(has("s1", "src/b.txt"));
   EXPECT_EQ(read_file(dir.path() / "out/a.txt"), "a");
@@ -155,8 +155,8 @@ TEST_F(HighLevelMoves, SyncDeletionsKeepFoldersHoldingKeptOrFailedEntries) {
   EXPECT_TRUE(service.model().has_folder("i1", "s1", "d/y/z"));
   EXPECT_TRUE(has("s1", "d/w/keep.log"));
   EXPECT_FALSE(service.model().has_folder("i1", "s1", "d/x"));
-  EXPECT_EQ(report.failed, 1u);
-  EXPECT_EQ(report.skipped, 3u);
+  EXPECT_EQ(report.failed(), 1u);
+  EXPECT_EQ(report.skipped(), 3u);
 }
 
 }  // namespace
@@ -187,8 +187,8 @@ TEST_F(RemoteFolderCopy, CopiesTheTreeOnTheServiceAndHonoursNoClobber) {
   transfer.settings.overwrite_strategy = handler_common::OverwriteStrategy::NoClobber;
   auto report = run_directory_transfer(client(), transfer);
   ASSERT_TRUE(report.has_value()) << agent::fmt_cli_error(report.error());
-  EXPECT_EQ(report->succeeded, 1u);
-  EXPECT_EQ(report->skipped, 1u);
+  EXPECT_EQ(report->succeeded(), 1u);
+  EXPECT_EQ(report->skipped(), 1u);
   EXPECT_EQ(service.model().file("i1", "s2", "dst/a.txt")->content, "already there");
   EXPECT_EQ(service.model().file("i1", "s2", "dst/deep/b.txt")->content, "b");
   for (const auto& request : service.requests()) {

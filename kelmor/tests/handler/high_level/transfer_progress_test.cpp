@@ -87,7 +87,7 @@ TEST_F(TransferProgress, FolderTransfersTickTheirBarToItsTotal) {
     up.settings.progress_granularity = c.granularity;
     auto uploaded = recursive_upload(client(), up);
     ASSERT_TRUE(uploaded.has_value());
-    EXPECT_EQ(uploaded->succeeded, 3u);
+    EXPECT_EQ(uploaded->succeeded(), 3u);
     ASSERT_TRUE(bar);
     EXPECT_EQ(bar->length(), upload_bytes);
     EXPECT_EQ(bar->position(), upload_bytes);
@@ -102,7 +102,7 @@ TEST_F(TransferProgress, FolderTransfersTickTheirBarToItsTotal) {
     rerun.settings.overwrite_strategy = handler_common::OverwriteStrategy::NoClobber;
     auto skipped = recursive_upload(client(), rerun);
     ASSERT_TRUE(skipped.has_value());
-    EXPECT_EQ(skipped->skipped, 3u);
+    EXPECT_EQ(skipped->skipped(), 3u);
     ASSERT_TRUE(again);
     EXPECT_EQ(again->position(), upload_bytes);
     EXPECT_EQ(again->prefix(), "3/3");
@@ -113,7 +113,7 @@ TEST_F(TransferProgress, FolderTransfersTickTheirBarToItsTotal) {
     down.settings.progress_granularity = c.granularity;
     auto downloaded = recursive_download(client(), down);
     ASSERT_TRUE(downloaded.has_value());
-    EXPECT_EQ(downloaded->succeeded, 3u);
+    EXPECT_EQ(downloaded->succeeded(), 3u);
     ASSERT_TRUE(down_bar);
     EXPECT_EQ(down_bar->position(), c.expected);
     EXPECT_EQ(down_bar->length(), c.expected);
@@ -124,7 +124,7 @@ TEST_F(TransferProgress, FolderTransfersTickTheirBarToItsTotal) {
     copy.settings.progress_granularity = c.granularity;
     auto copied = recursive_remote_copy(client(), copy);
     ASSERT_TRUE(copied.has_value());
-    EXPECT_EQ(copied->succeeded, 3u);
+    EXPECT_EQ(copied->succeeded(), 3u);
     ASSERT_TRUE(copy_bar);
     EXPECT_EQ(copy_bar->position(), c.expected);
   }
@@ -147,9 +147,9 @@ TEST_F(TransferProgress, NonTerminalTargetDrawsNothingAndChangesNoResult) {
   auto with = recursive_upload(client(), shown);
   ASSERT_TRUE(with.has_value());
   EXPECT_EQ(drawing.drawn(), "");
-  EXPECT_EQ(with->succeeded, without->succeeded);
-  EXPECT_EQ(with->failed, without->failed);
-  EXPECT_EQ(with->items.size(), without->items.size());
+  EXPECT_EQ(with->succeeded(), without->succeeded());
+  EXPECT_EQ(with->failed(), without->failed());
+  EXPECT_EQ(with->items().size(), without->items().size());
   EXPECT_EQ(service.model().file("i1", "s1", "shown/two/three.txt")->content,
             service.model().file("i1", "s1", "plain/two/three.txt")->content);
   ASSERT_TRUE(bar);  // counted all the same: 4 bytes in 2 files
@@ -206,7 +206,7 @@ TEST_F(TransferProgress, MoveAndSyncDrawTheirOwnBars) {
   auto move = observed_transfer(root.string(), "kelmor://i1/s1/moved/", move_drawing, true, move_bar);
   auto moved = kelmor_recursive_move(client(), move);
   ASSERT_TRUE(moved.has_value());
-  EXPECT_EQ(moved->failed, 0u);
+  EXPECT_EQ(moved->failed(), 0u);
   ASSERT_TRUE(move_bar);
   EXPECT_EQ(move_bar->length(), 4u);
   EXPECT_EQ(move_bar->position(), 4u);

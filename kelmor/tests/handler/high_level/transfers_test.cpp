@@ -327,11 +327,11 @@ TEST_F(HighLevelTransfers, RecursiveDownloadRefusesNamesThatLeaveTheDestination)
   EXPECT_EQ(read_file(destination / "ok.txt"), "fine");
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "escape.txt"));
   EXPECT_FALSE(std::filesystem::exists(dir.path().parent_path() / "escape.txt"));
-  EXPECT_EQ(report->succeeded, 1u);
-  ASSERT_EQ(report->failed, 1u);
-  for (const auto& row : report->items) {
+  EXPECT_EQ(report->succeeded(), 1u);
+  ASSERT_EQ(report->failed(), 1u);
+  for (const auto& row : report->items()) {
     if (row.status == "failed") {
-      EXPECT_NE(row.error->find("refusing unsafe remote path"), std::string::npos);
+      EXPECT_NE(row.message->find("refusing unsafe remote path"), std::string::npos);
     }
   }
 }
@@ -427,7 +427,7 @@ TEST_F(HighLevelTransfers, RecursiveDownloadRemovesTheLeftoversOfKilledRunsOfIts
   transfer.destination = local.string();
   auto report = recursive_download(client(), transfer);
   ASSERT_TRUE(report.has_value()) << agent::fmt_cli_error(report.error());
-  EXPECT_EQ(report->failed, 0u);
+  EXPECT_EQ(report->failed(), 0u);
   EXPECT_EQ(read_file(local / "a.txt"), "one");
   EXPECT_EQ(folder_names(local), (std::vector<std::string>{running, other, "a.txt", "b.txt"}));
 }
@@ -457,20 +457,20 @@ TEST_F(HighLevelTransfers, RecursiveUploadSkipsOnlyUnchangedItemsOfAFailedRun) {
   fail_nth("POST", ".*", 3);  // the third upload fails
   auto first = recursive_upload(client(), transfer);
   ASSERT_TRUE(first.has_value());
-  EXPECT_EQ(first->failed, 1u);
+  EXPECT_EQ(first->failed(), 1u);
   EXPECT_TRUE(std::filesystem::exists(*checkpoint));
 
   // One finished file changes before the rerun: it is sent again.
   std::string changed_path;
-  for (const auto& row : first->items) {
+  for (const auto& row : first->items()) {
     if (row.status == "succeeded") changed_path = row.source;
   }
   write_file(changed_path, "changed!");
   auto second = recursive_upload(client(), transfer);
   ASSERT_TRUE(second.has_value());
-  EXPECT_EQ(second->failed, 0u);
-  EXPECT_EQ(second->succeeded, 2u);
-  EXPECT_EQ(second->skipped, 1u);
+  EXPECT_EQ(second->failed(), 0u);
+  EXPECT_EQ(second->succeeded(), 2u);
+  EXPECT_EQ(second->skipped(), 1u);
   const std::string remote = "backup/" + std::filesystem::path(changed_path).lexically_relative(root).generic_string();
   EXPECT_EQ(service.model().file("i1", "s1", remote)->content, "changed!");
   EXPECT_FALSE(std::filesystem::exists(*checkpoint));  // a run without failures clears it
@@ -510,8 +510,8 @@ TEST_F(HighLevelTransfers, ABatchCheckpointUnderTheLegacyNameIsResumedUnderTheCu
 
     auto report = recursive_upload(client(), transfer);
     ASSERT_TRUE(report.has_value()) << agent::fmt_cli_error(report.error());
-    EXPECT_EQ(report->skipped, 1u);
-    EXPECT_EQ(report->succeeded, 1u);
+    EXPECT_EQ(report->skipped(), 1u);
+    EXPECT_EQ(report->succeeded(), 1u);
     EXPECT_FALSE(service.model().file("i1", "s1", word + "/a.txt").has_value()) << "the finished item was sent again";
     EXPECT_FALSE(std::filesystem::exists(legacy));
     EXPECT_FALSE(std::filesystem::exists(*current));  // a run without failures clears it
@@ -578,7 +578,7 @@ TEST_F(HighLevelTransfers, MergedBatchCheckpointSavesHoldEveryRecordedItemAtTheE
         expected.insert(batch_item_key(name, "1:2"));
       }
     }
-    EXPECT_EQ(report.succeeded, 200u);
+    EXPECT_EQ(report.succeeded(), 200u);
     EXPECT_EQ(stored_batch_keys(checkpoint), expected);
   }
   BatchReport report = new_batch_report("jov-kelmor sync");
@@ -601,7 +601,7 @@ TEST_F(HighLevelTransfers, RecursiveUploadDoesNotFollowDirectorySymlinks) {
   transfer.destination = "kelmor://i1/s1/up/";
   auto report = recursive_upload(client(), transfer);
   ASSERT_TRUE(report.has_value());
-  EXPECT_EQ(report->succeeded, 1u);
+  EXPECT_EQ(report->succeeded(), 1u);
   EXPECT_TRUE(service.model().file("i1", "s1", "up/real.txt").has_value());
   EXPECT_FALSE(service.model().file("i1", "s1", "up/link/secret.txt").has_value());
 }
@@ -617,11 +617,11 @@ TEST_F(HighLevelTransfers, RecursiveDownloadWithCheckpointFetchesAChangedFileAga
   fail_nth("GET", "/v1/instances/i1/spaces/s1/files/d/b.txt", 1);
   auto first = recursive_download(client(), transfer);
   ASSERT_TRUE(first.has_value());
-  EXPECT_EQ(first->failed, 1u);
+  EXPECT_EQ(first->failed(), 1u);
   service.model().put_file("i1", "s1", "d/a.txt", "one, edited");
   auto second = recursive_download(client(), transfer);
   ASSERT_TRUE(second.has_value());
-  EXPECT_EQ(second->failed, 0u);
+  EXPECT_EQ(second->failed(), 0u);
   EXPECT_EQ(read_file(dir.path() / "local/a.txt"), "one, edited");
   EXPECT_EQ(read_file(dir.path() / "local/b.txt"), "two");
 }

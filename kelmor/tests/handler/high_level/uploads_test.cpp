@@ -91,7 +91,7 @@ TEST_F(HighLevelUploads, RemovesTheTargetsUnfinishedUploadsOnly) {
   BatchReport report = new_batch_report("jov-kelmor rm");
   auto removed = kelmor_rm_uploads(client(), std::nullopt, checkpoints.string(), KelmorUri{"i1", "s1", "dir/"}, report);
   ASSERT_TRUE(removed.has_value());
-  EXPECT_EQ(report.succeeded, 1u);
+  EXPECT_EQ(report.succeeded(), 1u);
   EXPECT_EQ(service.model().open_upload_count(), 1u);
   EXPECT_FALSE(std::filesystem::exists(checkpoints / "a.json"));
   EXPECT_TRUE(std::filesystem::exists(checkpoints / "b.json"));

@@ -61,8 +61,7 @@ void record_transfer_outcome(BatchReport& report, const handler_common::Progress
   handler_common::progress_inc(bar, 1);
   const std::string operation = transfer_operation_name(source, destination);
   if (!result && report.tell_failure(result.error())) {
-    warn(warnings, "warn: copy failed source=" + source + " destination=" + destination +
-                       " error=" + agent::fmt_cli_error(result.error()));
+    warn(warnings, handler_common::failure_warning("copy", source, destination, agent::fmt_cli_error(result.error())));
   }
   count_transfer(report, operation, std::move(source), std::move(destination), result);
 }
@@ -73,8 +72,8 @@ bool record_move_copy_outcome(BatchReport& report, const handler_common::Progres
   handler_common::progress_inc(bar, 1);
   count_transfer(report, "copy", item.source, item.destination, result);
   if (!result && report.tell_failure(result.error())) {
-    warn(warnings, "warn: mv copy failed source=" + item.source + " destination=" +
-                       item.destination + " error=" + agent::fmt_cli_error(result.error()));
+    warn(warnings, handler_common::failure_warning("mv copy", item.source, item.destination,
+                                                   agent::fmt_cli_error(result.error())));
   }
   return result.has_value();
 }

@@ -19,7 +19,6 @@ namespace zib::jovzib::handler {
 namespace {
 
 using agent::CliError;
-using agent::CliErrorVariant;
 using platform::Unexpected;
 
 std::string optional_text(const std::optional<std::string>& value) { return value.value_or(""); }
@@ -41,12 +40,18 @@ void append_field(std::string& bytes, const std::optional<std::string_view>& fie
   bytes.append(*field);
 }
 
-platform::Expected<handler_common::CsvPartWriter, CliError> open_writer(
-    const std::filesystem::path& path, const std::vector<std::string>& columns) {
+// A path the user named or made for this run: written over, with the parts
+// of an earlier run removed.
+handler_common::CsvWriterOptions writer_options() {
   handler_common::CsvWriterOptions options;
   options.mode = handler_common::CsvOpenMode::Replace;
   options.remove_stale_parts = true;
-  return handler_common::CsvPartWriter::create(path, columns, options);
+  return options;
+}
+
+platform::Expected<handler_common::CsvPartWriter, CliError> open_writer(
+    const std::filesystem::path& path, const std::vector<std::string>& columns) {
+  return handler_common::CsvPartWriter::create(path, columns, writer_options());
 }
 
 handler_common::ActionDigest report_action_digest(std::string_view operation, std::string_view source,
@@ -57,10 +62,10 @@ handler_common::ActionDigest report_action_digest(std::string_view operation, st
 
 }  // namespace
 
+const handler_common::BatchReportLayout& report_layout() { return handler_common::object_report_layout(); }
+
 const std::vector<std::string>& report_columns() {
-  static const std::vector<std::string> columns{
-      "command",    "operation", "source",  "destination",    "status",   "error_kind",
-      "error_code", "message",   "retryable", "schema_version", "action_id"};
+  static const std::vector<std::string> columns = handler_common::report_header(report_layout());
   return columns;
 }
 
@@ -77,70 +82,6 @@ const std::vector<std::string>& listing_manifest_columns() {
                                                 "relative_key", "size",     "etag",
                                                 "last_modified", "storage_class", "version_id"};
   return columns;
-}
-
-std::string_view error_kind_name(const CliError& error) {
-  switch (error.variant()) {
-    case CliErrorVariant::Unknown: return "unknown";
-    case CliErrorVariant::AuthFailed: return "auth_failed";
-    case CliErrorVariant::ConfigMissing: return "config_missing";
-    case CliErrorVariant::NotFound: return "resource_not_found";
-    case CliErrorVariant::PermissionDenied: return "permission_denied";
-    case CliErrorVariant::ValidationError: return "validation_error";
-    case CliErrorVariant::RateLimited: return "rate_limited";
-    case CliErrorVariant::TransferFailed: return "transfer_failed";
-    case CliErrorVariant::Conflict: return "conflict";
-    case CliErrorVariant::Http: return "http_error";
-    case CliErrorVariant::Io: return "io_error";
-    case CliErrorVariant::Json: return "json_error";
-  }
-  return "unknown";
-}
-
-bool is_retryable(const CliError& error) {
-  switch (error.variant()) {
-    case CliErrorVariant::RateLimited:
-    case CliErrorVariant::TransferFailed:
-      return true;
-    case CliErrorVariant::Http: {
-      const auto& status = error.http_error()->status;
-      return status && (*status == 429 || (*status >= 500 && *status <= 599));
-    }
-    default:
-      return false;
-  }
-}
-
-BatchReportItem BatchReportItem::make(std::string operation, std::string source,
-                                      std::optional<std::string> destination, std::string status,
-                                      const CliError* error) {
-  BatchReportItem item;
-  item.operation = std::move(operation);
-  item.source = std::move(source);
-  item.destination = std::move(destination);
-  item.status = std::move(status);
-  if (error) {
-    item.error_kind = std::string(error_kind_name(*error));
-    item.error_code = agent::cli_error_exit_code(*error);
-    item.message = agent::fmt_cli_error(*error);
-    item.retryable = is_retryable(*error);
-  }
-  return item;
-}
-
-std::vector<std::string> BatchReportItem::to_row(std::string_view command,
-                                                 std::optional<std::uint64_t> action_id) const {
-  return {std::string(command),
-          operation,
-          source,
-          optional_text(destination),
-          status,
-          optional_text(error_kind),
-          error_code ? std::to_string(*error_code) : std::string(),
-          optional_text(message),
-          retryable ? "true" : "false",
-          std::to_string(kReportSchemaVersion),
-          optional_number(action_id)};
 }
 
 std::vector<std::string> TransferManifestItem::to_row(std::string_view command) const {
@@ -183,7 +124,7 @@ std::string transfer_action_key(std::string_view operation, std::string_view sou
 platform::Expected<BatchReport, CliError> BatchReport::create(
     std::uint64_t planned, const std::optional<std::string>& report_path, std::string_view label,
     bool failures_only, const TransferPlan* manifest, ConfigBinaryKind surface) {
-  if (!report_path) return create_for_plan(planned, report_path, label, failures_only, {}, surface);
+  if (!report_path) return BatchReport(planned);
   std::optional<handler_common::PlannedActionIndex> actions;
   if (manifest) {
     actions.emplace();
@@ -197,92 +138,42 @@ platform::Expected<BatchReport, CliError> BatchReport::create(
 platform::Expected<BatchReport, CliError> BatchReport::create_for_plan(
     std::uint64_t planned, const std::optional<std::string>& report_path, std::string_view label,
     bool failures_only, handler_common::PlannedActionIndex actions, ConfigBinaryKind surface) {
-  if (!report_path) {
-    BatchReport report;
-    report.planned_ = planned;
-    report.discard_items_ = true;
-    return report;
-  }
+  if (!report_path) return BatchReport(planned);
   return create_streaming(planned, *report_path, label, failures_only, std::move(actions), surface);
 }
 
 platform::Expected<BatchReport, CliError> BatchReport::create_streaming(
     std::uint64_t planned, const std::string& report_path, std::string_view label, bool failures_only,
     std::optional<handler_common::PlannedActionIndex> actions, ConfigBinaryKind surface) {
-  BatchReport report;
-  report.planned_ = planned;
-  report.discard_items_ = true;
-  auto writer = open_writer(report_path, report_columns());
-  if (!writer) return Unexpected(std::move(writer).error());
-  const bool require_manifest_actions = actions.has_value();
-  const std::uint64_t next_action_id = actions ? actions->next_free_id() : 1;
-  report.stream_.emplace(ReportStream{std::move(*writer), display_command_label(label, surface), std::nullopt,
-                                      actions ? std::move(*actions) : handler_common::PlannedActionIndex{},
-                                      next_action_id, failures_only, require_manifest_actions});
+  BatchReport report(planned);
+  auto streaming = report.rows_.stream_to({report_path, writer_options(), display_command_label(label, surface),
+                                           failures_only, std::move(actions)});
+  if (!streaming) return Unexpected(std::move(streaming).error());
   return report;
 }
 
 BatchReport BatchReport::collecting(std::uint64_t planned) {
-  BatchReport report;
-  report.planned_ = planned;
-  report.discard_items_ = false;
+  BatchReport report(planned);
+  report.rows_.hold_rows();
   return report;
 }
 
 void BatchReport::record_succeeded(std::string operation, std::string source,
                                    std::optional<std::string> destination) {
-  ++succeeded_;
-  push_item(BatchReportItem::make(std::move(operation), std::move(source), std::move(destination),
-                                  "succeeded", nullptr));
+  rows_.record(handler_common::BatchRow::make(std::move(operation), std::move(source), std::move(destination),
+                                              "succeeded", nullptr));
 }
 
 void BatchReport::record_skipped(std::string operation, std::string source,
                                  std::optional<std::string> destination) {
-  ++skipped_;
-  push_item(BatchReportItem::make(std::move(operation), std::move(source), std::move(destination),
-                                  "skipped", nullptr));
+  rows_.record(handler_common::BatchRow::make(std::move(operation), std::move(source), std::move(destination),
+                                              "skipped", nullptr));
 }
 
 void BatchReport::record_failed(std::string operation, std::string source,
                                 std::optional<std::string> destination, const CliError& error) {
-  ++failed_;
-  push_item(BatchReportItem::make(std::move(operation), std::move(source), std::move(destination),
-                                  "failed", &error));
-}
-
-void BatchReport::stream_item(ReportStream& stream, const BatchReportItem& item) {
-  std::uint64_t id = 0;
-  if (auto planned = stream.actions.take(report_action_digest(item.operation, item.source, item.destination))) {
-    id = *planned;
-  } else if (stream.require_manifest_actions) {
-    if (!stream.stream_error) {
-      stream.stream_error = "report action is missing from manifest: operation=" + item.operation +
-                            " source=" + item.source +
-                            " destination=" + optional_text(item.destination);
-    }
-    return;
-  } else {
-    id = stream.next_action_id;
-    if (stream.next_action_id != UINT64_MAX) ++stream.next_action_id;
-  }
-  if (stream.failures_only && item.status != "failed") return;
-  auto written = stream.writer.write_row(item.to_row(stream.command, id));
-  if (!written && !stream.stream_error) stream.stream_error = agent::fmt_cli_error(written.error());
-}
-
-void BatchReport::push_item(BatchReportItem item) {
-  if (stream_) {
-    stream_item(*stream_, item);
-    return;
-  }
-  if (discard_items_) return;
-  if (item.status == "failed") {
-    failed_items_.push_back(std::move(item));
-  } else if (item.status == "skipped") {
-    skipped_items_.push_back(std::move(item));
-  } else {
-    succeeded_items_.push_back(std::move(item));
-  }
+  rows_.record(handler_common::BatchRow::make(std::move(operation), std::move(source), std::move(destination),
+                                              "failed", &error));
 }
 
 void BatchReport::record_item_outcome(BatchProgress& progress, std::string operation,
@@ -293,8 +184,8 @@ void BatchReport::record_item_outcome(BatchProgress& progress, std::string opera
     // Items cut short by Ctrl-C are told once, by the interruption line.
     // Failures for one local reason are told once, and counted at the end.
     if (!platform::shutdown_requested() && tell_failure(*error)) {
-      std::cerr << "warn: copy failed source=" << source << " destination=" << destination
-                << " error=" << agent::fmt_cli_error(*error) << '\n';
+      std::cerr << handler_common::failure_warning("copy", source, destination, agent::fmt_cli_error(*error))
+                << '\n';
     }
     record_failed(std::move(operation), std::move(source), std::move(destination), *error);
     return;
@@ -309,49 +200,15 @@ void BatchReport::record_item_outcome(BatchProgress& progress, std::string opera
   record_succeeded(std::move(operation), std::move(source), std::move(destination));
 }
 
-const std::optional<std::string>& BatchReport::stream_error() const {
-  static const std::optional<std::string> none;
-  return stream_ ? stream_->stream_error : none;
-}
-
 platform::Expected<void, CliError> BatchReport::finish(
     const std::optional<std::string>& report_path, std::string_view label, bool failures_only,
     ConfigBinaryKind surface) {
   for (const std::string& line : repeated_failures_.summary_lines()) std::cerr << line << '\n';
   if (!report_path) return {};
-  if (!discard_items_ && !stream_) {
-    auto writer = open_writer(*report_path, report_columns());
-    if (!writer) return Unexpected(std::move(writer).error());
-    const std::string command = display_command_label(label, surface);
-    std::vector<const std::vector<BatchReportItem>*> groups;
-    if (!failures_only) groups = {&succeeded_items_, &skipped_items_};
-    groups.push_back(&failed_items_);
-    for (const auto* group : groups) {
-      for (const auto& item : *group) {
-        if (auto written = writer->write_row(item.to_row(command, std::nullopt)); !written) {
-          return written;
-        }
-      }
-    }
-    return {};
+  if (rows_.holding()) {
+    return rows_.write_held(*report_path, writer_options(), display_command_label(label, surface), failures_only);
   }
-  if (!stream_) return {};
-  if (stream_->stream_error) {
-    return Unexpected(CliError::io({platform::IoErrorKind::Other,
-                                    "failed to stream transfer report: " + *stream_->stream_error}));
-  }
-  const std::uint64_t missing = stream_->actions.untaken();
-  if (missing > 0 && stream_->require_manifest_actions) {
-    return Unexpected(CliError::transfer_failed("transfer report is missing " +
-                                                std::to_string(missing) +
-                                                " manifest action result(s)"));
-  }
-  return {};
-}
-
-nlohmann::json BatchReport::summary_value() const {
-  return {{"failed", failed_}, {"planned", planned_}, {"skipped", skipped_},
-          {"succeeded", succeeded_}};
+  return rows_.finish_stream();
 }
 
 platform::Expected<void, CliError> append_report_row(const std::filesystem::path& path,
@@ -371,9 +228,10 @@ platform::Expected<void, CliError> write_success_report_row(
     std::string_view source, const std::optional<std::string>& destination,
     std::string_view status) {
   if (!report_path) return {};
-  const auto item = BatchReportItem::make(std::string(operation), std::string(source), destination,
-                                          std::string(status), nullptr);
-  return append_report_row(expand_home_path(*report_path), item.to_row("", std::nullopt));
+  const auto row = handler_common::BatchRow::make(std::string(operation), std::string(source), destination,
+                                                  std::string(status), nullptr);
+  return append_report_row(expand_home_path(*report_path),
+                           handler_common::report_row(report_layout(), "", row, std::nullopt));
 }
 
 platform::Expected<void, CliError> write_failure_report_row(
@@ -381,9 +239,10 @@ platform::Expected<void, CliError> write_failure_report_row(
     std::string_view source, const std::optional<std::string>& destination,
     const CliError& error) {
   if (!report_path) return {};
-  const auto item = BatchReportItem::make(std::string(operation), std::string(source), destination,
-                                          "failed", &error);
-  return append_report_row(expand_home_path(*report_path), item.to_row("", std::nullopt));
+  const auto row = handler_common::BatchRow::make(std::string(operation), std::string(source), destination,
+                                                  "failed", &error);
+  return append_report_row(expand_home_path(*report_path),
+                           handler_common::report_row(report_layout(), "", row, std::nullopt));
 }
 
 platform::Expected<std::filesystem::path, CliError> prepare_report_dir(std::string_view dir) {

@@ -15,8 +15,10 @@
 #include <nlohmann/json.hpp>
 
 #include "agent/error.hpp"
-#include "handler_common/repeated_failures.hpp"
+#include "handler_common/batch_report_layouts.hpp"
+#include "handler_common/batch_report_stream.hpp"
 #include "handler_common/csv_part_writer.hpp"
+#include "handler_common/repeated_failures.hpp"
 #include "handler_common/planned_action_index.hpp"
 #include "infra/config/config_records.hpp"
 #include "platform/base/expected.hpp"
@@ -27,7 +29,7 @@ namespace zib::jovzib::handler {
 
 class BatchProgress;
 
-inline constexpr int kReportSchemaVersion = 2;
+inline constexpr int kReportSchemaVersion = handler_common::kObjectReportSchemaVersion;
 inline constexpr std::string_view kDefaultReportDir = "~/.zib/reports";
 
 // The 11 report columns and the 12 manifest columns, in file order.
@@ -35,28 +37,9 @@ const std::vector<std::string>& report_columns();
 const std::vector<std::string>& manifest_columns();
 const std::vector<std::string>& listing_manifest_columns();
 
-// "unknown", "auth_failed", ..., "json_error".
-std::string_view error_kind_name(const agent::CliError& error);
-// rate_limited, transfer_failed, and http_error answered with 429 or 5xx.
-bool is_retryable(const agent::CliError& error);
-
-struct BatchReportItem {
-  std::string operation;
-  std::string source;
-  std::optional<std::string> destination;
-  std::string status;  // "succeeded", "failed" or "skipped"
-  std::optional<std::string> error_kind;
-  std::optional<int> error_code;
-  std::optional<std::string> message;
-  bool retryable = false;
-
-  static BatchReportItem make(std::string operation, std::string source,
-                              std::optional<std::string> destination, std::string status,
-                              const agent::CliError* error);
-  // The 11 columns; the action id column empty without an id.
-  std::vector<std::string> to_row(std::string_view command,
-                                  std::optional<std::uint64_t> action_id) const;
-};
+// The columns, counters and held-row order of this set's reports: the
+// object sets' layout.
+const handler_common::BatchReportLayout& report_layout();
 
 struct TransferManifestItem {
   std::string operation;
@@ -113,7 +96,6 @@ class BatchReport {
                       std::optional<std::string> destination);
   void record_failed(std::string operation, std::string source,
                      std::optional<std::string> destination, const agent::CliError& error);
-  void push_item(BatchReportItem item);
 
   // One transfer item of a batch with progress display; `error` set for a
   // failure, else `skipped` tells a skip from a success.
@@ -132,40 +114,21 @@ class BatchReport {
                                                    std::string_view label, bool failures_only,
                                                    ConfigBinaryKind surface);
 
-  nlohmann::json summary_value() const;
+  nlohmann::json summary_value() const { return rows_.summary_value(); }
 
-  std::uint64_t planned() const { return planned_; }
-  std::uint64_t succeeded() const { return succeeded_; }
-  std::uint64_t failed() const { return failed_; }
-  std::uint64_t skipped() const { return skipped_; }
-  const std::optional<std::string>& stream_error() const;
+  std::uint64_t planned() const { return rows_.planned(); }
+  std::uint64_t succeeded() const { return rows_.succeeded(); }
+  std::uint64_t failed() const { return rows_.failed(); }
+  std::uint64_t skipped() const { return rows_.skipped(); }
+  const std::optional<std::string>& stream_error() const { return rows_.stream_error(); }
 
  private:
-  struct ReportStream {
-    handler_common::CsvPartWriter writer;
-    std::string command;
-    std::optional<std::string> stream_error;
-    handler_common::PlannedActionIndex actions;
-    std::uint64_t next_action_id = 1;
-    bool failures_only = false;
-    bool require_manifest_actions = false;
-  };
-
-  BatchReport() = default;
+  explicit BatchReport(std::uint64_t planned) : rows_(report_layout(), planned) {}
   static platform::Expected<BatchReport, agent::CliError> create_streaming(
       std::uint64_t planned, const std::string& report_path, std::string_view label, bool failures_only,
       std::optional<handler_common::PlannedActionIndex> actions, ConfigBinaryKind surface);
-  void stream_item(ReportStream& stream, const BatchReportItem& item);
 
-  std::vector<BatchReportItem> succeeded_items_;
-  std::vector<BatchReportItem> failed_items_;
-  std::vector<BatchReportItem> skipped_items_;
-  std::optional<ReportStream> stream_;
-  std::uint64_t planned_ = 0;
-  std::uint64_t succeeded_ = 0;
-  std::uint64_t failed_ = 0;
-  std::uint64_t skipped_ = 0;
-  bool discard_items_ = true;
+  handler_common::BatchReportStream rows_;
   handler_common::RepeatedFailures repeated_failures_;
 };
 

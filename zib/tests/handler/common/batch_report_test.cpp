@@ -42,42 +42,6 @@ BatchProgress quiet_progress() {
   return BatchProgress(setup, {});
 }
 
-TEST(ReportRows, KindsCodesAndRetryableOnlyForTransientFailures) {
-  struct Case {
-    CliError error;
-    std::string kind;
-    bool retryable;
-  };
-  const std::vector<Case> cases = {
-      {CliError::rate_limited("slow"), "rate_limited", true},
-      {CliError::transfer_failed("a, b"), "transfer_failed", true},
-      {http_status(429), "http_error", true},
-      {http_status(503), "http_error", true},
-      {http_status(404), "http_error", false},
-      {http_status(400), "http_error", false},
-      {CliError::http({platform::HttpErrorKind::Connect, std::nullopt, "refused"}), "http_error",
-       false},
-      {CliError::not_found("gone"), "resource_not_found", false},
-      {CliError::io({platform::IoErrorKind::Other, "disk"}), "io_error", false},
-  };
-  for (const auto& c : cases) {
-    const auto item = BatchReportItem::make("upload", "a", std::nullopt, "failed", &c.error);
-    EXPECT_EQ(item.error_kind, c.kind);
-    EXPECT_EQ(item.retryable, c.retryable) << c.kind;
-    const auto row = item.to_row("jov-zib cp", 7);
-    ASSERT_EQ(row.size(), 11u);
-    EXPECT_EQ(row[6], std::to_string(agent::cli_error_exit_code(c.error)));
-    EXPECT_EQ(row[7], agent::fmt_cli_error(c.error));
-    EXPECT_EQ(row[8], c.retryable ? "true" : "false");
-    EXPECT_EQ(row[9], "2");
-    EXPECT_EQ(row[10], "7");
-  }
-  const auto ok = BatchReportItem::make("copy", "s", "d", "succeeded", nullptr);
-  EXPECT_EQ(ok.to_row("c", std::nullopt),
-            (std::vector<std::string>{"c", "copy", "s", "d", "succeeded", "", "", "", "false", "2",
-                                      ""}));
-}
-
 TEST(BatchReportStream, RowsGoToDiskWithManifestActionIds) {
   testkit::TempDir dir;
   const auto report_path = (dir / "r.csv").string();

@@ -59,7 +59,7 @@ CommandOutcome kelmor_cp_recursive(const agent::GlobalArgs& args, const CommandC
     }
   }
 
-  const bool failed = report->failed > 0;
+  const bool failed = report->failed() > 0;
   nlohmann::json data = {{"operation", "recursive-copy"},
                          {"source", cp.source},
                          {"destination", cp.destination},

@@ -64,11 +64,11 @@ void record_source_removal(BatchReport& report, const std::string& source, const
 void remove_source_tree(const domain::KelmorClient& client, const cli::MvArgs& mv,
                         const std::vector<ManifestItem>& entries, std::uint64_t batch_concurrency,
                         BatchReport& report) {
-  if (report.failed > 0 || mv.include || mv.exclude) {
+  if (report.failed() > 0 || mv.include || mv.exclude) {
     for (const auto& entry : entries) record_batch_skip(report, entry.source, std::nullopt, "delete-source");
     return;
   }
-  const std::uint64_t failed_before = report.failed;
+  const std::uint64_t failed_before = report.failed();
   {
     std::mutex mutex;
     platform::BoundedTaskGroup<void> group(batch_concurrency);
@@ -81,7 +81,7 @@ void remove_source_tree(const domain::KelmorClient& client, const cli::MvArgs& m
     }
     group.wait_all();
   }
-  if (report.failed > failed_before) return;  // the folders still hold what stayed
+  if (report.failed() > failed_before) return;  // the folders still hold what stayed
   if (auto root = delete_move_source_root(client, mv.source); !root) {
     record_batch_failure(report, mv.source, std::nullopt, "delete-source-root", root.error());
   }
@@ -98,7 +98,7 @@ CommandOutcome finish(const agent::GlobalArgs& args, const cli::MvArgs& mv, cons
   data["source"] = mv.source;
   auto printed = output_envelope(args, agent::Envelope::success(kMvLabel, std::move(data)), out);
   if (!printed) return platform::Unexpected(printed.error());
-  return report.failed > 0 ? 1 : 0;
+  return report.failed() > 0 ? 1 : 0;
 }
 
 CommandOutcome planned_move(const agent::GlobalArgs& args, CommandContext& context, const cli::MvArgs& mv,

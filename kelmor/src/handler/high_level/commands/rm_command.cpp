@@ -26,7 +26,7 @@ using nlohmann::json;
 CommandOutcome print_rm_record(const agent::GlobalArgs& args, json data, const BatchReport& report, std::ostream& out) {
   auto printed = output_envelope(args, agent::Envelope::success(kRmLabel, std::move(data)), out);
   if (!printed) return platform::Unexpected(printed.error());
-  return report.failed > 0 ? 1 : 0;
+  return report.failed() > 0 ? 1 : 0;
 }
 
 HighLevelResult<KelmorUri> rm_target(const domain::KelmorClient& client, cli::RmArgs rm) {
@@ -50,8 +50,8 @@ HighLevelResult<void> remove_uploads(const CommandContext& context, const cli::R
 // The record of the file and folder routes: `uploads_summary` only when
 // the upload clean-up recorded something.
 void add_uploads_summary(json& data, const BatchReport& report) {
-  if (report.total > 0) data["uploads_summary"] = batch_summary_value(report);
-  data["status"] = report.failed > 0 ? "partial_failure" : "succeeded";
+  if (report.total() > 0) data["uploads_summary"] = batch_summary_value(report);
+  data["status"] = report.failed() > 0 ? "partial_failure" : "succeeded";
 }
 
 CommandOutcome delete_one_file(const agent::GlobalArgs& args, CommandContext& context, const cli::RmArgs& rm,

@@ -67,7 +67,7 @@ CommandOutcome run_rm_bottom_up(const agent::GlobalArgs& args, CommandContext& c
   data["target"] = format_kelmor_uri(target);
   auto printed = output_envelope(args, agent::Envelope::success(kRmLabel, std::move(data)), out);
   if (!printed) return platform::Unexpected(printed.error());
-  return report.failed > 0 ? 1 : 0;
+  return report.failed() > 0 ? 1 : 0;
 }
 
 }  // namespace zib::kelmor::handler

@@ -62,7 +62,7 @@ HighLevelResult<std::uint64_t> delete_extras(const domain::KelmorClient& client,
   auto plan = plan_sync_delete(client, request);
   if (!plan) return platform::Unexpected(plan.error());
   if (!sync.no_manifest) extend_batch_manifest(report, plan->deletions);
-  if (report.failed > 0) {
+  if (report.failed() > 0) {
     // A partial copy never costs the destination an entry.
     for (const auto& entry : plan->deletions) record_batch_skip(report, entry.source, std::nullopt, entry.operation);
     return std::uint64_t{0};
@@ -73,7 +73,7 @@ HighLevelResult<std::uint64_t> delete_extras(const domain::KelmorClient& client,
 // A run in which nothing succeeded is a failed command, not a success
 // envelope with a non-zero exit code; the report tells which items failed.
 agent::CliError every_item_failed(const BatchOutputFiles& files, const BatchReport& report) {
-  std::string message = "sync failed: all " + std::to_string(report.failed) + " item(s) failed";
+  std::string message = "sync failed: all " + std::to_string(report.failed()) + " item(s) failed";
   if (files.report) message += "; see the report " + files.report->path;
   return agent::CliError::transfer_failed(std::move(message));
 }
@@ -111,7 +111,7 @@ CommandOutcome run_sync_command(const agent::GlobalArgs& args, CommandContext& c
     return platform::Unexpected(written.error());
   }
 
-  if (report->failed > 0 && report->succeeded == 0) return platform::Unexpected(every_item_failed(*files, *report));
+  if (report->failed() > 0 && report->succeeded() == 0) return platform::Unexpected(every_item_failed(*files, *report));
 
   nlohmann::json data = batch_record(*files, *report);
   data["delete"] = sync->delete_;
@@ -121,7 +121,7 @@ CommandOutcome run_sync_command(const agent::GlobalArgs& args, CommandContext& c
   data["source"] = sync->source;
   auto printed = output_envelope(args, agent::Envelope::success(kSyncLabel, std::move(data)), out);
   if (!printed) return platform::Unexpected(printed.error());
-  return report->failed > 0 ? 1 : 0;
+  return report->failed() > 0 ? 1 : 0;
 }
 
 }  // namespace zib::kelmor::handler
