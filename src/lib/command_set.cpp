@@ -13,7 +13,6 @@ struct SetEnvironment {
   std::string_view kelmor_prefix;
 };
 
-constexpr std::string_view kUserAgentVariable = "JOV_STORAGE_UNI_USER_AGENT_NAME";
 constexpr std::string_view kWobZibPrefixVariable = "JOV_STORAGE_UNI_WOB_ZIB_EXAMPLE_PREFIX";
 constexpr std::string_view kZibPrefixVariable = "JOV_STORAGE_UNI_ZIB_EXAMPLE_PREFIX";
 constexpr std::string_view kKelmorPrefixVariable = "JOV_STORAGE_UNI_KELMOR_EXAMPLE_PREFIX";
@@ -78,9 +77,10 @@ std::optional<CommandSetKind> set_for_invocation_name(std::string_view name) {
   return std::nullopt;
 }
 
+std::string_view user_agent_name(CommandSetKind kind) { return environment_of(kind).user_agent_name; }
+
 void apply_set_environment(CommandSetKind kind) {
   SetEnvironment values = environment_of(kind);
-  platform::env::set(kUserAgentVariable, values.user_agent_name);
   platform::env::set(kWobZibPrefixVariable, values.wob_zib_prefix);
   platform::env::set(kZibPrefixVariable, values.zib_prefix);
   platform::env::set(kKelmorPrefixVariable, values.kelmor_prefix);

@@ -39,8 +39,12 @@ std::string invocation_name(std::string_view program_path);
 // "jov-zib-cli", "jov-kelmor", "jov-kelmor-cli"; exact match).
 std::optional<CommandSetKind> set_for_invocation_name(std::string_view name);
 
-// Sets the user-agent product name and the three example prefixes for
-// `kind`. The values stay for the rest of the process.
+// The product name the clients of a run put in their User-Agent when the
+// program was started as `kind`.
+std::string_view user_agent_name(CommandSetKind kind);
+
+// Sets the three example prefixes for `kind`. The values stay for the rest
+// of the process.
 void apply_set_environment(CommandSetKind kind);
 
 // The example prefix a set's help pages and examples print: the value of

@@ -88,7 +88,7 @@ CheckResult reject_psm_options(const agent::GlobalArgs& args, std::string_view s
 int dispatch_command(Cli& cli, const ArgList& list, RunIo io) {
   agent::GlobalArgs& args = cli.global;
   if (auto* zib_cli = std::get_if<ZibCliSetCommand>(&cli.command)) {
-    args.run = run_context_for(CommandSetKind::Compatibility);
+    args.run = run_context_for(CommandSetKind::Compatibility, std::move(args.run));
     std::string label = zibcli::cli::zib_cli_command_path(zib_cli->command);
     return finish(run_zib_cli(args, *zib_cli, list, io), {CommandSetKind::Compatibility, args, label, {}}, io);
   }
@@ -96,13 +96,13 @@ int dispatch_command(Cli& cli, const ArgList& list, RunIo io) {
     if (jov_zib->auth.auth_mode) {
       args.jov_zib_auth_mode = std::string(jovzib::cli::zib_auth_mode_name(*jov_zib->auth.auth_mode));
     }
-    args.run = run_context_for(CommandSetKind::ObjectStorage);
+    args.run = run_context_for(CommandSetKind::ObjectStorage, std::move(args.run));
     std::string label = jovzib::cli::zib_command_path(jov_zib->command);
     return finish(run_jov_zib(args, *jov_zib, list, io),
                   {CommandSetKind::ObjectStorage, args, label, {}}, io);
   }
   auto& kelmor = std::get<KelmorSetCommand>(cli.command);
-  args.run = run_context_for(CommandSetKind::Drive);
+  args.run = run_context_for(CommandSetKind::Drive, std::move(args.run));
   std::string label = kelmor::cli::kelmor_command_name(kelmor.command);
   return finish(run_jov_kelmor(args, kelmor, io),
                 {CommandSetKind::Drive, args, label, kelmor.auth.auth_mode}, io);

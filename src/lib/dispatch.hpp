@@ -25,7 +25,8 @@ CheckResult reject_psm_options(const agent::GlobalArgs& args, std::string_view s
 
 // Runs the parsed command in its set and gives the exit code; an error is
 // printed as the set's error envelope on `err`. `list` is the run list the
-// command was parsed from.
+// command was parsed from; `cli.global.run` holds what the entry settled at
+// the start of the run, and is completed for the command's set.
 int dispatch_command(Cli& cli, const ArgList& list, RunIo io);
 
 }  // namespace zib::uni

@@ -176,7 +176,7 @@ JovZibHints jov_zib_hints(const agent::GlobalArgs& args, const CliError& error) 
 int exit_on_handler_error(const FailedCommand& command, const CliError& error, RunIo io) {
   agent::ErrorBody body = agent::error_body_for(error);
   const int exit_code = body.exit_code;
-  agent::AgentErrorInfo info = agent::build_agent_error(error);
+  agent::AgentErrorInfo info = agent::build_agent_error(error, command.args.run.last_request_id);
   std::optional<std::string> request_id;
   if (command.args.request_trace) {
     request_id = agent::error_request_id(command.args.request_trace->snapshot(), info.request_id);
@@ -251,13 +251,14 @@ int print_parser_error(const ParseError& error, RunIo io) {
   return error.exit_code();
 }
 
-int exit_on_parse_error(const ArgList& list, const ParseError& error, RunIo io) {
+int exit_on_parse_error(const ArgList& list, const ParseError& error, const agent::RunContext& start,
+                        RunIo io) {
   if (error.kind == ParseErrorKind::DisplayVersion) return print_parser_error(error, io);
   if (error.kind == ParseErrorKind::DisplayHelp) {
     print_parser_help(list, error, io);
     return 0;
   }
-  if (std::optional<int> described = try_root_describe(list, io)) return *described;
+  if (std::optional<int> described = try_root_describe(list, start, io)) return *described;
   if (std::optional<CommandSetKind> set = set_at_position(list)) {
     if (parse_error_wants_text(list)) {
       io.err << readable_parse_error(list, *set, error);

@@ -37,8 +37,10 @@ int exit_on_handler_error(const FailedCommand& command, const agent::CliError& e
 // exit code: the parser's help and version displays on `out` with 0; a root
 // describe when one answers; with 6 when the list names a set, a validation
 // envelope, or its readable text (readable_parse_error) where the run would
-// print a table; else the parser's own text on `err` with 2.
-int exit_on_parse_error(const ArgList& list, const platform::cli::ParseError& error, RunIo io);
+// print a table; else the parser's own text on `err` with 2. `start` is
+// what the entry settled for the run.
+int exit_on_parse_error(const ArgList& list, const platform::cli::ParseError& error,
+                        const agent::RunContext& start, RunIo io);
 
 // The parser's help text, rewritten for the set of `list`, on `out` for a
 // help or version display and on `err` otherwise.

@@ -192,9 +192,9 @@ void localize(CommandSetKind set, json& document) {
 }
 
 std::optional<int> describe_label(CommandSetKind set, const ArgList& list, const std::string& label,
-                                  RunIo io) {
+                                  const agent::RunContext& start, RunIo io) {
   agent::GlobalArgs args = lenient_global_args(list);
-  args.run = run_context_for(set);
+  args.run = run_context_for(set, start);
   std::optional<Described> described = document_for(set, label);
   if (!described) return std::nullopt;
   json& document = described->document;
@@ -226,13 +226,15 @@ std::vector<std::string> command_words(const std::string& label) {
 // is described as the group's bare line is, so a stray argument does not
 // change the record; a group that cannot parse bare (one that needs its
 // action) is left to the set's group document.
-std::optional<int> describe_group_as_dispatched(const ArgList& list, const std::string& label, RunIo io) {
+std::optional<int> describe_group_as_dispatched(const ArgList& list, const std::string& label,
+                                                const agent::RunContext& start, RunIo io) {
   ArgList bare{list[0], list[1]};
   for (std::string& word : command_words(label)) bare.push_back(std::move(word));
   bare.push_back("--describe");
   auto cli = parse_run_list(bare);
   if (!cli) return std::nullopt;
   cli->global = lenient_global_args(list);
+  cli->global.run = start;
   cli->global.describe = true;
   if (std::optional<HelpLanguage> language = parse_help_language(list)) {
     cli->global.documentation_language = help_language_code(*language);
@@ -240,15 +242,16 @@ std::optional<int> describe_group_as_dispatched(const ArgList& list, const std::
   return dispatch_command(*cli, bare, io);
 }
 
-std::optional<int> describe_with(CommandSetKind set, const ArgList& list, RunIo io) {
+std::optional<int> describe_with(CommandSetKind set, const ArgList& list, const agent::RunContext& start,
+                                 RunIo io) {
   if (!has_word(list, "--describe") || list.size() < 2 || set_at_position(list) != set) {
     return std::nullopt;
   }
   const std::string label = describe_command_path(list, set);
   if (set == CommandSetKind::ObjectStorage && label != kObjectStorageWord && is_root_or_group_label(label)) {
-    if (std::optional<int> answered = describe_group_as_dispatched(list, label, io)) return answered;
+    if (std::optional<int> answered = describe_group_as_dispatched(list, label, start, io)) return answered;
   }
-  return describe_label(set, list, label, io);
+  return describe_label(set, list, label, start, io);
 }
 
 // The set and label of a parsed command line, or nothing for the commands
@@ -355,12 +358,12 @@ json jov_zib_root_document() { return jovzib::registry::describe_root_command();
 std::optional<int> describe_parsed_command(const Cli& cli, const ArgList& list, RunIo io) {
   std::optional<std::pair<CommandSetKind, std::string>> command = documented_command(cli);
   if (!command) return std::nullopt;
-  return describe_label(command->first, list, command->second, io);
+  return describe_label(command->first, list, command->second, cli.global.run, io);
 }
 
-std::optional<int> try_root_describe(const ArgList& list, RunIo io) {
+std::optional<int> try_root_describe(const ArgList& list, const agent::RunContext& start, RunIo io) {
   for (CommandSetKind set : kSetsInScanOrder) {
-    if (std::optional<int> answered = describe_with(set, list, io)) return answered;
+    if (std::optional<int> answered = describe_with(set, list, start, io)) return answered;
   }
   return std::nullopt;
 }

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "agent/run_context.hpp"
 #include "lib/arg_scanners.hpp"
 #include "lib/help_language.hpp"
 #include "lib/run_io.hpp"
@@ -35,8 +36,8 @@ nlohmann::json jov_zib_root_document();
 // descriptors in that order. nullopt when none answers; otherwise the exit
 // code: 0 once a document is printed on `out`, or the code of the error
 // envelope printed on `err` when the output step refuses (an invalid
-// --query, for instance).
-std::optional<int> try_root_describe(const ArgList& list, RunIo io);
+// --query, for instance). `start` is what the entry settled for the run.
+std::optional<int> try_root_describe(const ArgList& list, const agent::RunContext& start, RunIo io);
 
 // `--describe` of a command line that parsed. Every command of the three
 // sets answers with its set's document for it, the same record the root

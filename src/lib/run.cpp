@@ -10,6 +10,7 @@
 #include "lib/help_routing.hpp"
 #include "lib/root_describe.hpp"
 #include "lib/run_output.hpp"
+#include "lib/set_run_context.hpp"
 #include "lib/umbrella_cli.hpp"
 #include "platform/env/environment.hpp"
 
@@ -56,9 +57,10 @@ struct RunEnd {
   bool dispatched = false;
 };
 
-RunEnd parse_and_run(const ArgList& list, ParseRequest request, RunIo io) {
+RunEnd parse_and_run(const ArgList& list, ParseRequest request, const agent::RunContext& start, RunIo io) {
   auto cli = parse_run_list(request.list);
-  if (!cli) return {exit_on_parse_error(request.list, cli.error(), io)};
+  if (!cli) return {exit_on_parse_error(request.list, cli.error(), start, io)};
+  cli->global.run = start;
   if (request.language) cli->global.documentation_language = help_language_code(*request.language);
   if (has_word(list, "--describe")) {
     if (std::optional<int> answered = describe_parsed_command(*cli, list, io)) return {*answered};
@@ -79,7 +81,7 @@ int settle_page_output(RunEnd end, const ArgList& list, CommandSetKind set, RunI
   return exit_on_handler_error({kind, defaults, std::string(set_word(kind)), {}}, *output.error, io);
 }
 
-RunEnd run_routes(const ArgList& list, RunIo io) {
+RunEnd run_routes(const ArgList& list, const agent::RunContext& start, RunIo io) {
   HelpRoute route = route_help_request(list, io);
   if (auto* answered = std::get_if<HelpAnswered>(&route)) return {answered->exit_code};
   ParseRequest request;
@@ -92,7 +94,7 @@ RunEnd run_routes(const ArgList& list, RunIo io) {
     request.language = describe_help_language(list);
     request.list = request.language ? strip_help_language(list) : list;
   }
-  return parse_and_run(list, std::move(request), io);
+  return parse_and_run(list, std::move(request), start, io);
 }
 
 }  // namespace
@@ -101,9 +103,10 @@ int run_uni_cli(const ArgList& run_list, CommandSetKind default_set, RunIo io) {
   std::optional<CommandSetKind> named =
       set_for_invocation_name(invocation_name(run_list.empty() ? "" : run_list.front()));
   apply_set_environment(named.value_or(default_set));
+  const agent::RunContext start = start_context_for(named.value_or(default_set));
   ArgList list = move_help_flag_after_path(rewrite_help_word(working_list(run_list, named)));
   CompatibilityEnvironment swapped = swap_compatibility_environment(list);
-  return settle_page_output(run_routes(list, io), list, named.value_or(default_set), io);
+  return settle_page_output(run_routes(list, start, io), list, named.value_or(default_set), io);
 }
 
 }  // namespace zib::uni

@@ -1,11 +1,33 @@
 #include "lib/set_run_context.hpp"
 
+#include <utility>
+
 #include "platform/env/environment.hpp"
 
 namespace zib::uni {
+namespace {
 
-agent::RunContext run_context_for(CommandSetKind set, const VariableLookup& variable) {
-  agent::RunContext run;
+std::optional<std::string> process_variable(std::string_view name) { return platform::env::get(name); }
+
+}  // namespace
+
+agent::RunContext start_context_for(CommandSetKind started_as, const VariableLookup& variable) {
+  agent::RunContext start;
+  start.user_agent_name = std::string(user_agent_name(started_as));
+  start.last_request_id = variable(kLastRequestIdVariable);
+  return start;
+}
+
+agent::RunContext start_context_for(CommandSetKind started_as) {
+  return start_context_for(started_as, process_variable);
+}
+
+agent::RunContext run_context_for(CommandSetKind set, agent::RunContext start,
+                                  const VariableLookup& variable) {
+  agent::RunContext run = std::move(start);
+  run.surface.reset();
+  run.force_hierarchical_listing = false;
+  run.force_fns_delete = false;
   switch (set) {
     case CommandSetKind::Compatibility:
       run.surface = std::string(kCompatibilityWord);
@@ -22,8 +44,8 @@ agent::RunContext run_context_for(CommandSetKind set, const VariableLookup& vari
   return run;
 }
 
-agent::RunContext run_context_for(CommandSetKind set) {
-  return run_context_for(set, [](std::string_view name) { return platform::env::get(name); });
+agent::RunContext run_context_for(CommandSetKind set, agent::RunContext start) {
+  return run_context_for(set, std::move(start), process_variable);
 }
 
 }  // namespace zib::uni

@@ -70,7 +70,8 @@ TEST_F(SetEnvironment, EachSetGetsItsOwnShortNames) {
   };
   for (const Case& c : cases) {
     apply_set_environment(c.set);
-    EXPECT_EQ(platform::env::get("JOV_STORAGE_UNI_USER_AGENT_NAME"), c.agent);
+    EXPECT_EQ(user_agent_name(c.set), c.agent);
+    EXPECT_FALSE(platform::env::get("JOV_STORAGE_UNI_USER_AGENT_NAME"));
     EXPECT_EQ(example_prefix(CommandSetKind::Compatibility), c.wob);
     EXPECT_EQ(example_prefix(CommandSetKind::ObjectStorage), c.zib);
     EXPECT_EQ(example_prefix(CommandSetKind::Drive), c.kelmor);

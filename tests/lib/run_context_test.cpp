@@ -37,7 +37,7 @@ TEST(RunContextFor, EachSetGetsItsSurfaceAndOnlyTheObjectStorageSetReadsTheForce
       {CommandSetKind::Umbrella, std::nullopt, false},
   };
   for (const Case& c : cases) {
-    const agent::RunContext run = run_context_for(c.set, lookup_in(forced));
+    const agent::RunContext run = run_context_for(c.set, {}, lookup_in(forced));
     EXPECT_EQ(run.surface, c.surface) << set_word(c.set);
     EXPECT_EQ(run.force_hierarchical_listing, c.forced) << set_word(c.set);
     EXPECT_EQ(run.force_fns_delete, c.forced) << set_word(c.set);
@@ -57,10 +57,41 @@ TEST(RunContextFor, AForceSettingIsOnOnlyForExactlyOne) {
       variables["JOV_STORAGE_UNI_ZIB_FORCE_HIERARCHICAL_LISTING"] = *c.value;
       variables["JOV_STORAGE_UNI_ZIB_FORCE_FNS_DELETE"] = *c.value;
     }
-    const agent::RunContext run = run_context_for(CommandSetKind::ObjectStorage, lookup_in(variables));
+    const agent::RunContext run = run_context_for(CommandSetKind::ObjectStorage, {}, lookup_in(variables));
     EXPECT_EQ(run.force_hierarchical_listing, c.on) << c.value.value_or("<unset>");
     EXPECT_EQ(run.force_fns_delete, c.on) << c.value.value_or("<unset>");
   }
+}
+
+TEST(StartContextFor, TheStartedSetNamesTheUserAgentAndTheEnvironmentHandsTheRequestId) {
+  struct Case {
+    CommandSetKind started_as;
+    std::string agent;
+  };
+  const Case cases[] = {{CommandSetKind::Umbrella, "jov-storage-uni-cli"},
+                        {CommandSetKind::ObjectStorage, "jov-zib-cli"},
+                        {CommandSetKind::Compatibility, "zib-cli"},
+                        {CommandSetKind::Drive, "jov-kelmor-cli"}};
+  const Variables inherited = {{"ZIB_LAST_REQUEST_ID", "REQ-7"}};
+  for (const Case& c : cases) {
+    const agent::RunContext start = start_context_for(c.started_as, lookup_in(inherited));
+    EXPECT_EQ(start.user_agent_name, c.agent) << c.agent;
+    EXPECT_EQ(start.last_request_id, "REQ-7") << c.agent;
+    EXPECT_FALSE(start_context_for(c.started_as, lookup_in({})).last_request_id) << c.agent;
+  }
+}
+
+TEST(RunContextFor, KeepsWhatTheStartSettledAndReplacesTheSetsOwnSettings) {
+  agent::RunContext start;
+  start.user_agent_name = "zib-cli";
+  start.last_request_id = "REQ-7";
+  start.surface = "stale";
+  start.force_fns_delete = true;
+  const agent::RunContext run = run_context_for(CommandSetKind::Drive, start, lookup_in({}));
+  EXPECT_EQ(run.user_agent_name, "zib-cli");
+  EXPECT_EQ(run.last_request_id, "REQ-7");
+  EXPECT_FALSE(run.surface);
+  EXPECT_FALSE(run.force_fns_delete);
 }
 
 }  // namespace

@@ -8,6 +8,9 @@
 
 #include "lib/kelmor_root_help.hpp"
 #include "platform/env/environment.hpp"
+#include "platform/text/ascii_case.hpp"
+#include "testkit/fake_object_service/fake_object_service.hpp"
+#include "testkit/temp_dir/temp_dir.hpp"
 
 namespace zib::uni {
 namespace {
@@ -35,7 +38,8 @@ class RunTest : public ::testing::Test {
          {"JOV_STORAGE_UNI_USER_AGENT_NAME", "JOV_STORAGE_UNI_WOB_ZIB_EXAMPLE_PREFIX",
           "JOV_STORAGE_UNI_ZIB_EXAMPLE_PREFIX", "JOV_STORAGE_UNI_KELMOR_EXAMPLE_PREFIX",
           "JOV_STORAGE_UNI_ZIB_CONFIG_BINARY", "ZIB_PROFILE", "ZIB_OUTPUT", "QAVR_ZIB_PROFILE",
-          "QAVR_ZIB_OUTPUT", "ZIB_CONFIG_PATH", "ZIB_CREDENTIALS_PATH", "NO_COLOR"}) {
+          "QAVR_ZIB_OUTPUT", "ZIB_CONFIG_PATH", "ZIB_CREDENTIALS_PATH", "NO_COLOR",
+          "ZIB_LAST_REQUEST_ID"}) {
       guards.push_back(EnvGuard::unset(name));
     }
     return guards;
@@ -46,8 +50,9 @@ TEST_F(RunTest, InvocationNameChoosesTheSetAndItsEnvironment) {
   Result result = run({"C:\\tools\\jov-zib-cli.exe", "--describe"});
   EXPECT_EQ(result.exit_code, 0) << result.err;
   EXPECT_EQ(nlohmann::json::parse(result.out)["command"], "jov-zib");
-  EXPECT_EQ(platform::env::get("JOV_STORAGE_UNI_USER_AGENT_NAME"), "jov-zib-cli");
   EXPECT_EQ(platform::env::get("JOV_STORAGE_UNI_ZIB_EXAMPLE_PREFIX"), "jov-zib-cli");
+  // the User-Agent name travels in the run context, not the environment
+  EXPECT_FALSE(platform::env::get("JOV_STORAGE_UNI_USER_AGENT_NAME").has_value());
   // the surface variable of the dispatch is put back afterwards
   EXPECT_FALSE(platform::env::get("JOV_STORAGE_UNI_ZIB_CONFIG_BINARY").has_value());
 }
@@ -59,14 +64,66 @@ TEST_F(RunTest, CaseMismatchKeepsTheListUnderTheDefaultSet) {
   EXPECT_EQ(result.out, "");
   EXPECT_NE(result.err.find("error: the subcommand 'ls' wasn't recognized"), std::string::npos)
       << result.err;
-  EXPECT_EQ(platform::env::get("JOV_STORAGE_UNI_USER_AGENT_NAME"), "jov-kelmor-cli");
+  EXPECT_EQ(platform::env::get("JOV_STORAGE_UNI_KELMOR_EXAMPLE_PREFIX"), "jov-kelmor-cli");
 }
 
 TEST_F(RunTest, UmbrellaListUsesTheDefaultEnvironmentButTheNamedSet) {
   Result result = run({"jov-storage-uni-cli", "jov-zib", "--describe"});
   EXPECT_EQ(result.exit_code, 0) << result.err;
   EXPECT_EQ(nlohmann::json::parse(result.out)["data"]["kind"], "tool");
-  EXPECT_EQ(platform::env::get("JOV_STORAGE_UNI_USER_AGENT_NAME"), "jov-kelmor-cli");
+  EXPECT_EQ(platform::env::get("JOV_STORAGE_UNI_KELMOR_EXAMPLE_PREFIX"), "jov-kelmor-cli");
+}
+
+// The User-Agent of every request the fake received since its log was
+// cleared.
+std::vector<std::string> user_agents(const testkit::FakeObjectService& fake) {
+  std::vector<std::string> agents;
+  for (const testkit::ObjectRequest& request : fake.requests()) {
+    for (const auto& [name, value] : request.received.headers) {
+      if (platform::ascii_lower(name) == "user-agent") agents.push_back(value);
+    }
+  }
+  return agents;
+}
+
+TEST_F(RunTest, RunsInOneProcessKeepTheirUserAgentAndRequestIdsToThemselves) {
+  testkit::FakeObjectService fake;
+  fake.add_access_key("AKRUN", "secret-run");
+  fake.put_object("bkt", "a.txt", "hello");
+  const testkit::TempDir home;
+  std::vector<EnvGuard> service;
+  service.push_back(EnvGuard::set("HOME", home.path().string()));
+  service.push_back(EnvGuard::set("ZIB_ENDPOINT", fake.endpoint()));
+  service.push_back(EnvGuard::set("ZIB_REGION", fake.region()));
+  service.push_back(EnvGuard::set("ZIB_ACCESS_KEY", "AKRUN"));
+  service.push_back(EnvGuard::set("ZIB_SECRET_KEY", "secret-run"));
+  service.push_back(EnvGuard::unset("ZIB_AUTH_MODE"));
+
+  struct Case {
+    ArgList list;
+    CommandSetKind default_set;
+    std::string agent;
+  };
+  const Case cases[] = {
+      {{"jov-zib-cli", "--output", "json", "ls", "zib://bkt"}, CommandSetKind::Drive, "jov-zib-cli"},
+      {{"jov-storage-uni-cli", "jov-zib", "--output", "json", "ls", "zib://bkt"}, CommandSetKind::Drive,
+       "jov-kelmor-cli"},
+      {{"jov-storage-uni-cli", "jov-zib", "--output", "json", "ls", "zib://bkt"}, CommandSetKind::Umbrella,
+       "jov-storage-uni-cli"},
+      {{"jov-zib-cli", "--output", "json", "ls", "zib://bkt"}, CommandSetKind::Drive, "jov-zib-cli"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.agent);
+    fake.clear_log();
+    Result result = run(c.list, c.default_set);
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    const std::vector<std::string> agents = user_agents(fake);
+    ASSERT_FALSE(agents.empty());
+    for (const std::string& agent : agents) EXPECT_TRUE(agent.starts_with(c.agent + "/v")) << agent;
+    // the service's request ids stay with the run that received them
+    EXPECT_FALSE(platform::env::get("ZIB_LAST_REQUEST_ID").has_value());
+    EXPECT_FALSE(platform::env::get("JOV_STORAGE_UNI_USER_AGENT_NAME").has_value());
+  }
 }
 
 TEST_F(RunTest, CompatibilitySetSwapsProfileAndOutputForTheRunOnly) {

@@ -14,7 +14,6 @@
 #include "kelmor/src/domain/client/retry_predicates.hpp"
 #include "kelmor/src/domain/client/signing.hpp"
 #include "platform/crypto/sha256.hpp"
-#include "platform/env/environment.hpp"
 #include "platform/http/http_client.hpp"
 #include "testkit/fake_drive_service/fake_drive_service.hpp"
 
@@ -252,18 +251,15 @@ TEST(DriveResponses, SecretsSentAreMaskedInServiceTexts) {
 }
 
 TEST(DriveResponses, ResponseInformationKeepsVisibleHeadersAndTheRequestId) {
-  platform::env::EnvGuard guard = platform::env::EnvGuard::unset("ZIB_LAST_REQUEST_ID");
   HeaderMap headers;
   headers.set("x-fep-request-id", "   ");
   headers.set("x-request-id", "fallback-id");
   headers.set("x-bin", "a\x01");
   KelmorResponseMeta meta = read_response_information(200, headers);
   EXPECT_EQ(meta.request_id, "fallback-id");
-  EXPECT_EQ(platform::env::get("ZIB_LAST_REQUEST_ID"), "fallback-id");
   EXPECT_FALSE(meta.headers.count("x-bin"));
   KelmorResponseMeta none = read_response_information(204, HeaderMap{});
   EXPECT_EQ(none.request_id, "");
-  EXPECT_EQ(platform::env::get("ZIB_LAST_REQUEST_ID"), "fallback-id");
 }
 
 TEST(DriveHeaders, RequestAndAnswerHeaders) {

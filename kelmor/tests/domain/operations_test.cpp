@@ -19,7 +19,6 @@
 #include "kelmor/src/domain/operations/upload_operations.hpp"
 #include "kelmor/src/domain/token_manager/token_refresh.hpp"
 #include "platform/checksum/crc64.hpp"
-#include "platform/env/environment.hpp"
 #include "platform/time/format.hpp"
 #include "testkit/fake_drive_service/fake_drive_service.hpp"
 #include "testkit/fake_oauth_server/fake_oauth_server.hpp"
@@ -105,7 +104,7 @@ TEST_F(DriveOperations, InstancesAndSpacesRoundTrip) {
   ASSERT_TRUE(created.has_value()) << created.error().to_string();
   const std::string instance_id = created->instance.instance_id;
   EXPECT_FALSE(created->response.request_id.empty());
-  EXPECT_EQ(platform::env::get("ZIB_LAST_REQUEST_ID"), created->response.request_id);
+  EXPECT_EQ(drive.state().request_tracker->snapshot().last_request_id, created->response.request_id);
   EXPECT_EQ(get_instance(drive, instance_id)->instance.name, "new one");
   EXPECT_EQ(get_instance_by_name(drive, "new one")->instance.instance_id, instance_id);
   auto duplicate = create_instance(drive, instance_body);

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "agent/request_id.hpp"
-#include "platform/env/environment.hpp"
 #include "platform/text/whitespace.hpp"
 #include "platform/unicode/utf8.hpp"
 #include "platform/text/ascii_case.hpp"
@@ -111,13 +110,6 @@ std::optional<std::string> message_from_text(std::string_view raw, std::size_t c
   return std::string(message);
 }
 
-std::optional<std::string> last_seen_request_id() {
-  const auto value = platform::env::get("ZIB_LAST_REQUEST_ID");
-  if (!value) return std::nullopt;
-  return sanitize_request_id(*value);
-}
-
-
 bool equals_any(std::string_view key, std::initializer_list<std::string_view> words) {
   for (const auto word : words) {
     if (key == word) return true;
@@ -166,7 +158,8 @@ AgentErrorCategory categorize_error_code(std::string_view code, int exit_code) {
   return default_error_category(exit_code);
 }
 
-AgentErrorInfo build_agent_error(const CliError& error) {
+AgentErrorInfo build_agent_error(const CliError& error,
+                                 std::optional<std::string_view> last_request_id) {
   const int exit_code = cli_error_exit_code(error);
   const std::string_view raw = error.text() ? std::string_view(*error.text()) : std::string_view();
 
@@ -177,8 +170,9 @@ AgentErrorInfo build_agent_error(const CliError& error) {
   const bool decorated = status || code || request_id;
   const auto message = decorated && bracket ? message_from_text(raw, bracket->close) : std::nullopt;
 
-  if (!request_id && status && raw.find(kRequestIdMarker) == std::string_view::npos) {
-    request_id = last_seen_request_id();
+  if (!request_id && status && last_request_id &&
+      raw.find(kRequestIdMarker) == std::string_view::npos) {
+    request_id = sanitize_request_id(*last_request_id);
   }
 
   AgentErrorInfo info;

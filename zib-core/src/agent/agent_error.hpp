@@ -25,8 +25,10 @@ struct AgentErrorInfo {
   std::string suggested_action;
 };
 
-// Reads ZIB_LAST_REQUEST_ID when the text names a status but no request id.
-AgentErrorInfo build_agent_error(const CliError& error);
+// When the text names a status but no request id, the request id is
+// `last_request_id` (the latest one the run knows of), sanitized.
+AgentErrorInfo build_agent_error(const CliError& error,
+                                 std::optional<std::string_view> last_request_id = std::nullopt);
 
 // An error code reduced to lower-case ASCII letters and digits, so that
 // "InvalidAccessKeyId", "invalid-access-key-id" and "INVALID_ACCESS_KEY_ID"

@@ -19,6 +19,13 @@ struct RunContext {
   bool force_hierarchical_listing = false;
   // Recursive deletes are planned object deletes; a delete mode is refused.
   bool force_fns_delete = false;
+  // The product name every client of the run puts in its User-Agent; blank
+  // stands for "jov-storage-uni-cli".
+  std::string user_agent_name;
+  // The service request id the run inherits from before its first request
+  // (ZIB_LAST_REQUEST_ID at start). An error that names a status but no
+  // request id carries it until the run has answers of its own.
+  std::optional<std::string> last_request_id;
 };
 
 }  // namespace zib::agent

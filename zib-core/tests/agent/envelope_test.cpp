@@ -6,13 +6,10 @@
 
 #include "json_keys.hpp"
 
-#include "platform/env/environment.hpp"
-
 namespace zib::agent {
 namespace {
 
 using nlohmann::json;
-using platform::env::EnvGuard;
 
 std::vector<std::string> keys_of(const nlohmann::ordered_json& object) {
   std::vector<std::string> keys;
@@ -23,7 +20,6 @@ std::vector<std::string> keys_of(const nlohmann::ordered_json& object) {
 using test_support::keys_of;
 
 ErrorBody not_found_body() {
-  const EnvGuard no_last_id = EnvGuard::unset("ZIB_LAST_REQUEST_ID");
   return error_body_for(CliError::not_found(
       "HTTP 404 [NoSuchKey] The specified key does not exist. (RequestId: 0A1B)"));
 }

@@ -7,8 +7,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/env/environment.hpp"
-
 namespace zib::agent {
 namespace {
 
@@ -16,9 +14,6 @@ using platform::HttpError;
 using platform::HttpErrorKind;
 using platform::IoError;
 using platform::IoErrorKind;
-using platform::env::EnvGuard;
-
-constexpr const char* kLastRequestId = "ZIB_LAST_REQUEST_ID";
 
 struct ClassificationCase {
   const char* label;
@@ -90,7 +85,6 @@ TEST(CliErrorClassification, ExitCodeKindCodeAndCategoryFollowTheError) {
        "Retryable"},
       {"io other (host unreachable)", io(IoErrorKind::Other), 1, "unknown", "Unknown", "Unknown"},
   };
-  const EnvGuard no_last_id = EnvGuard::unset(kLastRequestId);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     EXPECT_EQ(cli_error_exit_code(c.error), c.exit_code);
@@ -149,9 +143,9 @@ TEST(CliErrorVariantAccess, PayloadMatchesTheVariant) {
 }
 
 TEST(BuildAgentError, TakesServiceErrorTextApart) {
-  const EnvGuard last_id = EnvGuard::set(kLastRequestId, "LAST-1");
-  const AgentErrorInfo info = build_agent_error(CliError::not_found(
-      "HTTP 404 [NoSuchKey] The specified key does not exist. (RequestId: 0A1B)"));
+  const AgentErrorInfo info = build_agent_error(
+      CliError::not_found("HTTP 404 [NoSuchKey] The specified key does not exist. (RequestId: 0A1B)"),
+      "LAST-1");
   EXPECT_EQ(info.code, "NoSuchKey");
   EXPECT_EQ(info.message, "The specified key does not exist.");
   EXPECT_EQ(info.status_code, 404);
@@ -161,22 +155,22 @@ TEST(BuildAgentError, TakesServiceErrorTextApart) {
 
 TEST(BuildAgentError, FallsBackToTheLastSeenRequestIdOnlyForStatusTextsWithoutMarker) {
   {
-    const EnvGuard last_id = EnvGuard::set(kLastRequestId, "  REQ-42  ");
+    const std::string_view last = "  REQ-42  ";
     const AgentErrorInfo denied =
-        build_agent_error(CliError::permission_denied("HTTP 403 [AccessDenied] Access Denied"));
+        build_agent_error(CliError::permission_denied("HTTP 403 [AccessDenied] Access Denied"), last);
     EXPECT_EQ(denied.category, AgentErrorCategory::AuthError);
     EXPECT_EQ(denied.code, "AccessDenied");
     EXPECT_EQ(denied.message, "Access Denied");
     EXPECT_EQ(denied.request_id, "REQ-42");
 
-    const AgentErrorInfo busy = build_agent_error(CliError::transfer_failed("HTTP 503 Service busy"));
+    const AgentErrorInfo busy = build_agent_error(CliError::transfer_failed("HTTP 503 Service busy"), last);
     EXPECT_EQ(busy.status_code, 503);
     EXPECT_EQ(busy.code, "Retryable");
     EXPECT_EQ(busy.message, "Transfer failed: HTTP 503 Service busy");
     EXPECT_EQ(busy.category, AgentErrorCategory::Retryable);
     EXPECT_EQ(busy.request_id, "REQ-42");
 
-    const AgentErrorInfo plain = build_agent_error(CliError::validation("missing --bucket"));
+    const AgentErrorInfo plain = build_agent_error(CliError::validation("missing --bucket"), last);
     EXPECT_EQ(plain.code, "InvalidParam");
     EXPECT_EQ(plain.message, "Validation error: missing --bucket");
     EXPECT_FALSE(plain.status_code);
@@ -184,25 +178,22 @@ TEST(BuildAgentError, FallsBackToTheLastSeenRequestIdOnlyForStatusTextsWithoutMa
 
     // A marker without a closing parenthesis gives no id and no fallback.
     const AgentErrorInfo open_marker =
-        build_agent_error(CliError::unknown("HTTP 500 [InternalError] oops (RequestId: abc"));
+        build_agent_error(CliError::unknown("HTTP 500 [InternalError] oops (RequestId: abc"), last);
     EXPECT_FALSE(open_marker.request_id);
     EXPECT_EQ(open_marker.message, "oops");
     EXPECT_EQ(open_marker.category, AgentErrorCategory::Retryable);
   }
   {
-    const EnvGuard no_last_id = EnvGuard::unset(kLastRequestId);
     const AgentErrorInfo denied =
         build_agent_error(CliError::permission_denied("HTTP 403 [AccessDenied] Access Denied"));
     EXPECT_FALSE(denied.request_id);
   }
   {
-    const EnvGuard bad_last_id = EnvGuard::set(kLastRequestId, "a\tb");
-    EXPECT_FALSE(build_agent_error(CliError::unknown("HTTP 500 x")).request_id);
+    EXPECT_FALSE(build_agent_error(CliError::unknown("HTTP 500 x"), "a\tb").request_id);
   }
 }
 
 TEST(BuildAgentError, MalformedDecorationsAreNotFound) {
-  const EnvGuard no_last_id = EnvGuard::unset(kLastRequestId);
   struct Case {
     const char* text;
     std::optional<std::uint16_t> status;
@@ -235,7 +226,6 @@ TEST(BuildAgentError, MalformedDecorationsAreNotFound) {
 }
 
 TEST(BuildAgentError, TakesACodeOnlyWhereTheDecorationsPutOne) {
-  const EnvGuard no_last_id = EnvGuard::unset(kLastRequestId);
   struct Case {
     std::string text;
     std::optional<std::string> code;
@@ -270,11 +260,10 @@ TEST(BuildAgentError, TakesACodeOnlyWhereTheDecorationsPutOne) {
 }
 
 TEST(BuildAgentError, RejectedRequestIdIsAbsent) {
-  const EnvGuard last_id = EnvGuard::set(kLastRequestId, "LAST");
   const std::string long_id(257, 'a');
   for (const std::string& id : {std::string("   "), long_id, std::string("a\x01z")}) {
     const AgentErrorInfo info =
-        build_agent_error(CliError::unknown("HTTP 500 [E] m (RequestId:" + id + ")"));
+        build_agent_error(CliError::unknown("HTTP 500 [E] m (RequestId:" + id + ")"), "LAST");
     EXPECT_FALSE(info.request_id) << id;
   }
 }
@@ -310,7 +299,6 @@ TEST(CategorizeErrorCode, RulesApplyToTheReducedCode) {
 }
 
 TEST(ErrorBodyJson, WithoutHintsHasExactlySixFieldsInDeclaredOrder) {
-  const EnvGuard no_last_id = EnvGuard::unset(kLastRequestId);
   const ErrorBody body = error_body_for(CliError::config_missing("endpoint is required"));
   EXPECT_EQ(body.status_code, std::nullopt);
   EXPECT_EQ(error_body_to_ordered_json(body).dump(),

@@ -15,7 +15,6 @@
 #include <nlohmann/json.hpp>
 
 #include "agent/envelope.hpp"
-#include "platform/env/environment.hpp"
 #include "testkit/binary_runner/pseudo_terminal.hpp"
 
 namespace zib::agent {
@@ -36,7 +35,6 @@ json success_value() {
 }
 
 json failure_value() {
-  const platform::env::EnvGuard no_last = platform::env::EnvGuard::unset("ZIB_LAST_REQUEST_ID");
   const ErrorBody body = error_body_for(CliError::not_found(
       "HTTP 404 [NoSuchKey] The specified key does not exist. (RequestId: 0A1B)"));
   return serialize_envelope(Envelope::failure("jov-zib object head", body).with_request_id("0A1B"));

@@ -130,7 +130,7 @@ platform::Expected<KelmorClient, KelmorClientError> new_kelmor_client(KelmorAuth
     return platform::Unexpected(refused.error());
   }
   platform::HttpClientOptions options;
-  options.user_agent = infra::user_agent();
+  options.user_agent = infra::user_agent(settings.user_agent_name);
   options.connect_timeout =
       std::chrono::seconds(settings.connect_timeout.value_or(kDefaultConnectTimeoutSeconds));
   // The request timeout bounds the time without progress (or with only a

@@ -3,7 +3,6 @@
 #include "agent/request_id.hpp"
 #include "kelmor/src/domain/client/response_headers.hpp"
 #include "kelmor/src/domain/types/read_record.hpp"
-#include "platform/env/environment.hpp"
 #include "platform/http/redaction.hpp"
 #include "platform/text/whitespace.hpp"
 
@@ -75,7 +74,6 @@ HeaderMap mask_answer_headers(const platform::HttpHeaders& headers, const std::v
 KelmorResponseMeta read_response_information(std::uint16_t status, const HeaderMap& headers) {
   KelmorResponseMeta meta;
   meta.request_id = request_id_from_headers(headers).value_or(std::string());
-  if (!meta.request_id.empty()) platform::env::set("ZIB_LAST_REQUEST_ID", meta.request_id);
   for (const auto& [name, value] : headers.entries()) {
     if (is_visible_text(value)) meta.headers[name] = value;
   }

@@ -34,7 +34,7 @@ std::optional<KelmorClientError> parse_fep_error_response(const KelmorClient& cl
 // "***" instead, wherever it is printed or stored.
 HeaderMap mask_answer_headers(const platform::HttpHeaders& headers, const std::vector<std::string>& sensitive_values);
 
-// Request id (also stored in ZIB_LAST_REQUEST_ID), visible headers, status.
+// Request id, visible headers, status.
 KelmorResponseMeta read_response_information(std::uint16_t status, const HeaderMap& headers);
 
 // "HTTP 401 [login_required] Access Token remained unauthorized after one

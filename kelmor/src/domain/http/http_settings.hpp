@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace zib::kelmor::domain {
 
@@ -20,6 +21,8 @@ struct KelmorHttpSettings {
   std::optional<std::uint64_t> connect_timeout;  // seconds
   std::optional<std::uint64_t> max_connections;
   std::optional<std::uint32_t> max_retry_count;
+  // The run's product name for the User-Agent (blank: the umbrella's).
+  std::string user_agent_name;
   bool operator==(const KelmorHttpSettings&) const = default;
 };
 

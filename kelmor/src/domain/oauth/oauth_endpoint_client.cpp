@@ -41,7 +41,7 @@ platform::Expected<OAuthEndpointClient, OAuthFailure> new_oauth_endpoint_client(
   }
   if (url->path.empty() || url->path.back() != '/') url->path += "/";
   platform::HttpClientOptions options;
-  options.user_agent = infra::user_agent();
+  options.user_agent = infra::user_agent(settings.user_agent_name);
   options.connect_timeout = std::chrono::seconds(settings.connect_timeout.value_or(kDefaultConnectTimeoutSeconds));
   options.read_timeout = std::chrono::seconds(settings.request_timeout.value_or(kDefaultRequestTimeoutSeconds));
   options.max_connections = static_cast<std::size_t>(settings.max_connections.value_or(kDefaultMaxConnections));

@@ -113,6 +113,7 @@ AuthResult<LoginSettings> resolve_login_settings(const agent::GlobalArgs& args, 
   settings.resource_endpoint =
       first_non_blank({args.endpoint, from_section(&infra::KelmorOverride::endpoint), env_text("KELMOR_ENDPOINT")});
   settings.http_settings = resolve_http_settings(drive);
+  settings.http_settings.user_agent_name = args.run.user_agent_name;
   settings.client_id = domain::resolve_oauth_client_id();
   return settings;
 }

@@ -50,8 +50,9 @@ BuildResult<StoredTokens> read_stored_tokens(const agent::GlobalArgs& args) {
   return StoredTokens{*path, std::move(*stored)};
 }
 
-domain::KelmorHttpSettings client_settings(const HttpSettings& settings) {
+domain::KelmorHttpSettings client_settings(const HttpSettings& settings, std::string_view user_agent_name) {
   domain::KelmorHttpSettings out;
+  out.user_agent_name = std::string(user_agent_name);
   out.max_retry_count = settings.max_retry_count;
   out.request_timeout = settings.request_timeout;
   out.connect_timeout = settings.connect_timeout;
@@ -93,7 +94,8 @@ BuildResult<ClientInputs> oauth_inputs(const agent::GlobalArgs& args) {
         "[login_required] usable OAuth credentials are required; run jov-kelmor auth login"));
   }
   auto manager =
-      domain::resolve_oauth_credential_source(tokens->credentials_path, args.profile, client_settings(inputs.settings));
+      domain::resolve_oauth_credential_source(tokens->credentials_path, args.profile,
+                                              client_settings(inputs.settings, args.run.user_agent_name));
   if (!manager) return Unexpected(manager.error());
   inputs.auth = std::move(*manager);
   return inputs;
@@ -154,10 +156,9 @@ BuildResult<OAuthCredentialStatus> oauth_credential_status(const agent::GlobalAr
   return status;
 }
 
-BuildResult<domain::KelmorClient> make_kelmor_client(std::shared_ptr<agent::RequestIdTracker> tracker,
-                                                     ClientInputs inputs) {
+BuildResult<domain::KelmorClient> make_kelmor_client(const agent::GlobalArgs& args, ClientInputs inputs) {
   auto client = domain::new_kelmor_client(std::move(inputs.auth), inputs.endpoint, inputs.region,
-                                          client_settings(inputs.settings));
+                                          client_settings(inputs.settings, args.run.user_agent_name));
   if (!client) {
     if (const CliError* carried = client.error().cli_error()) return Unexpected(*carried);
     const std::string text = client.error().to_string();
@@ -166,8 +167,8 @@ BuildResult<domain::KelmorClient> make_kelmor_client(std::shared_ptr<agent::Requ
     }
     return Unexpected(CliError::unknown("failed to build FEP client: " + text));
   }
-  if (!tracker) return std::move(*client);
-  return domain::with_request_tracker(*client, std::move(tracker));
+  if (!args.request_trace) return std::move(*client);
+  return domain::with_request_tracker(*client, args.request_trace);
 }
 
 BuildResult<domain::KelmorClient> build_kelmor_client(const agent::GlobalArgs& args,
@@ -188,7 +189,7 @@ BuildResult<domain::KelmorClient> build_kelmor_client(const agent::GlobalArgs& a
     }
   }
   if (!inputs) return Unexpected(inputs.error());
-  return make_kelmor_client(args.request_trace, std::move(*inputs));
+  return make_kelmor_client(args, std::move(*inputs));
 }
 
 BuildResult<CommandContext> build_command_context(const agent::GlobalArgs& args,
@@ -199,7 +200,7 @@ BuildResult<CommandContext> build_command_context(const agent::GlobalArgs& args,
   auto profile = load_kelmor_profile(args, mode->mode);
   if (!profile) return Unexpected(profile.error());
   if (mode->mode == KelmorAuthMode::Unified) {
-    auto client = make_kelmor_client(args.request_trace, unified_inputs(args, *profile));
+    auto client = make_kelmor_client(args, unified_inputs(args, *profile));
     if (!client) return Unexpected(client.error());
     return CommandContext{std::move(*profile), std::move(*client), *mode};
   }
@@ -217,7 +218,7 @@ BuildResult<TransferContext> build_transfer_context(const agent::GlobalArgs& arg
   if (mode->mode != KelmorAuthMode::Unified) return context;
   auto profile = load_kelmor_profile(args, mode->mode);
   if (!profile) return Unexpected(profile.error());
-  if (auto client = make_kelmor_client(args.request_trace, unified_inputs(args, *profile))) {
+  if (auto client = make_kelmor_client(args, unified_inputs(args, *profile))) {
     context.client = std::move(*client);
   }
   context.profile = std::move(*profile);

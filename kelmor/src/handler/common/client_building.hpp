@@ -48,11 +48,11 @@ struct ClientInputs {
   domain::KelmorAuth auth;
 };
 
-// Builds the client, reporting into `tracker` (a new one when none).
-// Endpoint and region faults are "[missing_resource_config] {}"
-// (configuration missing); other faults "failed to build FEP client: {}".
-BuildResult<domain::KelmorClient> make_kelmor_client(std::shared_ptr<agent::RequestIdTracker> tracker,
-                                                     ClientInputs inputs);
+// Builds the client, reporting into the run's tracker (a new one when it has
+// none) and sending the run's User-Agent name. Endpoint and region faults are
+// "[missing_resource_config] {}" (configuration missing); other faults
+// "failed to build FEP client: {}".
+BuildResult<domain::KelmorClient> make_kelmor_client(const agent::GlobalArgs& args, ClientInputs inputs);
 
 BuildResult<domain::KelmorClient> build_kelmor_client(const agent::GlobalArgs& args,
                                                       std::optional<KelmorAuthMode> requested);

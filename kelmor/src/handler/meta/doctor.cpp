@@ -211,7 +211,7 @@ KelmorDoctorCheck network_check(const agent::GlobalArgs& args, KelmorAuthMode mo
     return row("network", "warning", endpoint.error(), endpoint_fix(*profile),
                {{"live_check", true}, {"skipped", true}});
   }
-  auto answer = services.probe(probe_url(*endpoint), doctor.network_timeout_ms);
+  auto answer = services.probe(probe_url(*endpoint), doctor.network_timeout_ms, args.run.user_agent_name);
   const std::string url = shown_endpoint(probe_url(*endpoint));
   if (!answer) {
     return row("network", "failed", "failed to build HTTP client: " + answer.error(), std::nullopt,

@@ -38,14 +38,14 @@ OauthClientIdInfo doctor_oauth_client_id() {
   return OauthClientIdInfo{std::move(source), placeholder};
 }
 
-platform::Expected<ProbeAnswer, std::string> head_probe(const std::string& url,
-                                                        std::uint64_t timeout_ms) {
+platform::Expected<ProbeAnswer, std::string> head_probe(const std::string& url, std::uint64_t timeout_ms,
+                                                        std::string_view user_agent_name) {
   platform::HttpClientOptions options;
   options.connect_timeout = std::chrono::milliseconds(timeout_ms);
   options.read_timeout = std::chrono::milliseconds(timeout_ms);
   // The time-out bounds the whole request, connecting included.
   options.total_timeout = std::chrono::milliseconds(timeout_ms);
-  options.user_agent = infra::user_agent();
+  options.user_agent = infra::user_agent(user_agent_name);
   options.max_connections = 0;
   platform::HttpClient client(std::move(options));
   platform::HttpRequest request;

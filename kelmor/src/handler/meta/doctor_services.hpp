@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -57,9 +58,10 @@ struct KelmorDoctorServices {
   std::function<OauthClientIdInfo()> oauth_client_id;
   // The unified lookup of the selected profile.
   std::function<UnifiedCredentialSummary(const agent::GlobalArgs&)> unified_credentials;
-  // A failure here means the HTTP client could not be built.
-  std::function<platform::Expected<ProbeAnswer, std::string>(const std::string& url,
-                                                            std::uint64_t timeout_ms)>
+  // A failure here means the HTTP client could not be built. The request
+  // carries the run's User-Agent name.
+  std::function<platform::Expected<ProbeAnswer, std::string>(
+      const std::string& url, std::uint64_t timeout_ms, std::string_view user_agent_name)>
       probe;
 };
 

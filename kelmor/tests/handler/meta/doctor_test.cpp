@@ -45,7 +45,8 @@ struct FakeServices {
     };
     s.oauth_client_id = [this] { return client_id; };
     s.unified_credentials = [this](const agent::GlobalArgs&) { return unified; };
-    s.probe = [this](const std::string&, std::uint64_t) -> platform::Expected<ProbeAnswer, std::string> {
+    s.probe = [this](const std::string&, std::uint64_t,
+                     std::string_view) -> platform::Expected<ProbeAnswer, std::string> {
       ++probes;
       return *probe;
     };

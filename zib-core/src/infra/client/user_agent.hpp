@@ -3,11 +3,12 @@
 // The User-Agent every client of the command sets sends.
 
 #include <string>
+#include <string_view>
 
 namespace zib::infra {
 
-// "{name}/v{version}", name = JOV_STORAGE_UNI_USER_AGENT_NAME when it holds
-// more than white space (used unchanged), else "jov-storage-uni-cli".
-std::string user_agent();
+// "{name}/v{version}": `name` (the run's product name) when it holds more
+// than white space (used unchanged), else "jov-storage-uni-cli".
+std::string user_agent(std::string_view name);
 
 }  // namespace zib::infra

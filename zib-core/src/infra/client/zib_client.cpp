@@ -5,7 +5,6 @@
 #include "infra/client/client_debug.hpp"
 #include "infra/client/user_agent.hpp"
 #include "infra/config/config_section.hpp"
-#include "platform/env/environment.hpp"
 #include "platform/text/whitespace.hpp"
 
 namespace zib::infra {
@@ -24,9 +23,9 @@ bool is_blank(std::string_view text) { return platform::trim_unicode_whitespace(
 
 std::string trimmed(std::string_view text) { return std::string(platform::trim_unicode_whitespace(text)); }
 
-platform::HttpClientOptions transport_options(const Profile& profile) {
+platform::HttpClientOptions transport_options(const Profile& profile, std::string_view user_agent_name) {
   platform::HttpClientOptions options;
-  options.user_agent = user_agent();
+  options.user_agent = user_agent(user_agent_name);
   // Connect and read (no-progress) limits only: a large transfer that keeps
   // moving must never be cut at a fixed total time.
   options.connect_timeout = std::chrono::seconds(profile.connect_timeout.value_or(kDefaultConnectTimeoutSeconds));
@@ -97,18 +96,19 @@ ClientResult<std::shared_ptr<ZibClient>> ZibClient::with_static_credentials(
     const Profile& profile, std::string_view service, const agent::RunContext& run,
     std::shared_ptr<agent::RequestIdTracker> request_ids) {
   const bool compat = run.surface && parse_config_section_name(*run.surface) == ConfigSection::Zib;
-  return from_profile(profile, service, compat, std::move(request_ids), std::nullopt);
+  return from_profile(profile, service, compat, std::move(request_ids), run.user_agent_name, std::nullopt);
 }
 
 ClientResult<std::shared_ptr<ZibClient>> ZibClient::with_unified_credentials(
-    const Profile& profile, std::string_view service, std::shared_ptr<agent::RequestIdTracker> request_ids,
-    UnifiedCredentialLookup lookup) {
-  return from_profile(profile, service, false, std::move(request_ids), std::move(lookup));
+    const Profile& profile, std::string_view service, const agent::RunContext& run,
+    std::shared_ptr<agent::RequestIdTracker> request_ids, UnifiedCredentialLookup lookup) {
+  return from_profile(profile, service, false, std::move(request_ids), run.user_agent_name, std::move(lookup));
 }
 
 ClientResult<std::shared_ptr<ZibClient>> ZibClient::from_profile(
     const Profile& profile, std::string_view service, bool compat_mode,
-    std::shared_ptr<agent::RequestIdTracker> request_ids, std::optional<UnifiedCredentialLookup> lookup) {
+    std::shared_ptr<agent::RequestIdTracker> request_ids, std::string_view user_agent_name,
+    std::optional<UnifiedCredentialLookup> lookup) {
   ZibClientSettings settings;
   settings.endpoints.compat_mode = compat_mode;
   if (profile.endpoint && !is_blank(*profile.endpoint)) {
@@ -144,7 +144,7 @@ ClientResult<std::shared_ptr<ZibClient>> ZibClient::from_profile(
                                   std::string(service), profile.security_token};
   }
 
-  settings.http = transport_options(profile);
+  settings.http = transport_options(profile, user_agent_name);
   if (profile.control_endpoint) settings.endpoints.control_endpoint = normalize_endpoint(*profile.control_endpoint);
   settings.endpoints.account_id = profile.account_id;
   settings.max_retry_count = profile.max_retry_count.value_or(kDefaultMaxRetryCount);
@@ -193,10 +193,6 @@ ClientResult<FormAuth> ZibClient::prepare_form_auth() const {
 std::optional<std::string> ZibClient::last_request_id() const {
   const std::lock_guard lock(last_id_mutex_);
   return last_request_id_;
-}
-
-void ZibClient::publish_last_request_id() const {
-  if (const auto id = last_request_id()) platform::env::set(kLastRequestIdVariable, *id);
 }
 
 }  // namespace zib::infra

@@ -8,8 +8,7 @@
 //
 // A client is read-only after construction and may be shared by the
 // command's worker threads. The last accepted service request id is kept in
-// memory; the command's own thread writes it to ZIB_LAST_REQUEST_ID once
-// with publish_last_request_id(), so workers never touch the environment.
+// memory, and every response is recorded in the run's request id tracker.
 
 #include <chrono>
 #include <cstdint>
@@ -37,8 +36,6 @@
 
 namespace zib::infra {
 
-// The environment variable the command writes the last request id to.
-inline constexpr std::string_view kLastRequestIdVariable = "ZIB_LAST_REQUEST_ID";
 // Error bodies are kept up to this size; a retried answer's body is read
 // (and dropped) up to it so that its connection can be reused.
 inline constexpr std::size_t kDrainLimit = 10 * 1024 * 1024;
@@ -148,11 +145,13 @@ class ZibClient {
       std::shared_ptr<agent::RequestIdTracker> request_ids);
   // unified mode: never compat mode, always V4.
   static ClientResult<std::shared_ptr<ZibClient>> with_unified_credentials(
-      const Profile& profile, std::string_view service, std::shared_ptr<agent::RequestIdTracker> request_ids,
-      UnifiedCredentialLookup lookup);
+      const Profile& profile, std::string_view service, const agent::RunContext& run,
+      std::shared_ptr<agent::RequestIdTracker> request_ids, UnifiedCredentialLookup lookup);
+  // Both use the run's User-Agent name; this takes it as `user_agent_name`.
   static ClientResult<std::shared_ptr<ZibClient>> from_profile(const Profile& profile, std::string_view service,
                                                               bool compat_mode,
                                                               std::shared_ptr<agent::RequestIdTracker> request_ids,
+                                                              std::string_view user_agent_name,
                                                               std::optional<UnifiedCredentialLookup> lookup);
 
   // Endpoint operations over the client's settings.
@@ -209,8 +208,6 @@ class ZibClient {
 
   // The last request id accepted by check_response, if any.
   std::optional<std::string> last_request_id() const;
-  // Writes that id to ZIB_LAST_REQUEST_ID; call from the command's thread.
-  void publish_last_request_id() const;
 
  private:
   struct AttemptOutcome;

@@ -5,12 +5,10 @@
 
 #include "infra/client/user_agent.hpp"
 #include "infra/client/zib_client.hpp"
-#include "platform/env/environment.hpp"
 
 namespace zib::infra {
 namespace {
 
-using platform::env::EnvGuard;
 
 Profile keyed_profile() {
   Profile profile;
@@ -20,7 +18,7 @@ Profile keyed_profile() {
 }
 
 std::string build_error(const Profile& profile, bool compat) {
-  auto client = ZibClient::from_profile(profile, "zib", compat, agent::new_request_tracker(), std::nullopt);
+  auto client = ZibClient::from_profile(profile, "zib", compat, agent::new_request_tracker(), "", std::nullopt);
   if (client) return "";
   return *client.error().text();
 }
@@ -28,7 +26,7 @@ std::string build_error(const Profile& profile, bool compat) {
 TEST(ZibClientConstruction, EndpointAndRegion) {
   Profile profile = keyed_profile();
   profile.endpoint = " zib-cn-north-1.example.net ";
-  auto client = ZibClient::from_profile(profile, "zib", false, agent::new_request_tracker(), std::nullopt);
+  auto client = ZibClient::from_profile(profile, "zib", false, agent::new_request_tracker(), "", std::nullopt);
   ASSERT_TRUE(client);
   EXPECT_EQ((*client)->service_endpoint(), "https://zib-cn-north-1.example.net");
   EXPECT_EQ((*client)->region(), "cn-north-1");
@@ -40,7 +38,7 @@ TEST(ZibClientConstruction, EndpointAndRegion) {
   EXPECT_EQ(build_error(profile, false), "region is required");
   profile.region = " r1 ";
   profile.max_retry_count = 0;
-  auto explicit_region = ZibClient::from_profile(profile, "zib", false, nullptr, std::nullopt);
+  auto explicit_region = ZibClient::from_profile(profile, "zib", false, nullptr, "", std::nullopt);
   ASSERT_TRUE(explicit_region);
   EXPECT_EQ((*explicit_region)->region(), "r1");
   EXPECT_EQ((*explicit_region)->max_retry_count(), 0u);
@@ -86,7 +84,7 @@ TEST(ZibClientConstruction, CompatModeFromTheRunSurfaceAndUnifiedNever) {
 
     profile.endpoint = "https://zib-r1.example.net";
     const UnifiedCredentialLookup lookup([] { return UnifiedLookupResult(UnifiedCredentials{"a", "s", "", "p"}); });
-    auto unified = ZibClient::with_unified_credentials(profile, "zib", nullptr, lookup);
+    auto unified = ZibClient::with_unified_credentials(profile, "zib", compatibility, nullptr, lookup);
     ASSERT_TRUE(unified);
     EXPECT_FALSE((*unified)->compat_mode());
     EXPECT_EQ((*unified)->resolve_request_credentials()->scheme, SigningScheme::V4);
@@ -102,7 +100,7 @@ TEST(ZibClientConstruction, SecurityTokenRulesPerSource) {
   Profile profile = keyed_profile();
   profile.endpoint = "https://zib-r1.example.net";
   profile.security_token = "";
-  auto client = ZibClient::from_profile(profile, "zib", false, nullptr, std::nullopt);
+  auto client = ZibClient::from_profile(profile, "zib", false, nullptr, "", std::nullopt);
   ASSERT_TRUE(client);
   EXPECT_EQ((*client)->resolve_request_credentials()->security_token, std::optional<std::string>(""));
   const RequestSigner unified =
@@ -110,17 +108,16 @@ TEST(ZibClientConstruction, SecurityTokenRulesPerSource) {
   EXPECT_FALSE(unified.security_token);
 }
 
-TEST(ZibClientConstruction, UserAgent) {
-  {
-    const EnvGuard name = EnvGuard::set("JOV_STORAGE_UNI_USER_AGENT_NAME", " agent ");
-    EXPECT_EQ(user_agent(), " agent /v1.0.2");
-  }
-  {
-    const EnvGuard name = EnvGuard::set("JOV_STORAGE_UNI_USER_AGENT_NAME", "   ");
-    EXPECT_EQ(user_agent(), "jov-storage-uni-cli/v1.0.2");
-  }
-  const EnvGuard name = EnvGuard::unset("JOV_STORAGE_UNI_USER_AGENT_NAME");
-  EXPECT_EQ(user_agent(), "jov-storage-uni-cli/v1.0.2");
+TEST(ZibClientConstruction, UserAgentCarriesTheRunsProductName) {
+  struct Case {
+    std::string_view name;
+    std::string_view agent;
+  };
+  const Case cases[] = {{" agent ", " agent /v1.0.2"},
+                        {"jov-zib-cli", "jov-zib-cli/v1.0.2"},
+                        {"   ", "jov-storage-uni-cli/v1.0.2"},
+                        {"", "jov-storage-uni-cli/v1.0.2"}};
+  for (const Case& c : cases) EXPECT_EQ(user_agent(c.name), c.agent) << c.name;
 }
 
 }  // namespace

@@ -410,10 +410,7 @@ TEST(ZibClientResponses, RequestIdsAndTheLastId) {
   EXPECT_EQ(snapshot.ids, (std::vector<std::string>{"fake-1", "fake-2"}));
   EXPECT_EQ(snapshot.last_success_request_id, "fake-1");
   EXPECT_EQ(client.last_request_id(), "fake-2");
-
-  const platform::env::EnvGuard guard = platform::env::EnvGuard::unset("ZIB_LAST_REQUEST_ID");
-  client.publish_last_request_id();
-  EXPECT_EQ(platform::env::get("ZIB_LAST_REQUEST_ID"), "fake-2");
+  EXPECT_EQ(snapshot.last_request_id, "fake-2");
 
   ZibResponse odd{200, {{"x-zib-request-id", "  abc123  "}}, ""};
   ASSERT_TRUE(client.check_response(odd));

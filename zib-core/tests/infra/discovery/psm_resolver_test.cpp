@@ -185,7 +185,7 @@ TEST(PsmResolver, CompatClientReachesTheServiceThroughDiscovery) {
   profile.access_key_id = "ak";
   profile.secret_access_key = "sk";
   profile.security_token = "tok";
-  auto client = ZibClient::from_profile(profile, "zib", true, agent::new_request_tracker(), std::nullopt);
+  auto client = ZibClient::from_profile(profile, "zib", true, agent::new_request_tracker(), "", std::nullopt);
   ASSERT_TRUE(client) << fmt_cli_error(client.error());
 
   service.create_bucket("photos");

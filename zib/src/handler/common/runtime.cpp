@@ -217,17 +217,16 @@ RuntimeResult<infra::Profile> build_profile(const agent::GlobalArgs& args) {
 namespace {
 
 RuntimeResult<ClientHandle> client_for_auth_mode(const ZibRuntime& runtime, std::string_view service,
-                                                 const infra::Profile& profile,
-                                                 std::shared_ptr<agent::RequestIdTracker> tracker) {
+                                                 const infra::Profile& profile, const agent::GlobalArgs& args) {
   const bool unified = runtime.auth_mode == ZibAuthMode::Unified;
   if (unified && runtime.credential_provider) {
-    return infra::ZibClient::from_profile(profile, service, false, std::move(tracker),
+    return infra::ZibClient::from_profile(profile, service, false, args.request_trace, args.run.user_agent_name,
                                           runtime.credential_provider);
   }
   if (!unified && !runtime.credential_provider) {
     return infra::ZibClient::from_profile(profile, service,
                                           runtime.surface == ConfigBinaryKind::Zib,
-                                          std::move(tracker), std::nullopt);
+                                          args.request_trace, args.run.user_agent_name, std::nullopt);
   }
   return Unexpected(CliError::unknown("ZIB runtime authentication invariant violated"));
 }
@@ -236,21 +235,21 @@ RuntimeResult<ClientHandle> client_for_auth_mode(const ZibRuntime& runtime, std:
 
 RuntimeResult<ClientHandle> build_client_for_auth_mode(const ZibRuntime& runtime, std::string_view service,
                                                        const infra::Profile& profile,
-                                                       std::shared_ptr<agent::RequestIdTracker> tracker) {
-  auto client = client_for_auth_mode(runtime, service, profile, std::move(tracker));
+                                                       const agent::GlobalArgs& args) {
+  auto client = client_for_auth_mode(runtime, service, profile, args);
   if (client && runtime.bandwidth) (*client)->limit_bandwidth(runtime.bandwidth);
   return client;
 }
 
 RuntimeResult<ClientHandle> ZibRuntime::client(const agent::GlobalArgs& args,
                                                std::string_view service) const {
-  return build_client_for_auth_mode(*this, service, profile, args.request_trace);
+  return build_client_for_auth_mode(*this, service, profile, args);
 }
 
 RuntimeResult<ClientHandle> ZibRuntime::client_with_profile(const agent::GlobalArgs& args,
                                                             std::string_view service,
                                                             const infra::Profile& other) const {
-  return build_client_for_auth_mode(*this, service, other, args.request_trace);
+  return build_client_for_auth_mode(*this, service, other, args);
 }
 
 }  // namespace zib::jovzib::handler

@@ -83,8 +83,10 @@ platform::Expected<ZibRuntime, agent::CliError> build_runtime(
 // The runtime's profile alone.
 platform::Expected<infra::Profile, agent::CliError> build_profile(const agent::GlobalArgs& args);
 
+// A client of `profile` in the runtime's auth mode that records into the
+// run's tracker and sends the run's User-Agent (both from `args`).
 platform::Expected<ClientHandle, agent::CliError> build_client_for_auth_mode(
     const ZibRuntime& runtime, std::string_view service, const infra::Profile& profile,
-    std::shared_ptr<agent::RequestIdTracker> tracker);
+    const agent::GlobalArgs& args);
 
 }  // namespace zib::jovzib::handler

@@ -154,7 +154,8 @@ DoctorCheck dirs_check(const infra::Profile& profile) {
            {"bucket", nullptr}}};
 }
 
-DoctorCheck network_check(const cli::DoctorArgs& doctor, const infra::Profile& profile) {
+DoctorCheck network_check(const cli::DoctorArgs& doctor, const infra::Profile& profile,
+                          std::string_view user_agent_name) {
   std::optional<std::string> endpoint;
   if (non_blank(profile.endpoint)) {
     const std::string& text = *profile.endpoint;
@@ -183,7 +184,7 @@ DoctorCheck network_check(const cli::DoctorArgs& doctor, const infra::Profile& p
   const std::string url =
       endpoint->starts_with("http://") || endpoint->starts_with("https://") ? *endpoint : "https://" + *endpoint;
   platform::HttpClientOptions options;
-  options.user_agent = infra::user_agent();
+  options.user_agent = infra::user_agent(user_agent_name);
   options.connect_timeout = std::chrono::milliseconds(doctor.network_timeout_ms);
   options.total_timeout = std::chrono::milliseconds(doctor.network_timeout_ms);
   options.max_connections = 0;
@@ -357,7 +358,7 @@ platform::Expected<json, CliError> zib_doctor_report(const agent::GlobalArgs& ar
   with_runtime("auth", [&](const ZibRuntime& r) { return auth_check(args, r); });
   if (filter.selects("registry")) rows.push_back(registry_check());
   with_runtime("permissions", [&](const ZibRuntime& r) { return dirs_check(r.profile); });
-  with_runtime("network", [&](const ZibRuntime& r) { return network_check(doctor, r.profile); });
+  with_runtime("network", [&](const ZibRuntime& r) { return network_check(doctor, r.profile, args.run.user_agent_name); });
   if (filter.selects("version")) rows.push_back({"version", "passed", "binary version is available", {{"version", platform::product_version()}}});
   if (filter.selects("completion")) {
     rows.push_back({"completion", "passed", "completion generation is registry-backed",

@@ -114,10 +114,10 @@ std::string probe_url(const std::string& endpoint) {
 }
 
 json live_probe(const infra::Profile& profile, json details,
-                const jovzib::cli::DoctorArgs& doctor) {
+                const jovzib::cli::DoctorArgs& doctor, std::string_view user_agent_name) {
   const std::string url = probe_url(*profile.endpoint);
   platform::HttpClientOptions options;
-  options.user_agent = infra::user_agent();
+  options.user_agent = infra::user_agent(user_agent_name);
   options.total_timeout = std::chrono::milliseconds(doctor.network_timeout_ms);
   const platform::HttpClient client(options);
   platform::HttpRequest request;
@@ -161,7 +161,7 @@ CheckResult network_check(const agent::GlobalArgs& args, const jovzib::cli::Doct
   if (profile->endpoint) {
     details["endpoint"] = *profile->endpoint;
     details["has_explicit_endpoint"] = true;
-    if (doctor.live_network) return live_probe(*profile, std::move(details), doctor);
+    if (doctor.live_network) return live_probe(*profile, std::move(details), doctor, args.run.user_agent_name);
   }
   for (const auto& [key, value] : {std::pair{"psm", &profile->psm}, {"idc", &profile->idc},
                                    {"cluster", &profile->cluster},
