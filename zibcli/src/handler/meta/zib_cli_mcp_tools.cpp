@@ -24,10 +24,6 @@ using platform::Unexpected;
 
 constexpr std::string_view kServeCommand = "zib serve";
 
-mcp::McpToolCallResult failure(const CliError& error) {
-  return Unexpected(agent::fmt_cli_error(error));
-}
-
 void add_host(std::vector<std::string>& hosts, const std::optional<std::string>& endpoint) {
   if (!endpoint) return;
   if (auto host = mcp::endpoint_host(*endpoint)) hosts.push_back(std::move(*host));
@@ -206,66 +202,49 @@ bool zib_cli_call_deletes_data(const ZibCliToolContext& context, std::string_vie
   return true;
 }
 
-ZibCliToolCallHandler::ZibCliToolCallHandler(ZibCliToolContext context, mcp::McpCommandRunner runner)
-    : context_(std::move(context)), runner_(std::move(runner)) {}
+namespace {
 
-mcp::McpToolCallResult ZibCliToolCallHandler::call(std::string name, json arguments) {
-  std::vector<ZibCliToolDescriptor> descriptors = zib_cli_tool_descriptors();
-  auto descriptor = std::find_if(descriptors.begin(), descriptors.end(),
-                                 [&](const ZibCliToolDescriptor& row) { return row.name == name; });
-  if (descriptor == descriptors.end()) {
-    return failure(CliError::validation("unknown MCP tool '" + name + "'"));
+std::vector<meta_kit::McpToolRow> zib_cli_tool_rows() {
+  std::vector<meta_kit::McpToolRow> rows;
+  for (ZibCliToolDescriptor& descriptor : zib_cli_tool_descriptors()) {
+    const ZibCliCatalogEntry* entry = find_zib_cli_catalog_entry(descriptor.command);
+    rows.push_back({descriptor.name, descriptor.command, descriptor.command,
+                    std::move(descriptor.description),
+                    descriptor.input_schema.is_object() ? std::move(descriptor.input_schema) : json::object(),
+                    agent::is_destructive_risk(descriptor.risk_level), entry != nullptr && !entry->writes});
   }
-  if (!arguments.is_object()) {
-    return failure(CliError::validation(name + " arguments must be a JSON object"));
-  }
-  auto execute = arguments.find("execute");
-  const bool run = execute != arguments.end() && execute->is_boolean() && execute->get<bool>();
-  auto argv = build_zib_cli_tool_argv(context_, descriptor->command, arguments);
-  if (!argv) return failure(argv.error());
-  if (!run) {
-    return mcp::McpToolOutcome{{{"argv", *argv},
-                                {"command", descriptor->command},
-                                {"execution_status", "planned_not_executed"}},
-                               false};
-  }
-  if (descriptor->command == kServeCommand) {
-    return failure(CliError::validation(
-        "zib_serve MCP tool only supports planning; omit execute=true and use dry_run/describe"));
-  }
-  if (zib_cli_call_deletes_data(context_, descriptor->command, arguments)) {
-    const mcp::DestructivePolicy policy{context_.allow_destructive,
-                                        std::string(kZibCliMcpAllowDestructiveVariable)};
-    if (auto allowed = mcp::check_destructive_execution(policy, descriptor->command); !allowed) {
-      return failure(allowed.error());
-    }
-  }
-  mcp::McpCommandRun command_run;
-  command_run.command = descriptor->command;
-  command_run.args = std::move(*argv);
-  return runner_(command_run);
+  return rows;
 }
 
+meta_kit::McpToolSet zib_cli_tool_set(ZibCliToolContext context) {
+  meta_kit::McpToolSet set;
+  set.tools = zib_cli_tool_rows();
+  set.build_argv = [context](std::string_view command, const json& arguments) {
+    return build_zib_cli_tool_argv(context, command, arguments);
+  };
+  set.plan_only = {{std::string(kServeCommand),
+                    "zib_serve MCP tool only supports planning; omit execute=true and use dry_run/describe"}};
+  set.check_execution = [context](std::string_view command, const json& arguments) -> meta_kit::McpCallCheck {
+    if (!zib_cli_call_deletes_data(context, command, arguments)) return {};
+    const mcp::DestructivePolicy policy{context.allow_destructive,
+                                        std::string(kZibCliMcpAllowDestructiveVariable)};
+    return mcp::check_destructive_execution(policy, command);
+  };
+  return set;
+}
+
+}  // namespace
+
+ZibCliToolCallHandler::ZibCliToolCallHandler(ZibCliToolContext context, mcp::McpCommandRunner runner)
+    : meta_kit::McpToolCallHandler(zib_cli_tool_set(std::move(context)), std::move(runner)) {}
+
 std::vector<mcp::McpToolSpec> zib_cli_mcp_tool_specs() {
-  std::vector<mcp::McpToolSpec> specs;
-  for (ZibCliToolDescriptor& descriptor : zib_cli_tool_descriptors()) {
-    mcp::McpToolSpec spec;
-    spec.tool.name = descriptor.name;
-    spec.tool.description = std::move(descriptor.description);
-    spec.tool.input_schema = descriptor.input_schema.is_object() ? std::move(descriptor.input_schema)
-                                                                 : json::object();
-    spec.destructive = agent::is_destructive_risk(descriptor.risk_level);
-    const ZibCliCatalogEntry* entry = find_zib_cli_catalog_entry(descriptor.command);
-    spec.read_only = entry != nullptr && !entry->writes;
-    specs.push_back(std::move(spec));
-  }
-  return specs;
+  return meta_kit::mcp_tool_specs(zib_cli_tool_rows());
 }
 
 mcp::McpServerHandler build_zib_cli_mcp_server(ZibCliToolContext context) {
-  return mcp::new_mcp_server_handler(
-      std::string(kZibCliMcpServerName), std::string(platform::product_version()),
-      zib_cli_mcp_tool_specs(), std::make_shared<ZibCliToolCallHandler>(std::move(context)));
+  return meta_kit::new_mcp_tool_server(std::string(kZibCliMcpServerName),
+                                       std::make_shared<ZibCliToolCallHandler>(std::move(context)));
 }
 
 }  // namespace zib::zibcli::handler
