@@ -7,6 +7,7 @@
 #include "agent/destructive_risk.hpp"
 #include "mcp/tool_argv.hpp"
 #include "mcp/tool_confirm.hpp"
+#include "meta_kit/mcp_call_options.hpp"
 #include "platform/base/version.hpp"
 #include "platform/env/environment.hpp"
 #include "zib/src/handler/common/runtime.hpp"
@@ -51,39 +52,20 @@ void add_host(std::vector<std::string>& hosts, const std::optional<std::string>&
 mcp::ArgvStatus push_global_options(std::vector<std::string>& argv, const ZibToolDefaults& defaults,
                                     const json& arguments) {
   const agent::GlobalArgs& global = defaults.global;
-  const mcp::RedirectPolicy policy = redirect_policy(defaults);
-  mcp::push_option(argv, "--output", mcp::text_argument(arguments, "output").value_or("json"));
-  auto profile = mcp::call_profile(policy, arguments, global.profile);
-  if (!profile) return Unexpected(std::move(profile.error()));
-  mcp::push_option(argv, "--profile", std::move(*profile));
-  if (global.config_path) mcp::push_option(argv, "--config-path", global.config_path->string());
-  if (global.credentials_path) {
-    mcp::push_option(argv, "--credentials-path", global.credentials_path->string());
-  }
-  std::optional<std::string> region = mcp::text_argument(arguments, "region");
-  if (!region) region = global.region;
-  if (region) mcp::push_option(argv, "--region", *region);
-  const std::tuple<const char*, const char*, const std::optional<std::string>*,
-                   const std::vector<std::string>*>
-      endpoints[] = {{"endpoint", "--endpoint", &global.endpoint, &defaults.endpoint_hosts},
-                     {"control_endpoint", "--control-endpoint", &global.control_endpoint,
-                      &defaults.control_endpoint_hosts}};
-  for (const auto& [name, option, own, hosts] : endpoints) {
-    std::optional<std::string> value = mcp::text_argument(arguments, name);
-    if (value) {
-      if (auto checked = mcp::check_endpoint_argument(policy, name, *value, *hosts); !checked) {
-        return checked;
-      }
-    } else {
-      value = *own;
-    }
-    if (value) mcp::push_option(argv, option, *value);
-  }
-  mcp::push_switch_arguments(argv, arguments,
-                             {{"dry_run", global.dry_run},
-                              {"describe", global.describe},
-                              {"verbose", global.verbose},
-                              {"quiet", global.quiet}});
+  meta_kit::McpCallDefaults call;
+  call.redirect = redirect_policy(defaults);
+  call.profile = global.profile;
+  call.config_path = global.config_path;
+  call.credentials_path = global.credentials_path;
+  call.region = global.region;
+  call.endpoints = {
+      {"endpoint", "--endpoint", global.endpoint, defaults.endpoint_hosts},
+      {"control_endpoint", "--control-endpoint", global.control_endpoint, defaults.control_endpoint_hosts}};
+  call.dry_run = global.dry_run;
+  call.describe = global.describe;
+  call.verbose = global.verbose;
+  call.quiet = global.quiet;
+  if (auto pushed = meta_kit::push_mcp_call_options(argv, call, arguments); !pushed) return pushed;
   if (mcp::flag_argument(arguments, "no_color", global.no_color)) {
     argv.emplace_back("--no-color=true");
   }

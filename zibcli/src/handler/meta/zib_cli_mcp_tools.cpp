@@ -9,6 +9,7 @@
 #include "mcp/tool_argv.hpp"
 #include "mcp/tool_confirm.hpp"
 #include "mcp/tool_schema.hpp"
+#include "meta_kit/mcp_call_options.hpp"
 #include "platform/base/version.hpp"
 #include "platform/env/environment.hpp"
 #include "zib/src/handler/common/runtime.hpp"
@@ -29,38 +30,20 @@ void add_host(std::vector<std::string>& hosts, const std::optional<std::string>&
   if (auto host = mcp::endpoint_host(*endpoint)) hosts.push_back(std::move(*host));
 }
 
-mcp::ArgvStatus push_global_options(std::vector<std::string>& argv,
-                                    const ZibCliToolContext& context, const json& arguments) {
+meta_kit::McpCallDefaults call_defaults(const ZibCliToolContext& context) {
   const agent::GlobalArgs& global = context.global;
-  const mcp::RedirectPolicy policy{context.allow_redirect,
-                                   std::string(kZibCliMcpAllowRedirectVariable)};
-  mcp::push_option(argv, "--output", mcp::text_argument(arguments, "output").value_or("json"));
-  auto profile = mcp::call_profile(policy, arguments, global.profile);
-  if (!profile) return Unexpected(std::move(profile.error()));
-  mcp::push_option(argv, "--profile", std::move(*profile));
-  // The child reads the same files as the server.
-  if (global.config_path) mcp::push_option(argv, "--config-path", global.config_path->string());
-  if (global.credentials_path) {
-    mcp::push_option(argv, "--credentials-path", global.credentials_path->string());
-  }
-  std::optional<std::string> region = mcp::text_argument(arguments, "region");
-  if (!region) region = global.region;
-  if (region) mcp::push_option(argv, "--region", std::move(*region));
-  std::optional<std::string> endpoint = mcp::text_argument(arguments, "endpoint");
-  if (endpoint) {
-    auto checked =
-        mcp::check_endpoint_argument(policy, "endpoint", *endpoint, context.endpoint_hosts);
-    if (!checked) return checked;
-  } else {
-    endpoint = global.endpoint;
-  }
-  if (endpoint) mcp::push_option(argv, "--endpoint", std::move(*endpoint));
-  mcp::push_switch_arguments(argv, arguments,
-                             {{"dry_run", global.dry_run},
-                              {"describe", global.describe},
-                              {"verbose", global.verbose},
-                              {"quiet", global.quiet}});
-  return {};
+  meta_kit::McpCallDefaults call;
+  call.redirect = {context.allow_redirect, std::string(kZibCliMcpAllowRedirectVariable)};
+  call.profile = global.profile;
+  call.config_path = global.config_path;
+  call.credentials_path = global.credentials_path;
+  call.region = global.region;
+  call.endpoints = {{"endpoint", "--endpoint", global.endpoint, context.endpoint_hosts}};
+  call.dry_run = global.dry_run;
+  call.describe = global.describe;
+  call.verbose = global.verbose;
+  call.quiet = global.quiet;
+  return call;
 }
 
 const ZibCliCatalogParameter* find_parameter(const ZibCliCatalogEntry& entry,
@@ -173,7 +156,7 @@ ZibCliArgvResult build_zib_cli_tool_argv(const ZibCliToolContext& context,
         CliError::validation("unknown typed MCP command '" + std::string(command) + "'"));
   }
   std::vector<std::string> argv;
-  if (auto pushed = push_global_options(argv, context, arguments); !pushed) {
+  if (auto pushed = meta_kit::push_mcp_call_options(argv, call_defaults(context), arguments); !pushed) {
     return Unexpected(std::move(pushed.error()));
   }
   // The command word alone: this program always runs the compatibility set.
