@@ -297,7 +297,7 @@ DoctorCheck zib_doctor_principles_check() {
 
 platform::Expected<json, CliError> zib_doctor_report(const agent::GlobalArgs& args, const cli::DoctorArgs& doctor) {
   meta_kit::DoctorInput<ZibRuntime> runtime([&] { return build_runtime(args); });
-  auto passed = [](agent::DoctorCheck row) {
+  auto fixed = [](agent::DoctorCheck row) {
     return [row = std::move(row)] { return meta_kit::DoctorCheckResult(row); };
   };
   meta_kit::DoctorCheckList list{
@@ -306,15 +306,12 @@ platform::Expected<json, CliError> zib_doctor_report(const agent::GlobalArgs& ar
        {"registry", [] { return meta_kit::DoctorCheckResult(registry_check()); }},
        {"permissions", runtime.check([](const ZibRuntime& r) { return dirs_check(r.profile); })},
        {"network", runtime.check([&](const ZibRuntime& r) { return network_check(doctor, r.profile); })},
-       {"version", passed(meta_kit::doctor_row("version", "passed", "binary version is available",
-                                               {{"version", platform::product_version()}}))},
-       {"completion", passed(meta_kit::doctor_completion_check())},
-       {"mcp", passed(meta_kit::doctor_row("mcp", "passed",
-                                           "MCP server runtime is available (stdio + "
-                                           "SSE) from registry metadata",
-                                           {{"capabilities", 29},
-                                            {"stdio_status", "runtime_available"},
-                                            {"sse_status", "runtime_available"}}))},
+       {"version", fixed(meta_kit::doctor_row("version", "passed", "binary version is available",
+                                              {{"version", platform::product_version()}}))},
+       {"completion", fixed(meta_kit::doctor_completion_check())},
+       {"mcp", fixed(meta_kit::doctor_row(
+                   "mcp", "passed", "MCP server runtime is available (stdio + SSE) from registry metadata",
+                   {{"capabilities", 29}, {"stdio_status", "runtime_available"}, {"sse_status", "runtime_available"}}))},
        {"principles", [] { return meta_kit::DoctorCheckResult(zib_doctor_principles_check()); }, true}},
       {{"region", "config"}},
       {"auth", "config", "registry", "permissions", "region", "network", "version", "mcp", "principles",
@@ -322,11 +319,10 @@ platform::Expected<json, CliError> zib_doctor_report(const agent::GlobalArgs& ar
   if (doctor.bucket) {
     list.checks.push_back(
         {"permissions",
-         passed(meta_kit::doctor_row("permissions", "passed",
-                                     "bucket '" + *doctor.bucket +
-                                         "' endpoint derivation is valid; use --live-network for IAM "
-                                         "checks",
-                                     {{"bucket", *doctor.bucket}, {"endpoint_derivable", true}}))});
+         fixed(meta_kit::doctor_row(
+             "permissions", "passed",
+             "bucket '" + *doctor.bucket + "' endpoint derivation is valid; use --live-network for IAM checks",
+             {{"bucket", *doctor.bucket}, {"endpoint_derivable", true}}))});
   }
   auto rows = meta_kit::run_doctor_checks(list, doctor.check);
   if (!rows) return Unexpected(std::move(rows.error()));
