@@ -4,36 +4,16 @@
 
 namespace zib::agent {
 
-namespace {
-
-template <typename Check>
-nlohmann::json report_object(const DoctorReportOf<Check>& report) {
-  return {{"profile", report.profile},
-          {"checks", detail::array_of(report.checks, [](const Check& c) { return to_json(c); })},
-          {"summary", to_json(report.summary)}};
+DoctorCheck doctor_check_recoverable(std::string name, std::string message) {
+  return DoctorCheck{std::move(name), "failed", std::move(message), std::nullopt,
+                     nlohmann::json{{"recoverable", true}}};
 }
 
-}  // namespace
-
-KelmorDoctorCheck doctor_check_recoverable(std::string name, std::string message) {
-  return KelmorDoctorCheck{std::move(name), "failed", std::move(message), std::nullopt,
-                           nlohmann::json{{"recoverable", true}}};
-}
-
-KelmorDoctorCheck doctor_check_from_error(std::string name, CliError error) {
+DoctorCheck doctor_check_from_error(std::string name, CliError error) {
   return doctor_check_recoverable(std::move(name), fmt_cli_error(error));
 }
 
 nlohmann::json to_json(const DoctorCheck& check) {
-  nlohmann::json out = nlohmann::json::object();
-  out["name"] = check.name;
-  out["status"] = check.status;
-  out["message"] = check.message;
-  out["details"] = check.details;
-  return out;
-}
-
-nlohmann::json to_json(const KelmorDoctorCheck& check) {
   nlohmann::json out = nlohmann::json::object();
   out["name"] = check.name;
   out["status"] = check.status;
@@ -50,8 +30,10 @@ nlohmann::json to_json(const DoctorSummary& summary) {
           {"failed", summary.failed}};
 }
 
-nlohmann::json to_json(const DoctorReport& report) { return report_object(report); }
-
-nlohmann::json to_json(const KelmorDoctorReport& report) { return report_object(report); }
+nlohmann::json to_json(const DoctorReport& report) {
+  return {{"profile", report.profile},
+          {"checks", detail::array_of(report.checks, [](const DoctorCheck& c) { return to_json(c); })},
+          {"summary", to_json(report.summary)}};
+}
 
 }  // namespace zib::agent

@@ -13,16 +13,9 @@
 
 namespace zib::agent {
 
-// One check of the object-storage and compatibility sets.
+// One check: its name, "passed", "warning" or "failed", what it found, the
+// command that would fix it (left out when absent) and its details.
 struct DoctorCheck {
-  std::string name;
-  std::string status;  // "passed", "warning" or "failed"
-  std::string message;
-  nlohmann::json details;
-};
-
-// One check of the drive set; fix_command is left out when absent.
-struct KelmorDoctorCheck {
   std::string name;
   std::string status;  // "passed", "warning" or "failed"
   std::string message;
@@ -37,25 +30,19 @@ struct DoctorSummary {
   std::uint64_t failed = 0;
 };
 
-template <typename Check>
-struct DoctorReportOf {
+struct DoctorReport {
   std::string profile;
-  std::vector<Check> checks;
+  std::vector<DoctorCheck> checks;
   DoctorSummary summary;
 };
 
-using DoctorReport = DoctorReportOf<DoctorCheck>;
-using KelmorDoctorReport = DoctorReportOf<KelmorDoctorCheck>;
-
 // A failed check whose details say {"recoverable": true}.
-KelmorDoctorCheck doctor_check_recoverable(std::string name, std::string message);
+DoctorCheck doctor_check_recoverable(std::string name, std::string message);
 // The same, with the error's display text as the message.
-KelmorDoctorCheck doctor_check_from_error(std::string name, CliError error);
+DoctorCheck doctor_check_from_error(std::string name, CliError error);
 
 nlohmann::json to_json(const DoctorCheck& check);
-nlohmann::json to_json(const KelmorDoctorCheck& check);
 nlohmann::json to_json(const DoctorSummary& summary);
 nlohmann::json to_json(const DoctorReport& report);
-nlohmann::json to_json(const KelmorDoctorReport& report);
 
 }  // namespace zib::agent

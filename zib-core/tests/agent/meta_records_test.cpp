@@ -82,7 +82,7 @@ TEST(CommandNodeJson, OptionShortLetterIsAOneCharacterStringOrNull) {
 }
 
 TEST(DoctorChecks, RecoverableAndFromErrorBuilders) {
-  const KelmorDoctorCheck check =
+  const DoctorCheck check =
       doctor_check_from_error("endpoint", CliError::config_missing("endpoint is required"));
   EXPECT_EQ(to_json(check), (json{{"name", "endpoint"},
                                   {"status", "failed"},
@@ -90,21 +90,21 @@ TEST(DoctorChecks, RecoverableAndFromErrorBuilders) {
                                   {"details", {{"recoverable", true}}}}));
   EXPECT_EQ(to_json(doctor_check_recoverable("creds", "no key")).at("message"), "no key");
 
-  KelmorDoctorCheck with_fix = check;
+  DoctorCheck with_fix = check;
   with_fix.fix_command = "jov-kelmor config init";
   EXPECT_EQ(to_json(with_fix).at("fix_command"), "jov-kelmor config init");
 }
 
 TEST(DoctorReports, BothSetsShareTheShape) {
   const DoctorReport report{"default",
-                            {DoctorCheck{"config", "passed", "ok", json{{"path", "/x"}}}},
+                            {DoctorCheck{"config", "passed", "ok", std::nullopt, json{{"path", "/x"}}}},
                             DoctorSummary{1, 1, 0, 0}};
   EXPECT_EQ(to_json(report),
             (json{{"profile", "default"},
                   {"checks", json::array({json{{"name", "config"}, {"status", "passed"},
                                                {"message", "ok"}, {"details", {{"path", "/x"}}}}})},
                   {"summary", {{"total", 1}, {"passed", 1}, {"warnings", 0}, {"failed", 0}}}}));
-  const KelmorDoctorReport kelmor{"p", {doctor_check_recoverable("a", "b")}, DoctorSummary{1, 0, 0, 1}};
+  const DoctorReport kelmor{"p", {doctor_check_recoverable("a", "b")}, DoctorSummary{1, 0, 0, 1}};
   EXPECT_FALSE(to_json(kelmor).at("checks").at(0).contains("fix_command"));
 }
 

@@ -4,16 +4,14 @@
 #include <cctype>
 #include <utility>
 
+#include "agent/capabilities.hpp"
 #include "kelmor/src/handler/model/capability_rows.hpp"
-#include "handler_common/fuzzy_match.hpp"
+#include "meta_kit/capability_search.hpp"
 #include "platform/base/version.hpp"
 #include "platform/text/ascii_case.hpp"
 
 namespace zib::kelmor::handler {
 namespace {
-
-using handler_common::jaro_winkler;
-using handler_common::unicode_lower;
 
 using agent::CliError;
 using platform::Unexpected;
@@ -104,10 +102,12 @@ std::string group_key_of_layer(std::string_view layer) {
   return layer == kKelmorUtilityLayer ? std::string("utilities") : underscored(layer);
 }
 
-double entry_score(std::string_view query, const KelmorCatalogEntry& entry) {
-  std::vector<std::string_view> candidates{entry.command, entry.description};
-  candidates.insert(candidates.end(), entry.api_actions.begin(), entry.api_actions.end());
-  return match_score(query, candidates);
+// The entry's command, description and API actions against the query.
+std::optional<meta_kit::FieldScore> entry_score(std::string_view query, const KelmorCatalogEntry& entry) {
+  meta_kit::SearchFields fields{{"command", std::string(entry.command)},
+                                {"description", std::string(entry.description)}};
+  for (std::string_view action : entry.api_actions) fields.emplace_back("api", std::string(action));
+  return meta_kit::score_search_fields(fields, query, meta_kit::ContainedScore::Flat);
 }
 
 using Selection = std::vector<const KelmorCatalogEntry*>;
@@ -156,12 +156,10 @@ nlohmann::json score_rows(const Selection& selection, const std::optional<std::s
   nlohmann::json rows = nlohmann::json::array();
   if (!search) return rows;
   for (const KelmorCatalogEntry* entry : selection) {
-    double score = entry_score(*search, *entry);
-    if (score < kCapabilitySearchThreshold) continue;
-    rows.push_back({{"command", entry->command},
-                    {"kind", "capability"},
-                    {"matched_field", "command_or_api"},
-                    {"score", score}});
+    const auto score = entry_score(*search, *entry);
+    if (!score) continue;
+    rows.push_back(agent::to_json(
+        agent::SearchHit{"capability", std::string(entry->command), score->score, "command_or_api"}));
   }
   return rows;
 }
@@ -226,31 +224,17 @@ bool matches_layer_filter(const KelmorCatalogEntry& entry, const std::optional<s
   return !filter || normalize_capability_token(*filter) == normalize_capability_token(entry.layer);
 }
 
-double match_score(std::string_view query, const std::vector<std::string_view>& candidates) {
-  const std::u32string q = unicode_lower(query);
-  double best = 0.0;
-  for (std::string_view candidate : candidates) {
-    const std::u32string c = unicode_lower(candidate);
-    double score = c == q ? 1.0 : c.find(q) != std::u32string::npos ? 0.92 : jaro_winkler(q, c);
-    best = std::max(best, score);
-  }
-  return best;
-}
-
 std::vector<const KelmorCatalogEntry*> select_capability_entries(const cli::CapabilitiesArgs& args) {
-  std::vector<std::pair<const KelmorCatalogEntry*, double>> kept;
+  std::vector<meta_kit::Scored<const KelmorCatalogEntry*>> kept;
   for (const KelmorCatalogEntry& entry : kelmor_command_catalog()) {
     if (args.group && !matches_group_filter(entry, *args.group)) continue;
     if (!matches_layer_filter(entry, args.layer)) continue;
-    double score = args.search ? entry_score(*args.search, entry) : 1.0;
-    if (score >= kCapabilitySearchThreshold) kept.emplace_back(&entry, score);
+    auto score = args.search ? entry_score(*args.search, entry) : meta_kit::FieldScore{1.0, ""};
+    if (score) kept.push_back({&entry, std::move(*score)});
   }
-  if (args.search) {
-    std::stable_sort(kept.begin(), kept.end(),
-                     [](const auto& a, const auto& b) { return a.second > b.second; });
-  }
+  if (args.search) meta_kit::rank_by_score(kept);
   Selection selection;
-  for (const auto& [entry, score] : kept) selection.push_back(entry);
+  for (const auto& row : kept) selection.push_back(row.item);
   return selection;
 }
 

@@ -17,18 +17,12 @@
 
 namespace zib::kelmor::handler {
 
-inline constexpr double kCapabilitySearchThreshold = 0.85;
-
 // ASCII letters lower-cased, digits kept, every run of other characters one
 // "_", no leading or trailing "_".
 std::string normalize_capability_token(std::string_view text);
 
 bool matches_group_filter(const KelmorCatalogEntry& entry, std::string_view filter);
 bool matches_layer_filter(const KelmorCatalogEntry& entry, const std::optional<std::string>& filter);
-
-// The best score of the Unicode-lower-cased query against the candidates:
-// 1.0 equal, 0.92 contained, else Jaro-Winkler.
-double match_score(std::string_view query, const std::vector<std::string_view>& candidates);
 
 // The entries that pass the filters, searched and ranked when --search is
 // given.

@@ -1,24 +1,25 @@
 #include "kelmor/src/handler/meta/doctor.hpp"
 
-#include "agent/destructive_risk.hpp"
-
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
 #include <utility>
 
+#include "agent/destructive_risk.hpp"
 #include "infra/config/config_locations.hpp"
 #include "kelmor/src/handler/common/auth_mode.hpp"
 #include "kelmor/src/handler/meta/capabilities.hpp"
 #include "kelmor/src/handler/model/catalog.hpp"
 #include "kelmor/src/handler/meta/path_probe.hpp"
 #include "kelmor/src/handler/meta/skill_registry.hpp"
+#include "meta_kit/doctor_kit.hpp"
+#include "meta_kit/endpoint_probe.hpp"
 
 namespace zib::kelmor::handler {
 namespace {
 
 using agent::CliError;
-using agent::KelmorDoctorCheck;
+using agent::DoctorCheck;
 using cli::KelmorAuthMode;
 
 constexpr std::size_t kCatalogSize = 21;
@@ -27,10 +28,10 @@ constexpr std::string_view kPrincipleKeys[] = {"discover",          "understandi
                                                "safe_execution",    "controlled_output",
                                                "deterministic_errors", "agent_ecosystem"};
 
-KelmorDoctorCheck row(std::string name, std::string status, std::string message,
-                      std::optional<std::string> fix, nlohmann::json details) {
-  return KelmorDoctorCheck{std::move(name), std::move(status), std::move(message), std::move(fix),
-                           std::move(details)};
+DoctorCheck row(std::string name, std::string status, std::string message, std::optional<std::string> fix,
+                nlohmann::json details) {
+  return DoctorCheck{std::move(name), std::move(status), std::move(message), std::move(fix),
+                     std::move(details)};
 }
 
 bool has_text(const std::optional<std::string>& value) {
@@ -58,8 +59,8 @@ std::string settings_summary(const nlohmann::json& settings) {
   return out;
 }
 
-KelmorDoctorCheck config_check(const agent::GlobalArgs& args, KelmorAuthMode mode,
-                               const KelmorDoctorServices& services) {
+DoctorCheck config_check(const agent::GlobalArgs& args, KelmorAuthMode mode,
+                         const KelmorDoctorServices& services) {
   auto profile = services.load_profile(args, mode);
   if (!profile) return agent::doctor_check_from_error("config", std::move(profile.error()));
   infra::ConfigPathOptions paths{args.config_path, args.credentials_path};
@@ -110,6 +111,23 @@ std::optional<std::string> auth_fix_command(KelmorAuthMode mode, const Credentia
   return "jov-kelmor config init";
 }
 
+// "configured", "incomplete", "access_available", "refreshable",
+// "login_required", "logged_out" or "unsupported_refresh_source".
+std::string credential_state_name(KelmorAuthMode mode, const CredentialReport& report) {
+  if (mode != KelmorAuthMode::Oauth) return report.ready ? "configured" : "incomplete";
+  const bool access = present(report.has_access_token);
+  const bool refresh = present(report.has_refresh_token);
+  if (report.ready) {
+    const std::string expiry = report.access_token_expiry.value_or("");
+    if (expiry == "expired" || expiry == "invalid") return "refreshable";
+    return report.has_access_token != std::optional<bool>(false) ? "access_available" : "refreshable";
+  }
+  if (report.credential_source == "environment" && report.has_access_token == std::optional<bool>(false)) {
+    return refresh ? "unsupported_refresh_source" : "logged_out";
+  }
+  return access || refresh ? "login_required" : "logged_out";
+}
+
 nlohmann::json auth_check_details(const ResolvedAuthMode& resolved, const CredentialReport& report) {
   nlohmann::json details = credential_report_fields(report);
   details["mode"] = platform::cli::value_name(resolved.mode);
@@ -123,8 +141,8 @@ nlohmann::json auth_check_details(const ResolvedAuthMode& resolved, const Creden
   return details;
 }
 
-KelmorDoctorCheck auth_check(const agent::GlobalArgs& args, const ResolvedAuthMode& resolved,
-                             const KelmorDoctorServices& services) {
+DoctorCheck auth_check(const agent::GlobalArgs& args, const ResolvedAuthMode& resolved,
+                       const KelmorDoctorServices& services) {
   const KelmorAuthMode mode = resolved.mode;
   auto report = services.describe_credentials(args, mode);
   if (!report) return agent::doctor_check_from_error("auth", std::move(report.error()));
@@ -157,8 +175,8 @@ KelmorDoctorCheck auth_check(const agent::GlobalArgs& args, const ResolvedAuthMo
   return row("auth", status, std::move(message), std::move(fix), std::move(details));
 }
 
-KelmorDoctorCheck unified_auth_check(const agent::GlobalArgs& args, const ResolvedAuthMode& resolved,
-                                     const KelmorDoctorServices& services) {
+DoctorCheck unified_auth_check(const agent::GlobalArgs& args, const ResolvedAuthMode& resolved,
+                               const KelmorDoctorServices& services) {
   UnifiedCredentialSummary summary = services.unified_credentials(args);
   nlohmann::json details = unified_summary_fields(summary);
   details["mode"] = "unified";
@@ -184,13 +202,8 @@ std::string shown_endpoint(const std::string& endpoint) {
   return endpoint.substr(0, host) + "***@" + endpoint.substr(at + 1);
 }
 
-std::string probe_url(const std::string& endpoint) {
-  if (endpoint.starts_with("http://") || endpoint.starts_with("https://")) return endpoint;
-  return "https://" + endpoint;
-}
-
-KelmorDoctorCheck network_check(const agent::GlobalArgs& args, KelmorAuthMode mode,
-                                const cli::DoctorArgs& doctor, const KelmorDoctorServices& services) {
+DoctorCheck network_check(const agent::GlobalArgs& args, KelmorAuthMode mode, const cli::DoctorArgs& doctor,
+                          const KelmorDoctorServices& services) {
   auto profile = services.load_profile(args, mode);
   if (!profile) return agent::doctor_check_from_error("network", std::move(profile.error()));
   auto endpoint = services.resolve_endpoint(*profile);
@@ -211,69 +224,21 @@ KelmorDoctorCheck network_check(const agent::GlobalArgs& args, KelmorAuthMode mo
     return row("network", "warning", endpoint.error(), endpoint_fix(*profile),
                {{"live_check", true}, {"skipped", true}});
   }
-  auto answer = services.probe(probe_url(*endpoint), doctor.network_timeout_ms, args.run.user_agent_name);
-  const std::string url = shown_endpoint(probe_url(*endpoint));
+  auto answer = services.probe(meta_kit::probe_url(*endpoint), doctor.network_timeout_ms, args.run.user_agent_name);
+  const std::string url = shown_endpoint(meta_kit::probe_url(*endpoint));
   if (!answer) {
     return row("network", "failed", "failed to build HTTP client: " + answer.error(), std::nullopt,
                {{"live_check", true}, {"url", url}});
   }
-  const std::string latency = std::to_string(answer->latency_ms);
-  if (answer->status) {
-    const int status = *answer->status;
-    return row("network", status >= 500 && status <= 599 ? "warning" : "passed",
-               "reached " + url + " in " + latency + "ms (HTTP " + std::to_string(status) + ")",
-               std::nullopt,
-               {{"live_check", true}, {"url", url}, {"http_status", status},
-                {"latency_ms", answer->latency_ms}});
-  }
-  return row("network", "failed", "probe failed after " + latency + "ms: " + answer->error,
-             std::nullopt,
-             {{"live_check", true}, {"url", url}, {"latency_ms", answer->latency_ms},
-              {"error", answer->error}, {"is_timeout", answer->is_timeout},
-              {"is_connect", answer->is_connect}});
+  return meta_kit::probe_check(*answer, url, nlohmann::json::object());
 }
 
-bool wanted(const std::optional<std::string>& check, std::string_view name) {
-  return !check || *check == name;
-}
-
-}  // namespace
-
-std::string credential_state_name(KelmorAuthMode mode, const CredentialReport& report) {
-  if (mode != KelmorAuthMode::Oauth) return report.ready ? "configured" : "incomplete";
-  const bool access = present(report.has_access_token);
-  const bool refresh = present(report.has_refresh_token);
-  if (report.ready) {
-    const std::string expiry = report.access_token_expiry.value_or("");
-    if (expiry == "expired" || expiry == "invalid") return "refreshable";
-    return report.has_access_token != std::optional<bool>(false) ? "access_available" : "refreshable";
-  }
-  if (report.credential_source == "environment" && report.has_access_token == std::optional<bool>(false)) {
-    return refresh ? "unsupported_refresh_source" : "logged_out";
-  }
-  return access || refresh ? "login_required" : "logged_out";
-}
-
-KelmorDoctorCheck doctor_registry_check() {
+DoctorCheck doctor_registry_check() {
   return row("registry", "passed", "capability registry is available", std::nullopt,
              {{"capabilities", kelmor_command_catalog().size()}, {"domains", kelmor_catalog_domains()}});
 }
 
-KelmorDoctorCheck doctor_mcp_check() {
-  return row("mcp", "passed", "MCP runtime is available for stdio and SSE transports", std::nullopt,
-             {{"capabilities", kCatalogSize},
-              {"runtime", "available"},
-              {"stdio_status", "available"},
-              {"sse_status", "available"},
-              {"default_bind", "127.0.0.1"}});
-}
-
-KelmorDoctorCheck doctor_completion_check() {
-  return row("completion", "passed", "completion generation is registry-backed", std::nullopt,
-             {{"shells", {"bash", "zsh", "fish", "powershell"}}});
-}
-
-KelmorDoctorCheck doctor_principles_check() {
+DoctorCheck doctor_principles_check() {
   std::vector<std::string> missing_domain, low_level;
   std::vector<agent::ForceRuleRow> rows;
   for (const KelmorCatalogEntry& entry : kelmor_command_catalog()) {
@@ -309,58 +274,36 @@ KelmorDoctorCheck doctor_principles_check() {
              std::nullopt, std::move(details));
 }
 
+DoctorCheck auth_mode_check(const agent::GlobalArgs& args, const ResolvedAuthMode& resolved,
+                            const KelmorDoctorServices& services) {
+  if (resolved.mode == KelmorAuthMode::Unified) return unified_auth_check(args, resolved, services);
+  return auth_check(args, resolved, services);
+}
+
+}  // namespace
+
 platform::Expected<DoctorRows, CliError> kelmor_doctor(const agent::GlobalArgs& args,
                                                        std::optional<KelmorAuthMode> requested,
                                                        const cli::DoctorArgs& doctor,
                                                        const KelmorDoctorServices& services) {
-  const std::optional<std::string>& check = doctor.check;
-  std::optional<platform::Expected<ResolvedAuthMode, CliError>> mode;
-  if (wanted(check, "config") || wanted(check, "auth") || wanted(check, "network")) {
-    mode = resolve_profile_auth_mode(args, requested);
-  }
-  auto mode_error_row = [&](std::string name) {
-    return agent::doctor_check_from_error(std::move(name), mode->error());
-  };
-  DoctorRows rows;
-  if (wanted(check, "config")) {
-    rows.push_back(*mode ? config_check(args, (*mode)->mode, services) : mode_error_row("config"));
-  }
-  if (wanted(check, "auth")) {
-    if (!*mode) {
-      rows.push_back(mode_error_row("auth"));
-    } else if ((*mode)->mode == KelmorAuthMode::Unified) {
-      rows.push_back(unified_auth_check(args, **mode, services));
-    } else {
-      rows.push_back(auth_check(args, **mode, services));
-    }
-  }
-  if (wanted(check, "registry")) rows.push_back(doctor_registry_check());
-  if (wanted(check, "network")) {
-    rows.push_back(*mode ? network_check(args, (*mode)->mode, doctor, services)
-                         : mode_error_row("network"));
-  }
-  if (wanted(check, "mcp")) rows.push_back(doctor_mcp_check());
-  if (wanted(check, "completion")) rows.push_back(doctor_completion_check());
-  if (check && *check == "principles") rows.push_back(doctor_principles_check());
-  if (rows.empty()) {
-    return platform::Unexpected(CliError::validation(
-        "unknown doctor check '" + check.value_or("") +
-        "': expected auth, config, registry, network, mcp, principles, or completion"));
-  }
-  return rows;
+  meta_kit::DoctorInput<ResolvedAuthMode> mode([&] { return resolve_profile_auth_mode(args, requested); });
+  const meta_kit::DoctorCheckList list{
+      {{"config",
+        mode.check([&](const ResolvedAuthMode& m) { return config_check(args, m.mode, services); })},
+       {"auth", mode.check([&](const ResolvedAuthMode& m) { return auth_mode_check(args, m, services); })},
+       {"registry", [] { return meta_kit::DoctorCheckResult(doctor_registry_check()); }},
+       {"network",
+        mode.check([&](const ResolvedAuthMode& m) { return network_check(args, m.mode, doctor, services); })},
+       {"mcp", [] { return meta_kit::DoctorCheckResult(meta_kit::doctor_mcp_runtime_check(kCatalogSize)); }},
+       {"completion", [] { return meta_kit::DoctorCheckResult(meta_kit::doctor_completion_check()); }},
+       {"principles", [] { return meta_kit::DoctorCheckResult(doctor_principles_check()); }, true}},
+      {},
+      {"auth", "config", "registry", "network", "mcp", "principles", "completion"}};
+  return meta_kit::run_doctor_checks(list, doctor.check);
 }
 
-agent::KelmorDoctorReport kelmor_doctor_report(const std::string& profile, DoctorRows rows) {
-  agent::KelmorDoctorReport report;
-  report.profile = profile;
-  report.summary.total = rows.size();
-  for (const KelmorDoctorCheck& check : rows) {
-    if (check.status == "passed") ++report.summary.passed;
-    if (check.status == "warning") ++report.summary.warnings;
-    if (check.status == "failed") ++report.summary.failed;
-  }
-  report.checks = std::move(rows);
-  return report;
+agent::DoctorReport kelmor_doctor_report(const std::string& profile, DoctorRows rows) {
+  return meta_kit::doctor_report(profile, std::move(rows));
 }
 
 }  // namespace zib::kelmor::handler

@@ -19,7 +19,7 @@
 
 namespace zib::kelmor::handler {
 
-using DoctorRows = std::vector<agent::KelmorDoctorCheck>;
+using DoctorRows = std::vector<agent::DoctorCheck>;
 
 // The rows in run order: config, auth, registry, network, mcp, completion
 // without --check; the one named row with it ("principles" only then).
@@ -28,15 +28,6 @@ platform::Expected<DoctorRows, agent::CliError> kelmor_doctor(
     const cli::DoctorArgs& doctor, const KelmorDoctorServices& services);
 
 // The report with its summary counts.
-agent::KelmorDoctorReport kelmor_doctor_report(const std::string& profile, DoctorRows rows);
-
-agent::KelmorDoctorCheck doctor_registry_check();
-agent::KelmorDoctorCheck doctor_mcp_check();
-agent::KelmorDoctorCheck doctor_completion_check();
-agent::KelmorDoctorCheck doctor_principles_check();
-
-// "configured", "incomplete", "access_available", "refreshable",
-// "login_required", "logged_out" or "unsupported_refresh_source".
-std::string credential_state_name(cli::KelmorAuthMode mode, const CredentialReport& report);
+agent::DoctorReport kelmor_doctor_report(const std::string& profile, DoctorRows rows);
 
 }  // namespace zib::kelmor::handler

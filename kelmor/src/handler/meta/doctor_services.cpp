@@ -47,24 +47,7 @@ platform::Expected<ProbeAnswer, std::string> head_probe(const std::string& url, 
   options.total_timeout = std::chrono::milliseconds(timeout_ms);
   options.user_agent = infra::user_agent(user_agent_name);
   options.max_connections = 0;
-  platform::HttpClient client(std::move(options));
-  platform::HttpRequest request;
-  request.method = "HEAD";
-  request.url = url;
-  const auto started = std::chrono::steady_clock::now();
-  auto answer = client.send(request);
-  ProbeAnswer probe;
-  probe.latency_ms = static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                    std::chrono::steady_clock::now() - started)
-                                                    .count());
-  if (answer) {
-    probe.status = answer->status;
-    return probe;
-  }
-  probe.error = answer.error().message;
-  probe.is_timeout = answer.error().kind == platform::HttpErrorKind::Timeout;
-  probe.is_connect = answer.error().kind == platform::HttpErrorKind::Connect;
-  return probe;
+  return meta_kit::probe_endpoint(url, std::move(options));
 }
 
 }  // namespace

@@ -6,17 +6,17 @@
 
 #include <cstdint>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "agent/error.hpp"
 #include "agent/global_args.hpp"
 #include "kelmor/src/cli/value_types.hpp"
 #include "kelmor/src/handler/credentials/credential_records.hpp"
+#include "meta_kit/endpoint_probe.hpp"
 #include "platform/base/expected.hpp"
 
 namespace zib::kelmor::handler {
@@ -34,14 +34,7 @@ struct OauthClientIdInfo {
   bool placeholder = false;
 };
 
-// One HEAD request's outcome: a status, or the transport error.
-struct ProbeAnswer {
-  std::optional<int> status;
-  std::uint64_t latency_ms = 0;
-  std::string error;
-  bool is_timeout = false;
-  bool is_connect = false;
-};
+using meta_kit::ProbeAnswer;
 
 struct KelmorDoctorServices {
   std::function<platform::Expected<DoctorProfile, agent::CliError>(const agent::GlobalArgs&,

@@ -18,8 +18,28 @@ using platform::Unexpected;
 
 constexpr std::string_view kServeCatalogCommand = "jov-kelmor serve";
 
-mcp::McpToolCallResult failure(const CliError& error) {
-  return Unexpected(agent::fmt_cli_error(error));
+std::vector<meta_kit::McpToolRow> kelmor_tool_rows() {
+  std::vector<meta_kit::McpToolRow> rows;
+  for (KelmorSkill& skill : kelmor_skill_registry()) {
+    const KelmorCatalogEntry* entry = find_kelmor_catalog_entry(skill.catalog_command);
+    rows.push_back({skill.name, skill.command, skill.catalog_command, skill.description,
+                    skill.input_schema.is_object() ? std::move(skill.input_schema) : nlohmann::json::object(),
+                    agent::is_destructive_risk(skill.risk_level), entry != nullptr && !entry->writes});
+  }
+  return rows;
+}
+
+meta_kit::McpToolSet kelmor_tool_set(KelmorToolDefaults defaults) {
+  meta_kit::McpToolSet set;
+  set.tools = kelmor_tool_rows();
+  set.build_argv = [defaults = std::move(defaults)](std::string_view command,
+                                                    const nlohmann::json& arguments) {
+    return build_kelmor_tool_argv(defaults, command, arguments);
+  };
+  set.plan_only = {{std::string(kServeCatalogCommand),
+                    "jov_kelmor_serve MCP tool only supports planning; omit execute=true and use "
+                    "dry_run/describe"}};
+  return set;
 }
 
 }  // namespace
@@ -82,57 +102,13 @@ KelmorToolDefaults kelmor_tool_defaults(const agent::GlobalArgs& args,
 }
 
 KelmorToolCallHandler::KelmorToolCallHandler(KelmorToolDefaults defaults, mcp::McpCommandRunner runner)
-    : defaults_(std::move(defaults)), runner_(std::move(runner)) {}
+    : meta_kit::McpToolCallHandler(kelmor_tool_set(std::move(defaults)), std::move(runner)) {}
 
-mcp::McpToolCallResult KelmorToolCallHandler::call(std::string name, nlohmann::json arguments) {
-  std::vector<KelmorSkill> skills = kelmor_skill_registry();
-  auto skill = std::find_if(skills.begin(), skills.end(),
-                            [&](const KelmorSkill& candidate) { return candidate.name == name; });
-  if (skill == skills.end()) return failure(CliError::validation("unknown MCP tool '" + name + "'"));
-  if (!arguments.is_object()) {
-    return failure(CliError::validation(skill->name + " arguments must be a JSON object"));
-  }
-  auto execute = arguments.find("execute");
-  const bool run = execute != arguments.end() && execute->is_boolean() && execute->get<bool>();
-  auto argv = build_kelmor_tool_argv(defaults_, skill->catalog_command, arguments);
-  if (!argv) return failure(argv.error());
-  if (!run) {
-    return mcp::McpToolOutcome{{{"argv", *argv},
-                                {"command", skill->command},
-                                {"execution_status", "planned_not_executed"}},
-                               false};
-  }
-  if (skill->catalog_command == kServeCatalogCommand) {
-    return failure(CliError::validation(
-        "jov_kelmor_serve MCP tool only supports planning; omit execute=true and use "
-        "dry_run/describe"));
-  }
-  mcp::McpCommandRun command_run;
-  command_run.command = skill->command;
-  command_run.args = std::move(*argv);
-  return runner_(command_run);
-}
-
-std::vector<mcp::McpToolSpec> kelmor_mcp_tool_specs() {
-  std::vector<mcp::McpToolSpec> specs;
-  for (KelmorSkill& skill : kelmor_skill_registry()) {
-    mcp::McpToolSpec spec;
-    spec.tool.name = skill.name;
-    spec.tool.description = skill.description;
-    spec.tool.input_schema =
-        skill.input_schema.is_object() ? std::move(skill.input_schema) : nlohmann::json::object();
-    spec.destructive = agent::is_destructive_risk(skill.risk_level);
-    const KelmorCatalogEntry* entry = find_kelmor_catalog_entry(skill.catalog_command);
-    spec.read_only = entry != nullptr && !entry->writes;
-    specs.push_back(std::move(spec));
-  }
-  return specs;
-}
+std::vector<mcp::McpToolSpec> kelmor_mcp_tool_specs() { return meta_kit::mcp_tool_specs(kelmor_tool_rows()); }
 
 mcp::McpServerHandler build_kelmor_mcp_server(KelmorToolDefaults defaults) {
-  return mcp::new_mcp_server_handler(std::string(kKelmorMcpServerName),
-                                     std::string(platform::product_version()), kelmor_mcp_tool_specs(),
-                                     std::make_shared<KelmorToolCallHandler>(std::move(defaults)));
+  return meta_kit::new_mcp_tool_server(std::string(kKelmorMcpServerName),
+                                       std::make_shared<KelmorToolCallHandler>(std::move(defaults)));
 }
 
 }  // namespace zib::kelmor::handler

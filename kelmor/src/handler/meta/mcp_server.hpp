@@ -6,10 +6,9 @@
 
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 #include "agent/error.hpp"
 #include "agent/global_args.hpp"
@@ -18,6 +17,7 @@
 #include "mcp/command_tool.hpp"
 #include "mcp/executor.hpp"
 #include "mcp/server.hpp"
+#include "meta_kit/mcp_tool_handler.hpp"
 #include "platform/base/expected.hpp"
 
 namespace zib::kelmor::handler {
@@ -38,15 +38,11 @@ platform::Expected<nlohmann::json, agent::CliError> kelmor_serve_plan(std::strin
 KelmorToolDefaults kelmor_tool_defaults(const agent::GlobalArgs& args,
                                         const std::optional<std::string>& profile_endpoint);
 
-class KelmorToolCallHandler : public mcp::McpToolExecutor {
+// The drive tools' call handler: `serve` is only ever planned.
+class KelmorToolCallHandler : public meta_kit::McpToolCallHandler {
  public:
   explicit KelmorToolCallHandler(KelmorToolDefaults defaults,
                                  mcp::McpCommandRunner runner = mcp::run_mcp_tool_command);
-  mcp::McpToolCallResult call(std::string name, nlohmann::json arguments) override;
-
- private:
-  KelmorToolDefaults defaults_;
-  mcp::McpCommandRunner runner_;
 };
 
 // The 21 tools in registry order with their risk marks.

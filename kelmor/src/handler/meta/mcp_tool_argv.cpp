@@ -9,6 +9,7 @@
 #include "kelmor/src/handler/model/command_parameters.hpp"
 #include "mcp/tool_argv.hpp"
 #include "mcp/tool_confirm.hpp"
+#include "meta_kit/mcp_call_options.hpp"
 
 namespace zib::kelmor::handler {
 namespace {
@@ -29,41 +30,17 @@ bool is_reserved(std::string_view name) {
 
 // A call names only the server's own profile and endpoints, unless the
 // server was started with the opt-in.
-mcp::RedirectPolicy redirect_policy(const KelmorToolDefaults& defaults) {
-  return {defaults.allow_any_endpoint, "JOV_KELMOR_MCP_ALLOW_ANY_ENDPOINT"};
-}
-
-platform::Expected<std::optional<std::string>, CliError> checked_endpoint(
-    const KelmorToolDefaults& defaults, const nlohmann::json& arguments) {
-  std::optional<std::string> requested = mcp::text_argument(arguments, "endpoint");
-  if (!requested) return defaults.endpoint;
-  if (auto checked = mcp::check_endpoint_argument(redirect_policy(defaults), "endpoint", *requested,
-                                                  defaults.allowed_endpoint_hosts);
-      !checked) {
-    return Unexpected(std::move(checked.error()));
-  }
-  return requested;
-}
-
-platform::Expected<void, CliError> push_global_options(std::vector<std::string>& argv,
-                                                       const KelmorToolDefaults& defaults,
-                                                       const nlohmann::json& arguments) {
-  mcp::push_option(argv, "--output", mcp::text_argument(arguments, "output").value_or("json"));
-  auto profile = mcp::call_profile(redirect_policy(defaults), arguments, defaults.profile);
-  if (!profile) return Unexpected(std::move(profile.error()));
-  mcp::push_option(argv, "--profile", std::move(*profile));
-  std::optional<std::string> region = mcp::text_argument(arguments, "region");
-  if (!region) region = defaults.region;
-  if (region) mcp::push_option(argv, "--region", *region);
-  auto endpoint = checked_endpoint(defaults, arguments);
-  if (!endpoint) return Unexpected(std::move(endpoint.error()));
-  if (*endpoint) mcp::push_option(argv, "--endpoint", **endpoint);
-  mcp::push_switch_arguments(argv, arguments,
-                             {{"dry_run", defaults.dry_run},
-                              {"describe", defaults.describe},
-                              {"verbose", defaults.verbose},
-                              {"quiet", defaults.quiet}});
-  return {};
+meta_kit::McpCallDefaults call_defaults(const KelmorToolDefaults& defaults) {
+  meta_kit::McpCallDefaults call;
+  call.redirect = {defaults.allow_any_endpoint, "JOV_KELMOR_MCP_ALLOW_ANY_ENDPOINT"};
+  call.profile = defaults.profile;
+  call.region = defaults.region;
+  call.endpoints = {{"endpoint", "--endpoint", defaults.endpoint, defaults.allowed_endpoint_hosts}};
+  call.dry_run = defaults.dry_run;
+  call.describe = defaults.describe;
+  call.verbose = defaults.verbose;
+  call.quiet = defaults.quiet;
+  return call;
 }
 
 bool has_parameter(const KelmorCatalogEntry& entry, std::string_view name) {
@@ -135,7 +112,7 @@ ArgvResult build_kelmor_tool_argv(const KelmorToolDefaults& defaults,
                                            std::string(catalog_command) + "'"));
   }
   std::vector<std::string> argv;
-  if (auto pushed = push_global_options(argv, defaults, arguments); !pushed) {
+  if (auto pushed = meta_kit::push_mcp_call_options(argv, call_defaults(defaults), arguments); !pushed) {
     return Unexpected(std::move(pushed.error()));
   }
   // The child is the drive set's own program: the set name is implied.

@@ -61,15 +61,6 @@ TEST(CapabilitySelectionTest, FiltersAndSearch) {
   }
 }
 
-TEST(CapabilityScoreTest, ExactContainedAndSimilar) {
-  EXPECT_DOUBLE_EQ(match_score("LIST_FILES", {"list_files"}), 1.0);
-  EXPECT_DOUBLE_EQ(match_score("sync", {"jov-kelmor sync"}), 0.92);
-  EXPECT_DOUBLE_EQ(match_score("", {"x"}), 0.92);
-  // Jaro-Winkler of MARTHA and MARHTA.
-  EXPECT_NEAR(match_score("martha", {"marhta"}), 0.9611, 1e-4);
-  EXPECT_DOUBLE_EQ(match_score("abc", {}), 0.0);
-}
-
 TEST(CapabilityViewTest, ViewsCarryTheirMembers) {
   auto groups = kelmor_capabilities_view(args_of("groups"));
   ASSERT_TRUE(groups);

@@ -69,9 +69,9 @@ class KelmorDoctorTest : public ::testing::Test {
     EXPECT_TRUE(rows);
     return rows ? *rows : DoctorRows{};
   }
-  agent::KelmorDoctorCheck only(const DoctorRows& rows) {
+  agent::DoctorCheck only(const DoctorRows& rows) {
     EXPECT_EQ(rows.size(), 1u);
-    return rows.empty() ? agent::KelmorDoctorCheck{} : rows.front();
+    return rows.empty() ? agent::DoctorCheck{} : rows.front();
   }
 
   platform::env::EnvGuard mode_env = platform::env::EnvGuard::unset("KELMOR_AUTH_MODE");
@@ -89,7 +89,7 @@ TEST_F(KelmorDoctorTest, SixRowsInOrderAndNeverASecret) {
   std::vector<std::string> names;
   for (const auto& row : rows) names.push_back(row.name);
   EXPECT_EQ(names, (std::vector<std::string>{"config", "auth", "registry", "network", "mcp", "completion"}));
-  agent::KelmorDoctorReport report = kelmor_doctor_report("default", rows);
+  agent::DoctorReport report = kelmor_doctor_report("default", rows);
   EXPECT_EQ(report.summary.total, 6u);
   EXPECT_EQ(report.summary.passed, 6u);
   const std::string printed = agent::to_json(report).dump();
@@ -124,7 +124,7 @@ TEST_F(KelmorDoctorTest, UnknownChecksAndSingleChecks) {
 TEST_F(KelmorDoctorTest, EmptyProfileGivesThreeErrorRows) {
   args.profile = "";
   DoctorRows rows = run(std::nullopt, std::nullopt);
-  agent::KelmorDoctorReport report = kelmor_doctor_report("", rows);
+  agent::DoctorReport report = kelmor_doctor_report("", rows);
   EXPECT_EQ(report.summary.failed, 3u);
   EXPECT_EQ(report.summary.passed, 3u);
   for (std::size_t i : {0u, 1u, 3u}) {

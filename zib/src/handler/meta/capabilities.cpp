@@ -4,20 +4,22 @@
 #include <array>
 #include <set>
 
-#include "handler_common/fuzzy_match.hpp"
+#include "meta_kit/capability_search.hpp"
 #include "platform/base/version.hpp"
+#include "platform/text/ascii_case.hpp"
 #include "zib/src/registry/capability_rows.hpp"
 #include "zib/src/registry/command_groups.hpp"
 #include "zib/src/registry/command_tree.hpp"
-#include "platform/text/ascii_case.hpp"
 
 namespace zib::jovzib::handler {
 namespace {
 
 using agent::CliError;
+using meta_kit::FieldScore;
+using meta_kit::Scored;
 using nlohmann::json;
 using platform::Unexpected;
-using Fields = std::vector<std::pair<std::string, std::string>>;
+using Fields = meta_kit::SearchFields;
 
 struct Alias {
   std::string_view chinese;
@@ -89,35 +91,7 @@ std::string ascii_lower_trimmed(std::string_view text) {
   return platform::ascii_lower(text);
 }
 
-// Scores every token; the first scoring token sets the result, later ones
-// raise it and take over the label on an equal or higher score.
-std::optional<FieldScore> score_tokens(const Fields& fields, const std::vector<std::string>& tokens) {
-  std::optional<FieldScore> kept;
-  for (const std::string& token : tokens) {
-    auto scored = score_text_fields(fields, token);
-    if (!scored) continue;
-    if (!kept) {
-      kept = scored;
-    } else if (scored->score >= kept->score) {
-      kept = scored;
-    }
-  }
-  return kept;
-}
-
 std::vector<std::string> path_words(const std::string& path) { return registry::command_path_words(path); }
-
-template <typename T>
-struct Scored {
-  T item;
-  FieldScore score;
-};
-
-template <typename T>
-void sort_by_score(std::vector<Scored<T>>& items) {
-  std::stable_sort(items.begin(), items.end(),
-                   [](const Scored<T>& a, const Scored<T>& b) { return a.score.score > b.score.score; });
-}
 
 }  // namespace
 
@@ -131,31 +105,6 @@ std::vector<std::string> capability_search_tokens(const std::optional<std::strin
     for (std::string_view term : alias.english) tokens.emplace_back(term);
   }
   return tokens;
-}
-
-std::optional<FieldScore> score_text_fields(const Fields& fields, std::string_view token) {
-  const std::u32string q = handler_common::unicode_lower(token);
-  const std::set<char32_t> q_chars(q.begin(), q.end());
-  std::optional<FieldScore> best;
-  for (const auto& [label, value] : fields) {
-    if (value.empty()) continue;
-    const std::u32string v = handler_common::unicode_lower(value);
-    double score = 0.0;
-    if (v == q) {
-      score = 1.0;
-    } else if (v.find(q) != std::u32string::npos) {
-      const double d = static_cast<double>(value.size() - std::min(value.size(), token.size()));
-      score = std::max(0.92, 1.0 - 0.05 * d / (d + 16.0));
-    } else {
-      const bool shares = !q_chars.empty() &&
-                          std::any_of(v.begin(), v.end(), [&](char32_t c) { return q_chars.contains(c); });
-      if (!shares) continue;
-      score = handler_common::jaro_winkler(v, q);
-      if (score < 0.85) continue;
-    }
-    if (!best || score > best->score) best = FieldScore{score, label};
-  }
-  return best;
 }
 
 json high_level_semantics() {
@@ -179,7 +128,7 @@ platform::Expected<agent::CapabilitiesOutput, CliError> zib_capabilities(const c
   const bool searching = args.search.has_value();
   auto match = [&](const Fields& fields) -> std::optional<FieldScore> {
     if (!searching) return FieldScore{1.0, ""};
-    return score_tokens(fields, tokens);
+    return meta_kit::score_search_words(fields, tokens, meta_kit::ContainedScore::ByLengthGap);
   };
   auto layer_passes = [&](std::string_view layer) { return !args.layer || *args.layer == layer; };
 
@@ -228,9 +177,9 @@ platform::Expected<agent::CapabilitiesOutput, CliError> zib_capabilities(const c
     if (score) entries.push_back({std::move(entry), *score});
   }
   if (searching) {
-    sort_by_score(groups);
-    sort_by_score(curated);
-    sort_by_score(entries);
+    meta_kit::rank_by_score(groups);
+    meta_kit::rank_by_score(curated);
+    meta_kit::rank_by_score(entries);
   }
 
   agent::CapabilitiesOutput out;

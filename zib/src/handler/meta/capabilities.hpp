@@ -19,19 +19,9 @@
 
 namespace zib::jovzib::handler {
 
-struct FieldScore {
-  double score = 0.0;
-  std::string label;
-};
-
 // The search text as typed, then the English terms of every Chinese alias
 // word it holds; empty without a search.
 std::vector<std::string> capability_search_tokens(const std::optional<std::string>& search);
-
-// The best field for one token: exact 1.0, substring at least 0.92,
-// otherwise Jaro-Winkler from 0.85 for fields sharing a character.
-std::optional<FieldScore> score_text_fields(
-    const std::vector<std::pair<std::string, std::string>>& fields, std::string_view token);
 
 nlohmann::json high_level_semantics();
 

@@ -1,18 +1,18 @@
 #include "zib/src/handler/meta/doctor.hpp"
 
-#include "agent/destructive_risk.hpp"
-
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <set>
 #include <system_error>
 
+#include "agent/destructive_risk.hpp"
 #include "infra/client/user_agent.hpp"
 #include "infra/client/zib_client.hpp"
 #include "infra/config/config_locations.hpp"
+#include "meta_kit/doctor_kit.hpp"
+#include "meta_kit/endpoint_probe.hpp"
 #include "platform/base/version.hpp"
-#include "platform/http/http_client.hpp"
 #include "zib/src/handler/common/runtime.hpp"
 #include "zib/src/handler/config/effective_profile.hpp"
 #include "zib/src/handler/meta/catalog.hpp"
@@ -37,10 +37,6 @@ bool non_blank(const std::optional<std::string>& text) {
 
 json text_or_null(const std::optional<std::string>& text) { return text ? json(*text) : json(nullptr); }
 
-DoctorCheck failed_row(std::string name, const CliError& error) {
-  return {std::move(name), "failed", agent::fmt_cli_error(error), {{"recoverable", true}}};
-}
-
 // A region named by the endpoint's host, "zib-{region}.{domain}".
 bool endpoint_names_region(const std::string& endpoint) {
   std::string_view host = endpoint;
@@ -48,14 +44,6 @@ bool endpoint_names_region(const std::string& endpoint) {
   host = host.substr(0, host.find_first_of("/:."));
   return host.starts_with("zib-") && host.size() > 4;
 }
-
-struct Filter {
-  std::optional<std::string> check;
-  bool selects(std::string_view name) const {
-    if (!check) return name != "principles";
-    return *check == name || (*check == "region" && name == "config");
-  }
-};
 
 DoctorCheck profile_check(const agent::GlobalArgs& args, const ZibRuntime& runtime) {
   const infra::Profile& profile = runtime.profile;
@@ -66,27 +54,26 @@ DoctorCheck profile_check(const agent::GlobalArgs& args, const ZibRuntime& runti
   const bool has_region = non_blank(profile.region);
   const bool effective_region = has_region || (has_endpoint && endpoint_names_region(*profile.endpoint));
   const bool has_psm = false;  // discovery belongs to the compatibility set
-  return {"config",
-          effective_region && (has_endpoint || has_psm) ? "passed" : "warning",
-          "effective ZIB profile loaded with redacted fields",
-          {{"config_path", path.string()},
-           {"path", path.string()},
-           {"config_exists", exists},
-           {"exists", exists},
-           {"profile", args.profile},
-           {"region", text_or_null(profile.region)},
-           {"endpoint", text_or_null(profile.endpoint)},
-           {"control_endpoint", text_or_null(profile.control_endpoint)},
-           {"checkpoint_dir", profile.checkpoint_dir.value_or(std::string(kCheckpointDefault))},
-           {"batch_report_dir", profile.batch_report_dir.value_or(std::string(kReportDefault))},
-           {"has_endpoint", has_endpoint},
-           {"has_region", has_region},
-           {"has_effective_region", effective_region},
-           {"has_psm", has_psm},
-           {"effective", infra::describe_text_settings(
-                             effective_runtime_profile(runtime, args.profile),
-                             {"region", "endpoint", "control_endpoint"},
-                             zib_setting_origins(args, runtime.surface))}}};
+  return meta_kit::doctor_row(
+      "config", effective_region && (has_endpoint || has_psm) ? "passed" : "warning",
+      "effective ZIB profile loaded with redacted fields",
+      {{"config_path", path.string()},
+       {"path", path.string()},
+       {"config_exists", exists},
+       {"exists", exists},
+       {"profile", args.profile},
+       {"region", text_or_null(profile.region)},
+       {"endpoint", text_or_null(profile.endpoint)},
+       {"control_endpoint", text_or_null(profile.control_endpoint)},
+       {"checkpoint_dir", profile.checkpoint_dir.value_or(std::string(kCheckpointDefault))},
+       {"batch_report_dir", profile.batch_report_dir.value_or(std::string(kReportDefault))},
+       {"has_endpoint", has_endpoint},
+       {"has_region", has_region},
+       {"has_effective_region", effective_region},
+       {"has_psm", has_psm},
+       {"effective", infra::describe_text_settings(effective_runtime_profile(runtime, args.profile),
+                                                   {"region", "endpoint", "control_endpoint"},
+                                                   zib_setting_origins(args, runtime.surface))}});
 }
 
 // Secrets and tokens are reported as present or absent, nothing of their text.
@@ -96,15 +83,15 @@ DoctorCheck auth_check(const agent::GlobalArgs& args, const ZibRuntime& runtime)
   if (runtime.auth_mode == ZibAuthMode::Aksk) {
     const infra::Profile& profile = runtime.profile;
     const bool complete = profile.access_key_id && profile.secret_access_key;
-    return {"auth",
-            complete ? "passed" : "warning",
-            complete ? "credentials are configured and redacted" : "credentials are incomplete; network calls may fail",
-            {{"has_access_key", profile.access_key_id.has_value()},
-             {"has_secret_key", profile.secret_access_key.has_value()},
-             {"has_security_token", profile.security_token.has_value()},
-             {"access_key_id", presence(profile.access_key_id)},
-             {"secret_access_key", presence(profile.secret_access_key)},
-             {"security_token", presence(profile.security_token)}}};
+    return meta_kit::doctor_row("auth", complete ? "passed" : "warning",
+                                complete ? "credentials are configured and redacted"
+                                         : "credentials are incomplete; network calls may fail",
+                                {{"has_access_key", profile.access_key_id.has_value()},
+                                 {"has_secret_key", profile.secret_access_key.has_value()},
+                                 {"has_security_token", profile.security_token.has_value()},
+                                 {"access_key_id", presence(profile.access_key_id)},
+                                 {"secret_access_key", presence(profile.secret_access_key)},
+                                 {"security_token", presence(profile.security_token)}});
   }
   const char* sources[] = {"command_line", "config", "environment", "compatibility_default"};
   json details = {{"mode", "unified"},
@@ -125,9 +112,10 @@ DoctorCheck auth_check(const agent::GlobalArgs& args, const ZibRuntime& runtime)
     }
   }
   const bool ready = details["ready"].get<bool>();
-  return {"auth", ready ? "passed" : "warning",
-          ready ? "Unified credentials are ready" : "Unified credentials are unavailable; run jov login",
-          std::move(details)};
+  return meta_kit::doctor_row(
+      "auth", ready ? "passed" : "warning",
+      ready ? "Unified credentials are ready" : "Unified credentials are unavailable; run jov login",
+      std::move(details));
 }
 
 DoctorCheck registry_check() {
@@ -138,20 +126,21 @@ DoctorCheck registry_check() {
     if (guard.source == "inferred") ++inferred;
     if (sample.size() < 20) sample.push_back(guard.command);
   }
-  return {"registry", "passed", "registry metadata is available",
-          {{"groups", registry::command_group_rows().size()},
-           {"capabilities", registry::curated_capabilities().size()},
-           {"implemented_groups", registry::command_group_rows().size()},
-           {"force_required_total", force_required.size()},
-           {"force_required_inferred", inferred},
-           {"force_required_sample", std::move(sample)}}};
+  return meta_kit::doctor_row("registry", "passed", "registry metadata is available",
+                              {{"groups", registry::command_group_rows().size()},
+                               {"capabilities", registry::curated_capabilities().size()},
+                               {"implemented_groups", registry::command_group_rows().size()},
+                               {"force_required_total", force_required.size()},
+                               {"force_required_inferred", inferred},
+                               {"force_required_sample", std::move(sample)}});
 }
 
 DoctorCheck dirs_check(const infra::Profile& profile) {
-  return {"permissions", "passed", "checkpoint and report directories are configured",
-          {{"checkpoint_dir", profile.checkpoint_dir.value_or(std::string(kCheckpointDefault))},
-           {"batch_report_dir", profile.batch_report_dir.value_or(std::string(kReportDefault))},
-           {"bucket", nullptr}}};
+  return meta_kit::doctor_row(
+      "permissions", "passed", "checkpoint and report directories are configured",
+      {{"checkpoint_dir", profile.checkpoint_dir.value_or(std::string(kCheckpointDefault))},
+       {"batch_report_dir", profile.batch_report_dir.value_or(std::string(kReportDefault))},
+       {"bucket", nullptr}});
 }
 
 DoctorCheck network_check(const cli::DoctorArgs& doctor, const infra::Profile& profile,
@@ -164,61 +153,33 @@ DoctorCheck network_check(const cli::DoctorArgs& doctor, const infra::Profile& p
   }
   const bool has_region = non_blank(profile.region);
   if (!doctor.live_network) {
-    return {"network",
-            endpoint ? "passed" : "warning",
-            endpoint ? "network endpoint is explicitly configured"
-                     : "no endpoint configured; QavrZIB may use explicit region plus PSM",
-            {{"endpoint", text_or_null(endpoint)},
-             {"control_endpoint", text_or_null(profile.control_endpoint)},
-             {"region", text_or_null(profile.region)},
-             {"has_psm", false},
-             {"has_explicit_endpoint", endpoint.has_value()},
-             {"has_region", has_region},
-             {"live_check", false},
-             {"hint", "pass --live-network to perform a real probe"}}};
+    return meta_kit::doctor_row("network", endpoint ? "passed" : "warning",
+                                endpoint ? "network endpoint is explicitly configured"
+                                         : "no endpoint configured; QavrZIB may use explicit region "
+                                           "plus PSM",
+                                {{"endpoint", text_or_null(endpoint)},
+                                 {"control_endpoint", text_or_null(profile.control_endpoint)},
+                                 {"region", text_or_null(profile.region)},
+                                 {"has_psm", false},
+                                 {"has_explicit_endpoint", endpoint.has_value()},
+                                 {"has_region", has_region},
+                                 {"live_check", false},
+                                 {"hint", "pass --live-network to perform a real probe"}});
   }
   if (!endpoint) {
-    return {"network", "warning", "no endpoint configured; cannot probe",
-            {{"live_check", true}, {"skipped", true}, {"has_psm", false}}};
+    return meta_kit::doctor_row("network", "warning", "no endpoint configured; cannot probe",
+                                {{"live_check", true}, {"skipped", true}, {"has_psm", false}});
   }
-  const std::string url =
-      endpoint->starts_with("http://") || endpoint->starts_with("https://") ? *endpoint : "https://" + *endpoint;
   platform::HttpClientOptions options;
   options.user_agent = infra::user_agent(user_agent_name);
   options.connect_timeout = std::chrono::milliseconds(doctor.network_timeout_ms);
   options.total_timeout = std::chrono::milliseconds(doctor.network_timeout_ms);
   options.max_connections = 0;
-  platform::HttpClient client(options);
-  platform::HttpRequest request;
-  request.method = "HEAD";
-  request.url = url;
-  const auto start = std::chrono::steady_clock::now();
-  auto answer = client.send(request);
-  const auto latency = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
-  std::optional<int> status;
-  if (answer) status = answer->status;
-  if (!answer && answer.error().kind == platform::HttpErrorKind::Status) status = answer.error().status;
-  if (status) {
-    return {"network", *status >= 500 && *status <= 599 ? "warning" : "passed",
-            "reached " + url + " in " + std::to_string(latency) + "ms (HTTP " + std::to_string(*status) + ")",
-            {{"live_check", true},
-             {"url", url},
-             {"http_status", *status},
-             {"latency_ms", latency},
-             {"region", text_or_null(profile.region)},
-             {"has_explicit_endpoint", true},
-             {"has_region", has_region}}};
-  }
-  const platform::HttpError& error = answer.error();
-  return {"network", "failed", "probe failed after " + std::to_string(latency) + "ms: " + error.message,
-          {{"live_check", true},
-           {"url", url},
-           {"latency_ms", latency},
-           {"error", error.message},
-           {"is_timeout", error.kind == platform::HttpErrorKind::Timeout},
-           {"is_connect", error.kind == platform::HttpErrorKind::Connect},
-           {"has_explicit_endpoint", true},
-           {"has_region", has_region}}};
+  const std::string url = meta_kit::probe_url(*endpoint);
+  const meta_kit::ProbeAnswer answer = meta_kit::probe_endpoint(url, std::move(options));
+  json details = {{"has_explicit_endpoint", true}, {"has_region", has_region}};
+  if (answer.status) details["region"] = text_or_null(profile.region);
+  return meta_kit::probe_check(answer, url, std::move(details));
 }
 
 std::string quoted_list(const std::vector<std::string>& items) {
@@ -244,10 +205,6 @@ bool storageclass_alias_ok() {
 }
 
 }  // namespace
-
-json to_json(const DoctorCheck& check) {
-  return {{"name", check.name}, {"status", check.status}, {"message", check.message}, {"details", check.details}};
-}
 
 std::string unified_error_code(std::string_view text) {
   const std::size_t open = text.find('[');
@@ -323,73 +280,54 @@ DoctorCheck zib_doctor_principles_check() {
     message = "six-principle violations: ";
     for (std::size_t i = 0; i < violations.size(); ++i) message += (i ? "; " : "") + violations[i];
   }
-  return {"principles",
-          violations.empty() ? "passed" : "failed",
-          std::move(message),
-          {{"capabilities", capabilities},
-           {"skill_definitions", catalog.size()},
-           {"undiscoverable_leaf_commands", undiscoverable},
-           {"missing_risk_level", json::array()},
-           {"destructive_force_violations", force_violations},
-           {"unresolved_rows", unresolved},
-           {"storageclass_alias_ok", alias_ok},
-           {"skill_domains", std::vector<std::string>(skill_domains.begin(), skill_domains.end())},
-           {"uncovered_skill_domains", uncovered},
-           {"principle_keys", {"discovery", "understanding", "safe_execution", "controlled_output",
-                               "deterministic_errors", "agent_ecosystem"}}}};
+  return meta_kit::doctor_row(
+      "principles", violations.empty() ? "passed" : "failed", std::move(message),
+      {{"capabilities", capabilities},
+       {"skill_definitions", catalog.size()},
+       {"undiscoverable_leaf_commands", undiscoverable},
+       {"missing_risk_level", json::array()},
+       {"destructive_force_violations", force_violations},
+       {"unresolved_rows", unresolved},
+       {"storageclass_alias_ok", alias_ok},
+       {"skill_domains", std::vector<std::string>(skill_domains.begin(), skill_domains.end())},
+       {"uncovered_skill_domains", uncovered},
+       {"principle_keys",
+        {"discovery", "understanding", "safe_execution", "controlled_output", "deterministic_errors",
+         "agent_ecosystem"}}});
 }
 
 platform::Expected<json, CliError> zib_doctor_report(const agent::GlobalArgs& args, const cli::DoctorArgs& doctor) {
-  const Filter filter{doctor.check};
-  std::vector<DoctorCheck> rows;
-  const bool needs_runtime = filter.selects("config") || filter.selects("auth") || filter.selects("permissions") ||
-                             filter.selects("network");
-  std::optional<platform::Expected<ZibRuntime, CliError>> runtime;
-  if (needs_runtime) runtime = build_runtime(args);
-  auto with_runtime = [&](const char* name, auto check) {
-    if (!filter.selects(name)) return;
-    if (!*runtime) {
-      rows.push_back(failed_row(name, runtime->error()));
-    } else {
-      rows.push_back(check(**runtime));
-    }
+  meta_kit::DoctorInput<ZibRuntime> runtime([&] { return build_runtime(args); });
+  auto fixed = [](agent::DoctorCheck row) {
+    return [row = std::move(row)] { return meta_kit::DoctorCheckResult(row); };
   };
-  with_runtime("config", [&](const ZibRuntime& r) { return profile_check(args, r); });
-  with_runtime("auth", [&](const ZibRuntime& r) { return auth_check(args, r); });
-  if (filter.selects("registry")) rows.push_back(registry_check());
-  with_runtime("permissions", [&](const ZibRuntime& r) { return dirs_check(r.profile); });
-  with_runtime("network", [&](const ZibRuntime& r) { return network_check(doctor, r.profile, args.run.user_agent_name); });
-  if (filter.selects("version")) rows.push_back({"version", "passed", "binary version is available", {{"version", platform::product_version()}}});
-  if (filter.selects("completion")) {
-    rows.push_back({"completion", "passed", "completion generation is registry-backed",
-                    {{"shells", {"bash", "zsh", "fish", "powershell"}}}});
+  meta_kit::DoctorCheckList list{
+      {{"config", runtime.check([&](const ZibRuntime& r) { return profile_check(args, r); })},
+       {"auth", runtime.check([&](const ZibRuntime& r) { return auth_check(args, r); })},
+       {"registry", [] { return meta_kit::DoctorCheckResult(registry_check()); }},
+       {"permissions", runtime.check([](const ZibRuntime& r) { return dirs_check(r.profile); })},
+       {"network", runtime.check([&](const ZibRuntime& r) { return network_check(doctor, r.profile, args.run.user_agent_name); })},
+       {"version", fixed(meta_kit::doctor_row("version", "passed", "binary version is available",
+                                              {{"version", platform::product_version()}}))},
+       {"completion", fixed(meta_kit::doctor_completion_check())},
+       {"mcp", fixed(meta_kit::doctor_row(
+                   "mcp", "passed", "MCP server runtime is available (stdio + SSE) from registry metadata",
+                   {{"capabilities", 29}, {"stdio_status", "runtime_available"}, {"sse_status", "runtime_available"}}))},
+       {"principles", [] { return meta_kit::DoctorCheckResult(zib_doctor_principles_check()); }, true}},
+      {{"region", "config"}},
+      {"auth", "config", "registry", "permissions", "region", "network", "version", "mcp", "principles",
+       "completion"}};
+  if (doctor.bucket) {
+    list.checks.push_back(
+        {"permissions",
+         fixed(meta_kit::doctor_row(
+             "permissions", "passed",
+             "bucket '" + *doctor.bucket + "' endpoint derivation is valid; use --live-network for IAM checks",
+             {{"bucket", *doctor.bucket}, {"endpoint_derivable", true}}))});
   }
-  if (filter.selects("mcp")) {
-    rows.push_back({"mcp", "passed", "MCP server runtime is available (stdio + SSE) from registry metadata",
-                    {{"capabilities", 29}, {"stdio_status", "runtime_available"}, {"sse_status", "runtime_available"}}});
-  }
-  if (doctor.check == "principles") rows.push_back(zib_doctor_principles_check());
-  if (doctor.bucket && filter.selects("permissions")) {
-    rows.push_back({"permissions", "passed",
-                    "bucket '" + *doctor.bucket + "' endpoint derivation is valid; use --live-network for IAM checks",
-                    {{"bucket", *doctor.bucket}, {"endpoint_derivable", true}}});
-  }
-  if (rows.empty()) {
-    return Unexpected(CliError::validation(
-        "unknown doctor check '" + doctor.check.value_or("") +
-        "': expected auth, config, registry, permissions, region, network, version, mcp, principles, or completion"));
-  }
-  json checks = json::array();
-  std::size_t passed = 0, warnings = 0, failed = 0;
-  for (const DoctorCheck& row : rows) {
-    passed += row.status == "passed";
-    warnings += row.status == "warning";
-    failed += row.status == "failed";
-    checks.push_back(to_json(row));
-  }
-  return json{{"profile", args.profile},
-              {"checks", std::move(checks)},
-              {"summary", {{"total", rows.size()}, {"passed", passed}, {"warnings", warnings}, {"failed", failed}}}};
+  auto rows = meta_kit::run_doctor_checks(list, doctor.check);
+  if (!rows) return Unexpected(std::move(rows.error()));
+  return agent::to_json(meta_kit::doctor_report(args.profile, std::move(*rows)));
 }
 
 }  // namespace zib::jovzib::handler

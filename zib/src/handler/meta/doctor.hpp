@@ -4,12 +4,12 @@
 // credentials, registry, directories, endpoint, version, completion and MCP
 // runtime; a live endpoint probe on request; the design audit on request.
 
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
+#include "agent/doctor.hpp"
 #include "agent/error.hpp"
 #include "agent/global_args.hpp"
 #include "platform/base/expected.hpp"
@@ -17,14 +17,7 @@
 
 namespace zib::jovzib::handler {
 
-struct DoctorCheck {
-  std::string name;
-  std::string status;  // "passed", "warning" or "failed"
-  std::string message;
-  nlohmann::json details = nlohmann::json::object();
-};
-
-nlohmann::json to_json(const DoctorCheck& check);
+using agent::DoctorCheck;
 
 // The code in the first "[...]" of an error text (1 to 64 letters, digits,
 // "_" or "-"), else "UnifiedCredentialUnavailable".

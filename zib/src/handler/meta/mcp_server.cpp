@@ -7,6 +7,7 @@
 #include "agent/destructive_risk.hpp"
 #include "mcp/tool_argv.hpp"
 #include "mcp/tool_confirm.hpp"
+#include "meta_kit/mcp_call_options.hpp"
 #include "platform/base/version.hpp"
 #include "platform/env/environment.hpp"
 #include "zib/src/handler/common/runtime.hpp"
@@ -33,10 +34,6 @@ bool is_reserved(std::string_view name) {
          kReservedArguments.end();
 }
 
-mcp::McpToolCallResult failure(const CliError& error) {
-  return Unexpected(agent::fmt_cli_error(error));
-}
-
 // Only the tools of destructive commands take a confirmation.
 bool takes_confirmation(std::string_view command) {
   std::optional<agent::RiskLevel> risk = registry::command_risk(command);
@@ -55,39 +52,20 @@ void add_host(std::vector<std::string>& hosts, const std::optional<std::string>&
 mcp::ArgvStatus push_global_options(std::vector<std::string>& argv, const ZibToolDefaults& defaults,
                                     const json& arguments) {
   const agent::GlobalArgs& global = defaults.global;
-  const mcp::RedirectPolicy policy = redirect_policy(defaults);
-  mcp::push_option(argv, "--output", mcp::text_argument(arguments, "output").value_or("json"));
-  auto profile = mcp::call_profile(policy, arguments, global.profile);
-  if (!profile) return Unexpected(std::move(profile.error()));
-  mcp::push_option(argv, "--profile", std::move(*profile));
-  if (global.config_path) mcp::push_option(argv, "--config-path", global.config_path->string());
-  if (global.credentials_path) {
-    mcp::push_option(argv, "--credentials-path", global.credentials_path->string());
-  }
-  std::optional<std::string> region = mcp::text_argument(arguments, "region");
-  if (!region) region = global.region;
-  if (region) mcp::push_option(argv, "--region", *region);
-  const std::tuple<const char*, const char*, const std::optional<std::string>*,
-                   const std::vector<std::string>*>
-      endpoints[] = {{"endpoint", "--endpoint", &global.endpoint, &defaults.endpoint_hosts},
-                     {"control_endpoint", "--control-endpoint", &global.control_endpoint,
-                      &defaults.control_endpoint_hosts}};
-  for (const auto& [name, option, own, hosts] : endpoints) {
-    std::optional<std::string> value = mcp::text_argument(arguments, name);
-    if (value) {
-      if (auto checked = mcp::check_endpoint_argument(policy, name, *value, *hosts); !checked) {
-        return checked;
-      }
-    } else {
-      value = *own;
-    }
-    if (value) mcp::push_option(argv, option, *value);
-  }
-  mcp::push_switch_arguments(argv, arguments,
-                             {{"dry_run", global.dry_run},
-                              {"describe", global.describe},
-                              {"verbose", global.verbose},
-                              {"quiet", global.quiet}});
+  meta_kit::McpCallDefaults call;
+  call.redirect = redirect_policy(defaults);
+  call.profile = global.profile;
+  call.config_path = global.config_path;
+  call.credentials_path = global.credentials_path;
+  call.region = global.region;
+  call.endpoints = {
+      {"endpoint", "--endpoint", global.endpoint, defaults.endpoint_hosts},
+      {"control_endpoint", "--control-endpoint", global.control_endpoint, defaults.control_endpoint_hosts}};
+  call.dry_run = global.dry_run;
+  call.describe = global.describe;
+  call.verbose = global.verbose;
+  call.quiet = global.quiet;
+  if (auto pushed = meta_kit::push_mcp_call_options(argv, call, arguments); !pushed) return pushed;
   if (mcp::flag_argument(arguments, "no_color", global.no_color)) {
     argv.emplace_back("--no-color=true");
   }
@@ -265,44 +243,13 @@ ArgvResult build_typed_argv(const ZibToolDefaults& defaults, std::string_view co
   return argv;
 }
 
-ZibToolCallHandler::ZibToolCallHandler(ZibToolDefaults defaults, ZibApiRunner api,
-                                       mcp::McpCommandRunner runner)
-    : defaults_(std::move(defaults)), api_(std::move(api)), runner_(std::move(runner)) {}
+namespace {
 
-mcp::McpToolCallResult ZibToolCallHandler::call(std::string name, json arguments) {
-  std::vector<SkillDefinition> catalog = command_catalog();
-  auto definition = std::find_if(catalog.begin(), catalog.end(),
-                                 [&](const SkillDefinition& row) { return row.name == name; });
-  if (definition == catalog.end()) {
-    return failure(CliError::validation("unknown MCP tool '" + name + "'"));
-  }
-  if (definition->command == kApiCommand) return call_api(arguments);
-  if (!arguments.is_object()) {
-    return failure(CliError::validation(name + " arguments must be a JSON object"));
-  }
-  const bool execute = mcp::flag_argument(arguments, "execute", false);
-  auto argv = build_typed_argv(defaults_, definition->command, arguments);
-  if (!argv) return failure(argv.error());
-  if (!execute) {
-    return mcp::McpToolOutcome{{{"argv", *argv},
-                                {"command", definition->command},
-                                {"execution_status", "planned_not_executed"}},
-                               false};
-  }
-  if (zib_call_writes_config(defaults_, definition->command, arguments)) {
-    const mcp::ConfigWritePolicy policy{defaults_.allow_config_write,
-                                        std::string(kZibMcpAllowConfigWriteVariable)};
-    if (auto allowed = mcp::check_config_write_execution(policy, definition->command); !allowed) {
-      return failure(allowed.error());
-    }
-  }
-  mcp::McpCommandRun run;
-  run.command = definition->command;
-  run.args = std::move(*argv);
-  return runner_(run);
-}
+mcp::McpToolCallResult failure(const CliError& error) { return Unexpected(agent::fmt_cli_error(error)); }
 
-mcp::McpToolCallResult ZibToolCallHandler::call_api(const json& arguments) const {
+// The api tool's call: the api command's envelope, run in process.
+mcp::McpToolCallResult call_api(const ZibToolDefaults& defaults, const ZibApiRunner& runner,
+                                const json& arguments) {
   if (!arguments.is_object()) {
     return failure(CliError::validation("jov_zib_api arguments must be a JSON object"));
   }
@@ -315,35 +262,60 @@ mcp::McpToolCallResult ZibToolCallHandler::call_api(const json& arguments) const
     } else if (found->is_object()) {
       api.request = found->dump();
     } else {
-      return failure(
-          CliError::validation("jov_zib_api request must be a JSON object or JSON string"));
+      return failure(CliError::validation("jov_zib_api request must be a JSON object or JSON string"));
     }
   }
   const bool execute = mcp::flag_argument(arguments, "execute", false);
   api.force = mcp::flag_argument(arguments, "force", false);
   api.describe = mcp::flag_argument(arguments, "describe", !execute);
-  auto envelope = api_(defaults_.global, api, execute);
+  auto envelope = runner(defaults.global, api, execute);
   if (!envelope) return failure(envelope.error());
   return mcp::McpToolOutcome{std::move(*envelope), false};
 }
 
-std::vector<mcp::McpToolSpec> zib_mcp_tool_specs() {
-  std::vector<mcp::McpToolSpec> specs;
+std::vector<meta_kit::McpToolRow> zib_tool_rows() {
+  std::vector<meta_kit::McpToolRow> rows;
   for (SkillDefinition& definition : command_catalog()) {
-    mcp::McpToolSpec spec;
-    spec.tool.name = definition.name;
-    spec.tool.description = definition.description;
-    spec.tool.input_schema = std::move(definition.input_schema);
-    spec.destructive = agent::is_destructive_risk(definition.risk_level);
-    spec.read_only = !definition.writes;
-    specs.push_back(std::move(spec));
+    rows.push_back({definition.name, definition.command, definition.command, definition.description,
+                    std::move(definition.input_schema), agent::is_destructive_risk(definition.risk_level),
+                    !definition.writes});
   }
-  return specs;
+  return rows;
 }
 
+meta_kit::McpToolSet zib_tool_set(ZibToolDefaults defaults, ZibApiRunner api) {
+  meta_kit::McpToolSet set;
+  set.tools = zib_tool_rows();
+  set.build_argv = [defaults](std::string_view command, const json& arguments) {
+    return build_typed_argv(defaults, command, arguments);
+  };
+  set.check_execution = [defaults](std::string_view command,
+                                   const json& arguments) -> meta_kit::McpCallCheck {
+    if (!zib_call_writes_config(defaults, command, arguments)) return {};
+    const mcp::ConfigWritePolicy policy{defaults.allow_config_write,
+                                        std::string(kZibMcpAllowConfigWriteVariable)};
+    return mcp::check_config_write_execution(policy, command);
+  };
+  set.in_process = [defaults, api = std::move(api)](
+                       const meta_kit::McpToolRow& tool,
+                       const json& arguments) -> std::optional<mcp::McpToolCallResult> {
+    if (tool.catalog_command != kApiCommand) return std::nullopt;
+    return call_api(defaults, api, arguments);
+  };
+  return set;
+}
+
+}  // namespace
+
+ZibToolCallHandler::ZibToolCallHandler(ZibToolDefaults defaults, ZibApiRunner api,
+                                       mcp::McpCommandRunner runner)
+    : meta_kit::McpToolCallHandler(zib_tool_set(std::move(defaults), std::move(api)), std::move(runner)) {}
+
+std::vector<mcp::McpToolSpec> zib_mcp_tool_specs() { return meta_kit::mcp_tool_specs(zib_tool_rows()); }
+
 mcp::McpServerHandler build_mcp_server_handler(const agent::GlobalArgs& args, ZibApiRunner api) {
-  return mcp::new_mcp_server_handler(
-      std::string(kZibMcpServerName), std::string(platform::product_version()), zib_mcp_tool_specs(),
+  return meta_kit::new_mcp_tool_server(
+      std::string(kZibMcpServerName),
       std::make_shared<ZibToolCallHandler>(zib_tool_defaults(args), std::move(api)));
 }
 

@@ -7,18 +7,18 @@
 // process.
 
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "agent/error.hpp"
 #include "agent/global_args.hpp"
 #include "mcp/command_tool.hpp"
 #include "mcp/executor.hpp"
 #include "mcp/server.hpp"
+#include "meta_kit/mcp_tool_handler.hpp"
 #include "platform/base/expected.hpp"
 #include "zib/src/cli/utility_options.hpp"
 
@@ -71,18 +71,13 @@ bool zib_call_writes_config(const ZibToolDefaults& defaults, std::string_view co
 using ZibApiRunner = std::function<platform::Expected<nlohmann::json, agent::CliError>(
     const agent::GlobalArgs&, const cli::ApiArgs&, bool execute)>;
 
-class ZibToolCallHandler : public mcp::McpToolExecutor {
+// The object-storage tools' call handler: the api tool runs in process,
+// and an executed `config set` or `config init` needs the config-write
+// opt-in.
+class ZibToolCallHandler : public meta_kit::McpToolCallHandler {
  public:
   ZibToolCallHandler(ZibToolDefaults defaults, ZibApiRunner api,
                      mcp::McpCommandRunner runner = mcp::run_mcp_tool_command);
-  mcp::McpToolCallResult call(std::string name, nlohmann::json arguments) override;
-
- private:
-  mcp::McpToolCallResult call_api(const nlohmann::json& arguments) const;
-
-  ZibToolDefaults defaults_;
-  ZibApiRunner api_;
-  mcp::McpCommandRunner runner_;
 };
 
 std::vector<mcp::McpToolSpec> zib_mcp_tool_specs();

@@ -67,14 +67,6 @@ TEST(ZibCapabilities, SearchTokensAndScores) {
   EXPECT_EQ(capability_search_tokens(std::string(" 加密 ")),
             (std::vector<std::string>{" 加密 ", "encryption", "encrypt", "sse", "kms"}));
   EXPECT_TRUE(capability_search_tokens(std::nullopt).empty());
-  auto exact = score_text_fields({{"name", "cp"}, {"description", "cp files"}}, "CP");
-  ASSERT_TRUE(exact);
-  EXPECT_EQ(exact->score, 1.0);
-  EXPECT_EQ(exact->label, "name");
-  auto contained = score_text_fields({{"description", "copy cp things"}}, "cp");
-  ASSERT_TRUE(contained);
-  EXPECT_GE(contained->score, 0.95);
-  EXPECT_FALSE(score_text_fields({{"name", "xyz"}}, "ab"));
 
   auto search = zib_capabilities(args_of("groups", std::nullopt, std::string("cp")));
   ASSERT_TRUE(search);

@@ -1,7 +1,5 @@
 #include "zibcli/src/handler/meta/zib_cli_doctor.hpp"
 
-#include "agent/destructive_risk.hpp"
-
 #include <chrono>
 #include <filesystem>
 #include <optional>
@@ -9,10 +7,12 @@
 #include <utility>
 #include <vector>
 
+#include "agent/destructive_risk.hpp"
 #include "infra/client/user_agent.hpp"
 #include "infra/client/zib_client.hpp"
 #include "infra/config/config_locations.hpp"
-#include "platform/http/http_client.hpp"
+#include "meta_kit/doctor_kit.hpp"
+#include "meta_kit/endpoint_probe.hpp"
 #include "zib/src/handler/common/runtime.hpp"
 #include "zib/src/handler/config/effective_profile.hpp"
 #include "zibcli/src/handler/meta/zib_cli_catalog.hpp"
@@ -21,21 +21,12 @@ namespace zib::zibcli::handler {
 namespace {
 
 using agent::CliError;
+using meta_kit::doctor_row;
+using meta_kit::DoctorCheckResult;
 using nlohmann::json;
 using platform::Unexpected;
-using CheckResult = platform::Expected<json, CliError>;
 
 constexpr std::size_t kCommandCount = 19;
-
-json check_record(std::string_view name, std::string_view status, std::string message,
-                  json details) {
-  return {{"name", name}, {"status", status}, {"message", std::move(message)},
-          {"details", std::move(details)}};
-}
-
-json failed_record(std::string_view name, const CliError& error) {
-  return check_record(name, "failed", agent::fmt_cli_error(error), {{"recoverable", true}});
-}
 
 json text_or_null(const std::optional<std::string>& value) {
   return value ? json(*value) : json(nullptr);
@@ -54,7 +45,7 @@ platform::Expected<infra::Profile, CliError> resolve_zib_cli_profile(
   return jovzib::handler::build_profile(args);
 }
 
-CheckResult config_check(const agent::GlobalArgs& args) {
+DoctorCheckResult config_check(const agent::GlobalArgs& args) {
   const auto path = infra::config_file_path({args.config_path, args.credentials_path});
   if (args.profile.empty()) {
     return Unexpected(CliError::validation("Invalid profile name: profile must not be empty"));
@@ -84,15 +75,16 @@ CheckResult config_check(const agent::GlobalArgs& args) {
                                     jovzib::handler::effective_runtime_profile(*runtime, args.profile),
                                     {"region", "endpoint", "psm", "idc", "cluster", "addr_family"},
                                     jovzib::handler::zib_setting_origins(args, runtime->surface))}};
-  return check_record("config", passed ? "passed" : "warning",
-                      "zib-cli configuration is read from the zib profile namespace and QAVR_ZIB_* "
-                      "environment variables",
-                      std::move(details));
+  return doctor_row("config", passed ? "passed" : "warning",
+                    "zib-cli configuration is read from the zib profile "
+                    "namespace and QAVR_ZIB_* "
+                    "environment variables",
+                    std::move(details));
 }
 
 // Credentials are reported by presence only: not even a masked tail of a
 // secret or token leaves the process.
-CheckResult auth_check(const agent::GlobalArgs& args) {
+DoctorCheckResult auth_check(const agent::GlobalArgs& args) {
   auto profile = resolve_zib_cli_profile(args);
   if (!profile) return Unexpected(std::move(profile.error()));
   const bool complete =
@@ -101,56 +93,25 @@ CheckResult auth_check(const agent::GlobalArgs& args) {
                   {"has_secret_key", profile->secret_access_key.has_value()},
                   {"has_security_token", profile->security_token.has_value()},
                   {"env_prefix", "QAVR_ZIB"}};
-  return check_record("auth", complete ? "passed" : "warning",
-                      complete ? "zib-cli credentials are configured"
-                               : "zib-cli credentials are incomplete (check QAVR_ZIB_* or "
-                                 "[profile.zib])",
-                      std::move(details));
+  return doctor_row("auth", complete ? "passed" : "warning",
+                    complete ? "zib-cli credentials are configured"
+                             : "zib-cli credentials are incomplete (check QAVR_ZIB_* or "
+                               "[profile.zib])",
+                    std::move(details));
 }
 
-std::string probe_url(const std::string& endpoint) {
-  if (endpoint.starts_with("http://") || endpoint.starts_with("https://")) return endpoint;
-  return "https://" + endpoint;
-}
-
-json live_probe(const infra::Profile& profile, json details,
-                const jovzib::cli::DoctorArgs& doctor, std::string_view user_agent_name) {
-  const std::string url = probe_url(*profile.endpoint);
+agent::DoctorCheck live_probe(const infra::Profile& profile, json details,
+                              const jovzib::cli::DoctorArgs& doctor, std::string_view user_agent_name) {
   platform::HttpClientOptions options;
   options.user_agent = infra::user_agent(user_agent_name);
   options.total_timeout = std::chrono::milliseconds(doctor.network_timeout_ms);
-  const platform::HttpClient client(options);
-  platform::HttpRequest request;
-  request.method = "HEAD";
-  request.url = url;
-  const auto start = std::chrono::steady_clock::now();
-  auto answer = client.send(request);
-  const auto latency = std::chrono::duration_cast<std::chrono::milliseconds>(
-                           std::chrono::steady_clock::now() - start)
-                           .count();
-  details["url"] = url;
-  details["latency_ms"] = latency;
+  const std::string url = meta_kit::probe_url(*profile.endpoint);
   details["endpoint_mode_only"] = true;
   details["psm_supported"] = false;
-  details["live_check"] = true;
-  if (answer || answer.error().kind == platform::HttpErrorKind::Status) {
-    const int status = answer ? answer->status : answer.error().status.value_or(0);
-    details["http_status"] = status;
-    return check_record("network", status >= 500 && status <= 599 ? "warning" : "passed",
-                        "reached " + url + " in " + std::to_string(latency) + "ms (HTTP " +
-                            std::to_string(status) + ")",
-                        std::move(details));
-  }
-  const auto& failure = answer.error();
-  details["error"] = failure.message;
-  details["is_timeout"] = failure.kind == platform::HttpErrorKind::Timeout;
-  details["is_connect"] = failure.kind == platform::HttpErrorKind::Connect;
-  return check_record("network", "failed",
-                      "probe failed after " + std::to_string(latency) + "ms: " + failure.message,
-                      std::move(details));
+  return meta_kit::probe_check(meta_kit::probe_endpoint(url, std::move(options)), url, std::move(details));
 }
 
-CheckResult network_check(const agent::GlobalArgs& args, const jovzib::cli::DoctorArgs& doctor) {
+DoctorCheckResult network_check(const agent::GlobalArgs& args, const jovzib::cli::DoctorArgs& doctor) {
   auto profile = resolve_zib_cli_profile(args);
   if (!profile) return Unexpected(std::move(profile.error()));
   const bool has_psm = has_non_blank_value(profile->psm);
@@ -174,11 +135,11 @@ CheckResult network_check(const agent::GlobalArgs& args, const jovzib::cli::Doct
     details["endpoint_mode_active"] = true;
     details["live_check"] = false;
     details["hint"] = "endpoint mode is active; PSM is used only when endpoint is absent";
-    return check_record("network", "passed",
-                        has_psm ? "zib-cli endpoint is configured; endpoint mode takes "
-                                  "precedence over PSM"
-                                : "zib-cli endpoint is configured",
-                        std::move(details));
+    return doctor_row("network", "passed",
+                      has_psm ? "zib-cli endpoint is configured; endpoint mode takes "
+                                "precedence over PSM"
+                              : "zib-cli endpoint is configured",
+                      std::move(details));
   }
   details["endpoint"] = nullptr;
   details["has_explicit_endpoint"] = false;
@@ -201,7 +162,7 @@ CheckResult network_check(const agent::GlobalArgs& args, const jovzib::cli::Doct
     details["hint"] = "configure endpoint via --endpoint/QAVR_ZIB_ENDPOINT/[profile.zib].endpoint "
                       "or PSM via --psm/QAVR_ZIB_PSM/[profile.zib].psm";
   }
-  return check_record("network", status, std::move(message), std::move(details));
+  return doctor_row("network", status, std::move(message), std::move(details));
 }
 
 // The catalog rows that break the destructive rule (agent/destructive_risk).
@@ -214,68 +175,35 @@ std::vector<std::string> destructive_force_violations() {
   return agent::force_rule_violations(rows);
 }
 
-json static_check(std::string_view name) {
-  if (name == "registry") {
-    const std::vector<std::string> violations = destructive_force_violations();
-    std::string message = "zib-cli registry exposes high-level commands and utilities only";
-    if (!violations.empty()) {
-      message = "destructive commands missing --force:";
-      for (const std::string& command : violations) message += " " + command;
-    }
-    return check_record(name, violations.empty() ? "passed" : "failed", std::move(message),
-                        {{"capabilities", kCommandCount},
-                         {"layers", json::array({"high_level", "utilities"})},
-                         {"destructive_force_violations", violations}});
+agent::DoctorCheck registry_check() {
+  const std::vector<std::string> violations = destructive_force_violations();
+  std::string message = "zib-cli registry exposes high-level commands and utilities only";
+  if (!violations.empty()) {
+    message = "destructive commands missing --force:";
+    for (const std::string& command : violations) message += " " + command;
   }
-  if (name == "mcp") {
-    return check_record(name, "passed", "MCP runtime is available for stdio and SSE transports",
-                        {{"capabilities", kCommandCount},
-                         {"runtime", "available"},
-                         {"stdio_status", "available"},
-                         {"sse_status", "available"},
-                         {"default_bind", "127.0.0.1"}});
-  }
-  return check_record(name, "passed", "completion generation is registry-backed",
-                      {{"shells", json::array({"bash", "zsh", "fish", "powershell"})}});
+  return doctor_row("registry", violations.empty() ? "passed" : "failed", std::move(message),
+                    {{"capabilities", kCommandCount},
+                     {"layers", json::array({"high_level", "utilities"})},
+                     {"destructive_force_violations", violations}});
 }
 
 }  // namespace
 
-bool doctor_check_selected(const std::optional<std::string>& filter, std::string_view name) {
-  return !filter || *filter == name || (*filter == "endpoint" && name == "network");
-}
-
 platform::Expected<json, CliError> zib_cli_doctor_report(const agent::GlobalArgs& args,
                                                          const jovzib::cli::DoctorArgs& doctor) {
-  json checks = json::array();
-  auto add = [&](std::string_view name, const auto& check) {
-    if (!doctor_check_selected(doctor.check, name)) return;
-    CheckResult record = check();
-    checks.push_back(record ? std::move(*record) : failed_record(name, record.error()));
-  };
-  add("config", [&] { return config_check(args); });
-  add("auth", [&] { return auth_check(args); });
-  add("registry", [] { return CheckResult(static_check("registry")); });
-  add("network", [&] { return network_check(args, doctor); });
-  add("mcp", [] { return CheckResult(static_check("mcp")); });
-  add("completion", [] { return CheckResult(static_check("completion")); });
-  if (checks.empty()) {
-    return Unexpected(CliError::validation(
-        "unknown doctor check '" + doctor.check.value_or("") +
-        "': expected auth, config, registry, network, endpoint, mcp, or completion"));
-  }
-  std::size_t passed = 0, warnings = 0, failed = 0;
-  for (const auto& check : checks) {
-    const auto& status = check["status"];
-    passed += status == "passed";
-    warnings += status == "warning";
-    failed += status == "failed";
-  }
-  const std::size_t total = checks.size();
-  return json{{"profile", args.profile},
-              {"checks", std::move(checks)},
-              {"summary",
-               {{"total", total}, {"passed", passed}, {"warnings", warnings}, {"failed", failed}}}};
+  const meta_kit::DoctorCheckList list{
+      {{"config", [&] { return config_check(args); }},
+       {"auth", [&] { return auth_check(args); }},
+       {"registry", [] { return DoctorCheckResult(registry_check()); }},
+       {"network", [&] { return network_check(args, doctor); }},
+       {"mcp", [] { return DoctorCheckResult(meta_kit::doctor_mcp_runtime_check(kCommandCount)); }},
+       {"completion", [] { return DoctorCheckResult(meta_kit::doctor_completion_check()); }}},
+      {{"endpoint", "network"}},
+      {"auth", "config", "registry", "network", "endpoint", "mcp", "completion"}};
+  auto rows = meta_kit::run_doctor_checks(list, doctor.check);
+  if (!rows) return Unexpected(std::move(rows.error()));
+  return agent::to_json(meta_kit::doctor_report(args.profile, std::move(*rows)));
 }
 
 platform::Expected<int, CliError> run_zib_cli_doctor(const agent::GlobalArgs& args,

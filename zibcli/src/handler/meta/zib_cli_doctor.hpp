@@ -17,9 +17,6 @@
 
 namespace zib::zibcli::handler {
 
-// True without a filter, for the exact name, and for "endpoint" naming "network".
-bool doctor_check_selected(const std::optional<std::string>& filter, std::string_view name);
-
 // The report {checks, profile, summary}, or the unknown-check error.
 platform::Expected<nlohmann::json, agent::CliError> zib_cli_doctor_report(
     const agent::GlobalArgs& args, const jovzib::cli::DoctorArgs& doctor);

@@ -9,6 +9,7 @@
 #include "mcp/tool_argv.hpp"
 #include "mcp/tool_confirm.hpp"
 #include "mcp/tool_schema.hpp"
+#include "meta_kit/mcp_call_options.hpp"
 #include "platform/base/version.hpp"
 #include "platform/env/environment.hpp"
 #include "zib/src/handler/common/runtime.hpp"
@@ -24,47 +25,25 @@ using platform::Unexpected;
 
 constexpr std::string_view kServeCommand = "zib serve";
 
-mcp::McpToolCallResult failure(const CliError& error) {
-  return Unexpected(agent::fmt_cli_error(error));
-}
-
 void add_host(std::vector<std::string>& hosts, const std::optional<std::string>& endpoint) {
   if (!endpoint) return;
   if (auto host = mcp::endpoint_host(*endpoint)) hosts.push_back(std::move(*host));
 }
 
-mcp::ArgvStatus push_global_options(std::vector<std::string>& argv,
-                                    const ZibCliToolContext& context, const json& arguments) {
+meta_kit::McpCallDefaults call_defaults(const ZibCliToolContext& context) {
   const agent::GlobalArgs& global = context.global;
-  const mcp::RedirectPolicy policy{context.allow_redirect,
-                                   std::string(kZibCliMcpAllowRedirectVariable)};
-  mcp::push_option(argv, "--output", mcp::text_argument(arguments, "output").value_or("json"));
-  auto profile = mcp::call_profile(policy, arguments, global.profile);
-  if (!profile) return Unexpected(std::move(profile.error()));
-  mcp::push_option(argv, "--profile", std::move(*profile));
-  // The child reads the same files as the server.
-  if (global.config_path) mcp::push_option(argv, "--config-path", global.config_path->string());
-  if (global.credentials_path) {
-    mcp::push_option(argv, "--credentials-path", global.credentials_path->string());
-  }
-  std::optional<std::string> region = mcp::text_argument(arguments, "region");
-  if (!region) region = global.region;
-  if (region) mcp::push_option(argv, "--region", std::move(*region));
-  std::optional<std::string> endpoint = mcp::text_argument(arguments, "endpoint");
-  if (endpoint) {
-    auto checked =
-        mcp::check_endpoint_argument(policy, "endpoint", *endpoint, context.endpoint_hosts);
-    if (!checked) return checked;
-  } else {
-    endpoint = global.endpoint;
-  }
-  if (endpoint) mcp::push_option(argv, "--endpoint", std::move(*endpoint));
-  mcp::push_switch_arguments(argv, arguments,
-                             {{"dry_run", global.dry_run},
-                              {"describe", global.describe},
-                              {"verbose", global.verbose},
-                              {"quiet", global.quiet}});
-  return {};
+  meta_kit::McpCallDefaults call;
+  call.redirect = {context.allow_redirect, std::string(kZibCliMcpAllowRedirectVariable)};
+  call.profile = global.profile;
+  call.config_path = global.config_path;
+  call.credentials_path = global.credentials_path;
+  call.region = global.region;
+  call.endpoints = {{"endpoint", "--endpoint", global.endpoint, context.endpoint_hosts}};
+  call.dry_run = global.dry_run;
+  call.describe = global.describe;
+  call.verbose = global.verbose;
+  call.quiet = global.quiet;
+  return call;
 }
 
 const ZibCliCatalogParameter* find_parameter(const ZibCliCatalogEntry& entry,
@@ -177,7 +156,7 @@ ZibCliArgvResult build_zib_cli_tool_argv(const ZibCliToolContext& context,
         CliError::validation("unknown typed MCP command '" + std::string(command) + "'"));
   }
   std::vector<std::string> argv;
-  if (auto pushed = push_global_options(argv, context, arguments); !pushed) {
+  if (auto pushed = meta_kit::push_mcp_call_options(argv, call_defaults(context), arguments); !pushed) {
     return Unexpected(std::move(pushed.error()));
   }
   // The command word alone: this program always runs the compatibility set.
@@ -206,66 +185,49 @@ bool zib_cli_call_deletes_data(const ZibCliToolContext& context, std::string_vie
   return true;
 }
 
-ZibCliToolCallHandler::ZibCliToolCallHandler(ZibCliToolContext context, mcp::McpCommandRunner runner)
-    : context_(std::move(context)), runner_(std::move(runner)) {}
+namespace {
 
-mcp::McpToolCallResult ZibCliToolCallHandler::call(std::string name, json arguments) {
-  std::vector<ZibCliToolDescriptor> descriptors = zib_cli_tool_descriptors();
-  auto descriptor = std::find_if(descriptors.begin(), descriptors.end(),
-                                 [&](const ZibCliToolDescriptor& row) { return row.name == name; });
-  if (descriptor == descriptors.end()) {
-    return failure(CliError::validation("unknown MCP tool '" + name + "'"));
+std::vector<meta_kit::McpToolRow> zib_cli_tool_rows() {
+  std::vector<meta_kit::McpToolRow> rows;
+  for (ZibCliToolDescriptor& descriptor : zib_cli_tool_descriptors()) {
+    const ZibCliCatalogEntry* entry = find_zib_cli_catalog_entry(descriptor.command);
+    rows.push_back({descriptor.name, descriptor.command, descriptor.command,
+                    std::move(descriptor.description),
+                    descriptor.input_schema.is_object() ? std::move(descriptor.input_schema) : json::object(),
+                    agent::is_destructive_risk(descriptor.risk_level), entry != nullptr && !entry->writes});
   }
-  if (!arguments.is_object()) {
-    return failure(CliError::validation(name + " arguments must be a JSON object"));
-  }
-  auto execute = arguments.find("execute");
-  const bool run = execute != arguments.end() && execute->is_boolean() && execute->get<bool>();
-  auto argv = build_zib_cli_tool_argv(context_, descriptor->command, arguments);
-  if (!argv) return failure(argv.error());
-  if (!run) {
-    return mcp::McpToolOutcome{{{"argv", *argv},
-                                {"command", descriptor->command},
-                                {"execution_status", "planned_not_executed"}},
-                               false};
-  }
-  if (descriptor->command == kServeCommand) {
-    return failure(CliError::validation(
-        "zib_serve MCP tool only supports planning; omit execute=true and use dry_run/describe"));
-  }
-  if (zib_cli_call_deletes_data(context_, descriptor->command, arguments)) {
-    const mcp::DestructivePolicy policy{context_.allow_destructive,
-                                        std::string(kZibCliMcpAllowDestructiveVariable)};
-    if (auto allowed = mcp::check_destructive_execution(policy, descriptor->command); !allowed) {
-      return failure(allowed.error());
-    }
-  }
-  mcp::McpCommandRun command_run;
-  command_run.command = descriptor->command;
-  command_run.args = std::move(*argv);
-  return runner_(command_run);
+  return rows;
 }
 
+meta_kit::McpToolSet zib_cli_tool_set(ZibCliToolContext context) {
+  meta_kit::McpToolSet set;
+  set.tools = zib_cli_tool_rows();
+  set.build_argv = [context](std::string_view command, const json& arguments) {
+    return build_zib_cli_tool_argv(context, command, arguments);
+  };
+  set.plan_only = {{std::string(kServeCommand),
+                    "zib_serve MCP tool only supports planning; omit execute=true and use dry_run/describe"}};
+  set.check_execution = [context](std::string_view command, const json& arguments) -> meta_kit::McpCallCheck {
+    if (!zib_cli_call_deletes_data(context, command, arguments)) return {};
+    const mcp::DestructivePolicy policy{context.allow_destructive,
+                                        std::string(kZibCliMcpAllowDestructiveVariable)};
+    return mcp::check_destructive_execution(policy, command);
+  };
+  return set;
+}
+
+}  // namespace
+
+ZibCliToolCallHandler::ZibCliToolCallHandler(ZibCliToolContext context, mcp::McpCommandRunner runner)
+    : meta_kit::McpToolCallHandler(zib_cli_tool_set(std::move(context)), std::move(runner)) {}
+
 std::vector<mcp::McpToolSpec> zib_cli_mcp_tool_specs() {
-  std::vector<mcp::McpToolSpec> specs;
-  for (ZibCliToolDescriptor& descriptor : zib_cli_tool_descriptors()) {
-    mcp::McpToolSpec spec;
-    spec.tool.name = descriptor.name;
-    spec.tool.description = std::move(descriptor.description);
-    spec.tool.input_schema = descriptor.input_schema.is_object() ? std::move(descriptor.input_schema)
-                                                                 : json::object();
-    spec.destructive = agent::is_destructive_risk(descriptor.risk_level);
-    const ZibCliCatalogEntry* entry = find_zib_cli_catalog_entry(descriptor.command);
-    spec.read_only = entry != nullptr && !entry->writes;
-    specs.push_back(std::move(spec));
-  }
-  return specs;
+  return meta_kit::mcp_tool_specs(zib_cli_tool_rows());
 }
 
 mcp::McpServerHandler build_zib_cli_mcp_server(ZibCliToolContext context) {
-  return mcp::new_mcp_server_handler(
-      std::string(kZibCliMcpServerName), std::string(platform::product_version()),
-      zib_cli_mcp_tool_specs(), std::make_shared<ZibCliToolCallHandler>(std::move(context)));
+  return meta_kit::new_mcp_tool_server(std::string(kZibCliMcpServerName),
+                                       std::make_shared<ZibCliToolCallHandler>(std::move(context)));
 }
 
 }  // namespace zib::zibcli::handler

@@ -9,17 +9,17 @@
 // data, unless the server was started with the matching opt-in.
 
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "agent/error.hpp"
 #include "agent/global_args.hpp"
 #include "mcp/command_tool.hpp"
 #include "mcp/executor.hpp"
 #include "mcp/server.hpp"
+#include "meta_kit/mcp_tool_handler.hpp"
 #include "platform/base/expected.hpp"
 
 namespace zib::zibcli::handler {
@@ -69,15 +69,12 @@ ZibCliArgvResult build_zib_cli_tool_argv(const ZibCliToolContext& context,
 bool zib_cli_call_deletes_data(const ZibCliToolContext& context, std::string_view command,
                                const nlohmann::json& arguments);
 
-class ZibCliToolCallHandler : public mcp::McpToolExecutor {
+// The compatibility tools' call handler: `serve` is only ever planned, and
+// an executed call that deletes data needs the destructive opt-in.
+class ZibCliToolCallHandler : public meta_kit::McpToolCallHandler {
  public:
   explicit ZibCliToolCallHandler(ZibCliToolContext context,
                                  mcp::McpCommandRunner runner = mcp::run_mcp_tool_command);
-  mcp::McpToolCallResult call(std::string name, nlohmann::json arguments) override;
-
- private:
-  ZibCliToolContext context_;
-  mcp::McpCommandRunner runner_;
 };
 
 // The nineteen tools in catalog order; high and critical ones destructive.
