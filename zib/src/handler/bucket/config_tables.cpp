@@ -604,7 +604,8 @@ Result<BucketConfigOperation> build_config_operation(const ConfigGroup& group,
     }
   }
   if (built->bytes && action.md5 == Md5Rule::GivenOrComputed) {
-    for (const auto& [name, value] : md5_headers(*built->bytes, text_of(args, "content_md5")).entries()) {
+    const platform::HttpHeaders digest = md5_headers(*built->bytes, text_of(args, "content_md5"));
+    for (const auto& [name, value] : digest.entries()) {
       if (!headers.contains(name)) headers.add(name, value);
     }
   } else if (built->bytes && action.md5 == Md5Rule::GivenOnly) {

@@ -21,7 +21,7 @@ TEST(UploadHeaders, CopiesReplaceMetadataOnlyWithOptions) {
   meta_only.meta = {{"Owner", "x"}};
   EXPECT_EQ(build_upload_headers(meta_only, false), (platform::HttpHeaders{{"x-zib-meta-Owner", "x"}}));
   EXPECT_EQ(build_upload_headers(meta_only, true),
-            (platform::HttpHeaders{{"x-zib-meta-Owner", "x"}, {"x-zib-metadata-directive", "REPLACE_NEW"}}));
+            (platform::HttpHeaders{{"x-zib-metadata-directive", "REPLACE_NEW"}, {"x-zib-meta-Owner", "x"}}));
   EXPECT_TRUE(build_upload_headers({}, true).empty());
   UploadOptions all{"text/plain", "IA", "private", {}};
   EXPECT_EQ(
