@@ -29,7 +29,7 @@ KelmorClient aksk_client(const std::string& endpoint, SigningCredentials keys = 
 }
 
 TEST(DriveSigning, CanonicalRequestFollowsTheWorkedLayout) {
-  HeaderMap headers;
+  platform::HttpHeaders headers;
   headers.set("host", "fep-cn.example.com");
   headers.set("x-date", "20240131T235959Z");
   headers.set("content-type", "application/json");
@@ -47,7 +47,7 @@ TEST(DriveSigning, CanonicalRequestFollowsTheWorkedLayout) {
 TEST(DriveSigning, AFixedVectorPassesTheIndependentVerifier) {
   // 2024-01-31T23:59:59Z
   const auto when = std::chrono::system_clock::time_point(std::chrono::seconds(1706745599));
-  HeaderMap headers;
+  platform::HttpHeaders headers;
   headers.set("host", "fep-cn.example.com");
   headers.set("x-fep-meta-color", "red");
   headers.set("content-type", "application/json");
@@ -108,7 +108,7 @@ TEST(DriveSigning, TheServiceRefusesUnsignedServiceHeadersAndSkewedDates) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string path = "/v1/instances/i1";
-    HeaderMap headers;
+    platform::HttpHeaders headers;
     headers.set("host", service.base_url().substr(7));
     ASSERT_TRUE(sign_fep_request(kKeys, service.region(), "GET", path, service.base_url() + path, headers,
                                  c.signed_at));
@@ -225,7 +225,7 @@ TEST(DriveResponses, ErrorBodiesAndStatusesBecomeServiceErrors) {
       {299, "not json", std::nullopt, ""},
   };
   for (const Case& c : cases) {
-    HeaderMap headers;
+    platform::HttpHeaders headers;
     if (c.header_id) headers.set("x-fep-request-id", *c.header_id);
     auto error = parse_fep_error_response(client, c.status, headers, c.body, {});
     EXPECT_EQ(error ? error->to_string() : "", c.text) << c.status << " " << c.body;
@@ -251,19 +251,19 @@ TEST(DriveResponses, SecretsSentAreMaskedInServiceTexts) {
 }
 
 TEST(DriveResponses, ResponseInformationKeepsVisibleHeadersAndTheRequestId) {
-  HeaderMap headers;
+  platform::HttpHeaders headers;
   headers.set("x-fep-request-id", "   ");
   headers.set("x-request-id", "fallback-id");
   headers.set("x-bin", "a\x01");
   KelmorResponseMeta meta = read_response_information(200, headers);
   EXPECT_EQ(meta.request_id, "fallback-id");
   EXPECT_FALSE(meta.headers.count("x-bin"));
-  KelmorResponseMeta none = read_response_information(204, HeaderMap{});
+  KelmorResponseMeta none = read_response_information(204, platform::HttpHeaders{});
   EXPECT_EQ(none.request_id, "");
 }
 
 TEST(DriveHeaders, RequestAndAnswerHeaders) {
-  HeaderMap headers;
+  platform::HttpHeaders headers;
   ASSERT_TRUE(apply_user_metadata_headers(headers, "Color", "red"));
   ASSERT_TRUE(apply_user_metadata_headers(headers, "X-FEP-META-Size", "big"));
   EXPECT_EQ(headers.get("x-fep-meta-color"), "red");
@@ -272,7 +272,7 @@ TEST(DriveHeaders, RequestAndAnswerHeaders) {
   EXPECT_FALSE(apply_user_metadata_headers(headers, "k", "line\nfeed"));
   EXPECT_TRUE(apply_user_metadata_headers(headers, "k", "\xC3\xA9"));
 
-  HeaderMap answer;
+  platform::HttpHeaders answer;
   answer.set("x-fep-file-hash-crc64-ecma", "+123");
   answer.set("x-fep-file-created-at", "-5");
   answer.set("x-fep-file-size", "abc");
@@ -291,7 +291,7 @@ TEST(DriveHeaders, RequestAndAnswerHeaders) {
   EXPECT_EQ(file_size_header(answer), 10);
 
   auto url = parse_url("https://h:8443/p");
-  HeaderMap request;
+  platform::HttpHeaders request;
   ASSERT_TRUE(apply_request_headers(*url, request, std::string("application/json"), 5));
   EXPECT_EQ(request.get("host"), "h:8443");
   EXPECT_EQ(request.get("content-length"), "5");
@@ -397,7 +397,7 @@ TEST(DriveRetry, PredicatesJudgeTheFailure) {
   EXPECT_TRUE(is_retryable_status(408, true));
   EXPECT_EQ(retry_backoff_delay(0).count(), 200);
   EXPECT_EQ(retry_backoff_delay(9).count(), 6400);
-  HeaderMap headers;
+  platform::HttpHeaders headers;
   headers.set("retry-after", "+20");
   EXPECT_EQ(retry_after_delay(429, headers, std::chrono::system_clock::now()), std::chrono::seconds(20));
   EXPECT_FALSE(retry_after_delay(400, headers, std::chrono::system_clock::now()).has_value());

@@ -104,9 +104,9 @@ TEST(OAuthEndpointClient, ErrorAnswersTakeACodeAndRetryHints) {
       {400, "{\"error\":\"" + std::string(65, 'a') + "\"}", "invalid_response"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(parse_oauth_error_response(c.status, HeaderMap{}, c.body).error, c.code) << c.body;
+    EXPECT_EQ(parse_oauth_error_response(c.status, platform::HttpHeaders{}, c.body).error, c.code) << c.body;
   }
-  HeaderMap headers;
+  platform::HttpHeaders headers;
   headers.set("retry-after", "+20");
   headers.set("x-request-id", "hdr");
   auto answer = parse_oauth_error_response(503, headers, R"({"error":"temporarily_unavailable","interval":40})");
@@ -385,7 +385,7 @@ TEST(OAuthClient, BearerRequestsRefreshAndMaskTheirToken) {
   ASSERT_TRUE(bound.has_value());
   EXPECT_EQ(std::get<BoundInstance>(*bound).instance_id, "i-1");
 
-  auto after = unauthorized_after_refresh_error(*client, HeaderMap{}, {});
+  auto after = unauthorized_after_refresh_error(*client, platform::HttpHeaders{}, {});
   EXPECT_EQ(after.to_string(),
             "Authentication failed: HTTP 401 [login_required] Access Token remained unauthorized after one refresh; run "
             "jov-kelmor auth login");

@@ -21,6 +21,7 @@
 #include "platform/fs/folder_handle.hpp"
 #include "platform/fs/owned_file.hpp"
 #include "platform/fs/unique_fd.hpp"
+#include "platform/http/retry_timing.hpp"
 #include "platform/io/io_error.hpp"
 
 namespace zib::handler_common {
@@ -245,6 +246,10 @@ void keep_or_remove(const RangedDownloadJob& job, const FolderHandle& folder, st
 }
 
 }  // namespace
+
+bool wait_crc_retry_backoff(std::uint32_t attempt) {
+  return platform::wait_for_shutdown(platform::retry_backoff_delay(attempt));
+}
 
 RangeWriter::RangeWriter(int fd, RangePart part, std::string label, std::mutex* file_lock)
     : fd_(fd), file_lock_(file_lock), part_(part), label_(std::move(label)) {

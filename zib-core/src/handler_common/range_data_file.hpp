@@ -72,6 +72,10 @@ struct RangedDownloadFiles {
   std::function<std::filesystem::path(std::uint32_t number)> marker;
 };
 
+// Waits the shared retry back-off of the `attempt`th retry (from 0); true
+// when a shutdown request cut the wait short.
+bool wait_crc_retry_backoff(std::uint32_t attempt);
+
 struct RangedDownloadJob {
   RangedDownloadFiles files;
   std::filesystem::path destination;
@@ -92,8 +96,9 @@ struct RangedDownloadJob {
   std::uint32_t crc_retries = 0;
   // The back-off before the ranges are fetched again (`attempt` counts the
   // retries from 0); true when a shutdown request cut the wait short, which
-  // ends the retries. Unset, they are fetched again at once.
-  std::function<bool(std::uint32_t attempt)> crc_retry_wait;
+  // ends the retries. By default the shared retry back-off, cut short by a
+  // shutdown request; unset, they are fetched again at once.
+  std::function<bool(std::uint32_t attempt)> crc_retry_wait = wait_crc_retry_backoff;
   // Called before each round of fetching with the bytes already held: the
   // ranges an earlier run finished on the first round, nothing on a round
   // that fetches every range again. A display starts there.

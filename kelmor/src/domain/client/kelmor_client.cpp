@@ -160,7 +160,7 @@ platform::Expected<AuthorizedResponse, KelmorClientError> send_authorized_attemp
   auto url = build_request_url(client.endpoint(), request.path, request.query);
   if (!url) return platform::Unexpected(url.error());
   const std::string url_text = url->to_string();
-  HeaderMap headers = request.headers;
+  platform::HttpHeaders headers = request.headers;
   headers.remove("authorization");
   headers.remove("x-date");
   headers.remove("x-security-token");

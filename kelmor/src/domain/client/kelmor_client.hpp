@@ -66,7 +66,7 @@ struct KelmorRequest {
   std::string method = "GET";
   std::string path;  // identifiers inserted unencoded
   std::optional<QueryPairs> query;
-  HeaderMap headers;
+  platform::HttpHeaders headers;
   std::optional<std::string> body;
   // Streamed in place of `body` when set.
   std::optional<FileBodySource> file_body;
@@ -87,7 +87,7 @@ struct KelmorRequest {
 
 struct AuthorizedResponse {
   std::uint16_t status = 0;
-  HeaderMap headers;
+  platform::HttpHeaders headers;
   std::string body;  // empty when the body went to a handler
   std::vector<std::string> sensitive_values;
   std::optional<std::string> sent_access_token;  // OAuth mode only
@@ -140,7 +140,8 @@ using ResponseBodySink = platform::HttpClient::BodySink;
 // headers before any body byte, `on_body` each chunk; either may stop the
 // transfer with an error, which leaves the answer with a body_error.
 struct AttemptBodyHandler {
-  std::function<platform::Expected<void, std::string>(std::uint16_t status, const HeaderMap& headers)> on_head;
+  std::function<platform::Expected<void, std::string>(std::uint16_t status, const platform::HttpHeaders& headers)>
+      on_head;
   ResponseBodySink on_body;
 };
 

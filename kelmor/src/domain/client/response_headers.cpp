@@ -10,7 +10,7 @@ namespace {
 
 constexpr std::string_view kMetaPrefix = "x-fep-meta-";
 
-std::optional<std::string> visible_header(const HeaderMap& headers, std::string_view name) {
+std::optional<std::string> visible_header(const platform::HttpHeaders& headers, std::string_view name) {
   auto value = headers.get(name);
   if (!value || !is_visible_text(*value)) return std::nullopt;
   return value;
@@ -37,7 +37,8 @@ bool valid_header_name(std::string_view name) {
 
 }  // namespace
 
-ClientStatus apply_request_headers(const Url& url, HeaderMap& headers, const std::optional<std::string>& content_type,
+ClientStatus apply_request_headers(const Url& url, platform::HttpHeaders& headers,
+                                   const std::optional<std::string>& content_type,
                                    std::optional<std::uint64_t> content_length) {
   if (content_type) {
     if (!is_valid_header_value(*content_type)) {
@@ -54,9 +55,9 @@ ClientStatus apply_request_headers(const Url& url, HeaderMap& headers, const std
   return {};
 }
 
-platform::Expected<HeaderMap, KelmorClientError> apply_range_and_if_match(const std::optional<std::string>& range,
-                                                                          const std::optional<std::string>& if_match) {
-  HeaderMap headers;
+platform::Expected<platform::HttpHeaders, KelmorClientError> apply_range_and_if_match(
+    const std::optional<std::string>& range, const std::optional<std::string>& if_match) {
+  platform::HttpHeaders headers;
   if (range) {
     if (!is_valid_header_value(*range)) {
       return platform::Unexpected(KelmorClientError::client("invalid range header: " + std::string(kHeaderValueError)));
@@ -73,7 +74,7 @@ platform::Expected<HeaderMap, KelmorClientError> apply_range_and_if_match(const 
   return headers;
 }
 
-ClientStatus apply_user_metadata_headers(HeaderMap& headers, std::string_view key, std::string_view value) {
+ClientStatus apply_user_metadata_headers(platform::HttpHeaders& headers, std::string_view key, std::string_view value) {
   std::string lowered = ascii_lower(key);
   std::string name = lowered.size() > 10 && lowered.rfind(kMetaPrefix, 0) == 0 ? std::string(key)
                                                                                 : std::string(kMetaPrefix) + std::string(key);
@@ -88,30 +89,30 @@ ClientStatus apply_user_metadata_headers(HeaderMap& headers, std::string_view ke
   return {};
 }
 
-std::string header_string(const HeaderMap& headers, std::string_view name) {
+std::string header_string(const platform::HttpHeaders& headers, std::string_view name) {
   return visible_header(headers, name).value_or(std::string());
 }
 
-std::int64_t header_i64(const HeaderMap& headers, std::string_view name) {
+std::int64_t header_i64(const platform::HttpHeaders& headers, std::string_view name) {
   auto text = visible_header(headers, name);
   if (!text) return 0;
   return parse_i64(*text).value_or(0);
 }
 
-std::uint64_t header_decimal(const HeaderMap& headers, std::string_view name) {
+std::uint64_t header_decimal(const platform::HttpHeaders& headers, std::string_view name) {
   auto text = visible_header(headers, name);
   if (!text) return 0;
   return parse_unsigned_decimal(*text).value_or(0);
 }
 
-std::optional<std::int64_t> file_size_header(const HeaderMap& headers) {
+std::optional<std::int64_t> file_size_header(const platform::HttpHeaders& headers) {
   std::string_view name = headers.contains("x-fep-file-size") ? "x-fep-file-size" : "content-length";
   auto text = visible_header(headers, name);
   if (!text) return std::nullopt;
   return parse_i64(*text);
 }
 
-std::optional<std::string> request_id_from_headers(const HeaderMap& headers) {
+std::optional<std::string> request_id_from_headers(const platform::HttpHeaders& headers) {
   for (std::string_view name : {"x-fep-request-id", "x-request-id"}) {
     if (auto value = visible_header(headers, name)) {
       if (auto id = agent::sanitize_request_id(*value)) return id;
@@ -120,7 +121,7 @@ std::optional<std::string> request_id_from_headers(const HeaderMap& headers) {
   return std::nullopt;
 }
 
-void extract_user_metadata(const HeaderMap& headers, std::map<std::string, std::string>& out) {
+void extract_user_metadata(const platform::HttpHeaders& headers, std::map<std::string, std::string>& out) {
   for (const auto& [name, value] : headers.entries()) {
     if (name.size() > 10 && name.rfind(kMetaPrefix, 0) == 0 && is_visible_text(value)) {
       out[name.substr(kMetaPrefix.size())] = value;
@@ -128,13 +129,13 @@ void extract_user_metadata(const HeaderMap& headers, std::map<std::string, std::
   }
 }
 
-std::map<std::string, std::string> user_metadata_from_headers(const HeaderMap& headers) {
+std::map<std::string, std::string> user_metadata_from_headers(const platform::HttpHeaders& headers) {
   std::map<std::string, std::string> out;
   extract_user_metadata(headers, out);
   return out;
 }
 
-FileMeta file_meta_from_headers(const HeaderMap& headers) {
+FileMeta file_meta_from_headers(const platform::HttpHeaders& headers) {
   FileMeta meta;
   meta.content_type = header_string(headers, "content-type");
   meta.content_range = visible_header(headers, "content-range");

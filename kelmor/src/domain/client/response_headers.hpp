@@ -20,23 +20,24 @@ namespace zib::kelmor::domain {
 using ClientStatus = platform::Expected<void, KelmorClientError>;
 
 // Content-Type and Content-Length when given, then Host from the URL.
-ClientStatus apply_request_headers(const Url& url, HeaderMap& headers, const std::optional<std::string>& content_type,
+ClientStatus apply_request_headers(const Url& url, platform::HttpHeaders& headers,
+                                   const std::optional<std::string>& content_type,
                                    std::optional<std::uint64_t> content_length);
-platform::Expected<HeaderMap, KelmorClientError> apply_range_and_if_match(const std::optional<std::string>& range,
-                                                                          const std::optional<std::string>& if_match);
+platform::Expected<platform::HttpHeaders, KelmorClientError> apply_range_and_if_match(
+    const std::optional<std::string>& range, const std::optional<std::string>& if_match);
 // Sets "x-fep-meta-{key}" (or the key itself when it already carries that
 // prefix in any letter case).
-ClientStatus apply_user_metadata_headers(HeaderMap& headers, std::string_view key, std::string_view value);
+ClientStatus apply_user_metadata_headers(platform::HttpHeaders& headers, std::string_view key, std::string_view value);
 
-std::string header_string(const HeaderMap& headers, std::string_view name);
-std::int64_t header_i64(const HeaderMap& headers, std::string_view name);
-std::uint64_t header_decimal(const HeaderMap& headers, std::string_view name);
-std::optional<std::int64_t> file_size_header(const HeaderMap& headers);
+std::string header_string(const platform::HttpHeaders& headers, std::string_view name);
+std::int64_t header_i64(const platform::HttpHeaders& headers, std::string_view name);
+std::uint64_t header_decimal(const platform::HttpHeaders& headers, std::string_view name);
+std::optional<std::int64_t> file_size_header(const platform::HttpHeaders& headers);
 // x-fep-request-id, else x-request-id, each when visible and accepted by the
 // request-id check.
-std::optional<std::string> request_id_from_headers(const HeaderMap& headers);
-void extract_user_metadata(const HeaderMap& headers, std::map<std::string, std::string>& out);
-std::map<std::string, std::string> user_metadata_from_headers(const HeaderMap& headers);
+std::optional<std::string> request_id_from_headers(const platform::HttpHeaders& headers);
+void extract_user_metadata(const platform::HttpHeaders& headers, std::map<std::string, std::string>& out);
+std::map<std::string, std::string> user_metadata_from_headers(const platform::HttpHeaders& headers);
 
 // The metadata of a file as its download answer reports it.
 struct FileMeta {
@@ -55,6 +56,6 @@ struct FileMeta {
 };
 
 // Every field but `response` from the answer's headers.
-FileMeta file_meta_from_headers(const HeaderMap& headers);
+FileMeta file_meta_from_headers(const platform::HttpHeaders& headers);
 
 }  // namespace zib::kelmor::domain

@@ -32,7 +32,7 @@ std::string mask_sensitive_text(const KelmorClient& client, std::string_view tex
 }
 
 std::optional<KelmorClientError> parse_fep_error_response(const KelmorClient& client, std::uint16_t status,
-                                                          const HeaderMap& headers, std::string_view body,
+                                                          const platform::HttpHeaders& headers, std::string_view body,
                                                           const std::vector<std::string>& sensitive_values) {
   if (status < 300) return std::nullopt;
   std::optional<std::string> header_id;
@@ -65,13 +65,14 @@ std::optional<KelmorClientError> parse_fep_error_response(const KelmorClient& cl
   return KelmorClientError::fep(std::move(error));
 }
 
-HeaderMap mask_answer_headers(const platform::HttpHeaders& headers, const std::vector<std::string>& sensitive_values) {
+platform::HttpHeaders mask_answer_headers(const platform::HttpHeaders& headers,
+                                          const std::vector<std::string>& sensitive_values) {
   platform::HttpHeaders masked;
   for (const auto& [name, value] : headers.entries()) masked.add(name, platform::mask_values(value, sensitive_values, kMask));
   return platform::with_lower_case_names(masked);
 }
 
-KelmorResponseMeta read_response_information(std::uint16_t status, const HeaderMap& headers) {
+KelmorResponseMeta read_response_information(std::uint16_t status, const platform::HttpHeaders& headers) {
   KelmorResponseMeta meta;
   meta.request_id = request_id_from_headers(headers).value_or(std::string());
   for (const auto& [name, value] : headers.entries()) {
@@ -81,7 +82,7 @@ KelmorResponseMeta read_response_information(std::uint16_t status, const HeaderM
   return meta;
 }
 
-KelmorClientError unauthorized_after_refresh_error(const KelmorClient& client, const HeaderMap& headers,
+KelmorClientError unauthorized_after_refresh_error(const KelmorClient& client, const platform::HttpHeaders& headers,
                                                    const std::vector<std::string>& sensitive_values) {
   std::string suffix;
   if (auto id = request_id_from_headers(headers)) {
@@ -97,7 +98,8 @@ KelmorClientError record_transport_failure(const KelmorClient& client, platform:
   return KelmorClientError::http(std::move(error));
 }
 
-void record_response_request_id(const KelmorClient& client, std::uint16_t status, const HeaderMap& headers) {
+void record_response_request_id(const KelmorClient& client, std::uint16_t status,
+                                const platform::HttpHeaders& headers) {
   auto id = request_id_from_headers(headers);
   client.state().request_tracker->record_request_id(
       id ? std::optional<std::string_view>(*id) : std::nullopt, status >= 200 && status <= 299);

@@ -26,23 +26,24 @@ std::string mask_sensitive_text(const KelmorClient& client, std::string_view tex
 // The service error of an answer with status 300 or more (redirects are
 // never followed, so a 3xx answer is refused as well); nothing below 300.
 std::optional<KelmorClientError> parse_fep_error_response(const KelmorClient& client, std::uint16_t status,
-                                                          const HeaderMap& headers, std::string_view body,
+                                                          const platform::HttpHeaders& headers, std::string_view body,
                                                           const std::vector<std::string>& sensitive_values);
 
 // The header fields of an answer with every value this attempt sent as a
 // secret masked: a request id or any other field that echoes them shows
 // "***" instead, wherever it is printed or stored.
-HeaderMap mask_answer_headers(const platform::HttpHeaders& headers, const std::vector<std::string>& sensitive_values);
+platform::HttpHeaders mask_answer_headers(const platform::HttpHeaders& headers,
+                                          const std::vector<std::string>& sensitive_values);
 
 // Request id, visible headers, status.
-KelmorResponseMeta read_response_information(std::uint16_t status, const HeaderMap& headers);
+KelmorResponseMeta read_response_information(std::uint16_t status, const platform::HttpHeaders& headers);
 
 // "HTTP 401 [login_required] Access Token remained unauthorized after one
 // refresh{ (RequestId: ..)}; run jov-kelmor auth login".
-KelmorClientError unauthorized_after_refresh_error(const KelmorClient& client, const HeaderMap& headers,
+KelmorClientError unauthorized_after_refresh_error(const KelmorClient& client, const platform::HttpHeaders& headers,
                                                    const std::vector<std::string>& sensitive_values);
 
 KelmorClientError record_transport_failure(const KelmorClient& client, platform::HttpError error);
-void record_response_request_id(const KelmorClient& client, std::uint16_t status, const HeaderMap& headers);
+void record_response_request_id(const KelmorClient& client, std::uint16_t status, const platform::HttpHeaders& headers);
 
 }  // namespace zib::kelmor::domain

@@ -2,7 +2,7 @@
 
 namespace zib::kelmor::domain {
 
-platform::Expected<void, std::string> LimitedBody::start(const HeaderMap& headers) {
+platform::Expected<void, std::string> LimitedBody::start(const platform::HttpHeaders& headers) {
   if (auto length = announced_length(headers); length && *length > kBodyLimitBytes) {
     too_large_ = *length;
     return platform::Unexpected(std::string("response body too large"));
@@ -28,7 +28,8 @@ platform::Expected<std::string, KelmorClientError> LimitedBody::take(const Autho
   return std::move(bytes_);
 }
 
-platform::Expected<void, std::string> EmptyResponseStep::on_head(std::uint16_t status, const HeaderMap& headers) {
+platform::Expected<void, std::string> EmptyResponseStep::on_head(std::uint16_t status,
+                                                                 const platform::HttpHeaders& headers) {
   body_ = LimitedBody();
   refused_ = status >= 300;
   return refused_ ? body_.start(headers) : platform::Expected<void, std::string>{};
@@ -55,7 +56,7 @@ platform::Expected<void, KelmorClientError> EmptyResponseStep::finish(const Kelm
   return {};
 }
 
-platform::Expected<void, std::string> RawResponseStep::on_head(std::uint16_t, const HeaderMap& headers) {
+platform::Expected<void, std::string> RawResponseStep::on_head(std::uint16_t, const platform::HttpHeaders& headers) {
   body_ = LimitedBody();
   if (headers_only_) return {};
   return body_.start(headers);

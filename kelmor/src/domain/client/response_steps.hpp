@@ -26,7 +26,7 @@ inline constexpr std::uint64_t kBodyLimitBytes = platform::kInMemoryBodyLimit;
 // read) it stops the transfer and remembers the size.
 class LimitedBody {
  public:
-  platform::Expected<void, std::string> start(const HeaderMap& headers);
+  platform::Expected<void, std::string> start(const platform::HttpHeaders& headers);
   platform::Expected<void, std::string> append(std::string_view chunk);
   // "response body too large: {} bytes", or the read failure, or the bytes.
   platform::Expected<std::string, KelmorClientError> take(const AuthorizedResponse& response);
@@ -56,7 +56,7 @@ platform::Expected<T, KelmorClientError> decode_json_answer(const KelmorClient& 
 template <typename T>
 class JsonResponseStep final : public ResponseStep {
  public:
-  platform::Expected<void, std::string> on_head(std::uint16_t, const HeaderMap& headers) override {
+  platform::Expected<void, std::string> on_head(std::uint16_t, const platform::HttpHeaders& headers) override {
     body_ = LimitedBody();
     return body_.start(headers);
   }
@@ -81,7 +81,7 @@ class JsonResponseStep final : public ResponseStep {
 // service error of its body.
 class EmptyResponseStep final : public ResponseStep {
  public:
-  platform::Expected<void, std::string> on_head(std::uint16_t status, const HeaderMap& headers) override;
+  platform::Expected<void, std::string> on_head(std::uint16_t status, const platform::HttpHeaders& headers) override;
   platform::Expected<void, std::string> on_body(std::string_view chunk) override;
   platform::Expected<void, KelmorClientError> finish(const KelmorClient& client,
                                                      AuthorizedResponse& response) override;
@@ -100,7 +100,7 @@ class RawResponseStep final : public ResponseStep {
   // A HEAD answer announces the length of a body it never sends: with
   // `headers_only` that length is not held against the body limit.
   explicit RawResponseStep(bool headers_only) : headers_only_(headers_only) {}
-  platform::Expected<void, std::string> on_head(std::uint16_t status, const HeaderMap& headers) override;
+  platform::Expected<void, std::string> on_head(std::uint16_t status, const platform::HttpHeaders& headers) override;
   platform::Expected<void, std::string> on_body(std::string_view chunk) override;
   platform::Expected<void, KelmorClientError> finish(const KelmorClient& client,
                                                      AuthorizedResponse& response) override;

@@ -26,7 +26,8 @@ AttemptBodyHandler route_answer(AttemptRouting& routing, ResponseStep& step, Ret
                                 bool attempts_left) {
   AttemptBodyHandler handler;
   handler.on_head = [&routing, &step, variant, may_repeat, attempts_left](
-                        std::uint16_t status, const HeaderMap& headers) -> platform::Expected<void, std::string> {
+                        std::uint16_t status,
+                        const platform::HttpHeaders& headers) -> platform::Expected<void, std::string> {
     if (variant == RetryVariant::Decoding && status == 401) {
       routing.route = AnswerRoute::Unauthorized;
       return {};
@@ -145,7 +146,7 @@ DriveAttempt attempt_once(const KelmorClient& client, const KelmorRequest& reque
 
 }  // namespace
 
-std::optional<std::uint64_t> announced_length(const HeaderMap& headers) {
+std::optional<std::uint64_t> announced_length(const platform::HttpHeaders& headers) {
   auto value = headers.get("content-length");
   if (!value) return std::nullopt;
   return parse_unsigned_decimal(*value);

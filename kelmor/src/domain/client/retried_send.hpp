@@ -28,7 +28,7 @@ inline constexpr std::uint64_t kDrainLimitBytes = 10'485'760;
 class ResponseStep {
  public:
   virtual ~ResponseStep() = default;
-  virtual platform::Expected<void, std::string> on_head(std::uint16_t status, const HeaderMap& headers) = 0;
+  virtual platform::Expected<void, std::string> on_head(std::uint16_t status, const platform::HttpHeaders& headers) = 0;
   virtual platform::Expected<void, std::string> on_body(std::string_view chunk) = 0;
   // The answer ended, whole or with response.body_error set. A failure is
   // repeated by the loop's rules for decoding failures.
@@ -52,6 +52,6 @@ RetryOutcome send_with_retry(const KelmorClient& client, const KelmorRequest& re
                              RetryVariant variant = RetryVariant::Decoding, const AccessTokenProvider& tokens = nullptr);
 
 // The exact body length an answer announces, when it does.
-std::optional<std::uint64_t> announced_length(const HeaderMap& headers);
+std::optional<std::uint64_t> announced_length(const platform::HttpHeaders& headers);
 
 }  // namespace zib::kelmor::domain

@@ -35,7 +35,7 @@ struct JsonCall {
   std::string path;  // identifiers inserted as they are
   std::optional<QueryPairs> query;
   std::optional<std::string> json_body;
-  HeaderMap headers;
+  platform::HttpHeaders headers;
 };
 
 KelmorRequest json_request(JsonCall call);

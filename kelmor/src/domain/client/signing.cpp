@@ -111,7 +111,7 @@ std::string canonical_query(std::string_view url_text) {
 
 SignatureParts compute_fep_signature(const SigningCredentials& credentials, std::string_view region,
                                      std::string_view method, std::string_view path, std::string_view url_text,
-                                     const HeaderMap& headers, std::string_view timestamp) {
+                                     const platform::HttpHeaders& headers, std::string_view timestamp) {
   std::string date(timestamp.substr(0, 8));
   std::vector<std::pair<std::string, std::string>> signed_list;
   for (const auto& [name, value] : headers.entries()) {
@@ -158,7 +158,7 @@ SignatureParts compute_fep_signature(const SigningCredentials& credentials, std:
 platform::Expected<void, KelmorClientError> sign_fep_request(const SigningCredentials& credentials,
                                                              std::string_view region, std::string_view method,
                                                              std::string_view path, std::string_view url_text,
-                                                             HeaderMap& headers,
+                                                             platform::HttpHeaders& headers,
                                                              std::chrono::system_clock::time_point now) {
   std::string timestamp = platform::format_compact_utc(now);
   if (!is_valid_header_value(timestamp)) {

@@ -45,13 +45,13 @@ struct SignatureParts {
 // The canonical request, string to sign and signature for these inputs.
 SignatureParts compute_fep_signature(const SigningCredentials& credentials, std::string_view region,
                                      std::string_view method, std::string_view path, std::string_view url_text,
-                                     const HeaderMap& headers, std::string_view timestamp);
+                                     const platform::HttpHeaders& headers, std::string_view timestamp);
 
 // Sets x-date, x-security-token (with a token) and Authorization on the
 // attempt's headers, signed at `now`.
 platform::Expected<void, KelmorClientError> sign_fep_request(
-    const SigningCredentials& credentials, std::string_view region, std::string_view method,
-    std::string_view path, std::string_view url_text, HeaderMap& headers,
+    const SigningCredentials& credentials, std::string_view region, std::string_view method, std::string_view path,
+    std::string_view url_text, platform::HttpHeaders& headers,
     std::chrono::system_clock::time_point now = std::chrono::system_clock::now());
 
 }  // namespace zib::kelmor::domain

@@ -1,8 +1,8 @@
 #pragma once
 
-// The header fields of one drive request or answer, in the shared header
-// container. Every name the drive client sets is lower case, and answers
-// are taken in with their names lower-cased (platform::with_lower_case_names),
+// The rules the drive client holds header values to. Its header fields are
+// platform::HttpHeaders: every name it sets is lower case, and answers are
+// taken in with their names lower-cased (platform::with_lower_case_names),
 // so names read back from entries() are lower case.
 
 #include <string_view>
@@ -10,8 +10,6 @@
 #include "platform/http/http_headers.hpp"
 
 namespace zib::kelmor::domain {
-
-using HeaderMap = platform::HttpHeaders;
 
 // The reason given when a header value to send or read is not visible text.
 inline constexpr std::string_view kHeaderValueError = "failed to parse header value";

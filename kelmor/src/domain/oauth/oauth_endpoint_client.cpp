@@ -88,7 +88,8 @@ platform::Expected<OAuthAnswer, OAuthFailure> post_oauth_form(const OAuthEndpoin
   return answer;
 }
 
-OAuthErrorResponse parse_oauth_error_response(std::uint16_t status, const HeaderMap& headers, std::string_view body) {
+OAuthErrorResponse parse_oauth_error_response(std::uint16_t status, const platform::HttpHeaders& headers,
+                                              std::string_view body) {
   OAuthErrorResponse error;
   error.status = status;
   auto parsed = read_json_record<OAuthErrorBody>(body);

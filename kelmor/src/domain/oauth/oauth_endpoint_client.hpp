@@ -57,7 +57,7 @@ platform::Expected<Url, OAuthFailure> oauth_endpoint_url(const Url& base, std::s
 // A complete answer of the authorization server, its body bounded.
 struct OAuthAnswer {
   std::uint16_t status = 0;
-  HeaderMap headers;
+  platform::HttpHeaders headers;
   std::string body;
 };
 
@@ -66,7 +66,8 @@ struct OAuthAnswer {
 platform::Expected<OAuthAnswer, OAuthFailure> post_oauth_form(const OAuthEndpointClient& client,
                                                               std::string_view relative_path, std::string form);
 
-OAuthErrorResponse parse_oauth_error_response(std::uint16_t status, const HeaderMap& headers, std::string_view body);
+OAuthErrorResponse parse_oauth_error_response(std::uint16_t status, const platform::HttpHeaders& headers,
+                                              std::string_view body);
 
 // "invalid OAuth response: {}", the kind HTTP, or the error answer's own
 // error with `action` ("OAuth authorization failed" or "OAuth Token refresh

@@ -26,7 +26,7 @@ platform::IoErrorKind io_kind_of(const platform::HttpError& error) {
 // Why an accepted answer does not carry the bytes `asked` (the request's
 // Range, absent for the whole file) names, or nothing.
 std::optional<std::string> unasked_bytes(const std::optional<std::string>& asked, std::uint16_t status,
-                                         const HeaderMap& headers) {
+                                         const platform::HttpHeaders& headers) {
   handler_common::GetAnswerHead head;
   head.status = status;
   head.content_range = headers.get("content-range");
@@ -44,7 +44,7 @@ class StreamingStep final : public ResponseStep {
   StreamingStep(const DownloadConsumerFactory& consumers, std::optional<std::string> asked_range)
       : consumers_(consumers), asked_range_(std::move(asked_range)) {}
 
-  platform::Expected<void, std::string> on_head(std::uint16_t status, const HeaderMap& headers) override {
+  platform::Expected<void, std::string> on_head(std::uint16_t status, const platform::HttpHeaders& headers) override {
     consumer_.reset();
     failure_.reset();
     refused_ = status >= 300;

@@ -37,7 +37,7 @@ OperationResult<DeleteFileOutput> delete_file(const KelmorClient& client, const 
 }
 
 OperationResult<CopyFileOutput> copy_file(const KelmorClient& client, const CopyFileRequest& request) {
-  HeaderMap headers;
+  platform::HttpHeaders headers;
   if (request.copy_source_if_match) {
     if (!is_valid_header_value(*request.copy_source_if_match)) {
       return platform::Unexpected(
@@ -58,7 +58,7 @@ OperationResult<RenameFileOutput> rename_file(const KelmorClient& client, const 
                        std::nullopt, write_json_body(body), {}});
 }
 
-HeadFileOutput head_file_output_from_headers(const HeaderMap& headers) {
+HeadFileOutput head_file_output_from_headers(const platform::HttpHeaders& headers) {
   HeadFileOutput output = file_meta_from_headers(headers);
   // A HEAD answer may name a folder under either header.
   output.is_folder = output.is_folder || header_string(headers, "x-fep-is-folder") == "true";

@@ -26,6 +26,6 @@ OperationResult<RenameFolderOutput> rename_folder(const KelmorClient& client, co
 OperationResult<DeleteFolderOutput> delete_folder(const KelmorClient& client, const DeleteFolderInput& input);
 
 // The file metadata that the headers of a HEAD answer report.
-HeadFileOutput head_file_output_from_headers(const HeaderMap& headers);
+HeadFileOutput head_file_output_from_headers(const platform::HttpHeaders& headers);
 
 }  // namespace zib::kelmor::domain

@@ -11,6 +11,7 @@
 #include "kelmor/src/domain/token_manager/refresh_lock.hpp"
 #include "kelmor/src/domain/types/read_record.hpp"
 #include "kelmor/src/domain/types/request_bodies.hpp"
+#include "platform/http/retry_loop.hpp"
 #include "platform/text/whitespace.hpp"
 #include "platform/time/format.hpp"
 #include "platform/time/parse.hpp"
@@ -58,6 +59,45 @@ std::chrono::milliseconds refresh_retry_delay(const OAuthFailure& failure, std::
     delay = std::chrono::milliseconds(200LL << std::min<std::uint32_t>(attempt, 16));
   }
   return std::min<std::chrono::milliseconds>(delay, kMaxRefreshDelay);
+}
+
+// One token request: the granted tokens, or why there are none.
+using RefreshOutcome = platform::Expected<TokenResponse, OAuthFailure>;
+
+RefreshOutcome request_refreshed_token(const OAuthEndpointClient& client, const std::string& refresh_token,
+                                       const std::string& client_id) {
+  auto answer = post_oauth_form(client, "v1/oauth/token", write_form(RefreshTokenForm{refresh_token, client_id}));
+  if (!answer) return platform::Unexpected(OAuthFailure(answer.error()));
+  if (answer->status < 200 || answer->status > 299) {
+    OAuthFailure refused = parse_oauth_error_response(answer->status, answer->headers, answer->body);
+    return platform::Unexpected(std::move(refused));
+  }
+  auto token = read_json_record<TokenResponse>(answer->body);
+  if (!token) return platform::Unexpected(OAuthFailure(OAuthInvalidResponse{"response JSON does not match contract"}));
+  return std::move(*token);
+}
+
+// Sends the token request up to `retries` more times while it fails in a
+// way worth another try, after refresh_retry_delay. The waits are plain
+// sleeps: a shutdown request neither cuts them short nor stops the retries.
+RefreshOutcome run_refresh_attempts(const OAuthEndpointClient& client, const std::string& refresh_token,
+                                    const std::string& client_id, std::uint32_t retries) {
+  platform::RetryPlan<RefreshOutcome> plan;
+  plan.max_retries = retries;
+  plan.attempt = [&](const platform::AttemptTurn&) {
+    return request_refreshed_token(client, refresh_token, client_id);
+  };
+  plan.retry_delay = [](const RefreshOutcome& outcome,
+                        std::uint32_t index) -> std::optional<std::chrono::milliseconds> {
+    if (outcome || !is_retryable_refresh_failure(outcome.error())) return std::nullopt;
+    return refresh_retry_delay(outcome.error(), index);
+  };
+  plan.pacing.wait = [](std::chrono::milliseconds delay) {
+    std::this_thread::sleep_for(delay);
+    return false;
+  };
+  plan.pacing.stop_requested = [] { return false; };
+  return platform::run_retry_loop(plan);
 }
 
 // Removes the profile's OAuth entry when it still holds the refresh token
@@ -177,33 +217,10 @@ CliResult<std::string> refresh_access_token(const infra::StoredOAuthCredentials&
 
   const std::uint32_t retries =
       std::min(manager.http_settings.max_retry_count.value_or(3), kMaxRefreshRetries);
-  std::optional<TokenResponse> granted;
-  std::optional<OAuthFailure> final_failure;
-  for (std::uint32_t attempt = 0; attempt <= retries; ++attempt) {
-    std::optional<OAuthFailure> failure;
-    auto answer = post_oauth_form(*client, "v1/oauth/token",
-                                  write_form(RefreshTokenForm{refresh_token, client_id}));
-    if (!answer) {
-      failure = answer.error();
-    } else if (answer->status >= 200 && answer->status <= 299) {
-      auto token = read_json_record<TokenResponse>(answer->body);
-      if (token) {
-        granted = std::move(*token);
-        break;
-      }
-      failure = OAuthInvalidResponse{"response JSON does not match contract"};
-    } else {
-      failure = parse_oauth_error_response(answer->status, answer->headers, answer->body);
-    }
-    if (attempt < retries && is_retryable_refresh_failure(*failure)) {
-      std::this_thread::sleep_for(refresh_retry_delay(*failure, attempt));
-      continue;
-    }
-    final_failure = std::move(failure);
-    break;
-  }
-  if (!granted) {
-    const auto* answer = std::get_if<OAuthErrorResponse>(&*final_failure);
+  const RefreshOutcome outcome = run_refresh_attempts(*client, refresh_token, client_id, retries);
+  if (!outcome) {
+    const OAuthFailure& final_failure = outcome.error();
+    const auto* answer = std::get_if<OAuthErrorResponse>(&final_failure);
     if (answer && answer->error == "invalid_grant") {
       if (auto discarded = discard_rejected_oauth_credentials(manager, refresh_token); !discarded) {
         return platform::Unexpected(discarded.error());
@@ -211,12 +228,12 @@ CliResult<std::string> refresh_access_token(const infra::StoredOAuthCredentials&
       return platform::Unexpected(
           login_required_with_request_id("Refresh Token is invalid, expired, or revoked", answer->request_id));
     }
-    return platform::Unexpected(oauth_failure_to_cli_error(*final_failure, kRefreshFailed));
+    return platform::Unexpected(oauth_failure_to_cli_error(final_failure, kRefreshFailed));
   }
-
-  auto renewed = credentials_from_token_response(*granted, *stored.instance_id, kept_user_id,
-                                                 client->base_url.to_string(),
-                                                 "Token response instance_id does not match stored credentials");
+  const TokenResponse& granted = *outcome;
+  auto renewed =
+      credentials_from_token_response(granted, *stored.instance_id, kept_user_id, client->base_url.to_string(),
+                                      "Token response instance_id does not match stored credentials");
   if (!renewed) return platform::Unexpected(renewed.error());
   auto file = infra::read_credentials_file(manager.credentials_path);
   if (!file) return platform::Unexpected(file.error());
@@ -234,7 +251,7 @@ CliResult<std::string> refresh_access_token(const infra::StoredOAuthCredentials&
   if (auto saved = infra::save_credentials_file(*file, manager.credentials_path); !saved) {
     return platform::Unexpected(saved.error());
   }
-  return granted->access_token;
+  return granted.access_token;
 }
 
 CliResult<std::string> refresh_if_needed(const TokenManager& manager,

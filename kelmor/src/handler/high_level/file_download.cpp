@@ -18,8 +18,6 @@
 #include "kelmor/src/handler/common/local_paths.hpp"
 #include "kelmor/src/handler/common/progress_plans.hpp"
 #include "platform/checksum/crc64.hpp"
-#include "platform/concurrency/shutdown_signal.hpp"
-#include "platform/http/retry_timing.hpp"
 
 namespace zib::kelmor::handler {
 namespace {
@@ -278,9 +276,6 @@ HighLevelResult<void> parallel_range_download(const domain::KelmorClient& client
   // fetched again, as a whole download that fails its CRC-64 is, within the
   // client's retry budget and after its back-off.
   job.crc_retries = client.max_retry_count();
-  job.crc_retry_wait = [](std::uint32_t attempt) {
-    return platform::wait_for_shutdown(platform::retry_backoff_delay(attempt));
-  };
   // A size the destination cannot hold is refused before its plan is made.
   if (auto room = handler_common::check_room_for_ranged_download(job); !room) {
     return platform::Unexpected(std::move(room).error());

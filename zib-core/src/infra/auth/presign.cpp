@@ -18,11 +18,11 @@ constexpr std::int64_t kCopySourceValiditySeconds = 3600;
 }  // namespace
 
 QueryMap presign_v4_query(const RequestSigner& signer, std::string_view method, std::string_view path,
-                          const QueryMap& query, const HeaderMap& headers, std::uint64_t expiry_seconds,
+                          const QueryMap& query, const platform::HttpHeaders& headers, std::uint64_t expiry_seconds,
                           platform::SystemTimePoint now) {
   const V4Time time = v4_time(signer, now);
-  HeaderMap signed_headers = headers;
-  if (signer.security_token) signed_headers["x-zib-security-token"] = *signer.security_token;
+  platform::HttpHeaders signed_headers = headers;
+  if (signer.security_token) signed_headers.set("x-zib-security-token", *signer.security_token);
 
   QueryMap out = query;
   out["X-Zib-Algorithm"] = "ZIB4-HMAC-SHA256";
@@ -52,14 +52,14 @@ QueryMap presign_v1_query(const RequestSigner& signer, std::string_view method, 
 }
 
 QueryMap presign_query(const RequestSigner& signer, std::string_view method, std::string_view path,
-                       const QueryMap& query, const HeaderMap& headers, std::uint64_t expiry_seconds,
+                       const QueryMap& query, const platform::HttpHeaders& headers, std::uint64_t expiry_seconds,
                        platform::SystemTimePoint now) {
   if (signer.scheme == SigningScheme::V1) return presign_v1_query(signer, method, path, query, expiry_seconds, now);
   return presign_v4_query(signer, method, path, query, headers, expiry_seconds, now);
 }
 
 QueryMap presign_query(const RequestSigner& signer, std::string_view method, std::string_view path,
-                       const QueryMap& query, const HeaderMap& headers, std::uint64_t expiry_seconds) {
+                       const QueryMap& query, const platform::HttpHeaders& headers, std::uint64_t expiry_seconds) {
   return presign_query(signer, method, path, query, headers, expiry_seconds, std::chrono::system_clock::now());
 }
 
@@ -70,17 +70,14 @@ std::string v1_copy_source_signature(const RequestSigner& signer, std::string_vi
   return v1_signature_value(signer, expiration, signature, now);
 }
 
-void add_copy_source_signature(const RequestSigner& signer, std::string_view method, HeaderMap& headers,
+void add_copy_source_signature(const RequestSigner& signer, std::string_view method, platform::HttpHeaders& headers,
                                platform::SystemTimePoint now) {
-  const auto source = std::find_if(headers.begin(), headers.end(), [](const auto& entry) {
-    return platform::header_name_equals(entry.first, "x-zib-copy-source");
-  });
-  if (source == headers.end() || signer.scheme == SigningScheme::V4) return;
-  std::string value = v1_copy_source_signature(signer, method, source->second, now);
-  headers["X-Zib-Copy-Signature"] = std::move(value);
+  const std::optional<std::string> source = headers.get("x-zib-copy-source");
+  if (!source || signer.scheme == SigningScheme::V4) return;
+  headers.set("X-Zib-Copy-Signature", v1_copy_source_signature(signer, method, *source, now));
 }
 
-void add_copy_source_signature(const RequestSigner& signer, std::string_view method, HeaderMap& headers) {
+void add_copy_source_signature(const RequestSigner& signer, std::string_view method, platform::HttpHeaders& headers) {
   add_copy_source_signature(signer, method, headers, std::chrono::system_clock::now());
 }
 

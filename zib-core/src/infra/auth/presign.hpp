@@ -16,16 +16,16 @@ namespace zib::infra {
 
 // The caller's query entries plus the signing entries of the signer's scheme.
 QueryMap presign_query(const RequestSigner& signer, std::string_view method, std::string_view path,
-                       const QueryMap& query, const HeaderMap& headers, std::uint64_t expiry_seconds,
+                       const QueryMap& query, const platform::HttpHeaders& headers, std::uint64_t expiry_seconds,
                        platform::SystemTimePoint now);
 QueryMap presign_query(const RequestSigner& signer, std::string_view method, std::string_view path,
-                       const QueryMap& query, const HeaderMap& headers, std::uint64_t expiry_seconds);
+                       const QueryMap& query, const platform::HttpHeaders& headers, std::uint64_t expiry_seconds);
 
 // X-Zib-Algorithm, -Credential, -Date, -Expires (the duration), -SignedHeaders,
 // -Security-Token (with a token) and -Signature over an UNSIGNED-PAYLOAD
 // canonical request.
 QueryMap presign_v4_query(const RequestSigner& signer, std::string_view method, std::string_view path,
-                          const QueryMap& query, const HeaderMap& headers, std::uint64_t expiry_seconds,
+                          const QueryMap& query, const platform::HttpHeaders& headers, std::uint64_t expiry_seconds,
                           platform::SystemTimePoint now);
 // zib-algorithm, zib-expiration (the end time), zib-signame (empty),
 // zib-credentials and zib-signature; x-zib-security-token rides along unsigned.
@@ -37,9 +37,9 @@ std::string v1_copy_source_signature(const RequestSigner& signer, std::string_vi
                                      std::string_view copy_source, platform::SystemTimePoint now);
 // Under V1, adds X-Zib-Copy-Signature for the first header named
 // x-zib-copy-source (any letter case); under V4, or without one, does nothing.
-void add_copy_source_signature(const RequestSigner& signer, std::string_view method, HeaderMap& headers,
+void add_copy_source_signature(const RequestSigner& signer, std::string_view method, platform::HttpHeaders& headers,
                                platform::SystemTimePoint now);
-void add_copy_source_signature(const RequestSigner& signer, std::string_view method, HeaderMap& headers);
+void add_copy_source_signature(const RequestSigner& signer, std::string_view method, platform::HttpHeaders& headers);
 
 struct FormAuthPrep {
   std::string algorithm;   // "ZIB4-HMAC-SHA256" or "ZIB-HMAC-SHA256"

@@ -45,18 +45,18 @@ std::string derive_signing_key(const RequestSigner& signer, std::string_view dat
 
 std::string canonical_query(const QueryMap& query) { return join_pairs(query, "&", true); }
 
-std::string signed_header_names(const HeaderMap& headers) {
+std::string signed_header_names(const platform::HttpHeaders& headers) {
   std::string out;
-  for (const auto& entry : headers) {
+  for (const auto& entry : platform::sorted_by_name(headers)) {
     if (!out.empty()) out += ';';
     out += platform::ascii_lower(entry.first);
   }
   return out;
 }
 
-std::string canonical_headers(const HeaderMap& headers) {
+std::string canonical_headers(const platform::HttpHeaders& headers) {
   std::string out;
-  for (const auto& [name, value] : headers) {
+  for (const auto& [name, value] : platform::sorted_by_name(headers)) {
     if (!out.empty()) out += '\n';
     out += platform::ascii_lower(name);
     out += ':';
@@ -67,7 +67,7 @@ std::string canonical_headers(const HeaderMap& headers) {
 }
 
 std::string v4_canonical_request(std::string_view method, std::string_view path, const QueryMap& query,
-                                 const HeaderMap& headers, std::string_view payload_hash) {
+                                 const platform::HttpHeaders& headers, std::string_view payload_hash) {
   std::string out(method);
   out += '\n';
   out += canonical_uri(path);
@@ -115,13 +115,13 @@ std::string v4_signature(const RequestSigner& signer, std::string_view date, std
 }
 
 V4SignedParts sign_v4_headers(const RequestSigner& signer, std::string_view method, std::string_view path,
-                              const QueryMap& query, const HeaderMap& headers, std::string_view payload_hash,
-                              platform::SystemTimePoint now) {
+                              const QueryMap& query, const platform::HttpHeaders& headers,
+                              std::string_view payload_hash, platform::SystemTimePoint now) {
   const V4Time time = v4_time(signer, now);
-  HeaderMap signed_headers = headers;
-  signed_headers["x-zib-date"] = time.datetime;
-  if (signer.security_token) signed_headers["x-zib-security-token"] = *signer.security_token;
-  signed_headers["x-zib-content-sha256"] = std::string(payload_hash);
+  platform::HttpHeaders signed_headers = headers;
+  signed_headers.set("x-zib-date", time.datetime);
+  if (signer.security_token) signed_headers.set("x-zib-security-token", *signer.security_token);
+  signed_headers.set("x-zib-content-sha256", std::string(payload_hash));
 
   const std::string canonical = v4_canonical_request(method, path, query, signed_headers, payload_hash);
   const std::string signature = v4_signature(signer, time.date, v4_string_to_sign(time.datetime, time.scope, canonical));
@@ -172,10 +172,11 @@ std::string v1_credentials(const RequestSigner& signer, std::string_view date) {
 }
 
 std::string sign_v1_headers(const RequestSigner& signer, std::string_view method, std::string_view path,
-                            const QueryMap& query, const HeaderMap& headers, platform::SystemTimePoint now) {
+                            const QueryMap& query, const platform::HttpHeaders& headers,
+                            platform::SystemTimePoint now) {
   const std::int64_t expiration = platform::to_unix_seconds(now) + kV1ValiditySeconds;
   std::vector<std::pair<std::string, std::string>> selected;
-  for (const auto& [name, value] : headers) {
+  for (const auto& [name, value] : headers.entries()) {
     std::string lower = platform::ascii_lower(name);
     if (lower == "x-zib-copy-destination" || lower == "x-zib-copy-source" || lower == "range") {
       selected.emplace_back(std::move(lower), value);
@@ -193,30 +194,26 @@ std::string v1_signature_value(const RequestSigner& signer, std::int64_t expirat
          std::string(signature) + ",credentials=" + v1_credentials(signer, platform::format_compact_date(now));
 }
 
-HeaderMap sign_request(const RequestSigner& signer, std::string_view method, std::string_view path,
-                       const QueryMap& query, const HeaderMap& headers, std::string_view payload_hash,
-                       platform::SystemTimePoint now) {
-  HeaderMap out;
+platform::HttpHeaders sign_request(const RequestSigner& signer, std::string_view method, std::string_view path,
+                                   const QueryMap& query, const platform::HttpHeaders& headers,
+                                   std::string_view payload_hash, platform::SystemTimePoint now) {
+  platform::HttpHeaders out;
   if (signer.scheme == SigningScheme::V1) {
-    out["X-Zib-Signature"] = sign_v1_headers(signer, method, path, query, headers, now);
+    out.add("X-Zib-Signature", sign_v1_headers(signer, method, path, query, headers, now));
   } else {
     V4SignedParts parts = sign_v4_headers(signer, method, path, query, headers, payload_hash, now);
-    out["Authorization"] = std::move(parts.authorization);
-    out["x-zib-date"] = std::move(parts.date);
-    out["x-zib-content-sha256"] = std::move(parts.content_sha256);
+    out.add("Authorization", std::move(parts.authorization));
+    out.add("x-zib-content-sha256", std::move(parts.content_sha256));
+    out.add("x-zib-date", std::move(parts.date));
   }
-  if (signer.security_token) out["x-zib-security-token"] = *signer.security_token;
+  if (signer.security_token) out.add("x-zib-security-token", *signer.security_token);
   return out;
 }
 
-HeaderMap sign_request(const RequestSigner& signer, std::string_view method, std::string_view path,
-                       const QueryMap& query, const HeaderMap& headers, std::string_view payload_hash) {
+platform::HttpHeaders sign_request(const RequestSigner& signer, std::string_view method, std::string_view path,
+                                   const QueryMap& query, const platform::HttpHeaders& headers,
+                                   std::string_view payload_hash) {
   return sign_request(signer, method, path, query, headers, payload_hash, std::chrono::system_clock::now());
-}
-
-bool has_header(const HeaderMap& headers, std::string_view name) {
-  return std::any_of(headers.begin(), headers.end(),
-                     [&](const auto& entry) { return platform::header_name_equals(entry.first, name); });
 }
 
 }  // namespace zib::infra

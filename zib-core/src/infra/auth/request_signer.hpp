@@ -17,14 +17,13 @@
 #include <utility>
 #include <vector>
 
+#include "platform/http/http_headers.hpp"
 #include "platform/time/unix_time.hpp"
 
 namespace zib::infra {
 
 enum class SigningScheme { V4, V1 };
 
-// Ordered by the bytes of the key exactly as stored (letter case kept).
-using HeaderMap = std::map<std::string, std::string>;
 using QueryMap = std::map<std::string, std::string>;
 
 // The SHA-256 of no bytes: the payload hash of a request without a body.
@@ -45,7 +44,7 @@ struct V4SignedParts {
   std::string date;  // the "%Y%m%dT%H%M%SZ" reading
   std::string content_sha256;
   std::optional<std::string> security_token;
-  HeaderMap signed_headers;  // the header map that was signed
+  platform::HttpHeaders signed_headers;  // the header fields that were signed
 };
 
 // k1 = HMAC(secret, date), k2 = HMAC(k1, region), k3 = HMAC(k2, service),
@@ -54,14 +53,15 @@ std::string derive_signing_key(const RequestSigner& signer, std::string_view dat
 
 // "key=value" pairs in map order, both encoded, joined with "&".
 std::string canonical_query(const QueryMap& query);
-// Header names in map order, lower-cased, joined with ";".
-std::string signed_header_names(const HeaderMap& headers);
-// "name:value" lines in map order (names lower-cased, values trimmed),
+// The signed headers' names in platform::sorted_by_name order, lower-cased,
+// joined with ";".
+std::string signed_header_names(const platform::HttpHeaders& headers);
+// "name:value" lines in the same order (names lower-cased, values trimmed),
 // joined with "\n" and ended by one "\n" (just "\n" for no header).
-std::string canonical_headers(const HeaderMap& headers);
-// The V4 canonical request over an already completed header map.
+std::string canonical_headers(const platform::HttpHeaders& headers);
+// The V4 canonical request over already completed header fields.
 std::string v4_canonical_request(std::string_view method, std::string_view path, const QueryMap& query,
-                                 const HeaderMap& headers, std::string_view payload_hash);
+                                 const platform::HttpHeaders& headers, std::string_view payload_hash);
 // "ZIB4-HMAC-SHA256\n{datetime}\n{scope}\n{hex sha256 of canonical request}".
 std::string v4_string_to_sign(std::string_view datetime, std::string_view scope,
                               std::string_view canonical_request);
@@ -80,8 +80,8 @@ V4Time v4_time(const RequestSigner& signer, platform::SystemTimePoint now);
 std::string v4_signature(const RequestSigner& signer, std::string_view date, std::string_view string_to_sign);
 
 V4SignedParts sign_v4_headers(const RequestSigner& signer, std::string_view method, std::string_view path,
-                              const QueryMap& query, const HeaderMap& headers, std::string_view payload_hash,
-                              platform::SystemTimePoint now);
+                              const QueryMap& query, const platform::HttpHeaders& headers,
+                              std::string_view payload_hash, platform::SystemTimePoint now);
 
 // The V1 signature: URL-safe base64 (no padding) of the HMAC, cut to 30
 // characters. `headers` are (lower-cased name, value) pairs as selected by
@@ -97,18 +97,16 @@ std::string v1_signature_value(const RequestSigner& signer, std::int64_t expirat
                                platform::SystemTimePoint now);
 // The value of X-Zib-Signature, valid for one hour from `now`.
 std::string sign_v1_headers(const RequestSigner& signer, std::string_view method, std::string_view path,
-                            const QueryMap& query, const HeaderMap& headers, platform::SystemTimePoint now);
+                            const QueryMap& query, const platform::HttpHeaders& headers, platform::SystemTimePoint now);
 
 // The headers to add to a request, by the signer's scheme: V4 gives
 // Authorization, x-zib-content-sha256, x-zib-date; V1 gives X-Zib-Signature;
 // both add x-zib-security-token when the signer carries a token.
-HeaderMap sign_request(const RequestSigner& signer, std::string_view method, std::string_view path,
-                       const QueryMap& query, const HeaderMap& headers, std::string_view payload_hash,
-                       platform::SystemTimePoint now);
-HeaderMap sign_request(const RequestSigner& signer, std::string_view method, std::string_view path,
-                       const QueryMap& query, const HeaderMap& headers, std::string_view payload_hash);
-
-// True when the map holds `name`, ASCII letter case ignored.
-bool has_header(const HeaderMap& headers, std::string_view name);
+platform::HttpHeaders sign_request(const RequestSigner& signer, std::string_view method, std::string_view path,
+                                   const QueryMap& query, const platform::HttpHeaders& headers,
+                                   std::string_view payload_hash, platform::SystemTimePoint now);
+platform::HttpHeaders sign_request(const RequestSigner& signer, std::string_view method, std::string_view path,
+                                   const QueryMap& query, const platform::HttpHeaders& headers,
+                                   std::string_view payload_hash);
 
 }  // namespace zib::infra

@@ -37,9 +37,9 @@ ClientResult<void> check_token_transport(const RequestSigner& signer, const Pars
 
 // The secrets a signed request carries (platform::secrets_of_header of each
 // of its fields).
-std::vector<std::string> secrets_sent(const HeaderMap& signed_headers) {
+std::vector<std::string> secrets_sent(const platform::HttpHeaders& signed_headers) {
   std::vector<std::string> secrets;
-  for (const auto& [name, value] : signed_headers) {
+  for (const auto& [name, value] : signed_headers.entries()) {
     for (std::string& secret : platform::secrets_of_header(name, value)) secrets.push_back(std::move(secret));
   }
   return secrets;
@@ -121,7 +121,7 @@ struct ZibClient::AttemptOutcome {
 
 ZibClient::AttemptOutcome ZibClient::attempt(std::string_view method, const std::string& url,
                                              const std::string& canonical_path, const QueryMap& query,
-                                             const HeaderMap& headers, std::string_view payload_hash,
+                                             const platform::HttpHeaders& headers, std::string_view payload_hash,
                                              platform::RequestBody body, const ResponseSink* sink,
                                              std::optional<std::size_t> body_limit) const {
   ResolvedEndpoint resolved{url, std::nullopt, {}};
@@ -133,8 +133,8 @@ ZibClient::AttemptOutcome ZibClient::attempt(std::string_view method, const std:
   auto parsed = parse_url(resolved.url);
   if (!parsed) return {Unexpected(CliError::validation("Invalid URL: " + parsed.error()))};
 
-  HeaderMap header_set = headers;
-  header_set["host"] = parsed->host;  // without port; an IPv6 literal keeps its brackets
+  platform::HttpHeaders header_set = headers;
+  header_set.set("host", parsed->host);  // without port; an IPv6 literal keeps its brackets
 
   auto signer = resolve_request_credentials();
   if (!signer) return {Unexpected(std::move(signer.error()))};
@@ -142,15 +142,19 @@ ZibClient::AttemptOutcome ZibClient::attempt(std::string_view method, const std:
     return {Unexpected(std::move(safe.error()))};
   }
   add_copy_source_signature(*signer, method, header_set);
-  const HeaderMap signed_headers = sign_request(*signer, method, canonical_path, query, header_set, payload_hash);
+  const platform::HttpHeaders signed_headers =
+      sign_request(*signer, method, canonical_path, query, header_set, payload_hash);
 
   platform::HttpRequest request;
   request.method = std::string(method);
   request.url = resolved.url;
   if (!query.empty()) request.url += "?" + build_query_string(query);
-  for (const auto& [name, value] : signed_headers) request.headers.emplace_back(name, value);
-  for (const auto& [name, value] : header_set) {
-    if (platform::header_name_equals(name, "host") || has_header(signed_headers, name)) continue;
+  // Signature fields first, then the request's own, each in name order.
+  for (const auto& [name, value] : platform::sorted_by_name(signed_headers)) {
+    request.headers.emplace_back(name, value);
+  }
+  for (const auto& [name, value] : platform::sorted_by_name(header_set)) {
+    if (platform::header_name_equals(name, "host") || signed_headers.contains(name)) continue;
     request.headers.emplace_back(name, value);
   }
   request.body = std::move(body);

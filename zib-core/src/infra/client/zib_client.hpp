@@ -46,7 +46,7 @@ struct OutgoingRequest {
   std::string url;             // without query, from the endpoint operations
   std::string canonical_path;  // the path that is signed
   QueryMap query;
-  HeaderMap headers;
+  platform::HttpHeaders headers;
   std::optional<std::string> body;
   // When set, a 2xx body kept in memory (no sink) is read up to this many
   // bytes only; ZibResponse::body_cut tells whether and how it was cut.
@@ -77,7 +77,7 @@ struct StreamingOutgoingRequest {
   std::string url;
   std::string canonical_path;
   QueryMap query;
-  HeaderMap headers;
+  platform::HttpHeaders headers;
   std::optional<StreamBody> body;
   std::string payload_hash;  // hex SHA-256 of the content, computed beforehand
   std::optional<std::size_t> body_limit;  // as OutgoingRequest::body_limit
@@ -212,7 +212,7 @@ class ZibClient {
  private:
   struct AttemptOutcome;
   AttemptOutcome attempt(std::string_view method, const std::string& url, const std::string& canonical_path,
-                         const QueryMap& query, const HeaderMap& headers, std::string_view payload_hash,
+                         const QueryMap& query, const platform::HttpHeaders& headers, std::string_view payload_hash,
                          platform::RequestBody body, const ResponseSink* sink,
                          std::optional<std::size_t> body_limit) const;
   // The shared retry loop over `one_attempt`; `replayable` is false for a

@@ -1,5 +1,7 @@
 #include "platform/http/http_headers.hpp"
 
+#include <algorithm>
+
 #include "platform/text/ascii_case.hpp"
 
 namespace zib::platform {
@@ -42,6 +44,13 @@ HttpHeaders with_lower_case_names(const HttpHeaders& headers) {
   HttpHeaders lowered;
   for (const auto& [name, value] : headers.entries()) lowered.add(ascii_lower(name), value);
   return lowered;
+}
+
+std::vector<HttpHeaders::Entry> sorted_by_name(const HttpHeaders& headers) {
+  std::vector<HttpHeaders::Entry> sorted = headers.entries();
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [](const HttpHeaders::Entry& a, const HttpHeaders::Entry& b) { return a.first < b.first; });
+  return sorted;
 }
 
 }  // namespace zib::platform

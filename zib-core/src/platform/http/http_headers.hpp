@@ -25,6 +25,9 @@ class HttpHeaders {
 
   HttpHeaders() = default;
   HttpHeaders(std::initializer_list<Entry> entries);
+  // The (name, value) pairs of a range, in its order.
+  template <typename Iterator>
+  HttpHeaders(Iterator first, Iterator last) : entries_(first, last) {}
 
   // Appends a field; an existing field of the same name stays.
   void add(std::string name, std::string value);
@@ -43,11 +46,19 @@ class HttpHeaders {
   bool empty() const { return entries_.empty(); }
   void clear() { entries_.clear(); }
 
+  // The same fields in the same order.
+  bool operator==(const HttpHeaders& other) const = default;
+
  private:
   std::vector<Entry> entries_;
 };
 
 // The same fields with every name in ASCII lower case.
 HttpHeaders with_lower_case_names(const HttpHeaders& headers);
+
+// The fields ordered by the bytes of their names as spelled (so "Range"
+// comes before "content-type"); fields of one name keep their order. The
+// object-storage client signs and sends its fields in this order.
+std::vector<HttpHeaders::Entry> sorted_by_name(const HttpHeaders& headers);
 
 }  // namespace zib::platform

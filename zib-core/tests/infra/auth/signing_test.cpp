@@ -20,6 +20,7 @@
 namespace zib::infra {
 namespace {
 
+using platform::HttpHeaders;
 using testkit::AccessKeyRecord;
 using testkit::ReceivedRequest;
 using testkit::SignatureKind;
@@ -50,8 +51,8 @@ testkit::AccessKeyLookup keys_of(const RequestSigner& s) {
 // The request as a service receives it when the client sends `headers`
 // (caller headers plus signed ones) to `raw_path` with `query`; a client of
 // the internal variant (V1) keeps "/" in query values.
-ReceivedRequest received(std::string method, std::string raw_path, const QueryMap& query, const HeaderMap& headers,
-                         const HeaderMap& signed_headers, std::string body = {}, bool v1_query = false) {
+ReceivedRequest received(std::string method, std::string raw_path, const QueryMap& query, const HttpHeaders& headers,
+                         const HttpHeaders& signed_headers, std::string body = {}, bool v1_query = false) {
   ReceivedRequest request;
   request.method = std::move(method);
   request.raw_path = std::move(raw_path);
@@ -60,9 +61,11 @@ ReceivedRequest received(std::string method, std::string raw_path, const QueryMa
     request.raw_query += platform::percent_encode(key, platform::kUriComponent) + "=" +
                          platform::percent_encode(value, v1_query ? platform::kUriPath : platform::kUriComponent);
   }
-  for (const auto& [name, value] : signed_headers) request.headers.emplace_back(name, value);
-  for (const auto& [name, value] : headers) {
-    if (!has_header(signed_headers, name)) request.headers.emplace_back(name, value);
+  for (const auto& [name, value] : platform::sorted_by_name(signed_headers)) {
+    request.headers.emplace_back(name, value);
+  }
+  for (const auto& [name, value] : platform::sorted_by_name(headers)) {
+    if (!signed_headers.contains(name)) request.headers.emplace_back(name, value);
   }
   request.body = std::move(body);
   return request;
@@ -85,7 +88,7 @@ TEST(CanonicalUri, KeepsEverySlashAndEncodesPieces) {
 TEST(SignV4, WorkedLayoutCanonicalRequestAndStringToSign) {
   const RequestSigner s = signer(SigningScheme::V4);
   const QueryMap query{{"versionId", "1"}};
-  const HeaderMap headers{{"host", "zib-cn-north-1.example.net"}};
+  const HttpHeaders headers{{"host", "zib-cn-north-1.example.net"}};
   const V4SignedParts parts =
       sign_v4_headers(s, "GET", "/photos/a b.txt", query, headers, kEmptyPayloadHash, kSignedAt);
 
@@ -110,7 +113,7 @@ TEST(SignV4, WorkedLayoutCanonicalRequestAndStringToSign) {
             "SignedHeaders=host;x-zib-content-sha256;x-zib-date, Signature=" + signature);
   EXPECT_EQ(parts.date, "20240131T235959Z");
 
-  const HeaderMap added = sign_request(s, "GET", "/photos/a b.txt", query, headers, kEmptyPayloadHash, kSignedAt);
+  const HttpHeaders added = sign_request(s, "GET", "/photos/a b.txt", query, headers, kEmptyPayloadHash, kSignedAt);
   auto verified = verify(received("GET", "/photos/a%20b.txt", query, headers, added), s);
   ASSERT_TRUE(verified) << verified.error();
   EXPECT_EQ(verified->kind, SignatureKind::V4Header);
@@ -127,7 +130,7 @@ TEST(SignV4, QueryEdgeCases) {
 }
 
 TEST(SignV4, HeaderOrderCaseTokenAndBlanks) {
-  const HeaderMap headers{{"Host", "h.example"}, {"x-zib-meta-a", "  text  "}, {"content-type", "a  b"}};
+  const HttpHeaders headers{{"Host", "h.example"}, {"x-zib-meta-a", "  text  "}, {"content-type", "a  b"}};
   const V4SignedParts plain = sign_v4_headers(signer(SigningScheme::V4), "PUT", "/k", {}, headers, "abc", kSignedAt);
   EXPECT_EQ(signed_header_names(plain.signed_headers), "host;content-type;x-zib-content-sha256;x-zib-date;x-zib-meta-a");
   EXPECT_NE(canonical_headers(plain.signed_headers).find("x-zib-meta-a:text\n"), std::string::npos);
@@ -137,11 +140,12 @@ TEST(SignV4, HeaderOrderCaseTokenAndBlanks) {
   const V4SignedParts tokened = sign_v4_headers(with_token, "PUT", "/k", {}, headers, "abc", kSignedAt);
   EXPECT_EQ(signed_header_names(tokened.signed_headers),
             "host;content-type;x-zib-content-sha256;x-zib-date;x-zib-meta-a;x-zib-security-token");
-  EXPECT_EQ(sign_request(signer(SigningScheme::V4), "PUT", "/k", {}, headers, "abc").count("x-zib-security-token"), 0u);
+  EXPECT_FALSE(
+      sign_request(signer(SigningScheme::V4), "PUT", "/k", {}, headers, "abc").contains("x-zib-security-token"));
   const std::string body = "payload";
   const std::string hash = platform::sha256_hex(body);
-  const HeaderMap added = sign_request(with_token, "PUT", "/k", {}, headers, hash, kSignedAt);
-  EXPECT_EQ(added.at("x-zib-security-token"), "tok");
+  const HttpHeaders added = sign_request(with_token, "PUT", "/k", {}, headers, hash, kSignedAt);
+  EXPECT_EQ(added.get("x-zib-security-token"), "tok");
   auto verified = verify(received("PUT", "/k", {}, headers, added, body), with_token);
   ASSERT_TRUE(verified) << verified.error();
 
@@ -152,8 +156,8 @@ TEST(SignV4, HeaderOrderCaseTokenAndBlanks) {
 
 TEST(SignV4, ExtensionMethodsAreSignedByName) {
   const RequestSigner s = signer(SigningScheme::V4);
-  const HeaderMap headers{{"host", "h"}};
-  const HeaderMap added = sign_request(s, "PURGE", "/photos/k", {}, headers, kEmptyPayloadHash);
+  const HttpHeaders headers{{"host", "h"}};
+  const HttpHeaders added = sign_request(s, "PURGE", "/photos/k", {}, headers, kEmptyPayloadHash);
   EXPECT_TRUE(verify(received("PURGE", "/photos/k", {}, headers, added), s));
   EXPECT_FALSE(verify(received("GET", "/photos/k", {}, headers, added), s));
 }
@@ -167,9 +171,9 @@ TEST(SignV4, BothAddressingStylesVerify) {
       {"127.0.0.1", "/photos/dir/a b.txt", "/photos/dir/a%20b.txt"},
   };
   for (const auto& c : cases) {
-    const HeaderMap headers{{"host", c.host}};
+    const HttpHeaders headers{{"host", c.host}};
     const QueryMap query{{"uploadId", ""}, {"partNumber", "3"}};
-    const HeaderMap added = sign_request(s, "GET", c.signed_path, query, headers, kEmptyPayloadHash);
+    const HttpHeaders added = sign_request(s, "GET", c.signed_path, query, headers, kEmptyPayloadHash);
     ReceivedRequest request = received("GET", c.raw_path, query, {}, added);
     request.headers.emplace_back("Host", c.host + ":9000");  // the Host line carries the port
     auto verified = verify(request, s, std::chrono::system_clock::now());
@@ -179,7 +183,7 @@ TEST(SignV4, BothAddressingStylesVerify) {
 
 TEST(SignV1, SignatureHeaderSelectsThreeHeaders) {
   const RequestSigner s = signer(SigningScheme::V1);
-  const HeaderMap headers{{"X-Zib-Copy-Source", "/src/a%20b"}, {"Content-Type", "text/plain"}, {"host", "h"}};
+  const HttpHeaders headers{{"X-Zib-Copy-Source", "/src/a%20b"}, {"Content-Type", "text/plain"}, {"host", "h"}};
   const std::int64_t now_seconds = platform::to_unix_seconds(kSignedAt);
   const std::string value = sign_v1_headers(s, "PUT", "/photos/a%20b.txt", {}, headers, kSignedAt);
   const std::string expected_signature = v1_signature(
@@ -196,19 +200,19 @@ TEST(SignV1, SignatureHeaderSelectsThreeHeaders) {
   EXPECT_EQ(v1_signature("k", "GET", "/b/k", {}, {}, 7),
             platform::base64url_encode_nopad(platform::hmac_sha256("k", "GET\n/b/k\n\n7")).substr(0, 30));
 
-  const HeaderMap added = sign_request(s, "PUT", "/photos/a%20b.txt", {}, headers, "ignored", kSignedAt);
+  const HttpHeaders added = sign_request(s, "PUT", "/photos/a%20b.txt", {}, headers, "ignored", kSignedAt);
   EXPECT_EQ(added.size(), 1u);
-  EXPECT_FALSE(has_header(added, "authorization"));
+  EXPECT_FALSE(added.contains("authorization"));
 }
 
 TEST(SignV1, VerifiesWithQueryTokenAndCopySource) {
   const RequestSigner s = signer(SigningScheme::V1, "tok");
-  HeaderMap headers{{"x-zib-copy-source", "/src-bucket/a%20b"}, {"Range", "bytes=0-9"}};
+  HttpHeaders headers{{"x-zib-copy-source", "/src-bucket/a%20b"}, {"Range", "bytes=0-9"}};
   const QueryMap query{{"prefix", "a/b"}, {"empty", ""}};
   add_copy_source_signature(s, "PUT", headers);
-  ASSERT_TRUE(headers.count("X-Zib-Copy-Signature"));
-  const HeaderMap added = sign_request(s, "PUT", "/photos/dir/a%20b.txt", query, headers, kEmptyPayloadHash);
-  EXPECT_EQ(added.at("x-zib-security-token"), "tok");
+  ASSERT_TRUE(headers.contains("X-Zib-Copy-Signature"));
+  const HttpHeaders added = sign_request(s, "PUT", "/photos/dir/a%20b.txt", query, headers, kEmptyPayloadHash);
+  EXPECT_EQ(added.get("x-zib-security-token"), "tok");
   auto verified = verify(received("PUT", "/photos/dir/a%20b.txt", query, headers, added, {}, true), s,
                          std::chrono::system_clock::now());
   ASSERT_TRUE(verified) << verified.error();
@@ -217,18 +221,18 @@ TEST(SignV1, VerifiesWithQueryTokenAndCopySource) {
 }
 
 TEST(CopySource, OnlyV1AndOnlyWithACopySource) {
-  HeaderMap v1_headers{{"X-ZIB-COPY-SOURCE", "/b/k"}};
+  HttpHeaders v1_headers{{"X-ZIB-COPY-SOURCE", "/b/k"}};
   add_copy_source_signature(signer(SigningScheme::V1), "PUT", v1_headers, kSignedAt);
   const std::int64_t expiration = platform::to_unix_seconds(kSignedAt) + 3600;
-  EXPECT_EQ(v1_headers.at("X-Zib-Copy-Signature"),
-            "ZIB-HMAC-SHA256 expiration=" + std::to_string(expiration) + ",signame=,signature=" +
-                v1_signature("secret/key+1", "PUT", "/b/k", {}, {}, expiration) +
+  EXPECT_EQ(v1_headers.get("X-Zib-Copy-Signature"),
+            "ZIB-HMAC-SHA256 expiration=" + std::to_string(expiration) +
+                ",signame=,signature=" + v1_signature("secret/key+1", "PUT", "/b/k", {}, {}, expiration) +
                 ",credentials=AKIDEXAMPLE/20240131/cn-north-1/zib/sig_request");
 
-  HeaderMap v4_headers{{"X-ZIB-COPY-SOURCE", "/b/k"}};
+  HttpHeaders v4_headers{{"X-ZIB-COPY-SOURCE", "/b/k"}};
   add_copy_source_signature(signer(SigningScheme::V4), "PUT", v4_headers, kSignedAt);
   EXPECT_EQ(v4_headers.size(), 1u);
-  HeaderMap none;
+  HttpHeaders none;
   add_copy_source_signature(signer(SigningScheme::V1), "PUT", none, kSignedAt);
   EXPECT_TRUE(none.empty());
 }
@@ -258,7 +262,7 @@ TEST(PresignV4, EmptyHeadersGiveEmptySignedHeaders) {
 
 TEST(PresignV4, TokenAndCallerEntriesInOrder) {
   const RequestSigner s = signer(SigningScheme::V4, "tok");
-  const HeaderMap headers{{"host", "photos.zib-cn-north-1.example.net"}};
+  const HttpHeaders headers{{"host", "photos.zib-cn-north-1.example.net"}};
   const QueryMap out = presign_query(s, "GET", "/dir/k", {{"response-content-type", "text/plain"}}, headers, 60,
                                      kSignedAt);
   EXPECT_EQ(out.at("X-Zib-Security-Token"), "tok");

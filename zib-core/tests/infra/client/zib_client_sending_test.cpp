@@ -165,7 +165,7 @@ TEST(ZibClientSending, PresignedUrlsOfBothSchemesAreAccepted) {
     const ZibClient client = h.client();
     const RequestSigner signer = *client.resolve_request_credentials();
     const std::string path = *client.object_request_path("photos", "a b.txt");
-    const HeaderMap headers{{"host", "127.0.0.1"}};
+    const platform::HttpHeaders headers{{"host", "127.0.0.1"}};
     const QueryMap query = presign_query(signer, "GET", path, {}, headers, 600);
     platform::HttpClient http;
     auto response = http.send(platform::HttpRequest{

@@ -34,6 +34,15 @@ TEST(HttpHeaders, SetRemoveAndLowerCaseNames) {
       << "values keep their case";
 }
 
+// Sorting goes by the bytes of the names as spelled, upper case before
+// lower, and keeps fields of one name in the order they were added.
+TEST(HttpHeaders, SortedByName) {
+  const HttpHeaders headers{{"x-zib-date", "d"}, {"host", "h"}, {"Range", "r"}, {"a", "1"}, {"a", "2"}};
+  EXPECT_EQ(sorted_by_name(headers), (std::vector<HttpHeaders::Entry>{
+                                         {"Range", "r"}, {"a", "1"}, {"a", "2"}, {"host", "h"}, {"x-zib-date", "d"}}));
+  EXPECT_TRUE(sorted_by_name(HttpHeaders{}).empty());
+}
+
 TEST(HttpHeaders, NameComparison) {
   EXPECT_TRUE(header_name_equals("X-Request-Id", "x-request-id"));
   EXPECT_FALSE(header_name_equals("X-Request-Id", "X-Request-I"));

@@ -19,19 +19,19 @@
 namespace zib::testkit {
 namespace {
 
-using infra::HeaderMap;
 using infra::QueryMap;
+using platform::HttpHeaders;
 
 struct SentRequest {
   std::string method = "GET";
   std::string signed_path;  // the path the signature covers
   std::string wire_target;  // path and query as sent; empty: the signed path and query in the client's encoding
   QueryMap query;
-  HeaderMap signed_headers;
+  HttpHeaders signed_headers;
   std::vector<std::pair<std::string, std::string>> added_after_signing;
   std::string body;
   infra::SigningScheme scheme = infra::SigningScheme::V4;
-  HeaderMap changed_after_signing;  // signed values replaced on the way out
+  HttpHeaders changed_after_signing;  // signed values replaced on the way out
 };
 
 class FakeObjectServiceRefusals : public ::testing::Test {
@@ -48,13 +48,15 @@ class FakeObjectServiceRefusals : public ::testing::Test {
   // Signs under the request's scheme and sends with the platform HTTP client.
   platform::HttpResponse send(const SentRequest& sent) const {
     const infra::ZibClient client = client_for(signer(sent.scheme));
-    HeaderMap headers = sent.signed_headers;
-    headers["host"] = "127.0.0.1";  // signed without the port
+    HttpHeaders headers = sent.signed_headers;
+    headers.set("host", "127.0.0.1");  // signed without the port
     const bool has_body = sent.method == "PUT" || sent.method == "POST";
-    const HeaderMap added = infra::sign_request(signer(sent.scheme), sent.method, sent.signed_path, sent.query,
-                                                headers, platform::sha256_hex(has_body ? sent.body : ""));
-    headers.insert(added.begin(), added.end());
-    for (const auto& [name, value] : sent.changed_after_signing) headers[name] = value;
+    const HttpHeaders added = infra::sign_request(signer(sent.scheme), sent.method, sent.signed_path, sent.query,
+                                                  headers, platform::sha256_hex(has_body ? sent.body : ""));
+    for (const auto& [name, value] : added.entries()) {
+      if (!headers.contains(name)) headers.add(name, value);
+    }
+    for (const auto& [name, value] : sent.changed_after_signing.entries()) headers.set(name, value);
     std::string target = sent.wire_target;
     if (target.empty()) {
       target = client.object_url("photos", sent.signed_path.substr(std::string("/photos/").size()))->substr(
@@ -64,7 +66,7 @@ class FakeObjectServiceRefusals : public ::testing::Test {
     platform::HttpRequest request;
     request.method = sent.method;
     request.url = fake.endpoint() + target;
-    for (const auto& [name, value] : headers) {
+    for (const auto& [name, value] : platform::sorted_by_name(headers)) {
       if (name != "host") request.headers.emplace_back(name, value);
     }
     for (const auto& header : sent.added_after_signing) request.headers.push_back(header);

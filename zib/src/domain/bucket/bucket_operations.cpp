@@ -18,14 +18,14 @@ using agent::CliError;
 using agent::Envelope;
 using platform::Unexpected;
 
-void add_header(HeaderMap& headers, const char* name, const std::optional<std::string>& value) {
-  if (value) headers[name] = *value;
+void add_header(platform::HttpHeaders& headers, const char* name, const std::optional<std::string>& value) {
+  if (value) headers.set(name, *value);
 }
 
 // Sends through the client's own loop and checks the answer; the request id
 // and whatever `read` takes from the headers come from the answer as received.
 ClientResult<ZibResponse> send_checked(const ZibClient& client, std::string_view method, std::string_view bucket,
-                                       const HeaderMap& headers, std::string& request_id) {
+                                       const platform::HttpHeaders& headers, std::string& request_id) {
   auto target = bucket_target(client, method, bucket, {}, headers, std::nullopt);
   if (!target) return Unexpected(std::move(target).error());
   auto response = client.client_retry_loop(*target);
@@ -36,8 +36,8 @@ ClientResult<ZibResponse> send_checked(const ZibClient& client, std::string_view
 
 }  // namespace
 
-HeaderMap create_bucket_headers(const CreateBucketRequest& request) {
-  HeaderMap headers;
+platform::HttpHeaders create_bucket_headers(const CreateBucketRequest& request) {
+  platform::HttpHeaders headers;
   add_header(headers, "x-zib-storage-class", request.storage_class);
   add_header(headers, "x-zib-acl", request.acl);
   add_header(headers, "x-zib-grant-full-control", request.grant_full_control);
@@ -48,7 +48,7 @@ HeaderMap create_bucket_headers(const CreateBucketRequest& request) {
   add_header(headers, "x-zib-grant-write-acp", request.grant_write_acp);
   add_header(headers, "x-zib-az-redundancy", request.az_redundancy);
   add_header(headers, "x-zib-bucket-type", request.bucket_type);
-  if (request.bucket_object_lock_enabled.value_or(false)) headers["x-zib-bucket-object-lock-enabled"] = "true";
+  if (request.bucket_object_lock_enabled.value_or(false)) headers.set("x-zib-bucket-object-lock-enabled", "true");
   add_header(headers, "x-zib-tagging", request.tagging);
   add_header(headers, "x-zib-project-name", request.project_name);
   return headers;
@@ -97,7 +97,7 @@ ClientResult<Envelope> delete_bucket(const ZibClient& client, std::string_view b
 
 ClientResult<Envelope> list_buckets(const ZibClient& client, const std::optional<std::string>& project_name,
                                     const std::optional<std::string>& bucket_type) {
-  HeaderMap headers;
+  platform::HttpHeaders headers;
   add_header(headers, "x-zib-project-name", project_name);
   add_header(headers, "x-zib-bucket-type", bucket_type);
   const Decoder<ListBucketsResponse> decoder = [](std::string_view text) -> ClientResult<ListBucketsResponse> {

@@ -32,7 +32,7 @@ struct CreateBucketRequest {
 };
 
 // The headers of a create request: one per present field, values unchanged.
-HeaderMap create_bucket_headers(const CreateBucketRequest& request);
+platform::HttpHeaders create_bucket_headers(const CreateBucketRequest& request);
 
 // "jov-zib bucket create": {bucket, location}.
 ClientResult<agent::Envelope> create_bucket(const ZibClient& client, const CreateBucketRequest& request);

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "agent/request_id.hpp"
+#include "zib/src/domain/core/headers_json.hpp"
 #include "zib/src/domain/core/xml_json.hpp"
 #include "platform/json/json_io.hpp"
 #include "platform/unicode/utf8.hpp"
@@ -59,7 +60,7 @@ bool is_visible_header_value(std::string_view value) {
 nlohmann::json serialize_raw_response_data(const RawResponseData& data) {
   json out = json::object();
   out["status_code"] = data.status_code;
-  out["headers"] = data.headers;
+  out["headers"] = headers_json(data.headers);
   if (data.body_format) out["body_format"] = *data.body_format;
   if (data.body) out["body"] = *data.body;
   return out;
@@ -71,13 +72,13 @@ std::string extract_request_id(const platform::HttpHeaders& headers) {
   return agent::sanitize_request_id(*value).value_or(std::string());
 }
 
-std::map<std::string, std::string> extract_headers(const platform::HttpHeaders& headers) {
-  std::map<std::string, std::string> out;
+platform::HttpHeaders extract_headers(const platform::HttpHeaders& headers) {
+  platform::HttpHeaders out;
   for (const auto& [name, value] : headers.entries()) {
     if (!is_visible_header_value(value)) continue;
     std::string key = ascii_lower(name);
     const bool secret = is_secret_header(key);
-    out[std::move(key)] = secret ? std::string(kRedactedValue) : value;
+    out.set(std::move(key), secret ? std::string(kRedactedValue) : value);
   }
   return out;
 }

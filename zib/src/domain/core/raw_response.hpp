@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <initializer_list>
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,7 +26,7 @@ inline constexpr std::string_view kBodyOmittedReason =
 
 struct RawResponseData {
   std::uint16_t status_code = 0;
-  std::map<std::string, std::string> headers;
+  platform::HttpHeaders headers;           // as extract_headers gives them
   std::optional<std::string> body_format;  // json, xml, text, binary, body_omitted (base64: downloads)
   std::optional<nlohmann::json> body;
 };
@@ -42,8 +41,8 @@ bool is_visible_header_value(std::string_view value);
 std::string extract_request_id(const platform::HttpHeaders& headers);
 
 // The visible-ASCII headers under lower-case names, secrets masked; a
-// repeated name keeps its last value.
-std::map<std::string, std::string> extract_headers(const platform::HttpHeaders& headers);
+// repeated name keeps its last value, so no two fields share a name.
+platform::HttpHeaders extract_headers(const platform::HttpHeaders& headers);
 
 // The first of the names whose first header is non-empty visible ASCII.
 std::optional<std::string> first_header_value(const platform::HttpHeaders& headers,

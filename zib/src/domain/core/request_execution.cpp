@@ -17,7 +17,7 @@ using agent::CliError;
 using platform::Unexpected;
 
 infra::OutgoingRequest outgoing(std::string_view method, std::string url, std::string canonical_path,
-                                const QueryMap& query, const HeaderMap& headers, const BufferedBody& body) {
+                                const QueryMap& query, const platform::HttpHeaders& headers, const BufferedBody& body) {
   infra::OutgoingRequest request;
   request.method = std::string(method);
   request.url = std::move(url);
@@ -49,9 +49,8 @@ ClientResult<agent::Envelope> send_raw(const ZibClient& client, std::string_view
 std::string response_text(const ZibResponse& response) { return platform::replace_invalid_utf8(response.body); }
 
 ClientResult<infra::OutgoingRequest> object_target(const ZibClient& client, std::string_view method,
-                                                   std::string_view bucket, std::string_view key,
-                                                   const QueryMap& query, const HeaderMap& headers,
-                                                   const BufferedBody& body) {
+                                                   std::string_view bucket, std::string_view key, const QueryMap& query,
+                                                   const platform::HttpHeaders& headers, const BufferedBody& body) {
   auto url = client.object_url(bucket, key);
   if (!url) return Unexpected(std::move(url).error());
   auto path = client.object_request_path(bucket, key);
@@ -61,7 +60,7 @@ ClientResult<infra::OutgoingRequest> object_target(const ZibClient& client, std:
 
 ClientResult<infra::OutgoingRequest> bucket_target(const ZibClient& client, std::string_view method,
                                                    std::string_view bucket, const QueryMap& query,
-                                                   const HeaderMap& headers, const BufferedBody& body) {
+                                                   const platform::HttpHeaders& headers, const BufferedBody& body) {
   auto url = client.bucket_endpoint(bucket);
   if (!url) return Unexpected(std::move(url).error());
   auto path = client.bucket_request_path(bucket);
@@ -70,7 +69,7 @@ ClientResult<infra::OutgoingRequest> bucket_target(const ZibClient& client, std:
 }
 
 infra::OutgoingRequest service_target(const ZibClient& client, std::string_view method, const QueryMap& query,
-                                      const HeaderMap& headers, const BufferedBody& body) {
+                                      const platform::HttpHeaders& headers, const BufferedBody& body) {
   return outgoing(method, client.service_endpoint(), "/", query, headers, body);
 }
 
@@ -125,14 +124,14 @@ ClientResult<void> run_attempt_loop(const ZibClient& client, std::string_view me
 ClientResult<agent::Envelope> send_request_with_retry(const ZibClient& client, std::string_view command,
                                                       std::string_view method, std::string_view url,
                                                       std::string_view canonical_path, const QueryMap& query,
-                                                      const HeaderMap& headers, const BufferedBody& body) {
+                                                      const platform::HttpHeaders& headers, const BufferedBody& body) {
   return send_raw(client, command,
                   outgoing(method, std::string(url), std::string(canonical_path), query, headers, body));
 }
 
 ClientResult<agent::Envelope> execute_bucket_request(const ZibClient& client, std::string_view command,
                                                      std::string_view method, std::string_view bucket,
-                                                     const QueryMap& query, const HeaderMap& headers,
+                                                     const QueryMap& query, const platform::HttpHeaders& headers,
                                                      const BufferedBody& body) {
   auto target = bucket_target(client, method, bucket, query, headers, body);
   if (!target) return Unexpected(std::move(target).error());
@@ -142,7 +141,7 @@ ClientResult<agent::Envelope> execute_bucket_request(const ZibClient& client, st
 ClientResult<agent::Envelope> execute_object_request(const ZibClient& client, std::string_view command,
                                                      std::string_view method, std::string_view bucket,
                                                      std::string_view key, const QueryMap& query,
-                                                     const HeaderMap& headers, const BufferedBody& body) {
+                                                     const platform::HttpHeaders& headers, const BufferedBody& body) {
   auto target = object_target(client, method, bucket, key, query, headers, body);
   if (!target) return Unexpected(std::move(target).error());
   return send_raw(client, command, std::move(*target));
@@ -151,7 +150,7 @@ ClientResult<agent::Envelope> execute_object_request(const ZibClient& client, st
 ClientResult<agent::Envelope> execute_endpoint_request(const ZibClient& client, std::string_view command,
                                                        std::string_view method, std::string_view endpoint,
                                                        std::string_view path, const QueryMap& query,
-                                                       const HeaderMap& headers, const BufferedBody& body) {
+                                                       const platform::HttpHeaders& headers, const BufferedBody& body) {
   while (endpoint.ends_with('/')) endpoint.remove_suffix(1);
   return send_request_with_retry(client, command, method, std::string(endpoint) + std::string(path), path, query,
                                  headers, body);
@@ -178,8 +177,8 @@ infra::StreamingOutgoingRequest streaming_request(const infra::OutgoingRequest& 
 ClientResult<agent::Envelope> execute_object_streaming_request(const ZibClient& client, std::string_view command,
                                                                std::string_view method, std::string_view bucket,
                                                                std::string_view key, const QueryMap& query,
-                                                               const HeaderMap& headers, std::string payload_hash,
-                                                               platform::BodyStream body) {
+                                                               const platform::HttpHeaders& headers,
+                                                               std::string payload_hash, platform::BodyStream body) {
   auto target = object_target(client, method, bucket, key, query, headers, std::nullopt);
   if (!target) return Unexpected(std::move(target).error());
   auto request = streaming_request(*target, std::move(payload_hash), std::move(body));
@@ -219,11 +218,11 @@ ClientResult<agent::Envelope> execute_object_replayable_streaming_request(const 
   return std::move(*envelope);
 }
 
-std::optional<CliError> unasked_bytes_error(std::string_view method, const HeaderMap& request_headers,
+std::optional<CliError> unasked_bytes_error(std::string_view method, const platform::HttpHeaders& request_headers,
                                             const ZibResponse& response) {
   if (method != "GET") return std::nullopt;
   std::optional<std::string> asked;
-  for (const auto& [name, value] : request_headers) {
+  for (const auto& [name, value] : request_headers.entries()) {
     if (is_range_header(name)) asked = value;
   }
   handler_common::GetAnswerHead head;
@@ -237,9 +236,9 @@ std::optional<CliError> unasked_bytes_error(std::string_view method, const Heade
   return CliError::transfer_failed(std::move(*mismatch));
 }
 
-ClientResult<ZibResponse> send_object_request(const ZibClient& client, std::string_view method,
-                                              std::string_view bucket, std::string_view key, const QueryMap& query,
-                                              const HeaderMap& headers, const BufferedBody& body,
+ClientResult<ZibResponse> send_object_request(const ZibClient& client, std::string_view method, std::string_view bucket,
+                                              std::string_view key, const QueryMap& query,
+                                              const platform::HttpHeaders& headers, const BufferedBody& body,
                                               const infra::ResponseSink* sink) {
   auto target = object_target(client, method, bucket, key, query, headers, body);
   if (!target) return Unexpected(std::move(target).error());

@@ -31,7 +31,6 @@
 namespace zib::jovzib::domain {
 
 using infra::ClientResult;
-using infra::HeaderMap;
 using infra::QueryMap;
 using infra::ZibClient;
 using infra::ZibResponse;
@@ -45,29 +44,29 @@ inline constexpr std::string_view kDecodeRetryMarker = "__zib_retryable_response
 
 ClientResult<agent::Envelope> execute_bucket_request(const ZibClient& client, std::string_view command,
                                                      std::string_view method, std::string_view bucket,
-                                                     const QueryMap& query, const HeaderMap& headers,
+                                                     const QueryMap& query, const platform::HttpHeaders& headers,
                                                      const BufferedBody& body);
 ClientResult<agent::Envelope> execute_object_request(const ZibClient& client, std::string_view command,
                                                      std::string_view method, std::string_view bucket,
                                                      std::string_view key, const QueryMap& query,
-                                                     const HeaderMap& headers, const BufferedBody& body);
+                                                     const platform::HttpHeaders& headers, const BufferedBody& body);
 // URL: the endpoint without its trailing "/"s, then the path; the path is signed.
 ClientResult<agent::Envelope> execute_endpoint_request(const ZibClient& client, std::string_view command,
                                                        std::string_view method, std::string_view endpoint,
                                                        std::string_view path, const QueryMap& query,
-                                                       const HeaderMap& headers, const BufferedBody& body);
+                                                       const platform::HttpHeaders& headers, const BufferedBody& body);
 ClientResult<agent::Envelope> send_request_with_retry(const ZibClient& client, std::string_view command,
                                                       std::string_view method, std::string_view url,
                                                       std::string_view canonical_path, const QueryMap& query,
-                                                      const HeaderMap& headers, const BufferedBody& body);
+                                                      const platform::HttpHeaders& headers, const BufferedBody& body);
 
 // A body stream whose SHA-256 (hex) the caller computed: sent exactly once,
 // with no retry of any kind.
 ClientResult<agent::Envelope> execute_object_streaming_request(const ZibClient& client, std::string_view command,
                                                                std::string_view method, std::string_view bucket,
                                                                std::string_view key, const QueryMap& query,
-                                                               const HeaderMap& headers, std::string payload_hash,
-                                                               platform::BodyStream body);
+                                                               const platform::HttpHeaders& headers,
+                                                               std::string payload_hash, platform::BodyStream body);
 
 struct ReplayableObjectRequest {
   std::string command;
@@ -75,7 +74,7 @@ struct ReplayableObjectRequest {
   std::string bucket;
   std::string key;
   QueryMap query;
-  HeaderMap headers;
+  platform::HttpHeaders headers;
   std::string payload_hash;
 };
 
@@ -92,9 +91,9 @@ ClientResult<agent::Envelope> execute_object_replayable_streaming_request(const 
 // given, receives a 2xx body instead of ZibResponse::body. A 2xx GET answer
 // that does not carry the asked bytes is a transfer failure (not retried:
 // its body already went to the sink).
-ClientResult<ZibResponse> send_object_request(const ZibClient& client, std::string_view method,
-                                              std::string_view bucket, std::string_view key, const QueryMap& query,
-                                              const HeaderMap& headers, const BufferedBody& body,
+ClientResult<ZibResponse> send_object_request(const ZibClient& client, std::string_view method, std::string_view bucket,
+                                              std::string_view key, const QueryMap& query,
+                                              const platform::HttpHeaders& headers, const BufferedBody& body,
                                               const infra::ResponseSink* sink = nullptr);
 
 struct ReplayableObjectBytesRequest {
@@ -102,7 +101,7 @@ struct ReplayableObjectBytesRequest {
   std::string bucket;
   std::string key;
   QueryMap query;
-  HeaderMap headers;
+  platform::HttpHeaders headers;
   BufferedBody body;
 };
 
@@ -152,20 +151,20 @@ ClientResult<T> send_request_with_finish(const ZibClient& client, const infra::O
 
 // The object target of a request (URL and signed path), or the client's error.
 ClientResult<infra::OutgoingRequest> object_target(const ZibClient& client, std::string_view method,
-                                                   std::string_view bucket, std::string_view key,
-                                                   const QueryMap& query, const HeaderMap& headers,
-                                                   const BufferedBody& body);
+                                                   std::string_view bucket, std::string_view key, const QueryMap& query,
+                                                   const platform::HttpHeaders& headers, const BufferedBody& body);
 ClientResult<infra::OutgoingRequest> bucket_target(const ZibClient& client, std::string_view method,
                                                    std::string_view bucket, const QueryMap& query,
-                                                   const HeaderMap& headers, const BufferedBody& body);
+                                                   const platform::HttpHeaders& headers, const BufferedBody& body);
 // The service endpoint with the signed path "/".
 infra::OutgoingRequest service_target(const ZibClient& client, std::string_view method, const QueryMap& query,
-                                      const HeaderMap& headers, const BufferedBody& body);
+                                      const platform::HttpHeaders& headers, const BufferedBody& body);
 
 // A successful GET answer that does not carry the bytes its request asked
 // for (another window than its Range, or a part of the object when it asked
 // for the whole): a transfer failure, so the attempt loop tries again.
-std::optional<agent::CliError> unasked_bytes_error(std::string_view method, const HeaderMap& request_headers,
+std::optional<agent::CliError> unasked_bytes_error(std::string_view method,
+                                                   const platform::HttpHeaders& request_headers,
                                                    const ZibResponse& response);
 
 // The consumer sees only answers that carry the asked bytes.
@@ -190,7 +189,7 @@ template <typename T>
 struct DecodedResponse {
   T value;
   std::string request_id;                      // "" when the answer had none
-  std::map<std::string, std::string> headers;  // as extract_headers gives them
+  platform::HttpHeaders headers;               // as extract_headers gives them
 };
 
 // From the body text (ill-formed UTF-8 replaced) to the caller's value.
@@ -200,7 +199,7 @@ using Decoder = std::function<ClientResult<T>(std::string_view text)>;
 
 struct DecodedMeta {
   std::string request_id;
-  std::map<std::string, std::string> headers;
+  platform::HttpHeaders headers;
 };
 
 // The loop with the decode finish step: a decoder failure is recorded and
@@ -232,8 +231,8 @@ ClientResult<DecodedResponse<T>> send_decoded_request(const ZibClient& client, c
 template <typename T>
 ClientResult<DecodedResponse<T>> execute_bucket_decoded_request(const ZibClient& client, std::string_view method,
                                                                 std::string_view bucket, const QueryMap& query,
-                                                                const HeaderMap& headers, const BufferedBody& body,
-                                                                const Decoder<T>& decoder,
+                                                                const platform::HttpHeaders& headers,
+                                                                const BufferedBody& body, const Decoder<T>& decoder,
                                                                 BodyBytes bytes = BodyBytes::Replaced) {
   auto target = bucket_target(client, method, bucket, query, headers, body);
   if (!target) return platform::Unexpected(std::move(target).error());
@@ -243,7 +242,8 @@ ClientResult<DecodedResponse<T>> execute_bucket_decoded_request(const ZibClient&
 template <typename T>
 ClientResult<DecodedResponse<T>> execute_object_decoded_request(const ZibClient& client, std::string_view method,
                                                                 std::string_view bucket, std::string_view key,
-                                                                const QueryMap& query, const HeaderMap& headers,
+                                                                const QueryMap& query,
+                                                                const platform::HttpHeaders& headers,
                                                                 const BufferedBody& body, const Decoder<T>& decoder) {
   auto target = object_target(client, method, bucket, key, query, headers, body);
   if (!target) return platform::Unexpected(std::move(target).error());
@@ -252,7 +252,8 @@ ClientResult<DecodedResponse<T>> execute_object_decoded_request(const ZibClient&
 
 template <typename T>
 ClientResult<DecodedResponse<T>> execute_service_decoded_request(const ZibClient& client, std::string_view method,
-                                                                 const QueryMap& query, const HeaderMap& headers,
+                                                                 const QueryMap& query,
+                                                                 const platform::HttpHeaders& headers,
                                                                  const BufferedBody& body, const Decoder<T>& decoder) {
   return send_decoded_request<T>(client, service_target(client, method, query, headers, body), decoder);
 }

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "zib/src/domain/core/headers_json.hpp"
+
 namespace zib::jovzib::domain {
 
 nlohmann::json to_json(const DownloadResult& result) {
@@ -9,7 +11,7 @@ nlohmann::json to_json(const DownloadResult& result) {
           {"key", result.key},
           {"output", result.output},
           {"bytes_written", result.bytes_written},
-          {"headers", result.headers}};
+          {"headers", headers_json(result.headers)}};
 }
 
 }  // namespace zib::jovzib::domain

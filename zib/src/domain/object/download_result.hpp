@@ -3,10 +3,11 @@
 // What `object download` reports after writing the object to a file.
 
 #include <cstdint>
-#include <map>
 #include <string>
 
 #include <nlohmann/json_fwd.hpp>
+
+#include "platform/http/http_headers.hpp"
 
 namespace zib::jovzib::domain {
 
@@ -15,7 +16,7 @@ struct DownloadResult {
   std::string key;
   std::string output;  // the destination path as the user gave it
   std::uint64_t bytes_written = 0;
-  std::map<std::string, std::string> headers;  // the answer's headers by name
+  platform::HttpHeaders headers;  // the answer's headers by name
 };
 
 // {"bucket", "bytes_written", "headers", "key", "output"}.

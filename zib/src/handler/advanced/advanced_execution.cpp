@@ -44,7 +44,7 @@ infra::ClientResult<infra::OutgoingRequest> advanced_outgoing_request(
   infra::OutgoingRequest request;
   request.method = std::string(method_name(operation.spec.method));
   request.query = operation.query;
-  request.headers = operation.headers;
+  request.headers = platform::HttpHeaders(operation.headers.begin(), operation.headers.end());
   request.body = operation.body;
 
   if (operation.spec.endpoint == EndpointKind::DataPlane) {
@@ -66,7 +66,7 @@ infra::ClientResult<infra::OutgoingRequest> advanced_outgoing_request(
   auto endpoint = client.control_endpoint();
   if (!endpoint) return Unexpected(std::move(endpoint.error()));
   if (const auto& account = client.account_id(); account && !account->empty()) {
-    request.headers.insert_or_assign("x-zib-account-id", *account);
+    request.headers.set("x-zib-account-id", *account);
   }
   std::string base = std::move(*endpoint);
   while (!base.empty() && base.back() == '/') base.pop_back();

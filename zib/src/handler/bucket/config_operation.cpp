@@ -1,5 +1,6 @@
 #include "zib/src/handler/bucket/config_operation.hpp"
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/text/ascii_case.hpp"
@@ -25,12 +26,13 @@ bool blank(std::string_view text) {
 
 }  // namespace
 
-BucketConfigOperation op_with_headers(const OperationText& text, Method method, std::string bucket,
-                                      StringMap query, StringMap headers,
-                                      std::optional<std::string> body, agent::RiskLevel risk,
-                                      std::vector<agent::CommandParameter> parameters,
+BucketConfigOperation op_with_headers(const OperationText& text, Method method, std::string bucket, StringMap query,
+                                      platform::HttpHeaders headers, std::optional<std::string> body,
+                                      agent::RiskLevel risk, std::vector<agent::CommandParameter> parameters,
                                       bool destructive, bool force) {
-  if (body && !headers.contains("content-type")) headers["content-type"] = "application/json";
+  const bool typed =
+      std::ranges::any_of(headers.entries(), [](const auto& field) { return field.first == "content-type"; });
+  if (body && !typed) headers.add("content-type", "application/json");
   BucketConfigOperation out;
   out.command = std::string(text.command);
   out.api = std::string(text.api);
@@ -51,13 +53,13 @@ std::string content_md5_base64(std::string_view body) {
   return platform::base64_encode(platform::md5_bytes(body));
 }
 
-StringMap md5_headers(std::string_view body, const std::optional<std::string>& given) {
+platform::HttpHeaders md5_headers(std::string_view body, const std::optional<std::string>& given) {
   return {{"Content-MD5", given ? *given : content_md5_base64(body)}};
 }
 
-void insert_optional_header(StringMap& headers, std::string_view key,
+void insert_optional_header(platform::HttpHeaders& headers, std::string_view key,
                             const std::optional<std::string>& value) {
-  if (value) headers[std::string(key)] = *value;
+  if (value) headers.set(std::string(key), *value);
 }
 
 std::string compact_json(const json& value) { return platform::dump_json(value); }

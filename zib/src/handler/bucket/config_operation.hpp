@@ -17,6 +17,7 @@
 #include "agent/dryrun.hpp"
 #include "agent/error.hpp"
 #include "platform/base/expected.hpp"
+#include "platform/http/http_headers.hpp"
 #include "zib/src/registry/advanced_model.hpp"
 
 namespace zib::jovzib::bucket_config {
@@ -37,7 +38,7 @@ struct BucketConfigOperation {
   Method method = Method::GET;
   std::string bucket;
   StringMap query;
-  StringMap headers;
+  platform::HttpHeaders headers;
   std::optional<std::string> body;
   agent::RiskLevel risk = agent::RiskLevel::Low;
   std::vector<agent::CommandParameter> parameters;
@@ -53,22 +54,21 @@ struct OperationText {
   std::string_view description;
 };
 
-// Adds "content-type: application/json" when a body is present and the map
-// holds no key exactly "content-type".
-BucketConfigOperation op_with_headers(const OperationText& text, Method method, std::string bucket,
-                                      StringMap query, StringMap headers,
-                                      std::optional<std::string> body, agent::RiskLevel risk,
-                                      std::vector<agent::CommandParameter> parameters,
+// Adds "content-type: application/json" when a body is present and no
+// field is named exactly "content-type" (another spelling does not count).
+BucketConfigOperation op_with_headers(const OperationText& text, Method method, std::string bucket, StringMap query,
+                                      platform::HttpHeaders headers, std::optional<std::string> body,
+                                      agent::RiskLevel risk, std::vector<agent::CommandParameter> parameters,
                                       bool destructive, bool force);
 
 // The standard base64 of the body's MD5 digest (24 characters).
 std::string content_md5_base64(std::string_view body);
 
 // {"Content-MD5": given verbatim, else the digest of the body}.
-StringMap md5_headers(std::string_view body, const std::optional<std::string>& given);
+platform::HttpHeaders md5_headers(std::string_view body, const std::optional<std::string>& given);
 
 // Sets `key` when `value` is present (an empty text too).
-void insert_optional_header(StringMap& headers, std::string_view key,
+void insert_optional_header(platform::HttpHeaders& headers, std::string_view key,
                             const std::optional<std::string>& value);
 
 // The --config JSON written back compactly with sorted members; without a

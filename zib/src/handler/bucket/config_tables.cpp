@@ -597,14 +597,17 @@ Result<BucketConfigOperation> build_config_operation(const ConfigGroup& group,
   auto built = build_body(action, args, command);
   if (!built) return platform::Unexpected(std::move(built).error());
 
-  StringMap headers;
+  platform::HttpHeaders headers;
   if (!acl_body_mode) {
     for (const HeaderItem& item : action.headers) {
       insert_optional_header(headers, item.header, text_of(args, item.option));
     }
   }
   if (built->bytes && action.md5 == Md5Rule::GivenOrComputed) {
-    headers.merge(md5_headers(*built->bytes, text_of(args, "content_md5")));
+    const platform::HttpHeaders digest = md5_headers(*built->bytes, text_of(args, "content_md5"));
+    for (const auto& [name, value] : digest.entries()) {
+      if (!headers.contains(name)) headers.add(name, value);
+    }
   } else if (built->bytes && action.md5 == Md5Rule::GivenOnly) {
     insert_optional_header(headers, "Content-MD5", text_of(args, "content_md5"));
   }

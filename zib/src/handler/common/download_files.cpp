@@ -19,8 +19,7 @@ namespace fs = std::filesystem;
 using agent::CliError;
 using platform::Unexpected;
 
-std::optional<std::chrono::system_clock::time_point> last_modified_instant(
-    const HeaderMap* headers) {
+std::optional<std::chrono::system_clock::time_point> last_modified_instant(const platform::HttpHeaders* headers) {
   if (headers == nullptr) return std::nullopt;
   const auto text = header_value(*headers, {"last-modified"});
   if (!text) return std::nullopt;
@@ -99,7 +98,7 @@ HandlerResult<void> remove_range_part_files(const fs::path& base,
   return {};
 }
 
-HandlerResult<bool> local_file_is_current(const fs::path& destination, const HeaderMap* head_headers,
+HandlerResult<bool> local_file_is_current(const fs::path& destination, const platform::HttpHeaders* head_headers,
                                           handler_common::OverwriteStrategy strategy) {
   // Overwriting anyway: no need to look at the file.
   if (strategy == handler_common::OverwriteStrategy::Force) return false;

@@ -40,7 +40,7 @@ HandlerResult<void> remove_range_part_files(const std::filesystem::path& base,
 // True when the existing local file stays (no-clobber, or newer with a
 // local file at or after the object's Last-Modified).
 HandlerResult<bool> local_file_is_current(const std::filesystem::path& destination,
-                                          const HeaderMap* head_headers,
+                                          const platform::HttpHeaders* head_headers,
                                           handler_common::OverwriteStrategy strategy);
 
 // Whether a "zib://" source names a directory marker (its key ends in "/").

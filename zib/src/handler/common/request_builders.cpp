@@ -12,15 +12,14 @@ MethodAndQuery copy_object_query(ConfigBinaryKind surface) {
   return {"PUT", {}};
 }
 
-HeaderMap build_put_object_headers(const UploadOptions& options, std::uint64_t size,
-                                   bool no_clobber) {
-  HeaderMap headers = build_upload_headers(options, false);
-  headers["content-length"] = std::to_string(size);
-  if (no_clobber) headers["if-none-match"] = "*";
+platform::HttpHeaders build_put_object_headers(const UploadOptions& options, std::uint64_t size, bool no_clobber) {
+  platform::HttpHeaders headers = build_upload_headers(options, false);
+  headers.set("content-length", std::to_string(size));
+  if (no_clobber) headers.set("if-none-match", "*");
   return headers;
 }
 
-HeaderMap part_content_length_headers(std::uint64_t size) {
+platform::HttpHeaders part_content_length_headers(std::uint64_t size) {
   return {{"content-length", std::to_string(size)}};
 }
 
@@ -64,7 +63,7 @@ HandlerResult<CompleteMultipartRequest> build_complete_multipart_request(
   return request;
 }
 
-HeaderMap recursive_mkdir_headers() { return {{"x-zib-recursive-mkdir", "true"}}; }
+platform::HttpHeaders recursive_mkdir_headers() { return {{"x-zib-recursive-mkdir", "true"}}; }
 
 HandlerResult<std::string> parse_presign_method(std::string_view method) {
   const std::string upper = platform::ascii_upper(method);

@@ -25,9 +25,8 @@ struct MethodAndQuery {
 MethodAndQuery copy_object_query(ConfigBinaryKind surface);
 // The upload options' headers, "content-length", and "if-none-match: *"
 // with no-clobber.
-HeaderMap build_put_object_headers(const UploadOptions& options, std::uint64_t size,
-                                   bool no_clobber);
-HeaderMap part_content_length_headers(std::uint64_t size);
+platform::HttpHeaders build_put_object_headers(const UploadOptions& options, std::uint64_t size, bool no_clobber);
+platform::HttpHeaders part_content_length_headers(std::uint64_t size);
 std::string_view upload_id_query_key(ConfigBinaryKind surface);
 // The upload-part query; the internal surface adds startOffset and partSize.
 QueryMap build_upload_part_copy_query(std::string_view upload_id, std::uint32_t part_number,
@@ -36,7 +35,7 @@ QueryMap build_upload_part_copy_query(std::string_view upload_id, std::uint32_t 
 
 struct CompleteMultipartRequest {
   QueryMap query;
-  HeaderMap headers;
+  platform::HttpHeaders headers;
   std::string body;
 };
 // Public: a JSON {"Parts":[{"ETag","PartNumber"}...]}; internal: plain
@@ -45,7 +44,7 @@ HandlerResult<CompleteMultipartRequest> build_complete_multipart_request(
     std::string_view upload_id, const std::vector<domain::CompletedPart>& parts,
     ConfigBinaryKind surface);
 
-HeaderMap recursive_mkdir_headers();
+platform::HttpHeaders recursive_mkdir_headers();
 // GET, PUT, HEAD or DELETE in any ASCII case.
 HandlerResult<std::string> parse_presign_method(std::string_view method);
 

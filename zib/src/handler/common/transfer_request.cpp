@@ -49,16 +49,16 @@ QueryMap build_upload_part_query(std::string_view upload_id, std::uint32_t part_
   return query;
 }
 
-HeaderMap build_upload_headers(const UploadOptions& options, bool server_side_copy) {
-  HeaderMap headers;
-  if (options.content_type) headers["content-type"] = *options.content_type;
-  if (options.storage_class) headers["x-zib-storage-class"] = *options.storage_class;
-  if (options.acl) headers["x-zib-acl"] = *options.acl;
+platform::HttpHeaders build_upload_headers(const UploadOptions& options, bool server_side_copy) {
+  platform::HttpHeaders headers;
+  if (options.content_type) headers.set("content-type", *options.content_type);
+  if (options.storage_class) headers.set("x-zib-storage-class", *options.storage_class);
+  if (options.acl) headers.set("x-zib-acl", *options.acl);
   if (server_side_copy && (options.content_type || options.storage_class || options.acl ||
                            !options.meta.empty())) {
-    headers["x-zib-metadata-directive"] = "REPLACE_NEW";
+    headers.set("x-zib-metadata-directive", "REPLACE_NEW");
   }
-  for (const auto& [key, value] : options.meta) headers["x-zib-meta-" + key] = value;
+  for (const auto& [key, value] : options.meta) headers.add("x-zib-meta-" + key, value);
   return headers;
 }
 
@@ -104,31 +104,31 @@ std::optional<std::string> extract_upload_id(const nlohmann::json& body) {
   return find_json_string_field(normalize_json_keys(body), "upload_id");
 }
 
-std::optional<std::uint64_t> response_crc64(const HeaderMap& headers) {
+std::optional<std::uint64_t> response_crc64(const platform::HttpHeaders& headers) {
   for (const auto* name : {"x-zib-hash-crc64ecma", "x-hash-crc64ecma", "x-zib-crc64"}) {
-    const auto found = headers.find(name);
-    if (found == headers.end()) continue;
-    if (const auto value = parse_decimal_u64(found->second, true)) return value;
+    const auto found = headers.get(name);
+    if (!found) continue;
+    if (const auto value = parse_decimal_u64(*found, true)) return value;
   }
   return std::nullopt;
 }
 
-std::optional<std::string> response_etag(const HeaderMap& headers) {
+std::optional<std::string> response_etag(const platform::HttpHeaders& headers) {
   auto value = header_value(headers, {"etag", "x-zib-etag"});
   if (!value) return std::nullopt;
   return strip_quotes(std::move(*value));
 }
 
-std::optional<std::chrono::system_clock::time_point> head_last_modified(const HeaderMap& headers) {
-  const auto found = headers.find("last-modified");
-  if (found == headers.end()) return std::nullopt;
-  const auto text = platform::trim_unicode_whitespace(found->second);
+std::optional<std::chrono::system_clock::time_point> head_last_modified(const platform::HttpHeaders& headers) {
+  const auto found = headers.get("last-modified");
+  if (!found) return std::nullopt;
+  const auto text = platform::trim_unicode_whitespace(*found);
   if (auto http = platform::parse_http_date(text)) return *http;
   if (auto rfc3339 = platform::parse_rfc3339(text)) return *rfc3339;
   return std::nullopt;
 }
 
-std::optional<std::string> copy_part_etag(const HeaderMap& headers,
+std::optional<std::string> copy_part_etag(const platform::HttpHeaders& headers,
                                           const std::optional<nlohmann::json>& body) {
   if (auto etag = response_etag(headers)) return etag;
   if (!body) return std::nullopt;

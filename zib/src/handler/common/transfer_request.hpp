@@ -57,7 +57,7 @@ QueryMap build_upload_part_query(std::string_view upload_id, std::uint32_t part_
                                  ConfigBinaryKind surface);
 // content-type, x-zib-storage-class, x-zib-acl, x-zib-meta-{key}; a copy
 // with any option also "x-zib-metadata-directive: REPLACE_NEW".
-HeaderMap build_upload_headers(const UploadOptions& options, bool server_side_copy);
+platform::HttpHeaders build_upload_headers(const UploadOptions& options, bool server_side_copy);
 
 // A character of the Unicode control category (U+0000-U+001F, U+007F-U+009F).
 bool has_control_character(std::string_view text);
@@ -77,13 +77,13 @@ platform::Expected<std::string, agent::CliError> copy_source_header_value(
 std::optional<std::string> extract_upload_id(const nlohmann::json& body);
 // "x-zib-hash-crc64ecma", "x-hash-crc64ecma", "x-zib-crc64": the first that
 // reads as an unsigned decimal.
-std::optional<std::uint64_t> response_crc64(const HeaderMap& headers);
+std::optional<std::uint64_t> response_crc64(const platform::HttpHeaders& headers);
 // "etag" then "x-zib-etag", surrounding double quotes removed.
-std::optional<std::string> response_etag(const HeaderMap& headers);
+std::optional<std::string> response_etag(const platform::HttpHeaders& headers);
 // "last-modified" as an HTTP date or RFC 3339.
-std::optional<std::chrono::system_clock::time_point> head_last_modified(const HeaderMap& headers);
+std::optional<std::chrono::system_clock::time_point> head_last_modified(const platform::HttpHeaders& headers);
 // The ETag header, else "etag" or "e_tag" in the JSON body.
-std::optional<std::string> copy_part_etag(const HeaderMap& headers,
+std::optional<std::string> copy_part_etag(const platform::HttpHeaders& headers,
                                           const std::optional<nlohmann::json>& body);
 // {"Days": n (1 by default), "RestoreJobParameters": {"Tier": ...}?}.
 platform::Expected<std::string, agent::CliError> build_restore_body(

@@ -165,8 +165,8 @@ TransferCommandResult run_single_mv(const agent::GlobalArgs& args, const ZibRunt
     auto head = domain::execute_object_request(client, "jov-zib mv head-source-before-delete", "HEAD", uri->bucket,
                                                *uri->key, {}, {}, std::nullopt);
     if (!head) return Unexpected(std::move(head).error());
-    const HeaderMap headers = envelope_headers(*head);
-    if (const auto found = headers.find("etag"); found != headers.end()) source_etag = found->second;
+    const platform::HttpHeaders headers = envelope_headers(*head);
+    if (const auto found = headers.get("etag")) source_etag = *found;
   }
   if (auto refused = handler_common::reject_batch_only_options(kMvLabel, batch_only_options_of(mv)); !refused) {
     return Unexpected(std::move(refused).error());

@@ -44,7 +44,7 @@ using agent::CliError;
 // answer without one, or one that covers a range only, has nothing to check.
 platform::Expected<void, CliError> check_whole_object_crc(const infra::ZibResponse& response, std::uint64_t local,
                                                           const std::string& target) {
-  const HeaderMap headers = domain::extract_headers(response.headers);
+  const platform::HttpHeaders headers = domain::extract_headers(response.headers);
   const std::optional<std::uint64_t> remote = response_crc64(headers);
   if (!remote || response.status == 206 || headers.contains("content-range") || *remote == local) return {};
   return platform::Unexpected(CliError::transfer_failed(
@@ -235,11 +235,11 @@ CommandResult run_cat(const agent::GlobalArgs&, const infra::ZibClient& client, 
   if (!uri) return platform::Unexpected(uri.error());
   infra::QueryMap query;
   if (cat.version_id) query["versionId"] = *cat.version_id;
-  infra::HeaderMap headers;
+  platform::HttpHeaders headers;
   if (cat.range) {
     auto range = parse_range_option(*cat.range);
     if (!range) return platform::Unexpected(range.error());
-    headers["range"] = *range;
+    headers.set("range", *range);
   }
   // Object bytes go to standard output as they arrive, never held whole;
   // their CRC-64 is taken on the way.
@@ -295,8 +295,8 @@ CommandResult run_presign(const agent::GlobalArgs& args, const infra::ZibClient&
   }
   auto signer = client.resolve_request_credentials();
   if (!signer) return platform::Unexpected(signer.error());
-  infra::HeaderMap headers;
-  headers["host"] = host;
+  platform::HttpHeaders headers;
+  headers.set("host", host);
   auto query = infra::presign_query(*signer, *method, *path, {}, headers, presign.expires);
   nlohmann::json data = nlohmann::json::object();
   data["method"] = *method;
@@ -349,7 +349,7 @@ CommandResult run_mkdir(const agent::GlobalArgs& args, const infra::ZibClient& c
                         const cli::MkdirArgs& mkdir) {
   auto target = mkdir_target(mkdir.path, mkdir.bucket, mkdir.key);
   if (!target) return platform::Unexpected(target.error());
-  const infra::HeaderMap headers{{"content-type", "application/x-directory"}};
+  const platform::HttpHeaders headers{{"content-type", "application/x-directory"}};
   nlohmann::json created = nlohmann::json::array();
   nlohmann::json last_response = nullptr;
   std::optional<std::string> service_request_id;

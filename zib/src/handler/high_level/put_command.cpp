@@ -70,7 +70,7 @@ HandlerResult<PutSetup> prepare_put(const agent::GlobalArgs& args, const ZibRunt
 
 nlohmann::json put_record(std::string_view operation, const PutTarget& target, std::uint64_t bytes,
                           const agent::Envelope& response) {
-  const HeaderMap headers = envelope_headers(response);
+  const platform::HttpHeaders headers = envelope_headers(response);
   const auto etag = response_etag(headers);
   const auto crc = response_crc64(headers);
   const nlohmann::json* data = response.data();
@@ -95,15 +95,15 @@ TransferCommandResult print_put(const agent::GlobalArgs& args, nlohmann::json re
 
 HandlerResult<agent::Envelope> put_single(const infra::ZibClient& client, const PutSetup& setup, bool no_clobber,
                                           std::string body) {
-  HeaderMap headers = build_upload_headers(setup.options, false);
-  if (no_clobber) headers["if-none-match"] = "*";
+  platform::HttpHeaders headers = build_upload_headers(setup.options, false);
+  if (no_clobber) headers.set("if-none-match", "*");
   return domain::execute_object_request(client, kPutLabel, "PUT", setup.target.bucket, setup.target.key, {},
                                         headers, std::move(body));
 }
 
 HandlerResult<std::string> create_upload(const infra::ZibClient& client, const PutSetup& setup, bool no_clobber) {
-  HeaderMap headers = build_upload_headers(setup.options, false);
-  if (no_clobber) headers["if-none-match"] = "*";
+  platform::HttpHeaders headers = build_upload_headers(setup.options, false);
+  if (no_clobber) headers.set("if-none-match", "*");
   return transfer::create_multipart_upload(client, "jov-zib put multipart create", setup.target.bucket,
                                            setup.target.key, headers);
 }

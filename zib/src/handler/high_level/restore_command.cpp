@@ -157,8 +157,8 @@ infra::ClientResult<agent::Envelope> restore_object(const infra::ZibClient& clie
   infra::QueryMap query;
   query["restore"] = "";
   if (version_id) query["queryVersionID"] = *version_id;
-  infra::HeaderMap headers;
-  headers["content-type"] = "application/json";
+  platform::HttpHeaders headers;
+  headers.set("content-type", "application/json");
   return domain::execute_object_request(client, kRestoreLabel, "POST", bucket, key, query, headers, body);
 }
 

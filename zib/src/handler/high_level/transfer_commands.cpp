@@ -10,6 +10,7 @@
 #include "handler_common/sorted_file_walk.hpp"
 #include "infra/client/endpoints.hpp"
 #include "handler_common/batch_engine.hpp"
+#include "zib/src/domain/core/headers_json.hpp"
 #include "zib/src/domain/object/listing_pagers.hpp"
 #include "zib/src/domain/core/request_execution.hpp"
 #include "zib/src/handler/common/local_files.hpp"
@@ -206,19 +207,15 @@ TransferResult transfer_result_of(const HandlerResult<transfer::ItemOutcome>& ou
 HandlerResult<agent::Envelope> delete_object_if_match(const infra::ZibClient& client, std::string_view label,
                                                       std::string_view bucket, std::string_view key,
                                                       const std::optional<std::string>& etag) {
-  infra::HeaderMap headers;
-  if (etag) headers["if-match"] = *etag;
+  platform::HttpHeaders headers;
+  if (etag) headers.set("if-match", *etag);
   return domain::execute_object_request(client, label, "DELETE", bucket, key, {}, headers, std::nullopt);
 }
 
-HeaderMap envelope_headers(const agent::Envelope& envelope) {
+platform::HttpHeaders envelope_headers(const agent::Envelope& envelope) {
   const nlohmann::json* data = envelope.data();
-  if (data == nullptr || !data->contains("headers") || !(*data)["headers"].is_object()) return {};
-  HeaderMap headers;
-  for (const auto& [name, value] : (*data)["headers"].items()) {
-    if (value.is_string()) headers[name] = value.get<std::string>();
-  }
-  return headers;
+  if (data == nullptr || !data->contains("headers")) return {};
+  return domain::headers_of_json((*data)["headers"]);
 }
 
 handler_common::BatchOnlyOptions batch_only_options_of(const cli::TransferFields& fields) {

@@ -92,7 +92,7 @@ HandlerResult<agent::Envelope> delete_object_if_match(const infra::ZibClient& cl
                                                       const std::optional<std::string>& etag);
 
 // The response headers of a raw request envelope.
-HeaderMap envelope_headers(const agent::Envelope& envelope);
+platform::HttpHeaders envelope_headers(const agent::Envelope& envelope);
 
 // The settings and options shared by every write of mv, cp and sync.
 handler_common::BatchOnlyOptions batch_only_options_of(const cli::TransferFields& fields);

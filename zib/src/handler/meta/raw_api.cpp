@@ -151,8 +151,8 @@ RawApiResult<agent::Envelope> execute_raw_api(const agent::GlobalArgs& global,
   if (target->endpoint_kind == "control" && (*client)->account_id()) {
     (*headers)["x-zib-account-id"] = *(*client)->account_id();
   }
-  return domain::send_request_with_retry(**client, kApiLabel, *method, target->url,
-                                         target->canonical_path, *query, *headers, body);
+  return domain::send_request_with_retry(**client, kApiLabel, *method, target->url, target->canonical_path, *query,
+                                         platform::HttpHeaders(headers->begin(), headers->end()), body);
 }
 
 RawApiResult<agent::Envelope> run_raw_api(const agent::GlobalArgs& global, const cli::ApiArgs& args,

@@ -78,14 +78,6 @@ void RequestHeaders::set_flag(std::string_view name, bool on) {
 
 std::optional<std::string> RequestHeaders::get(std::string_view name) const { return fields_.get(name); }
 
-infra::HeaderMap RequestHeaders::to_map() const { return {fields_.entries().begin(), fields_.entries().end()}; }
-
-std::vector<std::string> RequestHeaders::names() const {
-  std::vector<std::string> out;
-  for (const auto& [name, value] : to_map()) out.push_back(name);
-  return out;
-}
-
 Result<RequestBody> classify_body(std::string_view text, std::istream& stdin_stream) {
   if (text == "-") {
     std::string bytes{std::istreambuf_iterator<char>(stdin_stream), std::istreambuf_iterator<char>()};

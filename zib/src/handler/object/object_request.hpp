@@ -41,9 +41,8 @@ class RequestHeaders {
   void set_optional(std::string_view name, const std::optional<std::string>& value);
   void set_flag(std::string_view name, bool on);  // "true" when on, nothing otherwise
   std::optional<std::string> get(std::string_view name) const;
-  infra::HeaderMap to_map() const;
-  std::vector<std::string> names() const;
-  bool operator==(const RequestHeaders& other) const { return fields_.entries() == other.fields_.entries(); }
+  const platform::HttpHeaders& fields() const { return fields_; }
+  bool operator==(const RequestHeaders& other) const = default;
 
  private:
   platform::HttpHeaders fields_;

@@ -26,7 +26,7 @@ using platform::Unexpected;
 
 Result<infra::OutgoingRequest> target_of(const infra::ZibClient& client, const ObjectCall& call,
                                          std::optional<std::string> body) {
-  infra::HeaderMap headers = call.headers.to_map();
+  const platform::HttpHeaders& headers = call.headers.fields();
   if (call.scope == Scope::Bucket) {
     return domain::bucket_target(client, call.method, call.bucket, call.query, headers, body);
   }
@@ -116,7 +116,7 @@ Result<agent::Envelope> send_object_call(const infra::ZibClient& client, const O
     return send_with_attempts(client, call,
                               [idempotent](int status) { return infra::is_retryable_status(status, idempotent); });
   }
-  const infra::HeaderMap headers = call.headers.to_map();
+  const platform::HttpHeaders& headers = call.headers.fields();
   domain::BufferedBody body;
   if (const auto* bytes = std::get_if<std::string>(&call.body)) body = *bytes;
   if (call.scope == Scope::Bucket) {
@@ -145,13 +145,13 @@ bool is_textual_content_type(std::string_view content_type) {
 namespace {
 
 domain::ReplayableObjectBytesRequest bytes_request(const ObjectCall& call) {
-  return {call.method, call.bucket, call.key, call.query, call.headers.to_map(), std::nullopt};
+  return {call.method, call.bucket, call.key, call.query, call.headers.fields(), std::nullopt};
 }
 
 struct InlineBody {
   std::string request_id;
   std::uint16_t status = 0;
-  std::map<std::string, std::string> headers;
+  platform::HttpHeaders headers;
   std::string bytes;
   bool omitted = false;
 };
@@ -181,8 +181,7 @@ Result<agent::Envelope> download_inline(const infra::ZibClient& client, const Ob
   domain::RawResponseData data;
   data.status_code = read->status;
   data.headers = read->headers;
-  const auto type = read->headers.find("content-type");
-  const std::string content_type = type == read->headers.end() ? "" : type->second;
+  const std::string content_type = read->headers.get("content-type").value_or("");
   if (read->omitted) {
     data.body_format = "body_omitted";
     data.body = nlohmann::json{{"reason", std::string(domain::kBodyOmittedReason)},
@@ -209,7 +208,7 @@ Result<agent::Envelope> download_to_file(const infra::ZibClient& client, const O
   std::optional<CliError> write_failure;
   struct Written {
     std::string request_id;
-    std::map<std::string, std::string> headers;
+    platform::HttpHeaders headers;
   };
   domain::ResponseConsumer<Written> consumer;
   consumer.sink_for_attempt = [&](std::uint32_t) -> infra::ResponseSink {
@@ -247,7 +246,7 @@ Result<void> download_to_stream(const infra::ZibClient& client, const ObjectCall
     return {};
   };
   auto response = domain::send_object_request(client, call.method, call.bucket, call.key, call.query,
-                                              call.headers.to_map(), std::nullopt, &sink);
+                                              call.headers.fields(), std::nullopt, &sink);
   if (!response) return Unexpected(std::move(response).error());
   auto checked = client.check_response(std::move(*response));
   if (!checked) return Unexpected(std::move(checked).error());

@@ -7,7 +7,6 @@
 
 #include "handler_common/announced_size.hpp"
 #include "platform/concurrency/shutdown_signal.hpp"
-#include "platform/http/retry_timing.hpp"
 #include "platform/io/io_error.hpp"
 #include "zib/src/domain/core/raw_response.hpp"
 #include "zib/src/domain/core/request_execution.hpp"
@@ -29,7 +28,7 @@ using platform::Unexpected;
 using handler_common::RangePart;
 
 struct HeadFacts {
-  HeaderMap headers;
+  platform::HttpHeaders headers;
   std::optional<std::uint64_t> size;
   std::optional<std::uint64_t> crc64;
   std::optional<std::string> etag;
@@ -43,7 +42,7 @@ HandlerResult<HeadFacts> head_object(const infra::ZibClient& client, const Downl
   facts.headers = std::move(**headers);
   facts.size = head_content_length(facts.headers);
   facts.crc64 = response_crc64(facts.headers);
-  if (const auto etag = facts.headers.find("etag"); etag != facts.headers.end()) facts.etag = etag->second;
+  facts.etag = facts.headers.get("etag");
   return facts;
 }
 
@@ -151,9 +150,6 @@ HandlerResult<DownloadResult> download_ranged(const infra::ZibClient& client, co
   job.label = item.source;
   job.crc_mismatch_prefix = "download CRC64 mismatch for '" + item.source + "': ";
   job.crc_retries = client.max_retry_count();
-  job.crc_retry_wait = [](std::uint32_t attempt) {
-    return platform::wait_for_shutdown(platform::retry_backoff_delay(attempt));
-  };
   // The bar starts at what is already on disk.
   job.on_round = [&item](std::uint64_t held) { handler_common::progress_set_position(item.progress, held); };
   job.on_kept = [&item](const fs::path& data, std::uint64_t held) {

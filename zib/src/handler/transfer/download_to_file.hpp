@@ -24,6 +24,7 @@
 #include "handler_common/range_data_file.hpp"
 #include "handler_common/transfer_settings.hpp"
 #include "infra/client/zib_client.hpp"
+#include "platform/http/http_headers.hpp"
 #include "zib/src/handler/common/targets.hpp"
 
 namespace zib::jovzib::handler::transfer {
@@ -55,7 +56,7 @@ struct DownloadResult {
   std::uint32_t range_parts = 0;
   std::uint32_t ranges_fetched = 0;  // the rest were reused from an earlier run
   std::optional<std::uint16_t> status_code;
-  std::map<std::string, std::string> headers;  // of the one GET's answer
+  platform::HttpHeaders headers;  // of the one GET's answer
 };
 
 // 20 MiB up to 5 GiB, 50 MiB below 10 GiB, 100 MiB from 10 GiB on.

@@ -7,20 +7,20 @@
 
 namespace zib::jovzib::handler::transfer {
 
-HandlerResult<std::optional<HeaderMap>> head_object_headers(const infra::ZibClient& client, std::string_view bucket,
-                                                            std::string_view key) {
+HandlerResult<std::optional<platform::HttpHeaders>> head_object_headers(const infra::ZibClient& client,
+                                                                        std::string_view bucket, std::string_view key) {
   auto answer = domain::send_object_request(client, "HEAD", bucket, key, {}, {}, std::nullopt);
   if (!answer) return platform::Unexpected(std::move(answer).error());
-  if (answer->status == 404) return std::optional<HeaderMap>();
+  if (answer->status == 404) return std::optional<platform::HttpHeaders>();
   auto checked = client.check_response(std::move(*answer));
   if (!checked) return platform::Unexpected(std::move(checked).error());
-  return std::optional<HeaderMap>(domain::extract_headers(checked->headers));
+  return std::optional<platform::HttpHeaders>(domain::extract_headers(checked->headers));
 }
 
-std::optional<std::uint64_t> head_content_length(const HeaderMap& headers) {
-  const auto found = headers.find("content-length");
-  if (found == headers.end()) return std::nullopt;
-  std::string_view text = found->second;
+std::optional<std::uint64_t> head_content_length(const platform::HttpHeaders& headers) {
+  const auto found = headers.get("content-length");
+  if (!found) return std::nullopt;
+  std::string_view text = *found;
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   if (text.empty()) return std::nullopt;
   std::uint64_t value = 0;

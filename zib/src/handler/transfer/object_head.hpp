@@ -12,10 +12,10 @@
 
 namespace zib::jovzib::handler::transfer {
 
-HandlerResult<std::optional<HeaderMap>> head_object_headers(const infra::ZibClient& client, std::string_view bucket,
-                                                            std::string_view key);
+HandlerResult<std::optional<platform::HttpHeaders>> head_object_headers(const infra::ZibClient& client,
+                                                                        std::string_view bucket, std::string_view key);
 
 // "content-length" as an unsigned decimal with an optional leading "+".
-std::optional<std::uint64_t> head_content_length(const HeaderMap& headers);
+std::optional<std::uint64_t> head_content_length(const platform::HttpHeaders& headers);
 
 }  // namespace zib::jovzib::handler::transfer

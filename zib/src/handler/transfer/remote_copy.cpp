@@ -1,6 +1,7 @@
 #include "zib/src/handler/transfer/remote_copy.hpp"
 
 #include "zib/src/domain/bucket/bucket_operations.hpp"
+#include "zib/src/domain/core/headers_json.hpp"
 #include "zib/src/domain/core/request_execution.hpp"
 #include "zib/src/handler/common/checkpoint_files.hpp"
 #include "zib/src/handler/common/config_binary_kind.hpp"
@@ -19,7 +20,7 @@ using platform::Unexpected;
 // Whether the destination stays (no-clobber: it exists; newer: it is at
 // least as recent as the source).
 HandlerResult<bool> destination_is_current(const infra::ZibClient& client, const CopyItem& item,
-                                           const HeaderMap& source_head) {
+                                           const platform::HttpHeaders& source_head) {
   if (item.settings.overwrite == handler_common::OverwriteStrategy::Force) return false;
   auto head = head_object_headers(client, item.bucket, item.key);
   if (!head) return Unexpected(std::move(head).error());
@@ -31,19 +32,19 @@ HandlerResult<bool> destination_is_current(const infra::ZibClient& client, const
   return *source_time <= *destination_time;
 }
 
-HandlerResult<HeaderMap> copy_headers(const CopyItem& item) {
-  HeaderMap headers = build_upload_headers(item.settings.options, true);
+HandlerResult<platform::HttpHeaders> copy_headers(const CopyItem& item) {
+  platform::HttpHeaders headers = build_upload_headers(item.settings.options, true);
   auto source = copy_source_header_value(item.source_bucket, item.source_key, item.settings.surface);
   if (!source) return Unexpected(std::move(source).error());
-  headers["x-zib-copy-source"] = *source;
-  if (item.settings.overwrite == handler_common::OverwriteStrategy::NoClobber) headers["if-none-match"] = "*";
+  headers.set("x-zib-copy-source", *source);
+  if (item.settings.overwrite == handler_common::OverwriteStrategy::NoClobber) headers.set("if-none-match", "*");
   return headers;
 }
 
 HandlerResult<CopyResult> single_copy(const infra::ZibClient& client, const CopyItem& item, const std::string& etag) {
   auto headers = copy_headers(item);
   if (!headers) return Unexpected(std::move(headers).error());
-  (*headers)["x-zib-copy-source-if-match"] = etag;
+  headers->set("x-zib-copy-source-if-match", etag);
   const auto target = copy_object_query(item.settings.surface);
   auto copied = domain::execute_object_request(client, "jov-zib cp copy", target.method, item.bucket, item.key,
                                                target.query, *headers, std::nullopt);
@@ -71,21 +72,18 @@ HandlerResult<domain::CompletedPart> copy_one_part(const infra::ZibClient& clien
   if (data != nullptr && data->contains("headers")) {
     std::optional<nlohmann::json> body;
     if (data->contains("body")) body = (*data)["body"];
-    part_etag = copy_part_etag((*data)["headers"].get<HeaderMap>(), body);
+    part_etag = copy_part_etag(domain::headers_of_json((*data)["headers"]), body);
   }
   if (!part_etag) return Unexpected(CliError::validation("UploadPartCopy response missing ETag"));
   return domain::CompletedPart{range.number, *part_etag, std::nullopt};
 }
 
-HandlerResult<CopyResult> multipart_copy(const infra::ZibClient& client, const CopyItem& item,
-                                         const std::string& etag, std::uint64_t size,
-                                         const HeaderMap& source_head) {
+HandlerResult<CopyResult> multipart_copy(const infra::ZibClient& client, const CopyItem& item, const std::string& etag,
+                                         std::uint64_t size, const platform::HttpHeaders& source_head) {
   auto headers = copy_headers(item);
   if (!headers) return Unexpected(std::move(headers).error());
-  headers->erase("x-zib-copy-source");
-  const auto last_modified = source_head.contains("last-modified")
-                                 ? std::optional<std::string>(source_head.at("last-modified"))
-                                 : std::nullopt;
+  headers->remove("x-zib-copy-source");
+  const std::optional<std::string> last_modified = source_head.get("last-modified");
   MultipartJob job = multipart_job(client, item.settings, copy_checkpoint_identity(item.source, etag),
                                    SourceVersion{0, remote_copy_fingerprint(item.source, etag, last_modified)},
                                    item.bucket, item.key, size, *headers);
@@ -131,13 +129,13 @@ HandlerResult<void> check_same_region(const infra::ZibClient& client, std::strin
       "cat|put instead"));
 }
 
-HandlerResult<HeaderMap> part_copy_headers(const CopyItem& item, std::string_view etag,
-                                           const handler_common::RangePart& range) {
+HandlerResult<platform::HttpHeaders> part_copy_headers(const CopyItem& item, std::string_view etag,
+                                                       const handler_common::RangePart& range) {
   auto source = copy_source_header_value(item.source_bucket, item.source_key, item.settings.surface);
   if (!source) return Unexpected(std::move(source).error());
-  HeaderMap headers{{"x-zib-copy-source", *source}, {"x-zib-copy-source-if-match", std::string(etag)}};
+  platform::HttpHeaders headers{{"x-zib-copy-source", *source}, {"x-zib-copy-source-if-match", std::string(etag)}};
   if (item.settings.surface != ConfigBinaryKind::Zib) {
-    headers["x-zib-copy-source-range"] = range_header_value(range.offset, range.length);
+    headers.set("x-zib-copy-source-range", range_header_value(range.offset, range.length));
   }
   return headers;
 }
@@ -149,7 +147,7 @@ HandlerResult<CopyResult> copy_object_remote(const infra::ZibClient& client, con
   auto head = head_object_headers(client, item.source_bucket, item.source_key);
   if (!head) return Unexpected(std::move(head).error());
   if (!*head) return Unexpected(CliError::not_found("source '" + item.source + "' does not exist"));
-  const HeaderMap& source_head = **head;
+  const platform::HttpHeaders& source_head = **head;
   auto current = destination_is_current(client, item, source_head);
   if (!current) return Unexpected(std::move(current).error());
   if (*current) {
@@ -157,8 +155,8 @@ HandlerResult<CopyResult> copy_object_remote(const infra::ZibClient& client, con
     skipped.skipped = true;
     return skipped;
   }
-  const auto etag = source_head.find("etag");
-  if (etag == source_head.end()) {
+  const std::optional<std::string> etag = source_head.get("etag");
+  if (!etag) {
     return Unexpected(CliError::validation("source '" + item.source +
                                            "' HEAD response did not include ETag; cannot copy with "
                                            "copy-source-if-match guard"));
@@ -166,8 +164,8 @@ HandlerResult<CopyResult> copy_object_remote(const infra::ZibClient& client, con
   const auto size = head_content_length(source_head);
   const bool multipart = size && *size > 0 &&
                          (*size > kSingleRequestLimit || (item.settings.checkpoint && *size >= item.settings.checkpoint_threshold));
-  if (multipart) return multipart_copy(client, item, etag->second, *size, source_head);
-  return single_copy(client, item, etag->second);
+  if (multipart) return multipart_copy(client, item, *etag, *size, source_head);
+  return single_copy(client, item, *etag);
 }
 
 }  // namespace zib::jovzib::handler::transfer

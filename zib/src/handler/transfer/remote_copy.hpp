@@ -41,8 +41,8 @@ struct CopyResult {
 // The headers of one part copy: the copy source, pinned to the ETag, and
 // its byte range ("x-zib-copy-source-range") except on the compatibility
 // surface, whose query names the range instead.
-HandlerResult<HeaderMap> part_copy_headers(const CopyItem& item, std::string_view etag,
-                                           const handler_common::RangePart& range);
+HandlerResult<platform::HttpHeaders> part_copy_headers(const CopyItem& item, std::string_view etag,
+                                                       const handler_common::RangePart& range);
 
 // Copies only between buckets of one region: two different bucket names
 // are looked up (source first) and their regions compared, an absent region

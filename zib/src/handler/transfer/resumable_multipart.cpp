@@ -199,7 +199,7 @@ void warn_left_multipart_upload(const MultipartJob& job, const LeftUpload& left)
 
 HandlerResult<std::string> create_multipart_upload(const infra::ZibClient& client, std::string_view label,
                                                    std::string_view bucket, std::string_view key,
-                                                   const HeaderMap& headers) {
+                                                   const platform::HttpHeaders& headers) {
   auto created =
       domain::execute_object_request(client, label, "POST", bucket, key, {{"uploads", ""}}, headers, std::nullopt);
   if (!created) return Unexpected(std::move(created).error());
@@ -218,7 +218,7 @@ std::uint64_t transfer_part_size(std::uint64_t size) {
 
 MultipartJob multipart_job(const infra::ZibClient& client, const TransferItemSettings& settings,
                            std::string source_identity, SourceVersion version, std::string bucket, std::string key,
-                           std::uint64_t size, HeaderMap create_headers) {
+                           std::uint64_t size, platform::HttpHeaders create_headers) {
   MultipartJob job;
   job.identity = CheckpointTask{std::move(source_identity),
                                 std::move(bucket),

@@ -29,7 +29,7 @@ struct MultipartJob {
   CheckpointTask identity;  // names the checkpoint file
   ConfigBinaryKind surface = ConfigBinaryKind::Zib;  // the checkpoint folder and query names
   std::optional<std::string> checkpoint_dir;
-  HeaderMap create_headers;
+  platform::HttpHeaders create_headers;
   std::uint32_t concurrency = 4;
   std::string create_label;
   std::string complete_label;
@@ -57,7 +57,7 @@ HandlerResult<MultipartResult> run_resumable_multipart(const infra::ZibClient& c
 // size, options, profile) with the client's endpoint.
 MultipartJob multipart_job(const infra::ZibClient& client, const TransferItemSettings& settings,
                            std::string source_identity, SourceVersion version, std::string bucket, std::string key,
-                           std::uint64_t size, HeaderMap create_headers);
+                           std::uint64_t size, platform::HttpHeaders create_headers);
 
 // The checkpoint an interrupted run of the same job left behind, and the
 // multipart upload it names, still on the service.
@@ -75,7 +75,7 @@ void warn_left_multipart_upload(const MultipartJob& job, const LeftUpload& left)
 // CreateMultipartUpload of one object; its upload id.
 HandlerResult<std::string> create_multipart_upload(const infra::ZibClient& client, std::string_view label,
                                                    std::string_view bucket, std::string_view key,
-                                                   const HeaderMap& headers);
+                                                   const platform::HttpHeaders& headers);
 
 // The largest object one request may write: above it, a multipart upload.
 inline constexpr std::uint64_t kSingleRequestLimit = 5ull << 30;

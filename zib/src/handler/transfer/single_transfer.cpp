@@ -1,5 +1,6 @@
 #include "zib/src/handler/transfer/single_transfer.hpp"
 
+#include "zib/src/domain/core/headers_json.hpp"
 #include "zib/src/handler/common/download_files.hpp"
 #include "zib/src/handler/common/local_files.hpp"
 #include "zib/src/handler/transfer/download_to_file.hpp"
@@ -48,7 +49,7 @@ agent::Envelope download_envelope(std::string_view source, std::string_view dest
     record["range_parts"] = done.range_parts;
   } else {
     if (done.status_code) record["status_code"] = *done.status_code;
-    record["headers"] = done.headers;
+    record["headers"] = domain::headers_json(done.headers);
   }
   return agent::Envelope::success("jov-zib cp download", std::move(record));
 }

@@ -15,6 +15,7 @@
 #include "platform/fs/unique_fd.hpp"
 #include "platform/io/io_error.hpp"
 #include "platform/io/page_aligned_buffer.hpp"
+#include "zib/src/domain/core/headers_json.hpp"
 #include "zib/src/domain/core/request_execution.hpp"
 #include "zib/src/handler/common/checkpoint_files.hpp"
 #include "zib/src/handler/common/config_binary_kind.hpp"
@@ -57,9 +58,9 @@ HandlerResult<bool> destination_is_current(const infra::ZibClient& client, const
   return *remote >= local_system;
 }
 
-HeaderMap write_headers(const UploadItem& item) {
-  HeaderMap headers = build_upload_headers(item.settings.options, false);
-  if (item.settings.overwrite == handler_common::OverwriteStrategy::NoClobber) headers["if-none-match"] = "*";
+platform::HttpHeaders write_headers(const UploadItem& item) {
+  platform::HttpHeaders headers = build_upload_headers(item.settings.options, false);
+  if (item.settings.overwrite == handler_common::OverwriteStrategy::NoClobber) headers.set("if-none-match", "*");
   return headers;
 }
 
@@ -69,7 +70,7 @@ HandlerResult<UploadResult> put_whole_file(const infra::ZibClient& client, const
   if (!hash) return Unexpected(std::move(hash).error());
   domain::ReplayableObjectRequest request{"jov-zib cp upload", "PUT", item.bucket, item.key, {}, write_headers(item),
                                           *hash};
-  request.headers["content-length"] = std::to_string(size);
+  request.headers.set("content-length", std::to_string(size));
   auto sent = domain::execute_object_replayable_streaming_request(
       client, request, body_shown_on(file_range_body(item.read_from, 0, size), item.settings.progress));
   if (!sent) return Unexpected(std::move(sent).error());
@@ -93,7 +94,7 @@ HandlerResult<domain::CompletedPart> upload_one_part(const infra::ZibClient& cli
   if (data == nullptr || !data->contains("headers")) {
     return Unexpected(CliError::validation("UploadPart missing response data"));
   }
-  const auto headers = (*data)["headers"].get<HeaderMap>();
+  const auto headers = domain::headers_of_json((*data)["headers"]);
   auto etag = response_etag(headers);
   if (!etag) return Unexpected(CliError::validation("UploadPart response missing ETag"));
   return domain::CompletedPart{range.number, *etag, std::nullopt};

@@ -46,7 +46,7 @@ TEST(BucketOperations, CreateHeadListDeleteRoundTrip) {
                                                                     {"x-zib-project-name", "proj"},
                                                                     {"x-zib-storage-class", "COLD"}}));
   request.bucket_object_lock_enabled = true;
-  EXPECT_EQ(create_bucket_headers(request).at("x-zib-bucket-object-lock-enabled"), "true");
+  EXPECT_EQ(create_bucket_headers(request).get("x-zib-bucket-object-lock-enabled"), "true");
 
   auto head = head_bucket(*h.client, "photos");
   ASSERT_TRUE(head) << agent::fmt_cli_error(head.error());

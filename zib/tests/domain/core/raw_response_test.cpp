@@ -58,14 +58,14 @@ TEST(ExtractHeaders, LowerCasesRedactsAndDropsInvisibleValues) {
                                 {"etag", "\"b\""},
                                 {"X-Tabbed", "a\tb"}};
   const auto out = extract_headers(headers);
-  const std::map<std::string, std::string> expected{{"content-type", "application/json"},
-                                                    {"set-cookie", "***REDACTED***"},
-                                                    {"x-zib-security-token", "***REDACTED***"},
-                                                    {"x-zib-turbo-token", "t"},
-                                                    {"x-amz-credential", "***REDACTED***"},
-                                                    {"x-my-password-hint", "***REDACTED***"},
-                                                    {"etag", "\"b\""},
-                                                    {"x-tabbed", "a\tb"}};
+  const platform::HttpHeaders expected{{"content-type", "application/json"},
+                                       {"set-cookie", "***REDACTED***"},
+                                       {"x-zib-security-token", "***REDACTED***"},
+                                       {"x-zib-turbo-token", "t"},
+                                       {"x-amz-credential", "***REDACTED***"},
+                                       {"x-my-password-hint", "***REDACTED***"},
+                                       {"etag", "\"b\""},
+                                       {"x-tabbed", "a\tb"}};
   EXPECT_EQ(out, expected);
 }
 

@@ -261,7 +261,7 @@ TEST(DecodedRequests, DecodedValueCarriesRequestIdAndHeaders) {
   ASSERT_TRUE(decoded) << agent::fmt_cli_error(decoded.error());
   EXPECT_EQ(decoded->value, "caf\xEF\xBF\xBD");  // ill-formed UTF-8 replaced
   EXPECT_EQ(decoded->request_id, "fake-2");
-  EXPECT_EQ(decoded->headers.at("x-zib-request-id"), "fake-2");
+  EXPECT_EQ(decoded->headers.get("x-zib-request-id"), "fake-2");
 }
 
 }  // namespace

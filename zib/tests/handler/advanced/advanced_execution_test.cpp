@@ -132,10 +132,10 @@ TEST(AdvancedExecution, AccountIdHeaderReplacesAHeaderOfTheSameName) {
   const AdvancedOperation op = build_for_execution("dataset", "list", {{"header", "x-zib-account-id=999"}});
   auto request = advanced_outgoing_request(infra::ZibClient(with_account), op);
   ASSERT_TRUE(request);
-  EXPECT_EQ(request->headers.at("x-zib-account-id"), "2100");
+  EXPECT_EQ(request->headers.get_all("x-zib-account-id"), (std::vector<std::string>{"2100"}));
   auto plain = advanced_outgoing_request(h.client(), op);
   ASSERT_TRUE(plain);
-  EXPECT_EQ(plain->headers.at("x-zib-account-id"), "999");
+  EXPECT_EQ(plain->headers.get("x-zib-account-id"), "999");
   EXPECT_EQ(plain->url, h.fake.endpoint() + "/datasets");
   EXPECT_EQ(plain->canonical_path, "/datasets");
 }

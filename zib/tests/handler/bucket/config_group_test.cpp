@@ -82,7 +82,7 @@ TEST(ConfigBuild, ChecksComeInEachGroupsOrder) {
 TEST(ConfigBuild, AclModesAndTheirDescriptions) {
   auto header = build("acl", "set", {{"bucket_flag", "bk1"}, {"acl", "private"}});
   ASSERT_TRUE(header);
-  EXPECT_EQ(header->headers, (bucket_config::StringMap{{"x-zib-acl", "private"}}));
+  EXPECT_EQ(header->headers, (platform::HttpHeaders{{"x-zib-acl", "private"}}));
   EXPECT_FALSE(header->body);
   EXPECT_EQ(header->risk, agent::RiskLevel::High);
   const auto header_params = *bucket_config::describe_action(*header).parameters;
@@ -92,7 +92,7 @@ TEST(ConfigBuild, AclModesAndTheirDescriptions) {
   auto body = build("acl", "set", {{"bucket_flag", "bk1"}, {"config", R"({"b":1, "a":[]})"}});
   ASSERT_TRUE(body);
   EXPECT_EQ(body->body, R"({"a":[],"b":1})");
-  EXPECT_EQ(body->headers, (bucket_config::StringMap{{"content-type", "application/json"}}));
+  EXPECT_EQ(body->headers, (platform::HttpHeaders{{"content-type", "application/json"}}));
   const auto body_params = *bucket_config::describe_action(*body).parameters;
   EXPECT_EQ(body_params.size(), 9u);
   EXPECT_TRUE(body_params.back().required);
@@ -157,7 +157,7 @@ TEST(ConfigDryRun, PlansWarningsAndRisk) {
 
 TEST(ConfigHelpers, Md5ContentTypeAndOptionalStrings) {
   EXPECT_EQ(bucket_config::content_md5_base64(""), "1B2M2Y8AsgTpgAmY7PhCfg==");
-  EXPECT_EQ(bucket_config::md5_headers("x", std::string("given")).at("Content-MD5"), "given");
+  EXPECT_EQ(bucket_config::md5_headers("x", std::string("given")).get("Content-MD5"), "given");
   auto op = bucket_config::op_with_headers({"c", "a", "d"}, bucket_config::Method::PUT, "bk1", {},
                                            {{"Content-Type", "text/plain"}}, std::string("{}"),
                                            agent::RiskLevel::Medium, {}, false, false);
@@ -165,7 +165,7 @@ TEST(ConfigHelpers, Md5ContentTypeAndOptionalStrings) {
   auto kept = bucket_config::op_with_headers({"c", "a", "d"}, bucket_config::Method::PUT, "bk1", {},
                                              {{"content-type", "text/plain"}}, std::string("{}"),
                                              agent::RiskLevel::Medium, {}, false, false);
-  EXPECT_EQ(kept.headers.at("content-type"), "text/plain");
+  EXPECT_EQ(kept.headers, (platform::HttpHeaders{{"content-type", "text/plain"}}));
 
   json object = {{"RuleId", 7}};
   EXPECT_FALSE(bucket_config::take_optional_string(object, "RuleId"));

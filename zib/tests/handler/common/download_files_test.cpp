@@ -55,9 +55,9 @@ TEST(DownloadFiles, ExistingFileDecisions) {
   EXPECT_FALSE(*local_file_is_current(file, nullptr, OverwriteStrategy::Newer));
 
   fs::last_write_time(file, fs::file_time_type::clock::now());
-  const HeaderMap older{{"Last-Modified", "Wed, 01 Jan 2020 00:00:00 GMT"}};
-  const HeaderMap newer{{"last-modified", "2999-01-01T00:00:00Z"}};
-  const HeaderMap junk{{"last-modified", "yesterday"}};
+  const platform::HttpHeaders older{{"Last-Modified", "Wed, 01 Jan 2020 00:00:00 GMT"}};
+  const platform::HttpHeaders newer{{"last-modified", "2999-01-01T00:00:00Z"}};
+  const platform::HttpHeaders junk{{"last-modified", "yesterday"}};
   EXPECT_TRUE(*local_file_is_current(file, &older, OverwriteStrategy::Newer));
   EXPECT_FALSE(*local_file_is_current(file, &newer, OverwriteStrategy::Newer));
   EXPECT_FALSE(*local_file_is_current(file, &junk, OverwriteStrategy::Newer));

@@ -29,18 +29,18 @@ TEST(RequestBuilders, SurfacesDiffer) {
 }
 
 TEST(RequestBuilders, HeadersBodiesAndMethods) {
-  EXPECT_EQ(build_put_object_headers({}, 0, false), (HeaderMap{{"content-length", "0"}}));
+  EXPECT_EQ(build_put_object_headers({}, 0, false), (platform::HttpHeaders{{"content-length", "0"}}));
   EXPECT_EQ(build_put_object_headers({}, 5, true),
-            (HeaderMap{{"content-length", "5"}, {"if-none-match", "*"}}));
-  EXPECT_EQ(part_content_length_headers(7), (HeaderMap{{"content-length", "7"}}));
-  EXPECT_EQ(recursive_mkdir_headers(), (HeaderMap{{"x-zib-recursive-mkdir", "true"}}));
+            (platform::HttpHeaders{{"content-length", "5"}, {"if-none-match", "*"}}));
+  EXPECT_EQ(part_content_length_headers(7), (platform::HttpHeaders{{"content-length", "7"}}));
+  EXPECT_EQ(recursive_mkdir_headers(), (platform::HttpHeaders{{"x-zib-recursive-mkdir", "true"}}));
 
   const std::vector<domain::CompletedPart> parts{{1, "e1", {}}, {2, "e2", {}}, {3, "", {}}};
   EXPECT_EQ(build_complete_multipart_request("u", parts, kInternal)->body, "1:e1,2:e2,3");
   const auto pub = build_complete_multipart_request("u", {{1, "", {}}}, kPublic);
   ASSERT_TRUE(pub);
   EXPECT_EQ(pub->body, R"({"Parts":[{"ETag":"","PartNumber":1}]})");
-  EXPECT_EQ(pub->headers.at("content-type"), "application/json");
+  EXPECT_EQ(pub->headers.get("content-type"), "application/json");
   EXPECT_EQ(pub->query.at("uploadId"), "u");
   EXPECT_EQ(*build_complete_multipart_request("u", {}, kPublic).error().text(),
             "CompleteMultipartUpload requires at least one part");

@@ -19,15 +19,14 @@ TEST(TransferQueries, DifferBySurface) {
 TEST(UploadHeaders, CopiesReplaceMetadataOnlyWithOptions) {
   UploadOptions meta_only;
   meta_only.meta = {{"Owner", "x"}};
-  EXPECT_EQ(build_upload_headers(meta_only, false), (HeaderMap{{"x-zib-meta-Owner", "x"}}));
+  EXPECT_EQ(build_upload_headers(meta_only, false), (platform::HttpHeaders{{"x-zib-meta-Owner", "x"}}));
   EXPECT_EQ(build_upload_headers(meta_only, true),
-            (HeaderMap{{"x-zib-meta-Owner", "x"}, {"x-zib-metadata-directive", "REPLACE_NEW"}}));
+            (platform::HttpHeaders{{"x-zib-metadata-directive", "REPLACE_NEW"}, {"x-zib-meta-Owner", "x"}}));
   EXPECT_TRUE(build_upload_headers({}, true).empty());
   UploadOptions all{"text/plain", "IA", "private", {}};
-  EXPECT_EQ(build_upload_headers(all, false),
-            (HeaderMap{{"content-type", "text/plain"},
-                       {"x-zib-acl", "private"},
-                       {"x-zib-storage-class", "IA"}}));
+  EXPECT_EQ(
+      build_upload_headers(all, false),
+      (platform::HttpHeaders{{"content-type", "text/plain"}, {"x-zib-storage-class", "IA"}, {"x-zib-acl", "private"}}));
 }
 
 TEST(CopySourceHeader, KeyIsEncodedAndControlCharactersRefused) {

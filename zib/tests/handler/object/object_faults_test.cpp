@@ -80,7 +80,7 @@ TEST(ObjectHeaders, TheUsersContentTypeReplacesTheDefaultWhateverItsCase) {
   headers.set("content-type", "application/json");
   headers.set("Content-Type", "text/plain");
   headers.set_optional("X-Other", std::nullopt);
-  EXPECT_EQ(headers.to_map(), (infra::HeaderMap{{"Content-Type", "text/plain"}}));
+  EXPECT_EQ(headers.fields(), (platform::HttpHeaders{{"Content-Type", "text/plain"}}));
 }
 
 TEST(ObjectAppend, AServerErrorIsNotRetriedButARateLimitResendsTheWholeFile) {

@@ -160,7 +160,8 @@ TEST(ObjectRequestHelpers, ListTargetsAndDeleteLists) {
   EXPECT_EQ(parse_json_or_kv("a=1=2").value(), (nlohmann::json{{"a", "1=2"}}));
   EXPECT_EQ(parse_json_or_kv("[1]").value(), nlohmann::json::array({1}));
   const auto headers = object_write_headers(std::nullopt, std::nullopt, "a=1&b= 2 &&=x&c", std::nullopt);
-  EXPECT_EQ(headers.to_map(), (infra::HeaderMap{{"x-zib-meta-a", "1"}, {"x-zib-meta-b", "2"}, {"x-zib-meta-c", ""}}));
+  EXPECT_EQ(headers.fields(),
+            (platform::HttpHeaders{{"x-zib-meta-a", "1"}, {"x-zib-meta-b", "2"}, {"x-zib-meta-c", ""}}));
   EXPECT_EQ(content_md5_base64("").size(), 24u);
 }
 

@@ -94,9 +94,9 @@ TEST_F(RemoteCopyFixture, ASourceChangedAfterItsHeadIsAConflict) {
 TEST_F(RemoteCopyFixture, PartCopiesNameTheirRangeOfTheSource) {
   auto headers = part_copy_headers(item(true), "\"tag\"", handler_common::RangePart{2, 1024, 1024});
   ASSERT_TRUE(headers);
-  EXPECT_EQ(headers->at("x-zib-copy-source-range"), "bytes=1024-2047");
-  EXPECT_EQ(headers->at("x-zib-copy-source-if-match"), "\"tag\"");
-  EXPECT_EQ(headers->at("x-zib-copy-source"), "/src/a-dir/object.bin");
+  EXPECT_EQ(headers->get("x-zib-copy-source-range"), "bytes=1024-2047");
+  EXPECT_EQ(headers->get("x-zib-copy-source-if-match"), "\"tag\"");
+  EXPECT_EQ(headers->get("x-zib-copy-source"), "/src/a-dir/object.bin");
 }
 
 TEST_F(RemoteCopyFixture, NoClobberKeepsAnExistingDestination) {
