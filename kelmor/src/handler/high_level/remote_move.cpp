@@ -297,6 +297,12 @@ HighLevelResult<void> delete_moved_source(const domain::KelmorClient& client, co
   return {};
 }
 
+HighLevelResult<void> delete_moved_local_source(const std::filesystem::path& root, const std::string& source) {
+  auto removed = platform::HeldSourceFile::remove_regular_beneath(root, handler_common::expand_home_path(source));
+  if (!removed) return platform::Unexpected(agent::CliError::io(std::move(removed).error()));
+  return {};
+}
+
 HighLevelResult<void> delete_move_source_root(const domain::KelmorClient& client, const std::string& source) {
   if (!is_remote_text(source)) {
     remove_empty_local_folders(handler_common::expand_home_path(source));

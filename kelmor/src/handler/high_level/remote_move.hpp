@@ -54,6 +54,12 @@ HighLevelResult<RemoteMoveResult> kelmor_remote_move(const domain::KelmorClient&
 HighLevelResult<void> delete_moved_source(const domain::KelmorClient& client, const std::string& source,
                                           const std::optional<std::string>& etag);
 
+// Deletes a moved local file lying below the moved folder `root` through its
+// folder, reached from the root through real folders only: a folder swapped
+// for a link since the copy cannot lead the removal out of the tree. Only a
+// regular file goes.
+HighLevelResult<void> delete_moved_local_source(const std::filesystem::path& root, const std::string& source);
+
 // Removes the source root of a tree move once its moved files are gone: a
 // drive folder with one folder delete (a space root folder by folder), but
 // never while it still holds a file (one that arrived meanwhile: a

@@ -78,4 +78,18 @@ Expected<void, IoError> HeldSourceFile::remove_beneath_if_same(const fs::path& r
   return remove_in_if_same(*folder, file.filename().native(), file, sent);
 }
 
+Expected<void, IoError> HeldSourceFile::remove_regular_beneath(const fs::path& root, const fs::path& file) {
+  auto folder = open_directory_beneath(root, file.parent_path());
+  if (!folder) return Unexpected(std::move(folder).error());
+  const std::string name = file.filename().native();
+  struct stat entry {};
+  if (::fstatat(folder->fd(), name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0) {
+    return Unexpected(io_error_from_errno(errno, "remove " + file.string()));
+  }
+  if (!S_ISREG(entry.st_mode)) {
+    return Unexpected(IoError{IoErrorKind::InvalidInput, "remove " + file.string() + ": not a regular file"});
+  }
+  return remove_in_if_same(*folder, name, file, identity_of(entry));
+}
+
 }  // namespace zib::platform

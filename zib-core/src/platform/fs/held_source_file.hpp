@@ -52,6 +52,12 @@ class HeldSourceFile {
   static Expected<void, IoError> remove_beneath_if_same(const std::filesystem::path& root,
                                                         const std::filesystem::path& file, FileIdentity sent);
 
+  // The same where the file sent is not known: removes `file` only while it
+  // is a regular file, never a link or anything else in its place ("remove
+  // {path}: not a regular file").
+  static Expected<void, IoError> remove_regular_beneath(const std::filesystem::path& root,
+                                                        const std::filesystem::path& file);
+
  private:
   HeldSourceFile(FolderHandle folder, std::string name, std::filesystem::path path, UniqueFd file,
                  FileIdentity identity);

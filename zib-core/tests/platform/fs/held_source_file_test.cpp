@@ -95,6 +95,35 @@ TEST(HeldSourceFile, RemovesBeneathOnlyTheFileThatWasSent) {
   EXPECT_FALSE(fs::exists(root / "moved" / "same"));
 }
 
+// Without the identity of what was sent, a file below the root still goes
+// only through real folders, and only while a regular file is in its place.
+TEST(HeldSourceFile, RemovesARegularFileBeneathAndNothingThroughALink) {
+  TempDir base;
+  const fs::path root = base / "src";
+  fs::create_directories(root / "sub");
+  fs::create_directories(base / "outside");
+  write_file_text(root / "sub" / "f", "inside");
+  write_file_text(base / "outside" / "f", "outside");
+  fs::create_symlink("../../outside/f", root / "sub" / "file-link");
+
+  auto kept_link = HeldSourceFile::remove_regular_beneath(root, root / "sub" / "file-link");
+  ASSERT_FALSE(kept_link);
+  EXPECT_EQ(kept_link.error().message, "remove " + (root / "sub" / "file-link").string() + ": not a regular file");
+  EXPECT_TRUE(fs::is_symlink(root / "sub" / "file-link"));
+
+  // The folder swapped for a link to the folder outside: refused.
+  fs::rename(root / "sub", root / "moved");
+  fs::create_directory_symlink("../outside", root / "sub");
+  auto refused = HeldSourceFile::remove_regular_beneath(root, root / "sub" / "f");
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().kind, IoErrorKind::InvalidInput);
+  EXPECT_EQ(read_file_text(base / "outside" / "f"), "outside");
+
+  ASSERT_TRUE(HeldSourceFile::remove_regular_beneath(root, root / "moved" / "f"));
+  EXPECT_FALSE(fs::exists(root / "moved" / "f"));
+  EXPECT_FALSE(HeldSourceFile::remove_regular_beneath(root, root / "moved" / "f"));
+}
+
 TEST(HeldSourceFile, RefusesLinksAndWhatIsNoRegularFile) {
   TempDir base;
   const fs::path root = base / "src";

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "agent/envelope.hpp"
+#include "handler_common/home_path.hpp"
 #include "kelmor/src/handler/common/targets.hpp"
 #include "kelmor/src/handler/common/output_step.hpp"
 #include "kelmor/src/handler/common/progress_plans.hpp"
@@ -69,12 +70,14 @@ void remove_source_tree(const domain::KelmorClient& client, const cli::MvArgs& m
     return;
   }
   const std::uint64_t failed_before = report.failed();
+  const std::filesystem::path local_root = handler_common::expand_home_path(mv.source);
   {
     std::mutex mutex;
     platform::BoundedTaskGroup<void> group(batch_concurrency);
     for (const auto& entry : entries) {
       group.spawn([&](const platform::CancellationToken&) {
-        auto removed = delete_moved_source(client, entry.source, entry.etag);
+        auto removed = is_remote_text(entry.source) ? delete_moved_source(client, entry.source, entry.etag)
+                                                    : delete_moved_local_source(local_root, entry.source);
         std::lock_guard lock(mutex);
         record_source_removal(report, entry.source, removed);
       });
