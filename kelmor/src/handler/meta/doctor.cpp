@@ -13,6 +13,7 @@
 #include "kelmor/src/handler/meta/path_probe.hpp"
 #include "kelmor/src/handler/meta/skill_registry.hpp"
 #include "meta_kit/doctor_kit.hpp"
+#include "platform/http/redaction.hpp"
 #include "meta_kit/endpoint_probe.hpp"
 
 namespace zib::kelmor::handler {
@@ -190,25 +191,13 @@ DoctorCheck unified_auth_check(const agent::GlobalArgs& args, const ResolvedAuth
              "jov login", std::move(details));
 }
 
-// The endpoint as shown in a report: user information ("user:pass@")
-// before the host is replaced, so a credential written into an endpoint
-// never reaches the output.
-std::string shown_endpoint(const std::string& endpoint) {
-  const std::size_t scheme = endpoint.find("://");
-  const std::size_t host = scheme == std::string::npos ? 0 : scheme + 3;
-  const std::size_t end = endpoint.find_first_of("/?#", host);
-  const std::size_t at = endpoint.rfind('@', end == std::string::npos ? endpoint.size() : end);
-  if (at == std::string::npos || at < host) return endpoint;
-  return endpoint.substr(0, host) + "***@" + endpoint.substr(at + 1);
-}
-
 DoctorCheck network_check(const agent::GlobalArgs& args, KelmorAuthMode mode, const cli::DoctorArgs& doctor,
                           const KelmorDoctorServices& services) {
   auto profile = services.load_profile(args, mode);
   if (!profile) return agent::doctor_check_from_error("network", std::move(profile.error()));
   auto endpoint = services.resolve_endpoint(*profile);
   if (!doctor.live_network) {
-    nlohmann::json details = {{"endpoint", endpoint ? nlohmann::json(shown_endpoint(*endpoint))
+    nlohmann::json details = {{"endpoint", endpoint ? nlohmann::json(platform::mask_url_user_info(*endpoint))
                                                     : nlohmann::json(nullptr)},
                               {"has_explicit_endpoint", has_text(profile->endpoint)},
                               {"has_region", profile->region.has_value()},
@@ -225,7 +214,7 @@ DoctorCheck network_check(const agent::GlobalArgs& args, KelmorAuthMode mode, co
                {{"live_check", true}, {"skipped", true}});
   }
   auto answer = services.probe(meta_kit::probe_url(*endpoint), doctor.network_timeout_ms, args.run.user_agent_name);
-  const std::string url = shown_endpoint(meta_kit::probe_url(*endpoint));
+  const std::string url = platform::mask_url_user_info(meta_kit::probe_url(*endpoint));
   if (!answer) {
     return row("network", "failed", "failed to build HTTP client: " + answer.error(), std::nullopt,
                {{"live_check", true}, {"url", url}});

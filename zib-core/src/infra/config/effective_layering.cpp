@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "infra/config/secret_masking.hpp"
+#include "platform/http/redaction.hpp"
 
 namespace zib::infra {
 
@@ -33,21 +34,9 @@ void trace(SourcedValue<T>& shown, const std::optional<T> Profile::*field, const
   shown = SourcedValue<T>{value, source};
 }
 
-// An endpoint with user information before its host ("user:pass@") shows
-// "***@" in its place, so a credential written into an endpoint never
-// reaches a report.
-std::string shown_endpoint(const std::string& endpoint) {
-  const std::size_t scheme = endpoint.find("://");
-  const std::size_t host = scheme == std::string::npos ? 0 : scheme + 3;
-  const std::size_t end = endpoint.find_first_of("/?#", host);
-  const std::size_t at = endpoint.rfind('@', end == std::string::npos ? endpoint.size() : end);
-  if (at == std::string::npos || at < host) return endpoint;
-  return endpoint.substr(0, host) + "***@" + endpoint.substr(at + 1);
-}
-
 nlohmann::json shown_value(std::string_view field, const std::optional<std::string>& value) {
   if (!value) return nullptr;
-  if (field == "endpoint" || field == "control_endpoint") return shown_endpoint(*value);
+  if (field == "endpoint" || field == "control_endpoint") return platform::mask_url_user_info(*value);
   return *value;
 }
 

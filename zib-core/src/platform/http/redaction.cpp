@@ -192,4 +192,13 @@ std::string redact_debug_line(std::string_view line) {
   return redact_text(line);
 }
 
+std::string mask_url_user_info(const std::string& endpoint) {
+  const std::size_t scheme = endpoint.find("://");
+  const std::size_t host = scheme == std::string::npos ? 0 : scheme + 3;
+  const std::size_t end = endpoint.find_first_of("/?#", host);
+  const std::size_t at = endpoint.rfind('@', end == std::string::npos ? endpoint.size() : end);
+  if (at == std::string::npos || at < host) return endpoint;
+  return endpoint.substr(0, host) + "***@" + endpoint.substr(at + 1);
+}
+
 }  // namespace zib::platform

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace zib::platform {
 namespace {
 
@@ -95,6 +99,17 @@ TEST(Redaction, SecretsOfARequestHeader) {
   for (const auto& c : cases) {
     EXPECT_EQ(secrets_of_debug_line(c.line), c.secrets) << c.line;
   }
+}
+
+TEST(MaskUrlUserInfo, OnlyTheUserInformationBeforeTheHostIsMasked) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"https://user:pass@host.example/x", "https://***@host.example/x"},
+      {"user@host.example", "***@host.example"},
+      {"https://host.example/a@b", "https://host.example/a@b"},
+      {"https://host.example?to=a@b", "https://host.example?to=a@b"},
+      {"https://host.example", "https://host.example"},
+  };
+  for (const auto& [endpoint, shown] : cases) EXPECT_EQ(mask_url_user_info(endpoint), shown) << endpoint;
 }
 
 }  // namespace
