@@ -43,16 +43,8 @@ bool kelmor_skill_filter_matches(const KelmorSkill& skill, const std::optional<s
 platform::Expected<std::vector<KelmorSkillExport>, agent::CliError> select_kelmor_skill_exports(
     const std::optional<std::string>& filter, const std::string& dir);
 
-// D/SKILL.md first, then each skill's path.
-std::vector<std::filesystem::path> kelmor_skill_export_paths(
-    const std::vector<KelmorSkillExport>& exports, const std::string& dir);
-
 nlohmann::json plan_kelmor_skill_export(const std::vector<KelmorSkillExport>& exports,
                                         const std::string& dir, bool chinese);
-
-// The index text of the pack and the text of one skill file.
-std::string kelmor_skill_index_text(const std::vector<KelmorSkill>& skills, bool chinese);
-std::string kelmor_skill_file_text(const KelmorSkill& skill, bool chinese);
 
 // Writes the pack; conflict "skill export target '{path}' already exists"
 // before anything is written when a target exists.

@@ -28,10 +28,6 @@ nlohmann::json list_zib_skills(bool chinese);
 platform::Expected<std::vector<SkillExportItem>, agent::CliError> select_zib_skills(
     const std::optional<std::string>& name, const std::string& dir);
 
-// The index path, then each item's target path.
-std::vector<std::filesystem::path> skill_export_targets(const std::vector<SkillExportItem>& items,
-                                                        const std::string& dir);
-
 nlohmann::json plan_zib_skill_export(const std::vector<SkillExportItem>& items, const std::string& dir,
                                      bool chinese);
 

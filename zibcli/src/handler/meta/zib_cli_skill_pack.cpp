@@ -1,11 +1,10 @@
 #include "zibcli/src/handler/meta/zib_cli_skill_pack.hpp"
 
-#include <map>
 #include <utility>
 #include <variant>
 
+#include "meta_kit/skill_pack_export.hpp"
 #include "meta_kit/skill_pack_index.hpp"
-#include "handler_common/skill_pack_files.hpp"
 #include "zibcli/src/handler/meta/zib_cli_zh.hpp"
 #include "zibcli/src/handler/meta/zib_cli_print.hpp"
 
@@ -16,89 +15,32 @@ using agent::CliError;
 using nlohmann::json;
 using platform::Unexpected;
 
+constexpr meta_kit::SkillPackWording kZibCliPackWording{"zib", "Morvane ZIB CLI", " Morvane ZIB CLI"};
+
 bool chinese(SkillLanguage language) { return language == SkillLanguage::Zh; }
-
-std::string_view language_code(SkillLanguage language) { return chinese(language) ? "zh" : "en"; }
-
-// The words of a skill file that differ between the two languages.
-struct SkillFileTexts {
-  std::string_view use_before;
-  std::string_view use_after;
-  std::string_view description_heading;
-  std::string_view command_heading;
-  std::string_view risk_before;
-  std::string_view inputs_heading;
-  std::string_view examples_heading;
-  std::string_view execution_heading;
-  std::string_view no_examples;
-};
-
-constexpr SkillFileTexts kEnglishTexts{
-    "Use this skill when the user wants to run `",
-    "` with the Morvane ZIB CLI.",
-    "## Description",
-    "## Command",
-    "Risk level: `",
-    "## Inputs",
-    "## Examples",
-    "## Execution",
-    "- Run with `--describe` first to inspect the command contract.",
-};
-
-constexpr SkillFileTexts kChineseTexts{
-    "当用户需要通过 Morvane ZIB CLI 运行 `",
-    "` 时使用此 Skill。",
-    "## 说明",
-    "## 命令",
-    "风险等级：`",
-    "## 输入",
-    "## 示例",
-    "## 执行建议",
-    "- 先运行 `--describe` 检查命令契约，再决定是否执行。",
-};
-
-std::string execution_advice(std::string_view sub, SkillLanguage language) {
-  const std::string command = "zib " + std::string(sub);
-  if (chinese(language)) {
-    return "执行会写入或删除数据的命令前，优先运行 `" + command + " --describe` 或 `" + command +
-           " --dry-run --output json`。破坏性命令必须包含必需的 `--force` 和精确匹配目标的 "
-           "`--confirm`。";
-  }
-  return "Prefer `" + command + " --describe` or `" + command +
-         " --dry-run --output json` before executing a command that writes or deletes data. "
-         "Destructive commands must include the required `--force` and exact `--confirm` target.";
-}
-
-std::string examples_text(const std::vector<std::string>& examples, const SkillFileTexts& texts) {
-  if (examples.empty()) return std::string(texts.no_examples);
-  std::string out;
-  for (const std::string& example : examples) {
-    if (!out.empty()) out += "\n";
-    out += "- `" + example + "`";
-  }
-  return out;
-}
 
 std::string description_in(const std::string& english, SkillLanguage language) {
   return chinese(language) ? zib_cli_skill_description_zh(english) : english;
 }
 
-json path_texts(const std::vector<std::filesystem::path>& paths) {
-  json out = json::array();
-  for (const std::filesystem::path& path : paths) out.push_back(path.string());
-  return out;
+meta_kit::PackSkill pack_skill(const ZibCliToolDescriptor& descriptor, SkillLanguage language) {
+  std::string_view sub = descriptor.command;
+  if (sub.starts_with("zib ")) sub.remove_prefix(4);
+  return {descriptor.domain,
+          descriptor.name,
+          descriptor.command,
+          description_in(descriptor.description, language),
+          descriptor.risk_level,
+          localize_zib_cli_schema(descriptor.input_schema, language),
+          descriptor.examples,
+          "zib " + std::string(sub)};
 }
 
-json plan_entries(const std::vector<ZibCliSkillTarget>& targets) {
-  json entries = json::array();
-  for (const ZibCliSkillTarget& target : targets) {
-    entries.push_back({{"command", target.descriptor.command},
-                       {"conflict", handler_common::has_path_entry(target.path)},
-                       {"domain", target.descriptor.domain},
-                       {"path", target.path.string()},
-                       {"skill", target.descriptor.name}});
-  }
-  return entries;
+std::vector<meta_kit::PackSkill> pack_skills(const std::vector<ZibCliSkillTarget>& targets,
+                                             SkillLanguage language) {
+  std::vector<meta_kit::PackSkill> skills;
+  for (const ZibCliSkillTarget& target : targets) skills.push_back(pack_skill(target.descriptor, language));
+  return skills;
 }
 
 platform::Expected<int, CliError> run_list(const agent::GlobalArgs& args,
@@ -108,9 +50,8 @@ platform::Expected<int, CliError> run_list(const agent::GlobalArgs& args,
   for (const ZibCliToolDescriptor& descriptor : list_zib_cli_skills(list.language)) {
     skills.push_back(agent::to_json(descriptor));
   }
-  return print_zib_cli_record(
-      args, "zib skill list",
-      {{"language", language_code(list.language)}, {"skills", std::move(skills)}}, target);
+  return print_zib_cli_record(args, "zib skill list",
+                              meta_kit::skill_list_data(std::move(skills), chinese(list.language)), target);
 }
 
 platform::Expected<int, CliError> run_export(const agent::GlobalArgs& args,
@@ -118,12 +59,14 @@ platform::Expected<int, CliError> run_export(const agent::GlobalArgs& args,
                                              const jovzib::handler::OutputTarget& target) {
   auto targets = select_zib_cli_skills(export_args.name, export_args.dir);
   if (!targets) return Unexpected(std::move(targets.error()));
+  const std::vector<meta_kit::PackSkill> skills = pack_skills(*targets, export_args.language);
+  const bool zh = chinese(export_args.language);
   if (args.dry_run) {
-    return print_zib_cli_record(
-        args, "zib skill export",
-        plan_zib_cli_skill_export(*targets, export_args.dir, export_args.language), target);
+    return print_zib_cli_record(args, "zib skill export",
+                                meta_kit::plan_skill_pack(skills, export_args.dir, zh, /*mark_conflicts=*/true),
+                                target);
   }
-  auto written = export_zib_cli_skills(*targets, export_args.dir, export_args.language);
+  auto written = meta_kit::write_skill_pack(skills, export_args.dir, kZibCliPackWording, zh);
   if (!written) return Unexpected(std::move(written.error()));
   return print_zib_cli_record(args, "zib skill export", std::move(*written), target);
 }
@@ -165,49 +108,6 @@ platform::Expected<std::vector<ZibCliSkillTarget>, CliError> select_zib_cli_skil
   return targets;
 }
 
-std::vector<std::filesystem::path> zib_cli_skill_export_paths(
-    const std::string& dir, const std::vector<ZibCliSkillTarget>& targets) {
-  std::vector<std::filesystem::path> paths{meta_kit::skill_pack_index_path(dir)};
-  for (const ZibCliSkillTarget& target : targets) paths.push_back(target.path);
-  return paths;
-}
-
-json plan_zib_cli_skill_export(const std::vector<ZibCliSkillTarget>& targets,
-                               const std::string& dir, SkillLanguage language) {
-  const std::vector<std::filesystem::path> paths = zib_cli_skill_export_paths(dir, targets);
-  return {{"dir", dir},
-          {"dry_run", true},
-          {"entries", plan_entries(targets)},
-          {"format", "markdown_skill"},
-          {"language", language_code(language)},
-          {"paths", path_texts(paths)},
-          {"root_file", paths.front().string()},
-          {"selected", targets.size()},
-          {"skill_count", targets.size()},
-          {"skill_paths", path_texts({paths.begin() + 1, paths.end()})},
-          {"status", "planned_not_written"}};
-}
-
-platform::Expected<json, CliError> export_zib_cli_skills(const std::vector<ZibCliSkillTarget>& targets,
-                                                         const std::string& dir,
-                                                         SkillLanguage language) {
-  const std::vector<std::filesystem::path> paths = zib_cli_skill_export_paths(dir, targets);
-  std::vector<handler_common::SkillPackFile> files;
-  files.push_back({paths.front(), zib_cli_skill_index_text(targets, language)});
-  for (const ZibCliSkillTarget& target : targets) {
-    files.push_back({target.path, zib_cli_skill_file_text(target.descriptor, language)});
-  }
-  auto written = handler_common::write_skill_pack_files(std::filesystem::path(dir), files);
-  if (!written) return Unexpected(std::move(written.error()));
-  return json{{"dir", dir},
-              {"dry_run", false},
-              {"files", path_texts(*written)},
-              {"format", "markdown_skill"},
-              {"language", language_code(language)},
-              {"root_file", written->front().string()},
-              {"selected", written->size() - 1}};
-}
-
 std::string zib_cli_skill_index_text(const std::vector<ZibCliSkillTarget>& targets,
                                      SkillLanguage language) {
   std::vector<meta_kit::SkillIndexEntry> entries;
@@ -216,47 +116,12 @@ std::string zib_cli_skill_index_text(const std::vector<ZibCliSkillTarget>& targe
     entries.push_back({descriptor.domain, descriptor.name, descriptor.command,
                        description_in(descriptor.description, language)});
   }
-  return meta_kit::skill_pack_index_text("zib", entries, chinese(language));
+  return meta_kit::skill_pack_index_text(kZibCliPackWording.set_word, entries, chinese(language));
 }
 
 std::string zib_cli_skill_file_text(const ZibCliToolDescriptor& descriptor,
                                     SkillLanguage language) {
-  const SkillFileTexts& texts = chinese(language) ? kChineseTexts : kEnglishTexts;
-  std::string_view sub = descriptor.command;
-  if (sub.starts_with("zib ")) sub.remove_prefix(4);
-  const std::string& command = descriptor.command;
-  const std::vector<std::string> lines = {
-      "# " + descriptor.name,
-      "",
-      std::string(texts.use_before) + command + std::string(texts.use_after),
-      "",
-      std::string(texts.description_heading),
-      "",
-      description_in(descriptor.description, language),
-      "",
-      std::string(texts.command_heading),
-      "",
-      "`" + command + "`",
-      "",
-      std::string(texts.risk_before) + descriptor.risk_level + "`",
-      "",
-      std::string(texts.inputs_heading),
-      "",
-      "```json",
-      localize_zib_cli_schema(descriptor.input_schema, language).dump(2),
-      "```",
-      "",
-      std::string(texts.examples_heading),
-      "",
-      examples_text(descriptor.examples, texts),
-      "",
-      std::string(texts.execution_heading),
-      "",
-      execution_advice(sub, language),
-  };
-  std::string out;
-  for (const std::string& line : lines) out += line + "\n";
-  return out;
+  return meta_kit::skill_file_text(pack_skill(descriptor, language), kZibCliPackWording, chinese(language));
 }
 
 platform::Expected<int, CliError> run_zib_cli_skill(const agent::GlobalArgs& args,

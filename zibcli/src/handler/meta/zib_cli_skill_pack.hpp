@@ -43,20 +43,6 @@ std::vector<ZibCliToolDescriptor> list_zib_cli_skills(SkillLanguage language);
 platform::Expected<std::vector<ZibCliSkillTarget>, agent::CliError> select_zib_cli_skills(
     const std::optional<std::string>& name, const std::string& dir);
 
-// DIR/SKILL.md, then every target's path.
-std::vector<std::filesystem::path> zib_cli_skill_export_paths(
-    const std::string& dir, const std::vector<ZibCliSkillTarget>& targets);
-
-// The plan of an export: every path and whether a skill file is taken.
-nlohmann::json plan_zib_cli_skill_export(const std::vector<ZibCliSkillTarget>& targets,
-                                         const std::string& dir, SkillLanguage language);
-
-// Writes the pack; the conflict "skill export target '{}' already exists"
-// when any target is taken, before anything is written.
-platform::Expected<nlohmann::json, agent::CliError> export_zib_cli_skills(
-    const std::vector<ZibCliSkillTarget>& targets, const std::string& dir,
-    SkillLanguage language);
-
 // The root index and one skill file's text.
 std::string zib_cli_skill_index_text(const std::vector<ZibCliSkillTarget>& targets,
                                      SkillLanguage language);
