@@ -21,6 +21,7 @@
 #include "kelmor/src/handler/meta/path_probe.hpp"
 #include "handler_common/config_value_input.hpp"
 #include "handler_common/shell_words.hpp"
+#include "meta_kit/config_actions.hpp"
 #include "meta_kit/config_kit.hpp"
 
 namespace zib::kelmor::handler {
@@ -58,12 +59,9 @@ std::string last_segment(std::string_view key) {
   return std::string(dot == std::string_view::npos ? key : key.substr(dot + 1));
 }
 
-infra::KelmorOverride& kelmor_section_or_default(infra::Profile& profile) {
+void apply_init_defaults(infra::Profile& profile) {
   if (!profile.kelmor) profile.kelmor.emplace();
-  return *profile.kelmor;
-}
-
-void apply_init_defaults(infra::KelmorOverride& section) {
+  infra::KelmorOverride& section = *profile.kelmor;
   if (!section.checkpoint_dir) section.checkpoint_dir = "~/.zib/checkpoints/jov-kelmor";
   if (!section.batch_report_dir) section.batch_report_dir = "~/.zib/reports/jov-kelmor";
   if (!section.batch_report_format) section.batch_report_format = "csv";
@@ -96,13 +94,6 @@ void mask_text(SourcedText& value) {
 
 nlohmann::json describe_kelmor_config_group() {
   return meta_kit::describe_config_group(kConfigCommand, kelmor_command_risk(kConfigCommand));
-}
-
-platform::Expected<std::string, CliError> resolve_init_profile_name(
-    const std::optional<std::string>& init_profile, const agent::GlobalArgs& args) {
-  std::string name = init_profile.value_or(args.profile);
-  if (name.empty()) return Unexpected(empty_profile());
-  return name;
 }
 
 platform::Expected<std::vector<std::string>, CliError> resolve_config_key_path(
@@ -142,7 +133,7 @@ EffectiveProfile redact_effective_profile(EffectiveProfile profile) {
 platform::Expected<agent::DryRunResult, CliError> plan_kelmor_config_command(
     const agent::GlobalArgs& args, const cli::ConfigAction& action) {
   if (const auto* init = std::get_if<cli::ConfigInit>(&action)) {
-    auto profile = resolve_init_profile_name(init->profile, args);
+    auto profile = meta_kit::init_profile_name(init->profile, args);
     if (!profile) return Unexpected(std::move(profile.error()));
     const std::string config_path = path_to_display_string(infra::config_file_path(path_options(args)));
     agent::DryRunResult plan = base_plan("config init");
@@ -152,8 +143,7 @@ platform::Expected<agent::DryRunResult, CliError> plan_kelmor_config_command(
       plan.plan.push_back("WRITE [" + *profile + ".kelmor]." + std::string(key) + " default if missing");
     }
     if (has_entry(infra::config_file_path(path_options(args)))) {
-      plan.warnings.push_back("Config file already exists at '" + config_path +
-                              "'; existing profiles are preserved");
+      plan.warnings.push_back(meta_kit::config_file_exists_warning(config_path));
     }
     plan.confirm_command = shell_quote_words({"jov-kelmor-cli", "config", "init", "--profile", *profile});
     return plan;
@@ -175,16 +165,11 @@ platform::Expected<agent::DryRunResult, CliError> plan_kelmor_config_command(
   if (is_credential_key(set.key)) {
     auto space = meta_kit::credential_target(*segments);
     if (!space) return Unexpected(std::move(space.error()));
-    const std::string credentials_path =
-        path_to_display_string(infra::credentials_file_path(path_options(args)));
-    plan.plan.push_back("SET " + space->label + "." + segments->back() + " in '" + credentials_path +
-                        "' = '" + shown + "'");
+    plan.plan.push_back(meta_kit::credential_set_plan_step(
+        *space, segments->back(), infra::credentials_file_path(path_options(args)), shown));
     plan.warnings.push_back("Sensitive value redacted in dry-run output");
-  } else if (segments->size() == 2) {
-    plan.plan.push_back("SET [" + (*segments)[0] + "]." + (*segments)[1] + " = '" + shown + "'");
   } else {
-    plan.plan.push_back("SET [" + (*segments)[0] + "." + (*segments)[1] + "]." + (*segments)[2] +
-                        " = '" + shown + "'");
+    plan.plan.push_back(meta_kit::config_set_plan_step(*segments, shown));
   }
   plan.confirm_command = shell_quote_words(
       {"jov-kelmor-cli", "--profile", args.profile, "config", "set", set.key, shown});
@@ -193,13 +178,10 @@ platform::Expected<agent::DryRunResult, CliError> plan_kelmor_config_command(
 
 platform::Expected<nlohmann::json, CliError> run_kelmor_config_init(const agent::GlobalArgs& args,
                                                                     const cli::ConfigInit& init) {
-  auto profile = resolve_init_profile_name(init.profile, args);
+  auto profile = meta_kit::init_profile_name(init.profile, args);
   if (!profile) return Unexpected(std::move(profile.error()));
   const std::filesystem::path config_path = infra::config_file_path(path_options(args));
-  auto saved = infra::update_config_file(config_path, [&](infra::ConfigFile& config) -> infra::VoidResult {
-    apply_init_defaults(kelmor_section_or_default(infra::get_or_insert_profile(config, *profile)));
-    return {};
-  });
+  auto saved = meta_kit::write_init_profile(config_path, *profile, apply_init_defaults);
   if (!saved) return Unexpected(std::move(saved.error()));
   return nlohmann::json{{"config_path", path_to_display_string(config_path)},
                         {"message", "Profile '" + *profile + "' initialized with Kelmor defaults"},
@@ -207,52 +189,31 @@ platform::Expected<nlohmann::json, CliError> run_kelmor_config_init(const agent:
                         {"status", "initialized"}};
 }
 
-namespace {
-
-platform::Expected<nlohmann::json, CliError> set_kelmor_credential_value(
-    const agent::GlobalArgs& args, std::string_view key, const handler_common::ConfigSetValue& value) {
-  auto segments = resolve_config_key_path(args, key);
-  if (!segments) return Unexpected(std::move(segments.error()));
-  auto space = meta_kit::credential_target(*segments);
-  if (!space) return Unexpected(std::move(space.error()));
-  const std::filesystem::path credentials_path = infra::credentials_file_path(path_options(args));
-  const std::string field = segments->back();
-  auto saved = meta_kit::write_credential_setting(credentials_path, *segments, *space, value);
-  if (!saved) return Unexpected(std::move(saved.error()));
-  return nlohmann::json{
-      {"config_path", path_to_display_string(infra::config_file_path(path_options(args)))},
-      {"credentials_path", path_to_display_string(credentials_path)},
-      {"encrypted", true},
-      {"field", field},
-      {"key", key},
-      {"message", "Saved " + field + " to credentials"},
-      {"section", space->label},
-      {"status", "saved"},
-      {"value", "****"}};
-}
-
-}  // namespace
-
 platform::Expected<nlohmann::json, CliError> run_kelmor_config_set(const agent::GlobalArgs& args,
                                                                    const cli::ConfigSet& set,
                                                                    std::istream& in) {
   auto value = handler_common::read_config_set_value(set.value, in);
   if (!value) return Unexpected(std::move(value.error()));
-  if (is_credential_key(set.key)) return set_kelmor_credential_value(args, set.key, *value);
-  const std::filesystem::path config_path = infra::config_file_path(path_options(args));
   auto segments = resolve_config_key_path(args, set.key);
   if (!segments) return Unexpected(std::move(segments.error()));
-  auto saved = meta_kit::write_config_setting(config_path, *segments, *value);
+  const bool credential = is_credential_key(set.key);
+  auto saved = meta_kit::save_setting(path_options(args), *segments, *value, credential);
   if (!saved) return Unexpected(std::move(saved.error()));
-  std::string section = meta_kit::config_section_label(*segments);
-  return nlohmann::json{{"config_path", path_to_display_string(config_path)},
-                        {"encrypted", false},
-                        {"field", segments->back()},
-                        {"key", set.key},
-                        {"message", "Saved " + set.key + " to config"},
-                        {"section", std::move(section)},
-                        {"status", "saved"},
-                        {"value", value->shown()}};
+  nlohmann::json record = {{"config_path", path_to_display_string(infra::config_file_path(path_options(args)))},
+                           {"encrypted", saved->encrypted},
+                           {"field", saved->field},
+                           {"key", set.key},
+                           {"section", saved->section},
+                           {"status", "saved"}};
+  if (credential) {
+    record["credentials_path"] = path_to_display_string(infra::credentials_file_path(path_options(args)));
+    record["message"] = "Saved " + saved->field + " to credentials";
+    record["value"] = "****";
+  } else {
+    record["message"] = "Saved " + set.key + " to config";
+    record["value"] = value->shown();
+  }
+  return record;
 }
 
 platform::Expected<ConfigShowResult, CliError> collect_kelmor_config_show(const agent::GlobalArgs& args) {
@@ -260,22 +221,15 @@ platform::Expected<ConfigShowResult, CliError> collect_kelmor_config_show(const 
   const std::filesystem::path config_path = infra::config_file_path(paths);
   auto config = infra::load_config_file(config_path);
   if (!config) return Unexpected(std::move(config.error()));
-  auto credentials_path = infra::resolve_credentials_file(paths);
-  if (!credentials_path) return Unexpected(std::move(credentials_path.error()));
-  auto credentials = infra::read_credentials_file(*credentials_path);
+  auto credentials = meta_kit::read_show_credentials(paths);
   if (!credentials) return Unexpected(std::move(credentials.error()));
-
-  infra::ConfigFile working = *config;
-  for (const std::string& name : infra::credential_profile_names(*credentials)) {
-    infra::get_or_insert_profile(working, name);
-  }
-  ConfigShowResult result{path_to_display_string(config_path),
-                          path_to_display_string(*credentials_path), {}};
+  const infra::ConfigFile working = meta_kit::with_credential_profiles(*config, credentials->file);
+  ConfigShowResult result{path_to_display_string(config_path), path_to_display_string(credentials->path), {}};
   for (const auto& [name, profile] : working.profiles) {
-    auto stored = infra::apply_stored_credentials(*credentials, name, infra::CredentialSection::Kelmor,
-                                                  *credentials_path);
+    auto stored = infra::apply_stored_credentials(credentials->file, name, infra::CredentialSection::Kelmor,
+                                                  credentials->path);
     if (!stored) return Unexpected(std::move(stored.error()));
-    auto tokens = infra::read_credentials_profile(*credentials, name, *credentials_path);
+    auto tokens = infra::read_credentials_profile(credentials->file, name, credentials->path);
     if (!tokens) return Unexpected(std::move(tokens.error()));
     const bool in_file = config->profiles.contains(name);
     const bool has_stored = stored->access_key_id || stored->secret_access_key ||

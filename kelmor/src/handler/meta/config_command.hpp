@@ -26,10 +26,6 @@ using ConfigResult = platform::Expected<void, agent::CliError>;
 // The fixed description that `config --describe` prints.
 nlohmann::json describe_kelmor_config_group();
 
-// The --profile of init, else the global profile; empty is refused.
-platform::Expected<std::string, agent::CliError> resolve_init_profile_name(
-    const std::optional<std::string>& init_profile, const agent::GlobalArgs& args);
-
 // A dotted key split at every "."; a bare key is [profile, "kelmor", key].
 platform::Expected<std::vector<std::string>, agent::CliError> resolve_config_key_path(
     const agent::GlobalArgs& args, std::string_view key);

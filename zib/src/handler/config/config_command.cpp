@@ -18,6 +18,7 @@
 #include "infra/credentials/credential_store.hpp"
 #include "infra/credentials/credentials_file.hpp"
 #include "handler_common/config_value_input.hpp"
+#include "meta_kit/config_actions.hpp"
 #include "meta_kit/config_kit.hpp"
 #include "zib/src/handler/common/config_binary_kind.hpp"
 #include "zib/src/handler/group_docs/group_docs.hpp"
@@ -62,15 +63,6 @@ std::string subcommand_label(const cli::ConfigSubcommand& subcommand) {
   return "jov-zib config set";
 }
 
-platform::Expected<std::string, CliError> init_profile(const agent::GlobalArgs& args,
-                                                       const cli::ConfigInit& init) {
-  std::string profile = init.profile.value_or(args.profile);
-  if (profile.empty()) {
-    return Unexpected(CliError::validation("Invalid profile name: profile must not be empty"));
-  }
-  return profile;
-}
-
 agent::DryRunResult base_plan(std::string action) {
   agent::DryRunResult plan;
   plan.action = std::move(action);
@@ -104,21 +96,17 @@ void apply_init_defaults(const agent::RunContext& run, infra::Profile& profile) 
 }
 
 Outcome run_init(const agent::GlobalArgs& args, const cli::ConfigInit& init, const OutputTarget& target) {
-  auto profile = init_profile(args, init);
+  auto profile = meta_kit::init_profile_name(init.profile, args);
   if (!profile) return Unexpected(std::move(profile.error()));
   const std::filesystem::path path = infra::config_file_path(path_options(args));
-  bool created = false;
-  auto saved = infra::update_config_file(path, [&](infra::ConfigFile& config) -> infra::VoidResult {
-    created = !config.profiles.contains(*profile);
-    apply_init_defaults(args.run, infra::get_or_insert_profile(config, *profile));
-    return {};
-  });
-  if (!saved) return Unexpected(std::move(saved.error()));
+  auto created = meta_kit::write_init_profile(
+      path, *profile, [&](infra::Profile& entry) { apply_init_defaults(args.run, entry); });
+  if (!created) return Unexpected(std::move(created.error()));
   const std::string& p = *profile;
   json data = {
       {"config_path", path.string()},
       {"profile", p},
-      {"created", created},
+      {"created", *created},
       {"layout",
        {{"shared_section", "[" + p + "]"},
         {"binary_overrides",
@@ -197,8 +185,7 @@ platform::Expected<std::vector<EffectiveProfile>, CliError> collect_show_profile
   if (config.profiles.empty() && stored_names.empty()) return Unexpected(config_missing_error(config_path));
   const bool compat = compatibility_surface(args.run);
   const infra::CredentialSection space = compat ? infra::CredentialSection::Zib : infra::CredentialSection::JovZib;
-  infra::ConfigFile working = config;
-  for (const std::string& name : stored_names) infra::get_or_insert_profile(working, name);
+  const infra::ConfigFile working = meta_kit::with_credential_profiles(config, credentials);
   std::vector<EffectiveProfile> profiles;
   for (const auto& [name, entry] : working.profiles) {
     auto unified = profile_is_unified(args, name, config);
@@ -237,12 +224,10 @@ Outcome run_show(const agent::GlobalArgs& args, const OutputTarget& target) {
   if (unified) {
     listed = resolve_unified_show_profile(args, *config, config_path);
   } else {
-    auto resolved_path = infra::resolve_credentials_file(paths);
-    if (!resolved_path) return Unexpected(std::move(resolved_path.error()));
-    credentials_path = *resolved_path;
-    auto credentials = infra::read_credentials_file(credentials_path);
+    auto credentials = meta_kit::read_show_credentials(paths);
     if (!credentials) return Unexpected(std::move(credentials.error()));
-    listed = collect_show_profiles(args, *config, config_path, *credentials, credentials_path);
+    credentials_path = credentials->path;
+    listed = collect_show_profiles(args, *config, config_path, credentials->file, credentials_path);
   }
   if (!listed) return Unexpected(std::move(listed.error()));
   const std::vector<EffectiveProfile>& profiles = *listed;
@@ -262,35 +247,22 @@ Outcome run_set(const agent::GlobalArgs& args, const cli::ConfigSet& set, const 
   if (!path) return Unexpected(std::move(path.error()));
   auto value = handler_common::read_config_set_value(set.value, in);
   if (!value) return Unexpected(std::move(value.error()));
-  const std::filesystem::path config_path = infra::config_file_path(path_options(args));
-  const std::string& field = path->back();
-  if (is_secret_key_path(set.key)) {
-    auto space = meta_kit::credential_target(*path);
-    if (!space) return Unexpected(std::move(space.error()));
-    const std::filesystem::path credentials_path = infra::credentials_file_path(path_options(args));
-    auto saved = meta_kit::write_credential_setting(credentials_path, *path, *space, *value);
-    if (!saved) return Unexpected(std::move(saved.error()));
-    return print(args, "jov-zib config set",
-                 {{"section", space->label},
-                  {"field", field},
-                  {"value", "ENC:****"},
-                  {"encrypted", true},
-                  {"config_path", config_path.string()},
-                  {"credentials_path", credentials_path.string()},
-                  {"message", "Saved " + field + " to credentials"}},
-                 target);
-  }
-  auto saved = meta_kit::write_config_setting(config_path, *path, *value);
+  const infra::ConfigPathOptions paths = path_options(args);
+  auto saved = meta_kit::save_setting(paths, *path, *value, is_secret_key_path(set.key));
   if (!saved) return Unexpected(std::move(saved.error()));
-  const std::string section = meta_kit::config_section_label(*path);
-  return print(args, "jov-zib config set",
-               {{"section", section},
-                {"field", field},
-                {"value", value->shown()},
-                {"encrypted", false},
-                {"config_path", config_path.string()},
-                {"message", "Set " + section + "." + field + " = '" + value->shown() + "'"}},
-               target);
+  json data = {{"section", saved->section},
+               {"field", saved->field},
+               {"encrypted", saved->encrypted},
+               {"config_path", infra::config_file_path(paths).string()}};
+  if (saved->encrypted) {
+    data["value"] = "ENC:****";
+    data["credentials_path"] = infra::credentials_file_path(paths).string();
+    data["message"] = "Saved " + saved->field + " to credentials";
+  } else {
+    data["value"] = value->shown();
+    data["message"] = "Set " + saved->section + "." + saved->field + " = '" + value->shown() + "'";
+  }
+  return print(args, "jov-zib config set", std::move(data), target);
 }
 
 platform::Expected<agent::DryRunResult, CliError> plan_set(const agent::GlobalArgs& args,
@@ -304,17 +276,14 @@ platform::Expected<agent::DryRunResult, CliError> plan_set(const agent::GlobalAr
   if (secret) {
     auto space = meta_kit::credential_target(*path);
     if (!space) return Unexpected(std::move(space.error()));
-    const std::filesystem::path credentials_path = infra::credentials_file_path(path_options(args));
-    plan.plan.push_back("SET " + space->label + "." + path->back() + " in '" + credentials_path.string() +
-                        "' = '" + shown + "'");
+    plan.plan.push_back(meta_kit::credential_set_plan_step(
+        *space, path->back(), infra::credentials_file_path(path_options(args)), shown));
     plan.warnings.push_back("Secret values are encrypted with AES-256-GCM and stored as ENC:... on disk");
   } else {
     if (auto applied = infra::set_config_value(scratch, *path, set.value); !applied) {
       return Unexpected(std::move(applied.error()));
     }
-    const std::string section =
-        path->size() == 2 ? (*path)[0] : (*path)[0] + "." + (*path)[1];
-    plan.plan.push_back("SET [" + section + "]." + path->back() + " = '" + shown + "'");
+    plan.plan.push_back(meta_kit::config_set_plan_step(*path, shown));
   }
   std::string confirm = registry::public_zib_command("jov-zib config set") + " " + set.key + " " + shown;
   if (set.key.find('.') == std::string::npos && args.profile != "default") confirm += " --profile " + args.profile;
@@ -396,7 +365,7 @@ platform::Expected<agent::DryRunResult, CliError> plan_config_dry_run(const agen
     plan.confirm_command = registry::public_zib_command("jov-zib config show");
     return plan;
   }
-  auto profile = init_profile(args, std::get<cli::ConfigInit>(subcommand));
+  auto profile = meta_kit::init_profile_name(std::get<cli::ConfigInit>(subcommand).profile, args);
   if (!profile) return Unexpected(std::move(profile.error()));
   const std::string& p = *profile;
   agent::DryRunResult plan = base_plan("config init");
@@ -413,10 +382,7 @@ platform::Expected<agent::DryRunResult, CliError> plan_config_dry_run(const agen
     plan.plan.push_back("WRITE [" + p + "." + section + "]." + std::string(field) + " default");
   }
   std::error_code error;
-  if (std::filesystem::exists(path, error)) {
-    plan.warnings.push_back("Config file already exists at '" + path.string() +
-                            "'; existing profiles are preserved");
-  }
+  if (std::filesystem::exists(path, error)) plan.warnings.push_back(meta_kit::config_file_exists_warning(path));
   std::string confirm = registry::public_zib_command("jov-zib config init");
   if (p != "default") confirm += " --profile " + p;
   plan.confirm_command = std::move(confirm);
