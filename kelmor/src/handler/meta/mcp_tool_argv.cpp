@@ -8,8 +8,8 @@
 #include "kelmor/src/handler/model/catalog.hpp"
 #include "kelmor/src/handler/model/command_parameters.hpp"
 #include "mcp/tool_argv.hpp"
-#include "mcp/tool_confirm.hpp"
 #include "meta_kit/mcp_call_options.hpp"
+#include "meta_kit/mcp_tool_argv.hpp"
 
 namespace zib::kelmor::handler {
 namespace {
@@ -18,10 +18,10 @@ using agent::CliError;
 using platform::Unexpected;
 
 
-// Call arguments that steer the call instead of naming a parameter.
-constexpr std::array<std::string_view, 10> kReservedArguments = {
-    "confirm", "describe", "dry_run", "endpoint", "execute",
-    "output",  "profile",  "quiet",   "region",   "verbose"};
+// Call arguments that steer the call instead of naming a parameter; a
+// confirmation only for the commands that guard destructive work.
+constexpr std::array<std::string_view, 9> kReservedArguments = {
+    "describe", "dry_run", "endpoint", "execute", "output", "profile", "quiet", "region", "verbose"};
 
 bool is_reserved(std::string_view name) {
   return std::find(kReservedArguments.begin(), kReservedArguments.end(), name) !=
@@ -41,26 +41,6 @@ meta_kit::McpCallDefaults call_defaults(const KelmorToolDefaults& defaults) {
   call.verbose = defaults.verbose;
   call.quiet = defaults.quiet;
   return call;
-}
-
-bool has_parameter(const KelmorCatalogEntry& entry, std::string_view name) {
-  return std::any_of(entry.parameters.begin(), entry.parameters.end(),
-                     [&](const KelmorCatalogParameter& row) { return row.name == name; });
-}
-
-platform::Expected<void, CliError> check_argument_names(const KelmorCatalogEntry& entry,
-                                                        const nlohmann::json& arguments) {
-  // nlohmann's object keeps its keys in byte order.
-  for (const auto& [name, value] : arguments.items()) {
-    if (name == "confirm" && !entry.supports_force) {
-      // Only commands that guard destructive work take a confirmation.
-    } else if (is_reserved(name) || has_parameter(entry, name)) {
-      continue;
-    }
-    return Unexpected(CliError::validation("unknown argument '" + name + "' for MCP tool '" +
-                                           std::string(entry.command) + "'"));
-  }
-  return {};
 }
 
 platform::Expected<void, CliError> check_inline_requests(const nlohmann::json& value) {
@@ -103,6 +83,35 @@ std::optional<std::string> endpoint_host(std::string_view endpoint) {
   return mcp::endpoint_host(endpoint);
 }
 
+namespace {
+
+std::vector<meta_kit::McpArgvParameter> argv_parameters(const KelmorCatalogEntry& entry) {
+  std::vector<meta_kit::McpArgvParameter> parameters;
+  for (const KelmorCatalogParameter& row : entry.parameters) {
+    parameters.push_back({std::string(row.name), row.required, is_kelmor_positional_parameter(entry.command, row.name)});
+  }
+  return parameters;
+}
+
+meta_kit::McpArgvRules argv_rules(const KelmorCatalogEntry& entry) {
+  meta_kit::McpArgvRules rules;
+  rules.is_reserved = is_reserved;
+  rules.confirm_after_options = entry.supports_force;
+  if (auto subcommand = kelmor_subcommand_parameter(entry.command)) rules.subcommand = std::string(*subcommand);
+  rules.push_option = [&entry](std::vector<std::string>& argv, std::string_view name,
+                               const nlohmann::json& value) -> mcp::ArgvStatus {
+    if (entry.command == "jov-kelmor api" && name == "request") {
+      // A call names its request inline; it never makes the server read a file.
+      if (auto inline_only = check_inline_requests(value); !inline_only) return inline_only;
+    }
+    return meta_kit::push_mcp_option(argv, name, value, is_kelmor_boolean_parameter(entry.command, name),
+                                     meta_kit::McpSwitchStyle::OnWhenTrue);
+  };
+  return rules;
+}
+
+}  // namespace
+
 ArgvResult build_kelmor_tool_argv(const KelmorToolDefaults& defaults,
                                   std::string_view catalog_command,
                                   const nlohmann::json& arguments) {
@@ -122,54 +131,8 @@ ArgvResult build_kelmor_tool_argv(const KelmorToolDefaults& defaults,
     if (end > start) argv.emplace_back(words.substr(start, end - start));
     start = end + 1;
   }
-  if (auto checked = check_argument_names(*entry, arguments); !checked) {
-    return Unexpected(std::move(checked.error()));
-  }
-  const std::optional<std::string_view> subcommand = kelmor_subcommand_parameter(catalog_command);
-  if (subcommand) {
-    if (auto found = arguments.find(std::string(*subcommand)); found != arguments.end()) {
-      auto word = mcp::positional_word(entry->command, *subcommand, *found);
-      if (!word) return Unexpected(std::move(word.error()));
-      if (*word) argv.push_back(std::move(**word));
-    }
-  }
-
-  std::vector<std::string> positionals;
-  for (const KelmorCatalogParameter& row : entry->parameters) {
-    if (!is_kelmor_positional_parameter(catalog_command, row.name)) continue;
-    auto found = arguments.find(std::string(row.name));
-    if (found == arguments.end()) {
-      if (!row.required) continue;
-      return Unexpected(CliError::validation("missing required argument '" + std::string(row.name) +
-                                             "' for MCP tool '" + std::string(catalog_command) + "'"));
-    }
-    auto word = mcp::positional_word(entry->command, row.name, *found);
-    if (!word) return Unexpected(std::move(word.error()));
-    if (*word) positionals.push_back(std::move(**word));
-  }
-  for (const KelmorCatalogParameter& row : entry->parameters) {
-    if (is_kelmor_positional_parameter(catalog_command, row.name) || row.name == subcommand) continue;
-    auto found = arguments.find(std::string(row.name));
-    if (found == arguments.end()) continue;
-    if (catalog_command == "jov-kelmor api" && row.name == "request") {
-      // A call names its request inline; it never makes the server read a file.
-      if (auto inline_only = check_inline_requests(*found); !inline_only) {
-        return Unexpected(std::move(inline_only.error()));
-      }
-    }
-    std::string option = "--" + std::string(row.name);
-    std::replace(option.begin(), option.end(), '_', '-');
-    if (is_kelmor_boolean_parameter(entry->command, row.name)) {
-      if (found->is_boolean() && found->get<bool>()) argv.push_back(std::move(option));
-      continue;
-    }
-    if (auto pushed = push_kelmor_argument_value(argv, option, *found); !pushed) {
-      return Unexpected(std::move(pushed.error()));
-    }
-  }
-  mcp::push_confirm_argument(argv, arguments);
-  mcp::push_positionals(argv, std::move(positionals));
-  return argv;
+  return meta_kit::build_mcp_tool_argv(std::move(argv), entry->command, argv_parameters(*entry), arguments,
+                                       argv_rules(*entry));
 }
 
 }  // namespace zib::kelmor::handler

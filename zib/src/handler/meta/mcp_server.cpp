@@ -8,6 +8,7 @@
 #include "mcp/tool_argv.hpp"
 #include "mcp/tool_confirm.hpp"
 #include "meta_kit/mcp_call_options.hpp"
+#include "meta_kit/mcp_tool_argv.hpp"
 #include "platform/base/version.hpp"
 #include "platform/env/environment.hpp"
 #include "zib/src/handler/common/runtime.hpp"
@@ -109,6 +110,30 @@ mcp::ArgvStatus push_parameter(std::vector<std::string>& argv, std::string_view 
   return {};
 }
 
+std::vector<meta_kit::McpArgvParameter> argv_parameters(const registry::CommandTreeEntry& entry) {
+  std::vector<meta_kit::McpArgvParameter> parameters;
+  for (const agent::OptionInfo& parameter : entry.parameters) {
+    parameters.push_back({parameter.name, parameter.required, parameter.positional});
+  }
+  return parameters;
+}
+
+// Positional arrays give one word per element; an option is written as the
+// command tree spells it, and a confirmation goes to the destructive
+// commands only.
+meta_kit::McpArgvRules argv_rules(const registry::CommandTreeEntry& entry, std::string_view command) {
+  meta_kit::McpArgvRules rules;
+  rules.is_reserved = is_reserved;
+  rules.confirm_after_options = takes_confirmation(command);
+  rules.positional_arrays = true;
+  rules.push_option = [&entry, command](std::vector<std::string>& argv, std::string_view name,
+                                        const json& value) -> mcp::ArgvStatus {
+    if (is_reserved(name)) return {};
+    return push_parameter(argv, command, *find_parameter(entry, name), value);
+  };
+  return rules;
+}
+
 // The input schemas name options in their long form ("max-keys") while the
 // command tree names them with underscores ("max_keys"): both are taken.
 platform::Expected<json, CliError> tree_spelled_arguments(const json& arguments, std::string_view command) {
@@ -205,42 +230,8 @@ ArgvResult build_typed_argv(const ZibToolDefaults& defaults, std::string_view co
   if (defaults.global.jov_zib_auth_mode) {
     mcp::push_option(argv, "--auth-mode", *defaults.global.jov_zib_auth_mode);
   }
-  // nlohmann's object keeps its keys in byte order.
-  const bool confirmable = takes_confirmation(command);
-  for (const auto& [name, value] : arguments.items()) {
-    if (is_reserved(name) || find_parameter(*entry, name) != nullptr) continue;
-    if (name == mcp::kConfirmArgument && confirmable) continue;
-    return Unexpected(CliError::validation("unknown argument '" + name + "' for MCP tool '" +
-                                           std::string(command) + "'"));
-  }
-  std::vector<std::string> positionals;
-  for (const agent::OptionInfo& parameter : entry->parameters) {
-    if (!parameter.positional) continue;
-    auto found = arguments.find(parameter.name);
-    if (found == arguments.end()) {
-      if (!parameter.required) continue;
-      return Unexpected(CliError::validation("missing required argument '" + parameter.name +
-                                             "' for MCP tool '" + std::string(command) + "'"));
-    }
-    std::vector<std::string> values;
-    const json elements = found->is_array() ? *found : json::array({*found});
-    for (const json& element : elements) {
-      auto word = mcp::positional_word(command, parameter.name, element);
-      if (!word) return Unexpected(std::move(word.error()));
-      if (*word) positionals.push_back(std::move(**word));
-    }
-  }
-  for (const agent::OptionInfo& parameter : entry->parameters) {
-    if (parameter.positional || is_reserved(parameter.name)) continue;
-    auto found = arguments.find(parameter.name);
-    if (found == arguments.end()) continue;
-    if (auto pushed = push_parameter(argv, command, parameter, *found); !pushed) {
-      return Unexpected(std::move(pushed.error()));
-    }
-  }
-  if (confirmable) mcp::push_confirm_argument(argv, arguments);
-  mcp::push_positionals(argv, std::move(positionals));
-  return argv;
+  return meta_kit::build_mcp_tool_argv(std::move(argv), command, argv_parameters(*entry), arguments,
+                                       argv_rules(*entry, command));
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #include "mcp/tool_confirm.hpp"
 #include "mcp/tool_schema.hpp"
 #include "meta_kit/mcp_call_options.hpp"
+#include "meta_kit/mcp_tool_argv.hpp"
 #include "platform/base/version.hpp"
 #include "platform/env/environment.hpp"
 #include "zib/src/handler/common/runtime.hpp"
@@ -46,76 +47,30 @@ meta_kit::McpCallDefaults call_defaults(const ZibCliToolContext& context) {
   return call;
 }
 
-const ZibCliCatalogParameter* find_parameter(const ZibCliCatalogEntry& entry,
-                                             std::string_view name) {
+std::vector<meta_kit::McpArgvParameter> argv_parameters(const ZibCliCatalogEntry& entry) {
+  std::vector<meta_kit::McpArgvParameter> parameters;
   for (const ZibCliCatalogParameter& parameter : entry.parameters) {
-    if (parameter.name == name) return &parameter;
+    parameters.push_back({std::string(parameter.name), parameter.required,
+                          is_positional_tool_parameter(entry.command, parameter.name)});
   }
-  return nullptr;
+  return parameters;
 }
 
-mcp::ArgvStatus refuse_unknown_keys(const ZibCliCatalogEntry& entry, const json& arguments) {
-  // nlohmann's object keeps its keys in byte order.
-  for (const auto& [key, value] : arguments.items()) {
-    if (mcp::is_global_tool_property(key) || find_parameter(entry, key) != nullptr) continue;
-    return Unexpected(CliError::validation("unknown argument '" + key + "' for MCP tool '" +
-                                           std::string(entry.command) + "'"));
-  }
-  return {};
-}
-
-platform::Expected<std::vector<std::string>, CliError> positional_values(
-    const ZibCliCatalogEntry& entry, const json& arguments) {
-  std::vector<std::string> positionals;
-  for (const ZibCliCatalogParameter& parameter : entry.parameters) {
-    if (!is_positional_tool_parameter(entry.command, parameter.name)) continue;
-    auto found = arguments.find(parameter.name);
-    if (found == arguments.end()) {
-      if (!parameter.required) continue;
-      return Unexpected(CliError::validation("missing required argument '" +
-                                             std::string(parameter.name) + "' for MCP tool '" +
-                                             std::string(entry.command) + "'"));
-    }
-    auto word = mcp::positional_word(entry.command, parameter.name, *found);
-    if (!word) return Unexpected(std::move(word.error()));
-    if (*word) positionals.push_back(std::move(**word));
-  }
-  return positionals;
-}
-
-// A switch on the command line: true (or the text "true") turns it on,
-// false, "false" or an empty text leaves it off; "--cost=true" would be
-// refused by the child.
-mcp::ArgvStatus push_switch(std::vector<std::string>& argv, std::string flag, const json& value) {
-  const bool on = (value.is_boolean() && value.get<bool>()) || (value.is_string() && value.get<std::string>() == "true");
-  const bool off = (value.is_boolean() && !value.get<bool>()) ||
-                   (value.is_string() && (value.get<std::string>() == "false" || value.get<std::string>().empty()));
-  if (!on && !off) {
-    return Unexpected(CliError::validation("MCP argument for " + flag + " must be \"true\" or \"false\""));
-  }
-  if (on) argv.push_back(std::move(flag));
-  return {};
-}
-
-mcp::ArgvStatus push_options(std::vector<std::string>& argv, const ZibCliCatalogEntry& entry,
-                             const json& arguments) {
-  for (const ZibCliCatalogParameter& parameter : entry.parameters) {
-    if (is_positional_tool_parameter(entry.command, parameter.name)) continue;
-    if (parameter.name == mcp::kConfirmArgument) {
+// The confirmation is one of the parameters and keeps its place among the
+// options; a switch takes true or false, also as text.
+meta_kit::McpArgvRules argv_rules(const ZibCliCatalogEntry& entry, const json& arguments) {
+  meta_kit::McpArgvRules rules;
+  rules.is_reserved = mcp::is_global_tool_property;
+  rules.push_option = [&entry, &arguments](std::vector<std::string>& argv, std::string_view name,
+                                           const json& value) -> mcp::ArgvStatus {
+    if (name == mcp::kConfirmArgument) {
       mcp::push_confirm_argument(argv, arguments);
-      continue;
+      return {};
     }
-    auto found = arguments.find(parameter.name);
-    if (found == arguments.end()) continue;
-    std::string flag = "--" + std::string(parameter.name);
-    std::replace(flag.begin(), flag.end(), '_', '-');
-    if (is_zib_cli_boolean_parameter(entry.command, parameter.name)) {
-      if (auto pushed = push_switch(argv, std::move(flag), *found); !pushed) return pushed;
-      continue;
-    }
-    if (auto pushed = mcp::push_argument_value(argv, flag, *found); !pushed) return pushed;
-  }
-  return {};
+    return meta_kit::push_mcp_option(argv, name, value, is_zib_cli_boolean_parameter(entry.command, name),
+                                     meta_kit::McpSwitchStyle::TrueOrFalseText);
+  };
+  return rules;
 }
 
 }  // namespace
@@ -161,16 +116,8 @@ ZibCliArgvResult build_zib_cli_tool_argv(const ZibCliToolContext& context,
   }
   // The command word alone: this program always runs the compatibility set.
   argv.emplace_back(entry->name);
-  if (auto refused = refuse_unknown_keys(*entry, arguments); !refused) {
-    return Unexpected(std::move(refused.error()));
-  }
-  auto positionals = positional_values(*entry, arguments);
-  if (!positionals) return Unexpected(std::move(positionals.error()));
-  if (auto pushed = push_options(argv, *entry, arguments); !pushed) {
-    return Unexpected(std::move(pushed.error()));
-  }
-  mcp::push_positionals(argv, std::move(*positionals));
-  return argv;
+  return meta_kit::build_mcp_tool_argv(std::move(argv), entry->command, argv_parameters(*entry), arguments,
+                                       argv_rules(*entry, arguments));
 }
 
 bool zib_cli_call_deletes_data(const ZibCliToolContext& context, std::string_view command,
