@@ -1,6 +1,7 @@
 #include "meta_kit/capability_search.hpp"
 
 #include "handler_common/fuzzy_match.hpp"
+#include "platform/text/ascii_case.hpp"
 
 namespace zib::meta_kit {
 namespace {
@@ -11,10 +12,31 @@ double contained_score(ContainedScore rule, std::size_t field_bytes, std::size_t
   return std::max(0.92, 1.0 - 0.05 * gap / (gap + 16.0));
 }
 
+// The field's score when it equals or holds the query, ASCII lower-cased.
+std::optional<double> ascii_contained_score(std::string_view value, std::string_view query, ContainedScore contained) {
+  const std::string v = platform::ascii_lower(value);
+  const std::string q = platform::ascii_lower(query);
+  if (v == q) return 1.0;
+  if (v.find(q) != std::string::npos) return contained_score(contained, value.size(), query.size());
+  return std::nullopt;
+}
+
+std::optional<FieldScore> best_ascii_contained(const SearchFields& fields, std::string_view query,
+                                               ContainedScore contained) {
+  std::optional<FieldScore> best;
+  for (const auto& [label, value] : fields) {
+    if (value.empty()) continue;
+    const std::optional<double> score = ascii_contained_score(value, query, contained);
+    if (score && (!best || *score > best->score)) best = FieldScore{*score, label};
+  }
+  return best;
+}
+
 }  // namespace
 
 std::optional<FieldScore> score_search_fields(const SearchFields& fields, std::string_view query,
-                                              ContainedScore contained) {
+                                              ContainedScore contained, SearchMatch match) {
+  if (match == SearchMatch::AsciiContained) return best_ascii_contained(fields, query, contained);
   const std::u32string q = handler_common::unicode_lower(query);
   std::optional<FieldScore> best;
   for (const auto& [label, value] : fields) {

@@ -23,6 +23,15 @@ enum class ContainedScore {
   ByLengthGap,  // 1 - 0.05 d / (d + 16), d the bytes the field has beyond the query
 };
 
+// Which fields match a query.
+enum class SearchMatch {
+  // Unicode lower-cased: equal, containing, or similar fields.
+  Similar,
+  // ASCII lower-cased: equal or containing fields only, the plain filter of
+  // a set that lists its rows in its own order.
+  AsciiContained,
+};
+
 // {label, text} of each searched field of a row, in order of preference.
 using SearchFields = std::vector<std::pair<std::string, std::string>>;
 
@@ -31,12 +40,13 @@ struct FieldScore {
   std::string label;
 };
 
-// The best field for `query`, both Unicode lower-cased: 1.0 for an equal
-// field, the contained score for one holding the query, else its
-// Jaro-Winkler similarity when at least kSearchThreshold. Empty fields never
-// score; the first of equally scoring fields wins.
+// The best field for `query`, both lower-cased as `match` says: 1.0 for an
+// equal field, the contained score for one holding the query, else (when
+// Similar) its Jaro-Winkler similarity when at least kSearchThreshold. Empty
+// fields never score; the first of equally scoring fields wins.
 std::optional<FieldScore> score_search_fields(const SearchFields& fields, std::string_view query,
-                                              ContainedScore contained);
+                                              ContainedScore contained,
+                                              SearchMatch match = SearchMatch::Similar);
 
 // The same over several query words: the first scoring word sets the
 // result, a later one takes over with an equal or higher score.

@@ -65,6 +65,32 @@ TEST(CapabilitySearch, SeveralWordsTakeTheLastOfTheBest) {
   EXPECT_FALSE(score_search_words(fields, {}, ContainedScore::Flat));
 }
 
+TEST(CapabilitySearch, AsciiContainedMatchesOnlyEqualOrHoldingFields) {
+  const struct {
+    SearchFields fields;
+    std::string query;
+    bool kept;
+  } cases[] = {
+      {{{"command", "zib LS"}}, "ls", true},
+      {{{"command", "zib ls"}, {"name", "LS"}}, "Ls", true},
+      {{{"command", "zib ls"}}, "", true},
+      {{{"command", "marhta"}}, "martha", false},
+      {{{"command", "\xc3\x89tat"}}, "\xc3\xa9tat", false},
+      {{{"command", "kind"}}, "\xe2\x84\xaaind", false},
+      {{{"command", ""}}, "", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(score_search_fields(c.fields, c.query, ContainedScore::Flat, SearchMatch::AsciiContained).has_value(),
+              c.kept)
+        << c.query;
+  }
+  auto equal = score_search_fields({{"command", "zib ls"}, {"name", "LS"}}, "ls", ContainedScore::Flat,
+                                   SearchMatch::AsciiContained);
+  ASSERT_TRUE(equal);
+  EXPECT_EQ(equal->label, "name");
+  EXPECT_EQ(equal->score, 1.0);
+}
+
 TEST(CapabilitySearch, RankingKeepsTheOrderOfEqualScores) {
   std::vector<Scored<int>> rows = {{1, {0.9, ""}}, {2, {1.0, ""}}, {3, {0.9, ""}}, {4, {0.95, ""}}};
   rank_by_score(rows);

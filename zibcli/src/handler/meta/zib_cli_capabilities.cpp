@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "platform/base/version.hpp"
-#include "platform/text/ascii_case.hpp"
+#include "meta_kit/capability_search.hpp"
 #include "zibcli/src/handler/meta/zib_cli_print.hpp"
 
 namespace zib::zibcli::handler {
@@ -16,20 +16,21 @@ using platform::Unexpected;
 
 constexpr std::string_view kCapabilitiesPath = "zib capabilities";
 
-bool contains_folded(std::string_view text, const std::string& folded_search) {
-  return platform::ascii_lower(text).find(folded_search) != std::string::npos;
+// The search keeps an entry whose command, description or name holds it,
+// ASCII case folded.
+bool found_by_search(const ZibCliCatalogEntry& entry, const std::string& search) {
+  const meta_kit::SearchFields fields = {{"command", std::string(entry.command)},
+                                         {"description", std::string(entry.description)},
+                                         {"name", std::string(entry.name)}};
+  return meta_kit::score_search_fields(fields, search, meta_kit::ContainedScore::Flat,
+                                       meta_kit::SearchMatch::AsciiContained)
+      .has_value();
 }
 
-bool selected(const ZibCliCatalogEntry& entry, const jovzib::cli::CapabilitiesArgs& args,
-              const std::optional<std::string>& folded_search) {
+bool selected(const ZibCliCatalogEntry& entry, const jovzib::cli::CapabilitiesArgs& args) {
   if (args.group && *args.group != entry.group && *args.group != entry.name) return false;
   if (args.layer && *args.layer != entry.layer) return false;
-  if (folded_search && !contains_folded(entry.command, *folded_search) &&
-      !contains_folded(entry.description, *folded_search) &&
-      !contains_folded(entry.name, *folded_search)) {
-    return false;
-  }
-  return true;
+  return !args.search || found_by_search(entry, *args.search);
 }
 
 json fixed_keys(std::string_view view) {
@@ -104,11 +105,9 @@ json full_view(const std::vector<const ZibCliCatalogEntry*>& entries) {
 
 std::vector<const ZibCliCatalogEntry*> select_zib_cli_capabilities(
     const jovzib::cli::CapabilitiesArgs& args) {
-  std::optional<std::string> folded_search;
-  if (args.search) folded_search = platform::ascii_lower(*args.search);
   std::vector<const ZibCliCatalogEntry*> out;
   for (const ZibCliCatalogEntry& entry : zib_cli_catalog()) {
-    if (selected(entry, args, folded_search)) out.push_back(&entry);
+    if (selected(entry, args)) out.push_back(&entry);
   }
   std::sort(out.begin(), out.end(), [](const ZibCliCatalogEntry* a, const ZibCliCatalogEntry* b) {
     return a->command < b->command;
