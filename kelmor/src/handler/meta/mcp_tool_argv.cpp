@@ -43,12 +43,12 @@ meta_kit::McpCallDefaults call_defaults(const KelmorToolDefaults& defaults) {
   return call;
 }
 
-bool has_parameter(const KelmorCatalogEntry& entry, std::string_view name) {
+bool has_parameter(const agent::CommandModelEntry& entry, std::string_view name) {
   return std::any_of(entry.parameters.begin(), entry.parameters.end(),
-                     [&](const KelmorCatalogParameter& row) { return row.name == name; });
+                     [&](const agent::CommandModelParameter& row) { return row.name == name; });
 }
 
-platform::Expected<void, CliError> check_argument_names(const KelmorCatalogEntry& entry,
+platform::Expected<void, CliError> check_argument_names(const agent::CommandModelEntry& entry,
                                                         const nlohmann::json& arguments) {
   // nlohmann's object keeps its keys in byte order.
   for (const auto& [name, value] : arguments.items()) {
@@ -106,7 +106,7 @@ std::optional<std::string> endpoint_host(std::string_view endpoint) {
 ArgvResult build_kelmor_tool_argv(const KelmorToolDefaults& defaults,
                                   std::string_view catalog_command,
                                   const nlohmann::json& arguments) {
-  const KelmorCatalogEntry* entry = find_kelmor_catalog_entry(catalog_command);
+  const agent::CommandModelEntry* entry = find_kelmor_catalog_entry(catalog_command);
   if (!entry || !catalog_command.starts_with(kKelmorCommandPrefix)) {
     return Unexpected(CliError::validation("unknown typed MCP command '" +
                                            std::string(catalog_command) + "'"));
@@ -135,7 +135,7 @@ ArgvResult build_kelmor_tool_argv(const KelmorToolDefaults& defaults,
   }
 
   std::vector<std::string> positionals;
-  for (const KelmorCatalogParameter& row : entry->parameters) {
+  for (const agent::CommandModelParameter& row : entry->parameters) {
     if (!is_kelmor_positional_parameter(catalog_command, row.name)) continue;
     auto found = arguments.find(std::string(row.name));
     if (found == arguments.end()) {
@@ -147,7 +147,7 @@ ArgvResult build_kelmor_tool_argv(const KelmorToolDefaults& defaults,
     if (!word) return Unexpected(std::move(word.error()));
     if (*word) positionals.push_back(std::move(**word));
   }
-  for (const KelmorCatalogParameter& row : entry->parameters) {
+  for (const agent::CommandModelParameter& row : entry->parameters) {
     if (is_kelmor_positional_parameter(catalog_command, row.name) || row.name == subcommand) continue;
     auto found = arguments.find(std::string(row.name));
     if (found == arguments.end()) continue;

@@ -46,15 +46,15 @@ meta_kit::McpCallDefaults call_defaults(const ZibCliToolContext& context) {
   return call;
 }
 
-const ZibCliCatalogParameter* find_parameter(const ZibCliCatalogEntry& entry,
-                                             std::string_view name) {
-  for (const ZibCliCatalogParameter& parameter : entry.parameters) {
+const agent::CommandModelParameter* find_parameter(const agent::CommandModelEntry& entry,
+                                                   std::string_view name) {
+  for (const agent::CommandModelParameter& parameter : entry.parameters) {
     if (parameter.name == name) return &parameter;
   }
   return nullptr;
 }
 
-mcp::ArgvStatus refuse_unknown_keys(const ZibCliCatalogEntry& entry, const json& arguments) {
+mcp::ArgvStatus refuse_unknown_keys(const agent::CommandModelEntry& entry, const json& arguments) {
   // nlohmann's object keeps its keys in byte order.
   for (const auto& [key, value] : arguments.items()) {
     if (mcp::is_global_tool_property(key) || find_parameter(entry, key) != nullptr) continue;
@@ -65,9 +65,9 @@ mcp::ArgvStatus refuse_unknown_keys(const ZibCliCatalogEntry& entry, const json&
 }
 
 platform::Expected<std::vector<std::string>, CliError> positional_values(
-    const ZibCliCatalogEntry& entry, const json& arguments) {
+    const agent::CommandModelEntry& entry, const json& arguments) {
   std::vector<std::string> positionals;
-  for (const ZibCliCatalogParameter& parameter : entry.parameters) {
+  for (const agent::CommandModelParameter& parameter : entry.parameters) {
     if (!is_positional_tool_parameter(entry.command, parameter.name)) continue;
     auto found = arguments.find(parameter.name);
     if (found == arguments.end()) {
@@ -97,9 +97,9 @@ mcp::ArgvStatus push_switch(std::vector<std::string>& argv, std::string flag, co
   return {};
 }
 
-mcp::ArgvStatus push_options(std::vector<std::string>& argv, const ZibCliCatalogEntry& entry,
+mcp::ArgvStatus push_options(std::vector<std::string>& argv, const agent::CommandModelEntry& entry,
                              const json& arguments) {
-  for (const ZibCliCatalogParameter& parameter : entry.parameters) {
+  for (const agent::CommandModelParameter& parameter : entry.parameters) {
     if (is_positional_tool_parameter(entry.command, parameter.name)) continue;
     if (parameter.name == mcp::kConfirmArgument) {
       mcp::push_confirm_argument(argv, arguments);
@@ -150,7 +150,7 @@ bool is_positional_tool_parameter(std::string_view command, std::string_view nam
 
 ZibCliArgvResult build_zib_cli_tool_argv(const ZibCliToolContext& context,
                                          std::string_view command, const json& arguments) {
-  const ZibCliCatalogEntry* entry = find_zib_cli_catalog_entry(command);
+  const agent::CommandModelEntry* entry = find_zib_cli_catalog_entry(command);
   if (entry == nullptr) {
     return Unexpected(
         CliError::validation("unknown typed MCP command '" + std::string(command) + "'"));
@@ -175,7 +175,7 @@ ZibCliArgvResult build_zib_cli_tool_argv(const ZibCliToolContext& context,
 
 bool zib_cli_call_deletes_data(const ZibCliToolContext& context, std::string_view command,
                                const json& arguments) {
-  const ZibCliCatalogEntry* entry = find_zib_cli_catalog_entry(command);
+  const agent::CommandModelEntry* entry = find_zib_cli_catalog_entry(command);
   if (entry == nullptr || !entry->deletes_data) return false;
   if (mcp::flag_argument(arguments, "dry_run", context.global.dry_run) ||
       mcp::flag_argument(arguments, "describe", context.global.describe)) {
@@ -190,7 +190,7 @@ namespace {
 std::vector<meta_kit::McpToolRow> zib_cli_tool_rows() {
   std::vector<meta_kit::McpToolRow> rows;
   for (ZibCliToolDescriptor& descriptor : zib_cli_tool_descriptors()) {
-    const ZibCliCatalogEntry* entry = find_zib_cli_catalog_entry(descriptor.command);
+    const agent::CommandModelEntry* entry = find_zib_cli_catalog_entry(descriptor.command);
     rows.push_back({descriptor.name, descriptor.command, descriptor.command,
                     std::move(descriptor.description),
                     descriptor.input_schema.is_object() ? std::move(descriptor.input_schema) : json::object(),
