@@ -9,8 +9,6 @@
 namespace zib::zibcli::handler {
 namespace {
 
-using Param = agent::CommandModelParameter;
-
 struct ParameterText {
   std::string_view name;
   std::string_view description;
@@ -90,14 +88,16 @@ constexpr std::array kParameterTexts = {
 };
 
 // A parameter row; a name without a description stops the compilation.
-consteval Param p(std::string_view name, bool required = false) {
+consteval agent::CommandModelParameter p(std::string_view name, bool required = false) {
   for (const ParameterText& text : kParameterTexts) {
-    if (text.name == name) return Param{.name = text.name, .description = text.description, .required = required};
+    if (text.name == name) {
+      return agent::CommandModelParameter{.name = text.name, .description = text.description, .required = required};
+    }
   }
   throw "catalog parameter without a description";
 }
 
-consteval Param required(std::string_view name) { return p(name, true); }
+consteval agent::CommandModelParameter required(std::string_view name) { return p(name, true); }
 
 constexpr std::array<std::string_view, 10> kCpApis = {
     "ListObjectsType2", "HeadObject",  "GetObject",      "PutObject", "CopyObject",
