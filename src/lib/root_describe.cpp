@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "agent/command_model_rows.hpp"
 #include "agent/envelope.hpp"
 #include "kelmor/src/cli/command_label.hpp"
 #include "kelmor/src/handler/common/command_table.hpp"
@@ -40,15 +41,9 @@ struct Document {
   json value;
 };
 
-json kelmor_catalog_document(const kelmor::handler::KelmorCatalogEntry& entry) {
+json kelmor_catalog_document(const agent::CommandModelEntry& entry) {
   std::string layer(entry.layer);
   std::replace(layer.begin(), layer.end(), '-', '_');
-  json parameters = json::array();
-  for (const auto& parameter : entry.parameters) {
-    parameters.push_back({{"name", parameter.name},
-                          {"required", parameter.required},
-                          {"description", parameter.description}});
-  }
   json examples = json::array();
   for (std::string_view example : entry.examples) {
     examples.push_back(kelmor::handler::public_kelmor_command(example));
@@ -56,10 +51,10 @@ json kelmor_catalog_document(const kelmor::handler::KelmorCatalogEntry& entry) {
   return {{"command", entry.command},
           {"layer", layer},
           {"description", entry.description},
-          {"risk_level", entry.risk_level},
+          {"risk_level", agent::risk_level_name(entry.risk_level)},
           {"supports_dry_run", true},
           {"supports_pipe", false},
-          {"parameters", std::move(parameters)},
+          {"parameters", agent::catalog_parameter_rows(entry.parameters)},
           {"examples", std::move(examples)}};
 }
 

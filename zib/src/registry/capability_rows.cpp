@@ -1,66 +1,53 @@
 #include "zib/src/registry/capability_rows.hpp"
 
-#include "agent/destructive_risk.hpp"
-
 #include <algorithm>
 #include <array>
 #include <set>
 
 #include <nlohmann/json.hpp>
 
+#include "agent/command_model_rows.hpp"
 #include "zib/src/registry/row_inference.hpp"
 
 namespace zib::jovzib::registry {
-namespace {
 
 using nlohmann::json;
 
-json optional_text(const std::optional<std::string_view>& text) {
-  return text ? json(*text) : json(nullptr);
-}
+namespace {
 
-template <typename Text>
-json texts(const std::vector<Text>& values) {
-  json out = json::array();
-  for (const Text& value : values) out.push_back(value);
-  return out;
-}
+json optional_text(const std::optional<std::string_view>& text) { return text ? json(*text) : json(nullptr); }
 
-std::string layer_word(CommandLayer layer) { return std::string(command_layer_name(layer)); }
+json parameter_json(const agent::CommandModelParameter& parameter) {
+  return {{"name", parameter.name},
+          {"location", agent::parameter_location_name(parameter.location)},
+          {"required", parameter.required},
+          {"description", parameter.description}};
+}
 
 }  // namespace
 
-json to_json(const CuratedParameter& parameter) {
-  json out = json::object();
-  out["name"] = parameter.name;
-  out["location"] = agent::parameter_location_name(parameter.location);
-  out["required"] = parameter.required;
-  out["description"] = parameter.description;
-  return out;
-}
-
-json to_json(const CuratedCapability& row) {
+json curated_row_json(const agent::CommandModelEntry& row) {
   json parameters = json::array();
-  for (const CuratedParameter& parameter : row.parameters) parameters.push_back(to_json(parameter));
+  for (const agent::CommandModelParameter& parameter : row.parameters) parameters.push_back(parameter_json(parameter));
   json out = json::object();
   out["command"] = row.command;
   out["group"] = row.group;
-  out["layer"] = layer_word(row.layer);
+  out["layer"] = row.layer;
   out["description"] = row.description;
   out["risk_level"] = agent::risk_level_name(row.risk_level);
-  out["apis"] = texts(row.apis);
+  out["apis"] = agent::text_array(row.api_actions);
   out["endpoint_kind"] = optional_text(row.endpoint_kind);
   out["method"] = optional_text(row.method);
   out["supports_describe"] = row.supports_describe;
   out["supports_dry_run"] = row.supports_dry_run;
   out["supports_force"] = row.supports_force;
   out["supports_pipe"] = row.supports_pipe;
-  out["supports_output_formats"] = texts(row.supports_output_formats);
+  out["supports_output_formats"] = agent::text_array(row.output_formats);
   out["parameters"] = std::move(parameters);
   out["body_contract"] = optional_text(row.body_contract);
-  out["consistency_guards"] = texts(row.consistency_guards);
-  out["examples"] = texts(row.examples);
-  out["related_commands"] = texts(row.related_commands);
+  out["consistency_guards"] = agent::text_array(row.consistency_guards);
+  out["examples"] = agent::text_array(row.examples);
+  out["related_commands"] = agent::text_array(row.related_commands);
   return out;
 }
 
@@ -70,66 +57,36 @@ json capability_row_json(const CapabilityRow& row) {
   return out;
 }
 
-const CuratedCapability* curated_capability_for_command(std::string_view command) {
+const agent::CommandModelEntry* curated_capability_for_command(std::string_view command) {
   const std::string normalised = normalize_command_path(command);
   const std::string_view group = canonical_group_word(normalised);
-  for (const CuratedCapability& row : curated_capabilities()) {
+  for (const agent::CommandModelEntry& row : curated_capabilities()) {
     if (row.command == normalised || row.group == group) return &row;
   }
   return nullptr;
 }
 
-const CuratedCapability* curated_capability_for_action(std::string_view group,
-                                                       std::string_view action) {
+const agent::CommandModelEntry* curated_capability_for_action(std::string_view group, std::string_view action) {
   group = canonical_group_word(group);
   const std::string command = "jov-zib " + std::string(group) + " " + std::string(action);
-  for (const CuratedCapability& row : curated_capabilities()) {
+  for (const agent::CommandModelEntry& row : curated_capabilities()) {
     if (row.command == command) return &row;
   }
   if (action == "info" || action == "describe" || action == "metadata") {
-    for (const CuratedCapability& row : curated_capabilities()) {
+    for (const agent::CommandModelEntry& row : curated_capabilities()) {
       if (row.group == group) return &row;
     }
   }
   return nullptr;
 }
 
-CapabilityRow capability_row_from_curated(const CuratedCapability& row, bool with_parameters) {
-  CapabilityRow out;
-  out.command = std::string(row.command);
-  out.group = std::string(row.group);
-  out.layer = layer_word(row.layer);
-  out.description = std::string(row.description);
-  out.risk_level = std::string(agent::risk_level_name(row.risk_level));
-  out.destructive = agent::is_destructive_risk(row.risk_level);
-  out.apis.assign(row.apis.begin(), row.apis.end());
-  if (row.endpoint_kind) out.endpoint_rule = std::string(*row.endpoint_kind);
-  if (row.method) out.method = std::string(*row.method);
-  out.supports_describe = row.supports_describe;
-  out.supports_dry_run = row.supports_dry_run;
-  out.supports_force = row.supports_force;
-  out.supports_pipe = row.supports_pipe;
-  out.supports_output_formats.assign(row.supports_output_formats.begin(),
-                                     row.supports_output_formats.end());
-  if (with_parameters) {
-    std::vector<CapabilityParameter> parameters;
-    for (const CuratedParameter& parameter : row.parameters) {
-      parameters.push_back({std::string(parameter.name),
-                            std::string(agent::parameter_location_name(parameter.location)),
-                            parameter.required, std::string(parameter.description)});
-    }
-    out.parameters = std::move(parameters);
-  }
-  if (row.body_contract) out.body_contract = std::string(*row.body_contract);
-  out.consistency_guards.assign(row.consistency_guards.begin(), row.consistency_guards.end());
-  for (std::string_view example : row.examples) out.examples.push_back(public_example_text(example));
-  out.related_commands.assign(row.related_commands.begin(), row.related_commands.end());
-  return out;
+CapabilityRow capability_row_from_curated(const agent::CommandModelEntry& row, bool with_parameters) {
+  return agent::to_capability_row(row, with_parameters, public_example_text);
 }
 
 std::optional<CapabilityRow> capability_row_for_command(std::string_view command,
                                                         bool with_parameters) {
-  if (const CuratedCapability* row = curated_capability_for_command(command)) {
+  if (const agent::CommandModelEntry* row = curated_capability_for_command(command)) {
     return capability_row_from_curated(*row, with_parameters);
   }
   std::optional<CommandTreeEntry> entry = find_command_tree_entry(command);
@@ -138,11 +95,11 @@ std::optional<CapabilityRow> capability_row_for_command(std::string_view command
 }
 
 std::vector<CapabilityRow> capability_rows_for_entries(
-    std::span<const CuratedCapability* const> curated, std::span<const CommandTreeEntry> entries,
+    std::span<const agent::CommandModelEntry* const> curated, std::span<const CommandTreeEntry> entries,
     bool with_parameters) {
   std::vector<CapabilityRow> out;
   std::set<std::string_view> curated_commands;
-  for (const CuratedCapability* row : curated) {
+  for (const agent::CommandModelEntry* row : curated) {
     out.push_back(capability_row_from_curated(*row, with_parameters));
     curated_commands.insert(row->command);
   }

@@ -13,65 +13,42 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "agent/capabilities.hpp"
+#include "agent/command_model.hpp"
 #include "agent/describe.hpp"
 #include "zib/src/registry/command_groups.hpp"
 #include "zib/src/registry/command_tree.hpp"
 
 namespace zib::jovzib::registry {
 
-struct CuratedParameter {
-  std::string_view name;
-  std::string_view description;
-  agent::ParameterLocation location = agent::ParameterLocation::Flag;
-  bool required = false;
-};
-
-// A constant row of the curated table.
-struct CuratedCapability {
-  std::string_view command;
-  std::string_view group;
-  CommandLayer layer = CommandLayer::HighLevel;
-  std::string_view description;
-  agent::RiskLevel risk_level = agent::RiskLevel::Low;
-  std::vector<std::string_view> apis;
-  std::optional<std::string_view> endpoint_kind;
-  std::optional<std::string_view> method;
-  bool supports_describe = true;
-  bool supports_dry_run = false;
-  bool supports_force = false;
-  bool supports_pipe = false;
-  std::vector<std::string_view> supports_output_formats;
-  std::vector<CuratedParameter> parameters;
-  std::optional<std::string_view> body_contract;
-  std::vector<std::string_view> consistency_guards;
-  std::vector<std::string_view> examples;  // with the program word "jov-zib"
-  std::vector<std::string_view> related_commands;
-};
-
 // The row that callers receive, curated or inferred, and its parameters:
 // the records of the capabilities output.
 using CapabilityParameter = agent::CapabilityParameter;
 using CapabilityRow = agent::CapabilityRow;
 
-nlohmann::json to_json(const CuratedParameter& parameter);
-nlohmann::json to_json(const CuratedCapability& row);
+// A curated row as stored: every field of the capabilities record but the
+// destructive flag, with endpoint_kind for endpoint_rule and the examples as
+// written in the table.
+nlohmann::json curated_row_json(const agent::CommandModelEntry& row);
+
 // A row as the registry prints it: like agent::to_json, with the
 // parameters member left out when they were not asked for.
 nlohmann::json capability_row_json(const CapabilityRow& row);
 
-// The 29 curated rows in table order.
-std::span<const CuratedCapability> curated_capabilities();
+// The 29 curated rows in table order; their examples are written with the
+// program word "jov-zib".
+std::span<const agent::CommandModelEntry> curated_capabilities();
 
 // The curated row whose command equals the normalised text, or the first
 // row of the group that the text names ("object" gives "jov-zib object upload").
-const CuratedCapability* curated_capability_for_command(std::string_view command);
+const agent::CommandModelEntry* curated_capability_for_command(std::string_view command);
 
 // The curated row "jov-zib {group} {action}"; for the actions info,
 // describe and metadata, the group's first row when there is none.
-const CuratedCapability* curated_capability_for_action(std::string_view group,
-                                                       std::string_view action);
+const agent::CommandModelEntry* curated_capability_for_action(std::string_view group, std::string_view action);
 
-CapabilityRow capability_row_from_curated(const CuratedCapability& row, bool with_parameters);
+// The curated row as a capabilities record, its examples with the example
+// prefix.
+CapabilityRow capability_row_from_curated(const agent::CommandModelEntry& row, bool with_parameters);
 
 // The curated row of a command, else the inferred row of its leaf entry;
 // nothing for a group node or an unknown command.
@@ -93,7 +70,7 @@ bool command_writes(const CapabilityRow& row);
 // The given curated rows, then the inferred rows of every leaf entry not
 // among them.
 std::vector<CapabilityRow> capability_rows_for_entries(
-    std::span<const CuratedCapability* const> curated, std::span<const CommandTreeEntry> entries,
+    std::span<const agent::CommandModelEntry* const> curated, std::span<const CommandTreeEntry> entries,
     bool with_parameters);
 
 }  // namespace zib::jovzib::registry

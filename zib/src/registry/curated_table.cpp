@@ -1,443 +1,722 @@
 // The curated capability table: the hand-written rows of the high-level
 // commands, `api`, `config`, `completion`, `serve`, `skill` and the most
 // used `object` and `bucket` actions. Order matters: a lookup by group word
-// returns the first row of that group.
+// returns the first row of that group. Every row's examples are written with
+// the program word "jov-zib".
+
+#include <array>
 
 #include "zib/src/registry/capability_rows.hpp"
 
 namespace zib::jovzib::registry {
 namespace {
 
-using agent::ParameterLocation;
 using agent::RiskLevel;
 
-const std::vector<std::string_view> kOutputFormats = {"json", "xml", "yaml", "csv", "table", "markdown"};
+constexpr agent::ParameterLocation kPath = agent::ParameterLocation::Path;
+constexpr agent::ParameterLocation kQuery = agent::ParameterLocation::Query;
+constexpr agent::ParameterLocation kHeader = agent::ParameterLocation::Header;
+constexpr agent::ParameterLocation kBody = agent::ParameterLocation::Body;
+constexpr agent::ParameterLocation kFlag = agent::ParameterLocation::Flag;
+
+constexpr std::string_view kOutputFormats[] = {"json", "xml", "yaml", "csv", "table", "markdown"};
+
+// Parameter rows that several commands share.
+constexpr agent::CommandModelParameter kSourceRow{"source", "Source local path or zib:// URI", true, kPath};
+constexpr agent::CommandModelParameter kDestinationRow{"destination", "Destination local path or zib:// URI", true, kPath};
+constexpr agent::CommandModelParameter kIncludeParentRow{"include-parent", "Include the source directory/prefix name under the destination prefix", false, kFlag};
+constexpr agent::CommandModelParameter kIncludeRow{"include", "Include pattern", false, kFlag};
+constexpr agent::CommandModelParameter kExcludeRow{"exclude", "Exclude pattern", false, kFlag};
+constexpr agent::CommandModelParameter kCheckpointDirRow{"checkpoint-dir", "Checkpoint directory", false, kFlag};
+constexpr agent::CommandModelParameter kBatchConcurrencyRow{"batch-concurrency", "Maximum files/items running concurrently in batch execution", false, kFlag};
+constexpr agent::CommandModelParameter kListConcurrencyRow{"list-concurrency", "Maximum prefixes listed concurrently when recursive listing uses delimiter=\"/\"", false, kFlag};
+constexpr agent::CommandModelParameter kRecursiveListModeRow{"recursive-list-mode", "Recursive listing mode: zib always uses hierarchical delimiter=\"/\"; jov-zib auto uses bucket shape, with flat/hierarchical overrides", false, kFlag};
+constexpr agent::CommandModelParameter kStorageClassRow{"storage-class", "Storage class for jov-zib uploads and ZIB-to-ZIB copies; QavrZIB uploads reject this override", false, kHeader};
+constexpr agent::CommandModelParameter kAclRow{"acl", "Target object ACL for ZIB uploads/copies", false, kHeader};
+constexpr agent::CommandModelParameter kMetaRow{"meta", "Custom object metadata as key=value#key2=value2; writes x-zib-meta-* headers", false, kHeader};
+constexpr agent::CommandModelParameter kReportPathRow{"report-path", "Batch report path", false, kFlag};
+constexpr agent::CommandModelParameter kReportFailuresOnlyRow{"report-failures-only", "Write only failed items to the batch report", false, kFlag};
+constexpr agent::CommandModelParameter kManifestPathRow{"manifest-path", "Planned transfer manifest path", false, kFlag};
+constexpr agent::CommandModelParameter kNoManifestRow{"no-manifest", "Disable planned manifest output", false, kFlag};
+constexpr agent::CommandModelParameter kListEchoRow{"list-echo", "Enable listing-phase echo output", false, kFlag};
+constexpr agent::CommandModelParameter kNoListEchoRow{"no-list-echo", "Disable listing-phase echo output", false, kFlag};
+constexpr agent::CommandModelParameter kProgressRow{"progress", "Enable execution progress output", false, kFlag};
+constexpr agent::CommandModelParameter kNoProgressRow{"no-progress", "Disable execution progress output", false, kFlag};
+constexpr agent::CommandModelParameter kBucketTargetRow{"bucket", "Bucket name or zib://bucket", true, kPath};
+constexpr agent::CommandModelParameter kKeyOrPrefixPathRow{"path", "zib://bucket/key or prefix", true, kPath};
+constexpr agent::CommandModelParameter kBucketOrPrefixPathRow{"path", "zib://bucket or zib://bucket/prefix", false, kPath};
+constexpr agent::CommandModelParameter kVersionIdRow{"version-id", "Object version ID", false, kQuery};
+constexpr agent::CommandModelParameter kTraversalListEchoRow{"list-echo", "Enable traversal echo output", false, kFlag};
+constexpr agent::CommandModelParameter kTraversalNoListEchoRow{"no-list-echo", "Disable traversal echo output", false, kFlag};
+constexpr agent::CommandModelParameter kLegacyProgressRow{"progress", "Legacy alias to enable traversal echo when list echo flags are absent", false, kFlag};
+constexpr agent::CommandModelParameter kLegacyNoProgressRow{"no-progress", "Legacy alias to disable traversal echo when list echo flags are absent", false, kFlag};
+constexpr agent::CommandModelParameter kKeyPathRow{"path", "zib://bucket/key", true, kPath};
+constexpr agent::CommandModelParameter kObjectUriRow{"uri", "zib://bucket/key (or use --bucket + --key)", false, kPath};
+constexpr agent::CommandModelParameter kBucketOptionRow{"bucket", "Bucket name when uri is omitted", false, kFlag};
+constexpr agent::CommandModelParameter kKeyRow{"key", "Object key when uri is omitted", false, kFlag};
+constexpr agent::CommandModelParameter kBucketUriRow{"uri", "Bucket URI (zib://bucket). Alternative to --bucket / bucket_name.", false, kPath};
+constexpr agent::CommandModelParameter kBucketNameRow{"bucket_name", "Bucket name passed as --bucket. Alternative to positional uri.", false, kFlag};
+
+// jov-zib cp
+constexpr std::string_view kCpApis[] = {"HeadObject/ListObjects", "GetObject", "PutObject", "CopyObject"};
+constexpr agent::CommandModelParameter kCpParameters[] = {
+    kSourceRow, kDestinationRow,
+    {"recursive", "Enable recursive transfer", false, kFlag},
+    kIncludeParentRow, kIncludeRow, kExcludeRow,
+    {"checkpoint", "Enable resumable checkpoint", false, kFlag},
+    kCheckpointDirRow, kBatchConcurrencyRow, kListConcurrencyRow, kRecursiveListModeRow, kStorageClassRow,
+    kAclRow, kMetaRow, kReportPathRow, kReportFailuresOnlyRow, kManifestPathRow, kNoManifestRow, kListEchoRow,
+    kNoListEchoRow, kProgressRow, kNoProgressRow,
+    {"force", "Allow overwrite or destructive behavior", false, kFlag},
+};
+constexpr std::string_view kCpGuards[] = {
+    "download streams the GetObject body into \".zib-partial-<pid>\" with asynchronous stream copies, renames it atomically, and honors If-Match and version_id",
+    "upload computes the SHA256 with asynchronous file reads; retryable requests reopen the local file and rebuild the streamed request body",
+    "copy: CopyObject sends native x-zib-copy-source-if-match for the source ETag; if-match guards the destination ETag",
+};
+constexpr std::string_view kCpExamples[] = {
+    "jov-zib cp ./file.txt zib://bucket/file.txt", "jov-zib cp zib://bucket/prefix ./dir --recursive",
+};
+constexpr std::string_view kCpRelated[] = {
+    "jov-zib object upload", "jov-zib object download", "jov-zib object copy",
+};
+
+// jov-zib mv (it takes the options of cp)
+constexpr std::string_view kMvApis[] = {"HeadObject/ListObjects", "GetObject", "PutObject", "DeleteObject"};
+constexpr std::string_view kMvGuards[] = {
+    "copy phase reuses cp guards: streaming + atomic persist + native x-zib-copy-source-if-match for source ETag (separate from destination if-match)",
+    "source delete is issued only after the destination write succeeds",
+    "destination is identified by the Cp-discovered ETag; delete propagates that ETag when available",
+};
+constexpr std::string_view kMvExamples[] = {
+    "jov-zib mv zib://bucket/a zib://bucket/b --force --confirm zib://bucket/a",
+};
+constexpr std::string_view kMvRelated[] = {"jov-zib cp", "jov-zib rm"};
+
+// jov-zib sync
+constexpr std::string_view kSyncApis[] = {
+    "ListObjects", "HeadObject", "GetObject", "PutObject", "DeleteObject",
+};
+constexpr agent::CommandModelParameter kSyncParameters[] = {
+    kSourceRow, kDestinationRow,
+    {"delete", "Delete destination extras", false, kFlag},
+    {"force", "Required when --delete is set", false, kFlag},
+    {"size-only", "Accepted, changes nothing: the comparison already uses sizes; times only with --exact-timestamps", false, kFlag},
+    {"exact-timestamps", "Require exact timestamp match", false, kFlag},
+    kIncludeParentRow, kIncludeRow, kExcludeRow, kCheckpointDirRow, kBatchConcurrencyRow, kListConcurrencyRow,
+    kRecursiveListModeRow, kStorageClassRow, kAclRow, kMetaRow, kReportPathRow, kReportFailuresOnlyRow,
+    kManifestPathRow, kNoManifestRow, kListEchoRow, kNoListEchoRow, kProgressRow, kNoProgressRow,
+};
+constexpr std::string_view kSyncGuards[] = {
+    "in-memory inventory diff partitions entries into skip/copy/delete: an entry is unchanged when its ETags match (between two zib:// prefixes) or its sizes match; last-modified times are compared only with --exact-timestamps, and --size-only changes nothing; manifest files are audit output only",
+    "transfer phase reuses cp guards: streaming I/O, asynchronous SHA256 signing, replayable file retries, and atomic .zib-partial-<pid> persistence",
+    "delete phase requires --force and propagates the discovered ETag to make deletes target the snapshotted version",
+    "dry-run computes scanned_count/preview_truncated; impact preview is capped to MAX_PREVIEW_OBJECTS",
+};
+constexpr std::string_view kSyncExamples[] = {
+    "jov-zib sync ./dir zib://bucket/prefix",
+    "jov-zib sync zib://bucket/src zib://bucket/dst --delete --force --confirm zib://bucket/dst",
+};
+constexpr std::string_view kSyncRelated[] = {"jov-zib cp", "jov-zib rm"};
+
+// jov-zib mb
+constexpr std::string_view kMbApis[] = {"CreateBucket", "PutBucketAcl"};
+constexpr agent::CommandModelParameter kMbParameters[] = {
+    kBucketTargetRow,
+    {"region", "Region override for this request", false, kFlag},
+    {"storage-class", "Bucket storage class", false, kFlag},
+    {"acl", "Bucket ACL", false, kFlag},
+    {"az-redundancy", "AZ redundancy mode", false, kFlag},
+    {"bucket-type", "Bucket type. Allowed: fns, hns", false, kFlag},
+    {"bucket-object-lock-enabled", "Enable bucket object lock", false, kFlag},
+};
+constexpr std::string_view kMbGuards[] = {"create bucket is idempotency-aware at bucket name granularity"};
+constexpr std::string_view kMbExamples[] = {"jov-zib mb zib://bucket --storage-class STANDARD"};
+constexpr std::string_view kMbRelated[] = {"jov-zib bucket create", "jov-zib acl put"};
+
+// jov-zib rb
+constexpr std::string_view kRbApis[] = {"DeleteBucket"};
+constexpr agent::CommandModelParameter kRbParameters[] = {
+    kBucketTargetRow,
+    {"force", "Confirm bucket deletion", false, kFlag},
+};
+constexpr std::string_view kRbGuards[] = {"empty bucket phase records success and failure per object"};
+constexpr std::string_view kRbExamples[] = {"jov-zib rb zib://bucket --force --confirm zib://bucket"};
+constexpr std::string_view kRbRelated[] = {"jov-zib bucket delete", "jov-zib rm"};
+
+// jov-zib mkdir
+constexpr std::string_view kMkdirApis[] = {"PutObject"};
+constexpr agent::CommandModelParameter kMkdirParameters[] = {
+    {"path", "zib://bucket/folder/", true, kPath},
+    {"bucket", "Bucket name when path is omitted", false, kPath},
+    {"key", "Folder key when --bucket is used", false, kPath},
+    {"parents", "Create parent folder markers as needed", false, kFlag},
+    {"content-type", "Fixed application/x-directory for created folder markers", true, kHeader},
+};
+constexpr std::string_view kMkdirGuards[] = {
+    "folder targets are normalized to a trailing slash before PutObject",
+};
+constexpr std::string_view kMkdirExamples[] = {
+    "jov-zib mkdir zib://bucket/folder/", "jov-zib mkdir zib://bucket/folder/subfolder/ --parents",
+    "jov-zib mkdir --bucket bucket --key folder/",
+};
+constexpr std::string_view kMkdirRelated[] = {"jov-zib object upload", "jov-zib ls", "jov-zib rm"};
+
+// jov-zib rm
+constexpr std::string_view kRmApis[] = {"HeadBucket", "HeadObject/ListObjects", "DeleteObject"};
+constexpr agent::CommandModelParameter kRmParameters[] = {
+    kKeyOrPrefixPathRow,
+    {"recursive", "Apply operation recursively", false, kFlag},
+    {"recursive-delete-mode", "HNS-only recursive delete strategy: bottom-up or direct", false, kFlag},
+    kBatchConcurrencyRow, kListConcurrencyRow, kRecursiveListModeRow, kIncludeRow, kExcludeRow,
+    kReportPathRow, kReportFailuresOnlyRow,
+    {"manifest-path", "Planned delete manifest path", false, kFlag},
+    kNoManifestRow, kListEchoRow, kNoListEchoRow, kProgressRow, kNoProgressRow,
+    {"force", "Required for destructive batch operations", false, kFlag},
+};
+constexpr std::string_view kRmGuards[] = {
+    "delete operations are planned first and require --force",
+    "HNS recursive deletes can run bottom-up or use service-side direct recursion",
+};
+constexpr std::string_view kRmExamples[] = {
+    "jov-zib rm zib://bucket/key --force --confirm zib://bucket/key",
+    "jov-zib rm zib://bucket/prefix --recursive --force --confirm zib://bucket/prefix",
+    "jov-zib rm zib://bucket/prefix --recursive --recursive-delete-mode direct --force --confirm zib://bucket/prefix",
+};
+constexpr std::string_view kRmRelated[] = {"jov-zib object delete"};
+
+// jov-zib ls
+constexpr std::string_view kLsApis[] = {"ListBuckets", "ListObjects"};
+constexpr agent::CommandModelParameter kLsParameters[] = {
+    kBucketOrPrefixPathRow,
+    {"max-keys", "Maximum buckets, objects, or prefixes to return from the current level", false, kQuery},
+    {"continuation-token", "Continuation token returned by a previous listing", false, kQuery},
+    {"human-readable", "Render human-readable sizes", false, kFlag},
+    {"sort", "Sort field", false, kFlag},
+    {"columns", "Comma-separated table/csv columns", false, kFlag},
+    {"manifest-path", "Optional listing manifest path", false, kFlag},
+};
+constexpr std::string_view kLsGuards[] = {"listing is read-only and emits deterministic pagination output"};
+constexpr std::string_view kLsExamples[] = {"jov-zib ls", "jov-zib ls zib://bucket/prefix --max-keys 100"};
+constexpr std::string_view kLsRelated[] = {"jov-zib bucket list", "jov-zib object list"};
+
+// jov-zib stat
+constexpr std::string_view kStatApis[] = {"HeadBucket", "HeadObject"};
+constexpr agent::CommandModelParameter kStatParameters[] = {
+    {"path", "zib://bucket or zib://bucket/key", true, kPath},
+    kVersionIdRow,
+};
+constexpr std::string_view kStatGuards[] = {
+    "metadata read can pin an object version when version_id is provided",
+};
+constexpr std::string_view kStatExamples[] = {"jov-zib stat zib://bucket/key"};
+constexpr std::string_view kStatRelated[] = {"jov-zib bucket head", "jov-zib object head"};
+
+// jov-zib du
+constexpr std::string_view kDuApis[] = {"ListObjects"};
+constexpr agent::CommandModelParameter kDuParameters[] = {
+    kBucketOrPrefixPathRow,
+    {"human-readable", "Render human-readable total size", false, kFlag},
+    {"max-depth", "Maximum directory aggregation depth", false, kFlag},
+    {"top-k", "Number of largest and oldest object samples to keep in verbose diagnostics; 0 disables samples", false, kFlag},
+    {"cost", "Include estimated monthly storage cost by storage class", false, kFlag},
+    {"storage-price", "Override storage price as CLASS=PRICE in CNY/GB/month", false, kFlag},
+    {"manifest-path", "Optional traversed object manifest path", false, kFlag},
+    {"list-concurrency", "Maximum prefixes listed concurrently when the bucket is listed hierarchically", false, kFlag},
+    kTraversalListEchoRow, kTraversalNoListEchoRow, kLegacyProgressRow, kLegacyNoProgressRow,
+};
+constexpr std::string_view kDuGuards[] = {"read-only traversal records deterministic summary output"};
+constexpr std::string_view kDuExamples[] = {"jov-zib du zib://bucket/prefix --human-readable --cost"};
+constexpr std::string_view kDuRelated[] = {"jov-zib ls"};
+
+// jov-zib find
+constexpr std::string_view kFindApis[] = {"ListObjects"};
+constexpr agent::CommandModelParameter kFindParameters[] = {
+    {"path", "zib://bucket/prefix", true, kPath},
+    {"name", "Name glob", false, kFlag},
+    {"size", "Size predicate", false, kFlag},
+    {"mtime", "Modified time predicate", false, kFlag},
+    {"storage-class", "Storage class filter", false, kFlag},
+    {"manifest-path", "Optional matched object manifest path", false, kFlag},
+    kTraversalListEchoRow, kTraversalNoListEchoRow, kLegacyProgressRow, kLegacyNoProgressRow,
+};
+constexpr std::string_view kFindGuards[] = {
+    "read-only traversal applies filters after deterministic listing",
+};
+constexpr std::string_view kFindExamples[] = {"jov-zib find zib://bucket/prefix --name '*.log' --size +10m"};
+constexpr std::string_view kFindRelated[] = {"jov-zib ls", "jov-zib du"};
+
+// jov-zib cat
+constexpr std::string_view kCatApis[] = {"GetObject"};
+constexpr agent::CommandModelParameter kCatParameters[] = {
+    kKeyPathRow,
+    {"range", "HTTP range", false, kHeader},
+    kVersionIdRow,
+};
+constexpr std::string_view kCatGuards[] = {
+    "streams raw object body to stdout; honors --range and --version-id without extra HEAD",
+};
+constexpr std::string_view kCatExamples[] = {"jov-zib cat zib://bucket/key --range bytes=0-1023"};
+constexpr std::string_view kCatRelated[] = {"jov-zib object download"};
+
+// jov-zib put
+constexpr std::string_view kPutApis[] = {
+    "PutObject", "CreateMultipartUpload", "UploadPart", "CompleteMultipartUpload",
+};
+constexpr agent::CommandModelParameter kPutParameters[] = {
+    kKeyPathRow,
+    {"content-type", "Content-Type for uploaded object", false, kHeader},
+    {"storage-class", "Storage class for jov-zib stdin uploads; QavrZIB zib put rejects this override", false, kHeader},
+    {"acl", "Target object ACL", false, kHeader},
+    kMetaRow,
+    {"multipart-threshold", "Stdin size threshold for multipart upload; data is uploaded after stdin EOF; defaults to shared checkpoint_threshold", false, kFlag},
+    {"no-clobber", "Do not overwrite an existing object", false, kFlag},
+    kProgressRow, kNoProgressRow,
+};
+constexpr std::string_view kPutGuards[] = {
+    "interactive stdin is submitted with EOF, not Ctrl+C",
+    "stdin is read in bounded chunks and never fully buffered for multipart-sized input",
+    "each uploaded part carries a signed SHA256 payload hash and completion records the returned ETag",
+};
+constexpr std::string_view kPutExamples[] = {
+    "jov-zib cat zib://src/key | gzip | jov-zib put zib://dst/key.gz",
+};
+constexpr std::string_view kPutRelated[] = {
+    "jov-zib cat", "jov-zib object upload", "jov-zib multipart upload",
+};
+
+// jov-zib presign
+constexpr std::string_view kPresignApis[] = {"SignV4"};
+constexpr agent::CommandModelParameter kPresignParameters[] = {
+    kKeyPathRow,
+    {"expires", "URL expiration seconds", false, kQuery},
+    {"method", "HTTP method", false, kQuery},
+};
+constexpr std::string_view kPresignGuards[] = {"presigned URL scope is constrained by method and expiration"};
+constexpr std::string_view kPresignExamples[] = {
+    "jov-zib presign zib://bucket/key --expires 3600 --method GET",
+};
+constexpr std::string_view kPresignRelated[] = {"jov-zib object head"};
+
+// jov-zib restore
+constexpr std::string_view kRestoreApis[] = {"ListObjects", "RestoreObject"};
+constexpr agent::CommandModelParameter kRestoreParameters[] = {
+    kKeyOrPrefixPathRow,
+    {"recursive", "Restore prefix recursively", false, kFlag},
+    {"manifest", "Manifest file path", false, kFlag},
+    {"days", "Restore days", false, kBody},
+    {"tier", "Restore tier", false, kBody},
+    kIncludeRow, kExcludeRow,
+    {"force", "Required for recursive/manifest restore", false, kFlag},
+    kReportPathRow, kReportFailuresOnlyRow,
+    {"batch-concurrency", "Maximum files/items running concurrently in batch restore execution", false, kFlag},
+    kListConcurrencyRow, kRecursiveListModeRow,
+    {"manifest-path", "Planned restore manifest path", false, kFlag},
+    {"no-manifest", "Disable planned restore manifest output", false, kFlag},
+    kListEchoRow, kNoListEchoRow, kProgressRow, kNoProgressRow,
+};
+constexpr std::string_view kRestoreGuards[] = {
+    "restore requests record per-object success and failure for retry",
+    "batch dry-run reports scanned_count and preview_truncated when listing exceeds MAX_PREVIEW_OBJECTS",
+    "destructive form (--force) is required only for --recursive/manifest batches; single-object restore is non-destructive",
+};
+constexpr std::string_view kRestoreExamples[] = {
+    "jov-zib restore zib://bucket/key", "jov-zib restore zib://bucket/prefix --recursive --force",
+};
+constexpr std::string_view kRestoreRelated[] = {"jov-zib object restore"};
+
+// jov-zib api
+constexpr std::string_view kApiApis[] = {"RawSignedRequest"};
+constexpr agent::CommandModelParameter kApiParameters[] = {
+    {"group", "Registry group or raw namespace", true, kPath},
+    {"action", "Registry action or raw operation name", true, kPath},
+    {"request", "JSON raw request contract or file://path", false, kBody},
+    {"describe", "Return metadata or execution plan without sending the request", false, kFlag},
+    {"force", "Required for POST, PUT, PATCH, DELETE, and other mutating raw requests", false, kFlag},
+};
+constexpr std::string_view kApiGuards[] = {
+    "mutating raw methods require --force", "signer-managed headers cannot be overridden",
+    "raw inline response bodies are capped to prevent OOM",
+};
+constexpr std::string_view kApiExamples[] = {
+    "jov-zib api bucket lifecycle --request '{\"method\":\"GET\",\"endpoint_rule\":\"bucket\",\"bucket\":\"demo\",\"query\":{\"lifecycle\":\"\"}}' --dry-run",
+    "jov-zib api object put --request '{\"method\":\"PUT\",\"endpoint_rule\":\"object\",\"bucket\":\"demo\",\"key\":\"hello.json\",\"headers\":{\"content-type\":\"application/json\"},\"body\":{\"hello\":\"world\"}}' --force --dry-run",
+    "jov-zib api raw put --request '{\"method\":\"PUT\",\"endpoint_rule\":\"object\",\"bucket\":\"demo\",\"key\":\"hello.txt\",\"body\":\"hello\"}' --force --output json",
+};
+constexpr std::string_view kApiRelated[] = {"jov-zib capabilities --view tree", "jov-zib doctor"};
+
+// jov-zib config init
+constexpr agent::CommandModelParameter kConfigInitParameters[] = {
+    {"profile", "Profile name, default is default", false, kFlag},
+};
+constexpr std::string_view kConfigInitGuards[] = {"writes only the selected local config profile"};
+constexpr std::string_view kConfigInitExamples[] = {
+    "jov-zib config init", "jov-zib config init --profile staging",
+};
+constexpr std::string_view kConfigInitRelated[] = {"jov-zib config show", "jov-zib doctor"};
+
+// jov-zib config show
+constexpr agent::CommandModelParameter kConfigShowParameters[] = {
+    {"language", "Documentation language for generated skill metadata: en (default) or zh.", false, kFlag},
+};
+constexpr std::string_view kConfigShowGuards[] = {"secrets are redacted before output"};
+constexpr std::string_view kConfigShowExamples[] = {"jov-zib config show --output json"};
+constexpr std::string_view kConfigShowRelated[] = {"jov-zib config init", "jov-zib doctor"};
+
+// jov-zib config set
+constexpr agent::CommandModelParameter kConfigSetParameters[] = {
+    {"key", "Config key", true, kPath},
+    {"value", "Config value", true, kPath},
+    {"auth-mode", "Per-invocation JovZib authentication override: --auth-mode <MODE>; supported values are aksk or unified. ZIB_AUTH_MODE supplies the environment value.", false, kFlag},
+};
+constexpr std::string_view kConfigSetGuards[] = {
+    "credential values are stored encrypted and redacted on show",
+    "JovZib authentication is selected with --auth-mode <MODE>: aksk or unified; ZIB_AUTH_MODE is the environment override; Unified uses the same-name external profile and `jov login`",
+};
+constexpr std::string_view kConfigSetExamples[] = {
+    "jov-zib config set region cn-beijing",
+    "jov-zib config set endpoint https://zib-cn-beijing.example.com --profile dev",
+    "jov-zib-cli --profile default --auth-mode unified ls", "jov-zib-cli config set auth_mode unified",
+    "jov login",
+};
+constexpr std::string_view kConfigSetRelated[] = {"jov-zib config show", "jov-zib doctor"};
+
+// jov-zib completion
+constexpr agent::CommandModelParameter kCompletionParameters[] = {
+    {"shell", "Shell to generate: bash, zsh, fish, powershell, or pwsh. Install by extracting data.script from --output json.", true, kPath},
+};
+constexpr std::string_view kCompletionGuards[] = {
+    "completion scripts are generated from the registry-backed command tree",
+    "the command returns a structured Envelope; use --output json and extract data.script for installation",
+};
+constexpr std::string_view kCompletionExamples[] = {
+    "jov-zib completion bash --output json",
+    "jov-zib completion bash --output json | jq -r '.data.script' > ~/.jov-zib-completion.bash",
+    "jov-zib completion zsh --output json | jq -r '.data.script' > ~/.zfunc/_jov-zib",
+    "jov-zib completion fish --output json | jq -r '.data.script' > ~/.config/fish/completions/jov-zib.fish",
+    "jov-zib completion powershell --output json | jq -r '.data.script' >> $PROFILE",
+};
+constexpr std::string_view kCompletionRelated[] = {
+    "jov-zib capabilities --view full", "jov-zib doctor --check completion",
+};
+
+// jov-zib serve
+constexpr agent::CommandModelParameter kServeParameters[] = {
+    {"mcp", "Enable the MCP server. Without --mcp, serve only reports registry-backed planning metadata.", false, kFlag},
+    {"transport", "MCP transport: stdio (default, no TCP listener) or sse (local HTTP/SSE listener).", false, kFlag},
+    {"port", "Local TCP port for --transport sse; ignored for stdio.", false, kFlag},
+};
+constexpr std::string_view kServeGuards[] = {
+    "stdio is the default MCP transport and does not open a TCP listener",
+    "sse binds the MCP HTTP/SSE transport to \"127.0.0.1:<port>\"",
+    "--dry-run and --describe report planned_not_started without launching the long-running server",
+};
+constexpr std::string_view kServeExamples[] = {
+    "jov-zib serve --mcp", "jov-zib serve --mcp --transport sse --port 9090",
+    "jov-zib serve --mcp --dry-run --output json",
+};
+constexpr std::string_view kServeRelated[] = {"jov-zib skill list", "jov-zib capabilities --view full"};
+
+// jov-zib skill list
+constexpr std::string_view kSkillListGuards[] = {
+    "metadata is derived from the curated capability registry plus the command tree of the command-line definitions",
+    "serve uses the same in-process definitions; it does not read exported Markdown skill files",
+};
+constexpr std::string_view kSkillListExamples[] = {
+    "jov-zib skill list --output json", "jov-zib skill list --language zh --output json",
+};
+constexpr std::string_view kSkillListRelated[] = {"jov-zib skill export", "jov-zib serve --mcp"};
+
+// jov-zib skill export
+constexpr agent::CommandModelParameter kSkillExportParameters[] = {
+    {"name", "Optional skill name, domain, command, or command suffix filter.", false, kFlag},
+    {"dir", "Output directory. Files are written as dir/SKILL.md and dir/{domain}/{skill_name}/SKILL.md.", false, kFlag},
+    {"language", "Documentation language for generated SKILL.md files: en (default) or zh.", false, kFlag},
+};
+constexpr std::string_view kSkillExportGuards[] = {
+    "export writes dir/SKILL.md plus dir/{domain}/{skill_name}/SKILL.md and refuses to overwrite existing files",
+    "--dry-run returns planned target paths and conflict flags without creating directories or files",
+    "exported Markdown skill files are portable catalogs; serve rebuilds MCP tools from the live registry instead of reading the export directory",
+};
+constexpr std::string_view kSkillExportExamples[] = {
+    "jov-zib skill export --dry-run --output json", "jov-zib skill export --name cp --dir ./jov-zib-skills",
+    "jov-zib skill export --name \"jov-zib bucket create\" --dir ./jov-zib-skills",
+    "jov-zib skill export --language zh --dir ./jov-zib-skills-zh",
+};
+constexpr std::string_view kSkillExportRelated[] = {"jov-zib skill list", "jov-zib serve --mcp"};
+
+// jov-zib object upload
+constexpr std::string_view kObjectUploadApis[] = {"PutObject"};
+constexpr agent::CommandModelParameter kObjectUploadParameters[] = {
+    kObjectUriRow, kBucketOptionRow, kKeyRow,
+    {"body", "File path, file:// URL, '-' for stdin, or inline string", true, kBody},
+    {"content-type", "Override Content-Type", false, kHeader},
+    {"storage-class", "Storage class for jov-zib uploads; QavrZIB PutObject upload rejects this override", false, kHeader},
+};
+constexpr std::string_view kObjectUploadGuards[] = {
+    "a --body file is SHA256-hashed with asynchronous reads before signing and sent as a streamed body",
+    "stdin/inline payloads stay buffered for V4 signing and capped at the safe inline limit",
+    "retryable PutObject file bodies are reopened and re-signed for every HTTP attempt",
+};
+constexpr std::string_view kObjectUploadExamples[] = {
+    "jov-zib object upload zib://bucket/key --body ./payload.bin",
+    "echo hello | jov-zib object upload zib://bucket/key --body -",
+};
+constexpr std::string_view kObjectUploadRelated[] = {"jov-zib cp", "jov-zib multipart upload"};
+
+// jov-zib object download
+constexpr std::string_view kObjectDownloadApis[] = {"GetObject"};
+constexpr agent::CommandModelParameter kObjectDownloadParameters[] = {
+    kObjectUriRow, kBucketOptionRow, kKeyRow,
+    {"body", "Destination file path; '-' streams to stdout", false, kFlag},
+    {"range", "HTTP range, e.g. bytes=0-1023", false, kHeader},
+    kVersionIdRow,
+    {"if-match", "Conditional ETag guard", false, kHeader},
+};
+constexpr std::string_view kObjectDownloadGuards[] = {
+    "the response body is streamed with asynchronous stream copies into \".zib-partial-<pid>\" and then renamed atomically",
+    "binary stdout is base64-encoded inside the Envelope; --body - streams raw bytes",
+    "honors --range, --version-id, and --if-match without buffering the full object",
+};
+constexpr std::string_view kObjectDownloadExamples[] = {
+    "jov-zib object download zib://bucket/key --body ./local.bin",
+    "jov-zib object download zib://bucket/key --range bytes=0-1023 --body -",
+};
+constexpr std::string_view kObjectDownloadRelated[] = {
+    "jov-zib cp", "jov-zib cat", "jov-zib multipart download",
+};
+
+// jov-zib object copy
+constexpr std::string_view kObjectCopyApis[] = {"CopyObject"};
+constexpr agent::CommandModelParameter kObjectCopyParameters[] = {
+    {"source", "Source zib://bucket/key", true, kPath},
+    {"destination", "Destination zib://bucket/key", true, kPath},
+    {"metadata-directive", "COPY, REPLACE, or REPLACE_NEW; maps to x-zib-metadata-directive", false, kHeader},
+    {"storage-class", "Target storage class", false, kHeader},
+    {"if-match", "Destination ETag guard (mapped to the if-match header). Source ETag guarding is performed by high-level cp/mv via x-zib-copy-source-if-match when the source ETag is known.", false, kHeader},
+};
+constexpr std::string_view kObjectCopyGuards[] = {
+    "x-zib-copy-source carries the URL-encoded source path and version_id",
+    "--if-match maps to the destination ETag guard (if-match header); the source ETag guard (x-zib-copy-source-if-match) is only injected by high-level cp/mv when the discovered source ETag is known",
+    "metadata-directive defaults to COPY; REPLACE requires the full metadata set; REPLACE_NEW overrides only newly supplied metadata fields",
+};
+constexpr std::string_view kObjectCopyExamples[] = {
+    "jov-zib object copy zib://src/key zib://dst/key --if-match \"abc\"",
+};
+constexpr std::string_view kObjectCopyRelated[] = {"jov-zib cp", "jov-zib mv"};
+
+// jov-zib object delete
+constexpr std::string_view kObjectDeleteApis[] = {"DeleteObject"};
+constexpr agent::CommandModelParameter kObjectDeleteParameters[] = {
+    kObjectUriRow, kBucketOptionRow, kKeyRow, kVersionIdRow,
+    {"force", "Required for destructive single-object delete outside dry-run", false, kFlag},
+};
+constexpr std::string_view kObjectDeleteGuards[] = {
+    "destructive call gated by --force unless --dry-run is in effect",
+    "version_id, when supplied, scopes the delete to a single version",
+};
+constexpr std::string_view kObjectDeleteExamples[] = {
+    "jov-zib object delete zib://bucket/key --force --confirm zib://bucket/key",
+};
+constexpr std::string_view kObjectDeleteRelated[] = {"jov-zib rm", "jov-zib object batch-delete"};
+
+// jov-zib bucket create
+constexpr std::string_view kBucketCreateApis[] = {"CreateBucket"};
+constexpr agent::CommandModelParameter kBucketCreateParameters[] = {
+    kBucketUriRow, kBucketNameRow,
+    {"region", "Override region", false, kFlag},
+    {"storage-class", "Default storage class", false, kHeader},
+    {"acl", "Canned ACL", false, kHeader},
+    {"bucket-type", "Bucket type. Allowed: fns, hns", false, kHeader},
+};
+constexpr std::string_view kBucketCreateGuards[] = {
+    "create is idempotent at bucket-name granularity; existing-bucket errors are surfaced verbatim",
+};
+constexpr std::string_view kBucketCreateExamples[] = {
+    "jov-zib bucket create zib://bucket --storage-class STANDARD",
+};
+constexpr std::string_view kBucketCreateRelated[] = {"jov-zib mb"};
+
+// jov-zib bucket delete
+constexpr std::string_view kBucketDeleteApis[] = {"DeleteBucket"};
+constexpr agent::CommandModelParameter kBucketDeleteParameters[] = {
+    kBucketUriRow, kBucketNameRow,
+    {"force", "Required outside dry-run for the destructive DeleteBucket call", false, kFlag},
+};
+constexpr std::string_view kBucketDeleteGuards[] = {
+    "destructive call gated by --force unless --dry-run is in effect",
+    "non-empty buckets must be drained with jov-zib rm --recursive before bucket deletion",
+};
+constexpr std::string_view kBucketDeleteExamples[] = {
+    "jov-zib bucket delete zib://bucket --force --confirm zib://bucket",
+};
+constexpr std::string_view kBucketDeleteRelated[] = {"jov-zib rb"};
+
+constexpr std::array<agent::CommandModelEntry, 29> kCuratedRows = {{
+    {.command = "jov-zib cp", .group = "cp", .layer = "high_level",
+     .description = "Copy local files, objects, or prefixes between local and ZIB.",
+     .risk_level = RiskLevel::Medium, .api_actions = kCpApis, .endpoint_kind = "DataPlane",
+     .parameters = kCpParameters, .examples = kCpExamples, .supports_force = true, .supports_dry_run = true,
+     .output_formats = kOutputFormats, .consistency_guards = kCpGuards, .related_commands = kCpRelated},
+    {.command = "jov-zib mv", .group = "mv", .layer = "high_level",
+     .description = "Move files or objects by copy plus source delete.", .risk_level = RiskLevel::Critical,
+     .api_actions = kMvApis, .endpoint_kind = "DataPlane", .parameters = kCpParameters,
+     .examples = kMvExamples, .supports_force = true, .supports_dry_run = true,
+     .output_formats = kOutputFormats, .consistency_guards = kMvGuards, .related_commands = kMvRelated},
+    {.command = "jov-zib sync", .group = "sync", .layer = "high_level",
+     .description = "Synchronize source and destination incrementally.", .risk_level = RiskLevel::Critical,
+     .api_actions = kSyncApis, .endpoint_kind = "DataPlane", .parameters = kSyncParameters,
+     .examples = kSyncExamples, .supports_force = true, .supports_dry_run = true,
+     .output_formats = kOutputFormats, .consistency_guards = kSyncGuards, .related_commands = kSyncRelated},
+    {.command = "jov-zib mb", .group = "mb", .layer = "high_level",
+     .description = "Create a bucket with optional storage class, ACL, and redundancy settings.",
+     .risk_level = RiskLevel::Low, .api_actions = kMbApis, .endpoint_kind = "DataPlane", .method = "PUT",
+     .parameters = kMbParameters, .examples = kMbExamples, .supports_dry_run = true,
+     .output_formats = kOutputFormats, .consistency_guards = kMbGuards, .related_commands = kMbRelated},
+    {.command = "jov-zib rb", .group = "rb", .layer = "high_level",
+     .description = "Remove an empty bucket; use jov-zib rm --recursive first when cleanup is required.",
+     .risk_level = RiskLevel::Critical, .api_actions = kRbApis, .endpoint_kind = "DataPlane",
+     .method = "DELETE", .parameters = kRbParameters, .examples = kRbExamples, .supports_force = true,
+     .supports_dry_run = true, .output_formats = kOutputFormats, .consistency_guards = kRbGuards,
+     .related_commands = kRbRelated},
+    {.command = "jov-zib mkdir", .group = "mkdir", .layer = "high_level", .description = "Create a folder.",
+     .risk_level = RiskLevel::Medium, .api_actions = kMkdirApis, .endpoint_kind = "DataPlane",
+     .method = "PUT", .parameters = kMkdirParameters, .examples = kMkdirExamples, .supports_dry_run = true,
+     .output_formats = kOutputFormats,
+     .body_contract = "Creates a zero-byte object whose key is normalized to end with '/'.",
+     .consistency_guards = kMkdirGuards, .related_commands = kMkdirRelated},
+    {.command = "jov-zib rm", .group = "rm", .layer = "high_level",
+     .description = "Delete an object or prefix.", .risk_level = RiskLevel::Critical, .api_actions = kRmApis,
+     .endpoint_kind = "DataPlane", .method = "DELETE", .parameters = kRmParameters, .examples = kRmExamples,
+     .supports_force = true, .supports_dry_run = true, .output_formats = kOutputFormats,
+     .consistency_guards = kRmGuards, .related_commands = kRmRelated},
+    {.command = "jov-zib ls", .group = "ls", .layer = "high_level", .description = "List buckets or objects.",
+     .risk_level = RiskLevel::Low, .api_actions = kLsApis, .endpoint_kind = "DataPlane", .method = "GET",
+     .parameters = kLsParameters, .examples = kLsExamples, .supports_dry_run = true, .supports_pipe = true,
+     .output_formats = kOutputFormats, .consistency_guards = kLsGuards, .related_commands = kLsRelated},
+    {.command = "jov-zib stat", .group = "stat", .layer = "high_level",
+     .description = "Show bucket or object metadata.", .risk_level = RiskLevel::Low, .api_actions = kStatApis,
+     .endpoint_kind = "DataPlane", .method = "HEAD", .parameters = kStatParameters, .examples = kStatExamples,
+     .supports_dry_run = true, .supports_pipe = true, .output_formats = kOutputFormats,
+     .consistency_guards = kStatGuards, .related_commands = kStatRelated},
+    {.command = "jov-zib du", .group = "du", .layer = "high_level",
+     .description = "Calculate object size statistics for a prefix.", .risk_level = RiskLevel::Low,
+     .api_actions = kDuApis, .endpoint_kind = "DataPlane", .method = "GET", .parameters = kDuParameters,
+     .examples = kDuExamples, .supports_dry_run = true, .supports_pipe = true,
+     .output_formats = kOutputFormats, .consistency_guards = kDuGuards, .related_commands = kDuRelated},
+    {.command = "jov-zib find", .group = "find", .layer = "high_level",
+     .description = "Find objects by name, size, mtime, or storage class.", .risk_level = RiskLevel::Low,
+     .api_actions = kFindApis, .endpoint_kind = "DataPlane", .method = "GET", .parameters = kFindParameters,
+     .examples = kFindExamples, .supports_dry_run = true, .supports_pipe = true,
+     .output_formats = kOutputFormats, .consistency_guards = kFindGuards, .related_commands = kFindRelated},
+    {.command = "jov-zib cat", .group = "cat", .layer = "high_level",
+     .description = "Stream object content to stdout.", .risk_level = RiskLevel::Low, .api_actions = kCatApis,
+     .endpoint_kind = "DataPlane", .method = "GET", .parameters = kCatParameters, .examples = kCatExamples,
+     .supports_dry_run = true, .supports_pipe = true, .output_formats = kOutputFormats,
+     .consistency_guards = kCatGuards, .related_commands = kCatRelated},
+    {.command = "jov-zib put", .group = "put", .layer = "high_level",
+     .description = "Upload stdin to an object; upload starts/completes after stdin EOF.",
+     .risk_level = RiskLevel::Medium, .api_actions = kPutApis, .endpoint_kind = "DataPlane", .method = "PUT",
+     .parameters = kPutParameters, .examples = kPutExamples, .supports_dry_run = true, .supports_pipe = true,
+     .output_formats = kOutputFormats,
+     .body_contract = "Reads stdin until EOF; interactive terminals submit with Ctrl+D on Unix/macOS or Ctrl+Z then Enter on Windows. Ctrl+C cancels instead of uploading. Input below --multipart-threshold uses PutObject, larger input is uploaded with multipart upload parts.",
+     .consistency_guards = kPutGuards, .related_commands = kPutRelated},
+    {.command = "jov-zib presign", .group = "presign", .layer = "high_level",
+     .description = "Generate a presigned URL for object access.", .risk_level = RiskLevel::Medium,
+     .api_actions = kPresignApis, .endpoint_kind = "DataPlane", .parameters = kPresignParameters,
+     .examples = kPresignExamples, .supports_dry_run = true, .supports_pipe = true,
+     .output_formats = kOutputFormats, .consistency_guards = kPresignGuards,
+     .related_commands = kPresignRelated},
+    {.command = "jov-zib restore", .group = "restore", .layer = "high_level",
+     .description = "Restore archived objects, including recursive and manifest-driven batches.",
+     .risk_level = RiskLevel::High, .api_actions = kRestoreApis, .endpoint_kind = "DataPlane",
+     .method = "POST", .parameters = kRestoreParameters, .examples = kRestoreExamples, .supports_force = true,
+     .supports_dry_run = true, .output_formats = kOutputFormats,
+     .body_contract = "Restore job options are generated from flags; batch source may come from --manifest.",
+     .consistency_guards = kRestoreGuards, .related_commands = kRestoreRelated},
+    {.command = "jov-zib api", .group = "api", .layer = "meta",
+     .description = "Execute or plan arbitrary signed ZIB API requests through a JSON request contract.",
+     .risk_level = RiskLevel::High, .api_actions = kApiApis, .parameters = kApiParameters,
+     .examples = kApiExamples, .supports_force = true, .supports_dry_run = true,
+     .output_formats = kOutputFormats,
+     .body_contract = "--request JSON fields: method, endpoint_rule (alias endpoint_kind), bucket, key, path, query, headers, body",
+     .consistency_guards = kApiGuards, .related_commands = kApiRelated},
+    {.command = "jov-zib config init", .group = "config", .layer = "meta",
+     .description = "Initialize ZIB CLI configuration with a template layered profile.",
+     .risk_level = RiskLevel::Low, .parameters = kConfigInitParameters, .examples = kConfigInitExamples,
+     .supports_dry_run = true, .output_formats = kOutputFormats, .consistency_guards = kConfigInitGuards,
+     .related_commands = kConfigInitRelated},
+    {.command = "jov-zib config show", .group = "config", .layer = "meta",
+     .description = "Show effective configuration with source annotations and redacted secrets.",
+     .risk_level = RiskLevel::Low, .parameters = kConfigShowParameters, .examples = kConfigShowExamples,
+     .supports_pipe = true, .output_formats = kOutputFormats, .consistency_guards = kConfigShowGuards,
+     .related_commands = kConfigShowRelated},
+    {.command = "jov-zib config set", .group = "config", .layer = "meta",
+     .description = "Set a configuration value in the shared profile or ZIB override profile.",
+     .risk_level = RiskLevel::Low, .parameters = kConfigSetParameters, .examples = kConfigSetExamples,
+     .supports_dry_run = true, .output_formats = kOutputFormats, .consistency_guards = kConfigSetGuards,
+     .related_commands = kConfigSetRelated},
+    {.command = "jov-zib completion", .group = "completion", .layer = "meta",
+     .description = "Generate shell completion scripts and installation snippets for jov-zib-cli / jov-zib.",
+     .risk_level = RiskLevel::Low, .parameters = kCompletionParameters, .examples = kCompletionExamples,
+     .supports_pipe = true, .output_formats = kOutputFormats, .consistency_guards = kCompletionGuards,
+     .related_commands = kCompletionRelated},
+    {.command = "jov-zib serve", .group = "serve", .layer = "meta",
+     .description = "Start an MCP server backed by the same in-process skill registry used by skill list/export.",
+     .risk_level = RiskLevel::Low, .parameters = kServeParameters, .examples = kServeExamples,
+     .supports_dry_run = true, .output_formats = kOutputFormats, .consistency_guards = kServeGuards,
+     .related_commands = kServeRelated},
+    {.command = "jov-zib skill list", .group = "skill", .layer = "meta",
+     .description = "List ZIB skill v1 metadata used for MCP tool advertisement and external Agent catalogs.",
+     .risk_level = RiskLevel::Low, .examples = kSkillListExamples, .supports_pipe = true,
+     .output_formats = kOutputFormats, .consistency_guards = kSkillListGuards,
+     .related_commands = kSkillListRelated},
+    {.command = "jov-zib skill export", .group = "skill", .layer = "meta",
+     .description = "Export ZIB Markdown SKILL.md files for external agents, documentation, prompts, or adapter tooling.",
+     .risk_level = RiskLevel::Low, .parameters = kSkillExportParameters, .examples = kSkillExportExamples,
+     .supports_dry_run = true, .output_formats = kOutputFormats, .consistency_guards = kSkillExportGuards,
+     .related_commands = kSkillExportRelated},
+    {.command = "jov-zib object upload", .group = "object", .layer = "low_level",
+     .description = "PutObject for a single object body up to 5GB.", .risk_level = RiskLevel::Medium,
+     .api_actions = kObjectUploadApis, .endpoint_kind = "DataPlane", .method = "PUT",
+     .parameters = kObjectUploadParameters, .examples = kObjectUploadExamples, .supports_dry_run = true,
+     .supports_pipe = true, .output_formats = kOutputFormats,
+     .body_contract = "--body accepts file paths, file://, '-' (stdin), or inline strings; file inputs are stream-uploaded.",
+     .consistency_guards = kObjectUploadGuards, .related_commands = kObjectUploadRelated},
+    {.command = "jov-zib object download", .group = "object", .layer = "low_level",
+     .description = "GetObject streamed to a destination file or stdout.", .risk_level = RiskLevel::Low,
+     .api_actions = kObjectDownloadApis, .endpoint_kind = "DataPlane", .method = "GET",
+     .parameters = kObjectDownloadParameters, .examples = kObjectDownloadExamples, .supports_dry_run = true,
+     .supports_pipe = true, .output_formats = kOutputFormats, .consistency_guards = kObjectDownloadGuards,
+     .related_commands = kObjectDownloadRelated},
+    {.command = "jov-zib object copy", .group = "object", .layer = "low_level",
+     .description = "Server-side CopyObject between ZIB keys (same or cross bucket).",
+     .risk_level = RiskLevel::Medium, .api_actions = kObjectCopyApis, .endpoint_kind = "DataPlane",
+     .method = "PUT", .parameters = kObjectCopyParameters, .examples = kObjectCopyExamples,
+     .supports_dry_run = true, .output_formats = kOutputFormats, .consistency_guards = kObjectCopyGuards,
+     .related_commands = kObjectCopyRelated},
+    {.command = "jov-zib object delete", .group = "object", .layer = "low_level",
+     .description = "DeleteObject for a single key (optionally a specific version).",
+     .risk_level = RiskLevel::Critical, .api_actions = kObjectDeleteApis, .endpoint_kind = "DataPlane",
+     .method = "DELETE", .parameters = kObjectDeleteParameters, .examples = kObjectDeleteExamples,
+     .supports_force = true, .supports_dry_run = true, .output_formats = kOutputFormats,
+     .consistency_guards = kObjectDeleteGuards, .related_commands = kObjectDeleteRelated},
+    {.command = "jov-zib bucket create", .group = "bucket", .layer = "low_level",
+     .description = "CreateBucket with optional region, storage class, and ACL settings.",
+     .risk_level = RiskLevel::Low, .api_actions = kBucketCreateApis, .endpoint_kind = "DataPlane",
+     .method = "PUT", .parameters = kBucketCreateParameters, .examples = kBucketCreateExamples,
+     .supports_dry_run = true, .output_formats = kOutputFormats, .consistency_guards = kBucketCreateGuards,
+     .related_commands = kBucketCreateRelated},
+    {.command = "jov-zib bucket delete", .group = "bucket", .layer = "low_level",
+     .description = "DeleteBucket; bucket must be empty before this succeeds.",
+     .risk_level = RiskLevel::Critical, .api_actions = kBucketDeleteApis, .endpoint_kind = "DataPlane",
+     .method = "DELETE", .parameters = kBucketDeleteParameters, .examples = kBucketDeleteExamples,
+     .supports_force = true, .supports_dry_run = true, .output_formats = kOutputFormats,
+     .consistency_guards = kBucketDeleteGuards, .related_commands = kBucketDeleteRelated},
+}};
 
 }  // namespace
 
-std::span<const CuratedCapability> curated_capabilities() {
-  static const std::vector<CuratedCapability> rows = {
-    {"jov-zib cp", "cp", CommandLayer::HighLevel, "Copy local files, objects, or prefixes between local and ZIB.", RiskLevel::Medium,
-     {"HeadObject/ListObjects", "GetObject", "PutObject", "CopyObject"},
-     "DataPlane", std::nullopt, true, true, true, false, kOutputFormats,
-     {{"source", "Source local path or zib:// URI", ParameterLocation::Path, true},
-      {"destination", "Destination local path or zib:// URI", ParameterLocation::Path, true},
-      {"recursive", "Enable recursive transfer", ParameterLocation::Flag, false},
-      {"include-parent", "Include the source directory/prefix name under the destination prefix", ParameterLocation::Flag, false},
-      {"include", "Include pattern", ParameterLocation::Flag, false},
-      {"exclude", "Exclude pattern", ParameterLocation::Flag, false},
-      {"checkpoint", "Enable resumable checkpoint", ParameterLocation::Flag, false},
-      {"checkpoint-dir", "Checkpoint directory", ParameterLocation::Flag, false},
-      {"batch-concurrency", "Maximum files/items running concurrently in batch execution", ParameterLocation::Flag, false},
-      {"list-concurrency", "Maximum prefixes listed concurrently when recursive listing uses delimiter=\"/\"", ParameterLocation::Flag, false},
-      {"recursive-list-mode", "Recursive listing mode: zib always uses hierarchical delimiter=\"/\"; jov-zib auto uses bucket shape, with flat/hierarchical overrides", ParameterLocation::Flag, false},
-      {"storage-class", "Storage class for jov-zib uploads and ZIB-to-ZIB copies; QavrZIB uploads reject this override", ParameterLocation::Header, false},
-      {"acl", "Target object ACL for ZIB uploads/copies", ParameterLocation::Header, false},
-      {"meta", "Custom object metadata as key=value#key2=value2; writes x-zib-meta-* headers", ParameterLocation::Header, false},
-      {"report-path", "Batch report path", ParameterLocation::Flag, false},
-      {"report-failures-only", "Write only failed items to the batch report", ParameterLocation::Flag, false},
-      {"manifest-path", "Planned transfer manifest path", ParameterLocation::Flag, false},
-      {"no-manifest", "Disable planned manifest output", ParameterLocation::Flag, false},
-      {"list-echo", "Enable listing-phase echo output", ParameterLocation::Flag, false},
-      {"no-list-echo", "Disable listing-phase echo output", ParameterLocation::Flag, false},
-      {"progress", "Enable execution progress output", ParameterLocation::Flag, false},
-      {"no-progress", "Disable execution progress output", ParameterLocation::Flag, false},
-      {"force", "Allow overwrite or destructive behavior", ParameterLocation::Flag, false}},
-     std::nullopt,
-     {"download streams the GetObject body into \".zib-partial-<pid>\" with asynchronous stream copies, renames it atomically, and honors If-Match and version_id", "upload computes the SHA256 with asynchronous file reads; retryable requests reopen the local file and rebuild the streamed request body", "copy: CopyObject sends native x-zib-copy-source-if-match for the source ETag; if-match guards the destination ETag"},
-     {"jov-zib cp ./file.txt zib://bucket/file.txt", "jov-zib cp zib://bucket/prefix ./dir --recursive"},
-     {"jov-zib object upload", "jov-zib object download", "jov-zib object copy"}},
-    {"jov-zib mv", "mv", CommandLayer::HighLevel, "Move files or objects by copy plus source delete.", RiskLevel::Critical,
-     {"HeadObject/ListObjects", "GetObject", "PutObject", "DeleteObject"},
-     "DataPlane", std::nullopt, true, true, true, false, kOutputFormats,
-     {{"source", "Source local path or zib:// URI", ParameterLocation::Path, true},
-      {"destination", "Destination local path or zib:// URI", ParameterLocation::Path, true},
-      {"recursive", "Enable recursive transfer", ParameterLocation::Flag, false},
-      {"include-parent", "Include the source directory/prefix name under the destination prefix", ParameterLocation::Flag, false},
-      {"include", "Include pattern", ParameterLocation::Flag, false},
-      {"exclude", "Exclude pattern", ParameterLocation::Flag, false},
-      {"checkpoint", "Enable resumable checkpoint", ParameterLocation::Flag, false},
-      {"checkpoint-dir", "Checkpoint directory", ParameterLocation::Flag, false},
-      {"batch-concurrency", "Maximum files/items running concurrently in batch execution", ParameterLocation::Flag, false},
-      {"list-concurrency", "Maximum prefixes listed concurrently when recursive listing uses delimiter=\"/\"", ParameterLocation::Flag, false},
-      {"recursive-list-mode", "Recursive listing mode: zib always uses hierarchical delimiter=\"/\"; jov-zib auto uses bucket shape, with flat/hierarchical overrides", ParameterLocation::Flag, false},
-      {"storage-class", "Storage class for jov-zib uploads and ZIB-to-ZIB copies; QavrZIB uploads reject this override", ParameterLocation::Header, false},
-      {"acl", "Target object ACL for ZIB uploads/copies", ParameterLocation::Header, false},
-      {"meta", "Custom object metadata as key=value#key2=value2; writes x-zib-meta-* headers", ParameterLocation::Header, false},
-      {"report-path", "Batch report path", ParameterLocation::Flag, false},
-      {"report-failures-only", "Write only failed items to the batch report", ParameterLocation::Flag, false},
-      {"manifest-path", "Planned transfer manifest path", ParameterLocation::Flag, false},
-      {"no-manifest", "Disable planned manifest output", ParameterLocation::Flag, false},
-      {"list-echo", "Enable listing-phase echo output", ParameterLocation::Flag, false},
-      {"no-list-echo", "Disable listing-phase echo output", ParameterLocation::Flag, false},
-      {"progress", "Enable execution progress output", ParameterLocation::Flag, false},
-      {"no-progress", "Disable execution progress output", ParameterLocation::Flag, false},
-      {"force", "Allow overwrite or destructive behavior", ParameterLocation::Flag, false}},
-     std::nullopt,
-     {"copy phase reuses cp guards: streaming + atomic persist + native x-zib-copy-source-if-match for source ETag (separate from destination if-match)", "source delete is issued only after the destination write succeeds", "destination is identified by the Cp-discovered ETag; delete propagates that ETag when available"},
-     {"jov-zib mv zib://bucket/a zib://bucket/b --force --confirm zib://bucket/a"},
-     {"jov-zib cp", "jov-zib rm"}},
-    {"jov-zib sync", "sync", CommandLayer::HighLevel, "Synchronize source and destination incrementally.", RiskLevel::Critical,
-     {"ListObjects", "HeadObject", "GetObject", "PutObject", "DeleteObject"},
-     "DataPlane", std::nullopt, true, true, true, false, kOutputFormats,
-     {{"source", "Source local path or zib:// URI", ParameterLocation::Path, true},
-      {"destination", "Destination local path or zib:// URI", ParameterLocation::Path, true},
-      {"delete", "Delete destination extras", ParameterLocation::Flag, false},
-      {"force", "Required when --delete is set", ParameterLocation::Flag, false},
-      {"size-only", "Accepted, changes nothing: the comparison already uses sizes; times only with --exact-timestamps", ParameterLocation::Flag, false},
-      {"exact-timestamps", "Require exact timestamp match", ParameterLocation::Flag, false},
-      {"include-parent", "Include the source directory/prefix name under the destination prefix", ParameterLocation::Flag, false},
-      {"include", "Include pattern", ParameterLocation::Flag, false},
-      {"exclude", "Exclude pattern", ParameterLocation::Flag, false},
-      {"checkpoint-dir", "Checkpoint directory", ParameterLocation::Flag, false},
-      {"batch-concurrency", "Maximum files/items running concurrently in batch execution", ParameterLocation::Flag, false},
-      {"list-concurrency", "Maximum prefixes listed concurrently when recursive listing uses delimiter=\"/\"", ParameterLocation::Flag, false},
-      {"recursive-list-mode", "Recursive listing mode: zib always uses hierarchical delimiter=\"/\"; jov-zib auto uses bucket shape, with flat/hierarchical overrides", ParameterLocation::Flag, false},
-      {"storage-class", "Storage class for jov-zib uploads and ZIB-to-ZIB copies; QavrZIB uploads reject this override", ParameterLocation::Header, false},
-      {"acl", "Target object ACL for ZIB uploads/copies", ParameterLocation::Header, false},
-      {"meta", "Custom object metadata as key=value#key2=value2; writes x-zib-meta-* headers", ParameterLocation::Header, false},
-      {"report-path", "Batch report path", ParameterLocation::Flag, false},
-      {"report-failures-only", "Write only failed items to the batch report", ParameterLocation::Flag, false},
-      {"manifest-path", "Planned transfer manifest path", ParameterLocation::Flag, false},
-      {"no-manifest", "Disable planned manifest output", ParameterLocation::Flag, false},
-      {"list-echo", "Enable listing-phase echo output", ParameterLocation::Flag, false},
-      {"no-list-echo", "Disable listing-phase echo output", ParameterLocation::Flag, false},
-      {"progress", "Enable execution progress output", ParameterLocation::Flag, false},
-      {"no-progress", "Disable execution progress output", ParameterLocation::Flag, false}},
-     std::nullopt,
-     {"in-memory inventory diff partitions entries into skip/copy/delete: an entry is unchanged when its ETags match (between two zib:// prefixes) or its sizes match; last-modified times are compared only with --exact-timestamps, and --size-only changes nothing; manifest files are audit output only", "transfer phase reuses cp guards: streaming I/O, asynchronous SHA256 signing, replayable file retries, and atomic .zib-partial-<pid> persistence", "delete phase requires --force and propagates the discovered ETag to make deletes target the snapshotted version", "dry-run computes scanned_count/preview_truncated; impact preview is capped to MAX_PREVIEW_OBJECTS"},
-     {"jov-zib sync ./dir zib://bucket/prefix", "jov-zib sync zib://bucket/src zib://bucket/dst --delete --force --confirm zib://bucket/dst"},
-     {"jov-zib cp", "jov-zib rm"}},
-    {"jov-zib mb", "mb", CommandLayer::HighLevel, "Create a bucket with optional storage class, ACL, and redundancy settings.", RiskLevel::Low,
-     {"CreateBucket", "PutBucketAcl"},
-     "DataPlane", "PUT", true, true, false, false, kOutputFormats,
-     {{"bucket", "Bucket name or zib://bucket", ParameterLocation::Path, true},
-      {"region", "Region override for this request", ParameterLocation::Flag, false},
-      {"storage-class", "Bucket storage class", ParameterLocation::Flag, false},
-      {"acl", "Bucket ACL", ParameterLocation::Flag, false},
-      {"az-redundancy", "AZ redundancy mode", ParameterLocation::Flag, false},
-      {"bucket-type", "Bucket type. Allowed: fns, hns", ParameterLocation::Flag, false},
-      {"bucket-object-lock-enabled", "Enable bucket object lock", ParameterLocation::Flag, false}},
-     std::nullopt,
-     {"create bucket is idempotency-aware at bucket name granularity"},
-     {"jov-zib mb zib://bucket --storage-class STANDARD"},
-     {"jov-zib bucket create", "jov-zib acl put"}},
-    {"jov-zib rb", "rb", CommandLayer::HighLevel, "Remove an empty bucket; use jov-zib rm --recursive first when cleanup is required.", RiskLevel::Critical,
-     {"DeleteBucket"},
-     "DataPlane", "DELETE", true, true, true, false, kOutputFormats,
-     {{"bucket", "Bucket name or zib://bucket", ParameterLocation::Path, true},
-      {"force", "Confirm bucket deletion", ParameterLocation::Flag, false}},
-     std::nullopt,
-     {"empty bucket phase records success and failure per object"},
-     {"jov-zib rb zib://bucket --force --confirm zib://bucket"},
-     {"jov-zib bucket delete", "jov-zib rm"}},
-    {"jov-zib mkdir", "mkdir", CommandLayer::HighLevel, "Create a folder.", RiskLevel::Medium,
-     {"PutObject"},
-     "DataPlane", "PUT", true, true, false, false, kOutputFormats,
-     {{"path", "zib://bucket/folder/", ParameterLocation::Path, true},
-      {"bucket", "Bucket name when path is omitted", ParameterLocation::Path, false},
-      {"key", "Folder key when --bucket is used", ParameterLocation::Path, false},
-      {"parents", "Create parent folder markers as needed", ParameterLocation::Flag, false},
-      {"content-type", "Fixed application/x-directory for created folder markers", ParameterLocation::Header, true}},
-     "Creates a zero-byte object whose key is normalized to end with '/'.",
-     {"folder targets are normalized to a trailing slash before PutObject"},
-     {"jov-zib mkdir zib://bucket/folder/", "jov-zib mkdir zib://bucket/folder/subfolder/ --parents", "jov-zib mkdir --bucket bucket --key folder/"},
-     {"jov-zib object upload", "jov-zib ls", "jov-zib rm"}},
-    {"jov-zib rm", "rm", CommandLayer::HighLevel, "Delete an object or prefix.", RiskLevel::Critical,
-     {"HeadBucket", "HeadObject/ListObjects", "DeleteObject"},
-     "DataPlane", "DELETE", true, true, true, false, kOutputFormats,
-     {{"path", "zib://bucket/key or prefix", ParameterLocation::Path, true},
-      {"recursive", "Apply operation recursively", ParameterLocation::Flag, false},
-      {"recursive-delete-mode", "HNS-only recursive delete strategy: bottom-up or direct", ParameterLocation::Flag, false},
-      {"batch-concurrency", "Maximum files/items running concurrently in batch execution", ParameterLocation::Flag, false},
-      {"list-concurrency", "Maximum prefixes listed concurrently when recursive listing uses delimiter=\"/\"", ParameterLocation::Flag, false},
-      {"recursive-list-mode", "Recursive listing mode: zib always uses hierarchical delimiter=\"/\"; jov-zib auto uses bucket shape, with flat/hierarchical overrides", ParameterLocation::Flag, false},
-      {"include", "Include pattern", ParameterLocation::Flag, false},
-      {"exclude", "Exclude pattern", ParameterLocation::Flag, false},
-      {"report-path", "Batch report path", ParameterLocation::Flag, false},
-      {"report-failures-only", "Write only failed items to the batch report", ParameterLocation::Flag, false},
-      {"manifest-path", "Planned delete manifest path", ParameterLocation::Flag, false},
-      {"no-manifest", "Disable planned manifest output", ParameterLocation::Flag, false},
-      {"list-echo", "Enable listing-phase echo output", ParameterLocation::Flag, false},
-      {"no-list-echo", "Disable listing-phase echo output", ParameterLocation::Flag, false},
-      {"progress", "Enable execution progress output", ParameterLocation::Flag, false},
-      {"no-progress", "Disable execution progress output", ParameterLocation::Flag, false},
-      {"force", "Required for destructive batch operations", ParameterLocation::Flag, false}},
-     std::nullopt,
-     {"delete operations are planned first and require --force", "HNS recursive deletes can run bottom-up or use service-side direct recursion"},
-     {"jov-zib rm zib://bucket/key --force --confirm zib://bucket/key", "jov-zib rm zib://bucket/prefix --recursive --force --confirm zib://bucket/prefix", "jov-zib rm zib://bucket/prefix --recursive --recursive-delete-mode direct --force --confirm zib://bucket/prefix"},
-     {"jov-zib object delete"}},
-    {"jov-zib ls", "ls", CommandLayer::HighLevel, "List buckets or objects.", RiskLevel::Low,
-     {"ListBuckets", "ListObjects"},
-     "DataPlane", "GET", true, true, false, true, kOutputFormats,
-     {{"path", "zib://bucket or zib://bucket/prefix", ParameterLocation::Path, false},
-      {"max-keys", "Maximum buckets, objects, or prefixes to return from the current level", ParameterLocation::Query, false},
-      {"continuation-token", "Continuation token returned by a previous listing", ParameterLocation::Query, false},
-      {"human-readable", "Render human-readable sizes", ParameterLocation::Flag, false},
-      {"sort", "Sort field", ParameterLocation::Flag, false},
-      {"columns", "Comma-separated table/csv columns", ParameterLocation::Flag, false},
-      {"manifest-path", "Optional listing manifest path", ParameterLocation::Flag, false}},
-     std::nullopt,
-     {"listing is read-only and emits deterministic pagination output"},
-     {"jov-zib ls", "jov-zib ls zib://bucket/prefix --max-keys 100"},
-     {"jov-zib bucket list", "jov-zib object list"}},
-    {"jov-zib stat", "stat", CommandLayer::HighLevel, "Show bucket or object metadata.", RiskLevel::Low,
-     {"HeadBucket", "HeadObject"},
-     "DataPlane", "HEAD", true, true, false, true, kOutputFormats,
-     {{"path", "zib://bucket or zib://bucket/key", ParameterLocation::Path, true},
-      {"version-id", "Object version ID", ParameterLocation::Query, false}},
-     std::nullopt,
-     {"metadata read can pin an object version when version_id is provided"},
-     {"jov-zib stat zib://bucket/key"},
-     {"jov-zib bucket head", "jov-zib object head"}},
-    {"jov-zib du", "du", CommandLayer::HighLevel, "Calculate object size statistics for a prefix.", RiskLevel::Low,
-     {"ListObjects"},
-     "DataPlane", "GET", true, true, false, true, kOutputFormats,
-     {{"path", "zib://bucket or zib://bucket/prefix", ParameterLocation::Path, false},
-      {"human-readable", "Render human-readable total size", ParameterLocation::Flag, false},
-      {"max-depth", "Maximum directory aggregation depth", ParameterLocation::Flag, false},
-      {"top-k", "Number of largest and oldest object samples to keep in verbose diagnostics; 0 disables samples", ParameterLocation::Flag, false},
-      {"cost", "Include estimated monthly storage cost by storage class", ParameterLocation::Flag, false},
-      {"storage-price", "Override storage price as CLASS=PRICE in CNY/GB/month", ParameterLocation::Flag, false},
-      {"manifest-path", "Optional traversed object manifest path", ParameterLocation::Flag, false},
-      {"list-concurrency", "Maximum prefixes listed concurrently when the bucket is listed hierarchically", ParameterLocation::Flag, false},
-      {"list-echo", "Enable traversal echo output", ParameterLocation::Flag, false},
-      {"no-list-echo", "Disable traversal echo output", ParameterLocation::Flag, false},
-      {"progress", "Legacy alias to enable traversal echo when list echo flags are absent", ParameterLocation::Flag, false},
-      {"no-progress", "Legacy alias to disable traversal echo when list echo flags are absent", ParameterLocation::Flag, false}},
-     std::nullopt,
-     {"read-only traversal records deterministic summary output"},
-     {"jov-zib du zib://bucket/prefix --human-readable --cost"},
-     {"jov-zib ls"}},
-    {"jov-zib find", "find", CommandLayer::HighLevel, "Find objects by name, size, mtime, or storage class.", RiskLevel::Low,
-     {"ListObjects"},
-     "DataPlane", "GET", true, true, false, true, kOutputFormats,
-     {{"path", "zib://bucket/prefix", ParameterLocation::Path, true},
-      {"name", "Name glob", ParameterLocation::Flag, false},
-      {"size", "Size predicate", ParameterLocation::Flag, false},
-      {"mtime", "Modified time predicate", ParameterLocation::Flag, false},
-      {"storage-class", "Storage class filter", ParameterLocation::Flag, false},
-      {"manifest-path", "Optional matched object manifest path", ParameterLocation::Flag, false},
-      {"list-echo", "Enable traversal echo output", ParameterLocation::Flag, false},
-      {"no-list-echo", "Disable traversal echo output", ParameterLocation::Flag, false},
-      {"progress", "Legacy alias to enable traversal echo when list echo flags are absent", ParameterLocation::Flag, false},
-      {"no-progress", "Legacy alias to disable traversal echo when list echo flags are absent", ParameterLocation::Flag, false}},
-     std::nullopt,
-     {"read-only traversal applies filters after deterministic listing"},
-     {"jov-zib find zib://bucket/prefix --name '*.log' --size +10m"},
-     {"jov-zib ls", "jov-zib du"}},
-    {"jov-zib cat", "cat", CommandLayer::HighLevel, "Stream object content to stdout.", RiskLevel::Low,
-     {"GetObject"},
-     "DataPlane", "GET", true, true, false, true, kOutputFormats,
-     {{"path", "zib://bucket/key", ParameterLocation::Path, true},
-      {"range", "HTTP range", ParameterLocation::Header, false},
-      {"version-id", "Object version ID", ParameterLocation::Query, false}},
-     std::nullopt,
-     {"streams raw object body to stdout; honors --range and --version-id without extra HEAD"},
-     {"jov-zib cat zib://bucket/key --range bytes=0-1023"},
-     {"jov-zib object download"}},
-    {"jov-zib put", "put", CommandLayer::HighLevel, "Upload stdin to an object; upload starts/completes after stdin EOF.", RiskLevel::Medium,
-     {"PutObject", "CreateMultipartUpload", "UploadPart", "CompleteMultipartUpload"},
-     "DataPlane", "PUT", true, true, false, true, kOutputFormats,
-     {{"path", "zib://bucket/key", ParameterLocation::Path, true},
-      {"content-type", "Content-Type for uploaded object", ParameterLocation::Header, false},
-      {"storage-class", "Storage class for jov-zib stdin uploads; QavrZIB zib put rejects this override", ParameterLocation::Header, false},
-      {"acl", "Target object ACL", ParameterLocation::Header, false},
-      {"meta", "Custom object metadata as key=value#key2=value2; writes x-zib-meta-* headers", ParameterLocation::Header, false},
-      {"multipart-threshold", "Stdin size threshold for multipart upload; data is uploaded after stdin EOF; defaults to shared checkpoint_threshold", ParameterLocation::Flag, false},
-      {"no-clobber", "Do not overwrite an existing object", ParameterLocation::Flag, false},
-      {"progress", "Enable execution progress output", ParameterLocation::Flag, false},
-      {"no-progress", "Disable execution progress output", ParameterLocation::Flag, false}},
-     "Reads stdin until EOF; interactive terminals submit with Ctrl+D on Unix/macOS or Ctrl+Z then Enter on Windows. Ctrl+C cancels instead of uploading. Input below --multipart-threshold uses PutObject, larger input is uploaded with multipart upload parts.",
-     {"interactive stdin is submitted with EOF, not Ctrl+C", "stdin is read in bounded chunks and never fully buffered for multipart-sized input", "each uploaded part carries a signed SHA256 payload hash and completion records the returned ETag"},
-     {"jov-zib cat zib://src/key | gzip | jov-zib put zib://dst/key.gz"},
-     {"jov-zib cat", "jov-zib object upload", "jov-zib multipart upload"}},
-    {"jov-zib presign", "presign", CommandLayer::HighLevel, "Generate a presigned URL for object access.", RiskLevel::Medium,
-     {"SignV4"},
-     "DataPlane", std::nullopt, true, true, false, true, kOutputFormats,
-     {{"path", "zib://bucket/key", ParameterLocation::Path, true},
-      {"expires", "URL expiration seconds", ParameterLocation::Query, false},
-      {"method", "HTTP method", ParameterLocation::Query, false}},
-     std::nullopt,
-     {"presigned URL scope is constrained by method and expiration"},
-     {"jov-zib presign zib://bucket/key --expires 3600 --method GET"},
-     {"jov-zib object head"}},
-    {"jov-zib restore", "restore", CommandLayer::HighLevel, "Restore archived objects, including recursive and manifest-driven batches.", RiskLevel::High,
-     {"ListObjects", "RestoreObject"},
-     "DataPlane", "POST", true, true, true, false, kOutputFormats,
-     {{"path", "zib://bucket/key or prefix", ParameterLocation::Path, true},
-      {"recursive", "Restore prefix recursively", ParameterLocation::Flag, false},
-      {"manifest", "Manifest file path", ParameterLocation::Flag, false},
-      {"days", "Restore days", ParameterLocation::Body, false},
-      {"tier", "Restore tier", ParameterLocation::Body, false},
-      {"include", "Include pattern", ParameterLocation::Flag, false},
-      {"exclude", "Exclude pattern", ParameterLocation::Flag, false},
-      {"force", "Required for recursive/manifest restore", ParameterLocation::Flag, false},
-      {"report-path", "Batch report path", ParameterLocation::Flag, false},
-      {"report-failures-only", "Write only failed items to the batch report", ParameterLocation::Flag, false},
-      {"batch-concurrency", "Maximum files/items running concurrently in batch restore execution", ParameterLocation::Flag, false},
-      {"list-concurrency", "Maximum prefixes listed concurrently when recursive listing uses delimiter=\"/\"", ParameterLocation::Flag, false},
-      {"recursive-list-mode", "Recursive listing mode: zib always uses hierarchical delimiter=\"/\"; jov-zib auto uses bucket shape, with flat/hierarchical overrides", ParameterLocation::Flag, false},
-      {"manifest-path", "Planned restore manifest path", ParameterLocation::Flag, false},
-      {"no-manifest", "Disable planned restore manifest output", ParameterLocation::Flag, false},
-      {"list-echo", "Enable listing-phase echo output", ParameterLocation::Flag, false},
-      {"no-list-echo", "Disable listing-phase echo output", ParameterLocation::Flag, false},
-      {"progress", "Enable execution progress output", ParameterLocation::Flag, false},
-      {"no-progress", "Disable execution progress output", ParameterLocation::Flag, false}},
-     "Restore job options are generated from flags; batch source may come from --manifest.",
-     {"restore requests record per-object success and failure for retry", "batch dry-run reports scanned_count and preview_truncated when listing exceeds MAX_PREVIEW_OBJECTS", "destructive form (--force) is required only for --recursive/manifest batches; single-object restore is non-destructive"},
-     {"jov-zib restore zib://bucket/key", "jov-zib restore zib://bucket/prefix --recursive --force"},
-     {"jov-zib object restore"}},
-    {"jov-zib api", "api", CommandLayer::Meta, "Execute or plan arbitrary signed ZIB API requests through a JSON request contract.", RiskLevel::High,
-     {"RawSignedRequest"},
-     std::nullopt, std::nullopt, true, true, true, false, kOutputFormats,
-     {{"group", "Registry group or raw namespace", ParameterLocation::Path, true},
-      {"action", "Registry action or raw operation name", ParameterLocation::Path, true},
-      {"request", "JSON raw request contract or file://path", ParameterLocation::Body, false},
-      {"describe", "Return metadata or execution plan without sending the request", ParameterLocation::Flag, false},
-      {"force", "Required for POST, PUT, PATCH, DELETE, and other mutating raw requests", ParameterLocation::Flag, false}},
-     "--request JSON fields: method, endpoint_rule (alias endpoint_kind), bucket, key, path, query, headers, body",
-     {"mutating raw methods require --force", "signer-managed headers cannot be overridden", "raw inline response bodies are capped to prevent OOM"},
-     {"jov-zib api bucket lifecycle --request '{\"method\":\"GET\",\"endpoint_rule\":\"bucket\",\"bucket\":\"demo\",\"query\":{\"lifecycle\":\"\"}}' --dry-run", "jov-zib api object put --request '{\"method\":\"PUT\",\"endpoint_rule\":\"object\",\"bucket\":\"demo\",\"key\":\"hello.json\",\"headers\":{\"content-type\":\"application/json\"},\"body\":{\"hello\":\"world\"}}' --force --dry-run", "jov-zib api raw put --request '{\"method\":\"PUT\",\"endpoint_rule\":\"object\",\"bucket\":\"demo\",\"key\":\"hello.txt\",\"body\":\"hello\"}' --force --output json"},
-     {"jov-zib capabilities --view tree", "jov-zib doctor"}},
-    {"jov-zib config init", "config", CommandLayer::Meta, "Initialize ZIB CLI configuration with a template layered profile.", RiskLevel::Low,
-     {},
-     std::nullopt, std::nullopt, true, true, false, false, kOutputFormats,
-     {{"profile", "Profile name, default is default", ParameterLocation::Flag, false}},
-     std::nullopt,
-     {"writes only the selected local config profile"},
-     {"jov-zib config init", "jov-zib config init --profile staging"},
-     {"jov-zib config show", "jov-zib doctor"}},
-    {"jov-zib config show", "config", CommandLayer::Meta, "Show effective configuration with source annotations and redacted secrets.", RiskLevel::Low,
-     {},
-     std::nullopt, std::nullopt, true, false, false, true, kOutputFormats,
-     {{"language", "Documentation language for generated skill metadata: en (default) or zh.", ParameterLocation::Flag, false}},
-     std::nullopt,
-     {"secrets are redacted before output"},
-     {"jov-zib config show --output json"},
-     {"jov-zib config init", "jov-zib doctor"}},
-    {"jov-zib config set", "config", CommandLayer::Meta, "Set a configuration value in the shared profile or ZIB override profile.", RiskLevel::Low,
-     {},
-     std::nullopt, std::nullopt, true, true, false, false, kOutputFormats,
-     {{"key", "Config key", ParameterLocation::Path, true},
-      {"value", "Config value", ParameterLocation::Path, true},
-      {"auth-mode", "Per-invocation JovZib authentication override: --auth-mode <MODE>; supported values are aksk or unified. ZIB_AUTH_MODE supplies the environment value.", ParameterLocation::Flag, false}},
-     std::nullopt,
-     {"credential values are stored encrypted and redacted on show", "JovZib authentication is selected with --auth-mode <MODE>: aksk or unified; ZIB_AUTH_MODE is the environment override; Unified uses the same-name external profile and `jov login`"},
-     {"jov-zib config set region cn-beijing", "jov-zib config set endpoint https://zib-cn-beijing.example.com --profile dev", "jov-zib-cli --profile default --auth-mode unified ls", "jov-zib-cli config set auth_mode unified", "jov login"},
-     {"jov-zib config show", "jov-zib doctor"}},
-    {"jov-zib completion", "completion", CommandLayer::Meta, "Generate shell completion scripts and installation snippets for jov-zib-cli / jov-zib.", RiskLevel::Low,
-     {},
-     std::nullopt, std::nullopt, true, false, false, true, kOutputFormats,
-     {{"shell", "Shell to generate: bash, zsh, fish, powershell, or pwsh. Install by extracting data.script from --output json.", ParameterLocation::Path, true}},
-     std::nullopt,
-     {"completion scripts are generated from the registry-backed command tree", "the command returns a structured Envelope; use --output json and extract data.script for installation"},
-     {"jov-zib completion bash --output json", "jov-zib completion bash --output json | jq -r '.data.script' > ~/.jov-zib-completion.bash", "jov-zib completion zsh --output json | jq -r '.data.script' > ~/.zfunc/_jov-zib", "jov-zib completion fish --output json | jq -r '.data.script' > ~/.config/fish/completions/jov-zib.fish", "jov-zib completion powershell --output json | jq -r '.data.script' >> $PROFILE"},
-     {"jov-zib capabilities --view full", "jov-zib doctor --check completion"}},
-    {"jov-zib serve", "serve", CommandLayer::Meta, "Start an MCP server backed by the same in-process skill registry used by skill list/export.", RiskLevel::Low,
-     {},
-     std::nullopt, std::nullopt, true, true, false, false, kOutputFormats,
-     {{"mcp", "Enable the MCP server. Without --mcp, serve only reports registry-backed planning metadata.", ParameterLocation::Flag, false},
-      {"transport", "MCP transport: stdio (default, no TCP listener) or sse (local HTTP/SSE listener).", ParameterLocation::Flag, false},
-      {"port", "Local TCP port for --transport sse; ignored for stdio.", ParameterLocation::Flag, false}},
-     std::nullopt,
-     {"stdio is the default MCP transport and does not open a TCP listener", "sse binds the MCP HTTP/SSE transport to \"127.0.0.1:<port>\"", "--dry-run and --describe report planned_not_started without launching the long-running server"},
-     {"jov-zib serve --mcp", "jov-zib serve --mcp --transport sse --port 9090", "jov-zib serve --mcp --dry-run --output json"},
-     {"jov-zib skill list", "jov-zib capabilities --view full"}},
-    {"jov-zib skill list", "skill", CommandLayer::Meta, "List ZIB skill v1 metadata used for MCP tool advertisement and external Agent catalogs.", RiskLevel::Low,
-     {},
-     std::nullopt, std::nullopt, true, false, false, true, kOutputFormats,
-     {},
-     std::nullopt,
-     {"metadata is derived from the curated capability registry plus the command tree of the command-line definitions", "serve uses the same in-process definitions; it does not read exported Markdown skill files"},
-     {"jov-zib skill list --output json", "jov-zib skill list --language zh --output json"},
-     {"jov-zib skill export", "jov-zib serve --mcp"}},
-    {"jov-zib skill export", "skill", CommandLayer::Meta, "Export ZIB Markdown SKILL.md files for external agents, documentation, prompts, or adapter tooling.", RiskLevel::Low,
-     {},
-     std::nullopt, std::nullopt, true, true, false, false, kOutputFormats,
-     {{"name", "Optional skill name, domain, command, or command suffix filter.", ParameterLocation::Flag, false},
-      {"dir", "Output directory. Files are written as dir/SKILL.md and dir/{domain}/{skill_name}/SKILL.md.", ParameterLocation::Flag, false},
-      {"language", "Documentation language for generated SKILL.md files: en (default) or zh.", ParameterLocation::Flag, false}},
-     std::nullopt,
-     {"export writes dir/SKILL.md plus dir/{domain}/{skill_name}/SKILL.md and refuses to overwrite existing files", "--dry-run returns planned target paths and conflict flags without creating directories or files", "exported Markdown skill files are portable catalogs; serve rebuilds MCP tools from the live registry instead of reading the export directory"},
-     {"jov-zib skill export --dry-run --output json", "jov-zib skill export --name cp --dir ./jov-zib-skills", "jov-zib skill export --name \"jov-zib bucket create\" --dir ./jov-zib-skills", "jov-zib skill export --language zh --dir ./jov-zib-skills-zh"},
-     {"jov-zib skill list", "jov-zib serve --mcp"}},
-    {"jov-zib object upload", "object", CommandLayer::LowLevel, "PutObject for a single object body up to 5GB.", RiskLevel::Medium,
-     {"PutObject"},
-     "DataPlane", "PUT", true, true, false, true, kOutputFormats,
-     {{"uri", "zib://bucket/key (or use --bucket + --key)", ParameterLocation::Path, false},
-      {"bucket", "Bucket name when uri is omitted", ParameterLocation::Flag, false},
-      {"key", "Object key when uri is omitted", ParameterLocation::Flag, false},
-      {"body", "File path, file:// URL, '-' for stdin, or inline string", ParameterLocation::Body, true},
-      {"content-type", "Override Content-Type", ParameterLocation::Header, false},
-      {"storage-class", "Storage class for jov-zib uploads; QavrZIB PutObject upload rejects this override", ParameterLocation::Header, false}},
-     "--body accepts file paths, file://, '-' (stdin), or inline strings; file inputs are stream-uploaded.",
-     {"a --body file is SHA256-hashed with asynchronous reads before signing and sent as a streamed body", "stdin/inline payloads stay buffered for V4 signing and capped at the safe inline limit", "retryable PutObject file bodies are reopened and re-signed for every HTTP attempt"},
-     {"jov-zib object upload zib://bucket/key --body ./payload.bin", "echo hello | jov-zib object upload zib://bucket/key --body -"},
-     {"jov-zib cp", "jov-zib multipart upload"}},
-    {"jov-zib object download", "object", CommandLayer::LowLevel, "GetObject streamed to a destination file or stdout.", RiskLevel::Low,
-     {"GetObject"},
-     "DataPlane", "GET", true, true, false, true, kOutputFormats,
-     {{"uri", "zib://bucket/key (or use --bucket + --key)", ParameterLocation::Path, false},
-      {"bucket", "Bucket name when uri is omitted", ParameterLocation::Flag, false},
-      {"key", "Object key when uri is omitted", ParameterLocation::Flag, false},
-      {"body", "Destination file path; '-' streams to stdout", ParameterLocation::Flag, false},
-      {"range", "HTTP range, e.g. bytes=0-1023", ParameterLocation::Header, false},
-      {"version-id", "Object version ID", ParameterLocation::Query, false},
-      {"if-match", "Conditional ETag guard", ParameterLocation::Header, false}},
-     std::nullopt,
-     {"the response body is streamed with asynchronous stream copies into \".zib-partial-<pid>\" and then renamed atomically", "binary stdout is base64-encoded inside the Envelope; --body - streams raw bytes", "honors --range, --version-id, and --if-match without buffering the full object"},
-     {"jov-zib object download zib://bucket/key --body ./local.bin", "jov-zib object download zib://bucket/key --range bytes=0-1023 --body -"},
-     {"jov-zib cp", "jov-zib cat", "jov-zib multipart download"}},
-    {"jov-zib object copy", "object", CommandLayer::LowLevel, "Server-side CopyObject between ZIB keys (same or cross bucket).", RiskLevel::Medium,
-     {"CopyObject"},
-     "DataPlane", "PUT", true, true, false, false, kOutputFormats,
-     {{"source", "Source zib://bucket/key", ParameterLocation::Path, true},
-      {"destination", "Destination zib://bucket/key", ParameterLocation::Path, true},
-      {"metadata-directive", "COPY, REPLACE, or REPLACE_NEW; maps to x-zib-metadata-directive", ParameterLocation::Header, false},
-      {"storage-class", "Target storage class", ParameterLocation::Header, false},
-      {"if-match", "Destination ETag guard (mapped to the if-match header). Source ETag guarding is performed by high-level cp/mv via x-zib-copy-source-if-match when the source ETag is known.", ParameterLocation::Header, false}},
-     std::nullopt,
-     {"x-zib-copy-source carries the URL-encoded source path and version_id", "--if-match maps to the destination ETag guard (if-match header); the source ETag guard (x-zib-copy-source-if-match) is only injected by high-level cp/mv when the discovered source ETag is known", "metadata-directive defaults to COPY; REPLACE requires the full metadata set; REPLACE_NEW overrides only newly supplied metadata fields"},
-     {"jov-zib object copy zib://src/key zib://dst/key --if-match \"abc\""},
-     {"jov-zib cp", "jov-zib mv"}},
-    {"jov-zib object delete", "object", CommandLayer::LowLevel, "DeleteObject for a single key (optionally a specific version).", RiskLevel::Critical,
-     {"DeleteObject"},
-     "DataPlane", "DELETE", true, true, true, false, kOutputFormats,
-     {{"uri", "zib://bucket/key (or use --bucket + --key)", ParameterLocation::Path, false},
-      {"bucket", "Bucket name when uri is omitted", ParameterLocation::Flag, false},
-      {"key", "Object key when uri is omitted", ParameterLocation::Flag, false},
-      {"version-id", "Object version ID", ParameterLocation::Query, false},
-      {"force", "Required for destructive single-object delete outside dry-run", ParameterLocation::Flag, false}},
-     std::nullopt,
-     {"destructive call gated by --force unless --dry-run is in effect", "version_id, when supplied, scopes the delete to a single version"},
-     {"jov-zib object delete zib://bucket/key --force --confirm zib://bucket/key"},
-     {"jov-zib rm", "jov-zib object batch-delete"}},
-    {"jov-zib bucket create", "bucket", CommandLayer::LowLevel, "CreateBucket with optional region, storage class, and ACL settings.", RiskLevel::Low,
-     {"CreateBucket"},
-     "DataPlane", "PUT", true, true, false, false, kOutputFormats,
-     {{"uri", "Bucket URI (zib://bucket). Alternative to --bucket / bucket_name.", ParameterLocation::Path, false},
-      {"bucket_name", "Bucket name passed as --bucket. Alternative to positional uri.", ParameterLocation::Flag, false},
-      {"region", "Override region", ParameterLocation::Flag, false},
-      {"storage-class", "Default storage class", ParameterLocation::Header, false},
-      {"acl", "Canned ACL", ParameterLocation::Header, false},
-      {"bucket-type", "Bucket type. Allowed: fns, hns", ParameterLocation::Header, false}},
-     std::nullopt,
-     {"create is idempotent at bucket-name granularity; existing-bucket errors are surfaced verbatim"},
-     {"jov-zib bucket create zib://bucket --storage-class STANDARD"},
-     {"jov-zib mb"}},
-    {"jov-zib bucket delete", "bucket", CommandLayer::LowLevel, "DeleteBucket; bucket must be empty before this succeeds.", RiskLevel::Critical,
-     {"DeleteBucket"},
-     "DataPlane", "DELETE", true, true, true, false, kOutputFormats,
-     {{"uri", "Bucket URI (zib://bucket). Alternative to --bucket / bucket_name.", ParameterLocation::Path, false},
-      {"bucket_name", "Bucket name passed as --bucket. Alternative to positional uri.", ParameterLocation::Flag, false},
-      {"force", "Required outside dry-run for the destructive DeleteBucket call", ParameterLocation::Flag, false}},
-     std::nullopt,
-     {"destructive call gated by --force unless --dry-run is in effect", "non-empty buckets must be drained with jov-zib rm --recursive before bucket deletion"},
-     {"jov-zib bucket delete zib://bucket --force --confirm zib://bucket"},
-     {"jov-zib rb"}},
-  };
-  return rows;
-}
+std::span<const agent::CommandModelEntry> curated_capabilities() { return kCuratedRows; }
 
 }  // namespace zib::jovzib::registry

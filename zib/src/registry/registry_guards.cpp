@@ -68,7 +68,7 @@ std::string RegistryViolation::display() const {
 }
 
 std::optional<RegistryGuard> registry_guard_for_command(std::string_view command) {
-  if (const CuratedCapability* row = curated_capability_for_command(command)) {
+  if (const agent::CommandModelEntry* row = curated_capability_for_command(command)) {
     return RegistryGuard{std::string(row->command), "registry", stops(row->risk_level), row->risk_level};
   }
   const std::string normalised = normalize_command_path(command);

@@ -25,7 +25,7 @@ TEST(CuratedRows, TableAndGroupLookups) {
   EXPECT_EQ(curated_capability_for_action("object", "delete")->command, "jov-zib object delete");
   EXPECT_EQ(curated_capability_for_action("object", "stat"), nullptr);
   std::vector<std::string> no_dry_run;
-  for (const CuratedCapability& row : curated_capabilities()) {
+  for (const agent::CommandModelEntry& row : curated_capabilities()) {
     if (!row.supports_dry_run) no_dry_run.emplace_back(row.command);
   }
   EXPECT_EQ(no_dry_run, (std::vector<std::string>{"jov-zib config show", "jov-zib completion",
@@ -60,7 +60,7 @@ TEST(CapabilityRowForCommand, ExamplesTakeThePrefixButTheCuratedRowDoesNot) {
   auto put = capability_row_for_command("jov-zib put", false);
   ASSERT_TRUE(put);
   EXPECT_EQ(put->examples.front(), "zib cat zib://src/key | gzip | zib put zib://dst/key.gz");
-  const nlohmann::json curated = to_json(*curated_capability_for_command("jov-zib put"));
+  const nlohmann::json curated = curated_row_json(*curated_capability_for_command("jov-zib put"));
   EXPECT_EQ(curated["examples"][0], "jov-zib cat zib://src/key | gzip | jov-zib put zib://dst/key.gz");
   EXPECT_FALSE(curated.contains("destructive"));
   EXPECT_EQ(curated["layer"], "high_level");
@@ -74,8 +74,8 @@ TEST(CapabilityRowsForEntries, CuratedFirstThenEveryOtherLeaf) {
   const std::vector<CapabilityRow> inferred_only = capability_rows_for_entries({}, entries, false);
   EXPECT_EQ(inferred_only.size(), leaves);
 
-  std::vector<const CuratedCapability*> curated;
-  for (const CuratedCapability& row : curated_capabilities()) curated.push_back(&row);
+  std::vector<const agent::CommandModelEntry*> curated;
+  for (const agent::CommandModelEntry& row : curated_capabilities()) curated.push_back(&row);
   const std::vector<CapabilityRow> all = capability_rows_for_entries(curated, entries, false);
   EXPECT_EQ(all.front().command, "jov-zib cp");
   EXPECT_EQ(all.front().endpoint_rule, "DataPlane");

@@ -259,13 +259,12 @@ std::vector<std::string> split_api_text(std::string_view api) {
   return names;
 }
 
-std::vector<std::string> api_operation_names(const KelmorCatalogEntry* entry,
-                                             std::string_view api) {
+std::vector<std::string> api_operation_names(const agent::CommandModelEntry* entry, std::string_view api) {
   if (entry == nullptr) return split_api_text(api);
   return std::vector<std::string>(entry->api_actions.begin(), entry->api_actions.end());
 }
 
-CommandParameter described_parameter(std::string_view command, const KelmorCatalogParameter& option) {
+CommandParameter described_parameter(std::string_view command, const agent::CommandModelParameter& option) {
   CommandParameter parameter;
   parameter.name = std::string(option.name);
   parameter.location =
@@ -276,7 +275,7 @@ CommandParameter described_parameter(std::string_view command, const KelmorCatal
   return parameter;
 }
 
-std::vector<CommandParameter> described_parameters(const KelmorCatalogEntry& entry) {
+std::vector<CommandParameter> described_parameters(const agent::CommandModelEntry& entry) {
   std::vector<CommandParameter> parameters;
   for (const auto& option : entry.parameters) parameters.push_back(described_parameter(entry.command, option));
   return parameters;
@@ -293,7 +292,7 @@ std::string example_command_text(std::string_view example) {
 CommandDescription kelmor_describe_metadata(std::string_view label, std::string_view api,
                                             std::string_view summary, RiskLevel risk,
                                             bool supports_pipe) {
-  const KelmorCatalogEntry* entry = find_kelmor_catalog_entry(label);
+  const agent::CommandModelEntry* entry = find_kelmor_catalog_entry(label);
   const std::vector<std::string> operations = api_operation_names(entry, api);
 
   CommandDescription description;
@@ -318,7 +317,7 @@ CommandDescription kelmor_describe_metadata(std::string_view label, std::string_
 std::optional<CommandDescription> kelmor_command_table(std::string_view label) {
   for (const auto& row : kCommandRows) {
     if (row.label == label) {
-      const KelmorCatalogEntry* entry = find_kelmor_catalog_entry(row.label);
+      const agent::CommandModelEntry* entry = find_kelmor_catalog_entry(row.label);
       const std::string_view summary = entry != nullptr ? entry->description : std::string_view();
       return kelmor_describe_metadata(row.label, row.api, summary, kelmor_command_risk_level(row.label),
                                       row.supports_pipe);

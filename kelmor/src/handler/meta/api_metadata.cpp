@@ -63,7 +63,7 @@ std::string kelmor_api_label(std::string_view group, std::string_view action) {
 
 nlohmann::json kelmor_api_describe_record(std::string_view group, std::string_view action,
                                           bool chinese) {
-  const KelmorCatalogEntry* entry = find_kelmor_catalog_entry("jov-kelmor api");
+  const agent::CommandModelEntry* entry = find_kelmor_catalog_entry("jov-kelmor api");
   nlohmann::json capability = entry ? kelmor_capability_row(*entry)
                                     : nlohmann::json{{"command", "jov-kelmor api"}, {"mode", kMode}};
   std::string pair = std::string(group) + "." + std::string(action);

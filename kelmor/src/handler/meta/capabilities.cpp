@@ -103,20 +103,20 @@ std::string group_key_of_layer(std::string_view layer) {
 }
 
 // The entry's command, description and API actions against the query.
-std::optional<meta_kit::FieldScore> entry_score(std::string_view query, const KelmorCatalogEntry& entry) {
+std::optional<meta_kit::FieldScore> entry_score(std::string_view query, const agent::CommandModelEntry& entry) {
   meta_kit::SearchFields fields{{"command", std::string(entry.command)},
                                 {"description", std::string(entry.description)}};
   for (std::string_view action : entry.api_actions) fields.emplace_back("api", std::string(action));
   return meta_kit::score_search_fields(fields, query, meta_kit::ContainedScore::Flat);
 }
 
-using Selection = std::vector<const KelmorCatalogEntry*>;
+using Selection = std::vector<const agent::CommandModelEntry*>;
 
 nlohmann::json group_rows(const Selection& selection) {
   nlohmann::json rows = nlohmann::json::array();
   for (const GroupDescriptor& group : kGroups) {
     nlohmann::json members = nlohmann::json::array();
-    for (const KelmorCatalogEntry* entry : selection) {
+    for (const agent::CommandModelEntry* entry : selection) {
       if (entry->layer == group.layer || entry->group == group.name) members.push_back(entry->command);
     }
     if (members.empty()) continue;
@@ -136,15 +136,15 @@ nlohmann::json group_rows(const Selection& selection) {
 
 nlohmann::json command_rows(const Selection& selection) {
   nlohmann::json rows = nlohmann::json::array();
-  for (const KelmorCatalogEntry* entry : selection) {
+  for (const agent::CommandModelEntry* entry : selection) {
     rows.push_back({{"category", entry->layer == kKelmorUtilityLayer ? std::string("utilities")
                                                                       : std::string(entry->layer)},
                     {"command", entry->command},
                     {"description", entry->description},
                     {"implemented", true},
                     {"layer", underscored(entry->layer)},
-                    {"name", entry->domain},
-                    {"parameters", serialize_kelmor_catalog_parameters(entry->parameters)},
+                    {"name", entry->name},
+                    {"parameters", agent::catalog_parameter_rows(entry->parameters)},
                     {"subcommands", nlohmann::json::array()},
                     {"supports_describe", true},
                     {"supports_help", true}});
@@ -155,7 +155,7 @@ nlohmann::json command_rows(const Selection& selection) {
 nlohmann::json score_rows(const Selection& selection, const std::optional<std::string>& search) {
   nlohmann::json rows = nlohmann::json::array();
   if (!search) return rows;
-  for (const KelmorCatalogEntry* entry : selection) {
+  for (const agent::CommandModelEntry* entry : selection) {
     const auto score = entry_score(*search, *entry);
     if (!score) continue;
     rows.push_back(agent::to_json(
@@ -166,9 +166,9 @@ nlohmann::json score_rows(const Selection& selection, const std::optional<std::s
 
 nlohmann::json text_lines(const Selection& selection) {
   nlohmann::json lines = nlohmann::json::array();
-  for (const KelmorCatalogEntry* entry : selection) {
-    lines.push_back(std::string(entry->command) + " [" + std::string(entry->risk_level) + "] - " +
-                    std::string(entry->description));
+  for (const agent::CommandModelEntry* entry : selection) {
+    lines.push_back(std::string(entry->command) + " [" + std::string(agent::risk_level_name(entry->risk_level)) +
+                    "] - " + std::string(entry->description));
   }
   return lines;
 }
@@ -189,7 +189,7 @@ nlohmann::json uri_parameters() {
 template <typename RowOf>
 nlohmann::json rows_of(const Selection& selection, RowOf row_of) {
   nlohmann::json rows = nlohmann::json::array();
-  for (const KelmorCatalogEntry* entry : selection) rows.push_back(row_of(*entry));
+  for (const agent::CommandModelEntry* entry : selection) rows.push_back(row_of(*entry));
   return rows;
 }
 
@@ -211,22 +211,22 @@ std::string normalize_capability_token(std::string_view text) {
   return out;
 }
 
-bool matches_group_filter(const KelmorCatalogEntry& entry, std::string_view filter) {
+bool matches_group_filter(const agent::CommandModelEntry& entry, std::string_view filter) {
   const std::string wanted = normalize_capability_token(filter);
   const std::string layer = normalize_capability_token(entry.layer);
   return wanted == normalize_capability_token(entry.group) || wanted == layer ||
-         wanted == normalize_capability_token(entry.domain) ||
+         wanted == normalize_capability_token(entry.name) ||
          wanted == (entry.layer == kKelmorUtilityLayer ? std::string("utilities") : layer) ||
          (wanted == "capabilities_utilities" && entry.layer == kKelmorUtilityLayer);
 }
 
-bool matches_layer_filter(const KelmorCatalogEntry& entry, const std::optional<std::string>& filter) {
+bool matches_layer_filter(const agent::CommandModelEntry& entry, const std::optional<std::string>& filter) {
   return !filter || normalize_capability_token(*filter) == normalize_capability_token(entry.layer);
 }
 
-std::vector<const KelmorCatalogEntry*> select_capability_entries(const cli::CapabilitiesArgs& args) {
-  std::vector<meta_kit::Scored<const KelmorCatalogEntry*>> kept;
-  for (const KelmorCatalogEntry& entry : kelmor_command_catalog()) {
+std::vector<const agent::CommandModelEntry*> select_capability_entries(const cli::CapabilitiesArgs& args) {
+  std::vector<meta_kit::Scored<const agent::CommandModelEntry*>> kept;
+  for (const agent::CommandModelEntry& entry : kelmor_command_catalog()) {
     if (args.group && !matches_group_filter(entry, *args.group)) continue;
     if (!matches_layer_filter(entry, args.layer)) continue;
     auto score = args.search ? entry_score(*args.search, entry) : meta_kit::FieldScore{1.0, ""};

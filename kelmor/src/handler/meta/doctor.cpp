@@ -5,6 +5,7 @@
 #include <system_error>
 #include <utility>
 
+#include "agent/command_model_rows.hpp"
 #include "agent/destructive_risk.hpp"
 #include "infra/config/config_locations.hpp"
 #include "kelmor/src/handler/common/auth_mode.hpp"
@@ -230,10 +231,9 @@ DoctorCheck doctor_registry_check() {
 DoctorCheck doctor_principles_check() {
   std::vector<std::string> missing_domain, low_level;
   std::vector<agent::ForceRuleRow> rows;
-  for (const KelmorCatalogEntry& entry : kelmor_command_catalog()) {
-    if (entry.domain.empty()) missing_domain.emplace_back(entry.command);
-    rows.push_back({std::string(entry.command), std::string(entry.risk_level), kelmor_entry_destructive(entry),
-                    entry.supports_force});
+  for (const agent::CommandModelEntry& entry : kelmor_command_catalog()) {
+    if (entry.name.empty()) missing_domain.emplace_back(entry.command);
+    rows.push_back(agent::force_rule_row(entry));
     if (normalize_capability_token(entry.layer) == "low_level") low_level.emplace_back(entry.command);
   }
   const std::vector<std::string> force_violations = agent::force_rule_violations(rows);

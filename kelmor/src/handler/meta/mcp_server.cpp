@@ -21,7 +21,7 @@ constexpr std::string_view kServeCatalogCommand = "jov-kelmor serve";
 std::vector<meta_kit::McpToolRow> kelmor_tool_rows() {
   std::vector<meta_kit::McpToolRow> rows;
   for (KelmorSkill& skill : kelmor_skill_registry()) {
-    const KelmorCatalogEntry* entry = find_kelmor_catalog_entry(skill.catalog_command);
+    const agent::CommandModelEntry* entry = find_kelmor_catalog_entry(skill.catalog_command);
     rows.push_back({skill.name, skill.command, skill.catalog_command, skill.description,
                     skill.input_schema.is_object() ? std::move(skill.input_schema) : nlohmann::json::object(),
                     agent::is_destructive_risk(skill.risk_level), entry != nullptr && !entry->writes});

@@ -85,15 +85,15 @@ std::optional<std::string> endpoint_host(std::string_view endpoint) {
 
 namespace {
 
-std::vector<meta_kit::McpArgvParameter> argv_parameters(const KelmorCatalogEntry& entry) {
+std::vector<meta_kit::McpArgvParameter> argv_parameters(const agent::CommandModelEntry& entry) {
   std::vector<meta_kit::McpArgvParameter> parameters;
-  for (const KelmorCatalogParameter& row : entry.parameters) {
+  for (const agent::CommandModelParameter& row : entry.parameters) {
     parameters.push_back({std::string(row.name), row.required, is_kelmor_positional_parameter(entry.command, row.name)});
   }
   return parameters;
 }
 
-meta_kit::McpArgvRules argv_rules(const KelmorCatalogEntry& entry) {
+meta_kit::McpArgvRules argv_rules(const agent::CommandModelEntry& entry) {
   meta_kit::McpArgvRules rules;
   rules.is_reserved = is_reserved;
   rules.confirm_after_options = entry.supports_force;
@@ -115,7 +115,7 @@ meta_kit::McpArgvRules argv_rules(const KelmorCatalogEntry& entry) {
 ArgvResult build_kelmor_tool_argv(const KelmorToolDefaults& defaults,
                                   std::string_view catalog_command,
                                   const nlohmann::json& arguments) {
-  const KelmorCatalogEntry* entry = find_kelmor_catalog_entry(catalog_command);
+  const agent::CommandModelEntry* entry = find_kelmor_catalog_entry(catalog_command);
   if (!entry || !catalog_command.starts_with(kKelmorCommandPrefix)) {
     return Unexpected(CliError::validation("unknown typed MCP command '" +
                                            std::string(catalog_command) + "'"));

@@ -39,14 +39,14 @@ std::vector<std::string_view> split_words(std::string_view text) {
   return words;
 }
 
-KelmorSkill skill_of(const KelmorCatalogEntry& entry) {
+KelmorSkill skill_of(const agent::CommandModelEntry& entry) {
   KelmorSkill skill;
   skill.command = display_command(entry.command);
   skill.catalog_command = std::string(entry.command);
   skill.name = kelmor_tool_name_form(skill.command);
   skill.domain = std::string(kelmor_skill_domain(entry.command));
   skill.description = std::string(entry.description);
-  skill.risk_level = std::string(entry.risk_level);
+  skill.risk_level = std::string(agent::risk_level_name(entry.risk_level));
   for (std::string_view example : entry.examples) {
     skill.examples.push_back(rewrite_kelmor_example(example));
   }
@@ -66,7 +66,7 @@ std::string kelmor_tool_name_form(std::string_view text) {
 }
 
 std::string_view kelmor_skill_domain(std::string_view command_path) {
-  const KelmorCatalogEntry* entry = find_kelmor_catalog_entry(command_path);
+  const agent::CommandModelEntry* entry = find_kelmor_catalog_entry(command_path);
   if (entry && entry->layer == kKelmorHighLevelLayer) return "kelmor-transfer";
   std::vector<std::string_view> words = split_words(command_path);
   std::string_view word = words.size() >= 2 ? words[1] : command_path;
@@ -76,7 +76,7 @@ std::string_view kelmor_skill_domain(std::string_view command_path) {
 
 std::vector<std::string> kelmor_skill_domains() {
   std::vector<std::string> domains;
-  for (const KelmorCatalogEntry& entry : kelmor_command_catalog()) {
+  for (const agent::CommandModelEntry& entry : kelmor_command_catalog()) {
     domains.emplace_back(kelmor_skill_domain(entry.command));
   }
   std::sort(domains.begin(), domains.end());
@@ -86,7 +86,7 @@ std::vector<std::string> kelmor_skill_domains() {
 
 std::vector<KelmorSkill> kelmor_skill_registry() {
   std::vector<KelmorSkill> skills;
-  for (const KelmorCatalogEntry& entry : kelmor_command_catalog()) skills.push_back(skill_of(entry));
+  for (const agent::CommandModelEntry& entry : kelmor_command_catalog()) skills.push_back(skill_of(entry));
   return skills;
 }
 

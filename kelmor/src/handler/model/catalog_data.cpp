@@ -235,7 +235,7 @@ constexpr std::string_view kCpApiActions[] = {
     "complete_multipart_upload",
     "abort_multipart_upload",
 };
-constexpr KelmorCatalogParameter kCpParameters[] = {
+constexpr agent::CommandModelParameter kCpParameters[] = {
     {"by-name", kRow1, false},
     {"source", kRow2, true},
     {"destination", kRow3, true},
@@ -275,7 +275,7 @@ constexpr std::string_view kMvApiActions[] = {
     "copy_file",
     "delete_file",
 };
-constexpr KelmorCatalogParameter kMvParameters[] = {
+constexpr agent::CommandModelParameter kMvParameters[] = {
     {"by-name", kRow1, false},
     {"source", kRow2, true},
     {"destination", kRow3, true},
@@ -312,7 +312,7 @@ constexpr std::string_view kSyncApiActions[] = {
     "get_file",
     "delete_file",
 };
-constexpr KelmorCatalogParameter kSyncParameters[] = {
+constexpr agent::CommandModelParameter kSyncParameters[] = {
     {"by-name", kRow1, false},
     {"source", kRow2, true},
     {"destination", kRow3, true},
@@ -349,7 +349,7 @@ constexpr std::string_view kCrtApiActions[] = {
     "create_instance",
     "create_space",
 };
-constexpr KelmorCatalogParameter kCrtParameters[] = {
+constexpr agent::CommandModelParameter kCrtParameters[] = {
     {"by-name", kRow1, false},
     {"path", kRow36, false},
     {"instance", kRow37, false},
@@ -372,7 +372,7 @@ constexpr std::string_view kDelApiActions[] = {
     "delete_instance",
     "delete_space",
 };
-constexpr KelmorCatalogParameter kDelParameters[] = {
+constexpr agent::CommandModelParameter kDelParameters[] = {
     {"by-name", kRow1, false},
     {"path", kRow45, false},
     {"instance", kRow46, false},
@@ -391,7 +391,7 @@ constexpr std::string_view kRmApiActions[] = {
     "delete_folder",
     "abort_multipart_upload",
 };
-constexpr KelmorCatalogParameter kRmParameters[] = {
+constexpr agent::CommandModelParameter kRmParameters[] = {
     {"by-name", kRow1, false},
     {"path", kRow49, false},
     {"instance", kRow50, false},
@@ -431,7 +431,7 @@ constexpr std::string_view kLsApiActions[] = {
     "list_my_group_spaces",
     "list_files",
 };
-constexpr KelmorCatalogParameter kLsParameters[] = {
+constexpr agent::CommandModelParameter kLsParameters[] = {
     {"by-name", kRow1, false},
     {"path", kRow63, false},
     {"instance", kRow64, false},
@@ -454,7 +454,7 @@ constexpr std::string_view kStatApiActions[] = {
     "get_space",
     "head_file",
 };
-constexpr KelmorCatalogParameter kStatParameters[] = {
+constexpr agent::CommandModelParameter kStatParameters[] = {
     {"by-name", kRow1, false},
     {"instance", kRow50, true},
     {"space", kRow51, true},
@@ -470,7 +470,7 @@ constexpr std::string_view kDuApiActions[] = {
     "get_space",
     "list_files",
 };
-constexpr KelmorCatalogParameter kDuParameters[] = {
+constexpr agent::CommandModelParameter kDuParameters[] = {
     {"by-name", kRow1, false},
     {"path", kRow74, false},
     {"instance", kRow50, false},
@@ -497,7 +497,7 @@ constexpr std::string_view kFindApiActions[] = {
     "get_space",
     "list_files",
 };
-constexpr KelmorCatalogParameter kFindParameters[] = {
+constexpr agent::CommandModelParameter kFindParameters[] = {
     {"by-name", kRow1, false},
     {"path", kRow74, false},
     {"instance", kRow50, false},
@@ -521,7 +521,7 @@ constexpr std::string_view kCatApiActions[] = {
     "get_space",
     "get_file",
 };
-constexpr KelmorCatalogParameter kCatParameters[] = {
+constexpr agent::CommandModelParameter kCatParameters[] = {
     {"by-name", kRow1, false},
     {"instance", kRow50, true},
     {"space", kRow51, true},
@@ -541,7 +541,7 @@ constexpr std::string_view kPutApiActions[] = {
     "complete_multipart_upload",
     "abort_multipart_upload",
 };
-constexpr KelmorCatalogParameter kPutParameters[] = {
+constexpr agent::CommandModelParameter kPutParameters[] = {
     {"by-name", kRow1, false},
     {"path", kRow90, true},
     {"content-type", kRow91, false},
@@ -559,7 +559,7 @@ constexpr std::string_view kMkdirApiActions[] = {
     "get_space",
     "create_folder",
 };
-constexpr KelmorCatalogParameter kMkdirParameters[] = {
+constexpr agent::CommandModelParameter kMkdirParameters[] = {
     {"by-name", kRow1, false},
     {"instance", kRow50, true},
     {"space", kRow51, true},
@@ -578,7 +578,7 @@ constexpr std::string_view kCapabilitiesExamples[] = {
 constexpr std::string_view kApiApiActions[] = {
     "raw_passthrough_plan",
 };
-constexpr KelmorCatalogParameter kApiParameters[] = {
+constexpr agent::CommandModelParameter kApiParameters[] = {
     {"group", kRow95, true},
     {"action", kRow96, true},
     {"request", kRow97, false},
@@ -593,8 +593,8 @@ constexpr std::string_view kConfigExamples[] = {
     "jov-kelmor-cli config show",
 };
 
-constexpr KelmorCatalogParameter kCompletionParameters[] = {
-    {"shell", kRow99, true},
+constexpr agent::CommandModelParameter kCompletionParameters[] = {
+    {"shell", kRow99, true, agent::ParameterLocation::Path},
 };
 constexpr std::string_view kCompletionExamples[] = {
     "jov-kelmor-cli completion bash",
@@ -605,7 +605,7 @@ constexpr std::string_view kServeApiActions[] = {
     "mcp_tools_list",
     "mcp_tools_call",
 };
-constexpr KelmorCatalogParameter kServeParameters[] = {
+constexpr agent::CommandModelParameter kServeParameters[] = {
     {"mcp", kRow100, false},
     {"transport", kRow101, false},
     {"port", kRow102, false},
@@ -626,7 +626,7 @@ constexpr std::string_view kDoctorExamples[] = {
     "jov-kelmor-cli doctor --check principles",
 };
 
-constexpr KelmorCatalogParameter kAuthParameters[] = {
+constexpr agent::CommandModelParameter kAuthParameters[] = {
     {"auth-mode", kRow103, false},
     {"action", kRow104, false},
     {"instance", kRow105, false},
@@ -644,15 +644,15 @@ constexpr std::string_view kAuthExamples[] = {
     "jov login",
 };
 
-constexpr std::array<KelmorCatalogEntry, 21> kCatalog = {{
+constexpr std::array<agent::CommandModelEntry, 21> kCatalog = {{
     {
         .command = "jov-kelmor cp",
-        .domain = "cp",
+        .name = "cp",
         .group = "High-Level",
         .layer = "high_level",
         .description =
             "Copy local files, Kelmor files, or folders",
-        .risk_level = "medium",
+        .risk_level = agent::RiskLevel::Medium,
         .api_actions = kCpApiActions,
         .parameters = kCpParameters,
         .examples = kCpExamples,
@@ -662,12 +662,12 @@ constexpr std::array<KelmorCatalogEntry, 21> kCatalog = {{
     },
     {
         .command = "jov-kelmor mv",
-        .domain = "mv",
+        .name = "mv",
         .group = "High-Level",
         .layer = "high_level",
         .description =
             "Move files or folders by same-space rename or copy plus source delete",
-        .risk_level = "critical",
+        .risk_level = agent::RiskLevel::Critical,
         .api_actions = kMvApiActions,
         .parameters = kMvParameters,
         .examples = kMvExamples,
@@ -677,12 +677,12 @@ constexpr std::array<KelmorCatalogEntry, 21> kCatalog = {{
     },
     {
         .command = "jov-kelmor sync",
-        .domain = "sync",
+        .name = "sync",
         .group = "High-Level",
         .layer = "high_level",
         .description =
             "Synchronize source and destination incrementally",
-        .risk_level = "critical",
+        .risk_level = agent::RiskLevel::Critical,
         .api_actions = kSyncApiActions,
         .parameters = kSyncParameters,
         .examples = kSyncExamples,
@@ -692,12 +692,12 @@ constexpr std::array<KelmorCatalogEntry, 21> kCatalog = {{
     },
     {
         .command = "jov-kelmor crt",
-        .domain = "crt",
+        .name = "crt",
         .group = "High-Level",
         .layer = "high_level",
         .description =
             "Create an instance or space",
-        .risk_level = "medium",
+        .risk_level = agent::RiskLevel::Medium,
         .api_actions = kCrtApiActions,
         .parameters = kCrtParameters,
         .examples = kCrtExamples,
@@ -707,12 +707,12 @@ constexpr std::array<KelmorCatalogEntry, 21> kCatalog = {{
     },
     {
         .command = "jov-kelmor del",
-        .domain = "del",
+        .name = "del",
         .group = "High-Level",
         .layer = "high_level",
         .description =
             "Delete an instance or space",
-        .risk_level = "critical",
+        .risk_level = agent::RiskLevel::Critical,
         .api_actions = kDelApiActions,
         .parameters = kDelParameters,
         .examples = kDelExamples,
@@ -722,12 +722,12 @@ constexpr std::array<KelmorCatalogEntry, 21> kCatalog = {{
     },
     {
         .command = "jov-kelmor rm",
-        .domain = "rm",
+        .name = "rm",
         .group = "High-Level",
         .layer = "high_level",
         .description =
             "Delete a file, folder, or recursively clear a space",
-        .risk_level = "critical",
+        .risk_level = agent::RiskLevel::Critical,
         .api_actions = kRmApiActions,
         .parameters = kRmParameters,
         .examples = kRmExamples,
@@ -737,12 +737,12 @@ constexpr std::array<KelmorCatalogEntry, 21> kCatalog = {{
     },
     {
         .command = "jov-kelmor ls",
-        .domain = "ls",
+        .name = "ls",
         .group = "High-Level",
         .layer = "high_level",
         .description =
             "List instances, spaces, or files by target depth",
-        .risk_level = "low",
+        .risk_level = agent::RiskLevel::Low,
         .api_actions = kLsApiActions,
         .parameters = kLsParameters,
         .examples = kLsExamples,
@@ -751,12 +751,12 @@ constexpr std::array<KelmorCatalogEntry, 21> kCatalog = {{
     },
     {
         .command = "jov-kelmor stat",
-        .domain = "stat",
+        .name = "stat",
         .group = "High-Level",
         .layer = "high_level",
         .description =
             "Show instance, space, file, or folder metadata",
-        .risk_level = "low",
+        .risk_level = agent::RiskLevel::Low,
         .api_actions = kStatApiActions,
         .parameters = kStatParameters,
         .examples = kStatExamples,
@@ -765,12 +765,12 @@ constexpr std::array<KelmorCatalogEntry, 21> kCatalog = {{
     },
     {
         .command = "jov-kelmor du",
-        .domain = "du",
+        .name = "du",
         .group = "High-Level",
         .layer = "high_level",
         .description =
             "Calculate file size statistics for a folder",
-        .risk_level = "low",
+        .risk_level = agent::RiskLevel::Low,
         .api_actions = kDuApiActions,
         .parameters = kDuParameters,
         .examples = kDuExamples,
@@ -779,12 +779,12 @@ constexpr std::array<KelmorCatalogEntry, 21> kCatalog = {{
     },
     {
         .command = "jov-kelmor find",
-        .domain = "find",
+        .name = "find",
         .group = "High-Level",
         .layer = "high_level",
         .description =
             "Find files by name, size, or mtime",
-        .risk_level = "low",
+        .risk_level = agent::RiskLevel::Low,
         .api_actions = kFindApiActions,
         .parameters = kFindParameters,
         .examples = kFindExamples,
@@ -793,12 +793,12 @@ constexpr std::array<KelmorCatalogEntry, 21> kCatalog = {{
     },
     {
         .command = "jov-kelmor cat",
-        .domain = "cat",
+        .name = "cat",
         .group = "High-Level",
         .layer = "high_level",
         .description =
             "Stream file content",
-        .risk_level = "low",
+        .risk_level = agent::RiskLevel::Low,
         .api_actions = kCatApiActions,
         .parameters = kCatParameters,
         .examples = kCatExamples,
@@ -807,12 +807,12 @@ constexpr std::array<KelmorCatalogEntry, 21> kCatalog = {{
     },
     {
         .command = "jov-kelmor put",
-        .domain = "put",
+        .name = "put",
         .group = "High-Level",
         .layer = "high_level",
         .description =
             "Upload stdin to a file",
-        .risk_level = "medium",
+        .risk_level = agent::RiskLevel::Medium,
         .api_actions = kPutApiActions,
         .parameters = kPutParameters,
         .examples = kPutExamples,
@@ -822,12 +822,12 @@ constexpr std::array<KelmorCatalogEntry, 21> kCatalog = {{
     },
     {
         .command = "jov-kelmor mkdir",
-        .domain = "mkdir",
+        .name = "mkdir",
         .group = "High-Level",
         .layer = "high_level",
         .description =
             "Create a folder",
-        .risk_level = "medium",
+        .risk_level = agent::RiskLevel::Medium,
         .api_actions = kMkdirApiActions,
         .parameters = kMkdirParameters,
         .examples = kMkdirExamples,
@@ -837,12 +837,12 @@ constexpr std::array<KelmorCatalogEntry, 21> kCatalog = {{
     },
     {
         .command = "jov-kelmor capabilities",
-        .domain = "capabilities",
+        .name = "capabilities",
         .group = "Capabilities / Utilities",
         .layer = "utility",
         .description =
             "Discover CLI capabilities",
-        .risk_level = "low",
+        .risk_level = agent::RiskLevel::Low,
         .api_actions = {},
         .parameters = {},
         .examples = kCapabilitiesExamples,
@@ -851,12 +851,12 @@ constexpr std::array<KelmorCatalogEntry, 21> kCatalog = {{
     },
     {
         .command = "jov-kelmor api",
-        .domain = "api",
+        .name = "api",
         .group = "Capabilities / Utilities",
         .layer = "utility",
         .description =
             "Inspect API metadata; execution is unimplemented",
-        .risk_level = "medium",
+        .risk_level = agent::RiskLevel::Medium,
         .api_actions = kApiApiActions,
         .parameters = kApiParameters,
         .examples = kApiExamples,
@@ -866,12 +866,12 @@ constexpr std::array<KelmorCatalogEntry, 21> kCatalog = {{
     },
     {
         .command = "jov-kelmor config",
-        .domain = "config",
+        .name = "config",
         .group = "Capabilities / Utilities",
         .layer = "utility",
         .description =
             "Manage Kelmor CLI configuration",
-        .risk_level = "medium",
+        .risk_level = agent::RiskLevel::Medium,
         .api_actions = {},
         .parameters = {},
         .examples = kConfigExamples,
@@ -881,12 +881,12 @@ constexpr std::array<KelmorCatalogEntry, 21> kCatalog = {{
     },
     {
         .command = "jov-kelmor completion",
-        .domain = "completion",
+        .name = "completion",
         .group = "Capabilities / Utilities",
         .layer = "utility",
         .description =
             "Generate shell completion scripts and installation snippets for jov-kelmor-cli / jov-kelmor",
-        .risk_level = "low",
+        .risk_level = agent::RiskLevel::Low,
         .api_actions = {},
         .parameters = kCompletionParameters,
         .examples = kCompletionExamples,
@@ -895,12 +895,12 @@ constexpr std::array<KelmorCatalogEntry, 21> kCatalog = {{
     },
     {
         .command = "jov-kelmor serve",
-        .domain = "serve",
+        .name = "serve",
         .group = "Capabilities / Utilities",
         .layer = "utility",
         .description =
             "Start registry-backed MCP server over stdio or local HTTP/SSE",
-        .risk_level = "low",
+        .risk_level = agent::RiskLevel::Low,
         .api_actions = kServeApiActions,
         .parameters = kServeParameters,
         .examples = kServeExamples,
@@ -909,12 +909,12 @@ constexpr std::array<KelmorCatalogEntry, 21> kCatalog = {{
     },
     {
         .command = "jov-kelmor skill",
-        .domain = "skill",
+        .name = "skill",
         .group = "Capabilities / Utilities",
         .layer = "utility",
         .description =
             "List Kelmor skill metadata or export Markdown SKILL.md files for external Agents and adapters",
-        .risk_level = "medium",
+        .risk_level = agent::RiskLevel::Medium,
         .api_actions = {},
         .parameters = {},
         .examples = kSkillExamples,
@@ -924,12 +924,12 @@ constexpr std::array<KelmorCatalogEntry, 21> kCatalog = {{
     },
     {
         .command = "jov-kelmor doctor",
-        .domain = "doctor",
+        .name = "doctor",
         .group = "Capabilities / Utilities",
         .layer = "utility",
         .description =
             "Environment diagnostics",
-        .risk_level = "low",
+        .risk_level = agent::RiskLevel::Low,
         .api_actions = {},
         .parameters = {},
         .examples = kDoctorExamples,
@@ -938,12 +938,12 @@ constexpr std::array<KelmorCatalogEntry, 21> kCatalog = {{
     },
     {
         .command = "jov-kelmor auth",
-        .domain = "auth",
+        .name = "auth",
         .group = "Capabilities / Utilities",
         .layer = "utility",
         .description =
             "Inspect authentication status or manage OAuth. Unified uses the same-name external profile, ignores local AK/SK and OAuth credentials, and delegates login/logout to `jov login` / `jov logout`",
-        .risk_level = "low",
+        .risk_level = agent::RiskLevel::Low,
         .api_actions = {},
         .parameters = kAuthParameters,
         .examples = kAuthExamples,
@@ -955,6 +955,6 @@ constexpr std::array<KelmorCatalogEntry, 21> kCatalog = {{
 
 }  // namespace
 
-std::span<const KelmorCatalogEntry> kelmor_command_catalog() { return kCatalog; }
+std::span<const agent::CommandModelEntry> kelmor_command_catalog() { return kCatalog; }
 
 }  // namespace zib::kelmor::handler

@@ -35,14 +35,12 @@ agent::CommandParameter command_parameter_value(std::string_view command, std::s
   return parameter;
 }
 
-std::vector<agent::CommandParameter> kelmor_command_parameters(std::string_view command,
-                                                               std::span<const KelmorCatalogParameter> rows) {
+std::vector<agent::CommandParameter> kelmor_command_parameters(
+    std::string_view command, std::span<const agent::CommandModelParameter> rows) {
   std::vector<agent::CommandParameter> parameters;
   parameters.reserve(rows.size());
-  for (const KelmorCatalogParameter& row : rows) {
-    const auto location =
-        row.name == "shell" ? agent::ParameterLocation::Path : agent::ParameterLocation::Flag;
-    parameters.push_back(command_parameter_value(command, row.name, row.description, row.required, location));
+  for (const agent::CommandModelParameter& row : rows) {
+    parameters.push_back(command_parameter_value(command, row.name, row.description, row.required, row.location));
   }
   return parameters;
 }

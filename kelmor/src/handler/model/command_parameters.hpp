@@ -30,9 +30,9 @@ agent::CommandParameter command_parameter_value(std::string_view command, std::s
                                                 std::string_view description, bool required,
                                                 agent::ParameterLocation location);
 
-// One describe parameter per catalog row of `command`, in row order;
-// "shell" is a path parameter, every other name a flag.
-std::vector<agent::CommandParameter> kelmor_command_parameters(std::string_view command,
-                                                               std::span<const KelmorCatalogParameter> rows);
+// One describe parameter per catalog row of `command`, in row order, at the
+// row's place.
+std::vector<agent::CommandParameter> kelmor_command_parameters(
+    std::string_view command, std::span<const agent::CommandModelParameter> rows);
 
 }  // namespace zib::kelmor::handler

@@ -11,10 +11,10 @@
 
 namespace zib::kelmor::handler {
 
-nlohmann::json kelmor_mcp_input_schema(const KelmorCatalogEntry& entry) {
+nlohmann::json kelmor_mcp_input_schema(const agent::CommandModelEntry& entry) {
   nlohmann::json properties = nlohmann::json::object();
   nlohmann::json required = nlohmann::json::array();
-  for (const KelmorCatalogParameter& row : entry.parameters) {
+  for (const agent::CommandModelParameter& row : entry.parameters) {
     properties[std::string(row.name)] =
         mcp::tool_schema_property(kelmor_parameter_schema_type(entry.command, row.name), row.description);
     if (row.required) required.push_back(row.name);

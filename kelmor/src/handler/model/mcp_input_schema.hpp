@@ -14,6 +14,6 @@ namespace zib::kelmor::handler {
 // endpoint, verbose, quiet), which win over a parameter of the same name,
 // and "confirm" for the commands that take --force;
 // "required" lists the required parameters in row order.
-nlohmann::json kelmor_mcp_input_schema(const KelmorCatalogEntry& entry);
+nlohmann::json kelmor_mcp_input_schema(const agent::CommandModelEntry& entry);
 
 }  // namespace zib::kelmor::handler

@@ -83,19 +83,12 @@ nlohmann::json config_subcommand_record(std::string_view path, std::string_view 
   };
 }
 
-agent::RiskLevel risk_level_of(std::string_view text) {
-  if (text == "low") return agent::RiskLevel::Low;
-  if (text == "medium") return agent::RiskLevel::Medium;
-  if (text == "high") return agent::RiskLevel::High;
-  return agent::RiskLevel::Critical;
-}
-
 agent::CommandParameter language_flag(std::string_view path, std::string_view description) {
   return command_parameter_value(path, "language", description, false, agent::ParameterLocation::Flag);
 }
 
 std::vector<agent::CommandParameter> parameters_of(std::string_view path,
-                                                   const KelmorCatalogEntry& entry) {
+                                                   const agent::CommandModelEntry& entry) {
   if (path == kSkillExportPath) {
     return {
         command_parameter_value(path, "name", "Optional skill name, command path, or business domain filter",
@@ -215,7 +208,7 @@ std::vector<std::string> texts_of(std::span<const std::string_view> texts) {
   return {texts.begin(), texts.end()};
 }
 
-nlohmann::json full_record(std::string_view path, const KelmorCatalogEntry& entry) {
+nlohmann::json full_record(std::string_view path, const agent::CommandModelEntry& entry) {
   const std::string_view* own_description = find_second(kOwnDescriptions, path);
   const std::vector<std::string> api_actions = texts_of(entry.api_actions);
 
@@ -223,7 +216,7 @@ nlohmann::json full_record(std::string_view path, const KelmorCatalogEntry& entr
   description.command = std::string(path);
   description.layer = agent::CommandLayer::Meta;
   description.description = std::string(own_description ? *own_description : entry.description);
-  description.risk_level = risk_level_of(entry.risk_level);
+  description.risk_level = entry.risk_level;
   description.supports_dry_run = entry.supports_dry_run;
   description.supports_pipe = false;
   description.parameters = parameters_of(path, entry);
@@ -248,7 +241,7 @@ std::optional<nlohmann::json> describe_kelmor_utility_command(std::string_view p
   if (const std::string_view* description = find_second(kConfigSubcommands, path)) {
     return config_subcommand_record(path, *description);
   }
-  const KelmorCatalogEntry* entry = find_kelmor_catalog_entry(catalog_path_of(path));
+  const agent::CommandModelEntry* entry = find_kelmor_catalog_entry(catalog_path_of(path));
   if (entry == nullptr) return std::nullopt;
   return full_record(path, *entry);
 }

@@ -18,7 +18,7 @@ cli::CapabilitiesArgs args_of(std::string view, std::optional<std::string> group
 
 std::vector<std::string> commands_of(const cli::CapabilitiesArgs& args) {
   std::vector<std::string> out;
-  for (const KelmorCatalogEntry* entry : select_capability_entries(args)) out.emplace_back(entry->command);
+  for (const agent::CommandModelEntry* entry : select_capability_entries(args)) out.emplace_back(entry->command);
   return out;
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "kelmor/src/handler/model/catalog.hpp"
 #include "kelmor/src/handler/model/example_prefix.hpp"
 #include "platform/env/environment.hpp"
 
@@ -35,9 +36,9 @@ TEST(KelmorCapabilityRow, CompactRowHoldsTheScalarFieldsAndApiActions) {
 
 TEST(KelmorCapabilityRow, DetailIsTheSerializedEntryWithRewrittenExamples) {
   auto guard = EnvGuard::set(kKelmorExamplePrefixVariable, "kl");
-  const KelmorCatalogEntry& put = *find_kelmor_catalog_entry("jov-kelmor put");
+  const agent::CommandModelEntry& put = *find_kelmor_catalog_entry("jov-kelmor put");
   const json detail = kelmor_capability_detail(put);
-  json expected = serialize_kelmor_catalog_entry(put);
+  json expected = agent::catalog_full_row(put, {.name_member = "domain"});
   expected["examples"] = json::array(
       {"kl cat kelmor://inst/space/docs/a.txt | gzip | kl put kelmor://inst/space/docs/a.txt.gz"});
   EXPECT_EQ(detail, expected);
@@ -46,13 +47,14 @@ TEST(KelmorCapabilityRow, DetailIsTheSerializedEntryWithRewrittenExamples) {
 
 TEST(KelmorCapabilityRow, EveryEntryKeepsItsExamplesInOrderUnderTheDefaultPrefix) {
   auto guard = EnvGuard::unset(kKelmorExamplePrefixVariable);
-  for (const KelmorCatalogEntry& entry : kelmor_command_catalog()) {
-    EXPECT_EQ(kelmor_capability_detail(entry), serialize_kelmor_catalog_entry(entry)) << entry.command;
+  for (const agent::CommandModelEntry& entry : kelmor_command_catalog()) {
+    EXPECT_EQ(kelmor_capability_detail(entry), agent::catalog_full_row(entry, {.name_member = "domain"}))
+        << entry.command;
   }
 }
 
 TEST(KelmorCapabilityRow, DetailOfAnEntryWithoutListsHasEmptyArrays) {
-  const KelmorCatalogEntry bare{.command = "jov-kelmor bare", .domain = "bare"};
+  const agent::CommandModelEntry bare{.command = "jov-kelmor bare", .name = "bare"};
   const json detail = kelmor_capability_detail(bare);
   EXPECT_EQ(detail["examples"], json::array());
   EXPECT_EQ(detail["parameters"], json::array());

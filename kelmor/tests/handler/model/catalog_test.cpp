@@ -1,5 +1,7 @@
 #include "kelmor/src/handler/model/catalog.hpp"
 
+#include "agent/command_model_rows.hpp"
+
 #include <set>
 #include <string>
 #include <vector>
@@ -56,9 +58,14 @@ const std::vector<ExpectedEntry>& expected_entries() {
   return entries;
 }
 
-std::vector<std::string_view> required_names(const KelmorCatalogEntry& entry) {
+// The drive's full catalog row with the examples as the table stores them.
+json stored_row(const agent::CommandModelEntry& entry) {
+  return agent::catalog_full_row(entry, {.name_member = "domain"});
+}
+
+std::vector<std::string_view> required_names(const agent::CommandModelEntry& entry) {
   std::vector<std::string_view> names;
-  for (const KelmorCatalogParameter& row : entry.parameters) {
+  for (const agent::CommandModelParameter& row : entry.parameters) {
     if (row.required) names.push_back(row.name);
   }
   return names;
@@ -69,12 +76,12 @@ TEST(KelmorCatalog, HoldsTheTwentyOneCommandsInOrderWithTheirMetadata) {
   const auto& expected = expected_entries();
   ASSERT_EQ(catalog.size(), 21u);
   for (std::size_t i = 0; i < catalog.size(); ++i) {
-    const KelmorCatalogEntry& entry = catalog[i];
+    const agent::CommandModelEntry& entry = catalog[i];
     SCOPED_TRACE(std::string(expected[i].domain));
-    EXPECT_EQ(entry.domain, expected[i].domain);
+    EXPECT_EQ(entry.name, expected[i].domain);
     EXPECT_EQ(entry.command, "jov-kelmor " + std::string(expected[i].domain));
     EXPECT_EQ(entry.description, expected[i].description);
-    EXPECT_EQ(entry.risk_level, expected[i].risk_level);
+    EXPECT_EQ(agent::risk_level_name(entry.risk_level), expected[i].risk_level);
     EXPECT_EQ(entry.parameters.size(), expected[i].parameter_count);
     EXPECT_EQ(required_names(entry), expected[i].required);
     const bool high_level = i < 13;
@@ -86,9 +93,9 @@ TEST(KelmorCatalog, HoldsTheTwentyOneCommandsInOrderWithTheirMetadata) {
 
 TEST(KelmorCatalog, ParameterNamesAreUniqueWithinAnEntryAndRowsAreComplete) {
   std::size_t total_rows = 0;
-  for (const KelmorCatalogEntry& entry : kelmor_command_catalog()) {
+  for (const agent::CommandModelEntry& entry : kelmor_command_catalog()) {
     std::set<std::string_view> names;
-    for (const KelmorCatalogParameter& row : entry.parameters) {
+    for (const agent::CommandModelParameter& row : entry.parameters) {
       EXPECT_TRUE(names.insert(row.name).second) << entry.command << " repeats " << row.name;
       EXPECT_FALSE(row.name.empty());
       EXPECT_FALSE(row.name.starts_with("-")) << row.name;
@@ -103,11 +110,11 @@ TEST(KelmorCatalog, SafetyFlagsFollowTheCommands) {
   std::vector<std::string_view> destructive;
   std::vector<std::string_view> forceable;
   std::vector<std::string_view> without_dry_run;
-  for (const KelmorCatalogEntry& entry : kelmor_command_catalog()) {
-    if (kelmor_entry_destructive(entry)) destructive.push_back(entry.domain);
-    if (entry.supports_force) forceable.push_back(entry.domain);
-    if (!entry.supports_dry_run) without_dry_run.push_back(entry.domain);
-    EXPECT_NE(entry.risk_level, "high") << entry.command;
+  for (const agent::CommandModelEntry& entry : kelmor_command_catalog()) {
+    if (agent::is_destructive_entry(entry)) destructive.push_back(entry.name);
+    if (entry.supports_force) forceable.push_back(entry.name);
+    if (!entry.supports_dry_run) without_dry_run.push_back(entry.name);
+    EXPECT_NE(entry.risk_level, agent::RiskLevel::High) << entry.command;
   }
   EXPECT_EQ(destructive, (std::vector<std::string_view>{"mv", "sync", "del", "rm"}));
   EXPECT_EQ(forceable, (std::vector<std::string_view>{"cp", "mv", "sync", "del", "rm"}));
@@ -115,9 +122,9 @@ TEST(KelmorCatalog, SafetyFlagsFollowTheCommands) {
 }
 
 TEST(KelmorCatalog, ExamplesUseTheLongProgramNameExceptTheLastAuthExample) {
-  for (const KelmorCatalogEntry& entry : kelmor_command_catalog()) {
+  for (const agent::CommandModelEntry& entry : kelmor_command_catalog()) {
     for (std::size_t i = 0; i < entry.examples.size(); ++i) {
-      const bool last_auth = entry.domain == "auth" && i + 1 == entry.examples.size();
+      const bool last_auth = entry.name == "auth" && i + 1 == entry.examples.size();
       if (last_auth) {
         EXPECT_EQ(entry.examples[i], "jov login");
       } else {
@@ -125,22 +132,22 @@ TEST(KelmorCatalog, ExamplesUseTheLongProgramNameExceptTheLastAuthExample) {
       }
     }
   }
-  const KelmorCatalogEntry* api = find_kelmor_catalog_entry("jov-kelmor api");
+  const agent::CommandModelEntry* api = find_kelmor_catalog_entry("jov-kelmor api");
   ASSERT_NE(api, nullptr);
   EXPECT_EQ(api->examples[1],
             R"(jov-kelmor-cli api instance create --dry-run --request '{"name":"demo"}')");
-  const KelmorCatalogEntry* auth = find_kelmor_catalog_entry("jov-kelmor auth");
+  const agent::CommandModelEntry* auth = find_kelmor_catalog_entry("jov-kelmor auth");
   ASSERT_NE(auth, nullptr);
   EXPECT_TRUE(auth->examples[1].starts_with(
       "jov-kelmor-cli --auth-mode oauth auth login --instance inst-1 --auth-endpoint https://"));
 }
 
 TEST(KelmorCatalogLookup, MatchesTheWholePathExactly) {
-  const KelmorCatalogEntry* cp = find_kelmor_catalog_entry("jov-kelmor cp");
+  const agent::CommandModelEntry* cp = find_kelmor_catalog_entry("jov-kelmor cp");
   ASSERT_NE(cp, nullptr);
-  EXPECT_EQ(cp->domain, "cp");
-  EXPECT_EQ(find_kelmor_catalog_entry("jov-kelmor config")->domain, "config");
-  EXPECT_EQ(find_kelmor_catalog_entry("jov-kelmor skill")->domain, "skill");
+  EXPECT_EQ(cp->name, "cp");
+  EXPECT_EQ(find_kelmor_catalog_entry("jov-kelmor config")->name, "config");
+  EXPECT_EQ(find_kelmor_catalog_entry("jov-kelmor skill")->name, "skill");
 
   for (std::string_view miss :
        {"JOV-KELMOR CP", "jov-kelmor cp ", "jov-kelmor  cp", " jov-kelmor cp", "cp",
@@ -152,7 +159,7 @@ TEST(KelmorCatalogLookup, MatchesTheWholePathExactly) {
 }
 
 TEST(KelmorCatalogSerialization, WritesEveryFieldOfAnEntry) {
-  const json mkdir = serialize_kelmor_catalog_entry(*find_kelmor_catalog_entry("jov-kelmor mkdir"));
+  const json mkdir = stored_row(*find_kelmor_catalog_entry("jov-kelmor mkdir"));
   EXPECT_EQ(mkdir, json::parse(R"({
     "api_actions": ["get_instance", "get_space", "create_folder"],
     "command": "jov-kelmor mkdir",
@@ -181,16 +188,16 @@ TEST(KelmorCatalogSerialization, WritesEveryFieldOfAnEntry) {
 TEST(KelmorCatalogSerialization, EmptyListsStayEmptyArrays) {
   for (std::string_view path : {"jov-kelmor capabilities", "jov-kelmor config", "jov-kelmor skill",
                                 "jov-kelmor doctor"}) {
-    const json entry = serialize_kelmor_catalog_entry(*find_kelmor_catalog_entry(path));
+    const json entry = stored_row(*find_kelmor_catalog_entry(path));
     EXPECT_EQ(entry["parameters"], json::array()) << path;
   }
   for (std::string_view path : {"jov-kelmor capabilities", "jov-kelmor config",
                                 "jov-kelmor completion", "jov-kelmor skill", "jov-kelmor doctor",
                                 "jov-kelmor auth"}) {
-    const json entry = serialize_kelmor_catalog_entry(*find_kelmor_catalog_entry(path));
+    const json entry = stored_row(*find_kelmor_catalog_entry(path));
     EXPECT_EQ(entry["api_actions"], json::array()) << path;
   }
-  EXPECT_EQ(serialize_kelmor_catalog_parameters({}), json::array());
+  EXPECT_EQ(agent::catalog_parameter_rows({}), json::array());
 }
 
 }  // namespace

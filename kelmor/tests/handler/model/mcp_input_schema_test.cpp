@@ -87,9 +87,8 @@ TEST(KelmorMcpInputSchema, PropertiesAndRequiredFollowTheCatalog) {
 }
 
 TEST(KelmorMcpInputSchema, GlobalPropertiesWinOverAParameterOfTheSameName) {
-  static constexpr KelmorCatalogParameter kRows[] = {{"verbose", "Local meaning", true}};
-  const KelmorCatalogEntry entry{.command = "jov-kelmor clash", .domain = "clash",
-                                 .parameters = kRows};
+  static constexpr agent::CommandModelParameter kRows[] = {{"verbose", "Local meaning", true}};
+  const agent::CommandModelEntry entry{.command = "jov-kelmor clash", .name = "clash", .parameters = kRows};
   const json schema = kelmor_mcp_input_schema(entry);
   EXPECT_EQ(schema["properties"]["verbose"]["description"],
             "Include extra diagnostic output where supported");

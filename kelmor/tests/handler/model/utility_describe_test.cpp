@@ -200,13 +200,13 @@ TEST_F(KelmorUtilityDescribe, CatalogPathsUseTheEntryAndTypedParameters) {
 
 TEST_F(KelmorUtilityDescribe, EveryCatalogPathIsDescribedWithPrefixedExamples) {
   auto prefix = EnvGuard::set(kKelmorExamplePrefixVariable, "kl");
-  for (const KelmorCatalogEntry& entry : kelmor_command_catalog()) {
+  for (const agent::CommandModelEntry& entry : kelmor_command_catalog()) {
     const json record = describe(entry.command);
     EXPECT_EQ(record["command"], entry.command);
     EXPECT_EQ(record["layer"], "meta");
     EXPECT_EQ(record["supports_dry_run"], entry.supports_dry_run);
     // api and completion examples carry the arguments they cannot run without.
-    std::string complete(entry.domain);
+    std::string complete(entry.name);
     if (complete == "api") complete += " file list";
     if (complete == "completion") complete += " bash";
     // auth actions show the one that runs without an OAuth profile, and the

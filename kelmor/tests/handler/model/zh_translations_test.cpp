@@ -53,9 +53,9 @@ TEST(KelmorZhTable, LookupIsExact) {
 }
 
 TEST(KelmorZhTable, CoversEveryCatalogText) {
-  for (const KelmorCatalogEntry& entry : kelmor_command_catalog()) {
+  for (const agent::CommandModelEntry& entry : kelmor_command_catalog()) {
     EXPECT_TRUE(has_row(entry.description)) << entry.description;
-    for (const KelmorCatalogParameter& row : entry.parameters) {
+    for (const agent::CommandModelParameter& row : entry.parameters) {
       EXPECT_TRUE(has_row(row.description)) << row.description;
     }
   }
@@ -73,7 +73,7 @@ TEST(KelmorZhTable, CoversTheDescribeRecordsAndSchemaTexts) {
   std::vector<std::string> paths = {"jov-kelmor config init", "jov-kelmor config show",
                                     "jov-kelmor config set", "jov-kelmor skill list",
                                     "jov-kelmor skill export"};
-  for (const KelmorCatalogEntry& entry : kelmor_command_catalog()) paths.emplace_back(entry.command);
+  for (const agent::CommandModelEntry& entry : kelmor_command_catalog()) paths.emplace_back(entry.command);
   for (const std::string& path : paths) {
     SCOPED_TRACE(path);
     const json record = describe_kelmor_utility_command(path).value();

@@ -141,15 +141,15 @@ platform::Expected<agent::CapabilitiesOutput, CliError> zib_capabilities(const c
                         {"description", std::string(row.description)}});
     if (score) groups.push_back({row, *score});
   }
-  std::vector<Scored<const registry::CuratedCapability*>> curated;
-  for (const registry::CuratedCapability& row : registry::curated_capabilities()) {
+  std::vector<Scored<const agent::CommandModelEntry*>> curated;
+  for (const agent::CommandModelEntry& row : registry::curated_capabilities()) {
     if (group && *group != row.group) {
       auto owner = registry::find_command_group(row.group);
       if (!owner || owner->category != *group) continue;
     }
-    if (!layer_passes(registry::command_layer_name(row.layer))) continue;
+    if (!layer_passes(row.layer)) continue;
     Fields fields = {{"command", std::string(row.command)}, {"description", std::string(row.description)}};
-    for (std::string_view api : row.apis) fields.emplace_back("api", std::string(api));
+    for (std::string_view api : row.api_actions) fields.emplace_back("api", std::string(api));
     auto score = match(fields);
     if (score) curated.push_back({&row, *score});
   }
@@ -186,7 +186,7 @@ platform::Expected<agent::CapabilitiesOutput, CliError> zib_capabilities(const c
   out.tool = "jov-zib";
   out.version = std::string(platform::product_version());
   out.service_name = "zib";
-  std::vector<const registry::CuratedCapability*> selected_curated;
+  std::vector<const agent::CommandModelEntry*> selected_curated;
   for (const auto& row : curated) selected_curated.push_back(row.item);
   std::vector<registry::CommandTreeEntry> selected_entries;
   for (const auto& row : entries) selected_entries.push_back(row.item);

@@ -68,8 +68,8 @@ SkillDefinition skill_definition_for_row(const agent::CapabilityRow& row) {
 }
 
 std::vector<SkillDefinition> command_catalog() {
-  std::vector<const registry::CuratedCapability*> curated;
-  for (const registry::CuratedCapability& row : registry::curated_capabilities()) {
+  std::vector<const agent::CommandModelEntry*> curated;
+  for (const agent::CommandModelEntry& row : registry::curated_capabilities()) {
     curated.push_back(&row);
   }
   std::vector<registry::CommandTreeEntry> leaves;

@@ -237,7 +237,7 @@ DoctorCheck zib_doctor_principles_check() {
   // Every leaf's row, curated or inferred, follows the one destructive rule.
   std::vector<std::string> force_violations = agent::force_rule_violations(leaf_rows);
   std::vector<std::string> unresolved;
-  for (const registry::CuratedCapability& row : registry::curated_capabilities()) {
+  for (const agent::CommandModelEntry& row : registry::curated_capabilities()) {
     if (!registry::capability_row_for_command(row.command, false)) unresolved.emplace_back(row.command);
   }
   const bool alias_ok = storageclass_alias_ok();

@@ -97,9 +97,9 @@ RawApiResult<json> raw_api_plan(const cli::ApiArgs& args, RawRequestSource sourc
     }
     return json{{"mode", mode ? mode : "capability_metadata"},
                 {"command", curated->command},
-                {"layer", registry::command_layer_name(curated->layer)},
+                {"layer", curated->layer},
                 {"capability_row", agent::to_json(*row)},
-                {"capability", registry::to_json(*curated)},
+                {"capability", registry::curated_row_json(*curated)},
                 {"request", request}};
   }
   if (auto entry = registry::find_command_tree_entry(path)) {

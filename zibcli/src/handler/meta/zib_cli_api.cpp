@@ -40,7 +40,7 @@ json api_description(const agent::GlobalArgs& args, const jovzib::cli::ApiArgs& 
           ? "受保护的 ZIB 工具 API 元数据：" + named + "；zib-cli 仅执行高层工作流"
           : "Guarded ZIB utility API metadata for " + named +
                 "; zib-cli executes high-level workflows only";
-  const ZibCliCatalogEntry* entry = find_zib_cli_catalog_entry("zib api");
+  const agent::CommandModelEntry* entry = find_zib_cli_catalog_entry("zib api");
   json capability = entry != nullptr
                         ? zib_cli_catalog_compact_row(*entry)
                         : json{{"command", "zib api"}, {"mode", "guarded_utility"}};

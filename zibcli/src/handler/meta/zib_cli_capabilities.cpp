@@ -18,7 +18,7 @@ constexpr std::string_view kCapabilitiesPath = "zib capabilities";
 
 // The search keeps an entry whose command, description or name holds it,
 // ASCII case folded.
-bool found_by_search(const ZibCliCatalogEntry& entry, const std::string& search) {
+bool found_by_search(const agent::CommandModelEntry& entry, const std::string& search) {
   const meta_kit::SearchFields fields = {{"command", std::string(entry.command)},
                                          {"description", std::string(entry.description)},
                                          {"name", std::string(entry.name)}};
@@ -27,7 +27,7 @@ bool found_by_search(const ZibCliCatalogEntry& entry, const std::string& search)
       .has_value();
 }
 
-bool selected(const ZibCliCatalogEntry& entry, const jovzib::cli::CapabilitiesArgs& args) {
+bool selected(const agent::CommandModelEntry& entry, const jovzib::cli::CapabilitiesArgs& args) {
   if (args.group && *args.group != entry.group && *args.group != entry.name) return false;
   if (args.layer && *args.layer != entry.layer) return false;
   return !args.search || found_by_search(entry, *args.search);
@@ -37,23 +37,23 @@ json fixed_keys(std::string_view view) {
   return {{"tool", "zib"}, {"version", platform::product_version()}, {"service_name", "wob_zib"}, {"view", view}};
 }
 
-json rows(const std::vector<const ZibCliCatalogEntry*>& entries,
-          json (*row)(const ZibCliCatalogEntry&)) {
+json rows(const std::vector<const agent::CommandModelEntry*>& entries,
+          json (*row)(const agent::CommandModelEntry&)) {
   json out = json::array();
-  for (const ZibCliCatalogEntry* entry : entries) out.push_back(row(*entry));
+  for (const agent::CommandModelEntry* entry : entries) out.push_back(row(*entry));
   return out;
 }
 
 json group_row(std::string_view group, std::string_view command, std::string_view description,
-               const std::vector<const ZibCliCatalogEntry*>& entries) {
+               const std::vector<const agent::CommandModelEntry*>& entries) {
   const auto count = std::count_if(entries.begin(), entries.end(),
-                                   [&](const ZibCliCatalogEntry* entry) { return entry->group == group; });
+                                   [&](const agent::CommandModelEntry* entry) { return entry->group == group; });
   return {{"name", group},         {"group", group},       {"layer", group},
           {"command", command},    {"description", description},
           {"implemented", true},   {"command_count", count}};
 }
 
-json groups_view(const std::vector<const ZibCliCatalogEntry*>& entries) {
+json groups_view(const std::vector<const agent::CommandModelEntry*>& entries) {
   json view = fixed_keys("groups");
   view["uri_format"] = "zib://bucket/key";
   view["implemented_layers"] = json::array({"high_level", "utilities"});
@@ -71,24 +71,24 @@ json groups_view(const std::vector<const ZibCliCatalogEntry*>& entries) {
   return view;
 }
 
-json text_view(const std::vector<const ZibCliCatalogEntry*>& entries) {
+json text_view(const std::vector<const agent::CommandModelEntry*>& entries) {
   json view = fixed_keys("text");
   json lines = json::array();
-  for (const ZibCliCatalogEntry* entry : entries) {
+  for (const agent::CommandModelEntry* entry : entries) {
     lines.push_back(std::string(entry->command) + "\t" + std::string(entry->description));
   }
   view["lines"] = std::move(lines);
   return view;
 }
 
-json compact_view(const std::vector<const ZibCliCatalogEntry*>& entries) {
+json compact_view(const std::vector<const agent::CommandModelEntry*>& entries) {
   json view = fixed_keys("compact");
   view["capabilities"] = rows(entries, zib_cli_catalog_compact_row);
   view["commands"] = zib_cli_catalog_skill_names();
   return view;
 }
 
-json full_view(const std::vector<const ZibCliCatalogEntry*>& entries) {
+json full_view(const std::vector<const agent::CommandModelEntry*>& entries) {
   json view = fixed_keys("full");
   view["uri_format"] = "zib://bucket/key";
   view["capabilities"] = rows(entries, zib_cli_catalog_full_row);
@@ -103,13 +103,13 @@ json full_view(const std::vector<const ZibCliCatalogEntry*>& entries) {
 
 }  // namespace
 
-std::vector<const ZibCliCatalogEntry*> select_zib_cli_capabilities(
+std::vector<const agent::CommandModelEntry*> select_zib_cli_capabilities(
     const jovzib::cli::CapabilitiesArgs& args) {
-  std::vector<const ZibCliCatalogEntry*> out;
-  for (const ZibCliCatalogEntry& entry : zib_cli_catalog()) {
+  std::vector<const agent::CommandModelEntry*> out;
+  for (const agent::CommandModelEntry& entry : zib_cli_catalog()) {
     if (selected(entry, args)) out.push_back(&entry);
   }
-  std::sort(out.begin(), out.end(), [](const ZibCliCatalogEntry* a, const ZibCliCatalogEntry* b) {
+  std::sort(out.begin(), out.end(), [](const agent::CommandModelEntry* a, const agent::CommandModelEntry* b) {
     return a->command < b->command;
   });
   return out;
@@ -123,7 +123,7 @@ platform::Expected<json, CliError> zib_cli_capabilities_view(
     return Unexpected(CliError::validation("unsupported capabilities view '" + view +
                                            "': expected groups, text, compact, full, or tree"));
   }
-  const std::vector<const ZibCliCatalogEntry*> entries = select_zib_cli_capabilities(args);
+  const std::vector<const agent::CommandModelEntry*> entries = select_zib_cli_capabilities(args);
   if (view == "text") return text_view(entries);
   if (view == "compact" || view == "tree") return compact_view(entries);
   if (view == "full") return full_view(entries);

@@ -20,7 +20,7 @@ namespace zib::zibcli::handler {
 
 
 // The entries every given filter keeps, sorted by command path.
-std::vector<const ZibCliCatalogEntry*> select_zib_cli_capabilities(
+std::vector<const agent::CommandModelEntry*> select_zib_cli_capabilities(
     const jovzib::cli::CapabilitiesArgs& args);
 
 // The data of the view; an unknown view is a validation error.

@@ -3,40 +3,13 @@
 #include <algorithm>
 #include <array>
 
-#include "agent/destructive_risk.hpp"
+#include "agent/command_model_rows.hpp"
 #include "zibcli/src/cli/zib_cli_command.hpp"
 
 namespace zib::zibcli::handler {
 namespace {
 
 using nlohmann::json;
-
-json text_array(std::span<const std::string_view> texts) {
-  json out = json::array();
-  for (std::string_view text : texts) out.push_back(text);
-  return out;
-}
-
-std::vector<std::string> text_list(std::span<const std::string_view> texts) {
-  return {texts.begin(), texts.end()};
-}
-
-json parameter_rows(std::span<const ZibCliCatalogParameter> parameters) {
-  json out = json::array();
-  for (const ZibCliCatalogParameter& parameter : parameters) {
-    out.push_back({{"name", parameter.name},
-                   {"required", parameter.required},
-                   {"description", parameter.description}});
-  }
-  return out;
-}
-
-agent::RiskLevel risk_level_of(std::string_view text) {
-  if (text == "high") return agent::RiskLevel::High;
-  if (text == "medium") return agent::RiskLevel::Medium;
-  if (text == "critical") return agent::RiskLevel::Critical;
-  return agent::RiskLevel::Low;
-}
 
 // The second blank-separated word of a path, or the whole path when it has
 // only one.
@@ -52,44 +25,24 @@ std::string_view second_word(std::string_view path) {
 
 }  // namespace
 
-const ZibCliCatalogEntry* find_zib_cli_catalog_entry(std::string_view path) {
-  for (const ZibCliCatalogEntry& entry : zib_cli_catalog()) {
-    if (entry.command == path) return &entry;
-  }
-  return nullptr;
+const agent::CommandModelEntry* find_zib_cli_catalog_entry(std::string_view path) {
+  return agent::find_command_model_entry(zib_cli_catalog(), path);
 }
 
-bool zib_cli_entry_destructive(const ZibCliCatalogEntry& entry) {
-  return agent::is_destructive_risk(entry.risk_level);
+std::vector<std::string> public_zib_cli_examples(const agent::CommandModelEntry& entry) {
+  return agent::printed_examples(entry, cli::public_zib_cli_command);
 }
 
-std::vector<std::string> public_zib_cli_examples(const ZibCliCatalogEntry& entry) {
-  std::vector<std::string> out;
-  for (std::string_view example : entry.examples) out.push_back(cli::public_zib_cli_command(example));
-  return out;
+json zib_cli_catalog_full_row(const agent::CommandModelEntry& entry) {
+  return agent::catalog_full_row(entry, {.rewrite_example = cli::public_zib_cli_command});
 }
 
-json zib_cli_catalog_full_row(const ZibCliCatalogEntry& entry) {
-  json row = zib_cli_catalog_compact_row(entry);
-  row["destructive"] = zib_cli_entry_destructive(entry);
-  row["supports_force"] = entry.supports_force;
-  row["supports_dry_run"] = entry.supports_dry_run;
-  row["api_actions"] = text_array(entry.api_actions);
-  row["parameters"] = parameter_rows(entry.parameters);
-  row["examples"] = public_zib_cli_examples(entry);
-  return row;
-}
-
-json zib_cli_catalog_compact_row(const ZibCliCatalogEntry& entry) {
-  return {{"command", entry.command},
-          {"group", entry.group},
-          {"layer", entry.layer},
-          {"description", entry.description},
-          {"risk_level", entry.risk_level}};
+json zib_cli_catalog_compact_row(const agent::CommandModelEntry& entry) {
+  return agent::catalog_summary_row(entry);
 }
 
 std::string_view zib_cli_skill_domain(std::string_view path) {
-  const ZibCliCatalogEntry* entry = find_zib_cli_catalog_entry(path);
+  const agent::CommandModelEntry* entry = find_zib_cli_catalog_entry(path);
   if (entry == nullptr) return "zib-shared";
   if (entry->group == kZibCliHighLevelGroup) return "zib-transfer";
   const std::string_view word = second_word(path);
@@ -101,7 +54,7 @@ std::string_view zib_cli_skill_domain(std::string_view path) {
 
 std::vector<std::string> zib_cli_catalog_skill_names() {
   std::vector<std::string> domains;
-  for (const ZibCliCatalogEntry& entry : zib_cli_catalog()) {
+  for (const agent::CommandModelEntry& entry : zib_cli_catalog()) {
     domains.emplace_back(zib_cli_skill_domain(entry.command));
   }
   std::sort(domains.begin(), domains.end());
@@ -138,7 +91,7 @@ const SubcommandText* find_subcommand(std::string_view path) {
 
 std::optional<agent::CommandDescription> zib_cli_command_schema(std::string_view path) {
   const SubcommandText* subcommand = find_subcommand(path);
-  const ZibCliCatalogEntry* entry =
+  const agent::CommandModelEntry* entry =
       find_zib_cli_catalog_entry(subcommand != nullptr ? subcommand->group : path);
   if (entry == nullptr) return std::nullopt;
   agent::CommandDescription description;
@@ -147,11 +100,11 @@ std::optional<agent::CommandDescription> zib_cli_command_schema(std::string_view
       std::string(subcommand != nullptr ? subcommand->description : entry->description);
   description.layer = entry->layer == kZibCliHighLevelGroup ? agent::CommandLayer::HighLevel
                                                             : agent::CommandLayer::Meta;
-  description.risk_level = risk_level_of(entry->risk_level);
+  description.risk_level = entry->risk_level;
   description.supports_dry_run = entry->supports_dry_run;
-  description.supports_pipe = entry->name == "cat";
-  description.low_level_apis = text_list(entry->api_actions);
-  description.wraps_apis = text_list(entry->api_actions);
+  description.supports_pipe = entry->supports_pipe;
+  description.low_level_apis = std::vector<std::string>(entry->api_actions.begin(), entry->api_actions.end());
+  description.wraps_apis = description.low_level_apis;
   return description;
 }
 

@@ -9,8 +9,6 @@
 namespace zib::zibcli::handler {
 namespace {
 
-using Param = ZibCliCatalogParameter;
-
 struct ParameterText {
   std::string_view name;
   std::string_view description;
@@ -90,14 +88,16 @@ constexpr std::array kParameterTexts = {
 };
 
 // A parameter row; a name without a description stops the compilation.
-consteval Param p(std::string_view name, bool required = false) {
+consteval agent::CommandModelParameter p(std::string_view name, bool required = false) {
   for (const ParameterText& text : kParameterTexts) {
-    if (text.name == name) return Param{text.name, text.description, required};
+    if (text.name == name) {
+      return agent::CommandModelParameter{.name = text.name, .description = text.description, .required = required};
+    }
   }
   throw "catalog parameter without a description";
 }
 
-consteval Param required(std::string_view name) { return p(name, true); }
+consteval agent::CommandModelParameter required(std::string_view name) { return p(name, true); }
 
 constexpr std::array<std::string_view, 10> kCpApis = {
     "ListObjectsType2", "HeadObject",  "GetObject",      "PutObject", "CopyObject",
@@ -208,73 +208,88 @@ struct Flags {
   bool supports_force = false;
   bool supports_dry_run = false;
   bool writes = false;
+  bool supports_pipe = false;
 };
 
 constexpr Flags kPlans{false, false, true, false};
 constexpr Flags kPlansWrites{false, false, true, true};
 constexpr Flags kDeletes{true, true, true, true};
 constexpr Flags kNoPlan{false, false, false, false};
+constexpr Flags kPlansPipes{false, false, true, false, true};
 
-constexpr ZibCliCatalogEntry entry(std::string_view name, std::string_view command,
-                                   std::string_view group, std::string_view risk_level,
-                                   Flags flags, std::string_view description,
-                                   std::span<const std::string_view> api_actions,
-                                   std::span<const ZibCliCatalogParameter> parameters,
-                                   std::span<const std::string_view> examples) {
-  return ZibCliCatalogEntry{command,     name,          group,
-                            group,       description,   risk_level,
-                            api_actions, parameters,    examples,
-                            flags.deletes_data, flags.supports_force, flags.supports_dry_run,
-                            flags.writes};
+constexpr agent::RiskLevel kLow = agent::RiskLevel::Low;
+constexpr agent::RiskLevel kMedium = agent::RiskLevel::Medium;
+constexpr agent::RiskLevel kCritical = agent::RiskLevel::Critical;
+
+constexpr agent::CommandModelEntry entry(std::string_view name, std::string_view command,
+                                         std::string_view group, agent::RiskLevel risk_level,
+                                         Flags flags, std::string_view description,
+                                         std::span<const std::string_view> api_actions,
+                                         std::span<const agent::CommandModelParameter> parameters,
+                                         std::span<const std::string_view> examples) {
+  return agent::CommandModelEntry{.command = command,
+                                  .name = name,
+                                  .group = group,
+                                  .layer = group,
+                                  .description = description,
+                                  .risk_level = risk_level,
+                                  .api_actions = api_actions,
+                                  .parameters = parameters,
+                                  .examples = examples,
+                                  .supports_force = flags.supports_force,
+                                  .supports_dry_run = flags.supports_dry_run,
+                                  .supports_pipe = flags.supports_pipe,
+                                  .writes = flags.writes,
+                                  .deletes_data = flags.deletes_data};
 }
 
 constexpr std::string_view kHigh = kZibCliHighLevelGroup;
 constexpr std::string_view kUtil = kZibCliUtilitiesGroup;
 
 constexpr std::array kCatalog = {
-    entry("cp", "zib cp", kHigh, "medium", kPlansWrites, "Copy local files, ZIB objects, or prefixes",
+    entry("cp", "zib cp", kHigh, kMedium, kPlansWrites, "Copy local files, ZIB objects, or prefixes",
           kCpApis, kCpParams, kCpExamples),
-    entry("mv", "zib mv", kHigh, "critical", kDeletes,
+    entry("mv", "zib mv", kHigh, kCritical, kDeletes,
           "Move files or objects by copy plus source delete", kMoveApis, kMvParams, kMvExamples),
-    entry("sync", "zib sync", kHigh, "critical", kDeletes,
+    entry("sync", "zib sync", kHigh, kCritical, kDeletes,
           "Synchronize source and destination incrementally", kMoveApis, kSyncParams,
           kSyncExamples),
-    entry("mkdir", "zib mkdir", kHigh, "medium", kPlansWrites, "Create a folder marker", kPutObjectApi,
+    entry("mkdir", "zib mkdir", kHigh, kMedium, kPlansWrites, "Create a folder marker", kPutObjectApi,
           kMkdirParams, kMkdirExamples),
-    entry("rm", "zib rm", kHigh, "critical", kDeletes, "Delete objects or prefixes", kRmApis,
+    entry("rm", "zib rm", kHigh, kCritical, kDeletes, "Delete objects or prefixes", kRmApis,
           kRmParams, kRmExamples),
-    entry("ls", "zib ls", kHigh, "low", kPlans, "List object prefixes or objects within a bucket",
+    entry("ls", "zib ls", kHigh, kLow, kPlans, "List object prefixes or objects within a bucket",
           kListApi, kLsParams, kLsExamples),
-    entry("stat", "zib stat", kHigh, "low", kPlans, "Show bucket or object metadata", kStatApis,
+    entry("stat", "zib stat", kHigh, kLow, kPlans, "Show bucket or object metadata", kStatApis,
           kStatParams, kStatExamples),
-    entry("du", "zib du", kHigh, "low", kPlans, "Calculate size statistics for a prefix", kListApi,
+    entry("du", "zib du", kHigh, kLow, kPlans, "Calculate size statistics for a prefix", kListApi,
           kDuParams, kDuExamples),
-    entry("find", "zib find", kHigh, "low", kPlans, "Find objects by filters", kListApi,
+    entry("find", "zib find", kHigh, kLow, kPlans, "Find objects by filters", kListApi,
           kFindParams, kFindExamples),
-    entry("cat", "zib cat", kHigh, "low", kPlans, "Stream object content", kCatApi, kCatParams,
+    entry("cat", "zib cat", kHigh, kLow, kPlansPipes, "Stream object content", kCatApi, kCatParams,
           kCatExamples),
-    entry("put", "zib put", kHigh, "medium", kPlansWrites, "Upload stdin to an object", kPutApis,
+    entry("put", "zib put", kHigh, kMedium, kPlansWrites, "Upload stdin to an object", kPutApis,
           kPutParams, kPutExamples),
-    entry("presign", "zib presign", kHigh, "low", kPlans, "Generate presigned URL", kPresignApi,
+    entry("presign", "zib presign", kHigh, kLow, kPlans, "Generate presigned URL", kPresignApi,
           kPresignParams, kPresignExamples),
-    entry("capabilities", "zib capabilities", kUtil, "low", kNoPlan, "Discover CLI capabilities",
+    entry("capabilities", "zib capabilities", kUtil, kLow, kNoPlan, "Discover CLI capabilities",
           {}, {}, kCapabilitiesExamples),
-    entry("api", "zib api", kUtil, "low", kPlans,
+    entry("api", "zib api", kUtil, kLow, kPlans,
           "Guarded API metadata and dry-run planning utility", {}, kApiParams, kApiExamples),
-    entry("config", "zib config", kUtil, "low", kPlansWrites, "Configuration management", {}, {},
+    entry("config", "zib config", kUtil, kLow, kPlansWrites, "Configuration management", {}, {},
           kConfigExamples),
-    entry("completion", "zib completion", kUtil, "low", kNoPlan, "Generate shell completion", {},
+    entry("completion", "zib completion", kUtil, kLow, kNoPlan, "Generate shell completion", {},
           kCompletionParams, kCompletionExamples),
-    entry("serve", "zib serve", kUtil, "low", kPlans, "Start or plan MCP serving", {},
+    entry("serve", "zib serve", kUtil, kLow, kPlans, "Start or plan MCP serving", {},
           kServeParams, kServeExamples),
-    entry("skill", "zib skill", kUtil, "low", kPlansWrites,
+    entry("skill", "zib skill", kUtil, kLow, kPlansWrites,
           "List ZIB skill metadata or export Markdown SKILL.md files", {}, {}, kSkillExamples),
-    entry("doctor", "zib doctor", kUtil, "low", kNoPlan, "Environment diagnostics", {}, {},
+    entry("doctor", "zib doctor", kUtil, kLow, kNoPlan, "Environment diagnostics", {}, {},
           kDoctorExamples),
 };
 
 }  // namespace
 
-std::span<const ZibCliCatalogEntry> zib_cli_catalog() { return kCatalog; }
+std::span<const agent::CommandModelEntry> zib_cli_catalog() { return kCatalog; }
 
 }  // namespace zib::zibcli::handler

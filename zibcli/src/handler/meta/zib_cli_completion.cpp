@@ -24,7 +24,7 @@ constexpr std::string_view kCompletionPath = "zib completion";
 const std::vector<std::string>& zib_cli_completion_words() {
   static const std::vector<std::string> words = [] {
     std::vector<std::string> out;
-    for (const ZibCliCatalogEntry& entry : zib_cli_catalog()) {
+    for (const agent::CommandModelEntry& entry : zib_cli_catalog()) {
       std::string_view command = entry.command;
       if (!command.starts_with("zib ")) continue;
       command.remove_prefix(4);

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "agent/command_model_rows.hpp"
 #include "agent/destructive_risk.hpp"
 #include "infra/client/user_agent.hpp"
 #include "infra/client/zib_client.hpp"
@@ -168,9 +169,8 @@ DoctorCheckResult network_check(const agent::GlobalArgs& args, const jovzib::cli
 // The catalog rows that break the destructive rule (agent/destructive_risk).
 std::vector<std::string> destructive_force_violations() {
   std::vector<agent::ForceRuleRow> rows;
-  for (const ZibCliCatalogEntry& entry : zib_cli_catalog()) {
-    rows.push_back({std::string(entry.command), std::string(entry.risk_level), zib_cli_entry_destructive(entry),
-                    entry.supports_force});
+  for (const agent::CommandModelEntry& entry : zib_cli_catalog()) {
+    rows.push_back(agent::force_rule_row(entry));
   }
   return agent::force_rule_violations(rows);
 }

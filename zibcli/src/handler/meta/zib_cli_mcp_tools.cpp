@@ -47,9 +47,9 @@ meta_kit::McpCallDefaults call_defaults(const ZibCliToolContext& context) {
   return call;
 }
 
-std::vector<meta_kit::McpArgvParameter> argv_parameters(const ZibCliCatalogEntry& entry) {
+std::vector<meta_kit::McpArgvParameter> argv_parameters(const agent::CommandModelEntry& entry) {
   std::vector<meta_kit::McpArgvParameter> parameters;
-  for (const ZibCliCatalogParameter& parameter : entry.parameters) {
+  for (const agent::CommandModelParameter& parameter : entry.parameters) {
     parameters.push_back({std::string(parameter.name), parameter.required,
                           is_positional_tool_parameter(entry.command, parameter.name)});
   }
@@ -58,7 +58,7 @@ std::vector<meta_kit::McpArgvParameter> argv_parameters(const ZibCliCatalogEntry
 
 // The confirmation is one of the parameters and keeps its place among the
 // options; a switch takes true or false, also as text.
-meta_kit::McpArgvRules argv_rules(const ZibCliCatalogEntry& entry, const json& arguments) {
+meta_kit::McpArgvRules argv_rules(const agent::CommandModelEntry& entry, const json& arguments) {
   meta_kit::McpArgvRules rules;
   rules.is_reserved = mcp::is_global_tool_property;
   rules.push_option = [&entry, &arguments](std::vector<std::string>& argv, std::string_view name,
@@ -105,7 +105,7 @@ bool is_positional_tool_parameter(std::string_view command, std::string_view nam
 
 ZibCliArgvResult build_zib_cli_tool_argv(const ZibCliToolContext& context,
                                          std::string_view command, const json& arguments) {
-  const ZibCliCatalogEntry* entry = find_zib_cli_catalog_entry(command);
+  const agent::CommandModelEntry* entry = find_zib_cli_catalog_entry(command);
   if (entry == nullptr) {
     return Unexpected(
         CliError::validation("unknown typed MCP command '" + std::string(command) + "'"));
@@ -122,7 +122,7 @@ ZibCliArgvResult build_zib_cli_tool_argv(const ZibCliToolContext& context,
 
 bool zib_cli_call_deletes_data(const ZibCliToolContext& context, std::string_view command,
                                const json& arguments) {
-  const ZibCliCatalogEntry* entry = find_zib_cli_catalog_entry(command);
+  const agent::CommandModelEntry* entry = find_zib_cli_catalog_entry(command);
   if (entry == nullptr || !entry->deletes_data) return false;
   if (mcp::flag_argument(arguments, "dry_run", context.global.dry_run) ||
       mcp::flag_argument(arguments, "describe", context.global.describe)) {
@@ -137,7 +137,7 @@ namespace {
 std::vector<meta_kit::McpToolRow> zib_cli_tool_rows() {
   std::vector<meta_kit::McpToolRow> rows;
   for (ZibCliToolDescriptor& descriptor : zib_cli_tool_descriptors()) {
-    const ZibCliCatalogEntry* entry = find_zib_cli_catalog_entry(descriptor.command);
+    const agent::CommandModelEntry* entry = find_zib_cli_catalog_entry(descriptor.command);
     rows.push_back({descriptor.name, descriptor.command, descriptor.command,
                     std::move(descriptor.description),
                     descriptor.input_schema.is_object() ? std::move(descriptor.input_schema) : json::object(),

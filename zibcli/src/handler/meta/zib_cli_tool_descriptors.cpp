@@ -26,14 +26,14 @@ const platform::cli::CommandDef& parser_definition() {
   return root;
 }
 
-ZibCliToolDescriptor descriptor_of(const ZibCliCatalogEntry& entry) {
+ZibCliToolDescriptor descriptor_of(const agent::CommandModelEntry& entry) {
   ZibCliToolDescriptor descriptor;
   descriptor.schema_version = std::string(kZibCliSkillSchemaVersion);
   descriptor.name = zib_cli_tool_name(entry.command);
   descriptor.domain = std::string(zib_cli_skill_domain(entry.command));
   descriptor.command = std::string(entry.command);
   descriptor.description = std::string(entry.description);
-  descriptor.risk_level = std::string(entry.risk_level);
+  descriptor.risk_level = std::string(agent::risk_level_name(entry.risk_level));
   descriptor.input_schema = zib_cli_tool_input_schema(entry);
   descriptor.examples = public_zib_cli_examples(entry);
   return descriptor;
@@ -42,10 +42,10 @@ ZibCliToolDescriptor descriptor_of(const ZibCliCatalogEntry& entry) {
 }  // namespace
 
 std::vector<ZibCliToolDescriptor> zib_cli_tool_descriptors(
-    std::span<const ZibCliCatalogEntry> entries) {
+    std::span<const agent::CommandModelEntry> entries) {
   std::vector<ZibCliToolDescriptor> out;
   out.reserve(entries.size());
-  for (const ZibCliCatalogEntry& entry : entries) out.push_back(descriptor_of(entry));
+  for (const agent::CommandModelEntry& entry : entries) out.push_back(descriptor_of(entry));
   return out;
 }
 
@@ -59,10 +59,10 @@ std::string zib_cli_tool_name(std::string_view command) {
   return name;
 }
 
-json zib_cli_tool_input_schema(const ZibCliCatalogEntry& entry) {
+json zib_cli_tool_input_schema(const agent::CommandModelEntry& entry) {
   json properties = json::object();
   std::vector<std::string> required;
-  for (const ZibCliCatalogParameter& parameter : entry.parameters) {
+  for (const agent::CommandModelParameter& parameter : entry.parameters) {
     properties[std::string(parameter.name)] =
         mcp::tool_schema_property(zib_cli_parameter_type(entry.command, parameter.name), parameter.description);
     if (parameter.required) required.emplace_back(parameter.name);

@@ -25,7 +25,7 @@ using ZibCliToolDescriptor = agent::SkillEntry;
 
 // One descriptor per entry, in the order given.
 std::vector<ZibCliToolDescriptor> zib_cli_tool_descriptors(
-    std::span<const ZibCliCatalogEntry> entries);
+    std::span<const agent::CommandModelEntry> entries);
 // The whole catalog's descriptors.
 std::vector<ZibCliToolDescriptor> zib_cli_tool_descriptors();
 
@@ -34,7 +34,7 @@ std::string zib_cli_tool_name(std::string_view command);
 
 // {"type": "object", "properties", "required", "additionalProperties": false}:
 // the entry's parameters, then the nine global properties every tool has.
-nlohmann::json zib_cli_tool_input_schema(const ZibCliCatalogEntry& entry);
+nlohmann::json zib_cli_tool_input_schema(const agent::CommandModelEntry& entry);
 
 // The JSON type of parameter `name` of `command` ("zib du"), read from the
 // parser's definition of the option (mcp/option_types).

@@ -17,7 +17,7 @@ using nlohmann::json;
 
 std::vector<std::string> catalog_commands() {
   std::vector<std::string> out;
-  for (const ZibCliCatalogEntry& entry : zib_cli_catalog()) out.emplace_back(entry.command);
+  for (const agent::CommandModelEntry& entry : zib_cli_catalog()) out.emplace_back(entry.command);
   return out;
 }
 
@@ -29,7 +29,7 @@ TEST(ZibCliCatalog, HoldsTheNineteenCommandsInTheSetsOrder) {
                                       "zib config", "zib completion", "zib serve", "zib skill",
                                       "zib doctor"}));
   std::size_t high_level = 0;
-  for (const ZibCliCatalogEntry& entry : zib_cli_catalog()) {
+  for (const agent::CommandModelEntry& entry : zib_cli_catalog()) {
     EXPECT_EQ(entry.group, entry.layer) << entry.command;
     EXPECT_EQ(entry.command, "zib " + std::string(entry.name));
     if (entry.group == kZibCliHighLevelGroup) ++high_level;
@@ -96,7 +96,7 @@ TEST(ZibCliCatalog, SchemasAreBuiltFromTheRows) {
   ASSERT_EQ(mv["low_level_apis"].size(), 11u);
   EXPECT_EQ(mv["low_level_apis"].back(), "DeleteObject");
   EXPECT_EQ(mv["wraps_apis"], mv["low_level_apis"]);
-  for (const ZibCliCatalogEntry& entry : zib_cli_catalog()) {
+  for (const agent::CommandModelEntry& entry : zib_cli_catalog()) {
     EXPECT_EQ(zib_cli_command_schema(entry.command)->supports_pipe, entry.name == "cat")
         << entry.command;
   }
@@ -129,7 +129,7 @@ TEST(ZibCliToolDescriptors, OnePerCommandWithItsSchema) {
       EXPECT_TRUE(schema["properties"].contains(global)) << descriptor.name << " " << global;
     }
     std::vector<std::string> required;
-    for (const ZibCliCatalogParameter& parameter :
+    for (const agent::CommandModelParameter& parameter :
          find_zib_cli_catalog_entry(descriptor.command)->parameters) {
       if (parameter.required) required.emplace_back(parameter.name);
     }

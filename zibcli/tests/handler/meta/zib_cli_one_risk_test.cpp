@@ -22,11 +22,11 @@ namespace {
 TEST(ZibCliOneRisk, TheDestructiveFlagMarksTheHighRiskCommands) {
   std::vector<std::string> destructive;
   std::vector<std::string> deleting;
-  for (const ZibCliCatalogEntry& entry : zib_cli_catalog()) {
+  for (const agent::CommandModelEntry& entry : zib_cli_catalog()) {
     const nlohmann::json row = zib_cli_catalog_full_row(entry);
     const bool high = agent::is_destructive_risk(row["risk_level"].get<std::string>());
     EXPECT_EQ(row["destructive"], high) << entry.command;
-    EXPECT_EQ(zib_cli_entry_destructive(entry), high) << entry.command;
+    EXPECT_EQ(agent::is_destructive_entry(entry), high) << entry.command;
     if (high) {
       EXPECT_TRUE(entry.supports_force) << entry.command;
       destructive.emplace_back(entry.name);
@@ -46,12 +46,12 @@ TEST(ZibCliOneRisk, TheDestructiveFlagMarksTheHighRiskCommands) {
 TEST(ZibCliOneRisk, EveryDestructiveCommandAcceptsForce) {
   platform::cli::CommandDef root("zib");
   cli::augment_zib_cli_subcommands(root);
-  for (const ZibCliCatalogEntry& entry : zib_cli_catalog()) {
+  for (const agent::CommandModelEntry& entry : zib_cli_catalog()) {
     const platform::cli::CommandDef* command = root.find_subcommand(entry.name);
     ASSERT_NE(command, nullptr) << entry.command;
     const bool takes_force = std::any_of(command->args().begin(), command->args().end(),
                                          [](const platform::cli::ArgDef& arg) { return arg.answers_to_long("force"); });
-    if (zib_cli_entry_destructive(entry)) EXPECT_TRUE(takes_force) << entry.command;
+    if (agent::is_destructive_entry(entry)) EXPECT_TRUE(takes_force) << entry.command;
   }
 }
 
