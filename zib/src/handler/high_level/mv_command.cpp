@@ -13,7 +13,6 @@
 #include <functional>
 #include <mutex>
 #include <system_error>
-#include <unordered_map>
 #include <utility>
 #include <variant>
 
