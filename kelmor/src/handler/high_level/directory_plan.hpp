@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "handler_common/progress.hpp"
+#include "handler_common/sent_files.hpp"
 #include "handler_common/transfer_settings.hpp"
 #include "kelmor/src/handler/common/batch_report.hpp"
 #include "kelmor/src/handler/high_level/transfer_checkpoints.hpp"
@@ -84,6 +85,9 @@ struct DirectoryTransfer {
   std::string command_word = "cp";        // names the batch checkpoint
   handler_common::TransferSettings settings;
   TransferDisplay display;
+  // Where an upload notes the file it sent, for a move that removes its
+  // sources afterwards; none for a copy.
+  handler_common::SentFiles* sent_files = nullptr;
 };
 
 }  // namespace zib::kelmor::handler

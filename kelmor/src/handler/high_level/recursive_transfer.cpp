@@ -295,11 +295,13 @@ std::uint64_t progress_weight(const handler_common::TransferSettings& settings, 
 }
 
 // One settled item of a folder transfer: its report row (a skip when
-// `skipped`) and what the bar advances by.
+// `skipped`), what the bar advances by and, of a sent upload, the file it
+// read.
 struct DirectoryItemOutcome {
   BatchItemOutcome row;
   bool skipped = false;
   std::uint64_t weight = 0;
+  std::optional<platform::FileIdentity> sent_file = std::nullopt;
 };
 using DirectoryStep = handler_common::BatchStep<DirectoryItemOutcome, agent::CliError>;
 
@@ -316,6 +318,7 @@ HighLevelResult<void> run_directory_items(const DirectoryTransfer& transfer, con
                                           const std::function<void(std::uint64_t)>& advance, Prepare&& prepare) {
   handler_common::BatchRun<DirectoryItemOutcome> run(
       transfer.settings.batch_concurrency, [&](DirectoryItemOutcome done) {
+        if (done.sent_file && transfer.sent_files) transfer.sent_files->remember(done.row.source, *done.sent_file);
         if (done.skipped) {
           recorder.skip(std::move(done.row.source), std::move(done.row.destination), std::move(done.row.operation));
         } else {
@@ -400,7 +403,11 @@ HighLevelResult<BatchReport> recursive_upload(const domain::KelmorClient& client
         auto uploaded = kelmor_upload_file_with_crc64(
             client, item.local, RemoteFileTarget{destination->instance, destination->space, item.remote_path},
             options);
-        if (!uploaded) done.row.result = platform::Unexpected(uploaded.error());
+        if (uploaded) {
+          done.sent_file = held->identity();
+        } else {
+          done.row.result = platform::Unexpected(uploaded.error());
+        }
       }
       return done;
     });

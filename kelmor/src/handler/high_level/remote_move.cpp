@@ -297,8 +297,9 @@ HighLevelResult<void> delete_moved_source(const domain::KelmorClient& client, co
   return {};
 }
 
-HighLevelResult<void> delete_moved_local_source(const std::filesystem::path& root, const std::string& source) {
-  auto removed = platform::HeldSourceFile::remove_regular_beneath(root, handler_common::expand_home_path(source));
+HighLevelResult<void> delete_moved_local_source(const std::filesystem::path& root, const std::string& source,
+                                                std::optional<platform::FileIdentity> sent) {
+  auto removed = platform::HeldSourceFile::remove_beneath_if_same(root, handler_common::expand_home_path(source), sent);
   if (!removed) return platform::Unexpected(agent::CliError::io(std::move(removed).error()));
   return {};
 }

@@ -15,6 +15,7 @@
 #include "kelmor/src/handler/common/batch_report.hpp"
 #include "kelmor/src/handler/high_level/directory_plan.hpp"
 #include "kelmor/src/handler/high_level/transfer_checkpoints.hpp"
+#include "platform/fs/file_identity.hpp"
 
 namespace zib::kelmor::handler {
 
@@ -56,9 +57,12 @@ HighLevelResult<void> delete_moved_source(const domain::KelmorClient& client, co
 
 // Deletes a moved local file lying below the moved folder `root` through its
 // folder, reached from the root through real folders only: a folder swapped
-// for a link since the copy cannot lead the removal out of the tree. Only a
-// regular file goes.
-HighLevelResult<void> delete_moved_local_source(const std::filesystem::path& root, const std::string& source);
+// for a link since the copy cannot lead the removal out of the tree. The
+// name goes only while it leads to `sent`, the file the upload read;
+// another file in its place, or a source no upload sent, stays ("remove
+// {path}: it is no longer the file that was sent").
+HighLevelResult<void> delete_moved_local_source(const std::filesystem::path& root, const std::string& source,
+                                                std::optional<platform::FileIdentity> sent);
 
 // Removes the source root of a tree move once its moved files are gone: a
 // drive folder with one folder delete (a space root folder by folder), but

@@ -17,12 +17,12 @@ namespace {
 // Unlinks `name` in `folder` while it still names `sent`; `path` names it
 // in messages.
 Expected<void, IoError> remove_in_if_same(const FolderHandle& folder, const std::string& name, const fs::path& path,
-                                          FileIdentity sent) {
+                                          const std::optional<FileIdentity>& sent) {
   struct stat now {};
   if (::fstatat(folder.fd(), name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0) {
     return Unexpected(io_error_from_errno(errno, "remove " + path.string()));
   }
-  if (identity_of(now) != sent) {
+  if (sent != identity_of(now)) {
     return Unexpected(IoError{IoErrorKind::Other, "remove " + path.string() + ": it is no longer the file that was sent"});
   }
   if (::unlinkat(folder.fd(), name.c_str(), 0) != 0) {
@@ -72,24 +72,10 @@ Expected<void, IoError> HeldSourceFile::remove_if_unchanged() const {
 }
 
 Expected<void, IoError> HeldSourceFile::remove_beneath_if_same(const fs::path& root, const fs::path& file,
-                                                               FileIdentity sent) {
+                                                               std::optional<FileIdentity> sent) {
   auto folder = open_directory_beneath(root, file.parent_path());
   if (!folder) return Unexpected(std::move(folder).error());
   return remove_in_if_same(*folder, file.filename().native(), file, sent);
-}
-
-Expected<void, IoError> HeldSourceFile::remove_regular_beneath(const fs::path& root, const fs::path& file) {
-  auto folder = open_directory_beneath(root, file.parent_path());
-  if (!folder) return Unexpected(std::move(folder).error());
-  const std::string name = file.filename().native();
-  struct stat entry {};
-  if (::fstatat(folder->fd(), name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0) {
-    return Unexpected(io_error_from_errno(errno, "remove " + file.string()));
-  }
-  if (!S_ISREG(entry.st_mode)) {
-    return Unexpected(IoError{IoErrorKind::InvalidInput, "remove " + file.string() + ": not a regular file"});
-  }
-  return remove_in_if_same(*folder, name, file, identity_of(entry));
 }
 
 }  // namespace zib::platform

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "platform/base/expected.hpp"
@@ -47,16 +48,12 @@ class HeldSourceFile {
 
   // The same once the file is no longer held: removes `file`, lying below
   // `root`, through its folder reached from the root through real folders
-  // only, and only while its name leads to `sent`. A link on the way is
+  // only, and only while its name leads to `sent`. With no file known to
+  // have been sent, the name is kept just the same. A link on the way is
   // refused as open_beneath refuses it.
   static Expected<void, IoError> remove_beneath_if_same(const std::filesystem::path& root,
-                                                        const std::filesystem::path& file, FileIdentity sent);
-
-  // The same where the file sent is not known: removes `file` only while it
-  // is a regular file, never a link or anything else in its place ("remove
-  // {path}: not a regular file").
-  static Expected<void, IoError> remove_regular_beneath(const std::filesystem::path& root,
-                                                        const std::filesystem::path& file);
+                                                        const std::filesystem::path& file,
+                                                        std::optional<FileIdentity> sent);
 
  private:
   HeldSourceFile(FolderHandle folder, std::string name, std::filesystem::path path, UniqueFd file,

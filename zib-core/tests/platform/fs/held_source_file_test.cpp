@@ -95,9 +95,10 @@ TEST(HeldSourceFile, RemovesBeneathOnlyTheFileThatWasSent) {
   EXPECT_FALSE(fs::exists(root / "moved" / "same"));
 }
 
-// Without the identity of what was sent, a file below the root still goes
-// only through real folders, and only while a regular file is in its place.
-TEST(HeldSourceFile, RemovesARegularFileBeneathAndNothingThroughALink) {
+// A link in the place of the file that was sent is kept, and so is a name
+// when no file is known to have been sent; a name already gone fails as
+// the removal does.
+TEST(HeldSourceFile, KeepsALinkInTheSentFilesPlaceAndANameWithNothingSent) {
   TempDir base;
   const fs::path root = base / "src";
   fs::create_directories(root / "sub");
@@ -105,23 +106,29 @@ TEST(HeldSourceFile, RemovesARegularFileBeneathAndNothingThroughALink) {
   write_file_text(root / "sub" / "f", "inside");
   write_file_text(base / "outside" / "f", "outside");
   fs::create_symlink("../../outside/f", root / "sub" / "file-link");
+  FileIdentity sent;
+  {
+    auto held = HeldSourceFile::open_beneath(root, root / "sub" / "f");
+    ASSERT_TRUE(held);
+    sent = held->identity();
+  }
 
-  auto kept_link = HeldSourceFile::remove_regular_beneath(root, root / "sub" / "file-link");
+  auto kept_link = HeldSourceFile::remove_beneath_if_same(root, root / "sub" / "file-link", sent);
   ASSERT_FALSE(kept_link);
-  EXPECT_EQ(kept_link.error().message, "remove " + (root / "sub" / "file-link").string() + ": not a regular file");
+  EXPECT_EQ(kept_link.error().message,
+            "remove " + (root / "sub" / "file-link").string() + ": it is no longer the file that was sent");
   EXPECT_TRUE(fs::is_symlink(root / "sub" / "file-link"));
-
-  // The folder swapped for a link to the folder outside: refused.
-  fs::rename(root / "sub", root / "moved");
-  fs::create_directory_symlink("../outside", root / "sub");
-  auto refused = HeldSourceFile::remove_regular_beneath(root, root / "sub" / "f");
-  ASSERT_FALSE(refused);
-  EXPECT_EQ(refused.error().kind, IoErrorKind::InvalidInput);
   EXPECT_EQ(read_file_text(base / "outside" / "f"), "outside");
 
-  ASSERT_TRUE(HeldSourceFile::remove_regular_beneath(root, root / "moved" / "f"));
-  EXPECT_FALSE(fs::exists(root / "moved" / "f"));
-  EXPECT_FALSE(HeldSourceFile::remove_regular_beneath(root, root / "moved" / "f"));
+  auto unknown = HeldSourceFile::remove_beneath_if_same(root, root / "sub" / "f", std::nullopt);
+  ASSERT_FALSE(unknown);
+  EXPECT_EQ(unknown.error().kind, IoErrorKind::Other);
+  EXPECT_NE(unknown.error().message.find("no longer the file that was sent"), std::string::npos);
+  EXPECT_EQ(read_file_text(root / "sub" / "f"), "inside");
+
+  ASSERT_TRUE(HeldSourceFile::remove_beneath_if_same(root, root / "sub" / "f", sent));
+  EXPECT_FALSE(fs::exists(root / "sub" / "f"));
+  EXPECT_FALSE(HeldSourceFile::remove_beneath_if_same(root, root / "sub" / "f", sent));
 }
 
 TEST(HeldSourceFile, RefusesLinksAndWhatIsNoRegularFile) {

@@ -13,13 +13,13 @@
 #include <functional>
 #include <mutex>
 #include <system_error>
-#include <unordered_map>
 #include <utility>
 #include <variant>
 
 #include "handler_common/home_path.hpp"
 #include "handler_common/progress.hpp"
 #include "handler_common/progress_decision.hpp"
+#include "handler_common/sent_files.hpp"
 #include "handler_common/windowed_task_group.hpp"
 #include "platform/fs/contained_directory.hpp"
 #include "platform/fs/held_source_file.hpp"
@@ -225,26 +225,19 @@ struct SourceToDelete {
   std::optional<platform::FileIdentity> sent_file;
 };
 
-// The files the uploads of a move read, by source, as their copies finish.
-using SentFiles = std::unordered_map<std::string, platform::FileIdentity>;
+using handler_common::SentFiles;
 
 void remember_sent_file(SentFiles& sent, const TransferItem& item, const TransferResult& result) {
-  if (result && result->sent_file) sent.insert_or_assign(item.source, *result->sent_file);
-}
-
-std::optional<platform::FileIdentity> sent_file_of(const SentFiles& sent, std::string_view source) {
-  const auto found = sent.find(std::string(source));
-  if (found == sent.end()) return std::nullopt;
-  return found->second;
+  if (result && result->sent_file) sent.remember(item.source, *result->sent_file);
 }
 
 SourceToDelete source_to_delete(const TransferItem& item, const SentFiles& sent) {
-  return {item.source, item.etag, sent_file_of(sent, item.source)};
+  return {item.source, item.etag, sent.of(item.source)};
 }
 
 SourceToDelete source_to_delete(const SourceDeleteOrder::Source& source, const SentFiles& sent) {
   return {std::string(source.text), source.etag ? std::optional<std::string>(*source.etag) : std::nullopt,
-          sent_file_of(sent, source.text)};
+          sent.of(source.text)};
 }
 
 // A moved item's source; a local one only below the source folder and

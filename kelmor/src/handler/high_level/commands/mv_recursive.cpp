@@ -60,11 +60,12 @@ void record_source_removal(BatchReport& report, const std::string& source, const
 }
 
 // The source goes only after a complete, unfiltered copy, each moved file
-// on its own (a drive file only while it is the version that was copied),
-// then the folders it leaves; the rows tell what happened to each source.
+// on its own (a drive file only while it is the version that was copied, a
+// local one only while it is the file that was sent), then the folders it
+// leaves; the rows tell what happened to each source.
 void remove_source_tree(const domain::KelmorClient& client, const cli::MvArgs& mv,
-                        const std::vector<ManifestItem>& entries, std::uint64_t batch_concurrency,
-                        BatchReport& report) {
+                        const std::vector<ManifestItem>& entries, const handler_common::SentFiles& sent,
+                        std::uint64_t batch_concurrency, BatchReport& report) {
   if (report.failed() > 0 || mv.include || mv.exclude) {
     for (const auto& entry : entries) record_batch_skip(report, entry.source, std::nullopt, "delete-source");
     return;
@@ -77,7 +78,8 @@ void remove_source_tree(const domain::KelmorClient& client, const cli::MvArgs& m
     for (const auto& entry : entries) {
       group.spawn([&](const platform::CancellationToken&) {
         auto removed = is_remote_text(entry.source) ? delete_moved_source(client, entry.source, entry.etag)
-                                                    : delete_moved_local_source(local_root, entry.source);
+                                                    : delete_moved_local_source(local_root, entry.source,
+                                                                                sent.of(entry.source));
         std::lock_guard lock(mutex);
         record_source_removal(report, entry.source, removed);
       });
@@ -108,12 +110,15 @@ CommandOutcome planned_move(const agent::GlobalArgs& args, CommandContext& conte
                             std::ostream& out) {
   auto settings = resolve_transfer_settings(context.profile, planned_copy_args(mv));
   if (!settings) return platform::Unexpected(settings.error());
-  auto report = run_directory_transfer(context.client, tree_transfer(args, context, mv, *settings));
+  handler_common::SentFiles sent;
+  DirectoryTransfer transfer = tree_transfer(args, context, mv, *settings);
+  transfer.sent_files = &sent;
+  auto report = run_directory_transfer(context.client, transfer);
   if (!report) return platform::Unexpected(report.error());
   report->command = kMvLabel;
   std::vector<ManifestItem> entries = delete_source_entries(*report);
   extend_batch_manifest(*report, entries);
-  remove_source_tree(context.client, mv, entries, settings->batch_concurrency, *report);
+  remove_source_tree(context.client, mv, entries, sent, settings->batch_concurrency, *report);
   auto files = resolve_batch_outputs(context.profile, kMvLabel, mv.report_path, mv.manifest_path, false);
   if (!files) return platform::Unexpected(files.error());
   return finish(args, mv, *files, *report, out);

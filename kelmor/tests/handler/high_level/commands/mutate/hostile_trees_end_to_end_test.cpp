@@ -152,6 +152,47 @@ TEST_F(HostileTreesEndToEnd, AFolderSwappedForALinkDuringAnUploadNeverSendsOrRem
   }
 }
 
+// A moved source replaced by another file of the same name after its
+// upload and before its removal is kept, with a failed delete-source row:
+// either engine removes only the file that was sent.
+TEST_F(HostileTreesEndToEnd, AMovedSourceReplacedAfterItsUploadIsKept) {
+  for (const bool streamed : {false, true}) {
+    const std::string label = streamed ? "streamed" : "planned";
+    SCOPED_TRACE(label);
+    const auto base = dir.path() / ("replaced-" + label);
+    const std::string prefix = "replaced-" + label + "/";
+    const auto replaced = base / "src" / "sub" / "kept.txt";
+    write_file(replaced, "sent");
+    write_file(base / "src" / "sub" / "other.txt", "other");
+    // The upload is answered, then the source's name is given to a new file.
+    const auto swap_after_upload = [this, base, replaced](const testkit::RecordedRequest& request) {
+      auto answer = service.model().handle(request);
+      write_file(base / "fresh", "written after the send");
+      std::filesystem::rename(base / "fresh", replaced);
+      return answer;
+    };
+    service.on("POST", ".*/files/" + prefix + "sub/kept\\.txt", swap_after_upload);
+    const std::string source = (base / "src").string() + "/";
+    const auto report = base / "report.csv";
+    std::vector<std::string> args = {"mv",      "--recursive", source, "kelmor://i1/s1/" + prefix,
+                                     "--force", "--confirm",   source, "--report-path",
+                                     report.string()};
+    if (streamed) args.push_back("--no-manifest");
+    const auto result = run(args);
+    EXPECT_EQ(result.exit_code, 1) << result.stdout_data << result.stderr_data;
+    EXPECT_EQ(service.model().file("i1", "s1", prefix + "sub/kept.txt")->content, "sent");
+    EXPECT_EQ(read_file(replaced), "written after the send");
+    EXPECT_FALSE(std::filesystem::exists(base / "src" / "sub" / "other.txt"));
+    std::vector<std::vector<std::string>> removals;
+    for (const auto& row : csv_rows(report)) {
+      if (row.at(1) == "delete-source" && row.at(2) == replaced.string()) removals.push_back(row);
+    }
+    ASSERT_EQ(removals.size(), 1u);
+    EXPECT_EQ(removals[0][4], "failed");
+    EXPECT_NE(removals[0][5].find("no longer the file that was sent"), std::string::npos) << removals[0][5];
+  }
+}
+
 // A legal name of up to 255 bytes downloads, whole or by ranges, though its
 // companion files' names would pass the limit: they take a shorter name.
 TEST_F(HostileTreesEndToEnd, ALongLegalNameDownloadsAndLeavesNothingBeside) {
