@@ -9,7 +9,6 @@
 #include "kelmor/src/handler/dispatch/kelmor_dispatch.hpp"
 #include "lib/command_set.hpp"
 #include "lib/error_exit.hpp"
-#include "lib/root_describe.hpp"
 #include "lib/run_output.hpp"
 #include "lib/set_run_context.hpp"
 #include "zib/src/handler/common/output.hpp"

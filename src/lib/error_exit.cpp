@@ -15,7 +15,6 @@
 #include "kelmor/src/handler/common/remediation.hpp"
 #include "lib/help_rewrite.hpp"
 #include "lib/parse_error_label.hpp"
-#include "lib/root_describe.hpp"
 #include "lib/umbrella_cli.hpp"
 #include "platform/env/environment.hpp"
 #include "platform/json/json_io.hpp"
@@ -26,9 +25,6 @@ namespace {
 using agent::CliError;
 using agent::CliErrorVariant;
 using platform::cli::ParseError;
-using platform::cli::ParseErrorKind;
-
-constexpr int kValidationExitCode = 6;
 
 bool contains(std::string_view text, std::string_view part) {
   return text.find(part) != std::string_view::npos;
@@ -249,26 +245,6 @@ int print_parser_error(const ParseError& error, RunIo io) {
   stream << error.message;
   stream.flush();
   return error.exit_code();
-}
-
-int exit_on_parse_error(const ArgList& list, const ParseError& error, const agent::RunContext& start,
-                        RunIo io) {
-  if (error.kind == ParseErrorKind::DisplayVersion) return print_parser_error(error, io);
-  if (error.kind == ParseErrorKind::DisplayHelp) {
-    print_parser_help(list, error, io);
-    return 0;
-  }
-  if (std::optional<int> described = try_root_describe(list, start, io)) return *described;
-  if (std::optional<CommandSetKind> set = set_at_position(list)) {
-    if (parse_error_wants_text(list)) {
-      io.err << readable_parse_error(list, *set, error);
-    } else {
-      io.err << validation_envelope_text(list, *set, error) << '\n';
-    }
-    io.err.flush();
-    return kValidationExitCode;
-  }
-  return print_parser_error(error, io);
 }
 
 }  // namespace zib::uni

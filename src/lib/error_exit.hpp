@@ -1,8 +1,9 @@
 #pragma once
 
-// How a failed run leaves the process: a parse error of the umbrella command
-// line, or an error of a command set's dispatcher (or of the option checks
-// before it). Each prints at most one text and gives the exit code.
+// How a failed command leaves the process: an error of a command set's
+// dispatcher (or of the option checks before it), and the texts a parse
+// error of the umbrella command line is shown with. Each prints at most one
+// text and gives the exit code.
 
 #include <optional>
 #include <string>
@@ -18,6 +19,9 @@
 
 namespace zib::uni {
 
+// The exit code of a command line that names a set but does not parse.
+inline constexpr int kValidationExitCode = 6;
+
 // Where the documentation link of object-storage errors points.
 inline constexpr std::string_view kJovZibDocsUrl = "https://docs.horvanteel.com/zib/cli";
 
@@ -32,15 +36,6 @@ struct FailedCommand {
 // Prints the error envelope of the failed command on `err` and gives the
 // error's exit code.
 int exit_on_handler_error(const FailedCommand& command, const agent::CliError& error, RunIo io);
-
-// Prints a parse error of `list` (the list that was parsed) and gives the
-// exit code: the parser's help and version displays on `out` with 0; a root
-// describe when one answers; with 6 when the list names a set, a validation
-// envelope, or its readable text (readable_parse_error) where the run would
-// print a table; else the parser's own text on `err` with 2. `start` is
-// what the entry settled for the run.
-int exit_on_parse_error(const ArgList& list, const platform::cli::ParseError& error,
-                        const agent::RunContext& start, RunIo io);
 
 // The parser's help text, rewritten for the set of `list`, on `out` for a
 // help or version display and on `err` otherwise.

@@ -8,6 +8,7 @@
 #include "lib/error_exit.hpp"
 #include "lib/help_rewrite.hpp"
 #include "lib/help_routing.hpp"
+#include "lib/parse_error_exit.hpp"
 #include "lib/root_describe.hpp"
 #include "lib/run_output.hpp"
 #include "lib/set_run_context.hpp"

@@ -255,9 +255,14 @@ TEST(DriveResponses, ResponseInformationKeepsVisibleHeadersAndTheRequestId) {
   headers.set("x-fep-request-id", "   ");
   headers.set("x-request-id", "fallback-id");
   headers.set("x-bin", "a\x01");
+  headers.add("x-fep-version-id", "v1");
+  headers.add("x-fep-version-id", "v2");
+  headers.add("x-fep-version-id", "bad\x02");
   KelmorResponseMeta meta = read_response_information(200, headers);
   EXPECT_EQ(meta.request_id, "fallback-id");
-  EXPECT_FALSE(meta.headers.count("x-bin"));
+  // One field per name, the last visible value, in name order.
+  EXPECT_EQ(meta.headers,
+            (platform::HttpHeaders{{"x-fep-request-id", "   "}, {"x-fep-version-id", "v2"}, {"x-request-id", "fallback-id"}}));
   KelmorResponseMeta none = read_response_information(204, platform::HttpHeaders{});
   EXPECT_EQ(none.request_id, "");
 }

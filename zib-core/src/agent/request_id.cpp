@@ -1,6 +1,6 @@
 #include "agent/request_id.hpp"
 
-#include "platform/encoding/ulid.hpp"
+#include "platform/ids/ulid.hpp"
 #include "platform/text/whitespace.hpp"
 #include "platform/unicode/utf8.hpp"
 

@@ -5,7 +5,7 @@
 
 #include "kelmor/src/domain/client/response_headers.hpp"
 #include "kelmor/src/domain/client/response_status.hpp"
-#include "infra/client/user_agent.hpp"
+#include "infra/user_agent/user_agent.hpp"
 #include "kelmor/src/domain/token_manager/token_refresh.hpp"
 #include "platform/checksum/crc64.hpp"
 

@@ -13,6 +13,17 @@ constexpr std::string_view kMask = "***";
 
 void replace_all(std::string& text, const std::string& needle) { text = platform::mask_values(text, {needle}, kMask); }
 
+// The fields whose values are visible text, one per name (the value of the
+// last such field) in name order, each value as `shown` gives it.
+template <typename Shown>
+platform::HttpHeaders visible_fields(const platform::HttpHeaders& headers, Shown shown) {
+  platform::HttpHeaders visible;
+  for (const auto& [name, value] : platform::sorted_by_name(headers)) {
+    if (is_visible_text(value)) visible.set(name, shown(value));
+  }
+  return visible;
+}
+
 }  // namespace
 
 std::string mask_sensitive_text(const KelmorClient& client, std::string_view text,
@@ -37,10 +48,8 @@ std::optional<KelmorClientError> parse_fep_error_response(const KelmorClient& cl
   if (status < 300) return std::nullopt;
   std::optional<std::string> header_id;
   if (auto id = request_id_from_headers(headers)) header_id = mask_sensitive_text(client, *id, sensitive_values);
-  std::map<std::string, std::string> visible;
-  for (const auto& [name, value] : headers.entries()) {
-    if (is_visible_text(value)) visible[name] = mask_sensitive_text(client, value, sensitive_values);
-  }
+  platform::HttpHeaders visible = visible_fields(
+      headers, [&](const std::string& value) { return mask_sensitive_text(client, value, sensitive_values); });
   std::optional<FepError> record;
   if (auto envelope = read_json_record<ErrorEnvelope>(body); envelope && envelope->error) {
     record = std::move(envelope->error);
@@ -75,9 +84,7 @@ platform::HttpHeaders mask_answer_headers(const platform::HttpHeaders& headers,
 KelmorResponseMeta read_response_information(std::uint16_t status, const platform::HttpHeaders& headers) {
   KelmorResponseMeta meta;
   meta.request_id = request_id_from_headers(headers).value_or(std::string());
-  for (const auto& [name, value] : headers.entries()) {
-    if (is_visible_text(value)) meta.headers[name] = value;
-  }
+  meta.headers = visible_fields(headers, [](const std::string& value) { return value; });
   meta.status_code = status;
   return meta;
 }

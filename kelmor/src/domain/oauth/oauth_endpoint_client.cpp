@@ -5,7 +5,7 @@
 #include <charconv>
 
 #include "agent/request_id.hpp"
-#include "infra/client/user_agent.hpp"
+#include "infra/user_agent/user_agent.hpp"
 #include "kelmor/src/domain/http/endpoint.hpp"
 #include "kelmor/src/domain/types/error_bodies.hpp"
 #include "kelmor/src/domain/types/read_record.hpp"

@@ -28,11 +28,8 @@ OperationResult<DeleteFileOutput> delete_file(const KelmorClient& client, const 
   if (!meta) return platform::Unexpected(meta.error());
   DeleteFileOutput output;
   output.response = std::move(*meta);
-  if (auto it = output.response.headers.find("x-fep-version-id"); it != output.response.headers.end()) {
-    output.version_id = it->second;
-  }
-  auto marker = output.response.headers.find("x-fep-delete-marker");
-  output.delete_marker = marker != output.response.headers.end() && marker->second == "true";
+  if (auto version = output.response.headers.get("x-fep-version-id")) output.version_id = std::move(*version);
+  output.delete_marker = output.response.headers.get("x-fep-delete-marker") == "true";
   return output;
 }
 

@@ -87,9 +87,7 @@ OperationResult<PutFileOutput> put_file(const KelmorClient& client, const PutFil
   auto output = send_upload<PutFileOutput>(client, request);
   if (!output) return output;
   fill_path_fields(*output, input);
-  if (auto it = output->response.headers.find("x-fep-version-id"); it != output->response.headers.end()) {
-    output->version_id = it->second;
-  }
+  if (auto version = output->response.headers.get("x-fep-version-id")) output->version_id = std::move(*version);
   return output;
 }
 

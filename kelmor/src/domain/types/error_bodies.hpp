@@ -4,11 +4,11 @@
 // under "Error") and of its OAuth authorization server.
 
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
 
 #include "kelmor/src/domain/types/record_binding.hpp"
+#include "platform/http/http_headers.hpp"
 
 namespace zib::kelmor::domain {
 
@@ -16,8 +16,9 @@ struct FepError {
   std::string code;
   std::string message;
   std::optional<std::string> request_id;
-  // Set from the HTTP answer, never from the body.
-  std::optional<std::map<std::string, std::string>> headers;
+  // Set from the HTTP answer, never from the body: one field per name, in
+  // name order.
+  std::optional<platform::HttpHeaders> headers;
   std::optional<std::uint16_t> status_code;
   bool operator==(const FepError&) const = default;
 };

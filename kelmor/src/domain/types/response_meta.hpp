@@ -5,14 +5,16 @@
 // It is never read from JSON; the answer decoder fills it after the read.
 
 #include <cstdint>
-#include <map>
 #include <string>
+
+#include "platform/http/http_headers.hpp"
 
 namespace zib::kelmor::domain {
 
 struct KelmorResponseMeta {
   std::string request_id;
-  std::map<std::string, std::string> headers;
+  // One field per name, in name order; names are lower case.
+  platform::HttpHeaders headers;
   std::uint16_t status_code = 0;
   bool operator==(const KelmorResponseMeta&) const = default;
 };

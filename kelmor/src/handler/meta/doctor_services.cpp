@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "infra/client/user_agent.hpp"
+#include "infra/user_agent/user_agent.hpp"
 #include "kelmor/src/domain/http/endpoint.hpp"
 #include "kelmor/src/domain/oauth/oauth_client_id.hpp"
 #include "kelmor/src/handler/auth/credential_report.hpp"

@@ -3,9 +3,9 @@
 #include <chrono>
 #include <utility>
 
-#include "infra/client/retry_policy.hpp"
-#include "infra/client/service_error.hpp"
-#include "infra/client/url.hpp"
+#include "infra/client_core/retry_policy.hpp"
+#include "infra/client_core/service_error.hpp"
+#include "infra/client_core/url.hpp"
 #include "infra/client/zib_client.hpp"
 #include "platform/crypto/sha256.hpp"
 #include "platform/http/body_limit.hpp"

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "infra/client/client_debug.hpp"
-#include "infra/client/user_agent.hpp"
+#include "infra/user_agent/user_agent.hpp"
 #include "infra/config/config_section.hpp"
 #include "platform/text/whitespace.hpp"
 

@@ -25,7 +25,7 @@
 #include "agent/run_context.hpp"
 #include "infra/auth/presign.hpp"
 #include "infra/auth/request_signer.hpp"
-#include "infra/client/endpoints.hpp"
+#include "infra/client_core/endpoints.hpp"
 #include "infra/config/config_records.hpp"
 #include "infra/discovery/psm_resolver.hpp"
 #include "infra/unified_credentials/unified_credentials.hpp"

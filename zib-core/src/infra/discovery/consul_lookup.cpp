@@ -5,8 +5,8 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
-#include "infra/client/service_error.hpp"
-#include "infra/client/url.hpp"
+#include "infra/client_core/service_error.hpp"
+#include "infra/client_core/url.hpp"
 #include "infra/discovery/text_values.hpp"
 #include "platform/json/json_io.hpp"
 #include "platform/text/percent_encoding.hpp"

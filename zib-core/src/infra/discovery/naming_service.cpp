@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/text/ascii_case.hpp"
-#include "infra/client/service_error.hpp"
+#include "infra/client_core/service_error.hpp"
 #include "infra/discovery/text_values.hpp"
 #include "platform/json/json_io.hpp"
 #include "platform/text/percent_encoding.hpp"

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <limits>
 
-#include "infra/client/endpoints.hpp"
+#include "infra/client_core/endpoints.hpp"
 #include "infra/discovery/psm_choice.hpp"
 #include "infra/discovery/text_values.hpp"
 #include "platform/env/environment.hpp"

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "infra/client/user_agent.hpp"
+#include "infra/user_agent/user_agent.hpp"
 #include "infra/client/zib_client.hpp"
 
 namespace zib::infra {

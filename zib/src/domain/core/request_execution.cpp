@@ -3,7 +3,7 @@
 #include <mutex>
 
 #include "handler_common/content_range.hpp"
-#include "infra/client/retry_policy.hpp"
+#include "infra/client_core/retry_policy.hpp"
 #include "platform/http/retry_loop.hpp"
 #include "platform/unicode/utf8.hpp"
 #include "zib/src/domain/core/raw_response.hpp"

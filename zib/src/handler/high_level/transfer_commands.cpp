@@ -8,7 +8,7 @@
 #include "handler_common/home_path.hpp"
 #include "handler_common/progress.hpp"
 #include "handler_common/sorted_file_walk.hpp"
-#include "infra/client/endpoints.hpp"
+#include "infra/client_core/endpoints.hpp"
 #include "handler_common/batch_engine.hpp"
 #include "zib/src/domain/core/headers_json.hpp"
 #include "zib/src/domain/object/listing_pagers.hpp"

@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "platform/text/ascii_case.hpp"
-#include "infra/client/retry_policy.hpp"
+#include "infra/client_core/retry_policy.hpp"
 #include "platform/http/retry_loop.hpp"
 #include "platform/encoding/base64.hpp"
 #include "platform/fs/fd_io.hpp"

@@ -9,7 +9,7 @@
 
 #include "agent/command_model_rows.hpp"
 #include "agent/destructive_risk.hpp"
-#include "infra/client/user_agent.hpp"
+#include "infra/user_agent/user_agent.hpp"
 #include "infra/client/zib_client.hpp"
 #include "infra/config/config_locations.hpp"
 #include "meta_kit/doctor_kit.hpp"

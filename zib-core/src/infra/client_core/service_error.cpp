@@ -1,4 +1,4 @@
-#include "infra/client/service_error.hpp"
+#include "infra/client_core/service_error.hpp"
 
 #include <algorithm>
 #include <array>

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "infra/client/retry_policy.hpp"
-#include "infra/client/service_error.hpp"
+#include "infra/client_core/retry_policy.hpp"
+#include "infra/client_core/service_error.hpp"
 #include "platform/time/format.hpp"
 
 namespace zib::infra {

@@ -1,4 +1,4 @@
-#include "infra/client/retry_policy.hpp"
+#include "infra/client_core/retry_policy.hpp"
 
 #include "platform/http/retry_timing.hpp"
 

@@ -1,4 +1,4 @@
-#include "infra/client/user_agent.hpp"
+#include "infra/user_agent/user_agent.hpp"
 
 #include "platform/base/version.hpp"
 #include "platform/text/whitespace.hpp"

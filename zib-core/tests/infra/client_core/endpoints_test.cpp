@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "infra/client/endpoints.hpp"
+#include "infra/client_core/endpoints.hpp"
 
 namespace zib::infra {
 namespace {

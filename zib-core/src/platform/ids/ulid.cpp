@@ -1,4 +1,4 @@
-#include "platform/encoding/ulid.hpp"
+#include "platform/ids/ulid.hpp"
 
 #include <array>
 #include <chrono>

@@ -1,6 +1,6 @@
-#include "infra/client/endpoints.hpp"
+#include "infra/client_core/endpoints.hpp"
 
-#include "infra/client/url.hpp"
+#include "infra/client_core/url.hpp"
 #include "infra/config/profile_resolution.hpp"
 #include "platform/text/percent_encoding.hpp"
 #include "platform/text/whitespace.hpp"

@@ -1,4 +1,4 @@
-#include "infra/client/url.hpp"
+#include "infra/client_core/url.hpp"
 
 #include <algorithm>
 #include <cctype>

@@ -1,0 +1,33 @@
+#include "lib/parse_error_exit.hpp"
+
+#include <optional>
+
+#include "lib/error_exit.hpp"
+#include "lib/root_describe.hpp"
+
+namespace zib::uni {
+
+using platform::cli::ParseError;
+using platform::cli::ParseErrorKind;
+
+int exit_on_parse_error(const ArgList& list, const ParseError& error, const agent::RunContext& start,
+                        RunIo io) {
+  if (error.kind == ParseErrorKind::DisplayVersion) return print_parser_error(error, io);
+  if (error.kind == ParseErrorKind::DisplayHelp) {
+    print_parser_help(list, error, io);
+    return 0;
+  }
+  if (std::optional<int> described = try_root_describe(list, start, io)) return *described;
+  if (std::optional<CommandSetKind> set = set_at_position(list)) {
+    if (parse_error_wants_text(list)) {
+      io.err << readable_parse_error(list, *set, error);
+    } else {
+      io.err << validation_envelope_text(list, *set, error) << '\n';
+    }
+    io.err.flush();
+    return kValidationExitCode;
+  }
+  return print_parser_error(error, io);
+}
+
+}  // namespace zib::uni
