@@ -10,14 +10,15 @@ target_precompile_headers(zib_src_pch PRIVATE
 
 # zib_precompile_libraries(<dir>)
 # Lets every static library defined at or below <dir> reuse that header and
-# build eight of its sources to a translation unit.
+# build all its sources as one translation unit: the templates and inline
+# functions they share are then compiled once per library, not once per file.
 function(zib_precompile_libraries dir)
   get_property(targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
   foreach(target IN LISTS targets)
     get_target_property(type ${target} TYPE)
     if(type STREQUAL "STATIC_LIBRARY")
       target_precompile_headers(${target} REUSE_FROM zib_src_pch)
-      set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+      set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
     endif()
   endforeach()
   get_property(children DIRECTORY "${dir}" PROPERTY SUBDIRECTORIES)

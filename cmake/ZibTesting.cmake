@@ -24,9 +24,11 @@ function(zib_add_test name)
   # keeps the project's build type.
   target_compile_options(${name} PRIVATE -O0 -g0)
   target_precompile_headers(${name} REUSE_FROM zib_test_pch)
-  # Eight test sources to a translation unit: the helpers of one source file
-  # therefore need names of their own within their test executable.
-  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  # All test sources of an executable in one translation unit: the framework
+  # and JSON templates they share are compiled once, not once per file. The
+  # helpers of one source file therefore need names of their own within
+  # their test executable.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   if(ARG_ONE_PROCESS)
     add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")

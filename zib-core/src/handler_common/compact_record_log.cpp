@@ -6,7 +6,7 @@ namespace zib::handler_common {
 
 namespace {
 
-constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
+constexpr std::size_t kLogBlockBytes = std::size_t{1} << 20;
 
 void put_varint(std::string& out, std::uint64_t value) {
   while (value >= 0x80) {
@@ -38,9 +38,9 @@ CompactRecordLog::CompactRecordLog(std::size_t text_fields, std::size_t number_f
     : text_fields_(text_fields), number_fields_(number_fields), previous_(text_fields) {}
 
 std::string& CompactRecordLog::writable_block() {
-  if (blocks_.empty() || blocks_.back().size() >= kBlockBytes) {
+  if (blocks_.empty() || blocks_.back().size() >= kLogBlockBytes) {
     if (!blocks_.empty()) blocks_.back().shrink_to_fit();
-    blocks_.emplace_back().reserve(kBlockBytes + 4096);
+    blocks_.emplace_back().reserve(kLogBlockBytes + 4096);
   }
   return blocks_.back();
 }

@@ -5,7 +5,7 @@
 namespace zib::handler_common {
 namespace {
 
-constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
+constexpr std::size_t kIndexBlockBytes = std::size_t{1} << 20;
 
 }  // namespace
 
@@ -14,7 +14,7 @@ void SortedListingIndex::add(std::string_view key, std::string_view tag,
   const std::size_t needed = key.size() + tag.size();
   if (blocks_.empty() || blocks_.back().size() + needed > blocks_.back().capacity()) {
     blocks_.emplace_back();
-    blocks_.back().reserve(std::max(kBlockBytes, needed));
+    blocks_.back().reserve(std::max(kIndexBlockBytes, needed));
   }
   std::string& block = blocks_.back();
   entries_.push_back(Entry{static_cast<std::uint32_t>(blocks_.size() - 1), static_cast<std::uint32_t>(block.size()),

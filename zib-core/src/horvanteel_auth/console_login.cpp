@@ -93,7 +93,7 @@ Expected<ConsoleTokenResponse, HttpFailure> refresh_attempt(const zib::platform:
   return answer;
 }
 
-constexpr RecoveryTexts kRecoveryTexts{
+constexpr RecoveryTexts kConsoleRecoveryTexts{
     "console-login", "jov login", "CliConsoleLoginRefreshTokenExpired", "CliConsoleLoginRefreshTokenExpired",
     "console-login refresh token has been rejected by signin service; please run 'jov login' to re-authenticate"};
 
@@ -223,7 +223,7 @@ Expected<CloudCredentials, CredentialError> fetch_console_login(ConsoleLoginSour
   }
   if (!apply_cached_access_token(source, settings.now())) {
     auto refreshed = refresh_with_recovery<LoginTokenCache>(
-        source.cache, kRecoveryTexts, [&] { return refresh_console_login(source, settings); },
+        source.cache, kConsoleRecoveryTexts, [&] { return refresh_console_login(source, settings); },
         [&] { return load_login_token_cache(source); },
         [&] { return apply_cached_access_token(source, settings.now()); });
     if (!refreshed) return Unexpected(std::move(refreshed).error());

@@ -144,7 +144,7 @@ std::string profile_error_text(const SsoSource& source, std::string_view key) {
          std::string(key);
 }
 
-constexpr RecoveryTexts kRecoveryTexts{
+constexpr RecoveryTexts kSsoRecoveryTexts{
     "SSO", "jov sso login", "CliSsoTokenRefreshFailed", "CliSsoTokenRefreshExpired",
     "SSO refresh token has been rejected by the authorization server; please run 'jov sso login' to "
     "re-authenticate"};
@@ -201,7 +201,7 @@ Expected<CloudCredentials, CredentialError> fetch_sso(SsoSource& source, const S
   }
   if (token_needs_refresh(source.cache, settings.now())) {
     auto refreshed = refresh_with_recovery<SsoTokenCache>(
-        source.cache, kRecoveryTexts, [&] { return refresh_sso_token(source, settings); },
+        source.cache, kSsoRecoveryTexts, [&] { return refresh_sso_token(source, settings); },
         [&] { return load_sso_token_cache(source); },
         [&] { return !token_needs_refresh(source.cache, settings.now()); });
     if (!refreshed) return Unexpected(std::move(refreshed).error());

@@ -8,18 +8,18 @@
 namespace zib::handler_common {
 namespace {
 
-struct Row {
+struct IndexRow {
   std::string key;
   std::string tag;
   std::uint64_t first_number;
-  bool operator==(const Row&) const = default;
+  bool operator==(const IndexRow&) const = default;
 };
 
-std::vector<Row> rows(const SortedListingIndex& index) {
-  std::vector<Row> out;
+std::vector<IndexRow> rows(const SortedListingIndex& index) {
+  std::vector<IndexRow> out;
   for (std::size_t i = 0; i < index.size(); ++i) {
     const ListingEntry entry = index.at(i);
-    out.push_back(Row{std::string(entry.key), std::string(entry.tag), entry.numbers[0]});
+    out.push_back(IndexRow{std::string(entry.key), std::string(entry.tag), entry.numbers[0]});
   }
   return out;
 }
@@ -35,7 +35,7 @@ TEST(SortedListingIndex, ReadsBackByKeyBytesWithTheFirstOfARepeat) {
   index.add("tree/b.txt", "etag-b-again", {9, 90, 900});
   index.add("tree/a.txt", "etag-a", {4, 40, 400});
   index.seal();
-  EXPECT_EQ(rows(index), (std::vector<Row>{{"tree/a.txt", "etag-a", 4},
+  EXPECT_EQ(rows(index), (std::vector<IndexRow>{{"tree/a.txt", "etag-a", 4},
                                            {"tree/a/x", "etag-x", 1},
                                            {"tree/b.txt", "etag-b", 2},
                                            {std::string("tree/\xff\xfe"), "", 3}}));

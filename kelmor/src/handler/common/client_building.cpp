@@ -9,6 +9,7 @@
 #include "infra/unified_credentials/sign_in_lookup.hpp"
 #include "kelmor/src/domain/token_manager/credential_sources.hpp"
 #include "kelmor/src/domain/token_manager/token_refresh.hpp"
+#include "kelmor/src/handler/common/profile.hpp"
 #include "kelmor/src/handler/common/transfer_settings.hpp"
 #include "platform/env/environment.hpp"
 #include "platform/text/whitespace.hpp"
@@ -24,11 +25,6 @@ constexpr std::chrono::seconds kReadyMargin{60};
 
 bool non_blank(const std::optional<std::string>& text) {
   return text && !platform::trim_unicode_whitespace(*text).empty();
-}
-
-BuildResult<void> refuse_empty_profile(const agent::GlobalArgs& args) {
-  if (args.profile.empty()) return Unexpected(CliError::validation("Invalid profile name: profile must not be empty"));
-  return {};
 }
 
 infra::ConfigPathOptions paths_of(const agent::GlobalArgs& args) {

@@ -38,13 +38,6 @@ std::optional<std::uint64_t> positive(std::optional<std::uint64_t> value) {
   return value;
 }
 
-platform::Expected<void, CliError> refuse_empty_profile(const agent::GlobalArgs& args) {
-  if (args.profile.empty()) {
-    return Unexpected(CliError::validation("Invalid profile name: profile must not be empty"));
-  }
-  return {};
-}
-
 bool not_from_profile(agent::ValueSource source) {
   return source == agent::ValueSource::Derived || source == agent::ValueSource::Unset;
 }
@@ -78,6 +71,13 @@ platform::Expected<std::pair<std::filesystem::path, infra::ConfigFile>, CliError
 }
 
 }  // namespace
+
+platform::Expected<void, CliError> refuse_empty_profile(const agent::GlobalArgs& args) {
+  if (args.profile.empty()) {
+    return Unexpected(CliError::validation("Invalid profile name: profile must not be empty"));
+  }
+  return {};
+}
 
 std::optional<std::uint64_t> read_env_count(std::string_view name) {
   const std::optional<std::string> value = env::get(name);

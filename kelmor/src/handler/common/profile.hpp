@@ -42,6 +42,9 @@ std::optional<std::uint64_t> read_env_count_pair(std::string_view first, std::st
 
 // The KELMOR_ variables as a profile layer; the three keys only `with_keys`.
 infra::Profile kelmor_env_profile_layer(bool with_keys);
+
+// A validation error when the run names an empty profile.
+platform::Expected<void, agent::CliError> refuse_empty_profile(const agent::GlobalArgs& args);
 // --region, --endpoint and --account-id.
 infra::Profile command_line_profile_layer(const agent::GlobalArgs& args);
 

@@ -45,14 +45,14 @@ constexpr std::array<FieldSpec<StoredOAuthCredentials>, 9> kOAuthFields{{
     field<&StoredOAuthCredentials::auth_endpoint>("auth_endpoint"),
 }};
 
-constexpr std::array<FieldSpec<KelmorCredentials>, 4> kKelmorFields{{
+constexpr std::array<FieldSpec<KelmorCredentials>, 4> kKelmorCredentialFields{{
     field<&KelmorCredentials::access_key_id>("access_key_id"),
     field<&KelmorCredentials::secret_access_key>("secret_access_key"),
     field<&KelmorCredentials::security_token>("security_token"),
     read_only_field<&KelmorCredentials::oauth>("oauth"),
 }};
 
-constexpr std::array<FieldSpec<CredentialProfile>, 6> kProfileFields{{
+constexpr std::array<FieldSpec<CredentialProfile>, 6> kCredentialProfileFields{{
     field<&CredentialProfile::access_key_id>("access_key_id"),
     field<&CredentialProfile::secret_access_key>("secret_access_key"),
     field<&CredentialProfile::security_token>("security_token"),
@@ -108,11 +108,11 @@ std::span<const FieldSpec<StoredOAuthCredentials>> record_fields<StoredOAuthCred
 }
 template <>
 std::span<const FieldSpec<KelmorCredentials>> record_fields<KelmorCredentials>() {
-  return kKelmorFields;
+  return kKelmorCredentialFields;
 }
 template <>
 std::span<const FieldSpec<CredentialProfile>> record_fields<CredentialProfile>() {
-  return kProfileFields;
+  return kCredentialProfileFields;
 }
 }  // namespace toml_record
 

@@ -26,10 +26,6 @@ OptionRow force() { return flag_option("force", kForceHelp); }
 // is there (an ACL that can open a bucket to everyone).
 OptionRow confirm_change() { return flag_option("force", kChangeHelp); }
 
-std::vector<OptionRow> bucket_then(std::vector<OptionRow> own) {
-  return join_options({bucket_target_options(), std::move(own)});
-}
-
 // An action whose record is named after its group and verb.
 struct ConfigAction {
   std::string name;

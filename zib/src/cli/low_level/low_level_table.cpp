@@ -151,6 +151,10 @@ std::vector<OptionRow> join_options(std::initializer_list<std::vector<OptionRow>
   return out;
 }
 
+std::vector<OptionRow> bucket_then(std::vector<OptionRow> own) {
+  return join_options({bucket_target_options(), std::move(own)});
+}
+
 const std::vector<GroupRow>& low_level_groups() {
   static const std::vector<GroupRow> groups = build_groups();
   return groups;

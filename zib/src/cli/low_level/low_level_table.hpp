@@ -86,6 +86,9 @@ std::vector<OptionRow> bucket_target_options();
 // Joins runs of options into one list, in order.
 std::vector<OptionRow> join_options(std::initializer_list<std::vector<OptionRow>> runs);
 
+// The bucket selector followed by `own`.
+std::vector<OptionRow> bucket_then(std::vector<OptionRow> own);
+
 // Every low-level group in the order of the set's command list.
 const std::vector<GroupRow>& low_level_groups();
 

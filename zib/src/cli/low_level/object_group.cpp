@@ -19,9 +19,6 @@ OptionRow u32(const char* id, const char* help) { return unsigned_option(id, kU3
 std::vector<OptionRow> target_then(std::vector<OptionRow> own) {
   return join_options({object_target_options(), std::move(own)});
 }
-std::vector<OptionRow> bucket_then(std::vector<OptionRow> own) {
-  return join_options({bucket_target_options(), std::move(own)});
-}
 
 // The seven ACL options with the short grant texts ("Grant read").
 std::vector<OptionRow> short_grants(const char* acl_help) {

@@ -6,20 +6,17 @@
 
 #include "testkit/temp_dir/file_helpers.hpp"
 #include "testkit/temp_dir/temp_dir.hpp"
+#include "zib/tests/handler/common/handler_test_helpers.hpp"
 
 namespace zib::jovzib::handler {
 namespace {
+
+using test_helpers::count;
 
 using platform::Unexpected;
 
 TransferResult failure() {
   return Unexpected(agent::CliError::validation("boom"));
-}
-
-std::size_t count(const std::string& text, std::string_view part) {
-  std::size_t found = 0;
-  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++found;
-  return found;
 }
 
 TEST(BatchOutcomes, TransferAndMoveRecorders) {

@@ -3,13 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "zib/src/handler/common/parameter_tables.hpp"
+#include "zib/tests/handler/common/handler_test_helpers.hpp"
 
 namespace zib::jovzib::handler {
 namespace {
 
-std::string refusal(const platform::Expected<void, agent::CliError>& result) {
-  return result ? std::string() : *result.error().text();
-}
+using test_helpers::refusal;
 
 TEST(TargetChecks, TransferPairsAndBucketTargets) {
   EXPECT_EQ(refusal(validate_transfer_pair("a", "a", false)),

@@ -6,20 +6,17 @@
 #include "zib/src/handler/common/config_binary_kind.hpp"
 #include "zib/src/handler/common/critical_confirmation.hpp"
 #include "zib/src/handler/common/listing_modes.hpp"
+#include "zib/tests/handler/common/handler_test_helpers.hpp"
 
 namespace zib::jovzib::handler {
 namespace {
+
+using test_helpers::text_of;
 
 using cli::RecursiveListMode;
 using cli::ZibRecursiveDeleteMode;
 using platform::env::EnvGuard;
 using std::nullopt;
-
-std::string text_of(const HandlerResult<void>& result) {
-  if (result) return "ok";
-  const auto* text = result.error().text();
-  return text ? *text : std::string();
-}
 
 HighLevelCommandSpec plan(std::string_view label, std::string target) {
   HighLevelCommandSpec spec;

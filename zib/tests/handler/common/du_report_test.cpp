@@ -7,7 +7,7 @@ namespace {
 
 using std::nullopt;
 
-ListedObject object(std::string key, std::uint64_t size,
+ListedObject du_object(std::string key, std::uint64_t size,
                     std::optional<std::string> modified = nullopt,
                     std::optional<std::string> storage_class = nullopt) {
   return ListedObject{std::move(key), size, std::move(modified), nullopt, std::move(storage_class)};
@@ -38,9 +38,9 @@ TEST(DuFacts, FileTypesGroupsAndTimes) {
 
 TEST(DuStatistics, CountsSamplesRequestIdsAndOutput) {
   ZibDuStats stats(1, true);
-  stats.add_object("b", object("p/a.txt", 1025, "2020-01-01T00:00:00Z", "ia"), std::string("p/"),
+  stats.add_object("b", du_object("p/a.txt", 1025, "2020-01-01T00:00:00Z", "ia"), std::string("p/"),
                    nullopt);
-  stats.add_object("b", object("p/d/b.txt", 1025, "bad time"), std::string("p/"), nullopt);
+  stats.add_object("b", du_object("p/d/b.txt", 1025, "bad time"), std::string("p/"), nullopt);
   stats.add_prefix("p/d/");
   stats.add_prefix("p/d");
   for (int i = 0; i < 1030; ++i) stats.push_request_id("r" + std::to_string(i));
@@ -51,7 +51,7 @@ TEST(DuStatistics, CountsSamplesRequestIdsAndOutput) {
 
   ZibDuStats other(1, false);
   other.add_prefix("p/d/");
-  other.add_object("b", object("p/z.bin", 5),
+  other.add_object("b", du_object("p/z.bin", 5),
                    std::string("p/"), nullopt);
   stats.merge(std::move(other));
   EXPECT_EQ(stats.stats().folders(), 1u);
@@ -94,8 +94,8 @@ TEST(DuCost, PricesAndEstimate) {
             "--storage-price must be non-negative, got 'IA=-1'");
 
   ZibDuStats stats(10, false);
-  stats.add_object("b", object("a", 1ull << 30), nullopt, nullopt);
-  stats.add_object("b", object("c", 1, nullopt, "DEEP_COLD_ARCHIVE"), nullopt, nullopt);
+  stats.add_object("b", du_object("a", 1ull << 30), nullopt, nullopt);
+  stats.add_object("b", du_object("c", 1, nullopt, "DEEP_COLD_ARCHIVE"), nullopt, nullopt);
   const auto cost = du_cost_estimate(stats, *prices, 0);
   EXPECT_EQ(cost["by_storage_class"]["STANDARD"]["gb"], 1.0);
   EXPECT_EQ(cost["by_storage_class"]["STANDARD"]["estimated_cny_month"], 0.12);

@@ -1,4 +1,5 @@
 #include "zib/src/handler/common/guard.hpp"
+#include "zib/tests/handler/common/handler_test_helpers.hpp"
 
 #include <sstream>
 #include <string>
@@ -8,6 +9,8 @@
 
 namespace zib::jovzib::handler {
 namespace {
+
+using test_helpers::refusal;
 
 struct Console {
   std::istringstream input;
@@ -26,10 +29,6 @@ agent::GlobalArgs args_with(std::optional<std::string> confirm = std::nullopt, b
   args.yes = yes;
   args.quiet = quiet;
   return args;
-}
-
-std::string refusal(const platform::Expected<void, agent::CliError>& result) {
-  return result ? std::string() : *result.error().text();
 }
 
 TEST(CriticalDelete, LabelsByWordsInAnyCase) {

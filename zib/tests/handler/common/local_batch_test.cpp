@@ -8,9 +8,12 @@
 #include "testkit/temp_dir/file_helpers.hpp"
 #include "testkit/temp_dir/temp_dir.hpp"
 #include "zib/src/handler/common/local_files.hpp"
+#include "zib/tests/handler/common/handler_test_helpers.hpp"
 
 namespace zib::jovzib::handler {
 namespace {
+
+using test_helpers::count;
 
 namespace fs = std::filesystem;
 
@@ -30,12 +33,6 @@ struct Batch {
   std::string read(std::string_view name) const { return testkit::read_file_text(*this / name); }
   std::string report() const { return testkit::read_file_text(*this / "report.csv"); }
 };
-
-std::size_t count(const std::string& text, std::string_view part) {
-  std::size_t found = 0;
-  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++found;
-  return found;
-}
 
 TEST(LocalBatch, CopyTreeWithNoClobberAndFilter) {
   Batch b;

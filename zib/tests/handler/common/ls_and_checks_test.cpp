@@ -4,13 +4,14 @@
 
 #include "zib/src/handler/common/command_checks.hpp"
 #include "zib/src/handler/common/ls_rows.hpp"
+#include "zib/tests/handler/common/handler_test_helpers.hpp"
 
 namespace zib::jovzib::handler {
 namespace {
 
-using std::nullopt;
+using test_helpers::error_text;
 
-std::string error_text(const agent::CliError& error) { return *error.text(); }
+using std::nullopt;
 
 TEST(LsEntries, MergeSortColumnsAndPages) {
   auto entries = merge_ls_entries({{"b", 3, "t2", nullopt, nullopt}, {"a/", 0, nullopt, nullopt, nullopt}},

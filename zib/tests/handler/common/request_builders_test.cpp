@@ -2,14 +2,15 @@
 
 #include "zib/src/handler/common/listing_requests.hpp"
 #include "zib/src/handler/common/request_builders.hpp"
+#include "zib/tests/handler/common/handler_test_helpers.hpp"
 
 namespace zib::jovzib::handler {
 namespace {
 
+using test_helpers::object;
+
 constexpr auto kPublic = ConfigBinaryKind::JovZib;
 constexpr auto kInternal = ConfigBinaryKind::Zib;
-
-ListedObject object(std::string key) { return ListedObject{std::move(key), 1, {}, {}, {}}; }
 
 std::vector<std::string> keys(const std::vector<ListedObject>& objects) {
   std::vector<std::string> out;

@@ -9,21 +9,16 @@
 
 #include "testkit/temp_dir/file_helpers.hpp"
 #include "testkit/temp_dir/temp_dir.hpp"
+#include "zib/tests/handler/common/handler_test_helpers.hpp"
 
 namespace zib::jovzib::handler {
 namespace {
 
-// Writes a file, creating its folders first.
-void write_text(const std::filesystem::path& path, std::string_view text) {
-  std::filesystem::create_directories(path.parent_path());
-  testkit::write_file_text(path, text);
-}
+using test_helpers::object;
+
+using test_helpers::write_text;
 
 using std::nullopt;
-
-ListedObject object(std::string key, std::uint64_t size = 1) {
-  return ListedObject{std::move(key), size, std::nullopt, std::nullopt, std::nullopt};
-}
 
 TEST(DeriveTransferDestination, RemoteAndLocalTargets) {
   struct Case {

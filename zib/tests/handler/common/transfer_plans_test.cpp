@@ -6,9 +6,12 @@
 
 #include "testkit/temp_dir/file_helpers.hpp"
 #include "testkit/temp_dir/temp_dir.hpp"
+#include "zib/tests/handler/common/handler_test_helpers.hpp"
 
 namespace zib::jovzib::handler {
 namespace {
+
+using test_helpers::error_text;
 
 namespace fs = std::filesystem;
 using std::nullopt;
@@ -20,11 +23,6 @@ PlannedTransfer transfer(std::string source, std::uint64_t size = 1) {
   item.destination = "out/r";
   item.size = size;
   return item;
-}
-
-std::string error_text(const agent::CliError& error) {
-  const auto* text = error.text();
-  return text ? *text : std::string();
 }
 
 TEST(TransferPlans, DirectoryFormsAndKeys) {

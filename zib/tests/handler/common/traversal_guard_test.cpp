@@ -1,4 +1,5 @@
 #include "zib/src/handler/common/traversal_guard.hpp"
+#include "zib/tests/handler/common/handler_test_helpers.hpp"
 
 #include <sstream>
 
@@ -6,6 +7,8 @@
 
 namespace zib::jovzib::handler {
 namespace {
+
+using test_helpers::text_of;
 
 using std::nullopt;
 
@@ -18,12 +21,6 @@ struct FakeConsole {
     console = {&in, &out, terminal, terminal};
   }
 };
-
-std::string text_of(const HandlerResult<void>& result) {
-  if (result) return "ok";
-  const auto* text = result.error().text();
-  return text ? *text : std::string();
-}
 
 TransferItem item(std::string source, std::string destination) {
   TransferItem t;
