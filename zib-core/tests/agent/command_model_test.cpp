@@ -45,15 +45,15 @@ constexpr CommandModelEntry kMove{.command = "tool move",
                                   .writes = true,
                                   .deletes_data = true};
 constexpr CommandModelEntry kBare{.command = "tool bare", .name = "bare", .layer = "meta"};
-constexpr CommandModelEntry kTable[] = {kMove, kBare};
+constexpr CommandModelEntry kModelTable[] = {kMove, kBare};
 
 std::string short_prefix(std::string_view example) { return "t" + std::string(example.substr(8)); }
 
 TEST(CommandModelEntry, LookupMatchesTheWholeCommandOnly) {
-  EXPECT_EQ(find_command_model_entry(kTable, "tool move"), &kTable[0]);
-  EXPECT_EQ(find_command_model_entry(kTable, "tool bare"), &kTable[1]);
+  EXPECT_EQ(find_command_model_entry(kModelTable, "tool move"), &kModelTable[0]);
+  EXPECT_EQ(find_command_model_entry(kModelTable, "tool bare"), &kModelTable[1]);
   for (std::string_view miss : {"tool", "tool move ", "TOOL MOVE", "move", ""}) {
-    EXPECT_EQ(find_command_model_entry(kTable, miss), nullptr) << "'" << miss << "'";
+    EXPECT_EQ(find_command_model_entry(kModelTable, miss), nullptr) << "'" << miss << "'";
   }
 }
 
