@@ -15,7 +15,6 @@ struct SetEnvironment {
 
 constexpr std::string_view kWobZibPrefixVariable = "JOV_STORAGE_UNI_WOB_ZIB_EXAMPLE_PREFIX";
 constexpr std::string_view kZibPrefixVariable = "JOV_STORAGE_UNI_ZIB_EXAMPLE_PREFIX";
-constexpr std::string_view kKelmorPrefixVariable = "JOV_STORAGE_UNI_KELMOR_EXAMPLE_PREFIX";
 
 SetEnvironment environment_of(CommandSetKind kind) {
   switch (kind) {
@@ -79,32 +78,29 @@ std::optional<CommandSetKind> set_for_invocation_name(std::string_view name) {
 
 std::string_view user_agent_name(CommandSetKind kind) { return environment_of(kind).user_agent_name; }
 
-void apply_set_environment(CommandSetKind kind) {
-  SetEnvironment values = environment_of(kind);
-  platform::env::set(kWobZibPrefixVariable, values.wob_zib_prefix);
-  platform::env::set(kZibPrefixVariable, values.zib_prefix);
-  platform::env::set(kKelmorPrefixVariable, values.kelmor_prefix);
+agent::ExamplePrefixes example_prefixes_for(CommandSetKind started_as) {
+  SetEnvironment values = environment_of(started_as);
+  return {std::string(values.wob_zib_prefix), std::string(values.zib_prefix),
+          std::string(values.kelmor_prefix)};
 }
 
-std::string example_prefix(CommandSetKind kind) {
-  std::string_view variable;
-  std::string_view fallback;
+void apply_set_environment(CommandSetKind kind) {
+  const agent::ExamplePrefixes prefixes = example_prefixes_for(kind);
+  platform::env::set(kWobZibPrefixVariable, prefixes.compatibility);
+  platform::env::set(kZibPrefixVariable, prefixes.object_storage);
+}
+
+const std::string& example_prefix(CommandSetKind kind, const agent::ExamplePrefixes& prefixes) {
   switch (kind) {
     case CommandSetKind::Compatibility:
-      variable = kWobZibPrefixVariable;
-      fallback = "zib-cli";
-      break;
+      return prefixes.compatibility;
     case CommandSetKind::ObjectStorage:
-      variable = kZibPrefixVariable;
-      fallback = "jov-zib-cli";
-      break;
+      return prefixes.object_storage;
     case CommandSetKind::Drive:
     case CommandSetKind::Umbrella:
-      variable = kKelmorPrefixVariable;
-      fallback = "jov-kelmor-cli";
       break;
   }
-  return platform::env::get(variable).value_or(std::string(fallback));
+  return prefixes.drive;
 }
 
 }  // namespace zib::uni

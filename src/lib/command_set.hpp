@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "agent/run_context.hpp"
+
 namespace zib::uni {
 
 enum class CommandSetKind {
@@ -43,13 +45,20 @@ std::optional<CommandSetKind> set_for_invocation_name(std::string_view name);
 // program was started as `kind`.
 std::string_view user_agent_name(CommandSetKind kind);
 
-// Sets the three example prefixes for `kind`. The values stay for the rest
-// of the process.
+// The example prefixes of the three sets for a program started as
+// `started_as`: its own set's program name for its own set, the umbrella
+// forms ("jov-storage-uni-cli zib") for the others.
+agent::ExamplePrefixes example_prefixes_for(CommandSetKind started_as);
+
+// Sets the example prefix variables of the compatibility and object-storage
+// sets to their values in example_prefixes_for(kind): those sets' libraries
+// still read them from the environment. The values stay for the rest of the
+// process.
 void apply_set_environment(CommandSetKind kind);
 
-// The example prefix a set's help pages and examples print: the value of
-// its variable when that is set (and valid UTF-8), else its program name.
-// The umbrella has no examples of its own and is given the drive set's.
-std::string example_prefix(CommandSetKind kind);
+// The example prefix a set's help pages and examples print, among
+// `prefixes`. The umbrella has no examples of its own and is given the
+// drive set's.
+const std::string& example_prefix(CommandSetKind kind, const agent::ExamplePrefixes& prefixes);
 
 }  // namespace zib::uni

@@ -185,12 +185,12 @@ int exit_on_handler_error(const FailedCommand& command, const CliError& error, R
   return exit_code;
 }
 
-std::string validation_envelope_text(const ArgList& list, CommandSetKind set,
-                                     const ParseError& error) {
+std::string validation_envelope_text(const ArgList& list, CommandSetKind set, const ParseError& error,
+                                     const agent::ExamplePrefixes& prefixes) {
   std::string word(set_word(set));
   agent::ErrorBody body;
   body.code = "ValidationError";
-  body.message = name_program_run(list, error.message);
+  body.message = name_program_run(list, error.message, prefixes);
   body.exit_code = kValidationExitCode;
   body.kind = agent::ErrorKind::ValidationError;
   body.category = agent::AgentErrorCategory::InvalidParam;
@@ -223,20 +223,22 @@ bool parse_error_wants_text(const ArgList& list) {
          agent::OutputFormat::Table;
 }
 
-std::string readable_parse_error(const ArgList& list, CommandSetKind set, const ParseError& error) {
-  const std::string program = example_prefix(set);
+std::string readable_parse_error(const ArgList& list, CommandSetKind set, const ParseError& error,
+                                 const agent::ExamplePrefixes& prefixes) {
+  const std::string& program = example_prefix(set, prefixes);
   std::string command = parse_error_label(list, build_umbrella_command(), set);
   command.replace(0, set_word(set).size(), program);
-  std::string text = name_program_run(list, error.message);
+  std::string text = name_program_run(list, error.message, prefixes);
   if (!text.empty() && text.back() != '\n') text += '\n';
   text += "Run '" + command + " --help' for its usage, or '" + program +
           " capabilities --view groups' for the commands.\n";
   return text;
 }
 
-void print_parser_help(const ArgList& list, const ParseError& error, RunIo io) {
+void print_parser_help(const ArgList& list, const ParseError& error, const agent::ExamplePrefixes& prefixes,
+                       RunIo io) {
   std::ostream& stream = error.use_stdout() ? io.out : io.err;
-  stream << rewrite_help_for_binary(list, error.message);
+  stream << rewrite_help_for_binary(list, error.message, prefixes);
   stream.flush();
 }
 

@@ -11,6 +11,7 @@
 
 #include "agent/error.hpp"
 #include "agent/global_args.hpp"
+#include "agent/run_context.hpp"
 #include "agent/output_format.hpp"
 #include "kelmor/src/cli/value_types.hpp"
 #include "lib/arg_scanners.hpp"
@@ -37,9 +38,11 @@ struct FailedCommand {
 // error's exit code.
 int exit_on_handler_error(const FailedCommand& command, const agent::CliError& error, RunIo io);
 
-// The parser's help text, rewritten for the set of `list`, on `out` for a
-// help or version display and on `err` otherwise.
-void print_parser_help(const ArgList& list, const platform::cli::ParseError& error, RunIo io);
+// The parser's help text, rewritten for the set of `list` and its example
+// prefix among `prefixes`, on `out` for a help or version display and on
+// `err` otherwise.
+void print_parser_help(const ArgList& list, const platform::cli::ParseError& error,
+                       const agent::ExamplePrefixes& prefixes, RunIo io);
 
 // The parser's own rendering of an error and its exit code (0 for the help
 // and version displays, 2 otherwise).
@@ -57,13 +60,16 @@ bool parse_error_wants_text(const ArgList& list);
 // A parse error as people read it: the parser's message with the program
 // run in its usage line, then where to look next, e.g. "Run 'jov-zib-cli
 // cp --help' for its usage, or 'jov-zib-cli capabilities --view groups'
-// for the commands."
-std::string readable_parse_error(const ArgList& list, CommandSetKind set,
-                                 const platform::cli::ParseError& error);
+// for the commands." The program is the set's example prefix among
+// `prefixes`.
+std::string readable_parse_error(const ArgList& list, CommandSetKind set, const platform::cli::ParseError& error,
+                                 const agent::ExamplePrefixes& prefixes);
 
-// The validation envelope of a parse error in the set `set`, as printed.
+// The validation envelope of a parse error in the set `set`, as printed;
+// its message names the program run by the set's prefix among `prefixes`.
 std::string validation_envelope_text(const ArgList& list, CommandSetKind set,
-                                     const platform::cli::ParseError& error);
+                                     const platform::cli::ParseError& error,
+                                     const agent::ExamplePrefixes& prefixes);
 
 // The fix command of a compatibility-set error.
 std::optional<std::string> zib_cli_fix_command(const agent::CliError& error,

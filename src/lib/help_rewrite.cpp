@@ -53,8 +53,7 @@ bool is_refused_compatibility_example(std::string_view line, std::string_view pr
          command.starts_with("doctor --check permissions") || command.starts_with("doctor --check principles");
 }
 
-std::string rewrite_for_compatibility_set(std::string text) {
-  const std::string prefix = example_prefix(CommandSetKind::Compatibility);
+std::string rewrite_for_compatibility_set(std::string text, const std::string& prefix) {
   replace_all(text, "jov-storage-uni-cli jov-zib", prefix);
   replace_all(text, "jov-zib-cli", prefix);
   std::string renamed;
@@ -72,13 +71,13 @@ std::string rewrite_for_compatibility_set(std::string text) {
   return drop_help_entries(text, {"--storage-class"});
 }
 
-std::string rewrite_for_object_storage_set(std::string text) {
-  replace_all(text, "jov-zib-cli", example_prefix(CommandSetKind::ObjectStorage));
+std::string rewrite_for_object_storage_set(std::string text, const std::string& prefix) {
+  replace_all(text, "jov-zib-cli", prefix);
   return drop_help_entries(text, {"--psm", "--idc", "--cluster", "--addr-family"});
 }
 
-std::string rewrite_for_drive_set(std::string text) {
-  replace_all(text, "jov-kelmor-cli", example_prefix(CommandSetKind::Drive));
+std::string rewrite_for_drive_set(std::string text, const std::string& prefix) {
+  replace_all(text, "jov-kelmor-cli", prefix);
   text = drop_help_entries(text, {"--control-endpoint", "--account-id"});
   return drop_help_entries(text, {"--psm", "--idc", "--cluster", "--addr-family"});
 }
@@ -224,25 +223,27 @@ std::string drop_help_entries(std::string_view text, const std::vector<std::stri
   return result;
 }
 
-std::string name_program_run(const ArgList& list, std::string text) {
+std::string name_program_run(const ArgList& list, std::string text, const agent::ExamplePrefixes& prefixes) {
   const std::optional<CommandSetKind> set = set_at_position(list);
   if (!set || *set == CommandSetKind::Umbrella) return text;
-  replace_all(text, std::string(kUmbrellaName) + " " + std::string(set_word(*set)), example_prefix(*set));
+  replace_all(text, std::string(kUmbrellaName) + " " + std::string(set_word(*set)),
+              example_prefix(*set, prefixes));
   return text;
 }
 
-std::string rewrite_help_for_binary(const ArgList& list, std::string text) {
-  text = name_program_run(list, std::move(text));
+std::string rewrite_help_for_binary(const ArgList& list, std::string text,
+                                    const agent::ExamplePrefixes& prefixes) {
+  text = name_program_run(list, std::move(text), prefixes);
   if (std::optional<CommandSetKind> set = set_at_position(list)) {
     switch (*set) {
       case CommandSetKind::Compatibility:
-        text = rewrite_for_compatibility_set(std::move(text));
+        text = rewrite_for_compatibility_set(std::move(text), prefixes.compatibility);
         break;
       case CommandSetKind::ObjectStorage:
-        text = rewrite_for_object_storage_set(std::move(text));
+        text = rewrite_for_object_storage_set(std::move(text), prefixes.object_storage);
         break;
       case CommandSetKind::Drive:
-        text = rewrite_for_drive_set(std::move(text));
+        text = rewrite_for_drive_set(std::move(text), prefixes.drive);
         break;
       case CommandSetKind::Umbrella:
         break;

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "agent/run_context.hpp"
 #include "lib/arg_scanners.hpp"
 
 namespace zib::uni {
@@ -46,15 +47,17 @@ std::string root_page_for_prefix(std::string page, std::string_view program,
                                  std::string_view set, const std::string& prefix);
 
 // The text with the umbrella name and the set word of the list's set
-// ("jov-storage-uni-cli jov-zib") replaced by the set's example prefix, the
-// program a user runs ("jov-zib-cli"): the parser writes usage lines under
-// the umbrella command. Unchanged for a list that names no set.
-std::string name_program_run(const ArgList& list, std::string text);
+// ("jov-storage-uni-cli jov-zib") replaced by the set's example prefix among
+// `prefixes`, the program a user runs ("jov-zib-cli"): the parser writes
+// usage lines under the umbrella command. Unchanged for a list that names no
+// set.
+std::string name_program_run(const ArgList& list, std::string text, const agent::ExamplePrefixes& prefixes);
 
 // The parser's help text for the list, rewritten for the set the list is
 // about: its example prefix, the options it does not take left out, for an
 // object-storage command without examples the examples of its capability
 // row, and a help-language section appended when the text has none.
-std::string rewrite_help_for_binary(const ArgList& list, std::string text);
+std::string rewrite_help_for_binary(const ArgList& list, std::string text,
+                                    const agent::ExamplePrefixes& prefixes);
 
 }  // namespace zib::uni

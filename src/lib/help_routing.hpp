@@ -6,6 +6,7 @@
 
 #include <variant>
 
+#include "agent/run_context.hpp"
 #include "lib/arg_scanners.hpp"
 #include "lib/help_language.hpp"
 #include "lib/run_io.hpp"
@@ -34,17 +35,19 @@ using HelpRoute = std::variant<NotAHelpRequest, HelpAnswered, RunAsCommand>;
 // with a help-language option. Without such an option the request is left
 // to the root pages and the parser; with an unsupported or missing value it
 // is refused with exit code 6.
-HelpRoute route_help_request(const ArgList& list, RunIo io);
+// Every page and help text is written for the sets' example prefixes
+// `prefixes`.
+HelpRoute route_help_request(const ArgList& list, const agent::ExamplePrefixes& prefixes, RunIo io);
 
 // The Chinese answer to a help request.
-HelpRoute render_bilingual_help(const ArgList& list, RunIo io);
+HelpRoute render_bilingual_help(const ArgList& list, const agent::ExamplePrefixes& prefixes, RunIo io);
 
 // Prints the English root page of `set` on `out`: each set has a page of
-// its own, written for its example prefix.
-void print_root_help(CommandSetKind set, RunIo io);
+// its own, written for its example prefix among `prefixes`.
+void print_root_help(CommandSetKind set, const agent::ExamplePrefixes& prefixes, RunIo io);
 
 // The root page of the first set whose root help `list` asks for; nullopt
 // when it asks for none. Prints the page and gives exit code 0.
-std::optional<int> answer_root_help(const ArgList& list, RunIo io);
+std::optional<int> answer_root_help(const ArgList& list, const agent::ExamplePrefixes& prefixes, RunIo io);
 
 }  // namespace zib::uni

@@ -110,11 +110,10 @@ Run 'jov-kelmor-cli doctor' for environment diagnostics.
 
 }  // namespace
 
-std::string kelmor_root_help_page() {
+std::string kelmor_root_help_page(const std::string& prefix) {
   // The raw literal starts after its first line break.
   std::string page(kKelmorRootPage.substr(1));
-  return root_page_for_prefix(std::move(page), "jov-kelmor-cli", kDriveWord,
-                              example_prefix(CommandSetKind::Drive));
+  return root_page_for_prefix(std::move(page), "jov-kelmor-cli", kDriveWord, prefix);
 }
 
 }  // namespace zib::uni

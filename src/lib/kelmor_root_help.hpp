@@ -6,9 +6,9 @@
 
 namespace zib::uni {
 
-// The page for the current drive example prefix
-// (JOV_STORAGE_UNI_KELMOR_EXAMPLE_PREFIX, default "jov-kelmor-cli"): the
-// prefix first in the usage lines and in front of every example.
-std::string kelmor_root_help_page();
+// The page for the drive set's example prefix `prefix` (the program name
+// "jov-kelmor-cli" by default): the prefix first in the usage lines and in
+// front of every example.
+std::string kelmor_root_help_page(const std::string& prefix);
 
 }  // namespace zib::uni

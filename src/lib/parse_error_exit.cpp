@@ -14,15 +14,15 @@ int exit_on_parse_error(const ArgList& list, const ParseError& error, const agen
                         RunIo io) {
   if (error.kind == ParseErrorKind::DisplayVersion) return print_parser_error(error, io);
   if (error.kind == ParseErrorKind::DisplayHelp) {
-    print_parser_help(list, error, io);
+    print_parser_help(list, error, start.example_prefixes, io);
     return 0;
   }
   if (std::optional<int> described = try_root_describe(list, start, io)) return *described;
   if (std::optional<CommandSetKind> set = set_at_position(list)) {
     if (parse_error_wants_text(list)) {
-      io.err << readable_parse_error(list, *set, error);
+      io.err << readable_parse_error(list, *set, error, start.example_prefixes);
     } else {
-      io.err << validation_envelope_text(list, *set, error) << '\n';
+      io.err << validation_envelope_text(list, *set, error, start.example_prefixes) << '\n';
     }
     io.err.flush();
     return kValidationExitCode;

@@ -41,12 +41,12 @@ struct Document {
   json value;
 };
 
-json kelmor_catalog_document(const agent::CommandModelEntry& entry) {
+json kelmor_catalog_document(const agent::CommandModelEntry& entry, std::string_view prefix) {
   std::string layer(entry.layer);
   std::replace(layer.begin(), layer.end(), '-', '_');
   json examples = json::array();
   for (std::string_view example : entry.examples) {
-    examples.push_back(kelmor::handler::public_kelmor_command(example));
+    examples.push_back(kelmor::handler::public_kelmor_command(example, prefix));
   }
   return {{"command", entry.command},
           {"layer", layer},
@@ -70,15 +70,15 @@ json kelmor_guarded_api_document(std::string_view label) {
           {"raw_api_execution_implemented", false}};
 }
 
-std::optional<json> kelmor_document(const std::string& label) {
+std::optional<json> kelmor_document(const std::string& label, std::string_view prefix) {
   if (label == kDriveWord) return kelmor_root_document();
-  if (auto description = kelmor::handler::kelmor_command_table(label)) {
+  if (auto description = kelmor::handler::kelmor_command_table(label, prefix)) {
     return agent::to_json(*description);
   }
-  if (auto utility = kelmor::handler::describe_kelmor_utility_command(label)) return *utility;
+  if (auto utility = kelmor::handler::describe_kelmor_utility_command(label, prefix)) return *utility;
   if (label.starts_with("jov-kelmor api")) return kelmor_guarded_api_document(label);
   if (const auto* entry = kelmor::handler::find_kelmor_catalog_entry(label)) {
-    return kelmor_catalog_document(*entry);
+    return kelmor_catalog_document(*entry, prefix);
   }
   return std::nullopt;
 }
@@ -140,14 +140,15 @@ std::optional<json> jov_zib_document(const std::string& label) {
   return std::nullopt;
 }
 
-std::optional<json> own_document(CommandSetKind set, const std::string& label) {
+std::optional<json> own_document(CommandSetKind set, const std::string& label,
+                                 const agent::ExamplePrefixes& prefixes) {
   switch (set) {
     case CommandSetKind::Compatibility:
       return zib_cli_document(label);
     case CommandSetKind::ObjectStorage:
       return jov_zib_document(label);
     case CommandSetKind::Drive:
-      return kelmor_document(label);
+      return kelmor_document(label, prefixes.drive);
     case CommandSetKind::Umbrella:
       break;
   }
@@ -171,9 +172,10 @@ struct Described {
   json document;
 };
 
-std::optional<Described> document_for(CommandSetKind set, const std::string& label) {
+std::optional<Described> document_for(CommandSetKind set, const std::string& label,
+                                      const agent::ExamplePrefixes& prefixes) {
   for (std::optional<std::string> candidate = label; candidate; candidate = parent_label(*candidate)) {
-    if (std::optional<json> document = own_document(set, *candidate)) {
+    if (std::optional<json> document = own_document(set, *candidate, prefixes)) {
       return Described{std::move(*candidate), std::move(*document)};
     }
   }
@@ -190,7 +192,7 @@ std::optional<int> describe_label(CommandSetKind set, const ArgList& list, const
                                   const agent::RunContext& start, RunIo io) {
   agent::GlobalArgs args = lenient_global_args(list);
   args.run = run_context_for(set, start);
-  std::optional<Described> described = document_for(set, label);
+  std::optional<Described> described = document_for(set, label, args.run.example_prefixes);
   if (!described) return std::nullopt;
   json& document = described->document;
   if (set == CommandSetKind::Drive) kelmor::handler::rewrite_command_names(document);

@@ -15,6 +15,7 @@ agent::RunContext start_context_for(CommandSetKind started_as, const VariableLoo
   agent::RunContext start;
   start.user_agent_name = std::string(user_agent_name(started_as));
   start.last_request_id = variable(kLastRequestIdVariable);
+  start.example_prefixes = example_prefixes_for(started_as);
   return start;
 }
 

@@ -2,7 +2,7 @@
 
 // The run context the entry hands to a command set. At the start of a run it
 // settles what holds whatever set runs the command: the User-Agent product
-// name and the request id the run inherits. Once the set is known it adds
+// name, the request id the run inherits and the sets' example prefixes. Once the set is known it adds
 // the surface the set's object-storage code serves and, for the
 // object-storage set, the listing and delete policy a user forced at start.
 
@@ -26,7 +26,8 @@ using VariableLookup = std::function<std::optional<std::string>(std::string_view
 
 // The User-Agent name of the set the program was started as (the umbrella's
 // when none), and the value of ZIB_LAST_REQUEST_ID as the inherited request
-// id. Read once per run.
+// id, and the example prefixes of the three sets for `started_as`. Read once
+// per run.
 agent::RunContext start_context_for(CommandSetKind started_as, const VariableLookup& variable);
 // The same from the process environment.
 agent::RunContext start_context_for(CommandSetKind started_as);

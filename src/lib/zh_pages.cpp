@@ -75,8 +75,7 @@ void append_zh_global_options_help(std::string& page) {
       "  -V, --version               显示版本\n\n";
 }
 
-std::string kelmor_zh_root_page() {
-  const std::string prefix = example_prefix(CommandSetKind::Drive);
+std::string kelmor_zh_root_page(const std::string& prefix) {
   std::string page = "Kelmor CLI - 面向 Agent\n\n";
   page += "用法:\n  " + prefix + " <命令> [选项]\n\n";
   append_kelmor_group(page, "高阶命令", {"high_level", kelmor::handler::kKelmorHighLevelGroup});

@@ -34,8 +34,9 @@ void append_zh_language_block(std::string& page);
 // Appends the ten-line common-options block ("常用选项:" …).
 void append_zh_global_options_help(std::string& page);
 
-// The drive set's Chinese root page, already passed through the dictionary.
-std::string kelmor_zh_root_page();
+// The drive set's Chinese root page for its example prefix `prefix`, already
+// passed through the dictionary.
+std::string kelmor_zh_root_page(const std::string& prefix);
 
 // The umbrella command's Chinese page, already passed through the
 // dictionary.

@@ -132,13 +132,11 @@ std::vector<GroupEntry> catalog_group(std::string_view group) {
 
 std::string_view zib_cli_root_help_text() { return kRootHelp.substr(1); }
 
-std::string render_zib_cli_root_help() {
-  return root_page_for_prefix(std::string(zib_cli_root_help_text()), "zib-cli",
-                              kCompatibilityWord, example_prefix(CommandSetKind::Compatibility));
+std::string render_zib_cli_root_help(const std::string& prefix) {
+  return root_page_for_prefix(std::string(zib_cli_root_help_text()), "zib-cli", kCompatibilityWord, prefix);
 }
 
-std::string zib_cli_zh_root_page() {
-  const std::string prefix = example_prefix(CommandSetKind::Compatibility);
+std::string zib_cli_zh_root_page(const std::string& prefix) {
   std::string page = "ZIB CLI - 面向 Agent\n\n";
   page += "用法:\n  " + prefix + " <命令> [选项]\n\n";
   append_group_block(page, "高阶命令", catalog_group("high_level"), kGroupWidth);

@@ -11,11 +11,10 @@ namespace zib::uni {
 // The built-in English page, for the program name "zib-cli".
 std::string_view zib_cli_root_help_text();
 
-// The English page for the current example prefix
-// (JOV_STORAGE_UNI_WOB_ZIB_EXAMPLE_PREFIX, default "zib-cli").
-std::string render_zib_cli_root_help();
+// The English page for the set's example prefix `prefix`.
+std::string render_zib_cli_root_help(const std::string& prefix);
 
-// The Chinese page, already passed through the dictionary.
-std::string zib_cli_zh_root_page();
+// The Chinese page for `prefix`, already passed through the dictionary.
+std::string zib_cli_zh_root_page(const std::string& prefix);
 
 }  // namespace zib::uni

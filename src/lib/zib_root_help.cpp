@@ -86,8 +86,7 @@ void append_lines(std::string& page, std::initializer_list<std::string_view> lin
 
 std::string_view zib_global_options_block() { return kGlobalOptions; }
 
-std::string render_zib_root_usage(std::string_view global_options) {
-  const std::string prefix = jovzib::registry::zib_example_prefix();
+std::string render_zib_root_usage(std::string_view global_options, const std::string& prefix) {
   std::string page = "ZIB Object Storage CLI \u2014 Agent-Native\n\nUsage:\n";
   constexpr std::string_view kDedicated = "  jov-zib-cli <command> [options]\n";
   constexpr std::string_view kUnified = "  jov-storage-uni-cli jov-zib <command> [options]\n";
@@ -132,10 +131,9 @@ std::string render_zib_root_usage(std::string_view global_options) {
   return page;
 }
 
-std::string zib_root_help_page() { return render_zib_root_usage(kGlobalOptions); }
+std::string zib_root_help_page(const std::string& prefix) { return render_zib_root_usage(kGlobalOptions, prefix); }
 
-std::string jov_zib_zh_root_page() {
-  const std::string prefix = example_prefix(CommandSetKind::ObjectStorage);
+std::string jov_zib_zh_root_page(const std::string& prefix) {
   std::string page = "ZIB 对象存储 CLI - 面向 Agent\n\n用法:\n";
   page += "  " + prefix + " <命令> [选项]\n";
   page += prefix != "jov-zib-cli" ? "  jov-zib-cli <命令> [选项]\n\n"

@@ -69,19 +69,27 @@ TEST_F(SetEnvironment, EachSetGetsItsOwnShortNames) {
        "jov-storage-uni-cli jov-zib", "jov-kelmor-cli"},
   };
   for (const Case& c : cases) {
-    apply_set_environment(c.set);
+    SCOPED_TRACE(c.agent);
     EXPECT_EQ(user_agent_name(c.set), c.agent);
+    const agent::ExamplePrefixes prefixes = example_prefixes_for(c.set);
+    EXPECT_EQ(example_prefix(CommandSetKind::Compatibility, prefixes), c.wob);
+    EXPECT_EQ(example_prefix(CommandSetKind::ObjectStorage, prefixes), c.zib);
+    EXPECT_EQ(example_prefix(CommandSetKind::Drive, prefixes), c.kelmor);
+    // the umbrella has no examples of its own
+    EXPECT_EQ(example_prefix(CommandSetKind::Umbrella, prefixes), c.kelmor);
+    apply_set_environment(c.set);
     EXPECT_FALSE(platform::env::get("JOV_STORAGE_UNI_USER_AGENT_NAME"));
-    EXPECT_EQ(example_prefix(CommandSetKind::Compatibility), c.wob);
-    EXPECT_EQ(example_prefix(CommandSetKind::ObjectStorage), c.zib);
-    EXPECT_EQ(example_prefix(CommandSetKind::Drive), c.kelmor);
+    EXPECT_EQ(platform::env::get("JOV_STORAGE_UNI_WOB_ZIB_EXAMPLE_PREFIX"), c.wob);
+    EXPECT_EQ(platform::env::get("JOV_STORAGE_UNI_ZIB_EXAMPLE_PREFIX"), c.zib);
+    EXPECT_FALSE(platform::env::get("JOV_STORAGE_UNI_KELMOR_EXAMPLE_PREFIX"));
   }
 }
 
-TEST_F(SetEnvironment, PrefixesFallBackToTheProgramNames) {
-  EXPECT_EQ(example_prefix(CommandSetKind::Compatibility), "zib-cli");
-  EXPECT_EQ(example_prefix(CommandSetKind::ObjectStorage), "jov-zib-cli");
-  EXPECT_EQ(example_prefix(CommandSetKind::Drive), "jov-kelmor-cli");
+TEST(ExamplePrefixes, DefaultToTheProgramNames) {
+  const agent::ExamplePrefixes prefixes;
+  EXPECT_EQ(example_prefix(CommandSetKind::Compatibility, prefixes), "zib-cli");
+  EXPECT_EQ(example_prefix(CommandSetKind::ObjectStorage, prefixes), "jov-zib-cli");
+  EXPECT_EQ(example_prefix(CommandSetKind::Drive, prefixes), "jov-kelmor-cli");
 }
 
 }  // namespace

@@ -148,7 +148,7 @@ TEST(ValidationEnvelope, LabelAndHintsOfTheSet) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    json envelope = json::parse(validation_envelope_text(c.list, c.set, error));
+    json envelope = json::parse(validation_envelope_text(c.list, c.set, error, agent::ExamplePrefixes{}));
     EXPECT_EQ(envelope["command"], c.label);
     std::string word(set_word(c.set));
     const json& body = envelope["error"];
@@ -165,19 +165,20 @@ TEST(ValidationEnvelope, LabelAndHintsOfTheSet) {
 }
 
 TEST(ParseErrorText, ReadableTextNamesTheProgramAndWhereToLook) {
-  EnvGuard prefix = EnvGuard::unset("JOV_STORAGE_UNI_ZIB_EXAMPLE_PREFIX");
+  const agent::ExamplePrefixes prefixes;
   auto error = platform::cli::make_parse_error(platform::cli::ParseErrorKind::UnknownArgument,
                                                "unexpected argument '--bad' found");
   error.message =
       "error: unexpected argument '--bad' found\n\nUsage: jov-storage-uni-cli jov-zib cp <SOURCE>\n\n"
       "For more information, try '--help'.\n";
-  EXPECT_EQ(readable_parse_error({"u", "jov-zib", "cp", "--bad"}, CommandSetKind::ObjectStorage, error),
+  EXPECT_EQ(readable_parse_error({"u", "jov-zib", "cp", "--bad"}, CommandSetKind::ObjectStorage, error, prefixes),
             "error: unexpected argument '--bad' found\n\nUsage: jov-zib-cli cp <SOURCE>\n\n"
             "For more information, try '--help'.\n"
             "Run 'jov-zib-cli cp --help' for its usage, or 'jov-zib-cli capabilities --view groups' for "
             "the commands.\n");
   const json envelope =
-      json::parse(validation_envelope_text({"u", "jov-zib", "cp", "--bad"}, CommandSetKind::ObjectStorage, error));
+      json::parse(validation_envelope_text({"u", "jov-zib", "cp", "--bad"}, CommandSetKind::ObjectStorage, error,
+                                           prefixes));
   EXPECT_EQ(envelope["error"]["message"],
             "error: unexpected argument '--bad' found\n\nUsage: jov-zib-cli cp <SOURCE>\n\n"
             "For more information, try '--help'.\n");

@@ -85,6 +85,9 @@ class RewriteForBinary : public ::testing::Test {
   EnvGuard wob_ = EnvGuard::unset("JOV_STORAGE_UNI_WOB_ZIB_EXAMPLE_PREFIX");
   EnvGuard zib_ = EnvGuard::unset("JOV_STORAGE_UNI_ZIB_EXAMPLE_PREFIX");
   EnvGuard kelmor_ = EnvGuard::unset("JOV_STORAGE_UNI_KELMOR_EXAMPLE_PREFIX");
+  // The program names of the three sets.
+  const agent::ExamplePrefixes prefixes_;
+  const agent::ExamplePrefixes drive_kp_{.drive = "kp"};
 };
 
 const std::string kLanguageSection =
@@ -106,16 +109,15 @@ TEST_F(RewriteForBinary, UsageLinesNameTheProgramRun) {
       {{U, "--bad"}, "Usage: jov-storage-uni-cli [OPTIONS] <COMMAND>\n",
        "Usage: jov-storage-uni-cli [OPTIONS] <COMMAND>\n"},
   };
-  for (const Case& c : cases) EXPECT_EQ(name_program_run(c.list, c.text), c.named) << c.text;
-  EnvGuard prefix = EnvGuard::set("JOV_STORAGE_UNI_KELMOR_EXAMPLE_PREFIX", "kp");
-  EXPECT_EQ(name_program_run({U, "jov-kelmor", "ls"}, "Usage: jov-storage-uni-cli jov-kelmor ls\n"),
+  for (const Case& c : cases) EXPECT_EQ(name_program_run(c.list, c.text, prefixes_), c.named) << c.text;
+  EXPECT_EQ(name_program_run({U, "jov-kelmor", "ls"}, "Usage: jov-storage-uni-cli jov-kelmor ls\n", drive_kp_),
             "Usage: kp ls\n");
-  EXPECT_EQ(rewrite_help_for_binary({U, "jov-kelmor", "ls"}, "Usage: jov-storage-uni-cli jov-kelmor ls\n"),
-            "Usage: kp ls\n" + kLanguageSection);
+  EXPECT_EQ(
+      rewrite_help_for_binary({U, "jov-kelmor", "ls"}, "Usage: jov-storage-uni-cli jov-kelmor ls\n", drive_kp_),
+      "Usage: kp ls\n" + kLanguageSection);
 }
 
 TEST_F(RewriteForBinary, DriveSetPrefixAndDroppedOptions) {
-  EnvGuard prefix = EnvGuard::set("JOV_STORAGE_UNI_KELMOR_EXAMPLE_PREFIX", "kp");
   const std::string text =
       "  -P, --profile <PROFILE>\n"
       "      --control-endpoint <CONTROL_ENDPOINT>\n"
@@ -123,7 +125,7 @@ TEST_F(RewriteForBinary, DriveSetPrefixAndDroppedOptions) {
       "      --addr-family <ADDR_FAMILY>\n"
       "Examples:\n"
       "  jov-kelmor-cli ls\n";
-  EXPECT_EQ(rewrite_help_for_binary({U, "jov-kelmor", "ls"}, text),
+  EXPECT_EQ(rewrite_help_for_binary({U, "jov-kelmor", "ls"}, text, drive_kp_),
             "  -P, --profile <PROFILE>\n"
             "Examples:\n"
             "  kp ls\n" +
@@ -137,7 +139,7 @@ TEST_F(RewriteForBinary, CompatibilitySetReplacements) {
       "      --account-id <ACCOUNT_ID>\n"
       "      --storage-class <CLASS>\n"
       "      --psm <PSM>\n";
-  EXPECT_EQ(rewrite_help_for_binary({U, "zib"}, text),
+  EXPECT_EQ(rewrite_help_for_binary({U, "zib"}, text, prefixes_),
             "zib-cli ls; zib-cli cp\n"
             "[profile.zib] [env: QAVR_ZIB_PROFILE=] For `zib`\n"
             "      --psm <PSM>\n" +
@@ -153,7 +155,7 @@ TEST_F(RewriteForBinary, CompatibilitySetKeepsLinesNamingBothSets) {
       "(`[profile.jov-zib]` or `[profile.zib]`)\n"
       "  endpoint -> write to [active-profile.jov-zib] or [active-profile.zib]\n"
       "  account_id -> write to [active-profile.jov-zib]\n";
-  EXPECT_EQ(rewrite_help_for_binary({U, "zib"}, text),
+  EXPECT_EQ(rewrite_help_for_binary({U, "zib"}, text, prefixes_),
             "`[active-profile.jov-zib]` for `jov-zib` and `[active-profile.zib]` for `zib`. For "
             "`jov-zib`, see zib-cli\n"
             "(`[profile.jov-zib]` or `[profile.zib]`)\n"
@@ -164,10 +166,10 @@ TEST_F(RewriteForBinary, CompatibilitySetKeepsLinesNamingBothSets) {
 
 TEST_F(RewriteForBinary, ObjectStorageSetAndNoSet) {
   const std::string text = "jov-zib-cli ls\n      --cluster <CLUSTER>\n      --account-id <A>\n";
-  EXPECT_EQ(rewrite_help_for_binary({U, "jov-zib"}, text),
+  EXPECT_EQ(rewrite_help_for_binary({U, "jov-zib"}, text, prefixes_),
             "jov-zib-cli ls\n      --account-id <A>\n" + kLanguageSection);
   // without a set word at its place nothing is replaced or dropped
-  EXPECT_EQ(rewrite_help_for_binary({U, "ls", "jov-zib"}, text), text + kLanguageSection);
+  EXPECT_EQ(rewrite_help_for_binary({U, "ls", "jov-zib"}, text, prefixes_), text + kLanguageSection);
 }
 
 // An object-storage help without examples gets those of the command's
@@ -191,7 +193,7 @@ TEST_F(RewriteForBinary, ObjectStorageHelpGetsTheCapabilityExamples) {
   const std::string text = "Usage: x\n";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.list[2]);
-    const std::string rewritten = rewrite_help_for_binary(c.list, text);
+    const std::string rewritten = rewrite_help_for_binary(c.list, text, prefixes_);
     if (c.label.empty()) {
       EXPECT_EQ(rewritten.find("Examples:"), std::string::npos) << rewritten;
       continue;
@@ -207,13 +209,14 @@ TEST_F(RewriteForBinary, ObjectStorageHelpGetsTheCapabilityExamples) {
   }
   // A help with examples of its own keeps them alone.
   const std::string own = "Usage: x\n\nExamples:\n  jov-zib-cli bucket head zib://b\n";
-  EXPECT_EQ(rewrite_help_for_binary({U, "jov-zib", "bucket", "head", "--help"}, own), own + kLanguageSection);
+  EXPECT_EQ(rewrite_help_for_binary({U, "jov-zib", "bucket", "head", "--help"}, own, prefixes_),
+            own + kLanguageSection);
 }
 
 TEST_F(RewriteForBinary, LanguageSectionOnlyOnceAndForOwnLanguageOption) {
-  EXPECT_EQ(rewrite_help_for_binary({U}, "x\n\nLanguage:\n  y\n"), "x\n\nLanguage:\n  y\n");
-  EXPECT_EQ(rewrite_help_for_binary({U}, "x\n\n语言:\n  y\n"), "x\n\n语言:\n  y\n");
-  EXPECT_EQ(rewrite_help_for_binary({U}, "  --language <LANGUAGE>\n"),
+  EXPECT_EQ(rewrite_help_for_binary({U}, "x\n\nLanguage:\n  y\n", prefixes_), "x\n\nLanguage:\n  y\n");
+  EXPECT_EQ(rewrite_help_for_binary({U}, "x\n\n语言:\n  y\n", prefixes_), "x\n\n语言:\n  y\n");
+  EXPECT_EQ(rewrite_help_for_binary({U}, "  --language <LANGUAGE>\n", prefixes_),
             "  --language <LANGUAGE>\n\nLanguage:\n  --help-language <en|zh> Help output "
             "language, e.g. --help --help-language zh\n");
 }

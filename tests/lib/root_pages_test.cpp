@@ -14,15 +14,9 @@
 #include "lib/zh_pages.hpp"
 #include "lib/zib_cli_root_help.hpp"
 #include "lib/zib_root_help.hpp"
-#include "platform/env/environment.hpp"
 
 namespace zib::uni {
 namespace {
-
-using platform::env::EnvGuard;
-
-constexpr const char* kZibPrefix = "JOV_STORAGE_UNI_ZIB_EXAMPLE_PREFIX";
-constexpr const char* kWobZibPrefix = "JOV_STORAGE_UNI_WOB_ZIB_EXAMPLE_PREFIX";
 
 std::string read_data(const std::string& name) {
   std::ifstream file(std::string(ENTRY_TEST_DATA_DIR) + "/" + name, std::ios::binary);
@@ -37,26 +31,18 @@ std::size_t count_lines(const std::string& text) {
 }
 
 TEST(ZibRootPage, DedicatedAndUnifiedPrefixes) {
+  EXPECT_EQ(zib_root_help_page("jov-zib-cli"), read_data("jov_zib_root_page.txt"));
+  EXPECT_EQ(zib_root_help_page("jov-storage-uni-cli jov-zib"), read_data("jov_zib_root_page_unified.txt"));
   {
-    EnvGuard prefix = EnvGuard::set(kZibPrefix, "jov-zib-cli");
-    EXPECT_EQ(zib_root_help_page(), read_data("jov_zib_root_page.txt"));
-  }
-  {
-    EnvGuard prefix = EnvGuard::set(kZibPrefix, "jov-storage-uni-cli jov-zib");
-    EXPECT_EQ(zib_root_help_page(), read_data("jov_zib_root_page_unified.txt"));
-  }
-  {
-    // Unset, the registry's prefix is the set word: unified usage first.
-    EnvGuard prefix = EnvGuard::unset(kZibPrefix);
-    std::string page = zib_root_help_page();
+    // Any prefix but the program name puts the unified usage first.
+    std::string page = zib_root_help_page("jov-zib");
     EXPECT_NE(page.find("Usage:\n  jov-storage-uni-cli jov-zib <command> [options]\n"
                         "  jov-zib-cli <command> [options]\n"),
               std::string::npos);
     EXPECT_NE(page.find("\n  jov-zib mb zib://mybucket\n"), std::string::npos);
     EXPECT_TRUE(page.ends_with("Run 'jov-zib doctor' for environment diagnostics.\n"));
   }
-  EnvGuard prefix = EnvGuard::set(kZibPrefix, "");
-  std::string page = zib_root_help_page();
+  std::string page = zib_root_help_page("");
   EXPECT_NE(page.find("\n   mb zib://mybucket\n"), std::string::npos);
   EXPECT_NE(page.find("\n  jov login\n"), std::string::npos);
 }
@@ -68,8 +54,7 @@ TEST(ZibRootPage, GlobalOptionsBlockIsTwentyOneFixedLines) {
   // The description of the account-id line starts one column further right.
   EXPECT_NE(block.find("      --account-id <ACCOUNT_ID>     Account ID"), std::string::npos);
   std::string caller_block = "Global Options:\n  --x  y\n";
-  EnvGuard prefix = EnvGuard::set(kZibPrefix, "jov-zib-cli");
-  std::string page = render_zib_root_usage(caller_block);
+  std::string page = render_zib_root_usage(caller_block, "jov-zib-cli");
   EXPECT_NE(page.find("  Flags:   --bucket <NAME> --key <KEY> / --prefix <PREFIX>\n\n"
                       "Global Options:\n  --x  y\n\nUnified Authentication:\n"),
             std::string::npos);
@@ -78,16 +63,8 @@ TEST(ZibRootPage, GlobalOptionsBlockIsTwentyOneFixedLines) {
 TEST(ZibCliRootPage, BuiltInTextAndItsPrefixRewrite) {
   const std::string page = read_data("zib_cli_root_page.txt");
   EXPECT_EQ(zib_cli_root_help_text(), page);
-  {
-    EnvGuard prefix = EnvGuard::unset(kWobZibPrefix);
-    EXPECT_EQ(render_zib_cli_root_help(), page);
-  }
-  {
-    EnvGuard prefix = EnvGuard::set(kWobZibPrefix, "zib-cli");
-    EXPECT_EQ(render_zib_cli_root_help(), page);
-  }
-  EnvGuard prefix = EnvGuard::set(kWobZibPrefix, "jov-storage-uni-cli zib");
-  std::string rewritten = render_zib_cli_root_help();
+  EXPECT_EQ(render_zib_cli_root_help("zib-cli"), page);
+  std::string rewritten = render_zib_cli_root_help("jov-storage-uni-cli zib");
   EXPECT_NE(rewritten.find("Usage:\n  jov-storage-uni-cli zib <command> [options]\n"
                            "  zib-cli <command> [options]\n"),
             std::string::npos);
@@ -98,18 +75,10 @@ TEST(ZibCliRootPage, BuiltInTextAndItsPrefixRewrite) {
 }
 
 TEST(ChineseRootPages, BlocksInOrderBeforeTheDictionary) {
-  {
-    EnvGuard prefix = EnvGuard::set(kZibPrefix, "jov-zib-cli");
-    EXPECT_EQ(jov_zib_zh_root_page(),
-              build_localized_help(read_data("jov_zib_zh_root_page_source.txt")));
-  }
-  {
-    EnvGuard prefix = EnvGuard::set(kWobZibPrefix, "zib-cli");
-    EXPECT_EQ(zib_cli_zh_root_page(),
-              build_localized_help(read_data("zib_cli_zh_root_page_source.txt")));
-  }
-  EnvGuard prefix = EnvGuard::set(kZibPrefix, "jov-storage-uni-cli jov-zib");
-  std::string page = jov_zib_zh_root_page();
+  EXPECT_EQ(jov_zib_zh_root_page("jov-zib-cli"),
+            build_localized_help(read_data("jov_zib_zh_root_page_source.txt")));
+  EXPECT_EQ(zib_cli_zh_root_page("zib-cli"), build_localized_help(read_data("zib_cli_zh_root_page_source.txt")));
+  std::string page = jov_zib_zh_root_page("jov-storage-uni-cli jov-zib");
   EXPECT_NE(page.find("用法:\n  jov-storage-uni-cli jov-zib <命令> [选项]\n"
                       "  jov-zib-cli <命令> [选项]\n\n"),
             std::string::npos);

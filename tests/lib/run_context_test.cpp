@@ -72,10 +72,13 @@ TEST(StartContextFor, TheStartedSetNamesTheUserAgentAndTheEnvironmentHandsTheReq
                         {CommandSetKind::ObjectStorage, "jov-zib-cli"},
                         {CommandSetKind::Compatibility, "zib-cli"},
                         {CommandSetKind::Drive, "jov-kelmor-cli"}};
-  const Variables inherited = {{"ZIB_LAST_REQUEST_ID", "REQ-7"}};
+  // The example prefixes follow the set started as, whatever the variables say.
+  const Variables inherited = {{"ZIB_LAST_REQUEST_ID", "REQ-7"},
+                               {"JOV_STORAGE_UNI_KELMOR_EXAMPLE_PREFIX", "inherited"}};
   for (const Case& c : cases) {
     const agent::RunContext start = start_context_for(c.started_as, lookup_in(inherited));
     EXPECT_EQ(start.user_agent_name, c.agent) << c.agent;
+    EXPECT_EQ(start.example_prefixes.drive, example_prefixes_for(c.started_as).drive) << c.agent;
     EXPECT_EQ(start.last_request_id, "REQ-7") << c.agent;
     EXPECT_FALSE(start_context_for(c.started_as, lookup_in({})).last_request_id) << c.agent;
   }
@@ -87,8 +90,10 @@ TEST(RunContextFor, KeepsWhatTheStartSettledAndReplacesTheSetsOwnSettings) {
   start.last_request_id = "REQ-7";
   start.surface = "stale";
   start.force_fns_delete = true;
+  start.example_prefixes.drive = "kp";
   const agent::RunContext run = run_context_for(CommandSetKind::Drive, start, lookup_in({}));
   EXPECT_EQ(run.user_agent_name, "zib-cli");
+  EXPECT_EQ(run.example_prefixes.drive, "kp");
   EXPECT_EQ(run.last_request_id, "REQ-7");
   EXPECT_FALSE(run.surface);
   EXPECT_FALSE(run.force_fns_delete);

@@ -64,14 +64,16 @@ TEST_F(RunTest, CaseMismatchKeepsTheListUnderTheDefaultSet) {
   EXPECT_EQ(result.out, "");
   EXPECT_NE(result.err.find("error: the subcommand 'ls' wasn't recognized"), std::string::npos)
       << result.err;
-  EXPECT_EQ(platform::env::get("JOV_STORAGE_UNI_KELMOR_EXAMPLE_PREFIX"), "jov-kelmor-cli");
+  EXPECT_EQ(platform::env::get("JOV_STORAGE_UNI_ZIB_EXAMPLE_PREFIX"), "jov-storage-uni-cli jov-zib");
+  // the drive set's prefix travels in the run context, not the environment
+  EXPECT_FALSE(platform::env::get("JOV_STORAGE_UNI_KELMOR_EXAMPLE_PREFIX").has_value());
 }
 
 TEST_F(RunTest, UmbrellaListUsesTheDefaultEnvironmentButTheNamedSet) {
   Result result = run({"jov-storage-uni-cli", "jov-zib", "--describe"});
   EXPECT_EQ(result.exit_code, 0) << result.err;
   EXPECT_EQ(nlohmann::json::parse(result.out)["data"]["kind"], "tool");
-  EXPECT_EQ(platform::env::get("JOV_STORAGE_UNI_KELMOR_EXAMPLE_PREFIX"), "jov-kelmor-cli");
+  EXPECT_EQ(platform::env::get("JOV_STORAGE_UNI_WOB_ZIB_EXAMPLE_PREFIX"), "jov-storage-uni-cli zib");
 }
 
 // The User-Agent of every request the fake received since its log was
@@ -126,6 +128,46 @@ TEST_F(RunTest, RunsInOneProcessKeepTheirUserAgentAndRequestIdsToThemselves) {
   }
 }
 
+TEST_F(RunTest, RunsInOneProcessPrintTheirOwnExamplePrefixes) {
+  struct Case {
+    ArgList list;
+    CommandSetKind default_set;
+    std::string prefix;
+  };
+  const Case cases[] = {
+      {{"jov-kelmor-cli", "--help"}, CommandSetKind::Drive, "jov-kelmor-cli"},
+      {{"jov-storage-uni-cli", "jov-kelmor", "--help"}, CommandSetKind::Umbrella, "jov-storage-uni-cli jov-kelmor"},
+      {{"zib-cli", "--help"}, CommandSetKind::Drive, "zib-cli"},
+      {{"jov-storage-uni-cli", "zib", "--help"}, CommandSetKind::Drive, "jov-storage-uni-cli zib"},
+      {{"jov-zib-cli", "--help"}, CommandSetKind::Drive, "jov-zib-cli"},
+      {{"jov-storage-uni-cli", "jov-zib", "--help"}, CommandSetKind::Compatibility, "jov-storage-uni-cli jov-zib"},
+      {{"jov-kelmor-cli", "--help"}, CommandSetKind::Drive, "jov-kelmor-cli"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.prefix);
+    Result result = run(c.list, c.default_set);
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_NE(result.out.find("Usage:\n  " + c.prefix + " <command> [options]\n"), std::string::npos)
+        << result.out;
+    EXPECT_TRUE(result.out.ends_with("Run '" + c.prefix + " doctor' for environment diagnostics.\n"))
+        << result.out;
+  }
+  // The drive set's describe records take the prefix of their own run too.
+  const Case described[] = {
+      {{"jov-kelmor-cli", "--output", "json", "doctor", "--describe"}, CommandSetKind::Drive, "jov-kelmor-cli"},
+      {{"jov-storage-uni-cli", "jov-kelmor", "--output", "json", "doctor", "--describe"}, CommandSetKind::Umbrella,
+       "jov-storage-uni-cli jov-kelmor"},
+      {{"jov-kelmor-cli", "--output", "json", "doctor", "--describe"}, CommandSetKind::Drive, "jov-kelmor-cli"},
+  };
+  for (const Case& c : described) {
+    SCOPED_TRACE(c.prefix);
+    Result result = run(c.list, c.default_set);
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_EQ(nlohmann::json::parse(result.out)["data"]["examples"], nlohmann::json::array({c.prefix + " doctor"}));
+    EXPECT_FALSE(platform::env::get("JOV_STORAGE_UNI_KELMOR_EXAMPLE_PREFIX").has_value());
+  }
+}
+
 TEST_F(RunTest, CompatibilitySetSwapsProfileAndOutputForTheRunOnly) {
   EnvGuard profile = EnvGuard::set("ZIB_PROFILE", "work");
   EnvGuard output = EnvGuard::set("ZIB_OUTPUT", "yaml");
@@ -146,10 +188,7 @@ TEST_F(RunTest, AFileCalledZibDoesNotSwapTheDriveProfile) {
 }
 
 TEST_F(RunTest, RootHelpWordsAndFlags) {
-  const std::string page = [] {
-    EnvGuard prefix = EnvGuard::set("JOV_STORAGE_UNI_KELMOR_EXAMPLE_PREFIX", "jov-kelmor-cli");
-    return kelmor_root_help_page();
-  }();
+  const std::string page = kelmor_root_help_page("jov-kelmor-cli");
   for (const ArgList& list : {ArgList{"jov-kelmor-cli"}, ArgList{"jov-kelmor-cli", "help"},
                               ArgList{"jov-kelmor-cli", "-h"},
                               ArgList{"jov-kelmor-cli", "--help", "--language", "en"}}) {
@@ -161,9 +200,7 @@ TEST_F(RunTest, RootHelpWordsAndFlags) {
 }
 
 TEST(KelmorRootPage, PrefixGoesFirstAndIntoEveryExample) {
-  EnvGuard prefix =
-      EnvGuard::set("JOV_STORAGE_UNI_KELMOR_EXAMPLE_PREFIX", "jov-storage-uni-cli jov-kelmor");
-  std::string page = kelmor_root_help_page();
+  std::string page = kelmor_root_help_page("jov-storage-uni-cli jov-kelmor");
   EXPECT_NE(page.find("Usage:\n  jov-storage-uni-cli jov-kelmor <command> [options]\n"
                       "  jov-kelmor-cli <command> [options]\n"),
             std::string::npos)

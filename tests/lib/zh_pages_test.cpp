@@ -2,12 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/env/environment.hpp"
-
 namespace zib::uni {
 namespace {
-
-using platform::env::EnvGuard;
 
 TEST(DescriptionHeading, AddedUnlessTheFirstParagraphIsAHeading) {
   struct Case {
@@ -42,8 +38,7 @@ TEST(ZhPages, UmbrellaPageBlocksInOrder) {
 }
 
 TEST(ZhPages, DrivePageUsesThePrefixAndListsTheCatalogWithoutAuth) {
-  EnvGuard prefix = EnvGuard::set("JOV_STORAGE_UNI_KELMOR_EXAMPLE_PREFIX", "my-kelmor");
-  std::string page = kelmor_zh_root_page();
+  std::string page = kelmor_zh_root_page("my-kelmor");
   EXPECT_NE(page.find("用法:\n  my-kelmor <命令> [选项]\n"), std::string::npos) << page;
   EXPECT_NE(page.find("\n  cp                     "), std::string::npos);
   EXPECT_NE(page.find("\n  doctor                 "), std::string::npos);

@@ -10,6 +10,14 @@
 
 namespace zib::agent {
 
+// The program prefix each set's examples and help pages print in place of
+// its own name. The defaults are the sets' program names.
+struct ExamplePrefixes {
+  std::string compatibility = "zib-cli";
+  std::string object_storage = "jov-zib-cli";
+  std::string drive = "jov-kelmor-cli";
+};
+
 struct RunContext {
   // The configuration surface the object-storage code serves: "zib" for the
   // compatibility set, "jov-zib" for the object-storage set. None counts as
@@ -26,6 +34,9 @@ struct RunContext {
   // (ZIB_LAST_REQUEST_ID at start). An error that names a status but no
   // request id carries it until the run has answers of its own.
   std::optional<std::string> last_request_id;
+  // The example prefixes of the three sets, chosen by the set the program
+  // was started as.
+  ExamplePrefixes example_prefixes;
 };
 
 }  // namespace zib::agent

@@ -11,8 +11,6 @@
 #include "kelmor/src/handler/common/display_command.hpp"
 #include "kelmor/src/handler/model/catalog.hpp"
 #include "kelmor/src/handler/model/command_parameters.hpp"
-#include "kelmor/src/handler/model/example_prefix.hpp"
-#include "platform/env/environment.hpp"
 #include "platform/text/whitespace.hpp"
 
 namespace zib::kelmor::handler {
@@ -201,12 +199,7 @@ std::string_view command_word(std::string_view label) {
   return label.substr(prefix.size());
 }
 
-std::string example_prefix() {
-  const auto prefix = platform::env::get(kKelmorExamplePrefixVariable);
-  return prefix ? *prefix : std::string(kKelmorSetWord);
-}
-
-std::string with_label(std::string_view example_template, std::string_view label) {
+std::string with_label(std::string_view example_template, std::string_view label, std::string_view prefix) {
   std::string text(example_template);
   if (const auto slot = text.find("{}"); slot != std::string::npos) {
     text.replace(slot, 2, std::string(label));
@@ -217,23 +210,23 @@ std::string with_label(std::string_view example_template, std::string_view label
                                      [&](const SampleArguments& entry) { return entry.command == word; });
     if (sample != kSampleArguments.end()) text.replace(gap, 3, std::string(sample->arguments));
   }
-  return example_command_text(text);
+  return example_command_text(text, prefix);
 }
 
-std::string put_pipeline_example() {
-  const std::string prefix = example_prefix();
-  return prefix + " cat kelmor://inst/space/docs/a.txt | gzip | " + prefix +
+std::string put_pipeline_example(std::string_view prefix) {
+  const std::string program(prefix);
+  return program + " cat kelmor://inst/space/docs/a.txt | gzip | " + program +
          " put kelmor://inst/space/docs/a.txt.gz";
 }
 
-std::vector<std::string> output_filter_examples(std::string_view label) {
+std::vector<std::string> output_filter_examples(std::string_view label, std::string_view prefix) {
   const std::string_view word = command_word(label);
   std::vector<std::string> examples;
-  for (const auto example : kCommonExamples) examples.push_back(with_label(example, label));
+  for (const auto example : kCommonExamples) examples.push_back(with_label(example, label, prefix));
   for (const auto& example : kCommandExamples) {
-    if (example.command == word) examples.push_back(with_label(example.text, label));
+    if (example.command == word) examples.push_back(with_label(example.text, label, prefix));
   }
-  if (word == "put") examples.push_back(put_pipeline_example());
+  if (word == "put") examples.push_back(put_pipeline_example(prefix));
   return examples;
 }
 
@@ -283,15 +276,15 @@ std::vector<CommandParameter> described_parameters(const agent::CommandModelEntr
 
 }  // namespace
 
-std::string example_command_text(std::string_view example) {
+std::string example_command_text(std::string_view example, std::string_view prefix) {
   const std::string leading = std::string(kKelmorSetWord) + " ";
   if (!example.starts_with(leading)) return std::string(example);
-  return example_prefix() + std::string(example.substr(kKelmorSetWord.size()));
+  return std::string(prefix) + std::string(example.substr(kKelmorSetWord.size()));
 }
 
 CommandDescription kelmor_describe_metadata(std::string_view label, std::string_view api,
                                             std::string_view summary, RiskLevel risk,
-                                            bool supports_pipe) {
+                                            bool supports_pipe, std::string_view prefix) {
   const agent::CommandModelEntry* entry = find_kelmor_catalog_entry(label);
   const std::vector<std::string> operations = api_operation_names(entry, api);
 
@@ -307,20 +300,20 @@ CommandDescription kelmor_describe_metadata(std::string_view label, std::string_
   description.scenario_routing = scenario_routing(label);
   description.related_commands = agent::RelatedCommands{std::nullopt, operations};
   description.low_level_apis = operations;
-  description.output_filter_examples = output_filter_examples(label);
+  description.output_filter_examples = output_filter_examples(label, prefix);
   description.shell_quoting_tips =
       std::vector<std::string>(kShellQuotingTips.begin(), kShellQuotingTips.end());
   description.wraps_apis = operations;
   return description;
 }
 
-std::optional<CommandDescription> kelmor_command_table(std::string_view label) {
+std::optional<CommandDescription> kelmor_command_table(std::string_view label, std::string_view prefix) {
   for (const auto& row : kCommandRows) {
     if (row.label == label) {
       const agent::CommandModelEntry* entry = find_kelmor_catalog_entry(row.label);
       const std::string_view summary = entry != nullptr ? entry->description : std::string_view();
       return kelmor_describe_metadata(row.label, row.api, summary, kelmor_command_risk_level(row.label),
-                                      row.supports_pipe);
+                                      row.supports_pipe, prefix);
     }
   }
   return std::nullopt;

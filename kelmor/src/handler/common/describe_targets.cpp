@@ -68,9 +68,9 @@ struct TargetCheck {
 
 }  // namespace
 
-agent::CommandDescription high_level_command_description(const cli::KelmorCommand& command) {
-  if (std::optional<agent::CommandDescription> row =
-          kelmor_command_table(cli::kelmor_command_name(command))) {
+agent::CommandDescription high_level_command_description(const cli::KelmorCommand& command,
+                                                         std::string_view prefix) {
+  if (std::optional<agent::CommandDescription> row = kelmor_command_table(cli::kelmor_command_name(command), prefix)) {
     return *row;
   }
   agent::CommandDescription fallback;

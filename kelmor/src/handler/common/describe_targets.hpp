@@ -5,6 +5,7 @@
 // just before a command body, and the checkpoint mode of the `cp` plan.
 
 #include <string>
+#include <string_view>
 
 #include "agent/describe.hpp"
 #include "agent/error.hpp"
@@ -14,8 +15,10 @@
 namespace zib::kelmor::handler {
 
 // The table row of the command's label, or the fallback description
-// ("jov-kelmor", "Unknown high-level command") for a label outside it.
-agent::CommandDescription high_level_command_description(const cli::KelmorCommand& command);
+// ("jov-kelmor", "Unknown high-level command") for a label outside it. Its
+// examples start with the drive set's example prefix `prefix`.
+agent::CommandDescription high_level_command_description(const cli::KelmorCommand& command,
+                                                         std::string_view prefix);
 
 // The first failing target check of the command (rm and ls check in their
 // bodies; meta commands have none).

@@ -37,7 +37,7 @@ Outcome print_success(const agent::GlobalArgs& args, std::string command, nlohma
 }
 
 Outcome describe_high_level(const agent::GlobalArgs& args, const cli::KelmorCommand& command, std::ostream& out) {
-  agent::CommandDescription description = high_level_command_description(command);
+  agent::CommandDescription description = high_level_command_description(command, args.run.example_prefixes.drive);
   std::string label = description.command;
   return print_success(args, std::move(label), agent::to_json(description), out);
 }
@@ -45,7 +45,7 @@ Outcome describe_high_level(const agent::GlobalArgs& args, const cli::KelmorComm
 // The describe record of `jov-kelmor auth`, taken from the utility catalog.
 Outcome describe_auth(const agent::GlobalArgs& args, std::ostream& out) {
   constexpr std::string_view kAuthLabel = "jov-kelmor auth";
-  auto description = describe_kelmor_utility_command(kAuthLabel);
+  auto description = describe_kelmor_utility_command(kAuthLabel, args.run.example_prefixes.drive);
   if (!description) return Unexpected(CliError::validation("no metadata registered for jov-kelmor auth"));
   return print_success(args, std::string(kAuthLabel), std::move(*description), out);
 }

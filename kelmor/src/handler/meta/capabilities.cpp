@@ -238,8 +238,8 @@ std::vector<const agent::CommandModelEntry*> select_capability_entries(const cli
   return selection;
 }
 
-platform::Expected<nlohmann::json, CliError> kelmor_capabilities_view(
-    const cli::CapabilitiesArgs& args) {
+platform::Expected<nlohmann::json, CliError> kelmor_capabilities_view(const cli::CapabilitiesArgs& args,
+                                                                      std::string_view prefix) {
   const std::string& view = args.view;
   const bool full = view == "full" || view == "tree";
   if (!full && view != "groups" && view != "compact" && view != "text") {
@@ -267,7 +267,9 @@ platform::Expected<nlohmann::json, CliError> kelmor_capabilities_view(
     data["commands"] = command_rows(selection);
   }
   if (full) {
-    data["capabilities"] = rows_of(selection, kelmor_capability_detail);
+    data["capabilities"] = rows_of(selection, [prefix](const agent::CommandModelEntry& entry) {
+      return kelmor_capability_detail(entry, prefix);
+    });
     data["commands"] = command_rows(selection);
     data["parameters"] = uri_parameters();
   }

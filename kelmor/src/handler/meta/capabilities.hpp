@@ -28,10 +28,10 @@ bool matches_layer_filter(const agent::CommandModelEntry& entry, const std::opti
 // given.
 std::vector<const agent::CommandModelEntry*> select_capability_entries(const cli::CapabilitiesArgs& args);
 
-// The data of the capabilities envelope; an unknown view is a validation
-// error.
-platform::Expected<nlohmann::json, agent::CliError> kelmor_capabilities_view(
-    const cli::CapabilitiesArgs& args);
+// The data of the capabilities envelope, its examples written for the drive
+// set's example prefix `prefix`; an unknown view is a validation error.
+platform::Expected<nlohmann::json, agent::CliError> kelmor_capabilities_view(const cli::CapabilitiesArgs& args,
+                                                                             std::string_view prefix);
 
 // The table columns of the view (none for "text").
 std::optional<std::vector<std::string>> capabilities_columns(std::string_view view);

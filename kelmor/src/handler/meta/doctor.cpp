@@ -13,6 +13,7 @@
 #include "kelmor/src/handler/model/catalog.hpp"
 #include "kelmor/src/handler/meta/path_probe.hpp"
 #include "kelmor/src/handler/meta/skill_registry.hpp"
+#include "kelmor/src/handler/model/example_prefix.hpp"
 #include "meta_kit/doctor_kit.hpp"
 #include "platform/http/redaction.hpp"
 #include "meta_kit/endpoint_probe.hpp"
@@ -238,7 +239,10 @@ DoctorCheck doctor_principles_check() {
   }
   const std::vector<std::string> force_violations = agent::force_rule_violations(rows);
   std::vector<std::string> covered;
-  for (const KelmorSkill& skill : kelmor_skill_registry()) covered.push_back(skill.domain);
+  // Only the skills' domains count here, which no example prefix changes.
+  for (const KelmorSkill& skill : kelmor_skill_registry(kDefaultKelmorExamplePrefix)) {
+    covered.push_back(skill.domain);
+  }
   std::sort(covered.begin(), covered.end());
   covered.erase(std::unique(covered.begin(), covered.end()), covered.end());
   std::vector<std::string> uncovered;

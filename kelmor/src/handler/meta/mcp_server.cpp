@@ -7,6 +7,7 @@
 #include "kelmor/src/handler/model/catalog.hpp"
 #include "kelmor/src/handler/model/serve_texts.hpp"
 #include "kelmor/src/handler/meta/skill_registry.hpp"
+#include "kelmor/src/handler/model/example_prefix.hpp"
 #include "platform/base/version.hpp"
 #include "platform/env/environment.hpp"
 
@@ -20,7 +21,8 @@ constexpr std::string_view kServeCatalogCommand = "jov-kelmor serve";
 
 std::vector<meta_kit::McpToolRow> kelmor_tool_rows() {
   std::vector<meta_kit::McpToolRow> rows;
-  for (KelmorSkill& skill : kelmor_skill_registry()) {
+  // A tool row takes no example, so no example prefix changes it.
+  for (KelmorSkill& skill : kelmor_skill_registry(kDefaultKelmorExamplePrefix)) {
     const agent::CommandModelEntry* entry = find_kelmor_catalog_entry(skill.catalog_command);
     rows.push_back({skill.name, skill.command, skill.catalog_command, skill.description,
                     skill.input_schema.is_object() ? std::move(skill.input_schema) : nlohmann::json::object(),

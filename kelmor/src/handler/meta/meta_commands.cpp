@@ -38,7 +38,7 @@ MetaOutcome print(const agent::GlobalArgs& args, std::string label, nlohmann::js
 }
 
 MetaOutcome print_describe(const agent::GlobalArgs& args, const std::string& label, std::ostream& out) {
-  auto record = describe_kelmor_utility_command(label);
+  auto record = describe_kelmor_utility_command(label, args.run.example_prefixes.drive);
   if (!record) return Unexpected(CliError::validation("no metadata registered for " + label));
   return print(args, label, std::move(*record), out);
 }
@@ -74,7 +74,7 @@ MetaOutcome config_show(const agent::GlobalArgs& args, std::ostream& out) {
 
 MetaOutcome run_kelmor_capabilities(const agent::GlobalArgs& args, const cli::CapabilitiesArgs& cmd,
                                     std::ostream& out) {
-  auto view = kelmor_capabilities_view(cmd);
+  auto view = kelmor_capabilities_view(cmd, args.run.example_prefixes.drive);
   if (!view) return Unexpected(std::move(view.error()));
   std::optional<ColumnList> columns;
   if (!args.query) columns = capabilities_columns(cmd.view);
@@ -148,13 +148,14 @@ MetaOutcome run_kelmor_skill(const agent::GlobalArgs& args, const cli::SkillComm
   const auto* list = std::get_if<cli::SkillList>(&cmd.action);
   const std::string label = list ? "jov-kelmor skill list" : "jov-kelmor skill export";
   if (args.describe) return print_describe(args, label, out);
-  if (list) return print(args, label, kelmor_skill_list_data(list->language == cli::SkillLanguage::Zh), out);
+  const std::string& prefix = args.run.example_prefixes.drive;
+  if (list) return print(args, label, kelmor_skill_list_data(list->language == cli::SkillLanguage::Zh, prefix), out);
   const auto& exported = std::get<cli::SkillExport>(cmd.action);
   const bool zh = exported.language == cli::SkillLanguage::Zh;
-  auto selection = select_kelmor_skill_exports(exported.name, exported.dir);
+  auto selection = select_kelmor_skill_exports(exported.name, exported.dir, prefix);
   if (!selection) return Unexpected(std::move(selection.error()));
-  if (args.dry_run) return print(args, label, plan_kelmor_skill_export(*selection, exported.dir, zh), out);
-  auto written = write_kelmor_skill_pack(*selection, exported.dir, zh);
+  if (args.dry_run) return print(args, label, plan_kelmor_skill_export(*selection, exported.dir, zh, prefix), out);
+  auto written = write_kelmor_skill_pack(*selection, exported.dir, zh, prefix);
   if (!written) return Unexpected(std::move(written.error()));
   return print(args, label, std::move(*written), out);
 }

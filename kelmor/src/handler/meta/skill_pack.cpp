@@ -15,14 +15,15 @@ using platform::Unexpected;
 constexpr meta_kit::SkillPackWording kKelmorPackWording{"jov-kelmor", "Horvanteel Kelmor CLI",
                                                         "Horvanteel Kelmor CLI"};
 
-std::vector<meta_kit::PackSkill> pack_skills(const std::vector<KelmorSkillExport>& exports, bool chinese) {
+std::vector<meta_kit::PackSkill> pack_skills(const std::vector<KelmorSkillExport>& exports, bool chinese,
+                                             std::string_view prefix) {
   std::vector<meta_kit::PackSkill> skills;
   for (const KelmorSkillExport& entry : exports) {
     const KelmorSkill& skill = entry.skill;
     skills.push_back({skill.domain, skill.name, skill.command,
                       chinese ? kelmor_skill_description_zh(skill.description) : skill.description,
                       skill.risk_level, chinese ? localize_kelmor_input_schema(skill.input_schema) : skill.input_schema,
-                      skill.examples, public_kelmor_command(skill.command)});
+                      skill.examples, public_kelmor_command(skill.command, prefix)});
   }
   return skills;
 }
@@ -38,8 +39,8 @@ nlohmann::json localize_kelmor_input_schema(const nlohmann::json& schema) {
       schema, [](const std::string& english) { return kelmor_skill_description_zh(english); });
 }
 
-std::vector<KelmorSkill> list_kelmor_skills(bool chinese) {
-  std::vector<KelmorSkill> skills = kelmor_skill_registry();
+std::vector<KelmorSkill> list_kelmor_skills(bool chinese, std::string_view prefix) {
+  std::vector<KelmorSkill> skills = kelmor_skill_registry(prefix);
   if (!chinese) return skills;
   for (KelmorSkill& skill : skills) {
     skill.description = kelmor_skill_description_zh(skill.description);
@@ -51,9 +52,11 @@ std::vector<KelmorSkill> list_kelmor_skills(bool chinese) {
   return skills;
 }
 
-nlohmann::json kelmor_skill_list_data(bool chinese) {
+nlohmann::json kelmor_skill_list_data(bool chinese, std::string_view prefix) {
   nlohmann::json skills = nlohmann::json::array();
-  for (const KelmorSkill& skill : list_kelmor_skills(chinese)) skills.push_back(serialize_kelmor_skill(skill));
+  for (const KelmorSkill& skill : list_kelmor_skills(chinese, prefix)) {
+    skills.push_back(serialize_kelmor_skill(skill));
+  }
   return meta_kit::skill_list_data(std::move(skills), chinese);
 }
 
@@ -67,9 +70,9 @@ bool kelmor_skill_filter_matches(const KelmorSkill& skill, const std::optional<s
 }
 
 platform::Expected<std::vector<KelmorSkillExport>, CliError> select_kelmor_skill_exports(
-    const std::optional<std::string>& filter, const std::string& dir) {
+    const std::optional<std::string>& filter, const std::string& dir, std::string_view prefix) {
   std::vector<KelmorSkillExport> exports;
-  for (KelmorSkill& skill : kelmor_skill_registry()) {
+  for (KelmorSkill& skill : kelmor_skill_registry(prefix)) {
     if (!kelmor_skill_filter_matches(skill, filter)) continue;
     std::filesystem::path path = meta_kit::skill_file_path(dir, skill.domain, skill.name);
     exports.push_back({std::move(skill), std::move(path)});
@@ -80,14 +83,15 @@ platform::Expected<std::vector<KelmorSkillExport>, CliError> select_kelmor_skill
   return exports;
 }
 
-nlohmann::json plan_kelmor_skill_export(const std::vector<KelmorSkillExport>& exports,
-                                        const std::string& dir, bool chinese) {
-  return meta_kit::plan_skill_pack(pack_skills(exports, chinese), dir, chinese, /*mark_conflicts=*/false);
+nlohmann::json plan_kelmor_skill_export(const std::vector<KelmorSkillExport>& exports, const std::string& dir,
+                                        bool chinese, std::string_view prefix) {
+  return meta_kit::plan_skill_pack(pack_skills(exports, chinese, prefix), dir, chinese, /*mark_conflicts=*/false);
 }
 
-platform::Expected<nlohmann::json, CliError> write_kelmor_skill_pack(
-    const std::vector<KelmorSkillExport>& exports, const std::string& dir, bool chinese) {
-  return meta_kit::write_skill_pack(pack_skills(exports, chinese), dir, kKelmorPackWording, chinese);
+platform::Expected<nlohmann::json, CliError> write_kelmor_skill_pack(const std::vector<KelmorSkillExport>& exports,
+                                                                     const std::string& dir, bool chinese,
+                                                                     std::string_view prefix) {
+  return meta_kit::write_skill_pack(pack_skills(exports, chinese, prefix), dir, kKelmorPackWording, chinese);
 }
 
 }  // namespace zib::kelmor::handler

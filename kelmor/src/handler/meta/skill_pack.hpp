@@ -30,25 +30,28 @@ std::string kelmor_skill_description_zh(std::string_view english);
 // A copy with every string under a "description" key in Chinese.
 nlohmann::json localize_kelmor_input_schema(const nlohmann::json& schema);
 
+// Every command text below starts with the drive set's example prefix
+// `prefix`.
+
 // The registry, with Chinese texts when `chinese` is set.
-std::vector<KelmorSkill> list_kelmor_skills(bool chinese);
+std::vector<KelmorSkill> list_kelmor_skills(bool chinese, std::string_view prefix);
 
 // The data of `skill list`.
-nlohmann::json kelmor_skill_list_data(bool chinese);
+nlohmann::json kelmor_skill_list_data(bool chinese, std::string_view prefix);
 
 bool kelmor_skill_filter_matches(const KelmorSkill& skill, const std::optional<std::string>& filter);
 
 // The selected skills with their target paths; validation error "no
 // jov-kelmor skill matches '{F}'" when none is left.
 platform::Expected<std::vector<KelmorSkillExport>, agent::CliError> select_kelmor_skill_exports(
-    const std::optional<std::string>& filter, const std::string& dir);
+    const std::optional<std::string>& filter, const std::string& dir, std::string_view prefix);
 
-nlohmann::json plan_kelmor_skill_export(const std::vector<KelmorSkillExport>& exports,
-                                        const std::string& dir, bool chinese);
+nlohmann::json plan_kelmor_skill_export(const std::vector<KelmorSkillExport>& exports, const std::string& dir,
+                                        bool chinese, std::string_view prefix);
 
 // Writes the pack; conflict "skill export target '{path}' already exists"
 // before anything is written when a target exists.
 platform::Expected<nlohmann::json, agent::CliError> write_kelmor_skill_pack(
-    const std::vector<KelmorSkillExport>& exports, const std::string& dir, bool chinese);
+    const std::vector<KelmorSkillExport>& exports, const std::string& dir, bool chinese, std::string_view prefix);
 
 }  // namespace zib::kelmor::handler

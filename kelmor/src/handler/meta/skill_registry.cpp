@@ -39,7 +39,7 @@ std::vector<std::string_view> split_words(std::string_view text) {
   return words;
 }
 
-KelmorSkill skill_of(const agent::CommandModelEntry& entry) {
+KelmorSkill skill_of(const agent::CommandModelEntry& entry, std::string_view prefix) {
   KelmorSkill skill;
   skill.command = display_command(entry.command);
   skill.catalog_command = std::string(entry.command);
@@ -48,10 +48,10 @@ KelmorSkill skill_of(const agent::CommandModelEntry& entry) {
   skill.description = std::string(entry.description);
   skill.risk_level = std::string(agent::risk_level_name(entry.risk_level));
   for (std::string_view example : entry.examples) {
-    skill.examples.push_back(rewrite_kelmor_example(example));
+    skill.examples.push_back(rewrite_kelmor_example(example, prefix));
   }
   skill.usage.mcp_tool_name = skill.name;
-  skill.usage.mcp_server = public_kelmor_command("jov-kelmor serve --mcp");
+  skill.usage.mcp_server = public_kelmor_command("jov-kelmor serve --mcp", prefix);
   skill.input_schema = kelmor_mcp_input_schema(entry);
   return skill;
 }
@@ -84,9 +84,9 @@ std::vector<std::string> kelmor_skill_domains() {
   return domains;
 }
 
-std::vector<KelmorSkill> kelmor_skill_registry() {
+std::vector<KelmorSkill> kelmor_skill_registry(std::string_view prefix) {
   std::vector<KelmorSkill> skills;
-  for (const agent::CommandModelEntry& entry : kelmor_command_catalog()) skills.push_back(skill_of(entry));
+  for (const agent::CommandModelEntry& entry : kelmor_command_catalog()) skills.push_back(skill_of(entry, prefix));
   return skills;
 }
 

@@ -46,8 +46,9 @@ struct KelmorSkill {
   std::string schema_version{kKelmorSkillSchemaVersion};
 };
 
-// The 21 skills in catalog order, freshly built.
-std::vector<KelmorSkill> kelmor_skill_registry();
+// The 21 skills in catalog order, freshly built; their examples and MCP
+// server command start with the drive set's example prefix `prefix`.
+std::vector<KelmorSkill> kelmor_skill_registry(std::string_view prefix);
 
 // The domain of any command path: high-level catalog commands are
 // "kelmor-transfer"; otherwise the second word (or the whole text when it

@@ -4,6 +4,8 @@
 // catalog entry (agent/command_model_rows): the command's word goes under
 // "domain".
 
+#include <string_view>
+
 #include <nlohmann/json_fwd.hpp>
 
 #include "agent/command_model_rows.hpp"
@@ -15,7 +17,7 @@ namespace zib::kelmor::handler {
 nlohmann::json kelmor_capability_row(const agent::CommandModelEntry& entry);
 
 // The full row: every catalog field, with the examples rewritten to start with
-// the example prefix.
-nlohmann::json kelmor_capability_detail(const agent::CommandModelEntry& entry);
+// the drive set's example prefix `prefix`.
+nlohmann::json kelmor_capability_detail(const agent::CommandModelEntry& entry, std::string_view prefix);
 
 }  // namespace zib::kelmor::handler

@@ -1,9 +1,6 @@
 #include "kelmor/src/handler/model/example_prefix.hpp"
 
 #include <array>
-#include <optional>
-
-#include "platform/env/environment.hpp"
 
 namespace zib::kelmor::handler {
 namespace {
@@ -31,16 +28,11 @@ std::string replace_all(std::string_view text, std::string_view from, std::strin
 
 }  // namespace
 
-std::string kelmor_example_prefix() {
-  std::optional<std::string> value = platform::env::get(kKelmorExamplePrefixVariable);
-  return value ? std::move(*value) : std::string(kDefaultKelmorExamplePrefix);
-}
-
-std::string public_kelmor_command(std::string_view command) {
+std::string public_kelmor_command(std::string_view command, std::string_view prefix) {
   constexpr std::array<std::string_view, 3> kLeadingNames = {kShortName, kLongName, kUmbrellaName};
   for (std::string_view name : kLeadingNames) {
     if (command.starts_with(name)) {
-      std::string out = kelmor_example_prefix();
+      std::string out(prefix);
       out.push_back(' ');
       out.append(command.substr(name.size()));
       return out;
@@ -49,12 +41,12 @@ std::string public_kelmor_command(std::string_view command) {
   return std::string(command);
 }
 
-std::string rewrite_kelmor_example(std::string_view example) {
-  const std::string prefix_and_blank = kelmor_example_prefix() + " ";
+std::string rewrite_kelmor_example(std::string_view example, std::string_view prefix) {
+  const std::string prefix_and_blank = std::string(prefix) + " ";
   std::string text = replace_all(example, kPipedShortName, " | " + prefix_and_blank);
   text = replace_all(text, kLongName, prefix_and_blank);
   text = replace_all(text, kUmbrellaName, prefix_and_blank);
-  return public_kelmor_command(text);
+  return public_kelmor_command(text, prefix);
 }
 
 }  // namespace zib::kelmor::handler

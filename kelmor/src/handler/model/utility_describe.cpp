@@ -155,52 +155,52 @@ std::string complete_command(std::string_view path) {
   return std::string(path);
 }
 
-std::vector<std::string> examples_of(std::string_view path) {
+std::vector<std::string> examples_of(std::string_view path, std::string_view prefix) {
   if (catalog_path_of(path) == kAuthPath) {
     return {
-        public_kelmor_command("jov-kelmor auth status"),
-        public_kelmor_command("jov-kelmor --profile default --auth-mode unified auth status"),
-        public_kelmor_command("jov-kelmor config set auth_mode unified"),
+        public_kelmor_command("jov-kelmor auth status", prefix),
+        public_kelmor_command("jov-kelmor --profile default --auth-mode unified auth status", prefix),
+        public_kelmor_command("jov-kelmor config set auth_mode unified", prefix),
         "jov login",
         "jov logout",
     };
   }
   if (path == kServePath) {
     return {
-        public_kelmor_command("jov-kelmor serve --mcp"),
-        public_kelmor_command("jov-kelmor serve --mcp --transport sse --port 9090"),
-        public_kelmor_command("jov-kelmor serve --mcp --dry-run --output json"),
+        public_kelmor_command("jov-kelmor serve --mcp", prefix),
+        public_kelmor_command("jov-kelmor serve --mcp --transport sse --port 9090", prefix),
+        public_kelmor_command("jov-kelmor serve --mcp --dry-run --output json", prefix),
     };
   }
   if (path == kCompletionPath) {
-    const std::string bash = public_kelmor_command("jov-kelmor completion bash --output json");
+    const std::string bash = public_kelmor_command("jov-kelmor completion bash --output json", prefix);
     return {
         bash,
         bash + " | jq -r '.data.script' > ~/.jov-kelmor-completion.bash",
-        public_kelmor_command("jov-kelmor completion zsh --output json") +
+        public_kelmor_command("jov-kelmor completion zsh --output json", prefix) +
             " | jq -r '.data.script' > ~/.zfunc/_jov-kelmor",
     };
   }
   if (path == kSkillListPath) {
     return {
-        public_kelmor_command("jov-kelmor skill list"),
-        public_kelmor_command("jov-kelmor skill list --language zh"),
+        public_kelmor_command("jov-kelmor skill list", prefix),
+        public_kelmor_command("jov-kelmor skill list --language zh", prefix),
     };
   }
   if (path == kSkillExportPath) {
     return {
-        public_kelmor_command("jov-kelmor skill export --dir ./jov-kelmor-skills"),
+        public_kelmor_command("jov-kelmor skill export --dir ./jov-kelmor-skills", prefix),
         public_kelmor_command(
             "jov-kelmor skill export --name jov_kelmor_ls --dir ./jov-kelmor-skills --dry-run "
-            "--output json"),
-        public_kelmor_command("jov-kelmor skill export --language zh --dir ./jov-kelmor-skills-zh"),
+            "--output json", prefix),
+        public_kelmor_command("jov-kelmor skill export --language zh --dir ./jov-kelmor-skills-zh", prefix),
     };
   }
-  return {public_kelmor_command(complete_command(path))};
+  return {public_kelmor_command(complete_command(path), prefix)};
 }
 
-std::vector<std::string> output_filter_examples_of(std::string_view path) {
-  const std::string command = public_kelmor_command(complete_command(path));
+std::vector<std::string> output_filter_examples_of(std::string_view path, std::string_view prefix) {
+  const std::string command = public_kelmor_command(complete_command(path), prefix);
   return {command + " --output json | jq '.data'", command + " --output json --query 'data'"};
 }
 
@@ -208,7 +208,7 @@ std::vector<std::string> texts_of(std::span<const std::string_view> texts) {
   return {texts.begin(), texts.end()};
 }
 
-nlohmann::json full_record(std::string_view path, const agent::CommandModelEntry& entry) {
+nlohmann::json full_record(std::string_view path, const agent::CommandModelEntry& entry, std::string_view prefix) {
   const std::string_view* own_description = find_second(kOwnDescriptions, path);
   const std::vector<std::string> api_actions = texts_of(entry.api_actions);
 
@@ -224,26 +224,26 @@ nlohmann::json full_record(std::string_view path, const agent::CommandModelEntry
   description.related_commands = agent::RelatedCommands{std::nullopt, api_actions};
   description.low_level_apis = api_actions;
   description.wraps_apis = api_actions;
-  description.output_filter_examples = output_filter_examples_of(path);
+  description.output_filter_examples = output_filter_examples_of(path, prefix);
   description.shell_quoting_tips = std::vector<std::string>{
       "Quote paths and JSON/JMESPath expressions that contain shell metacharacters.",
       "The command returns an Envelope; extract payload fields from data.*.",
   };
 
   nlohmann::json record = agent::to_json(description);
-  record["examples"] = examples_of(path);
+  record["examples"] = examples_of(path, prefix);
   return record;
 }
 
 }  // namespace
 
-std::optional<nlohmann::json> describe_kelmor_utility_command(std::string_view path) {
+std::optional<nlohmann::json> describe_kelmor_utility_command(std::string_view path, std::string_view prefix) {
   if (const std::string_view* description = find_second(kConfigSubcommands, path)) {
     return config_subcommand_record(path, *description);
   }
   const agent::CommandModelEntry* entry = find_kelmor_catalog_entry(catalog_path_of(path));
   if (entry == nullptr) return std::nullopt;
-  return full_record(path, *entry);
+  return full_record(path, *entry, prefix);
 }
 
 }  // namespace zib::kelmor::handler

@@ -16,7 +16,8 @@ namespace zib::kelmor::handler {
 // list" and "skill export" from the skill entry, "auth status", "auth login"
 // and "auth logout" from the auth entry, each under its own path). Nothing for a path that is
 // neither (an unknown command word, another skill sub-command, a path that
-// does not start with "jov-kelmor " exactly).
-std::optional<nlohmann::json> describe_kelmor_utility_command(std::string_view path);
+// does not start with "jov-kelmor " exactly). The examples start with the
+// drive set's example prefix `prefix`.
+std::optional<nlohmann::json> describe_kelmor_utility_command(std::string_view path, std::string_view prefix);
 
 }  // namespace zib::kelmor::handler

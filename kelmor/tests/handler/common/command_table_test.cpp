@@ -4,20 +4,17 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/env/environment.hpp"
-
 namespace zib::kelmor::handler {
 namespace {
 
 using agent::RiskLevel;
 using nlohmann::json;
-using platform::env::EnvGuard;
 
-constexpr const char* kPrefixVariable = "JOV_STORAGE_UNI_KELMOR_EXAMPLE_PREFIX";
+// The set word as the example prefix leaves every example as written.
+constexpr std::string_view kSetWordPrefix = "jov-kelmor";
 
 TEST(KelmorCommandTable, DescribesDuExactly) {
-  auto env = EnvGuard::unset(kPrefixVariable);
-  const auto description = kelmor_command_table("jov-kelmor du");
+  const auto description = kelmor_command_table("jov-kelmor du", kSetWordPrefix);
   ASSERT_TRUE(description.has_value());
   const json expected = json::parse(R"JSON({
     "api": "list_files",
@@ -129,7 +126,7 @@ TEST(KelmorCommandTable, HoldsTheThirteenHighLevelCommands) {
       {"jov-kelmor mkdir", "create_folder", "Create a folder", RiskLevel::Medium, false},
   };
   for (const auto& row : rows) {
-    const auto description = kelmor_command_table(row.label);
+    const auto description = kelmor_command_table(row.label, kSetWordPrefix);
     ASSERT_TRUE(description.has_value()) << row.label;
     EXPECT_EQ(description->command, row.label);
     EXPECT_EQ(description->layer, agent::CommandLayer::HighLevel);
@@ -151,7 +148,7 @@ TEST(KelmorCommandTable, KnowsNoOtherLabel) {
   for (const char* label : {"jov-kelmor", "jov-kelmor config", "jov-kelmor auth",
                             "jov-kelmor capabilities", "jov-kelmor cp ", "jov-kelmor  cp",
                             "JOV-KELMOR CP", "cp", "jov-kelmor-cli cp", "jov-zib cp", ""}) {
-    EXPECT_FALSE(kelmor_command_table(label).has_value()) << '"' << label << '"';
+    EXPECT_FALSE(kelmor_command_table(label, kSetWordPrefix).has_value()) << '"' << label << '"';
   }
 }
 
@@ -175,7 +172,7 @@ TEST(KelmorCommandTable, AddsTheCommandsOwnRoutingNotes) {
                                            "low_level_boundary", "output", "progress",
                                            "target_resolution"};
   for (const auto& c : cases) {
-    const auto routing = kelmor_command_table(c.label)->scenario_routing.value();
+    const auto routing = kelmor_command_table(c.label, kSetWordPrefix)->scenario_routing.value();
     std::vector<std::string> names;
     for (const auto& [name, text] : routing) {
       if (std::find(common.begin(), common.end(), name) == common.end()) names.push_back(name);
@@ -183,10 +180,10 @@ TEST(KelmorCommandTable, AddsTheCommandsOwnRoutingNotes) {
     EXPECT_EQ(names, c.extra) << c.label;
     EXPECT_EQ(routing.size(), common.size() + c.extra.size()) << c.label;
   }
-  EXPECT_EQ(kelmor_command_table("jov-kelmor put")->scenario_routing->at("input"),
+  EXPECT_EQ(kelmor_command_table("jov-kelmor put", kSetWordPrefix)->scenario_routing->at("input"),
             "reads stdin and writes it to exactly one Kelmor file target; pipe-friendly for cat | "
             "gzip | put");
-  EXPECT_EQ(kelmor_command_table("jov-kelmor mv")->scenario_routing->at("destructive_guard"),
+  EXPECT_EQ(kelmor_command_table("jov-kelmor mv", kSetWordPrefix)->scenario_routing->at("destructive_guard"),
             "critical delete paths require --force and, in non-interactive shells, exact "
             "--confirm <deleted-source-or-target>");
 }
@@ -233,11 +230,7 @@ TEST(KelmorCommandTable, ExamplesFollowTheExamplePrefix) {
         "jov-kelmor stat kelmor://inst/space/docs/a.txt --query 'data'"}},
   };
   for (const auto& c : cases) {
-    {
-      auto env = EnvGuard::unset(kPrefixVariable);
-      EXPECT_EQ(kelmor_command_table(c.label)->output_filter_examples, c.unset) << c.label;
-    }
-    auto env = EnvGuard::set(kPrefixVariable, "kx");
+    EXPECT_EQ(kelmor_command_table(c.label, kSetWordPrefix)->output_filter_examples, c.unset) << c.label;
     std::vector<std::string> expected;
     for (const auto& example : c.unset) {
       std::string text = example;
@@ -247,23 +240,22 @@ TEST(KelmorCommandTable, ExamplesFollowTheExamplePrefix) {
       }
       expected.push_back(text);
     }
-    EXPECT_EQ(kelmor_command_table(c.label)->output_filter_examples, expected) << c.label;
+    EXPECT_EQ(kelmor_command_table(c.label, "kx")->output_filter_examples, expected) << c.label;
     // The quoting tips are never rewritten.
-    EXPECT_NE(kelmor_command_table(c.label)->shell_quoting_tips->at(0).find("jov-kelmor cp"),
+    EXPECT_NE(kelmor_command_table(c.label, "kx")->shell_quoting_tips->at(0).find("jov-kelmor cp"),
               std::string::npos);
   }
 }
 
 TEST(ExampleCommandText, ReplacesOnlyALeadingSetWord) {
-  auto env = EnvGuard::set(kPrefixVariable, "jk");
-  EXPECT_EQ(example_command_text("jov-kelmor ls x"), "jk ls x");
-  EXPECT_EQ(example_command_text("jov-kelmor"), "jov-kelmor");
-  EXPECT_EQ(example_command_text("jov-kelmor-cli ls"), "jov-kelmor-cli ls");
-  EXPECT_EQ(example_command_text("echo jov-kelmor ls"), "echo jov-kelmor ls");
+  EXPECT_EQ(example_command_text("jov-kelmor ls x", "jk"), "jk ls x");
+  EXPECT_EQ(example_command_text("jov-kelmor", "jk"), "jov-kelmor");
+  EXPECT_EQ(example_command_text("jov-kelmor-cli ls", "jk"), "jov-kelmor-cli ls");
+  EXPECT_EQ(example_command_text("echo jov-kelmor ls", "jk"), "echo jov-kelmor ls");
 }
 
 TEST(KelmorDescribeMetadata, DescribesParametersFromTheCatalog) {
-  const auto cp = kelmor_command_table("jov-kelmor cp").value();
+  const auto cp = kelmor_command_table("jov-kelmor cp", kSetWordPrefix).value();
   const auto find_parameter = [&](const std::string& name) {
     for (const auto& parameter : *cp.parameters) {
       if (parameter.name == name) return agent::to_json(parameter);
@@ -282,7 +274,7 @@ TEST(KelmorDescribeMetadata, DescribesParametersFromTheCatalog) {
   EXPECT_EQ(cp.parameters->front().name, "by-name");
   EXPECT_EQ(cp.parameters->size(), 26u);
 
-  const auto ls = kelmor_command_table("jov-kelmor ls").value();
+  const auto ls = kelmor_command_table("jov-kelmor ls", kSetWordPrefix).value();
   bool saw_max_keys = false;
   for (const auto& parameter : *ls.parameters) {
     if (parameter.name != "max-keys") continue;
@@ -295,7 +287,7 @@ TEST(KelmorDescribeMetadata, DescribesParametersFromTheCatalog) {
 
 TEST(KelmorDescribeMetadata, WithoutACatalogEntrySplitsTheApiText) {
   const auto description = kelmor_describe_metadata(
-      "jov-kelmor other", " get_file +  + head_file+", "Other", RiskLevel::High, false);
+      "jov-kelmor other", " get_file +  + head_file+", "Other", RiskLevel::High, false, kSetWordPrefix);
   EXPECT_FALSE(description.parameters.has_value());
   const std::vector<std::string> operations = {"get_file", "head_file"};
   EXPECT_EQ(description.low_level_apis, operations);

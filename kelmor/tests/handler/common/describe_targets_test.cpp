@@ -52,9 +52,10 @@ TEST(DescribeTargets, CheckpointModeOfCp) {
 }
 
 TEST(DescribeTargets, DescriptionOfTheCurrentCommand) {
-  EXPECT_EQ(high_level_command_description(cli::KelmorCommand{cli::DuArgs{}}).command, "jov-kelmor du");
+  EXPECT_EQ(high_level_command_description(cli::KelmorCommand{cli::DuArgs{}}, "jov-kelmor-cli").command,
+            "jov-kelmor du");
   const agent::CommandDescription other =
-      high_level_command_description(cli::KelmorCommand{cli::DoctorArgs{}});
+      high_level_command_description(cli::KelmorCommand{cli::DoctorArgs{}}, "jov-kelmor-cli");
   EXPECT_EQ(other.command, "jov-kelmor");
   EXPECT_EQ(other.description, "Unknown high-level command");
   EXPECT_FALSE(other.api);

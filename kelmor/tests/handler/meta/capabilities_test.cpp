@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "kelmor/src/handler/model/example_prefix.hpp"
+
 namespace zib::kelmor::handler {
 namespace {
 
@@ -62,7 +64,7 @@ TEST(CapabilitySelectionTest, FiltersAndSearch) {
 }
 
 TEST(CapabilityViewTest, ViewsCarryTheirMembers) {
-  auto groups = kelmor_capabilities_view(args_of("groups"));
+  auto groups = kelmor_capabilities_view(args_of("groups"), kDefaultKelmorExamplePrefix);
   ASSERT_TRUE(groups);
   EXPECT_EQ((*groups)["groups"].size(), 2u);
   EXPECT_EQ((*groups)["groups"][0]["command_count"], 13);
@@ -74,7 +76,7 @@ TEST(CapabilityViewTest, ViewsCarryTheirMembers) {
   EXPECT_EQ((*groups)["high_level_semantics"].size(), 13u);
   EXPECT_FALSE(groups->contains("lines"));
 
-  auto tree = kelmor_capabilities_view(args_of("tree"));
+  auto tree = kelmor_capabilities_view(args_of("tree"), kDefaultKelmorExamplePrefix);
   ASSERT_TRUE(tree);
   EXPECT_EQ((*tree)["view"], "full");
   EXPECT_EQ((*tree)["capabilities"].size(), 21u);
@@ -82,7 +84,7 @@ TEST(CapabilityViewTest, ViewsCarryTheirMembers) {
   EXPECT_EQ((*tree)["commands"][0]["layer"], "high_level");
   EXPECT_EQ((*tree)["parameters"]["instance"], "Kelmor instance identifier");
 
-  auto text = kelmor_capabilities_view(args_of("text"));
+  auto text = kelmor_capabilities_view(args_of("text"), kDefaultKelmorExamplePrefix);
   ASSERT_TRUE(text);
   EXPECT_FALSE(text->contains("uri_format"));
   bool found = false;
@@ -91,7 +93,7 @@ TEST(CapabilityViewTest, ViewsCarryTheirMembers) {
   }
   EXPECT_TRUE(found);
 
-  auto compact = kelmor_capabilities_view(args_of("compact", std::nullopt, "sync"));
+  auto compact = kelmor_capabilities_view(args_of("compact", std::nullopt, "sync"), kDefaultKelmorExamplePrefix);
   ASSERT_TRUE(compact);
   EXPECT_EQ((*compact)["capabilities"].size(), 1u);
   EXPECT_EQ((*compact)["search_scores"],
@@ -99,7 +101,7 @@ TEST(CapabilityViewTest, ViewsCarryTheirMembers) {
                              "matched_field":"command_or_api","score":0.92}])"));
 
   for (const char* bad : {"Full", "list"}) {
-    auto refused = kelmor_capabilities_view(args_of(bad));
+    auto refused = kelmor_capabilities_view(args_of(bad), kDefaultKelmorExamplePrefix);
     ASSERT_FALSE(refused);
     EXPECT_EQ(agent::fmt_cli_error(refused.error()),
               std::string("Validation error: unsupported capabilities view '") + bad +

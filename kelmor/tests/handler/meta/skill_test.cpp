@@ -7,7 +7,6 @@
 #include "kelmor/src/handler/model/example_prefix.hpp"
 #include "kelmor/src/handler/meta/skill_pack.hpp"
 #include "kelmor/src/handler/meta/skill_registry.hpp"
-#include "platform/env/environment.hpp"
 #include "testkit/temp_dir/file_helpers.hpp"
 #include "testkit/temp_dir/temp_dir.hpp"
 
@@ -15,11 +14,9 @@ namespace zib::kelmor::handler {
 namespace {
 
 using nlohmann::json;
-using platform::env::EnvGuard;
 
 TEST(KelmorSkillRegistryTest, OneSkillPerCatalogCommand) {
-  EnvGuard prefix = EnvGuard::unset(kKelmorExamplePrefixVariable);
-  std::vector<KelmorSkill> skills = kelmor_skill_registry();
+  std::vector<KelmorSkill> skills = kelmor_skill_registry(kDefaultKelmorExamplePrefix);
   ASSERT_EQ(skills.size(), 21u);
   EXPECT_EQ(skills.front().name, "jov_kelmor_cp");
   EXPECT_EQ(skills.back().name, "jov_kelmor_auth");
@@ -51,15 +48,14 @@ TEST(KelmorSkillRegistryTest, Domains) {
 }
 
 TEST(KelmorSkillRegistryTest, ExamplesFollowThePrefix) {
-  EnvGuard prefix = EnvGuard::set(kKelmorExamplePrefixVariable, "my-drive");
-  std::vector<KelmorSkill> skills = kelmor_skill_registry();
+  std::vector<KelmorSkill> skills = kelmor_skill_registry("my-drive");
   EXPECT_EQ(skills.front().usage.mcp_server, "my-drive serve --mcp");
   EXPECT_TRUE(skills.front().examples.front().starts_with("my-drive cp "));
 }
 
 TEST(KelmorSkillListTest, ChineseChangesProseOnly) {
-  json en = kelmor_skill_list_data(false);
-  json zh = kelmor_skill_list_data(true);
+  json en = kelmor_skill_list_data(false, kDefaultKelmorExamplePrefix);
+  json zh = kelmor_skill_list_data(true, kDefaultKelmorExamplePrefix);
   EXPECT_EQ(zh["language"], "zh");
   ASSERT_EQ(zh["skills"].size(), 21u);
   for (std::size_t i = 0; i < 21; ++i) {
@@ -85,11 +81,11 @@ TEST(KelmorSkillExportTest, Selection) {
   } cases[] = {{"cp", 1},     {"jov-kelmor cp", 1},    {"jov_kelmor_cp", 1},
                {"kelmor-transfer", 13}, {std::nullopt, 21}};
   for (const auto& c : cases) {
-    auto selected = select_kelmor_skill_exports(c.filter, "out");
+    auto selected = select_kelmor_skill_exports(c.filter, "out", kDefaultKelmorExamplePrefix);
     ASSERT_TRUE(selected) << c.filter.value_or("-");
     EXPECT_EQ(selected->size(), c.count);
   }
-  auto none = select_kelmor_skill_exports(std::string("CP"), "out");
+  auto none = select_kelmor_skill_exports(std::string("CP"), "out", kDefaultKelmorExamplePrefix);
   ASSERT_FALSE(none);
   EXPECT_EQ(agent::fmt_cli_error(none.error()), "Validation error: no jov-kelmor skill matches 'CP'");
 }
@@ -97,15 +93,15 @@ TEST(KelmorSkillExportTest, Selection) {
 TEST(KelmorSkillExportTest, WritesThePackAndNeverOverwrites) {
   testkit::TempDir dir;
   const std::string out = (dir / "pack").string();
-  auto all = select_kelmor_skill_exports(std::nullopt, out);
+  auto all = select_kelmor_skill_exports(std::nullopt, out, kDefaultKelmorExamplePrefix);
   ASSERT_TRUE(all);
 
-  json plan = plan_kelmor_skill_export(*all, out, false);
+  json plan = plan_kelmor_skill_export(*all, out, false, kDefaultKelmorExamplePrefix);
   EXPECT_EQ(plan["status"], "planned_not_written");
   EXPECT_EQ(plan["paths"].size(), 22u);
   EXPECT_FALSE(std::filesystem::exists(out));
 
-  auto written = write_kelmor_skill_pack(*all, out, false);
+  auto written = write_kelmor_skill_pack(*all, out, false, kDefaultKelmorExamplePrefix);
   ASSERT_TRUE(written) << agent::fmt_cli_error(written.error());
   EXPECT_EQ((*written)["selected"], 21);
   EXPECT_EQ((*written)["files"].size(), 22u);
@@ -122,7 +118,7 @@ TEST(KelmorSkillExportTest, WritesThePackAndNeverOverwrites) {
 
   // A second export conflicts on the index and changes nothing.
   testkit::write_file_text(dir / "pack" / "SKILL.md", "mine");
-  auto again = write_kelmor_skill_pack(*all, out, false);
+  auto again = write_kelmor_skill_pack(*all, out, false, kDefaultKelmorExamplePrefix);
   ASSERT_FALSE(again);
   EXPECT_EQ(agent::fmt_cli_error(again.error()),
             "Conflict: skill export target '" + out + "/SKILL.md' already exists");
@@ -134,9 +130,9 @@ TEST(KelmorSkillExportTest, OnlyTheSelectedTargetsCount) {
   const std::string out = (dir / "pack").string();
   std::filesystem::create_directories(dir / "pack" / "kelmor-transfer" / "jov_kelmor_cp");
   testkit::write_file_text(dir / "pack" / "kelmor-transfer" / "jov_kelmor_cp" / "SKILL.md", "old");
-  auto doctor = select_kelmor_skill_exports(std::string("doctor"), out);
+  auto doctor = select_kelmor_skill_exports(std::string("doctor"), out, kDefaultKelmorExamplePrefix);
   ASSERT_TRUE(doctor);
-  auto written = write_kelmor_skill_pack(*doctor, out, true);
+  auto written = write_kelmor_skill_pack(*doctor, out, true, kDefaultKelmorExamplePrefix);
   ASSERT_TRUE(written);
   EXPECT_EQ((*written)["selected"], 1);
   const std::string text =

@@ -5,13 +5,11 @@
 
 #include "kelmor/src/handler/model/catalog.hpp"
 #include "kelmor/src/handler/model/example_prefix.hpp"
-#include "platform/env/environment.hpp"
 
 namespace zib::kelmor::handler {
 namespace {
 
 using nlohmann::json;
-using platform::env::EnvGuard;
 
 TEST(KelmorCapabilityRow, CompactRowHoldsTheScalarFieldsAndApiActions) {
   const json row = kelmor_capability_row(*find_kelmor_catalog_entry("jov-kelmor stat"));
@@ -35,9 +33,8 @@ TEST(KelmorCapabilityRow, CompactRowHoldsTheScalarFieldsAndApiActions) {
 }
 
 TEST(KelmorCapabilityRow, DetailIsTheSerializedEntryWithRewrittenExamples) {
-  auto guard = EnvGuard::set(kKelmorExamplePrefixVariable, "kl");
   const agent::CommandModelEntry& put = *find_kelmor_catalog_entry("jov-kelmor put");
-  const json detail = kelmor_capability_detail(put);
+  const json detail = kelmor_capability_detail(put, "kl");
   json expected = agent::catalog_full_row(put, {.name_member = "domain"});
   expected["examples"] = json::array(
       {"kl cat kelmor://inst/space/docs/a.txt | gzip | kl put kelmor://inst/space/docs/a.txt.gz"});
@@ -46,16 +43,16 @@ TEST(KelmorCapabilityRow, DetailIsTheSerializedEntryWithRewrittenExamples) {
 }
 
 TEST(KelmorCapabilityRow, EveryEntryKeepsItsExamplesInOrderUnderTheDefaultPrefix) {
-  auto guard = EnvGuard::unset(kKelmorExamplePrefixVariable);
   for (const agent::CommandModelEntry& entry : kelmor_command_catalog()) {
-    EXPECT_EQ(kelmor_capability_detail(entry), agent::catalog_full_row(entry, {.name_member = "domain"}))
+    EXPECT_EQ(kelmor_capability_detail(entry, kDefaultKelmorExamplePrefix),
+              agent::catalog_full_row(entry, {.name_member = "domain"}))
         << entry.command;
   }
 }
 
 TEST(KelmorCapabilityRow, DetailOfAnEntryWithoutListsHasEmptyArrays) {
   const agent::CommandModelEntry bare{.command = "jov-kelmor bare", .name = "bare"};
-  const json detail = kelmor_capability_detail(bare);
+  const json detail = kelmor_capability_detail(bare, kDefaultKelmorExamplePrefix);
   EXPECT_EQ(detail["examples"], json::array());
   EXPECT_EQ(detail["parameters"], json::array());
   EXPECT_EQ(detail["api_actions"], json::array());

@@ -5,43 +5,16 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/env/environment.hpp"
-
 namespace zib::kelmor::handler {
 namespace {
 
-using platform::env::EnvGuard;
-
-// The prefix variable set to `prefix`, or removed when there is none.
-EnvGuard prefix_guard(std::optional<std::string_view> prefix) {
-  return prefix ? EnvGuard::set(kKelmorExamplePrefixVariable, *prefix)
-                : EnvGuard::unset(kKelmorExamplePrefixVariable);
-}
-
+// None stands for the program name, the prefix of a program started as the
+// drive set.
 struct PrefixCase {
   std::optional<std::string_view> prefix;
   std::string_view input;
   std::string_view expected;
 };
-
-TEST(KelmorExamplePrefix, ComesFromTheVariableOrTheLongProgramName) {
-  {
-    auto guard = prefix_guard(std::nullopt);
-    EXPECT_EQ(kelmor_example_prefix(), "jov-kelmor-cli");
-  }
-  {
-    auto guard = prefix_guard("jov-storage-uni-cli jov-kelmor");
-    EXPECT_EQ(kelmor_example_prefix(), "jov-storage-uni-cli jov-kelmor");
-  }
-  {
-    auto guard = prefix_guard("  spaced  ");
-    EXPECT_EQ(kelmor_example_prefix(), "  spaced  ");
-  }
-  {
-    auto guard = prefix_guard("");
-    EXPECT_EQ(kelmor_example_prefix(), "");
-  }
-}
 
 TEST(KelmorExamplePrefix, PublicCommandReplacesOnlyALeadingProgramName) {
   const PrefixCase cases[] = {
@@ -52,6 +25,7 @@ TEST(KelmorExamplePrefix, PublicCommandReplacesOnlyALeadingProgramName) {
       {"kl", "jov-storage-uni-cli jov-kelmor ls", "kl ls"},
       {"jov-storage-uni-cli jov-kelmor", "jov-kelmor ls", "jov-storage-uni-cli jov-kelmor ls"},
       {"", "jov-kelmor doctor", " doctor"},
+      {"  spaced  ", "jov-kelmor doctor", "  spaced   doctor"},
       {"kl", "jov-kelmor ", "kl "},
       {"kl", "jov-kelmor", "jov-kelmor"},
       {"kl", "jov-kelmorx ls", "jov-kelmorx ls"},
@@ -61,8 +35,8 @@ TEST(KelmorExamplePrefix, PublicCommandReplacesOnlyALeadingProgramName) {
       {"kl", "run jov-kelmor ls", "run jov-kelmor ls"},
   };
   for (const PrefixCase& c : cases) {
-    auto guard = prefix_guard(c.prefix);
-    EXPECT_EQ(public_kelmor_command(c.input), c.expected) << c.input;
+    EXPECT_EQ(public_kelmor_command(c.input, c.prefix.value_or(kDefaultKelmorExamplePrefix)), c.expected)
+        << c.input;
   }
 }
 
@@ -85,8 +59,8 @@ TEST(KelmorExamplePrefix, RewriteReplacesEveryProgramNameInAnExample) {
       {"kl", "jov login", "jov login"},
   };
   for (const PrefixCase& c : cases) {
-    auto guard = prefix_guard(c.prefix);
-    EXPECT_EQ(rewrite_kelmor_example(c.input), c.expected) << c.input;
+    EXPECT_EQ(rewrite_kelmor_example(c.input, c.prefix.value_or(kDefaultKelmorExamplePrefix)), c.expected)
+        << c.input;
   }
 }
 

@@ -8,23 +8,22 @@
 #include "kelmor/src/handler/model/catalog.hpp"
 #include "kelmor/src/handler/model/example_prefix.hpp"
 #include "kelmor/src/handler/model/serve_texts.hpp"
-#include "platform/env/environment.hpp"
 
 namespace zib::kelmor::handler {
 namespace {
 
 using nlohmann::json;
-using platform::env::EnvGuard;
 
 class KelmorUtilityDescribe : public ::testing::Test {
  protected:
   json describe(std::string_view path) {
-    std::optional<json> record = describe_kelmor_utility_command(path);
+    std::optional<json> record = describe_kelmor_utility_command(path, prefix_);
     EXPECT_TRUE(record.has_value()) << path;
     return record.value_or(json());
   }
 
-  EnvGuard prefix_ = EnvGuard::unset(kKelmorExamplePrefixVariable);
+  // The drive set's example prefix the records are written for.
+  std::string_view prefix_ = kDefaultKelmorExamplePrefix;
 };
 
 TEST_F(KelmorUtilityDescribe, ConfigSubcommandsGetTheShortRecord) {
@@ -71,7 +70,7 @@ TEST_F(KelmorUtilityDescribe, DoctorRecordIsExact) {
 }
 
 TEST_F(KelmorUtilityDescribe, SkillListRecordIsExactUnderAnotherPrefix) {
-  auto prefix = EnvGuard::set(kKelmorExamplePrefixVariable, "jov-storage-uni-cli jov-kelmor");
+  prefix_ = "jov-storage-uni-cli jov-kelmor";
   EXPECT_EQ(describe("jov-kelmor skill list"), json::parse(R"({
     "command": "jov-kelmor skill list",
     "description": "List Kelmor skill metadata from the live registry.",
@@ -199,7 +198,7 @@ TEST_F(KelmorUtilityDescribe, CatalogPathsUseTheEntryAndTypedParameters) {
 }
 
 TEST_F(KelmorUtilityDescribe, EveryCatalogPathIsDescribedWithPrefixedExamples) {
-  auto prefix = EnvGuard::set(kKelmorExamplePrefixVariable, "kl");
+  prefix_ = "kl";
   for (const agent::CommandModelEntry& entry : kelmor_command_catalog()) {
     const json record = describe(entry.command);
     EXPECT_EQ(record["command"], entry.command);
@@ -226,7 +225,7 @@ TEST_F(KelmorUtilityDescribe, UnknownPathsHaveNoRecord) {
   for (std::string_view path :
        {"jov-kelmor nope", "jov-kelmor skill show", "jov-kelmor skill list ", "jov-kelmor config get",
         "jov-kelmor-cli cp", "jov-kelmor-cli config show", "jov-kelmor", "", "JOV-KELMOR CP"}) {
-    EXPECT_FALSE(describe_kelmor_utility_command(path).has_value()) << path;
+    EXPECT_FALSE(describe_kelmor_utility_command(path, prefix_).has_value()) << path;
   }
 }
 

@@ -36,8 +36,7 @@ TEST(KelmorZhWalk, ProtectedKeysAreExactly) {
 }
 
 TEST(KelmorZhWalk, SkillListDescribeRecordTranslatesProseOnly) {
-  auto prefix = platform::env::EnvGuard::unset(kKelmorExamplePrefixVariable);
-  const json english = describe_kelmor_utility_command("jov-kelmor skill list").value();
+  const json english = describe_kelmor_utility_command("jov-kelmor skill list", kDefaultKelmorExamplePrefix).value();
   const json chinese = localized(english);
   EXPECT_EQ(chinese["description"], "列出 live registry 中的 Kelmor Skill 元数据。");
   EXPECT_EQ(chinese["command"], "jov-kelmor skill list");
@@ -56,7 +55,7 @@ TEST(KelmorZhWalk, SkillListDescribeRecordTranslatesProseOnly) {
 }
 
 TEST(KelmorZhWalk, ModeResolutionStaysUnderScenarioRouting) {
-  const json chinese = localized(describe_kelmor_utility_command("jov-kelmor auth").value());
+  const json chinese = localized(describe_kelmor_utility_command("jov-kelmor auth", kDefaultKelmorExamplePrefix).value());
   EXPECT_EQ(chinese["scenario_routing"]["mode_resolution"],
             "--auth-mode <MODE> > profile auth_mode > KELMOR_AUTH_MODE > aksk");
   EXPECT_TRUE(chinese["scenario_routing"]["unified_identity"].get<std::string>().starts_with("Unified 使用"));

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "kelmor/src/handler/model/catalog.hpp"
+#include "kelmor/src/handler/model/example_prefix.hpp"
 #include "kelmor/src/handler/model/mcp_input_schema.hpp"
 #include "kelmor/src/handler/model/serve_texts.hpp"
 #include "kelmor/src/handler/model/utility_describe.hpp"
@@ -76,7 +77,7 @@ TEST(KelmorZhTable, CoversTheDescribeRecordsAndSchemaTexts) {
   for (const agent::CommandModelEntry& entry : kelmor_command_catalog()) paths.emplace_back(entry.command);
   for (const std::string& path : paths) {
     SCOPED_TRACE(path);
-    const json record = describe_kelmor_utility_command(path).value();
+    const json record = describe_kelmor_utility_command(path, kDefaultKelmorExamplePrefix).value();
     expect_rows_for_strings(record["description"]);
     if (!record.contains("parameters")) continue;
     for (const json& parameter : record["parameters"]) expect_rows_for_strings(parameter["description"]);
