@@ -1,6 +1,6 @@
 #include "lib/entry.hpp"
 
-#include "platform/base/version.hpp"
+#include "platform/version/version.hpp"
 
 namespace zib::uni {
 

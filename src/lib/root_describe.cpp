@@ -23,7 +23,7 @@
 #include "lib/error_exit.hpp"
 #include "lib/set_run_context.hpp"
 #include "lib/umbrella_cli.hpp"
-#include "platform/base/version.hpp"
+#include "platform/version/version.hpp"
 #include "zib/src/handler/common/output.hpp"
 #include "zib/src/handler/localize/localize.hpp"
 #include "zib/src/registry/command_groups.hpp"

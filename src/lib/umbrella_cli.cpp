@@ -6,7 +6,7 @@
 #include "lib/command_set.hpp"
 #include "lib/entry.hpp"
 #include "platform/cli/parser.hpp"
-#include "platform/base/version.hpp"
+#include "platform/version/version.hpp"
 #include "zib/src/registry/command_groups.hpp"
 
 namespace zib::uni {

@@ -21,7 +21,7 @@
 #include "platform/fs/folder_handle.hpp"
 #include "platform/fs/owned_file.hpp"
 #include "platform/fs/unique_fd.hpp"
-#include "platform/http/retry_timing.hpp"
+#include "platform/http_retry/retry_timing.hpp"
 #include "platform/io/io_error.hpp"
 
 namespace zib::handler_common {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "mcp/tool_argv.hpp"
-#include "platform/base/version.hpp"
+#include "platform/version/version.hpp"
 
 namespace zib::meta_kit {
 namespace {

@@ -15,7 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "agent/envelope.hpp"
-#include "testkit/binary_runner/pseudo_terminal.hpp"
+#include "testkit/pseudo_terminal/pseudo_terminal.hpp"
 
 namespace zib::agent {
 namespace {

@@ -4,8 +4,8 @@
 #include "kelmor/src/domain/client/response_status.hpp"
 #include "kelmor/src/domain/client/retry_predicates.hpp"
 #include "platform/http/body_limit.hpp"
-#include "platform/http/retry_loop.hpp"
-#include "platform/http/retry_timing.hpp"
+#include "platform/http_retry/retry_loop.hpp"
+#include "platform/http_retry/retry_timing.hpp"
 
 namespace zib::kelmor::domain {
 namespace {

@@ -1,7 +1,7 @@
 #include "kelmor/src/domain/client/retry_predicates.hpp"
 #include "kelmor/src/domain/http/ascii_text.hpp"
 
-#include "platform/http/retry_timing.hpp"
+#include "platform/http_retry/retry_timing.hpp"
 
 namespace zib::kelmor::domain {
 namespace {

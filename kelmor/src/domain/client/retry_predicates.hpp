@@ -10,7 +10,7 @@
 
 #include "kelmor/src/domain/http/client_error.hpp"
 #include "kelmor/src/domain/http/header_map.hpp"
-#include "platform/http/retry_timing.hpp"
+#include "platform/http_retry/retry_timing.hpp"
 
 namespace zib::kelmor::domain {
 

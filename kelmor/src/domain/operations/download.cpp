@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <fstream>
 
-#include "handler_common/content_range.hpp"
+#include "content_range/content_range.hpp"
 #include "kelmor/src/domain/client/response_status.hpp"
 #include "platform/checksum/crc64.hpp"
 #include "platform/io/io_error.hpp"

@@ -14,7 +14,7 @@
 
 #include "kelmor/src/domain/client/kelmor_client.hpp"
 #include "kelmor/src/domain/client/response_headers.hpp"
-#include "kelmor/src/domain/rate_limiter.hpp"
+#include "kelmor/src/domain/operations/rate_limiter.hpp"
 #include "kelmor/src/domain/types/response_meta.hpp"
 
 namespace zib::kelmor::domain {

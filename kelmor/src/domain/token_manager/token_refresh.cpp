@@ -11,7 +11,7 @@
 #include "kelmor/src/domain/token_manager/refresh_lock.hpp"
 #include "kelmor/src/domain/types/read_record.hpp"
 #include "kelmor/src/domain/types/request_bodies.hpp"
-#include "platform/http/retry_loop.hpp"
+#include "platform/http_retry/retry_loop.hpp"
 #include "platform/text/whitespace.hpp"
 #include "platform/time/format.hpp"
 #include "platform/time/parse.hpp"

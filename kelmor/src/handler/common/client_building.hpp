@@ -17,7 +17,7 @@
 #include "infra/config/config_records.hpp"
 #include "kelmor/src/domain/client/kelmor_client.hpp"
 #include "handler_common/bandwidth_limit.hpp"
-#include "kelmor/src/domain/rate_limiter.hpp"
+#include "kelmor/src/domain/operations/rate_limiter.hpp"
 #include "kelmor/src/handler/common/auth_mode.hpp"
 #include "kelmor/src/handler/common/profile.hpp"
 

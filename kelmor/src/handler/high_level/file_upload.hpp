@@ -17,7 +17,7 @@
 #include "handler_common/progress.hpp"
 #include "handler_common/transfer_settings.hpp"
 #include "kelmor/src/domain/client/kelmor_client.hpp"
-#include "kelmor/src/domain/rate_limiter.hpp"
+#include "kelmor/src/domain/operations/rate_limiter.hpp"
 #include "kelmor/src/handler/high_level/transfer_checkpoints.hpp"
 
 namespace zib::kelmor::handler {

@@ -7,8 +7,8 @@
 #include "agent/capabilities.hpp"
 #include "kelmor/src/handler/model/capability_rows.hpp"
 #include "meta_kit/capability_search.hpp"
-#include "platform/base/version.hpp"
 #include "platform/text/ascii_case.hpp"
+#include "platform/version/version.hpp"
 
 namespace zib::kelmor::handler {
 namespace {

@@ -8,8 +8,8 @@
 #include "kelmor/src/handler/model/serve_texts.hpp"
 #include "kelmor/src/handler/meta/skill_registry.hpp"
 #include "kelmor/src/handler/model/example_prefix.hpp"
-#include "platform/base/version.hpp"
 #include "platform/env/environment.hpp"
+#include "platform/version/version.hpp"
 
 namespace zib::kelmor::handler {
 namespace {

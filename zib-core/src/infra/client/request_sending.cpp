@@ -10,7 +10,7 @@
 #include "platform/crypto/sha256.hpp"
 #include "platform/http/body_limit.hpp"
 #include "platform/http/redaction.hpp"
-#include "platform/http/retry_loop.hpp"
+#include "platform/http_retry/retry_loop.hpp"
 
 namespace zib::infra {
 

@@ -32,7 +32,7 @@
 #include "platform/http/http_client.hpp"
 #include "platform/http/http_headers.hpp"
 #include "platform/http/http_request.hpp"
-#include "platform/http/retry_loop.hpp"
+#include "platform/http_retry/retry_loop.hpp"
 
 namespace zib::infra {
 

@@ -1,6 +1,6 @@
 #include "infra/client_core/retry_policy.hpp"
 
-#include "platform/http/retry_timing.hpp"
+#include "platform/http_retry/retry_timing.hpp"
 
 namespace zib::infra {
 

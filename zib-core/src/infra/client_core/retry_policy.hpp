@@ -11,7 +11,7 @@
 #include "agent/error.hpp"
 #include "platform/http/http_error.hpp"
 #include "platform/http/http_headers.hpp"
-#include "platform/http/retry_timing.hpp"
+#include "platform/http_retry/retry_timing.hpp"
 #include "platform/time/unix_time.hpp"
 
 namespace zib::infra {

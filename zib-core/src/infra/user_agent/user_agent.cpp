@@ -1,7 +1,7 @@
 #include "infra/user_agent/user_agent.hpp"
 
-#include "platform/base/version.hpp"
 #include "platform/text/whitespace.hpp"
+#include "platform/version/version.hpp"
 
 namespace zib::infra {
 

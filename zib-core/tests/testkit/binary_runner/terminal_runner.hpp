@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "platform/process/process.hpp"
-#include "testkit/binary_runner/pseudo_terminal.hpp"
+#include "testkit/pseudo_terminal/pseudo_terminal.hpp"
 
 namespace zib::testkit {
 

@@ -2,9 +2,9 @@
 
 #include <mutex>
 
-#include "handler_common/content_range.hpp"
+#include "content_range/content_range.hpp"
 #include "infra/client_core/retry_policy.hpp"
-#include "platform/http/retry_loop.hpp"
+#include "platform/http_retry/retry_loop.hpp"
 #include "platform/unicode/utf8.hpp"
 #include "zib/src/domain/core/raw_response.hpp"
 #include "platform/text/ascii_case.hpp"

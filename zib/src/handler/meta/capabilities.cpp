@@ -5,8 +5,8 @@
 #include <set>
 
 #include "meta_kit/capability_search.hpp"
-#include "platform/base/version.hpp"
 #include "platform/text/ascii_case.hpp"
+#include "platform/version/version.hpp"
 #include "zib/src/registry/capability_rows.hpp"
 #include "zib/src/registry/command_groups.hpp"
 #include "zib/src/registry/command_tree.hpp"

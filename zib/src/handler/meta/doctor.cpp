@@ -12,7 +12,7 @@
 #include "infra/config/config_locations.hpp"
 #include "meta_kit/doctor_kit.hpp"
 #include "meta_kit/endpoint_probe.hpp"
-#include "platform/base/version.hpp"
+#include "platform/version/version.hpp"
 #include "zib/src/handler/common/runtime.hpp"
 #include "zib/src/handler/config/effective_profile.hpp"
 #include "zib/src/handler/meta/catalog.hpp"

@@ -9,7 +9,7 @@
 
 #include "platform/text/ascii_case.hpp"
 #include "infra/client_core/retry_policy.hpp"
-#include "platform/http/retry_loop.hpp"
+#include "platform/http_retry/retry_loop.hpp"
 #include "platform/encoding/base64.hpp"
 #include "platform/fs/fd_io.hpp"
 #include "platform/unicode/utf8.hpp"

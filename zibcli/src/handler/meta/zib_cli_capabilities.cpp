@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/base/version.hpp"
+#include "platform/version/version.hpp"
 #include "meta_kit/capability_search.hpp"
 #include "zibcli/src/handler/meta/zib_cli_print.hpp"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "infra/config/config_set.hpp"
-#include "test_support.hpp"
+#include "infra/test_support.hpp"
 
 namespace zib::infra {
 namespace {

@@ -8,7 +8,7 @@
 #include "infra/config/config_set.hpp"
 #include "infra/config/profile_resolution.hpp"
 #include "infra/secrets/secret_value.hpp"
-#include "test_support.hpp"
+#include "infra/test_support.hpp"
 
 namespace zib::infra {
 namespace {

@@ -1,4 +1,4 @@
-#include "handler_common/content_range.hpp"
+#include "content_range/content_range.hpp"
 
 #include <algorithm>
 #include <limits>

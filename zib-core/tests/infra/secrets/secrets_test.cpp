@@ -6,8 +6,8 @@
 
 #include "infra/secrets/master_key.hpp"
 #include "infra/secrets/secret_value.hpp"
+#include "infra/test_support.hpp"
 #include "platform/encoding/base64.hpp"
-#include "test_support.hpp"
 #include "testkit/unprivileged/unprivileged_check.hpp"
 
 namespace zib::infra {

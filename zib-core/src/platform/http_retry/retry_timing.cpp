@@ -1,4 +1,4 @@
-#include "platform/http/retry_timing.hpp"
+#include "platform/http_retry/retry_timing.hpp"
 
 #include <algorithm>
 #include <charconv>

@@ -4,7 +4,7 @@
 #include "infra/credentials/credentials_document.hpp"
 #include "infra/credentials/credentials_file.hpp"
 #include "infra/secrets/secret_value.hpp"
-#include "test_support.hpp"
+#include "infra/test_support.hpp"
 
 namespace zib::infra {
 namespace {

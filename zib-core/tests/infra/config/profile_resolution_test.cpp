@@ -6,7 +6,7 @@
 #include "infra/config/config_document.hpp"
 #include "infra/config/profile_resolution.hpp"
 #include "infra/secrets/secret_value.hpp"
-#include "test_support.hpp"
+#include "infra/test_support.hpp"
 
 namespace zib::infra {
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "infra/config/config_locations.hpp"
+#include "infra/test_support.hpp"
 #include "platform/env/environment.hpp"
-#include "test_support.hpp"
 
 namespace zib::infra {
 namespace {

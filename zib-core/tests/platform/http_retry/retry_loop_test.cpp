@@ -1,4 +1,4 @@
-#include "platform/http/retry_loop.hpp"
+#include "platform/http_retry/retry_loop.hpp"
 
 #include <gtest/gtest.h>
 

@@ -16,7 +16,7 @@
 #include "infra/credentials/credential_store.hpp"
 #include "infra/credentials/credentials_file.hpp"
 #include "infra/secrets/master_key.hpp"
-#include "test_support.hpp"
+#include "infra/test_support.hpp"
 
 namespace zib::infra {
 namespace {
