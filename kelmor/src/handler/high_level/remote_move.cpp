@@ -79,7 +79,7 @@ HighLevelResult<RemoteMoveResult> move_remote_to_remote(const domain::KelmorClie
                  {"copy_to_file_path", copied->copy_to_file_path},
                  {"copy_status", copied->status},
                  {"request_id", copied->request_id}};
-  return RemoteMoveResult{std::move(result), head->etag};
+  return RemoteMoveResult{std::move(result), head->etag, std::nullopt};
 }
 
 HighLevelResult<RemoteMoveResult> move_remote_to_local(const domain::KelmorClient& client, const std::string& source,
@@ -108,7 +108,7 @@ HighLevelResult<RemoteMoveResult> move_remote_to_local(const domain::KelmorClien
   auto fetched = kelmor_download_file(client, version, *local, settings, false, std::nullopt);
   if (!fetched) return platform::Unexpected(fetched.error());
   json result = {{"operation", "download"}, {"destination", local->string()}, {"bytes", version.size}};
-  return RemoteMoveResult{std::move(result), head->etag};
+  return RemoteMoveResult{std::move(result), head->etag, std::nullopt};
 }
 
 HighLevelResult<RemoteMoveResult> move_local_to_remote(const domain::KelmorClient& client, const std::string& source,
@@ -123,8 +123,13 @@ HighLevelResult<RemoteMoveResult> move_local_to_remote(const domain::KelmorClien
   }
   auto path = remote_upload_path(*to, local);
   if (!path) return platform::Unexpected(path.error());
+  // Read through the file held open, so that the removal can tell whether
+  // its name still leads to the file that was sent.
+  auto held = platform::HeldSourceFile::open_beneath(local.parent_path(), local);
+  if (!held) return platform::Unexpected(agent::CliError::io(std::move(held).error()));
   UploadOptions options;
   options.settings = settings;
+  options.held = &*held;
   auto uploaded = kelmor_upload_file_with_crc64(client, local, RemoteFileTarget{to->instance, to->space, *path}, options);
   if (!uploaded) return platform::Unexpected(uploaded.error());
   json result = {{"operation", "upload"},
@@ -132,7 +137,7 @@ HighLevelResult<RemoteMoveResult> move_local_to_remote(const domain::KelmorClien
                  {"size", uploaded->size},
                  {"etag", uploaded->etag},
                  {"request_id", uploaded->request_id}};
-  return RemoteMoveResult{std::move(result), std::nullopt};
+  return RemoteMoveResult{std::move(result), std::nullopt, held->identity()};
 }
 
 HighLevelResult<void> as_void(HighLevelResult<RemoteCopyResult> result) {
@@ -281,20 +286,18 @@ HighLevelResult<RemoteMoveResult> kelmor_remote_move(const domain::KelmorClient&
 
 HighLevelResult<void> delete_moved_source(const domain::KelmorClient& client, const std::string& source,
                                           const std::optional<std::string>& etag) {
-  if (is_remote_text(source)) {
-    auto uri = parse_kelmor_file_uri(source);
-    if (!uri) return platform::Unexpected(uri.error());
-    auto deleted = domain::delete_file(client, domain::DeleteFileInput{uri->instance, uri->space, uri->path, etag});
-    if (!deleted) return platform::Unexpected(map_client_error(deleted.error()));
-    return {};
-  }
-  std::error_code ec;
-  if (!std::filesystem::remove(handler_common::expand_home_path(source), ec) || ec) {
-    return platform::Unexpected(agent::CliError::io(platform::IoError{
-        ec ? platform::io_error_kind_from_errno(ec.value()) : platform::IoErrorKind::NotFound,
-        "remove " + source + ": " + (ec ? ec.message() : std::string("No such file or directory"))}));
-  }
+  auto uri = parse_kelmor_file_uri(source);
+  if (!uri) return platform::Unexpected(uri.error());
+  auto deleted = domain::delete_file(client, domain::DeleteFileInput{uri->instance, uri->space, uri->path, etag});
+  if (!deleted) return platform::Unexpected(map_client_error(deleted.error()));
   return {};
+}
+
+HighLevelResult<void> delete_single_moved_source(const domain::KelmorClient& client, const std::string& source,
+                                                 const RemoteMoveResult& moved) {
+  if (is_remote_text(source)) return delete_moved_source(client, source, moved.source_etag);
+  const std::filesystem::path local = handler_common::expand_home_path(source);
+  return delete_moved_local_source(local.parent_path(), local.string(), moved.sent_file);
 }
 
 HighLevelResult<void> delete_moved_local_source(const std::filesystem::path& root, const std::string& source,

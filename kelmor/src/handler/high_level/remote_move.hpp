@@ -2,7 +2,8 @@
 // Moves: the server-side copy of one drive file, the transfer step of a
 // single-file `mv` (copy inside an instance, download, or upload, each
 // verified), the removal of a moved source (a drive file only while it is
-// still the version that was moved, through If-Match), and the recursive
+// still the version that was moved, through If-Match; a local file only
+// while its name leads to the file that was sent), and the recursive
 // move that transfers a tree file by file and deletes each source only
 // after its transfer succeeded.
 #include <optional>
@@ -44,14 +45,15 @@ HighLevelResult<RemoteCopyResult> copy_remote_file(const domain::KelmorClient& c
 struct RemoteMoveResult {
   nlohmann::json result;                  // "operation", "destination", ...
   std::optional<std::string> source_etag;  // a drive source's entity tag
+  // A local source: the file the upload read.
+  std::optional<platform::FileIdentity> sent_file;
 };
 
 HighLevelResult<RemoteMoveResult> kelmor_remote_move(const domain::KelmorClient& client, const std::string& source,
                                                      const std::string& destination,
                                                      const handler_common::TransferSettings& settings);
 
-// Deletes a moved source: a drive file with If-Match (when its tag is
-// known), a local file without following links.
+// Deletes a moved drive file, with If-Match when its tag is known.
 HighLevelResult<void> delete_moved_source(const domain::KelmorClient& client, const std::string& source,
                                           const std::optional<std::string>& etag);
 
@@ -63,6 +65,12 @@ HighLevelResult<void> delete_moved_source(const domain::KelmorClient& client, co
 // {path}: it is no longer the file that was sent").
 HighLevelResult<void> delete_moved_local_source(const std::filesystem::path& root, const std::string& source,
                                                 std::optional<platform::FileIdentity> sent);
+
+// Deletes the source of a single-file move once its transfer succeeded: a
+// drive file only while it is the version that was moved, a local file
+// through its folder only while its name leads to the file that was sent.
+HighLevelResult<void> delete_single_moved_source(const domain::KelmorClient& client, const std::string& source,
+                                                 const RemoteMoveResult& moved);
 
 // Removes the source root of a tree move once its moved files are gone: a
 // drive folder with one folder delete (a space root folder by folder), but

@@ -79,8 +79,8 @@ CommandOutcome rename_file(const agent::GlobalArgs& args, const domain::KelmorCl
 }
 
 // One file copied (verified) and then its source removed; the source stays
-// when the copy fails, and a drive source only goes while it is the
-// version that was copied.
+// when the copy fails, a drive source only goes while it is the version
+// that was copied, and a local one while its name leads to the file sent.
 CommandOutcome copy_then_delete(const agent::GlobalArgs& args, CommandContext& context, const cli::MvArgs& mv,
                                 std::ostream& out) {
   auto settings = build_transfer_options(context.profile, mv);
@@ -88,7 +88,7 @@ CommandOutcome copy_then_delete(const agent::GlobalArgs& args, CommandContext& c
   auto moved = kelmor_remote_move(context.client, mv.source, mv.destination, *settings);
   if (!moved) return platform::Unexpected(moved.error());
   const json& destination = moved->result["destination"];
-  if (auto removed = delete_moved_source(context.client, mv.source, moved->source_etag); !removed) {
+  if (auto removed = delete_single_moved_source(context.client, mv.source, *moved); !removed) {
     return platform::Unexpected(removed.error());
   }
   return print_record(args,

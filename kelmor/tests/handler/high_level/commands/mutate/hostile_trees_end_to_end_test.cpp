@@ -193,6 +193,52 @@ TEST_F(HostileTreesEndToEnd, AMovedSourceReplacedAfterItsUploadIsKept) {
   }
 }
 
+// The same for a single file moved up: whatever takes the source's name
+// after its upload (another file, or a link to a file elsewhere) stays, and
+// so does what the link leads to; the move fails as the folder move's row
+// does.
+TEST_F(HostileTreesEndToEnd, ASingleMovedFileReplacedAfterItsUploadIsKept) {
+  struct Case {
+    std::string name;
+    bool link;
+  };
+  for (const Case& c : {Case{"file", false}, Case{"link", true}}) {
+    SCOPED_TRACE(c.name);
+    const auto base = dir.path() / ("single-" + c.name);
+    const std::string prefix = "single-" + c.name + "/";
+    const auto source = base / "kept.txt";
+    const auto elsewhere = base / "elsewhere.txt";
+    write_file(source, "sent");
+    write_file(base / "beside.txt", "beside");
+    write_file(elsewhere, "not moved");
+    // The upload is answered, then the source's name is given to a new file
+    // or a link.
+    const auto swap_after_upload = [this, link = c.link, base, source, elsewhere](const testkit::RecordedRequest& request) {
+      auto answer = service.model().handle(request);
+      if (link) {
+        std::filesystem::create_symlink(elsewhere, base / "fresh");
+      } else {
+        write_file(base / "fresh", "written after the send");
+      }
+      std::filesystem::rename(base / "fresh", source);
+      return answer;
+    };
+    service.on("POST", ".*/files/" + prefix + "kept\\.txt", swap_after_upload);
+    const auto result = run({"mv", source.string(), "kelmor://i1/s1/" + prefix, "--force", "--confirm",
+                             source.string()});
+    EXPECT_EQ(result.exit_code, 1) << result.stdout_data << result.stderr_data;
+    EXPECT_EQ(result.stdout_data.find("\"succeeded\""), std::string::npos) << result.stdout_data;
+    EXPECT_NE(result.stderr_data.find("remove " + source.string() + ": it is no longer the file that was sent"),
+              std::string::npos)
+        << result.stderr_data;
+    EXPECT_EQ(service.model().file("i1", "s1", prefix + "kept.txt")->content, "sent");
+    EXPECT_EQ(std::filesystem::is_symlink(source), c.link);
+    EXPECT_EQ(read_file(source), c.link ? "not moved" : "written after the send");
+    EXPECT_EQ(read_file(elsewhere), "not moved");
+    EXPECT_EQ(read_file(base / "beside.txt"), "beside");
+  }
+}
+
 // A legal name of up to 255 bytes downloads, whole or by ranges, though its
 // companion files' names would pass the limit: they take a shorter name.
 TEST_F(HostileTreesEndToEnd, ALongLegalNameDownloadsAndLeavesNothingBeside) {

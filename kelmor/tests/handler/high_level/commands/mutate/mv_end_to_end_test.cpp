@@ -226,5 +226,23 @@ TEST_F(MvEndToEnd, ASourceThatChangesDuringTheMoveStays) {
   EXPECT_EQ(count_requests("DELETE", "/folders/"), 0u);
 }
 
+// A single file moved down: a drive source rewritten after its download
+// is not the version that was fetched, so it stays and the move fails.
+TEST_F(MvEndToEnd, ASingleDriveFileRewrittenAfterItsDownloadStays) {
+  service.model().put_file("i1", "s1", "solo.txt", "first");
+  service.on("GET", ".*/files/solo\\.txt", [this](const testkit::RecordedRequest& request) {
+    auto answer = service.model().handle(request);
+    service.model().put_file("i1", "s1", "solo.txt", "second");
+    return answer;
+  });
+  auto result = mv({"kelmor://i1/s1/solo.txt", (dir.path() / "down").string() + "/"});
+  EXPECT_EQ(result.exit_code, 9) << result.stdout_data << result.stderr_data;
+  EXPECT_NE((result.stdout_data + result.stderr_data).find("PreconditionFailed"), std::string::npos)
+      << result.stdout_data << result.stderr_data;
+  EXPECT_EQ(result.stdout_data.find("\"succeeded\""), std::string::npos) << result.stdout_data;
+  EXPECT_EQ(read_file(dir.path() / "down/solo.txt"), "first");
+  EXPECT_EQ(service.model().file("i1", "s1", "solo.txt")->content, "second");
+}
+
 }  // namespace
 }  // namespace zib::kelmor::handler
