@@ -184,6 +184,10 @@ TransferCommandResult run_single_mv(const agent::GlobalArgs& args, const ZibRunt
     return Unexpected(std::move(refused).error());
   }
   auto item = item_settings(*options, *settings, false, mv.checkpoint_dir, args, show);
+  // A local source is read through the file held open below its folder, so
+  // that its removal can tell whether the name still leads to what was sent.
+  const bool local_source = !is_remote_text(mv.source);
+  if (local_source) item.source_root = fs::path(mv.source).parent_path().string();
   // The bar counts the source's bytes and moves as they go.
   const auto bar = new_transfer_progress_bar(args.run, show, std::string(kMvLabel), show ? single_transfer_size(client, mv.source) : 0,
                                              handler_common::stderr_progress_target(args.no_color));
@@ -192,9 +196,9 @@ TransferCommandResult run_single_mv(const agent::GlobalArgs& args, const ZibRunt
   finish_transfer_progress(bar, copied.has_value());
   if (!copied) return Unexpected(std::move(copied).error());
   if (copied->skipped) return Unexpected(CliError::conflict(std::string(kSkippedCopy)));
-  if (auto deleted = delete_source(client, mv.source, source_etag); !deleted) {
-    return Unexpected(std::move(deleted).error());
-  }
+  auto deleted = local_source ? remove_local_source_beneath(fs::path(*item.source_root), mv.source, copied->sent_file)
+                              : delete_source(client, mv.source, source_etag);
+  if (!deleted) return Unexpected(std::move(deleted).error());
   if (auto printed = output_single_transfer(args, kMvLabel, "copy-delete", mv.source, *destination, *copied);
       !printed) {
     return Unexpected(std::move(printed).error());

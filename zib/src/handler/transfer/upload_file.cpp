@@ -179,8 +179,8 @@ HandlerResult<std::string> file_range_sha256(const fs::path& path, std::uint64_t
 }
 
 HandlerResult<UploadResult> upload_local_file(const infra::ZibClient& client, const UploadItem& named) {
-  // Within a batch the file is read through its folders below the source
-  // root, held open; alone, it is read as named.
+  // Below a source root (a batch, or a move that removes its source after)
+  // the file is read through its folders, held open; otherwise as named.
   std::optional<platform::HeldSourceFile> held;
   UploadItem item = named;
   item.read_from = item.source;

@@ -429,6 +429,34 @@ TEST_F(ObjectSets, AMovedSourceReplacedAfterItsUploadIsKept) {
   }
 }
 
+// A single moved file replaced by another after its upload is kept, and the
+// move fails: only the file that was sent is removed.
+TEST_F(ObjectSets, ASingleMovedFileReplacedAfterItsUploadIsKept) {
+  for (const Executable set : {Executable::JovZibCli, Executable::ZibCli}) {
+    const std::string label(testkit::executable_name(set));
+    SCOPED_TRACE(label);
+    const fs::path base = work / ("single-replaced-" + label);
+    const std::string key = "single-replaced-" + label + "/kept.txt";
+    write_file(base / "kept.txt", "sent");
+    write_file(base / "neighbour.txt", "neighbour");
+    const fs::path replaced = base / "kept.txt";
+    fake.observe_requests([&](const testkit::ObjectRequest& request) {
+      if (request.received.method != "PUT" || request.key != key) return;
+      const fs::path fresh = base / "fresh";
+      testkit::write_file_text(fresh, "written after the send");
+      fs::rename(fresh, replaced);
+    });
+    const CliRun result =
+        run(set, {"mv", replaced.string(), "zib://dst/" + key, "--force", "--confirm", replaced.string()});
+    fake.observe_requests({});
+    EXPECT_NE(result.exit_code, 0) << result.stdout_data << result.stderr_data;
+    EXPECT_EQ(fake.object("dst", key), std::optional<std::string>("sent"));
+    EXPECT_EQ(read_file_text(replaced), "written after the send");
+    EXPECT_EQ(read_file_text(base / "neighbour.txt"), "neighbour");
+    EXPECT_NE(result.stderr_data.find("no longer the file that was sent"), std::string::npos) << result.stderr_data;
+  }
+}
+
 // A legal name of up to 255 bytes downloads, whole or by ranges, though its
 // companion files' names would pass the limit: they take a shorter name.
 TEST_F(ObjectSets, ALongLegalNameDownloadsAndLeavesNothingBeside) {
