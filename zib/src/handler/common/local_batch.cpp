@@ -7,7 +7,9 @@
 
 #include "handler_common/batch_engine.hpp"
 #include "handler_common/home_path.hpp"
+#include "handler_common/sent_files.hpp"
 #include "handler_common/transfer_settings.hpp"
+#include "platform/fs/held_source_file.hpp"
 #include "platform/io/io_error.hpp"
 #include "zib/src/handler/common/batch_outcomes.hpp"
 #include "zib/src/handler/common/local_files.hpp"
@@ -99,11 +101,13 @@ bool record_local_copy(BatchReport& report, std::string_view operation, const Tr
 
 PlanResult<TransferOutcome> copy_item(const agent::GlobalArgs& args, const TransferItem& item,
                                       handler_common::OverwriteStrategy overwrite,
-                                      std::string_view destination_root) {
+                                      std::string_view destination_root,
+                                      const std::optional<fs::path>& read_beneath) {
   LocalCopyOptions copy;
   copy.overwrite = overwrite;
   copy.no_output = true;
   copy.within = fs::path(std::string(destination_root));
+  copy.read_beneath = read_beneath;
   return copy_local_file(args, item.source, item.destination, copy);
 }
 
@@ -144,12 +148,24 @@ PlanResult<void> run_local_items(const std::vector<TransferItem>& items,
   return handler_common::run_batch<LocalItemDone, CliError>(run, items, prepare);
 }
 
-// Copies one item of cp or mv on a worker.
+// Copies one item of cp or mv on a worker; a move reads its source below
+// the moved folder (`read_beneath`).
 LocalStep copy_step(const agent::GlobalArgs& args, const TransferItem& item,
-                    handler_common::OverwriteStrategy overwrite, std::string_view destination_root) {
-  return LocalStep::run([&args, &item, overwrite, destination_root] {
-    return LocalItemDone{&item, copy_item(args, item, overwrite, destination_root)};
+                    handler_common::OverwriteStrategy overwrite, std::string_view destination_root,
+                    std::optional<fs::path> read_beneath = std::nullopt) {
+  return LocalStep::run([&args, &item, overwrite, destination_root, read_beneath = std::move(read_beneath)] {
+    return LocalItemDone{&item, copy_item(args, item, overwrite, destination_root, read_beneath)};
   });
+}
+
+// A moved source file, removed through its folder below the moved root and
+// only while its name still leads to the file that was copied.
+HandlerResult<void> remove_moved_local_file(const fs::path& root, const std::string& source,
+                                            std::optional<platform::FileIdentity> sent) {
+  auto removed = platform::HeldSourceFile::remove_beneath_if_same(root, fs::path(source), sent);
+  if (removed) return {};
+  if (removed.error().kind == platform::IoErrorKind::InvalidInput) return Unexpected(refused_source_delete(source));
+  return Unexpected(CliError::io(std::move(removed).error()));
 }
 
 // Up to date: a file of the same length and, when asked, the same
@@ -277,10 +293,17 @@ PlanResult<int> run_local_move_batch(const agent::GlobalArgs& args, const ZibRun
 
   std::vector<bool> copied;
   copied.reserve(start->items.size());
+  handler_common::SentFiles sent;
+  const fs::path moved_root(options.source);
   auto ran = run_local_items(
       start->items,
-      [&](const TransferItem& item) { return copy_step(args, item, start->overwrite, options.destination); },
-      [&](LocalItemDone done) { copied.push_back(record_local_copy(*report, "copy", *done.item, done.outcome)); });
+      [&](const TransferItem& item) {
+        return copy_step(args, item, start->overwrite, options.destination, moved_root);
+      },
+      [&](LocalItemDone done) {
+        if (done.outcome && done.outcome->sent_file) sent.remember(done.item->source, *done.outcome->sent_file);
+        copied.push_back(record_local_copy(*report, "copy", *done.item, done.outcome));
+      });
   if (!ran) return Unexpected(std::move(ran).error());
   // Items Ctrl-C kept from starting were not copied.
   copied.resize(start->items.size(), false);
@@ -302,15 +325,8 @@ PlanResult<int> run_local_move_batch(const agent::GlobalArgs& args, const ZibRun
         report->record_skipped("delete-source", item.source, {});
         continue;
       }
-      if (!reached_through_real_folders(fs::path(options.source), fs::path(item.source))) {
-        report->record_failed("delete-source", item.source, {}, refused_source_delete(item.source));
-        continue;
-      }
-      std::error_code ec;
-      fs::remove(fs::path(item.source), ec);
-      if (ec) {
-        report->record_failed("delete-source", item.source, {},
-                              io_failure(ec, "delete", item.source));
+      if (auto removed = remove_moved_local_file(moved_root, item.source, sent.of(item.source)); !removed) {
+        report->record_failed("delete-source", item.source, {}, removed.error());
       } else {
         report->record_succeeded("delete-source", item.source, {});
       }

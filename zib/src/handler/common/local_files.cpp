@@ -11,6 +11,7 @@
 #include "handler_common/home_path.hpp"
 #include "handler_common/integrity.hpp"
 #include "platform/fs/contained_directory.hpp"
+#include "platform/fs/held_source_file.hpp"
 #include "platform/unicode/utf8.hpp"
 #include "zib/src/handler/common/batch_report.hpp"
 
@@ -196,7 +197,13 @@ LocalResult<TransferOutcome> copy_local_file(const agent::GlobalArgs& args, cons
   if (auto made = create_parent_folders(destination, options.within); !made) {
     return Unexpected(std::move(made).error());
   }
-  fs::copy_file(source, destination, fs::copy_options::overwrite_existing, ec);
+  std::optional<platform::HeldSourceFile> held;
+  if (options.read_beneath) {
+    auto opened = platform::HeldSourceFile::open_beneath(*options.read_beneath, source);
+    if (!opened) return Unexpected(agent::CliError::io(std::move(opened).error()));
+    held.emplace(std::move(opened).value());
+  }
+  fs::copy_file(held ? held->read_path() : source, destination, fs::copy_options::overwrite_existing, ec);
   if (ec) return Unexpected(path_io_failure(ec, "copy", source));
 
   const auto envelope = agent::Envelope::success(
@@ -211,7 +218,9 @@ LocalResult<TransferOutcome> copy_local_file(const agent::GlobalArgs& args, cons
       !row) {
     return Unexpected(std::move(row).error());
   }
-  return outcome_from_envelope(envelope);
+  TransferOutcome outcome = outcome_from_envelope(envelope);
+  if (held) outcome.sent_file = held->identity();
+  return outcome;
 }
 
 }  // namespace zib::jovzib::handler

@@ -68,6 +68,11 @@ struct LocalCopyOptions {
   bool failures_only = false;
   bool no_output = false;
   std::optional<std::filesystem::path> within;  // as create_parent_folders
+  // A move's source folder: the source is read through its folders below
+  // it, held open without following a link, and the outcome names the file
+  // read (sent_file), so that the move removes it only while its name
+  // still leads there.
+  std::optional<std::filesystem::path> read_beneath;
 };
 
 // The local-copy of cp and mv: the overwrite strategy, the copy, the

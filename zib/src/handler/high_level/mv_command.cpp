@@ -658,12 +658,13 @@ TransferCommandResult run_local_mv(const agent::GlobalArgs& args, const ZibRunti
   if (!destination) return Unexpected(std::move(destination).error());
   LocalCopyOptions options;
   options.overwrite = settings->overwrite_strategy;
+  options.read_beneath = fs::path(mv.source).parent_path();
   auto copied = copy_local_file(args, mv.source, *destination, options);
   if (!copied) return Unexpected(std::move(copied).error());
   if (copied->skipped) return Unexpected(CliError::conflict(std::string(kSkippedCopy)));
-  std::error_code ec;
-  fs::remove(fs::path(mv.source), ec);
-  if (ec) return Unexpected(io_failure(ec, "delete", mv.source));
+  if (auto removed = remove_local_source_beneath(*options.read_beneath, mv.source, copied->sent_file); !removed) {
+    return Unexpected(std::move(removed).error());
+  }
   return 0;
 }
 

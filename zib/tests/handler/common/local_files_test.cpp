@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/fs/held_source_file.hpp"
 #include "testkit/temp_dir/file_helpers.hpp"
 #include "testkit/temp_dir/temp_dir.hpp"
 #include "zib/tests/handler/common/handler_test_helpers.hpp"
@@ -116,6 +117,41 @@ TEST(LocalFiles, CopyFollowsTheOverwriteStrategyAndReports) {
                         (dir / "existing").string() + ",skipped,"),
             std::string::npos);
   EXPECT_NE(report.find(",succeeded,"), std::string::npos);
+}
+
+// A move's copy reads its source held open below the moved folder and
+// names the file it read: a file put in its place after the copy is not
+// that file, so the move's removal keeps it; a link is never read through.
+TEST(LocalFiles, AMovesCopyNamesTheFileItReadAndReadsNoLink) {
+  testkit::TempDir dir;
+  write_text(dir / "src" / "moved.txt", "copied");
+  write_text(dir / "outside.txt", "outside");
+  fs::create_symlink(dir / "outside.txt", dir / "src" / "link.txt");
+  agent::GlobalArgs args;
+  std::ostringstream out;
+  const OutputTarget target{out, {"jov-zib", "mv"}};
+  LocalCopyOptions options;
+  options.no_output = true;
+  options.read_beneath = dir / "src";
+
+  const auto copied = copy_local_file(args, dir / "src" / "moved.txt", dir / "dst" / "moved.txt", options, target);
+  ASSERT_TRUE(copied);
+  ASSERT_TRUE(copied->sent_file.has_value());
+  EXPECT_EQ(testkit::read_file_text(dir / "dst" / "moved.txt"), "copied");
+  write_text(dir / "fresh", "written after the copy");
+  fs::rename(dir / "fresh", dir / "src" / "moved.txt");
+  EXPECT_FALSE(platform::HeldSourceFile::remove_beneath_if_same(dir / "src", dir / "src" / "moved.txt",
+                                                                copied->sent_file));
+  EXPECT_EQ(testkit::read_file_text(dir / "src" / "moved.txt"), "written after the copy");
+
+  const auto through_link = copy_local_file(args, dir / "src" / "link.txt", dir / "dst" / "link.txt", options, target);
+  EXPECT_FALSE(through_link);
+  EXPECT_FALSE(fs::exists(dir / "dst" / "link.txt"));
+
+  options.read_beneath.reset();
+  const auto plain = copy_local_file(args, dir / "src" / "moved.txt", dir / "dst" / "plain.txt", options, target);
+  ASSERT_TRUE(plain);
+  EXPECT_FALSE(plain->sent_file.has_value());
 }
 
 TEST(LocalFiles, VerboseLogOnlyWhenEnabled) {
