@@ -2,14 +2,9 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <system_error>
 #include <utility>
 
-#include "agent/table.hpp"
 #include "infra/config/config_locations.hpp"
-#include "infra/config/config_save.hpp"
-#include "infra/config/config_section.hpp"
-#include "infra/config/config_set.hpp"
 #include "infra/config/profile_resolution.hpp"
 #include "infra/config/secret_masking.hpp"
 #include "infra/config/config_records.hpp"
@@ -18,8 +13,6 @@
 #include "kelmor/src/handler/common/auth_mode.hpp"
 #include "kelmor/src/handler/common/profile.hpp"
 #include "kelmor/src/handler/model/catalog.hpp"
-#include "kelmor/src/handler/meta/path_probe.hpp"
-#include "handler_common/config_value_input.hpp"
 #include "handler_common/shell_words.hpp"
 #include "meta_kit/config_actions.hpp"
 #include "meta_kit/config_kit.hpp"
@@ -52,8 +45,6 @@ infra::ConfigPathOptions path_options(const agent::GlobalArgs& args) {
   return infra::ConfigPathOptions{args.config_path, args.credentials_path};
 }
 
-std::string path_to_display_string(const std::filesystem::path& path) { return path.string(); }
-
 std::string last_segment(std::string_view key) {
   std::size_t dot = key.rfind('.');
   return std::string(dot == std::string_view::npos ? key : key.substr(dot + 1));
@@ -72,28 +63,75 @@ void apply_init_defaults(infra::Profile& profile) {
   if (!section.max_connections) section.max_connections = 100;
 }
 
-// The config actions share the one risk of the config command.
+// The group's command words; every config action has the group's risk.
 constexpr std::string_view kConfigCommand = "jov-kelmor config";
-
-agent::DryRunResult base_plan(std::string action) {
-  agent::DryRunResult plan;
-  plan.action = std::move(action);
-  plan.dry_run = true;
-  plan.impact.affected_objects = 0;
-  plan.impact.affected_bytes = 0;
-  plan.impact.risk_level = std::string(kelmor_command_risk(kConfigCommand));
-  plan.impact.estimated_duration = "< 1s";
-  return plan;
-}
 
 void mask_text(SourcedText& value) {
   if (value.value) value.value = "****";
 }
 
+// The effective profile prepared for display: credentials masked and
+// tokens "****"; every value keeps its source.
+EffectiveProfile redact_effective_profile(EffectiveProfile profile) {
+  profile = infra::redact_profile_secrets(std::move(profile));
+  if (profile.access_token) mask_text(*profile.access_token);
+  if (profile.refresh_token) mask_text(*profile.refresh_token);
+  return profile;
+}
+
+meta_kit::ConfigInitRules kelmor_init_rules() {
+  meta_kit::ConfigInitRules init;
+  init.fill_defaults = apply_init_defaults;
+  init.file_verb = "CREATE or UPDATE";
+  init.profile_steps = [](const std::string& profile) {
+    return std::vector<std::string>{"ENSURE [" + profile + ".kelmor] section exists"};
+  };
+  init.key_step_suffix = " default if missing";
+  init.presence = meta_kit::ConfigFilePresence::AnyEntry;
+  init.confirm_command = [](const std::string& profile) {
+    return shell_quote_words({"jov-kelmor-cli", "config", "init", "--profile", profile});
+  };
+  init.complete_record = [](nlohmann::json& record, const meta_kit::ConfigInitDone& done) {
+    record["message"] = "Profile '" + done.profile + "' initialized with Kelmor defaults";
+    record["status"] = "initialized";
+  };
+  return init;
+}
+
+meta_kit::ConfigSetRules kelmor_set_rules() {
+  meta_kit::ConfigSetRules set;
+  set.key_path = resolve_config_key_path;
+  set.is_credential = is_credential_key;
+  set.reads_value_first = true;
+  set.plan_masked_value = "****";
+  set.plan_credential_warning = "Sensitive value redacted in dry-run output";
+  set.plan_checks_every_key = true;
+  set.confirm_command = [](const agent::GlobalArgs& args, std::string_view key, std::string_view shown) {
+    return shell_quote_words({"jov-kelmor-cli", "--profile", args.profile, "config", "set", std::string(key),
+                              std::string(shown)});
+  };
+  set.saved_credential_value = "****";
+  set.config_message = [](std::string_view key, const meta_kit::SavedSetting&, std::string_view) {
+    return "Saved " + std::string(key) + " to config";
+  };
+  set.names_key_and_status = true;
+  return set;
+}
+
 }  // namespace
 
-nlohmann::json describe_kelmor_config_group() {
-  return meta_kit::describe_config_group(kConfigCommand, kelmor_command_risk(kConfigCommand));
+meta_kit::ConfigFlowSet kelmor_config_flow() {
+  meta_kit::ConfigFlowSet flow;
+  flow.command = std::string(kConfigCommand);
+  flow.section = "kelmor";
+  flow.risk = std::string(kelmor_command_risk(kConfigCommand));
+  flow.missing_subcommand = "`jov-kelmor config` requires a subcommand; use `jov-kelmor config --help`";
+  flow.init = kelmor_init_rules();
+  flow.set = kelmor_set_rules();
+  flow.show.list_profiles = collect_kelmor_config_show;
+  flow.show.table_fields.assign(std::begin(kShowFields), std::end(kShowFields));
+  flow.show.plan_steps = {"READ config file and render redacted effective profiles"};
+  return flow;
 }
 
 platform::Expected<std::vector<std::string>, CliError> resolve_config_key_path(
@@ -119,101 +157,20 @@ bool is_credential_key(std::string_view key) {
          std::end(kCredentialKeys);
 }
 
-std::string display_config_value(std::string_view key, std::string_view value) {
-  return is_credential_key(key) ? "****" : std::string(value);
-}
-
-EffectiveProfile redact_effective_profile(EffectiveProfile profile) {
-  profile = infra::redact_profile_secrets(std::move(profile));
-  if (profile.access_token) mask_text(*profile.access_token);
-  if (profile.refresh_token) mask_text(*profile.refresh_token);
-  return profile;
-}
-
 platform::Expected<agent::DryRunResult, CliError> plan_kelmor_config_command(
     const agent::GlobalArgs& args, const cli::ConfigAction& action) {
-  if (const auto* init = std::get_if<cli::ConfigInit>(&action)) {
-    auto profile = meta_kit::init_profile_name(init->profile, args);
-    if (!profile) return Unexpected(std::move(profile.error()));
-    const std::string config_path = path_to_display_string(infra::config_file_path(path_options(args)));
-    agent::DryRunResult plan = base_plan("config init");
-    plan.plan.push_back("CREATE or UPDATE template config file at '" + config_path + "'");
-    plan.plan.push_back("ENSURE [" + *profile + ".kelmor] section exists");
-    for (std::string_view key : meta_kit::kInitSettingKeys) {
-      plan.plan.push_back("WRITE [" + *profile + ".kelmor]." + std::string(key) + " default if missing");
-    }
-    if (has_entry(infra::config_file_path(path_options(args)))) {
-      plan.warnings.push_back(meta_kit::config_file_exists_warning(config_path));
-    }
-    plan.confirm_command = shell_quote_words({"jov-kelmor-cli", "config", "init", "--profile", *profile});
-    return plan;
-  }
-  if (std::holds_alternative<cli::ConfigShow>(action)) {
-    agent::DryRunResult plan = base_plan("config show");
-    plan.plan.push_back("READ config file and render redacted effective profiles");
-    return plan;
-  }
-  const auto& set = std::get<cli::ConfigSet>(action);
-  auto segments = resolve_config_key_path(args, set.key);
-  if (!segments) return Unexpected(std::move(segments.error()));
-  infra::ConfigFile scratch;
-  if (auto checked = infra::set_config_value(scratch, *segments, set.value); !checked) {
-    return Unexpected(std::move(checked.error()));
-  }
-  const std::string shown = display_config_value(set.key, set.value);
-  agent::DryRunResult plan = base_plan("config set");
-  if (is_credential_key(set.key)) {
-    auto space = meta_kit::credential_target(*segments);
-    if (!space) return Unexpected(std::move(space.error()));
-    plan.plan.push_back(meta_kit::credential_set_plan_step(
-        *space, segments->back(), infra::credentials_file_path(path_options(args)), shown));
-    plan.warnings.push_back("Sensitive value redacted in dry-run output");
-  } else {
-    plan.plan.push_back(meta_kit::config_set_plan_step(*segments, shown));
-  }
-  plan.confirm_command = shell_quote_words(
-      {"jov-kelmor-cli", "--profile", args.profile, "config", "set", set.key, shown});
-  return plan;
+  return meta_kit::plan_config_action(args, action, kelmor_config_flow());
 }
 
 platform::Expected<nlohmann::json, CliError> run_kelmor_config_init(const agent::GlobalArgs& args,
                                                                     const cli::ConfigInit& init) {
-  auto profile = meta_kit::init_profile_name(init.profile, args);
-  if (!profile) return Unexpected(std::move(profile.error()));
-  const std::filesystem::path config_path = infra::config_file_path(path_options(args));
-  auto saved = meta_kit::write_init_profile(config_path, *profile, apply_init_defaults);
-  if (!saved) return Unexpected(std::move(saved.error()));
-  return nlohmann::json{{"config_path", path_to_display_string(config_path)},
-                        {"message", "Profile '" + *profile + "' initialized with Kelmor defaults"},
-                        {"profile", *profile},
-                        {"status", "initialized"}};
+  return meta_kit::run_config_init(args, init, kelmor_config_flow());
 }
 
 platform::Expected<nlohmann::json, CliError> run_kelmor_config_set(const agent::GlobalArgs& args,
                                                                    const cli::ConfigSet& set,
                                                                    std::istream& in) {
-  auto value = handler_common::read_config_set_value(set.value, in);
-  if (!value) return Unexpected(std::move(value.error()));
-  auto segments = resolve_config_key_path(args, set.key);
-  if (!segments) return Unexpected(std::move(segments.error()));
-  const bool credential = is_credential_key(set.key);
-  auto saved = meta_kit::save_setting(path_options(args), *segments, *value, credential);
-  if (!saved) return Unexpected(std::move(saved.error()));
-  nlohmann::json record = {{"config_path", path_to_display_string(infra::config_file_path(path_options(args)))},
-                           {"encrypted", saved->encrypted},
-                           {"field", saved->field},
-                           {"key", set.key},
-                           {"section", saved->section},
-                           {"status", "saved"}};
-  if (credential) {
-    record["credentials_path"] = path_to_display_string(infra::credentials_file_path(path_options(args)));
-    record["message"] = "Saved " + saved->field + " to credentials";
-    record["value"] = "****";
-  } else {
-    record["message"] = "Saved " + set.key + " to config";
-    record["value"] = value->shown();
-  }
-  return record;
+  return meta_kit::run_config_set(args, set, kelmor_config_flow(), in);
 }
 
 platform::Expected<ConfigShowResult, CliError> collect_kelmor_config_show(const agent::GlobalArgs& args) {
@@ -224,7 +181,7 @@ platform::Expected<ConfigShowResult, CliError> collect_kelmor_config_show(const 
   auto credentials = meta_kit::read_show_credentials(paths);
   if (!credentials) return Unexpected(std::move(credentials.error()));
   const infra::ConfigFile working = meta_kit::with_credential_profiles(*config, credentials->file);
-  ConfigShowResult result{path_to_display_string(config_path), path_to_display_string(credentials->path), {}};
+  ConfigShowResult result{config_path.string(), credentials->path.string(), {}};
   for (const auto& [name, profile] : working.profiles) {
     auto stored = infra::apply_stored_credentials(credentials->file, name, infra::CredentialSection::Kelmor,
                                                   credentials->path);

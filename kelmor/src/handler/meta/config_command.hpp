@@ -3,7 +3,8 @@
 // `jov-kelmor config`: init writes the drive defaults into the profile's
 // drive section, show prints the effective settings with secrets masked,
 // set writes one setting (credential keys encrypted into the credentials
-// file). Every subcommand has a dry-run plan that writes nothing.
+// file). Every subcommand has a dry-run plan that writes nothing. The flow
+// is the shared one of meta_kit; this is the drive's part of it.
 
 #include <istream>
 #include <string>
@@ -13,18 +14,16 @@
 #include <nlohmann/json.hpp>
 
 #include "agent/dryrun.hpp"
-#include "agent/effective_config.hpp"
 #include "agent/error.hpp"
 #include "agent/global_args.hpp"
 #include "kelmor/src/cli/skill_config_options.hpp"
+#include "meta_kit/config_flow.hpp"
 #include "platform/base/expected.hpp"
 
 namespace zib::kelmor::handler {
 
-using ConfigResult = platform::Expected<void, agent::CliError>;
-
-// The fixed description that `config --describe` prints.
-nlohmann::json describe_kelmor_config_group();
+// The drive's config: its section, texts, keys, defaults and show listing.
+meta_kit::ConfigFlowSet kelmor_config_flow();
 
 // A dotted key split at every "."; a bare key is [profile, "kelmor", key].
 platform::Expected<std::vector<std::string>, agent::CliError> resolve_config_key_path(
@@ -32,13 +31,6 @@ platform::Expected<std::vector<std::string>, agent::CliError> resolve_config_key
 
 // The last segment is access_key_id, secret_access_key or security_token.
 bool is_credential_key(std::string_view key);
-
-// "****" for a credential key, else the value.
-std::string display_config_value(std::string_view key, std::string_view value);
-
-// The effective profile prepared for display: credentials masked and
-// tokens "****"; every value keeps its source.
-agent::EffectiveProfile redact_effective_profile(agent::EffectiveProfile profile);
 
 // The plan of a subcommand.
 platform::Expected<agent::DryRunResult, agent::CliError> plan_kelmor_config_command(
@@ -52,11 +44,9 @@ platform::Expected<nlohmann::json, agent::CliError> run_kelmor_config_init(
 platform::Expected<nlohmann::json, agent::CliError> run_kelmor_config_set(
     const agent::GlobalArgs& args, const cli::ConfigSet& set, std::istream& in);
 
-struct ConfigShowResult {
-  std::string config_path;
-  std::string credentials_path;
-  std::vector<agent::EffectiveProfile> profiles;
-};
+// Every drive profile of either file, as a command run with it sees it:
+// credentials masked and tokens "****", every value with its source.
+using ConfigShowResult = meta_kit::ConfigShowListing;
 platform::Expected<ConfigShowResult, agent::CliError> collect_kelmor_config_show(
     const agent::GlobalArgs& args);
 

@@ -17,6 +17,7 @@
 #include "kelmor/src/handler/meta/mcp_server.hpp"
 #include "kelmor/src/handler/meta/skill_pack.hpp"
 #include "kelmor/src/handler/model/utility_describe.hpp"
+#include "meta_kit/config_flow.hpp"
 #include "mcp/socket_address.hpp"
 #include "mcp/sse_transport.hpp"
 #include "mcp/stdio_transport.hpp"
@@ -59,17 +60,6 @@ std::optional<std::string> configured_kelmor_endpoint(const agent::GlobalArgs& a
   return profile->endpoint.value;
 }
 
-MetaOutcome config_show(const agent::GlobalArgs& args, std::ostream& out) {
-  auto shown = collect_kelmor_config_show(args);
-  if (!shown) return Unexpected(std::move(shown.error()));
-  if (effective_output_format(args) == agent::OutputFormat::Table) {
-    out << render_config_show_table(*shown);
-    out.flush();
-    return 0;
-  }
-  return print(args, "jov-kelmor config show", config_show_data(*shown), out);
-}
-
 }  // namespace
 
 MetaOutcome run_kelmor_capabilities(const agent::GlobalArgs& args, const cli::CapabilitiesArgs& cmd,
@@ -94,26 +84,14 @@ MetaOutcome run_kelmor_api(const agent::GlobalArgs& args, const cli::ApiArgs& cm
 
 MetaOutcome run_kelmor_config(const agent::GlobalArgs& args, const cli::ConfigCommand& cmd,
                               std::ostream& out, std::istream& in) {
-  if (args.describe) return print(args, "jov-kelmor config", describe_kelmor_config_group(), out);
-  if (!cmd.action) {
-    return Unexpected(CliError::validation(
-        "`jov-kelmor config` requires a subcommand; use `jov-kelmor config --help`"));
+  auto reply = meta_kit::run_config_command(args, cmd.action, kelmor_config_flow(), in);
+  if (!reply) return Unexpected(std::move(reply.error()));
+  if (reply->table) {
+    out << *reply->table;
+    out.flush();
+    return 0;
   }
-  const cli::ConfigAction& action = *cmd.action;
-  const std::string label = std::holds_alternative<cli::ConfigInit>(action)   ? "jov-kelmor config init"
-                            : std::holds_alternative<cli::ConfigShow>(action) ? "jov-kelmor config show"
-                                                                              : "jov-kelmor config set";
-  if (args.dry_run) {
-    auto plan = plan_kelmor_config_command(args, action);
-    if (!plan) return Unexpected(std::move(plan.error()));
-    return print(args, label, agent::to_json(*plan), out);
-  }
-  if (std::holds_alternative<cli::ConfigShow>(action)) return config_show(args, out);
-  auto result = std::holds_alternative<cli::ConfigInit>(action)
-                    ? run_kelmor_config_init(args, std::get<cli::ConfigInit>(action))
-                    : run_kelmor_config_set(args, std::get<cli::ConfigSet>(action), in);
-  if (!result) return Unexpected(std::move(result.error()));
-  return print(args, label, std::move(*result), out);
+  return print(args, std::move(reply->label), std::move(reply->record), out);
 }
 
 MetaOutcome run_kelmor_completion(const agent::GlobalArgs& args, const cli::CompletionArgs& cmd,

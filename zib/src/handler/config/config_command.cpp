@@ -3,22 +3,19 @@
 #include <filesystem>
 #include <map>
 #include <span>
-#include <iostream>
 #include <system_error>
-#include <unistd.h>
 
 #include "infra/config/config_locations.hpp"
 #include "infra/config/config_records.hpp"
 #include "infra/config/config_save.hpp"
-#include "infra/config/config_set.hpp"
 #include "infra/config/effective_layering.hpp"
 #include "infra/config/profile_layering.hpp"
 #include "infra/config/profile_resolution.hpp"
 #include "infra/config/secret_masking.hpp"
 #include "infra/credentials/credential_store.hpp"
 #include "infra/credentials/credentials_file.hpp"
-#include "handler_common/config_value_input.hpp"
 #include "meta_kit/config_actions.hpp"
+#include "meta_kit/config_flow.hpp"
 #include "meta_kit/config_kit.hpp"
 #include "zib/src/handler/common/config_binary_kind.hpp"
 #include "zib/src/handler/group_docs/group_docs.hpp"
@@ -36,7 +33,6 @@ using agent::SourcedText;
 using agent::ValueSource;
 using nlohmann::json;
 using platform::Unexpected;
-using Outcome = platform::Expected<int, CliError>;
 
 // The public endpoint written by `config init` on the object-storage surface.
 constexpr std::string_view kDefaultEndpoint = "https://zib-cn-beijing.horvanteel.com";
@@ -49,35 +45,12 @@ infra::ConfigPathOptions path_options(const agent::GlobalArgs& args) {
   return {args.config_path, args.credentials_path};
 }
 
-Outcome print(const agent::GlobalArgs& args, std::string_view label, json data,
-              const OutputTarget& target) {
-  auto printed =
-      output_result(args, agent::Envelope::success(surface_command_label(args.run, label), std::move(data)), target);
-  if (!printed) return Unexpected(std::move(printed.error()));
-  return 0;
-}
-
-std::string subcommand_label(const cli::ConfigSubcommand& subcommand) {
-  if (std::holds_alternative<cli::ConfigInit>(subcommand)) return "jov-zib config init";
-  if (std::holds_alternative<cli::ConfigShow>(subcommand)) return "jov-zib config show";
-  return "jov-zib config set";
-}
-
-agent::DryRunResult base_plan(std::string action) {
-  agent::DryRunResult plan;
-  plan.action = std::move(action);
-  plan.impact.risk_level = "low";
-  plan.impact.estimated_duration = "< 1s";
-  return plan;
-}
-
 template <typename T, typename U>
 void fill(std::optional<T>& field, U value) {
   if (!field) field = T(value);
 }
 
-void apply_init_defaults(const agent::RunContext& run, infra::Profile& profile) {
-  const bool object_storage = !compatibility_surface(run);
+void apply_init_defaults(bool object_storage, infra::Profile& profile) {
   if (object_storage) fill(profile.region, "cn-beijing");
   fill(profile.access_key_id, "<YOUR_ACCESS_KEY_ID>");
   fill(profile.secret_access_key, "<YOUR_SECRET_ACCESS_KEY>");
@@ -93,30 +66,6 @@ void apply_init_defaults(const agent::RunContext& run, infra::Profile& profile) 
   fill(section.request_timeout, 300u);
   fill(section.connect_timeout, 10u);
   fill(section.max_connections, 100u);
-}
-
-Outcome run_init(const agent::GlobalArgs& args, const cli::ConfigInit& init, const OutputTarget& target) {
-  auto profile = meta_kit::init_profile_name(init.profile, args);
-  if (!profile) return Unexpected(std::move(profile.error()));
-  const std::filesystem::path path = infra::config_file_path(path_options(args));
-  auto created = meta_kit::write_init_profile(
-      path, *profile, [&](infra::Profile& entry) { apply_init_defaults(args.run, entry); });
-  if (!created) return Unexpected(std::move(created.error()));
-  const std::string& p = *profile;
-  json data = {
-      {"config_path", path.string()},
-      {"profile", p},
-      {"created", *created},
-      {"layout",
-       {{"shared_section", "[" + p + "]"},
-        {"binary_overrides",
-         json::array({"[" + p + "." + section_word(args.run) + "]", "[" + p + ".zibvector]",
-                      "[" + p + ".zibtable]", "[" + p + ".kelmor]"})}}},
-      {"message", "Config file written to " + path.string() + ". Edit it or run '" +
-                      surface_command_label(args.run, "jov-zib config set <KEY> <VALUE>") +
-                      "' to fill in credentials, then verify with '" +
-                      surface_command_label(args.run, "jov-zib config show") + "'."}};
-  return print(args, "jov-zib config init", std::move(data), target);
 }
 
 // The fields of `config show`, in row order: the compatibility surface
@@ -208,98 +157,16 @@ platform::Expected<std::vector<EffectiveProfile>, CliError> collect_show_profile
   return profiles;
 }
 
-Outcome run_show(const agent::GlobalArgs& args, const OutputTarget& target) {
-  const infra::ConfigPathOptions paths = path_options(args);
-  const std::filesystem::path config_path = infra::config_file_path(paths);
-  auto config = infra::load_config_file(config_path);
-  if (!config) return Unexpected(std::move(config.error()));
-  bool unified = false;
-  if (!compatibility_surface(args.run)) {
-    auto mode = resolve_auth_mode(args, *config);
-    if (!mode) return Unexpected(std::move(mode.error()));
-    unified = mode->mode == ZibAuthMode::Unified;
-  }
-  std::filesystem::path credentials_path = infra::credentials_file_path(paths);
-  platform::Expected<std::vector<EffectiveProfile>, CliError> listed = std::vector<EffectiveProfile>{};
-  if (unified) {
-    listed = resolve_unified_show_profile(args, *config, config_path);
-  } else {
-    auto credentials = meta_kit::read_show_credentials(paths);
-    if (!credentials) return Unexpected(std::move(credentials.error()));
-    credentials_path = credentials->path;
-    listed = collect_show_profiles(args, *config, config_path, credentials->file, credentials_path);
-  }
-  if (!listed) return Unexpected(std::move(listed.error()));
-  const std::vector<EffectiveProfile>& profiles = *listed;
-  const bool table = args.output ? *args.output == agent::OutputFormat::Table : isatty(STDOUT_FILENO) == 1;
-  if (table) {
-    target.out << meta_kit::render_config_show_table(config_path.string(), credentials_path.string(), profiles,
-                                                     show_fields(args.run));
-    return 0;
-  }
-  return print(args, "jov-zib config show",
-               meta_kit::config_show_data(config_path.string(), credentials_path.string(), profiles), target);
-}
-
-Outcome run_set(const agent::GlobalArgs& args, const cli::ConfigSet& set, const OutputTarget& target,
-                std::istream& in) {
-  auto path = normalize_config_key_path(set.key, args.profile, config_binary_kind(args.run));
-  if (!path) return Unexpected(std::move(path.error()));
-  auto value = handler_common::read_config_set_value(set.value, in);
-  if (!value) return Unexpected(std::move(value.error()));
-  const infra::ConfigPathOptions paths = path_options(args);
-  auto saved = meta_kit::save_setting(paths, *path, *value, is_secret_key_path(set.key));
-  if (!saved) return Unexpected(std::move(saved.error()));
-  json data = {{"section", saved->section},
-               {"field", saved->field},
-               {"encrypted", saved->encrypted},
-               {"config_path", infra::config_file_path(paths).string()}};
-  if (saved->encrypted) {
-    data["value"] = "ENC:****";
-    data["credentials_path"] = infra::credentials_file_path(paths).string();
-    data["message"] = "Saved " + saved->field + " to credentials";
-  } else {
-    data["value"] = value->shown();
-    data["message"] = "Set " + saved->section + "." + saved->field + " = '" + value->shown() + "'";
-  }
-  return print(args, "jov-zib config set", std::move(data), target);
-}
-
-platform::Expected<agent::DryRunResult, CliError> plan_set(const agent::GlobalArgs& args,
-                                                           const cli::ConfigSet& set) {
-  auto path = normalize_config_key_path(set.key, args.profile, config_binary_kind(args.run));
-  if (!path) return Unexpected(std::move(path.error()));
-  infra::ConfigFile scratch;
-  const bool secret = is_secret_key_path(set.key);
-  const std::string shown = secret ? "***REDACTED***" : set.value;
-  agent::DryRunResult plan = base_plan("config set");
-  if (secret) {
-    auto space = meta_kit::credential_target(*path);
-    if (!space) return Unexpected(std::move(space.error()));
-    plan.plan.push_back(meta_kit::credential_set_plan_step(
-        *space, path->back(), infra::credentials_file_path(path_options(args)), shown));
-    plan.warnings.push_back("Secret values are encrypted with AES-256-GCM and stored as ENC:... on disk");
-  } else {
-    if (auto applied = infra::set_config_value(scratch, *path, set.value); !applied) {
-      return Unexpected(std::move(applied.error()));
-    }
-    plan.plan.push_back(meta_kit::config_set_plan_step(*path, shown));
-  }
-  std::string confirm = registry::public_zib_command("jov-zib config set") + " " + set.key + " " + shown;
-  if (set.key.find('.') == std::string::npos && args.profile != "default") confirm += " --profile " + args.profile;
-  plan.confirm_command = std::move(confirm);
-  return plan;
-}
-
 // The example host names of the set-command scenarios.
 constexpr std::string_view kExampleEndpoint = "https://zib-cn-beijing.horvanteel.com";
 constexpr std::string_view kExampleControlEndpoint = "https://zib-control-cn-beijing.horvanteel.com";
 constexpr std::string_view kExamplePsm = "zib.storage.gateway";
 
+// The describe record of a subcommand, printed under `label`.
 agent::CommandDescription describe_config_subcommand(const agent::RunContext& run,
-                                                     const cli::ConfigSubcommand& subcommand) {
+                                                     const cli::ConfigSubcommand& subcommand, std::string label) {
   agent::CommandDescription description;
-  description.command = surface_command_label(run, subcommand_label(subcommand));
+  description.command = std::move(label);
   description.layer = agent::CommandLayer::Meta;
   description.risk_level = agent::RiskLevel::Low;
   std::map<std::string, std::string> routes;
@@ -344,6 +211,112 @@ agent::CommandDescription describe_config_subcommand(const agent::RunContext& ru
   return description;
 }
 
+// The profiles of `config show`: in unified mode the active one alone, else
+// every profile of either file that belongs to this surface.
+platform::Expected<meta_kit::ConfigShowListing, CliError> list_show_profiles(const agent::GlobalArgs& args) {
+  const infra::ConfigPathOptions paths = path_options(args);
+  const std::filesystem::path config_path = infra::config_file_path(paths);
+  auto config = infra::load_config_file(config_path);
+  if (!config) return Unexpected(std::move(config.error()));
+  bool unified = false;
+  if (!compatibility_surface(args.run)) {
+    auto mode = resolve_auth_mode(args, *config);
+    if (!mode) return Unexpected(std::move(mode.error()));
+    unified = mode->mode == ZibAuthMode::Unified;
+  }
+  std::filesystem::path credentials_path = infra::credentials_file_path(paths);
+  platform::Expected<std::vector<EffectiveProfile>, CliError> listed = std::vector<EffectiveProfile>{};
+  if (unified) {
+    listed = resolve_unified_show_profile(args, *config, config_path);
+  } else {
+    auto credentials = meta_kit::read_show_credentials(paths);
+    if (!credentials) return Unexpected(std::move(credentials.error()));
+    credentials_path = credentials->path;
+    listed = collect_show_profiles(args, *config, config_path, credentials->file, credentials_path);
+  }
+  if (!listed) return Unexpected(std::move(listed.error()));
+  return meta_kit::ConfigShowListing{config_path.string(), credentials_path.string(), std::move(*listed)};
+}
+
+meta_kit::ConfigInitRules zib_init_rules(const agent::RunContext& run) {
+  const bool object_storage = !compatibility_surface(run);
+  const std::string section = section_word(run);
+  meta_kit::ConfigInitRules init;
+  init.fill_defaults = [object_storage](infra::Profile& profile) { apply_init_defaults(object_storage, profile); };
+  init.file_verb = "CREATE";
+  init.profile_steps = [object_storage](const std::string& p) -> std::vector<std::string> {
+    if (!object_storage) {
+      return {"WRITE [" + p + "] with AK/SK placeholders; network settings omitted", "CREATE [" + p + ".zib] section"};
+    }
+    return {"WRITE [" + p + "] with default region + AK/SK placeholders",
+            "WRITE [" + p + ".jov-zib] section with default endpoint",
+            "DERIVE [" + p + ".jov-zib].control_endpoint from endpoint unless explicitly configured"};
+  };
+  init.key_step_suffix = " default";
+  init.presence = meta_kit::ConfigFilePresence::Target;
+  init.confirm_command = [](const std::string& p) {
+    std::string confirm = registry::public_zib_command("jov-zib config init");
+    if (p != "default") confirm += " --profile " + p;
+    return confirm;
+  };
+  const std::string set_hint = surface_command_label(run, "jov-zib config set <KEY> <VALUE>");
+  const std::string show_hint = surface_command_label(run, "jov-zib config show");
+  init.complete_record = [section, set_hint, show_hint](json& record, const meta_kit::ConfigInitDone& done) {
+    const std::string& p = done.profile;
+    const std::string path = done.config_path.string();
+    record["created"] = done.created;
+    record["layout"] = {{"shared_section", "[" + p + "]"},
+                        {"binary_overrides", json::array({"[" + p + "." + section + "]", "[" + p + ".zibvector]",
+                                                          "[" + p + ".zibtable]", "[" + p + ".kelmor]"})}};
+    record["message"] = "Config file written to " + path + ". Edit it or run '" + set_hint +
+                        "' to fill in credentials, then verify with '" + show_hint + "'.";
+  };
+  return init;
+}
+
+meta_kit::ConfigSetRules zib_set_rules() {
+  meta_kit::ConfigSetRules set;
+  set.key_path = [](const agent::GlobalArgs& args, std::string_view key) {
+    return normalize_config_key_path(key, args.profile, config_binary_kind(args.run));
+  };
+  set.is_credential = is_secret_key_path;
+  set.plan_masked_value = "***REDACTED***";
+  set.plan_credential_warning = "Secret values are encrypted with AES-256-GCM and stored as ENC:... on disk";
+  set.confirm_command = [](const agent::GlobalArgs& args, std::string_view key, std::string_view shown) {
+    std::string confirm =
+        registry::public_zib_command("jov-zib config set") + " " + std::string(key) + " " + std::string(shown);
+    if (key.find('.') == std::string_view::npos && args.profile != "default") confirm += " --profile " + args.profile;
+    return confirm;
+  };
+  set.saved_credential_value = "ENC:****";
+  set.config_message = [](std::string_view, const meta_kit::SavedSetting& saved, std::string_view shown) {
+    return "Set " + saved.section + "." + saved.field + " = '" + std::string(shown) + "'";
+  };
+  return set;
+}
+
+// The object-storage set's config, or the compatibility set's on its surface.
+meta_kit::ConfigFlowSet zib_config_flow(const agent::RunContext& run) {
+  const std::string section = section_word(run);
+  meta_kit::ConfigFlowSet flow;
+  flow.command = surface_command_label(run, "jov-zib config");
+  flow.section = section;
+  flow.risk = "low";
+  flow.missing_subcommand = requires_subcommand_message(flow.command);
+  flow.describe_subcommand = [run](const cli::ConfigSubcommand& subcommand, const std::string& label) {
+    return agent::to_json(describe_config_subcommand(run, subcommand, label));
+  };
+  flow.init = zib_init_rules(run);
+  flow.set = zib_set_rules();
+  flow.show.list_profiles = list_show_profiles;
+  const std::span<const std::string_view> fields = show_fields(run);
+  flow.show.table_fields.assign(fields.begin(), fields.end());
+  flow.show.plan_steps = {"READ config file and resolve effective profile (shared + " + section + " override)",
+                          "Display with source section annotations; secrets redacted"};
+  flow.show.confirm_command = registry::public_zib_command("jov-zib config show");
+  return flow;
+}
+
 }  // namespace
 
 std::string surface_command_label(const agent::RunContext& run, std::string_view label) {
@@ -353,72 +326,18 @@ std::string surface_command_label(const agent::RunContext& run, std::string_view
   return std::string(label);
 }
 
-platform::Expected<agent::DryRunResult, CliError> plan_config_dry_run(const agent::GlobalArgs& args,
-                                                                      const cli::ConfigSubcommand& subcommand) {
-  if (const auto* set = std::get_if<cli::ConfigSet>(&subcommand)) return plan_set(args, *set);
-  const std::filesystem::path path = infra::config_file_path(path_options(args));
-  const std::string section = section_word(args.run);
-  if (std::holds_alternative<cli::ConfigShow>(subcommand)) {
-    agent::DryRunResult plan = base_plan("config show");
-    plan.plan = {"READ config file and resolve effective profile (shared + " + section + " override)",
-                 "Display with source section annotations; secrets redacted"};
-    plan.confirm_command = registry::public_zib_command("jov-zib config show");
-    return plan;
+platform::Expected<int, CliError> handle_zib_config_command(const agent::GlobalArgs& args,
+                                                            const cli::ConfigCommand& command,
+                                                            const OutputTarget& target, std::istream& in) {
+  auto reply = meta_kit::run_config_command(args, command.subcommand, zib_config_flow(args.run), in);
+  if (!reply) return Unexpected(std::move(reply.error()));
+  if (reply->table) {
+    target.out << *reply->table;
+    return 0;
   }
-  auto profile = meta_kit::init_profile_name(std::get<cli::ConfigInit>(subcommand).profile, args);
-  if (!profile) return Unexpected(std::move(profile.error()));
-  const std::string& p = *profile;
-  agent::DryRunResult plan = base_plan("config init");
-  plan.plan.push_back("CREATE template config file at '" + path.string() + "'");
-  if (compatibility_surface(args.run)) {
-    plan.plan.push_back("WRITE [" + p + "] with AK/SK placeholders; network settings omitted");
-    plan.plan.push_back("CREATE [" + p + ".zib] section");
-  } else {
-    plan.plan.push_back("WRITE [" + p + "] with default region + AK/SK placeholders");
-    plan.plan.push_back("WRITE [" + p + ".jov-zib] section with default endpoint");
-    plan.plan.push_back("DERIVE [" + p + ".jov-zib].control_endpoint from endpoint unless explicitly configured");
-  }
-  for (std::string_view field : meta_kit::kInitSettingKeys) {
-    plan.plan.push_back("WRITE [" + p + "." + section + "]." + std::string(field) + " default");
-  }
-  std::error_code error;
-  if (std::filesystem::exists(path, error)) plan.warnings.push_back(meta_kit::config_file_exists_warning(path));
-  std::string confirm = registry::public_zib_command("jov-zib config init");
-  if (p != "default") confirm += " --profile " + p;
-  plan.confirm_command = std::move(confirm);
-  return plan;
-}
-
-Outcome handle_zib_config_command(const agent::GlobalArgs& args, const cli::ConfigCommand& command,
-                                  const OutputTarget& target, std::istream& in) {
-  if (args.describe) {
-    if (!command.subcommand) {
-      return print(args, "jov-zib config",
-                   meta_kit::describe_config_group(surface_command_label(args.run, "jov-zib config"), "low"), target);
-    }
-    const std::string label = subcommand_label(*command.subcommand);
-    return print(args, label, agent::to_json(describe_config_subcommand(args.run, *command.subcommand)), target);
-  }
-  if (!command.subcommand) {
-    return Unexpected(CliError::validation(requires_subcommand_message(surface_command_label(args.run, "jov-zib config"))));
-  }
-  if (args.dry_run) {
-    auto plan = plan_config_dry_run(args, *command.subcommand);
-    if (!plan) return Unexpected(std::move(plan.error()));
-    return print(args, subcommand_label(*command.subcommand), agent::to_json(*plan), target);
-  }
-  return std::visit(
-      [&](const auto& subcommand) -> Outcome {
-        using T = std::decay_t<decltype(subcommand)>;
-        if constexpr (std::is_same_v<T, cli::ConfigInit>) {
-          return run_init(args, subcommand, target);
-        } else if constexpr (std::is_same_v<T, cli::ConfigShow>) {
-          return run_show(args, target);
-        } else {
-          return run_set(args, subcommand, target, in);
-        }
-      },
-      *command.subcommand);
+  auto printed = output_result(args, agent::Envelope::success(std::move(reply->label), std::move(reply->record)), target);
+  if (!printed) return Unexpected(std::move(printed.error()));
+  return 0;
 }
 
 }  // namespace zib::jovzib::handler
