@@ -197,7 +197,7 @@ std::string validation_envelope_text(const ArgList& list, CommandSetKind set, co
   body.suggested_action = "validate arguments, then run " + word + " <command> --help";
   body.fix_command = word + " <command> --help";
   body.doctor_hint = word + " capabilities --view groups";
-  agent::Envelope envelope = agent::Envelope::failure(parse_error_label(list, build_umbrella_command(), set), body);
+  agent::Envelope envelope = agent::Envelope::failure(parse_error_label(list, build_umbrella_command_for(list), set), body);
   try {
     return pretty(agent::serialize_envelope(envelope));
   } catch (const nlohmann::json::exception&) {
@@ -226,7 +226,7 @@ bool parse_error_wants_text(const ArgList& list) {
 std::string readable_parse_error(const ArgList& list, CommandSetKind set, const ParseError& error,
                                  const agent::ExamplePrefixes& prefixes) {
   const std::string& program = example_prefix(set, prefixes);
-  std::string command = parse_error_label(list, build_umbrella_command(), set);
+  std::string command = parse_error_label(list, build_umbrella_command_for(list), set);
   command.replace(0, set_word(set).size(), program);
   std::string text = name_program_run(list, error.message, prefixes);
   if (!text.empty() && text.back() != '\n') text += '\n';

@@ -1,8 +1,10 @@
 #include "lib/umbrella_cli.hpp"
 
+#include <optional>
 #include <string_view>
 #include <utility>
 
+#include "lib/arg_scanners.hpp"
 #include "lib/command_set.hpp"
 #include "lib/entry.hpp"
 #include "platform/cli/parser.hpp"
@@ -54,11 +56,12 @@ CommandDef compatibility_set_command() {
   return command;
 }
 
-CommandDef object_storage_set_command() {
+// With `only` naming one of the set's commands, that command alone.
+CommandDef object_storage_set_command(std::optional<std::string_view> only = std::nullopt) {
   CommandDef command{std::string(kObjectStorageWord)};
   command.about("ZIB Object Storage commands (high-level + low-level + utilities)");
   jovzib::cli::jov_zib_auth_args_augment(command);
-  jovzib::cli::augment_zib_commands(command);
+  if (!only || !jovzib::cli::augment_zib_command(command, *only)) jovzib::cli::augment_zib_commands(command);
   return command;
 }
 
@@ -111,9 +114,7 @@ Expected<SetCommand, ParseError> set_command_from_matches(const Matches& matches
       ParseErrorKind::InvalidSubcommand, "the subcommand '" + *word + "' wasn't recognized"));
 }
 
-}  // namespace
-
-CommandDef build_umbrella_command() {
+CommandDef umbrella_root() {
   CommandDef root{std::string(kUmbrellaName)};
   agent::global_args_augment(root);
   root.version(std::string(platform::product_version()))
@@ -122,10 +123,40 @@ CommandDef build_umbrella_command() {
       .after_help(
           "Language:\n  --language <en|zh>      Help output language, e.g. --help --language zh")
       .subcommand_required()
-      .arg_required_else_help()
-      .subcommand(compatibility_set_command())
+      .arg_required_else_help();
+  return root;
+}
+
+// The set's command as a parse of `list` reaches it.
+CommandDef set_command(CommandSetKind set, const std::vector<std::string>& list) {
+  switch (set) {
+    case CommandSetKind::Compatibility:
+      return compatibility_set_command();
+    case CommandSetKind::ObjectStorage:
+      if (list.size() > 2) return object_storage_set_command(list[2]);
+      return object_storage_set_command();
+    case CommandSetKind::Drive:
+    case CommandSetKind::Umbrella:
+      break;
+  }
+  return drive_set_command();
+}
+
+}  // namespace
+
+CommandDef build_umbrella_command() {
+  CommandDef root = umbrella_root();
+  root.subcommand(compatibility_set_command())
       .subcommand(object_storage_set_command())
       .subcommand(drive_set_command());
+  return root;
+}
+
+CommandDef build_umbrella_command_for(const std::vector<std::string>& list) {
+  const std::optional<CommandSetKind> named = set_at_position(list);
+  if (!named || *named == CommandSetKind::Umbrella) return build_umbrella_command();
+  CommandDef root = umbrella_root();
+  root.subcommand(set_command(*named, list));
   return root;
 }
 
@@ -138,7 +169,7 @@ Expected<Cli, ParseError> cli_from_matches(const Matches& matches) {
 }
 
 Expected<Cli, ParseError> parse_run_list(const std::vector<std::string>& list) {
-  CommandDef root = build_umbrella_command();
+  CommandDef root = build_umbrella_command_for(list);
   auto matches = platform::cli::parse(root, list);
   if (!matches) return Unexpected(platform::cli::format_parse_error(std::move(matches.error()), root));
   auto cli = cli_from_matches(*matches);

@@ -46,6 +46,12 @@ struct Cli {
 // the environment fallbacks of the global options are read while building.
 platform::cli::CommandDef build_umbrella_command();
 
+// The root command as a parse of `list` sees it: when the list's second
+// word names a set, only that set's commands are built (the other two are
+// never reached from there, and building the object-storage set's options
+// is most of what a short run costs); otherwise all three.
+platform::cli::CommandDef build_umbrella_command_for(const std::vector<std::string>& list);
+
 // Reads the record from the matches of the root command.
 platform::Expected<Cli, platform::cli::ParseError> cli_from_matches(
     const platform::cli::Matches& matches);

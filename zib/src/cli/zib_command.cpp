@@ -1,6 +1,7 @@
 #include "zib/src/cli/zib_command.hpp"
 
 #include <array>
+#include <span>
 #include <utility>
 
 #include "platform/cli/record_fields.hpp"
@@ -103,6 +104,14 @@ void augment_zib_commands(CommandDef& command) {
   platform::cli::add_listed_commands<ZibCommand>(command, kHighLevelCommands);
   augment_low_level_groups(command);
   platform::cli::add_listed_commands<ZibCommand>(command, kUtilityCommands);
+}
+
+bool augment_zib_command(CommandDef& command, std::string_view name) {
+  if (const ZibCommandRow* row = find_row(name)) {
+    platform::cli::add_listed_commands<ZibCommand>(command, std::span<const ZibCommandRow>(row, 1));
+    return true;
+  }
+  return augment_low_level_group(command, name);
 }
 
 Expected<ZibCommand, ParseError> zib_command_from_matches(const Matches& matches) {

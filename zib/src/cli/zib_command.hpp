@@ -32,6 +32,12 @@ using ZibCommand =
 // Adds the set's commands to its command definition, in order.
 void augment_zib_commands(platform::cli::CommandDef& command);
 
+// Adds only the command whose name is `name` (a high-level command, a
+// utility or a low-level group): a parse whose first word is that name
+// reaches no other, and most of the set's cost is its low-level options.
+// False, and nothing added, when the set has no command of that name.
+bool augment_zib_command(platform::cli::CommandDef& command, std::string_view name);
+
 // Reads the chosen command from the matches of the set's command.
 platform::Expected<ZibCommand, platform::cli::ParseError> zib_command_from_matches(
     const platform::cli::Matches& matches);

@@ -1,6 +1,9 @@
 #include "zib/src/registry/command_tree.hpp"
 
+#include <memory>
+#include <mutex>
 #include <unordered_map>
+#include <utility>
 
 #include "agent/global_args.hpp"
 #include "mcp/option_types.hpp"
@@ -97,47 +100,65 @@ namespace {
 // built once per process; lookups go through an index of the normalised
 // commands instead of a walk that rebuilt the tree for every question.
 struct CommandTree {
+  platform::cli::CommandDef definition{std::string(kTreeSetWord)};
   std::vector<CommandTreeEntry> entries;
   std::unordered_map<std::string, std::size_t> first_by_command;
 };
 
-// The set's command line as its parser defines it, global options included.
-const platform::cli::CommandDef& parser_definition() {
-  static const platform::cli::CommandDef root = [] {
-    platform::cli::CommandDef definition{std::string(kTreeSetWord)};
-    agent::global_args_augment(definition);
-    cli::augment_zib_commands(definition);
-    return definition;
-  }();
-  return root;
+// The set's command line as its parser defines it, global options
+// included: every command, or with `word` naming one, that command alone.
+platform::cli::CommandDef parser_definition(std::optional<std::string_view> word) {
+  platform::cli::CommandDef definition{std::string(kTreeSetWord)};
+  agent::global_args_augment(definition);
+  if (!word || !cli::augment_zib_command(definition, *word)) cli::augment_zib_commands(definition);
+  return definition;
 }
 
-const CommandTree& command_tree() {
-  static const CommandTree tree = [] {
-    CommandTree built;
-    const platform::cli::CommandDef& root = parser_definition();
-    for (const platform::cli::CommandDef& def : root.subcommands()) {
-      flatten(tree_entry(def, std::string(kTreeSetWord)), built.entries);
-    }
-    for (std::size_t at = 0; at < built.entries.size(); ++at) {
-      built.first_by_command.try_emplace(normalize_command_path(built.entries[at].command), at);
-    }
-    return built;
-  }();
+CommandTree tree_of(platform::cli::CommandDef definition) {
+  CommandTree built;
+  built.definition = std::move(definition);
+  for (const platform::cli::CommandDef& def : built.definition.subcommands()) {
+    flatten(tree_entry(def, std::string(kTreeSetWord)), built.entries);
+  }
+  for (std::size_t at = 0; at < built.entries.size(); ++at) {
+    built.first_by_command.try_emplace(normalize_command_path(built.entries[at].command), at);
+  }
+  return built;
+}
+
+const CommandTree& whole_tree() {
+  static const CommandTree tree = tree_of(parser_definition(std::nullopt));
   return tree;
+}
+
+// The tree of the one command a path's second word names, each built on
+// first use: a question about one command (a describe, a label) costs that
+// command's definitions, not the whole set's. A path naming no command of
+// the set is answered from the whole tree.
+const CommandTree& tree_for(std::string_view normalized_path) {
+  const std::vector<std::string> words = command_path_words(normalized_path);
+  if (words.size() < 2 || words[0] != kTreeSetWord || !is_zib_command_name(words[1])) return whole_tree();
+  static std::mutex guard;
+  static std::unordered_map<std::string, std::unique_ptr<const CommandTree>> by_word;
+  const std::lock_guard lock(guard);
+  std::unique_ptr<const CommandTree>& tree = by_word[words[1]];
+  if (!tree) tree = std::make_unique<const CommandTree>(tree_of(parser_definition(words[1])));
+  return *tree;
 }
 
 }  // namespace
 
-std::vector<CommandTreeEntry> command_tree_entries() { return command_tree().entries; }
+std::vector<CommandTreeEntry> command_tree_entries() { return whole_tree().entries; }
 
 std::string_view command_parameter_type(std::string_view command, std::string_view name) {
-  return mcp::parameter_json_type(parser_definition(), normalize_command_path(command), name);
+  const std::string path = normalize_command_path(command);
+  return mcp::parameter_json_type(tree_for(path).definition, path, name);
 }
 
 std::optional<CommandTreeEntry> find_command_tree_entry(std::string_view command) {
-  const CommandTree& tree = command_tree();
-  const auto found = tree.first_by_command.find(normalize_command_path(command));
+  const std::string path = normalize_command_path(command);
+  const CommandTree& tree = tree_for(path);
+  const auto found = tree.first_by_command.find(path);
   if (found == tree.first_by_command.end()) return std::nullopt;
   return tree.entries[found->second];
 }

@@ -1,8 +1,9 @@
 #pragma once
 
-// The child's side of starting a program. Between fork and exec the child
-// may only make async-signal-safe calls, so everything it needs is prepared
-// before the fork.
+// The child's side of starting a program. Between vfork and exec the child
+// runs in the parent's memory: it may only make async-signal-safe calls and
+// must write nothing the parent owns, so everything it needs is prepared
+// before the start.
 
 #include <optional>
 #include <string>

@@ -127,17 +127,22 @@ IoError start_error(const StartFailure& failure, const ProcessSpec& spec, const 
   return io_error_from_errno(failure.error, "start " + program);
 }
 
-// Forks with every signal blocked, so that no handler of ours runs in the
-// child before it has reset them.
-pid_t fork_quietly() {
+// Starts the child with every signal blocked, so that no handler of ours
+// runs in it before it has reset them. The child borrows this process's
+// memory until it execs (vfork), so a start costs the same however large
+// this process has grown: a fork would copy its page tables and turn its
+// next write to each page into a fault. The child makes only the
+// async-signal-safe calls of become_program and never returns here.
+pid_t start_child(const ChildPlan& plan) {
   sigset_t all;
   sigset_t previous;
   sigfillset(&all);
   ::pthread_sigmask(SIG_SETMASK, &all, &previous);
-  const pid_t pid = ::fork();
-  const int fork_error = errno;
-  if (pid != 0) ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-  errno = fork_error;
+  const pid_t pid = ::vfork();
+  if (pid == 0) become_program(plan);
+  const int start_error = errno;
+  ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  errno = start_error;
   return pid;
 }
 
@@ -210,9 +215,8 @@ Expected<ProcessResult, IoError> run_process(const ProcessSpec& spec) {
   plan.stderr_fd = streams->err.write_end.get();
   plan.report_fd = streams->report.write_end.get();
 
-  const pid_t pid = fork_quietly();
+  const pid_t pid = start_child(plan);
   if (pid < 0) return Unexpected(io_error_from_errno(errno, "start " + spec.argv[0]));
-  if (pid == 0) become_program(plan);
 
   // Also set here, so the group exists before we might have to kill it.
   ::setpgid(pid, pid);

@@ -8,6 +8,15 @@ void augment_low_level_groups(platform::cli::CommandDef& command) {
   for (const GroupRow& group : low_level_groups()) command.subcommand(group_command(group));
 }
 
+bool augment_low_level_group(platform::cli::CommandDef& command, std::string_view name) {
+  for (const GroupRow& group : low_level_groups()) {
+    if (group.name != name) continue;
+    command.subcommand(group_command(group));
+    return true;
+  }
+  return false;
+}
+
 bool is_low_level_group_name(std::string_view name) {
   return find_low_level_group(name) != nullptr;
 }

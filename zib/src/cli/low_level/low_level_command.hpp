@@ -32,6 +32,10 @@ struct LowLevelCommand {
 // Adds every low-level group, in the set's order, to the set's command.
 void augment_low_level_groups(platform::cli::CommandDef& command);
 
+// Adds only the group whose canonical name is `name`; false, and nothing
+// added, when no group has that name.
+bool augment_low_level_group(platform::cli::CommandDef& command, std::string_view name);
+
 // Whether `name` (a canonical name or a hidden alias) is a low-level group.
 bool is_low_level_group_name(std::string_view name);
 
