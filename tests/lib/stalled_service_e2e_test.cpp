@@ -14,7 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/http/trickle_server.hpp"
+#include "testkit/trickle_server/trickle_server.hpp"
 #include "testkit/binary_runner/binary_runner.hpp"
 #include "testkit/temp_dir/temp_dir.hpp"
 

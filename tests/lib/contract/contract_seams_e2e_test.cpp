@@ -16,7 +16,7 @@
 
 #include "english_prose.hpp"
 #include "leaf_walk.hpp"
-#include "platform/http/trickle_server.hpp"
+#include "testkit/trickle_server/trickle_server.hpp"
 
 namespace zib::uni::contract {
 namespace {

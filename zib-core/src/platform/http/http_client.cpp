@@ -4,9 +4,9 @@
 
 #include "platform/concurrency/shutdown_signal.hpp"
 #include "platform/http/body_limit.hpp"
-#include "platform/http/detail/curl_exchange.hpp"
-#include "platform/http/detail/curl_session.hpp"
-#include "platform/http/detail/request_check.hpp"
+#include "platform/http/curl_exchange.hpp"
+#include "platform/http/curl_session.hpp"
+#include "platform/http/request_check.hpp"
 #include "platform/log/diagnostic_log.hpp"
 
 namespace zib::platform {

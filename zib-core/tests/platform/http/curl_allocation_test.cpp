@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/http/detail/curl_global.hpp"
+#include "platform/http/curl_global.hpp"
 
 namespace zib::platform::http_detail {
 namespace {

@@ -12,7 +12,7 @@
 #include "client_test_support.hpp"
 #include "platform/concurrency/rate_limiter.hpp"
 #include "platform/http/http_client.hpp"
-#include "trickle_server.hpp"
+#include "testkit/trickle_server/trickle_server.hpp"
 
 namespace zib::platform {
 namespace {

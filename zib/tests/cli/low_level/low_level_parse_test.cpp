@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "zib/src/cli/low_level/low_level_command.hpp"
-#include "zib/tests/cli/low_level/parse_line.hpp"
+#include "zib/tests/cli/low_level/parse_line/parse_line.hpp"
 
 namespace zib::jovzib::cli {
 namespace {

@@ -9,7 +9,7 @@
 #include "platform/cli/help.hpp"
 #include "zib/src/cli/low_level/low_level_command.hpp"
 #include "zib/src/cli/low_level/low_level_zh_help.hpp"
-#include "zib/tests/cli/low_level/parse_line.hpp"
+#include "zib/tests/cli/low_level/parse_line/parse_line.hpp"
 
 namespace zib::jovzib::cli {
 namespace {

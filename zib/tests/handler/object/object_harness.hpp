@@ -18,7 +18,7 @@
 #include "zib/src/handler/common/config_binary_kind.hpp"
 #include "testkit/fake_object_service/object_action_routes.hpp"
 #include "zib/src/handler/object/object_group.hpp"
-#include "zib/tests/cli/low_level/parse_line.hpp"
+#include "zib/tests/cli/low_level/parse_line/parse_line.hpp"
 #include "zib/tests/domain/support/fake_service_client.hpp"
 
 namespace zib::jovzib::object::testing {

@@ -1,4 +1,4 @@
-#include "platform/http/detail/curl_global.hpp"
+#include "platform/http/curl_global.hpp"
 
 #include <curl/curl.h>
 

@@ -1,4 +1,4 @@
-#include "platform/http/detail/curl_exchange.hpp"
+#include "platform/http/curl_exchange.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/http/detail/curl_error.hpp"
+#include "platform/http/curl_error.hpp"
 #include "platform/http/proxy.hpp"
 #include "platform/http/redaction.hpp"
 

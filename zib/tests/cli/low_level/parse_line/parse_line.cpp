@@ -1,4 +1,4 @@
-#include "zib/tests/cli/low_level/parse_line.hpp"
+#include "zib/tests/cli/low_level/parse_line/parse_line.hpp"
 
 #include "agent/global_args.hpp"
 #include "platform/cli/parser.hpp"

@@ -1,4 +1,4 @@
-#include "platform/http/detail/request_check.hpp"
+#include "platform/http/request_check.hpp"
 
 #include <string_view>
 

@@ -1,6 +1,6 @@
-#include "platform/http/detail/curl_session.hpp"
+#include "platform/http/curl_session.hpp"
 
-#include "platform/http/detail/curl_global.hpp"
+#include "platform/http/curl_global.hpp"
 
 namespace zib::platform::http_detail {
 

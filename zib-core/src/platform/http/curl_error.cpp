@@ -1,4 +1,4 @@
-#include "platform/http/detail/curl_error.hpp"
+#include "platform/http/curl_error.hpp"
 
 namespace zib::platform::http_detail {
 
