@@ -1,6 +1,7 @@
 // The drive meta commands run as the built program, the way people and
 // agents run them.
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <sstream>
@@ -19,6 +20,7 @@
 #include "platform/process/process.hpp"
 #include "platform/text/display_width.hpp"
 #include "testkit/cli_lines/cli_lines.hpp"
+#include "testkit/fake_drive_service/fake_drive_service.hpp"
 #include "testkit/temp_dir/file_helpers.hpp"
 #include "testkit/temp_dir/temp_dir.hpp"
 
@@ -306,6 +308,65 @@ TEST_F(MetaCommandsE2e, ServeStdioPlansAndExecutesCalls) {
   json envelope = json::parse(executed["stdout"].get<std::string>());
   EXPECT_EQ(envelope["command"], "jov-kelmor capabilities");
   EXPECT_EQ(envelope["data"]["view"], "groups");
+}
+
+// The commands that take their target as a word (du, find, put) get it
+// after the "--" of an executed call, and the child does the work against
+// the drive service.
+TEST_F(MetaCommandsE2e, ServeExecutesCallsThatNameATargetPath) {
+  testkit::FakeDriveService service;
+  service.add_access_key("AKMCP", "mcp-secret");
+  service.model().add_instance("inst-mcp", "mcp");
+  service.model().add_space("inst-mcp", "space-mcp", "shared");
+  service.model().put_file("inst-mcp", "space-mcp", "notes/a.txt", "first");
+  service.model().put_file("inst-mcp", "space-mcp", "notes/deeper/b.txt", "second");
+  const struct {
+    std::string tool;
+    json arguments;
+    std::string target;
+  } cases[] = {
+      {"jov_kelmor_du", json::object(), "kelmor://inst-mcp/space-mcp/notes/"},
+      {"jov_kelmor_find", {{"name", "b.txt"}}, "kelmor://inst-mcp/space-mcp/notes/"},
+      {"jov_kelmor_put", json::object(), "kelmor://inst-mcp/space-mcp/notes/empty.txt"},
+  };
+  std::vector<testkit::McpToolCall> calls;
+  for (const auto& c : cases) {
+    json arguments = c.arguments;
+    arguments["path"] = c.target;
+    arguments["execute"] = true;
+    calls.push_back({c.tool, arguments});
+  }
+  testkit::CliRunOptions options;
+  options.home = home.path();
+  options.env = {{"ZIB_CONFIG_PATH", std::nullopt},
+                 {"ZIB_CREDENTIALS_PATH", std::nullopt},
+                 {"ZIB_PROFILE", std::nullopt},
+                 {"KELMOR_AUTH_MODE", std::nullopt},
+                 {"KELMOR_ACCESS_TOKEN", std::nullopt},
+                 {"KELMOR_REFRESH_TOKEN", std::nullopt},
+                 {"KELMOR_SECURITY_TOKEN", std::nullopt},
+                 {"KELMOR_ENDPOINT", service.base_url()},
+                 {"KELMOR_REGION", service.region()},
+                 {"KELMOR_ACCESS_KEY", "AKMCP"},
+                 {"KELMOR_SECRET_KEY", "mcp-secret"}};
+  options.timeout = std::chrono::seconds(120);
+  auto session = testkit::run_mcp_stdio_session(Executable::JovKelmorCli, calls, options);
+  ASSERT_EQ(session.server.exit_code, 0) << session.server.stderr_data;
+  ASSERT_EQ(session.results.size(), std::size(cases));
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].tool);
+    const json& result = session.results[i];
+    EXPECT_EQ(result["isError"], false) << result.dump();
+    const json& outcome = result["structuredContent"];
+    EXPECT_EQ(outcome["exit_code"], 0) << outcome.dump();
+    const json& argv = outcome["argv"];
+    ASSERT_TRUE(argv.is_array() && argv.size() >= 2) << outcome.dump();
+    EXPECT_EQ(argv[argv.size() - 2], "--") << argv.dump();
+    EXPECT_EQ(argv.back(), cases[i].target) << argv.dump();
+  }
+  const json found = json::parse(session.results[1]["structuredContent"].value("stdout", "{}"), nullptr, false);
+  EXPECT_NE(found.dump().find("notes/deeper/b.txt"), std::string::npos) << found.dump();
+  EXPECT_TRUE(service.model().file("inst-mcp", "space-mcp", "notes/empty.txt").has_value());
 }
 
 // A call may name only the server's own profile, whose secrets sign its

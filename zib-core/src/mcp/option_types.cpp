@@ -49,8 +49,8 @@ const platform::cli::ArgDef* find_parameter_arg(const platform::cli::CommandDef&
   return nullptr;
 }
 
-std::string_view parameter_json_type(const platform::cli::CommandDef& root, std::string_view path,
-                                     std::string_view name) {
+const platform::cli::ArgDef* find_command_parameter_arg(const platform::cli::CommandDef& root,
+                                                        std::string_view path, std::string_view name) {
   const platform::cli::CommandDef* at = &root;
   const platform::cli::ArgDef* global = nullptr;
   std::size_t start = path.find(' ');
@@ -67,8 +67,14 @@ std::string_view parameter_json_type(const platform::cli::CommandDef& root, std:
     at = below;
     start = end;
   }
-  if (const platform::cli::ArgDef* own = find_parameter_arg(*at, name)) return option_json_type(*own);
-  return global == nullptr ? std::string_view("string") : option_json_type(*global);
+  if (const platform::cli::ArgDef* own = find_parameter_arg(*at, name)) return own;
+  return global;
+}
+
+std::string_view parameter_json_type(const platform::cli::CommandDef& root, std::string_view path,
+                                     std::string_view name) {
+  const platform::cli::ArgDef* arg = find_command_parameter_arg(root, path, name);
+  return arg == nullptr ? std::string_view("string") : option_json_type(*arg);
 }
 
 }  // namespace zib::mcp

@@ -21,9 +21,14 @@ std::string_view option_json_type(const platform::cli::ArgDef& arg);
 // ("max_depth", "max-depth"); nullptr when there is none.
 const platform::cli::ArgDef* find_parameter_arg(const platform::cli::CommandDef& command, std::string_view name);
 
-// The type of parameter `name` of the command that `path` names under
-// `root`: its own option, else an option that a command above it declares
-// for every level below; "string" when there is none.
+// The argument that parameter `name` of the command that `path` names
+// under `root` stands for: the command's own, else one that a command above
+// it declares for every level below; nullptr when there is none. A path
+// word that names no subcommand ends the walk at the command before it.
+const platform::cli::ArgDef* find_command_parameter_arg(const platform::cli::CommandDef& root,
+                                                        std::string_view path, std::string_view name);
+
+// The type of that argument (option_json_type); "string" when there is none.
 std::string_view parameter_json_type(const platform::cli::CommandDef& root, std::string_view path,
                                      std::string_view name);
 

@@ -6,8 +6,6 @@
 #include <span>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "kelmor/src/handler/common/display_command.hpp"
 #include "kelmor/src/handler/model/catalog.hpp"
 #include "kelmor/src/handler/model/command_parameters.hpp"
@@ -18,8 +16,6 @@ namespace zib::kelmor::handler {
 namespace {
 
 using agent::CommandDescription;
-using agent::CommandParameter;
-using agent::ParameterLocation;
 using agent::RiskLevel;
 
 // The description of each command is its catalog entry's, the one text that
@@ -185,13 +181,6 @@ constexpr std::array<std::string_view, 3> kShellQuotingTips{
     "Use --output json when piping Kelmor output into jq or another parser.",
 };
 
-constexpr std::array<std::string_view, 3> kPathOptions{"path", "source", "destination"};
-
-template <std::size_t N>
-bool is_one_of(std::string_view name, const std::array<std::string_view, N>& names) {
-  return std::find(names.begin(), names.end(), name) != names.end();
-}
-
 // The word after "jov-kelmor " in a label; empty for any other label.
 std::string_view command_word(std::string_view label) {
   const std::string prefix = std::string(kKelmorSetWord) + " ";
@@ -257,23 +246,6 @@ std::vector<std::string> api_operation_names(const agent::CommandModelEntry* ent
   return std::vector<std::string>(entry->api_actions.begin(), entry->api_actions.end());
 }
 
-CommandParameter described_parameter(std::string_view command, const agent::CommandModelParameter& option) {
-  CommandParameter parameter;
-  parameter.name = std::string(option.name);
-  parameter.location =
-      is_one_of(option.name, kPathOptions) ? ParameterLocation::Path : ParameterLocation::Flag;
-  parameter.required = option.required;
-  parameter.description = std::string(option.description);
-  parameter.schema = nlohmann::json{{"type", kelmor_parameter_schema_type(command, option.name)}};
-  return parameter;
-}
-
-std::vector<CommandParameter> described_parameters(const agent::CommandModelEntry& entry) {
-  std::vector<CommandParameter> parameters;
-  for (const auto& option : entry.parameters) parameters.push_back(described_parameter(entry.command, option));
-  return parameters;
-}
-
 }  // namespace
 
 std::string example_command_text(std::string_view example, std::string_view prefix) {
@@ -296,7 +268,7 @@ CommandDescription kelmor_describe_metadata(std::string_view label, std::string_
   description.risk_level = risk;
   description.supports_dry_run = true;
   description.supports_pipe = supports_pipe;
-  if (entry != nullptr) description.parameters = described_parameters(*entry);
+  if (entry != nullptr) description.parameters = kelmor_command_parameters(entry->command, entry->parameters);
   description.scenario_routing = scenario_routing(label);
   description.related_commands = agent::RelatedCommands{std::nullopt, operations};
   description.low_level_apis = operations;

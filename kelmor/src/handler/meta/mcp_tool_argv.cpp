@@ -54,20 +54,6 @@ platform::Expected<void, CliError> check_inline_requests(const nlohmann::json& v
 
 }  // namespace
 
-bool is_kelmor_positional_parameter(std::string_view catalog_command, std::string_view name) {
-  if (catalog_command == "jov-kelmor cp" || catalog_command == "jov-kelmor mv" ||
-      catalog_command == "jov-kelmor sync") {
-    return name == "source" || name == "destination";
-  }
-  if (catalog_command == "jov-kelmor crt" || catalog_command == "jov-kelmor del" ||
-      catalog_command == "jov-kelmor ls" || catalog_command == "jov-kelmor rm") {
-    return name == "path";
-  }
-  if (catalog_command == "jov-kelmor api") return name == "group" || name == "action";
-  if (catalog_command == "jov-kelmor completion") return name == "shell";
-  return false;
-}
-
 std::optional<std::string_view> kelmor_subcommand_parameter(std::string_view catalog_command) {
   if (catalog_command == "jov-kelmor auth") return "action";
   return std::nullopt;
@@ -85,10 +71,16 @@ std::optional<std::string> endpoint_host(std::string_view endpoint) {
 
 namespace {
 
+// A value the command line takes as a word goes after the "--", where the
+// model row places it; the subcommand word has its own place.
+bool takes_positional_word(const agent::CommandModelEntry& entry, const agent::CommandModelParameter& row) {
+  return row.location == agent::ParameterLocation::Path && kelmor_subcommand_parameter(entry.command) != row.name;
+}
+
 std::vector<meta_kit::McpArgvParameter> argv_parameters(const agent::CommandModelEntry& entry) {
   std::vector<meta_kit::McpArgvParameter> parameters;
   for (const agent::CommandModelParameter& row : entry.parameters) {
-    parameters.push_back({std::string(row.name), row.required, is_kelmor_positional_parameter(entry.command, row.name)});
+    parameters.push_back({std::string(row.name), row.required, takes_positional_word(entry, row)});
   }
   return parameters;
 }

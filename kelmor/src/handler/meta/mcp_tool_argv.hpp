@@ -37,11 +37,6 @@ struct KelmorToolDefaults {
 
 using ArgvResult = platform::Expected<std::vector<std::string>, agent::CliError>;
 
-// True for the parameters that go on the command line without an option
-// name: source and destination of cp, mv and sync; path of crt, del, ls and
-// rm; group and action of api; shell of completion.
-bool is_kelmor_positional_parameter(std::string_view catalog_command, std::string_view name);
-
 // The parameter whose value is a subcommand word of the command, placed
 // right after the command words so that the subcommand's options follow it:
 // action of auth (status, login or logout). Nothing for other commands.

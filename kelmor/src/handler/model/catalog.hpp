@@ -29,8 +29,10 @@ std::string_view kelmor_command_risk(std::string_view path);
 agent::RiskLevel kelmor_command_risk_level(std::string_view path);
 
 // All 21 entries, in the order of the drive command list (cp … auth). An
-// entry's name is its command word ("cp"), printed as its "domain"; only the
-// completion's shell is a path parameter. Each entry's examples are written
+// entry's name is its command word ("cp"), printed as its "domain". A
+// parameter that the command line takes as a positional word (cp's source,
+// ls's path, api's group, auth's action …) is at the path location, every
+// other one is a flag. Each entry's examples are written
 // with the program name "jov-kelmor-cli" (the last auth example excepted);
 // printed forms put the example prefix in its place.
 std::span<const agent::CommandModelEntry> kelmor_command_catalog();

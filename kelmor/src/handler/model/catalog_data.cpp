@@ -8,6 +8,11 @@
 namespace zib::kelmor::handler {
 namespace {
 
+// A parameter that the command line takes as a positional word, not as
+// --name, is at the path location (checked against the parser's definitions
+// by the catalog tests); every other one is a flag.
+constexpr agent::ParameterLocation kPositional = agent::ParameterLocation::Path;
+
 // Parameter descriptions; a row keeps the same text wherever it recurs.
 constexpr std::string_view kRow1 =
     "Treat Kelmor instance/space target segments as names and resolve them to IDs";
@@ -237,8 +242,8 @@ constexpr std::string_view kCpApiActions[] = {
 };
 constexpr agent::CommandModelParameter kCpParameters[] = {
     {"by-name", kRow1, false},
-    {"source", kRow2, true},
-    {"destination", kRow3, true},
+    {"source", kRow2, true, kPositional},
+    {"destination", kRow3, true, kPositional},
     {"recursive", kRow4, false},
     {"include-parent", kRow5, false},
     {"force", kRow6, false},
@@ -277,8 +282,8 @@ constexpr std::string_view kMvApiActions[] = {
 };
 constexpr agent::CommandModelParameter kMvParameters[] = {
     {"by-name", kRow1, false},
-    {"source", kRow2, true},
-    {"destination", kRow3, true},
+    {"source", kRow2, true, kPositional},
+    {"destination", kRow3, true, kPositional},
     {"recursive", kRow4, false},
     {"include-parent", kRow5, false},
     {"force", kRow6, false},
@@ -314,8 +319,8 @@ constexpr std::string_view kSyncApiActions[] = {
 };
 constexpr agent::CommandModelParameter kSyncParameters[] = {
     {"by-name", kRow1, false},
-    {"source", kRow2, true},
-    {"destination", kRow3, true},
+    {"source", kRow2, true, kPositional},
+    {"destination", kRow3, true, kPositional},
     {"delete", kRow30, false},
     {"force", kRow31, false},
     {"size-only", kRow32, false},
@@ -351,7 +356,7 @@ constexpr std::string_view kCrtApiActions[] = {
 };
 constexpr agent::CommandModelParameter kCrtParameters[] = {
     {"by-name", kRow1, false},
-    {"path", kRow36, false},
+    {"path", kRow36, false, kPositional},
     {"instance", kRow37, false},
     {"space", kRow38, false},
     {"display-name", kRow39, false},
@@ -374,7 +379,7 @@ constexpr std::string_view kDelApiActions[] = {
 };
 constexpr agent::CommandModelParameter kDelParameters[] = {
     {"by-name", kRow1, false},
-    {"path", kRow45, false},
+    {"path", kRow45, false, kPositional},
     {"instance", kRow46, false},
     {"space", kRow47, false},
     {"force", kRow48, true},
@@ -393,7 +398,7 @@ constexpr std::string_view kRmApiActions[] = {
 };
 constexpr agent::CommandModelParameter kRmParameters[] = {
     {"by-name", kRow1, false},
-    {"path", kRow49, false},
+    {"path", kRow49, false, kPositional},
     {"instance", kRow50, false},
     {"space", kRow51, false},
     {"folder", kRow52, false},
@@ -433,7 +438,7 @@ constexpr std::string_view kLsApiActions[] = {
 };
 constexpr agent::CommandModelParameter kLsParameters[] = {
     {"by-name", kRow1, false},
-    {"path", kRow63, false},
+    {"path", kRow63, false, kPositional},
     {"instance", kRow64, false},
     {"space", kRow65, false},
     {"folder", kRow66, false},
@@ -472,7 +477,7 @@ constexpr std::string_view kDuApiActions[] = {
 };
 constexpr agent::CommandModelParameter kDuParameters[] = {
     {"by-name", kRow1, false},
-    {"path", kRow74, false},
+    {"path", kRow74, false, kPositional},
     {"instance", kRow50, false},
     {"space", kRow51, false},
     {"folder", kRow52, false},
@@ -499,7 +504,7 @@ constexpr std::string_view kFindApiActions[] = {
 };
 constexpr agent::CommandModelParameter kFindParameters[] = {
     {"by-name", kRow1, false},
-    {"path", kRow74, false},
+    {"path", kRow74, false, kPositional},
     {"instance", kRow50, false},
     {"space", kRow51, false},
     {"folder", kRow52, false},
@@ -543,7 +548,7 @@ constexpr std::string_view kPutApiActions[] = {
 };
 constexpr agent::CommandModelParameter kPutParameters[] = {
     {"by-name", kRow1, false},
-    {"path", kRow90, true},
+    {"path", kRow90, true, kPositional},
     {"content-type", kRow91, false},
     {"multipart-threshold", kRow92, false},
     {"no-clobber", kRow93, false},
@@ -579,8 +584,8 @@ constexpr std::string_view kApiApiActions[] = {
     "raw_passthrough_plan",
 };
 constexpr agent::CommandModelParameter kApiParameters[] = {
-    {"group", kRow95, true},
-    {"action", kRow96, true},
+    {"group", kRow95, true, kPositional},
+    {"action", kRow96, true, kPositional},
     {"request", kRow97, false},
     {"force", kRow98, false},
 };
@@ -594,7 +599,7 @@ constexpr std::string_view kConfigExamples[] = {
 };
 
 constexpr agent::CommandModelParameter kCompletionParameters[] = {
-    {"shell", kRow99, true, agent::ParameterLocation::Path},
+    {"shell", kRow99, true, kPositional},
 };
 constexpr std::string_view kCompletionExamples[] = {
     "jov-kelmor-cli completion bash",
@@ -628,7 +633,7 @@ constexpr std::string_view kDoctorExamples[] = {
 
 constexpr agent::CommandModelParameter kAuthParameters[] = {
     {"auth-mode", kRow103, false},
-    {"action", kRow104, false},
+    {"action", kRow104, false, kPositional},
     {"instance", kRow105, false},
     {"auth-endpoint", kRow106, false},
     {"device-name", kRow107, false},

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "agent/global_args.hpp"
+#include "kelmor/src/cli/auth_options.hpp"
 #include "kelmor/src/cli/kelmor_cli.hpp"
 #include "mcp/option_types.hpp"
 
@@ -12,6 +13,7 @@ const platform::cli::CommandDef& kelmor_parser_definition() {
   static const platform::cli::CommandDef root = [] {
     platform::cli::CommandDef definition("jov-kelmor");
     agent::global_args_augment(definition);
+    cli::augment_kelmor_auth_args(definition);
     cli::augment_kelmor_subcommands(definition);
     return definition;
   }();

@@ -13,8 +13,8 @@
 
 namespace zib::kelmor::handler {
 
-// The drive set's command line as its parser defines it (global options and
-// the twenty-one commands), built once.
+// The drive set's command line as its parser defines it (global options,
+// --auth-mode and the twenty-one commands), built once.
 const platform::cli::CommandDef& kelmor_parser_definition();
 
 // The JSON type of parameter `name` of `command` ("jov-kelmor du"), read

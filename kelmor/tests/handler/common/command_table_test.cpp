@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "kelmor/src/handler/model/catalog.hpp"
+
 #include <nlohmann/json.hpp>
 
 namespace zib::kelmor::handler {
@@ -283,6 +285,25 @@ TEST(KelmorDescribeMetadata, DescribesParametersFromTheCatalog) {
     EXPECT_EQ(parameter.schema, json::parse(R"({"type":"integer"})"));
   }
   EXPECT_TRUE(saw_max_keys);
+}
+
+TEST(KelmorDescribeMetadata, EveryParameterSitsWhereTheCatalogPutsIt) {
+  std::size_t described = 0;
+  for (const agent::CommandModelEntry& entry : kelmor_command_catalog()) {
+    const auto description = kelmor_command_table(entry.command, kSetWordPrefix);
+    if (!description) continue;  // a utility, described from its catalog entry elsewhere
+    ++described;
+    ASSERT_TRUE(description->parameters.has_value()) << entry.command;
+    ASSERT_EQ(description->parameters->size(), entry.parameters.size()) << entry.command;
+    for (std::size_t i = 0; i < entry.parameters.size(); ++i) {
+      const agent::CommandParameter& parameter = (*description->parameters)[i];
+      EXPECT_EQ(parameter.name, entry.parameters[i].name) << entry.command;
+      EXPECT_EQ(agent::parameter_location_name(parameter.location),
+                agent::parameter_location_name(entry.parameters[i].location))
+          << entry.command << " " << parameter.name;
+    }
+  }
+  EXPECT_EQ(described, 13u);
 }
 
 TEST(KelmorDescribeMetadata, WithoutACatalogEntrySplitsTheApiText) {

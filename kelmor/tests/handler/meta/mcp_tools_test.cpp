@@ -93,6 +93,8 @@ TEST(KelmorToolArgvTest, RefusesArgumentsThatCouldBecomeOptions) {
        "value"},
       {"jov-kelmor cp", {{"source", "a"}, {"destination", "b"}, {"include", {{{"x", 1}}}}},
        "Validation error: MCP typed command arguments must be scalar values or arrays"},
+      {"jov-kelmor put", {{"content-type", "text/plain"}},
+       "Validation error: missing required argument 'path' for MCP tool 'jov-kelmor put'"},
       {"jov-kelmor ls", {{"confirm", "kelmor://i"}},
        "Validation error: unknown argument 'confirm' for MCP tool 'jov-kelmor ls'"},
       {"jov-kelmor nope", json::object(), "Validation error: unknown typed MCP command 'jov-kelmor nope'"},

@@ -173,10 +173,15 @@ TEST_F(KelmorUtilityDescribe, CatalogPathsUseTheEntryAndTypedParameters) {
   const json cp = describe("jov-kelmor cp");
   ASSERT_EQ(cp["parameters"].size(), 26u);
   json types = json::object();
+  json locations = json::object();
   for (const json& parameter : cp["parameters"]) {
-    EXPECT_EQ(parameter["location"], "flag") << parameter["name"];
     types[parameter["name"].get<std::string>()] = parameter["schema"]["type"];
+    locations[parameter["location"].get<std::string>()].push_back(parameter["name"]);
   }
+  // The two positional words; every other parameter is given as --name.
+  EXPECT_EQ(locations["path"], json::array({"source", "destination"}));
+  EXPECT_EQ(locations["flag"].size(), 24u);
+  EXPECT_EQ(locations.size(), 2u);
   EXPECT_EQ(types["recursive"], "boolean");
   EXPECT_EQ(types["batch-concurrency"], "integer");
   EXPECT_EQ(types["checkpoint"], "boolean");  // a switch on the command line
@@ -185,6 +190,14 @@ TEST_F(KelmorUtilityDescribe, CatalogPathsUseTheEntryAndTypedParameters) {
   EXPECT_EQ(cp["risk_level"], "medium");
   EXPECT_EQ(cp["wraps_apis"], cp["low_level_apis"]);
   EXPECT_EQ(cp["low_level_apis"].size(), 9u);
+
+  // `api file list`: the group and the action are positional words.
+  const json api = describe("jov-kelmor api");
+  ASSERT_EQ(api["parameters"].size(), 4u);
+  for (const json& parameter : api["parameters"]) {
+    const bool positional = parameter["name"] == "group" || parameter["name"] == "action";
+    EXPECT_EQ(parameter["location"], positional ? "path" : "flag") << parameter["name"];
+  }
 
   const json config = describe("jov-kelmor config");
   EXPECT_EQ(config["parameters"], json::array());
