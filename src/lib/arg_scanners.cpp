@@ -87,7 +87,7 @@ void read_no_color(agent::GlobalArgs& args, const ArgList& list, std::size_t& i)
 // The object-storage command registry knows the label as a command, a node
 // of the command tree, or the full command of the group `first_word`.
 bool is_known_object_storage_label(const std::string& candidate, const std::string& first_word) {
-  if (jovzib::registry::capability_row_for_command(candidate, false)) return true;
+  if (jovzib::registry::has_capability_row(candidate)) return true;
   if (jovzib::registry::find_command_tree_entry(candidate)) return true;
   auto group = jovzib::registry::find_command_group(first_word);
   return group && group->command == candidate;

@@ -1,22 +1,18 @@
 #include "lib/command_set.hpp"
 
 #include "lib/entry.hpp"
-#include "platform/env/environment.hpp"
 
 namespace zib::uni {
 namespace {
 
-struct SetEnvironment {
+struct SetNames {
   std::string_view user_agent_name;
   std::string_view wob_zib_prefix;
   std::string_view zib_prefix;
   std::string_view kelmor_prefix;
 };
 
-constexpr std::string_view kWobZibPrefixVariable = "JOV_STORAGE_UNI_WOB_ZIB_EXAMPLE_PREFIX";
-constexpr std::string_view kZibPrefixVariable = "JOV_STORAGE_UNI_ZIB_EXAMPLE_PREFIX";
-
-SetEnvironment environment_of(CommandSetKind kind) {
+SetNames names_of(CommandSetKind kind) {
   switch (kind) {
     case CommandSetKind::ObjectStorage:
       return {"jov-zib-cli", "jov-storage-uni-cli zib", "jov-zib-cli",
@@ -76,18 +72,12 @@ std::optional<CommandSetKind> set_for_invocation_name(std::string_view name) {
   return std::nullopt;
 }
 
-std::string_view user_agent_name(CommandSetKind kind) { return environment_of(kind).user_agent_name; }
+std::string_view user_agent_name(CommandSetKind kind) { return names_of(kind).user_agent_name; }
 
 agent::ExamplePrefixes example_prefixes_for(CommandSetKind started_as) {
-  SetEnvironment values = environment_of(started_as);
+  SetNames values = names_of(started_as);
   return {std::string(values.wob_zib_prefix), std::string(values.zib_prefix),
           std::string(values.kelmor_prefix)};
-}
-
-void apply_set_environment(CommandSetKind kind) {
-  const agent::ExamplePrefixes prefixes = example_prefixes_for(kind);
-  platform::env::set(kWobZibPrefixVariable, prefixes.compatibility);
-  platform::env::set(kZibPrefixVariable, prefixes.object_storage);
 }
 
 const std::string& example_prefix(CommandSetKind kind, const agent::ExamplePrefixes& prefixes) {

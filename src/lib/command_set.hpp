@@ -1,7 +1,8 @@
 #pragma once
 
 // Which command set a run is for, how the invocation name chooses it, and
-// the environment each set's help texts and clients read.
+// the product name and example prefixes it gives each set's help texts and
+// clients through the run context.
 
 #include <optional>
 #include <string>
@@ -49,12 +50,6 @@ std::string_view user_agent_name(CommandSetKind kind);
 // `started_as`: its own set's program name for its own set, the umbrella
 // forms ("jov-storage-uni-cli zib") for the others.
 agent::ExamplePrefixes example_prefixes_for(CommandSetKind started_as);
-
-// Sets the example prefix variables of the compatibility and object-storage
-// sets to their values in example_prefixes_for(kind): those sets' libraries
-// still read them from the environment. The values stay for the rest of the
-// process.
-void apply_set_environment(CommandSetKind kind);
 
 // The example prefix a set's help pages and examples print, among
 // `prefixes`. The umbrella has no examples of its own and is given the

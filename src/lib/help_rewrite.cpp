@@ -84,18 +84,18 @@ std::string rewrite_for_drive_set(std::string text, const std::string& prefix) {
 
 // The examples of an object-storage command from its capability row, or
 // its describe call when the row lists none; nothing for a label that the
-// registry does not know.
-std::string append_object_storage_examples(const ArgList& list, std::string text) {
+// registry does not know. The examples are under `prefix`.
+std::string append_object_storage_examples(const ArgList& list, std::string text, std::string_view prefix) {
   if (has_text(text, "Examples:")) return text;
   const std::string_view word = set_word(CommandSetKind::ObjectStorage);
   if (list.size() < 2 || std::find(list.begin() + 1, list.end(), word) == list.end()) return text;
   const std::string label = describe_command_path(list, CommandSetKind::ObjectStorage);
   if (label == word) return text;
   const std::optional<agent::CapabilityRow> row =
-      jovzib::registry::capability_row_for_command(label, false);
+      jovzib::registry::capability_row_for_command(label, false, prefix);
   if (!row) return text;
   std::vector<std::string> examples = row->examples;
-  if (examples.empty()) examples.push_back(jovzib::registry::public_zib_command(label) + " --describe");
+  if (examples.empty()) examples.push_back(jovzib::registry::public_zib_command(label, prefix) + " --describe");
   std::string section = "\nExamples:\n";
   for (std::size_t i = 0; i < examples.size(); ++i) {
     if (i > 0) section += '\n';
@@ -249,7 +249,7 @@ std::string rewrite_help_for_binary(const ArgList& list, std::string text,
         break;
     }
   }
-  text = append_object_storage_examples(list, std::move(text));
+  text = append_object_storage_examples(list, std::move(text), prefixes.object_storage);
   return append_language_section(std::move(text));
 }
 

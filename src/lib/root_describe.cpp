@@ -121,14 +121,14 @@ std::string_view second_word(std::string_view label) {
   return rest.substr(0, rest.find(' '));
 }
 
-std::optional<json> jov_zib_document(const std::string& label) {
+std::optional<json> jov_zib_document(const std::string& label, std::string_view example_prefix) {
   if (label == kObjectStorageWord) return jov_zib_root_document();
   // A command the registry knows is described from its capability row; any
   // other command of a known group gets the group document. So does a group
   // itself: it reaches this only when its line did not parse (`skill` wants
   // an action), and then its dispatcher cannot answer.
   if (!is_root_or_group_label(label)) {
-    if (auto described = jovzib::registry::describe_command_metadata(label)) {
+    if (auto described = jovzib::registry::describe_command_metadata(label, example_prefix)) {
       return agent::to_json(*described);
     }
   }
@@ -146,7 +146,7 @@ std::optional<json> own_document(CommandSetKind set, const std::string& label,
     case CommandSetKind::Compatibility:
       return zib_cli_document(label);
     case CommandSetKind::ObjectStorage:
-      return jov_zib_document(label);
+      return jov_zib_document(label, prefixes.object_storage);
     case CommandSetKind::Drive:
       return kelmor_document(label, prefixes.drive);
     case CommandSetKind::Umbrella:
@@ -315,7 +315,7 @@ std::optional<HelpLanguage> describe_help_language(const ArgList& list) {
 
 bool is_root_or_group_label(std::string_view label) {
   if (label == kObjectStorageWord) return true;
-  if (jovzib::registry::capability_row_for_command(label, false)) return false;
+  if (jovzib::registry::has_capability_row(label)) return false;
   constexpr std::string_view kPrefix = "jov-zib ";
   if (!label.starts_with(kPrefix)) return false;
   auto group = jovzib::registry::find_command_group(label.substr(kPrefix.size()));

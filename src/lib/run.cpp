@@ -103,7 +103,6 @@ RunEnd run_routes(const ArgList& list, const agent::RunContext& start, RunIo io)
 int run_uni_cli(const ArgList& run_list, CommandSetKind default_set, RunIo io) {
   std::optional<CommandSetKind> named =
       set_for_invocation_name(invocation_name(run_list.empty() ? "" : run_list.front()));
-  apply_set_environment(named.value_or(default_set));
   const agent::RunContext start = start_context_for(named.value_or(default_set));
   ArgList list = move_help_flag_after_path(rewrite_help_word(working_list(run_list, named)));
   CompatibilityEnvironment swapped = swap_compatibility_environment(list);

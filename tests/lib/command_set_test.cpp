@@ -2,12 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/env/environment.hpp"
-
 namespace zib::uni {
 namespace {
-
-using platform::env::EnvGuard;
 
 TEST(InvocationName, FileStemOfEitherPathStyle) {
   struct Case {
@@ -45,15 +41,7 @@ TEST(SetChoice, ByExactStem) {
   EXPECT_EQ(set_for_word("jov-kelmor-cli"), std::nullopt);
 }
 
-class SetEnvironment : public ::testing::Test {
- protected:
-  EnvGuard agent_ = EnvGuard::unset("JOV_STORAGE_UNI_USER_AGENT_NAME");
-  EnvGuard wob_ = EnvGuard::unset("JOV_STORAGE_UNI_WOB_ZIB_EXAMPLE_PREFIX");
-  EnvGuard zib_ = EnvGuard::unset("JOV_STORAGE_UNI_ZIB_EXAMPLE_PREFIX");
-  EnvGuard kelmor_ = EnvGuard::unset("JOV_STORAGE_UNI_KELMOR_EXAMPLE_PREFIX");
-};
-
-TEST_F(SetEnvironment, EachSetGetsItsOwnShortNames) {
+TEST(SetNames, EachSetGetsItsOwnShortNames) {
   struct Case {
     CommandSetKind set;
     std::string agent, wob, zib, kelmor;
@@ -77,11 +65,6 @@ TEST_F(SetEnvironment, EachSetGetsItsOwnShortNames) {
     EXPECT_EQ(example_prefix(CommandSetKind::Drive, prefixes), c.kelmor);
     // the umbrella has no examples of its own
     EXPECT_EQ(example_prefix(CommandSetKind::Umbrella, prefixes), c.kelmor);
-    apply_set_environment(c.set);
-    EXPECT_FALSE(platform::env::get("JOV_STORAGE_UNI_USER_AGENT_NAME"));
-    EXPECT_EQ(platform::env::get("JOV_STORAGE_UNI_WOB_ZIB_EXAMPLE_PREFIX"), c.wob);
-    EXPECT_EQ(platform::env::get("JOV_STORAGE_UNI_ZIB_EXAMPLE_PREFIX"), c.zib);
-    EXPECT_FALSE(platform::env::get("JOV_STORAGE_UNI_KELMOR_EXAMPLE_PREFIX"));
   }
 }
 

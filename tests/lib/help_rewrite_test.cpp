@@ -198,7 +198,7 @@ TEST_F(RewriteForBinary, ObjectStorageHelpGetsTheCapabilityExamples) {
       EXPECT_EQ(rewritten.find("Examples:"), std::string::npos) << rewritten;
       continue;
     }
-    const auto row = jovzib::registry::capability_row_for_command(c.label, false);
+    const auto row = jovzib::registry::capability_row_for_command(c.label, false, prefixes_.object_storage);
     ASSERT_TRUE(row.has_value());
     ASSERT_FALSE(row->examples.empty());
     std::string section = "\nExamples:\n";

@@ -32,6 +32,13 @@ class RunTest : public ::testing::Test {
     return {code, out.str(), err.str()};
   }
 
+  // The data of the envelope a run prints; the run has to succeed.
+  nlohmann::json data_of(ArgList list, CommandSetKind default_set) {
+    Result result = run(std::move(list), default_set);
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    return result.exit_code == 0 ? nlohmann::json::parse(result.out)["data"] : nlohmann::json::object();
+  }
+
   std::vector<EnvGuard> guards_ = [] {
     std::vector<EnvGuard> guards;
     for (const char* name :
@@ -46,12 +53,13 @@ class RunTest : public ::testing::Test {
   }();
 };
 
-TEST_F(RunTest, InvocationNameChoosesTheSetAndItsEnvironment) {
+TEST_F(RunTest, InvocationNameChoosesTheSetAndWritesNoVariable) {
   Result result = run({"C:\\tools\\jov-zib-cli.exe", "--describe"});
   EXPECT_EQ(result.exit_code, 0) << result.err;
   EXPECT_EQ(nlohmann::json::parse(result.out)["command"], "jov-zib");
-  EXPECT_EQ(platform::env::get("JOV_STORAGE_UNI_ZIB_EXAMPLE_PREFIX"), "jov-zib-cli");
-  // the User-Agent name travels in the run context, not the environment
+  // the User-Agent name and the example prefixes travel in the run context,
+  // not the environment
+  EXPECT_FALSE(platform::env::get("JOV_STORAGE_UNI_ZIB_EXAMPLE_PREFIX").has_value());
   EXPECT_FALSE(platform::env::get("JOV_STORAGE_UNI_USER_AGENT_NAME").has_value());
   // the surface variable of the dispatch is put back afterwards
   EXPECT_FALSE(platform::env::get("JOV_STORAGE_UNI_ZIB_CONFIG_BINARY").has_value());
@@ -64,16 +72,16 @@ TEST_F(RunTest, CaseMismatchKeepsTheListUnderTheDefaultSet) {
   EXPECT_EQ(result.out, "");
   EXPECT_NE(result.err.find("error: the subcommand 'ls' wasn't recognized"), std::string::npos)
       << result.err;
-  EXPECT_EQ(platform::env::get("JOV_STORAGE_UNI_ZIB_EXAMPLE_PREFIX"), "jov-storage-uni-cli jov-zib");
-  // the drive set's prefix travels in the run context, not the environment
+  // every set's prefix travels in the run context, not the environment
+  EXPECT_FALSE(platform::env::get("JOV_STORAGE_UNI_ZIB_EXAMPLE_PREFIX").has_value());
   EXPECT_FALSE(platform::env::get("JOV_STORAGE_UNI_KELMOR_EXAMPLE_PREFIX").has_value());
 }
 
-TEST_F(RunTest, UmbrellaListUsesTheDefaultEnvironmentButTheNamedSet) {
+TEST_F(RunTest, UmbrellaListUsesTheNamedSet) {
   Result result = run({"jov-storage-uni-cli", "jov-zib", "--describe"});
   EXPECT_EQ(result.exit_code, 0) << result.err;
   EXPECT_EQ(nlohmann::json::parse(result.out)["data"]["kind"], "tool");
-  EXPECT_EQ(platform::env::get("JOV_STORAGE_UNI_WOB_ZIB_EXAMPLE_PREFIX"), "jov-storage-uni-cli zib");
+  EXPECT_FALSE(platform::env::get("JOV_STORAGE_UNI_WOB_ZIB_EXAMPLE_PREFIX").has_value());
 }
 
 // The User-Agent of every request the fake received since its log was
@@ -161,10 +169,44 @@ TEST_F(RunTest, RunsInOneProcessPrintTheirOwnExamplePrefixes) {
   };
   for (const Case& c : described) {
     SCOPED_TRACE(c.prefix);
-    Result result = run(c.list, c.default_set);
-    ASSERT_EQ(result.exit_code, 0) << result.err;
-    EXPECT_EQ(nlohmann::json::parse(result.out)["data"]["examples"], nlohmann::json::array({c.prefix + " doctor"}));
+    EXPECT_EQ(data_of(c.list, c.default_set)["examples"], nlohmann::json::array({c.prefix + " doctor"}));
     EXPECT_FALSE(platform::env::get("JOV_STORAGE_UNI_KELMOR_EXAMPLE_PREFIX").has_value());
+  }
+  // So do the object-storage set's describe records, made from its registry,
+  // and the compatibility set's catalog examples; a variable of the old
+  // name set by the user changes none of them.
+  const EnvGuard zib_variable = EnvGuard::set("JOV_STORAGE_UNI_ZIB_EXAMPLE_PREFIX", "user-zib");
+  const EnvGuard wob_variable = EnvGuard::set("JOV_STORAGE_UNI_WOB_ZIB_EXAMPLE_PREFIX", "user-wob");
+  const Case object_storage[] = {
+      {{"jov-zib-cli", "--output", "json", "ls", "--describe"}, CommandSetKind::Drive, "jov-zib-cli"},
+      {{"jov-storage-uni-cli", "jov-zib", "--output", "json", "ls", "--describe"}, CommandSetKind::Drive,
+       "jov-storage-uni-cli jov-zib"},
+      {{"jov-zib-cli", "--output", "json", "ls", "--describe"}, CommandSetKind::Drive, "jov-zib-cli"},
+  };
+  for (const Case& c : object_storage) {
+    SCOPED_TRACE(c.prefix);
+    const nlohmann::json examples = data_of(c.list, c.default_set)["output_filter_examples"];
+    ASSERT_TRUE(examples.is_array() && !examples.empty()) << examples;
+    for (const nlohmann::json& example : examples) {
+      EXPECT_TRUE(example.get<std::string>().starts_with(c.prefix + " ")) << example;
+    }
+    EXPECT_TRUE(examples[0].get<std::string>().starts_with(c.prefix + " --output json ls ")) << examples[0];
+  }
+  const Case compatibility[] = {
+      {{"zib-cli", "--output", "json", "capabilities", "--view", "full"}, CommandSetKind::Drive, "zib-cli"},
+      {{"jov-storage-uni-cli", "zib", "--output", "json", "capabilities", "--view", "full"}, CommandSetKind::Drive,
+       "jov-storage-uni-cli zib"},
+      {{"zib-cli", "--output", "json", "capabilities", "--view", "full"}, CommandSetKind::Drive, "zib-cli"},
+  };
+  for (const Case& c : compatibility) {
+    SCOPED_TRACE(c.prefix);
+    const nlohmann::json data = data_of(c.list, c.default_set);
+    ASSERT_TRUE(data.contains("capabilities")) << data;
+    nlohmann::json mkdir;
+    for (const nlohmann::json& row : data["capabilities"]) {
+      if (row["command"] == "zib mkdir") mkdir = row;
+    }
+    EXPECT_EQ(mkdir["examples"], nlohmann::json::array({c.prefix + " mkdir zib://bucket/path/"}));
   }
 }
 

@@ -46,7 +46,7 @@ nlohmann::json to_json(const CapabilityRow& row) {
   out["group"] = row.group;
   out["layer"] = row.layer;
   out["description"] = row.description;
-  out["risk_level"] = row.risk_level;
+  out["risk_level"] = risk_level_name(row.risk_level);
   out["destructive"] = row.destructive;
   out["apis"] = row.apis;
   out["endpoint_rule"] = detail::value_or_null(row.endpoint_rule);

@@ -10,6 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "agent/describe.hpp"
+
 namespace zib::agent {
 
 struct GroupSummary {
@@ -35,7 +37,7 @@ struct CapabilityRow {
   std::string group;
   std::string layer;
   std::string description;
-  std::string risk_level;
+  RiskLevel risk_level = RiskLevel::Low;  // printed by name ("low" … "critical")
   bool destructive = false;
   std::vector<std::string> apis;
   std::optional<std::string> endpoint_rule;                   // null when absent

@@ -40,7 +40,7 @@ CapabilityRow to_capability_row(const CommandModelEntry& entry, bool with_parame
   row.group = std::string(entry.group);
   row.layer = std::string(entry.layer);
   row.description = std::string(entry.description);
-  row.risk_level = std::string(risk_level_name(entry.risk_level));
+  row.risk_level = entry.risk_level;
   row.destructive = is_destructive_entry(entry);
   row.apis.assign(entry.api_actions.begin(), entry.api_actions.end());
   row.endpoint_rule = text_or_null(entry.endpoint_kind);

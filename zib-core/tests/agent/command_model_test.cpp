@@ -81,7 +81,7 @@ TEST(ToCapabilityRow, CarriesEveryFieldWithTheExamplesRewritten) {
   EXPECT_EQ(row.group, "high");
   EXPECT_EQ(row.layer, "high_level");
   EXPECT_EQ(row.description, "Move a thing");
-  EXPECT_EQ(row.risk_level, "critical");
+  EXPECT_EQ(row.risk_level, RiskLevel::Critical);
   EXPECT_TRUE(row.destructive);
   EXPECT_EQ(row.apis, (std::vector<std::string>{"GetThing", "PutThing"}));
   EXPECT_EQ(row.endpoint_rule, "DataPlane");
@@ -107,7 +107,7 @@ TEST(ToCapabilityRow, LeavesOutWhatTheEntryDoesNotHoldOrWasNotAskedFor) {
   EXPECT_EQ(to_capability_row(kMove, false, {}).examples.front(), "tool-cli move a b");
 
   const CapabilityRow bare = to_capability_row(kBare, true, short_prefix);
-  EXPECT_EQ(bare.risk_level, "low");
+  EXPECT_EQ(bare.risk_level, RiskLevel::Low);
   EXPECT_FALSE(bare.endpoint_rule);
   EXPECT_FALSE(bare.method);
   EXPECT_FALSE(bare.body_contract);

@@ -80,51 +80,53 @@ const agent::CommandModelEntry* curated_capability_for_action(std::string_view g
   return nullptr;
 }
 
-CapabilityRow capability_row_from_curated(const agent::CommandModelEntry& row, bool with_parameters) {
-  return agent::to_capability_row(row, with_parameters, public_example_text);
+CapabilityRow capability_row_from_curated(const agent::CommandModelEntry& row, bool with_parameters,
+                                          std::string_view example_prefix) {
+  return agent::to_capability_row(row, with_parameters, [example_prefix](std::string_view example) {
+    return public_example_text(example, example_prefix);
+  });
 }
 
-std::optional<CapabilityRow> capability_row_for_command(std::string_view command,
-                                                        bool with_parameters) {
+std::optional<CapabilityRow> capability_row_for_command(std::string_view command, bool with_parameters,
+                                                        std::string_view example_prefix) {
   if (const agent::CommandModelEntry* row = curated_capability_for_command(command)) {
-    return capability_row_from_curated(*row, with_parameters);
+    return capability_row_from_curated(*row, with_parameters, example_prefix);
   }
   std::optional<CommandTreeEntry> entry = find_command_tree_entry(command);
   if (!entry || !entry->subcommands.empty()) return std::nullopt;
-  return infer_capability_row(*entry, with_parameters);
+  return infer_capability_row(*entry, with_parameters, example_prefix);
 }
 
 std::vector<CapabilityRow> capability_rows_for_entries(
     std::span<const agent::CommandModelEntry* const> curated, std::span<const CommandTreeEntry> entries,
-    bool with_parameters) {
+    bool with_parameters, std::string_view example_prefix) {
   std::vector<CapabilityRow> out;
   std::set<std::string_view> curated_commands;
   for (const agent::CommandModelEntry* row : curated) {
-    out.push_back(capability_row_from_curated(*row, with_parameters));
+    out.push_back(capability_row_from_curated(*row, with_parameters, example_prefix));
     curated_commands.insert(row->command);
   }
   for (const CommandTreeEntry& entry : entries) {
     if (!entry.subcommands.empty() || curated_commands.contains(entry.command)) continue;
-    if (auto row = infer_capability_row(entry, with_parameters)) out.push_back(std::move(*row));
+    if (auto row = infer_capability_row(entry, with_parameters, example_prefix)) out.push_back(std::move(*row));
   }
   return out;
 }
 
 std::optional<agent::RiskLevel> command_risk(std::string_view command) {
-  const std::optional<CapabilityRow> row = capability_row_for_command(command, false);
-  if (!row) return std::nullopt;
-  for (agent::RiskLevel level : {agent::RiskLevel::Low, agent::RiskLevel::Medium, agent::RiskLevel::High,
-                                 agent::RiskLevel::Critical}) {
-    if (agent::risk_level_name(level) == row->risk_level) return level;
-  }
-  return std::nullopt;
+  if (const agent::CommandModelEntry* row = curated_capability_for_command(command)) return row->risk_level;
+  std::optional<CommandTreeEntry> entry = find_command_tree_entry(command);
+  if (!entry || !entry->subcommands.empty()) return std::nullopt;
+  return inferred_command_risk(*entry);
 }
+
+bool has_capability_row(std::string_view command) { return command_risk(command).has_value(); }
 
 bool command_writes(const CapabilityRow& row) {
   static constexpr std::array<std::string_view, 5> kLocalWriters = {
       "jov-zib api", "jov-zib config init", "jov-zib config set", "jov-zib object download",
       "jov-zib skill export"};
-  if (row.risk_level != agent::risk_level_name(agent::RiskLevel::Low)) return true;
+  if (row.risk_level != agent::RiskLevel::Low) return true;
   if (row.method && *row.method != "GET" && *row.method != "HEAD") return true;
   return std::find(kLocalWriters.begin(), kLocalWriters.end(), row.command) != kLocalWriters.end();
 }

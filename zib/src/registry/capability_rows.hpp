@@ -46,19 +46,24 @@ const agent::CommandModelEntry* curated_capability_for_command(std::string_view 
 // describe and metadata, the group's first row when there is none.
 const agent::CommandModelEntry* curated_capability_for_action(std::string_view group, std::string_view action);
 
-// The curated row as a capabilities record, its examples with the example
-// prefix.
-CapabilityRow capability_row_from_curated(const agent::CommandModelEntry& row, bool with_parameters);
+// The curated row as a capabilities record, its examples in public form
+// under `example_prefix` (public_example_text).
+CapabilityRow capability_row_from_curated(const agent::CommandModelEntry& row, bool with_parameters,
+                                          std::string_view example_prefix);
 
-// The curated row of a command, else the inferred row of its leaf entry;
-// nothing for a group node or an unknown command.
-std::optional<CapabilityRow> capability_row_for_command(std::string_view command,
-                                                        bool with_parameters);
+// The curated row of a command, else the inferred row of its leaf entry,
+// its examples under `example_prefix`; nothing for a group node or an
+// unknown command.
+std::optional<CapabilityRow> capability_row_for_command(std::string_view command, bool with_parameters,
+                                                        std::string_view example_prefix);
 
 // The one risk of a command, from its capability row: what its describe
 // record, its capabilities row, its dry-run impact and its guard all say.
 // Nothing for a command the registry has no row for.
 std::optional<agent::RiskLevel> command_risk(std::string_view command);
+
+// Whether the registry has a capability row for the command.
+bool has_capability_row(std::string_view command);
 
 // Whether the command of `row` writes anything: a risk above low, a request
 // method other than GET or HEAD, or one of the few low-risk commands that
@@ -68,9 +73,9 @@ std::optional<agent::RiskLevel> command_risk(std::string_view command);
 bool command_writes(const CapabilityRow& row);
 
 // The given curated rows, then the inferred rows of every leaf entry not
-// among them.
+// among them, their examples under `example_prefix`.
 std::vector<CapabilityRow> capability_rows_for_entries(
     std::span<const agent::CommandModelEntry* const> curated, std::span<const CommandTreeEntry> entries,
-    bool with_parameters);
+    bool with_parameters, std::string_view example_prefix);
 
 }  // namespace zib::jovzib::registry

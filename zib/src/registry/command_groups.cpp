@@ -4,8 +4,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/env/environment.hpp"
-#include "platform/unicode/utf8.hpp"
 #include "zib/src/registry/command_tree.hpp"
 
 namespace zib::jovzib::registry {
@@ -143,12 +141,6 @@ std::optional<CommandTreeGroup> find_command_group(std::string_view text) {
   return std::nullopt;
 }
 
-std::string zib_example_prefix() {
-  std::optional<std::string> value = platform::env::get("JOV_STORAGE_UNI_ZIB_EXAMPLE_PREFIX");
-  if (value && platform::is_valid_utf8(*value)) return std::move(*value);
-  return std::string(kSetWord);
-}
-
 bool is_known_group_or_category(std::string_view text) {
   text = canonical_group_word(text);
   for (const CommandGroupRow& row : kRows) {
@@ -171,22 +163,22 @@ std::string skill_domain_for_command(std::string_view command) {
   return "zib-shared";
 }
 
-std::string public_zib_command(std::string_view command) {
+std::string public_zib_command(std::string_view command, std::string_view prefix) {
   for (std::string_view lead : {"jov-zib ", "jov-zib-cli ", "jov-storage-uni-cli jov-zib "}) {
     if (command.starts_with(lead)) {
-      return zib_example_prefix() + " " + std::string(command.substr(lead.size()));
+      return std::string(prefix) + " " + std::string(command.substr(lead.size()));
     }
   }
   return std::string(command);
 }
 
-std::string public_example_text(std::string_view example) {
-  const std::string prefix = zib_example_prefix();
+std::string public_example_text(std::string_view example, std::string_view prefix) {
+  const std::string shown = std::string(prefix) + " ";
   std::string text(example);
-  replace_all(text, " | jov-zib ", " | " + prefix + " ");
-  replace_all(text, "jov-zib-cli ", prefix + " ");
-  replace_all(text, "jov-storage-uni-cli jov-zib ", prefix + " ");
-  return public_zib_command(text);
+  replace_all(text, " | jov-zib ", " | " + shown);
+  replace_all(text, "jov-zib-cli ", shown);
+  replace_all(text, "jov-storage-uni-cli jov-zib ", shown);
+  return public_zib_command(text, prefix);
 }
 
 nlohmann::json describe_root_command() {

@@ -53,11 +53,6 @@ std::string_view canonical_group_word(std::string_view text);
 // and "jov-zib storgeclass" are read as the canonical name first).
 std::optional<CommandTreeGroup> find_command_group(std::string_view text);
 
-// The command prefix of the set's examples: JOV_STORAGE_UNI_ZIB_EXAMPLE_PREFIX
-// when it is set to valid UTF-8 (an empty value included), else "jov-zib".
-// Read anew on every call.
-std::string zib_example_prefix();
-
 // True when `text` (old spelling read as the canonical one) is a row's
 // name, category or full command.
 bool is_known_group_or_category(std::string_view text);
@@ -66,14 +61,16 @@ bool is_known_group_or_category(std::string_view text);
 // zib-bucket-config, zib-control, zib-admin or zib-shared.
 std::string skill_domain_for_command(std::string_view command);
 
-// A command path as users type it under the current example prefix:
-// a leading "jov-zib ", "jov-zib-cli " or "jov-storage-uni-cli jov-zib " is
-// replaced by the prefix and a blank; any other text is returned unchanged.
-std::string public_zib_command(std::string_view command);
+// A command path as users type it under the example prefix `prefix` (the
+// run's agent::ExamplePrefixes::object_storage, taken as it is, empty
+// included): a leading "jov-zib ", "jov-zib-cli " or
+// "jov-storage-uni-cli jov-zib " is replaced by the prefix and a blank; any
+// other text is returned unchanged.
+std::string public_zib_command(std::string_view command, std::string_view prefix);
 
-// An example command line in public form, program words inside pipelines
-// included.
-std::string public_example_text(std::string_view example);
+// An example command line in public form under `prefix`, program words
+// inside pipelines included.
+std::string public_example_text(std::string_view example, std::string_view prefix);
 
 // The root describe document of the set: the tool itself and one group
 // object per table row.

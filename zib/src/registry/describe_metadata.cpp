@@ -28,13 +28,6 @@ agent::CommandLayer layer_of(std::string_view layer) {
   return agent::CommandLayer::HighLevel;
 }
 
-agent::RiskLevel risk_of(std::string_view risk) {
-  if (risk == "high") return agent::RiskLevel::High;
-  if (risk == "critical") return agent::RiskLevel::Critical;
-  if (risk == "medium") return agent::RiskLevel::Medium;
-  return agent::RiskLevel::Low;
-}
-
 struct CommandNote {
   std::string_view command;
   std::string_view note;
@@ -145,9 +138,9 @@ std::string sample_option_value(std::string_view command, const std::string& nam
 // Arguments that make the command line complete: those of the row's first
 // example when it is a plain call of the command, else a sample value for
 // every required parameter (a bucket target when the row takes one but
-// names none as required).
-std::string sample_arguments(const CapabilityRow& row) {
-  const std::string call = public_zib_command(row.command) + " ";
+// names none as required). The row's examples are under `prefix`.
+std::string sample_arguments(const CapabilityRow& row, std::string_view prefix) {
+  const std::string call = public_zib_command(row.command, prefix) + " ";
   // An example that names its own --output (a download's file) would clash
   // with the global --output of the filter examples.
   // An inferred row's only example is its --describe call, which names no
@@ -201,18 +194,19 @@ std::string sample_arguments(const CapabilityRow& row) {
 // name (--query of an advanced action, --output of a download) would take
 // the value.
 std::string with_global_options(const CapabilityRow& row, const std::string& arguments,
-                                const std::string& options) {
+                                const std::string& options, std::string_view prefix) {
   constexpr std::string_view kSet = "jov-zib ";
   const std::string words = row.command.substr(row.command.starts_with(kSet) ? kSet.size() : 0);
-  return zib_example_prefix() + " " + options + " " + words + arguments;
+  return std::string(prefix) + " " + options + " " + words + arguments;
 }
 
-std::vector<std::string> output_filter_examples(const CapabilityRow& row) {
+std::vector<std::string> output_filter_examples(const CapabilityRow& row, std::string_view prefix) {
   const std::string& command = row.command;
-  const std::string p = public_zib_command(command);
-  const std::string arguments = sample_arguments(row);
-  std::vector<std::string> out = {with_global_options(row, arguments, "--output json") + " | jq '.data'",
-                                  with_global_options(row, arguments, "--query 'data'")};
+  const std::string p = public_zib_command(command, prefix);
+  const std::string arguments = sample_arguments(row, prefix);
+  std::vector<std::string> out = {
+      with_global_options(row, arguments, "--output json", prefix) + " | jq '.data'",
+      with_global_options(row, arguments, "--query 'data'", prefix)};
   if (command == "jov-zib cat") {
     out.push_back(p + " zib://bucket/key --output json --query 'data.content'");
   } else if (command == "jov-zib cp" || command == "jov-zib mv") {
@@ -274,8 +268,9 @@ std::map<std::string, std::string> describe_scenario_routing(const CapabilityRow
   return notes;
 }
 
-std::optional<agent::CommandDescription> describe_command_metadata(std::string_view command) {
-  std::optional<CapabilityRow> row = capability_row_for_command(command, true);
+std::optional<agent::CommandDescription> describe_command_metadata(std::string_view command,
+                                                                  std::string_view example_prefix) {
+  std::optional<CapabilityRow> row = capability_row_for_command(command, true, example_prefix);
   if (!row) return std::nullopt;
   agent::CommandDescription out;
   out.command = row->command;
@@ -288,7 +283,7 @@ std::optional<agent::CommandDescription> describe_command_metadata(std::string_v
     out.wraps_apis = row->apis;
   }
   out.description = row->description;
-  out.risk_level = risk_of(row->risk_level);
+  out.risk_level = row->risk_level;
   out.supports_dry_run = row->supports_dry_run;
   out.supports_pipe = row->supports_pipe;
   std::vector<agent::CommandParameter> parameters;
@@ -300,7 +295,7 @@ std::optional<agent::CommandDescription> describe_command_metadata(std::string_v
   agent::RelatedCommands related;
   if (!row->related_commands.empty()) related.low_level = row->related_commands;
   out.related_commands = std::move(related);
-  out.output_filter_examples = output_filter_examples(*row);
+  out.output_filter_examples = output_filter_examples(*row, example_prefix);
   out.shell_quoting_tips = std::vector<std::string>{
       "Quote paths and object keys that contain spaces or shell metacharacters.",
       "JMESPath literals inside --query use backticks; keep the whole expression quoted."};

@@ -13,8 +13,10 @@
 
 namespace zib::jovzib::registry {
 
-// Nothing when the registry has no capability row for the command.
-std::optional<agent::CommandDescription> describe_command_metadata(std::string_view command);
+// Nothing when the registry has no capability row for the command. Its
+// examples are written under `example_prefix` (see public_zib_command).
+std::optional<agent::CommandDescription> describe_command_metadata(std::string_view command,
+                                                                  std::string_view example_prefix);
 
 // The routing notes of a row, with the command-specific notes.
 std::map<std::string, std::string> describe_scenario_routing(const CapabilityRow& row);

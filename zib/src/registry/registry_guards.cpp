@@ -41,21 +41,12 @@ std::pair<RiskLevel, bool> inferred_risk(std::string_view group, std::string_vie
   return {RiskLevel::Low, false};
 }
 
-std::optional<RegistryGuard> registry_guard_of_row(std::string_view command, const CapabilityRow& row) {
-  for (RiskLevel level : {RiskLevel::Low, RiskLevel::Medium, RiskLevel::High, RiskLevel::Critical}) {
-    if (agent::risk_level_name(level) == row.risk_level) {
-      return RegistryGuard{normalize_command_path(command), "inferred", stops(level), level};
-    }
-  }
-  return std::nullopt;
-}
-
 // The guard of a leaf of the tree, from the entry in hand rather than a
 // fresh lookup of its command (which rebuilds the tree).
 std::optional<RegistryGuard> guard_of_leaf(const CommandTreeEntry& entry) {
   if (curated_capability_for_command(entry.command)) return registry_guard_for_command(entry.command);
-  if (std::optional<CapabilityRow> row = infer_capability_row(entry, false)) {
-    return registry_guard_of_row(entry.command, *row);
+  if (const std::optional<RiskLevel> risk = inferred_command_risk(entry)) {
+    return RegistryGuard{normalize_command_path(entry.command), "inferred", stops(*risk), *risk};
   }
   return registry_guard_for_command(entry.command);
 }

@@ -230,35 +230,68 @@ std::set<std::string> table_required_options(const CommandTreeGroup& group, std:
   return required;
 }
 
-}  // namespace
+// What the words of a command and the request tables say about it before
+// a row is written.
+struct InferredCommand {
+  std::vector<std::string> words;
+  CommandTreeGroup group;
+  std::string group_word;
+  std::string action;
+  std::optional<KnownRequest> request;
+  std::optional<std::string> method;
+  agent::RiskLevel risk = agent::RiskLevel::Low;
+};
 
-std::optional<CapabilityRow> infer_capability_row(const CommandTreeEntry& entry,
-                                                  bool with_parameters) {
-  const std::vector<std::string> words = command_path_words(entry.command);
-  if (words.size() < 2) return std::nullopt;
-  const std::optional<CommandTreeGroup> group = find_command_group(words[1]);
+std::optional<InferredCommand> inferred_command(const CommandTreeEntry& entry) {
+  InferredCommand command;
+  command.words = command_path_words(entry.command);
+  if (command.words.size() < 2) return std::nullopt;
+  std::optional<CommandTreeGroup> group = find_command_group(command.words[1]);
   if (!group) return std::nullopt;
-
-  const std::string& group_word = words[1];
-  const std::string& action = words.size() > 2 ? words.back() : group_word;
-  const std::optional<KnownRequest> request = known_request(entry.command);
-  const std::optional<std::string> method = inferred_method(words, request);
-  agent::RiskLevel risk = inferred_row_risk(group_word, action);
+  command.group = std::move(*group);
+  command.group_word = command.words[1];
+  command.action = command.words.size() > 2 ? command.words.back() : command.group_word;
+  command.request = known_request(entry.command);
+  command.method = inferred_method(command.words, command.request);
+  command.risk = inferred_row_risk(command.group_word, command.action);
   // A request that deletes on the service is destructive whatever its
   // action is called ("unbind-bucket", "unbind-accelerator").
-  if (method == "DELETE" && (risk == agent::RiskLevel::Low || risk == agent::RiskLevel::Medium)) {
-    risk = agent::RiskLevel::High;
+  if (command.method == "DELETE" &&
+      (command.risk == agent::RiskLevel::Low || command.risk == agent::RiskLevel::Medium)) {
+    command.risk = agent::RiskLevel::High;
   }
+  return command;
+}
+
+}  // namespace
+
+std::optional<agent::RiskLevel> inferred_command_risk(const CommandTreeEntry& entry) {
+  const std::optional<InferredCommand> command = inferred_command(entry);
+  if (!command) return std::nullopt;
+  return command->risk;
+}
+
+std::optional<CapabilityRow> infer_capability_row(const CommandTreeEntry& entry, bool with_parameters,
+                                                  std::string_view example_prefix) {
+  std::optional<InferredCommand> inferred = inferred_command(entry);
+  if (!inferred) return std::nullopt;
+  const std::vector<std::string>& words = inferred->words;
+  const CommandTreeGroup& group = inferred->group;
+  const std::string& group_word = inferred->group_word;
+  const std::string& action = inferred->action;
+  const std::optional<KnownRequest>& request = inferred->request;
+  const std::optional<std::string>& method = inferred->method;
+  const agent::RiskLevel risk = inferred->risk;
 
   CapabilityRow row;
   row.command = entry.command;
   row.group = group_word;
-  row.layer = std::string(command_layer_name(group->layer));
+  row.layer = std::string(command_layer_name(group.layer));
   row.description = entry.description;
-  row.risk_level = std::string(agent::risk_level_name(risk));
+  row.risk_level = risk;
   row.destructive = agent::is_destructive_risk(risk);
   row.apis = inferred_apis(words, request);
-  row.endpoint_rule = inferred_endpoint_rule(*group, request);
+  row.endpoint_rule = inferred_endpoint_rule(group, request);
   row.method = method;
   row.supports_describe = entry.supports_describe;
   row.supports_dry_run = true;
@@ -270,7 +303,7 @@ std::optional<CapabilityRow> infer_capability_row(const CommandTreeEntry& entry,
   row.supports_output_formats = {"json", "xml", "yaml", "csv", "table", "markdown"};
   if (with_parameters) {
     std::vector<CapabilityParameter> parameters;
-    const std::set<std::string> needed = table_required_options(*group, group_word, action, request, entry);
+    const std::set<std::string> needed = table_required_options(group, group_word, action, request, entry);
     for (const CommandTreeArg& arg : entry.parameters) {
       const std::string name = arg.long_name.value_or(arg.name);
       parameters.push_back({name, arg.positional ? "path" : "flag", arg.required || needed.contains(name),
@@ -283,7 +316,7 @@ std::optional<CapabilityRow> infer_capability_row(const CommandTreeEntry& entry,
   });
   if (has_body) row.body_contract = std::string(kInferredBodyContract);
   row.consistency_guards = guards_for(risk);
-  row.examples = {public_zib_command(entry.command) + " --describe"};
+  row.examples = {public_zib_command(entry.command, example_prefix) + " --describe"};
   row.related_commands = {"jov-zib capabilities --view full", entry.command + " --dry-run"};
   return row;
 }

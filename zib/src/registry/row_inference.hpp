@@ -5,15 +5,22 @@
 // request tables (API name, method, endpoint plane and required options).
 
 #include <optional>
+#include <string_view>
 
+#include "agent/describe.hpp"
 #include "zib/src/registry/capability_rows.hpp"
 #include "zib/src/registry/command_tree.hpp"
 
 namespace zib::jovzib::registry {
 
 // Nothing when the command has fewer than two words or its second word is
-// not a top-level group.
-std::optional<CapabilityRow> infer_capability_row(const CommandTreeEntry& entry,
-                                                  bool with_parameters);
+// not a top-level group. Its one example is its --describe call under
+// `example_prefix` (see public_zib_command).
+std::optional<CapabilityRow> infer_capability_row(const CommandTreeEntry& entry, bool with_parameters,
+                                                  std::string_view example_prefix);
+
+// The risk of the row infer_capability_row gives, without writing the row;
+// nothing when it gives none.
+std::optional<agent::RiskLevel> inferred_command_risk(const CommandTreeEntry& entry);
 
 }  // namespace zib::jovzib::registry

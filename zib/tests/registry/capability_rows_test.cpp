@@ -6,7 +6,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/env/environment.hpp"
 #include "zib/src/registry/advanced_tables.hpp"
 #include "zib/src/registry/handler_requests.hpp"
 #include "zib/src/registry/row_inference.hpp"
@@ -33,11 +32,11 @@ TEST(CuratedRows, TableAndGroupLookups) {
 }
 
 TEST(CapabilityRowForCommand, CuratedInferredOrNothing) {
-  EXPECT_FALSE(capability_row_for_command("jov-zib object", false));
-  EXPECT_FALSE(capability_row_for_command("jov-zib nosuch thing", false));
-  auto quota = capability_row_for_command("jov-zib quota get", false);
+  EXPECT_FALSE(capability_row_for_command("jov-zib object", false, "jov-zib"));
+  EXPECT_FALSE(capability_row_for_command("jov-zib nosuch thing", false, "jov-zib"));
+  auto quota = capability_row_for_command("jov-zib quota get", false, "jov-zib");
   ASSERT_TRUE(quota);
-  EXPECT_EQ(quota->risk_level, "low");
+  EXPECT_EQ(quota->risk_level, agent::RiskLevel::Low);
   EXPECT_EQ(quota->endpoint_rule, "data");
 
   const nlohmann::json json = capability_row_json(*quota);
@@ -46,7 +45,7 @@ TEST(CapabilityRowForCommand, CuratedInferredOrNothing) {
   EXPECT_EQ(json["body_contract"], nullptr);
   EXPECT_EQ(json["destructive"], false);
 
-  auto with = capability_row_for_command("jov-zib cp", true);
+  auto with = capability_row_for_command("jov-zib cp", true, "jov-zib");
   ASSERT_TRUE(with && with->parameters);
   EXPECT_EQ(with->parameters->front().name, "source");
   EXPECT_EQ(with->parameters->front().location, "path");
@@ -56,8 +55,7 @@ TEST(CapabilityRowForCommand, CuratedInferredOrNothing) {
 }
 
 TEST(CapabilityRowForCommand, ExamplesTakeThePrefixButTheCuratedRowDoesNot) {
-  auto guard = platform::env::EnvGuard::set("JOV_STORAGE_UNI_ZIB_EXAMPLE_PREFIX", "zib");
-  auto put = capability_row_for_command("jov-zib put", false);
+  auto put = capability_row_for_command("jov-zib put", false, "zib");
   ASSERT_TRUE(put);
   EXPECT_EQ(put->examples.front(), "zib cat zib://src/key | gzip | zib put zib://dst/key.gz");
   const nlohmann::json curated = curated_row_json(*curated_capability_for_command("jov-zib put"));
@@ -71,17 +69,34 @@ TEST(CapabilityRowsForEntries, CuratedFirstThenEveryOtherLeaf) {
   std::size_t leaves = 0;
   for (const CommandTreeEntry& entry : entries) leaves += entry.subcommands.empty() ? 1 : 0;
 
-  const std::vector<CapabilityRow> inferred_only = capability_rows_for_entries({}, entries, false);
+  const std::vector<CapabilityRow> inferred_only = capability_rows_for_entries({}, entries, false, "jov-zib");
   EXPECT_EQ(inferred_only.size(), leaves);
 
   std::vector<const agent::CommandModelEntry*> curated;
   for (const agent::CommandModelEntry& row : curated_capabilities()) curated.push_back(&row);
-  const std::vector<CapabilityRow> all = capability_rows_for_entries(curated, entries, false);
+  const std::vector<CapabilityRow> all = capability_rows_for_entries(curated, entries, false, "jov-zib");
   EXPECT_EQ(all.front().command, "jov-zib cp");
   EXPECT_EQ(all.front().endpoint_rule, "DataPlane");
   std::set<std::string> commands;
   for (const CapabilityRow& row : all) EXPECT_TRUE(commands.insert(row.command).second) << row.command;
   EXPECT_TRUE(commands.contains("jov-zib accelerator create"));
+}
+
+TEST(CommandRisk, TheRowsRiskWithoutWritingTheRow) {
+  for (const CommandTreeEntry& entry : command_tree_entries()) {
+    if (!entry.subcommands.empty()) continue;
+    const std::optional<CapabilityRow> row = infer_capability_row(entry, false, "jov-zib");
+    const std::optional<agent::RiskLevel> risk = inferred_command_risk(entry);
+    ASSERT_EQ(risk.has_value(), row.has_value()) << entry.command;
+    if (row) EXPECT_EQ(*risk, row->risk_level) << entry.command;
+  }
+  // Curated, inferred, a group, an unknown command.
+  for (std::string_view command : {"jov-zib rm", "jov-zib put", "jov-zib multipart abort", "jov-zib quota get",
+                                   "jov-zib object", "jov-zib nosuch thing"}) {
+    const std::optional<CapabilityRow> row = capability_row_for_command(command, false, "jov-zib");
+    EXPECT_EQ(has_capability_row(command), row.has_value()) << command;
+    EXPECT_EQ(command_risk(command), row ? std::optional(row->risk_level) : std::nullopt) << command;
+  }
 }
 
 CommandTreeEntry leaf(std::string command) {
@@ -91,23 +106,28 @@ CommandTreeEntry leaf(std::string command) {
 }
 
 TEST(RowInference, RiskAndGuardsByWords) {
-  const std::vector<std::pair<std::string, std::string>> cases = {
-      {"jov-zib object set-retention", "high"},     {"jov-zib object batch-delete", "critical"},
-      {"jov-zib object form-upload", "medium"},     {"jov-zib multipart list-parts", "low"},
-      {"jov-zib multipart abort", "high"},          {"jov-zib accelerator delete", "critical"},
-      {"jov-zib data-process set-template", "medium"}, {"jov-zib doctor", "low"},
+  using agent::RiskLevel;
+  const std::vector<std::pair<std::string, RiskLevel>> cases = {
+      {"jov-zib object set-retention", RiskLevel::High},
+      {"jov-zib object batch-delete", RiskLevel::Critical},
+      {"jov-zib object form-upload", RiskLevel::Medium},
+      {"jov-zib multipart list-parts", RiskLevel::Low},
+      {"jov-zib multipart abort", RiskLevel::High},
+      {"jov-zib accelerator delete", RiskLevel::Critical},
+      {"jov-zib data-process set-template", RiskLevel::Medium},
+      {"jov-zib doctor", RiskLevel::Low},
   };
   for (const auto& [command, risk] : cases) {
-    auto row = infer_capability_row(leaf(command), false);
+    auto row = infer_capability_row(leaf(command), false, "jov-zib");
     ASSERT_TRUE(row) << command;
     EXPECT_EQ(row->risk_level, risk) << command;
   }
-  EXPECT_FALSE(infer_capability_row(leaf("jov-zib"), false));
-  EXPECT_FALSE(infer_capability_row(leaf("jov-zib nosuch get"), false));
+  EXPECT_FALSE(infer_capability_row(leaf("jov-zib"), false, "jov-zib"));
+  EXPECT_FALSE(infer_capability_row(leaf("jov-zib nosuch get"), false, "jov-zib"));
 }
 
 TEST(RowInference, ApisMethodAndPlaneFromTheRequestTables) {
-  auto create = infer_capability_row(*find_command_tree_entry("jov-zib accelerator create"), true);
+  auto create = infer_capability_row(*find_command_tree_entry("jov-zib accelerator create"), true, "jov-zib");
   ASSERT_TRUE(create);
   EXPECT_EQ(create->apis, (std::vector<std::string>{"PutAccelerator"}));
   EXPECT_EQ(create->method, "POST");
@@ -121,35 +141,35 @@ TEST(RowInference, ApisMethodAndPlaneFromTheRequestTables) {
   EXPECT_EQ(create->parameters->front().location, "flag");
 
   // A control-group row sent to the bucket endpoint is found as data plane.
-  auto url_cache = infer_capability_row(leaf("jov-zib control create-url-cache"), false);
+  auto url_cache = infer_capability_row(leaf("jov-zib control create-url-cache"), false, "jov-zib");
   EXPECT_EQ(url_cache->endpoint_rule, "data");
   EXPECT_EQ(url_cache->apis, (std::vector<std::string>{"CreateUrlCache"}));
 
-  auto doctor = infer_capability_row(leaf("jov-zib doctor"), false);
+  auto doctor = infer_capability_row(leaf("jov-zib doctor"), false, "jov-zib");
   EXPECT_TRUE(doctor->apis.empty());
   EXPECT_FALSE(doctor->method);
   EXPECT_FALSE(doctor->endpoint_rule);
 
-  auto head = infer_capability_row(leaf("jov-zib bucket head"), false);
+  auto head = infer_capability_row(leaf("jov-zib bucket head"), false, "jov-zib");
   EXPECT_EQ(head->apis, (std::vector<std::string>{"HeadBucket"}));
   EXPECT_EQ(head->method, "HEAD");
   EXPECT_EQ(head->endpoint_rule, "data");
-  auto abort_upload = infer_capability_row(leaf("jov-zib multipart abort"), false);
+  auto abort_upload = infer_capability_row(leaf("jov-zib multipart abort"), false, "jov-zib");
   EXPECT_EQ(abort_upload->apis, (std::vector<std::string>{"AbortMultipartUpload"}));
   EXPECT_EQ(abort_upload->method, "DELETE");
 
   // No literal names the API: one name is made from the words.
-  auto info = infer_capability_row(leaf("jov-zib quota info"), false);
+  auto info = infer_capability_row(leaf("jov-zib quota info"), false, "jov-zib");
   EXPECT_EQ(info->apis, (std::vector<std::string>{"GetQuota"}));
   EXPECT_EQ(info->method, "GET");
-  auto acl = infer_capability_row(leaf("jov-zib quota get-acl"), false);
+  auto acl = infer_capability_row(leaf("jov-zib quota get-acl"), false, "jov-zib");
   EXPECT_EQ(acl->apis, (std::vector<std::string>{"GetAcl"}));
-  auto odd = infer_capability_row(leaf("jov-zib quota nosuch-thing"), false);
+  auto odd = infer_capability_row(leaf("jov-zib quota nosuch-thing"), false, "jov-zib");
   EXPECT_EQ(odd->apis, (std::vector<std::string>{"NosuchThing"}));
-  auto quota = infer_capability_row(leaf("jov-zib quota nosuch"), false);
+  auto quota = infer_capability_row(leaf("jov-zib quota nosuch"), false, "jov-zib");
   EXPECT_EQ(quota->endpoint_rule, "data");
   EXPECT_FALSE(quota->method);
-  auto abort = infer_capability_row(leaf("jov-zib zzz abort"), false);
+  auto abort = infer_capability_row(leaf("jov-zib zzz abort"), false, "jov-zib");
   EXPECT_FALSE(abort);
 }
 
@@ -158,7 +178,7 @@ TEST(RowInference, ApisMethodAndPlaneFromTheRequestTables) {
 // the options the row cannot be sent without.
 TEST(RowInference, EveryRequestTableRowGivesItsCommandsRow) {
   for (const HandlerRequest& request : handler_requests()) {
-    auto row = infer_capability_row(leaf(std::string(request.command)), false);
+    auto row = infer_capability_row(leaf(std::string(request.command)), false, "jov-zib");
     ASSERT_TRUE(row) << request.command;
     EXPECT_EQ(row->method, std::string(request.method)) << request.command;
     if (!request.api.empty()) {
@@ -169,7 +189,7 @@ TEST(RowInference, EveryRequestTableRowGivesItsCommandsRow) {
   for (const advanced::AdvancedGroup& group : advanced::advanced_groups()) {
     for (const advanced::AdvancedSpec& spec : group.specs()) {
       ++advanced_rows;
-      auto row = infer_capability_row(leaf(std::string(spec.command)), false);
+      auto row = infer_capability_row(leaf(std::string(spec.command)), false, "jov-zib");
       ASSERT_TRUE(row) << spec.command;
       EXPECT_EQ(row->apis, (std::vector<std::string>{std::string(spec.api)})) << spec.command;
       EXPECT_EQ(row->method, std::string(advanced::method_name(spec.method))) << spec.command;
@@ -200,7 +220,7 @@ TEST(RowInference, AdvancedRowsRequireWhatTheirRequestNeeds) {
   for (const Case& c : cases) {
     const std::optional<CommandTreeEntry> entry = find_command_tree_entry(c.command);
     ASSERT_TRUE(entry) << c.command;
-    auto row = infer_capability_row(*entry, true);
+    auto row = infer_capability_row(*entry, true, "jov-zib");
     ASSERT_TRUE(row && row->parameters) << c.command;
     std::set<std::string> declared;
     for (const CommandTreeArg& arg : entry->parameters) declared.insert(arg.long_name.value_or(arg.name));

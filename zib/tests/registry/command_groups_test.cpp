@@ -73,17 +73,19 @@ TEST(CommandGroups, RootDescribeListsEveryRow) {
   EXPECT_EQ(root["groups"][62]["layer"], "meta");
 }
 
-TEST(ExamplePrefix, VariableOrTheSetWord) {
-  {
-    auto guard = platform::env::EnvGuard::unset("JOV_STORAGE_UNI_ZIB_EXAMPLE_PREFIX");
-    EXPECT_EQ(zib_example_prefix(), "jov-zib");
+TEST(ExamplePrefix, TheGivenPrefixIsTakenAsItIsWhateverTheEnvironmentSays) {
+  // The prefix comes with the run; a variable of the old name changes nothing.
+  auto guard = platform::env::EnvGuard::set("JOV_STORAGE_UNI_ZIB_EXAMPLE_PREFIX", "from-the-environment");
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"jov-zib", "jov-zib bucket list"},
+      {"jov-storage-uni-cli jov-zib", "jov-storage-uni-cli jov-zib bucket list"},
+      {"", " bucket list"},
+      {"\xFF", "\xFF bucket list"},
+  };
+  for (const auto& [prefix, shown] : cases) {
+    EXPECT_EQ(public_zib_command("jov-zib bucket list", prefix), shown) << prefix;
+    EXPECT_EQ(public_example_text("jov-zib-cli bucket list", prefix), shown) << prefix;
   }
-  {
-    auto guard = platform::env::EnvGuard::set("JOV_STORAGE_UNI_ZIB_EXAMPLE_PREFIX", "\xFF");
-    EXPECT_EQ(zib_example_prefix(), "jov-zib");
-  }
-  auto guard = platform::env::EnvGuard::set("JOV_STORAGE_UNI_ZIB_EXAMPLE_PREFIX", "");
-  EXPECT_EQ(zib_example_prefix(), "");
 }
 
 }  // namespace

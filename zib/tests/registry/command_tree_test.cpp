@@ -4,7 +4,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/env/environment.hpp"
 #include "zib/src/registry/command_groups.hpp"
 
 namespace zib::jovzib::registry {
@@ -77,22 +76,12 @@ TEST(CommandPaths, NormaliseSkillDomainAndKnownNames) {
 }
 
 TEST(CommandPaths, PublicFormFollowsTheExamplePrefix) {
-  {
-    auto guard = platform::env::EnvGuard::unset("JOV_STORAGE_UNI_ZIB_EXAMPLE_PREFIX");
-    EXPECT_EQ(public_zib_command("jov-storage-uni-cli jov-zib ls"), "jov-zib ls");
-    EXPECT_EQ(public_zib_command("jov-zib"), "jov-zib");
-    EXPECT_EQ(public_zib_command("ls zib://b"), "ls zib://b");
-  }
-  {
-    auto guard = platform::env::EnvGuard::set("JOV_STORAGE_UNI_ZIB_EXAMPLE_PREFIX", "zib-cli");
-    EXPECT_EQ(public_zib_command("jov-zib-cli ls"), "zib-cli ls");
-  }
-  {
-    auto guard = platform::env::EnvGuard::set("JOV_STORAGE_UNI_ZIB_EXAMPLE_PREFIX", "");
-    EXPECT_EQ(public_zib_command("jov-zib ls"), " ls");
-  }
-  auto guard = platform::env::EnvGuard::set("JOV_STORAGE_UNI_ZIB_EXAMPLE_PREFIX", "zib");
-  EXPECT_EQ(public_example_text("jov-zib cat zib://src/key | gzip | jov-zib put zib://dst/key.gz"),
+  EXPECT_EQ(public_zib_command("jov-storage-uni-cli jov-zib ls", "jov-zib"), "jov-zib ls");
+  EXPECT_EQ(public_zib_command("jov-zib", "jov-zib"), "jov-zib");
+  EXPECT_EQ(public_zib_command("ls zib://b", "jov-zib"), "ls zib://b");
+  EXPECT_EQ(public_zib_command("jov-zib-cli ls", "zib-cli"), "zib-cli ls");
+  EXPECT_EQ(public_zib_command("jov-zib ls", ""), " ls");
+  EXPECT_EQ(public_example_text("jov-zib cat zib://src/key | gzip | jov-zib put zib://dst/key.gz", "zib"),
             "zib cat zib://src/key | gzip | zib put zib://dst/key.gz");
 }
 

@@ -4,7 +4,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/env/environment.hpp"
 #include "zib/src/registry/describe_metadata.hpp"
 
 namespace zib::jovzib::registry {
@@ -74,19 +73,18 @@ TEST(RegistryGuards, DoctorListIsSortedAndUnique) {
 }
 
 TEST(DescribeMetadata, FilterExamplesNotesAndParameters) {
-  EXPECT_EQ(describe_command_metadata("jov-zib cat")->output_filter_examples->size(), 3u);
-  EXPECT_EQ(describe_command_metadata("jov-zib cp")->output_filter_examples->size(), 4u);
-  EXPECT_EQ(describe_command_metadata("jov-zib put")->output_filter_examples->size(), 2u);
-  EXPECT_FALSE(describe_command_metadata("jov-zib object"));
+  EXPECT_EQ(describe_command_metadata("jov-zib cat", "jov-zib")->output_filter_examples->size(), 3u);
+  EXPECT_EQ(describe_command_metadata("jov-zib cp", "jov-zib")->output_filter_examples->size(), 4u);
+  EXPECT_EQ(describe_command_metadata("jov-zib put", "jov-zib")->output_filter_examples->size(), 2u);
+  EXPECT_FALSE(describe_command_metadata("jov-zib object", "jov-zib"));
 
-  auto guard = platform::env::EnvGuard::set("JOV_STORAGE_UNI_ZIB_EXAMPLE_PREFIX", "zib");
-  const auto rm = describe_command_metadata("jov-zib rm");
+  const auto rm = describe_command_metadata("jov-zib rm", "zib");
   ASSERT_TRUE(rm);
   EXPECT_EQ(rm->command, "jov-zib rm");
   // Complete command lines, with the global options before the command's words.
   EXPECT_EQ(rm->output_filter_examples->front(),
             "zib --output json rm zib://bucket/key --force --confirm zib://bucket/key | jq '.data'");
-  const auto style = describe_command_metadata("jov-zib data-process get-image-style");
+  const auto style = describe_command_metadata("jov-zib data-process get-image-style", "zib");
   ASSERT_TRUE(style);
   EXPECT_EQ(style->output_filter_examples->at(1),
             "zib --query 'data' data-process get-image-style --bucket bucket --style-name example");
@@ -96,7 +94,7 @@ TEST(DescribeMetadata, FilterExamplesNotesAndParameters) {
   EXPECT_TRUE(rm->scenario_routing->contains("destructive_guard"));
   EXPECT_EQ(rm->related_commands->low_level, (std::vector<std::string>{"jov-zib object delete"}));
 
-  const auto create = describe_command_metadata("jov-zib accelerator create");
+  const auto create = describe_command_metadata("jov-zib accelerator create", "jov-zib");
   ASSERT_TRUE(create);
   EXPECT_EQ(create->scenario_routing->at("endpoint_kind"), "ControlPlane");
   bool saw_config = false;

@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "platform/cli/record_fields.hpp"
-#include "platform/env/environment.hpp"
 #include "platform/cli/command_list.hpp"
 
 namespace zib::zibcli::cli {
@@ -19,8 +18,6 @@ using platform::cli::ParseError;
 using namespace jovzib::cli;  // the shared option records
 
 constexpr std::string_view kSetWord = "zib";
-constexpr std::string_view kPrefixVariable = "JOV_STORAGE_UNI_WOB_ZIB_EXAMPLE_PREFIX";
-constexpr std::string_view kDefaultPrefix = "zib-cli";
 
 constexpr std::string_view kServeExamples =
     "Examples:\n"
@@ -114,10 +111,6 @@ const auto kCommands = std::to_array<ZibCliCommandRow>({
      read_as_command<DoctorArgs, zib_doctor_args_from_matches>},
 });
 
-std::string example_prefix() {
-  return platform::env::get(kPrefixVariable).value_or(std::string(kDefaultPrefix));
-}
-
 }  // namespace
 
 const UtilityTexts& zib_cli_utility_texts() {
@@ -152,10 +145,10 @@ std::string zib_cli_command_path(const ZibCliCommand& command) {
   return path + std::string(kCommands[command.index()].name);
 }
 
-std::string public_zib_cli_command(std::string_view example) {
+std::string public_zib_cli_command(std::string_view example, std::string_view prefix) {
   for (std::string_view form : {"zib ", "zib-cli ", "jov-storage-uni-cli zib "}) {
     if (example.starts_with(form)) {
-      return example_prefix() + " " + std::string(example.substr(form.size()));
+      return std::string(prefix) + " " + std::string(example.substr(form.size()));
     }
   }
   return std::string(example);

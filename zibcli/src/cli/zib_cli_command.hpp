@@ -46,7 +46,10 @@ platform::Expected<ZibCliCommand, platform::cli::ParseError> zib_cli_command_fro
 // "zib api {group} {action}".
 std::string zib_cli_command_path(const ZibCliCommand& command);
 
-// An example command line of this set rewritten for its example prefix.
-std::string public_zib_cli_command(std::string_view example);
+// An example command line of this set rewritten for the example prefix
+// `prefix` (the run's agent::ExamplePrefixes::compatibility): a leading
+// "zib ", "zib-cli " or "jov-storage-uni-cli zib " becomes the prefix and a
+// blank; any other text is returned unchanged.
+std::string public_zib_cli_command(std::string_view example, std::string_view prefix);
 
 }  // namespace zib::zibcli::cli

@@ -203,18 +203,16 @@ TEST(ZibCliSkill, ItsOwnDirectoryAndTexts) {
 }
 
 TEST(PublicZibCliCommand, RewritesTheThreeFormsForThePrefix) {
-  {
-    EnvGuard prefix = EnvGuard::unset("JOV_STORAGE_UNI_WOB_ZIB_EXAMPLE_PREFIX");
-    EXPECT_EQ(public_zib_cli_command("zib ls zib://b/"), "zib-cli ls zib://b/");
-    EXPECT_EQ(public_zib_cli_command("zib-cli ls"), "zib-cli ls");
-    EXPECT_EQ(public_zib_cli_command("jov-storage-uni-cli zib ls"), "zib-cli ls");
-    EXPECT_EQ(public_zib_cli_command("zib"), "zib");
-    EXPECT_EQ(public_zib_cli_command("jov-zib ls"), "jov-zib ls");
-    EXPECT_EQ(public_zib_cli_command("zib "), "zib-cli ");
-  }
-  EnvGuard prefix =
-      EnvGuard::set("JOV_STORAGE_UNI_WOB_ZIB_EXAMPLE_PREFIX", "jov-storage-uni-cli zib");
-  EXPECT_EQ(public_zib_cli_command("zib-cli cp a b"), "jov-storage-uni-cli zib cp a b");
+  EXPECT_EQ(public_zib_cli_command("zib ls zib://b/", "zib-cli"), "zib-cli ls zib://b/");
+  EXPECT_EQ(public_zib_cli_command("zib-cli ls", "zib-cli"), "zib-cli ls");
+  EXPECT_EQ(public_zib_cli_command("jov-storage-uni-cli zib ls", "zib-cli"), "zib-cli ls");
+  EXPECT_EQ(public_zib_cli_command("zib", "zib-cli"), "zib");
+  EXPECT_EQ(public_zib_cli_command("jov-zib ls", "zib-cli"), "jov-zib ls");
+  EXPECT_EQ(public_zib_cli_command("zib ", "zib-cli"), "zib-cli ");
+  EXPECT_EQ(public_zib_cli_command("zib-cli cp a b", "jov-storage-uni-cli zib"), "jov-storage-uni-cli zib cp a b");
+  // The prefix comes with the run; a variable of the old name changes nothing.
+  EnvGuard variable = EnvGuard::set("JOV_STORAGE_UNI_WOB_ZIB_EXAMPLE_PREFIX", "from-the-environment");
+  EXPECT_EQ(public_zib_cli_command("zib cp a b", "zib-cli"), "zib-cli cp a b");
 }
 
 }  // namespace

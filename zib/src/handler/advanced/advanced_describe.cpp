@@ -21,7 +21,7 @@ json query_object(const std::map<std::string, std::string>& query) {
 }
 
 bool registry_knows(const std::string& candidate) {
-  return registry::capability_row_for_command(candidate, false).has_value() ||
+  return registry::has_capability_row(candidate) ||
          registry::find_command_tree_entry(candidate).has_value();
 }
 

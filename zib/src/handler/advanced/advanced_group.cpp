@@ -23,7 +23,7 @@ const AdvancedGroup* advanced_group_of(const cli::LowLevelCommand& command) {
 
 Result<agent::Envelope> describe_advanced_command(const AdvancedGroup& group,
                                                   const cli::LowLevelCommand& command,
-                                                  GroupTexts texts) {
+                                                  std::string_view example_prefix, GroupTexts texts) {
   if (command.action.empty()) {
     const bool chinese = texts == GroupTexts::Chinese && !group.description_zh.empty();
     return agent::Envelope::success(
@@ -37,7 +37,7 @@ Result<agent::Envelope> describe_advanced_command(const AdvancedGroup& group,
                                     agent::to_json(describe_action(*operation)));
   }
   const std::string path = current_advanced_command_path(group.label);
-  if (auto described = registry::describe_command_metadata(path)) {
+  if (auto described = registry::describe_command_metadata(path, example_prefix)) {
     return agent::Envelope::success(path, agent::to_json(*described));
   }
   return Unexpected(std::move(operation.error()));

@@ -31,9 +31,11 @@ const AdvancedGroup* advanced_group_of(const cli::LowLevelCommand& command);
 // region fallback); when that build fails, the registry's description of
 // the command path the user typed, else the build error; without an
 // action, the group document, with the group's own Chinese texts when
-// `texts` asks for them.
+// `texts` asks for them. The registry's examples are under `example_prefix`
+// (see registry::public_zib_command).
 Result<agent::Envelope> describe_advanced_command(const AdvancedGroup& group,
                                                   const cli::LowLevelCommand& command,
+                                                  std::string_view example_prefix,
                                                   GroupTexts texts = GroupTexts::English);
 
 // "`{group}` requires a subcommand; use `{group} --help` or `{group} --describe`".

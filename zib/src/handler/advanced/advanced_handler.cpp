@@ -50,7 +50,7 @@ Outcome handle_advanced_group_command(const agent::GlobalArgs& given,
   if (args.describe) {
     const GroupTexts texts =
         handler::wants_chinese_output(args) ? GroupTexts::Chinese : GroupTexts::English;
-    auto described = describe_advanced_command(*group, command, texts);
+    auto described = describe_advanced_command(*group, command, args.run.example_prefixes.object_storage, texts);
     if (!described) return Unexpected(std::move(described.error()));
     return print(args, *described, target);
   }

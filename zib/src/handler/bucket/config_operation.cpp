@@ -104,7 +104,7 @@ Result<std::string> normalize_enum_value(std::string_view command, std::string_v
                                                    "` to be one of: Enabled, Disabled"));
 }
 
-agent::CommandDescription describe_action(const BucketConfigOperation& operation) {
+agent::CommandDescription describe_action(const BucketConfigOperation& operation, std::string_view example_prefix) {
   std::vector<agent::CommandParameter> parameters;
   bool has_config_row = false;
   for (const agent::CommandParameter& p : operation.parameters) {
@@ -117,7 +117,7 @@ agent::CommandDescription describe_action(const BucketConfigOperation& operation
     parameters.push_back(agent::parameter(std::string(kConfigBody), ParameterLocation::Body, true,
                                           "Full request body JSON via --config"));
   }
-  const std::string shown = registry::public_zib_command(operation.command);
+  const std::string shown = registry::public_zib_command(operation.command, example_prefix);
   agent::CommandDescription out;
   out.command = operation.command;
   out.layer = agent::CommandLayer::LowLevel;

@@ -93,8 +93,9 @@ std::optional<std::string> take_optional_string(nlohmann::json& object, std::str
 Result<std::string> normalize_enum_value(std::string_view command, std::string_view field,
                                          std::string_view value);
 
-// The --describe record of one operation.
-agent::CommandDescription describe_action(const BucketConfigOperation& operation);
+// The --describe record of one operation, its filter examples under
+// `example_prefix` (see registry::public_zib_command).
+agent::CommandDescription describe_action(const BucketConfigOperation& operation, std::string_view example_prefix);
 
 struct SubcommandText {
   std::string_view name;

@@ -53,7 +53,7 @@ std::string label_of(const std::vector<std::string>& words, std::size_t count) {
 }
 
 bool registry_knows(const std::string& candidate, const std::string& first_word) {
-  if (registry::capability_row_for_command(candidate, false)) return true;
+  if (registry::has_capability_row(candidate)) return true;
   if (registry::find_command_tree_entry(candidate)) return true;
   const auto group = registry::find_command_group(first_word);
   return group && group->command == candidate;

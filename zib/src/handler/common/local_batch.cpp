@@ -9,12 +9,12 @@
 #include "handler_common/home_path.hpp"
 #include "handler_common/sent_files.hpp"
 #include "handler_common/transfer_settings.hpp"
-#include "platform/fs/held_source_file.hpp"
 #include "platform/io/io_error.hpp"
 #include "zib/src/handler/common/batch_outcomes.hpp"
 #include "zib/src/handler/common/local_files.hpp"
 #include "zib/src/handler/common/local_paths.hpp"
 #include "zib/src/handler/common/manifest_paths.hpp"
+#include "zib/src/handler/common/moved_file_removal.hpp"
 #include "zib/src/handler/common/targets.hpp"
 #include "zib/src/handler/common/transfer_plans.hpp"
 #include "zib/src/handler/common/transfer_setting_inputs.hpp"
@@ -156,16 +156,6 @@ LocalStep copy_step(const agent::GlobalArgs& args, const TransferItem& item,
   return LocalStep::run([&args, &item, overwrite, destination_root, read_beneath = std::move(read_beneath)] {
     return LocalItemDone{&item, copy_item(args, item, overwrite, destination_root, read_beneath)};
   });
-}
-
-// A moved source file, removed through its folder below the moved root and
-// only while its name still leads to the file that was copied.
-HandlerResult<void> remove_moved_local_file(const fs::path& root, const std::string& source,
-                                            std::optional<platform::FileIdentity> sent) {
-  auto removed = platform::HeldSourceFile::remove_beneath_if_same(root, fs::path(source), sent);
-  if (removed) return {};
-  if (removed.error().kind == platform::IoErrorKind::InvalidInput) return Unexpected(refused_source_delete(source));
-  return Unexpected(CliError::io(std::move(removed).error()));
 }
 
 // Up to date: a file of the same length and, when asked, the same

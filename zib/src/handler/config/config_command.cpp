@@ -86,9 +86,10 @@ std::span<const std::string_view> show_fields(const agent::RunContext& run) {
   return kObjectStorageShowFields;
 }
 
-CliError config_missing_error(const std::filesystem::path& config_path) {
+CliError config_missing_error(const std::filesystem::path& config_path, const agent::RunContext& run) {
   return CliError::config_missing("No config file found at " + config_path.string() + ". Run '" +
-                                  registry::public_zib_command("jov-zib config init") + "' to create one.");
+                                  registry::public_zib_command("jov-zib config init", run.example_prefixes.object_storage) +
+                                  "' to create one.");
 }
 
 // One profile as a command run with it sees it: the runtime's own layers
@@ -107,7 +108,7 @@ platform::Expected<EffectiveProfile, CliError> effective_show_profile(const agen
 // credentials come from the sign-in, never from the files.
 platform::Expected<std::vector<EffectiveProfile>, CliError> resolve_unified_show_profile(
     const agent::GlobalArgs& args, const infra::ConfigFile& config, const std::filesystem::path& config_path) {
-  if (config.profiles.empty()) return Unexpected(config_missing_error(config_path));
+  if (config.profiles.empty()) return Unexpected(config_missing_error(config_path, args.run));
   auto effective = effective_show_profile(args, args.profile);
   if (!effective) return Unexpected(std::move(effective.error()));
   return std::vector<EffectiveProfile>{std::move(*effective)};
@@ -131,7 +132,7 @@ platform::Expected<std::vector<EffectiveProfile>, CliError> collect_show_profile
     const agent::GlobalArgs& args, const infra::ConfigFile& config, const std::filesystem::path& config_path,
     const infra::CredentialsFile& credentials, const std::filesystem::path& credentials_path) {
   const std::vector<std::string> stored_names = infra::credential_profile_names(credentials);
-  if (config.profiles.empty() && stored_names.empty()) return Unexpected(config_missing_error(config_path));
+  if (config.profiles.empty() && stored_names.empty()) return Unexpected(config_missing_error(config_path, args.run));
   const bool compat = compatibility_surface(args.run);
   const infra::CredentialSection space = compat ? infra::CredentialSection::Zib : infra::CredentialSection::JovZib;
   const infra::ConfigFile working = meta_kit::with_credential_profiles(config, credentials);
@@ -171,7 +172,7 @@ agent::CommandDescription describe_config_subcommand(const agent::RunContext& ru
   description.risk_level = agent::RiskLevel::Low;
   std::map<std::string, std::string> routes;
   auto route = [&](std::string scenario, std::string_view command) {
-    routes.emplace(std::move(scenario), registry::public_zib_command(command));
+    routes.emplace(std::move(scenario), registry::public_zib_command(command, run.example_prefixes.object_storage));
   };
   if (std::holds_alternative<cli::ConfigInit>(subcommand)) {
     description.supports_dry_run = true;
@@ -254,8 +255,8 @@ meta_kit::ConfigInitRules zib_init_rules(const agent::RunContext& run) {
   };
   init.key_step_suffix = " default";
   init.presence = meta_kit::ConfigFilePresence::Target;
-  init.confirm_command = [](const std::string& p) {
-    std::string confirm = registry::public_zib_command("jov-zib config init");
+  init.confirm_command = [prefix = run.example_prefixes.object_storage](const std::string& p) {
+    std::string confirm = registry::public_zib_command("jov-zib config init", prefix);
     if (p != "default") confirm += " --profile " + p;
     return confirm;
   };
@@ -284,7 +285,8 @@ meta_kit::ConfigSetRules zib_set_rules() {
   set.plan_credential_warning = "Secret values are encrypted with AES-256-GCM and stored as ENC:... on disk";
   set.confirm_command = [](const agent::GlobalArgs& args, std::string_view key, std::string_view shown) {
     std::string confirm =
-        registry::public_zib_command("jov-zib config set") + " " + std::string(key) + " " + std::string(shown);
+        registry::public_zib_command("jov-zib config set", args.run.example_prefixes.object_storage) + " " +
+        std::string(key) + " " + std::string(shown);
     if (key.find('.') == std::string_view::npos && args.profile != "default") confirm += " --profile " + args.profile;
     return confirm;
   };
@@ -313,7 +315,7 @@ meta_kit::ConfigFlowSet zib_config_flow(const agent::RunContext& run) {
   flow.show.table_fields.assign(fields.begin(), fields.end());
   flow.show.plan_steps = {"READ config file and resolve effective profile (shared + " + section + " override)",
                           "Display with source section annotations; secrets redacted"};
-  flow.show.confirm_command = registry::public_zib_command("jov-zib config show");
+  flow.show.confirm_command = registry::public_zib_command("jov-zib config show", run.example_prefixes.object_storage);
   return flow;
 }
 

@@ -46,7 +46,7 @@ Result print_envelope(const agent::GlobalArgs& args, const agent::Envelope& enve
 }
 
 Result describe(const agent::GlobalArgs& args, const cli::ZibCommand& command, std::string_view label) {
-  auto description = registry::describe_command_metadata(label);
+  auto description = registry::describe_command_metadata(label, args.run.example_prefixes.object_storage);
   if (!description) {
     if (auto spec = build_high_level_command_spec(args.run, command)) {
       description = describe_high_level_command(*spec, current_display_command(args.run, label));

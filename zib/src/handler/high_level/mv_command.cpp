@@ -22,7 +22,7 @@
 #include "handler_common/sent_files.hpp"
 #include "handler_common/windowed_task_group.hpp"
 #include "platform/fs/contained_directory.hpp"
-#include "platform/fs/held_source_file.hpp"
+#include "platform/fs/file_identity.hpp"
 #include "platform/io/io_error.hpp"
 #include "zib/src/domain/core/request_execution.hpp"
 #include "zib/src/handler/common/local_batch.hpp"
@@ -30,6 +30,7 @@
 #include "zib/src/handler/common/local_paths.hpp"
 #include "zib/src/handler/common/command_label.hpp"
 #include "zib/src/handler/common/manifest_paths.hpp"
+#include "zib/src/handler/common/moved_file_removal.hpp"
 #include "zib/src/handler/common/mv_copy_phase.hpp"
 #include "zib/src/handler/common/planned_manifest.hpp"
 #include "zib/src/handler/common/recursive_rename.hpp"
@@ -80,17 +81,9 @@ HandlerResult<void> remove_local_source(const std::string& source) {
 HandlerResult<void> remove_local_source_beneath(const fs::path& root, const std::string& source,
                                                 const std::optional<platform::FileIdentity>& sent) {
   const fs::path path(source);
-  if (sent) {
-    auto removed = platform::HeldSourceFile::remove_beneath_if_same(root, path, *sent);
-    if (removed) return {};
-    if (removed.error().kind == platform::IoErrorKind::InvalidInput) return Unexpected(refused_source_delete(source));
-    return Unexpected(CliError::io(std::move(removed).error()));
-  }
+  if (sent) return remove_moved_local_file(root, source, sent);
   auto folder = platform::open_directory_beneath(root, path.parent_path());
-  if (!folder) {
-    if (folder.error().kind == platform::IoErrorKind::InvalidInput) return Unexpected(refused_source_delete(source));
-    return Unexpected(CliError::io(std::move(folder).error()));
-  }
+  if (!folder) return Unexpected(moved_source_removal_error(source, std::move(folder).error()));
   const std::string name = path.filename().native();
   struct stat entry {};
   if (::fstatat(folder->fd(), name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0) {

@@ -117,7 +117,8 @@ json high_level_semantics() {
   return out;
 }
 
-platform::Expected<agent::CapabilitiesOutput, CliError> zib_capabilities(const cli::CapabilitiesArgs& args) {
+platform::Expected<agent::CapabilitiesOutput, CliError> zib_capabilities(const cli::CapabilitiesArgs& args,
+                                                                        std::string_view example_prefix) {
   std::optional<std::string> group;
   if (args.group) group = std::string(registry::canonical_group_word(*args.group));
   if (group && !registry::is_known_group_or_category(*group)) {
@@ -169,7 +170,7 @@ platform::Expected<agent::CapabilitiesOutput, CliError> zib_capabilities(const c
       if (!layer || *layer != *args.layer) continue;
     }
     Fields fields = {{"command", entry.command}, {"description", entry.description}};
-    if (auto row = registry::capability_row_for_command(entry.command, false)) {
+    if (auto row = registry::capability_row_for_command(entry.command, false, example_prefix)) {
       for (const std::string& api : row->apis) fields.emplace_back("api", api);
     }
     for (const agent::OptionInfo& parameter : entry.parameters) fields.emplace_back("parameter", parameter.name);
@@ -191,9 +192,9 @@ platform::Expected<agent::CapabilitiesOutput, CliError> zib_capabilities(const c
   std::vector<registry::CommandTreeEntry> selected_entries;
   for (const auto& row : entries) selected_entries.push_back(row.item);
   std::vector<agent::CapabilityRow> full =
-      registry::capability_rows_for_entries(selected_curated, selected_entries, true);
+      registry::capability_rows_for_entries(selected_curated, selected_entries, true, example_prefix);
   std::vector<agent::CapabilityRow> compact =
-      registry::capability_rows_for_entries(selected_curated, selected_entries, false);
+      registry::capability_rows_for_entries(selected_curated, selected_entries, false, example_prefix);
   std::vector<agent::GroupSummary> summaries;
   for (const auto& row : groups) {
     const registry::CommandGroupRow& r = row.item;

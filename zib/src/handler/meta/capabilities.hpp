@@ -25,8 +25,10 @@ std::vector<std::string> capability_search_tokens(const std::optional<std::strin
 
 nlohmann::json high_level_semantics();
 
+// The capabilities record of a view, the examples of its rows under
+// `example_prefix` (see registry::public_zib_command).
 platform::Expected<agent::CapabilitiesOutput, agent::CliError> zib_capabilities(
-    const cli::CapabilitiesArgs& args);
+    const cli::CapabilitiesArgs& args, std::string_view example_prefix);
 
 // The table columns of a view; nothing for "text".
 std::optional<std::vector<std::string>> zib_capabilities_columns(std::string_view view);

@@ -51,7 +51,7 @@ std::string_view skill_parameter_type(std::string_view command, std::string_view
   return registry::command_parameter_type(command, name);
 }
 
-SkillDefinition skill_definition_for_row(const agent::CapabilityRow& row) {
+SkillDefinition skill_definition_for_row(const agent::CapabilityRow& row, std::string_view example_prefix) {
   SkillDefinition definition;
   definition.name = skill_tool_name(row.command);
   definition.domain = registry::skill_domain_for_command(row.command);
@@ -62,12 +62,12 @@ SkillDefinition skill_definition_for_row(const agent::CapabilityRow& row) {
   definition.examples = row.examples;
   definition.writes = registry::command_writes(row);
   if (definition.examples.empty()) {
-    definition.examples.push_back(registry::public_zib_command(row.command) + " --help");
+    definition.examples.push_back(registry::public_zib_command(row.command, example_prefix) + " --help");
   }
   return definition;
 }
 
-std::vector<SkillDefinition> command_catalog() {
+std::vector<SkillDefinition> command_catalog(std::string_view example_prefix) {
   std::vector<const agent::CommandModelEntry*> curated;
   for (const agent::CommandModelEntry& row : registry::curated_capabilities()) {
     curated.push_back(&row);
@@ -78,20 +78,20 @@ std::vector<SkillDefinition> command_catalog() {
   }
   std::vector<SkillDefinition> catalog;
   for (const agent::CapabilityRow& row :
-       registry::capability_rows_for_entries(curated, leaves, /*with_parameters=*/true)) {
-    catalog.push_back(skill_definition_for_row(row));
+       registry::capability_rows_for_entries(curated, leaves, /*with_parameters=*/true, example_prefix)) {
+    catalog.push_back(skill_definition_for_row(row, example_prefix));
   }
   return catalog;
 }
 
-json to_json(const SkillDefinition& definition) {
+json to_json(const SkillDefinition& definition, std::string_view example_prefix) {
   return {
       {"schema_version", "zib-skill-v1"},
       {"name", definition.name},
       {"domain", definition.domain},
       {"command", definition.command},
       {"description", definition.description},
-      {"risk_level", definition.risk_level},
+      {"risk_level", agent::risk_level_name(definition.risk_level)},
       {"input_schema", definition.input_schema},
       {"examples", definition.examples},
       {"usage",
@@ -100,7 +100,7 @@ json to_json(const SkillDefinition& definition) {
          "Derived from the live capability registry of the jov-zib command set and the command "
          "tree of its command-line parser."},
         {"mcp_tool_name", definition.name},
-        {"mcp_server", registry::public_zib_command("jov-zib serve --mcp")},
+        {"mcp_server", registry::public_zib_command("jov-zib serve --mcp", example_prefix)},
         {"serve_reads_exported_files", false},
         {"exported_file_use",
          "Portable Markdown skill pack for external agents, documentation generators, prompts, "

@@ -223,25 +223,27 @@ std::string unified_error_code(std::string_view text) {
   return "UnifiedCredentialUnavailable";
 }
 
-DoctorCheck zib_doctor_principles_check() {
+DoctorCheck zib_doctor_principles_check(std::string_view example_prefix) {
   std::vector<std::string> undiscoverable;
   std::set<std::string> command_domains;
   std::vector<agent::ForceRuleRow> leaf_rows;
   for (const registry::CommandTreeEntry& entry : registry::command_tree_entries()) {
     if (!entry.subcommands.empty()) continue;
-    const std::optional<agent::CapabilityRow> row = registry::capability_row_for_command(entry.command, false);
+    const std::optional<agent::CapabilityRow> row =
+        registry::capability_row_for_command(entry.command, false, example_prefix);
     if (!row) undiscoverable.push_back(entry.command);
-    if (row) leaf_rows.push_back({row->command, row->risk_level, row->destructive, row->supports_force});
+    if (row) leaf_rows.push_back({row->command, std::string(agent::risk_level_name(row->risk_level)), row->destructive,
+                                   row->supports_force});
     command_domains.insert(registry::skill_domain_for_command(entry.command));
   }
   // Every leaf's row, curated or inferred, follows the one destructive rule.
   std::vector<std::string> force_violations = agent::force_rule_violations(leaf_rows);
   std::vector<std::string> unresolved;
   for (const agent::CommandModelEntry& row : registry::curated_capabilities()) {
-    if (!registry::capability_row_for_command(row.command, false)) unresolved.emplace_back(row.command);
+    if (!registry::has_capability_row(row.command)) unresolved.emplace_back(row.command);
   }
   const bool alias_ok = storageclass_alias_ok();
-  const std::vector<SkillDefinition> catalog = command_catalog();
+  const std::vector<SkillDefinition> catalog = command_catalog(example_prefix);
   std::set<std::string> skill_domains;
   std::vector<std::string> without_domain;
   for (const SkillDefinition& skill : catalog) {
@@ -313,7 +315,9 @@ platform::Expected<json, CliError> zib_doctor_report(const agent::GlobalArgs& ar
        {"mcp", fixed(meta_kit::doctor_row(
                    "mcp", "passed", "MCP server runtime is available (stdio + SSE) from registry metadata",
                    {{"capabilities", 29}, {"stdio_status", "runtime_available"}, {"sse_status", "runtime_available"}}))},
-       {"principles", [] { return meta_kit::DoctorCheckResult(zib_doctor_principles_check()); }, true}},
+       {"principles",
+        [&] { return meta_kit::DoctorCheckResult(zib_doctor_principles_check(args.run.example_prefixes.object_storage)); },
+        true}},
       {{"region", "config"}},
       {"auth", "config", "registry", "permissions", "region", "network", "version", "mcp", "principles",
        "completion"}};

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "agent/doctor.hpp"
@@ -23,8 +24,9 @@ using agent::DoctorCheck;
 // "_" or "-"), else "UnifiedCredentialUnavailable".
 std::string unified_error_code(std::string_view text);
 
-// The six-principle audit of the registry and the command catalog.
-DoctorCheck zib_doctor_principles_check();
+// The six-principle audit of the registry and the command catalog, as the
+// run would print them under `example_prefix`.
+DoctorCheck zib_doctor_principles_check(std::string_view example_prefix);
 
 // The report {profile, checks, summary}, or the unknown-check error.
 platform::Expected<nlohmann::json, agent::CliError> zib_doctor_report(const agent::GlobalArgs& args,

@@ -264,9 +264,9 @@ mcp::McpToolCallResult call_api(const ZibToolDefaults& defaults, const ZibApiRun
   return mcp::McpToolOutcome{std::move(*envelope), false};
 }
 
-std::vector<meta_kit::McpToolRow> zib_tool_rows() {
+std::vector<meta_kit::McpToolRow> zib_tool_rows(std::string_view example_prefix) {
   std::vector<meta_kit::McpToolRow> rows;
-  for (SkillDefinition& definition : command_catalog()) {
+  for (SkillDefinition& definition : command_catalog(example_prefix)) {
     rows.push_back({definition.name, definition.command, definition.command, definition.description,
                     std::move(definition.input_schema), agent::is_destructive_risk(definition.risk_level),
                     !definition.writes});
@@ -276,7 +276,7 @@ std::vector<meta_kit::McpToolRow> zib_tool_rows() {
 
 meta_kit::McpToolSet zib_tool_set(ZibToolDefaults defaults, ZibApiRunner api) {
   meta_kit::McpToolSet set;
-  set.tools = zib_tool_rows();
+  set.tools = zib_tool_rows(defaults.global.run.example_prefixes.object_storage);
   set.build_argv = [defaults](std::string_view command, const json& arguments) {
     return build_typed_argv(defaults, command, arguments);
   };
@@ -302,7 +302,9 @@ ZibToolCallHandler::ZibToolCallHandler(ZibToolDefaults defaults, ZibApiRunner ap
                                        mcp::McpCommandRunner runner)
     : meta_kit::McpToolCallHandler(zib_tool_set(std::move(defaults), std::move(api)), std::move(runner)) {}
 
-std::vector<mcp::McpToolSpec> zib_mcp_tool_specs() { return meta_kit::mcp_tool_specs(zib_tool_rows()); }
+std::vector<mcp::McpToolSpec> zib_mcp_tool_specs(std::string_view example_prefix) {
+  return meta_kit::mcp_tool_specs(zib_tool_rows(example_prefix));
+}
 
 mcp::McpServerHandler build_mcp_server_handler(const agent::GlobalArgs& args, ZibApiRunner api) {
   return meta_kit::new_mcp_tool_server(

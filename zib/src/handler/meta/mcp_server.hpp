@@ -80,7 +80,8 @@ class ZibToolCallHandler : public meta_kit::McpToolCallHandler {
                      mcp::McpCommandRunner runner = mcp::run_mcp_tool_command);
 };
 
-std::vector<mcp::McpToolSpec> zib_mcp_tool_specs();
+// The tools of the catalog as built under `example_prefix`.
+std::vector<mcp::McpToolSpec> zib_mcp_tool_specs(std::string_view example_prefix);
 
 mcp::McpServerHandler build_mcp_server_handler(const agent::GlobalArgs& args, ZibApiRunner api);
 

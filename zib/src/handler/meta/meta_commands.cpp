@@ -34,7 +34,7 @@ MetaOutcome print(const agent::GlobalArgs& args, const agent::Envelope& envelope
 // The registry's description of `path`, localised when asked for.
 MetaOutcome describe_from_registry(const agent::GlobalArgs& args, const std::string& path,
                                    bool chinese, const OutputTarget& target) {
-  auto described = registry::describe_command_metadata(path);
+  auto described = registry::describe_command_metadata(path, args.run.example_prefixes.object_storage);
   if (!described) {
     return Unexpected(agent::CliError::validation("no metadata registered for " + path));
   }
@@ -52,7 +52,7 @@ platform::Expected<nlohmann::json, agent::CliError> run_api_tool(const agent::Gl
     if (!envelope) return Unexpected(std::move(envelope.error()));
     return agent::serialize_envelope(*envelope);
   }
-  auto plan = raw_api_plan(api, RawRequestSource::InlineOnly);
+  auto plan = raw_api_plan(api, RawRequestSource::InlineOnly, global.run.example_prefixes.object_storage);
   if (!plan) return Unexpected(std::move(plan.error()));
   return agent::serialize_envelope(agent::Envelope::success("jov-zib api", std::move(*plan)));
 }
@@ -62,7 +62,7 @@ platform::Expected<nlohmann::json, agent::CliError> run_api_tool(const agent::Gl
 
 MetaOutcome run_zib_capabilities(const agent::GlobalArgs& args, const cli::CapabilitiesArgs& cmd,
                                  const OutputTarget& target) {
-  auto output = zib_capabilities(cmd);
+  auto output = zib_capabilities(cmd, args.run.example_prefixes.object_storage);
   if (!output) return Unexpected(std::move(output.error()));
   std::optional<ColumnList> columns;
   if (!args.query) columns = zib_capabilities_columns(cmd.view);
@@ -109,15 +109,16 @@ MetaOutcome run_zib_skill(const agent::GlobalArgs& args, const cli::SkillCommand
   const std::string path = is_list ? "jov-zib skill list" : "jov-zib skill export";
   const bool chinese = language == cli::SkillLanguage::Zh;
   if (args.describe) return describe_from_registry(args, path, chinese, target);
-  if (is_list) return print(args, agent::Envelope::success(path, list_zib_skills(chinese)), target);
+  const std::string& prefix = args.run.example_prefixes.object_storage;
+  if (is_list) return print(args, agent::Envelope::success(path, list_zib_skills(chinese, prefix)), target);
   const auto& exported = std::get<cli::SkillExport>(cmd.subcommand);
-  auto items = select_zib_skills(exported.name, exported.dir);
+  auto items = select_zib_skills(exported.name, exported.dir, prefix);
   if (!items) return Unexpected(std::move(items.error()));
   json data;
   if (args.dry_run) {
-    data = plan_zib_skill_export(*items, exported.dir, chinese);
+    data = plan_zib_skill_export(*items, exported.dir, chinese, prefix);
   } else {
-    auto written = export_zib_skills(*items, exported.dir, chinese);
+    auto written = export_zib_skills(*items, exported.dir, chinese, prefix);
     if (!written) return Unexpected(std::move(written.error()));
     data = std::move(*written);
   }

@@ -79,7 +79,8 @@ json redact_sensitive_value(std::string_view key, const json& value) {
   return value;
 }
 
-RawApiResult<json> raw_api_plan(const cli::ApiArgs& args, RawRequestSource source) {
+RawApiResult<json> raw_api_plan(const cli::ApiArgs& args, RawRequestSource source,
+                                std::string_view example_prefix) {
   const std::string group(registry::canonical_group_word(args.group));
   const std::string path = "jov-zib " + group + " " + args.action;
   json request = nullptr;
@@ -90,7 +91,7 @@ RawApiResult<json> raw_api_plan(const cli::ApiArgs& args, RawRequestSource sourc
   }
   const char* mode = request.is_null() ? nullptr : "raw_passthrough_plan";
   if (const auto* curated = registry::curated_capability_for_action(group, args.action)) {
-    auto row = registry::capability_row_for_command(curated->command, true);
+    auto row = registry::capability_row_for_command(curated->command, true, example_prefix);
     if (!row) {
       return Unexpected(CliError::validation("registry capability '" + std::string(curated->command) +
                                              "' has no capability row projection"));
@@ -103,7 +104,7 @@ RawApiResult<json> raw_api_plan(const cli::ApiArgs& args, RawRequestSource sourc
                 {"request", request}};
   }
   if (auto entry = registry::find_command_tree_entry(path)) {
-    auto row = registry::capability_row_for_command(entry->command, true);
+    auto row = registry::capability_row_for_command(entry->command, true, example_prefix);
     if (!row) {
       return Unexpected(CliError::validation("command '" + path +
                                              "' is discoverable but has no registry capability metadata"));
@@ -158,7 +159,7 @@ RawApiResult<agent::Envelope> execute_raw_api(const agent::GlobalArgs& global,
 RawApiResult<agent::Envelope> run_raw_api(const agent::GlobalArgs& global, const cli::ApiArgs& args,
                                           RawRequestSource source) {
   if (!args.request || global.dry_run || global.describe || args.describe) {
-    auto plan = raw_api_plan(args, source);
+    auto plan = raw_api_plan(args, source, global.run.example_prefixes.object_storage);
     if (!plan) return Unexpected(std::move(plan.error()));
     return agent::Envelope::success(std::string(kApiLabel), std::move(*plan));
   }

@@ -20,7 +20,10 @@ namespace zib::jovzib::handler {
 // "***REDACTED***".
 nlohmann::json redact_sensitive_value(std::string_view key, const nlohmann::json& value);
 
-RawApiResult<nlohmann::json> raw_api_plan(const cli::ApiArgs& args, RawRequestSource source);
+// The capability row it shows has its examples under `example_prefix`
+// (see registry::public_zib_command).
+RawApiResult<nlohmann::json> raw_api_plan(const cli::ApiArgs& args, RawRequestSource source,
+                                          std::string_view example_prefix);
 
 RawApiResult<agent::Envelope> execute_raw_api(const agent::GlobalArgs& global,
                                               const cli::ApiArgs& args, RawRequestSource source);

@@ -22,16 +22,20 @@ struct SkillExportItem {
   std::filesystem::path path;  // dir/{domain}/{name}/SKILL.md
 };
 
+// Every function below writes the examples and commands of the skills
+// under `example_prefix` (see registry::public_zib_command).
+
 // The catalog as JSON records, translated for Chinese.
-nlohmann::json list_zib_skills(bool chinese);
+nlohmann::json list_zib_skills(bool chinese, std::string_view example_prefix);
 
 platform::Expected<std::vector<SkillExportItem>, agent::CliError> select_zib_skills(
-    const std::optional<std::string>& name, const std::string& dir);
+    const std::optional<std::string>& name, const std::string& dir, std::string_view example_prefix);
 
 nlohmann::json plan_zib_skill_export(const std::vector<SkillExportItem>& items, const std::string& dir,
-                                     bool chinese);
+                                     bool chinese, std::string_view example_prefix);
 
 platform::Expected<nlohmann::json, agent::CliError> export_zib_skills(
-    const std::vector<SkillExportItem>& items, const std::string& dir, bool chinese);
+    const std::vector<SkillExportItem>& items, const std::string& dir, bool chinese,
+    std::string_view example_prefix);
 
 }  // namespace zib::jovzib::handler

@@ -45,7 +45,7 @@ TEST(AdvancedGroup, BodyIsRequiredBeforeAnyPlan) {
 TEST(AdvancedGroup, GroupAloneIsDescribedOrRefused) {
   const cli::LowLevelCommand command = parse({"accelerator"});
   const AdvancedGroup& group = *advanced_group_of(command);
-  auto described = describe_advanced_command(group, command);
+  auto described = describe_advanced_command(group, command, "jov-zib");
   ASSERT_TRUE(described);
   const nlohmann::json json = agent::serialize_envelope(*described);
   EXPECT_EQ(json["command"], "jov-zib accelerator");
@@ -60,14 +60,14 @@ TEST(AdvancedGroup, GroupAloneIsDescribedOrRefused) {
 
 TEST(AdvancedGroup, DescribeBuildsWithoutTheProfileRegion) {
   const cli::LowLevelCommand ok = parse({"ap", "get", "--name", "p1"});
-  auto described = describe_advanced_command(*advanced_group_of(ok), ok);
+  auto described = describe_advanced_command(*advanced_group_of(ok), ok, "jov-zib");
   ASSERT_TRUE(described);
   EXPECT_EQ(agent::serialize_envelope(*described)["data"]["api"], "GetAccessPoint");
 
   // This test process has no "jov-zib" word, so the path is the group's
   // label, which names no leaf: the build error stands.
   const cli::LowLevelCommand failing = parse({"accelerator", "list-az"});
-  auto refused = describe_advanced_command(*advanced_group_of(failing), failing);
+  auto refused = describe_advanced_command(*advanced_group_of(failing), failing, "jov-zib");
   ASSERT_FALSE(refused);
   EXPECT_EQ(error_text(refused.error()), "missing required --region");
 }

@@ -85,7 +85,7 @@ TEST(ConfigBuild, AclModesAndTheirDescriptions) {
   EXPECT_EQ(header->headers, (platform::HttpHeaders{{"x-zib-acl", "private"}}));
   EXPECT_FALSE(header->body);
   EXPECT_EQ(header->risk, agent::RiskLevel::High);
-  const auto header_params = *bucket_config::describe_action(*header).parameters;
+  const auto header_params = *bucket_config::describe_action(*header, "jov-zib").parameters;
   EXPECT_EQ(header_params.back().name, "config(body)");
   EXPECT_FALSE(header_params.back().required);
 
@@ -93,7 +93,7 @@ TEST(ConfigBuild, AclModesAndTheirDescriptions) {
   ASSERT_TRUE(body);
   EXPECT_EQ(body->body, R"({"a":[],"b":1})");
   EXPECT_EQ(body->headers, (platform::HttpHeaders{{"content-type", "application/json"}}));
-  const auto body_params = *bucket_config::describe_action(*body).parameters;
+  const auto body_params = *bucket_config::describe_action(*body, "jov-zib").parameters;
   EXPECT_EQ(body_params.size(), 9u);
   EXPECT_TRUE(body_params.back().required);
   EXPECT_EQ(body_params.back().description, "Full ACL JSON body");
@@ -102,7 +102,7 @@ TEST(ConfigBuild, AclModesAndTheirDescriptions) {
 TEST(ConfigDescribe, ParametersQuotingTipsAndExamples) {
   auto quota = build("quota", "set", {{"bucket_flag", "bk1"}, {"config", "{}"}});
   ASSERT_TRUE(quota);
-  const agent::CommandDescription d = bucket_config::describe_action(*quota);
+  const agent::CommandDescription d = bucket_config::describe_action(*quota, "jov-zib");
   ASSERT_EQ(d.parameters->size(), 2u);
   EXPECT_EQ((*d.parameters)[1].description, "Full quota payload via --config");
   EXPECT_FALSE((*d.parameters)[1].required);
@@ -112,7 +112,7 @@ TEST(ConfigDescribe, ParametersQuotingTipsAndExamples) {
   for (const std::string& tip : *d.shell_quoting_tips) EXPECT_EQ(tip.find("@path"), std::string::npos) << tip;
 
   auto max_age = build("max-age", "set", {{"bucket_flag", "bk1"}, {"config", "{}"}});
-  const auto params = *bucket_config::describe_action(*max_age).parameters;
+  const auto params = *bucket_config::describe_action(*max_age, "jov-zib").parameters;
   ASSERT_EQ(params.size(), 3u);
   EXPECT_EQ(params[0].name, "bucket");
   EXPECT_EQ(params[1].name, "Content-MD5");
@@ -276,7 +276,7 @@ TEST(ConfigExecutor, DescribeOfAnActionThatCannotBeBuiltFallsBackToTheRegistry) 
   auto [result, printed] = captured([&] {
     return handler::handle_bucket_config_command(env.args, command_of("policy", "set", {{"bucket_flag", "bk1"}}));
   });
-  if (registry::describe_command_metadata("jov-zib policy")) {
+  if (registry::describe_command_metadata("jov-zib policy", "jov-zib")) {
     ASSERT_TRUE(result) << error_text(result.error());
     EXPECT_EQ(printed["command"], "jov-zib policy");
   } else {

@@ -16,36 +16,36 @@ cli::CapabilitiesArgs args_of(std::string view, std::optional<std::string> group
 }
 
 TEST(ZibCapabilities, ViewsAndFilters) {
-  auto groups = zib_capabilities(args_of("groups"));
+  auto groups = zib_capabilities(args_of("groups"), "jov-zib");
   ASSERT_TRUE(groups);
   EXPECT_EQ(groups->groups.size(), 63u);
   EXPECT_TRUE(groups->capabilities.empty());
   EXPECT_TRUE(groups->high_level_semantics);
   EXPECT_EQ(groups->uri_format, "zib://bucket/key");
 
-  auto tree = zib_capabilities(args_of("tree", "storgeclass"));
+  auto tree = zib_capabilities(args_of("tree", "storgeclass"), "jov-zib");
   ASSERT_TRUE(tree);
   EXPECT_EQ(tree->view, "compact");
   ASSERT_EQ(tree->groups.size(), 1u);
   EXPECT_EQ(tree->groups[0].name, "storageclass");
   EXPECT_FALSE(tree->high_level_semantics);
 
-  auto meta = zib_capabilities(args_of("groups", std::nullopt, std::nullopt, "meta"));
+  auto meta = zib_capabilities(args_of("groups", std::nullopt, std::nullopt, "meta"), "jov-zib");
   ASSERT_TRUE(meta);
   EXPECT_EQ(meta->groups.size(), 7u);
-  auto none = zib_capabilities(args_of("full", std::nullopt, std::nullopt, "nonsense"));
+  auto none = zib_capabilities(args_of("full", std::nullopt, std::nullopt, "nonsense"), "jov-zib");
   ASSERT_TRUE(none);
   EXPECT_TRUE(none->groups.empty() && none->capabilities.empty() && none->commands.empty());
 
-  auto high = zib_capabilities(args_of("groups", "high_level"));
+  auto high = zib_capabilities(args_of("groups", "high_level"), "jov-zib");
   ASSERT_TRUE(high);
   EXPECT_EQ(high->groups.size(), 15u);
 
-  auto path = zib_capabilities(args_of("groups", "jov-zib bucket"));
+  auto path = zib_capabilities(args_of("groups", "jov-zib bucket"), "jov-zib");
   ASSERT_TRUE(path);
   EXPECT_TRUE(path->groups.empty());
 
-  auto text = zib_capabilities(args_of("text"));
+  auto text = zib_capabilities(args_of("text"), "jov-zib");
   ASSERT_TRUE(text);
   std::set<std::string> commands;
   for (const std::string& line : text->lines) {
@@ -54,11 +54,11 @@ TEST(ZibCapabilities, ViewsAndFilters) {
 }
 
 TEST(ZibCapabilities, Refusals) {
-  auto group = zib_capabilities(args_of("groups", "nope"));
+  auto group = zib_capabilities(args_of("groups", "nope"), "jov-zib");
   ASSERT_FALSE(group);
   EXPECT_EQ(*group.error().text(),
             "unknown capabilities group 'nope': use `jov-zib capabilities --view groups` to list valid groups");
-  auto view = zib_capabilities(args_of("Full"));
+  auto view = zib_capabilities(args_of("Full"), "jov-zib");
   ASSERT_FALSE(view);
   EXPECT_EQ(*view.error().text(), "unsupported capabilities view 'Full': expected groups, text, compact, or full");
 }
@@ -68,7 +68,7 @@ TEST(ZibCapabilities, SearchTokensAndScores) {
             (std::vector<std::string>{" 加密 ", "encryption", "encrypt", "sse", "kms"}));
   EXPECT_TRUE(capability_search_tokens(std::nullopt).empty());
 
-  auto search = zib_capabilities(args_of("groups", std::nullopt, std::string("cp")));
+  auto search = zib_capabilities(args_of("groups", std::nullopt, std::string("cp")), "jov-zib");
   ASSERT_TRUE(search);
   ASSERT_FALSE(search->search_scores.empty());
   EXPECT_EQ(search->search_scores[0].command, "jov-zib cp");

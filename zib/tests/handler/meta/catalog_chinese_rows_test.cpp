@@ -35,10 +35,10 @@ void collect_schema_descriptions(const json& schema, std::vector<std::string>& t
 
 TEST(ZibLocalize, EveryCatalogPhraseHasAChineseRow) {
   std::vector<std::string> missing;
-  for (const SkillDefinition& skill : command_catalog()) {
+  for (const SkillDefinition& skill : command_catalog("jov-zib")) {
     std::vector<std::string> texts = {skill.description};
     collect_schema_descriptions(skill.input_schema, texts);
-    const json usage = to_json(skill)["usage"];
+    const json usage = to_json(skill, "jov-zib")["usage"];
     for (const char* key : {"source", "exported_file_use", "default_mcp_call"}) {
       texts.push_back(usage[key].get<std::string>());
     }

@@ -12,7 +12,7 @@ namespace zib::jovzib::handler {
 namespace {
 
 TEST(ZibCatalog, OneDefinitionPerCapabilityAndUncoveredLeaf) {
-  const std::vector<SkillDefinition> catalog = command_catalog();
+  const std::vector<SkillDefinition> catalog = command_catalog("jov-zib");
   ASSERT_GT(catalog.size(), 29u);
   std::set<std::string> names;
   for (std::size_t i = 0; i < catalog.size(); ++i) {
@@ -29,7 +29,7 @@ TEST(ZibCatalog, OneDefinitionPerCapabilityAndUncoveredLeaf) {
   const auto ls = std::find_if(catalog.begin(), catalog.end(),
                                [](const SkillDefinition& row) { return row.command == "jov-zib ls"; });
   ASSERT_NE(ls, catalog.end());
-  const nlohmann::json json = to_json(*ls);
+  const nlohmann::json json = to_json(*ls, "jov-zib");
   EXPECT_EQ(json["schema_version"], "zib-skill-v1");
   EXPECT_EQ(json["usage"]["mcp_tool_name"], "jov_zib_ls");
   EXPECT_EQ(json["usage"]["serve_reads_exported_files"], false);
@@ -50,7 +50,7 @@ TEST(ZibCatalog, NamesAndParameterTypes) {
 TEST(ZibCatalog, RowWithoutParametersStillTakesExecute) {
   agent::CapabilityRow row;
   row.command = "jov-zib ls";
-  const SkillDefinition definition = skill_definition_for_row(row);
+  const SkillDefinition definition = skill_definition_for_row(row, "jov-zib");
   EXPECT_EQ(definition.input_schema["properties"].size(), 1u);
   EXPECT_EQ(definition.input_schema["required"], nlohmann::json::array());
   EXPECT_EQ(definition.examples, std::vector<std::string>{"jov-zib ls --help"});

@@ -17,7 +17,7 @@ TEST(ZibDoctor, UnifiedErrorCode) {
 }
 
 TEST(ZibDoctor, PrinciplesHoldForTheBuiltInRegistry) {
-  const DoctorCheck row = zib_doctor_principles_check();
+  const DoctorCheck row = zib_doctor_principles_check("jov-zib");
   EXPECT_EQ(row.name, "principles");
   EXPECT_EQ(row.status, "passed") << row.message;
   EXPECT_EQ(row.details["capabilities"], 29);

@@ -121,26 +121,26 @@ TEST(RawApiPlan, RedactsSensitiveKeysAtEveryDepth) {
 
 TEST(RawApiPlan, RegistryRoads) {
   cli::ApiArgs args{"object", "upload", std::nullopt, true, false};
-  auto curated = raw_api_plan(args, RawRequestSource::CommandLine);
+  auto curated = raw_api_plan(args, RawRequestSource::CommandLine, "jov-zib");
   ASSERT_TRUE(curated);
   EXPECT_EQ((*curated)["mode"], "capability_metadata");
   EXPECT_EQ((*curated)["command"], "jov-zib object upload");
   EXPECT_TRUE((*curated)["request"].is_null());
 
   args = {"nothing", "here", std::nullopt, true, false};
-  auto unknown = raw_api_plan(args, RawRequestSource::CommandLine);
+  auto unknown = raw_api_plan(args, RawRequestSource::CommandLine, "jov-zib");
   ASSERT_FALSE(unknown);
   EXPECT_EQ(message_of(unknown.error()),
             "unknown registry API command 'jov-zib nothing here'; use --request for an unregistered raw "
             "passthrough plan");
 
   args.request = R"({"method":"delete","endpoint_rule":"Data-Plane","path":"","headers":{"Cookie":"c","x-meta":"m"}})";
-  auto gated = raw_api_plan(args, RawRequestSource::CommandLine);
+  auto gated = raw_api_plan(args, RawRequestSource::CommandLine, "jov-zib");
   ASSERT_FALSE(gated);
   EXPECT_EQ(message_of(gated.error()),
             "raw API method 'DELETE' requires --force because it may mutate remote state");
   args.force = true;
-  auto passthrough = raw_api_plan(args, RawRequestSource::CommandLine);
+  auto passthrough = raw_api_plan(args, RawRequestSource::CommandLine, "jov-zib");
   ASSERT_TRUE(passthrough);
   EXPECT_EQ((*passthrough)["mode"], "unregistered_raw_passthrough_plan");
   const json& request = (*passthrough)["request"];

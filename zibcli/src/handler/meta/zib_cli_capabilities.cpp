@@ -1,6 +1,7 @@
 #include "zibcli/src/handler/meta/zib_cli_capabilities.hpp"
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 #include "platform/version/version.hpp"
@@ -38,7 +39,7 @@ json fixed_keys(std::string_view view) {
 }
 
 json rows(const std::vector<const agent::CommandModelEntry*>& entries,
-          json (*row)(const agent::CommandModelEntry&)) {
+          const std::function<json(const agent::CommandModelEntry&)>& row) {
   json out = json::array();
   for (const agent::CommandModelEntry* entry : entries) out.push_back(row(*entry));
   return out;
@@ -88,10 +89,12 @@ json compact_view(const std::vector<const agent::CommandModelEntry*>& entries) {
   return view;
 }
 
-json full_view(const std::vector<const agent::CommandModelEntry*>& entries) {
+json full_view(const std::vector<const agent::CommandModelEntry*>& entries, std::string_view example_prefix) {
   json view = fixed_keys("full");
   view["uri_format"] = "zib://bucket/key";
-  view["capabilities"] = rows(entries, zib_cli_catalog_full_row);
+  view["capabilities"] = rows(entries, [example_prefix](const agent::CommandModelEntry& entry) {
+    return zib_cli_catalog_full_row(entry, example_prefix);
+  });
   view["commands"] = zib_cli_catalog_skill_names();
   view["high_level_semantics"] = {
       {"list", "All object/prefix listing scenarios use delimiter=\"/\"."},
@@ -116,7 +119,7 @@ std::vector<const agent::CommandModelEntry*> select_zib_cli_capabilities(
 }
 
 platform::Expected<json, CliError> zib_cli_capabilities_view(
-    const jovzib::cli::CapabilitiesArgs& args) {
+    const jovzib::cli::CapabilitiesArgs& args, std::string_view example_prefix) {
   const std::string& view = args.view;
   if (view != "groups" && view != "text" && view != "compact" && view != "tree" &&
       view != "full") {
@@ -126,14 +129,14 @@ platform::Expected<json, CliError> zib_cli_capabilities_view(
   const std::vector<const agent::CommandModelEntry*> entries = select_zib_cli_capabilities(args);
   if (view == "text") return text_view(entries);
   if (view == "compact" || view == "tree") return compact_view(entries);
-  if (view == "full") return full_view(entries);
+  if (view == "full") return full_view(entries, example_prefix);
   return groups_view(entries);
 }
 
 platform::Expected<int, CliError> run_zib_cli_capabilities(
     const agent::GlobalArgs& args, const jovzib::cli::CapabilitiesArgs& capabilities,
     const jovzib::handler::OutputTarget& target) {
-  auto view = zib_cli_capabilities_view(capabilities);
+  auto view = zib_cli_capabilities_view(capabilities, args.run.example_prefixes.compatibility);
   if (!view) return Unexpected(std::move(view.error()));
   return print_zib_cli_record(args, std::string(kCapabilitiesPath), std::move(*view), target);
 }

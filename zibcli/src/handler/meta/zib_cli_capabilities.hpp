@@ -23,9 +23,10 @@ namespace zib::zibcli::handler {
 std::vector<const agent::CommandModelEntry*> select_zib_cli_capabilities(
     const jovzib::cli::CapabilitiesArgs& args);
 
-// The data of the view; an unknown view is a validation error.
+// The data of the view, its examples under `example_prefix` (see
+// cli::public_zib_cli_command); an unknown view is a validation error.
 platform::Expected<nlohmann::json, agent::CliError> zib_cli_capabilities_view(
-    const jovzib::cli::CapabilitiesArgs& args);
+    const jovzib::cli::CapabilitiesArgs& args, std::string_view example_prefix);
 
 platform::Expected<int, agent::CliError> run_zib_cli_capabilities(
     const agent::GlobalArgs& args, const jovzib::cli::CapabilitiesArgs& capabilities,

@@ -29,12 +29,20 @@ const agent::CommandModelEntry* find_zib_cli_catalog_entry(std::string_view path
   return agent::find_command_model_entry(zib_cli_catalog(), path);
 }
 
-std::vector<std::string> public_zib_cli_examples(const agent::CommandModelEntry& entry) {
-  return agent::printed_examples(entry, cli::public_zib_cli_command);
+namespace {
+
+agent::ExampleRewrite zib_cli_example_rewrite(std::string_view prefix) {
+  return [prefix](std::string_view example) { return cli::public_zib_cli_command(example, prefix); };
 }
 
-json zib_cli_catalog_full_row(const agent::CommandModelEntry& entry) {
-  return agent::catalog_full_row(entry, {.rewrite_example = cli::public_zib_cli_command});
+}  // namespace
+
+std::vector<std::string> public_zib_cli_examples(const agent::CommandModelEntry& entry, std::string_view prefix) {
+  return agent::printed_examples(entry, zib_cli_example_rewrite(prefix));
+}
+
+json zib_cli_catalog_full_row(const agent::CommandModelEntry& entry, std::string_view prefix) {
+  return agent::catalog_full_row(entry, {.rewrite_example = zib_cli_example_rewrite(prefix)});
 }
 
 json zib_cli_catalog_compact_row(const agent::CommandModelEntry& entry) {

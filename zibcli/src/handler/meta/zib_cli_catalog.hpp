@@ -34,12 +34,14 @@ std::span<const agent::CommandModelEntry> zib_cli_catalog();
 // ("zib config show", "ZIB CP" and "zib  cp" find nothing).
 const agent::CommandModelEntry* find_zib_cli_catalog_entry(std::string_view path);
 
-// The entry's examples rewritten for the active example prefix.
-std::vector<std::string> public_zib_cli_examples(const agent::CommandModelEntry& entry);
+// The entry's examples rewritten for the example prefix `prefix` (see
+// cli::public_zib_cli_command).
+std::vector<std::string> public_zib_cli_examples(const agent::CommandModelEntry& entry, std::string_view prefix);
 
 // {command, group, layer, description, risk_level, destructive,
-// supports_force, supports_dry_run, api_actions, parameters, examples}.
-nlohmann::json zib_cli_catalog_full_row(const agent::CommandModelEntry& entry);
+// supports_force, supports_dry_run, api_actions, parameters, examples},
+// the examples under `prefix`.
+nlohmann::json zib_cli_catalog_full_row(const agent::CommandModelEntry& entry, std::string_view prefix);
 // {command, group, layer, description, risk_level}.
 nlohmann::json zib_cli_catalog_compact_row(const agent::CommandModelEntry& entry);
 

@@ -134,9 +134,9 @@ bool zib_cli_call_deletes_data(const ZibCliToolContext& context, std::string_vie
 
 namespace {
 
-std::vector<meta_kit::McpToolRow> zib_cli_tool_rows() {
+std::vector<meta_kit::McpToolRow> zib_cli_tool_rows(std::string_view example_prefix) {
   std::vector<meta_kit::McpToolRow> rows;
-  for (ZibCliToolDescriptor& descriptor : zib_cli_tool_descriptors()) {
+  for (ZibCliToolDescriptor& descriptor : zib_cli_tool_descriptors(example_prefix)) {
     const agent::CommandModelEntry* entry = find_zib_cli_catalog_entry(descriptor.command);
     rows.push_back({descriptor.name, descriptor.command, descriptor.command,
                     std::move(descriptor.description),
@@ -148,7 +148,7 @@ std::vector<meta_kit::McpToolRow> zib_cli_tool_rows() {
 
 meta_kit::McpToolSet zib_cli_tool_set(ZibCliToolContext context) {
   meta_kit::McpToolSet set;
-  set.tools = zib_cli_tool_rows();
+  set.tools = zib_cli_tool_rows(context.global.run.example_prefixes.compatibility);
   set.build_argv = [context](std::string_view command, const json& arguments) {
     return build_zib_cli_tool_argv(context, command, arguments);
   };
@@ -168,8 +168,8 @@ meta_kit::McpToolSet zib_cli_tool_set(ZibCliToolContext context) {
 ZibCliToolCallHandler::ZibCliToolCallHandler(ZibCliToolContext context, mcp::McpCommandRunner runner)
     : meta_kit::McpToolCallHandler(zib_cli_tool_set(std::move(context)), std::move(runner)) {}
 
-std::vector<mcp::McpToolSpec> zib_cli_mcp_tool_specs() {
-  return meta_kit::mcp_tool_specs(zib_cli_tool_rows());
+std::vector<mcp::McpToolSpec> zib_cli_mcp_tool_specs(std::string_view example_prefix) {
+  return meta_kit::mcp_tool_specs(zib_cli_tool_rows(example_prefix));
 }
 
 mcp::McpServerHandler build_zib_cli_mcp_server(ZibCliToolContext context) {

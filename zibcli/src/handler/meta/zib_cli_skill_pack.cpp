@@ -47,7 +47,7 @@ platform::Expected<int, CliError> run_list(const agent::GlobalArgs& args,
                                            const jovzib::cli::SkillList& list,
                                            const jovzib::handler::OutputTarget& target) {
   json skills = json::array();
-  for (const ZibCliToolDescriptor& descriptor : list_zib_cli_skills(list.language)) {
+  for (const ZibCliToolDescriptor& descriptor : list_zib_cli_skills(list.language, args.run.example_prefixes.compatibility)) {
     skills.push_back(agent::to_json(descriptor));
   }
   return print_zib_cli_record(args, "zib skill list",
@@ -57,7 +57,7 @@ platform::Expected<int, CliError> run_list(const agent::GlobalArgs& args,
 platform::Expected<int, CliError> run_export(const agent::GlobalArgs& args,
                                              const jovzib::cli::SkillExport& export_args,
                                              const jovzib::handler::OutputTarget& target) {
-  auto targets = select_zib_cli_skills(export_args.name, export_args.dir);
+  auto targets = select_zib_cli_skills(export_args.name, export_args.dir, args.run.example_prefixes.compatibility);
   if (!targets) return Unexpected(std::move(targets.error()));
   const std::vector<meta_kit::PackSkill> skills = pack_skills(*targets, export_args.language);
   const bool zh = chinese(export_args.language);
@@ -84,8 +84,8 @@ json localize_zib_cli_schema(const json& schema, SkillLanguage language) {
   return copy;
 }
 
-std::vector<ZibCliToolDescriptor> list_zib_cli_skills(SkillLanguage language) {
-  std::vector<ZibCliToolDescriptor> descriptors = zib_cli_tool_descriptors();
+std::vector<ZibCliToolDescriptor> list_zib_cli_skills(SkillLanguage language, std::string_view example_prefix) {
+  std::vector<ZibCliToolDescriptor> descriptors = zib_cli_tool_descriptors(example_prefix);
   if (!chinese(language)) return descriptors;
   for (ZibCliToolDescriptor& descriptor : descriptors) {
     descriptor.description = zib_cli_skill_description_zh(descriptor.description);
@@ -95,9 +95,9 @@ std::vector<ZibCliToolDescriptor> list_zib_cli_skills(SkillLanguage language) {
 }
 
 platform::Expected<std::vector<ZibCliSkillTarget>, CliError> select_zib_cli_skills(
-    const std::optional<std::string>& name, const std::string& dir) {
+    const std::optional<std::string>& name, const std::string& dir, std::string_view example_prefix) {
   std::vector<ZibCliSkillTarget> targets;
-  for (ZibCliToolDescriptor& descriptor : zib_cli_tool_descriptors()) {
+  for (ZibCliToolDescriptor& descriptor : zib_cli_tool_descriptors(example_prefix)) {
     if (name && *name != descriptor.name && *name != descriptor.command) continue;
     std::filesystem::path path = meta_kit::skill_file_path(dir, descriptor.domain, descriptor.name);
     targets.push_back({std::move(descriptor), std::move(path)});

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -35,13 +36,16 @@ std::string zib_cli_skill_description_zh(const std::string& english);
 // A copy of the schema, its descriptions in Chinese for zh.
 nlohmann::json localize_zib_cli_schema(const nlohmann::json& schema, SkillLanguage language);
 
-// The nineteen descriptors; for zh with Chinese descriptions and schemas.
-std::vector<ZibCliToolDescriptor> list_zib_cli_skills(SkillLanguage language);
+// The nineteen descriptors, their examples under `example_prefix` (see
+// cli::public_zib_cli_command); for zh with Chinese descriptions and
+// schemas.
+std::vector<ZibCliToolDescriptor> list_zib_cli_skills(SkillLanguage language, std::string_view example_prefix);
 
 // Every skill, or the one whose tool name or command path equals `name`
-// exactly; "unknown zib skill '{}'" when none does.
+// exactly, its examples under `example_prefix`; "unknown zib skill '{}'"
+// when none does.
 platform::Expected<std::vector<ZibCliSkillTarget>, agent::CliError> select_zib_cli_skills(
-    const std::optional<std::string>& name, const std::string& dir);
+    const std::optional<std::string>& name, const std::string& dir, std::string_view example_prefix);
 
 // The root index and one skill file's text.
 std::string zib_cli_skill_index_text(const std::vector<ZibCliSkillTarget>& targets,

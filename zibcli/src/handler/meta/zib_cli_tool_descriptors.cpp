@@ -26,7 +26,7 @@ const platform::cli::CommandDef& parser_definition() {
   return root;
 }
 
-ZibCliToolDescriptor descriptor_of(const agent::CommandModelEntry& entry) {
+ZibCliToolDescriptor descriptor_of(const agent::CommandModelEntry& entry, std::string_view example_prefix) {
   ZibCliToolDescriptor descriptor;
   descriptor.schema_version = std::string(kZibCliSkillSchemaVersion);
   descriptor.name = zib_cli_tool_name(entry.command);
@@ -35,22 +35,22 @@ ZibCliToolDescriptor descriptor_of(const agent::CommandModelEntry& entry) {
   descriptor.description = std::string(entry.description);
   descriptor.risk_level = std::string(agent::risk_level_name(entry.risk_level));
   descriptor.input_schema = zib_cli_tool_input_schema(entry);
-  descriptor.examples = public_zib_cli_examples(entry);
+  descriptor.examples = public_zib_cli_examples(entry, example_prefix);
   return descriptor;
 }
 
 }  // namespace
 
 std::vector<ZibCliToolDescriptor> zib_cli_tool_descriptors(
-    std::span<const agent::CommandModelEntry> entries) {
+    std::span<const agent::CommandModelEntry> entries, std::string_view example_prefix) {
   std::vector<ZibCliToolDescriptor> out;
   out.reserve(entries.size());
-  for (const agent::CommandModelEntry& entry : entries) out.push_back(descriptor_of(entry));
+  for (const agent::CommandModelEntry& entry : entries) out.push_back(descriptor_of(entry, example_prefix));
   return out;
 }
 
-std::vector<ZibCliToolDescriptor> zib_cli_tool_descriptors() {
-  return zib_cli_tool_descriptors(zib_cli_catalog());
+std::vector<ZibCliToolDescriptor> zib_cli_tool_descriptors(std::string_view example_prefix) {
+  return zib_cli_tool_descriptors(zib_cli_catalog(), example_prefix);
 }
 
 std::string zib_cli_tool_name(std::string_view command) {

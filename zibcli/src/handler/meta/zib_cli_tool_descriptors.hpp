@@ -23,11 +23,12 @@ inline constexpr std::string_view kZibCliSkillSchemaVersion = "zib.skill.v1";
 // usage record. Printed with agent::to_json.
 using ZibCliToolDescriptor = agent::SkillEntry;
 
-// One descriptor per entry, in the order given.
+// One descriptor per entry, in the order given, its examples under
+// `example_prefix` (see cli::public_zib_cli_command).
 std::vector<ZibCliToolDescriptor> zib_cli_tool_descriptors(
-    std::span<const agent::CommandModelEntry> entries);
+    std::span<const agent::CommandModelEntry> entries, std::string_view example_prefix);
 // The whole catalog's descriptors.
-std::vector<ZibCliToolDescriptor> zib_cli_tool_descriptors();
+std::vector<ZibCliToolDescriptor> zib_cli_tool_descriptors(std::string_view example_prefix);
 
 // Every blank of the path becomes "_".
 std::string zib_cli_tool_name(std::string_view command);

@@ -26,7 +26,7 @@ jovzib::cli::CapabilitiesArgs capabilities_args(std::string view,
 }
 
 json view_of(const jovzib::cli::CapabilitiesArgs& args) {
-  auto view = zib_cli_capabilities_view(args);
+  auto view = zib_cli_capabilities_view(args, "zib-cli");
   EXPECT_TRUE(view.has_value());
   return view ? *view : json();
 }

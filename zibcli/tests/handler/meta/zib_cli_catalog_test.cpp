@@ -70,7 +70,7 @@ TEST(ZibCliCatalog, ParametersKeepTheirCountsAndRequiredFlags) {
   for (const auto& [path, count] : counts) {
     EXPECT_EQ(find_zib_cli_catalog_entry(path)->parameters.size(), count) << path;
   }
-  const json api = zib_cli_catalog_full_row(*find_zib_cli_catalog_entry("zib api"));
+  const json api = zib_cli_catalog_full_row(*find_zib_cli_catalog_entry("zib api"), "zib-cli");
   EXPECT_EQ(api["parameters"],
             json::parse(R"([{"name":"group","required":true,"description":"API metadata group name"},
                             {"name":"action","required":true,"description":"API metadata action name"},
@@ -78,7 +78,7 @@ TEST(ZibCliCatalog, ParametersKeepTheirCountsAndRequiredFlags) {
                              "description":"Optional dry-run request JSON or file://path"}])"));
   EXPECT_EQ(api["api_actions"], json::array());
   EXPECT_FALSE(api.contains("name"));
-  const json find = zib_cli_catalog_full_row(*find_zib_cli_catalog_entry("zib find"));
+  const json find = zib_cli_catalog_full_row(*find_zib_cli_catalog_entry("zib find"), "zib-cli");
   EXPECT_EQ(find["examples"], json::array({"zib-cli find zib://bucket/ --name \"*.log\""}));
   EXPECT_EQ(zib_cli_catalog_compact_row(*find_zib_cli_catalog_entry("zib rm")),
             json::parse(R"({"command":"zib rm","group":"high_level","layer":"high_level",
@@ -115,7 +115,7 @@ TEST(ZibCliCatalog, SkillDomainsFollowGroupAndWord) {
 }
 
 TEST(ZibCliToolDescriptors, OnePerCommandWithItsSchema) {
-  const std::vector<ZibCliToolDescriptor> descriptors = zib_cli_tool_descriptors();
+  const std::vector<ZibCliToolDescriptor> descriptors = zib_cli_tool_descriptors("zib-cli");
   ASSERT_EQ(descriptors.size(), 19u);
   EXPECT_EQ(descriptors[0].name, "zib_cp");
   EXPECT_EQ(descriptors[14].name, "zib_config");

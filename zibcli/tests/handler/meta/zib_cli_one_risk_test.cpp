@@ -23,7 +23,7 @@ TEST(ZibCliOneRisk, TheDestructiveFlagMarksTheHighRiskCommands) {
   std::vector<std::string> destructive;
   std::vector<std::string> deleting;
   for (const agent::CommandModelEntry& entry : zib_cli_catalog()) {
-    const nlohmann::json row = zib_cli_catalog_full_row(entry);
+    const nlohmann::json row = zib_cli_catalog_full_row(entry, "zib-cli");
     const bool high = agent::is_destructive_risk(row["risk_level"].get<std::string>());
     EXPECT_EQ(row["destructive"], high) << entry.command;
     EXPECT_EQ(agent::is_destructive_entry(entry), high) << entry.command;

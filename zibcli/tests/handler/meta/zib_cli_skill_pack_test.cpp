@@ -184,7 +184,7 @@ TEST(ZibCliSkillPack, DryRunPlansAndMarksTakenSkillFiles) {
 }
 
 TEST(ZibCliSkillPack, ChineseSkillFilesKeepIdentifiers) {
-  const ZibCliToolDescriptor rm = zib_cli_tool_descriptors()[4];
+  const ZibCliToolDescriptor rm = zib_cli_tool_descriptors("zib-cli")[4];
   const std::vector<std::string> lines = lines_of(zib_cli_skill_file_text(rm, SkillLanguage::Zh));
   // Twenty-seven lines, the schema taking as many as it prints.
   ASSERT_EQ(lines.size(), 26u + lines_of(rm.input_schema.dump(2)).size());
