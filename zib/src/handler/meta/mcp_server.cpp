@@ -302,10 +302,6 @@ ZibToolCallHandler::ZibToolCallHandler(ZibToolDefaults defaults, ZibApiRunner ap
                                        mcp::McpCommandRunner runner)
     : meta_kit::McpToolCallHandler(zib_tool_set(std::move(defaults), std::move(api)), std::move(runner)) {}
 
-std::vector<mcp::McpToolSpec> zib_mcp_tool_specs(std::string_view example_prefix) {
-  return meta_kit::mcp_tool_specs(zib_tool_rows(example_prefix));
-}
-
 mcp::McpServerHandler build_mcp_server_handler(const agent::GlobalArgs& args, ZibApiRunner api) {
   return meta_kit::new_mcp_tool_server(
       std::string(kZibMcpServerName),

@@ -80,9 +80,6 @@ class ZibToolCallHandler : public meta_kit::McpToolCallHandler {
                      mcp::McpCommandRunner runner = mcp::run_mcp_tool_command);
 };
 
-// The tools of the catalog as built under `example_prefix`.
-std::vector<mcp::McpToolSpec> zib_mcp_tool_specs(std::string_view example_prefix);
-
 mcp::McpServerHandler build_mcp_server_handler(const agent::GlobalArgs& args, ZibApiRunner api);
 
 }  // namespace zib::jovzib::handler
