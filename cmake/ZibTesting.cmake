@@ -14,8 +14,10 @@ target_precompile_headers(zib_test_pch PRIVATE
 # when the tests run, so building stays cheap. PROPERTIES are set on every
 # case after the default time limit of 120 seconds.
 # ONE_PROCESS: the cases run together in one process, registered as one
-# CTest test of the executable's name, so that they can share what they
-# compute (the child runs of the contract walks).
+# CTest test of the executable's name: so that they can share what they
+# compute (the child runs of the contract walks), or, for a program of
+# quick unit cases, so that each case does not pay a process start of its
+# own (loading the program and its libraries costs more than most cases).
 function(zib_add_test name)
   cmake_parse_arguments(ARG "ONE_PROCESS" "" "SOURCES;LIBS;PROPERTIES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
