@@ -1,6 +1,7 @@
 #include "lib/command_set.hpp"
 
 #include "lib/entry.hpp"
+#include "zibcli/src/cli/zib_cli_command.hpp"
 
 namespace zib::uni {
 namespace {
@@ -91,6 +92,11 @@ const std::string& example_prefix(CommandSetKind kind, const agent::ExamplePrefi
       break;
   }
   return prefixes.drive;
+}
+
+agent::GlobalArgVariables global_arg_variables(std::optional<CommandSetKind> kind) {
+  if (kind == CommandSetKind::Compatibility) return zibcli::cli::kZibCliGlobalVariables;
+  return {};
 }
 
 }  // namespace zib::uni

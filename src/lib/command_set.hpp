@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "agent/global_args.hpp"
 #include "agent/run_context.hpp"
 
 namespace zib::uni {
@@ -55,5 +56,10 @@ agent::ExamplePrefixes example_prefixes_for(CommandSetKind started_as);
 // `prefixes`. The umbrella has no examples of its own and is given the
 // drive set's.
 const std::string& example_prefix(CommandSetKind kind, const agent::ExamplePrefixes& prefixes);
+
+// The variables a set's profile and output options fall back on: the
+// compatibility set's own (QAVR_ZIB_PROFILE, QAVR_ZIB_OUTPUT), the shared
+// ones for every other set.
+agent::GlobalArgVariables global_arg_variables(std::optional<CommandSetKind> kind);
 
 }  // namespace zib::uni

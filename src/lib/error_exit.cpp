@@ -13,6 +13,8 @@
 #include "kelmor/src/handler/common/profile.hpp"
 #include "zib/src/handler/config/effective_profile.hpp"
 #include "kelmor/src/handler/common/remediation.hpp"
+#include "lib/arg_scanners.hpp"
+#include "lib/command_set.hpp"
 #include "lib/help_rewrite.hpp"
 #include "lib/parse_error_label.hpp"
 #include "lib/umbrella_cli.hpp"
@@ -213,7 +215,8 @@ std::optional<agent::OutputFormat> chosen_output_format(const ArgList& list) {
       return agent::parse_output_format(std::string_view(element).substr(std::string_view("--output=").size()));
     }
   }
-  if (std::optional<std::string> env = platform::env::get("ZIB_OUTPUT")) {
+  const std::string_view variable = global_arg_variables(set_at_position(list)).output;
+  if (std::optional<std::string> env = platform::env::get(variable)) {
     return agent::parse_output_format(*env);
   }
   return std::nullopt;

@@ -13,30 +13,9 @@
 #include "lib/run_output.hpp"
 #include "lib/set_run_context.hpp"
 #include "lib/umbrella_cli.hpp"
-#include "platform/env/environment.hpp"
 
 namespace zib::uni {
 namespace {
-
-using platform::env::EnvGuard;
-
-// The compatibility set reads its profile and output format from
-// QAVR_ZIB_PROFILE and QAVR_ZIB_OUTPUT in place of ZIB_PROFILE and
-// ZIB_OUTPUT. Restored when the run returns, ZIB_OUTPUT first (members are
-// destroyed in reverse order).
-struct CompatibilityEnvironment {
-  std::optional<EnvGuard> profile;
-  std::optional<EnvGuard> output;
-};
-
-CompatibilityEnvironment swap_compatibility_environment(const ArgList& list) {
-  CompatibilityEnvironment swapped;
-  if (set_at_position(list) == CommandSetKind::Compatibility) {
-    swapped.profile.emplace(EnvGuard::swap("ZIB_PROFILE", "QAVR_ZIB_PROFILE"));
-    swapped.output.emplace(EnvGuard::swap("ZIB_OUTPUT", "QAVR_ZIB_OUTPUT"));
-  }
-  return swapped;
-}
 
 ArgList working_list(const ArgList& run_list, std::optional<CommandSetKind> named) {
   if (!named) return run_list;
@@ -105,7 +84,6 @@ int run_uni_cli(const ArgList& run_list, CommandSetKind default_set, RunIo io) {
       set_for_invocation_name(invocation_name(run_list.empty() ? "" : run_list.front()));
   const agent::RunContext start = start_context_for(named.value_or(default_set));
   ArgList list = move_help_flag_after_path(rewrite_help_word(working_list(run_list, named)));
-  CompatibilityEnvironment swapped = swap_compatibility_environment(list);
   return settle_page_output(run_routes(list, start, io), list, named.value_or(default_set), io);
 }
 

@@ -114,9 +114,9 @@ Expected<SetCommand, ParseError> set_command_from_matches(const Matches& matches
       ParseErrorKind::InvalidSubcommand, "the subcommand '" + *word + "' wasn't recognized"));
 }
 
-CommandDef umbrella_root() {
+CommandDef umbrella_root(const agent::GlobalArgVariables& variables = {}) {
   CommandDef root{std::string(kUmbrellaName)};
-  agent::global_args_augment(root);
+  agent::global_args_augment(root, variables);
   root.version(std::string(platform::product_version()))
       .about("Agent-Native CLI for Horvanteel storage services")
       .long_about(umbrella_long_about())
@@ -155,7 +155,7 @@ CommandDef build_umbrella_command() {
 CommandDef build_umbrella_command_for(const std::vector<std::string>& list) {
   const std::optional<CommandSetKind> named = set_at_position(list);
   if (!named || *named == CommandSetKind::Umbrella) return build_umbrella_command();
-  CommandDef root = umbrella_root();
+  CommandDef root = umbrella_root(global_arg_variables(*named));
   root.subcommand(set_command(*named, list));
   return root;
 }

@@ -326,6 +326,28 @@ TEST(SetChoice, AFileCalledZibKeepsTheDriveProfileAndOutput) {
   EXPECT_NE(zib.stdout_data.find("[env: QAVR_ZIB_PROFILE=]"), std::string::npos);
 }
 
+// The compatibility set's help names the variables it reads, with the
+// value found there, on every page, and a bad value of its own output
+// variable fails its parse while the shared one is left to the other sets.
+TEST(SetChoice, TheCompatibilitySetsPagesNameTheVariablesItReads) {
+  const EnvList both = {
+      {"ZIB_PROFILE", "work"}, {"QAVR_ZIB_PROFILE", "other"}, {"ZIB_OUTPUT", "csv"}, {"QAVR_ZIB_OUTPUT", "yaml"}};
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"ls", "--help"},
+                                               std::vector<std::string>{"skill"}}) {
+    SCOPED_TRACE(args.front());
+    CliRun page = run(Executable::ZibCli, args, both);
+    const std::string text = page.stdout_data + page.stderr_data;
+    EXPECT_NE(text.find("[env: QAVR_ZIB_PROFILE=other]"), std::string::npos) << text;
+    EXPECT_NE(text.find("[env: QAVR_ZIB_OUTPUT=yaml]"), std::string::npos) << text;
+    EXPECT_EQ(text.find("[env: ZIB_PROFILE="), std::string::npos) << text;
+  }
+  CliRun bad_own = run(Executable::ZibCli, {"ls"}, {{"QAVR_ZIB_OUTPUT", "bogus"}, {"ZIB_OUTPUT", "json"}});
+  EXPECT_EQ(bad_own.exit_code, 6);
+  EXPECT_NE(bad_own.stderr_data.find("bogus"), std::string::npos) << bad_own.stderr_data;
+  CliRun bad_shared = run(Executable::ZibCli, {"--version"}, {{"ZIB_OUTPUT", "bogus"}});
+  EXPECT_EQ(bad_shared.exit_code, 0) << bad_shared.stderr_data;
+}
+
 TEST(GlobalOptions, EnvironmentFallbackAppliesInTheDriveSet) {
   CliRun result = run(Executable::JovKelmorCli, {"ls"}, {{"NO_COLOR", "maybe"}});
   EXPECT_EQ(result.exit_code, 6);

@@ -210,13 +210,16 @@ TEST_F(RunTest, RunsInOneProcessPrintTheirOwnExamplePrefixes) {
   }
 }
 
-TEST_F(RunTest, CompatibilitySetSwapsProfileAndOutputForTheRunOnly) {
+// The compatibility set's options fall back on its own variables, and its
+// help names them; the shared ones are neither read nor written.
+TEST_F(RunTest, CompatibilitySetReadsItsOwnProfileAndOutputVariables) {
   EnvGuard profile = EnvGuard::set("ZIB_PROFILE", "work");
   EnvGuard output = EnvGuard::set("ZIB_OUTPUT", "yaml");
   EnvGuard qavr_profile = EnvGuard::set("QAVR_ZIB_PROFILE", "qp");
   Result result = run({"zib-cli", "ls", "--help"});
   EXPECT_EQ(result.exit_code, 0);
-  EXPECT_NE(result.out.find("[env: ZIB_PROFILE=qp]"), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find("[env: QAVR_ZIB_PROFILE=qp]"), std::string::npos) << result.out;
+  EXPECT_EQ(result.out.find("[env: ZIB_PROFILE="), std::string::npos) << result.out;
   EXPECT_NE(result.out.find("[env: QAVR_ZIB_OUTPUT=]"), std::string::npos);
   EXPECT_EQ(platform::env::get("ZIB_PROFILE"), "work");
   EXPECT_EQ(platform::env::get("ZIB_OUTPUT"), "yaml");

@@ -37,13 +37,13 @@ std::vector<PossibleValue> output_format_values() {
   return values;
 }
 
-std::vector<ArgDef> profile_and_files() {
+std::vector<ArgDef> profile_and_files(const GlobalArgVariables& variables) {
   std::vector<ArgDef> args;
   args.push_back(ArgDef::option("profile")
                      .short_name('P')
                      .value_name("PROFILE")
                      .default_value("default")
-                     .env("ZIB_PROFILE")
+                     .env(std::string(variables.profile))
                      .help("Configuration profile name"));
   args.push_back(ArgDef::option("config_path")
                      .value_name("PATH")
@@ -120,12 +120,12 @@ std::vector<ArgDef> service_overrides() {
   return args;
 }
 
-std::vector<ArgDef> output_and_agent_switches() {
+std::vector<ArgDef> output_and_agent_switches(const GlobalArgVariables& variables) {
   std::vector<ArgDef> args;
   args.push_back(ArgDef::option("output")
                      .short_name('o')
                      .value_name("OUTPUT")
-                     .env("ZIB_OUTPUT")
+                     .env(std::string(variables.output))
                      .possible_values(output_format_values())
                      .help("Output format: json / xml / table / csv / yaml / markdown"));
   args.push_back(ArgDef::option("query").value_name("QUERY").help("JMESPath filter expression"));
@@ -175,11 +175,11 @@ std::vector<ArgDef> display_and_trace_switches() {
   return args;
 }
 
-std::vector<ArgDef> global_arg_definitions() {
+std::vector<ArgDef> global_arg_definitions(const GlobalArgVariables& variables) {
   std::vector<ArgDef> all;
-  for (auto* part : {&profile_and_files, &service_overrides, &output_and_agent_switches,
-                     &display_and_trace_switches}) {
-    for (ArgDef& arg : (*part)()) all.push_back(std::move(arg.global()));
+  for (std::vector<ArgDef> part : {profile_and_files(variables), service_overrides(),
+                                   output_and_agent_switches(variables), display_and_trace_switches()}) {
+    for (ArgDef& arg : part) all.push_back(std::move(arg.global()));
   }
   return all;
 }
@@ -222,8 +222,8 @@ bool same_options(const GlobalArgs& a, const GlobalArgs& b) {
          a.quiet == b.quiet && a.trace_dir == b.trace_dir && a.trace_redact == b.trace_redact;
 }
 
-CommandDef& global_args_augment(CommandDef& command) {
-  std::vector<ArgDef> definitions = global_arg_definitions();
+CommandDef& global_args_augment(CommandDef& command, const GlobalArgVariables& variables) {
+  std::vector<ArgDef> definitions = global_arg_definitions(variables);
   ArgGroup group{"GlobalArgs", {}, true, false};
   for (const ArgDef& arg : definitions) group.members.push_back(arg.id());
   command.group(std::move(group));

@@ -57,11 +57,19 @@ struct GlobalArgs {
 // fields the run completes (auth mode, language, run context) are not compared.
 bool same_options(const GlobalArgs& a, const GlobalArgs& b);
 
+// The variables the profile and output options fall back on; a command set
+// may name its own.
+struct GlobalArgVariables {
+  std::string_view profile = "ZIB_PROFILE";
+  std::string_view output = "ZIB_OUTPUT";
+};
+
 // Adds the option group "GlobalArgs", the 22 global options and the
 // description "Global arguments shared by every command". Environment
-// fallbacks (ZIB_PROFILE, ZIB_CONFIG_PATH, ZIB_CREDENTIALS_PATH, ZIB_OUTPUT,
-// NO_COLOR) are read now, so build the definitions anew for every parse.
-platform::cli::CommandDef& global_args_augment(platform::cli::CommandDef& command);
+// fallbacks (`variables`, ZIB_CONFIG_PATH, ZIB_CREDENTIALS_PATH, NO_COLOR)
+// are read now, so build the definitions anew for every parse.
+platform::cli::CommandDef& global_args_augment(platform::cli::CommandDef& command,
+                                               const GlobalArgVariables& variables = {});
 
 // Reads the record from a parse made with those definitions. A field that
 // the parse does not hold fails with "the following required argument was

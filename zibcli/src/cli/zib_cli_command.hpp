@@ -8,6 +8,7 @@
 #include <string_view>
 #include <variant>
 
+#include "agent/global_args.hpp"
 #include "platform/base/expected.hpp"
 #include "platform/cli/command_def.hpp"
 #include "platform/cli/matches.hpp"
@@ -36,6 +37,9 @@ const jovzib::cli::UtilityTexts& zib_cli_utility_texts();
 
 // Adds the nineteen commands, with their options and help texts, in order.
 void augment_zib_cli_subcommands(platform::cli::CommandDef& command);
+
+// The set reads its profile and output format from variables of its own.
+inline constexpr agent::GlobalArgVariables kZibCliGlobalVariables{"QAVR_ZIB_PROFILE", "QAVR_ZIB_OUTPUT"};
 
 // Reads the chosen command; "a subcommand is required but one was not
 // provided" when there is none.

@@ -39,7 +39,7 @@ const std::vector<std::string>& zib_cli_completion_words() {
 
 handler_common::CompletionNode zib_cli_completion_tree() {
   platform::cli::CommandDef set{"zib"};
-  agent::global_args_augment(set);
+  agent::global_args_augment(set, cli::kZibCliGlobalVariables);
   cli::augment_zib_cli_subcommands(set);
   return handler_common::completion_tree(set);
 }

@@ -19,7 +19,7 @@ using nlohmann::json;
 const platform::cli::CommandDef& parser_definition() {
   static const platform::cli::CommandDef root = [] {
     platform::cli::CommandDef definition("zib");
-    agent::global_args_augment(definition);
+    agent::global_args_augment(definition, cli::kZibCliGlobalVariables);
     cli::augment_zib_cli_subcommands(definition);
     return definition;
   }();
