@@ -56,12 +56,12 @@ CommandDef compatibility_set_command() {
   return command;
 }
 
-// With `only` naming one of the set's commands, that command alone.
-CommandDef object_storage_set_command(std::optional<std::string_view> only = std::nullopt) {
+// With `first_word`, only the commands a parse starting with it reaches.
+CommandDef object_storage_set_command(std::optional<std::string_view> first_word = std::nullopt) {
   CommandDef command{std::string(kObjectStorageWord)};
   command.about("ZIB Object Storage commands (high-level + low-level + utilities)");
   jovzib::cli::jov_zib_auth_args_augment(command);
-  if (!only || !jovzib::cli::augment_zib_command(command, *only)) jovzib::cli::augment_zib_commands(command);
+  jovzib::cli::augment_zib_commands_reached_by(command, first_word);
   return command;
 }
 

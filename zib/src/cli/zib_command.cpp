@@ -106,12 +106,15 @@ void augment_zib_commands(CommandDef& command) {
   platform::cli::add_listed_commands<ZibCommand>(command, kUtilityCommands);
 }
 
-bool augment_zib_command(CommandDef& command, std::string_view name) {
-  if (const ZibCommandRow* row = find_row(name)) {
-    platform::cli::add_listed_commands<ZibCommand>(command, std::span<const ZibCommandRow>(row, 1));
-    return true;
+void augment_zib_commands_reached_by(CommandDef& command, std::optional<std::string_view> first_word) {
+  if (first_word) {
+    if (const ZibCommandRow* row = find_row(*first_word)) {
+      platform::cli::add_listed_commands<ZibCommand>(command, std::span<const ZibCommandRow>(row, 1));
+      return;
+    }
+    if (augment_low_level_group(command, *first_word)) return;
   }
-  return augment_low_level_group(command, name);
+  augment_zib_commands(command);
 }
 
 Expected<ZibCommand, ParseError> zib_command_from_matches(const Matches& matches) {

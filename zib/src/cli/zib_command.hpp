@@ -32,11 +32,12 @@ using ZibCommand =
 // Adds the set's commands to its command definition, in order.
 void augment_zib_commands(platform::cli::CommandDef& command);
 
-// Adds only the command whose name is `name` (a high-level command, a
-// utility or a low-level group): a parse whose first word is that name
-// reaches no other, and most of the set's cost is its low-level options.
-// False, and nothing added, when the set has no command of that name.
-bool augment_zib_command(platform::cli::CommandDef& command, std::string_view name);
+// Adds the commands a parse whose first word is `first_word` can reach:
+// only the command of that name (a high-level command, a utility or a
+// low-level group) when the set has one, since most of the set's cost is
+// its low-level options; otherwise every command, as augment_zib_commands.
+void augment_zib_commands_reached_by(platform::cli::CommandDef& command,
+                                     std::optional<std::string_view> first_word);
 
 // Reads the chosen command from the matches of the set's command.
 platform::Expected<ZibCommand, platform::cli::ParseError> zib_command_from_matches(

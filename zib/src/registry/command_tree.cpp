@@ -110,7 +110,7 @@ struct CommandTree {
 platform::cli::CommandDef parser_definition(std::optional<std::string_view> word) {
   platform::cli::CommandDef definition{std::string(kTreeSetWord)};
   agent::global_args_augment(definition);
-  if (!word || !cli::augment_zib_command(definition, *word)) cli::augment_zib_commands(definition);
+  cli::augment_zib_commands_reached_by(definition, word);
   return definition;
 }
 
