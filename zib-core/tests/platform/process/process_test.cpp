@@ -382,7 +382,7 @@ TEST(RunProcess, ConcurrentRunsDoNotHoldEachOthersPipes) {
 TEST(CurrentExecutable, NamesThisTestProgram) {
   const auto path = current_executable_path();
   EXPECT_TRUE(path.is_absolute());
-  EXPECT_EQ(path.filename(), "platform_process_test");
+  EXPECT_EQ(path.filename(), "zib_core_platform_tests");
   EXPECT_TRUE(std::filesystem::equivalent(path, "/proc/self/exe"));
 }
 

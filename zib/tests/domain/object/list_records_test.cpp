@@ -14,10 +14,10 @@ namespace {
 using testing::failure;
 using testing::outcome;
 
-constexpr std::string_view kOperation = "ListObjectsV2";
+constexpr std::string_view kListOperation = "ListObjectsV2";
 
-std::string decode(std::string_view body) {
-  return outcome(deserialize_list_objects_response(body, kOperation));
+std::string decode_listing(std::string_view body) {
+  return outcome(deserialize_list_objects_response(body, kListOperation));
 }
 
 struct Case {
@@ -26,7 +26,7 @@ struct Case {
   std::string expected;
 };
 
-std::string xml_answer(std::string_view children) {
+std::string listing_answer(std::string_view children) {
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ListBucketResult xmlns=\"urn:x\">" +
          std::string(children) + "</ListBucketResult>";
 }
@@ -36,9 +36,9 @@ constexpr const char* kEmptyPage =
 
 TEST(ListObjectsXml, DecodesPagesAndKeepsTextsAsGiven) {
   const std::vector<Case> cases = {
-      {"only the name", xml_answer("<Name>b</Name>"), kEmptyPage},
+      {"only the name", listing_answer("<Name>b</Name>"), kEmptyPage},
       {"full page",
-       "\n\n  " + xml_answer(
+       "\n\n  " + listing_answer(
                       "<Name>b</Name><Prefix>p/</Prefix><Delimiter>/</Delimiter>"
                       "<MaxKeys>+1000</MaxKeys><KeyCount>2</KeyCount><IsTruncated>YES</IsTruncated>"
                       "<ContinuationToken>c1</ContinuationToken>"
@@ -59,11 +59,11 @@ TEST(ListObjectsXml, DecodesPagesAndKeepsTextsAsGiven) {
        "</a:R><Another/>",
        R"({"common_prefixes":[],"contents":[{"etag":"","key":"k","last_modified":"","owner":{"display_name":"d","id":"i"},"size":0,"storage_class":""}],"delimiter":"","is_truncated":false,"key_count":0,"max_keys":0,"name":"b","prefix":""})"},
       {"a run of lowercase entries",
-       xml_answer("<Name>b</Name><contents><Key>a</Key></contents><contents><Key>b</Key></contents>"),
+       listing_answer("<Name>b</Name><contents><Key>a</Key></contents><contents><Key>b</Key></contents>"),
        R"({"common_prefixes":[],"contents":[{"etag":"","key":"a","last_modified":"","size":0,"storage_class":""},{"etag":"","key":"b","last_modified":"","size":0,"storage_class":""}],"delimiter":"","is_truncated":false,"key_count":0,"max_keys":0,"name":"b","prefix":""})"},
-      {"false words", xml_answer("<Name>b</Name><IsTruncated>n</IsTruncated>"), kEmptyPage},
+      {"false words", listing_answer("<Name>b</Name><IsTruncated>n</IsTruncated>"), kEmptyPage},
   };
-  for (const Case& c : cases) EXPECT_EQ(decode(c.body), c.expected) << c.what;
+  for (const Case& c : cases) EXPECT_EQ(decode_listing(c.body), c.expected) << c.what;
 }
 
 TEST(ListObjectsXml, RefusesBrokenRunsDuplicatesAndBadValues) {
@@ -91,8 +91,8 @@ TEST(ListObjectsXml, RefusesBrokenRunsDuplicatesAndBadValues) {
       {"<Prefix><Inner/></Prefix>", "invalid type: map, expected a string"},
   };
   for (const auto& [children, why] : cases) {
-    const std::string body = xml_answer("<Name>b</Name>" + std::string(children));
-    EXPECT_EQ(decode(body), failure(kOperation, "xml: " + std::string(why), body.substr(0, 200)))
+    const std::string body = listing_answer("<Name>b</Name>" + std::string(children));
+    EXPECT_EQ(decode_listing(body), failure(kListOperation, "xml: " + std::string(why), body.substr(0, 200)))
         << children;
   }
 }
@@ -107,17 +107,17 @@ TEST(ListObjectsXml, SkipsThePrologAndWhatFollowsTheAnswer) {
       "<R><Name>b</Name></R><",
       "<R><Name>b</Name></R><Half",
   };
-  for (const std::string& body : bodies) EXPECT_EQ(decode(body), kEmptyPage) << body;
+  for (const std::string& body : bodies) EXPECT_EQ(decode_listing(body), kEmptyPage) << body;
   // A malformed answer element itself fails.
   for (const char* body : {"<R><Name>b<!-- split -->", "<R><Name>b</Name>", "<R><Name>b</Nam></R>"})
-    EXPECT_EQ(decode(body).rfind("error: Failed to parse ListObjectsV2 response: xml: ", 0), 0u) << body;
+    EXPECT_EQ(decode_listing(body).rfind("error: Failed to parse ListObjectsV2 response: xml: ", 0), 0u) << body;
 }
 
 TEST(ListObjectsXml, AnErrorPageLacksTheName) {
   const std::string body = "<Error><Code>NoSuchBucket</Code></Error>";
-  EXPECT_EQ(decode(body), failure(kOperation, "xml: missing field `Name`", body));
+  EXPECT_EQ(decode_listing(body), failure(kListOperation, "xml: missing field `Name`", body));
   const std::string broken = "<ListBucketResult><Name>b</Name>";
-  EXPECT_EQ(decode(broken).rfind("error: Failed to parse ListObjectsV2 response: xml: ", 0), 0u);
+  EXPECT_EQ(decode_listing(broken).rfind("error: Failed to parse ListObjectsV2 response: xml: ", 0), 0u);
 }
 
 TEST(ListObjectsJson, DecodesObjectsArraysAndNulls) {
@@ -132,7 +132,7 @@ TEST(ListObjectsJson, DecodesObjectsArraysAndNulls) {
       {"records as arrays", R"(["b","p","",1,0,false,null,null,null,[["k","t","e",5,"s",null,null,[]]],[["x/"]]])",
        R"({"common_prefixes":[{"prefix":"x/"}],"contents":[{"etag":"e","key":"k","last_modified":"t","owner":{"display_name":"","id":""},"size":5,"storage_class":"s"}],"delimiter":"","is_truncated":false,"key_count":0,"max_keys":1,"name":"b","prefix":"p"})"},
   };
-  for (const Case& c : cases) EXPECT_EQ(decode(c.body), c.expected) << c.what;
+  for (const Case& c : cases) EXPECT_EQ(decode_listing(c.body), c.expected) << c.what;
 }
 
 TEST(ListObjectsJson, RefusesWithPositionedRecordMessages) {
@@ -164,40 +164,40 @@ TEST(ListObjectsJson, RefusesWithPositionedRecordMessages) {
       {R"({"name":"b","contents":[],"common_prefixes":[]})", "missing field `Name` at line 1 column 47"},
   };
   for (const auto& [body, why] : cases)
-    EXPECT_EQ(decode(body), failure(kOperation, "json: " + why, body)) << body;
+    EXPECT_EQ(decode_listing(body), failure(kListOperation, "json: " + why, body)) << body;
 }
 
 TEST(ListObjectsJson, RefusesTrailingTextAndDeepNesting) {
-  EXPECT_EQ(decode(R"({"Name":"b"} {})").rfind("error: Failed to parse ListObjectsV2 response: json: ", 0), 0u);
-  EXPECT_EQ(decode("{\"Name\":\"b\"}\n\n"), kEmptyPage);
+  EXPECT_EQ(decode_listing(R"({"Name":"b"} {})").rfind("error: Failed to parse ListObjectsV2 response: json: ", 0), 0u);
+  EXPECT_EQ(decode_listing("{\"Name\":\"b\"}\n\n"), kEmptyPage);
 
   // 127 levels are read (and skipped under an unknown key); 128 are refused.
   const auto nested = [](int levels) {
     return R"({"Name":"b","X":)" + std::string(levels - 1, '[') + std::string(levels - 1, ']') + "}";
   };
-  EXPECT_EQ(decode(nested(127)), kEmptyPage);
+  EXPECT_EQ(decode_listing(nested(127)), kEmptyPage);
   const std::string deep = nested(128);
-  EXPECT_EQ(decode(deep), failure(kOperation, "json: recursion limit exceeded at line 1 column 143",
+  EXPECT_EQ(decode_listing(deep), failure(kListOperation, "json: recursion limit exceeded at line 1 column 143",
                                   std::string(deep).substr(0, 200)));
 }
 
 TEST(ListingReaderChoice, ByTheFirstCharacterAfterWhiteSpace) {
   // U+2003 and U+3000 are white space; a byte-order mark is not.
-  EXPECT_EQ(decode("\xE2\x80\x83\xE3\x80\x80\r\n<R><Name>b</Name></R>"), kEmptyPage);
+  EXPECT_EQ(decode_listing("\xE2\x80\x83\xE3\x80\x80\r\n<R><Name>b</Name></R>"), kEmptyPage);
   const std::string with_mark = "\xEF\xBB\xBF{\"Name\":\"b\"}";
-  EXPECT_EQ(decode(with_mark), failure(kOperation, "json: expected value at line 1 column 1", with_mark));
-  EXPECT_EQ(decode("").rfind("error: Failed to parse ListObjectsV2 response: json: ", 0), 0u);
-  EXPECT_TRUE(decode("").ends_with(" -- body: "));
-  EXPECT_TRUE(decode("  \n").ends_with(" -- body:   \n"));
+  EXPECT_EQ(decode_listing(with_mark), failure(kListOperation, "json: expected value at line 1 column 1", with_mark));
+  EXPECT_EQ(decode_listing("").rfind("error: Failed to parse ListObjectsV2 response: json: ", 0), 0u);
+  EXPECT_TRUE(decode_listing("").ends_with(" -- body: "));
+  EXPECT_TRUE(decode_listing("  \n").ends_with(" -- body:   \n"));
 }
 
 TEST(ListingReaderChoice, ShowsAtMostTwoHundredCharactersOfTheBody) {
   // 199 ASCII characters, then multi-byte ones: the 200th is "é", whole.
   const std::string body = "<" + std::string(198, 'x') + "\xC3\xA9\xC3\xA9\xE4\xB8\xAD";
-  const std::string message = decode(body);
+  const std::string message = decode_listing(body);
   EXPECT_TRUE(message.ends_with(" -- body: " + body.substr(0, 201))) << message;
   const std::string short_body = "<oops";
-  EXPECT_TRUE(decode(short_body).ends_with(" -- body: <oops"));
+  EXPECT_TRUE(decode_listing(short_body).ends_with(" -- body: <oops"));
 }
 
 TEST(ListObjectsWriting, KeysInByteOrderAndAbsentMembersLeftOut) {

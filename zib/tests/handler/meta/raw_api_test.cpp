@@ -16,14 +16,14 @@ namespace {
 
 using nlohmann::json;
 
-std::string message_of(const agent::CliError& error) { return *error.text(); }
+std::string refusal_text(const agent::CliError& error) { return *error.text(); }
 
 // The first failing check of reading, the force gate and validation.
 std::string first_failure(const std::string& text, bool force) {
   auto request = parse_raw_api_request(text);
-  if (!request) return message_of(request.error());
-  if (auto gate = ensure_force_for_raw_api(*request, force); !gate) return message_of(gate.error());
-  if (auto valid = validate_raw_api_request(*request); !valid) return message_of(valid.error());
+  if (!request) return refusal_text(request.error());
+  if (auto gate = ensure_force_for_raw_api(*request, force); !gate) return refusal_text(gate.error());
+  if (auto valid = validate_raw_api_request(*request); !valid) return refusal_text(valid.error());
   return "";
 }
 
@@ -85,7 +85,7 @@ TEST(RawApiContract, FilesOnlyThroughAnExplicitReference) {
   // A text that merely names an existing file is JSON text, not a file.
   auto bare = load_raw_api_request(file.string(), RawRequestSource::CommandLine);
   ASSERT_FALSE(bare);
-  EXPECT_TRUE(message_of(bare.error()).starts_with("invalid --request JSON: "));
+  EXPECT_TRUE(refusal_text(bare.error()).starts_with("invalid --request JSON: "));
   // An MCP call never makes the server read a file.
   EXPECT_FALSE(load_raw_api_request("file://" + file.string(), RawRequestSource::InlineOnly));
   // A reference to no file says so instead of reading the reference as JSON.
@@ -130,14 +130,14 @@ TEST(RawApiPlan, RegistryRoads) {
   args = {"nothing", "here", std::nullopt, true, false};
   auto unknown = raw_api_plan(args, RawRequestSource::CommandLine, "jov-zib");
   ASSERT_FALSE(unknown);
-  EXPECT_EQ(message_of(unknown.error()),
+  EXPECT_EQ(refusal_text(unknown.error()),
             "unknown registry API command 'jov-zib nothing here'; use --request for an unregistered raw "
             "passthrough plan");
 
   args.request = R"({"method":"delete","endpoint_rule":"Data-Plane","path":"","headers":{"Cookie":"c","x-meta":"m"}})";
   auto gated = raw_api_plan(args, RawRequestSource::CommandLine, "jov-zib");
   ASSERT_FALSE(gated);
-  EXPECT_EQ(message_of(gated.error()),
+  EXPECT_EQ(refusal_text(gated.error()),
             "raw API method 'DELETE' requires --force because it may mutate remote state");
   args.force = true;
   auto passthrough = raw_api_plan(args, RawRequestSource::CommandLine, "jov-zib");
