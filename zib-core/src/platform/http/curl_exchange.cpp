@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/http/curl_error.hpp"
+#include "platform/http/curl_library.hpp"
 #include "platform/http/proxy.hpp"
 #include "platform/http/redaction.hpp"
 
@@ -22,7 +23,7 @@ constexpr long kConnectionsPerHandle = 1;
 constexpr const char* kAllowedProtocols = "http,https";
 
 struct SlistDeleter {
-  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+  void operator()(curl_slist* list) const { curl().slist_free_all(list); }
 };
 using HeaderList = std::unique_ptr<curl_slist, SlistDeleter>;
 
@@ -160,7 +161,7 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
 bool deliver_head(ExchangeState& state) {
   if (state.head) return true;
   long status = 0;
-  curl_easy_getinfo(state.handle, CURLINFO_RESPONSE_CODE, &status);
+  curl().easy_getinfo(state.handle, CURLINFO_RESPONSE_CODE, &status);
   HttpResponseHead head;
   head.status = static_cast<int>(status);
   for (auto& [name, value] : state.header_lines) head.headers.add(std::move(name), std::move(value));
@@ -363,7 +364,7 @@ class OptionSetter {
 
   template <typename Value>
   void set(CURLoption option, Value value) {
-    const CURLcode code = curl_easy_setopt(handle_, option, value);
+    const CURLcode code = curl().easy_setopt(handle_, option, value);
     if (code != CURLE_OK && first_failure_ == CURLE_OK) first_failure_ = code;
   }
 
@@ -372,7 +373,7 @@ class OptionSetter {
   // refuse a new receive buffer size).
   template <typename Value>
   void prefer(CURLoption option, Value value) {
-    curl_easy_setopt(handle_, option, value);
+    curl().easy_setopt(handle_, option, value);
   }
 
   CURLcode first_failure() const { return first_failure_; }
@@ -400,7 +401,7 @@ constexpr long kReceiveBufferSize = 512L << 10;
 HeaderList build_header_list(const HttpRequest& request) {
   curl_slist* list = nullptr;
   auto append = [&](const std::string& line) {
-    curl_slist* grown = curl_slist_append(list, line.c_str());
+    curl_slist* grown = curl().slist_append(list, line.c_str());
     if (grown != nullptr) list = grown;
   };
   for (const auto& [name, value] : request.headers) append(header_line(name, value));
@@ -511,7 +512,7 @@ void configure_callbacks(OptionSetter& options, ExchangeState& state, char* erro
 HttpFailureStage failure_stage(CURLcode code, HttpErrorKind kind, CURL* handle) {
   if (kind == HttpErrorKind::Connect) return HttpFailureStage::Connecting;
   curl_off_t connect_time = 0;
-  curl_easy_getinfo(handle, CURLINFO_CONNECT_TIME_T, &connect_time);
+  curl().easy_getinfo(handle, CURLINFO_CONNECT_TIME_T, &connect_time);
   if (code == CURLE_OPERATION_TIMEDOUT) {
     return connect_time == 0 ? HttpFailureStage::Connecting : HttpFailureStage::Transfer;
   }
@@ -531,7 +532,7 @@ HttpFailureStage failure_stage(CURLcode code, HttpErrorKind kind, CURL* handle) 
 HttpError make_error(CURLcode code, const ExchangeState& state, const char* error_buffer) {
   HttpError error;
   long status = 0;
-  curl_easy_getinfo(state.handle, CURLINFO_RESPONSE_CODE, &status);
+  curl().easy_getinfo(state.handle, CURLINFO_RESPONSE_CODE, &status);
   if (status > 0) error.status = static_cast<int>(status);
   if (state.failure) {
     error.kind = state.failure_kind;
@@ -542,7 +543,7 @@ HttpError make_error(CURLcode code, const ExchangeState& state, const char* erro
   error.kind = classify_curl_error(code);
   error.stage = failure_stage(code, error.kind, state.handle);
   const bool has_detail = error_buffer[0] != '\0';
-  error.message = redact_text(has_detail ? error_buffer : curl_easy_strerror(code));
+  error.message = redact_text(has_detail ? error_buffer : curl().easy_strerror(code));
   return error;
 }
 
@@ -553,7 +554,7 @@ HttpError setup_error(CURLcode code) {
   HttpError error;
   error.kind = HttpErrorKind::Other;
   error.stage = HttpFailureStage::SettingUp;
-  error.message = std::string("the request could not be set up: ") + curl_easy_strerror(code);
+  error.message = std::string("the request could not be set up: ") + curl().easy_strerror(code);
   return error;
 }
 
@@ -585,7 +586,7 @@ Expected<HttpResponseHead, HttpError> perform_exchange(CURL* handle, const HttpR
   configure_callbacks(options, state, error_buffer);
   if (options.first_failure() != CURLE_OK) return Unexpected(setup_error(options.first_failure()));
 
-  const CURLcode result = curl_easy_perform(handle);
+  const CURLcode result = curl().easy_perform(handle);
   if (result != CURLE_OK) return Unexpected(make_error(result, state, error_buffer));
   if (!deliver_head(state)) return Unexpected(make_error(result, state, error_buffer));
   return std::move(*state.head);

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 
+#include "platform/http/curl_library.hpp"
 #include "platform/io/page_aligned_buffer.hpp"
 
 namespace zib::platform::http_detail {
@@ -77,12 +77,21 @@ void curl_release(void* block) {
   if (block != nullptr) std::free(record_of(block).malloc_block);
 }
 
-void ensure_curl_initialized() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    curl_global_init_mem(CURL_GLOBAL_DEFAULT, &curl_allocate, &curl_release, &curl_reallocate, &curl_duplicate_text,
-                         &curl_allocate_zeroed);
-  });
+namespace {
+
+Expected<void, std::string> initialize_curl() {
+  const Expected<CurlLibrary, std::string>& library = curl_library();
+  if (!library) return Unexpected(library.error());
+  library->global_init_mem(CURL_GLOBAL_DEFAULT, &curl_allocate, &curl_release, &curl_reallocate,
+                           &curl_duplicate_text, &curl_allocate_zeroed);
+  return {};
+}
+
+}  // namespace
+
+const Expected<void, std::string>& ensure_curl_initialized() {
+  static const Expected<void, std::string> initialized = initialize_curl();
+  return initialized;
 }
 
 }  // namespace zib::platform::http_detail

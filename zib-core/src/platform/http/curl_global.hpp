@@ -3,10 +3,15 @@
 // libcurl's process-wide set-up, done once before the first handle is made.
 
 #include <cstddef>
+#include <string>
+
+#include "platform/base/expected.hpp"
 
 namespace zib::platform::http_detail {
 
-void ensure_curl_initialized();
+// Loads libcurl and sets it up, once per process; the error says why
+// libcurl cannot be used.
+const Expected<void, std::string>& ensure_curl_initialized();
 
 // The allocation functions handed to libcurl. Its large transfer buffers
 // (the upload and receive buffers of a handle, kCurlPageAlignedFrom bytes

@@ -3,15 +3,19 @@
 // The libcurl handles of one HttpClient: a share of the DNS and TLS session
 // caches across all of them, and a pool of idle easy handles. Each easy
 // handle keeps its last connection open, so taking a pooled handle reuses a
-// warm connection. Safe to use from several threads at once.
+// warm connection. Safe to use from several threads at once. libcurl is
+// loaded by the first acquire, not before: a session that never lends a
+// handle leaves it unloaded.
 
 #include <curl/curl.h>
 
 #include <array>
 #include <cstddef>
 #include <mutex>
-#include <optional>
+#include <string>
 #include <vector>
+
+#include "platform/base/expected.hpp"
 
 namespace zib::platform::http_detail {
 
@@ -55,14 +59,19 @@ class CurlSession {
   enum class Pick { AnyHandle, FreshHandle };
 
   // A pooled handle when one is idle (unless a fresh one is asked for), else
-  // a new one. Nullopt only when libcurl cannot make a handle.
-  std::optional<Lease> acquire(Pick pick = Pick::AnyHandle);
+  // a new one. The error says why libcurl could not be loaded or could not
+  // make a handle.
+  Expected<Lease, std::string> acquire(Pick pick = Pick::AnyHandle);
 
  private:
+  // Loads libcurl, and makes the shared caches the first time it succeeds.
+  const Expected<void, std::string>& start();
+  void make_share();
   static void lock_shared(CURL*, curl_lock_data data, curl_lock_access, void* self);
   static void unlock_shared(CURL*, curl_lock_data data, void* self);
   void release(CURL* handle, bool keep);
 
+  std::once_flag share_made_;
   CURLSH* share_ = nullptr;
   std::array<std::mutex, CURL_LOCK_DATA_LAST> share_locks_;
   std::mutex idle_mutex_;

@@ -1,5 +1,7 @@
 #include "platform/http/http_client.hpp"
 
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "platform/concurrency/shutdown_signal.hpp"
@@ -13,8 +15,8 @@ namespace zib::platform {
 
 namespace {
 
-HttpError transport_unavailable() {
-  return HttpError{HttpErrorKind::Other, std::nullopt, "the HTTP transport could not be started"};
+HttpError transport_unavailable(const std::string& reason) {
+  return HttpError{HttpErrorKind::Other, std::nullopt, "the HTTP transport could not be started: " + reason};
 }
 
 }  // namespace
@@ -88,8 +90,9 @@ Expected<HttpResponseHead, HttpError> HttpClient::send_streaming(const HttpReque
   }
   using Pick = http_detail::CurlSession::Pick;
   const http_detail::ExchangeSettings settings = impl_->exchange_settings();
-  std::optional<http_detail::CurlSession::Lease> lease = impl_->session.acquire();
-  if (!lease) return Unexpected(transport_unavailable());
+  Expected<http_detail::CurlSession::Lease, std::string> acquired = impl_->session.acquire();
+  if (!acquired) return Unexpected(transport_unavailable(acquired.error()));
+  std::optional<http_detail::CurlSession::Lease> lease(std::move(*acquired));
   Expected<HttpResponseHead, HttpError> result =
       http_detail::perform_exchange(lease->get(), request, settings, on_head, on_body);
   if (!result && result.error().stage == HttpFailureStage::SettingUp && lease->reused()) {
@@ -97,8 +100,8 @@ Expected<HttpResponseHead, HttpError> HttpClient::send_streaming(const HttpReque
     // option; a fresh handle starts clean.
     lease->discard();
     lease.reset();
-    std::optional<http_detail::CurlSession::Lease> fresh = impl_->session.acquire(Pick::FreshHandle);
-    if (!fresh) return Unexpected(transport_unavailable());
+    Expected<http_detail::CurlSession::Lease, std::string> fresh = impl_->session.acquire(Pick::FreshHandle);
+    if (!fresh) return Unexpected(transport_unavailable(fresh.error()));
     lease.emplace(std::move(*fresh));
     result = http_detail::perform_exchange(lease->get(), request, settings, on_head, on_body);
   }
