@@ -1,8 +1,9 @@
 // `jov-kelmor sync`: the source tree brought to the destination by the
-// folder-transfer engines (checkpointed, so an interrupted run resumes),
-// then with --delete the destination's extras removed. The confirmation of
-// --delete was asked before the body runs; the delete phase also needs
-// --force, and never deletes after a failed transfer item.
+// folder-transfer engines (checkpointed, so an interrupted run resumes and
+// skips what the destination still holds), then with --delete the
+// destination's extras removed. The confirmation of --delete was asked
+// before the body runs; the delete phase also needs --force, and never
+// deletes after a failed transfer item.
 #include "kelmor/src/handler/high_level/commands/high_level_commands.hpp"
 
 #include <nlohmann/json.hpp>
@@ -14,6 +15,7 @@
 #include "kelmor/src/handler/common/progress_plans.hpp"
 #include "kelmor/src/handler/common/targets.hpp"
 #include "kelmor/src/handler/common/transfer_settings.hpp"
+#include "kelmor/src/handler/high_level/commands/sync_checkpoint.hpp"
 #include "kelmor/src/handler/high_level/recursive_transfer.hpp"
 #include "kelmor/src/handler/high_level/sync_delete.hpp"
 #include "kelmor/src/handler/high_level/target_resolution.hpp"
@@ -96,6 +98,9 @@ CommandOutcome run_sync_command(const agent::GlobalArgs& args, CommandContext& c
   const bool listing_echo = progress_visible(args, sync->list_echo, sync->no_list_echo);
 
   const DirectoryTransfer transfer = sync_transfer(args, *sync, *settings, show_progress);
+  if (auto checked = forget_items_undone_at_destination(context.client, transfer); !checked) {
+    return platform::Unexpected(checked.error());
+  }
   auto report = sync->no_manifest ? kelmor_recursive_cp(context.client, transfer)
                                   : run_directory_transfer(context.client, transfer);
   if (!report) return platform::Unexpected(report.error());
