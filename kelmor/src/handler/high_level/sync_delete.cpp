@@ -202,12 +202,18 @@ HighLevelResult<SyncDeletePlan> plan_for_direction(const domain::KelmorClient& c
       agent::CliError::validation("jov-kelmor sync requires one side to be kelmor://instance/space/path"));
 }
 
+HighLevelResult<SyncDeletePlan> missing_force(const SyncDeleteRequest& request) {
+  return platform::Unexpected(agent::CliError::validation(
+      "jov-kelmor sync --delete requires --force and --confirm " + request.typed_destination +
+      " to delete extraneous destination files/folders"));
+}
+
 }  // namespace
 
 HighLevelResult<SyncDeletePlan> plan_sync_delete(const domain::KelmorClient& client,
                                                  const SyncDeleteRequest& request) {
   ProgressHandle spinner = scanning_spinner(request.listing_echo, "jov-kelmor sync plan", request.destination);
-  auto plan = plan_for_direction(client, request);
+  auto plan = request.force ? plan_for_direction(client, request) : missing_force(request);
   if (!plan) {
     handler_common::progress_abandon(spinner);
     return plan;

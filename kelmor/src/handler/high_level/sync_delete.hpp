@@ -18,10 +18,13 @@
 namespace zib::kelmor::handler {
 
 // What the planning of the phase reads: the two endpoints (names already
-// resolved), the filters, and how listings run and show.
+// resolved), whether --force was given and the destination as typed (which
+// --confirm names), the filters, and how listings run and show.
 struct SyncDeleteRequest {
   std::string source;
   std::string destination;
+  bool force = false;
+  std::string typed_destination;
   bool include_parent = false;
   Pattern include;
   Pattern exclude;
@@ -41,7 +44,8 @@ struct SyncDeletePlan {
 
 // Lists both sides and plans. Only the destination is ever planned: drive
 // files and folders, or local files (local folders are never removed).
-// The confirmation was asked before the transfer, so none is asked here.
+// Nothing is planned without --force: a confirmation at a terminal (-y, or
+// "yes" at the prompt) lets the transfer run, but never the deletions.
 HighLevelResult<SyncDeletePlan> plan_sync_delete(const domain::KelmorClient& client,
                                                  const SyncDeleteRequest& request);
 

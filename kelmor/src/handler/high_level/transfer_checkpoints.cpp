@@ -213,6 +213,12 @@ void write_batch_checkpoint_text(const handler_common::CompactKeySet& completed,
   sink("\n  ]\n}");
 }
 
+HighLevelResult<void> save_batch_checkpoint(const std::filesystem::path& path, std::vector<std::string> completed) {
+  const handler_common::CompactKeySet keys(std::move(completed), kBatchKeyFieldEnds);
+  return handler_common::save_checkpoint_streamed(
+      path, [&](const handler_common::CheckpointTextSink& sink) { write_batch_checkpoint_text(keys, sink); });
+}
+
 BatchRecorder::BatchRecorder(BatchReport& report, std::optional<std::filesystem::path> checkpoint,
                              std::vector<std::string> completed, std::chrono::milliseconds save_interval)
     : report_(report),

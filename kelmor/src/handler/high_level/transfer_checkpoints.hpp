@@ -82,6 +82,8 @@ HighLevelResult<std::vector<std::string>> load_batch_checkpoint(const std::optio
 // The text of a batch checkpoint: {"completed": [keys in byte order]}.
 void write_batch_checkpoint_text(const handler_common::CompactKeySet& completed,
                                  const handler_common::CheckpointTextSink& sink);
+// Replaces the batch checkpoint at `path` with these completed keys.
+HighLevelResult<void> save_batch_checkpoint(const std::filesystem::path& path, std::vector<std::string> completed);
 
 // What one finished item of a batch reports.
 struct BatchItemOutcome {

@@ -1,8 +1,9 @@
 // `jov-kelmor sync`: the source tree brought to the destination by the
-// folder-transfer engines (checkpointed, so an interrupted run resumes),
-// then with --delete the destination's extras removed. The confirmation of
-// --delete was asked before the body runs; the delete phase never deletes
-// after a failed transfer item.
+// folder-transfer engines (checkpointed, so an interrupted run resumes and
+// skips what the destination still holds), then with --delete the
+// destination's extras removed. The confirmation of --delete was asked
+// before the body runs; the delete phase also needs --force, and never
+// deletes after a failed transfer item.
 #include "kelmor/src/handler/high_level/commands/high_level_commands.hpp"
 
 #include <nlohmann/json.hpp>
@@ -14,6 +15,7 @@
 #include "kelmor/src/handler/common/progress_plans.hpp"
 #include "kelmor/src/handler/common/targets.hpp"
 #include "kelmor/src/handler/common/transfer_settings.hpp"
+#include "kelmor/src/handler/high_level/commands/sync_checkpoint.hpp"
 #include "kelmor/src/handler/high_level/recursive_transfer.hpp"
 #include "kelmor/src/handler/high_level/sync_delete.hpp"
 #include "kelmor/src/handler/high_level/target_resolution.hpp"
@@ -53,12 +55,15 @@ HighLevelResult<void> require_drive_source_folder(const domain::KelmorClient& cl
                                                          " does not exist; nothing was transferred or deleted"));
 }
 
-// The delete phase; returns how many extras went.
+// The delete phase; returns how many extras went. `typed_destination` is
+// the destination before its names were resolved.
 HighLevelResult<std::uint64_t> delete_extras(const domain::KelmorClient& client, const cli::SyncArgs& sync,
+                                             const std::string& typed_destination,
                                              const handler_common::TransferSettings& settings, bool listing_echo,
                                              bool show_progress, BatchReport& report) {
-  SyncDeleteRequest request{sync.source,  sync.destination,           sync.include_parent, sync.include,
-                            sync.exclude, settings.list_concurrency, listing_echo};
+  SyncDeleteRequest request{sync.source,  sync.destination,           sync.force,  typed_destination,
+                            sync.include_parent, sync.include,        sync.exclude, settings.list_concurrency,
+                            listing_echo};
   auto plan = plan_sync_delete(client, request);
   if (!plan) return platform::Unexpected(plan.error());
   if (!sync.no_manifest) extend_batch_manifest(report, plan->deletions);
@@ -93,6 +98,9 @@ CommandOutcome run_sync_command(const agent::GlobalArgs& args, CommandContext& c
   const bool listing_echo = progress_visible(args, sync->list_echo, sync->no_list_echo);
 
   const DirectoryTransfer transfer = sync_transfer(args, *sync, *settings, show_progress);
+  if (auto checked = forget_items_undone_at_destination(context.client, transfer); !checked) {
+    return platform::Unexpected(checked.error());
+  }
   auto report = sync->no_manifest ? kelmor_recursive_cp(context.client, transfer)
                                   : run_directory_transfer(context.client, transfer);
   if (!report) return platform::Unexpected(report.error());
@@ -103,7 +111,8 @@ CommandOutcome run_sync_command(const agent::GlobalArgs& args, CommandContext& c
   if (!files) return platform::Unexpected(files.error());
   std::uint64_t deleted = 0;
   if (sync->delete_) {
-    auto removed = delete_extras(context.client, *sync, *settings, listing_echo, show_progress, *report);
+    auto removed =
+        delete_extras(context.client, *sync, options.destination, *settings, listing_echo, show_progress, *report);
     if (!removed) return platform::Unexpected(removed.error());
     deleted = *removed;
   }
