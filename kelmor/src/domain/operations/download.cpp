@@ -48,6 +48,7 @@ class StreamingStep final : public ResponseStep {
     if (auto wrong = unasked_bytes(asked_range_, status, headers)) {
       return stop(KelmorClientError::body_io(platform::IoError{platform::IoErrorKind::InvalidData, std::move(*wrong)}));
     }
+    if (auto size = check_file_size_header(headers); !size) return stop(size.error());
     meta_ = file_meta_from_headers(headers);
     meta_.response = read_response_information(status, headers);
     checking_ = meta_.hash_crc64_ecma != 0 && !meta_.content_range;
