@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "platform/text/ascii_case.hpp"
 
@@ -145,6 +146,15 @@ std::optional<AnsweredRange> parse_content_range(std::string_view value) {
   answered.total = decimal(total_text);
   if (!answered.total || answered.last >= *answered.total) return std::nullopt;
   return answered;
+}
+
+GetAnswerHead get_answer_head(int status, std::optional<std::string> content_range,
+                              const std::optional<std::string>& content_length) {
+  GetAnswerHead head;
+  head.status = status;
+  head.content_range = std::move(content_range);
+  if (content_length) head.content_length = parse_content_length(*content_length);
+  return head;
 }
 
 std::optional<std::string> get_answer_mismatch(const std::optional<std::string>& asked_range,

@@ -43,6 +43,11 @@ struct GetAnswerHead {
   std::optional<std::uint64_t> content_length;
 };
 
+// The head of an answer from its status and the texts of its Content-Range
+// and Content-Length fields, when it has them.
+GetAnswerHead get_answer_head(int status, std::optional<std::string> content_range,
+                              const std::optional<std::string>& content_length);
+
 // Why a 2xx answer does not carry what was asked, or nothing when it does.
 // `asked_range` is the request's Range header, absent when the request asked
 // for the whole object. A Range of a form this reader does not know (several

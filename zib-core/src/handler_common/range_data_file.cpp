@@ -102,14 +102,29 @@ std::optional<std::uint64_t> read_marker(const FolderHandle& folder, const std::
 }
 
 // Replaces whatever has the marker's name (a link is removed, never
-// followed) with a new file of this user.
+// followed) with a new file of this user. Two runs of one download that
+// finish the same range at once each take the other's marker away before
+// they write their own: the later one stays, and both vouch for the same
+// bytes.
+platform::Expected<platform::UniqueFd, CliError> new_marker_file(const FolderHandle& folder,
+                                                                 const std::filesystem::path& marker) {
+  constexpr int kAttempts = 8;
+  for (int attempt = 1;; ++attempt) {
+    if (::unlinkat(folder.fd(), entry_name(marker).c_str(), 0) != 0 && errno != ENOENT) {
+      return Unexpected(CliError::io_errno(errno, "delete " + marker.string()));
+    }
+    auto fd = platform::create_new_file_in(folder, entry_name(marker), 0600);
+    if (fd) return std::move(fd).value();
+    if (fd.error().kind != platform::IoErrorKind::AlreadyExists || attempt == kAttempts) {
+      return Unexpected(CliError::io(std::move(fd).error()));
+    }
+  }
+}
+
 platform::Expected<void, CliError> write_marker(const FolderHandle& folder, const std::filesystem::path& marker,
                                                 std::uint64_t crc) {
-  if (::unlinkat(folder.fd(), entry_name(marker).c_str(), 0) != 0 && errno != ENOENT) {
-    return Unexpected(CliError::io_errno(errno, "delete " + marker.string()));
-  }
-  auto fd = platform::create_new_file_in(folder, entry_name(marker), 0600);
-  if (!fd) return Unexpected(CliError::io(std::move(fd).error()));
+  auto fd = new_marker_file(folder, marker);
+  if (!fd) return Unexpected(std::move(fd).error());
   if (auto written = platform::write_all(fd->get(), std::to_string(crc), marker.string()); !written) {
     return Unexpected(CliError::io(std::move(written).error()));
   }
@@ -243,6 +258,19 @@ void keep_or_remove(const RangedDownloadJob& job, const FolderHandle& folder, st
     return;
   }
   if (job.on_kept) job.on_kept(job.files.data, held);
+}
+
+// Whether `entry` is the file `data` describes: another run of the same
+// download moved the shared data file into place before this one could.
+bool is_same_file(const DestinationEntry& entry, const struct stat& data) {
+  struct stat there {};
+  if (::fstatat(entry.dirfd, entry.name.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  return there.st_dev == data.st_dev && there.st_ino == data.st_ino;
+}
+
+CliError finished_by_another_run(const RangedDownloadJob& job) {
+  return CliError::conflict("download of '" + job.label + "': another run finished the same file first; " +
+                            job.destination.string() + " holds it whole");
 }
 
 }  // namespace
@@ -384,6 +412,10 @@ platform::Expected<std::uint32_t, CliError> run_ranged_download(const RangedDown
   }
   if (::renameat(folder->fd(), entry_name(job.files.data).c_str(), target.dirfd, target.name.c_str()) != 0) {
     const int error = errno;
+    if (error == ENOENT && is_same_file(target, info)) {
+      remove_markers(*folder, job.files, parts);
+      return Unexpected(finished_by_another_run(job));
+    }
     remove_all(*folder, job.files, parts);
     return Unexpected(CliError::io_errno(error, "rename " + job.destination.string()));
   }

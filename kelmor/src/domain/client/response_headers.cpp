@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "agent/request_id.hpp"
+#include "content_range/announced_length.hpp"
 
 namespace zib::kelmor::domain {
 namespace {
@@ -23,6 +24,11 @@ std::optional<std::int64_t> parse_i64(std::string_view text) {
   auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (ec != std::errc() || ptr != text.data() + text.size()) return std::nullopt;
   return value;
+}
+
+// "x-fep-file-size", or Content-Length when the answer has no such field.
+std::string_view file_size_header_name(const platform::HttpHeaders& headers) {
+  return headers.contains("x-fep-file-size") ? "x-fep-file-size" : "content-length";
 }
 
 bool valid_header_name(std::string_view name) {
@@ -106,10 +112,19 @@ std::uint64_t header_decimal(const platform::HttpHeaders& headers, std::string_v
 }
 
 std::optional<std::int64_t> file_size_header(const platform::HttpHeaders& headers) {
-  std::string_view name = headers.contains("x-fep-file-size") ? "x-fep-file-size" : "content-length";
-  auto text = visible_header(headers, name);
+  auto text = visible_header(headers, file_size_header_name(headers));
   if (!text) return std::nullopt;
   return parse_i64(*text);
+}
+
+ClientStatus check_file_size_header(const platform::HttpHeaders& headers) {
+  const std::string_view name = file_size_header_name(headers);
+  auto text = visible_header(headers, name);
+  if (!text || handler_common::read_announced_length(*text).kind != handler_common::AnnouncedLength::Kind::Impossible) {
+    return {};
+  }
+  return platform::Unexpected(KelmorClientError::invalid_response(
+      std::string(name) + " '" + *text + "' is not a byte count from 0 to 2^63-1"));
 }
 
 std::optional<std::string> request_id_from_headers(const platform::HttpHeaders& headers) {

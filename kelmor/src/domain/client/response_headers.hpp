@@ -33,6 +33,10 @@ std::string header_string(const platform::HttpHeaders& headers, std::string_view
 std::int64_t header_i64(const platform::HttpHeaders& headers, std::string_view name);
 std::uint64_t header_decimal(const platform::HttpHeaders& headers, std::string_view name);
 std::optional<std::int64_t> file_size_header(const platform::HttpHeaders& headers);
+// Refuses an answer whose size header (the one file_size_header reads)
+// holds a whole number no file can have, below 0 or past 2^63-1, as the
+// invalid response it is; any other value passes.
+ClientStatus check_file_size_header(const platform::HttpHeaders& headers);
 // x-fep-request-id, else x-request-id, each when visible and accepted by the
 // request-id check.
 std::optional<std::string> request_id_from_headers(const platform::HttpHeaders& headers);

@@ -27,13 +27,8 @@ platform::IoErrorKind io_kind_of(const platform::HttpError& error) {
 // Range, absent for the whole file) names, or nothing.
 std::optional<std::string> unasked_bytes(const std::optional<std::string>& asked, std::uint16_t status,
                                          const platform::HttpHeaders& headers) {
-  handler_common::GetAnswerHead head;
-  head.status = status;
-  head.content_range = headers.get("content-range");
-  if (const auto length = headers.get("content-length")) {
-    head.content_length = handler_common::parse_content_length(*length);
-  }
-  return handler_common::get_answer_mismatch(asked, head);
+  return handler_common::get_answer_mismatch(
+      asked, handler_common::get_answer_head(status, headers.get("content-range"), headers.get("content-length")));
 }
 
 // Hands each accepted answer's body to a new consumer, folding it into a
@@ -53,6 +48,7 @@ class StreamingStep final : public ResponseStep {
     if (auto wrong = unasked_bytes(asked_range_, status, headers)) {
       return stop(KelmorClientError::body_io(platform::IoError{platform::IoErrorKind::InvalidData, std::move(*wrong)}));
     }
+    if (auto size = check_file_size_header(headers); !size) return stop(size.error());
     meta_ = file_meta_from_headers(headers);
     meta_.response = read_response_information(status, headers);
     checking_ = meta_.hash_crc64_ecma != 0 && !meta_.content_range;

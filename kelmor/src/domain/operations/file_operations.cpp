@@ -71,6 +71,7 @@ OperationResult<HeadFileOutput> head_file(const KelmorClient& client, const Head
   if (auto refused = parse_fep_error_response(client, answer->status, answer->headers, "", answer->sensitive_values)) {
     return platform::Unexpected(std::move(*refused));
   }
+  if (auto size = check_file_size_header(answer->headers); !size) return platform::Unexpected(size.error());
   HeadFileOutput output = head_file_output_from_headers(answer->headers);
   output.response = read_response_information(answer->status, answer->headers);
   return output;

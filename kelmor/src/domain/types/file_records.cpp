@@ -32,7 +32,7 @@ BindStatus bind_record(const JsonNode& node, FileInfo& out) {
       field<F>("Size",
                {"Size", "size", "FileSize", "fileSize", "file_size", "ContentLength", "contentLength",
                 "content_length"},
-               &F::size, read_i64),
+               &F::size, read_byte_count),
       field<F>("Etag", {"Etag", "ETag", "etag"}, &F::etag, read_text),
       field<F>("CreatedAt", {"CreatedAt", "createdAt", "created_at"}, &F::created_at, read_i64),
       field<F>("UpdatedAt", {"UpdatedAt", "updatedAt", "updated_at"}, &F::updated_at, read_i64),

@@ -62,6 +62,14 @@ BindStatus read_i64(const JsonNode& node, std::int64_t& out) {
   return platform::Unexpected(invalid_type(node, "i64"));
 }
 
+BindStatus read_byte_count(const JsonNode& node, std::int64_t& out) {
+  const bool outside = node.kind == JsonNode::Kind::Negative ||
+                       (node.kind == JsonNode::Kind::Unsigned &&
+                        node.unsigned_value > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()));
+  if (outside) return out_of_range(node, "a byte count from 0 to 2^63-1");
+  return read_i64(node, out);
+}
+
 BindStatus read_u64(const JsonNode& node, std::uint64_t& out) {
   if (node.kind == JsonNode::Kind::Unsigned) {
     out = node.unsigned_value;

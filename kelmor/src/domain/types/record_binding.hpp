@@ -46,6 +46,8 @@ BindStatus read_text(const JsonNode& node, std::string& out);
 BindStatus read_optional_text(const JsonNode& node, std::optional<std::string>& out);
 BindStatus read_bool(const JsonNode& node, bool& out);
 BindStatus read_i64(const JsonNode& node, std::int64_t& out);
+// A file's size: an i64 that is never below 0.
+BindStatus read_byte_count(const JsonNode& node, std::int64_t& out);
 BindStatus read_u64(const JsonNode& node, std::uint64_t& out);
 BindStatus read_i32(const JsonNode& node, std::int32_t& out);
 BindStatus read_optional_u64(const JsonNode& node, std::optional<std::uint64_t>& out);

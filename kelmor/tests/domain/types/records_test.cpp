@@ -217,5 +217,22 @@ TEST(DriveRecords, ListingEntriesConvertWithSortedCanonicalKeys) {
   EXPECT_EQ(platform::dump_json(folder_infos_to_json({FolderInfo{"f", -3}})), R"([{"Folder":"f","UpdatedAt":-3}])");
 }
 
+// A listing entry's size is a byte count: one no file can have fails the
+// read instead of being shown or summed.
+TEST(DriveRecords, AListingEntryOfANegativeOrTooLargeSizeIsRefused) {
+  EXPECT_TRUE(starts_with(failure_of<FileInfo>(R"({"Size":-5})"),
+                          "invalid value: integer `-5`, expected a byte count from 0 to 2^63-1"));
+  EXPECT_TRUE(starts_with(failure_of<FileInfo>(R"({"Size":9223372036854775808})"),
+                          "invalid value: integer `9223372036854775808`, expected a byte count from 0 to 2^63-1"));
+  EXPECT_TRUE(starts_with(failure_of<ListFilesOutput>(R"({"Files":[{"Size":1},{"Size":-1}]})"),
+                          "invalid value: integer `-1`, expected a byte count"));
+  auto largest = read_json_record<FileInfo>(R"({"Size":9223372036854775807})");
+  ASSERT_TRUE(largest.has_value());
+  EXPECT_EQ(largest->size, 9223372036854775807);
+  auto empty = read_json_record<FileInfo>(R"({"Size":0})");
+  ASSERT_TRUE(empty.has_value());
+  EXPECT_EQ(empty->size, 0);
+}
+
 }  // namespace
 }  // namespace zib::kelmor::domain

@@ -60,6 +60,8 @@ void mask_echoed_secrets(ZibResponse& response, const std::vector<std::string>& 
 // past which the answer is refused (too_large).
 struct AnswerReceiver {
   const ResponseSink* sink = nullptr;
+  const AnswerCheck* refuse_answer = nullptr;  // for a 2xx answer bound for the sink
+  std::optional<std::string> refused;          // the reason it gave
   std::optional<std::size_t> body_limit;  // for a 2xx body kept in memory
   bool bodiless = false;  // a HEAD answer: its length describes the object, not a body
   std::optional<platform::HttpResponseHead> head;
@@ -92,6 +94,12 @@ struct AnswerReceiver {
       }
     } else if (capped() && !bodiless && length && *length > limit()) {
       return stop_at_limit(BodyCut::Announced, *length);
+    } else if (sink != nullptr && refuse_answer != nullptr && *refuse_answer) {
+      refused = (*refuse_answer)(answer.status, answer.headers);
+      if (refused) {
+        cut_by_us = true;
+        return Unexpected(*refused);
+      }
     }
     return {};
   }
@@ -123,7 +131,8 @@ ZibClient::AttemptOutcome ZibClient::attempt(std::string_view method, const std:
                                              const std::string& canonical_path, const QueryMap& query,
                                              const platform::HttpHeaders& headers, std::string_view payload_hash,
                                              platform::RequestBody body, const ResponseSink* sink,
-                                             std::optional<std::size_t> body_limit) const {
+                                             std::optional<std::size_t> body_limit,
+                                             const AnswerCheck& refuse_answer) const {
   ResolvedEndpoint resolved{url, std::nullopt, {}};
   if (settings_.resolver) {
     auto discovered = settings_.resolver->resolve(canonical_path);
@@ -166,6 +175,7 @@ ZibClient::AttemptOutcome ZibClient::attempt(std::string_view method, const std:
 
   AnswerReceiver receiver;
   receiver.sink = sink;
+  receiver.refuse_answer = &refuse_answer;
   receiver.body_limit = body_limit;
   receiver.bodiless = method == "HEAD";
   const auto head = http_.send_streaming(
@@ -191,6 +201,9 @@ ZibClient::AttemptOutcome ZibClient::attempt(std::string_view method, const std:
     settings_.request_ids->record_request_id(id ? std::optional<std::string_view>(*id) : std::nullopt,
                                              is_success(response.status));
   }
+  if (receiver.refused) {
+    return {Unexpected(CliError::transfer_failed(platform::mask_values(*receiver.refused, secrets_sent(signed_headers))))};
+  }
   return {std::move(response), receiver.body_delivered};
 }
 
@@ -201,7 +214,7 @@ ClientResult<ZibResponse> ZibClient::send_signed_request(const OutgoingRequest& 
   platform::RequestBody body;
   if (request.body) body = *request.body;
   return attempt(request.method, request.url, request.canonical_path, request.query, request.headers, payload_hash,
-                 std::move(body), sink, request.body_limit)
+                 std::move(body), sink, request.body_limit, request.refuse_answer)
       .result;
 }
 
@@ -214,7 +227,7 @@ ClientResult<ZibResponse> ZibClient::send_signed_streaming_request(StreamingOutg
     body = std::move(*stream);
   }
   return attempt(request.method, request.url, request.canonical_path, request.query, request.headers,
-                 request.payload_hash, std::move(body), sink, request.body_limit)
+                 request.payload_hash, std::move(body), sink, request.body_limit, {})
       .result;
 }
 
@@ -267,7 +280,7 @@ ClientResult<ZibResponse> ZibClient::client_retry_loop(const OutgoingRequest& re
     platform::RequestBody body;
     if (request.body) body = *request.body;
     return attempt(request.method, request.url, request.canonical_path, request.query, request.headers, payload_hash,
-                   std::move(body), sink, request.body_limit);
+                   std::move(body), sink, request.body_limit, request.refuse_answer);
   });
 }
 
@@ -282,7 +295,7 @@ ClientResult<ZibResponse> ZibClient::client_retry_loop(StreamingOutgoingRequest&
       body = std::move(*stream);
     }
     return attempt(request.method, request.url, request.canonical_path, request.query, request.headers,
-                   request.payload_hash, std::move(body), sink, request.body_limit);
+                   request.payload_hash, std::move(body), sink, request.body_limit, {});
   });
 }
 

@@ -40,6 +40,10 @@ namespace zib::infra {
 // (and dropped) up to it so that its connection can be reused.
 inline constexpr std::size_t kDrainLimit = 10 * 1024 * 1024;
 
+// Judges the status and headers of a 2xx answer whose body goes to a sink,
+// before any of that body does: a reason given refuses the answer.
+using AnswerCheck = std::function<std::optional<std::string>(int status, const platform::HttpHeaders& headers)>;
+
 // One prepared request whose body is held in memory (and can be resent).
 struct OutgoingRequest {
   std::string method = "GET";
@@ -51,6 +55,9 @@ struct OutgoingRequest {
   // When set, a 2xx body kept in memory (no sink) is read up to this many
   // bytes only; ZibResponse::body_cut tells whether and how it was cut.
   std::optional<std::size_t> body_limit;
+  // When set, an answer it refuses ends the exchange as the transfer
+  // failure of its reason, before any byte reaches the sink (not retried).
+  AnswerCheck refuse_answer;
 };
 
 // Makes a fresh stream of the same bytes, from the first byte, per attempt.
@@ -214,7 +221,7 @@ class ZibClient {
   AttemptOutcome attempt(std::string_view method, const std::string& url, const std::string& canonical_path,
                          const QueryMap& query, const platform::HttpHeaders& headers, std::string_view payload_hash,
                          platform::RequestBody body, const ResponseSink* sink,
-                         std::optional<std::size_t> body_limit) const;
+                         std::optional<std::size_t> body_limit, const AnswerCheck& refuse_answer) const;
   // The shared retry loop over `one_attempt`; `replayable` is false for a
   // body that can be sent one time only.
   ClientResult<ZibResponse> repeat_attempts(std::string_view method, bool replayable,

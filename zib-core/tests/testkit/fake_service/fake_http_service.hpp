@@ -61,7 +61,9 @@ struct FakeResponse {
   // the client stops reading.
   bool endless = false;
   // A HEAD answer announces this Content-Length instead of the body's size
-  // (a service may announce any size, however absurd).
+  // (a service may announce any size, however absurd); a Content-Length
+  // among `headers` is announced as its text stands, even one that is no
+  // number of 64 bits.
   std::optional<std::uint64_t> head_length;
 };
 

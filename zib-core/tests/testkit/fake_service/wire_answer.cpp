@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/http/http_headers.hpp"
 
@@ -85,12 +86,14 @@ bool is_framing_header(const std::string& name) {
   return false;
 }
 
-std::optional<std::string> content_type_of(const FakeResponse& response) {
+std::optional<std::string> header_of(const FakeResponse& response, std::string_view wanted) {
   for (const auto& [name, value] : response.headers) {
-    if (platform::header_name_equals(name, "Content-Type")) return value;
+    if (platform::header_name_equals(name, wanted)) return value;
   }
   return std::nullopt;
 }
+
+std::optional<std::string> content_type_of(const FakeResponse& response) { return header_of(response, "Content-Type"); }
 
 // What goes on the wire after the header block.
 struct Payload {
@@ -150,7 +153,9 @@ Payload payload_for(const WireRequest& request, FakeResponse& response) {
   return payload;
 }
 
-std::string header_block(const FakeResponse& response, const Payload& payload, bool close) {
+// `length_text`, when given, is announced as the Content-Length as it stands.
+std::string header_block(const FakeResponse& response, const Payload& payload, bool close,
+                         const std::optional<std::string>& length_text) {
   std::string block = "HTTP/1.1 " + std::to_string(response.status) + " " + reason_phrase(response.status) + "\r\n";
   for (const auto& [name, value] : response.headers) {
     if (!is_framing_header(name)) block += name + ": " + value + "\r\n";
@@ -164,7 +169,7 @@ std::string header_block(const FakeResponse& response, const Payload& payload, b
   if (response.chunked || response.endless) {
     block += "Transfer-Encoding: chunked\r\n";
   } else {
-    block += "Content-Length: " + std::to_string(payload.announced) + "\r\n";
+    block += "Content-Length: " + length_text.value_or(std::to_string(payload.announced)) + "\r\n";
   }
   if (close) block += "Connection: close\r\n";
   return block + "\r\n";
@@ -218,8 +223,12 @@ bool write_wire_answer(SocketStream& stream, const WireRequest& request, FakeRes
   }
   Payload payload = payload_for(request, response);
   if (request.method == "HEAD" && response.head_length) payload.announced = *response.head_length;
+  // A HEAD answer frames no body, so the handler's own Content-Length goes
+  // out as it stands, whatever text it is.
+  const std::optional<std::string> length_text =
+      request.method == "HEAD" ? header_of(response, "Content-Length") : std::nullopt;
   const bool close = payload.cut || !request.keeps_alive();
-  if (!stream.write_all(header_block(response, payload, close))) return false;
+  if (!stream.write_all(header_block(response, payload, close, length_text))) return false;
   if (request.method == "HEAD") return !close;
   return write_body(stream, response, payload, stall) && !close;
 }

@@ -218,20 +218,28 @@ ClientResult<agent::Envelope> execute_object_replayable_streaming_request(const 
   return std::move(*envelope);
 }
 
-std::optional<CliError> unasked_bytes_error(std::string_view method, const platform::HttpHeaders& request_headers,
-                                            const ZibResponse& response) {
-  if (method != "GET") return std::nullopt;
+namespace {
+
+std::optional<std::string> unasked_bytes(const std::optional<std::string>& asked, int status,
+                                         const platform::HttpHeaders& answer) {
+  return handler_common::get_answer_mismatch(
+      asked, handler_common::get_answer_head(status, answer.get("content-range"), answer.get("content-length")));
+}
+
+std::optional<std::string> asked_range(const platform::HttpHeaders& request_headers) {
   std::optional<std::string> asked;
   for (const auto& [name, value] : request_headers.entries()) {
     if (is_range_header(name)) asked = value;
   }
-  handler_common::GetAnswerHead head;
-  head.status = response.status;
-  head.content_range = response.headers.get("content-range");
-  if (const auto length = response.headers.get("content-length")) {
-    head.content_length = handler_common::parse_content_length(*length);
-  }
-  auto mismatch = handler_common::get_answer_mismatch(asked, head);
+  return asked;
+}
+
+}  // namespace
+
+std::optional<CliError> unasked_bytes_error(std::string_view method, const platform::HttpHeaders& request_headers,
+                                            const ZibResponse& response) {
+  if (method != "GET") return std::nullopt;
+  auto mismatch = unasked_bytes(asked_range(request_headers), response.status, response.headers);
   if (!mismatch) return std::nullopt;
   return CliError::transfer_failed(std::move(*mismatch));
 }
@@ -242,6 +250,13 @@ ClientResult<ZibResponse> send_object_request(const ZibClient& client, std::stri
                                               const infra::ResponseSink* sink) {
   auto target = object_target(client, method, bucket, key, query, headers, body);
   if (!target) return Unexpected(std::move(target).error());
+  // Bytes a sink took cannot be taken back: an answer that does not carry
+  // the asked bytes is refused on its head, before its body.
+  if (method == "GET" && sink != nullptr) {
+    target->refuse_answer = [asked = asked_range(headers)](int status, const platform::HttpHeaders& answer) {
+      return unasked_bytes(asked, status, answer);
+    };
+  }
   auto answer = client.client_retry_loop(*target, sink);
   if (!answer) return answer;
   if (auto wrong = unasked_bytes_error(method, headers, *answer)) return Unexpected(std::move(*wrong));

@@ -40,7 +40,9 @@ HandlerResult<HeadFacts> head_object(const infra::ZibClient& client, const Downl
   if (!*headers) return Unexpected(CliError::not_found("source '" + item.source + "' does not exist"));
   HeadFacts facts;
   facts.headers = std::move(**headers);
-  facts.size = head_content_length(facts.headers);
+  auto size = read_head_size(facts.headers, item.source);
+  if (!size) return Unexpected(std::move(size).error());
+  facts.size = *size;
   facts.crc64 = response_crc64(facts.headers);
   facts.etag = facts.headers.get("etag");
   return facts;

@@ -1,7 +1,8 @@
 #include "zib/src/handler/transfer/object_head.hpp"
 
-#include <charconv>
+#include <string>
 
+#include "content_range/announced_length.hpp"
 #include "zib/src/domain/core/raw_response.hpp"
 #include "zib/src/domain/core/request_execution.hpp"
 
@@ -19,14 +20,20 @@ HandlerResult<std::optional<platform::HttpHeaders>> head_object_headers(const in
 
 std::optional<std::uint64_t> head_content_length(const platform::HttpHeaders& headers) {
   const auto found = headers.get("content-length");
-  if (!found) return std::nullopt;
-  std::string_view text = *found;
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  if (text.empty()) return std::nullopt;
-  std::uint64_t value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
+  if (!found || found->starts_with('-')) return std::nullopt;
+  const auto length = handler_common::read_announced_length(*found);
+  if (length.kind != handler_common::AnnouncedLength::Kind::Count) return std::nullopt;
+  return length.count;
+}
+
+HandlerResult<std::optional<std::uint64_t>> read_head_size(const platform::HttpHeaders& headers,
+                                                           std::string_view source) {
+  const auto found = headers.get("content-length");
+  if (found && handler_common::read_announced_length(*found).kind == handler_common::AnnouncedLength::Kind::Impossible) {
+    return platform::Unexpected(agent::CliError::validation("the Content-Length of '" + std::string(source) +
+                                                            "' is not a byte count from 0 to 2^63-1: " + *found));
+  }
+  return head_content_length(headers);
 }
 
 }  // namespace zib::jovzib::handler::transfer

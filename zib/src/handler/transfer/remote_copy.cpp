@@ -161,7 +161,9 @@ HandlerResult<CopyResult> copy_object_remote(const infra::ZibClient& client, con
                                            "' HEAD response did not include ETag; cannot copy with "
                                            "copy-source-if-match guard"));
   }
-  const auto size = head_content_length(source_head);
+  const auto read_size = read_head_size(source_head, item.source);
+  if (!read_size) return Unexpected(read_size.error());
+  const std::optional<std::uint64_t> size = *read_size;
   const bool multipart = size && *size > 0 &&
                          (*size > kSingleRequestLimit || (item.settings.checkpoint && *size >= item.settings.checkpoint_threshold));
   if (multipart) return multipart_copy(client, item, *etag, *size, source_head);
