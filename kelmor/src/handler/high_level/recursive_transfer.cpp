@@ -19,6 +19,7 @@
 #include "kelmor/src/handler/common/targets.hpp"
 #include "kelmor/src/handler/high_level/file_download.hpp"
 #include "kelmor/src/handler/high_level/file_upload.hpp"
+#include "kelmor/src/handler/high_level/listed_page_scope.hpp"
 #include "kelmor/src/handler/high_level/remote_listing.hpp"
 #include "kelmor/src/handler/high_level/remote_move.hpp"
 #include "kelmor/src/handler/high_level/transfer_paths.hpp"
@@ -49,6 +50,7 @@ HighLevelResult<LevelListing> list_one_level(const domain::KelmorClient& client,
   while (true) {
     auto page = domain::list_files(client, input);
     if (!page) return platform::Unexpected(map_client_error(page.error()));
+    if (auto inside = check_listed_page(input, *page); !inside) return platform::Unexpected(std::move(inside).error());
     for (auto& file : page->files) {
       if (file.file_path == prefix) continue;  // the folder's own marker
       if (!file.file_path.empty() && file.file_path.back() == '/') {

@@ -10,6 +10,7 @@
 #include "kelmor/src/handler/common/client_errors.hpp"
 #include "kelmor/src/handler/common/local_paths.hpp"
 #include "kelmor/src/handler/common/targets.hpp"
+#include "kelmor/src/handler/high_level/listed_page_scope.hpp"
 #include "platform/concurrency/bounded_task_group.hpp"
 
 namespace zib::kelmor::handler {
@@ -29,6 +30,7 @@ HighLevelResult<std::vector<std::string>> list_level_into(const domain::KelmorCl
   while (true) {
     auto page = domain::list_files(client, input);
     if (!page) return platform::Unexpected(map_client_error(page.error()));
+    if (auto inside = check_listed_page(input, *page); !inside) return platform::Unexpected(std::move(inside).error());
     {
       std::lock_guard lock(mutex);
       for (const auto& file : page->files) {

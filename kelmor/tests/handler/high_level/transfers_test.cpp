@@ -315,6 +315,8 @@ TEST_F(HighLevelTransfers, FailedChecksLeaveTheOldFileIntact) {
   EXPECT_EQ(read_file(destination), content);
 }
 
+// A name whose ".." climbs out of the listed folder is no entry of it: the
+// listing is refused before anything is written.
 TEST_F(HighLevelTransfers, RecursiveDownloadRefusesNamesThatLeaveTheDestination) {
   service.model().put_file("i1", "s1", "dir/ok.txt", "fine");
   service.model().put_file("i1", "s1", "dir/../../escape.txt", "evil");
@@ -323,10 +325,27 @@ TEST_F(HighLevelTransfers, RecursiveDownloadRefusesNamesThatLeaveTheDestination)
   transfer.source = "kelmor://i1/s1/dir";
   transfer.destination = destination.string();
   auto report = recursive_download(client(), transfer);
-  ASSERT_TRUE(report.has_value()) << agent::fmt_cli_error(report.error());
-  EXPECT_EQ(read_file(destination / "ok.txt"), "fine");
+  ASSERT_FALSE(report.has_value());
+  EXPECT_EQ(agent::fmt_cli_error(report.error()),
+            "Validation error: Kelmor ListFiles response listed \"dir/../\" outside the requested prefix \"dir/\"");
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "escape.txt"));
   EXPECT_FALSE(std::filesystem::exists(dir.path().parent_path() / "escape.txt"));
+  EXPECT_FALSE(std::filesystem::exists(destination / "ok.txt"));
+}
+
+// A name inside the folder that has no safe local form ("." or empty
+// segments) fails alone; the others go down.
+TEST_F(HighLevelTransfers, RecursiveDownloadRefusesNamesWithoutASafeLocalForm) {
+  service.model().put_file("i1", "s1", "dir/ok.txt", "fine");
+  service.model().put_file("i1", "s1", "dir/a/./dot.txt", "odd");
+  const auto destination = dir.path() / "out";
+  DirectoryTransfer transfer;
+  transfer.source = "kelmor://i1/s1/dir";
+  transfer.destination = destination.string();
+  auto report = recursive_download(client(), transfer);
+  ASSERT_TRUE(report.has_value()) << agent::fmt_cli_error(report.error());
+  EXPECT_EQ(read_file(destination / "ok.txt"), "fine");
+  EXPECT_FALSE(std::filesystem::exists(destination / "a" / "dot.txt"));
   EXPECT_EQ(report->succeeded(), 1u);
   ASSERT_EQ(report->failed(), 1u);
   for (const auto& row : report->items()) {

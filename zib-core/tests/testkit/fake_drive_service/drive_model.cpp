@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <iterator>
 
 #include <nlohmann/json.hpp>
 
@@ -278,6 +279,13 @@ void FakeDriveModel::use_fixed_page_size(std::int32_t entries) {
   fixed_page_size_ = entries;
 }
 
+void FakeDriveModel::add_listing_strays(const std::string& instance_id, const std::string& space_id,
+                                        const std::string& prefix, std::vector<std::string> entries) {
+  std::lock_guard lock(mutex_);
+  auto& strays = listing_strays_[{instance_id, space_id, prefix}];
+  std::move(entries.begin(), entries.end(), std::back_inserter(strays));
+}
+
 void FakeDriveModel::set_updated_at(const std::string& instance_id, const std::string& space_id,
                                     const std::string& path, std::int64_t updated_at_ms) {
   std::lock_guard lock(mutex_);
@@ -466,6 +474,17 @@ FakeResponse FakeDriveModel::files_route(const RecordedRequest& request, FakeDri
         files.push_back(file_json(instance.instance_id, space.space_id, key, *file));
       } else {
         folders.push_back(json{{"Folder", key}, {"UpdatedAt", 0}});
+      }
+    }
+    const auto strays = listing_strays_.find({instance.instance_id, space.space_id, prefix});
+    if (!truncated && strays != listing_strays_.end()) {
+      for (const std::string& entry : strays->second) {
+        const auto file = space.files.find(entry);
+        if (entry.ends_with('/')) {
+          folders.push_back(json{{"Folder", entry}, {"UpdatedAt", 0}});
+        } else if (file != space.files.end()) {
+          files.push_back(file_json(instance.instance_id, space.space_id, entry, file->second));
+        }
       }
     }
     return json_answer(200, json{{"Files", files},

@@ -12,6 +12,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "testkit/fake_service/fake_http_service.hpp"
@@ -92,6 +93,15 @@ class FakeDriveModel {
   // goes back to honouring the limit.
   void use_fixed_page_size(std::int32_t entries);
 
+  // A service that answers outside the prefix it was asked for: the file
+  // listings of the space asked for exactly `prefix` ("" when no prefix is
+  // asked) carry, on their last page, these entries as well. An entry
+  // ending with "/" is listed among the folders; any other as the stored
+  // file of that path (its true entity tag, size and CRC-64), and left out
+  // when there is none. Calls add to the entries of their prefix.
+  void add_listing_strays(const std::string& instance_id, const std::string& space_id, const std::string& prefix,
+                          std::vector<std::string> entries);
+
   // The route handlers, for requests that passed authentication.
   FakeResponse handle(const RecordedRequest& request);
 
@@ -117,6 +127,8 @@ class FakeDriveModel {
   std::size_t cut_at_ = 0;
   std::size_t corruptions_left_ = 0;
   std::int32_t fixed_page_size_ = 0;
+  // By instance, space and listed prefix.
+  std::map<std::tuple<std::string, std::string, std::string>, std::vector<std::string>> listing_strays_;
 };
 
 // Whether the request line carries the path and the query in the drive

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <deque>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <regex>
@@ -242,6 +243,13 @@ void FakeObjectService::put_part(const std::string& upload_id, std::uint32_t par
 void FakeObjectService::set_page_limit(std::optional<std::size_t> limit) {
   std::lock_guard lock(impl_->mutex);
   impl_->store.page_limit = limit;
+}
+
+void FakeObjectService::add_listing_strays(const std::string& bucket, const std::string& prefix,
+                                           std::vector<std::string> entries, Listing listing) {
+  std::lock_guard lock(impl_->mutex);
+  auto& strays = impl_->store.listing_strays[{listing, bucket, prefix}];
+  std::move(entries.begin(), entries.end(), std::back_inserter(strays));
 }
 
 std::optional<std::string> FakeObjectService::object(const std::string& bucket, const std::string& key) const {

@@ -117,6 +117,17 @@ class FakeObjectService {
   // entries, whatever the request asks; nullopt: as asked, at most 1000.
   void set_page_limit(std::optional<std::size_t> limit);
 
+  // A service that answers outside the prefix it was asked for: the
+  // `listing` pages of `bucket` asked for exactly `prefix` ("" when no
+  // prefix is asked) carry, on their last page, these entries as well. An
+  // entry ending with "/" is listed as a common prefix; any other as the
+  // stored object of that key (its true ETag and size), its versions or its
+  // open uploads, and left out when there is none. Calls add to the entries
+  // of their listing and prefix.
+  enum class Listing { Objects, Versions, Uploads };
+  void add_listing_strays(const std::string& bucket, const std::string& prefix, std::vector<std::string> entries,
+                          Listing listing = Listing::Objects);
+
   // Serves `method` requests whose decoded path matches `path_regex`; the
   // route added last wins; unmatched requests reach the object store.
   void on(const std::string& method, const std::string& path_regex, ObjectHandler handler);

@@ -247,6 +247,68 @@ class Operations {
     return json_reply({{"StorageSize", size}, {"ObjectCount", count}});
   }
 
+  // The entries a hostile answer adds to the last page of this listing.
+  std::vector<std::string> strays(FakeObjectService::Listing listing, const std::string& prefix) const {
+    const auto found = store_.listing_strays.find({listing, request_.bucket, prefix});
+    return found == store_.listing_strays.end() ? std::vector<std::string>() : found->second;
+  }
+
+  std::string stray_objects(const std::string& prefix) const {
+    std::string listed;
+    for (const std::string& entry : strays(FakeObjectService::Listing::Objects, prefix)) {
+      if (entry.ends_with('/')) {
+        listed += "<CommonPrefixes>" + element("Prefix", entry) + "</CommonPrefixes>";
+        continue;
+      }
+      const auto object = store_.objects.find({request_.bucket, entry});
+      if (object == store_.objects.end()) continue;
+      listed += "<Contents>" + element("Key", entry) + element("LastModified", kLastModified) +
+                element("ETag", etag_of(object->second)) + element("Size", std::to_string(object->second.size())) +
+                element("StorageClass", "STANDARD") + "</Contents>";
+    }
+    return listed;
+  }
+
+  std::string stray_versions(const std::string& prefix, const std::vector<StoredVersion>& all) const {
+    std::string listed;
+    for (const std::string& entry : strays(FakeObjectService::Listing::Versions, prefix)) {
+      if (entry.ends_with('/')) {
+        listed += "<CommonPrefixes>" + element("Prefix", entry) + "</CommonPrefixes>";
+        continue;
+      }
+      for (const StoredVersion& version : all) {
+        if (version.key == entry) listed += version_element(version);
+      }
+    }
+    return listed;
+  }
+
+  std::string stray_uploads(const std::string& prefix) const {
+    std::string listed;
+    for (const std::string& entry : strays(FakeObjectService::Listing::Uploads, prefix)) {
+      for (const auto& [id, upload] : store_.uploads) {
+        if (upload.bucket == request_.bucket && upload.key == entry) listed += upload_element(upload);
+      }
+    }
+    return listed;
+  }
+
+  static std::string version_element(const StoredVersion& version) {
+    if (version.delete_marker) {
+      return "<DeleteMarker>" + element("Key", version.key) + element("VersionId", version.version_id) +
+             element("IsLatest", "false") + element("LastModified", kLastModified) + "</DeleteMarker>";
+    }
+    return "<Version>" + element("Key", version.key) + element("VersionId", version.version_id) +
+           element("IsLatest", "false") + element("LastModified", kLastModified) +
+           element("ETag", etag_of(version.data)) + element("Size", std::to_string(version.data.size())) +
+           element("StorageClass", "STANDARD") + "</Version>";
+  }
+
+  static std::string upload_element(const StoredUpload& upload) {
+    return "<Upload>" + element("Key", upload.key) + element("UploadId", upload.upload_id) +
+           element("Initiated", kLastModified) + element("StorageClass", "STANDARD") + "</Upload>";
+  }
+
   ObjectReply list_objects_v2() const {
     const std::string prefix = param(request_, "prefix").value_or("");
     const std::string delimiter = param(request_, "delimiter").value_or("");
@@ -296,6 +358,7 @@ class Operations {
     body += element("IsTruncated", truncated ? "true" : "false");
     if (const auto token = param(request_, "continuation-token")) body += element("ContinuationToken", *token);
     if (truncated) body += element("NextContinuationToken", hex_encode(*consumed));
+    if (!truncated) contents += stray_objects(prefix);
     return xml_reply("ListBucketResult", body + contents + prefixes);
   }
 
@@ -362,14 +425,8 @@ class Operations {
       if (rolled) {
         rolled_up.insert(*rolled);
         entries += "<CommonPrefixes>" + element("Prefix", *rolled) + "</CommonPrefixes>";
-      } else if (version.delete_marker) {
-        entries += "<DeleteMarker>" + element("Key", version.key) + element("VersionId", version.version_id) +
-                   element("IsLatest", "false") + element("LastModified", kLastModified) + "</DeleteMarker>";
       } else {
-        entries += "<Version>" + element("Key", version.key) + element("VersionId", version.version_id) +
-                   element("IsLatest", "false") + element("LastModified", kLastModified) +
-                   element("ETag", etag_of(version.data)) + element("Size", std::to_string(version.data.size())) +
-                   element("StorageClass", "STANDARD") + "</Version>";
+        entries += version_element(version);
       }
     }
     std::string body = element("Name", request_.bucket) + element("Prefix", prefix) +
@@ -377,6 +434,7 @@ class Operations {
     if (!delimiter.empty()) body += element("Delimiter", delimiter);
     body += element("IsTruncated", truncated ? "true" : "false");
     if (truncated) body += element("NextKeyMarker", last->key) + element("NextVersionIdMarker", last->version_id);
+    if (!truncated) entries += stray_versions(prefix, all);
     return xml_reply("ListVersionsResult", body + entries);
   }
 
@@ -408,13 +466,13 @@ class Operations {
       }
       ++count;
       last = upload;
-      entries += "<Upload>" + element("Key", upload->key) + element("UploadId", upload->upload_id) +
-                 element("Initiated", kLastModified) + element("StorageClass", "STANDARD") + "</Upload>";
+      entries += upload_element(*upload);
     }
     std::string body = element("Bucket", request_.bucket) + element("Prefix", prefix) +
                        element("MaxUploads", std::to_string(*max_uploads)) +
                        element("IsTruncated", truncated ? "true" : "false");
     if (truncated) body += element("NextKeyMarker", last->key) + element("NextUploadIdMarker", last->upload_id);
+    if (!truncated) entries += stray_uploads(prefix);
     return xml_reply("ListMultipartUploadsResult", body + entries);
   }
 

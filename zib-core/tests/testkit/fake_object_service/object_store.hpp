@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -47,6 +48,9 @@ struct ObjectStore {
   std::uint64_t next_upload = 0;
   // Listing pages hold at most this many entries, whatever the request asks.
   std::optional<std::size_t> page_limit;
+  // Entries the listings of (kind, bucket, prefix) carry on their last
+  // page, whatever they were asked for.
+  std::map<std::tuple<FakeObjectService::Listing, std::string, std::string>, std::vector<std::string>> listing_strays;
 
   ObjectReply serve(const ObjectRequest& request);
   // Created, or holding an object.

@@ -10,6 +10,7 @@
 #include <set>
 #include <thread>
 
+#include "handler_common/listing_scope.hpp"
 #include "handler_common/page_markers.hpp"
 
 namespace zib::jovzib::domain {
@@ -23,6 +24,19 @@ using platform::Unexpected;
 constexpr std::string_view kListObjectsOperation = "ListObjects";
 
 bool by_key(const ListedObject& a, const ListedObject& b) { return a.key < b.key; }
+
+// Every key and common prefix of the page lies below the prefix it was
+// asked for.
+ClientResult<void> check_page_scope(const ListObjectsPage& page, const std::string& prefix) {
+  const handler_common::ListingScope scope("ListObjects response", prefix);
+  for (const ListedObject& object : page.objects) {
+    if (auto inside = scope.check_key(object.key); !inside) return inside;
+  }
+  for (const std::string& common_prefix : page.common_prefixes) {
+    if (auto inside = scope.check_folder(common_prefix); !inside) return inside;
+  }
+  return {};
+}
 
 }  // namespace
 
@@ -60,6 +74,7 @@ ClientResult<ListObjectsPage> list_objects_page(const ZibClient& client, std::st
       return Unexpected(CliError::validation("truncated ListObjects JSON response is missing a continuation token"));
     }
   }
+  if (auto inside = check_page_scope(page, prefix.value_or("")); !inside) return Unexpected(std::move(inside).error());
   if (!decoded->request_id.empty()) page.request_id = std::move(decoded->request_id);
   return page;
 }

@@ -33,7 +33,8 @@ inline constexpr std::uint32_t kMaxListPageSize = 1000;
 // One page of at most `page_size` keys. A given but empty prefix is sent
 // with an empty value. A truncated page without a token is the validation
 // error "truncated ListObjects JSON response is missing a continuation
-// token".
+// token"; a page that lists a key or common prefix outside the prefix
+// (handler_common::ListingScope) is the validation error naming it.
 ClientResult<ListObjectsPage> list_objects_page(const ZibClient& client, std::string_view bucket,
                                                 const std::optional<std::string>& prefix,
                                                 const std::optional<std::string>& delimiter,

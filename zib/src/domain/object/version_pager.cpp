@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "handler_common/listing_scope.hpp"
 #include "handler_common/page_markers.hpp"
 
 #include "zib/src/domain/core/listing_values.hpp"
@@ -16,12 +17,16 @@ using platform::Unexpected;
 
 constexpr std::string_view kOperation = "ListObjectVersions";
 
-void append_entries(const std::vector<json>& items, std::vector<VersionEntry>& entries) {
+ClientResult<void> append_entries(const std::vector<json>& items, const handler_common::ListingScope& scope,
+                                  std::vector<VersionEntry>& entries) {
   for (const json& item : items) {
     auto key = json_string_field(item, {"key", "Key"});
     auto version_id = json_string_field(item, {"version_id", "VersionId"});
-    if (key && version_id) entries.push_back(VersionEntry{std::move(*key), std::move(*version_id)});
+    if (!key || !version_id) continue;
+    if (auto inside = scope.check_key(*key); !inside) return inside;
+    entries.push_back(VersionEntry{std::move(*key), std::move(*version_id)});
   }
+  return {};
 }
 
 }  // namespace
@@ -34,6 +39,7 @@ ClientResult<VersionListing> list_all_object_versions(const ZibClient& client, s
   std::optional<std::string> version_id_marker;
   const Decoder<json> decoder = listing_value_decoder(kOperation);
   handler_common::PageMarkers followed("truncated ListObjectVersions response");
+  const handler_common::ListingScope scope("ListObjectVersions response", prefix.value_or(""));
   while (true) {
     QueryMap query{{"versions", ""}, {"max-keys", "1000"}};
     if (prefix) query["prefix"] = *prefix;
@@ -45,12 +51,19 @@ ClientResult<VersionListing> list_all_object_versions(const ZibClient& client, s
     if (!decoded) return Unexpected(std::move(decoded).error());
     const json& value = decoded->value;
 
-    append_entries(extract_list_items(value, {"versions", "Versions", "version", "Version"}), listing.entries);
-    append_entries(extract_list_items(value, {"delete_markers", "DeleteMarkers", "delete_marker", "DeleteMarker"}),
-                   listing.entries);
+    auto versions = append_entries(extract_list_items(value, {"versions", "Versions", "version", "Version"}),
+                                   scope, listing.entries);
+    if (!versions) return Unexpected(std::move(versions).error());
+    auto markers = append_entries(
+        extract_list_items(value, {"delete_markers", "DeleteMarkers", "delete_marker", "DeleteMarker"}), scope,
+        listing.entries);
+    if (!markers) return Unexpected(std::move(markers).error());
     for (const json& entry : extract_list_items(
              value, {"common_prefixes", "CommonPrefixes", "commonPrefixes", "common_prefix", "commonPrefix"})) {
-      if (auto text = common_prefix_value(entry)) listing.common_prefixes.push_back(std::move(*text));
+      auto text = common_prefix_value(entry);
+      if (!text) continue;
+      if (auto inside = scope.check_folder(*text); !inside) return Unexpected(std::move(inside).error());
+      listing.common_prefixes.push_back(std::move(*text));
     }
     if (!json_bool_by_aliases(value, {"is_truncated", "IsTruncated"}).value_or(false)) break;
     auto next_key = json_string_field(value, {"next_key_marker", "NextKeyMarker"});

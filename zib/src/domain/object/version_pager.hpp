@@ -29,7 +29,8 @@ struct VersionListing {
 // both a key and a version id are skipped. A truncated page without either
 // next marker is the validation error "truncated ListObjectVersions response
 // is missing pagination markers"; one that repeats the markers it was asked
-// with is an error too.
+// with is an error too, and so is one that lists a key or common prefix
+// outside the prefix (handler_common::ListingScope).
 ClientResult<VersionListing> list_all_object_versions(const ZibClient& client, std::string_view bucket,
                                                       const std::optional<std::string>& prefix,
                                                       const std::optional<std::string>& delimiter);

@@ -4,6 +4,7 @@
 #include <set>
 #include <utility>
 
+#include "handler_common/listing_scope.hpp"
 #include "handler_common/page_markers.hpp"
 
 #include "zib/src/domain/core/request_execution.hpp"
@@ -112,6 +113,7 @@ infra::ClientResult<std::vector<UploadEntry>> list_incomplete_uploads(const infr
     return domain::deserialize_list_multipart_uploads_response(text, "ListMultipartUploads");
   };
   handler_common::PageMarkers followed("truncated ListMultipartUploads response");
+  const handler_common::ListingScope scope("ListMultipartUploads response", prefix.value_or(""));
   for (;;) {
     infra::QueryMap query;
     query["uploads"] = "";
@@ -122,7 +124,9 @@ infra::ClientResult<std::vector<UploadEntry>> list_incomplete_uploads(const infr
     auto page = domain::execute_bucket_decoded_request(client, "GET", bucket, query, {}, std::nullopt, decoder);
     if (!page) return platform::Unexpected(page.error());
     for (const auto& upload : page->value.uploads) {
-      if (!upload.key.empty() && !upload.upload_id.empty()) uploads.push_back({upload.key, upload.upload_id});
+      if (upload.key.empty() || upload.upload_id.empty()) continue;
+      if (auto inside = scope.check_key(upload.key); !inside) return platform::Unexpected(std::move(inside).error());
+      uploads.push_back({upload.key, upload.upload_id});
     }
     if (!page->value.is_truncated) return uploads;
     // Ending here would leave uploads behind while reporting success.

@@ -22,8 +22,8 @@ struct UploadEntry {
 };
 
 // Every incomplete upload under the prefix, in listing order. A truncated
-// page that names no next key marker, or one that repeats the markers it was
-// asked with, is an error.
+// page that names no next key marker, one that repeats the markers it was
+// asked with, or one that lists an upload outside the prefix, is an error.
 infra::ClientResult<std::vector<UploadEntry>> list_incomplete_uploads(const infra::ZibClient& client,
                                                                       std::string_view bucket,
                                                                       const std::optional<std::string>& prefix);

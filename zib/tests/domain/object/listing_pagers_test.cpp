@@ -88,18 +88,25 @@ TEST(ListObjectsPagers, RepeatedPrefixesAndKeysAreTakenOnce) {
       const std::lock_guard lock(mutex);
       ++asked[prefix];
     }
-    if (prefix.empty()) return json_answer({{"CommonPrefixes", {{{"Prefix", "a/"}}, {{"Prefix", "b/"}}}}});
-    if (prefix == "a/") {
-      return json_answer({{"Contents", {{"Key", "a/x"}}}, {"CommonPrefixes", {{{"Prefix", "b/"}}, {{"Prefix", "a/"}}}}});
+    // Prefixes repeated within an answer and across levels (the level
+    // itself among its own prefixes), keys repeated within a level; every
+    // entry lies below the prefix asked for.
+    if (prefix.empty()) {
+      return json_answer({{"CommonPrefixes", {{{"Prefix", "a/"}}, {{"Prefix", "b/"}}, {{"Prefix", "a/"}}}}});
     }
-    return json_answer({{"Contents", {{{"Key", "a/x"}}, {{"Key", "b/y"}}}}});
+    if (prefix == "a/") {
+      return json_answer({{"Contents", {{"Key", "a/x"}}},
+                          {"CommonPrefixes", {{{"Prefix", "a/s/"}}, {{"Prefix", "a/"}}, {{"Prefix", "a/s/"}}}}});
+    }
+    if (prefix == "a/s/") return json_answer({{"Contents", {{"Key", "a/s/z"}}}, {"CommonPrefixes", {{"Prefix", "a/s/"}}}});
+    return json_answer({{"Contents", {{{"Key", "b/y"}}, {{"Key", "b/y"}}}}});
   });
   WalkOptions options;
   options.list_concurrency = 2;
   auto all = list_objects_hierarchical(*h.client, "photos", std::nullopt, options);
   ASSERT_TRUE(all) << agent::fmt_cli_error(all.error());
-  EXPECT_EQ(keys_of(*all), (std::vector<std::string>{"a/x", "b/y"}));
-  EXPECT_EQ(asked, (std::map<std::string, int>{{"", 1}, {"a/", 1}, {"b/", 1}}));
+  EXPECT_EQ(keys_of(*all), (std::vector<std::string>{"a/s/z", "a/x", "b/y"}));
+  EXPECT_EQ(asked, (std::map<std::string, int>{{"", 1}, {"a/", 1}, {"a/s/", 1}, {"b/", 1}}));
 }
 
 TEST(ListObjectsPagers, LenientJsonAnswers) {
@@ -177,6 +184,54 @@ TEST(ListObjectsPagers, TokensThatCycleEndThePaging) {
   ASSERT_FALSE(level);
   EXPECT_NE(level.error().text()->find("repeated a marker it gave before (A)"), std::string::npos) << *level.error().text();
   EXPECT_EQ(h.fake.request_count(), 3u);
+}
+
+// A key or common prefix outside the prefix asked for, on a later page of
+// a listing, of a level of a walk: the listing fails naming it.
+TEST(ListObjectsPagers, EntriesOutsideThePrefixOnALaterPageEndTheListing) {
+  // The key "dir/../z" is listed by the store itself, rolled up into the
+  // common prefix "dir/../" (it sorts first, so on the first page).
+  const struct {
+    std::vector<std::string> strays;
+    bool dot_dot_stored;
+    std::string named;
+  } cases[] = {{{"a.txt"}, false, "a.txt"}, {{"other/"}, false, "other/"}, {{}, true, "dir/../"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.named);
+    FakeServiceClient h;
+    fill_tree(h.fake);
+    if (c.dot_dot_stored) h.fake.put_object("photos", "dir/../z", "z");
+    h.fake.set_page_limit(1);
+    h.fake.add_listing_strays("photos", "dir/", c.strays);
+    const std::string expected =
+        "ListObjects response listed \"" + c.named + "\" outside the requested prefix \"dir/\"";
+    auto level = list_prefix_level(*h.client, "photos", std::string("dir/"), std::string("/"));
+    ASSERT_FALSE(level);
+    EXPECT_EQ(level.error().variant(), agent::CliErrorVariant::ValidationError);
+    EXPECT_EQ(*level.error().text(), expected);
+    if (!c.dot_dot_stored) {
+      EXPECT_GE(h.fake.request_count(), 3u);  // the stray came on the last page
+    }
+
+    ::testing::internal::CaptureStderr();
+    auto walk = list_objects_hierarchical(*h.client, "photos", std::string("dir/"), WalkOptions{});
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    ASSERT_FALSE(walk);
+    EXPECT_EQ(err, "error: failed to scan zib://photos/dir/: Validation error: " + expected + "\n");
+  }
+}
+
+TEST(ListObjectsPagers, TheWholeBucketTakesEveryKeyThatStaysInIt) {
+  FakeServiceClient h;
+  for (const char* key : {"/abs/x", "a/../b", "a/./c", "plain"}) h.fake.put_object("photos", key, "x");
+  auto level = list_prefix_level(*h.client, "photos", std::nullopt, std::nullopt);
+  ASSERT_TRUE(level) << agent::fmt_cli_error(level.error());
+  EXPECT_EQ(keys_of(level->objects), (std::vector<std::string>{"/abs/x", "a/../b", "a/./c", "plain"}));
+
+  h.fake.put_object("photos", "../up", "x");
+  auto climbing = list_prefix_level(*h.client, "photos", std::nullopt, std::nullopt);
+  ASSERT_FALSE(climbing);
+  EXPECT_EQ(*climbing.error().text(), "ListObjects response listed \"../up\" outside the requested prefix \"\"");
 }
 
 TEST(ListObjectsPagers, AnswerThatFailsToDecodeIsSentAgain) {

@@ -42,6 +42,26 @@ TEST(VersionPager, XmlPagesWithVersionsAndDeleteMarkers) {
   EXPECT_TRUE(query_value(requests.back(), "key-marker"));
 }
 
+// A version, delete marker or common prefix outside the prefix asked for,
+// on the last page: the listing fails naming it.
+TEST(VersionPager, EntriesOutsideThePrefixEndTheListing) {
+  for (const std::string& stray : {std::string("other/v"), std::string("gone"), std::string("other/")}) {
+    SCOPED_TRACE(stray);
+    FakeServiceClient h;
+    h.fake.create_bucket("photos");
+    h.fake.put_object_version("photos", "dir/a", "v1", "one");
+    h.fake.put_object_version("photos", "dir/b", "v1", "two");
+    h.fake.put_object_version("photos", "other/v", "v1", "outside");
+    h.fake.put_delete_marker("photos", "gone", "dm1");
+    h.fake.set_page_limit(1);
+    h.fake.add_listing_strays("photos", "dir/", {stray}, testkit::FakeObjectService::Listing::Versions);
+    auto listing = list_all_object_versions(*h.client, "photos", std::string("dir/"), std::nullopt);
+    ASSERT_FALSE(listing);
+    EXPECT_EQ(*listing.error().text(),
+              "ListObjectVersions response listed \"" + stray + "\" outside the requested prefix \"dir/\"");
+  }
+}
+
 TEST(VersionPager, LenientJsonPages) {
   FakeServiceClient h;
   h.fake.on("GET", "/photos/?", [&](const ObjectRequest& request) {

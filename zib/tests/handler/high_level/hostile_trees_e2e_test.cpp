@@ -231,9 +231,10 @@ TEST_F(ObjectSets, DownloadsNeverWriteThroughAFolderLinkInTheDestination) {
   }
 }
 
+// (A key whose ".." climbs out of the prefix is refused with the listing,
+// straying_listing_e2e_test.cpp.)
 TEST_F(ObjectSets, AnUnsafeKeyInARecursiveDownloadIsAFailedRowAndTheOthersGoOn) {
   fake.put_object("bkt", "u/ok.txt", "ok");
-  fake.put_object("bkt", "u/../../escaped.txt", "evil");
   fake.put_object("bkt", "u/a//empty-segment.txt", "evil");
   struct Case {
     std::string name;
@@ -255,14 +256,12 @@ TEST_F(ObjectSets, AnUnsafeKeyInARecursiveDownloadIsAFailedRowAndTheOthersGoOn) 
     const CliRun result = run(c.set, args);
     EXPECT_EQ(result.exit_code, 1) << result.stdout_data << result.stderr_data;
     EXPECT_EQ(read_file_text(dest / "ok.txt"), "ok");
-    EXPECT_FALSE(fs::exists(base / "escaped.txt"));
     EXPECT_FALSE(fs::exists(dest / "a" / "empty-segment.txt"));
     const auto printed = nlohmann::json::parse(result.stdout_data, nullptr, false);
     ASSERT_TRUE(printed["data"]["report_path"].is_string()) << result.stdout_data;
     const fs::path report = printed["data"]["report_path"].get<std::string>();
     const auto failed = report_sources(report, c.name == "sync" ? "sync-copy" : "download", "failed");
-    EXPECT_EQ(failed, (std::vector<std::string>{"zib://bkt/u/../../escaped.txt", "zib://bkt/u/a//empty-segment.txt"}))
-        << read_file_text(report);
+    EXPECT_EQ(failed, (std::vector<std::string>{"zib://bkt/u/a//empty-segment.txt"})) << read_file_text(report);
   }
 }
 

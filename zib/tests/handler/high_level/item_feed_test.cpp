@@ -78,8 +78,22 @@ TEST_F(ItemFeedFixture, APlannedPrefixGoesDownAndBackUpItemByItem) {
   EXPECT_EQ(service.fake.object("dst", "copy/down-f/sub/b.txt"), "beta");
 }
 
-TEST_F(ItemFeedFixture, AKeyThatWouldLeaveTheDestinationFailsAloneAndTheOthersGoDown) {
+// A key whose ".." climbs out of the listed prefix is no entry of it: the
+// plan fails before anything goes down.
+TEST_F(ItemFeedFixture, AKeyThatWouldLeaveTheDestinationEndsThePlan) {
   service.fake.put_object("src", "tree/../../escaped.txt", "evil");
+  const fs::path local = temp / "down";
+  auto planned = transfer::plan_source_transfers(*service.client, {"zib://src/tree/", local.string(), false, 2, false});
+  ASSERT_FALSE(planned);
+  EXPECT_EQ(agent::fmt_cli_error(planned.error()),
+            "Validation error: ListObjects response listed \"tree/../../escaped.txt\" outside the requested prefix "
+            "\"tree/\"");
+  EXPECT_FALSE(fs::exists(temp.path().parent_path() / "escaped.txt"));
+  EXPECT_FALSE(fs::exists(local));
+}
+
+TEST_F(ItemFeedFixture, AKeyWithoutASafeLocalNameFailsAloneAndTheOthersGoDown) {
+  service.fake.put_object("src", "tree/a//empty-segment.txt", "odd");
   const fs::path local = temp / "down";
   auto planned = transfer::plan_source_transfers(*service.client, {"zib://src/tree/", local.string(), false, 2, false});
   ASSERT_TRUE(planned);
@@ -87,8 +101,8 @@ TEST_F(ItemFeedFixture, AKeyThatWouldLeaveTheDestinationFailsAloneAndTheOthersGo
   const auto refused = std::count_if(planned->items.begin(), planned->items.end(),
                                      [](const TransferItem& item) { return item.refused.has_value(); });
   EXPECT_EQ(refused, 1);
-  EXPECT_EQ(run_batch(planned->items), (std::set<std::string>{"zib://src/tree/../../escaped.txt"}));
-  EXPECT_FALSE(fs::exists(temp.path().parent_path() / "escaped.txt"));
+  EXPECT_EQ(run_batch(planned->items), (std::set<std::string>{"zib://src/tree/a//empty-segment.txt"}));
+  EXPECT_FALSE(fs::exists(local / "a" / "empty-segment.txt"));
   EXPECT_EQ(testkit::read_file_text(local / "sub" / "b.txt"), "beta");
 }
 

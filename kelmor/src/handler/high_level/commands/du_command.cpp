@@ -15,6 +15,7 @@
 #include "kelmor/src/handler/common/targets.hpp"
 #include "kelmor/src/handler/common/transfer_settings.hpp"
 #include "kelmor/src/handler/high_level/commands/ls_records.hpp"
+#include "kelmor/src/handler/high_level/listed_page_scope.hpp"
 #include "handler_common/level_walk.hpp"
 
 namespace zib::kelmor::handler {
@@ -40,6 +41,7 @@ HighLevelResult<DuLevel> measure_level(const domain::KelmorClient& client, const
   while (true) {
     auto page = domain::list_files(client, input);
     if (!page) return platform::Unexpected(map_client_error(page.error()));
+    if (auto inside = check_listed_page(input, *page); !inside) return platform::Unexpected(std::move(inside).error());
     std::vector<ListedFile> entries;
     for (const auto& file : page->files) entries.push_back(listed_file_of(file));
     std::vector<FolderEntry> folders;

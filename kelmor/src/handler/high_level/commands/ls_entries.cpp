@@ -11,6 +11,7 @@
 #include "kelmor/src/handler/common/transfer_settings.hpp"
 #include "kelmor/src/handler/high_level/commands/ls_pages.hpp"
 #include "kelmor/src/handler/high_level/commands/ls_records.hpp"
+#include "kelmor/src/handler/high_level/listed_page_scope.hpp"
 #include "kelmor/src/handler/high_level/transfer_reports.hpp"
 
 namespace zib::kelmor::handler {
@@ -89,6 +90,7 @@ HighLevelResult<int> kelmor_list_folder_entries(const agent::GlobalArgs& args, c
     if (!prefix.empty()) input.prefix = prefix;
     auto answer = domain::list_files(client, input);
     if (!answer) return platform::Unexpected(map_client_error(answer.error()));
+    if (auto inside = check_listed_page(input, *answer); !inside) return platform::Unexpected(std::move(inside).error());
     return entry_page(std::move(*answer));
   };
   auto listing = collect_listing(request.marker, request.max_keys, fetch);

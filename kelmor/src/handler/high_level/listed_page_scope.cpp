@@ -1,0 +1,24 @@
+#include "kelmor/src/handler/high_level/listed_page_scope.hpp"
+
+#include "handler_common/listing_scope.hpp"
+#include "kelmor/src/handler/common/listed_entries.hpp"
+
+namespace zib::kelmor::handler {
+
+HighLevelResult<void> check_listed_page(const domain::ListFilesInput& asked, const domain::ListFilesOutput& page) {
+  const handler_common::ListingScope scope("Kelmor ListFiles response", asked.prefix.value_or(""));
+  for (const auto& file : page.files) {
+    ListedFile listed;
+    listed.file_path = file.file_path;
+    listed.file_type = file.file_type;
+    const bool folder = is_folder_entry(listed);
+    auto inside = folder ? scope.check_folder(file.file_path) : scope.check_key(file.file_path);
+    if (!inside) return inside;
+  }
+  for (const auto& folder : page.folders) {
+    if (auto inside = scope.check_folder(folder.folder); !inside) return inside;
+  }
+  return {};
+}
+
+}  // namespace zib::kelmor::handler

@@ -1,0 +1,19 @@
+#pragma once
+// The check every drive walker makes on each ListFiles page it receives:
+// each file path and folder must lie below the prefix the page was asked
+// for, or the page is refused before any of it is deleted, copied,
+// downloaded, shown or counted.
+#include "kelmor/src/domain/operations/operation_inputs.hpp"
+#include "kelmor/src/domain/types/file_records.hpp"
+#include "kelmor/src/handler/high_level/transfer_checkpoints.hpp"
+
+namespace zib::kelmor::handler {
+
+// The validation error "Kelmor ListFiles response listed \"{path}\" outside
+// the requested prefix \"{prefix}\"" for the first stray entry of `page`
+// (files in page order, then folders). A folder entry among the files (a
+// path ending with "/" or of type folder) and a folder may name the listed
+// folder itself.
+HighLevelResult<void> check_listed_page(const domain::ListFilesInput& asked, const domain::ListFilesOutput& page);
+
+}  // namespace zib::kelmor::handler
