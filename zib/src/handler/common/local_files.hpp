@@ -43,8 +43,10 @@ LocalResult<std::vector<std::filesystem::path>> read_local_dir_entries(
 // Replaces the destination with the finished temporary file.
 LocalResult<void> move_local_file(const std::filesystem::path& temporary,
                                   const std::filesystem::path& destination);
-// Removes emptied folders below and at `root`, deepest first; never enters
-// a linked folder and never removes a file or link.
+// Removes emptied folders below and at `root`, deepest first, each by name
+// in its parent held open (platform/fs/empty_folders.hpp): never enters a
+// linked folder, even one swapped in meanwhile, and never removes a file
+// or link.
 LocalResult<void> prune_empty_local_dirs(const std::filesystem::path& root);
 // Removes a file or link (never what a link points to); a missing path is
 // fine.

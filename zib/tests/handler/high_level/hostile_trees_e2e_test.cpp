@@ -398,6 +398,59 @@ TEST_F(ObjectSets, AFolderSwappedForALinkDuringAnUploadNeverSendsOrRemovesAFileO
   }
 }
 
+// Every folder below `root`, found without following a link.
+std::set<std::string> folders_below(const fs::path& root) {
+  std::set<std::string> folders;
+  std::error_code ec;
+  for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
+    if (it->is_directory(ec) && !it->is_symlink(ec)) folders.insert(it->path().lexically_relative(root).string());
+  }
+  return folders;
+}
+
+// A source folder flipped between a real folder and a link to a tree of
+// empty folders outside while a recursive move runs and then removes the
+// folders it emptied: whatever the moment, no folder outside is removed.
+TEST_F(ObjectSets, AFolderSwappedForALinkWhileAMoveRemovesEmptiedFoldersNeverRemovesAFolderOutside) {
+  struct Case {
+    std::string name;
+    Executable set;
+    bool local = true;
+    std::vector<std::string> extra;
+  };
+  const std::vector<Case> cases = {
+      {"local", Executable::JovZibCli, true, {}},
+      {"local-compat", Executable::ZibCli, true, {}},
+      {"up", Executable::JovZibCli, false, {}},
+      {"up-streamed", Executable::JovZibCli, false, {"--no-manifest"}},
+  };
+  const std::set<std::string> outside_folders = {"e1", "e1/x", "e2", "e2/y", "e2/y/z", "e3"};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int round = 0; round < 100; ++round) {
+      const std::string label = "prune-" + c.name + "-" + std::to_string(round);
+      const fs::path base = work / label;
+      const fs::path outside = base / "outside";
+      for (const auto& folder : outside_folders) fs::create_directories(outside / folder);
+      write_file(base / "src" / "sub" / "f.txt", "moved");
+      for (const std::string folder : {"e1/x", "e2/y/z", "e3"}) fs::create_directories(base / "src" / "sub" / folder);
+      const std::string source = (base / "src").string() + "/";
+      const std::string destination = c.local ? (base / "dst").string() + "/" : "zib://dst/" + label + "/";
+      std::vector<std::string> args = {"mv", source, destination, "--recursive", "--force", "--confirm", source};
+      args.insert(args.end(), c.extra.begin(), c.extra.end());
+      CliRun result;
+      {
+        testkit::FolderSwapper swapper(base / "src" / "sub", outside);
+        result = run(c.set, args);
+      }
+      // A walk that meets the tree changing under it may end the run with
+      // an error; the run still ends by itself.
+      EXPECT_TRUE(result.exit_code >= 0 && result.exit_code < 128) << result.stdout_data << result.stderr_data;
+      ASSERT_EQ(folders_below(outside), outside_folders) << "round " << round;
+    }
+  }
+}
+
 // A moved source replaced by another file after its upload and before its
 // delete is kept, with a failed delete row: only the file that was sent
 // is removed.

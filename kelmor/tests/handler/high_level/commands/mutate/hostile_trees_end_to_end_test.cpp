@@ -152,6 +152,50 @@ TEST_F(HostileTreesEndToEnd, AFolderSwappedForALinkDuringAnUploadNeverSendsOrRem
   }
 }
 
+// Every folder below `root`, found without following a link.
+std::set<std::string> folders_below(const std::filesystem::path& root) {
+  std::set<std::string> folders;
+  std::error_code ec;
+  for (std::filesystem::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
+    if (it->is_directory(ec) && !it->is_symlink(ec)) folders.insert(it->path().lexically_relative(root).string());
+  }
+  return folders;
+}
+
+// A source folder flipped between a real folder and a link to a tree of
+// empty folders outside while a recursive move up runs and then removes
+// the folders it emptied: whatever the moment, no folder outside is
+// removed.
+TEST_F(HostileTreesEndToEnd, AFolderSwappedForALinkWhileAMoveRemovesEmptiedFoldersNeverRemovesAFolderOutside) {
+  const std::set<std::string> outside_folders = {"e1", "e1/x", "e2", "e2/y", "e2/y/z", "e3"};
+  for (const bool streamed : {false, true}) {
+    SCOPED_TRACE(streamed ? "streamed" : "planned");
+    for (int round = 0; round < 100; ++round) {
+      const std::string label = std::string(streamed ? "prune-s-" : "prune-p-") + std::to_string(round);
+      const auto base = dir.path() / label;
+      const auto outside = base / "outside";
+      for (const auto& folder : outside_folders) std::filesystem::create_directories(outside / folder);
+      write_file(base / "src" / "sub" / "f.txt", "moved");
+      for (const std::string folder : {"e1/x", "e2/y/z", "e3"}) {
+        std::filesystem::create_directories(base / "src" / "sub" / folder);
+      }
+      const std::string source = (base / "src").string() + "/";
+      std::vector<std::string> args = {"mv", "--recursive", source, "kelmor://i1/s1/" + label + "/",
+                                       "--force", "--confirm", source};
+      if (streamed) args.push_back("--no-manifest");
+      testkit::CliRun result;
+      {
+        testkit::FolderSwapper swapper(base / "src" / "sub", outside);
+        result = run(args);
+      }
+      // A walk that meets the tree changing under it may end the run with
+      // an error; the run still ends by itself.
+      EXPECT_TRUE(result.exit_code >= 0 && result.exit_code < 128) << result.stdout_data << result.stderr_data;
+      ASSERT_EQ(folders_below(outside), outside_folders) << "round " << round;
+    }
+  }
+}
+
 // A moved source replaced by another file of the same name after its
 // upload and before its removal is kept, with a failed delete-source row:
 // either engine removes only the file that was sent.
