@@ -390,11 +390,11 @@ HighLevelResult<BatchReport> kelmor_recursive_move(const domain::KelmorClient& c
     auto listed = plan_local_files(local_root, *parent, transfer.include, transfer.exclude);
     if (!listed) return platform::Unexpected(listed.error());
     skipped_links = std::move(listed->links);
-    for (auto& [file, relative] : listed->files) {
-      plan.push_back(PlannedMove{MoveKind::Upload, file.string(),
-                                 join_remote_path(trim_trailing_slashes(to->path), relative), "", 0, 0});
-      file = std::filesystem::path();
-      relative = std::string();
+    for (auto& file : listed->files) {
+      plan.push_back(PlannedMove{MoveKind::Upload, file.path.string(),
+                                 join_remote_path(trim_trailing_slashes(to->path), file.relative), "", 0, 0});
+      file.path = std::filesystem::path();
+      file.relative = std::string();
     }
   }
 

@@ -2,16 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
-#include <unistd.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
-#include "platform/fs/unique_fd.hpp"
 #include "testkit/temp_dir/file_helpers.hpp"
 #include "testkit/temp_dir/folder_swapper.hpp"
 #include "testkit/temp_dir/temp_dir.hpp"
@@ -23,17 +18,6 @@ namespace {
 namespace fs = std::filesystem;
 using testkit::TempDir;
 using testkit::write_file_text;
-
-// A socket bound under `path`, left there after its descriptor closes.
-void make_socket(const fs::path& path) {
-  const UniqueFd socket_fd(::socket(AF_UNIX, SOCK_STREAM, 0));
-  ASSERT_TRUE(socket_fd.valid());
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  ASSERT_LT(path.native().size(), sizeof(address.sun_path));
-  std::memcpy(address.sun_path, path.c_str(), path.native().size());
-  ASSERT_EQ(::bind(socket_fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
-}
 
 TEST(RemoveEmptyFolders, EmptiedSubtreesGoWholeAndFoldersHoldingAFileStay) {
   TempDir base;
@@ -88,7 +72,7 @@ TEST(RemoveEmptyFolders, LinksAndSpecialFilesAreNeitherEnteredNorRemoved) {
   fs::create_directory_symlink("../inside-empty", root / "l2" / "in");
   fs::create_symlink("missing", root / "l3" / "broken");
   ASSERT_EQ(::mkfifo((root / "p" / "pipe").c_str(), 0600), 0);
-  make_socket(root / "s" / "sock");
+  ASSERT_TRUE(testkit::make_socket_file(root / "s" / "sock"));
 
   ASSERT_TRUE(remove_empty_folders(root));
   EXPECT_TRUE(fs::is_directory(outside / "empty" / "deeper"));

@@ -34,8 +34,9 @@ LocalResult<std::uint64_t> file_crc64(const std::filesystem::path& path);
 // "{name}.zib-partial-{pid}-{16 hex digits}" beside the destination
 // ("download" when the destination has no usable file name).
 inline constexpr handler_common::TempFileNaming kPartialNaming{"", ".zib-partial-"};
-// Every regular file below `root` and, apart, the symbolic links met
-// there; both sorted component by component. Links are never entered.
+// Every regular file below `root` and, apart, the entries passed over
+// there (symbolic links, devices, FIFOs, sockets, each with its kind);
+// both sorted component by component. Links are never entered.
 LocalResult<platform::LocalTree> walk_local_files(const std::filesystem::path& root);
 // The entries of one folder, sorted.
 LocalResult<std::vector<std::filesystem::path>> read_local_dir_entries(

@@ -3,6 +3,7 @@
 // never carries a write out of it.
 #include "kelmor/tests/handler/high_level/commands/mutate/mutate_test_support.hpp"
 
+#include <algorithm>
 #include <set>
 
 #include <sys/stat.h>
@@ -311,21 +312,35 @@ TEST_F(HostileTreesEndToEnd, ALongLegalNameDownloadsAndLeavesNothingBeside) {
 }
 
 // Devices, FIFOs and sockets in an upload source are passed over like
-// links, each a skipped row.
-TEST_F(HostileTreesEndToEnd, SpecialFilesInASourceTreeAreSkippedRows) {
-  const auto tree = dir.path() / "special";
-  write_file(tree / "a.txt", "alpha");
-  std::filesystem::create_directories(tree / "sub");
-  ASSERT_EQ(::mkfifo((tree / "sub" / "pipe").c_str(), 0600), 0);
-  const auto report = dir.path() / "special-report.csv";
-  auto result = run({"cp", "--recursive", tree.string(), "kelmor://i1/s1/special/", "--report-path", report.string()});
-  ASSERT_EQ(result.exit_code, 0) << result.stdout_data << result.stderr_data;
-  EXPECT_TRUE(has("s1", "special/a.txt"));
-  EXPECT_FALSE(has("s1", "special/sub/pipe"));
-  auto rows = csv_rows(report);
-  ASSERT_EQ(rows.size(), 3u) << read_file(report);
-  EXPECT_EQ(rows[1], (std::vector<std::string>{"jov-kelmor cp", "symlink", (tree / "sub" / "pipe").string(), "",
-                                               "skipped", ""}));
+// links, each a skipped row that tells its kind, whichever engine plans it.
+TEST_F(HostileTreesEndToEnd, SpecialFilesInASourceTreeAreSkippedRowsOfTheirKind) {
+  for (const bool streamed : {false, true}) {
+    const std::string label = streamed ? "streamed" : "planned";
+    SCOPED_TRACE(label);
+    const auto tree = dir.path() / ("special-" + label);
+    write_file(tree / "a.txt", "alpha");
+    std::filesystem::create_directories(tree / "sub");
+    ASSERT_EQ(::mkfifo((tree / "sub" / "pipe").c_str(), 0600), 0);
+    ASSERT_TRUE(testkit::make_socket_file(tree / "sock"));
+    const auto report = dir.path() / ("special-" + label + "-report.csv");
+    std::vector<std::string> args = {"cp", "--recursive", tree.string(), "kelmor://i1/s1/special-" + label + "/",
+                                     "--report-path", report.string()};
+    if (streamed) args.push_back("--no-manifest");
+    auto result = run(args);
+    ASSERT_EQ(result.exit_code, 0) << result.stdout_data << result.stderr_data;
+    EXPECT_TRUE(has("s1", "special-" + label + "/a.txt"));
+    EXPECT_FALSE(has("s1", "special-" + label + "/sub/pipe"));
+    EXPECT_FALSE(has("s1", "special-" + label + "/sock"));
+    std::vector<std::vector<std::string>> skipped;
+    for (const auto& row : csv_rows(report)) {
+      if (row.size() > 4 && row[4] == "skipped") skipped.push_back(row);
+    }
+    std::sort(skipped.begin(), skipped.end());
+    EXPECT_EQ(skipped, (std::vector<std::vector<std::string>>{
+                           {"jov-kelmor cp", "fifo", (tree / "sub" / "pipe").string(), "", "skipped", ""},
+                           {"jov-kelmor cp", "socket", (tree / "sock").string(), "", "skipped", ""}}))
+        << read_file(report);
+  }
 }
 
 }  // namespace
