@@ -38,7 +38,7 @@ platform::Expected<Level, IoError> read_level(const fs::path& folder) {
 }  // namespace
 
 platform::Expected<void, IoError> walk_sorted_files(
-    const fs::path& root, const std::function<bool(const fs::path& path, WalkedEntry kind)>& on_entry) {
+    const fs::path& root, const std::function<bool(const fs::path& path, LocalEntryKind kind)>& on_entry) {
   auto top = read_level(root);
   if (!top) return Unexpected(std::move(top).error());
   std::vector<Level> levels;
@@ -56,7 +56,7 @@ platform::Expected<void, IoError> walk_sorted_files(
       levels.push_back(std::move(*below));  // `level` is not used past this point
       continue;
     }
-    if (!on_entry(entry.path, entry.kind == LocalEntryKind::File ? WalkedEntry::File : WalkedEntry::Link)) return {};
+    if (!on_entry(entry.path, entry.kind)) return {};
   }
   return {};
 }

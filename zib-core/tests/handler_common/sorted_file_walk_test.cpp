@@ -16,16 +16,23 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using platform::LocalEntryKind;
+
 struct Walked {
   std::vector<fs::path> files;
-  std::vector<fs::path> links;
+  std::vector<platform::LocalEntry> links;
 };
 
 Walked walk(const fs::path& root, std::size_t stop_after = SIZE_MAX) {
   Walked walked;
   std::size_t seen = 0;
-  auto done = walk_sorted_files(root, [&](const fs::path& path, WalkedEntry kind) {
-    (kind == WalkedEntry::File ? walked.files : walked.links).push_back(path);
+  auto done = walk_sorted_files(root, [&](const fs::path& path, LocalEntryKind kind) {
+    EXPECT_NE(kind, LocalEntryKind::Folder);
+    if (kind == LocalEntryKind::File) {
+      walked.files.push_back(path);
+    } else {
+      walked.links.push_back({path, kind});
+    }
     return ++seen < stop_after;
   });
   EXPECT_TRUE(done.has_value());
@@ -58,14 +65,14 @@ TEST(SortedFileWalk, HandsOverWhatTheTreeWalkListsInItsOrder) {
 
 TEST(SortedFileWalk, AnUnreadableFolderEndsTheWalk) {
   testkit::TempDir dir;
-  EXPECT_FALSE(walk_sorted_files(dir / "none", [](const fs::path&, WalkedEntry) { return true; }).has_value());
+  EXPECT_FALSE(walk_sorted_files(dir / "none", [](const fs::path&, LocalEntryKind) { return true; }).has_value());
   // Root reads every folder: the check runs as an unprivileged user.
   EXPECT_EXIT(testkit::exit_with_unprivileged_check([]() -> std::optional<std::string> {
                 testkit::TempDir tree;
                 fs::create_directories(tree / "closed");
                 testkit::write_file_text(tree / "closed/f", "x");
                 fs::permissions(tree / "closed", fs::perms::none);
-                const auto walked = walk_sorted_files(tree.path(), [](const fs::path&, WalkedEntry) { return true; });
+                const auto walked = walk_sorted_files(tree.path(), [](const fs::path&, LocalEntryKind) { return true; });
                 fs::permissions(tree / "closed", fs::perms::owner_all);
                 if (walked.has_value()) return "a walk through an unreadable folder succeeded";
                 if (walked.error().message.find("read directory") == std::string::npos) {

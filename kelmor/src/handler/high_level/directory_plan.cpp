@@ -1,5 +1,6 @@
 #include "kelmor/src/handler/high_level/directory_plan.hpp"
 
+#include "handler_common/passed_over_label.hpp"
 #include "kelmor/src/handler/common/path_patterns.hpp"
 #include "kelmor/src/handler/common/local_paths.hpp"
 #include "kelmor/src/handler/common/progress_plans.hpp"
@@ -13,22 +14,22 @@ HighLevelResult<LocalPlan> plan_local_files(const std::filesystem::path& root,
                                             const std::optional<std::string>& exclude) {
   auto listed = list_local_files(root);  // links are passed over, never followed
   if (!listed) return platform::Unexpected(listed.error());
-  const auto kept = [&](std::vector<std::filesystem::path>& paths) {
-    std::vector<LocalPlanItem> plan;
-    for (auto& path : paths) {
-      std::string relative = path.lexically_relative(root).generic_string();
-      if (parent) relative = join_remote_path(*parent, relative);
-      if (!passes_include_exclude(relative, include, exclude)) continue;
-      plan.push_back(LocalPlanItem{std::move(path), std::move(relative)});
-    }
-    return plan;
+  LocalPlan plan;
+  const auto keep = [&](std::vector<LocalPlanItem>& kept, std::filesystem::path path, platform::LocalEntryKind kind) {
+    std::string relative = path.lexically_relative(root).generic_string();
+    if (parent) relative = join_remote_path(*parent, relative);
+    if (!passes_include_exclude(relative, include, exclude)) return;
+    kept.push_back(LocalPlanItem{std::move(path), std::move(relative), kind});
   };
-  return LocalPlan{kept(listed->files), kept(listed->links)};
+  for (auto& file : listed->files) keep(plan.files, std::move(file), platform::LocalEntryKind::File);
+  for (auto& link : listed->links) keep(plan.links, std::move(link.path), link.kind);
+  return plan;
 }
 
 void record_skipped_links(BatchReport& report, const std::vector<LocalPlanItem>& links) {
   for (const auto& link : links) {
-    record_batch_skip(report, link.path.string(), std::nullopt, std::string(kSkippedLinkOperation));
+    record_batch_skip(report, link.path.string(), std::nullopt,
+                      std::string(handler_common::passed_over_label(link.kind)));
   }
 }
 

@@ -14,26 +14,29 @@
 #include "handler_common/progress.hpp"
 #include "handler_common/sent_files.hpp"
 #include "handler_common/transfer_settings.hpp"
+#include "platform/fs/local_tree.hpp"
 #include "kelmor/src/handler/common/batch_report.hpp"
 #include "kelmor/src/handler/high_level/transfer_checkpoints.hpp"
 
 namespace zib::kelmor::handler {
 
-// A regular file of a local tree and its "/" path below the root, led by
-// the parent name when one is given.
+// A regular file of a local tree, or an entry passed over, and its "/"
+// path below the root, led by the parent name when one is given.
 struct LocalPlanItem {
   std::filesystem::path path;
   std::string relative;
+  platform::LocalEntryKind kind = platform::LocalEntryKind::File;
 };
 
 // The regular files below `root` that pass the filters and, apart, the
-// symbolic links that pass them: links are never followed or uploaded, and
-// the batch reports each as a skipped "symlink" row.
+// entries passed over that pass them (symbolic links, devices, FIFOs and
+// sockets): never followed or uploaded, and the batch reports each as a
+// skipped row whose operation tells its kind ("symlink", "fifo", "socket",
+// "device").
 struct LocalPlan {
   std::vector<LocalPlanItem> files;
   std::vector<LocalPlanItem> links;
 };
-inline constexpr std::string_view kSkippedLinkOperation = "symlink";
 HighLevelResult<LocalPlan> plan_local_files(const std::filesystem::path& root,
                                             const std::optional<std::string>& parent,
                                             const std::optional<std::string>& include,

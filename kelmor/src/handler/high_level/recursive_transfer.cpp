@@ -159,12 +159,12 @@ HighLevelResult<UploadPlan> plan_uploads(const std::filesystem::path& root, cons
   const std::string base = trim_trailing_slashes(destination.path);
   HighLevelResult<void> planned;
   auto walked = handler_common::walk_sorted_files(
-      root, [&](const std::filesystem::path& path, handler_common::WalkedEntry kind) {
+      root, [&](const std::filesystem::path& path, platform::LocalEntryKind kind) {
         std::string relative = path.lexically_relative(root).generic_string();
         if (parent) relative = join_remote_path(*parent, relative);
         if (!passes_include_exclude(relative, transfer.include, transfer.exclude)) return true;
-        if (kind == handler_common::WalkedEntry::Link) {
-          plan.links.push_back(LocalPlanItem{path, std::move(relative)});
+        if (platform::is_passed_over(kind)) {
+          plan.links.push_back(LocalPlanItem{path, std::move(relative), kind});
           return true;
         }
         auto identity = handler_common::local_file_identity(path);

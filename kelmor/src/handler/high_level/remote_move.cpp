@@ -9,6 +9,7 @@
 #include "kelmor/src/handler/common/path_patterns.hpp"
 #include "kelmor/src/handler/common/rm_plan.hpp"
 #include "platform/fs/contained_directory.hpp"
+#include "platform/fs/empty_folders.hpp"
 #include "platform/fs/held_source_file.hpp"
 #include "kelmor/src/handler/common/target_checks.hpp"
 #include "kelmor/src/handler/common/targets.hpp"
@@ -145,19 +146,12 @@ HighLevelResult<void> as_void(HighLevelResult<RemoteCopyResult> result) {
   return {};
 }
 
-// Removes the emptied folders of a moved local tree, deepest first; a
-// folder that still holds anything stays.
+// Removes the emptied folders of a moved local tree, deepest first, each
+// by name in its parent held open, so that a folder swapped for a link
+// meanwhile never leads the removal outside; a folder that still holds
+// anything stays. What cannot be removed is left as it is.
 void remove_empty_local_folders(const std::filesystem::path& root) {
-  std::vector<std::filesystem::path> folders;
-  std::error_code ec;
-  for (std::filesystem::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
-    if (it->is_directory(ec) && !it->is_symlink(ec)) folders.push_back(it->path());
-  }
-  std::sort(folders.begin(), folders.end(), [](const auto& a, const auto& b) {
-    return std::distance(a.begin(), a.end()) > std::distance(b.begin(), b.end());
-  });
-  for (const auto& folder : folders) std::filesystem::remove(folder, ec);  // fails on a non-empty folder
-  std::filesystem::remove(root, ec);
+  (void)platform::remove_empty_folders(root);
 }
 
 // One file of a recursive move, as its plan keeps it until it starts: the
@@ -396,11 +390,11 @@ HighLevelResult<BatchReport> kelmor_recursive_move(const domain::KelmorClient& c
     auto listed = plan_local_files(local_root, *parent, transfer.include, transfer.exclude);
     if (!listed) return platform::Unexpected(listed.error());
     skipped_links = std::move(listed->links);
-    for (auto& [file, relative] : listed->files) {
-      plan.push_back(PlannedMove{MoveKind::Upload, file.string(),
-                                 join_remote_path(trim_trailing_slashes(to->path), relative), "", 0, 0});
-      file = std::filesystem::path();
-      relative = std::string();
+    for (auto& file : listed->files) {
+      plan.push_back(PlannedMove{MoveKind::Upload, file.path.string(),
+                                 join_remote_path(trim_trailing_slashes(to->path), file.relative), "", 0, 0});
+      file.path = std::filesystem::path();
+      file.relative = std::string();
     }
   }
 

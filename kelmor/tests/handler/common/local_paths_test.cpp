@@ -41,7 +41,8 @@ TEST(LocalPaths, WalksSkipLinksAndEmptyFolders) {
   auto files = list_local_files(dir / "t");
   ASSERT_TRUE(files);
   EXPECT_EQ(files->files, (std::vector<std::filesystem::path>{dir / "t/a.txt", dir / "t/sub/b.txt"}));
-  EXPECT_EQ(files->links, (std::vector<std::filesystem::path>{dir / "t/filelink", dir / "t/link"}));
+  EXPECT_EQ(files->links, (std::vector<platform::LocalEntry>{{dir / "t/filelink", platform::LocalEntryKind::Link},
+                                                               {dir / "t/link", platform::LocalEntryKind::Link}}));
   auto level = scan_local_tree(dir / "t");
   ASSERT_TRUE(level);
   ASSERT_EQ(level->size(), 4u);

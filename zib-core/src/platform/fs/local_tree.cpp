@@ -19,6 +19,17 @@ IoError read_failure(const std::error_code& error, const fs::path& path) {
   return io_error_from_errno(error.value(), "read directory " + path.string());
 }
 
+LocalEntryKind kind_of(const fs::file_status& status) {
+  switch (status.type()) {
+    case fs::file_type::symlink: return LocalEntryKind::Link;
+    case fs::file_type::directory: return LocalEntryKind::Folder;
+    case fs::file_type::regular: return LocalEntryKind::File;
+    case fs::file_type::fifo: return LocalEntryKind::Fifo;
+    case fs::file_type::socket: return LocalEntryKind::Socket;
+    default: return LocalEntryKind::Device;  // a character or block device
+  }
+}
+
 }  // namespace
 
 Expected<std::vector<LocalEntry>, IoError> read_local_folder(const fs::path& folder) {
@@ -31,17 +42,7 @@ Expected<std::vector<LocalEntry>, IoError> read_local_folder(const fs::path& fol
     // lstat: the entry itself, whatever a link would point at.
     const fs::file_status status = it->symlink_status(kind_error);
     if (kind_error) return Unexpected(read_failure(kind_error, it->path()));
-    if (fs::is_symlink(status)) {
-      entries.push_back({it->path(), LocalEntryKind::Link});
-    } else if (fs::is_directory(status)) {
-      entries.push_back({it->path(), LocalEntryKind::Folder});
-    } else if (fs::is_regular_file(status)) {
-      entries.push_back({it->path(), LocalEntryKind::File});
-    } else {
-      // A device, FIFO or socket holds no content to send: passed over
-      // and told like a link.
-      entries.push_back({it->path(), LocalEntryKind::Link});
-    }
+    entries.push_back({it->path(), kind_of(status)});
   }
   if (error) return Unexpected(read_failure(error, folder));
   return entries;
@@ -56,18 +57,19 @@ Expected<LocalTree, IoError> walk_local_tree(const fs::path& root) {
     auto entries = read_local_folder(folder);
     if (!entries) return Unexpected(std::move(entries).error());
     for (LocalEntry& entry : *entries) {
-      switch (entry.kind) {
-        case LocalEntryKind::Link: tree.links.push_back(std::move(entry.path)); break;
-        case LocalEntryKind::Folder:
-          pending.push_back(entry.path);
-          tree.folders.push_back(std::move(entry.path));
-          break;
-        case LocalEntryKind::File: tree.files.push_back(std::move(entry.path)); break;
+      if (entry.kind == LocalEntryKind::Folder) {
+        pending.push_back(entry.path);
+        tree.folders.push_back(std::move(entry.path));
+      } else if (entry.kind == LocalEntryKind::File) {
+        tree.files.push_back(std::move(entry.path));
+      } else {
+        tree.links.push_back(std::move(entry));
       }
     }
   }
   std::sort(tree.files.begin(), tree.files.end(), component_less);
-  std::sort(tree.links.begin(), tree.links.end(), component_less);
+  std::sort(tree.links.begin(), tree.links.end(),
+            [](const LocalEntry& a, const LocalEntry& b) { return component_less(a.path, b.path); });
   std::sort(tree.folders.begin(), tree.folders.end(), component_less);
   return tree;
 }

@@ -5,8 +5,8 @@
 // file or a folder, broken or not, is neither followed nor listed as a
 // file; it is handed back on its own, so that a command can say which
 // entries it passed over, and nothing removes a file through it. Devices,
-// FIFOs and sockets are handed back the same way. Only the root itself is
-// opened as named.
+// FIFOs and sockets are handed back the same way, each with its kind. Only
+// the root itself is opened as named.
 
 #include <filesystem>
 #include <vector>
@@ -16,12 +16,20 @@
 
 namespace zib::platform {
 
-// Link: a symbolic link, or a device, FIFO or socket: an entry passed over.
-enum class LocalEntryKind { File, Link, Folder };
+// What an entry is by itself: Link is a symbolic link, whatever it points
+// at; Device a character or block device.
+enum class LocalEntryKind { File, Link, Folder, Fifo, Socket, Device };
+
+// Whether a walk passes the entry over: anything but a regular file or a
+// folder holds no content to send and is never entered.
+constexpr bool is_passed_over(LocalEntryKind kind) {
+  return kind != LocalEntryKind::File && kind != LocalEntryKind::Folder;
+}
 
 struct LocalEntry {
   std::filesystem::path path;
   LocalEntryKind kind;
+  bool operator==(const LocalEntry&) const = default;
 };
 
 // The entries of one folder, in the order the system gives them, each
@@ -32,9 +40,9 @@ Expected<std::vector<LocalEntry>, IoError> read_local_folder(const std::filesyst
 struct LocalTree {
   // Regular files below the root, at any depth.
   std::vector<std::filesystem::path> files;
-  // Symbolic links met below the root (never entered), and devices, FIFOs
-  // and sockets.
-  std::vector<std::filesystem::path> links;
+  // The entries passed over below the root, each with its kind: symbolic
+  // links (never entered), devices, FIFOs and sockets.
+  std::vector<LocalEntry> links;
   // Real folders below the root (the root itself left out).
   std::vector<std::filesystem::path> folders;
 };

@@ -21,6 +21,26 @@ std::vector<std::string> relative(const std::vector<fs::path>& paths, const fs::
   return out;
 }
 
+// "{relative path} {kind}" of each entry passed over.
+std::vector<std::string> relative(const std::vector<LocalEntry>& entries, const fs::path& root) {
+  const auto kind_name = [](LocalEntryKind kind) {
+    switch (kind) {
+      case LocalEntryKind::Link: return "link";
+      case LocalEntryKind::Fifo: return "fifo";
+      case LocalEntryKind::Socket: return "socket";
+      case LocalEntryKind::Device: return "device";
+      case LocalEntryKind::File: return "file";
+      case LocalEntryKind::Folder: return "folder";
+    }
+    return "?";
+  };
+  std::vector<std::string> out;
+  for (const auto& entry : entries) {
+    out.push_back(entry.path.lexically_relative(root).generic_string() + " " + kind_name(entry.kind));
+  }
+  return out;
+}
+
 TEST(WalkLocalTree, ListsFilesSortedAndPassesLinksOverWithoutEnteringThem) {
   TempDir base;
   const fs::path root = base / "src";
@@ -40,13 +60,32 @@ TEST(WalkLocalTree, ListsFilesSortedAndPassesLinksOverWithoutEnteringThem) {
   fs::create_symlink("missing", root / "broken");
   fs::create_symlink("c", root / "inside-link");
   ::mkfifo((root / "fifo").c_str(), 0600);
+  ASSERT_TRUE(testkit::make_socket_file(root / "b" / "sock"));
 
   auto tree = walk_local_tree(root);
   ASSERT_TRUE(tree) << tree.error().message;
   EXPECT_EQ(relative(tree->files, root), (std::vector<std::string>{"a/3", "b/1", "b/deep/2", "c"}));
   EXPECT_EQ(relative(tree->links, root),
-            (std::vector<std::string>{"b/nested", "broken", "fifo", "inside-link", "leak.txt", "leakdir"}));
+            (std::vector<std::string>{"b/nested link", "b/sock socket", "broken link", "fifo fifo",
+                                      "inside-link link", "leak.txt link", "leakdir link"}));
   EXPECT_EQ(relative(tree->folders, root), (std::vector<std::string>{"a", "b", "b/deep"}));
+}
+
+// Devices are made by root only; the system's own /dev holds some.
+TEST(ReadLocalFolder, TellsEachEntryByItsOwnKind) {
+  auto entries = read_local_folder("/dev");
+  ASSERT_TRUE(entries) << entries.error().message;
+  bool found = false;
+  for (const auto& entry : *entries) {
+    if (entry.path == fs::path("/dev/null")) {
+      found = true;
+      EXPECT_EQ(entry.kind, LocalEntryKind::Device);
+      EXPECT_TRUE(is_passed_over(entry.kind));
+    }
+  }
+  EXPECT_TRUE(found);
+  EXPECT_FALSE(is_passed_over(LocalEntryKind::File));
+  EXPECT_FALSE(is_passed_over(LocalEntryKind::Folder));
 }
 
 TEST(WalkLocalTree, ALinkCycleEndsAndAnEmptyTreeGivesNothing) {

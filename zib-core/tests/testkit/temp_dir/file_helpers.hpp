@@ -20,6 +20,10 @@ void write_file_text(const std::filesystem::path& path, std::string_view text);
 // fails the running test and gives 0.
 unsigned mode_of(const std::filesystem::path& path);
 
+// Leaves a socket file at `path` (a socket bound there, then closed), for
+// trees that hold one; false when it could not be made.
+bool make_socket_file(const std::filesystem::path& path);
+
 // The names of everything directly inside a folder.
 std::set<std::string> names_in(const std::filesystem::path& folder);
 

@@ -11,6 +11,7 @@
 #include "handler_common/home_path.hpp"
 #include "handler_common/integrity.hpp"
 #include "platform/fs/contained_directory.hpp"
+#include "platform/fs/empty_folders.hpp"
 #include "platform/fs/held_source_file.hpp"
 #include "platform/unicode/utf8.hpp"
 #include "zib/src/handler/common/batch_report.hpp"
@@ -78,36 +79,8 @@ LocalResult<void> move_local_file(const fs::path& temporary, const fs::path& des
 }
 
 LocalResult<void> prune_empty_local_dirs(const fs::path& root) {
-  std::error_code ec;
-  const auto root_status = fs::symlink_status(root, ec);
-  if (ec || !fs::is_directory(root_status)) return {};
-  std::vector<fs::path> folders;
-  std::vector<fs::path> stack{root};
-  while (!stack.empty()) {
-    const fs::path dir = std::move(stack.back());
-    stack.pop_back();
-    auto entries = entries_of(dir);
-    if (!entries) return Unexpected(std::move(entries).error());
-    for (auto& entry : *entries) {
-      if (fs::is_directory(fs::symlink_status(entry, ec))) {
-        folders.push_back(entry);
-        stack.push_back(std::move(entry));
-      }
-    }
-  }
-  const auto depth = [](const fs::path& p) { return std::distance(p.begin(), p.end()); };
-  std::stable_sort(folders.begin(), folders.end(),
-                   [&](const fs::path& a, const fs::path& b) { return depth(a) > depth(b); });
-  folders.push_back(root);
-  for (const auto& folder : folders) {
-    auto entries = entries_of(folder);
-    if (!entries) return Unexpected(std::move(entries).error());
-    if (!entries->empty()) continue;
-    if (::rmdir(folder.c_str()) != 0) {
-      return Unexpected(CliError::io(platform::io_error_from_errno(errno, "remove " +
-                                                                              folder.string())));
-    }
-  }
+  auto removed = platform::remove_empty_folders(root);
+  if (!removed) return Unexpected(CliError::io(std::move(removed).error()));
   return {};
 }
 

@@ -34,8 +34,9 @@ LocalResult<std::uint64_t> file_crc64(const std::filesystem::path& path);
 // "{name}.zib-partial-{pid}-{16 hex digits}" beside the destination
 // ("download" when the destination has no usable file name).
 inline constexpr handler_common::TempFileNaming kPartialNaming{"", ".zib-partial-"};
-// Every regular file below `root` and, apart, the symbolic links met
-// there; both sorted component by component. Links are never entered.
+// Every regular file below `root` and, apart, the entries passed over
+// there (symbolic links, devices, FIFOs, sockets, each with its kind);
+// both sorted component by component. Links are never entered.
 LocalResult<platform::LocalTree> walk_local_files(const std::filesystem::path& root);
 // The entries of one folder, sorted.
 LocalResult<std::vector<std::filesystem::path>> read_local_dir_entries(
@@ -43,8 +44,10 @@ LocalResult<std::vector<std::filesystem::path>> read_local_dir_entries(
 // Replaces the destination with the finished temporary file.
 LocalResult<void> move_local_file(const std::filesystem::path& temporary,
                                   const std::filesystem::path& destination);
-// Removes emptied folders below and at `root`, deepest first; never enters
-// a linked folder and never removes a file or link.
+// Removes emptied folders below and at `root`, deepest first, each by name
+// in its parent held open (platform/fs/empty_folders.hpp): never enters a
+// linked folder, even one swapped in meanwhile, and never removes a file
+// or link.
 LocalResult<void> prune_empty_local_dirs(const std::filesystem::path& root);
 // Removes a file or link (never what a link points to); a missing path is
 // fine.

@@ -7,6 +7,7 @@
 
 #include "agent/error.hpp"
 #include "handler_common/home_path.hpp"
+#include "handler_common/passed_over_label.hpp"
 #include "platform/unicode/utf8.hpp"
 #include "zib/src/handler/common/local_files.hpp"
 #include "zib/src/handler/common/local_paths.hpp"
@@ -166,9 +167,9 @@ PlanResult<SourceItems> plan_local_source_items(const fs::path& source, std::str
     planned.items.push_back(std::move(*item));
   }
   for (const auto& link : tree->links) {
-    auto relative = local_relative_key(source, link, *prefix);
+    auto relative = local_relative_key(source, link.path, *prefix);
     if (!relative) return Unexpected(std::move(relative).error());
-    planned.links.push_back({std::move(*relative), handler_common::path_to_text(link)});
+    planned.links.push_back({std::move(*relative), handler_common::path_to_text(link.path), link.kind});
   }
   return planned;
 }
@@ -189,7 +190,7 @@ std::vector<TransferManifestItem> skipped_link_steps(const std::vector<SkippedLi
   steps.reserve(links.size());
   for (const auto& link : links) {
     TransferManifestItem step;
-    step.operation = std::string(kSkippedLinkOperation);
+    step.operation = std::string(handler_common::passed_over_label(link.kind));
     step.relative_key = link.relative_key;
     step.source = link.path;
     steps.push_back(std::move(step));
@@ -210,7 +211,9 @@ TransferPlan with_skipped_links(TransferPlan plan, const std::vector<SkippedLink
 }
 
 void record_skipped_links(BatchReport& report, const std::vector<SkippedLink>& links) {
-  for (const auto& link : links) report.record_skipped(std::string(kSkippedLinkOperation), link.path, std::nullopt);
+  for (const auto& link : links) {
+    report.record_skipped(std::string(handler_common::passed_over_label(link.kind)), link.path, std::nullopt);
+  }
 }
 
 PlanResult<std::vector<LocalDeleteAction>> find_local_extra_files(
@@ -224,7 +227,7 @@ PlanResult<std::vector<LocalDeleteAction>> find_local_extra_files(
   // A link in the destination is an entry of its own: removing it leaves
   // its target alone.
   std::vector<fs::path> entries = std::move(tree->files);
-  entries.insert(entries.end(), tree->links.begin(), tree->links.end());
+  for (auto& link : tree->links) entries.push_back(std::move(link.path));
   std::sort(entries.begin(), entries.end());  // path order compares component by component
   for (auto& file : entries) {
     auto relative = local_relative_key(destination_root, file, std::nullopt);
@@ -247,7 +250,7 @@ PlanResult<std::vector<LocalDeleteAction>> plan_local_delete_extra(
   // A name the source holds as a link is not extraneous either: what sits
   // there in the destination stays.
   std::vector<fs::path> names = std::move(tree->files);
-  names.insert(names.end(), tree->links.begin(), tree->links.end());
+  for (auto& link : tree->links) names.push_back(std::move(link.path));
   auto keys = collect_local_relative_keys(source_root, *prefix, names);
   if (!keys) return Unexpected(std::move(keys).error());
   return find_local_extra_files(destination_root, *keys, include, exclude);

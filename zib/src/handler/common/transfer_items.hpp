@@ -15,6 +15,7 @@
 
 #include "agent/error.hpp"
 #include "platform/base/expected.hpp"
+#include "platform/fs/local_tree.hpp"
 #include "zib/src/handler/common/batch_report.hpp"
 #include "zib/src/handler/common/sorted_key_store.hpp"
 #include "zib/src/handler/common/destination_index.hpp"
@@ -59,14 +60,16 @@ PlanResult<std::string> local_relative_key(const std::filesystem::path& source_r
 PlanResult<SortedKeyStore> collect_local_relative_keys(
     const std::filesystem::path& source_root, const std::optional<std::string>& include_parent,
     const std::vector<std::filesystem::path>& files);
-// A symbolic link met in a local source folder: never followed, copied,
-// uploaded or removed; the batch reports it as a skipped "symlink" row.
+// A symbolic link, device, FIFO or socket met in a local source folder:
+// never followed, copied, uploaded or removed; the batch reports it as a
+// skipped row whose operation tells its kind ("symlink", "fifo", "socket",
+// "device").
 struct SkippedLink {
   std::string relative_key;  // as TransferItem::relative_key
   std::string path;
+  platform::LocalEntryKind kind = platform::LocalEntryKind::Link;
   bool operator==(const SkippedLink&) const = default;
 };
-inline constexpr std::string_view kSkippedLinkOperation = "symlink";
 
 // The planned transfers of a source and the links its walk passed over
 // (none for a remote source).

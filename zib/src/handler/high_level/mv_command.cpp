@@ -59,20 +59,6 @@ CliError io_failure(const std::error_code& ec, std::string_view what, const std:
   return CliError::io(platform::io_error_from_errno(ec.value(), std::string(what) + " " + path));
 }
 
-// A local source: its file, or an emptied folder.
-HandlerResult<void> remove_local_source(const std::string& source) {
-  std::error_code ec;
-  const fs::path path(source);
-  const auto status = fs::symlink_status(path, ec);
-  if (!ec && fs::is_directory(status)) {
-    fs::remove(path, ec);  // only an empty folder goes
-  } else {
-    fs::remove(path, ec);
-  }
-  if (ec) return Unexpected(io_failure(ec, "delete", source));
-  return {};
-}
-
 // A local source below the moved folder `root`, removed through its
 // folder, opened below the root without following a link, so that a folder
 // swapped for a link since the check cannot lead the removal outside. A
@@ -99,9 +85,9 @@ HandlerResult<void> remove_local_source_beneath(const fs::path& root, const std:
   return {};
 }
 
-HandlerResult<void> delete_source(const infra::ZibClient& client, const std::string& source,
-                                  const std::optional<std::string>& etag) {
-  if (!is_remote_text(source)) return remove_local_source(source);
+// A moved object, deleted only while it still has the ETag seen before.
+HandlerResult<void> delete_remote_source(const infra::ZibClient& client, const std::string& source,
+                                         const std::optional<std::string>& etag) {
   auto uri = parse_zib_uri(source, false);
   if (!uri) return Unexpected(std::move(uri).error());
   auto deleted = delete_object_if_match(client, kDeleteSourceLabel, uri->bucket, *uri->key, etag);
@@ -190,7 +176,7 @@ TransferCommandResult run_single_mv(const agent::GlobalArgs& args, const ZibRunt
   if (!copied) return Unexpected(std::move(copied).error());
   if (copied->skipped) return Unexpected(CliError::conflict(std::string(kSkippedCopy)));
   auto deleted = local_source ? remove_local_source_beneath(fs::path(*item.source_root), mv.source, copied->sent_file)
-                              : delete_source(client, mv.source, source_etag);
+                              : delete_remote_source(client, mv.source, source_etag);
   if (!deleted) return Unexpected(std::move(deleted).error());
   if (auto printed = output_single_transfer(args, kMvLabel, "copy-delete", mv.source, *destination, *copied);
       !printed) {
@@ -246,7 +232,7 @@ HandlerResult<void> delete_moved_source(const RecursiveMv& run, const SourceToDe
     }
     return remove_local_source_beneath(fs::path(run.mv.source), moved.source, moved.sent_file);
   }
-  return delete_source(run.client, moved.source, moved.etag);
+  return delete_remote_source(run.client, moved.source, moved.etag);
 }
 
 std::uint64_t batch_limit(const RecursiveMv& run) { return std::max<std::uint64_t>(1, run.settings.batch_concurrency); }
@@ -559,7 +545,7 @@ TransferCommandResult run_streamed_mv(const RecursiveMv& run) {
         moves.count_delete(DeleteSkipped{});
         continue;
       }
-      const DeleteResult deleted = delete_result_of(delete_source(run.client, item.source, item.etag));
+      const DeleteResult deleted = delete_result_of(delete_moved_source(run, {item.source, item.etag, std::nullopt}));
       if (!std::holds_alternative<DeleteDone>(deleted)) allowed = false;
       record_delete_source_outcome(*report, spinner, item, deleted);
       moves.count_delete(deleted);

@@ -389,10 +389,10 @@ HandlerResult<UploadPlan> plan_uploads(const SyncRun& run, const DestinationPref
   const auto prefix = where.prefix.empty() ? std::nullopt : std::optional(where.prefix);
   UploadPlan plan;
   // Files are planned as the walk meets them (links are few, and kept).
-  std::vector<fs::path> links;
-  auto walked = handler_common::walk_sorted_files(root, [&](const fs::path& file, handler_common::WalkedEntry kind) {
-    if (kind == handler_common::WalkedEntry::Link) {
-      links.push_back(file);
+  std::vector<platform::LocalEntry> links;
+  auto walked = handler_common::walk_sorted_files(root, [&](const fs::path& file, platform::LocalEntryKind kind) {
+    if (platform::is_passed_over(kind)) {
+      links.push_back({file, kind});
       return true;
     }
     auto relative = local_relative_key(root, file, parent);
@@ -416,10 +416,10 @@ HandlerResult<UploadPlan> plan_uploads(const SyncRun& run, const DestinationPref
   // A link is never uploaded through, and the object under its name is not
   // extraneous either.
   for (const auto& link : links) {
-    auto relative = local_relative_key(root, link, parent);
+    auto relative = local_relative_key(root, link.path, parent);
     if (!relative || !passes_include_exclude(*relative, run.sync.include, run.sync.exclude)) continue;
     if (run.sync.delete_extraneous) plan.expected.insert(join_optional_prefix(*relative, prefix));
-    plan.links.push_back({std::move(*relative), handler_common::path_to_text(link)});
+    plan.links.push_back({std::move(*relative), handler_common::path_to_text(link.path), link.kind});
   }
   plan.expected.seal();
   return plan;

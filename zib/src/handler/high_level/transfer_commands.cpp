@@ -105,12 +105,12 @@ HandlerResult<void> plan_local_walk(const SourcePlanning& planning, CompactPlanS
   auto parent = include_parent_prefix(planning.source, planning.include_parent);
   if (!parent) return Unexpected(std::move(parent).error());
   // Files are planned as the walk meets them; links come after the files.
-  std::vector<std::filesystem::path> links;
+  std::vector<platform::LocalEntry> links;
   HandlerResult<void> planned;
   auto walked = handler_common::walk_sorted_files(
-      root, [&](const std::filesystem::path& path, handler_common::WalkedEntry kind) {
-        if (kind == handler_common::WalkedEntry::Link) {
-          links.push_back(path);
+      root, [&](const std::filesystem::path& path, platform::LocalEntryKind kind) {
+        if (platform::is_passed_over(kind)) {
+          links.push_back({path, kind});
           return true;
         }
         auto item = derive_sync_destination(root, path, planning.destination, *parent);
@@ -124,10 +124,10 @@ HandlerResult<void> plan_local_walk(const SourcePlanning& planning, CompactPlanS
   if (!walked) return Unexpected(agent::CliError::io(std::move(walked).error()));
   if (!planned) return planned;
   for (const auto& link : links) {
-    auto relative = local_relative_key(root, link, *parent);
+    auto relative = local_relative_key(root, link.path, *parent);
     if (!relative) return Unexpected(std::move(relative).error());
     if (!passes_include_exclude(*relative, planning.include, planning.exclude)) continue;
-    sink.source.links.push_back({std::move(*relative), handler_common::path_to_text(link)});
+    sink.source.links.push_back({std::move(*relative), handler_common::path_to_text(link.path), link.kind});
   }
   return {};
 }
@@ -457,12 +457,12 @@ HandlerResult<void> stream_local_groups(const StreamedSource& source, const Sour
   auto parent = include_parent_prefix(source.source, source.include_parent);
   if (!parent) return Unexpected(std::move(parent).error());
   SourceItems group;
-  std::vector<std::filesystem::path> links;
+  std::vector<platform::LocalEntry> links;
   HandlerResult<void> streaming;
   auto walked = handler_common::walk_sorted_files(
-      root, [&](const std::filesystem::path& path, handler_common::WalkedEntry kind) {
-        if (kind == handler_common::WalkedEntry::Link) {
-          links.push_back(path);
+      root, [&](const std::filesystem::path& path, platform::LocalEntryKind kind) {
+        if (platform::is_passed_over(kind)) {
+          links.push_back({path, kind});
           return true;
         }
         auto item = derive_sync_destination(root, path, source.destination, *parent);
@@ -478,9 +478,9 @@ HandlerResult<void> stream_local_groups(const StreamedSource& source, const Sour
   if (!walked) return Unexpected(agent::CliError::io(std::move(walked).error()));
   if (!streaming) return streaming;
   for (const auto& link : links) {
-    auto relative = local_relative_key(root, link, *parent);
+    auto relative = local_relative_key(root, link.path, *parent);
     if (!relative) return Unexpected(std::move(relative).error());
-    group.links.push_back({std::move(*relative), handler_common::path_to_text(link)});
+    group.links.push_back({std::move(*relative), handler_common::path_to_text(link.path), link.kind});
   }
   return on_group(std::move(group));
 }

@@ -49,7 +49,8 @@ TEST(LocalFiles, WalksSortByComponentsAndNeverFollowLinks) {
   const auto walked = walk_local_files(root);
   ASSERT_TRUE(walked);
   EXPECT_EQ(walked->files, (std::vector<fs::path>{root / "a/2", root / "b/1", root / "c"}));
-  EXPECT_EQ(walked->links, (std::vector<fs::path>{root / "a/loop", root / "link"}));
+  EXPECT_EQ(walked->links, (std::vector<platform::LocalEntry>{{root / "a/loop", platform::LocalEntryKind::Link},
+                                                                {root / "link", platform::LocalEntryKind::Link}}));
   EXPECT_FALSE(walk_local_files(root / "c"));
   EXPECT_EQ(read_local_dir_entries(root)->front(), root / "a");
 }

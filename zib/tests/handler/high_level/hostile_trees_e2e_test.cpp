@@ -397,6 +397,59 @@ TEST_F(ObjectSets, AFolderSwappedForALinkDuringAnUploadNeverSendsOrRemovesAFileO
   }
 }
 
+// Every folder below `root`, found without following a link.
+std::set<std::string> folders_below(const fs::path& root) {
+  std::set<std::string> folders;
+  std::error_code ec;
+  for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
+    if (it->is_directory(ec) && !it->is_symlink(ec)) folders.insert(it->path().lexically_relative(root).string());
+  }
+  return folders;
+}
+
+// A source folder flipped between a real folder and a link to a tree of
+// empty folders outside while a recursive move runs and then removes the
+// folders it emptied: whatever the moment, no folder outside is removed.
+TEST_F(ObjectSets, AFolderSwappedForALinkWhileAMoveRemovesEmptiedFoldersNeverRemovesAFolderOutside) {
+  struct Case {
+    std::string name;
+    Executable set;
+    bool local = true;
+    std::vector<std::string> extra;
+  };
+  const std::vector<Case> cases = {
+      {"local", Executable::JovZibCli, true, {}},
+      {"local-compat", Executable::ZibCli, true, {}},
+      {"up", Executable::JovZibCli, false, {}},
+      {"up-streamed", Executable::JovZibCli, false, {"--no-manifest"}},
+  };
+  const std::set<std::string> outside_folders = {"e1", "e1/x", "e2", "e2/y", "e2/y/z", "e3"};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int round = 0; round < 100; ++round) {
+      const std::string label = "prune-" + c.name + "-" + std::to_string(round);
+      const fs::path base = work / label;
+      const fs::path outside = base / "outside";
+      for (const auto& folder : outside_folders) fs::create_directories(outside / folder);
+      write_file(base / "src" / "sub" / "f.txt", "moved");
+      for (const std::string folder : {"e1/x", "e2/y/z", "e3"}) fs::create_directories(base / "src" / "sub" / folder);
+      const std::string source = (base / "src").string() + "/";
+      const std::string destination = c.local ? (base / "dst").string() + "/" : "zib://dst/" + label + "/";
+      std::vector<std::string> args = {"mv", source, destination, "--recursive", "--force", "--confirm", source};
+      args.insert(args.end(), c.extra.begin(), c.extra.end());
+      CliRun result;
+      {
+        testkit::FolderSwapper swapper(base / "src" / "sub", outside);
+        result = run(c.set, args);
+      }
+      // A walk that meets the tree changing under it may end the run with
+      // an error; the run still ends by itself.
+      EXPECT_TRUE(result.exit_code >= 0 && result.exit_code < 128) << result.stdout_data << result.stderr_data;
+      ASSERT_EQ(folders_below(outside), outside_folders) << "round " << round;
+    }
+  }
+}
+
 // A moved source replaced by another file after its upload and before its
 // delete is kept, with a failed delete row: only the file that was sent
 // is removed.
@@ -488,27 +541,64 @@ TEST_F(ObjectSets, ALongLegalNameDownloadsAndLeavesNothingBeside) {
   }
 }
 
-// Devices, FIFOs and sockets in an upload source are passed over like
-// links, each a skipped row.
-TEST_F(ObjectSets, SpecialFilesInASourceTreeAreSkippedRows) {
-  for (const Executable set : {Executable::JovZibCli, Executable::ZibCli}) {
-    const std::string prefix = set == Executable::ZibCli ? "special-compat/" : "special/";
-    SCOPED_TRACE(prefix);
-    const fs::path base = work / prefix;
+// Devices, FIFOs and sockets in a source tree are passed over like links,
+// each a skipped row that tells its kind.
+TEST_F(ObjectSets, SpecialFilesInASourceTreeAreSkippedRowsOfTheirKind) {
+  struct Case {
+    std::string name;
+    Executable set;
+    std::vector<std::string> args;  // after the source; "{base}" stands for the case's folder
+  };
+  const std::vector<Case> cases = {
+      {"cp", Executable::JovZibCli, {"zib://dst/special/", "--recursive"}},
+      {"cp-streamed", Executable::JovZibCli, {"zib://dst/special-s/", "--recursive", "--no-manifest"}},
+      {"cp-compat", Executable::ZibCli, {"zib://dst/special-compat/", "--recursive"}},
+      {"cp-local", Executable::JovZibCli, {"{base}/copied", "--recursive"}},
+      {"sync", Executable::JovZibCli, {"zib://dst/special-sync/"}},
+      {"sync-local", Executable::JovZibCli, {"{base}/mirror"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path base = work / ("special-" + c.name);
     write_file(base / "src" / "a.txt", "alpha");
     fs::create_directories(base / "src" / "sub");
     ASSERT_EQ(::mkfifo((base / "src" / "sub" / "pipe").c_str(), 0600), 0);
+    ASSERT_TRUE(testkit::make_socket_file(base / "src" / "sock"));
+
     const std::string source = (base / "src").string() + "/";
-    const CliRun result = run(set, {"cp", source, "zib://dst/" + prefix, "--recursive"});
+    std::vector<std::string> args = {c.name.starts_with("sync") ? "sync" : "cp", source};
+    for (std::string arg : c.args) {
+      if (const auto at = arg.find("{base}"); at != std::string::npos) arg.replace(at, 6, base.string());
+      args.push_back(arg);
+    }
+    const CliRun result = run(c.set, args);
     ASSERT_EQ(result.exit_code, 0) << result.stdout_data << result.stderr_data;
     const auto printed = nlohmann::json::parse(result.stdout_data, nullptr, false);
     ASSERT_TRUE(printed["data"]["report_path"].is_string()) << result.stdout_data;
     const fs::path report = printed["data"]["report_path"].get<std::string>();
-    EXPECT_EQ(report_sources(report, "symlink", "skipped"), (std::vector<std::string>{source + "sub/pipe"}))
+    EXPECT_EQ(report_sources(report, "fifo", "skipped"), (std::vector<std::string>{source + "sub/pipe"}))
         << read_file_text(report);
-    EXPECT_EQ(printed["data"]["skipped"], 1) << result.stdout_data;
-    EXPECT_EQ(fake.object("dst", prefix + "a.txt"), "alpha");
-    EXPECT_FALSE(fake.object("dst", prefix + "sub/pipe"));
+    EXPECT_EQ(report_sources(report, "socket", "skipped"), (std::vector<std::string>{source + "sock"}))
+        << read_file_text(report);
+    EXPECT_TRUE(report_sources(report, "symlink", "skipped").empty()) << read_file_text(report);
+    EXPECT_EQ(printed["data"]["skipped"], 2) << result.stdout_data;
+    if (printed["data"]["manifest_path"].is_string()) {
+      const std::string manifest = read_file_text(printed["data"]["manifest_path"].get<std::string>());
+      EXPECT_NE(manifest.find("fifo"), std::string::npos) << manifest;
+      EXPECT_NE(manifest.find("socket"), std::string::npos) << manifest;
+      EXPECT_EQ(manifest.find("symlink"), std::string::npos) << manifest;
+    }
+    const std::string destination = args[2];
+    if (destination.starts_with("zib://dst/")) {
+      const std::string prefix = destination.substr(10);
+      EXPECT_EQ(fake.object("dst", prefix + "a.txt"), "alpha");
+      EXPECT_FALSE(fake.object("dst", prefix + "sub/pipe"));
+      EXPECT_FALSE(fake.object("dst", prefix + "sock"));
+    } else {
+      EXPECT_EQ(read_file_text(fs::path(destination) / "a.txt"), "alpha");
+      EXPECT_FALSE(fs::exists(fs::symlink_status(fs::path(destination) / "sub" / "pipe")));
+      EXPECT_FALSE(fs::exists(fs::symlink_status(fs::path(destination) / "sock")));
+    }
   }
 }
 

@@ -3,6 +3,7 @@
 // never carries a write out of it.
 #include "kelmor/tests/handler/high_level/commands/mutate/mutate_test_support.hpp"
 
+#include <algorithm>
 #include <set>
 
 #include <sys/stat.h>
@@ -152,6 +153,50 @@ TEST_F(HostileTreesEndToEnd, AFolderSwappedForALinkDuringAnUploadNeverSendsOrRem
   }
 }
 
+// Every folder below `root`, found without following a link.
+std::set<std::string> folders_below(const std::filesystem::path& root) {
+  std::set<std::string> folders;
+  std::error_code ec;
+  for (std::filesystem::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
+    if (it->is_directory(ec) && !it->is_symlink(ec)) folders.insert(it->path().lexically_relative(root).string());
+  }
+  return folders;
+}
+
+// A source folder flipped between a real folder and a link to a tree of
+// empty folders outside while a recursive move up runs and then removes
+// the folders it emptied: whatever the moment, no folder outside is
+// removed.
+TEST_F(HostileTreesEndToEnd, AFolderSwappedForALinkWhileAMoveRemovesEmptiedFoldersNeverRemovesAFolderOutside) {
+  const std::set<std::string> outside_folders = {"e1", "e1/x", "e2", "e2/y", "e2/y/z", "e3"};
+  for (const bool streamed : {false, true}) {
+    SCOPED_TRACE(streamed ? "streamed" : "planned");
+    for (int round = 0; round < 100; ++round) {
+      const std::string label = std::string(streamed ? "prune-s-" : "prune-p-") + std::to_string(round);
+      const auto base = dir.path() / label;
+      const auto outside = base / "outside";
+      for (const auto& folder : outside_folders) std::filesystem::create_directories(outside / folder);
+      write_file(base / "src" / "sub" / "f.txt", "moved");
+      for (const std::string folder : {"e1/x", "e2/y/z", "e3"}) {
+        std::filesystem::create_directories(base / "src" / "sub" / folder);
+      }
+      const std::string source = (base / "src").string() + "/";
+      std::vector<std::string> args = {"mv", "--recursive", source, "kelmor://i1/s1/" + label + "/",
+                                       "--force", "--confirm", source};
+      if (streamed) args.push_back("--no-manifest");
+      testkit::CliRun result;
+      {
+        testkit::FolderSwapper swapper(base / "src" / "sub", outside);
+        result = run(args);
+      }
+      // A walk that meets the tree changing under it may end the run with
+      // an error; the run still ends by itself.
+      EXPECT_TRUE(result.exit_code >= 0 && result.exit_code < 128) << result.stdout_data << result.stderr_data;
+      ASSERT_EQ(folders_below(outside), outside_folders) << "round " << round;
+    }
+  }
+}
+
 // A moved source replaced by another file of the same name after its
 // upload and before its removal is kept, with a failed delete-source row:
 // either engine removes only the file that was sent.
@@ -267,21 +312,35 @@ TEST_F(HostileTreesEndToEnd, ALongLegalNameDownloadsAndLeavesNothingBeside) {
 }
 
 // Devices, FIFOs and sockets in an upload source are passed over like
-// links, each a skipped row.
-TEST_F(HostileTreesEndToEnd, SpecialFilesInASourceTreeAreSkippedRows) {
-  const auto tree = dir.path() / "special";
-  write_file(tree / "a.txt", "alpha");
-  std::filesystem::create_directories(tree / "sub");
-  ASSERT_EQ(::mkfifo((tree / "sub" / "pipe").c_str(), 0600), 0);
-  const auto report = dir.path() / "special-report.csv";
-  auto result = run({"cp", "--recursive", tree.string(), "kelmor://i1/s1/special/", "--report-path", report.string()});
-  ASSERT_EQ(result.exit_code, 0) << result.stdout_data << result.stderr_data;
-  EXPECT_TRUE(has("s1", "special/a.txt"));
-  EXPECT_FALSE(has("s1", "special/sub/pipe"));
-  auto rows = csv_rows(report);
-  ASSERT_EQ(rows.size(), 3u) << read_file(report);
-  EXPECT_EQ(rows[1], (std::vector<std::string>{"jov-kelmor cp", "symlink", (tree / "sub" / "pipe").string(), "",
-                                               "skipped", ""}));
+// links, each a skipped row that tells its kind, whichever engine plans it.
+TEST_F(HostileTreesEndToEnd, SpecialFilesInASourceTreeAreSkippedRowsOfTheirKind) {
+  for (const bool streamed : {false, true}) {
+    const std::string label = streamed ? "streamed" : "planned";
+    SCOPED_TRACE(label);
+    const auto tree = dir.path() / ("special-" + label);
+    write_file(tree / "a.txt", "alpha");
+    std::filesystem::create_directories(tree / "sub");
+    ASSERT_EQ(::mkfifo((tree / "sub" / "pipe").c_str(), 0600), 0);
+    ASSERT_TRUE(testkit::make_socket_file(tree / "sock"));
+    const auto report = dir.path() / ("special-" + label + "-report.csv");
+    std::vector<std::string> args = {"cp", "--recursive", tree.string(), "kelmor://i1/s1/special-" + label + "/",
+                                     "--report-path", report.string()};
+    if (streamed) args.push_back("--no-manifest");
+    auto result = run(args);
+    ASSERT_EQ(result.exit_code, 0) << result.stdout_data << result.stderr_data;
+    EXPECT_TRUE(has("s1", "special-" + label + "/a.txt"));
+    EXPECT_FALSE(has("s1", "special-" + label + "/sub/pipe"));
+    EXPECT_FALSE(has("s1", "special-" + label + "/sock"));
+    std::vector<std::vector<std::string>> skipped;
+    for (const auto& row : csv_rows(report)) {
+      if (row.size() > 4 && row[4] == "skipped") skipped.push_back(row);
+    }
+    std::sort(skipped.begin(), skipped.end());
+    EXPECT_EQ(skipped, (std::vector<std::vector<std::string>>{
+                           {"jov-kelmor cp", "fifo", (tree / "sub" / "pipe").string(), "", "skipped", ""},
+                           {"jov-kelmor cp", "socket", (tree / "sock").string(), "", "skipped", ""}}))
+        << read_file(report);
+  }
 }
 
 }  // namespace
