@@ -20,6 +20,7 @@
 #include "lib/umbrella_cli.hpp"
 #include "platform/env/environment.hpp"
 #include "platform/json/json_io.hpp"
+#include "platform/text/url_password.hpp"
 
 namespace zib::uni {
 namespace {
@@ -180,6 +181,8 @@ int exit_on_handler_error(const FailedCommand& command, const CliError& error, R
     request_id = agent::error_request_id(command.args.request_trace->snapshot(), info.request_id);
   }
   fill_set_hints(command, error, body);
+  // A message may quote a URL from the settings, such as an endpoint.
+  body.message = platform::mask_url_passwords(body.message);
   agent::Envelope envelope = agent::Envelope::failure(command.label, std::move(body));
   if (request_id) envelope.with_request_id(request_id);
   io.err << envelope_text(command.set, envelope) << '\n';

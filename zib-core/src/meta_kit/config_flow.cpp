@@ -8,6 +8,7 @@
 #include "handler_common/config_value_input.hpp"
 #include "infra/config/config_locations.hpp"
 #include "infra/config/config_set.hpp"
+#include "infra/config/secret_masking.hpp"
 
 namespace zib::meta_kit {
 namespace {
@@ -68,7 +69,8 @@ ConfigResult<agent::DryRunResult> plan_config_set(const agent::GlobalArgs& args,
       return Unexpected(std::move(checked.error()));
     }
   }
-  const std::string shown = credential ? set.set.plan_masked_value : action.value;
+  const std::string shown =
+      credential ? set.set.plan_masked_value : infra::shown_setting_value(path->back(), action.value);
   agent::DryRunResult plan = config_base_plan("config set", set);
   if (credential) {
     auto target = credential_target(*path);
@@ -86,6 +88,9 @@ ConfigResult<agent::DryRunResult> plan_config_set(const agent::GlobalArgs& args,
 ConfigResult<ConfigReply> run_config_show(const agent::GlobalArgs& args, const ConfigFlowSet& set) {
   auto listing = set.show.list_profiles(args);
   if (!listing) return Unexpected(std::move(listing.error()));
+  for (agent::EffectiveProfile& profile : listing->profiles) {
+    profile = infra::mask_endpoint_passwords(std::move(profile));
+  }
   ConfigReply reply{set.command + " show", nlohmann::json(), std::nullopt};
   if (args.output.value_or(agent::default_output_format()) == agent::OutputFormat::Table) {
     reply.table = render_config_show_table(listing->config_path, listing->credentials_path, listing->profiles,
@@ -179,8 +184,9 @@ ConfigResult<nlohmann::json> run_config_set(const agent::GlobalArgs& args, const
     record["message"] = "Saved " + saved->field + " to credentials";
     record["value"] = set.set.saved_credential_value;
   } else {
-    record["message"] = set.set.config_message(action.key, *saved, value->shown());
-    record["value"] = value->shown();
+    const std::string shown = infra::shown_setting_value(saved->field, value->shown());
+    record["message"] = set.set.config_message(action.key, *saved, shown);
+    record["value"] = shown;
   }
   if (set.set.names_key_and_status) {
     record["key"] = action.key;

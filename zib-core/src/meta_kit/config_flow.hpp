@@ -91,7 +91,8 @@ struct ConfigShowListing {
 };
 
 struct ConfigShowRules {
-  // Every profile of the set, redacted, as a command run with it sees it.
+  // Every profile of the set, redacted, as a command run with it sees it;
+  // the flow masks the passwords of its endpoints.
   std::function<ConfigResult<ConfigShowListing>(const agent::GlobalArgs& args)> list_profiles;
   // The rows of the table form, in order.
   std::vector<std::string_view> table_fields;
@@ -130,7 +131,8 @@ ConfigResult<ConfigReply> run_config_command(const agent::GlobalArgs& args,
                                              const std::optional<agent::ConfigAction>& action,
                                              const ConfigFlowSet& set, std::istream& in);
 
-// The plan of a subcommand; it writes nothing.
+// The plan of a subcommand; it writes nothing. A value shows as the result
+// of run_config_set would show it.
 ConfigResult<agent::DryRunResult> plan_config_action(const agent::GlobalArgs& args,
                                                      const agent::ConfigAction& action, const ConfigFlowSet& set);
 
@@ -139,7 +141,8 @@ ConfigResult<nlohmann::json> run_config_init(const agent::GlobalArgs& args, cons
                                              const ConfigFlowSet& set);
 
 // Saves one value, a credential encrypted into the credentials file; the
-// result record, which never shows a value read from `in` or a credential.
+// result record, which never shows a value read from `in`, a credential or
+// the password of a URL (the value is saved as given).
 ConfigResult<nlohmann::json> run_config_set(const agent::GlobalArgs& args, const agent::ConfigSet& action,
                                             const ConfigFlowSet& set, std::istream& in);
 
