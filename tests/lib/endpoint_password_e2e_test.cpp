@@ -87,7 +87,9 @@ void run_cases(Executable which, const std::filesystem::path& home, const std::v
     for (const std::string& arg : c.args) line += " " + arg;
     SCOPED_TRACE(line);
     const CliRun result = expect_ran(which, home, c.args);
-    if (c.exit_code >= 0) EXPECT_EQ(result.exit_code, c.exit_code) << result.stderr_data.substr(0, 600);
+    if (c.exit_code >= 0) {
+      EXPECT_EQ(result.exit_code, c.exit_code) << result.stderr_data.substr(0, 600);
+    }
     expect_password_hidden(result);
   }
 }

@@ -88,6 +88,9 @@ struct ConfigShowListing {
   std::string config_path;
   std::string credentials_path;
   std::vector<agent::EffectiveProfile> profiles;
+  // One line per stored secret that cannot be decrypted: its place and how
+  // to store it again.
+  std::vector<std::string> warnings;
 };
 
 struct ConfigShowRules {
@@ -115,11 +118,13 @@ struct ConfigFlowSet {
 };
 
 // What `config` answers: a record for the set's envelope under `label`, or
-// for `show` in table form the finished table, printed as it is.
+// for `show` in table form the finished table, printed as it is; and the
+// warnings the set prints on standard error ("warning: " and the text).
 struct ConfigReply {
   std::string label;
   nlohmann::json record;
   std::optional<std::string> table;
+  std::vector<std::string> warnings;
 };
 
 // "<command> init", "<command> show" or "<command> set".
