@@ -10,6 +10,7 @@
 #include "handler_common/confirm_prompt.hpp"
 #include "infra/config/config_locations.hpp"
 #include "infra/config/value_parsing.hpp"
+#include "infra/credentials/unreadable_secret.hpp"
 #include "kelmor/src/handler/common/profile.hpp"
 #include "zib/src/handler/config/effective_profile.hpp"
 #include "kelmor/src/handler/common/remediation.hpp"
@@ -20,6 +21,7 @@
 #include "lib/umbrella_cli.hpp"
 #include "platform/env/environment.hpp"
 #include "platform/json/json_io.hpp"
+#include "platform/text/url_password.hpp"
 
 namespace zib::uni {
 namespace {
@@ -180,6 +182,12 @@ int exit_on_handler_error(const FailedCommand& command, const CliError& error, R
     request_id = agent::error_request_id(command.args.request_trace->snapshot(), info.request_id);
   }
   fill_set_hints(command, error, body);
+  if (auto again = infra::store_again_command_in(body.message)) {
+    body.suggested_action = "store the secret named in the message again; its stored form can no longer be decrypted";
+    body.fix_command = std::move(*again);
+  }
+  // A message may quote a URL from the settings, such as an endpoint.
+  body.message = platform::mask_url_passwords(body.message);
   agent::Envelope envelope = agent::Envelope::failure(command.label, std::move(body));
   if (request_id) envelope.with_request_id(request_id);
   io.err << envelope_text(command.set, envelope) << '\n';

@@ -35,7 +35,7 @@ struct FailedCommand {
 };
 
 // Prints the error envelope of the failed command on `err` and gives the
-// error's exit code.
+// error's exit code. The password of any URL in the message is masked.
 int exit_on_handler_error(const FailedCommand& command, const agent::CliError& error, RunIo io);
 
 // The parser's help text, rewritten for the set of `list` and its example

@@ -251,6 +251,18 @@ TEST(HandlerErrorExit, DriveEnvelopeKeysInByteOrder) {
   EXPECT_TRUE(text.ends_with("}\n"));
 }
 
+TEST(HandlerErrorExit, PasswordsOfUrlsInTheMessageAreMasked) {
+  agent::GlobalArgs args = agent::global_args_default();
+  args.config_path = "/nonexistent/config.toml";
+  for (const CommandSetKind set : {CommandSetKind::Drive, CommandSetKind::ObjectStorage, CommandSetKind::Compatibility}) {
+    std::ostringstream out, err;
+    exit_on_handler_error({set, args, "ls", kelmor::cli::KelmorAuthMode::Aksk},
+                          CliError::transfer_failed("cannot reach 'https://gw:s3cret@host.example/v1'"), {out, err});
+    json envelope = json::parse(err.str());
+    EXPECT_EQ(envelope["error"]["message"], "Transfer failed: cannot reach 'https://gw:[REDACTED]@host.example/v1'");
+  }
+}
+
 TEST(OptionRejection, FirstOptionInItsOrder) {
   agent::GlobalArgs args = agent::global_args_default();
   EXPECT_TRUE(reject_control_options(args, "zib"));

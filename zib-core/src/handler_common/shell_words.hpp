@@ -1,19 +1,13 @@
 #pragma once
 
-// Command lines shown to users to copy into a POSIX shell.
+// Command lines shown to users to copy into a POSIX shell: the platform's
+// quoting, under the name the handlers use.
 
-#include <string>
-#include <string_view>
-#include <vector>
+#include "platform/text/shell_words.hpp"
 
 namespace zib::handler_common {
 
-// The word unchanged when it holds only characters a shell reads literally
-// (letters, digits and @%+=:,./_-), else in single quotes with every quote
-// inside written as '\''. The empty word is ''.
-std::string shell_quote(std::string_view word);
-
-// The words quoted and joined by single blanks.
-std::string shell_quote_words(const std::vector<std::string>& words);
+using platform::shell_quote;
+using platform::shell_quote_words;
 
 }  // namespace zib::handler_common

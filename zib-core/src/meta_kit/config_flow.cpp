@@ -8,6 +8,7 @@
 #include "handler_common/config_value_input.hpp"
 #include "infra/config/config_locations.hpp"
 #include "infra/config/config_set.hpp"
+#include "infra/config/secret_masking.hpp"
 
 namespace zib::meta_kit {
 namespace {
@@ -68,7 +69,8 @@ ConfigResult<agent::DryRunResult> plan_config_set(const agent::GlobalArgs& args,
       return Unexpected(std::move(checked.error()));
     }
   }
-  const std::string shown = credential ? set.set.plan_masked_value : action.value;
+  const std::string shown =
+      credential ? set.set.plan_masked_value : infra::shown_setting_value(path->back(), action.value);
   agent::DryRunResult plan = config_base_plan("config set", set);
   if (credential) {
     auto target = credential_target(*path);
@@ -86,7 +88,10 @@ ConfigResult<agent::DryRunResult> plan_config_set(const agent::GlobalArgs& args,
 ConfigResult<ConfigReply> run_config_show(const agent::GlobalArgs& args, const ConfigFlowSet& set) {
   auto listing = set.show.list_profiles(args);
   if (!listing) return Unexpected(std::move(listing.error()));
-  ConfigReply reply{set.command + " show", nlohmann::json(), std::nullopt};
+  for (agent::EffectiveProfile& profile : listing->profiles) {
+    profile = infra::mask_endpoint_passwords(std::move(profile));
+  }
+  ConfigReply reply{set.command + " show", nlohmann::json(), std::nullopt, std::move(listing->warnings)};
   if (args.output.value_or(agent::default_output_format()) == agent::OutputFormat::Table) {
     reply.table = render_config_show_table(listing->config_path, listing->credentials_path, listing->profiles,
                                            set.show.table_fields);
@@ -109,25 +114,25 @@ ConfigResult<ConfigReply> run_config_command(const agent::GlobalArgs& args,
                                              const ConfigFlowSet& set, std::istream& in) {
   if (args.describe) {
     if (!action || !set.describe_subcommand) {
-      return ConfigReply{set.command, describe_config_group(set.command, set.risk), std::nullopt};
+      return ConfigReply{set.command, describe_config_group(set.command, set.risk), std::nullopt, {}};
     }
     std::string label = config_action_label(set, *action);
     nlohmann::json record = set.describe_subcommand(*action, label);
-    return ConfigReply{std::move(label), std::move(record), std::nullopt};
+    return ConfigReply{std::move(label), std::move(record), std::nullopt, {}};
   }
   if (!action) return Unexpected(CliError::validation(set.missing_subcommand));
   std::string label = config_action_label(set, *action);
   if (args.dry_run) {
     auto plan = plan_config_action(args, *action, set);
     if (!plan) return Unexpected(std::move(plan.error()));
-    return ConfigReply{std::move(label), agent::to_json(*plan), std::nullopt};
+    return ConfigReply{std::move(label), agent::to_json(*plan), std::nullopt, {}};
   }
   if (std::holds_alternative<agent::ConfigShow>(*action)) return run_config_show(args, set);
   auto record = std::holds_alternative<agent::ConfigInit>(*action)
                     ? run_config_init(args, std::get<agent::ConfigInit>(*action), set)
                     : run_config_set(args, std::get<agent::ConfigSet>(*action), set, in);
   if (!record) return Unexpected(std::move(record.error()));
-  return ConfigReply{std::move(label), std::move(*record), std::nullopt};
+  return ConfigReply{std::move(label), std::move(*record), std::nullopt, {}};
 }
 
 ConfigResult<agent::DryRunResult> plan_config_action(const agent::GlobalArgs& args,
@@ -179,8 +184,9 @@ ConfigResult<nlohmann::json> run_config_set(const agent::GlobalArgs& args, const
     record["message"] = "Saved " + saved->field + " to credentials";
     record["value"] = set.set.saved_credential_value;
   } else {
-    record["message"] = set.set.config_message(action.key, *saved, value->shown());
-    record["value"] = value->shown();
+    const std::string shown = infra::shown_setting_value(saved->field, value->shown());
+    record["message"] = set.set.config_message(action.key, *saved, shown);
+    record["value"] = shown;
   }
   if (set.set.names_key_and_status) {
     record["key"] = action.key;

@@ -88,10 +88,14 @@ struct ConfigShowListing {
   std::string config_path;
   std::string credentials_path;
   std::vector<agent::EffectiveProfile> profiles;
+  // One line per stored secret that cannot be decrypted: its place and how
+  // to store it again.
+  std::vector<std::string> warnings;
 };
 
 struct ConfigShowRules {
-  // Every profile of the set, redacted, as a command run with it sees it.
+  // Every profile of the set, redacted, as a command run with it sees it;
+  // the flow masks the passwords of its endpoints.
   std::function<ConfigResult<ConfigShowListing>(const agent::GlobalArgs& args)> list_profiles;
   // The rows of the table form, in order.
   std::vector<std::string_view> table_fields;
@@ -114,11 +118,13 @@ struct ConfigFlowSet {
 };
 
 // What `config` answers: a record for the set's envelope under `label`, or
-// for `show` in table form the finished table, printed as it is.
+// for `show` in table form the finished table, printed as it is; and the
+// warnings the set prints on standard error ("warning: " and the text).
 struct ConfigReply {
   std::string label;
   nlohmann::json record;
   std::optional<std::string> table;
+  std::vector<std::string> warnings;
 };
 
 // "<command> init", "<command> show" or "<command> set".
@@ -130,7 +136,8 @@ ConfigResult<ConfigReply> run_config_command(const agent::GlobalArgs& args,
                                              const std::optional<agent::ConfigAction>& action,
                                              const ConfigFlowSet& set, std::istream& in);
 
-// The plan of a subcommand; it writes nothing.
+// The plan of a subcommand; it writes nothing. A value shows as the result
+// of run_config_set would show it.
 ConfigResult<agent::DryRunResult> plan_config_action(const agent::GlobalArgs& args,
                                                      const agent::ConfigAction& action, const ConfigFlowSet& set);
 
@@ -139,7 +146,8 @@ ConfigResult<nlohmann::json> run_config_init(const agent::GlobalArgs& args, cons
                                              const ConfigFlowSet& set);
 
 // Saves one value, a credential encrypted into the credentials file; the
-// result record, which never shows a value read from `in` or a credential.
+// result record, which never shows a value read from `in`, a credential or
+// the password of a URL (the value is saved as given).
 ConfigResult<nlohmann::json> run_config_set(const agent::GlobalArgs& args, const agent::ConfigSet& action,
                                             const ConfigFlowSet& set, std::istream& in);
 

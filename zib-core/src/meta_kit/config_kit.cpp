@@ -143,6 +143,22 @@ ConfigResult<void> write_credential_setting(const std::filesystem::path& credent
   return {};
 }
 
+void mark_unreadable_secrets(EffectiveProfile& profile, const infra::StoredCredentials& readable,
+                             std::span<const infra::UnreadableSecret> unreadable) {
+  const agent::SourcedText shown{std::string(infra::kUnreadableSecret), agent::ValueSource::CredentialsFile};
+  for (const infra::UnreadableSecret& secret : unreadable) {
+    if (secret.table == infra::kOAuthTokensTable) {
+      (secret.field == "access_token" ? profile.access_token : profile.refresh_token) = shown;
+    } else if (secret.field == "access_key_id" && !readable.access_key_id) {
+      profile.access_key_id = shown;
+    } else if (secret.field == "secret_access_key" && !readable.secret_access_key) {
+      profile.secret_access_key = shown;
+    } else if (secret.field == "security_token" && !readable.security_token) {
+      profile.security_token = shown;
+    }
+  }
+}
+
 std::vector<std::vector<std::string>> config_show_rows(const EffectiveProfile& profile,
                                                        std::span<const std::string_view> fields) {
   std::vector<std::vector<std::string>> rows;

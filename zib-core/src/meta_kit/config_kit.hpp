@@ -18,6 +18,7 @@
 #include "agent/error.hpp"
 #include "handler_common/config_value_input.hpp"
 #include "infra/credentials/credential_records.hpp"
+#include "infra/credentials/unreadable_secret.hpp"
 #include "platform/base/expected.hpp"
 
 namespace zib::meta_kit {
@@ -58,6 +59,13 @@ ConfigResult<void> write_credential_setting(const std::filesystem::path& credent
                                             const std::vector<std::string>& path,
                                             const CredentialTarget& target,
                                             const handler_common::ConfigSetValue& value);
+
+// `config show` of a profile whose stored secrets cannot all be decrypted:
+// each field that such a secret would have set shows kUnreadableSecret from
+// the credentials file. `readable` holds the keys that could be read (a
+// readable section key hides an unreadable one of the profile level).
+void mark_unreadable_secrets(agent::EffectiveProfile& profile, const infra::StoredCredentials& readable,
+                             std::span<const infra::UnreadableSecret> unreadable);
 
 // The PROFILE, FIELD, VALUE, SOURCE rows of one profile, one per field in
 // `fields` order; an optional field the profile lacks has no row.

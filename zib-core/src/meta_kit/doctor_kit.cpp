@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/text/url_password.hpp"
+
 namespace zib::meta_kit {
 namespace {
 
@@ -33,6 +35,8 @@ platform::Expected<std::vector<agent::DoctorCheck>, agent::CliError> run_doctor_
     DoctorCheckResult row = entry.run();
     rows.push_back(row ? std::move(*row)
                        : agent::doctor_check_from_error(entry.name, std::move(row.error())));
+    // A check's message may quote a URL from the settings or an error.
+    rows.back().message = platform::mask_url_passwords(rows.back().message);
   }
   if (rows.empty()) {
     return platform::Unexpected(agent::CliError::validation("unknown doctor check '" + check.value_or("") +

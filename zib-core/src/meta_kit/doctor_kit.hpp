@@ -73,7 +73,8 @@ class DoctorInput {
 bool doctor_check_selected(const DoctorCheckList& list, const std::optional<std::string>& check,
                            const DoctorCheckEntry& entry);
 
-// The rows of the selected checks in run order, or the validation error
+// The rows of the selected checks in run order, the password of any URL in
+// their messages masked, or the validation error
 // "unknown doctor check '<check>': expected a, b, or c" when none is.
 platform::Expected<std::vector<agent::DoctorCheck>, agent::CliError> run_doctor_checks(
     const DoctorCheckList& list, const std::optional<std::string>& check);

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "meta_kit/doctor_kit.hpp"
+#include "platform/text/url_password.hpp"
 
 namespace zib::meta_kit {
 
@@ -33,8 +34,9 @@ ProbeAnswer probe_endpoint(const std::string& url, platform::HttpClientOptions o
   return probe;
 }
 
-agent::DoctorCheck probe_check(const ProbeAnswer& answer, const std::string& shown_url,
+agent::DoctorCheck probe_check(const ProbeAnswer& answer, const std::string& url,
                                nlohmann::json details) {
+  const std::string shown_url = platform::mask_url_password(url);
   const std::string latency = std::to_string(answer.latency_ms);
   details["live_check"] = true;
   details["url"] = shown_url;

@@ -30,8 +30,9 @@ ProbeAnswer probe_endpoint(const std::string& url, platform::HttpClientOptions o
 
 // "reached <url> in <n>ms (HTTP <status>)", a warning for a 5xx status, or
 // "probe failed after <n>ms: <error>", failed; `details` gains live_check,
-// url, latency_ms and the status or the error's kind.
-agent::DoctorCheck probe_check(const ProbeAnswer& answer, const std::string& shown_url,
+// url, latency_ms and the status or the error's kind. The URL shows with
+// its password masked.
+agent::DoctorCheck probe_check(const ProbeAnswer& answer, const std::string& url,
                                nlohmann::json details);
 
 }  // namespace zib::meta_kit

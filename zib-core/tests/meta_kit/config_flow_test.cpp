@@ -45,7 +45,7 @@ ConfigShowListing flow_test_listing() {
   agent::EffectiveProfile profile;
   profile.profile_name = "default";
   profile.region = {std::string("cn-test"), agent::ValueSource::Shared};
-  return ConfigShowListing{"/c/config.toml", "/c/credentials.toml", {profile}};
+  return ConfigShowListing{"/c/config.toml", "/c/credentials.toml", {profile}, {}};
 }
 
 ConfigFlowSet flow_test_set(Kind kind) {

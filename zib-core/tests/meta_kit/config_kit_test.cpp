@@ -93,6 +93,29 @@ TEST(ConfigKit, ShowRowsFollowTheSetsFieldsAndSkipAbsentOptionalOnes) {
   EXPECT_EQ(data["profiles"].size(), 1u);
 }
 
+TEST(ConfigKit, SecretsThatCannotBeDecryptedShowAsUnreadable) {
+  using agent::SourcedText;
+  using agent::ValueSource;
+  const auto secret = [](std::string table, std::string field) {
+    return infra::UnreadableSecret{"p", std::move(table), std::move(field), agent::CliError::validation("x"), false};
+  };
+  agent::EffectiveProfile profile;
+  profile.access_key_id = {"****d-id", ValueSource::CredentialsFile};
+  profile.region = {"r", ValueSource::Shared};
+  infra::StoredCredentials readable;
+  readable.access_key_id = "own-id";  // the section's readable key hides the shared one
+  const std::vector<infra::UnreadableSecret> unreadable = {
+      secret("", "access_key_id"), secret("jov-zib", "secret_access_key"), secret("kelmor.oauth", "refresh_token")};
+  mark_unreadable_secrets(profile, readable, unreadable);
+  const SourcedText shown{"<unreadable>", ValueSource::CredentialsFile};
+  EXPECT_EQ(profile.access_key_id, (SourcedText{"****d-id", ValueSource::CredentialsFile}));
+  EXPECT_EQ(profile.secret_access_key, shown);
+  EXPECT_EQ(profile.refresh_token, shown);
+  EXPECT_FALSE(profile.access_token);
+  EXPECT_EQ(profile.security_token, SourcedText::unset());
+  EXPECT_EQ(profile.region, (SourcedText{"r", ValueSource::Shared}));
+}
+
 TEST(ConfigKit, GroupDescriptionCarriesTheSetsWordAndRisk) {
   const nlohmann::json group = describe_config_group("jov-kelmor config", "low");
   EXPECT_EQ(group["command"], "jov-kelmor config");

@@ -191,7 +191,8 @@ ProfileResult merged_result(LayersResult loaded) {
 
 LayersResult layers_with_credentials(const agent::GlobalArgs& args,
                                      const std::filesystem::path& config_path,
-                                     const infra::ConfigFile& config_file) {
+                                     const infra::ConfigFile& config_file,
+                                     infra::UnreadableSecrets unreadable = infra::UnreadableSecrets::Fail) {
   if (auto refused = refuse_empty_profile(args); !refused) return Unexpected(std::move(refused).error());
   const infra::ConfigPathOptions paths{args.config_path, args.credentials_path};
   auto credentials_path = infra::resolve_credentials_file(paths);
@@ -199,7 +200,7 @@ LayersResult layers_with_credentials(const agent::GlobalArgs& args,
   auto credentials = infra::read_credentials_file(*credentials_path);
   if (!credentials) return Unexpected(std::move(credentials).error());
   auto stored = infra::apply_stored_credentials(*credentials, args.profile,
-                                                infra::CredentialSection::Kelmor, *credentials_path);
+                                                infra::CredentialSection::Kelmor, *credentials_path, unreadable);
   if (!stored) return Unexpected(std::move(stored).error());
 
   infra::Profile layer;
@@ -253,8 +254,9 @@ LayersResult lenient_layers(const agent::GlobalArgs& args, const std::filesystem
 }
 
 LayersResult kelmor_layers(const agent::GlobalArgs& args, KelmorAuthMode mode,
-                           const std::filesystem::path& config_path, const infra::ConfigFile& config) {
-  if (mode == KelmorAuthMode::Aksk) return layers_with_credentials(args, config_path, config);
+                           const std::filesystem::path& config_path, const infra::ConfigFile& config,
+                           infra::UnreadableSecrets unreadable = infra::UnreadableSecrets::Fail) {
+  if (mode == KelmorAuthMode::Aksk) return layers_with_credentials(args, config_path, config, unreadable);
   if (mode == KelmorAuthMode::Oauth) return lenient_layers(args, config_path, config);
   return layers_without_credentials(args, config_path, config);
 }
@@ -307,8 +309,8 @@ ProfileResult load_kelmor_profile(const agent::GlobalArgs& args, KelmorAuthMode 
 
 EffectiveResult effective_kelmor_profile(const agent::GlobalArgs& args, const ResolvedAuthMode& mode,
                                          const std::filesystem::path& config_path,
-                                         const infra::ConfigFile& config) {
-  auto loaded = kelmor_layers(args, mode.mode, config_path, config);
+                                         const infra::ConfigFile& config, infra::UnreadableSecrets unreadable) {
+  auto loaded = kelmor_layers(args, mode.mode, config_path, config, unreadable);
   if (!loaded) return Unexpected(std::move(loaded).error());
   infra::ResolvedProfile shown =
       loaded->resolved ? std::move(*loaded->resolved) : unresolved_profile(args.profile);

@@ -16,6 +16,7 @@
 #include "agent/global_args.hpp"
 #include "infra/config/config_records.hpp"
 #include "infra/config/effective_layering.hpp"
+#include "infra/credentials/credential_store.hpp"
 #include "kelmor/src/handler/common/auth_mode.hpp"
 #include "platform/base/expected.hpp"
 
@@ -69,10 +70,12 @@ using EffectiveResult = platform::Expected<agent::EffectiveProfile, agent::CliEr
 // shared table, credentials file, environment or default), and the mode
 // itself with its source. Secrets are plain; callers mask them.
 EffectiveResult effective_kelmor_profile(const agent::GlobalArgs& args, const ResolvedAuthMode& mode);
-// The same on a configuration the caller already loaded.
+// The same on a configuration the caller already loaded. A stored key that
+// cannot be decrypted fails it; `config show` leaves it out instead.
 EffectiveResult effective_kelmor_profile(const agent::GlobalArgs& args, const ResolvedAuthMode& mode,
                                          const std::filesystem::path& config_path,
-                                         const infra::ConfigFile& config);
+                                         const infra::ConfigFile& config,
+                                         infra::UnreadableSecrets unreadable = infra::UnreadableSecrets::Fail);
 
 // The files and the variable prefix that the drive's settings come from.
 infra::SettingOrigins kelmor_setting_origins(const agent::GlobalArgs& args);

@@ -181,16 +181,20 @@ platform::Expected<ConfigShowResult, CliError> collect_kelmor_config_show(const 
   auto credentials = meta_kit::read_show_credentials(paths);
   if (!credentials) return Unexpected(std::move(credentials.error()));
   const infra::ConfigFile working = meta_kit::with_credential_profiles(*config, credentials->file);
-  ConfigShowResult result{config_path.string(), credentials->path.string(), {}};
+  ConfigShowResult result{config_path.string(), credentials->path.string(), {}, {}};
+  constexpr auto kReader = infra::CredentialSection::Kelmor;
+  constexpr auto kLeaveOut = infra::UnreadableSecrets::LeaveOut;
   for (const auto& [name, profile] : working.profiles) {
-    auto stored = infra::apply_stored_credentials(credentials->file, name, infra::CredentialSection::Kelmor,
-                                                  credentials->path);
+    // A secret that cannot be decrypted is shown as such; the rest still is.
+    auto stored = infra::apply_stored_credentials(credentials->file, name, kReader, credentials->path, kLeaveOut);
     if (!stored) return Unexpected(std::move(stored.error()));
-    auto tokens = infra::read_credentials_profile(credentials->file, name, credentials->path);
+    auto tokens = infra::read_credentials_profile(credentials->file, name, credentials->path, kLeaveOut);
     if (!tokens) return Unexpected(std::move(tokens.error()));
+    const std::vector<infra::UnreadableSecret> unreadable =
+        infra::unreadable_stored_secrets(credentials->file, name, kReader, credentials->path);
     const bool in_file = config->profiles.contains(name);
-    const bool has_stored = stored->access_key_id || stored->secret_access_key ||
-                            stored->security_token || tokens->access_token || tokens->refresh_token;
+    const bool has_stored = stored->access_key_id || stored->secret_access_key || stored->security_token ||
+                            tokens->access_token || tokens->refresh_token || !unreadable.empty();
     if (!in_file && !has_stored) continue;
     // Each profile is shown as a command run with it would see it: the
     // same layers, the same environment and the same options.
@@ -198,14 +202,19 @@ platform::Expected<ConfigShowResult, CliError> collect_kelmor_config_show(const 
     as_profile.profile = name;
     auto mode = resolve_kelmor_auth_mode(name, std::nullopt, working);
     if (!mode) return Unexpected(std::move(mode.error()));
-    auto effective = effective_kelmor_profile(as_profile, *mode, config_path, working);
+    auto effective = effective_kelmor_profile(as_profile, *mode, config_path, working, kLeaveOut);
     if (!effective) return Unexpected(std::move(effective.error()));
     auto from_file = [](const std::optional<std::string>& value) {
       return SourcedText{value, ValueSource::CredentialsFile};
     };
     if (tokens->access_token) effective->access_token = from_file(tokens->access_token);
     if (tokens->refresh_token) effective->refresh_token = from_file(tokens->refresh_token);
-    result.profiles.push_back(redact_effective_profile(std::move(*effective)));
+    EffectiveProfile shown = redact_effective_profile(std::move(*effective));
+    meta_kit::mark_unreadable_secrets(shown, *stored, unreadable);
+    result.profiles.push_back(std::move(shown));
+    for (const infra::UnreadableSecret& secret : unreadable) {
+      result.warnings.push_back(infra::unreadable_secret_message(secret, kReader, credentials->path));
+    }
   }
   return result;
 }

@@ -45,7 +45,9 @@ platform::Expected<nlohmann::json, agent::CliError> run_kelmor_config_set(
     const agent::GlobalArgs& args, const cli::ConfigSet& set, std::istream& in);
 
 // Every drive profile of either file, as a command run with it sees it:
-// credentials masked and tokens "****", every value with its source.
+// credentials masked and tokens "****", every value with its source. A
+// stored secret that cannot be decrypted shows as "<unreadable>", with a
+// warning that names it and how to store it again.
 using ConfigShowResult = meta_kit::ConfigShowListing;
 platform::Expected<ConfigShowResult, agent::CliError> collect_kelmor_config_show(
     const agent::GlobalArgs& args);

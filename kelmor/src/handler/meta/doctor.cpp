@@ -15,7 +15,7 @@
 #include "kelmor/src/handler/meta/skill_registry.hpp"
 #include "kelmor/src/handler/model/example_prefix.hpp"
 #include "meta_kit/doctor_kit.hpp"
-#include "platform/http/redaction.hpp"
+#include "platform/text/url_password.hpp"
 #include "meta_kit/endpoint_probe.hpp"
 
 namespace zib::kelmor::handler {
@@ -199,7 +199,7 @@ DoctorCheck network_check(const agent::GlobalArgs& args, KelmorAuthMode mode, co
   if (!profile) return agent::doctor_check_from_error("network", std::move(profile.error()));
   auto endpoint = services.resolve_endpoint(*profile);
   if (!doctor.live_network) {
-    nlohmann::json details = {{"endpoint", endpoint ? nlohmann::json(platform::mask_url_user_info(*endpoint))
+    nlohmann::json details = {{"endpoint", endpoint ? nlohmann::json(platform::mask_url_password(*endpoint))
                                                     : nlohmann::json(nullptr)},
                               {"has_explicit_endpoint", has_text(profile->endpoint)},
                               {"has_region", profile->region.has_value()},
@@ -216,7 +216,7 @@ DoctorCheck network_check(const agent::GlobalArgs& args, KelmorAuthMode mode, co
                {{"live_check", true}, {"skipped", true}});
   }
   auto answer = services.probe(meta_kit::probe_url(*endpoint), doctor.network_timeout_ms, args.run.user_agent_name);
-  const std::string url = platform::mask_url_user_info(meta_kit::probe_url(*endpoint));
+  const std::string url = platform::mask_url_password(meta_kit::probe_url(*endpoint));
   if (!answer) {
     return row("network", "failed", "failed to build HTTP client: " + answer.error(), std::nullopt,
                {{"live_check", true}, {"url", url}});

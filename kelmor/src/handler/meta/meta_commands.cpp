@@ -86,6 +86,7 @@ MetaOutcome run_kelmor_config(const agent::GlobalArgs& args, const cli::ConfigCo
                               std::ostream& out, std::istream& in) {
   auto reply = meta_kit::run_config_command(args, cmd.action, kelmor_config_flow(), in);
   if (!reply) return Unexpected(std::move(reply.error()));
+  for (const std::string& warning : reply->warnings) std::cerr << "warning: " << warning << '\n';
   if (reply->table) {
     out << *reply->table;
     out.flush();

@@ -232,10 +232,10 @@ TEST_F(KelmorDoctorTest, LiveProbe) {
 TEST_F(KelmorDoctorTest, EndpointCredentialsAreNeverShown) {
   fakes.profile.endpoint = std::string("https://user:") + kSecret + "@drive.example.com/x";
   auto offline = only(run("network"));
-  EXPECT_EQ(offline.details["endpoint"], "https://***@drive.example.com/x");
+  EXPECT_EQ(offline.details["endpoint"], "https://user:[REDACTED]@drive.example.com/x");
   fakes.probe = ProbeAnswer{200, 3, "", false, false};
   auto live = only(run("network", KelmorAuthMode::Aksk, true));
-  EXPECT_EQ(live.details["url"], "https://***@drive.example.com/x");
+  EXPECT_EQ(live.details["url"], "https://user:[REDACTED]@drive.example.com/x");
   EXPECT_EQ(agent::to_json(live).dump().find(kSecret), std::string::npos);
 }
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "infra/config/secret_masking.hpp"
-#include "platform/http/redaction.hpp"
+#include "platform/text/url_password.hpp"
 
 namespace zib::infra {
 
@@ -36,7 +36,7 @@ void trace(SourcedValue<T>& shown, const std::optional<T> Profile::*field, const
 
 nlohmann::json shown_value(std::string_view field, const std::optional<std::string>& value) {
   if (!value) return nullptr;
-  if (field == "endpoint" || field == "control_endpoint") return platform::mask_url_user_info(*value);
+  if (field == "endpoint" || field == "control_endpoint") return platform::mask_url_password(*value);
   return *value;
 }
 

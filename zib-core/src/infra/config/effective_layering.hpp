@@ -73,9 +73,9 @@ const SourcedText* text_setting(const ResolvedProfile& profile, std::string_view
 
 // The named text settings of a profile as an object of
 // {"origin": describe_setting_origin, "source": ..., "value": ... or null},
-// one member per name; names that are not text settings are left out. An
-// endpoint's user information shows as "***@". Only for settings that are
-// not secret.
+// one member per name; names that are not text settings are left out. The
+// password of an endpoint shows masked (mask_url_password). Only for
+// settings that are not secret.
 nlohmann::json describe_text_settings(const ResolvedProfile& profile,
                                       std::initializer_list<std::string_view> fields,
                                       const SettingOrigins& origins);

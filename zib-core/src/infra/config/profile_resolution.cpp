@@ -1,8 +1,11 @@
 #include "infra/config/profile_resolution.hpp"
 
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "infra/config/value_parsing.hpp"
+#include "infra/credentials/unreadable_secret.hpp"
 #include "infra/secrets/private_files.hpp"
 #include "infra/secrets/secret_value.hpp"
 #include "platform/text/quoted_text.hpp"
@@ -232,11 +235,55 @@ void fill_defaults(ResolvedProfile& r, ConfigSection section) {
   fill_default<std::string>(r.overwrite_strategy, "force");
 }
 
+// The set whose `config set` can store a credential of the section again.
+std::optional<CredentialSection> credential_reader(ConfigSection section) {
+  switch (section) {
+    case ConfigSection::Zib: return CredentialSection::Zib;
+    case ConfigSection::JovZib: return CredentialSection::JovZib;
+    case ConfigSection::Kelmor: return CredentialSection::Kelmor;
+    case ConfigSection::ZibVector:
+    case ConfigSection::ZibTable: break;
+  }
+  return std::nullopt;
+}
+
+// A credential of the configuration file that cannot be decrypted: where it
+// is and how to replace it. An I/O error of the key file passes as it is.
+CliError unreadable_configured_credential(const std::string& profile_name, ConfigSection section,
+                                          std::string_view field, ValueSource source,
+                                          const std::filesystem::path& key_directory, CliError cause) {
+  const std::string* cause_text = cause.text();
+  if (cause_text == nullptr) return cause;
+  const std::string table(config_section_name(section));
+  const std::string label = source == ValueSource::BinaryOverride ? "[" + profile_name + "." + table + "]"
+                                                                  : "[" + profile_name + "]";
+  std::string message = "Cannot decrypt " + std::string(field) + " of " + label + " in the configuration file in " +
+                        key_directory.string() + ": " + *cause_text + ". Remove it from the configuration file";
+  if (const auto reader = credential_reader(section)) {
+    // Stored in the set's table of the credentials file, it replaces the
+    // configured value.
+    const UnreadableSecret place{profile_name, table, std::string(field), cause, false};
+    message += " and store it with `" + store_again_command(place, *reader, std::nullopt) +
+               "` (it reads the value from standard input)";
+  }
+  message += ".";
+  if (cause.variant() == agent::CliErrorVariant::ConfigMissing) return CliError::config_missing(std::move(message));
+  return CliError::validation(std::move(message));
+}
+
 // Step 7.
-VoidResult decrypt_credentials(ResolvedProfile& r, const std::filesystem::path& key_directory) {
-  for (SourcedText* credential : {&r.access_key_id, &r.secret_access_key, &r.security_token}) {
+VoidResult decrypt_credentials(ResolvedProfile& r, const std::string& profile_name, ConfigSection section,
+                               const std::filesystem::path& key_directory) {
+  const std::pair<std::string_view, SourcedText*> credentials[] = {
+      {"access_key_id", &r.access_key_id},
+      {"secret_access_key", &r.secret_access_key},
+      {"security_token", &r.security_token}};
+  for (const auto& [field, credential] : credentials) {
     auto decrypted = decrypt_if_encrypted(credential->value, key_directory);
-    if (!decrypted) return decrypted;
+    if (!decrypted) {
+      return platform::Unexpected(unreadable_configured_credential(profile_name, section, field, credential->source,
+                                                                   key_directory, std::move(decrypted).error()));
+    }
   }
   return ok();
 }
@@ -283,7 +330,7 @@ Result<ResolvedProfile> resolve_profile(const ConfigFile& config, const std::str
   }
   apply_kind_rules(resolved, section);
   fill_defaults(resolved, section);
-  if (auto decrypted = decrypt_credentials(resolved, key_directory); !decrypted) {
+  if (auto decrypted = decrypt_credentials(resolved, profile_name, section, key_directory); !decrypted) {
     return platform::Unexpected(std::move(decrypted).error());
   }
   resolved.profile_name = profile_name;

@@ -21,9 +21,10 @@ namespace zib::infra {
 // found in config (available: [...])"; the configuration-missing namespace
 // errors when a Zib resolution meets only a [name.jov-zib] section or a
 // JovZib resolution only a [name.zib] section; the validation error of an
-// invalid section auth_mode; an error of the key file or of decryption.
-// `key_directory` is the folder of the configuration file (config_dir_of);
-// its key file is read, never created.
+// invalid section auth_mode; an error of the key file or of decryption, which
+// names the credential, its table and how to replace it. `key_directory` is
+// the folder of the configuration file (config_dir_of); its key file is read,
+// never created.
 //
 // Empty and placeholder ("<...>") credential values count as absent, in the
 // profile and in the section alike, so a placeholder never replaces a real

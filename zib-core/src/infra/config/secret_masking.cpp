@@ -4,6 +4,7 @@
 
 #include "infra/secrets/secret_value.hpp"
 #include "platform/text/ascii_case.hpp"
+#include "platform/text/url_password.hpp"
 
 namespace zib::infra {
 namespace {
@@ -78,6 +79,24 @@ Profile redacted_runtime_profile(const Profile& profile) {
   mask_section_credentials(copy.zibtable);
   mask_section_credentials(copy.kelmor);
   return copy;
+}
+
+bool is_url_setting(std::string_view field) {
+  return field == "endpoint" || field == "control_endpoint" || field == "auth_endpoint";
+}
+
+std::string shown_setting_value(std::string_view field, std::string_view value) {
+  return is_url_setting(field) ? platform::mask_url_password(value) : platform::mask_url_passwords(value);
+}
+
+ResolvedProfile mask_endpoint_passwords(ResolvedProfile profile) {
+  const auto mask = [](SourcedText& url) {
+    if (url.value) url.value = platform::mask_url_password(*url.value);
+  };
+  mask(profile.endpoint);
+  mask(profile.control_endpoint);
+  if (profile.auth_endpoint) mask(*profile.auth_endpoint);
+  return profile;
 }
 
 std::string describe_value_source(ValueSource source, std::string_view profile_name,

@@ -1,7 +1,8 @@
 #pragma once
 
-// Rules for showing configuration without showing secrets, and the labels
-// that say where a shown value came from.
+// Rules for showing configuration without showing secrets (credentials and
+// the passwords of URLs), and the labels that say where a shown value came
+// from.
 
 #include <string>
 #include <string_view>
@@ -28,6 +29,20 @@ ResolvedProfile redact_profile_secrets(ResolvedProfile profile);
 
 // A copy of a runtime profile with its three credentials masked when present.
 Profile redacted_runtime_profile(const Profile& profile);
+
+// True for the settings whose values are URLs: endpoint, control_endpoint
+// and auth_endpoint.
+bool is_url_setting(std::string_view field);
+
+// A setting's value as results, plans and messages show it: a URL setting
+// with the password of its user information masked (it may name no
+// scheme), any other value with the password of every URL in it masked.
+// The stored value stays as given.
+std::string shown_setting_value(std::string_view field, std::string_view value);
+
+// The profile with the passwords of its endpoint, control_endpoint and
+// auth_endpoint masked; sources and every other value unchanged.
+ResolvedProfile mask_endpoint_passwords(ResolvedProfile profile);
 
 // "[profile]", "[profile.section]", "derived from endpoint",
 // "credentials_file", "default", "environment", "command line" or "-".

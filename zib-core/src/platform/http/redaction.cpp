@@ -3,6 +3,7 @@
 #include <array>
 
 #include "platform/text/ascii_case.hpp"
+#include "platform/text/url_password.hpp"
 
 namespace zib::platform {
 
@@ -83,33 +84,6 @@ std::string redact_query_values(std::string_view text) {
   return out;
 }
 
-// "scheme://user:password@host" -> "scheme://user:[REDACTED]@host".
-std::string redact_userinfo_passwords(std::string_view text) {
-  constexpr std::string_view kSeparator = "://";
-  std::string out;
-  std::size_t copied = 0;
-  std::size_t at = text.find(kSeparator);
-  while (at != std::string_view::npos) {
-    const std::size_t authority = at + kSeparator.size();
-    std::size_t authority_end = authority;
-    while (authority_end < text.size() && text[authority_end] != '/' && text[authority_end] != '?' &&
-           text[authority_end] != '#' && !ends_url_part(text[authority_end])) {
-      ++authority_end;
-    }
-    const std::string_view part = text.substr(authority, authority_end - authority);
-    const std::size_t at_sign = part.rfind('@');
-    const std::size_t colon = at_sign == std::string_view::npos ? at_sign : part.find(':');
-    if (colon != std::string_view::npos && colon < at_sign) {
-      out.append(text.substr(copied, authority + colon + 1 - copied));
-      out.append(kRedacted);
-      copied = authority + at_sign;
-    }
-    at = text.find(kSeparator, authority_end);
-  }
-  out.append(text.substr(copied));
-  return out;
-}
-
 bool is_token_char(char c) {
   constexpr std::string_view kExtra = "!#$%&'*+-.^_`|~";
   return is_alnum(c) || kExtra.find(c) != std::string_view::npos;
@@ -151,7 +125,7 @@ bool is_secret_header(std::string_view name) {
 }
 
 std::string redact_text(std::string_view text) {
-  return redact_userinfo_passwords(redact_query_values(redact_bearer_tokens(text)));
+  return mask_url_passwords(redact_query_values(redact_bearer_tokens(text)));
 }
 
 std::string mask_values(std::string_view text, const std::vector<std::string>& values, std::string_view mask) {
@@ -190,15 +164,6 @@ std::string redact_debug_line(std::string_view line) {
     return std::string(name) + ": " + std::string(kRedacted);
   }
   return redact_text(line);
-}
-
-std::string mask_url_user_info(const std::string& endpoint) {
-  const std::size_t scheme = endpoint.find("://");
-  const std::size_t host = scheme == std::string::npos ? 0 : scheme + 3;
-  const std::size_t end = endpoint.find_first_of("/?#", host);
-  const std::size_t at = endpoint.rfind('@', end == std::string::npos ? endpoint.size() : end);
-  if (at == std::string::npos || at < host) return endpoint;
-  return endpoint.substr(0, host) + "***@" + endpoint.substr(at + 1);
 }
 
 }  // namespace zib::platform

@@ -20,13 +20,8 @@ bool is_secret_header(std::string_view name);
 // Free text with its secrets replaced: the token after "Bearer", the values
 // of URL query parameters whose names contain "signature", "credential" or
 // "token" (which covers "security-token"), and the password of a URL's
-// user information.
+// user information (mask_url_passwords, platform/text/url_password.hpp).
 std::string redact_text(std::string_view text);
-
-// An endpoint or URL with the user information before its host
-// ("user:pass@") shown as "***@", so that a credential written into an
-// endpoint never reaches a report; any other text as it is.
-std::string mask_url_user_info(const std::string& endpoint);
 
 // The text with every occurrence of each of `values` (the secrets a request
 // carried, which an answer may echo) replaced by `mask`; empty values are

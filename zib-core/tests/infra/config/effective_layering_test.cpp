@@ -116,13 +116,13 @@ TEST(EffectiveLayering, OriginsInWords) {
   }
 }
 
-TEST(EffectiveLayering, TextSettingsReportHidesEndpointUserInformation) {
+TEST(EffectiveLayering, TextSettingsReportHidesEndpointPasswords) {
   ResolvedProfile profile = resolved_with({"r", ValueSource::Shared}, SourcedText::unset());
   profile.endpoint = SourcedText{"https://user:pass@drive.example/v", ValueSource::Option};
   const nlohmann::json report = describe_text_settings(
       profile, {"region", "endpoint", "access_key_id"}, SettingOrigins{"/c", "/k", "ZIB"});
   EXPECT_EQ(report["endpoint"],
-            (nlohmann::json{{"origin", "--endpoint"}, {"source", "Option"}, {"value", "https://***@drive.example/v"}}));
+            (nlohmann::json{{"origin", "--endpoint"}, {"source", "Option"}, {"value", "https://user:[REDACTED]@drive.example/v"}}));
   EXPECT_EQ(report["region"]["origin"], "[work] in /c");
   EXPECT_FALSE(report.contains("access_key_id"));
 }

@@ -243,7 +243,18 @@ TEST(ProfileResolution, StoredCredentialsAreDecryptedWithTheFolderKey) {
   config.profiles["p"].security_token = "ENC:";
   auto short_value = resolve_profile(config, "p", ConfigSection::JovZib, temp.path());
   ASSERT_FALSE(short_value);
-  EXPECT_EQ(message_of(short_value.error()), "Ciphertext too short (missing nonce/tag)");
+  // The message names the value, its table and how to replace it.
+  EXPECT_EQ(message_of(short_value.error()),
+            "Cannot decrypt security_token of [p] in the configuration file in " + temp.path().string() +
+                ": Ciphertext too short (missing nonce/tag). Remove it from the configuration file and store it "
+                "with `jov-zib-cli config set p.jov-zib.security_token -` (it reads the value from standard input).");
+  config.profiles["p"].security_token.reset();
+  config.profiles["p"].zibtable.emplace().access_key_id = "ENC:";
+  auto table_value = resolve_profile(config, "p", ConfigSection::ZibTable, temp.path());
+  ASSERT_FALSE(table_value);
+  EXPECT_EQ(message_of(table_value.error()),
+            "Cannot decrypt access_key_id of [p.zibtable] in the configuration file in " + temp.path().string() +
+                ": Ciphertext too short (missing nonce/tag). Remove it from the configuration file.");
 }
 
 TEST(ProfileResolution, StoredCredentialWithoutKeyFailsAndCreatesNothing) {

@@ -62,6 +62,27 @@ TEST(SecretMasking, RedactedRuntimeProfile) {
   EXPECT_EQ(redacted.jov_zib->secret_access_key, "****cret");
 }
 
+TEST(SecretMasking, UrlPasswordsOfShownSettings) {
+  // A URL setting may name no scheme; other values only mask URLs that do.
+  EXPECT_EQ(shown_setting_value("endpoint", "gw:pw@host:9000"), "gw:[REDACTED]@host:9000");
+  EXPECT_EQ(shown_setting_value("auth_endpoint", "https://gw:pw@auth/x"), "https://gw:[REDACTED]@auth/x");
+  EXPECT_EQ(shown_setting_value("checkpoint_dir", "/data/a:b@c"), "/data/a:b@c");
+  EXPECT_EQ(shown_setting_value("psm", "see http://u:p@h"), "see http://u:[REDACTED]@h");
+  EXPECT_EQ(shown_setting_value("region", "cn-north-1"), "cn-north-1");
+
+  ResolvedProfile profile;
+  profile.endpoint = {"http://gw:pw@h:1", ValueSource::BinaryOverride};
+  profile.control_endpoint = {"http://gw:pw@control", ValueSource::Derived};
+  profile.auth_endpoint = SourcedText{"https://u:p@auth", ValueSource::BinaryOverride};
+  profile.region = {"u:p@r", ValueSource::Shared};
+  const ResolvedProfile masked = mask_endpoint_passwords(profile);
+  EXPECT_EQ(masked.endpoint, (SourcedText{"http://gw:[REDACTED]@h:1", ValueSource::BinaryOverride}));
+  EXPECT_EQ(masked.control_endpoint, (SourcedText{"http://gw:[REDACTED]@control", ValueSource::Derived}));
+  EXPECT_EQ(masked.auth_endpoint, (SourcedText{"https://u:[REDACTED]@auth", ValueSource::BinaryOverride}));
+  EXPECT_EQ(masked.region, profile.region);
+  EXPECT_EQ(mask_endpoint_passwords(ResolvedProfile{}), ResolvedProfile{});
+}
+
 TEST(SecretMasking, ValueSourceLabels) {
   EXPECT_EQ(describe_value_source(ValueSource::Shared, "default", "jov-zib"), "[default]");
   EXPECT_EQ(describe_value_source(ValueSource::BinaryOverride, "work", "zibtable"), "[work.zibtable]");

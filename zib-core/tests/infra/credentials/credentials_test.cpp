@@ -256,6 +256,133 @@ TEST(CredentialStore, LookupRules) {
   EXPECT_FALSE(std::filesystem::exists(temp / "no-key"));
 }
 
+// A value whose sealed bytes were changed: valid base64, failing the tag.
+std::string tampered(const MasterKey& key, std::string_view text) {
+  std::string sealed = *encrypt_enc_value(key, text);
+  char& c = sealed[14];
+  c = c == 'A' ? 'B' : 'A';
+  return sealed;
+}
+
+TEST(CredentialStore, AValueThatCannotBeDecryptedIsNamedWithTheWayToStoreItAgain) {
+  TempDir temp;
+  const auto path = temp / "credentials.toml";
+  auto key = load_or_create_master_key(temp.path());
+  ASSERT_TRUE(key);
+  struct Case {
+    CredentialSection reader;
+    std::string label;
+    std::string fix;
+  };
+  const Case cases[] = {
+      {CredentialSection::Zib, "secret_access_key of [p.zib]", "zib-cli --credentials-path"},
+      {CredentialSection::JovZib, "secret_access_key of [p.jov-zib]", "jov-zib-cli --credentials-path"},
+      {CredentialSection::Kelmor, "secret_access_key of [p.kelmor]", "jov-kelmor-cli --credentials-path"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    CredentialsFile file;
+    CredentialProfile& p = file.profiles["p"];
+    p.zib.emplace().secret_access_key = tampered(*key, "s1");
+    p.jov_zib.emplace().secret_access_key = tampered(*key, "s2");
+    p.kelmor.emplace().secret_access_key = tampered(*key, "s3");
+    auto failed = apply_stored_credentials(file, "p", c.reader, path);
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.error().variant(), agent::CliErrorVariant::ValidationError);
+    const std::string table = c.label.substr(c.label.find("[p.") + 3, c.label.size() - c.label.find("[p.") - 4);
+    EXPECT_EQ(message_of(failed.error()),
+              "Cannot decrypt " + c.label + " in credentials file " + path.string() +
+                  ": AES-GCM decrypt failed: aead::Error. The value or the master key " + (temp / ".key").string() +
+                  " was changed after the value was stored; store it again with `" + c.fix + " " + path.string() +
+                  " config set p." + table + ".secret_access_key -` (it reads the value from standard input).");
+    EXPECT_EQ(store_again_command_in(message_of(failed.error())),
+              c.fix + " " + path.string() + " config set p." + table + ".secret_access_key -");
+  }
+  EXPECT_EQ(store_again_command_in("Validation error: bad value"), std::nullopt);
+}
+
+TEST(CredentialStore, LeavingOutWhatCannotBeDecryptedKeepsTheRest) {
+  TempDir temp;
+  const auto path = temp / "credentials.toml";
+  auto key = load_or_create_master_key(temp.path());
+  ASSERT_TRUE(key);
+  CredentialsFile file;
+  CredentialProfile& p = file.profiles["p"];
+  p.access_key_id = tampered(*key, "shared-id");
+  p.secret_access_key = tampered(*key, "shared-secret");
+  p.jov_zib.emplace().access_key_id = *encrypt_enc_value(*key, "own-id");
+  p.jov_zib->security_token = tampered(*key, "own-token");
+  p.kelmor.emplace().oauth.emplace().refresh_token = tampered(*key, "rt");
+  p.kelmor->oauth->access_token = *encrypt_enc_value(*key, "at");
+
+  // The section's readable key hides the unreadable shared one; an unreadable
+  // section value hides a readable shared one too (it is absent, not shared).
+  auto kept = apply_stored_credentials(file, "p", CredentialSection::JovZib, path, UnreadableSecrets::LeaveOut);
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(*kept, (StoredCredentials{"own-id", std::nullopt, std::nullopt}));
+  const auto unreadable = unreadable_stored_secrets(file, "p", CredentialSection::JovZib, path);
+  ASSERT_EQ(unreadable.size(), 3u);
+  EXPECT_EQ(secret_table_label(unreadable[0]) + " " + unreadable[0].field, "[p] access_key_id");
+  EXPECT_EQ(secret_table_label(unreadable[1]) + " " + unreadable[1].field, "[p] secret_access_key");
+  EXPECT_EQ(secret_table_label(unreadable[2]) + " " + unreadable[2].field, "[p.jov-zib] security_token");
+
+  auto tokens = read_credentials_profile(file, "p", path, UnreadableSecrets::LeaveOut);
+  ASSERT_TRUE(tokens);
+  EXPECT_EQ(tokens->access_token, "at");
+  EXPECT_FALSE(tokens->refresh_token);
+  const auto drive = unreadable_stored_secrets(file, "p", CredentialSection::Kelmor, path);
+  ASSERT_EQ(drive.size(), 1u);
+  EXPECT_EQ(secret_table_label(drive[0]), "[p.kelmor.oauth]");
+  auto refused = read_credentials_profile(file, "p", path);
+  ASSERT_FALSE(refused);
+  EXPECT_NE(message_of(refused.error()).find("refresh_token of [p.kelmor.oauth]"), std::string::npos);
+  EXPECT_NE(message_of(refused.error()).find("sign in again with `jov-kelmor-cli --credentials-path " +
+                                             path.string() + " --profile p auth login`"),
+            std::string::npos)
+      << message_of(refused.error());
+  EXPECT_TRUE(unreadable_stored_secrets(CredentialsFile{}, "p", CredentialSection::Zib, path).empty());
+}
+
+TEST(CredentialStore, AMasterKeyThatIsGoneOrDamagedIsNamedWithTheEntry) {
+  TempDir temp;
+  const auto path = temp / "credentials.toml";
+  auto key = load_or_create_master_key(temp.path());
+  ASSERT_TRUE(key);
+  CredentialsFile file;
+  file.profiles["p"].kelmor.emplace().access_key_id = *encrypt_enc_value(*key, "id");
+  file.profiles["p"].kelmor->secret_access_key = *encrypt_enc_value(*key, "secret");
+
+  write_file_text(temp / ".key", std::string(31, 'k'));
+  auto damaged = apply_stored_credentials(file, "p", CredentialSection::Kelmor, path);
+  ASSERT_FALSE(damaged);
+  EXPECT_EQ(damaged.error().variant(), agent::CliErrorVariant::ValidationError);
+  const std::string message = message_of(damaged.error());
+  EXPECT_NE(message.find("Cannot decrypt access_key_id of [p.kelmor] in credentials file " + path.string() +
+                         ": Master key at " + (temp / ".key").string() + " is corrupted (expected 32 bytes, found 31)"),
+            std::string::npos)
+      << message;
+  EXPECT_NE(message.find("Restore the master key"), std::string::npos) << message;
+  // The key is loaded once for the lookup: both values are listed with it.
+  const auto unreadable = unreadable_stored_secrets(file, "p", CredentialSection::Kelmor, path);
+  ASSERT_EQ(unreadable.size(), 2u);
+  EXPECT_TRUE(unreadable[0].key_unusable && unreadable[1].key_unusable);
+
+  std::filesystem::remove(temp / ".key");
+  auto gone = apply_stored_credentials(file, "p", CredentialSection::Kelmor, path);
+  ASSERT_FALSE(gone);
+  EXPECT_EQ(gone.error().variant(), agent::CliErrorVariant::ConfigMissing);
+  EXPECT_NE(message_of(gone.error()).find("Store it again with `jov-kelmor-cli --credentials-path"), std::string::npos)
+      << message_of(gone.error());
+  EXPECT_FALSE(std::filesystem::exists(temp / ".key"));
+}
+
+TEST(CredentialStore, TheStoreAgainCommandQuotesAPathTheShellWouldSplit) {
+  const UnreadableSecret secret{"work", "", "access_key_id", agent::CliError::validation("x"), false};
+  EXPECT_EQ(store_again_command(secret, CredentialSection::JovZib, std::filesystem::path("/my files/creds.toml")),
+            "jov-zib-cli --credentials-path '/my files/creds.toml' config set work.access_key_id -");
+  EXPECT_EQ(store_again_command(secret, CredentialSection::Zib, std::nullopt), "zib-cli config set work.access_key_id -");
+}
+
 TEST(CredentialStore, ChangingOperations) {
   CredentialsFile file;
   auto unsupported = set_credentials_profile_value(file, "p", CredentialSection::Kelmor, "region", "r");

@@ -101,16 +101,5 @@ TEST(Redaction, SecretsOfARequestHeader) {
   }
 }
 
-TEST(MaskUrlUserInfo, OnlyTheUserInformationBeforeTheHostIsMasked) {
-  const std::vector<std::pair<std::string, std::string>> cases = {
-      {"https://user:pass@host.example/x", "https://***@host.example/x"},
-      {"user@host.example", "***@host.example"},
-      {"https://host.example/a@b", "https://host.example/a@b"},
-      {"https://host.example?to=a@b", "https://host.example?to=a@b"},
-      {"https://host.example", "https://host.example"},
-  };
-  for (const auto& [endpoint, shown] : cases) EXPECT_EQ(mask_url_user_info(endpoint), shown) << endpoint;
-}
-
 }  // namespace
 }  // namespace zib::platform

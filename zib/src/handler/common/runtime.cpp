@@ -64,7 +64,8 @@ infra::Profile environment_layer(ConfigBinaryKind surface, ZibAuthMode mode) {
 }
 
 RuntimeResult<infra::StoredCredentials> stored_credentials(const agent::GlobalArgs& args,
-                                                           ConfigBinaryKind surface) {
+                                                           ConfigBinaryKind surface,
+                                                           infra::UnreadableSecrets unreadable) {
   const infra::ConfigPathOptions paths{args.config_path, args.credentials_path};
   auto path = infra::resolve_credentials_file(paths);
   if (!path) return Unexpected(std::move(path).error());
@@ -72,7 +73,7 @@ RuntimeResult<infra::StoredCredentials> stored_credentials(const agent::GlobalAr
   if (!file) return Unexpected(std::move(file).error());
   const auto section = surface == ConfigBinaryKind::Zib ? infra::CredentialSection::Zib
                                                         : infra::CredentialSection::JovZib;
-  return infra::apply_stored_credentials(*file, args.profile, section, *path);
+  return infra::apply_stored_credentials(*file, args.profile, section, *path, unreadable);
 }
 
 RuntimeResult<infra::Profile> configuration_layer(const agent::GlobalArgs& args,
@@ -143,14 +144,16 @@ RuntimeResult<ResolvedZibAuthMode> resolve_auth_mode(const agent::GlobalArgs& ar
   return ResolvedZibAuthMode{};
 }
 
-RuntimeResult<ZibRuntime> build_runtime(const agent::GlobalArgs& args) {
-  return build_runtime(args, config_binary_kind(args.run), [](const std::string& name) {
+RuntimeResult<ZibRuntime> build_runtime(const agent::GlobalArgs& args, infra::UnreadableSecrets unreadable) {
+  const auto providers = [](const std::string& name) {
     return infra::make_sign_in_lookup(std::optional<std::string>(name));
-  });
+  };
+  return build_runtime(args, config_binary_kind(args.run), providers, unreadable);
 }
 
 RuntimeResult<ZibRuntime> build_runtime(const agent::GlobalArgs& args, ConfigBinaryKind surface,
-                                        const CredentialProviderFactory& providers) {
+                                        const CredentialProviderFactory& providers,
+                                        infra::UnreadableSecrets unreadable) {
   if (args.profile.empty()) return Unexpected(empty_profile());
   const infra::ConfigPathOptions paths{args.config_path, args.credentials_path};
   auto config_path = infra::resolve_config_file(paths);
@@ -170,7 +173,7 @@ RuntimeResult<ZibRuntime> build_runtime(const agent::GlobalArgs& args, ConfigBin
 
   infra::StoredCredentials stored;
   if (!unified) {
-    auto found = stored_credentials(args, surface);
+    auto found = stored_credentials(args, surface, unreadable);
     if (!found) return Unexpected(std::move(found).error());
     stored = std::move(*found);
   }

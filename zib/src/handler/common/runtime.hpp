@@ -16,6 +16,7 @@
 #include "infra/client/zib_client.hpp"
 #include "infra/config/config_records.hpp"
 #include "infra/config/effective_layering.hpp"
+#include "infra/credentials/credential_store.hpp"
 #include "infra/unified_credentials/unified_credentials.hpp"
 #include "platform/base/expected.hpp"
 #include "zib/src/handler/common/config_binary_kind.hpp"
@@ -74,12 +75,15 @@ using CredentialProviderFactory =
     std::function<infra::UnifiedCredentialLookup(const std::string& profile_name)>;
 
 // The runtime of this command on the surface of the run context
-// (args.run).
-platform::Expected<ZibRuntime, agent::CliError> build_runtime(const agent::GlobalArgs& args);
+// (args.run). A stored secret that cannot be decrypted fails the build;
+// `config show` leaves it out instead, to show the rest.
+platform::Expected<ZibRuntime, agent::CliError> build_runtime(
+    const agent::GlobalArgs& args, infra::UnreadableSecrets unreadable = infra::UnreadableSecrets::Fail);
 // The same on a given surface, with a given provider factory (tests).
 platform::Expected<ZibRuntime, agent::CliError> build_runtime(
     const agent::GlobalArgs& args, ConfigBinaryKind surface,
-    const CredentialProviderFactory& providers);
+    const CredentialProviderFactory& providers,
+    infra::UnreadableSecrets unreadable = infra::UnreadableSecrets::Fail);
 // The runtime's profile alone.
 platform::Expected<infra::Profile, agent::CliError> build_profile(const agent::GlobalArgs& args);
 

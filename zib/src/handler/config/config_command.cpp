@@ -1,6 +1,7 @@
 #include "zib/src/handler/config/config_command.hpp"
 
 #include <filesystem>
+#include <iostream>
 #include <map>
 #include <span>
 #include <system_error>
@@ -98,7 +99,9 @@ platform::Expected<EffectiveProfile, CliError> effective_show_profile(const agen
                                                                       const std::string& name) {
   agent::GlobalArgs as_profile = args;
   as_profile.profile = name;
-  auto runtime = build_runtime(as_profile);
+  // A stored secret that cannot be decrypted is left out, so that the rest
+  // shows; the listing marks it.
+  auto runtime = build_runtime(as_profile, infra::UnreadableSecrets::LeaveOut);
   if (!runtime) return Unexpected(std::move(runtime.error()));
   EffectiveProfile shown = effective_runtime_profile(*runtime, name);
   return infra::redact_profile_secrets(std::move(shown));
@@ -127,10 +130,13 @@ platform::Expected<bool, CliError> profile_is_unified(const agent::GlobalArgs& a
 }
 
 // Every profile of either file that belongs to this surface, each as a
-// command run with it would see it, redacted.
+// command run with it would see it, redacted. A stored secret that cannot be
+// decrypted shows as unreadable, with a line in `warnings` on how to store
+// it again.
 platform::Expected<std::vector<EffectiveProfile>, CliError> collect_show_profiles(
     const agent::GlobalArgs& args, const infra::ConfigFile& config, const std::filesystem::path& config_path,
-    const infra::CredentialsFile& credentials, const std::filesystem::path& credentials_path) {
+    const infra::CredentialsFile& credentials, const std::filesystem::path& credentials_path,
+    std::vector<std::string>& warnings) {
   const std::vector<std::string> stored_names = infra::credential_profile_names(credentials);
   if (config.profiles.empty() && stored_names.empty()) return Unexpected(config_missing_error(config_path, args.run));
   const bool compat = compatibility_surface(args.run);
@@ -141,19 +147,27 @@ platform::Expected<std::vector<EffectiveProfile>, CliError> collect_show_profile
     auto unified = profile_is_unified(args, name, config);
     if (!unified) return Unexpected(std::move(unified.error()));
     infra::StoredCredentials stored;
+    std::vector<infra::UnreadableSecret> unreadable;
     if (!*unified) {
-      auto found = infra::apply_stored_credentials(credentials, name, space, credentials_path);
+      auto found = infra::apply_stored_credentials(credentials, name, space, credentials_path,
+                                                   infra::UnreadableSecrets::LeaveOut);
       if (!found) return Unexpected(std::move(found.error()));
       stored = std::move(*found);
+      unreadable = infra::unreadable_stored_secrets(credentials, name, space, credentials_path);
     }
-    const bool has_stored = stored.access_key_id || stored.secret_access_key || stored.security_token;
+    const bool has_stored =
+        stored.access_key_id || stored.secret_access_key || stored.security_token || !unreadable.empty();
     const bool own_section = compat ? entry.zib.has_value() : entry.jov_zib.has_value();
     const bool other_section = compat ? entry.jov_zib.has_value() : entry.zib.has_value();
     if (!config.profiles.contains(name) && !has_stored) continue;
     if (!own_section && !has_stored && other_section) continue;
     auto effective = effective_show_profile(args, name);
     if (!effective) return Unexpected(std::move(effective.error()));
+    meta_kit::mark_unreadable_secrets(*effective, stored, unreadable);
     profiles.push_back(std::move(*effective));
+    for (const infra::UnreadableSecret& secret : unreadable) {
+      warnings.push_back(infra::unreadable_secret_message(secret, space, credentials_path));
+    }
   }
   return profiles;
 }
@@ -226,6 +240,7 @@ platform::Expected<meta_kit::ConfigShowListing, CliError> list_show_profiles(con
     unified = mode->mode == ZibAuthMode::Unified;
   }
   std::filesystem::path credentials_path = infra::credentials_file_path(paths);
+  std::vector<std::string> warnings;
   platform::Expected<std::vector<EffectiveProfile>, CliError> listed = std::vector<EffectiveProfile>{};
   if (unified) {
     listed = resolve_unified_show_profile(args, *config, config_path);
@@ -233,10 +248,11 @@ platform::Expected<meta_kit::ConfigShowListing, CliError> list_show_profiles(con
     auto credentials = meta_kit::read_show_credentials(paths);
     if (!credentials) return Unexpected(std::move(credentials.error()));
     credentials_path = credentials->path;
-    listed = collect_show_profiles(args, *config, config_path, credentials->file, credentials_path);
+    listed = collect_show_profiles(args, *config, config_path, credentials->file, credentials_path, warnings);
   }
   if (!listed) return Unexpected(std::move(listed.error()));
-  return meta_kit::ConfigShowListing{config_path.string(), credentials_path.string(), std::move(*listed)};
+  return meta_kit::ConfigShowListing{config_path.string(), credentials_path.string(), std::move(*listed),
+                                     std::move(warnings)};
 }
 
 meta_kit::ConfigInitRules zib_init_rules(const agent::RunContext& run) {
@@ -333,6 +349,7 @@ platform::Expected<int, CliError> handle_zib_config_command(const agent::GlobalA
                                                             const OutputTarget& target, std::istream& in) {
   auto reply = meta_kit::run_config_command(args, command.subcommand, zib_config_flow(args.run), in);
   if (!reply) return Unexpected(std::move(reply.error()));
+  for (const std::string& warning : reply->warnings) std::cerr << "warning: " << warning << '\n';
   if (reply->table) {
     target.out << *reply->table;
     return 0;

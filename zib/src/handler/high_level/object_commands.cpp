@@ -11,6 +11,7 @@
 #include "platform/text/ascii_case.hpp"
 #include "handler_common/page_markers.hpp"
 #include "infra/auth/presign.hpp"
+#include "platform/text/url_password.hpp"
 #include "platform/checksum/crc64.hpp"
 #include "zib/src/domain/bucket/bucket_operations.hpp"
 #include "zib/src/domain/core/raw_response.hpp"
@@ -300,7 +301,8 @@ CommandResult run_presign(const agent::GlobalArgs& args, const infra::ZibClient&
   auto query = infra::presign_query(*signer, *method, *path, {}, headers, presign.expires);
   nlohmann::json data = nlohmann::json::object();
   data["method"] = *method;
-  data["url"] = *url + "?" + client.build_query_string(query);
+  // The link is for handing out: the endpoint's password never goes with it.
+  data["url"] = platform::mask_url_password(*url + "?" + client.build_query_string(query));
   data["expires"] = presign.expires;
   auto envelope = agent::success_envelope_for_binary(args.run, "jov-zib presign", std::move(data));
   if (auto printed = output_result_with_columns(args, envelope, std::nullopt); !printed) {

@@ -12,6 +12,7 @@
 #include "infra/config/config_locations.hpp"
 #include "meta_kit/doctor_kit.hpp"
 #include "meta_kit/endpoint_probe.hpp"
+#include "platform/text/url_password.hpp"
 #include "platform/version/version.hpp"
 #include "zib/src/handler/common/runtime.hpp"
 #include "zib/src/handler/config/effective_profile.hpp"
@@ -36,6 +37,11 @@ bool non_blank(const std::optional<std::string>& text) {
 }
 
 json text_or_null(const std::optional<std::string>& text) { return text ? json(*text) : json(nullptr); }
+
+// An endpoint as the report shows it: its password masked.
+json url_or_null(const std::optional<std::string>& text) {
+  return text ? json(platform::mask_url_password(*text)) : json(nullptr);
+}
 
 // A region named by the endpoint's host, "zib-{region}.{domain}".
 bool endpoint_names_region(const std::string& endpoint) {
@@ -63,8 +69,8 @@ DoctorCheck profile_check(const agent::GlobalArgs& args, const ZibRuntime& runti
        {"exists", exists},
        {"profile", args.profile},
        {"region", text_or_null(profile.region)},
-       {"endpoint", text_or_null(profile.endpoint)},
-       {"control_endpoint", text_or_null(profile.control_endpoint)},
+       {"endpoint", url_or_null(profile.endpoint)},
+       {"control_endpoint", url_or_null(profile.control_endpoint)},
        {"checkpoint_dir", profile.checkpoint_dir.value_or(std::string(kCheckpointDefault))},
        {"batch_report_dir", profile.batch_report_dir.value_or(std::string(kReportDefault))},
        {"has_endpoint", has_endpoint},
@@ -157,8 +163,8 @@ DoctorCheck network_check(const cli::DoctorArgs& doctor, const infra::Profile& p
                                 endpoint ? "network endpoint is explicitly configured"
                                          : "no endpoint configured; QavrZIB may use explicit region "
                                            "plus PSM",
-                                {{"endpoint", text_or_null(endpoint)},
-                                 {"control_endpoint", text_or_null(profile.control_endpoint)},
+                                {{"endpoint", url_or_null(endpoint)},
+                                 {"control_endpoint", url_or_null(profile.control_endpoint)},
                                  {"region", text_or_null(profile.region)},
                                  {"has_psm", false},
                                  {"has_explicit_endpoint", endpoint.has_value()},

@@ -14,6 +14,7 @@
 #include "infra/config/config_locations.hpp"
 #include "meta_kit/doctor_kit.hpp"
 #include "meta_kit/endpoint_probe.hpp"
+#include "platform/text/url_password.hpp"
 #include "zib/src/handler/common/runtime.hpp"
 #include "zib/src/handler/config/effective_profile.hpp"
 #include "zibcli/src/handler/meta/zib_cli_catalog.hpp"
@@ -31,6 +32,11 @@ constexpr std::size_t kCommandCount = 19;
 
 json text_or_null(const std::optional<std::string>& value) {
   return value ? json(*value) : json(nullptr);
+}
+
+// An endpoint as the report shows it: its password masked.
+json url_or_null(const std::optional<std::string>& value) {
+  return value ? json(platform::mask_url_password(*value)) : json(nullptr);
 }
 
 bool has_non_blank_value(const std::optional<std::string>& value) {
@@ -64,7 +70,7 @@ DoctorCheckResult config_check(const agent::GlobalArgs& args) {
                   {"has_endpoint", profile->endpoint.has_value()},
                   {"has_psm", has_psm},
                   {"has_region", profile->region.has_value()},
-                  {"endpoint", text_or_null(profile->endpoint)},
+                  {"endpoint", url_or_null(profile->endpoint)},
                   {"psm", text_or_null(profile->psm)},
                   {"idc", text_or_null(profile->idc)},
                   {"cluster", text_or_null(profile->cluster)},
@@ -117,11 +123,11 @@ DoctorCheckResult network_check(const agent::GlobalArgs& args, const jovzib::cli
   if (!profile) return Unexpected(std::move(profile.error()));
   const bool has_psm = has_non_blank_value(profile->psm);
   const bool has_region = profile->region.has_value();
-  json details = {{"endpoint_cli_override", text_or_null(args.endpoint)},
+  json details = {{"endpoint_cli_override", url_or_null(args.endpoint)},
                   {"region", text_or_null(profile->region)},
                   {"has_region", has_region}};
   if (profile->endpoint) {
-    details["endpoint"] = *profile->endpoint;
+    details["endpoint"] = url_or_null(profile->endpoint);
     details["has_explicit_endpoint"] = true;
     if (doctor.live_network) return live_probe(*profile, std::move(details), doctor, args.run.user_agent_name);
   }

@@ -1,9 +1,9 @@
-#include "handler_common/shell_words.hpp"
+#include "platform/text/shell_words.hpp"
 
 #include <algorithm>
 #include <cctype>
 
-namespace zib::handler_common {
+namespace zib::platform {
 
 std::string shell_quote(std::string_view word) {
   auto plain = [](unsigned char c) {
@@ -32,4 +32,4 @@ std::string shell_quote_words(const std::vector<std::string>& words) {
   return out;
 }
 
-}  // namespace zib::handler_common
+}  // namespace zib::platform
