@@ -63,6 +63,12 @@ struct FakeResponse {
   // A HEAD answer announces this Content-Length instead of the body's size
   // (a service may announce any size, however absurd).
   std::optional<std::uint64_t> head_length;
+  // Announces the whole body (of a Range request: the asked bytes), sends
+  // only its first `cut_after` bytes, then closes the connection.
+  std::optional<std::size_t> cut_after = std::nullopt;
+  // Sends `body`, then this many filler bytes, all announced in
+  // Content-Length: a huge body the fake never holds in memory.
+  std::uint64_t filler_bytes = 0;
 };
 
 using FakeHandler = std::function<FakeResponse(const RecordedRequest&)>;
