@@ -61,9 +61,11 @@ int exit_code_for_http(const HttpError& error) {
   switch (error.kind) {
     case HttpErrorKind::Timeout:
     case HttpErrorKind::Connect:
+    case HttpErrorKind::Interrupted:
       return 8;
     case HttpErrorKind::Status:
       return error.status ? exit_code_for_status(*error.status) : 1;
+    case HttpErrorKind::Certificate:
     case HttpErrorKind::Other:
       return 1;
   }

@@ -51,7 +51,10 @@ std::string log_id_of(const zib::platform::HttpHeaders& headers) {
 std::string body_text(std::string_view body) { return zib::platform::replace_invalid_utf8(body); }
 
 bool oauth_retryable(const HttpFailure& failure) {
-  if (failure.transport) return failure.transport->kind != zib::platform::HttpErrorKind::Timeout;
+  if (failure.transport) {
+    const auto kind = failure.transport->kind;
+    return kind != zib::platform::HttpErrorKind::Timeout && kind != zib::platform::HttpErrorKind::Certificate;
+  }
   return failure.status == 408 || failure.status == 429 || (failure.status >= 500 && failure.status <= 599);
 }
 

@@ -32,7 +32,8 @@ std::string log_id_of(const zib::platform::HttpHeaders& headers);
 std::string body_text(std::string_view body);
 
 // Retry rule of the OAuth and portal exchanges: a transport error that is
-// no time-out, or status 408, 429 or 500-599.
+// neither a time-out nor a refused certificate, or status 408, 429 or
+// 500-599.
 bool oauth_retryable(const HttpFailure& failure);
 
 // Pause before the attempt after the (n+1)-th: min(200*2^n, 2000) ms plus a

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "horvanteel_auth/exchange.hpp"
 #include "platform/env/environment.hpp"
 
 namespace horvanteel::auth {
@@ -86,6 +87,24 @@ TEST(Uuid, VersionFourInHyphenatedLowerCase) {
   EXPECT_EQ(id[8], '-');
   EXPECT_EQ(id[14], '4');
   EXPECT_NE(id, new_uuid_v4());
+}
+
+// Transport failures are tried again, except a time-out and a refused
+// certificate, which the next attempt would meet the same way.
+TEST(RetryRule, TransportFailuresButTimeOutsAndRefusedCertificates) {
+  using zib::platform::HttpErrorKind;
+  const auto transport = [](HttpErrorKind kind) {
+    HttpFailure failure;
+    failure.transport = zib::platform::HttpError{kind, std::nullopt, "x"};
+    return failure;
+  };
+  EXPECT_TRUE(oauth_retryable(transport(HttpErrorKind::Connect)));
+  EXPECT_TRUE(oauth_retryable(transport(HttpErrorKind::Interrupted)));
+  EXPECT_FALSE(oauth_retryable(transport(HttpErrorKind::Timeout)));
+  EXPECT_FALSE(oauth_retryable(transport(HttpErrorKind::Certificate)));
+  HttpFailure busy;
+  busy.status = 503;
+  EXPECT_TRUE(oauth_retryable(busy));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "kelmor/src/domain/client/response_headers.hpp"
 #include "kelmor/src/domain/types/read_record.hpp"
 #include "platform/http/redaction.hpp"
+#include "platform/http/redirect_refusal.hpp"
 #include "platform/text/whitespace.hpp"
 
 namespace zib::kelmor::domain {
@@ -57,6 +58,7 @@ std::optional<KelmorClientError> parse_fep_error_response(const KelmorClient& cl
     record = std::move(*bare);
   }
   FepError error;
+  const std::optional<std::string> redirect = platform::refused_redirect_text(status, visible);
   if (record) {
     error.code = mask_sensitive_text(client, record->code, sensitive_values);
     error.message = mask_sensitive_text(client, record->message, sensitive_values);
@@ -64,9 +66,10 @@ std::optional<KelmorClientError> parse_fep_error_response(const KelmorClient& cl
       error.request_id = agent::sanitize_request_id(mask_sensitive_text(client, *record->request_id, sensitive_values));
     }
     if (header_id) error.request_id = header_id;
+    if (redirect) error.message = error.message.empty() ? *redirect : *redirect + "; " + error.message;
   } else {
     error.code = std::to_string(status);
-    error.message = "unrecognized Kelmor error response";
+    error.message = redirect ? *redirect : "unrecognized Kelmor error response";
     error.request_id = header_id;
   }
   error.headers = std::move(visible);

@@ -2,7 +2,12 @@
 
 namespace zib::kelmor::domain {
 
-platform::Expected<void, std::string> LimitedBody::start(const platform::HttpHeaders& headers) {
+platform::Expected<void, std::string> LimitedBody::start(std::uint16_t status, const platform::HttpHeaders& headers) {
+  if (platform::has_error_body(status)) {
+    error_body_.emplace();
+    error_body_->start(headers);
+    return {};
+  }
   if (auto length = announced_length(headers); length && *length > kBodyLimitBytes) {
     too_large_ = *length;
     return platform::Unexpected(std::string("response body too large"));
@@ -11,6 +16,7 @@ platform::Expected<void, std::string> LimitedBody::start(const platform::HttpHea
 }
 
 platform::Expected<void, std::string> LimitedBody::append(std::string_view chunk) {
+  if (error_body_) return error_body_->append(chunk);
   if (bytes_.size() + chunk.size() > kBodyLimitBytes) {
     too_large_ = bytes_.size() + chunk.size();
     return platform::Unexpected(std::string("response body too large"));
@@ -20,11 +26,14 @@ platform::Expected<void, std::string> LimitedBody::append(std::string_view chunk
 }
 
 platform::Expected<std::string, KelmorClientError> LimitedBody::take(const AuthorizedResponse& response) {
+  // The collector stopped a huge error body itself: what it kept stands.
+  if (error_body_ && error_body_->stopped()) return error_body_->take();
   if (too_large_) {
     return platform::Unexpected(
         KelmorClientError::invalid_response(platform::body_too_large_message(*too_large_)));
   }
   if (response.body_error) return platform::Unexpected(KelmorClientError::http(*response.body_error));
+  if (error_body_) return error_body_->take();
   return std::move(bytes_);
 }
 
@@ -32,7 +41,7 @@ platform::Expected<void, std::string> EmptyResponseStep::on_head(std::uint16_t s
                                                                  const platform::HttpHeaders& headers) {
   body_ = LimitedBody();
   refused_ = status >= 300;
-  return refused_ ? body_.start(headers) : platform::Expected<void, std::string>{};
+  return refused_ ? body_.start(status, headers) : platform::Expected<void, std::string>{};
 }
 
 platform::Expected<void, std::string> EmptyResponseStep::on_body(std::string_view chunk) {
@@ -56,10 +65,11 @@ platform::Expected<void, KelmorClientError> EmptyResponseStep::finish(const Kelm
   return {};
 }
 
-platform::Expected<void, std::string> RawResponseStep::on_head(std::uint16_t, const platform::HttpHeaders& headers) {
+platform::Expected<void, std::string> RawResponseStep::on_head(std::uint16_t status,
+                                                              const platform::HttpHeaders& headers) {
   body_ = LimitedBody();
   if (headers_only_) return {};
-  return body_.start(headers);
+  return body_.start(status, headers);
 }
 
 platform::Expected<void, std::string> RawResponseStep::on_body(std::string_view chunk) { return body_.append(chunk); }

@@ -15,6 +15,7 @@
 #include "kelmor/src/domain/types/read_record.hpp"
 #include "kelmor/src/domain/types/response_meta.hpp"
 #include "platform/http/body_limit.hpp"
+#include "platform/http/error_body.hpp"
 
 namespace zib::kelmor::domain {
 
@@ -23,10 +24,12 @@ namespace zib::kelmor::domain {
 inline constexpr std::uint64_t kBodyLimitBytes = platform::kInMemoryBodyLimit;
 
 // Collects an answer body up to kBodyLimitBytes; past that (announced or
-// read) it stops the transfer and remembers the size.
+// read) it stops the transfer and remembers the size. The body of an error
+// status is collected as an error body instead (platform/http/error_body.hpp):
+// a huge one is cut, never refused, so that the status still decides.
 class LimitedBody {
  public:
-  platform::Expected<void, std::string> start(const platform::HttpHeaders& headers);
+  platform::Expected<void, std::string> start(std::uint16_t status, const platform::HttpHeaders& headers);
   platform::Expected<void, std::string> append(std::string_view chunk);
   // "response body too large: {} bytes", or the read failure, or the bytes.
   platform::Expected<std::string, KelmorClientError> take(const AuthorizedResponse& response);
@@ -34,6 +37,7 @@ class LimitedBody {
  private:
   std::string bytes_;
   std::optional<std::uint64_t> too_large_;
+  std::optional<platform::ErrorBodyCollector> error_body_;
 };
 
 // The service error of a refused answer, else the record read from `body`
@@ -56,9 +60,9 @@ platform::Expected<T, KelmorClientError> decode_json_answer(const KelmorClient& 
 template <typename T>
 class JsonResponseStep final : public ResponseStep {
  public:
-  platform::Expected<void, std::string> on_head(std::uint16_t, const platform::HttpHeaders& headers) override {
+  platform::Expected<void, std::string> on_head(std::uint16_t status, const platform::HttpHeaders& headers) override {
     body_ = LimitedBody();
-    return body_.start(headers);
+    return body_.start(status, headers);
   }
   platform::Expected<void, std::string> on_body(std::string_view chunk) override { return body_.append(chunk); }
   platform::Expected<void, KelmorClientError> finish(const KelmorClient& client,

@@ -3,15 +3,12 @@
 #include "kelmor/src/domain/http/ascii_text.hpp"
 #include "kelmor/src/domain/client/response_status.hpp"
 #include "kelmor/src/domain/client/retry_predicates.hpp"
-#include "platform/http/body_limit.hpp"
+#include "platform/http/error_body.hpp"
 #include "platform/http_retry/retry_loop.hpp"
 #include "platform/http_retry/retry_timing.hpp"
 
 namespace zib::kelmor::domain {
 namespace {
-
-// The body limit of a 401 answer kept for its service error.
-constexpr std::uint64_t kUnauthorizedBodyLimit = platform::kInMemoryBodyLimit;
 
 enum class AnswerRoute { None, Unauthorized, Drain, Step };
 
@@ -19,7 +16,7 @@ enum class AnswerRoute { None, Unauthorized, Drain, Step };
 struct AttemptRouting {
   AnswerRoute route = AnswerRoute::None;
   std::uint64_t drained = 0;
-  std::string unauthorized_body;
+  platform::ErrorBodyCollector unauthorized_body;  // a 401's, kept for its service error
 };
 
 AttemptBodyHandler route_answer(AttemptRouting& routing, ResponseStep& step, RetryVariant variant, bool may_repeat,
@@ -30,6 +27,7 @@ AttemptBodyHandler route_answer(AttemptRouting& routing, ResponseStep& step, Ret
                         const platform::HttpHeaders& headers) -> platform::Expected<void, std::string> {
     if (variant == RetryVariant::Decoding && status == 401) {
       routing.route = AnswerRoute::Unauthorized;
+      routing.unauthorized_body.start(headers);
       return {};
     }
     if (attempts_left && is_retryable_status(status, may_repeat)) {
@@ -44,12 +42,7 @@ AttemptBodyHandler route_answer(AttemptRouting& routing, ResponseStep& step, Ret
   };
   handler.on_body = [&routing, &step](std::string_view chunk) -> platform::Expected<void, std::string> {
     switch (routing.route) {
-      case AnswerRoute::Unauthorized:
-        if (routing.unauthorized_body.size() + chunk.size() > kUnauthorizedBodyLimit) {
-          return platform::Unexpected(std::string("error body too large"));
-        }
-        routing.unauthorized_body.append(chunk);
-        return {};
+      case AnswerRoute::Unauthorized: return routing.unauthorized_body.append(chunk);
       case AnswerRoute::Drain:
         routing.drained += chunk.size();
         if (routing.drained > kDrainLimitBytes) return platform::Unexpected(std::string("drain limit reached"));
@@ -121,7 +114,7 @@ DriveAttempt attempt_once(const KelmorClient& client, const KelmorRequest& reque
   }
   switch (routing.route) {
     case AnswerRoute::Unauthorized:
-      answer->body = std::move(routing.unauthorized_body);
+      answer->body = routing.unauthorized_body.take();
       return ended(Unauthorized{std::move(*answer)});
     case AnswerRoute::Drain: return retry_after(wait_after_answer(*answer, turn.index));
     case AnswerRoute::Step:

@@ -8,11 +8,12 @@ namespace {
 
 // A failure while the answer was being read: the connection broke or was
 // closed after the request went out, before the head (a reset, an empty
-// reply) or during the body, or the body could not be read or decoded. The
-// HTTP client marks these as failures of the transfer stage, and reports a
-// broken answer body as Other with the status of the answer that began.
+// reply) or during the body (Interrupted), or the body could not be read or
+// decoded. The HTTP client marks these as failures of the transfer stage,
+// and reports a body its sink refused as Other with the status of the
+// answer that began.
 bool is_response_read_failure(const platform::HttpError& error) {
-  return error.stage == platform::HttpFailureStage::Transfer ||
+  return error.kind == platform::HttpErrorKind::Interrupted || error.stage == platform::HttpFailureStage::Transfer ||
          (error.kind == platform::HttpErrorKind::Other && error.status.has_value());
 }
 

@@ -220,7 +220,8 @@ TEST(DriveResponses, ErrorBodiesAndStatusesBecomeServiceErrors) {
        "fep server error: [500] unrecognized Kelmor error response (status=500)"},
       {400, "{}", std::nullopt, "fep server error: []  (status=400)"},
       {400, "", std::nullopt, "fep server error: [400] unrecognized Kelmor error response (status=400)"},
-      {302, "", std::nullopt, "fep server error: [302] unrecognized Kelmor error response (status=302)"},
+      {302, "", std::nullopt, "fep server error: [302] redirect refused: the answer 302 names no Location (status=302)"},
+      {304, "", std::nullopt, "fep server error: [304] unrecognized Kelmor error response (status=304)"},
       {200, "{}", std::nullopt, ""},
       {299, "not json", std::nullopt, ""},
   };
@@ -230,6 +231,14 @@ TEST(DriveResponses, ErrorBodiesAndStatusesBecomeServiceErrors) {
     auto error = parse_fep_error_response(client, c.status, headers, c.body, {});
     EXPECT_EQ(error ? error->to_string() : "", c.text) << c.status << " " << c.body;
   }
+  const platform::HttpHeaders moved{{"Location", "https://other.example/v1/x"}};
+  EXPECT_EQ(parse_fep_error_response(client, 307, moved, "<html>moved</html>", {})->to_string(),
+            "fep server error: [307] redirect refused: the answer 307 points to https://other.example/v1/x "
+            "(status=307)");
+  EXPECT_EQ(parse_fep_error_response(client, 301, moved, R"({"Error":{"Code":"Moved","Message":"use other"}})", {})
+                ->to_string(),
+            "fep server error: [Moved] redirect refused: the answer 301 points to https://other.example/v1/x; "
+            "use other (status=301)");
 }
 
 TEST(DriveResponses, SecretsSentAreMaskedInServiceTexts) {
@@ -391,6 +400,11 @@ TEST(DriveRetry, PredicatesJudgeTheFailure) {
   EXPECT_TRUE(is_retryable_transport_error(reset, is_retry_safe(false, "PUT")));
   EXPECT_FALSE(is_retryable_transport_error(reset, is_retry_safe(false, "POST")));
   EXPECT_FALSE(is_retryable_client_error(http(platform::HttpErrorKind::Other)));
+  // A connection that broke is tried again when the request may go twice; a
+  // refused certificate never is, the next attempt meets the same one.
+  EXPECT_TRUE(is_retryable_transport_error(http(platform::HttpErrorKind::Interrupted), is_retry_safe(false, "GET")));
+  EXPECT_FALSE(is_retryable_transport_error(http(platform::HttpErrorKind::Interrupted), false));
+  EXPECT_FALSE(is_retryable_transport_error(http(platform::HttpErrorKind::Certificate), is_retry_safe(false, "GET")));
   EXPECT_TRUE(is_retryable_client_error(KelmorClientError::body_io({platform::IoErrorKind::UnexpectedEof, "eof"})));
   EXPECT_TRUE(is_retryable_client_error(KelmorClientError::json("bad")));
   EXPECT_FALSE(is_retryable_client_error(KelmorClientError::fep(FepError{})));

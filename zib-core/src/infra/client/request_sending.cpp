@@ -9,6 +9,7 @@
 #include "infra/client/zib_client.hpp"
 #include "platform/crypto/sha256.hpp"
 #include "platform/http/body_limit.hpp"
+#include "platform/http/error_body.hpp"
 #include "platform/http/redaction.hpp"
 #include "platform/http_retry/retry_loop.hpp"
 
@@ -55,9 +56,10 @@ void mask_echoed_secrets(ZibResponse& response, const std::vector<std::string>& 
 }
 
 // Collects one answer: a 2xx body goes to the caller's sink (when given),
-// any other body into memory up to the drain limit. A 2xx body kept in
-// memory stops at the caller's limit, else at the shared in-memory limit,
-// past which the answer is refused (too_large).
+// any other body into memory as an error body (platform/http/error_body.hpp:
+// cut, never refused). A 2xx body kept in memory stops at the caller's
+// limit, else at the shared in-memory limit, past which the answer is
+// refused (too_large).
 struct AnswerReceiver {
   const ResponseSink* sink = nullptr;
   const AnswerCheck* refuse_answer = nullptr;  // for a 2xx answer bound for the sink
@@ -66,6 +68,7 @@ struct AnswerReceiver {
   bool bodiless = false;  // a HEAD answer: its length describes the object, not a body
   std::optional<platform::HttpResponseHead> head;
   std::string body;
+  platform::ErrorBodyCollector error_body;
   bool cut_by_us = false;
   bool body_delivered = false;
   BodyCut body_cut = BodyCut::None;
@@ -84,17 +87,17 @@ struct AnswerReceiver {
     return Unexpected(std::string("the answer's body is larger than the caller's limit"));
   }
 
+  bool is_error_answer() const { return head && !is_success(head->status); }
+
   platform::Expected<void, std::string> on_head(const platform::HttpResponseHead& answer) {
     head = answer;
+    if (is_error_answer()) {
+      error_body.start(answer.headers);
+      return {};
+    }
     const auto length = platform::announced_body_length(answer.headers);
-    if (!is_success(answer.status)) {
-      if (length && *length > kDrainLimit) {
-        cut_by_us = true;
-        return Unexpected(std::string("the answer's body is larger than the drain limit"));
-      }
-    } else if (capped() && !bodiless && length && *length > limit()) {
-      return stop_at_limit(BodyCut::Announced, *length);
-    } else if (sink != nullptr && refuse_answer != nullptr && *refuse_answer) {
+    if (capped() && !bodiless && length && *length > limit()) return stop_at_limit(BodyCut::Announced, *length);
+    if (sink != nullptr && refuse_answer != nullptr && *refuse_answer) {
       refused = (*refuse_answer)(answer.status, answer.headers);
       if (refused) {
         cut_by_us = true;
@@ -105,19 +108,21 @@ struct AnswerReceiver {
   }
 
   platform::Expected<void, std::string> on_body(std::string_view chunk) {
-    if (head && is_success(head->status) && sink != nullptr) {
+    if (is_error_answer()) {
+      auto taken = error_body.append(chunk);
+      if (error_body.stopped()) cut_by_us = true;
+      return taken;
+    }
+    if (head && sink != nullptr) {
       body_delivered = true;
       return (*sink)(chunk);
     }
     if (capped() && body.size() + chunk.size() > limit()) return stop_at_limit(BodyCut::Reached, body.size() + chunk.size());
     body.append(chunk);
-    if (head && !is_success(head->status) && body.size() > kDrainLimit) {
-      body.resize(kDrainLimit);
-      cut_by_us = true;
-      return Unexpected(std::string("the answer's body is larger than the drain limit"));
-    }
     return {};
   }
+
+  std::string take_body() { return is_error_answer() ? error_body.take() : std::move(body); }
 };
 
 }  // namespace
@@ -193,7 +198,7 @@ ZibClient::AttemptOutcome ZibClient::attempt(std::string_view method, const std:
   ZibResponse response;
   response.status = receiver.head->status;
   response.headers = std::move(receiver.head->headers);
-  response.body = std::move(receiver.body);
+  response.body = receiver.take_body();
   response.body_cut = receiver.body_cut;
   mask_echoed_secrets(response, secrets_sent(signed_headers));
   if (settings_.request_ids) {

@@ -36,10 +36,6 @@
 
 namespace zib::infra {
 
-// Error bodies are kept up to this size; a retried answer's body is read
-// (and dropped) up to it so that its connection can be reused.
-inline constexpr std::size_t kDrainLimit = 10 * 1024 * 1024;
-
 // Judges the status and headers of a 2xx answer whose body goes to a sink,
 // before any of that body does: a reason given refuses the answer.
 using AnswerCheck = std::function<std::optional<std::string>(int status, const platform::HttpHeaders& headers)>;
@@ -95,8 +91,8 @@ struct StreamingOutgoingRequest {
 enum class BodyCut { None, Announced, Reached };
 
 // The answer of one exchange. A 2xx body goes to the caller's sink when one
-// was given (then `body` stays empty); every other body is kept here, at
-// most kDrainLimit bytes, and is not read at all when it announces more.
+// was given (then `body` stays empty); every other body is kept here as an
+// error body (platform/http/error_body.hpp): its start, a huge one cut.
 struct ZibResponse {
   int status = 0;
   platform::HttpHeaders headers;

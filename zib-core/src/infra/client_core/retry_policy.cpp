@@ -9,13 +9,19 @@ namespace {
 using platform::HttpErrorKind;
 using platform::HttpFailureStage;
 
+// No connection was made. A refused certificate is not one to try again: the
+// next attempt meets the same certificate.
 bool is_connect_failure(const platform::HttpError& error) {
+  if (error.kind == HttpErrorKind::Certificate) return false;
   return error.kind == HttpErrorKind::Connect || error.stage == HttpFailureStage::Connecting;
 }
 
 bool is_timeout(const platform::HttpError& error) { return error.kind == HttpErrorKind::Timeout; }
 
-bool is_transfer_failure(const platform::HttpError& error) { return error.stage == HttpFailureStage::Transfer; }
+// Connected, then sending the request or receiving the answer broke.
+bool is_transfer_failure(const platform::HttpError& error) {
+  return error.kind == HttpErrorKind::Interrupted || error.stage == HttpFailureStage::Transfer;
+}
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "agent/request_id.hpp"
+#include "platform/http/redirect_refusal.hpp"
 #include "platform/json/json_io.hpp"
 #include "platform/unicode/utf8.hpp"
 
@@ -140,14 +141,17 @@ std::optional<std::string> accepted_request_id(const platform::HttpHeaders& head
 CliError service_error_for_status(int status, const platform::HttpHeaders& headers, std::string_view raw_body) {
   const std::string body = platform::replace_invalid_utf8(raw_body);
   const std::string request_id = accepted_request_id(headers).value_or("");
+  const std::optional<std::string> redirect = platform::refused_redirect_text(status, headers);
   std::string code;
   std::string message;
   if (auto parsed = parse_service_error_body(body)) {
     code = std::move(parsed->first);
     message = std::move(parsed->second);
+    if (redirect) message = message.empty() ? *redirect : *redirect + "; " + message;
   } else {
     code = status_line_text(status);
-    message = body;
+    // A redirect's own body is a page for browsers; where it points is all.
+    message = redirect ? *redirect : body;
   }
   std::string text = format_service_error(status, code, message, request_id);
   switch (status) {

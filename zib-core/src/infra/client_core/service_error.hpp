@@ -35,7 +35,8 @@ std::optional<std::string> visible_request_id_header(const platform::HttpHeaders
 // That value, trimmed and checked (1 to 256 characters, no control character).
 std::optional<std::string> accepted_request_id(const platform::HttpHeaders& headers);
 
-// The CliError of an answer whose status is outside 200-299.
+// The CliError of an answer whose status is outside 200-299. A redirect's
+// message says that it was refused and where it pointed.
 agent::CliError service_error_for_status(int status, const platform::HttpHeaders& headers, std::string_view raw_body);
 
 }  // namespace zib::infra

@@ -9,8 +9,14 @@
 namespace zib::platform::http_detail {
 
 // Timeout for the connect time limit and the low-speed abort; Connect when
-// no connection was made (name resolution, refused, TLS handshake or peer
-// verification); Other for everything else.
+// no connection was made (name resolution, refused, TLS handshake);
+// Certificate when TLS verification refused the server's certificate;
+// Interrupted when an established connection broke or closed early; Other
+// for everything else.
 HttpErrorKind classify_curl_error(CURLcode code);
+
+// The failure of an answer whose head grew past the transport's limit on
+// header lines.
+bool is_oversized_head(CURLcode code);
 
 }  // namespace zib::platform::http_detail

@@ -18,6 +18,8 @@ namespace zib::platform::http_detail {
 namespace {
 
 constexpr long kMaxRedirects = 10;
+constexpr std::string_view kOversizedHeadMessage =
+    "response header too large: a header line of the answer passed the transport's limit";
 // Each pooled handle keeps only its latest connection open.
 constexpr long kConnectionsPerHandle = 1;
 constexpr const char* kAllowedProtocols = "http,https";
@@ -383,9 +385,13 @@ class OptionSetter {
   CURLcode first_failure_ = CURLE_OK;
 };
 
+bool is_blank(std::string_view value) { return value.find_first_not_of(" \t") == std::string_view::npos; }
+
 std::string header_line(const std::string& name, const std::string& value) {
-  // libcurl drops "Name:" with an empty value; "Name;" sends it empty.
-  return value.empty() ? name + ";" : name + ": " + value;
+  // libcurl drops "Name:" whose value is empty or blank; "Name;" sends the
+  // field with an empty value, which is what a blank value is on the wire
+  // (the blanks around a value are not part of it).
+  return is_blank(value) ? name + ";" : name + ": " + value;
 }
 
 bool has_header(const HttpRequest& request, std::string_view name) {
@@ -510,7 +516,7 @@ void configure_callbacks(OptionSetter& options, ExchangeState& state, char* erro
 }
 
 HttpFailureStage failure_stage(CURLcode code, HttpErrorKind kind, CURL* handle) {
-  if (kind == HttpErrorKind::Connect) return HttpFailureStage::Connecting;
+  if (kind == HttpErrorKind::Connect || kind == HttpErrorKind::Certificate) return HttpFailureStage::Connecting;
   curl_off_t connect_time = 0;
   curl().easy_getinfo(handle, CURLINFO_CONNECT_TIME_T, &connect_time);
   if (code == CURLE_OPERATION_TIMEDOUT) {
@@ -543,7 +549,16 @@ HttpError make_error(CURLcode code, const ExchangeState& state, const char* erro
   error.kind = classify_curl_error(code);
   error.stage = failure_stage(code, error.kind, state.handle);
   const bool has_detail = error_buffer[0] != '\0';
-  error.message = redact_text(has_detail ? error_buffer : curl().easy_strerror(code));
+  const std::string detail = redact_text(has_detail ? error_buffer : curl().easy_strerror(code));
+  if (error.status && !state.head && is_oversized_head(code)) {
+    // The status line came, then a header line too large to take in.
+    error.stage = HttpFailureStage::Transfer;
+    error.message = std::string(kOversizedHeadMessage);
+  } else if (error.kind == HttpErrorKind::Certificate) {
+    error.message = "TLS certificate refused: " + detail;
+  } else {
+    error.message = detail;
+  }
   return error;
 }
 

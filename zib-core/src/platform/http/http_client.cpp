@@ -8,6 +8,7 @@
 #include "platform/http/body_limit.hpp"
 #include "platform/http/curl_exchange.hpp"
 #include "platform/http/curl_session.hpp"
+#include "platform/http/error_body.hpp"
 #include "platform/http/request_check.hpp"
 #include "platform/log/diagnostic_log.hpp"
 
@@ -59,21 +60,30 @@ HttpClient& HttpClient::operator=(HttpClient&&) noexcept = default;
 
 Expected<HttpResponse, HttpError> HttpClient::send(const HttpRequest& request) const {
   std::string body;
+  std::optional<HttpResponseHead> error_head;  // of an answer with an error body
+  ErrorBodyCollector error_body;
   // The length of a HEAD answer describes the resource; no body follows.
   const bool bodiless = request.method == "HEAD";
-  const HeadHandler check_length = [bodiless](const HttpResponseHead& head) -> Expected<void, std::string> {
+  const HeadHandler check_length = [&](const HttpResponseHead& head) -> Expected<void, std::string> {
+    if (has_error_body(head.status)) {
+      error_head = head;
+      error_body.start(head.headers);
+      return {};
+    }
     if (bodiless) return {};
     const auto length = announced_body_length(head.headers);
     if (length && *length > kInMemoryBodyLimit) return Unexpected(body_too_large_message(*length));
     return {};
   };
-  const BodySink collect = [&body](std::string_view chunk) -> Expected<void, std::string> {
+  const BodySink collect = [&](std::string_view chunk) -> Expected<void, std::string> {
+    if (error_head) return error_body.append(chunk);
     if (body.size() + chunk.size() > kInMemoryBodyLimit) return Unexpected(body_too_large_message(body.size() + chunk.size()));
     body.append(chunk);
     return {};
   };
   Expected<HttpResponseHead, HttpError> head = send_streaming(request, check_length, collect);
-  if (!head) return Unexpected(std::move(head).error());
+  if (!head && !error_body.stopped()) return Unexpected(std::move(head).error());
+  if (error_head) return HttpResponse{error_head->status, std::move(error_head->headers), error_body.take()};
   return HttpResponse{head->status, std::move(head->headers), std::move(body)};
 }
 

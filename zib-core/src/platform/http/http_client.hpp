@@ -7,10 +7,14 @@
 // One HttpClient serves one service client and may be used by many threads
 // at once. It never retries and never judges a status: any answer is a
 // response, and failures before or during it are HttpError values:
-//   Timeout  the connect time limit passed, data stopped or trickled for
-//            read_timeout, or a whole-exchange limit ran out;
-//   Connect  no connection (name not resolved, refused, TLS handshake failed);
-//   Other    anything else: a broken answer, a sink or reader error, a bad URL.
+//   Timeout      the connect time limit passed, data stopped or trickled for
+//                read_timeout, or a whole-exchange limit ran out;
+//   Connect      no connection (name not resolved, refused, TLS handshake failed);
+//   Certificate  the server's TLS certificate was refused;
+//   Interrupted  the connection broke or closed before the exchange was whole
+//                (a reset, no answer at all, an answer cut short);
+//   Other        anything else: a malformed answer (a header line too large
+//                among them), a sink or reader error, a bad URL.
 
 #include <chrono>
 #include <cstddef>
@@ -76,7 +80,9 @@ class HttpClient {
 
   // Sends the request and collects the whole answer; a body longer than
   // kInMemoryBodyLimit (announced or received) stops the exchange with an
-  // Other error "response body too large: {} bytes".
+  // Other error "response body too large: {} bytes". The body of an answer
+  // with a status of 300 or more is collected as error_body.hpp tells: cut,
+  // never refused.
   Expected<HttpResponse, HttpError> send(const HttpRequest& request) const;
 
   // Sends the request and hands the answer's body to `on_body` as it

@@ -10,10 +10,14 @@
 namespace zib::platform {
 
 enum class HttpErrorKind {
-  Timeout,  // no progress within the read timeout, or the connect timed out
-  Connect,  // the connection could not be made (refused, DNS, TLS handshake)
-  Status,   // the service answered with an error status
-  Other,    // anything else (malformed answer, aborted transfer, bad URL)
+  Timeout,      // no progress within the read timeout, or the connect timed out
+  Connect,      // the connection could not be made (refused, DNS, TLS handshake)
+  Status,       // the service answered with an error status
+  Other,        // anything else (malformed answer, aborted transfer, bad URL)
+  Interrupted,  // connected, but the connection broke or closed before the
+                // exchange was whole (a reset, no answer, an answer cut short)
+  Certificate,  // TLS verification refused the server's certificate (or could
+                // not check it); the same certificate comes on every attempt
 };
 
 // How far a failed exchange got, for callers that decide on retries.

@@ -11,6 +11,7 @@
 #include "infra/client/zib_client.hpp"
 #include "platform/crypto/sha256.hpp"
 #include "platform/env/environment.hpp"
+#include "platform/http/error_body.hpp"
 #include "testkit/fake_object_service/fake_object_service.hpp"
 
 namespace zib::infra {
@@ -420,18 +421,27 @@ TEST(ZibClientResponses, RequestIdsAndTheLastId) {
   EXPECT_EQ(client.last_request_id(), "abc123");
 }
 
-TEST(ZibClientResponses, HugeErrorBodiesAreNotRead) {
-  Harness h(0);
-  h.fake.on("GET", "/photos/huge", [](const ObjectRequest&) {
-    ObjectReply reply;
-    reply.status = 503;
-    reply.body = std::string(kDrainLimit + 1024, 'e');
-    return reply;
-  });
-  auto response = h.client().send_signed_request(h.request("GET", "huge"));
-  ASSERT_TRUE(response);
-  EXPECT_EQ(response->status, 503);
-  EXPECT_TRUE(response->body.empty());
+// A huge error body is still the service's answer: its start is kept, the
+// rest never read into memory, whether its length is announced or not.
+TEST(ZibClientResponses, HugeErrorBodiesAreCut) {
+  for (const bool chunked : {false, true}) {
+    SCOPED_TRACE(chunked ? "chunked" : "announced");
+    Harness h(0);
+    h.fake.on("GET", "/photos/huge", [chunked](const ObjectRequest&) {
+      ObjectReply reply;
+      reply.status = 503;
+      reply.body = std::string(platform::kErrorBodyDrained + 1024, 'e');
+      reply.chunked = chunked;
+      return reply;
+    });
+    auto response = h.client().send_signed_request(h.request("GET", "huge"));
+    ASSERT_TRUE(response);
+    EXPECT_EQ(response->status, 503);
+    EXPECT_EQ(response->body, std::string(platform::kErrorBodyKept, 'e'));
+    auto checked = h.client().check_response(std::move(*response));
+    ASSERT_FALSE(checked);
+    EXPECT_EQ(checked.error().variant(), agent::CliErrorVariant::TransferFailed);
+  }
 }
 
 TEST(ZibClientSafety, InvalidUrlEndsTheAttemptWithoutRetry) {

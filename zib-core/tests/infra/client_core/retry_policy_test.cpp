@@ -31,6 +31,8 @@ TEST(RetryPolicy, TransportErrors) {
   const HttpError read_timeout{HttpErrorKind::Timeout, std::nullopt, "t", HttpFailureStage::Transfer};
   const HttpError cut{HttpErrorKind::Other, 200, "partial", HttpFailureStage::Transfer};
   const HttpError other{HttpErrorKind::Other, std::nullopt, "bad header", HttpFailureStage::Unknown};
+  const HttpError interrupted{HttpErrorKind::Interrupted, 200, "transfer closed", HttpFailureStage::Unknown};
+  const HttpError certificate{HttpErrorKind::Certificate, std::nullopt, "refused", HttpFailureStage::Connecting};
   struct Case {
     const HttpError* error;
     bool get, post;
@@ -38,7 +40,9 @@ TEST(RetryPolicy, TransportErrors) {
                {&connect_timeout, true, true},
                {&read_timeout, true, false},
                {&cut, true, false},
-               {&other, false, false}};
+               {&other, false, false},
+               {&interrupted, true, false},
+               {&certificate, false, false}};
   for (const auto& c : cases) {
     EXPECT_EQ(is_retryable_transport_error(*c.error, true), c.get) << c.error->message;
     EXPECT_EQ(is_retryable_transport_error(*c.error, false), c.post) << c.error->message;
@@ -46,6 +50,8 @@ TEST(RetryPolicy, TransportErrors) {
   EXPECT_TRUE(is_retryable_cli_error(agent::CliError::transfer_failed("x")));
   EXPECT_FALSE(is_retryable_cli_error(agent::CliError::validation("x")));
   EXPECT_TRUE(is_retryable_cli_error(agent::CliError::http(read_timeout)));
+  EXPECT_TRUE(is_retryable_cli_error(agent::CliError::http(interrupted)));
+  EXPECT_FALSE(is_retryable_cli_error(agent::CliError::http(certificate)));
   EXPECT_FALSE(is_retryable_http_error(agent::CliError::validation("x"), true));
 }
 

@@ -51,7 +51,7 @@ TEST(HttpClientFailure, SilentServerRunsIntoTheReadTimeout) {
   EXPECT_LT(elapsed, 2900ms) << "gave up before the answer came";
 }
 
-TEST(HttpClientFailure, BrokenAnswersAreOtherErrors) {
+TEST(HttpClientFailure, BrokenAnswersAreInterruptedErrors) {
   FakeHttpService service;
   service.on("GET", "/half", [](const RecordedRequest&) {
     FakeResponse response;
@@ -76,9 +76,41 @@ TEST(HttpClientFailure, BrokenAnswersAreOtherErrors) {
     const HttpClient client(quick_options());  // a fresh connection each time
     auto response = client.send(get(service.base_url() + c.path));
     ASSERT_FALSE(response);
-    EXPECT_EQ(response.error().kind, HttpErrorKind::Other);
+    EXPECT_EQ(response.error().kind, HttpErrorKind::Interrupted);
+    EXPECT_EQ(response.error().stage, HttpFailureStage::Transfer);
     EXPECT_EQ(response.error().status, 200) << "the head had arrived";
   }
+}
+
+TEST(HttpClientFailure, AResetBeforeTheAnswerIsInterrupted) {
+  FakeHttpService service;
+  service.on("GET", "/reset", [](const RecordedRequest&) {
+    FakeResponse response;
+    response.reset_before_head = true;
+    return response;
+  });
+  const HttpClient client(quick_options());
+  auto response = client.send(get(service.base_url() + "/reset"));
+  ASSERT_FALSE(response);
+  EXPECT_EQ(response.error().kind, HttpErrorKind::Interrupted);
+  EXPECT_EQ(response.error().stage, HttpFailureStage::Transfer);
+  EXPECT_FALSE(response.error().status);
+}
+
+// A header line past the transport's limit is a malformed answer, and the
+// error says what was wrong with it.
+TEST(HttpClientFailure, AnOversizedHeaderLineSaysSo) {
+  FakeHttpService service;
+  service.on("GET", "/big-head", [](const RecordedRequest&) {
+    return FakeResponse{200, {{"X-Padding", std::string(1u << 20, 'h')}}, "ok"};
+  });
+  const HttpClient client(quick_options());
+  auto response = client.send(get(service.base_url() + "/big-head"));
+  ASSERT_FALSE(response);
+  EXPECT_EQ(response.error().kind, HttpErrorKind::Other);
+  EXPECT_EQ(response.error().stage, HttpFailureStage::Transfer);
+  EXPECT_EQ(response.error().status, 200);
+  EXPECT_TRUE(response.error().message.starts_with("response header too large: ")) << response.error().message;
 }
 
 TEST(HttpClientFailure, InjectedStatusIsAResponseUntilErrorForStatus) {

@@ -13,6 +13,7 @@
 
 #include "client_test_support.hpp"
 #include "platform/http/body_limit.hpp"
+#include "platform/http/error_body.hpp"
 
 namespace zib::platform {
 namespace {
@@ -41,6 +42,51 @@ TEST_F(HttpClientTest, CollectedBodiesStopAtTheSharedLimit) {
   ASSERT_FALSE(response);
   EXPECT_EQ(response.error().kind, HttpErrorKind::Other);
   EXPECT_TRUE(response.error().message.starts_with("response body too large: ")) << response.error().message;
+}
+
+// An error answer's body is kept as far as it can be shown; one too large
+// is cut, never refused, so that its status still decides.
+TEST_F(HttpClientTest, ErrorBodiesAreCutNotRefused) {
+  struct Case {
+    const char* name;
+    std::function<void(FakeResponse&)> shape;
+    std::size_t kept;
+  };
+  const std::vector<Case> cases = {
+      {"small", [](FakeResponse&) {}, 6},
+      {"endless", [](FakeResponse& r) { r.endless = true; }, kErrorBodyKept},
+      {"announced 100 MB", [](FakeResponse& r) { r.filler_bytes = 100u << 20; }, kErrorBodyKept},
+      {"announced 1 MB", [](FakeResponse& r) { r.filler_bytes = 1u << 20; }, kErrorBodyKept},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    service.on("GET", "/failing", [&c](const RecordedRequest&) {
+      FakeResponse response{500, {}, "broken"};
+      c.shape(response);
+      return response;
+    });
+    HttpRequest request;
+    request.url = url("/failing");
+    auto response = client.send(request);
+    ASSERT_TRUE(response) << response.error().message;
+    EXPECT_EQ(response->status, 500);
+    EXPECT_EQ(response->body.size(), c.kept);
+    EXPECT_TRUE(response->body.starts_with("broken"));
+  }
+}
+
+// libcurl leaves out a field whose value is empty or blank unless told
+// otherwise; such a field goes out with an empty value.
+TEST_F(HttpClientTest, BlankHeaderValuesGoOutEmpty) {
+  for (const std::string value : {"", " ", " \t "}) {
+    HttpRequest request;
+    request.url = url("/blank");
+    request.headers = {{"X-Blank", value}, {"Content-Type", value}};
+    ASSERT_TRUE(client.send(request));
+    const RecordedRequest seen = service.requests().back();
+    EXPECT_EQ(seen.headers.get("X-Blank"), "") << "[" << value << "]";
+    EXPECT_EQ(seen.headers.get("Content-Type"), "") << "[" << value << "]";
+  }
 }
 
 TEST_F(HttpClientTest, DotSegmentsOfThePathGoOutAsBuilt) {

@@ -1,5 +1,6 @@
 // TLS is always verified: a server whose certificate nobody vouches for, or
-// one that does not speak TLS at all, never gets a request.
+// one that does not speak TLS at all, never gets a request. The first is a
+// refused certificate, the second a connection that could not be made.
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -47,7 +48,7 @@ void write_self_signed_certificate(const fs::path& certificate_file, const fs::p
   std::fclose(out);
 }
 
-TEST(HttpClientTls, UntrustedCertificateIsAConnectError) {
+TEST(HttpClientTls, UntrustedCertificateIsACertificateError) {
   const testkit::TempDir folder;
   write_self_signed_certificate(folder / "cert.pem", folder / "key.pem");
 
@@ -71,7 +72,9 @@ TEST(HttpClientTls, UntrustedCertificateIsAConnectError) {
     listener.join();
 
     ASSERT_FALSE(response);
-    EXPECT_EQ(response.error().kind, HttpErrorKind::Connect);
+    EXPECT_EQ(response.error().kind, HttpErrorKind::Certificate);
+    EXPECT_EQ(response.error().stage, HttpFailureStage::Connecting);
+    EXPECT_TRUE(response.error().message.starts_with("TLS certificate refused: ")) << response.error().message;
   }
   EXPECT_FALSE(served);
 }

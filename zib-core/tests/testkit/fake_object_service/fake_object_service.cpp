@@ -61,6 +61,13 @@ ObjectFault ObjectFault::delay(std::chrono::milliseconds wait) {
   return fault;
 }
 
+ObjectFault ObjectFault::cut_body(std::size_t bytes) {
+  ObjectFault fault;
+  fault.kind_ = Kind::CutBody;
+  fault.cut_after_ = bytes;
+  return fault;
+}
+
 std::string service_error_body(const std::string& code, const std::string& message) {
   return nlohmann::json{{"Code", code}, {"Message", message}}.dump();
 }
@@ -99,6 +106,7 @@ struct FakeObjectService::Impl {
       reply = answer(request);
       if (fault && fault->kind_ == ObjectFault::Kind::SlowBody) reply.body_stall = fault->wait_;
       if (fault && fault->kind_ == ObjectFault::Kind::Delay) reply.delay += fault->wait_;
+      if (fault && fault->kind_ == ObjectFault::Kind::CutBody) reply.cut_after = fault->cut_after_;
     }
     reply.headers.emplace_back("x-zib-request-id", "fake-" + std::to_string(++next_request_id));
     return reply;

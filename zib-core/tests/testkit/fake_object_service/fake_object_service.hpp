@@ -16,8 +16,8 @@
 // error body and an x-zib-request-id, deletes one version alone (DELETE
 // ?versionId=), deletes a directory object of a hierarchical bucket with
 // everything below it (DELETE ?recursive=true), and injects faults: error
-// statuses with Retry-After, dropped connections, stalled bodies, replies
-// of the test's own.
+// statuses with Retry-After, dropped connections, bodies stalled or cut
+// short, replies of the test's own.
 
 #include <chrono>
 #include <cstddef>
@@ -62,16 +62,20 @@ class ObjectFault {
   // Answers as the route would, with the body stalled half-way.
   static ObjectFault slow_body(std::chrono::milliseconds stall);
   static ObjectFault delay(std::chrono::milliseconds wait);
+  // Answers as the route would, announcing the whole body but sending only
+  // its first `bytes` bytes before the connection closes.
+  static ObjectFault cut_body(std::size_t bytes);
   // Answers with this reply instead of the route (e.g. a 200 whose body
   // cannot be decoded).
   static ObjectFault answer(ObjectReply reply);
 
  private:
   friend class FakeObjectService;
-  enum class Kind { Status, Drop, SlowBody, Delay, Answer };
+  enum class Kind { Status, Drop, SlowBody, Delay, Answer, CutBody };
   ObjectReply reply_;
   Kind kind_ = Kind::Status;
   int code_ = 0;
+  std::size_t cut_after_ = 0;
   std::optional<std::string> retry_after_;
   std::chrono::milliseconds wait_{0};
 };

@@ -65,6 +65,12 @@ struct FakeResponse {
   // among `headers` is announced as its text stands, even one that is no
   // number of 64 bits.
   std::optional<std::uint64_t> head_length;
+  // Announces the whole body (of a Range request: the asked bytes), sends
+  // only its first `cut_after` bytes, then closes the connection.
+  std::optional<std::size_t> cut_after = std::nullopt;
+  // Sends `body`, then this many filler bytes, all announced in
+  // Content-Length: a huge body the fake never holds in memory.
+  std::uint64_t filler_bytes = 0;
 };
 
 using FakeHandler = std::function<FakeResponse(const RecordedRequest&)>;

@@ -200,8 +200,21 @@ bool write_endless(SocketStream& stream, const std::string& body) {
   return false;
 }
 
+// The body, then `count` filler bytes (the client may close before the end).
+bool write_padded(SocketStream& stream, const std::string& body, std::uint64_t count) {
+  if (!stream.write_all(body)) return false;
+  const std::string filler(kChunkBytes, 'x');
+  while (count > 0) {
+    const std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(count, filler.size()));
+    if (!stream.write_all(std::string_view(filler).substr(0, piece))) return false;
+    count -= piece;
+  }
+  return true;
+}
+
 bool write_body(SocketStream& stream, const FakeResponse& response, const Payload& payload, const StallWait& stall) {
   if (response.endless) return write_endless(stream, payload.bytes);
+  if (response.filler_bytes > 0 && !response.chunked) return write_padded(stream, payload.bytes, response.filler_bytes);
   if (response.chunked) return write_chunked(stream, payload.bytes);
   if (response.body_stall.count() > 0) {
     const std::size_t half = payload.bytes.size() / 2;
@@ -222,7 +235,12 @@ bool write_wire_answer(SocketStream& stream, const WireRequest& request, FakeRes
     return false;
   }
   Payload payload = payload_for(request, response);
+  if (!response.chunked && !response.endless) payload.announced += response.filler_bytes;
   if (request.method == "HEAD" && response.head_length) payload.announced = *response.head_length;
+  if (response.cut_after && *response.cut_after < payload.bytes.size()) {
+    payload.bytes.resize(*response.cut_after);
+    payload.cut = true;
+  }
   // A HEAD answer frames no body, so the handler's own Content-Length goes
   // out as it stands, whatever text it is.
   const std::optional<std::string> length_text =
