@@ -18,9 +18,8 @@ namespace {
 using nlohmann::json;
 using testkit::CliRun;
 using testkit::CliRunOptions;
-using testkit::Executable;
-
 using testkit::EnvList;
+using testkit::Executable;
 
 // The child starts from a clean slate whatever the caller's environment
 // holds; `extra` is applied on top.

@@ -28,8 +28,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using testkit::CliRun;
-using testkit::Executable;
 using testkit::EnvList;
+using testkit::Executable;
 
 constexpr int kRounds = 100;
 constexpr std::chrono::seconds kRunLimit{120};

@@ -34,8 +34,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using testkit::CliRun;
-using testkit::Executable;
 using testkit::EnvList;
+using testkit::Executable;
 
 constexpr std::chrono::seconds kRunLimit{120};
 constexpr std::size_t kSize = 200;

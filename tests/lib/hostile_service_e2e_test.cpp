@@ -30,9 +30,8 @@ namespace {
 
 using nlohmann::json;
 using testkit::CliRun;
-using testkit::Executable;
-
 using testkit::EnvList;
+using testkit::Executable;
 
 // Long enough for a busy machine, short enough that a run that never ends
 // fails the test instead of hanging it.

@@ -14,8 +14,8 @@
 #include <nlohmann/json.hpp>
 
 #include "testkit/binary_runner/binary_runner.hpp"
-#include "testkit/e2e_run/e2e_run.hpp"
 #include "testkit/binary_runner/terminal_runner.hpp"
+#include "testkit/e2e_run/e2e_run.hpp"
 #include "testkit/temp_dir/temp_dir.hpp"
 
 namespace zib::uni::parse_errors_e2e {
@@ -23,9 +23,8 @@ namespace {
 
 using nlohmann::json;
 using testkit::CliRun;
-using testkit::Executable;
-
 using testkit::EnvList;
+using testkit::Executable;
 
 EnvList clean_env(const testkit::TempDir& home) {
   EnvList env = testkit::isolated_env();

@@ -29,9 +29,8 @@ namespace {
 
 using nlohmann::json;
 using testkit::CliRun;
-using testkit::Executable;
-
 using testkit::EnvList;
+using testkit::Executable;
 
 void write_file(const std::filesystem::path& path, const std::string& content) {
   std::filesystem::create_directories(path.parent_path());

@@ -24,8 +24,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using testkit::CliRun;
-using testkit::Executable;
 using testkit::EnvList;
+using testkit::Executable;
 
 constexpr std::chrono::seconds kRunLimit{60};
 constexpr int kTransferFailed = 8;

@@ -23,8 +23,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using testkit::CliRun;
-using testkit::Executable;
 using testkit::EnvList;
+using testkit::Executable;
 
 constexpr std::chrono::seconds kRunLimit{60};
 // What the object sets give for a listing entry of a negative size.

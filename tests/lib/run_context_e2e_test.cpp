@@ -18,9 +18,8 @@ namespace {
 using nlohmann::json;
 using testkit::CliRun;
 using testkit::CliRunOptions;
-using testkit::Executable;
-
 using testkit::EnvList;
+using testkit::Executable;
 
 CliRun run(Executable which, const std::vector<std::string>& args, const EnvList& user) {
   CliRunOptions options;

@@ -14,23 +14,22 @@
 
 #include <nlohmann/json.hpp>
 
-#include "testkit/trickle_server/trickle_server.hpp"
 #include "testkit/binary_runner/binary_runner.hpp"
 #include "testkit/e2e_run/e2e_run.hpp"
 #include "testkit/temp_dir/temp_dir.hpp"
+#include "testkit/trickle_server/trickle_server.hpp"
 
 namespace zib::uni::stalled_service_e2e {
 namespace {
 
 using nlohmann::json;
 using testkit::CliRun;
+using testkit::EnvList;
 using testkit::Executable;
 using trickle_test::Manner;
 using trickle_test::TrickleReply;
 using trickle_test::TrickleRequest;
 using trickle_test::TrickleServer;
-
-using testkit::EnvList;
 
 // Long enough for a busy machine; a run that never ends is killed then and
 // fails the test.

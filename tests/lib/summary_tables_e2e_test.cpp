@@ -18,9 +18,9 @@
 
 #include "platform/text/display_width.hpp"
 #include "testkit/binary_runner/binary_runner.hpp"
-#include "testkit/e2e_run/e2e_run.hpp"
 #include "testkit/binary_runner/terminal_lines.hpp"
 #include "testkit/binary_runner/terminal_runner.hpp"
+#include "testkit/e2e_run/e2e_run.hpp"
 #include "testkit/fake_drive_service/fake_drive_service.hpp"
 #include "testkit/fake_object_service/fake_object_service.hpp"
 #include "testkit/fake_object_service/transfer_routes.hpp"
@@ -31,9 +31,8 @@ namespace {
 
 using nlohmann::json;
 using testkit::CliRun;
-using testkit::Executable;
-
 using testkit::EnvList;
+using testkit::Executable;
 
 constexpr std::size_t kFiles = 40;
 constexpr unsigned short kTerminalColumns = 120;

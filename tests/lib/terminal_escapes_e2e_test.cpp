@@ -20,8 +20,8 @@
 
 #include "platform/process/process.hpp"
 #include "testkit/binary_runner/binary_runner.hpp"
-#include "testkit/e2e_run/e2e_run.hpp"
 #include "testkit/binary_runner/terminal_runner.hpp"
+#include "testkit/e2e_run/e2e_run.hpp"
 #include "testkit/fake_drive_service/fake_drive_service.hpp"
 #include "testkit/fake_object_service/fake_object_service.hpp"
 #include "testkit/temp_dir/temp_dir.hpp"
@@ -30,9 +30,8 @@ namespace zib::uni::terminal_escapes_e2e {
 namespace {
 
 using testkit::CliRun;
-using testkit::Executable;
-
 using testkit::EnvList;
+using testkit::Executable;
 
 constexpr std::chrono::seconds kRunLimit{60};
 

@@ -30,8 +30,8 @@ namespace {
 
 using nlohmann::json;
 using testkit::CliRun;
-using testkit::Executable;
 using testkit::EnvList;
+using testkit::Executable;
 
 constexpr std::chrono::seconds kRunLimit{120};
 
