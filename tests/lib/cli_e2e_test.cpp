@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "testkit/binary_runner/binary_runner.hpp"
+#include "testkit/e2e_run/e2e_run.hpp"
 
 namespace zib::uni::cli_e2e {
 namespace {
@@ -17,20 +18,14 @@ namespace {
 using nlohmann::json;
 using testkit::CliRun;
 using testkit::CliRunOptions;
+using testkit::EnvList;
 using testkit::Executable;
-
-using EnvList = std::vector<std::pair<std::string, std::optional<std::string>>>;
 
 // The child starts from a clean slate whatever the caller's environment
 // holds; `extra` is applied on top.
 CliRun run(Executable which, std::vector<std::string> args, EnvList extra = {}) {
   CliRunOptions options;
-  for (const char* name :
-       {"ZIB_PROFILE", "ZIB_OUTPUT", "ZIB_CONFIG_PATH", "ZIB_CREDENTIALS_PATH", "QAVR_ZIB_PROFILE",
-        "QAVR_ZIB_OUTPUT", "NO_COLOR", "ZIB_AUTH_MODE", "KELMOR_AUTH_MODE", "JOV_STORAGE_UNI_LOG",
-        "JOV_STORAGE_UNI_KELMOR_EXAMPLE_PREFIX", "JOV_STORAGE_UNI_ZIB_CONFIG_BINARY"}) {
-    options.env.emplace_back(name, std::nullopt);
-  }
+  options.env = testkit::isolated_env();
   options.env.insert(options.env.end(), extra.begin(), extra.end());
   return testkit::run_cli(which, std::move(args), std::move(options));
 }

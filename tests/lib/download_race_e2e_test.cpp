@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "testkit/binary_runner/binary_runner.hpp"
+#include "testkit/e2e_run/e2e_run.hpp"
 #include "testkit/fake_drive_service/fake_drive_service.hpp"
 #include "testkit/fake_object_service/fake_object_service.hpp"
 #include "testkit/temp_dir/temp_dir.hpp"
@@ -27,8 +28,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using testkit::CliRun;
+using testkit::EnvList;
 using testkit::Executable;
-using EnvList = std::vector<std::pair<std::string, std::optional<std::string>>>;
 
 constexpr int kRounds = 100;
 constexpr std::chrono::seconds kRunLimit{120};
@@ -49,16 +50,6 @@ std::optional<std::string> read_file(const fs::path& path) {
   std::ostringstream bytes;
   bytes << in.rdbuf();
   return bytes.str();
-}
-
-EnvList clean_env() {
-  EnvList env;
-  for (const char* name :
-       {"ZIB_PROFILE", "ZIB_OUTPUT", "ZIB_CONFIG_PATH", "ZIB_CREDENTIALS_PATH", "ZIB_AUTH_MODE", "KELMOR_AUTH_MODE",
-        "JOV_STORAGE_UNI_LOG", "KELMOR_SECURITY_TOKEN", "KELMOR_ACCESS_TOKEN", "NO_COLOR"}) {
-    env.emplace_back(name, std::nullopt);
-  }
-  return env;
 }
 
 // Holds each download answer until the round's two downloads have both
@@ -146,20 +137,13 @@ TEST(DownloadRace, TwoObjectDownloadsIntoOneFileLeaveItWholeAndTheLaterOneSaysSo
   });
   for (const Executable which : {Executable::JovZibCli, Executable::ZibCli}) {
     SCOPED_TRACE(std::string(testkit::executable_name(which)));
-    const std::string prefix = which == Executable::ZibCli ? "QAVR_ZIB_" : "ZIB_";
     const fs::path checkpoints = home / "ckpt";
     expect_one_file_whatever_the_order(
         [&](const fs::path& local) {
-          EnvList env = clean_env();
-          env.emplace_back(prefix + "ENDPOINT", fake.endpoint());
-          env.emplace_back(prefix + "REGION", fake.region());
-          env.emplace_back(prefix + "ACCESS_KEY", "AKRACE");
-          env.emplace_back(prefix + "SECRET_KEY", "secret-race");
-          env.emplace_back(prefix + "MAX_RETRY_COUNT", "0");
           return RaceRun{which,
-                     {"--output", "json", "cp", "zib://bkt/obj.bin", local.string(), "--checkpoint",
-                      "--checkpoint-threshold", "1", "--checkpoint-dir", checkpoints.string()},
-                     std::move(env)};
+                         {"--output", "json", "cp", "zib://bkt/obj.bin", local.string(), "--checkpoint",
+                          "--checkpoint-threshold", "1", "--checkpoint-dir", checkpoints.string()},
+                         testkit::service_env(which, {fake.endpoint(), fake.region(), "AKRACE", "secret-race"}, "0")};
         },
         pairing, home.path() / std::string(testkit::executable_name(which)));
   }
@@ -181,17 +165,11 @@ TEST(DownloadRace, TwoDriveDownloadsIntoOneFileLeaveItWholeAndTheLaterOneSaysSo)
   const fs::path checkpoints = home / "ckpt";
   expect_one_file_whatever_the_order(
       [&](const fs::path& local) {
-        EnvList env = clean_env();
-        env.emplace_back("KELMOR_ENDPOINT", fake.base_url());
-        env.emplace_back("KELMOR_REGION", fake.region());
-        env.emplace_back("KELMOR_ACCESS_KEY", "AKRACE");
-        env.emplace_back("KELMOR_SECRET_KEY", "secret-race");
-        env.emplace_back("KELMOR_AUTH_MODE", "aksk");
-        env.emplace_back("KELMOR_MAX_RETRY_COUNT", "0");
         return RaceRun{Executable::JovKelmorCli,
-                   {"--output", "json", "cp", "kelmor://i1/s1/obj.bin", local.string(), "--checkpoint",
-                    "--checkpoint-threshold", "1", "--checkpoint-dir", checkpoints.string()},
-                   std::move(env)};
+                       {"--output", "json", "cp", "kelmor://i1/s1/obj.bin", local.string(), "--checkpoint",
+                        "--checkpoint-threshold", "1", "--checkpoint-dir", checkpoints.string()},
+                       testkit::service_env(Executable::JovKelmorCli,
+                                            {fake.base_url(), fake.region(), "AKRACE", "secret-race"}, "0")};
       },
       pairing, home.path() / "drive");
 }

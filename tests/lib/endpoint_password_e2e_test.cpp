@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "testkit/binary_runner/binary_runner.hpp"
+#include "testkit/e2e_run/e2e_run.hpp"
 #include "testkit/fake_drive_service/fake_drive_service.hpp"
 #include "testkit/fake_object_service/fake_object_service.hpp"
 #include "testkit/temp_dir/temp_dir.hpp"
@@ -25,23 +26,7 @@ namespace {
 using testkit::CliRun;
 using testkit::Executable;
 
-using EnvList = std::vector<std::pair<std::string, std::optional<std::string>>>;
-
 constexpr std::string_view kPassword = "Pw-0f-the-Gateway";
-
-EnvList clean_env() {
-  EnvList env;
-  for (const char* name :
-       {"ZIB_PROFILE", "ZIB_OUTPUT", "ZIB_CONFIG_PATH", "ZIB_CREDENTIALS_PATH", "ZIB_AUTH_MODE", "ZIB_ENDPOINT",
-        "ZIB_REGION", "ZIB_ACCESS_KEY", "ZIB_SECRET_KEY", "QAVR_ZIB_ENDPOINT", "QAVR_ZIB_REGION", "QAVR_ZIB_ACCESS_KEY",
-        "QAVR_ZIB_SECRET_KEY", "QAVR_ZIB_PROFILE", "KELMOR_ENDPOINT", "KELMOR_REGION", "KELMOR_ACCESS_KEY",
-        "KELMOR_SECRET_KEY", "KELMOR_AUTH_MODE", "KELMOR_SECURITY_TOKEN", "KELMOR_ACCESS_TOKEN",
-        "JOV_STORAGE_UNI_ZIB_CONFIG_BINARY", "NO_COLOR", "http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"}) {
-    env.emplace_back(name, std::nullopt);
-  }
-  env.emplace_back("JOV_STORAGE_UNI_LOG", "http=debug");
-  return env;
-}
 
 // "http://127.0.0.1:PORT" -> "http://gateway-user:PASSWORD@127.0.0.1:PORT".
 std::string with_password(const std::string& base_url) {
@@ -51,7 +36,8 @@ std::string with_password(const std::string& base_url) {
 
 CliRun run(Executable which, const std::filesystem::path& home, std::vector<std::string> args) {
   testkit::CliRunOptions options;
-  options.env = clean_env();
+  options.env = testkit::isolated_env();
+  options.env.emplace_back("JOV_STORAGE_UNI_LOG", "http=debug");
   options.home = home;
   options.timeout = std::chrono::seconds(60);
   return testkit::run_cli(which, std::move(args), std::move(options));

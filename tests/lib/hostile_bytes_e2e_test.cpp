@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "testkit/binary_runner/binary_runner.hpp"
+#include "testkit/e2e_run/e2e_run.hpp"
 #include "testkit/fake_drive_service/fake_drive_service.hpp"
 #include "testkit/fake_object_service/fake_object_service.hpp"
 #include "testkit/fake_object_service/transfer_routes.hpp"
@@ -33,30 +34,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using testkit::CliRun;
+using testkit::EnvList;
 using testkit::Executable;
-using EnvList = std::vector<std::pair<std::string, std::optional<std::string>>>;
 
 constexpr std::chrono::seconds kRunLimit{120};
 constexpr std::size_t kSize = 200;
-
-EnvList clean_env() {
-  EnvList env;
-  for (const char* name :
-       {"ZIB_PROFILE", "ZIB_OUTPUT", "ZIB_CONFIG_PATH", "ZIB_CREDENTIALS_PATH", "ZIB_AUTH_MODE", "KELMOR_AUTH_MODE",
-        "JOV_STORAGE_UNI_LOG", "KELMOR_SECURITY_TOKEN", "KELMOR_ACCESS_TOKEN", "NO_COLOR"}) {
-    env.emplace_back(name, std::nullopt);
-  }
-  return env;
-}
-
-CliRun run(Executable which, std::vector<std::string> args, EnvList env, const fs::path& home) {
-  testkit::CliRunOptions options;
-  options.env = std::move(env);
-  options.home = home;
-  options.timeout = kRunLimit;
-  args.insert(args.begin(), {"--output", "json"});
-  return testkit::run_cli(which, std::move(args), std::move(options));
-}
 
 std::string content() {
   std::string data;
@@ -120,15 +102,11 @@ struct ObjectSide {
   }
 
   CliRun cp(const fs::path& local, std::vector<std::string> extra, const std::string& retries) {
-    EnvList env = clean_env();
-    env.emplace_back("ZIB_ENDPOINT", fake.endpoint());
-    env.emplace_back("ZIB_REGION", fake.region());
-    env.emplace_back("ZIB_ACCESS_KEY", "AKBYTES");
-    env.emplace_back("ZIB_SECRET_KEY", "secret-bytes");
-    env.emplace_back("ZIB_MAX_RETRY_COUNT", retries);
+    EnvList env = testkit::service_env(Executable::JovZibCli,
+                                       {fake.endpoint(), fake.region(), "AKBYTES", "secret-bytes"}, retries);
     std::vector<std::string> args = {"cp", "zib://bkt/obj.bin", local.string()};
     args.insert(args.end(), extra.begin(), extra.end());
-    return run(Executable::JovZibCli, std::move(args), std::move(env), home.path());
+    return testkit::run_json(Executable::JovZibCli, std::move(args), std::move(env), home.path(), kRunLimit);
   }
 
   testkit::TempDir home;
@@ -156,16 +134,11 @@ struct DriveSide {
   }
 
   CliRun cp(const fs::path& local, std::vector<std::string> extra, const std::string& retries) {
-    EnvList env = clean_env();
-    env.emplace_back("KELMOR_ENDPOINT", fake.base_url());
-    env.emplace_back("KELMOR_REGION", fake.region());
-    env.emplace_back("KELMOR_ACCESS_KEY", "AKBYTES");
-    env.emplace_back("KELMOR_SECRET_KEY", "secret-bytes");
-    env.emplace_back("KELMOR_AUTH_MODE", "aksk");
-    env.emplace_back("KELMOR_MAX_RETRY_COUNT", retries);
+    EnvList env = testkit::service_env(Executable::JovKelmorCli,
+                                       {fake.base_url(), fake.region(), "AKBYTES", "secret-bytes"}, retries);
     std::vector<std::string> args = {"cp", "kelmor://i1/s1/obj.bin", local.string()};
     args.insert(args.end(), extra.begin(), extra.end());
-    return run(Executable::JovKelmorCli, std::move(args), std::move(env), home.path());
+    return testkit::run_json(Executable::JovKelmorCli, std::move(args), std::move(env), home.path(), kRunLimit);
   }
 
   testkit::TempDir home;
@@ -299,13 +272,9 @@ struct ListedBucket {
   }
 
   CliRun run_zib(std::vector<std::string> args) {
-    EnvList env = clean_env();
-    env.emplace_back("ZIB_ENDPOINT", fake.endpoint());
-    env.emplace_back("ZIB_REGION", fake.region());
-    env.emplace_back("ZIB_ACCESS_KEY", "AKBYTES");
-    env.emplace_back("ZIB_SECRET_KEY", "secret-bytes");
-    env.emplace_back("ZIB_MAX_RETRY_COUNT", "0");
-    return run(Executable::JovZibCli, std::move(args), std::move(env), home.path());
+    EnvList env =
+        testkit::service_env(Executable::JovZibCli, {fake.endpoint(), fake.region(), "AKBYTES", "secret-bytes"}, "0");
+    return testkit::run_json(Executable::JovZibCli, std::move(args), std::move(env), home.path(), kRunLimit);
   }
 
   testkit::TempDir home;
@@ -405,16 +374,12 @@ TEST(DamagedCheckpoint, AnObjectUploadNamesTheFileAndStartsOverOnceItIsRemoved) 
   std::ofstream(source, std::ios::binary) << content();
   const fs::path checkpoints = home / "ckpt";
   auto upload = [&] {
-    EnvList env = clean_env();
-    env.emplace_back("ZIB_ENDPOINT", fake.endpoint());
-    env.emplace_back("ZIB_REGION", fake.region());
-    env.emplace_back("ZIB_ACCESS_KEY", "AKBYTES");
-    env.emplace_back("ZIB_SECRET_KEY", "secret-bytes");
-    env.emplace_back("ZIB_MAX_RETRY_COUNT", "0");
-    return run(Executable::JovZibCli,
-               {"cp", source.string(), "zib://bkt/big.bin", "--checkpoint", "--checkpoint-threshold", "1",
-                "--checkpoint-dir", checkpoints.string()},
-               std::move(env), home.path());
+    EnvList env =
+        testkit::service_env(Executable::JovZibCli, {fake.endpoint(), fake.region(), "AKBYTES", "secret-bytes"}, "0");
+    return testkit::run_json(Executable::JovZibCli,
+                             {"cp", source.string(), "zib://bkt/big.bin", "--checkpoint", "--checkpoint-threshold", "1",
+                              "--checkpoint-dir", checkpoints.string()},
+                             std::move(env), home.path(), kRunLimit);
   };
   transfers->fail_parts({1});
   CliRun result = upload();
@@ -451,17 +416,12 @@ TEST(DamagedCheckpoint, ADriveFolderDownloadNamesTheFileAndStartsOverOnceItIsRem
   const fs::path checkpoints = home / "ckpt";
   const fs::path local = home / "down";
   auto download = [&] {
-    EnvList env = clean_env();
-    env.emplace_back("KELMOR_ENDPOINT", fake.base_url());
-    env.emplace_back("KELMOR_REGION", fake.region());
-    env.emplace_back("KELMOR_ACCESS_KEY", "AKBYTES");
-    env.emplace_back("KELMOR_SECRET_KEY", "secret-bytes");
-    env.emplace_back("KELMOR_AUTH_MODE", "aksk");
-    env.emplace_back("KELMOR_MAX_RETRY_COUNT", "0");
-    return run(Executable::JovKelmorCli,
-               {"cp", "kelmor://i1/s1/dir/", local.string(), "--recursive", "--checkpoint", "--checkpoint-dir",
-                checkpoints.string()},
-               std::move(env), home.path());
+    EnvList env = testkit::service_env(Executable::JovKelmorCli,
+                                       {fake.base_url(), fake.region(), "AKBYTES", "secret-bytes"}, "0");
+    return testkit::run_json(Executable::JovKelmorCli,
+                             {"cp", "kelmor://i1/s1/dir/", local.string(), "--recursive", "--checkpoint",
+                              "--checkpoint-dir", checkpoints.string()},
+                             std::move(env), home.path(), kRunLimit);
   };
   CliRun result = download();
   ASSERT_NE(result.exit_code, 0) << result.stdout_data.substr(0, 300);

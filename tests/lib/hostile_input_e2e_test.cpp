@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "testkit/binary_runner/binary_runner.hpp"
+#include "testkit/e2e_run/e2e_run.hpp"
 #include "testkit/temp_dir/temp_dir.hpp"
 
 namespace zib::uni::hostile_input_e2e {
@@ -25,10 +26,7 @@ using testkit::Executable;
 
 CliRun run(Executable which, std::vector<std::string> args) {
   CliRunOptions options;
-  for (const char* name : {"ZIB_PROFILE", "ZIB_OUTPUT", "ZIB_CONFIG_PATH", "ZIB_CREDENTIALS_PATH",
-                           "ZIB_AUTH_MODE", "KELMOR_AUTH_MODE", "JOV_STORAGE_UNI_LOG"}) {
-    options.env.emplace_back(name, std::nullopt);
-  }
+  options.env = testkit::isolated_env();
   options.timeout = std::chrono::seconds(60);
   return testkit::run_cli(which, std::move(args), std::move(options));
 }

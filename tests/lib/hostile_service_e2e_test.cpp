@@ -19,6 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include "testkit/binary_runner/binary_runner.hpp"
+#include "testkit/e2e_run/e2e_run.hpp"
 #include "testkit/fake_drive_service/fake_drive_service.hpp"
 #include "testkit/fake_object_service/fake_object_service.hpp"
 #include "testkit/fake_object_service/transfer_routes.hpp"
@@ -29,33 +30,12 @@ namespace {
 
 using nlohmann::json;
 using testkit::CliRun;
+using testkit::EnvList;
 using testkit::Executable;
-
-using EnvList = std::vector<std::pair<std::string, std::optional<std::string>>>;
 
 // Long enough for a busy machine, short enough that a run that never ends
 // fails the test instead of hanging it.
 constexpr std::chrono::seconds kRunLimit{60};
-
-EnvList clean_env() {
-  EnvList env;
-  for (const char* name :
-       {"ZIB_PROFILE", "ZIB_OUTPUT", "ZIB_CONFIG_PATH", "ZIB_CREDENTIALS_PATH", "ZIB_AUTH_MODE", "KELMOR_AUTH_MODE",
-        "JOV_STORAGE_UNI_LOG", "JOV_STORAGE_UNI_ZIB_CONFIG_BINARY", "JOV_STORAGE_UNI_ZIB_FORCE_HIERARCHICAL_LISTING",
-        "JOV_STORAGE_UNI_ZIB_FORCE_FNS_DELETE", "KELMOR_SECURITY_TOKEN", "KELMOR_ACCESS_TOKEN", "NO_COLOR"}) {
-    env.emplace_back(name, std::nullopt);
-  }
-  return env;
-}
-
-CliRun run(Executable which, std::vector<std::string> args, EnvList env, const std::filesystem::path& home) {
-  testkit::CliRunOptions options;
-  options.env = std::move(env);
-  options.home = home;
-  options.timeout = kRunLimit;
-  args.insert(args.begin(), {"--output", "json"});
-  return testkit::run_cli(which, std::move(args), std::move(options));
-}
 
 // The run ended on its own with a JSON error envelope on standard error.
 json expect_error_envelope(const CliRun& result) {
@@ -82,17 +62,12 @@ struct ObjectSide {
   }
 
   EnvList env(Executable which) const {
-    EnvList env = clean_env();
-    const std::string prefix = which == Executable::ZibCli ? "QAVR_ZIB_" : "ZIB_";
-    env.emplace_back(prefix + "ENDPOINT", fake.endpoint());
-    env.emplace_back(prefix + "REGION", fake.region());
-    env.emplace_back(prefix + "ACCESS_KEY", "AKHOSTILE");
-    env.emplace_back(prefix + "SECRET_KEY", "secret-hostile");
-    env.emplace_back(prefix + "MAX_RETRY_COUNT", "0");
-    return env;
+    return testkit::service_env(which, {fake.endpoint(), fake.region(), "AKHOSTILE", "secret-hostile"}, "0");
   }
 
-  CliRun run(Executable which, std::vector<std::string> args) { return hostile_service_e2e::run(which, std::move(args), env(which), home.path()); }
+  CliRun run(Executable which, std::vector<std::string> args) {
+    return testkit::run_json(which, std::move(args), env(which), home.path(), kRunLimit);
+  }
 
   testkit::TempDir home;
   testkit::FakeObjectService fake;
@@ -108,17 +83,13 @@ struct DriveSide {
   }
 
   EnvList env() const {
-    EnvList env = clean_env();
-    env.emplace_back("KELMOR_ENDPOINT", fake.base_url());
-    env.emplace_back("KELMOR_REGION", fake.region());
-    env.emplace_back("KELMOR_ACCESS_KEY", "AKHOSTILE");
-    env.emplace_back("KELMOR_SECRET_KEY", "secret-hostile");
-    env.emplace_back("KELMOR_AUTH_MODE", "aksk");
-    env.emplace_back("KELMOR_MAX_RETRY_COUNT", "0");
-    return env;
+    return testkit::service_env(Executable::JovKelmorCli,
+                                {fake.base_url(), fake.region(), "AKHOSTILE", "secret-hostile"}, "0");
   }
 
-  CliRun run(std::vector<std::string> args) { return hostile_service_e2e::run(Executable::JovKelmorCli, std::move(args), env(), home.path()); }
+  CliRun run(std::vector<std::string> args) {
+    return testkit::run_json(Executable::JovKelmorCli, std::move(args), env(), home.path(), kRunLimit);
+  }
 
   testkit::TempDir home;
   testkit::FakeDriveService fake;
@@ -394,12 +365,13 @@ TEST(HostileService, TheHttpDebugLogShowsExchangesWithSecretsMasked) {
   for (const Executable which : {Executable::JovZibCli, Executable::ZibCli}) {
     SCOPED_TRACE(std::string(testkit::executable_name(which)));
     EnvList env = objects.env(which);
-    const std::string prefix = which == Executable::ZibCli ? "QAVR_ZIB_" : "ZIB_";
+    const std::string prefix = testkit::settings_prefix(which);
     env.emplace_back(prefix + "ACCESS_KEY", "AKTOKEN");
     env.emplace_back(prefix + "SECURITY_TOKEN", kSessionToken);
     env.emplace_back("JOV_STORAGE_UNI_LOG", "http=debug");
     env.emplace_back("NO_COLOR", "1");
-    expect_debug_lines_without_secrets(run(which, {"ls", "zib://bkt"}, env, objects.home.path()), "GET /bkt");
+    expect_debug_lines_without_secrets(
+        testkit::run_json(which, {"ls", "zib://bkt"}, env, objects.home.path(), kRunLimit), "GET /bkt");
   }
 
   DriveSide drive;
@@ -409,8 +381,9 @@ TEST(HostileService, TheHttpDebugLogShowsExchangesWithSecretsMasked) {
   env.emplace_back("KELMOR_ACCESS_TOKEN", kBearerToken);
   env.emplace_back("JOV_STORAGE_UNI_LOG", "http=debug");
   env.emplace_back("NO_COLOR", "1");
-  expect_debug_lines_without_secrets(run(Executable::JovKelmorCli, {"ls", "kelmor://i1/s1/"}, env, drive.home.path()),
-                                     "GET /v1/instances/i1/spaces/s1/files");
+  expect_debug_lines_without_secrets(
+      testkit::run_json(Executable::JovKelmorCli, {"ls", "kelmor://i1/s1/"}, env, drive.home.path(), kRunLimit),
+      "GET /v1/instances/i1/spaces/s1/files");
 }
 
 // --- credentials echoed back --------------------------------------------------
@@ -448,10 +421,10 @@ TEST(HostileService, CredentialsEchoedByTheServiceAreMasked) {
   for (const Executable which : {Executable::JovZibCli, Executable::ZibCli}) {
     SCOPED_TRACE(std::string(testkit::executable_name(which)));
     EnvList env = objects.env(which);
-    const std::string prefix = which == Executable::ZibCli ? "QAVR_ZIB_" : "ZIB_";
+    const std::string prefix = testkit::settings_prefix(which);
     env.emplace_back(prefix + "ACCESS_KEY", "AKTOKEN");
     env.emplace_back(prefix + "SECURITY_TOKEN", kSessionToken);
-    const CliRun result = run(which, {"ls", "zib://bkt"}, env, objects.home.path());
+    const CliRun result = testkit::run_json(which, {"ls", "zib://bkt"}, env, objects.home.path(), kRunLimit);
     const json envelope = expect_error_envelope(result);
     EXPECT_EQ(result.exit_code, 5);
     EXPECT_NE(error_message(envelope).find("refused"), std::string::npos) << error_message(envelope);
@@ -472,7 +445,8 @@ TEST(HostileService, CredentialsEchoedByTheServiceAreMasked) {
   EnvList env = drive.env();
   env.emplace_back("KELMOR_AUTH_MODE", "oauth");
   env.emplace_back("KELMOR_ACCESS_TOKEN", kBearerToken);
-  const CliRun listed = run(Executable::JovKelmorCli, {"--verbose", "ls", "kelmor://i1/s1/"}, env, drive.home.path());
+  const CliRun listed = testkit::run_json(Executable::JovKelmorCli, {"--verbose", "ls", "kelmor://i1/s1/"}, env,
+                                          drive.home.path(), kRunLimit);
   EXPECT_EQ(listed.exit_code, 0) << listed.stderr_data.substr(0, 400);
   EXPECT_EQ(listed.stdout_data.find(kBearerToken), std::string::npos) << listed.stdout_data;
   EXPECT_EQ(listed.stderr_data.find(kBearerToken), std::string::npos) << listed.stderr_data;

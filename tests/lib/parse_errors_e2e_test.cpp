@@ -15,6 +15,7 @@
 
 #include "testkit/binary_runner/binary_runner.hpp"
 #include "testkit/binary_runner/terminal_runner.hpp"
+#include "testkit/e2e_run/e2e_run.hpp"
 #include "testkit/temp_dir/temp_dir.hpp"
 
 namespace zib::uni::parse_errors_e2e {
@@ -22,18 +23,11 @@ namespace {
 
 using nlohmann::json;
 using testkit::CliRun;
+using testkit::EnvList;
 using testkit::Executable;
 
-using EnvList = std::vector<std::pair<std::string, std::optional<std::string>>>;
-
 EnvList clean_env(const testkit::TempDir& home) {
-  EnvList env;
-  for (const char* name : {"ZIB_PROFILE", "ZIB_OUTPUT", "QAVR_ZIB_OUTPUT", "ZIB_CONFIG_PATH", "ZIB_CREDENTIALS_PATH",
-                           "ZIB_AUTH_MODE", "KELMOR_AUTH_MODE", "JOV_STORAGE_UNI_LOG", "NO_COLOR",
-                           "JOV_STORAGE_UNI_WOB_ZIB_EXAMPLE_PREFIX", "JOV_STORAGE_UNI_ZIB_EXAMPLE_PREFIX",
-                           "JOV_STORAGE_UNI_KELMOR_EXAMPLE_PREFIX", "JOV_STORAGE_UNI_ZIB_CONFIG_BINARY"}) {
-    env.emplace_back(name, std::nullopt);
-  }
+  EnvList env = testkit::isolated_env();
   env.emplace_back("HOME", home.path().string());
   return env;
 }

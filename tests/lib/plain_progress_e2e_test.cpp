@@ -18,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "testkit/binary_runner/binary_runner.hpp"
+#include "testkit/e2e_run/e2e_run.hpp"
 #include "testkit/fake_drive_service/fake_drive_service.hpp"
 #include "testkit/fake_object_service/fake_object_service.hpp"
 #include "testkit/fake_object_service/transfer_routes.hpp"
@@ -28,19 +29,8 @@ namespace {
 
 using nlohmann::json;
 using testkit::CliRun;
+using testkit::EnvList;
 using testkit::Executable;
-
-using EnvList = std::vector<std::pair<std::string, std::optional<std::string>>>;
-
-EnvList clean_env() {
-  EnvList env;
-  for (const char* name : {"ZIB_PROFILE", "ZIB_OUTPUT", "ZIB_CONFIG_PATH", "ZIB_CREDENTIALS_PATH", "ZIB_AUTH_MODE",
-                           "KELMOR_AUTH_MODE", "JOV_STORAGE_UNI_LOG", "KELMOR_SECURITY_TOKEN", "KELMOR_ACCESS_TOKEN",
-                           "NO_COLOR"}) {
-    env.emplace_back(name, std::nullopt);
-  }
-  return env;
-}
 
 void write_file(const std::filesystem::path& path, const std::string& content) {
   std::filesystem::create_directories(path.parent_path());
@@ -61,31 +51,15 @@ struct Services {
   }
 
   EnvList env(Executable which) const {
-    EnvList env = clean_env();
     if (which == Executable::JovKelmorCli) {
-      env.emplace_back("KELMOR_ENDPOINT", drive.base_url());
-      env.emplace_back("KELMOR_REGION", drive.region());
-      env.emplace_back("KELMOR_ACCESS_KEY", "AKPROGRESS");
-      env.emplace_back("KELMOR_SECRET_KEY", "secret-progress");
-      env.emplace_back("KELMOR_AUTH_MODE", "aksk");
-      return env;
+      return testkit::service_env(which, {drive.base_url(), drive.region(), "AKPROGRESS", "secret-progress"});
     }
-    const std::string prefix = which == Executable::ZibCli ? "QAVR_ZIB_" : "ZIB_";
-    env.emplace_back(prefix + "ENDPOINT", object.endpoint());
-    env.emplace_back(prefix + "REGION", object.region());
-    env.emplace_back(prefix + "ACCESS_KEY", "AKPROGRESS");
-    env.emplace_back(prefix + "SECRET_KEY", "secret-progress");
-    return env;
+    return testkit::service_env(which, {object.endpoint(), object.region(), "AKPROGRESS", "secret-progress"});
   }
 
   // Standard error is a pipe of the runner, never a terminal.
   CliRun run(Executable which, std::vector<std::string> args) {
-    testkit::CliRunOptions options;
-    options.env = env(which);
-    options.home = home.path();
-    options.timeout = std::chrono::seconds(60);
-    args.insert(args.begin(), {"--output", "json"});
-    return testkit::run_cli(which, std::move(args), std::move(options));
+    return testkit::run_json(which, std::move(args), env(which), home.path(), std::chrono::seconds(60));
   }
 
   std::string local(const std::string& name) const { return (work.path() / name).string(); }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "testkit/binary_runner/binary_runner.hpp"
+#include "testkit/e2e_run/e2e_run.hpp"
 #include "testkit/fake_drive_service/fake_drive_service.hpp"
 #include "testkit/fake_object_service/fake_object_service.hpp"
 #include "testkit/temp_dir/temp_dir.hpp"
@@ -23,30 +24,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using testkit::CliRun;
+using testkit::EnvList;
 using testkit::Executable;
-using EnvList = std::vector<std::pair<std::string, std::optional<std::string>>>;
 
 constexpr std::chrono::seconds kRunLimit{60};
 constexpr int kTransferFailed = 8;
-
-EnvList clean_env() {
-  EnvList env;
-  for (const char* name :
-       {"ZIB_PROFILE", "ZIB_OUTPUT", "ZIB_CONFIG_PATH", "ZIB_CREDENTIALS_PATH", "ZIB_AUTH_MODE", "KELMOR_AUTH_MODE",
-        "JOV_STORAGE_UNI_LOG", "KELMOR_SECURITY_TOKEN", "KELMOR_ACCESS_TOKEN", "NO_COLOR"}) {
-    env.emplace_back(name, std::nullopt);
-  }
-  return env;
-}
-
-CliRun run(Executable which, std::vector<std::string> args, EnvList env, const fs::path& home) {
-  testkit::CliRunOptions options;
-  options.env = std::move(env);
-  options.home = home;
-  options.timeout = kRunLimit;
-  args.insert(args.begin(), {"--output", "json"});
-  return testkit::run_cli(which, std::move(args), std::move(options));
-}
 
 // An answer of `status` whose body is `size` bytes of 'X', sent chunked so
 // that only the status and Content-Range tell what it holds.
@@ -89,13 +71,7 @@ TEST(RangedCat, AnObjectAnswerWithOtherBytesIsRefusedBeforeAnyByteIsWritten) {
     fake.create_bucket("bkt");
     fake.on("GET", "/bkt/obj", [answer = wrong.answer](const testkit::ObjectRequest&) { return answer; });
     for (const Executable which : {Executable::JovZibCli, Executable::ZibCli}) {
-      const std::string prefix = which == Executable::ZibCli ? "QAVR_ZIB_" : "ZIB_";
-      EnvList env = clean_env();
-      env.emplace_back(prefix + "ENDPOINT", fake.endpoint());
-      env.emplace_back(prefix + "REGION", fake.region());
-      env.emplace_back(prefix + "ACCESS_KEY", "AKCAT");
-      env.emplace_back(prefix + "SECRET_KEY", "secret-cat");
-      env.emplace_back(prefix + "MAX_RETRY_COUNT", "0");
+      EnvList env = testkit::service_env(which, {fake.endpoint(), fake.region(), "AKCAT", "secret-cat"}, "0");
       struct Command {
         const char* name;
         std::vector<std::string> args;
@@ -110,7 +86,7 @@ TEST(RangedCat, AnObjectAnswerWithOtherBytesIsRefusedBeforeAnyByteIsWritten) {
         SCOPED_TRACE(std::string(testkit::executable_name(which)) + " " + command.name + ": " + wrong.name);
         std::vector<std::string> args = command.args;
         if (!wrong.range.empty()) args.insert(args.end(), {wrong.range[0], command.range_prefix + wrong.range[1]});
-        expect_refused_before_any_byte(run(which, std::move(args), env, home.path()));
+        expect_refused_before_any_byte(testkit::run_json(which, std::move(args), env, home.path(), kRunLimit));
       }
     }
   }
@@ -127,16 +103,12 @@ TEST(RangedCat, ADriveAnswerWithOtherBytesIsRefusedBeforeAnyByteIsWritten) {
     fake.model().put_file("i1", "s1", "obj", std::string(200000, 'a'));
     fake.on("GET", "/v1/instances/i1/spaces/s1/files/obj",
             [answer = wrong.answer](const testkit::RecordedRequest&) { return answer; });
-    EnvList env = clean_env();
-    env.emplace_back("KELMOR_ENDPOINT", fake.base_url());
-    env.emplace_back("KELMOR_REGION", fake.region());
-    env.emplace_back("KELMOR_ACCESS_KEY", "AKCAT");
-    env.emplace_back("KELMOR_SECRET_KEY", "secret-cat");
-    env.emplace_back("KELMOR_AUTH_MODE", "aksk");
-    env.emplace_back("KELMOR_MAX_RETRY_COUNT", "0");
+    EnvList env =
+        testkit::service_env(Executable::JovKelmorCli, {fake.base_url(), fake.region(), "AKCAT", "secret-cat"}, "0");
     std::vector<std::string> args = {"cat", "kelmor://i1/s1/obj"};
     args.insert(args.end(), wrong.range.begin(), wrong.range.end());
-    expect_refused_before_any_byte(run(Executable::JovKelmorCli, std::move(args), std::move(env), home.path()));
+    expect_refused_before_any_byte(
+        testkit::run_json(Executable::JovKelmorCli, std::move(args), std::move(env), home.path(), kRunLimit));
   }
 }
 
@@ -151,17 +123,12 @@ TEST(RangedCat, TheAskedWindowIsWrittenAsItComes) {
   fake.put_object("bkt", "obj", data);
   for (const Executable which : {Executable::JovZibCli, Executable::ZibCli}) {
     SCOPED_TRACE(std::string(testkit::executable_name(which)));
-    const std::string prefix = which == Executable::ZibCli ? "QAVR_ZIB_" : "ZIB_";
-    EnvList env = clean_env();
-    env.emplace_back(prefix + "ENDPOINT", fake.endpoint());
-    env.emplace_back(prefix + "REGION", fake.region());
-    env.emplace_back(prefix + "ACCESS_KEY", "AKCAT");
-    env.emplace_back(prefix + "SECRET_KEY", "secret-cat");
-    env.emplace_back(prefix + "MAX_RETRY_COUNT", "0");
-    const CliRun ranged = run(which, {"cat", "zib://bkt/obj", "--range", "100-100099"}, env, home.path());
+    EnvList env = testkit::service_env(which, {fake.endpoint(), fake.region(), "AKCAT", "secret-cat"}, "0");
+    const CliRun ranged =
+        testkit::run_json(which, {"cat", "zib://bkt/obj", "--range", "100-100099"}, env, home.path(), kRunLimit);
     EXPECT_EQ(ranged.exit_code, 0) << ranged.stderr_data.substr(0, 600);
     EXPECT_TRUE(ranged.stdout_data == data.substr(100, 100000)) << ranged.stdout_data.size() << " bytes";
-    const CliRun whole = run(which, {"cat", "zib://bkt/obj"}, env, home.path());
+    const CliRun whole = testkit::run_json(which, {"cat", "zib://bkt/obj"}, env, home.path(), kRunLimit);
     EXPECT_EQ(whole.exit_code, 0) << whole.stderr_data.substr(0, 600);
     EXPECT_TRUE(whole.stdout_data == data) << whole.stdout_data.size() << " bytes";
   }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "testkit/binary_runner/binary_runner.hpp"
+#include "testkit/e2e_run/e2e_run.hpp"
 #include "testkit/fake_drive_service/fake_drive_service.hpp"
 #include "testkit/fake_object_service/fake_object_service.hpp"
 #include "testkit/temp_dir/temp_dir.hpp"
@@ -22,8 +23,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using testkit::CliRun;
+using testkit::EnvList;
 using testkit::Executable;
-using EnvList = std::vector<std::pair<std::string, std::optional<std::string>>>;
 
 constexpr std::chrono::seconds kRunLimit{60};
 // What the object sets give for a listing entry of a negative size.
@@ -32,25 +33,6 @@ constexpr int kParseError = 6;
 const std::vector<std::string>& impossible_sizes() {
   static const std::vector<std::string> sizes = {"-5", "18446744073709551615", "18446744073709551616"};
   return sizes;
-}
-
-EnvList clean_env() {
-  EnvList env;
-  for (const char* name :
-       {"ZIB_PROFILE", "ZIB_OUTPUT", "ZIB_CONFIG_PATH", "ZIB_CREDENTIALS_PATH", "ZIB_AUTH_MODE", "KELMOR_AUTH_MODE",
-        "JOV_STORAGE_UNI_LOG", "KELMOR_SECURITY_TOKEN", "KELMOR_ACCESS_TOKEN", "NO_COLOR"}) {
-    env.emplace_back(name, std::nullopt);
-  }
-  return env;
-}
-
-CliRun run(Executable which, std::vector<std::string> args, EnvList env, const fs::path& home) {
-  testkit::CliRunOptions options;
-  options.env = std::move(env);
-  options.home = home;
-  options.timeout = kRunLimit;
-  args.insert(args.begin(), {"--output", "json"});
-  return testkit::run_cli(which, std::move(args), std::move(options));
 }
 
 // The run ended as a parse error naming the size, printed nothing and left
@@ -75,14 +57,9 @@ struct DriveSide {
   }
 
   CliRun run(std::vector<std::string> args) {
-    EnvList env = clean_env();
-    env.emplace_back("KELMOR_ENDPOINT", fake.base_url());
-    env.emplace_back("KELMOR_REGION", fake.region());
-    env.emplace_back("KELMOR_ACCESS_KEY", "AKSIZES");
-    env.emplace_back("KELMOR_SECRET_KEY", "secret-sizes");
-    env.emplace_back("KELMOR_AUTH_MODE", "aksk");
-    env.emplace_back("KELMOR_MAX_RETRY_COUNT", "0");
-    return refused_sizes_e2e::run(Executable::JovKelmorCli, std::move(args), std::move(env), home.path());
+    EnvList env = testkit::service_env(Executable::JovKelmorCli,
+                                       {fake.base_url(), fake.region(), "AKSIZES", "secret-sizes"}, "0");
+    return testkit::run_json(Executable::JovKelmorCli, std::move(args), std::move(env), home.path(), kRunLimit);
   }
 
   // Every answer about obj.bin gives `size` instead of its own.
@@ -152,14 +129,8 @@ struct ObjectSide {
   }
 
   CliRun run(Executable which, std::vector<std::string> args) {
-    const std::string prefix = which == Executable::ZibCli ? "QAVR_ZIB_" : "ZIB_";
-    EnvList env = clean_env();
-    env.emplace_back(prefix + "ENDPOINT", fake.endpoint());
-    env.emplace_back(prefix + "REGION", fake.region());
-    env.emplace_back(prefix + "ACCESS_KEY", "AKSIZES");
-    env.emplace_back(prefix + "SECRET_KEY", "secret-sizes");
-    env.emplace_back(prefix + "MAX_RETRY_COUNT", "0");
-    return refused_sizes_e2e::run(which, std::move(args), std::move(env), home.path());
+    EnvList env = testkit::service_env(which, {fake.endpoint(), fake.region(), "AKSIZES", "secret-sizes"}, "0");
+    return testkit::run_json(which, std::move(args), std::move(env), home.path(), kRunLimit);
   }
 
   // The HEAD of obj.bin announces `size` as its Content-Length.

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "testkit/binary_runner/binary_runner.hpp"
+#include "testkit/e2e_run/e2e_run.hpp"
 
 namespace zib::uni::run_context_e2e {
 namespace {
@@ -17,18 +18,12 @@ namespace {
 using nlohmann::json;
 using testkit::CliRun;
 using testkit::CliRunOptions;
+using testkit::EnvList;
 using testkit::Executable;
-
-using EnvList = std::vector<std::pair<std::string, std::optional<std::string>>>;
-
-constexpr const char* kSetVariables[] = {
-    "JOV_STORAGE_UNI_ZIB_CONFIG_BINARY", "JOV_STORAGE_UNI_ZIB_FORCE_HIERARCHICAL_LISTING",
-    "JOV_STORAGE_UNI_ZIB_FORCE_FNS_DELETE", "ZIB_OUTPUT", "QAVR_ZIB_OUTPUT", "ZIB_PROFILE",
-    "QAVR_ZIB_PROFILE", "NO_COLOR", "JOV_STORAGE_UNI_LOG"};
 
 CliRun run(Executable which, const std::vector<std::string>& args, const EnvList& user) {
   CliRunOptions options;
-  for (const char* name : kSetVariables) options.env.emplace_back(name, std::nullopt);
+  options.env = testkit::isolated_env();
   options.env.insert(options.env.end(), user.begin(), user.end());
   return testkit::run_cli(which, args, std::move(options));
 }

@@ -14,69 +14,33 @@
 
 #include <nlohmann/json.hpp>
 
-#include "testkit/trickle_server/trickle_server.hpp"
 #include "testkit/binary_runner/binary_runner.hpp"
+#include "testkit/e2e_run/e2e_run.hpp"
 #include "testkit/temp_dir/temp_dir.hpp"
+#include "testkit/trickle_server/trickle_server.hpp"
 
 namespace zib::uni::stalled_service_e2e {
 namespace {
 
 using nlohmann::json;
 using testkit::CliRun;
+using testkit::EnvList;
 using testkit::Executable;
 using trickle_test::Manner;
 using trickle_test::TrickleReply;
 using trickle_test::TrickleRequest;
 using trickle_test::TrickleServer;
 
-using StallEnv = std::vector<std::pair<std::string, std::optional<std::string>>>;
-
 // Long enough for a busy machine; a run that never ends is killed then and
 // fails the test.
 constexpr std::chrono::seconds kStallRunLimit{60};
 
-StallEnv stall_clean_env() {
-  StallEnv env;
-  for (const char* name :
-       {"ZIB_PROFILE", "ZIB_OUTPUT", "ZIB_CONFIG_PATH", "ZIB_CREDENTIALS_PATH", "ZIB_AUTH_MODE", "KELMOR_AUTH_MODE",
-        "JOV_STORAGE_UNI_LOG", "JOV_STORAGE_UNI_ZIB_CONFIG_BINARY", "KELMOR_SECURITY_TOKEN", "KELMOR_ACCESS_TOKEN",
-        "NO_COLOR"}) {
-    env.emplace_back(name, std::nullopt);
-  }
-  return env;
-}
-
 // Keys, the endpoint, a one-second request timeout and the given retry
 // count for the set of `which`.
-StallEnv stall_env(Executable which, const std::string& endpoint, const std::string& retries) {
-  StallEnv env = stall_clean_env();
-  if (which == Executable::JovKelmorCli) {
-    env.emplace_back("KELMOR_ENDPOINT", endpoint);
-    env.emplace_back("KELMOR_REGION", "cn-north-1");
-    env.emplace_back("KELMOR_ACCESS_KEY", "AKSTALL");
-    env.emplace_back("KELMOR_SECRET_KEY", "secret-stall");
-    env.emplace_back("KELMOR_AUTH_MODE", "aksk");
-    env.emplace_back("KELMOR_MAX_RETRY_COUNT", retries);
-    env.emplace_back("KELMOR_REQUEST_TIMEOUT", "1");
-    return env;
-  }
-  const std::string prefix = which == Executable::ZibCli ? "QAVR_ZIB_" : "ZIB_";
-  env.emplace_back(prefix + "ENDPOINT", endpoint);
-  env.emplace_back(prefix + "REGION", "cn-north-1");
-  env.emplace_back(prefix + "ACCESS_KEY", "AKSTALL");
-  env.emplace_back(prefix + "SECRET_KEY", "secret-stall");
-  env.emplace_back(prefix + "MAX_RETRY_COUNT", retries);
-  env.emplace_back(prefix + "REQUEST_TIMEOUT", "1");
+EnvList stall_env(Executable which, const std::string& endpoint, const std::string& retries) {
+  EnvList env = testkit::service_env(which, {endpoint, "cn-north-1", "AKSTALL", "secret-stall"}, retries);
+  env.emplace_back(testkit::settings_prefix(which) + "REQUEST_TIMEOUT", "1");
   return env;
-}
-
-CliRun run_stalled(Executable which, std::vector<std::string> args, StallEnv env, const testkit::TempDir& home) {
-  testkit::CliRunOptions options;
-  options.env = std::move(env);
-  options.home = home.path();
-  options.timeout = kStallRunLimit;
-  args.insert(args.begin(), {"--output", "json"});
-  return testkit::run_cli(which, std::move(args), std::move(options));
 }
 
 // The message of the JSON error envelope on standard error.
@@ -116,7 +80,8 @@ TEST(StalledService, DrippingOrSilentAnswersEndTheCommandWithATimeout) {
     for (const StalledRun& run : stalled_runs((home / "down.txt").string())) {
       SCOPED_TRACE(std::string(manner == Manner::Drip ? "dripping: " : "silent: ") +
                    std::string(testkit::executable_name(run.which)) + " " + run.args[0]);
-      const CliRun result = run_stalled(run.which, run.args, stall_env(run.which, server.base_url(), "0"), home);
+      const CliRun result = testkit::run_json(run.which, run.args, stall_env(run.which, server.base_url(), "0"),
+                                              home.path(), kStallRunLimit);
       EXPECT_FALSE(result.timed_out) << "the run did not end";
       EXPECT_EQ(result.exit_code, 8) << result.stderr_data.substr(0, 400);
       // "operation timed out after 1 seconds" (a drive JSON call's whole
@@ -138,7 +103,8 @@ TEST(StalledService, AnUnresolvableHostIsAConnectionFailureNamingTheHost) {
   for (const StalledRun& run : runs) {
     SCOPED_TRACE(std::string(testkit::executable_name(run.which)) + " " + run.args[0]);
     // One retry: the second try runs on the handle the first one left.
-    const CliRun result = run_stalled(run.which, run.args, stall_env(run.which, "http://nosuch.invalid", "1"), home);
+    const CliRun result = testkit::run_json(run.which, run.args, stall_env(run.which, "http://nosuch.invalid", "1"),
+                                            home.path(), kStallRunLimit);
     EXPECT_FALSE(result.timed_out) << "the run did not end";
     EXPECT_EQ(result.exit_code, 8) << result.stderr_data.substr(0, 400);
     const std::string message = stalled_error_message(result);

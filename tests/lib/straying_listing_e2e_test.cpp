@@ -23,6 +23,7 @@
 #include <nlohmann/json.hpp>
 
 #include "testkit/binary_runner/binary_runner.hpp"
+#include "testkit/e2e_run/e2e_run.hpp"
 #include "testkit/fake_drive_service/fake_drive_service.hpp"
 #include "testkit/fake_object_service/fake_object_service.hpp"
 #include "testkit/fake_object_service/transfer_routes.hpp"
@@ -33,9 +34,8 @@ namespace {
 
 using nlohmann::json;
 using testkit::CliRun;
+using testkit::EnvList;
 using testkit::Executable;
-
-using EnvList = std::vector<std::pair<std::string, std::optional<std::string>>>;
 
 constexpr std::chrono::seconds kRunLimit{60};
 
@@ -92,27 +92,10 @@ const std::vector<Stray>& strays() {
   return cases;
 }
 
-EnvList clean_env() {
-  EnvList env;
-  for (const char* name :
-       {"ZIB_PROFILE", "ZIB_OUTPUT", "ZIB_CONFIG_PATH", "ZIB_CREDENTIALS_PATH", "ZIB_AUTH_MODE", "KELMOR_AUTH_MODE",
-        "JOV_STORAGE_UNI_LOG", "JOV_STORAGE_UNI_ZIB_CONFIG_BINARY", "JOV_STORAGE_UNI_ZIB_FORCE_HIERARCHICAL_LISTING",
-        "JOV_STORAGE_UNI_ZIB_FORCE_FNS_DELETE", "KELMOR_SECURITY_TOKEN", "KELMOR_ACCESS_TOKEN", "NO_COLOR"}) {
-    env.emplace_back(name, std::nullopt);
-  }
-  return env;
-}
-
 // A run in `work`, where "./empty/" is an empty folder and the local
 // destinations "./d/" and "./down/" are made by the run.
 CliRun run(Executable which, std::vector<std::string> args, EnvList env, const std::filesystem::path& work) {
-  testkit::CliRunOptions options;
-  options.env = std::move(env);
-  options.home = work / "home";
-  options.working_directory = work;
-  options.timeout = kRunLimit;
-  args.insert(args.begin(), {"--output", "json"});
-  return testkit::run_cli(which, std::move(args), std::move(options));
+  return testkit::run_json(which, std::move(args), std::move(env), work / "home", kRunLimit, work);
 }
 
 // Every regular file below `root` holding one of the outside contents.
@@ -191,13 +174,7 @@ struct ObjectSide {
   }
 
   EnvList env(Executable which, bool hierarchical) const {
-    EnvList env = clean_env();
-    const std::string prefix = which == Executable::ZibCli ? "QAVR_ZIB_" : "ZIB_";
-    env.emplace_back(prefix + "ENDPOINT", fake.endpoint());
-    env.emplace_back(prefix + "REGION", fake.region());
-    env.emplace_back(prefix + "ACCESS_KEY", "AKSTRAY");
-    env.emplace_back(prefix + "SECRET_KEY", "secret-stray");
-    env.emplace_back(prefix + "MAX_RETRY_COUNT", "0");
+    EnvList env = testkit::service_env(which, {fake.endpoint(), fake.region(), "AKSTRAY", "secret-stray"}, "0");
     if (hierarchical) env.emplace_back("JOV_STORAGE_UNI_ZIB_FORCE_HIERARCHICAL_LISTING", "1");
     return env;
   }
@@ -277,14 +254,8 @@ struct DriveSide {
   }
 
   EnvList env() const {
-    EnvList env = clean_env();
-    env.emplace_back("KELMOR_ENDPOINT", fake.base_url());
-    env.emplace_back("KELMOR_REGION", fake.region());
-    env.emplace_back("KELMOR_ACCESS_KEY", "AKSTRAY");
-    env.emplace_back("KELMOR_SECRET_KEY", "secret-stray");
-    env.emplace_back("KELMOR_AUTH_MODE", "aksk");
-    env.emplace_back("KELMOR_MAX_RETRY_COUNT", "0");
-    return env;
+    return testkit::service_env(Executable::JovKelmorCli, {fake.base_url(), fake.region(), "AKSTRAY", "secret-stray"},
+                                "0");
   }
 
   testkit::TempDir work;

@@ -20,6 +20,7 @@
 #include "testkit/binary_runner/binary_runner.hpp"
 #include "testkit/binary_runner/terminal_lines.hpp"
 #include "testkit/binary_runner/terminal_runner.hpp"
+#include "testkit/e2e_run/e2e_run.hpp"
 #include "testkit/fake_drive_service/fake_drive_service.hpp"
 #include "testkit/fake_object_service/fake_object_service.hpp"
 #include "testkit/fake_object_service/transfer_routes.hpp"
@@ -30,22 +31,11 @@ namespace {
 
 using nlohmann::json;
 using testkit::CliRun;
+using testkit::EnvList;
 using testkit::Executable;
-
-using EnvList = std::vector<std::pair<std::string, std::optional<std::string>>>;
 
 constexpr std::size_t kFiles = 40;
 constexpr unsigned short kTerminalColumns = 120;
-
-EnvList clean_env() {
-  EnvList env;
-  for (const char* name : {"ZIB_PROFILE", "ZIB_OUTPUT", "QAVR_ZIB_OUTPUT", "ZIB_CONFIG_PATH", "ZIB_CREDENTIALS_PATH",
-                           "ZIB_AUTH_MODE", "KELMOR_AUTH_MODE", "JOV_STORAGE_UNI_LOG", "KELMOR_SECURITY_TOKEN",
-                           "KELMOR_ACCESS_TOKEN", "NO_COLOR", "COLUMNS"}) {
-    env.emplace_back(name, std::nullopt);
-  }
-  return env;
-}
 
 void write_file(const std::filesystem::path& path, const std::string& content) {
   std::filesystem::create_directories(path.parent_path());
@@ -66,21 +56,10 @@ struct Services {
   }
 
   EnvList env(Executable which) const {
-    EnvList env = clean_env();
+    EnvList env = which == Executable::JovKelmorCli
+                      ? testkit::service_env(which, {drive.base_url(), drive.region(), "AKSUM", "secret-sum"})
+                      : testkit::service_env(which, {object.endpoint(), object.region(), "AKSUM", "secret-sum"});
     env.emplace_back("HOME", home.path().string());
-    if (which == Executable::JovKelmorCli) {
-      env.emplace_back("KELMOR_ENDPOINT", drive.base_url());
-      env.emplace_back("KELMOR_REGION", drive.region());
-      env.emplace_back("KELMOR_ACCESS_KEY", "AKSUM");
-      env.emplace_back("KELMOR_SECRET_KEY", "secret-sum");
-      env.emplace_back("KELMOR_AUTH_MODE", "aksk");
-      return env;
-    }
-    const std::string prefix = which == Executable::ZibCli ? "QAVR_ZIB_" : "ZIB_";
-    env.emplace_back(prefix + "ENDPOINT", object.endpoint());
-    env.emplace_back(prefix + "REGION", object.region());
-    env.emplace_back(prefix + "ACCESS_KEY", "AKSUM");
-    env.emplace_back(prefix + "SECRET_KEY", "secret-sum");
     return env;
   }
 

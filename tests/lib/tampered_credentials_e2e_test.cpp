@@ -18,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "testkit/binary_runner/binary_runner.hpp"
+#include "testkit/e2e_run/e2e_run.hpp"
 #include "testkit/temp_dir/temp_dir.hpp"
 
 namespace zib::uni::tampered_credentials_e2e {
@@ -27,25 +28,10 @@ using nlohmann::json;
 using testkit::CliRun;
 using testkit::Executable;
 
-using EnvList = std::vector<std::pair<std::string, std::optional<std::string>>>;
-
-EnvList clean_env() {
-  EnvList env;
-  for (const char* name :
-       {"ZIB_PROFILE", "ZIB_OUTPUT", "ZIB_CONFIG_PATH", "ZIB_CREDENTIALS_PATH", "ZIB_AUTH_MODE", "ZIB_ENDPOINT",
-        "ZIB_REGION", "ZIB_ACCESS_KEY", "ZIB_SECRET_KEY", "ZIB_SECURITY_TOKEN", "QAVR_ZIB_ENDPOINT", "QAVR_ZIB_REGION",
-        "QAVR_ZIB_ACCESS_KEY", "QAVR_ZIB_SECRET_KEY", "QAVR_ZIB_PROFILE", "KELMOR_ENDPOINT", "KELMOR_REGION",
-        "KELMOR_ACCESS_KEY", "KELMOR_SECRET_KEY", "KELMOR_AUTH_MODE", "KELMOR_SECURITY_TOKEN", "KELMOR_ACCESS_TOKEN",
-        "KELMOR_REFRESH_TOKEN", "JOV_STORAGE_UNI_LOG", "JOV_STORAGE_UNI_ZIB_CONFIG_BINARY", "NO_COLOR"}) {
-    env.emplace_back(name, std::nullopt);
-  }
-  return env;
-}
-
 CliRun run(Executable which, const std::filesystem::path& home, std::vector<std::string> args,
            std::optional<std::string> input = std::nullopt) {
   testkit::CliRunOptions options;
-  options.env = clean_env();
+  options.env = testkit::isolated_env();
   options.home = home;
   options.timeout = std::chrono::seconds(60);
   options.stdin_data = std::move(input);

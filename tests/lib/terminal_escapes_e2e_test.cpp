@@ -21,6 +21,7 @@
 #include "platform/process/process.hpp"
 #include "testkit/binary_runner/binary_runner.hpp"
 #include "testkit/binary_runner/terminal_runner.hpp"
+#include "testkit/e2e_run/e2e_run.hpp"
 #include "testkit/fake_drive_service/fake_drive_service.hpp"
 #include "testkit/fake_object_service/fake_object_service.hpp"
 #include "testkit/temp_dir/temp_dir.hpp"
@@ -29,9 +30,8 @@ namespace zib::uni::terminal_escapes_e2e {
 namespace {
 
 using testkit::CliRun;
+using testkit::EnvList;
 using testkit::Executable;
-
-using EnvList = std::vector<std::pair<std::string, std::optional<std::string>>>;
 
 constexpr std::chrono::seconds kRunLimit{60};
 
@@ -47,29 +47,13 @@ const std::vector<std::string>& hostile_names() {
   return names;
 }
 
-EnvList clean_env() {
-  EnvList env;
-  for (const char* name :
-       {"ZIB_PROFILE", "ZIB_OUTPUT", "ZIB_CONFIG_PATH", "ZIB_CREDENTIALS_PATH", "ZIB_AUTH_MODE", "KELMOR_AUTH_MODE",
-        "JOV_STORAGE_UNI_LOG", "JOV_STORAGE_UNI_ZIB_CONFIG_BINARY", "KELMOR_SECURITY_TOKEN", "KELMOR_ACCESS_TOKEN"}) {
-    env.emplace_back(name, std::nullopt);
-  }
-  env.emplace_back("NO_COLOR", "1");
-  return env;
-}
-
 // The object sets against the fake object service.
 struct ObjectSide {
   ObjectSide() { fake.add_access_key("AKESC", "secret-escapes"); }
 
   EnvList env(Executable which) const {
-    EnvList env = clean_env();
-    const std::string prefix = which == Executable::ZibCli ? "QAVR_ZIB_" : "ZIB_";
-    env.emplace_back(prefix + "ENDPOINT", fake.endpoint());
-    env.emplace_back(prefix + "REGION", fake.region());
-    env.emplace_back(prefix + "ACCESS_KEY", "AKESC");
-    env.emplace_back(prefix + "SECRET_KEY", "secret-escapes");
-    env.emplace_back(prefix + "MAX_RETRY_COUNT", "0");
+    EnvList env = testkit::service_env(which, {fake.endpoint(), fake.region(), "AKESC", "secret-escapes"}, "0");
+    env.emplace_back("NO_COLOR", "1");
     return env;
   }
 
@@ -86,13 +70,9 @@ struct DriveSide {
   }
 
   EnvList env() const {
-    EnvList env = clean_env();
-    env.emplace_back("KELMOR_ENDPOINT", fake.base_url());
-    env.emplace_back("KELMOR_REGION", fake.region());
-    env.emplace_back("KELMOR_ACCESS_KEY", "AKESC");
-    env.emplace_back("KELMOR_SECRET_KEY", "secret-escapes");
-    env.emplace_back("KELMOR_AUTH_MODE", "aksk");
-    env.emplace_back("KELMOR_MAX_RETRY_COUNT", "0");
+    EnvList env = testkit::service_env(Executable::JovKelmorCli,
+                                       {fake.base_url(), fake.region(), "AKESC", "secret-escapes"}, "0");
+    env.emplace_back("NO_COLOR", "1");
     return env;
   }
 
@@ -283,15 +263,11 @@ TEST(TerminalEscapes, TheDebugLogMasksSecretsEchoedUnderOtherNamesAndEscapesHead
   for (const Executable which : {Executable::JovZibCli, Executable::ZibCli}) {
     SCOPED_TRACE(std::string(testkit::executable_name(which)));
     EnvList env = objects.env(which);
-    const std::string prefix = which == Executable::ZibCli ? "QAVR_ZIB_" : "ZIB_";
+    const std::string prefix = testkit::settings_prefix(which);
     env.emplace_back(prefix + "ACCESS_KEY", "AKTOKEN");
     env.emplace_back(prefix + "SECURITY_TOKEN", kSessionToken);
     env.emplace_back("JOV_STORAGE_UNI_LOG", "http=debug");
-    testkit::CliRunOptions options;
-    options.env = env;
-    options.home = objects.home.path();
-    options.timeout = kRunLimit;
-    const CliRun result = testkit::run_cli(which, {"--output", "json", "ls", "zib://bkt"}, std::move(options));
+    const CliRun result = testkit::run_json(which, {"ls", "zib://bkt"}, env, objects.home.path(), kRunLimit);
     ASSERT_FALSE(signatures->empty());
     expect_log_without_secrets_or_escapes(result, {signatures->back(), kSessionToken, "secret-escapes"});
   }
@@ -313,13 +289,9 @@ TEST(TerminalEscapes, TheDebugLogMasksSecretsEchoedUnderOtherNamesAndEscapesHead
   env.emplace_back("KELMOR_AUTH_MODE", "oauth");
   env.emplace_back("KELMOR_ACCESS_TOKEN", kBearerToken);
   env.emplace_back("JOV_STORAGE_UNI_LOG", "http=debug");
-  testkit::CliRunOptions options;
-  options.env = env;
-  options.home = drive.home.path();
-  options.timeout = kRunLimit;
   SCOPED_TRACE("jov-kelmor-cli");
   expect_log_without_secrets_or_escapes(
-      testkit::run_cli(Executable::JovKelmorCli, {"--output", "json", "ls", "kelmor://i1/s1/"}, std::move(options)),
+      testkit::run_json(Executable::JovKelmorCli, {"ls", "kelmor://i1/s1/"}, env, drive.home.path(), kRunLimit),
       {kBearerToken});
 }
 

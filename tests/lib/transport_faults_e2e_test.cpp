@@ -18,6 +18,7 @@
 
 #include "platform/http/http_headers.hpp"
 #include "testkit/binary_runner/binary_runner.hpp"
+#include "testkit/e2e_run/e2e_run.hpp"
 #include "testkit/fake_drive_service/fake_drive_service.hpp"
 #include "testkit/fake_object_service/fake_object_service.hpp"
 #include "testkit/fake_object_service/transfer_routes.hpp"
@@ -29,49 +30,19 @@ namespace {
 
 using nlohmann::json;
 using testkit::CliRun;
+using testkit::EnvList;
 using testkit::Executable;
-
-using EnvList = std::vector<std::pair<std::string, std::optional<std::string>>>;
 
 constexpr std::chrono::seconds kRunLimit{120};
 
-EnvList clean_env() {
-  EnvList env;
-  for (const char* name :
-       {"ZIB_PROFILE", "ZIB_OUTPUT", "ZIB_CONFIG_PATH", "ZIB_CREDENTIALS_PATH", "ZIB_AUTH_MODE", "KELMOR_AUTH_MODE",
-        "JOV_STORAGE_UNI_LOG", "JOV_STORAGE_UNI_ZIB_CONFIG_BINARY", "KELMOR_SECURITY_TOKEN", "KELMOR_ACCESS_TOKEN",
-        "NO_COLOR", "HTTP_PROXY", "http_proxy", "HTTPS_PROXY", "https_proxy", "ALL_PROXY", "all_proxy", "NO_PROXY",
-        "no_proxy"}) {
-    env.emplace_back(name, std::nullopt);
-  }
-  return env;
-}
-
-std::string prefix_of(Executable which) {
-  return which == Executable::ZibCli ? "QAVR_ZIB_" : which == Executable::JovZibCli ? "ZIB_" : "KELMOR_";
-}
-
 // The environment of a set pointed at `endpoint`, with `retries` retries.
 EnvList env_for(Executable which, const std::string& endpoint, const std::string& region, int retries) {
-  EnvList env = clean_env();
-  const std::string prefix = prefix_of(which);
-  env.emplace_back(prefix + "ENDPOINT", endpoint);
-  env.emplace_back(prefix + "REGION", region);
-  env.emplace_back(prefix + "ACCESS_KEY", "AKFAULT0123");
-  env.emplace_back(prefix + "SECRET_KEY", "secret-fault");
-  env.emplace_back(prefix + "MAX_RETRY_COUNT", std::to_string(retries));
-  if (which == Executable::JovKelmorCli) env.emplace_back("KELMOR_AUTH_MODE", "aksk");
-  return env;
+  return testkit::service_env(which, {endpoint, region, "AKFAULT0123", "secret-fault"}, std::to_string(retries));
 }
 
+// A run in `home`, its HOME and working folder.
 CliRun run(Executable which, std::vector<std::string> args, EnvList env, const std::filesystem::path& home) {
-  testkit::CliRunOptions options;
-  options.env = std::move(env);
-  options.home = home;
-  options.working_directory = home;
-  options.timeout = kRunLimit;
-  args.insert(args.begin(), {"--output", "json"});
-  return testkit::run_cli(which, std::move(args), std::move(options));
+  return testkit::run_json(which, std::move(args), std::move(env), home, kRunLimit, home);
 }
 
 std::string describe(Executable which, const std::vector<std::string>& args) {
