@@ -48,6 +48,38 @@ std::string param_of(const testkit::RecordedRequest& request, const std::string&
   return {};
 }
 
+// A run of the drive executable against `fake`, signed with its one key.
+testkit::CliRunOptions run_options(const testkit::FakeDriveService& fake, const std::filesystem::path& home) {
+  testkit::CliRunOptions options;
+  options.home = home;
+  options.timeout = std::chrono::seconds(120);
+  options.env = {{"KELMOR_ENDPOINT", fake.base_url()}, {"KELMOR_REGION", fake.region()},
+                 {"KELMOR_ACCESS_KEY", "AKCKPT"},       {"KELMOR_SECRET_KEY", "secret-ckpt"},
+                 {"KELMOR_AUTH_MODE", "aksk"},          {"KELMOR_MAX_RETRY_COUNT", "0"},
+                 {"ZIB_PROFILE", std::nullopt},         {"ZIB_OUTPUT", std::nullopt},
+                 {"ZIB_CONFIG_PATH", std::nullopt},     {"ZIB_CREDENTIALS_PATH", std::nullopt},
+                 {"KELMOR_SECURITY_TOKEN", std::nullopt}, {"KELMOR_ACCESS_TOKEN", std::nullopt}};
+  return options;
+}
+
+// The checkpoint files in `folder`.
+std::set<std::filesystem::path> checkpoint_files(const std::filesystem::path& folder) {
+  std::set<std::filesystem::path> found;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+    if (entry.path().extension() == ".json") found.insert(entry.path());
+  return found;
+}
+
+// The one checkpoint file that `run` left in `folder`; empty when none.
+std::filesystem::path checkpoint_left_by(const std::filesystem::path& folder, const std::function<void()>& run) {
+  const auto before = checkpoint_files(folder);
+  run();
+  for (const auto& path : checkpoint_files(folder))
+    if (!before.count(path)) return path;
+  return {};
+}
+
 // A drive with one space whose part uploads can be refused for part 2.
 struct DriveWithRefusals {
   DriveWithRefusals() {
@@ -67,15 +99,7 @@ struct DriveWithRefusals {
   }
 
   CliRun cp(const std::string& destination) {
-    testkit::CliRunOptions options;
-    options.home = home.path();
-    options.timeout = std::chrono::seconds(120);
-    options.env = {{"KELMOR_ENDPOINT", fake.base_url()}, {"KELMOR_REGION", fake.region()},
-                   {"KELMOR_ACCESS_KEY", "AKCKPT"},       {"KELMOR_SECRET_KEY", "secret-ckpt"},
-                   {"KELMOR_AUTH_MODE", "aksk"},          {"KELMOR_MAX_RETRY_COUNT", "0"},
-                   {"ZIB_PROFILE", std::nullopt},         {"ZIB_OUTPUT", std::nullopt},
-                   {"ZIB_CONFIG_PATH", std::nullopt},     {"ZIB_CREDENTIALS_PATH", std::nullopt},
-                   {"KELMOR_SECURITY_TOKEN", std::nullopt}, {"KELMOR_ACCESS_TOKEN", std::nullopt}};
+    testkit::CliRunOptions options = run_options(fake, home.path());
     return testkit::run_cli(Executable::JovKelmorCli,
                             {"--output", "json", "cp", source.string(), destination, "--checkpoint",
                              "--checkpoint-threshold", "1MB", "--checkpoint-dir", checkpoints.string()},
@@ -97,22 +121,12 @@ struct DriveWithRefusals {
   // The checkpoint that a cp refused at part 2 leaves for `destination`.
   std::filesystem::path failed_cp(const std::string& destination) {
     refuse_part_two->store(true);
-    const auto before = checkpoint_files();
-    const CliRun failed = cp(destination);
+    const auto left = checkpoint_left_by(checkpoints, [&] {
+      const CliRun failed = cp(destination);
+      EXPECT_NE(failed.exit_code, 0) << failed.stderr_data.substr(0, 400);
+    });
     refuse_part_two->store(false);
-    EXPECT_NE(failed.exit_code, 0) << failed.stderr_data.substr(0, 400);
-    for (const auto& path : checkpoint_files())
-      if (!before.count(path)) return path;
-    ADD_FAILURE() << "no checkpoint was left: " << failed.stderr_data.substr(0, 400);
-    return {};
-  }
-
-  std::set<std::filesystem::path> checkpoint_files() const {
-    std::set<std::filesystem::path> found;
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(checkpoints, ec))
-      if (entry.path().extension() == ".json") found.insert(entry.path());
-    return found;
+    return left;
   }
 
   testkit::TempDir home;
@@ -224,6 +238,105 @@ TEST(DriveCheckpointFiles, AnEditedUploadCheckpointIsReadAsItsRecordOrRefusedAsJ
     EXPECT_TRUE(stored->content == drive.content) << "the assembled file differs from the source";
     for (const std::string number : {"1", "2", "3"})
       EXPECT_EQ(sent.count(number), recorded.count(number) ? 0u : 1u) << "part " << number;
+    EXPECT_FALSE(std::filesystem::exists(checkpoint));
+  }
+}
+
+// A drive folder whose file b.txt is refused until told otherwise, copied
+// down with a batch checkpoint.
+struct FolderWithRefusal {
+  FolderWithRefusal() {
+    fake.add_access_key("AKCKPT", "secret-ckpt");
+    fake.model().add_instance("i1", "main");
+    fake.model().add_space("i1", "s1", "docs");
+    fake.model().put_file("i1", "s1", "dir/a.txt", "aaa");
+    fake.model().put_file("i1", "s1", "dir/b.txt", "bbb");
+    fake.on("GET", "/v1/instances/i1/spaces/s1/files/dir/b\\.txt", [this](const testkit::RecordedRequest& request) {
+      if (!refuse_b->load()) return fake.model().handle(request);
+      testkit::FakeResponse refusal;
+      refusal.status = 403;
+      refusal.headers = {{"Content-Type", "application/json"}};
+      refusal.body = testkit::drive_error_body("AccessDenied", "no", "r-1");
+      return refusal;
+    });
+  }
+
+  CliRun cp_down(const std::filesystem::path& local) {
+    testkit::CliRunOptions options = run_options(fake, home.path());
+    return testkit::run_cli(Executable::JovKelmorCli,
+                            {"--output", "json", "cp", "kelmor://i1/s1/dir/", local.string(), "--recursive",
+                             "--checkpoint", "--checkpoint-dir", checkpoints.string()},
+                            std::move(options));
+  }
+
+  std::size_t gets_of_a_since(std::size_t from) const {
+    std::size_t count = 0;
+    const auto requests = fake.requests();
+    for (std::size_t i = from; i < requests.size(); ++i)
+      count += requests[i].method == "GET" && requests[i].path.ends_with("/files/dir/a.txt");
+    return count;
+  }
+
+  testkit::TempDir home;
+  std::filesystem::path checkpoints = home / "ckpt";
+  std::shared_ptr<std::atomic<bool>> refuse_b = std::make_shared<std::atomic<bool>>(true);
+  testkit::FakeDriveService fake;
+};
+
+std::string batch_positional_form(const std::string& text) {
+  return ordered_json::array({parsed(text)["completed"]}).dump();
+}
+
+std::string batch_with_each_key_twice(const std::string& text) {
+  ordered_json record = parsed(text);
+  ordered_json twice = ordered_json::array();
+  for (const auto& key : record["completed"]) twice.insert(twice.end(), {key, key});
+  record["completed"] = twice;
+  return record.dump(2);
+}
+
+std::string batch_with_completed_twice(const std::string& text) {
+  return replace_first(text, "\"completed\": [", "\"completed\": [],\n  \"completed\": [");
+}
+
+TEST(DriveCheckpointFiles, AnEditedBatchCheckpointIsReadAsItsRecordOrRefusedAsJson) {
+  FolderWithRefusal folder;
+  const std::vector<Row> rows = {
+      {"the positional (array) form", batch_positional_form, true, ""},
+      {"completed given twice", batch_with_completed_twice, false, "duplicate field `completed`"},
+      {"a key listed twice", batch_with_each_key_twice, true, ""},
+      {"left as written", [](const std::string& text) { return text; }, true, ""},
+  };
+  for (std::size_t row = 0; row < rows.size(); ++row) {
+    SCOPED_TRACE(rows[row].name);
+    const std::filesystem::path local = folder.home / ("down" + std::to_string(row));
+    folder.refuse_b->store(true);
+    const std::filesystem::path checkpoint = checkpoint_left_by(folder.checkpoints, [&] {
+      const CliRun failed = folder.cp_down(local);
+      EXPECT_NE(failed.exit_code, 0) << failed.stderr_data.substr(0, 400);
+    });
+    folder.refuse_b->store(false);
+    ASSERT_FALSE(checkpoint.empty()) << "a batch with a failed item keeps its checkpoint";
+    const std::string left = read_text(checkpoint);
+    ASSERT_EQ(parsed(left)["completed"].size(), 1u) << left;
+
+    const std::string edited = rows[row].edit(left);
+    testkit::write_file_text(checkpoint, edited);
+    const std::size_t from = folder.fake.requests().size();
+    const CliRun again = folder.cp_down(local);
+    if (!rows[row].resumes) {
+      EXPECT_EQ(again.exit_code, kJsonExit) << again.stderr_data.substr(0, 600);
+      EXPECT_NE(again.stderr_data.find("checkpoint file '" + checkpoint.string() + "' is damaged ("),
+                std::string::npos)
+          << again.stderr_data.substr(0, 600);
+      EXPECT_NE(again.stderr_data.find(rows[row].error_excerpt), std::string::npos) << again.stderr_data.substr(0, 600);
+      EXPECT_EQ(read_text(checkpoint), edited) << "the damaged checkpoint was changed";
+      EXPECT_FALSE(std::filesystem::exists(local / "b.txt"));
+      continue;
+    }
+    EXPECT_EQ(again.exit_code, 0) << again.stderr_data.substr(0, 600);
+    EXPECT_EQ(folder.gets_of_a_since(from), 0u) << "the finished item was fetched again";
+    EXPECT_EQ(read_text(local / "b.txt"), "bbb");
     EXPECT_FALSE(std::filesystem::exists(checkpoint));
   }
 }
