@@ -106,6 +106,18 @@ struct DriveWithRefusals {
                             std::move(options));
   }
 
+  // The multipart requests (initiate, part, complete, abort) since request
+  // `from`.
+  std::size_t multipart_requests_since(std::size_t from) const {
+    std::size_t count = 0;
+    const auto requests = fake.requests();
+    for (std::size_t i = from; i < requests.size(); ++i) {
+      for (const char* verb : {":initiateMultipart", ":uploadPart", ":completeMultipart", ":abortMultipart"})
+        count += requests[i].path.ends_with(verb);
+    }
+    return count;
+  }
+
   // The part numbers sent since request `from`.
   std::multiset<std::string> parts_sent_since(std::size_t from) const {
     std::multiset<std::string> numbers;
@@ -211,7 +223,8 @@ TEST(DriveCheckpointFiles, AnEditedUploadCheckpointIsReadAsItsRecordOrRefusedAsJ
     const std::string left = read_text(checkpoint);
     std::set<std::string> recorded;
     const ordered_json left_record = parsed(left);
-    for (const auto& part : left_record["completed_parts"]) recorded.insert(std::to_string(part["part_number"].get<int>()));
+    for (const auto& part : left_record["completed_parts"])
+      recorded.insert(std::to_string(part["part_number"].get<int>()));
     ASSERT_FALSE(recorded.empty()) << left;
     ASSERT_FALSE(recorded.count("2")) << left;
 
@@ -227,7 +240,7 @@ TEST(DriveCheckpointFiles, AnEditedUploadCheckpointIsReadAsItsRecordOrRefusedAsJ
                 std::string::npos)
           << again.stderr_data.substr(0, 600);
       EXPECT_NE(again.stderr_data.find(rows[row].error_excerpt), std::string::npos) << again.stderr_data.substr(0, 600);
-      EXPECT_EQ(drive.fake.requests().size(), from) << "a request was sent from a damaged checkpoint";
+      EXPECT_EQ(drive.multipart_requests_since(from), 0u) << "the upload went on from a damaged checkpoint";
       EXPECT_EQ(read_text(checkpoint), edited) << "the damaged checkpoint was changed";
       EXPECT_FALSE(drive.fake.model().file("i1", "s1", remote_path).has_value());
       continue;

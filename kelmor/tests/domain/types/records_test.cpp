@@ -155,8 +155,8 @@ TEST(DriveRecords, ErrorBodiesReadEitherShape) {
 }
 
 TEST(DriveRecords, CheckpointsWriteEveryKeyAndReadBack) {
-  UploadCheckpoint checkpoint{"i", "s", "a/b", "/tmp/src", std::numeric_limits<std::uint64_t>::max(), 8, std::nullopt, {},
-                              std::nullopt};
+  UploadCheckpoint checkpoint{"i",          "s", "a/b", "/tmp/src", std::numeric_limits<std::uint64_t>::max(), 8,
+                              std::nullopt, {},  std::nullopt};
   std::string text = serialize_upload_checkpoint(checkpoint);
   EXPECT_EQ(text,
             "{\n  \"instance\": \"i\",\n  \"space\": \"s\",\n  \"file_path\": \"a/b\",\n  \"source_path\": \"/tmp/src\",\n"
