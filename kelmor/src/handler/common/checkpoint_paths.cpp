@@ -63,7 +63,7 @@ platform::Expected<void, agent::CliError> verify_upload_checkpoint(
                     checkpoint.file_path == file_path &&
                     checkpoint.source_path == local.canonical_path &&
                     checkpoint.file_size == local.size &&
-                    checkpoint.source_mtime_nanos == local.mtime_nanos &&
+                    (!checkpoint.source_mtime_nanos || *checkpoint.source_mtime_nanos == local.mtime_nanos) &&
                     checkpoint.part_size == kDriveMultipartPartSize;
   if (same) return {};
   return platform::Unexpected(agent::CliError::conflict(

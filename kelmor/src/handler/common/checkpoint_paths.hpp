@@ -65,8 +65,8 @@ std::optional<std::filesystem::path> cp_batch_checkpoint_path(
     std::string_view file_path);
 
 // The stored checkpoint must name the same destination, the same local
-// file (canonical path, size and modification time) and the drive part
-// size; otherwise the conflict "checkpoint metadata does not match this
+// file (canonical path, size and, when it records one, modification time)
+// and the drive part size; otherwise the conflict "checkpoint metadata does not match this
 // Kelmor upload task; remove the checkpoint to restart".
 platform::Expected<void, agent::CliError> verify_upload_checkpoint(
     const UploadCheckpointView& checkpoint, std::string_view instance, std::string_view space,

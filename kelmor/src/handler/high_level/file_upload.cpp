@@ -146,9 +146,8 @@ HighLevelResult<UploadedFile> kelmor_multipart_upload(const domain::KelmorClient
       return platform::Unexpected(fits.error());
     }
   } else {
-    checkpoint = UploadCheckpoint{{target.instance, target.space, target.file_path, identity->canonical_path,
-                                   identity->size, identity->mtime_nanos, kDriveMultipartPartSize, std::nullopt},
-                                  {}};
+    checkpoint = UploadCheckpoint{target.instance, target.space,  target.file_path,        identity->canonical_path,
+                                  identity->size,  kDriveMultipartPartSize, std::nullopt, {}, identity->mtime_nanos};
   }
 
   if (!checkpoint.upload_id) {

@@ -3,15 +3,12 @@
 #include <fstream>
 #include <sstream>
 
-#include <nlohmann/json.hpp>
-
 #include "handler_common/checkpoint_file.hpp"
 #include "handler_common/task_hash.hpp"
+#include "kelmor/src/domain/types/read_record.hpp"
 
 namespace zib::kelmor::handler {
 namespace {
-
-using nlohmann::ordered_json;
 
 HighLevelResult<std::optional<std::string>> read_if_present(const std::filesystem::path& path) {
   std::error_code ec;
@@ -34,86 +31,25 @@ HighLevelResult<std::optional<std::string>> read_if_present(const std::filesyste
 // each field from key to key.
 constexpr std::string_view kBatchKeyFieldEnds = "|#";
 
-agent::CliError bad_checkpoint(std::string_view what) {
-  return agent::CliError::validation("invalid checkpoint file: " + std::string(what));
+// The record in the checkpoint file at `path`, or the JSON error that names
+// the file, says what is wrong with it and how to start over.
+template <typename Record>
+HighLevelResult<Record> read_checkpoint_record(const std::filesystem::path& path, std::string_view text) {
+  auto record = domain::read_json_record<Record>(text);
+  if (!record) {
+    return platform::Unexpected(
+        agent::CliError::json(platform::JsonError{handler_common::damaged_checkpoint_text(path, record.error())}));
+  }
+  return std::move(*record);
 }
 
 }  // namespace
 
 UploadCheckpointView checkpoint_view(const UploadCheckpoint& checkpoint) {
-  return static_cast<const UploadCheckpointView&>(checkpoint);
+  return UploadCheckpointView{checkpoint.instance,  checkpoint.space,     checkpoint.file_path,
+                              checkpoint.source_path, checkpoint.file_size, checkpoint.source_mtime_nanos,
+                              checkpoint.part_size, checkpoint.upload_id};
 }
-
-std::string encode_upload_checkpoint(const UploadCheckpoint& checkpoint) {
-  ordered_json value;
-  value["instance"] = checkpoint.instance;
-  value["space"] = checkpoint.space;
-  value["file_path"] = checkpoint.file_path;
-  value["source_path"] = checkpoint.source_path;
-  value["file_size"] = checkpoint.file_size;
-  if (checkpoint.source_mtime_nanos) value["source_mtime_nanos"] = *checkpoint.source_mtime_nanos;
-  value["part_size"] = checkpoint.part_size;
-  value["upload_id"] = checkpoint.upload_id ? ordered_json(*checkpoint.upload_id) : ordered_json(nullptr);
-  ordered_json parts = ordered_json::array();
-  for (const auto& part : checkpoint.completed_parts) {
-    ordered_json entry;
-    entry["part_number"] = part.part_number;
-    entry["etag"] = part.etag;
-    if (part.crc64) entry["crc64"] = *part.crc64;
-    parts.push_back(std::move(entry));
-  }
-  value["completed_parts"] = std::move(parts);
-  return value.dump(2);
-}
-
-namespace {
-
-// The error of a checkpoint file that exists but cannot be used.
-agent::CliError damaged_checkpoint(const std::filesystem::path& path, std::string_view why) {
-  return agent::CliError::validation(handler_common::damaged_checkpoint_text(path, why));
-}
-
-// Why a text that does not parse is no record: the reader's own words.
-std::string parse_failure(std::string_view text) {
-  try {
-    (void)nlohmann::json::parse(text);
-  } catch (const nlohmann::json::exception& error) {
-    return std::string("not JSON: ") + error.what();
-  }
-  return "not a JSON object";
-}
-
-// The record, or why the text is none.
-platform::Expected<UploadCheckpoint, std::string> read_upload_checkpoint(std::string_view text) {
-  nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
-  if (value.is_discarded()) return platform::Unexpected(parse_failure(text));
-  if (!value.is_object()) return platform::Unexpected(std::string("not a JSON object"));
-  UploadCheckpoint out;
-  try {
-    out.instance = value.at("instance").get<std::string>();
-    out.space = value.at("space").get<std::string>();
-    out.file_path = value.at("file_path").get<std::string>();
-    out.source_path = value.at("source_path").get<std::string>();
-    out.file_size = value.at("file_size").get<std::uint64_t>();
-    if (value.contains("source_mtime_nanos")) out.source_mtime_nanos = value["source_mtime_nanos"].get<std::int64_t>();
-    out.part_size = value.at("part_size").get<std::uint64_t>();
-    if (value.contains("upload_id") && !value["upload_id"].is_null()) {
-      out.upload_id = value["upload_id"].get<std::string>();
-    }
-    for (const auto& entry : value.at("completed_parts")) {
-      UploadPartCheckpoint part;
-      part.part_number = entry.at("part_number").get<std::int32_t>();
-      part.etag = entry.at("etag").get<std::string>();
-      if (entry.contains("crc64")) part.crc64 = entry["crc64"].get<std::uint64_t>();
-      out.completed_parts.push_back(std::move(part));
-    }
-  } catch (const nlohmann::json::exception& error) {
-    return platform::Unexpected(std::string(error.what()));
-  }
-  return out;
-}
-
-}  // namespace
 
 HighLevelResult<std::optional<UploadCheckpoint>> load_upload_checkpoint(
     const std::optional<std::filesystem::path>& path) {
@@ -121,15 +57,15 @@ HighLevelResult<std::optional<UploadCheckpoint>> load_upload_checkpoint(
   auto text = read_if_present(*path);
   if (!text) return platform::Unexpected(text.error());
   if (!*text) return std::optional<UploadCheckpoint>();
-  auto record = read_upload_checkpoint(**text);
-  if (!record) return platform::Unexpected(damaged_checkpoint(*path, record.error()));
+  auto record = read_checkpoint_record<UploadCheckpoint>(*path, **text);
+  if (!record) return platform::Unexpected(record.error());
   return std::optional<UploadCheckpoint>(std::move(*record));
 }
 
 HighLevelResult<void> save_upload_checkpoint(const std::optional<std::filesystem::path>& path,
                                              const UploadCheckpoint& checkpoint) {
   if (!path) return {};
-  return handler_common::save_checkpoint_text(*path, encode_upload_checkpoint(checkpoint));
+  return handler_common::save_checkpoint_text(*path, domain::serialize_upload_checkpoint(checkpoint));
 }
 
 HighLevelResult<void> remove_checkpoint_file(const std::optional<std::filesystem::path>& path) {
@@ -177,40 +113,22 @@ HighLevelResult<std::vector<std::string>> load_batch_checkpoint(const std::optio
   auto text = read_if_present(*path);
   if (!text) return platform::Unexpected(text.error());
   if (!*text) return completed;
-  nlohmann::json value = nlohmann::json::parse(**text, nullptr, false);
-  if (value.is_discarded()) return platform::Unexpected(damaged_checkpoint(*path, parse_failure(**text)));
+  auto record = read_checkpoint_record<domain::BatchCheckpoint>(*path, **text);
   text->reset();
-  if (!value.is_object() || !value.contains("completed") || !value["completed"].is_array()) {
-    return platform::Unexpected(damaged_checkpoint(*path, "no \"completed\" list"));
-  }
-  auto& keys = value["completed"];
-  completed.reserve(keys.size());
-  for (auto& key : keys) {
-    if (!key.is_string()) return platform::Unexpected(damaged_checkpoint(*path, "a completed key is not text"));
-    completed.push_back(std::move(key.get_ref<std::string&>()));
+  if (!record) return platform::Unexpected(record.error());
+  completed.reserve(record->completed.size());
+  while (!record->completed.empty()) {
+    completed.push_back(std::move(record->completed.extract(record->completed.begin()).value()));
   }
   return completed;
 }
 
 void write_batch_checkpoint_text(const handler_common::CompactKeySet& completed,
                                  const handler_common::CheckpointTextSink& sink) {
-  // As a JSON dump with an indent of two; a key that is not UTF-8 has its
-  // stray bytes replaced, so it never matches again and its item is simply
-  // transferred once more.
-  if (completed.merged_size() == 0) {
-    sink("{\n  \"completed\": []\n}");
-    return;
-  }
-  sink("{\n  \"completed\": [");
-  bool first = true;
-  std::string quoted;
-  completed.for_each([&](std::string_view key) {
-    quoted = ordered_json(std::string(key)).dump(-1, ' ', false, ordered_json::error_handler_t::replace);
-    sink(first ? "\n    " : ",\n    ");
-    sink(quoted);
-    first = false;
-  });
-  sink("\n  ]\n}");
+  // A key that is not UTF-8 is written with its stray bytes replaced, so it
+  // never matches again and its item is simply transferred once more.
+  domain::write_batch_checkpoint([&](const domain::CheckpointKeyVisitor& visit) { completed.for_each(visit); },
+                                 sink);
 }
 
 HighLevelResult<void> save_batch_checkpoint(const std::filesystem::path& path, std::vector<std::string> completed) {

@@ -19,6 +19,7 @@
 #include "agent/error.hpp"
 #include "handler_common/checkpoint_file.hpp"
 #include "handler_common/compact_key_set.hpp"
+#include "kelmor/src/domain/types/checkpoint_records.hpp"
 #include "kelmor/src/handler/common/batch_report.hpp"
 #include "kelmor/src/handler/common/checkpoint_paths.hpp"
 #include "platform/base/expected.hpp"
@@ -28,25 +29,16 @@ namespace zib::kelmor::handler {
 template <typename T>
 using HighLevelResult = platform::Expected<T, agent::CliError>;
 
-struct UploadPartCheckpoint {
-  std::int32_t part_number = 0;
-  std::string etag;
-  std::optional<std::uint64_t> crc64;  // the part's CRC-64, when known
-  bool operator==(const UploadPartCheckpoint&) const = default;
-};
-
-// What the upload names (the fields the common checkpoint rules read) and
-// the parts already sent.
-struct UploadCheckpoint : UploadCheckpointView {
-  std::vector<UploadPartCheckpoint> completed_parts;
-};
+// The records of the files, read and written only through their own reader
+// and writer.
+using UploadPartCheckpoint = domain::UploadPartCheckpoint;
+using UploadCheckpoint = domain::UploadCheckpoint;
 
 // The fields that the common checkpoint rules read.
 UploadCheckpointView checkpoint_view(const UploadCheckpoint& checkpoint);
 
-std::string encode_upload_checkpoint(const UploadCheckpoint& checkpoint);
-
-// None without a path or when the file does not exist.
+// None without a path or when the file does not exist; a file that is no
+// such record is a JSON error naming the file.
 HighLevelResult<std::optional<UploadCheckpoint>> load_upload_checkpoint(
     const std::optional<std::filesystem::path>& path);
 HighLevelResult<void> save_upload_checkpoint(const std::optional<std::filesystem::path>& path,
@@ -75,11 +67,13 @@ std::string batch_item_key(std::string_view identity, std::string_view version);
 std::string local_source_version(std::uint64_t size, std::int64_t mtime_nanos);
 std::string remote_source_version(std::uint64_t size, std::string_view etag);
 
-// The completed keys of a batch checkpoint, as stored; none without a
-// path or when the file does not exist.
+// The completed keys of a batch checkpoint, each once; none without a
+// path or when the file does not exist; a file that is no such record is a
+// JSON error naming the file.
 HighLevelResult<std::vector<std::string>> load_batch_checkpoint(const std::optional<std::filesystem::path>& path);
 
-// The text of a batch checkpoint: {"completed": [keys in byte order]}.
+// The text of a batch checkpoint, written piece by piece: {"completed":
+// [keys in byte order]}.
 void write_batch_checkpoint_text(const handler_common::CompactKeySet& completed,
                                  const handler_common::CheckpointTextSink& sink);
 // Replaces the batch checkpoint at `path` with these completed keys.

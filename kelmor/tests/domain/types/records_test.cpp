@@ -155,7 +155,8 @@ TEST(DriveRecords, ErrorBodiesReadEitherShape) {
 }
 
 TEST(DriveRecords, CheckpointsWriteEveryKeyAndReadBack) {
-  UploadCheckpoint checkpoint{"i", "s", "a/b", "/tmp/src", std::numeric_limits<std::uint64_t>::max(), 8, std::nullopt, {}};
+  UploadCheckpoint checkpoint{"i",          "s", "a/b", "/tmp/src", std::numeric_limits<std::uint64_t>::max(), 8,
+                              std::nullopt, {},  std::nullopt};
   std::string text = serialize_upload_checkpoint(checkpoint);
   EXPECT_EQ(text,
             "{\n  \"instance\": \"i\",\n  \"space\": \"s\",\n  \"file_path\": \"a/b\",\n  \"source_path\": \"/tmp/src\",\n"
@@ -163,20 +164,76 @@ TEST(DriveRecords, CheckpointsWriteEveryKeyAndReadBack) {
             "  \"completed_parts\": []\n}");
   EXPECT_EQ(read_json_record<UploadCheckpoint>(text).value(), checkpoint);
   checkpoint.upload_id = "u";
-  checkpoint.completed_parts = {{1, "e1"}, {-1, "e2"}};
+  checkpoint.completed_parts = {{1, "e1", std::nullopt}, {-1, "e2", std::nullopt}};
   EXPECT_EQ(read_json_record<UploadCheckpoint>(serialize_upload_checkpoint(checkpoint)).value(), checkpoint);
 
   EXPECT_TRUE(starts_with(failure_of<UploadCheckpoint>(R"({"instance":"i"})"), "missing field `space`"));
   EXPECT_FALSE(read_json_record<UploadPartCheckpoint>(R"({"part_number":3000000000,"etag":"e"})").has_value());
   EXPECT_TRUE(starts_with(failure_of<UploadPartCheckpoint>(R"({"part_number":1,"etag":"e","etag":"e"})"),
                           "duplicate field `etag`"));
-  EXPECT_EQ(read_json_record<UploadPartCheckpoint>(R"([1,"e"])").value(), (UploadPartCheckpoint{1, "e"}));
+  EXPECT_EQ(read_json_record<UploadPartCheckpoint>(R"([1,"e"])").value(), (UploadPartCheckpoint{1, "e", std::nullopt}));
   EXPECT_TRUE(starts_with(failure_of<UploadCheckpoint>(R"(["i","s","p","src",1,1])"),
                           "invalid length 6, expected struct UploadCheckpoint with 8 elements"));
   auto batch = read_json_record<BatchCheckpoint>(R"({"completed":["a","a","b"]})");
   ASSERT_TRUE(batch.has_value());
   EXPECT_EQ(batch->completed.size(), 2u);
   EXPECT_TRUE(starts_with(failure_of<BatchCheckpoint>("{}"), "missing field `completed`"));
+}
+
+// What the client adds to an upload checkpoint is written after the common
+// keys and only when known, read back from the object form, and never
+// needed: a file with the common keys alone, or in the positional form, is
+// the same record without them.
+TEST(DriveRecords, UploadCheckpointsCarryTheAddedMembersAfterTheCommonKeys) {
+  UploadCheckpoint checkpoint{"i", "s", "a", "/src", 5, 8, "u", {{1, "e1", 77}, {2, "e2", std::nullopt}}, -3};
+  const std::string text = serialize_upload_checkpoint(checkpoint);
+  EXPECT_EQ(text,
+            "{\n  \"instance\": \"i\",\n  \"space\": \"s\",\n  \"file_path\": \"a\",\n  \"source_path\": \"/src\",\n"
+            "  \"file_size\": 5,\n  \"part_size\": 8,\n  \"upload_id\": \"u\",\n  \"completed_parts\": [\n"
+            "    {\n      \"part_number\": 1,\n      \"etag\": \"e1\",\n      \"crc64\": 77\n    },\n"
+            "    {\n      \"part_number\": 2,\n      \"etag\": \"e2\"\n    }\n  ],\n"
+            "  \"source_mtime_nanos\": -3\n}");
+  EXPECT_EQ(read_json_record<UploadCheckpoint>(text).value(), checkpoint);
+
+  UploadCheckpoint common = checkpoint;
+  common.source_mtime_nanos.reset();
+  common.completed_parts[0].crc64.reset();
+  EXPECT_EQ(read_json_record<UploadCheckpoint>(
+                R"({"instance":"i","space":"s","file_path":"a","source_path":"/src","file_size":5,"part_size":8,)"
+                R"("upload_id":"u","completed_parts":[{"part_number":1,"etag":"e1"},{"part_number":2,"etag":"e2"}]})")
+                .value(),
+            common);
+  EXPECT_EQ(read_json_record<UploadCheckpoint>(R"(["i","s","a","/src",5,8,"u",[[1,"e1"],[2,"e2"]]])").value(), common);
+
+  EXPECT_TRUE(starts_with(failure_of<UploadCheckpoint>(R"(["i","s","a","/src",5,8,"u",[],1])"),
+                          "trailing elements in struct UploadCheckpoint"));
+  const std::vector<std::pair<std::string, std::string>> refused_parts = {
+      {R"([1,"e",7])", "trailing elements in struct UploadPartCheckpoint"},
+      {R"({"part_number":1,"etag":"e","crc64":1,"crc64":1})", "duplicate field `crc64`"},
+      {R"({"part_number":1,"etag":"e","crc64":-1})", "invalid value"},
+      {R"({"part_number":1,"etag":"e","crc64":"12"})", "invalid type"},
+  };
+  for (const auto& [body, message] : refused_parts) {
+    const std::string failure = failure_of<UploadPartCheckpoint>(body);
+    EXPECT_TRUE(starts_with(failure, message)) << body << ": " << failure;
+  }
+  EXPECT_TRUE(starts_with(
+      failure_of<UploadCheckpoint>(
+          R"({"instance":"i","space":"s","file_path":"a","source_path":"/src","file_size":5,"part_size":8,)"
+          R"("completed_parts":[],"source_mtime_nanos":1.5})"),
+      "invalid type"));
+}
+
+TEST(DriveRecords, BatchCheckpointsWriteTheirSetAsIndentedJson) {
+  EXPECT_EQ(serialize_batch_checkpoint(BatchCheckpoint{}), "{\n  \"completed\": []\n}");
+  const BatchCheckpoint two{{"a|b|c#1:2", "tab\there"}};
+  const std::string text = serialize_batch_checkpoint(two);
+  EXPECT_EQ(nlohmann::json::parse(text).dump(2), text);
+  EXPECT_EQ(read_json_record<BatchCheckpoint>(text).value(), two);
+  EXPECT_EQ(read_json_record<BatchCheckpoint>(R"([["x","x"]])").value(), (BatchCheckpoint{{"x"}}));
+  EXPECT_TRUE(starts_with(failure_of<BatchCheckpoint>(R"({"completed":[],"completed":[]})"),
+                          "duplicate field `completed`"));
+  EXPECT_TRUE(starts_with(failure_of<BatchCheckpoint>(R"({"completed":[]} x)"), "trailing characters"));
 }
 
 TEST(DriveRecords, RequestBodiesAndFormsAreWrittenExactly) {

@@ -75,16 +75,21 @@ TEST(CheckpointPaths, ResumeOnlyTheSameUnchangedFile) {
   UploadCheckpointView stored{"i", "s", "a.bin", identity->canonical_path, identity->size,
                               identity->mtime_nanos, kDriveMultipartPartSize, "up-1"};
   EXPECT_TRUE(verify_upload_checkpoint(stored, "i", "s", "a.bin", *identity));
+  // A checkpoint written without a modification time is checked on the rest.
+  UploadCheckpointView without_mtime = stored;
+  without_mtime.source_mtime_nanos.reset();
+  EXPECT_TRUE(verify_upload_checkpoint(without_mtime, "i", "s", "a.bin", *identity));
+  without_mtime.file_size = 4;
+  EXPECT_FALSE(verify_upload_checkpoint(without_mtime, "i", "s", "a.bin", *identity));
 
   const std::string conflict =
       "checkpoint metadata does not match this Kelmor upload task; remove the checkpoint to "
       "restart";
-  std::vector<UploadCheckpointView> changed(5, stored);
+  std::vector<UploadCheckpointView> changed(4, stored);
   changed[0].part_size = 8;
   changed[1].file_size = 4;
   changed[2].source_mtime_nanos = identity->mtime_nanos + 1;
-  changed[3].source_mtime_nanos.reset();  // written without a modification time
-  changed[4].source_path = "a.bin";       // a relative path as typed
+  changed[3].source_path = "a.bin";  // a relative path as typed
   for (const UploadCheckpointView& view : changed) {
     auto result = verify_upload_checkpoint(view, "i", "s", "a.bin", *identity);
     ASSERT_FALSE(result);

@@ -146,19 +146,23 @@ TEST_F(HighLevelTransfers, ChangedSourceRefusesTheStoredUploadCheckpoint) {
   EXPECT_EQ(again.error().variant(), agent::CliErrorVariant::Conflict);
 }
 
-// A checkpoint cut short or garbled names its file and tells how to start
-// over, for the upload record and the batch record alike.
+// A checkpoint cut short, garbled or not the record it should be is a JSON
+// error that names its file and tells how to start over, for the upload
+// record and the batch record alike.
 TEST_F(HighLevelTransfers, ADamagedCheckpointIsNamedWithTheWayToStartOver) {
   const auto path = dir.path() / "ckpt" / "cp-0.json";
-  for (const char* text : {"", "{\"completed\": [\"a#1", "not json", "[]", "{\"completed\": [5]}"}) {
+  for (const char* text : {"", "{\"completed\": [\"a#1", "not json", "[]", "{\"completed\": [5]}",
+                           "{\"completed\": [], \"completed\": []}"}) {
     SCOPED_TRACE(text);
     write_file(path, text);
     std::vector<std::string> messages;
     auto upload = load_upload_checkpoint(path);
     ASSERT_FALSE(upload.has_value());
+    EXPECT_EQ(upload.error().variant(), agent::CliErrorVariant::Json);
     messages.push_back(agent::fmt_cli_error(upload.error()));
     auto batch = load_batch_checkpoint(path);
     ASSERT_FALSE(batch.has_value());
+    EXPECT_EQ(batch.error().variant(), agent::CliErrorVariant::Json);
     messages.push_back(agent::fmt_cli_error(batch.error()));
     for (const std::string& message : messages) {
       EXPECT_NE(message.find("checkpoint file '" + path.string() + "' is damaged ("), std::string::npos) << message;
