@@ -17,6 +17,7 @@
 
 #include "testkit/binary_runner/binary_runner.hpp"
 #include "testkit/binary_runner/mcp_stdio_session.hpp"
+#include "testkit/binary_runner/terminal_runner.hpp"
 #include "testkit/fake_object_service/fake_object_service.hpp"
 #include "testkit/fake_object_service/transfer_routes.hpp"
 #include "testkit/temp_dir/temp_dir.hpp"
@@ -144,6 +145,41 @@ TEST(GateAnswers, AForcedAbortDiscardsTheUpload) {
     for (const auto& [name, value] : request.query) aborted = aborted || (name == "uploadId" && value == upload);
   }
   EXPECT_TRUE(aborted);
+}
+
+// At a terminal the group asks once, after the dispatcher let the action
+// through, and only a yes sends the abort.
+TEST(GateAnswers, AnAbortAtATerminalIsAskedForOnce) {
+  struct Case {
+    std::string typed;
+    int exit_code;
+    bool aborted;
+  };
+  for (const Case& c : {Case{"yes\n", 0, true}, Case{"no\n", 6, false}}) {
+    ObjectSide side;
+    side.fake.create_bucket("bkt1");
+    const std::string upload = side.fake.create_upload("bkt1", "k");
+    testkit::TerminalRunOptions options;
+    options.env = side.env(Executable::JovZibCli);
+    options.env.emplace_back("HOME", side.home.path().string());
+    options.env.emplace_back("NO_COLOR", "1");
+    options.stdout_on_terminal = false;
+    options.keyboard = c.typed;
+    const testkit::TerminalRun run =
+        testkit::run_on_terminal(testkit::executable_path(Executable::JovZibCli),
+                                 {"--output", "json", "multipart", "abort", "zib://bkt1/k", "--upload-id", upload},
+                                 options);
+    EXPECT_EQ(run.exit_code, c.exit_code) << c.typed << run.terminal;
+    const std::string question = "destructive command 'jov-zib multipart abort' targeting 'zib://bkt1/k'";
+    const std::size_t asked = run.terminal.find(question);
+    ASSERT_NE(asked, std::string::npos) << run.terminal;
+    EXPECT_EQ(run.terminal.find(question, asked + 1), std::string::npos) << "asked twice:\n" << run.terminal;
+    bool aborted = false;
+    for (const testkit::ObjectRequest& request : side.fake.requests()) {
+      aborted = aborted || request.received.method == "DELETE";
+    }
+    EXPECT_EQ(aborted, c.aborted) << c.typed;
+  }
 }
 
 TEST(GateAnswers, DriveConfigPlansAreLowRisk) {
