@@ -93,11 +93,14 @@ TEST(OneRisk, DescribeCapabilitiesDryRunAndGuardAgree) {
     ASSERT_TRUE(described.is_object()) << name;
     const json* row = row_for(rows.at(leaf.executable), command_label(leaf));
     std::string risk = described["data"].value("risk_level", "");
+    // The drive config actions describe themselves without a risk: their
+    // row is the config command's, and their plans say low, for they touch
+    // nothing but the local configuration files.
+    bool drive_config_action = false;
     if (risk.empty()) {
-      // The drive config actions describe themselves without a risk: they
-      // carry the config command's.
       if (row == nullptr) return;
       risk = row->value("risk_level", "");
+      drive_config_action = true;
     }
     ASSERT_NE(row, nullptr) << name << " has no capabilities row";
     EXPECT_EQ(row->value("risk_level", ""), risk) << name << ": capabilities and describe";
@@ -110,7 +113,8 @@ TEST(OneRisk, DescribeCapabilitiesDryRunAndGuardAgree) {
     if (auto line = dry_run_line(leaf)) {
       const json plan = json_of(shared_run(leaf.executable, *line, RunSetting::Planning));
       if (!plan.is_object() || !plan["data"].contains("impact")) return;  // wants more than a target
-      EXPECT_EQ(plan["data"]["impact"].value("risk_level", ""), risk) << name << ": dry-run impact";
+      EXPECT_EQ(plan["data"]["impact"].value("risk_level", ""), drive_config_action ? "low" : risk)
+          << name << ": dry-run impact";
       std::lock_guard lock(mutex);
       ++(leaf.executable == testkit::Executable::JovZibCli ? planned : config_planned);
     }

@@ -136,13 +136,6 @@ ArgvStatus check_endpoint_argument(const RedirectPolicy& policy, std::string_vie
   return Unexpected(redirect_refused(policy, argument));
 }
 
-ArgvStatus check_destructive_execution(const DestructivePolicy& policy,
-                                       std::string_view tool_command) {
-  if (policy.allow) return {};
-  return Unexpected(execution_refused(tool_command, "deletes data", policy.opt_in_variable,
-                                      "destructive executions"));
-}
-
 ArgvStatus check_config_write_execution(const ConfigWritePolicy& policy,
                                         std::string_view tool_command) {
   if (policy.allow) return {};

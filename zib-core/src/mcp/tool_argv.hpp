@@ -89,21 +89,6 @@ ArgvStatus check_endpoint_argument(const RedirectPolicy& policy, std::string_vie
                                    std::string_view requested,
                                    const std::vector<std::string>& allowed_hosts);
 
-// Whether an executed call may run a tool that deletes data. Clients are
-// told through the tool's destructive hint to ask the person first; the
-// server runs such a tool only with this explicit opt-in.
-struct DestructivePolicy {
-  // Set only by an explicit opt-in when the server starts.
-  bool allow = false;
-  // The variable that gives the opt-in, named in the refusal.
-  std::string opt_in_variable;
-};
-
-// Accepts the execution when the policy allows it; else the validation
-// error naming the tool's command and the opt-in.
-ArgvStatus check_destructive_execution(const DestructivePolicy& policy,
-                                       std::string_view tool_command);
-
 // Whether an executed call may write the configuration or credentials
 // files. A stored endpoint, profile or key would steer every later call and
 // every plain run of the program, so the server writes them only with this

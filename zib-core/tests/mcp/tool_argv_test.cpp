@@ -68,14 +68,6 @@ TEST(ToolArgv, ConfigWritesNeedTheOptIn) {
   EXPECT_TRUE(check_config_write_execution({true, "WRITE_OPT_IN"}, "jov-zib config set"));
 }
 
-TEST(ToolArgv, DestructiveExecutionsNeedTheOptIn) {
-  auto refused = check_destructive_execution({false, "DELETE_OPT_IN"}, "zib rm");
-  ASSERT_FALSE(refused);
-  EXPECT_NE(refused.error().text()->find("'zib rm' deletes data"), std::string::npos);
-  EXPECT_NE(refused.error().text()->find("DELETE_OPT_IN=1"), std::string::npos);
-  EXPECT_TRUE(check_destructive_execution({true, "DELETE_OPT_IN"}, "zib rm"));
-}
-
 TEST(ToolSchema, ClosedObjectWithTheNineGlobalArguments) {
   json properties = {{"path", tool_schema_property("string", "Target")},
                      {"quiet", tool_schema_property("string", "shadowed")}};

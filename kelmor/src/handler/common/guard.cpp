@@ -1,9 +1,6 @@
 #include "kelmor/src/handler/common/guard.hpp"
 
-#include <array>
 #include <string>
-
-#include "platform/text/ascii_case.hpp"
 
 namespace zib::kelmor::handler {
 
@@ -17,18 +14,8 @@ std::string in_quotes(std::string_view text) { return "'" + std::string(text) + 
 
 }  // namespace
 
-bool is_critical_label(std::string_view label) {
-  const std::string lower = platform::ascii_lower(label);
-  static constexpr std::array<std::string_view, 5> kMarks = {" del", " mv", " rm", " delete",
-                                                             " --delete"};
-  for (const std::string_view mark : kMarks) {
-    if (lower.find(mark) != std::string::npos) return true;
-  }
-  return false;
-}
-
 GuardResult confirm_destructive(const agent::GlobalArgs& args, bool force, std::string_view label,
-                                std::string_view target, ConfirmConsole& console) {
+                                std::string_view target, agent::RiskLevel risk, ConfirmConsole& console) {
   const std::string l(label);
   const std::string t(target);
   if (handler_common::is_interactive(console, args.quiet)) {
@@ -36,7 +23,7 @@ GuardResult confirm_destructive(const agent::GlobalArgs& args, bool force, std::
     return handler_common::prompt_for_yes(
         console, "⚠ destructive command " + in_quotes(l) + " targeting " + in_quotes(t));
   }
-  const bool critical = is_critical_label(label);
+  const bool critical = risk == agent::RiskLevel::Critical;
   if (!force) {
     if (critical) {
       return Unexpected(CliError::validation("critical delete command " + in_quotes(l) + " for " +
@@ -55,9 +42,9 @@ GuardResult confirm_destructive(const agent::GlobalArgs& args, bool force, std::
 }
 
 GuardResult confirm_destructive(const agent::GlobalArgs& args, bool force, std::string_view label,
-                                std::string_view target) {
+                                std::string_view target, agent::RiskLevel risk) {
   ConfirmConsole console = handler_common::process_console();
-  return confirm_destructive(args, force, label, target, console);
+  return confirm_destructive(args, force, label, target, risk, console);
 }
 
 GuardResult require_critical_delete_confirmation(const agent::GlobalArgs& args, bool force,

@@ -2,12 +2,13 @@
 
 // The drive set's destructive-command guard. At a terminal a command runs
 // with --force, with the global --yes, or after a typed "yes"; without one
-// (or with --quiet) it needs --force, and a critical command (a label with
-// " del", " mv", " rm", " delete" or " --delete") also --confirm repeating
-// the exact target. Every refusal is a validation error.
+// (or with --quiet) it needs --force, and a critical command (its risk, as
+// its catalog entry and invocation give it, is critical) also --confirm
+// repeating the exact target. Every refusal is a validation error.
 
 #include <string_view>
 
+#include "agent/describe.hpp"
 #include "agent/error.hpp"
 #include "agent/global_args.hpp"
 #include "handler_common/confirm_prompt.hpp"
@@ -17,13 +18,13 @@ namespace zib::kelmor::handler {
 
 using GuardResult = platform::Expected<void, agent::CliError>;
 
-bool is_critical_label(std::string_view label);
-
-// The first gate: decides, prompts at a terminal when needed.
+// The first gate: decides, prompts at a terminal when needed. `risk` is
+// the invocation's; the label only names the command in the texts.
 GuardResult confirm_destructive(const agent::GlobalArgs& args, bool force, std::string_view label,
-                                std::string_view target, handler_common::ConfirmConsole& console);
+                                std::string_view target, agent::RiskLevel risk,
+                                handler_common::ConfirmConsole& console);
 GuardResult confirm_destructive(const agent::GlobalArgs& args, bool force, std::string_view label,
-                                std::string_view target);
+                                std::string_view target, agent::RiskLevel risk);
 
 // The second gate, run after the first let the command through: without a
 // person to ask, --force and an exact --confirm.

@@ -58,8 +58,11 @@ agent::RiskLevel kelmor_invocation_risk(const cli::KelmorCommand& command) {
 }
 
 std::optional<GuardedInvocation> guarded_invocation(const cli::KelmorCommand& command) {
-  if (!agent::invocation_requires_force(kelmor_invocation_risk(command))) return std::nullopt;
-  return deleting_invocation(command);
+  const agent::RiskLevel risk = kelmor_invocation_risk(command);
+  if (!agent::invocation_requires_force(risk)) return std::nullopt;
+  std::optional<GuardedInvocation> guarded = deleting_invocation(command);
+  if (guarded) guarded->risk = risk;
+  return guarded;
 }
 
 }  // namespace zib::kelmor::handler

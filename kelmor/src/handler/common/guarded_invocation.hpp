@@ -26,6 +26,8 @@ struct GuardedInvocation {
   // What the guard names and --confirm must repeat; the target check's
   // error when the target is not valid.
   platform::Expected<std::string, agent::CliError> target;
+  // The invocation's risk: critical ones need --confirm too.
+  agent::RiskLevel risk = agent::RiskLevel::High;
 };
 
 // The risk of this invocation; a command's catalog risk is the highest of

@@ -57,10 +57,13 @@ Outcome plan_high_level(const agent::GlobalArgs& args, const cli::KelmorAuthArgs
   return print_success(args, cli::kelmor_command_name(command), std::move(*plan), out);
 }
 
-// Both gates of one guarded command.
-Check confirm(const agent::GlobalArgs& args, bool force, std::string_view label, const std::string& target) {
-  if (auto passed = confirm_destructive(args, force, label, target); !passed) return passed;
-  return require_critical_delete_confirmation(args, force, label, target);
+// Both gates of one guarded command; a critical one passes the second too.
+Check confirm(const agent::GlobalArgs& args, const GuardedInvocation& guarded, const std::string& target) {
+  if (auto passed = confirm_destructive(args, guarded.force, guarded.label, target, guarded.risk); !passed) {
+    return passed;
+  }
+  if (guarded.risk != agent::RiskLevel::Critical) return {};
+  return require_critical_delete_confirmation(args, guarded.force, guarded.label, target);
 }
 
 Outcome run_high_level(const agent::GlobalArgs& args, const cli::KelmorAuthArgs& auth,
@@ -82,7 +85,7 @@ Check guard_destructive_command(const agent::GlobalArgs& args, const cli::Kelmor
   const std::optional<GuardedInvocation> guarded = guarded_invocation(command);
   if (!guarded) return {};
   if (!guarded->target) return Unexpected(guarded->target.error());
-  return confirm(args, guarded->force, guarded->label, *guarded->target);
+  return confirm(args, *guarded, *guarded->target);
 }
 
 Outcome handle_jov_kelmor_command(const agent::GlobalArgs& args, const cli::KelmorAuthArgs& auth,

@@ -12,7 +12,6 @@
 #include "infra/credentials/credentials_file.hpp"
 #include "kelmor/src/handler/common/auth_mode.hpp"
 #include "kelmor/src/handler/common/profile.hpp"
-#include "kelmor/src/handler/model/catalog.hpp"
 #include "handler_common/shell_words.hpp"
 #include "meta_kit/config_actions.hpp"
 #include "meta_kit/config_kit.hpp"
@@ -63,8 +62,11 @@ void apply_init_defaults(infra::Profile& profile) {
   if (!section.max_connections) section.max_connections = 100;
 }
 
-// The group's command words; every config action has the group's risk.
 constexpr std::string_view kConfigCommand = "jov-kelmor config";
+// init, show and set touch nothing but the local configuration files: their
+// plans and the group's list of them say low, while the catalog entry of the
+// group keeps its own risk.
+constexpr std::string_view kConfigActionRisk = "low";
 
 void mask_text(SourcedText& value) {
   if (value.value) value.value = "****";
@@ -124,7 +126,7 @@ meta_kit::ConfigFlowSet kelmor_config_flow() {
   meta_kit::ConfigFlowSet flow;
   flow.command = std::string(kConfigCommand);
   flow.section = "kelmor";
-  flow.risk = std::string(kelmor_command_risk(kConfigCommand));
+  flow.risk = std::string(kConfigActionRisk);
   flow.missing_subcommand = "`jov-kelmor config` requires a subcommand; use `jov-kelmor config --help`";
   flow.init = kelmor_init_rules();
   flow.set = kelmor_set_rules();

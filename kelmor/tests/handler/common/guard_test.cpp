@@ -19,6 +19,7 @@ struct GuardRun {
   std::optional<std::string> confirm = std::nullopt;
   std::string typed = "";
   std::string label = "jov-kelmor rm";
+  agent::RiskLevel risk = agent::RiskLevel::Critical;
 };
 
 struct Outcome {
@@ -35,10 +36,10 @@ Outcome guard(const GuardRun& run) {
   std::ostringstream prompt;
   handler_common::ConfirmConsole console{&input, &prompt, run.terminal, run.terminal};
   const std::string target = "kelmor://a/b/c";
-  auto first = confirm_destructive(args, run.force, run.label, target, console);
+  auto first = confirm_destructive(args, run.force, run.label, target, run.risk, console);
   if (!first) return {failure_of(first), prompt.str()};
-  // The dispatcher guards only critical labels with the second gate.
-  if (!is_critical_label(run.label)) return {"<succeeded>", prompt.str()};
+  // The dispatcher guards only critical invocations with the second gate.
+  if (run.risk != agent::RiskLevel::Critical) return {"<succeeded>", prompt.str()};
   return {failure_of(require_critical_delete_confirmation(args, run.force, run.label, target,
                                                           console)),
           prompt.str()};
@@ -64,10 +65,19 @@ TEST(DestructiveGuard, Decisions) {
   cases.push_back({GuardRun{.yes = true}, "critical delete command 'jov-kelmor rm' for 'kelmor://a/b/c' "
                                      "requires --force and --confirm kelmor://a/b/c in "
                                      "non-interactive execution"});
-  cases.push_back({GuardRun{.force = true, .label = "jov-kelmor cp"}, ok});
-  cases.push_back({GuardRun{.label = "jov-kelmor cp"},
+  // The risk decides, whatever the label says.
+  const auto high = agent::RiskLevel::High;
+  cases.push_back({GuardRun{.force = true, .label = "jov-kelmor cp", .risk = high}, ok});
+  cases.push_back({GuardRun{.label = "jov-kelmor cp", .risk = high},
                    "destructive command 'jov-kelmor cp' for 'kelmor://a/b/c' requires --force (or "
                    "--yes in interactive shell)"});
+  cases.push_back({GuardRun{.force = true, .label = "jov-kelmor del", .risk = high}, ok});
+  cases.push_back({GuardRun{.label = "jov-kelmor rm", .risk = high},
+                   "destructive command 'jov-kelmor rm' for 'kelmor://a/b/c' requires --force (or "
+                   "--yes in interactive shell)"});
+  cases.push_back({GuardRun{.force = true, .label = "jov-kelmor cp"},
+                   "critical delete command 'jov-kelmor cp' requires --confirm kelmor://a/b/c in "
+                   "non-interactive execution"});
   // Terminals.
   cases.push_back({GuardRun{.terminal = true, .force = true}, ok});
   cases.push_back({GuardRun{.terminal = true, .yes = true}, ok});
@@ -103,16 +113,6 @@ TEST(DestructiveGuard, SecondGateWording) {
                                                             script)),
             "critical delete command 'jov-kelmor del' targeting 'kelmor://i' requires --confirm "
             "kelmor://i in non-interactive execution");
-}
-
-TEST(DestructiveGuard, CriticalLabels) {
-  for (const char* label : {"jov-kelmor rm", "JOV-KELMOR RM", "jov-kelmor del", "jov-kelmor mv",
-                            "jov-kelmor sync --delete", "x delete"}) {
-    EXPECT_TRUE(is_critical_label(label)) << label;
-  }
-  for (const char* label : {"jov-kelmor cp", "jov-kelmor sync", "jov-kelmorrm"}) {
-    EXPECT_FALSE(is_critical_label(label)) << label;
-  }
 }
 
 }  // namespace

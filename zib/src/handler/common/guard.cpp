@@ -1,6 +1,6 @@
 #include "zib/src/handler/common/guard.hpp"
 
-#include "platform/text/ascii_case.hpp"
+#include "zib/src/registry/capability_rows.hpp"
 
 namespace zib::jovzib::handler {
 
@@ -12,11 +12,7 @@ using platform::Unexpected;
 }  // namespace
 
 bool is_critical_delete_command(std::string_view label) {
-  const std::string lower = platform::ascii_lower(label);
-  return lower.find(" delete") != std::string::npos ||
-         lower.find(" batch-delete") != std::string::npos ||
-         lower.find(" --delete") != std::string::npos || lower.ends_with(" mv") ||
-         lower.ends_with(" rm") || lower.ends_with(" rb");
+  return registry::command_risk(label) == agent::RiskLevel::Critical;
 }
 
 std::string shown_confirm_target(std::string_view label, std::string_view target) {

@@ -14,8 +14,9 @@
 
 namespace zib::jovzib::handler {
 
-// The lower-cased label holds " delete", " batch-delete" or " --delete", or
-// ends with " mv", " rm" or " rb".
+// The command the label names is of critical risk by its registry row (a
+// delete of objects, a bucket or a configuration, mv, rm, rb); a label the
+// registry has no row for is not.
 bool is_critical_delete_command(std::string_view label);
 
 // The target as --confirm must repeat it: "zib://" before a bare bucket or

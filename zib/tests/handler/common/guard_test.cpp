@@ -31,12 +31,18 @@ agent::GlobalArgs args_with(std::optional<std::string> confirm = std::nullopt, b
   return args;
 }
 
-TEST(CriticalDelete, LabelsByWordsInAnyCase) {
-  for (const auto* label : {"jov-zib object delete", "jov-zib object batch-delete",
-                            "jov-zib sync --delete", "jov-zib mv", "JOV-ZIB RM", "zib rb"}) {
+// The registry row's risk decides, not the words of the label.
+TEST(CriticalDelete, CommandsByTheirRegistryRisk) {
+  for (const auto* label : {"jov-zib object delete", "jov-zib object batch-delete", "jov-zib bucket delete",
+                            "jov-zib cors delete", "jov-zib accelerator delete-prefetch-job", "jov-zib mv",
+                            "jov-zib rm", "jov-zib rb"}) {
     EXPECT_TRUE(is_critical_delete_command(label)) << label;
   }
-  EXPECT_FALSE(is_critical_delete_command("jov-zib bucket-cors put"));
+  for (const auto* label : {"jov-zib multipart abort", "jov-zib accelerator unbind-bucket",
+                            "jov-zib object set-retention", "jov-zib cors put", "jov-zib object delete-all",
+                            "jov-zib bucket --delete"}) {
+    EXPECT_FALSE(is_critical_delete_command(label)) << label;
+  }
   EXPECT_EQ(shown_confirm_target("jov-zib bucket delete", "b"), "zib://b");
   EXPECT_EQ(shown_confirm_target("jov-zib rm", "//b/k"), "zib://b/k");
   EXPECT_EQ(shown_confirm_target("jov-zib mv", "a -> b"), "a -> b");

@@ -84,7 +84,6 @@ ZibCliToolContext zib_cli_tool_context(const agent::GlobalArgs& args) {
     add_host(context.endpoint_hosts, profile->endpoint);
   }
   context.allow_redirect = platform::env::get(kZibCliMcpAllowRedirectVariable) == "1";
-  context.allow_destructive = platform::env::get(kZibCliMcpAllowDestructiveVariable) == "1";
   return context;
 }
 
@@ -120,18 +119,6 @@ ZibCliArgvResult build_zib_cli_tool_argv(const ZibCliToolContext& context,
                                        argv_rules(*entry, arguments));
 }
 
-bool zib_cli_call_deletes_data(const ZibCliToolContext& context, std::string_view command,
-                               const json& arguments) {
-  const agent::CommandModelEntry* entry = find_zib_cli_catalog_entry(command);
-  if (entry == nullptr || !entry->deletes_data) return false;
-  if (mcp::flag_argument(arguments, "dry_run", context.global.dry_run) ||
-      mcp::flag_argument(arguments, "describe", context.global.describe)) {
-    return false;
-  }
-  if (entry->name == "sync") return mcp::flag_argument(arguments, "delete", false);
-  return true;
-}
-
 namespace {
 
 std::vector<meta_kit::McpToolRow> zib_cli_tool_rows(std::string_view example_prefix) {
@@ -154,12 +141,6 @@ meta_kit::McpToolSet zib_cli_tool_set(ZibCliToolContext context) {
   };
   set.plan_only = {{std::string(kServeCommand),
                     "zib_serve MCP tool only supports planning; omit execute=true and use dry_run/describe"}};
-  set.check_execution = [context](std::string_view command, const json& arguments) -> meta_kit::McpCallCheck {
-    if (!zib_cli_call_deletes_data(context, command, arguments)) return {};
-    const mcp::DestructivePolicy policy{context.allow_destructive,
-                                        std::string(kZibCliMcpAllowDestructiveVariable)};
-    return mcp::check_destructive_execution(policy, command);
-  };
   return set;
 }
 

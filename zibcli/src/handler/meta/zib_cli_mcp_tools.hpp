@@ -5,8 +5,10 @@
 // default) or runs the program itself with that list. Options become single
 // "--name=value" words and positional values follow a "--", so no argument
 // value can turn into an option of the child. Calls cannot steer signed
-// requests to another profile or endpoint, nor execute a tool that deletes
-// data, unless the server was started with the matching opt-in.
+// requests to another profile or endpoint unless the server was started
+// with the opt-in. A destructive tool runs only as its command does: the
+// child, with no terminal to ask at, needs `force` and, for a critical
+// command, the exact `confirm` target.
 
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -29,10 +31,6 @@ inline constexpr std::string_view kZibCliMcpServerName = "zib-cli";
 // endpoint than the server's own.
 inline constexpr std::string_view kZibCliMcpAllowRedirectVariable =
     "QAVR_ZIB_MCP_ALLOW_ANY_ENDPOINT";
-// Set to "1" when serve starts to let a call execute rm, mv, or sync with
-// delete.
-inline constexpr std::string_view kZibCliMcpAllowDestructiveVariable =
-    "QAVR_ZIB_MCP_ALLOW_DESTRUCTIVE";
 
 // What every tool call of one server shares, read-only: the serve
 // invocation's global options and what the server start decided.
@@ -42,7 +40,6 @@ struct ZibCliToolContext {
   // of the server's own, the profile's and QAVR_ZIB_ENDPOINT's endpoint.
   std::vector<std::string> endpoint_hosts;
   bool allow_redirect = false;
-  bool allow_destructive = false;
 };
 
 // The context of a server started with `args`, from the environment and
@@ -64,13 +61,7 @@ ZibCliArgvResult build_zib_cli_tool_argv(const ZibCliToolContext& context,
                                          std::string_view command,
                                          const nlohmann::json& arguments);
 
-// Whether an executed call of `command` with `arguments` deletes data: rm
-// and mv always, sync when `delete` is true; never under dry_run or describe.
-bool zib_cli_call_deletes_data(const ZibCliToolContext& context, std::string_view command,
-                               const nlohmann::json& arguments);
-
-// The compatibility tools' call handler: `serve` is only ever planned, and
-// an executed call that deletes data needs the destructive opt-in.
+// The compatibility tools' call handler: `serve` is only ever planned.
 class ZibCliToolCallHandler : public meta_kit::McpToolCallHandler {
  public:
   explicit ZibCliToolCallHandler(ZibCliToolContext context,

@@ -45,9 +45,9 @@ TEST_P(ZibCliMcpInterop, TheOfficialClientListsPlansAndRunsTools) {
   const platform::ProcessResult client = run_interop_client(fake, GetParam());
   EXPECT_FALSE(client.timed_out);
   EXPECT_EQ(client.exit_code, 0) << client.stdout_data << client.stderr_data;
-  // The executed ls reached the service; the refused delete did not.
+  // The executed ls reached the service; the delete ran once confirmed.
   EXPECT_GE(fake.request_count(), 1u);
-  EXPECT_EQ(fake.object("bkt", "interop/hello.txt"), "hello");
+  EXPECT_FALSE(fake.object("bkt", "interop/hello.txt").has_value());
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, ZibCliMcpInterop, testing::Values("stdio", "sse"));

@@ -190,10 +190,6 @@ TEST(ZibCliMcpExecutor, RefusalsBecomeFailureTexts) {
       {"zib_serve", {{"execute", true}},
        "Validation error: zib_serve MCP tool only supports planning; omit execute=true and use "
        "dry_run/describe"},
-      {"zib_rm", {{"path", "zib://b/p/"}, {"force", true}, {"execute", true}},
-       "Validation error: MCP tool 'zib rm' deletes data and is not executed by this server; plan "
-       "it, run it with dry_run, or start serve with QAVR_ZIB_MCP_ALLOW_DESTRUCTIVE=1 to allow "
-       "destructive executions"},
   };
   for (const Case& c : cases) {
     auto outcome = handler.call(c.tool, c.arguments);
@@ -204,38 +200,36 @@ TEST(ZibCliMcpExecutor, RefusalsBecomeFailureTexts) {
   EXPECT_TRUE(handler.call("zib_serve", json::object()).has_value());
 }
 
-TEST(ZibCliMcpExecutor, DestructiveExecutionsNeedTheOptIn) {
+// A destructive tool runs the command with what the call gives: the child's
+// own guard decides, and `force` and `confirm` reach it as options.
+TEST(ZibCliMcpExecutor, DestructiveToolsRunTheirCommandWithForceAndConfirm) {
   struct Case {
-    std::string_view command;
+    std::string tool;
     json arguments;
-    bool deletes;
+    Words argv;
   };
   const std::vector<Case> cases = {
-      {"zib rm", {{"path", "zib://b/p"}}, true},
-      {"zib mv", {{"source", "a"}, {"destination", "b"}}, true},
-      {"zib sync", {{"source", "a"}, {"destination", "b"}}, false},
-      {"zib sync", {{"source", "a"}, {"destination", "b"}, {"delete", true}}, true},
-      {"zib rm", {{"path", "zib://b/p"}, {"dry_run", true}}, false},
-      {"zib rm", {{"path", "zib://b/p"}, {"describe", true}}, false},
-      {"zib cp", {{"source", "a"}, {"destination", "b"}}, false},
-      {"zib ls", json::object(), false},
+      {"zib_rm", {{"path", "zib://b/p/"}, {"execute", true}}, with_prefix({"rm", "--", "zib://b/p/"})},
+      {"zib_rm",
+       {{"path", "zib://b/p/"}, {"recursive", true}, {"force", true}, {"confirm", "zib://b/p/"}, {"execute", true}},
+       with_prefix({"rm", "--recursive", "--force", "--confirm=zib://b/p/", "--", "zib://b/p/"})},
+      {"zib_mv",
+       {{"source", "zib://b/a"}, {"destination", "zib://b/c"}, {"force", true}, {"confirm", "zib://b/a"},
+        {"execute", true}},
+       with_prefix({"mv", "--force", "--confirm=zib://b/a", "--", "zib://b/a", "zib://b/c"})},
+      {"zib_sync",
+       {{"source", "zib://b/a/"}, {"destination", "zib://b/c/"}, {"delete", true}, {"force", true},
+        {"confirm", "zib://b/c/"}, {"execute", true}},
+       with_prefix({"sync", "--delete", "--force", "--confirm=zib://b/c/", "--", "zib://b/a/", "zib://b/c/"})},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(zib_cli_call_deletes_data(tool_context(), c.command, c.arguments), c.deletes)
-        << c.command << " " << c.arguments.dump();
+    RecordingRunner recorder;
+    ZibCliToolCallHandler handler(tool_context(), recorder.runner());
+    auto outcome = handler.call(c.tool, c.arguments);
+    ASSERT_TRUE(outcome.has_value()) << c.tool << ": " << outcome.error();
+    ASSERT_EQ(recorder.runs->size(), 1u) << c.tool;
+    EXPECT_EQ(recorder.runs->front().args, c.argv) << c.tool << " " << c.arguments.dump();
   }
-  ZibCliToolContext planning_server = tool_context();
-  planning_server.global.dry_run = true;
-  EXPECT_FALSE(zib_cli_call_deletes_data(planning_server, "zib rm", {{"path", "zib://b/p"}}));
-  EXPECT_TRUE(zib_cli_call_deletes_data(planning_server, "zib rm",
-                                        {{"path", "zib://b/p"}, {"dry_run", false}}));
-
-  RecordingRunner recorder;
-  ZibCliToolContext allowed = tool_context();
-  allowed.allow_destructive = true;
-  ZibCliToolCallHandler handler(allowed, recorder.runner());
-  ASSERT_TRUE(handler.call("zib_rm", {{"path", "zib://b/p"}, {"execute", true}}).has_value());
-  EXPECT_EQ(recorder.runs->size(), 1u);
 }
 
 TEST(ZibCliMcpServer, NineteenToolsWithTheirHints) {

@@ -47,7 +47,6 @@ struct ZibCliMetaE2e {
             {"ZIB_PROFILE", std::nullopt},
             {"JOV_STORAGE_UNI_ZIB_CONFIG_BINARY", std::nullopt},
             {"QAVR_ZIB_MCP_ALLOW_ANY_ENDPOINT", std::nullopt},
-            {"QAVR_ZIB_MCP_ALLOW_DESTRUCTIVE", std::nullopt},
             {"QAVR_ZIB_ENDPOINT", fake.endpoint()},
             {"QAVR_ZIB_REGION", fake.region()},
             {"QAVR_ZIB_ACCESS_KEY", "AKTEST"},
@@ -181,10 +180,12 @@ TEST(ZibCliMetaE2e, McpCallsPlanRunTheSetAndGuardDeletes) {
   EXPECT_NE(run["stdout"].get<std::string>().find("p/a.txt"), std::string::npos) << run.dump();
   EXPECT_NE(run["stdout"].get<std::string>().find("\"zib ls\""), std::string::npos);
 
+  // Without a terminal a recursive rm needs the exact confirm besides force.
   EXPECT_EQ(answers.at(4)["result"]["isError"], true);
-  EXPECT_NE(answers.at(4)["result"]["content"][0]["text"].get<std::string>().find(
-                "QAVR_ZIB_MCP_ALLOW_DESTRUCTIVE=1"),
-            std::string::npos);
+  const json unconfirmed = tool_value(answers.at(4));
+  EXPECT_EQ(unconfirmed["exit_code"], 6);
+  EXPECT_NE(unconfirmed["stderr"].get<std::string>().find("requires --confirm zib://bkt/p/"), std::string::npos)
+      << unconfirmed.dump();
   EXPECT_EQ(e.fake.object("bkt", "p/a.txt"), "a");
 
   EXPECT_EQ(answers.at(5)["result"]["isError"], true);
@@ -199,7 +200,7 @@ TEST(ZibCliMetaE2e, McpCallsPlanRunTheSetAndGuardDeletes) {
             std::string::npos);
 }
 
-TEST(ZibCliMetaE2e, McpDeletesRunWithTheServersOptIn) {
+TEST(ZibCliMetaE2e, McpDeletesRunWithForceAndTheExactConfirm) {
   ZibCliMetaE2e e;
   e.fake.create_bucket("bkt");
   e.fake.put_object("bkt", "p/a.txt", "a");
@@ -207,8 +208,7 @@ TEST(ZibCliMetaE2e, McpDeletesRunWithTheServersOptIn) {
   const std::map<int, json> answers = mcp_session(
       e,
       {call_of("zib_rm", {{"path", "zib://bkt/p/"}, {"recursive", true}, {"force", true},
-                          {"confirm", "zib://bkt/p/"}, {"execute", true}})},
-      {{"QAVR_ZIB_MCP_ALLOW_DESTRUCTIVE", "1"}});
+                          {"confirm", "zib://bkt/p/"}, {"execute", true}})});
   ASSERT_EQ(answers.count(2), 1u);
   const json run = tool_value(answers.at(2));
   EXPECT_EQ(run["exit_code"], 0) << run.dump();

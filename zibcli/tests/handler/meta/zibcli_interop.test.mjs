@@ -69,13 +69,22 @@ async function exerciseSession(client) {
   assert.equal(envelope.command, "zib ls");
   assert.match(run.stdout, /interop\/hello\.txt/);
 
-  // A delete runs only with the server's opt-in; the hint asks the person.
-  const removed = await client.callTool({
+  // A delete runs as the command does: force alone is not enough without a
+  // terminal, the exact confirm target lets it run.
+  const unconfirmed = await client.callTool({
     name: "zib_rm",
     arguments: { path: "zib://bkt/interop/hello.txt", force: true, execute: true },
   });
-  assert.equal(removed.isError, true);
-  assert.match(text(removed), /QAVR_ZIB_MCP_ALLOW_DESTRUCTIVE=1/);
+  assert.equal(unconfirmed.isError, true);
+  const refused = JSON.parse(text(unconfirmed));
+  assert.equal(refused.exit_code, 6, refused.stderr);
+  assert.match(refused.stderr, /requires --confirm zib:\/\/bkt\/interop\/hello\.txt/);
+  const removed = await client.callTool({
+    name: "zib_rm",
+    arguments: { path: "zib://bkt/interop/hello.txt", force: true, confirm: "zib://bkt/interop/hello.txt", execute: true },
+  });
+  assert.equal(removed.isError, false, JSON.stringify(removed));
+  assert.equal(JSON.parse(text(removed)).exit_code, 0);
 
   // A call may not send signed requests elsewhere than the server's endpoint.
   const redirected = await client.callTool({
