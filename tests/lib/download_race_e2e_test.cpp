@@ -8,11 +8,9 @@
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,6 +19,7 @@
 #include "testkit/e2e_run/e2e_run.hpp"
 #include "testkit/fake_drive_service/fake_drive_service.hpp"
 #include "testkit/fake_object_service/fake_object_service.hpp"
+#include "testkit/temp_dir/file_helpers.hpp"
 #include "testkit/temp_dir/temp_dir.hpp"
 
 namespace zib::uni::download_race_e2e {
@@ -44,13 +43,6 @@ std::string content() {
   return data;
 }
 
-std::optional<std::string> read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 // Holds each download answer until the round's two downloads have both
 // asked, so that both runs have the shared data file open before either
@@ -108,7 +100,7 @@ void expect_one_file_whatever_the_order(const std::function<RaceRun(const fs::pa
       EXPECT_EQ(result.stderr_data.find("No such file or directory"), std::string::npos)
           << result.stderr_data.substr(0, 600);
     }
-    const std::optional<std::string> kept = read_file(local);
+    const std::optional<std::string> kept = testkit::read_file_if_present(local);
     ASSERT_TRUE(kept == content()) << "the file is whole: "
                                    << (kept ? std::to_string(kept->size()) + " bytes" : std::string("missing"));
     std::vector<std::string> left;

@@ -17,7 +17,6 @@
 #include <fstream>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,6 +26,7 @@
 #include "testkit/fake_drive_service/fake_drive_service.hpp"
 #include "testkit/fake_object_service/fake_object_service.hpp"
 #include "testkit/fake_object_service/transfer_routes.hpp"
+#include "testkit/temp_dir/file_helpers.hpp"
 #include "testkit/temp_dir/temp_dir.hpp"
 
 namespace zib::uni::hostile_bytes_e2e {
@@ -46,13 +46,6 @@ std::string content() {
   return data;
 }
 
-std::optional<std::string> read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 // As many bytes as asked, but from another window of a larger object; the
 // length announces nothing (chunked), so only the Content-Range tells.
@@ -166,7 +159,7 @@ void expect_lie_retried(const char* set) {
     const CliRun result = side.cp(local, mode.extra, "2");
     EXPECT_FALSE(result.timed_out);
     EXPECT_EQ(result.exit_code, 0) << result.stderr_data.substr(0, 600);
-    EXPECT_EQ(read_file(local), content());
+    EXPECT_EQ(testkit::read_file_if_present(local), content());
     EXPECT_EQ(side.liar->gets.load(), 2);
   }
 }
@@ -295,7 +288,7 @@ TEST(HostileListing, JsonKeysThatAreNotUtf8AreFailedRowsNotAnotherKey) {
   const CliRun result = bucket.run_zib({"cp", "zib://bkt/", local.string(), "--recursive"});
   EXPECT_FALSE(result.timed_out);
   EXPECT_NE(result.exit_code, 0) << result.stdout_data.substr(0, 600);
-  EXPECT_EQ(read_file(local / "ok.txt"), "ok") << result.stdout_data.substr(0, 1200) << result.stderr_data.substr(0, 1200);
+  EXPECT_EQ(testkit::read_file_if_present(local / "ok.txt"), "ok") << result.stdout_data.substr(0, 1200) << result.stderr_data.substr(0, 1200);
   EXPECT_FALSE(fs::exists(local / "a\xEF\xBF\xBD.txt"));
   const std::string all = result.stdout_data + result.stderr_data;
   std::size_t refusals = 0;
@@ -353,7 +346,7 @@ std::optional<fs::path> only_checkpoint(const fs::path& dir) {
 }
 
 void cut_short(const fs::path& file) {
-  const std::string text = read_file(file).value_or("");
+  const std::string text = testkit::read_file_if_present(file).value_or("");
   std::ofstream(file, std::ios::binary | std::ios::trunc) << text.substr(0, text.size() / 2);
 }
 
@@ -434,7 +427,7 @@ TEST(DamagedCheckpoint, ADriveFolderDownloadNamesTheFileAndStartsOverOnceItIsRem
   fs::remove(*checkpoint);
   result = download();
   EXPECT_EQ(result.exit_code, 0) << result.stderr_data.substr(0, 600);
-  EXPECT_EQ(read_file(local / "b.txt"), "bbb");
+  EXPECT_EQ(testkit::read_file_if_present(local / "b.txt"), "bbb");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // tests that look at the files the code under test left behind.
 
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -12,6 +13,9 @@ namespace zib::testkit {
 
 // The bytes of a file; empty when it cannot be read.
 std::string read_file_text(const std::filesystem::path& path);
+// The bytes of a file; nullopt when it cannot be opened (a missing file
+// differs from an empty one).
+std::optional<std::string> read_file_if_present(const std::filesystem::path& path);
 
 // Replaces the file's content with `text`, byte for byte.
 void write_file_text(const std::filesystem::path& path, std::string_view text);
