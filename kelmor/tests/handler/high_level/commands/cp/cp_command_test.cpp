@@ -863,9 +863,14 @@ TEST_F(CpRecursive, OneFailedItemIsAPartialFailure) {
 }
 
 TEST_F(CpRecursive, EachFailedItemIsToldOnStandardError) {
-  // Two uploads whose POST is reset (a POST is not sent again).
-  service.inject_reset("POST", ".*/up/a\\.txt$");
-  service.inject_reset("POST", ".*/up/sub/b\\.txt$");
+  // Two uploads whose POST is reset (the retry loop does not send a POST
+  // again). libcurl itself sends a request once more on a fresh connection
+  // when a reused one dies before any answer, so each upload is reset on
+  // that second connection too.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    service.inject_reset("POST", ".*/up/a\\.txt$");
+    service.inject_reset("POST", ".*/up/sub/b\\.txt$");
+  }
   auto result = run({"--recursive", "--no-progress", local("tree").string(), "kelmor://i1/s1/up/"});
   json data = data_of(result, 1);
   EXPECT_EQ(data["summary"]["failed"], 2);
