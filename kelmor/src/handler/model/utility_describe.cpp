@@ -36,10 +36,12 @@ constexpr std::array<TextPair, 3> kConfigSubcommands = {{
     {"jov-kelmor config set", "Set configuration value"},
 }};
 
-// The skill actions, which share the group's catalog entry, describe
-// themselves with a text of their own; every other record takes its entry's,
-// the text capabilities shows too.
-constexpr std::array<TextPair, 2> kOwnDescriptions = {{
+// The records that describe themselves with a text of their own: serve and
+// completion, and the skill actions, which share the group's catalog entry.
+// Every other record takes its entry's, the text capabilities shows too.
+constexpr std::array<TextPair, 4> kOwnDescriptions = {{
+    {kServePath, "Start the registry-backed Kelmor MCP server."},
+    {kCompletionPath, "Generate shell completion scripts and installation snippets for Kelmor CLI names."},
     {kSkillExportPath, "Export Kelmor Markdown SKILL.md files for external consumers."},
     {kSkillListPath, "List Kelmor skill metadata from the live registry."},
 }};
