@@ -221,6 +221,17 @@ const std::vector<Case>& cases() {
         {"/error/exit_code", 6},
         {"/error/fix_command", "jov-zib <command> --help"}},
        {}},
+      {Executable::JovZibCli,
+       {"skill", "--describe"},
+       6,
+       {{"/data", nullptr}, {"/error/code", "ValidationError"}},
+       {}},
+      // A known command whose line does not parse is still described.
+      {Executable::JovKelmorCli,
+       {"cp", "--describe"},
+       0,
+       {{"/command", "jov-kelmor cp"}, {"/data/command", "jov-kelmor cp"}},
+       {}},
       // The alias is labelled by its command's name.
       {Executable::JovZibCli,
        {"storgeclass", "set", "zib://b", "--storage-class", "STANDARD", "--dry-run"},
