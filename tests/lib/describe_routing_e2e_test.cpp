@@ -256,7 +256,9 @@ TEST(DescribeRouting, EveryCaseAnswersWithItsCommandsOwnRecord) {
     ASSERT_FALSE(result.timed_out) << name;
     EXPECT_EQ(result.exit_code, c.exit_code) << name << "\n" << result.stdout_data << result.stderr_data;
     const std::string& printed = c.exit_code == 0 ? result.stdout_data : result.stderr_data;
-    if (c.exit_code != 0) EXPECT_EQ(result.stdout_data, "") << name;
+    if (c.exit_code != 0) {
+      EXPECT_EQ(result.stdout_data, "") << name;
+    }
     json envelope = json::parse(printed, nullptr, false);
     if (!envelope.is_object()) {
       ADD_FAILURE() << name << " printed no envelope:\n" << printed;

@@ -148,7 +148,7 @@ std::map<std::string, std::string> scenario_routing_of(std::string_view path) {
 // so that its examples run as printed.
 std::string complete_command(std::string_view path) {
   if (path == "jov-kelmor api") return "jov-kelmor api file list";
-  if (path == kCompletionPath) return std::string(kCompletionPath) + " bash";
+  if (path == kCompletionPath) return std::string(kCompletionPath).append(" bash");
   // The groups run only with an action: the one that reads and changes nothing.
   if (path == "jov-kelmor config") return "jov-kelmor config show";
   if (path == kSkillPath) return std::string(kSkillListPath);
