@@ -4,13 +4,11 @@
 #include <string>
 #include <utility>
 #include <variant>
-#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "agent/command_model_rows.hpp"
 #include "agent/envelope.hpp"
-#include "kelmor/src/cli/command_label.hpp"
 #include "kelmor/src/handler/common/command_table.hpp"
 #include "kelmor/src/handler/common/display_command.hpp"
 #include "kelmor/src/handler/model/catalog.hpp"
@@ -18,7 +16,6 @@
 #include "kelmor/src/handler/model/utility_describe.hpp"
 #include "kelmor/src/handler/model/zh_localize.hpp"
 #include "zibcli/src/handler/meta/zib_cli_zh.hpp"
-#include "lib/dispatch.hpp"
 #include "lib/entry.hpp"
 #include "lib/error_exit.hpp"
 #include "lib/set_run_context.hpp"
@@ -29,7 +26,6 @@
 #include "zib/src/registry/command_groups.hpp"
 #include "zib/src/registry/describe_metadata.hpp"
 #include "zib/src/registry/command_lookup.hpp"
-#include "zibcli/src/cli/zib_cli_command.hpp"
 #include "zibcli/src/handler/meta/zib_cli_catalog.hpp"
 
 namespace zib::uni {
@@ -70,13 +66,21 @@ json kelmor_guarded_api_document(std::string_view label) {
           {"raw_api_execution_implemented", false}};
 }
 
+// "jov-kelmor api" and at most its group and action: a longer label holds a
+// value of an option ("--request {...}"), which the label of its parent
+// leaves out.
+bool is_kelmor_api_label(std::string_view label) {
+  if (!label.starts_with("jov-kelmor api")) return false;
+  return std::count(label.begin(), label.end(), ' ') <= 3;
+}
+
 std::optional<json> kelmor_document(const std::string& label, std::string_view prefix) {
   if (label == kDriveWord) return kelmor_root_document();
   if (auto description = kelmor::handler::kelmor_command_table(label, prefix)) {
     return agent::to_json(*description);
   }
   if (auto utility = kelmor::handler::describe_kelmor_utility_command(label, prefix)) return *utility;
-  if (label.starts_with("jov-kelmor api")) return kelmor_guarded_api_document(label);
+  if (is_kelmor_api_label(label)) return kelmor_guarded_api_document(label);
   if (const auto* entry = kelmor::handler::find_kelmor_catalog_entry(label)) {
     return kelmor_catalog_document(*entry, prefix);
   }
@@ -123,14 +127,11 @@ std::string_view second_word(std::string_view label) {
 
 std::optional<json> jov_zib_document(const std::string& label, std::string_view example_prefix) {
   if (label == kObjectStorageWord) return jov_zib_root_document();
-  // A command the registry knows is described from its capability row; any
-  // other command of a known group gets the group document. So does a group
-  // itself: it reaches this only when its line did not parse (`skill` wants
-  // an action), and then its dispatcher cannot answer.
-  if (!is_root_or_group_label(label)) {
-    if (auto described = jovzib::registry::describe_command_metadata(label, example_prefix)) {
-      return agent::to_json(*described);
-    }
+  // A group describes itself through its dispatcher; a group line that did
+  // not parse is a parse error like any other.
+  if (is_root_or_group_label(label)) return std::nullopt;
+  if (auto described = jovzib::registry::describe_command_metadata(label, example_prefix)) {
+    return agent::to_json(*described);
   }
   std::string_view word = second_word(label);
   if (word.empty()) return std::nullopt;
@@ -206,84 +207,12 @@ std::optional<int> describe_label(CommandSetKind set, const ArgList& list, const
   return exit_on_handler_error(failed, printed.error(), io);
 }
 
-// The words of a label after its set word: {"bucket"} of "jov-zib bucket".
-std::vector<std::string> command_words(const std::string& label) {
-  std::vector<std::string> words;
-  std::size_t start = label.find(' ');
-  while (start != std::string::npos) {
-    const std::size_t end = label.find(' ', start + 1);
-    words.push_back(label.substr(start + 1, end == std::string::npos ? std::string::npos : end - start - 1));
-    start = end;
-  }
-  return words;
-}
-
-// An object-storage group describes itself through its dispatcher. A line
-// naming a group that did not parse ("jov-zib bucket --bogus --describe")
-// is described as the group's bare line is, so a stray argument does not
-// change the record; a group that cannot parse bare (one that needs its
-// action) is left to the set's group document.
-std::optional<int> describe_group_as_dispatched(const ArgList& list, const std::string& label,
-                                                const agent::RunContext& start, RunIo io) {
-  ArgList bare{list[0], list[1]};
-  for (std::string& word : command_words(label)) bare.push_back(std::move(word));
-  bare.push_back("--describe");
-  auto cli = parse_run_list(bare);
-  if (!cli) return std::nullopt;
-  cli->global = lenient_global_args(list);
-  cli->global.run = start;
-  cli->global.describe = true;
-  if (std::optional<HelpLanguage> language = parse_help_language(list)) {
-    cli->global.documentation_language = help_language_code(*language);
-  }
-  return dispatch_command(*cli, bare, io);
-}
-
 std::optional<int> describe_with(CommandSetKind set, const ArgList& list, const agent::RunContext& start,
                                  RunIo io) {
   if (!has_word(list, "--describe") || list.size() < 2 || set_at_position(list) != set) {
     return std::nullopt;
   }
-  const std::string label = describe_command_path(list, set);
-  if (set == CommandSetKind::ObjectStorage && label != kObjectStorageWord && is_root_or_group_label(label)) {
-    if (std::optional<int> answered = describe_group_as_dispatched(list, label, start, io)) return answered;
-  }
-  return describe_label(set, list, label, start, io);
-}
-
-// The set and label of a parsed command line, or nothing for the commands
-// that answer `--describe` themselves: the `api` commands, and the
-// object-storage set's root and groups.
-// The options a set refuses are refused before its commands describe
-// themselves too: the dispatcher reports them.
-bool refuses_options(const Cli& cli) {
-  if (std::holds_alternative<KelmorSetCommand>(cli.command)) {
-    return !reject_control_options(cli.global, kDriveWord) || !reject_psm_options(cli.global, kDriveWord);
-  }
-  if (std::holds_alternative<JovZibSetCommand>(cli.command)) {
-    return !reject_psm_options(cli.global, kObjectStorageWord);
-  }
-  return !reject_control_options(cli.global, kCompatibilityWord);
-}
-
-std::optional<std::pair<CommandSetKind, std::string>> documented_command(const Cli& cli) {
-  if (refuses_options(cli)) return std::nullopt;
-  if (const auto* drive = std::get_if<KelmorSetCommand>(&cli.command)) {
-    if (std::holds_alternative<kelmor::cli::ApiArgs>(drive->command)) return std::nullopt;
-    return std::pair{CommandSetKind::Drive, kelmor::cli::kelmor_command_name(drive->command)};
-  }
-  if (const auto* object_storage = std::get_if<JovZibSetCommand>(&cli.command)) {
-    if (object_storage->command &&
-        std::holds_alternative<jovzib::cli::ApiArgs>(*object_storage->command)) {
-      return std::nullopt;
-    }
-    std::string label = jovzib::cli::zib_command_path(object_storage->command);
-    if (is_root_or_group_label(label)) return std::nullopt;
-    return std::pair{CommandSetKind::ObjectStorage, std::move(label)};
-  }
-  const auto& zib_cli = std::get<ZibCliSetCommand>(cli.command);
-  if (std::holds_alternative<jovzib::cli::ApiArgs>(zib_cli.command)) return std::nullopt;
-  return std::pair{CommandSetKind::Compatibility, zibcli::cli::zib_cli_command_path(zib_cli.command)};
+  return describe_label(set, list, describe_command_path(list, set), start, io);
 }
 
 std::optional<HelpLanguage> kept_language(const Cli& cli, HelpLanguage language) {
@@ -302,7 +231,24 @@ std::optional<HelpLanguage> kept_language(const Cli& cli, HelpLanguage language)
   return std::nullopt;
 }
 
+// The api command of a line, in whichever set.
+const agent::ApiArgs* api_command(const Cli& cli) {
+  if (const auto* drive = std::get_if<KelmorSetCommand>(&cli.command)) {
+    return std::get_if<kelmor::cli::ApiArgs>(&drive->command);
+  }
+  if (const auto* object_storage = std::get_if<JovZibSetCommand>(&cli.command)) {
+    return object_storage->command ? std::get_if<jovzib::cli::ApiArgs>(&*object_storage->command) : nullptr;
+  }
+  return std::get_if<jovzib::cli::ApiArgs>(&std::get<ZibCliSetCommand>(cli.command).command);
+}
+
 }  // namespace
+
+bool command_takes_describe(const Cli& cli) {
+  if (cli.global.describe) return true;
+  const agent::ApiArgs* api = api_command(cli);
+  return api && api->describe;
+}
 
 std::optional<HelpLanguage> describe_help_language(const ArgList& list) {
   if (!has_word(list, "--describe")) return std::nullopt;
@@ -351,12 +297,6 @@ json zib_cli_root_document() {
 }
 
 json jov_zib_root_document() { return jovzib::registry::describe_root_command(); }
-
-std::optional<int> describe_parsed_command(const Cli& cli, const ArgList& list, RunIo io) {
-  std::optional<std::pair<CommandSetKind, std::string>> command = documented_command(cli);
-  if (!command) return std::nullopt;
-  return describe_label(command->first, list, command->second, cli.global.run, io);
-}
 
 std::optional<int> try_root_describe(const ArgList& list, const agent::RunContext& start, RunIo io) {
   for (CommandSetKind set : kSetsInScanOrder) {

@@ -32,19 +32,15 @@ nlohmann::json zib_cli_root_document();
 // registry.
 nlohmann::json jov_zib_root_document();
 
+// True when the parsed line's command took "--describe": as the global
+// flag, or as the api command's own. Its dispatcher then answers it.
+bool command_takes_describe(const Cli& cli);
+
 // Offers the list to the compatibility, object-storage and drive
 // descriptors in that order. nullopt when none answers; otherwise the exit
 // code: 0 once a document is printed on `out`, or the code of the error
 // envelope printed on `err` when the output step refuses (an invalid
 // --query, for instance). `start` is what the entry settled for the run.
 std::optional<int> try_root_describe(const ArgList& list, const agent::RunContext& start, RunIo io);
-
-// `--describe` of a command line that parsed. Every command of the three
-// sets answers with its set's document for it, the same record the root
-// descriptors print when the line does not parse, so that neither the help
-// language nor the arguments given change what is described, and nothing
-// runs. nullopt for the commands that describe themselves (`api`, the
-// object-storage root and groups) and for a label no table documents.
-std::optional<int> describe_parsed_command(const Cli& cli, const ArgList& list, RunIo io);
 
 }  // namespace zib::uni

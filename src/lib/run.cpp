@@ -42,8 +42,11 @@ RunEnd parse_and_run(const ArgList& list, ParseRequest request, const agent::Run
   if (!cli) return {exit_on_parse_error(request.list, cli.error(), start, io)};
   cli->global.run = start;
   if (request.language) cli->global.documentation_language = help_language_code(*request.language);
-  if (has_word(list, "--describe")) {
-    if (std::optional<int> answered = describe_parsed_command(*cli, list, io)) return {*answered};
+  // A parsed `--describe` is the command's own: its dispatcher answers it.
+  // The root descriptors answer only a "--describe" the parser took for
+  // something else (a value, or a word after "--").
+  if (!request.language && has_word(list, "--describe") && !command_takes_describe(*cli)) {
+    if (std::optional<int> answered = try_root_describe(list, start, io)) return {*answered};
   }
 
   return {dispatch_command(*cli, request.list, io), true};

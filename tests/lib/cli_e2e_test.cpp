@@ -443,61 +443,56 @@ TEST(ObjectStorageDescribe, AKnownCommandIsDescribedFromItsCapabilityRow) {
   const auto document = parse_json(result.stdout_data);
   EXPECT_EQ(document["command"], "jov-zib restore");
   EXPECT_EQ(document["data"]["risk_level"], "high");
-  // A group whose line does not parse gets the group document, as a
-  // command does: no handler would answer it.
+  // A group describes itself through its handler; a group line that does
+  // not parse is that parse error.
   CliRun group = run(Executable::JovZibCli, {"accelerator", "--describe", "--days", "x"});
-  EXPECT_EQ(group.exit_code, 0) << group.stderr_data;
-  EXPECT_EQ(parse_json(group.stdout_data)["data"]["command"], "jov-zib accelerator");
+  EXPECT_EQ(group.exit_code, 6) << group.stdout_data;
+  EXPECT_EQ(group.stdout_data, "");
+  EXPECT_EQ(parse_json(group.stderr_data)["error"]["code"], "ValidationError");
 }
 
-// One command, one record: the help language only translates it, and the
-// arguments given never change what is described.
-TEST(DescribeRecord, NeitherLanguageNorTargetChangesIt) {
+// A command describes itself: the values given beside --describe never
+// change the record it prints.
+TEST(DescribeRecord, TheValuesGivenDoNotChangeIt) {
   const struct {
     Executable which;
-    std::vector<std::string> bare;
-    std::vector<std::string> filled;
+    std::vector<std::string> one;
+    std::vector<std::string> other;
   } cases[] = {
-      {Executable::ZibCli, {"cp"}, {"cp", "./a.txt", "zib://bucket/a.txt"}},
-      {Executable::ZibCli, {"sync"}, {"sync", "./dir", "zib://bucket/p"}},
-      {Executable::ZibCli, {"ls"}, {"ls", "zib://bucket"}},
-      {Executable::JovZibCli, {"object", "delete"}, {"object", "delete", "zib://bucket/k", "--force"}},
-      {Executable::JovZibCli, {"policy", "set"}, {"policy", "set", "zib://bucket", "--config", "{}"}},
-      {Executable::JovKelmorCli, {"doctor"}, {"doctor", "--check", "config"}},
+      {Executable::ZibCli, {"cp", "./a.txt", "zib://bucket/a.txt"}, {"cp", "./b.txt", "zib://other/b.txt"}},
+      {Executable::ZibCli, {"sync", "./dir", "zib://bucket/p"}, {"sync", "./other", "zib://other/q"}},
+      {Executable::ZibCli, {"ls", "zib://bucket"}, {"ls", "zib://other/p"}},
+      {Executable::JovZibCli, {"object", "delete", "zib://bucket/k"}, {"object", "delete", "zib://other/x", "--force"}},
+      {Executable::JovZibCli,
+       {"policy", "set", "zib://bucket", "--config", "{}"},
+       {"policy", "set", "zib://other", "--config", "{\"Statement\":[]}"}},
+      {Executable::JovKelmorCli, {"cp", "./a.txt", "kelmor://i1/s1/a.txt"}, {"cp", "./b.txt", "kelmor://i2/s2/b.txt"}},
   };
-  auto record = [](Executable which, std::vector<std::string> args, bool chinese) {
+  auto record = [](Executable which, std::vector<std::string> args) {
     args.insert(args.end(), {"--describe", "-o", "json"});
-    if (chinese) args.insert(args.end(), {"--language", "zh"});
     CliRun result = run(which, args);
     EXPECT_EQ(result.exit_code, 0) << result.stdout_data << result.stderr_data;
-    return json::parse(result.stdout_data, nullptr, false);
-  };
-  auto shape = [](const json& envelope) {
-    const json& data = envelope["data"];
-    std::vector<std::string> keys;
-    for (auto it = data.begin(); it != data.end(); ++it) keys.push_back(it.key());
-    return std::tuple{envelope.value("command", ""), keys, data.value("risk_level", ""),
-                      data.value("parameters", json::array()).size()};
+    json envelope = json::parse(result.stdout_data, nullptr, false);
+    if (envelope.is_object()) envelope.erase("request_id");
+    return envelope;
   };
   for (const auto& c : cases) {
-    const auto bare = shape(record(c.which, c.bare, false));
-    EXPECT_EQ(shape(record(c.which, c.filled, false)), bare) << c.bare[0];
-    EXPECT_EQ(shape(record(c.which, c.bare, true)), bare) << c.bare[0];
-    EXPECT_EQ(shape(record(c.which, c.filled, true)), bare) << c.bare[0];
+    const json one = record(c.which, c.one);
+    EXPECT_TRUE(one.is_object() && one["data"].contains("description")) << c.one[0];
+    EXPECT_EQ(record(c.which, c.other), one) << c.one[0];
   }
 }
 
-// A group whose line does not parse without an action still describes
-// itself, in either language.
-TEST(DescribeRecord, AGroupThatWantsAnActionIsDescribed) {
+// A group line that does not parse without an action is that parse error,
+// in either language.
+TEST(DescribeRecord, AGroupLineThatDoesNotParseIsItsParseError) {
   for (bool chinese : {false, true}) {
     std::vector<std::string> args = {"skill", "--describe", "-o", "json"};
     if (chinese) args.insert(args.end(), {"--language", "zh"});
     CliRun result = run(Executable::JovZibCli, args);
-    ASSERT_EQ(result.exit_code, 0) << result.stdout_data << result.stderr_data;
-    json envelope = json::parse(result.stdout_data);
-    EXPECT_EQ(envelope["command"], "jov-zib skill");
-    EXPECT_EQ(envelope["data"]["kind"], "group");
+    ASSERT_EQ(result.exit_code, 6) << result.stdout_data << result.stderr_data;
+    EXPECT_EQ(result.stdout_data, "");
+    EXPECT_EQ(parse_json(result.stderr_data)["error"]["code"], "ValidationError");
   }
 }
 

@@ -113,7 +113,7 @@ TEST(EndpointPassword, ObjectSetsUseTheEndpointAndNeverShowItsPassword) {
                   {{"--output", "json", "ls", "zib://no-such-bucket"}},
                   {{"--output", "json", "presign", "zib://bkt/k.txt"}, 0},
                   {{"--output", "json", "--dry-run", "cp", local.string(), "zib://bkt/up.txt"}, 0},
-                  {{"--output", "json", "--describe", "ls"}, 0},
+                  {{"--output", "json", "--describe", "ls", "zib://bkt"}, 0},
               });
     // The stored value is the one given: the program connects with it.
     EXPECT_NE(read_file(home / ".zib" / "config.toml").find(endpoint), std::string::npos);

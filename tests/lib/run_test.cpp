@@ -162,14 +162,14 @@ TEST_F(RunTest, RunsInOneProcessPrintTheirOwnExamplePrefixes) {
   }
   // The drive set's describe records take the prefix of their own run too.
   const Case described[] = {
-      {{"jov-kelmor-cli", "--output", "json", "doctor", "--describe"}, CommandSetKind::Drive, "jov-kelmor-cli"},
-      {{"jov-storage-uni-cli", "jov-kelmor", "--output", "json", "doctor", "--describe"}, CommandSetKind::Umbrella,
+      {{"jov-kelmor-cli", "--output", "json", "serve", "--describe"}, CommandSetKind::Drive, "jov-kelmor-cli"},
+      {{"jov-storage-uni-cli", "jov-kelmor", "--output", "json", "serve", "--describe"}, CommandSetKind::Umbrella,
        "jov-storage-uni-cli jov-kelmor"},
-      {{"jov-kelmor-cli", "--output", "json", "doctor", "--describe"}, CommandSetKind::Drive, "jov-kelmor-cli"},
+      {{"jov-kelmor-cli", "--output", "json", "serve", "--describe"}, CommandSetKind::Drive, "jov-kelmor-cli"},
   };
   for (const Case& c : described) {
     SCOPED_TRACE(c.prefix);
-    EXPECT_EQ(data_of(c.list, c.default_set)["examples"], nlohmann::json::array({c.prefix + " doctor"}));
+    EXPECT_EQ(data_of(c.list, c.default_set)["examples"][0], c.prefix + " serve --mcp");
     EXPECT_FALSE(platform::env::get("JOV_STORAGE_UNI_KELMOR_EXAMPLE_PREFIX").has_value());
   }
   // So do the object-storage set's describe records, made from its registry,
@@ -177,11 +177,13 @@ TEST_F(RunTest, RunsInOneProcessPrintTheirOwnExamplePrefixes) {
   // name set by the user changes none of them.
   const EnvGuard zib_variable = EnvGuard::set("JOV_STORAGE_UNI_ZIB_EXAMPLE_PREFIX", "user-zib");
   const EnvGuard wob_variable = EnvGuard::set("JOV_STORAGE_UNI_WOB_ZIB_EXAMPLE_PREFIX", "user-wob");
+  // `cp` without its targets does not parse, so the run's own describer
+  // answers, on the run's streams.
   const Case object_storage[] = {
-      {{"jov-zib-cli", "--output", "json", "ls", "--describe"}, CommandSetKind::Drive, "jov-zib-cli"},
-      {{"jov-storage-uni-cli", "jov-zib", "--output", "json", "ls", "--describe"}, CommandSetKind::Drive,
+      {{"jov-zib-cli", "--output", "json", "cp", "--describe"}, CommandSetKind::Drive, "jov-zib-cli"},
+      {{"jov-storage-uni-cli", "jov-zib", "--output", "json", "cp", "--describe"}, CommandSetKind::Drive,
        "jov-storage-uni-cli jov-zib"},
-      {{"jov-zib-cli", "--output", "json", "ls", "--describe"}, CommandSetKind::Drive, "jov-zib-cli"},
+      {{"jov-zib-cli", "--output", "json", "cp", "--describe"}, CommandSetKind::Drive, "jov-zib-cli"},
   };
   for (const Case& c : object_storage) {
     SCOPED_TRACE(c.prefix);
@@ -190,7 +192,7 @@ TEST_F(RunTest, RunsInOneProcessPrintTheirOwnExamplePrefixes) {
     for (const nlohmann::json& example : examples) {
       EXPECT_TRUE(example.get<std::string>().starts_with(c.prefix + " ")) << example;
     }
-    EXPECT_TRUE(examples[0].get<std::string>().starts_with(c.prefix + " --output json ls ")) << examples[0];
+    EXPECT_TRUE(examples[0].get<std::string>().starts_with(c.prefix + " --output json cp ")) << examples[0];
   }
   const Case compatibility[] = {
       {{"zib-cli", "--output", "json", "capabilities", "--view", "full"}, CommandSetKind::Drive, "zib-cli"},

@@ -1,6 +1,6 @@
-// `--describe` answers with the command's record and never acts: every
-// leaf of the three sets, run in an empty folder with an empty HOME, writes
-// nothing and opens no connection.
+// `--describe` answers with the command's own describe and never acts:
+// every leaf of the three sets, run in an empty folder with an empty HOME,
+// writes nothing and opens no connection.
 
 #include <gtest/gtest.h>
 
@@ -79,6 +79,21 @@ std::vector<std::string> everything_in(const std::filesystem::path& folder) {
   return found;
 }
 
+// The utilities whose own --describe is their read-only output (the
+// capabilities views, the doctor's checks, the MCP server's plan), and the
+// compatibility set's `ls`, which refuses a line without a target before
+// anything else.
+bool answers_with_its_output(const Leaf& leaf) {
+  const std::string& word = leaf.words.front();
+  if (word == "capabilities" || word == "doctor") return true;
+  if (leaf.executable == testkit::Executable::JovKelmorCli) return false;
+  return word == "serve";
+}
+
+bool refuses_without_a_target(const Leaf& leaf) {
+  return leaf.executable == testkit::Executable::ZibCli && leaf.words == std::vector<std::string>{"ls"};
+}
+
 TEST(DescribeNeverActs, EveryLeafAnswersItsRecordAndLeavesNoTrace) {
   const std::vector<Leaf> leaves = all_leaves();
   ASSERT_GT(leaves.size(), 300u);
@@ -98,11 +113,15 @@ TEST(DescribeNeverActs, EveryLeafAnswersItsRecordAndLeavesNoTrace) {
     testkit::CliRun run = testkit::run_cli(leaf.executable, args, std::move(options));
 
     EXPECT_FALSE(run.timed_out) << name;
-    EXPECT_EQ(run.exit_code, 0) << name << "\n" << run.stderr_data;
-    nlohmann::json envelope = nlohmann::json::parse(run.stdout_data, nullptr, false);
-    EXPECT_TRUE(envelope.is_object() && envelope.value("success", false)) << name << "\n" << run.stdout_data;
-    if (envelope.is_object() && envelope["data"].is_object()) {
-      EXPECT_TRUE(envelope["data"].contains("description")) << name << " answered no record";
+    if (refuses_without_a_target(leaf)) {
+      EXPECT_EQ(run.exit_code, 6) << name << "\n" << run.stdout_data;
+    } else {
+      EXPECT_EQ(run.exit_code, 0) << name << "\n" << run.stderr_data;
+      nlohmann::json envelope = nlohmann::json::parse(run.stdout_data, nullptr, false);
+      EXPECT_TRUE(envelope.is_object() && envelope.value("success", false)) << name << "\n" << run.stdout_data;
+      if (envelope.is_object() && envelope["data"].is_object() && !answers_with_its_output(leaf)) {
+        EXPECT_TRUE(envelope["data"].contains("description")) << name << " answered no record";
+      }
     }
     EXPECT_EQ(everything_in(home), std::vector<std::string>{}) << name << " wrote under HOME";
     EXPECT_EQ(everything_in(work), std::vector<std::string>{}) << name << " wrote in its folder";

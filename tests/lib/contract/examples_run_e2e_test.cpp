@@ -42,7 +42,9 @@ TEST(DescribeExamples, EveryExampleRunsAsPrinted) {
       ++ran;
     }
   });
-  EXPECT_GT(ran, 600u);
+  // The low-level actions describe themselves with routing entries, not
+  // runnable examples; the registry's and catalogs' records carry the rest.
+  EXPECT_GT(ran, 500u);
 }
 
 }  // namespace

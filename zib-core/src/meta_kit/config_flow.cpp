@@ -114,7 +114,8 @@ ConfigResult<ConfigReply> run_config_command(const agent::GlobalArgs& args,
                                              const ConfigFlowSet& set, std::istream& in) {
   if (args.describe) {
     if (!action || !set.describe_subcommand) {
-      return ConfigReply{set.command, describe_config_group(set.command, set.risk), std::nullopt, {}};
+      // Each subcommand touches only the local configuration files.
+      return ConfigReply{set.command, describe_config_group(set.command, "low"), std::nullopt, {}};
     }
     std::string label = config_action_label(set, *action);
     nlohmann::json record = set.describe_subcommand(*action, label);

@@ -106,7 +106,7 @@ struct ConfigShowRules {
 struct ConfigFlowSet {
   std::string command;  // "jov-kelmor config", "jov-zib config", "zib config"
   std::string section;  // the set's own profile section: "kelmor", "jov-zib", "zib"
-  std::string risk;     // of the plans and the group's describe record
+  std::string risk;     // of the plans
   // The validation error of `config` without a subcommand.
   std::string missing_subcommand;
   // The describe record of a subcommand, printed under `label`; without it

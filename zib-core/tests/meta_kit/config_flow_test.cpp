@@ -133,7 +133,8 @@ TEST_F(ConfigFlowTest, DescribeAndAMissingSubcommandComeBeforeAnythingElse) {
     EXPECT_EQ(reply->label, row.label);
     EXPECT_EQ(reply->record.contains("subcommands"), row.group) << row.label;
     if (row.group) {
-      EXPECT_EQ(reply->record["subcommands"][0]["risk_level"], flow_test_set(row.kind).risk);
+      // init, show and set touch only the local files, whatever the plans say.
+      for (const auto& subcommand : reply->record["subcommands"]) EXPECT_EQ(subcommand["risk_level"], "low");
     } else {
       EXPECT_EQ(reply->record["command"], row.label);
     }

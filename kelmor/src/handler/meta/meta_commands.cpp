@@ -17,6 +17,7 @@
 #include "kelmor/src/handler/meta/mcp_server.hpp"
 #include "kelmor/src/handler/meta/skill_pack.hpp"
 #include "kelmor/src/handler/model/utility_describe.hpp"
+#include "kelmor/src/handler/model/zh_localize.hpp"
 #include "meta_kit/config_flow.hpp"
 #include "mcp/socket_address.hpp"
 #include "mcp/sse_transport.hpp"
@@ -38,9 +39,11 @@ MetaOutcome print(const agent::GlobalArgs& args, std::string label, nlohmann::js
   return 0;
 }
 
-MetaOutcome print_describe(const agent::GlobalArgs& args, const std::string& label, std::ostream& out) {
+MetaOutcome print_describe(const agent::GlobalArgs& args, const std::string& label, std::ostream& out,
+                           bool chinese = false) {
   auto record = describe_kelmor_utility_command(label, args.run.example_prefixes.drive);
   if (!record) return Unexpected(CliError::validation("no metadata registered for " + label));
+  if (chinese) localize_kelmor_output(*record);
   return print(args, label, std::move(*record), out);
 }
 
@@ -105,8 +108,9 @@ MetaOutcome run_kelmor_completion(const agent::GlobalArgs& args, const cli::Comp
 
 MetaOutcome run_kelmor_serve(const agent::GlobalArgs& args, const cli::ServeArgs& cmd,
                              std::ostream& out, const KelmorMetaServices& services) {
+  if (args.describe) return print_describe(args, "jov-kelmor serve", out);
   const std::string_view transport = transport_name(cmd.transport);
-  if (cmd.mcp && !args.dry_run && !args.describe) {
+  if (cmd.mcp && !args.dry_run) {
     std::optional<std::string> profile_endpoint;
     profile_endpoint = services.profile_endpoint ? services.profile_endpoint(args)
                                                  : configured_kelmor_endpoint(args);
@@ -126,7 +130,12 @@ MetaOutcome run_kelmor_skill(const agent::GlobalArgs& args, const cli::SkillComm
                              std::ostream& out) {
   const auto* list = std::get_if<cli::SkillList>(&cmd.action);
   const std::string label = list ? "jov-kelmor skill list" : "jov-kelmor skill export";
-  if (args.describe) return print_describe(args, label, out);
+  if (args.describe) {
+    // The action's own --language chooses the language of its record.
+    const cli::SkillLanguage language =
+        list ? list->language : std::get<cli::SkillExport>(cmd.action).language;
+    return print_describe(args, label, out, language == cli::SkillLanguage::Zh);
+  }
   const std::string& prefix = args.run.example_prefixes.drive;
   if (list) return print(args, label, kelmor_skill_list_data(list->language == cli::SkillLanguage::Zh, prefix), out);
   const auto& exported = std::get<cli::SkillExport>(cmd.action);

@@ -36,10 +36,12 @@ constexpr std::array<TextPair, 3> kConfigSubcommands = {{
     {"jov-kelmor config set", "Set configuration value"},
 }};
 
-// The skill actions, which share the group's catalog entry, describe
-// themselves with a text of their own; every other record takes its entry's,
-// the text capabilities shows too.
-constexpr std::array<TextPair, 2> kOwnDescriptions = {{
+// The records that describe themselves with a text of their own: serve and
+// completion, and the skill actions, which share the group's catalog entry.
+// Every other record takes its entry's, the text capabilities shows too.
+constexpr std::array<TextPair, 4> kOwnDescriptions = {{
+    {kServePath, "Start the registry-backed Kelmor MCP server."},
+    {kCompletionPath, "Generate shell completion scripts and installation snippets for Kelmor CLI names."},
     {kSkillExportPath, "Export Kelmor Markdown SKILL.md files for external consumers."},
     {kSkillListPath, "List Kelmor skill metadata from the live registry."},
 }};
@@ -146,7 +148,7 @@ std::map<std::string, std::string> scenario_routing_of(std::string_view path) {
 // so that its examples run as printed.
 std::string complete_command(std::string_view path) {
   if (path == "jov-kelmor api") return "jov-kelmor api file list";
-  if (path == kCompletionPath) return std::string(kCompletionPath) + " bash";
+  if (path == kCompletionPath) return std::string(kCompletionPath).append(" bash");
   // The groups run only with an action: the one that reads and changes nothing.
   if (path == "jov-kelmor config") return "jov-kelmor config show";
   if (path == kSkillPath) return std::string(kSkillListPath);

@@ -8,7 +8,7 @@
 namespace zib::kelmor::handler {
 namespace {
 
-constexpr std::array<KelmorZhTranslation, 186> kTranslations = {{
+constexpr std::array<KelmorZhTranslation, 188> kTranslations = {{
     {"Copy local files, Kelmor files, or folders",
      "复制本地文件、Kelmor 文件或文件夹"},
     {"Move files or folders by same-space rename or copy plus source delete",
@@ -291,6 +291,10 @@ constexpr std::array<KelmorZhTranslation, 186> kTranslations = {{
      "包含 shell 元字符的路径和 JSON/JMESPath 表达式需要加引号。"},
     {"The command returns an Envelope; extract payload fields from data.*.",
      "命令返回 Envelope；请从 data.* 提取负载字段。"},
+    {"Generate shell completion scripts and installation snippets for Kelmor CLI names.",
+     "为 Kelmor CLI 名称生成 shell 补全脚本和安装片段。"},
+    {"Start the registry-backed Kelmor MCP server.",
+     "启动由 registry 支持的 Kelmor MCP 服务。"},
     {"List Kelmor skill metadata from the live registry.",
      "列出 live registry 中的 Kelmor Skill 元数据。"},
     {"Export Kelmor Markdown SKILL.md files for external consumers.",

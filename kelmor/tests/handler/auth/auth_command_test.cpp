@@ -128,9 +128,9 @@ TEST(AuthCommandEndToEnd, RefusalsComeBeforeAnyRequest) {
   EXPECT_TRUE(unified_status.contains("sdk_code"));
 }
 
-// --describe answers from the command catalog before the authentication
-// mode is resolved: every action under its own label, every mode, no
-// sign-in and no request.
+// --describe answers with the auth command's description before the
+// authentication mode is resolved: every action, every mode, no sign-in and
+// no request.
 TEST(AuthCommandEndToEnd, DescribeAnswersBeforeAnySignIn) {
   struct Case {
     std::vector<std::string> args;
@@ -138,11 +138,11 @@ TEST(AuthCommandEndToEnd, DescribeAnswersBeforeAnySignIn) {
   };
   const std::vector<Case> cases = {
       {{"auth", "--describe"}, "jov-kelmor auth"},
-      {{"auth", "status", "--describe"}, "jov-kelmor auth status"},
-      {{"auth", "login", "--describe"}, "jov-kelmor auth login"},
-      {{"auth", "logout", "--describe"}, "jov-kelmor auth logout"},
-      {{"auth", "login", "--describe", "--auth-mode", "aksk"}, "jov-kelmor auth login"},
-      {{"auth", "logout", "--describe", "--auth-mode", "unified"}, "jov-kelmor auth logout"},
+      {{"auth", "status", "--describe"}, "jov-kelmor auth"},
+      {{"auth", "login", "--describe"}, "jov-kelmor auth"},
+      {{"auth", "logout", "--describe"}, "jov-kelmor auth"},
+      {{"auth", "login", "--describe", "--auth-mode", "aksk"}, "jov-kelmor auth"},
+      {{"auth", "logout", "--describe", "--auth-mode", "unified"}, "jov-kelmor auth"},
       {{"auth", "--describe", "--profile", "missing"}, "jov-kelmor auth"},
   };
   AuthCli cli;

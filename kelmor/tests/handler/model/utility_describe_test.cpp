@@ -127,8 +127,8 @@ TEST_F(KelmorUtilityDescribe, SkillExportHasItsThreeFixedParametersAndExamples) 
 
 TEST_F(KelmorUtilityDescribe, ServeAuthCompletionAndCrtCarryTheirOwnRoutingAndExamples) {
   const json serve = describe("jov-kelmor serve");
-  // The catalog's text, the one capabilities shows too.
-  EXPECT_EQ(serve["description"], "Start registry-backed MCP server over stdio or local HTTP/SSE");
+  // A text of its own, not the catalog's.
+  EXPECT_EQ(serve["description"], "Start the registry-backed Kelmor MCP server.");
   EXPECT_EQ(serve["scenario_routing"]["transport_matrix"], kKelmorServeTransportMatrix);
   EXPECT_NE(std::string(kKelmorServeTransportMatrix).find(std::string(kMcpLibraryName)),
             std::string::npos);
@@ -154,6 +154,8 @@ TEST_F(KelmorUtilityDescribe, ServeAuthCompletionAndCrtCarryTheirOwnRoutingAndEx
   EXPECT_EQ(auth["parameters"].size(), 5u);
 
   const json completion = describe("jov-kelmor completion");
+  EXPECT_EQ(completion["description"],
+            "Generate shell completion scripts and installation snippets for Kelmor CLI names.");
   EXPECT_EQ(completion["parameters"], json::parse(R"([{
     "description": "Shell name: bash, zsh, fish, or powershell", "location": "path",
     "name": "shell", "required": true, "schema": {"type": "string"}}])"));

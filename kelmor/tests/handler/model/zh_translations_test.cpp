@@ -21,7 +21,7 @@ bool has_row(std::string_view english) { return kelmor_zh_translation(english).h
 
 TEST(KelmorZhTable, RowsAreDistinctAndComplete) {
   const auto rows = kelmor_zh_translations();
-  ASSERT_EQ(rows.size(), 186u);
+  ASSERT_EQ(rows.size(), 188u);
   std::set<std::string_view> seen;
   for (const KelmorZhTranslation& row : rows) {
     EXPECT_TRUE(seen.insert(row.english).second) << "duplicate: " << row.english;

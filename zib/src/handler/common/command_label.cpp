@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "agent/global_args.hpp"
+#include "zib/src/registry/command_groups.hpp"
 #include "zib/src/registry/command_lookup.hpp"
 
 namespace zib::jovzib::handler {
@@ -64,8 +65,10 @@ bool registry_knows(const std::string& candidate, const std::string& first_word)
 std::string derive_command_label(std::span<const std::string> process_args) {
   const auto first = first_word_index(process_args);
   if (!first) return kObjectStorageSetWord;
-  const auto words = command_words(process_args, *first);
+  auto words = command_words(process_args, *first);
   if (words.empty()) return kObjectStorageSetWord;
+  // A command typed through an old spelling is labelled by its name.
+  words.front() = std::string(registry::canonical_group_word(words.front()));
 
   for (std::size_t count = words.size(); count >= 1; --count) {
     // A label never ends in an empty word: the registry would read

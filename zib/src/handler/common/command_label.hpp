@@ -14,7 +14,8 @@ inline constexpr const char* kObjectStorageSetWord = "jov-zib";
 // The label of the command that `process_args` (the program path first)
 // runs. The words start after the program path when its file stem is
 // "jov-zib" or "jov-zib-cli", else after the first argument "jov-zib"; they
-// end before the first argument that begins with "-". The longest run of
+// end before the first argument that begins with "-"; an old spelling of
+// the first word is read as its command's name. The longest run of
 // leading words that the registry knows gives "jov-zib <words>"; when it
 // knows none, all the words are used; without words the label is "jov-zib".
 std::string derive_command_label(std::span<const std::string> process_args);

@@ -5,6 +5,7 @@
 
 #include "meta_kit/skill_pack_export.hpp"
 #include "meta_kit/skill_pack_index.hpp"
+#include "zibcli/src/handler/meta/zib_cli_catalog.hpp"
 #include "zibcli/src/handler/meta/zib_cli_zh.hpp"
 #include "zibcli/src/handler/meta/zib_cli_print.hpp"
 
@@ -14,6 +15,8 @@ namespace {
 using agent::CliError;
 using nlohmann::json;
 using platform::Unexpected;
+
+constexpr std::string_view kSkillPath = "zib skill";
 
 constexpr meta_kit::SkillPackWording kZibCliPackWording{"zib", "Morvane ZIB CLI", " Morvane ZIB CLI"};
 
@@ -127,6 +130,20 @@ std::string zib_cli_skill_file_text(const ZibCliToolDescriptor& descriptor,
 platform::Expected<int, CliError> run_zib_cli_skill(const agent::GlobalArgs& args,
                                                     const jovzib::cli::SkillCommand& skill,
                                                     const jovzib::handler::OutputTarget& target) {
+  // A describe writes nothing: it is the skill command's record.
+  if (args.describe) {
+    const bool list = std::holds_alternative<jovzib::cli::SkillList>(skill.subcommand);
+    const std::string path = std::string(kSkillPath) + (list ? " list" : " export");
+    std::optional<agent::CommandDescription> schema = zib_cli_command_schema(path);
+    if (!schema) return Unexpected(CliError::validation("no metadata registered for " + path));
+    // The action's own --language chooses the language of its record.
+    const jovzib::cli::SkillLanguage language =
+        list ? std::get<jovzib::cli::SkillList>(skill.subcommand).language
+             : std::get<jovzib::cli::SkillExport>(skill.subcommand).language;
+    json record = agent::to_json(*schema);
+    if (language == jovzib::cli::SkillLanguage::Zh) localize_zib_cli_output(record);
+    return print_zib_cli_record(args, path, std::move(record), target);
+  }
   if (const auto* list = std::get_if<jovzib::cli::SkillList>(&skill.subcommand)) {
     return run_list(args, *list, target);
   }
