@@ -40,7 +40,16 @@ void append_kelmor_group(std::string& page, std::string_view title,
 
 }  // namespace
 
-std::span<const ZhEntry> jov_zib_own_zh_texts() { return jovzib::cli::advanced_zh_rows(); }
+std::span<const ZhEntry> jov_zib_own_zh_texts() {
+  static const std::vector<ZhEntry> rows = [] {
+    std::vector<ZhEntry> joined;
+    for (std::span<const ZhEntry> table : {jovzib::cli::core_group_zh_rows(), jovzib::cli::advanced_zh_rows()}) {
+      joined.insert(joined.end(), table.begin(), table.end());
+    }
+    return joined;
+  }();
+  return rows;
+}
 
 void append_group_block(std::string& page, std::string_view title,
                            std::span<const GroupEntry> entries, std::size_t width) {

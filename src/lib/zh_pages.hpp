@@ -12,8 +12,8 @@
 
 namespace zib::uni {
 
-// The object-storage set's own Chinese texts that win over the shared help
-// dictionary: those of its advanced groups' tables.
+// The object-storage set's own Chinese texts, which the shared help
+// dictionary does not hold: those of its core and advanced groups' tables.
 std::span<const ZhEntry> jov_zib_own_zh_texts();
 
 // One entry line of a root page's group block (English and Chinese pages

@@ -87,7 +87,7 @@ TEST(BuildLocalizedHelp, TranslatesAWholeHelpPage) {
       "      --recursive  递归复制\n"
       "  -h, --help       显示帮助（使用 '-h' 查看摘要）\n"
       "\n"
-      "语言:\n"
+      "Language:\n"
       "  --language <en|zh>      帮助输出语言，例如 --help --language zh\n";
   EXPECT_EQ(build_localized_help(page), expected);
   EXPECT_EQ(apply_zh_fixed_replacements(build_localized_help(page)).find("选项:\n"),

@@ -1,0 +1,76 @@
+// The Chinese help pages of the built programs show the command's own
+// Chinese texts, each English text translated one way only, and a single
+// examples block.
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "testkit/binary_runner/binary_runner.hpp"
+
+namespace zib::uni::zh_single_table_e2e {
+namespace {
+
+using testkit::Executable;
+using Texts = std::vector<std::string>;
+
+struct Row {
+  const char* what;
+  Executable program;
+  std::vector<std::string> args;  // before "--help --language zh"
+  Texts shown;
+  Texts absent = {};
+};
+
+std::size_t occurrences(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
+  return count;
+}
+
+const std::vector<Row>& rows() {
+  static const std::vector<Row> kRows = {
+      {"object group: its about and the actions' own one-line helps",
+       Executable::JovZibCli,
+       {"object"},
+       {"Object 核心 API", "示例:", "获取对象 stat 信息", "创建对象硬链接", "获取符号链接目标", "创建符号链接"},
+       {"对象核心 API", "获取对象统计信息", "创建指向对象的硬链接", "软链接"}},
+      {"object copy: the data id option", Executable::JovZibCli, {"object", "copy"}, {"Data ID（x-data-id）"},
+       {"数据 ID（x-data-id）"}},
+      {"object create-symlink: the key and target bucket options",
+       Executable::JovZibCli,
+       {"object", "create-symlink"},
+       {"符号链接 key", "目标 Bucket（如果不同）"},
+       {"软链接", "（如不同）"}},
+      {"cp: storage class and ACL options, one examples block",
+       Executable::JovZibCli,
+       {"cp"},
+       {"示例:",
+        "jov-zib 上传和 ZIB 到 ZIB 复制使用的存储类型。QavrZIB zib 上传不支持创建时覆盖。可选值：STANDARD、IA、"
+        "ARCHIVE_FR、INTELLIGENT_TIERING、COLD_ARCHIVE、ARCHIVE、DEEP_COLD_ARCHIVE",
+        "ZIB 上传/复制的目标对象 ACL。允许值：private、public-read、public-read-write、authenticated-read、"
+        "bucket-owner-read、bucket-owner-full-control、bucket-owner-entrusted、default"},
+       {"上传及 ZIB 到 ZIB 复制", "Examples:"}},
+      {"du: one examples block", Executable::JovZibCli, {"du"}, {"示例:"}, {"Examples:"}},
+  };
+  return kRows;
+}
+
+TEST(ZhSingleTableE2E, HelpPagesShowTheCommandsOwnChineseTexts) {
+  for (const Row& row : rows()) {
+    SCOPED_TRACE(row.what);
+    std::vector<std::string> args = row.args;
+    args.insert(args.end(), {"--help", "--language", "zh"});
+    const testkit::CliRun run = testkit::run_cli(row.program, args);
+    ASSERT_EQ(run.exit_code, 0) << run.stderr_data;
+    const std::string& page = run.stdout_data;
+    for (const std::string& text : row.shown) EXPECT_NE(page.find(text), std::string::npos) << text << "\n" << page;
+    for (const std::string& text : row.absent) EXPECT_EQ(page.find(text), std::string::npos) << text << "\n" << page;
+    EXPECT_LE(occurrences(page, "示例:"), 1u) << page;
+  }
+}
+
+}  // namespace
+}  // namespace zib::uni::zh_single_table_e2e
