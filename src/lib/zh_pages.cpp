@@ -7,6 +7,7 @@
 #include "lib/command_set.hpp"
 #include "zh_help/zh_dictionary.hpp"
 #include "zib/src/cli/low_level/low_level_zh_help.hpp"
+#include "zibcli/src/handler/meta/zib_cli_zh.hpp"
 
 namespace zib::uni {
 namespace {
@@ -49,6 +50,19 @@ std::span<const ZhEntry> jov_zib_own_zh_texts() {
     return joined;
   }();
   return rows;
+}
+
+std::span<const ZhEntry> own_zh_texts(CommandSetKind set) {
+  switch (set) {
+    case CommandSetKind::ObjectStorage:
+      return jov_zib_own_zh_texts();
+    case CommandSetKind::Compatibility:
+      return zibcli::handler::zib_cli_zh_rows();
+    case CommandSetKind::Drive:
+    case CommandSetKind::Umbrella:
+      break;
+  }
+  return {};
 }
 
 void append_group_block(std::string& page, std::string_view title,

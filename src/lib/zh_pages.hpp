@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "lib/command_set.hpp"
 #include "zh_help/zh_dictionary.hpp"
 
 namespace zib::uni {
@@ -15,6 +16,13 @@ namespace zib::uni {
 // The object-storage set's own Chinese texts, which the shared help
 // dictionary does not hold: those of its core and advanced groups' tables.
 std::span<const ZhEntry> jov_zib_own_zh_texts();
+
+// The Chinese texts a set's help pages read before the shared help
+// dictionary: the object-storage set's above and the compatibility set's
+// own table. The drive set's help texts are the dictionary's (its output
+// table gives some of them another Chinese text), and the umbrella command
+// has none of its own.
+std::span<const ZhEntry> own_zh_texts(CommandSetKind set);
 
 // One entry line of a root page's group block (English and Chinese pages
 // alike).

@@ -4,10 +4,11 @@
 // blanks, punctuation and markup here are significant. Option names,
 // placeholders, code spans, header names and values stay untranslated.
 //
-// A text that only the object-storage set's help shows and its groups'
-// table holds, or that the fixed pass rewrites (the section headings), is
-// not repeated here. A text any table shares with this one has the same
-// Chinese in each.
+// A text that only one set's help shows and that set's own table holds (the
+// object-storage groups' texts, the compatibility set's texts), or that the
+// fixed pass rewrites (the section headings), is not repeated here. A text
+// another table shares with this one has the same Chinese in both, except
+// where the drive set's help and its output are each given their own.
 
 #include "zh_help/zh_dictionary.hpp"
 
@@ -127,8 +128,6 @@ constexpr ZhEntry kEntries[] = {
      "默认为有效配置文件同目录下的 `credentials.toml`。"},
     {"Delete a file, folder, or recursively clear a space",
      "删除文件、文件夹，或递归清空 Space"},
-    {"Delete every object version and delete marker",
-     "删除对象的所有版本和删除标记"},
     {"Destination object path in the same bucket (zib://bucket/key)",
      "同一 Bucket 内的目标对象路径（zib://bucket/key）"},
     {"Directory for trace diagnostics output",
@@ -403,28 +402,20 @@ constexpr ZhEntry kEntries[] = {
      "创建 Bucket"},
     {"Remove a bucket",
      "删除 Bucket"},
-    {"Create a folder marker",
-     "创建文件夹标记"},
     {"Create a folder",
      "创建文件夹"},
     {"Delete objects or prefixes",
      "删除对象或前缀"},
     {"List buckets or objects",
      "列出 Bucket 或对象"},
-    {"List object prefixes or objects within a bucket",
-     "列出 Bucket 内的对象前缀或对象"},
     {"Show bucket or object metadata",
      "查看 Bucket 或对象元数据"},
     {"Calculate object size statistics for a prefix",
      "统计前缀下的对象大小"},
-    {"Calculate size statistics for a prefix",
-     "统计前缀的大小"},
     {"Find objects by name, size, mtime, or storage class",
      "按名称、大小、修改时间或存储类型查找对象"},
     {"Find objects by name, size, or mtime",
      "按名称、大小或修改时间查找对象"},
-    {"Find objects by filters",
-     "按过滤条件查找对象"},
     {"Stream object content",
      "流式输出对象内容"},
     {"Upload stdin to an object",
@@ -643,20 +634,14 @@ constexpr ZhEntry kEntries[] = {
      "查看 API 元数据"},
     {"Raw API passthrough",
      "原始 API 透传"},
-    {"Guarded API metadata and dry-run planning utility",
-     "受保护的 API 元数据与 dry-run 规划工具"},
     {"Configuration management",
      "配置管理"},
     {"Generate shell completion",
      "生成 shell 补全"},
     {"Start MCP server",
      "启动 MCP 服务器"},
-    {"Start or plan MCP serving",
-     "启动或规划 MCP 服务"},
     {"Manage/export skill metadata",
      "管理/导出 Skill 元数据"},
-    {"List ZIB skill metadata or export Markdown SKILL.md files",
-     "列出 ZIB Skill 元数据或导出 Markdown SKILL.md 文件"},
     {"Environment diagnostics",
      "环境诊断"},
     {"View: groups (default — group summary with command counts), text (one-line summaries: `<command>\\t<description>`), compact (capability rows without parameters), full (capability rows + parameters + command tree). `tree` is accepted as a legacy alias for `compact`",
@@ -819,8 +804,6 @@ constexpr ZhEntry kEntries[] = {
      "将匹配文件 manifest 写入此路径。未设置时不会写 manifest。"},
     {"Write matched-file manifest to this path. No manifest is written unless this is set",
      "将匹配文件 manifest 写入此路径；未设置时不会写 manifest"},
-    {"Name pattern",
-     "名称匹配模式"},
     {"Size filter (e.g., +1GB, -100KB)",
      "大小过滤器（例如 +1GB、-100KB）"},
     {"Modification time filter",

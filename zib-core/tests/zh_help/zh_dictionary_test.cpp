@@ -22,7 +22,7 @@ bool has_line_break(std::string_view text) {
 
 TEST(ZhDictionary, HoldsUniqueSingleLineEntriesThatAllTranslate) {
   const auto entries = zh_dictionary_in_list_order();
-  ASSERT_EQ(entries.size(), 496u);
+  ASSERT_EQ(entries.size(), 487u);
   std::set<std::string_view> seen;
   for (const ZhEntry& entry : entries) {
     SCOPED_TRACE(std::string(entry.english));
@@ -37,12 +37,12 @@ TEST(ZhDictionary, HoldsUniqueSingleLineEntriesThatAllTranslate) {
 
 TEST(ZhDictionary, StartsAndEndsWithTheKnownEntries) {
   const auto entries = zh_dictionary_in_list_order();
-  ASSERT_EQ(entries.size(), 496u);
+  ASSERT_EQ(entries.size(), 487u);
   EXPECT_EQ(entries.front().english, "Morvane ZIB Object Storage");
   EXPECT_EQ(entries[1].english, "ZIB Object Storage");
   EXPECT_EQ(entries[2].english, "Kelmor");
-  EXPECT_EQ(entries[475].english, "Folder path inside the space");
-  EXPECT_EQ(entries[476].english, "File name inside the folder");
+  EXPECT_EQ(entries[466].english, "Folder path inside the space");
+  EXPECT_EQ(entries[467].english, "File name inside the folder");
 }
 
 TEST(ZhDictionary, TellingEntriesHaveTheirExactChinese) {
@@ -82,10 +82,10 @@ TEST(ZhDictionary, ChineseSideEntriesDropTheirTrailingS) {
     std::string_view chinese;
   };
   const Case cases[] = {
-      {306, "多区域接入点 APIs", "多区域接入点 API"},
-      {308, "融合接入点 APIs", "融合接入点 API"},
-      {477, "生成预签名 URLs", "生成预签名 URL"},
-      {478, "恢复归档对象s", "恢复归档对象"},
+      {301, "多区域接入点 APIs", "多区域接入点 API"},
+      {303, "融合接入点 APIs", "融合接入点 API"},
+      {468, "生成预签名 URLs", "生成预签名 URL"},
+      {469, "恢复归档对象s", "恢复归档对象"},
   };
   const auto entries = zh_dictionary_in_list_order();
   for (const Case& c : cases) {

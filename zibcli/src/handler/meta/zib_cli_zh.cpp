@@ -256,6 +256,8 @@ constexpr std::array<ZhWalkRule, 6> kMemberRules = {{
 
 }  // namespace
 
+std::span<const uni::ZhEntry> zib_cli_zh_rows() { return kZibCliZhTexts; }
+
 const uni::ZhWalkTable& zib_cli_zh_walk_table() {
   static const std::array<std::span<const uni::ZhEntry>, 1> texts = {kZibCliZhTexts};
   static const uni::ZhWalkTable table = {
