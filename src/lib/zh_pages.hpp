@@ -18,10 +18,10 @@ namespace zib::uni {
 std::span<const ZhEntry> jov_zib_own_zh_texts();
 
 // The Chinese texts a set's help pages read before the shared help
-// dictionary: the object-storage set's above and the compatibility set's
-// own table. The drive set's help texts are the dictionary's (its output
-// table gives some of them another Chinese text), and the umbrella command
-// has none of its own.
+// dictionary: the object-storage set's above, the compatibility set's own
+// table, and the drive set's output table less the texts the dictionary
+// holds (for those the drive help is given texts of its own). The umbrella
+// command has none.
 std::span<const ZhEntry> own_zh_texts(CommandSetKind set);
 
 // One entry line of a root page's group block (English and Chinese pages

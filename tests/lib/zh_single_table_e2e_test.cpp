@@ -1,6 +1,6 @@
-// The Chinese help pages of the built programs show the command's own
-// Chinese texts, each English text translated one way only, and a single
-// examples block.
+// The Chinese help pages and describe records of the built programs show
+// the command's own Chinese texts, each English text translated one way
+// only, and a help page has a single examples block.
 
 #include <cstddef>
 #include <string>
@@ -19,7 +19,7 @@ using Texts = std::vector<std::string>;
 struct Row {
   const char* what;
   Executable program;
-  std::vector<std::string> args;  // before "--help --language zh"
+  std::vector<std::string> args;
   Texts shown;
   Texts absent = {};
 };
@@ -34,36 +34,62 @@ const std::vector<Row>& rows() {
   static const std::vector<Row> kRows = {
       {"object group: its about and the actions' own one-line helps",
        Executable::JovZibCli,
-       {"object"},
+       {"object", "--help", "--language", "zh"},
        {"Object 核心 API", "示例:", "获取对象 stat 信息", "创建对象硬链接", "获取符号链接目标", "创建符号链接"},
        {"对象核心 API", "获取对象统计信息", "创建指向对象的硬链接", "软链接"}},
-      {"object copy: the data id option", Executable::JovZibCli, {"object", "copy"}, {"Data ID（x-data-id）"},
+      {"object copy: the data id option",
+       Executable::JovZibCli,
+       {"object", "copy", "--help", "--language", "zh"},
+       {"Data ID（x-data-id）"},
        {"数据 ID（x-data-id）"}},
       {"object create-symlink: the key and target bucket options",
        Executable::JovZibCli,
-       {"object", "create-symlink"},
+       {"object", "create-symlink", "--help", "--language", "zh"},
        {"符号链接 key", "目标 Bucket（如果不同）"},
        {"软链接", "（如不同）"}},
       {"cp: storage class and ACL options, one examples block",
        Executable::JovZibCli,
-       {"cp"},
+       {"cp", "--help", "--language", "zh"},
        {"示例:",
         "jov-zib 上传和 ZIB 到 ZIB 复制使用的存储类型。QavrZIB zib 上传不支持创建时覆盖。可选值：STANDARD、IA、"
         "ARCHIVE_FR、INTELLIGENT_TIERING、COLD_ARCHIVE、ARCHIVE、DEEP_COLD_ARCHIVE",
         "ZIB 上传/复制的目标对象 ACL。允许值：private、public-read、public-read-write、authenticated-read、"
         "bucket-owner-read、bucket-owner-full-control、bucket-owner-entrusted、default"},
        {"上传及 ZIB 到 ZIB 复制", "Examples:"}},
-      {"du: one examples block", Executable::JovZibCli, {"du"}, {"示例:"}, {"Examples:"}},
+      {"du: one examples block",
+       Executable::JovZibCli,
+       {"du", "--help", "--language", "zh"},
+       {"示例:"},
+       {"Examples:"}},
+      // The drive help is given its own text for crt, the drive output another.
+      {"drive root page: the help's own texts",
+       Executable::JovKelmorCli,
+       {"--help", "--language", "zh"},
+       {"  crt                    创建实例或空间\n", "  rm                     删除文件、文件夹，或递归清空 Space\n"},
+       {"创建 Instance 或 Space"}},
+      {"drive crt describe: the output's own text",
+       Executable::JovKelmorCli,
+       {"crt", "--describe", "--language", "zh"},
+       {"\"description\": \"创建 Instance 或 Space\""},
+       {"创建实例或空间\""}},
+      {"drive ls: a text only the drive table holds",
+       Executable::JovKelmorCli,
+       {"ls", "--help", "--language", "zh"},
+       {"上一次列举返回的分页标记"},
+       {"Pagination marker"}},
+      {"compatibility root page: its own table's texts",
+       Executable::ZibCli,
+       {"--help", "--language", "zh"},
+       {"  mv                     通过复制加删除源端来移动文件或对象\n"},
+       {"Move files or objects"}},
   };
   return kRows;
 }
 
-TEST(ZhSingleTableE2E, HelpPagesShowTheCommandsOwnChineseTexts) {
+TEST(ZhSingleTableE2E, ChinesePagesShowTheCommandsOwnTexts) {
   for (const Row& row : rows()) {
     SCOPED_TRACE(row.what);
-    std::vector<std::string> args = row.args;
-    args.insert(args.end(), {"--help", "--language", "zh"});
-    const testkit::CliRun run = testkit::run_cli(row.program, args);
+    const testkit::CliRun run = testkit::run_cli(row.program, row.args);
     ASSERT_EQ(run.exit_code, 0) << run.stderr_data;
     const std::string& page = run.stdout_data;
     for (const std::string& text : row.shown) EXPECT_NE(page.find(text), std::string::npos) << text << "\n" << page;
