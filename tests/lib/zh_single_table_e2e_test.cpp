@@ -2,7 +2,9 @@
 // the command's own Chinese texts, each English text translated one way
 // only, and a help page has a single examples block.
 
+#include <algorithm>
 #include <cstddef>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -95,6 +97,71 @@ TEST(ZhSingleTableE2E, ChinesePagesShowTheCommandsOwnTexts) {
     for (const std::string& text : row.shown) EXPECT_NE(page.find(text), std::string::npos) << text << "\n" << page;
     for (const std::string& text : row.absent) EXPECT_EQ(page.find(text), std::string::npos) << text << "\n" << page;
     EXPECT_LE(occurrences(page, "示例:"), 1u) << page;
+  }
+}
+
+// The command words a help page lists as "  name  text" lines (all of them
+// on a root page, those under "Commands:" below it), "help" left out.
+std::vector<std::string> listed_commands(const std::string& page, bool root) {
+  std::vector<std::string> names;
+  std::size_t start = 0;
+  if (!root) {
+    const std::size_t section = page.find("\nCommands:\n");
+    if (section == std::string::npos) return names;
+    start = section + 11;
+  }
+  while (start < page.size()) {
+    const std::size_t end = std::min(page.find('\n', start), page.size());
+    const std::string line = page.substr(start, end - start);
+    start = end + 1;
+    if (line.empty() && !root) break;
+    if (line.size() < 3 || line[0] != ' ' || line[1] != ' ' || line[2] == ' ' || line[2] == '-') continue;
+    const std::string name = line.substr(2, line.find(' ', 2) - 2);
+    if (name != "help" && name.find_first_not_of("abcdefghijklmnopqrstuvwxyz-") == std::string::npos) {
+      names.push_back(name);
+    }
+  }
+  return names;
+}
+
+// Every help page of the three programs: the Chinese page has as many
+// examples blocks as the English one, and none is left in English.
+TEST(ZhSingleTableE2E, EveryChineseHelpPageHasTheEnglishPagesExamplesBlocks) {
+  for (Executable program : {Executable::JovZibCli, Executable::ZibCli, Executable::JovKelmorCli}) {
+    SCOPED_TRACE(std::string(testkit::executable_name(program)));
+    const testkit::CliRun root = testkit::run_cli(program, {"--help"});
+    ASSERT_EQ(root.exit_code, 0) << root.stderr_data;
+    std::vector<std::vector<std::string>> pending;
+    std::set<std::string> seen;
+    for (const std::string& name : listed_commands(root.stdout_data, true)) {
+      if (seen.insert(name).second) pending.push_back({name});
+    }
+    std::size_t pages = 0;
+    while (!pending.empty()) {
+      const std::vector<std::string> path = pending.back();
+      pending.pop_back();
+      std::vector<std::string> args = path;
+      args.push_back("--help");
+      const testkit::CliRun english = testkit::run_cli(program, args);
+      if (english.exit_code != 0) continue;
+      args.insert(args.end(), {"--language", "zh"});
+      const testkit::CliRun chinese = testkit::run_cli(program, args);
+      std::string words;
+      for (const std::string& word : path) words += " " + word;
+      ASSERT_EQ(chinese.exit_code, 0) << words << chinese.stderr_data;
+      EXPECT_EQ(occurrences(chinese.stdout_data, "\n示例:\n"), occurrences(english.stdout_data, "\nExamples:\n"))
+          << words;
+      EXPECT_EQ(occurrences(chinese.stdout_data, "Examples:"), 0u) << words;
+      ++pages;
+      if (path.size() < 3) {
+        for (const std::string& name : listed_commands(english.stdout_data, false)) {
+          std::vector<std::string> next = path;
+          next.push_back(name);
+          pending.push_back(std::move(next));
+        }
+      }
+    }
+    EXPECT_GT(pages, 10u);
   }
 }
 
