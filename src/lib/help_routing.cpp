@@ -31,9 +31,8 @@ std::string translated_help(const ArgList& list, const std::string& parser_help,
                             const agent::ExamplePrefixes& prefixes) {
   // The dictionary holds the texts as the parser writes them, so they are
   // translated before the set's rewrite renames what they mention.
-  std::string text = set_at_position(list) == CommandSetKind::ObjectStorage
-                         ? build_localized_help(parser_help, jov_zib_own_zh_texts())
-                         : build_localized_help(parser_help);
+  const std::optional<CommandSetKind> set = set_at_position(list);
+  std::string text = build_localized_help(parser_help, own_zh_texts(set.value_or(CommandSetKind::Umbrella)));
   text = rewrite_help_for_binary(list, std::move(text), prefixes);
   text = apply_zh_fixed_replacements(text);
   return add_description_heading(text);

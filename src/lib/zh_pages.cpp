@@ -1,12 +1,15 @@
 #include "lib/zh_pages.hpp"
 
 #include <algorithm>
+#include <unordered_set>
 #include <vector>
 
 #include "kelmor/src/handler/model/catalog.hpp"
+#include "kelmor/src/handler/model/zh_translations.hpp"
 #include "lib/command_set.hpp"
 #include "zh_help/zh_dictionary.hpp"
 #include "zib/src/cli/low_level/low_level_zh_help.hpp"
+#include "zibcli/src/handler/meta/zib_cli_zh.hpp"
 
 namespace zib::uni {
 namespace {
@@ -40,7 +43,45 @@ void append_kelmor_group(std::string& page, std::string_view title,
 
 }  // namespace
 
-std::span<const ZhEntry> jov_zib_own_zh_texts() { return jovzib::cli::advanced_zh_rows(); }
+std::span<const ZhEntry> jov_zib_own_zh_texts() {
+  static const std::vector<ZhEntry> rows = [] {
+    std::vector<ZhEntry> joined;
+    for (std::span<const ZhEntry> table : {jovzib::cli::core_group_zh_rows(), jovzib::cli::advanced_zh_rows()}) {
+      joined.insert(joined.end(), table.begin(), table.end());
+    }
+    return joined;
+  }();
+  return rows;
+}
+
+// The drive set's output table, less the texts the shared dictionary holds:
+// for those the drive help keeps the dictionary's Chinese.
+std::span<const ZhEntry> drive_help_zh_texts() {
+  static const std::vector<ZhEntry> rows = [] {
+    std::unordered_set<std::string_view> shared;
+    for (const ZhEntry& entry : zh_dictionary_in_list_order()) shared.insert(entry.english);
+    std::vector<ZhEntry> own;
+    for (const ZhEntry& entry : kelmor::handler::kelmor_zh_translations()) {
+      if (!shared.contains(entry.english)) own.push_back(entry);
+    }
+    return own;
+  }();
+  return rows;
+}
+
+std::span<const ZhEntry> own_zh_texts(CommandSetKind set) {
+  switch (set) {
+    case CommandSetKind::ObjectStorage:
+      return jov_zib_own_zh_texts();
+    case CommandSetKind::Compatibility:
+      return zibcli::handler::zib_cli_zh_rows();
+    case CommandSetKind::Drive:
+      return drive_help_zh_texts();
+    case CommandSetKind::Umbrella:
+      break;
+  }
+  return {};
+}
 
 void append_group_block(std::string& page, std::string_view title,
                            std::span<const GroupEntry> entries, std::size_t width) {
@@ -98,7 +139,7 @@ std::string kelmor_zh_root_page(const std::string& prefix) {
   page += "  " + prefix + " ls kelmor://inst-1/space-1/docs/\n";
   page += "  " + prefix + " cp ./a.txt kelmor://inst-1/space-1/docs/a.txt\n\n";
   page += "查看命令详情：" + prefix + " <命令> --help --language zh\n";
-  return build_localized_help(page);
+  return build_localized_help(page, own_zh_texts(CommandSetKind::Drive));
 }
 
 std::string render_umbrella_help_zh() {

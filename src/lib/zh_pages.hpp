@@ -8,13 +8,21 @@
 #include <string>
 #include <string_view>
 
+#include "lib/command_set.hpp"
 #include "zh_help/zh_dictionary.hpp"
 
 namespace zib::uni {
 
-// The object-storage set's own Chinese texts that win over the shared help
-// dictionary: those of its advanced groups' tables.
+// The object-storage set's own Chinese texts, which the shared help
+// dictionary does not hold: those of its core and advanced groups' tables.
 std::span<const ZhEntry> jov_zib_own_zh_texts();
+
+// The Chinese texts a set's help pages read before the shared help
+// dictionary: the object-storage set's above, the compatibility set's own
+// table, and the drive set's output table less the texts the dictionary
+// holds (for those the drive help is given texts of its own). The umbrella
+// command has none.
+std::span<const ZhEntry> own_zh_texts(CommandSetKind set);
 
 // One entry line of a root page's group block (English and Chinese pages
 // alike).

@@ -158,7 +158,7 @@ std::string zib_cli_zh_root_page(const std::string& prefix) {
   page += "  " + prefix + " cp ./a.txt zib://mybucket/docs/a.txt\n";
   page += "  " + prefix + " capabilities --view full\n\n";
   page += "查看命令详情：" + prefix + " <命令> --help --language zh\n";
-  return build_localized_help(page);
+  return build_localized_help(page, own_zh_texts(CommandSetKind::Compatibility));
 }
 
 }  // namespace zib::uni

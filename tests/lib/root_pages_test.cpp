@@ -76,8 +76,9 @@ TEST(ZibCliRootPage, BuiltInTextAndItsPrefixRewrite) {
 
 TEST(ChineseRootPages, BlocksInOrderBeforeTheDictionary) {
   EXPECT_EQ(jov_zib_zh_root_page("jov-zib-cli"),
-            build_localized_help(read_data("jov_zib_zh_root_page_source.txt")));
-  EXPECT_EQ(zib_cli_zh_root_page("zib-cli"), build_localized_help(read_data("zib_cli_zh_root_page_source.txt")));
+            build_localized_help(read_data("jov_zib_zh_root_page_source.txt"), jov_zib_own_zh_texts()));
+  EXPECT_EQ(zib_cli_zh_root_page("zib-cli"), build_localized_help(read_data("zib_cli_zh_root_page_source.txt"),
+                                                                 own_zh_texts(CommandSetKind::Compatibility)));
   std::string page = jov_zib_zh_root_page("jov-storage-uni-cli jov-zib");
   EXPECT_NE(page.find("用法:\n  jov-storage-uni-cli jov-zib <命令> [选项]\n"
                       "  jov-zib-cli <命令> [选项]\n\n"),

@@ -22,7 +22,7 @@ bool has_line_break(std::string_view text) {
 
 TEST(ZhDictionary, HoldsUniqueSingleLineEntriesThatAllTranslate) {
   const auto entries = zh_dictionary_in_list_order();
-  ASSERT_EQ(entries.size(), 1004u);
+  ASSERT_EQ(entries.size(), 443u);
   std::set<std::string_view> seen;
   for (const ZhEntry& entry : entries) {
     SCOPED_TRACE(std::string(entry.english));
@@ -37,12 +37,13 @@ TEST(ZhDictionary, HoldsUniqueSingleLineEntriesThatAllTranslate) {
 
 TEST(ZhDictionary, StartsAndEndsWithTheKnownEntries) {
   const auto entries = zh_dictionary_in_list_order();
-  ASSERT_EQ(entries.size(), 1004u);
+  ASSERT_EQ(entries.size(), 443u);
   EXPECT_EQ(entries.front().english, "Morvane ZIB Object Storage");
   EXPECT_EQ(entries[1].english, "ZIB Object Storage");
   EXPECT_EQ(entries[2].english, "Kelmor");
-  EXPECT_EQ(entries[982].english, "Folder path inside the space");
-  EXPECT_EQ(entries[983].english, "File name inside the folder");
+  EXPECT_EQ(entries[420].english, "Create an instance or space");
+  EXPECT_EQ(entries[421].english, "Delete a file or folder");
+  EXPECT_EQ(entries.back().english, "# Space under the Instance named inst-name");
 }
 
 TEST(ZhDictionary, TellingEntriesHaveTheirExactChinese) {
@@ -53,14 +54,10 @@ TEST(ZhDictionary, TellingEntriesHaveTheirExactChinese) {
       {"--language <en|zh>      Help output language, e.g. --help --language zh",
        "--language <en|zh>      帮助输出语言，例如 --help --language zh"},
       {"Usage:", "用法:"},
-      {"Language:", "语言:"},
-      {"Examples:", "示例:"},
       {"Notes:", "备注:"},
       {"Print version", "显示版本"},
       {"Print help (see a summary with '-h')", "显示帮助（使用 '-h' 查看摘要）"},
-      {"x-content-sha256 header", "x-content-sha256 请求头"},
       {"Copy local files, ZIB objects, or prefixes", "复制本地文件、ZIB 对象或前缀"},
-      {"Copy local files, Kelmor files, or folders", "复制本地文件、Kelmor 文件或文件夹"},
       {"Region", "区域"},
       {"Discover CLI capabilities", "发现 CLI 能力"},
       {"Environment diagnostics", "环境诊断"},
@@ -85,10 +82,10 @@ TEST(ZhDictionary, ChineseSideEntriesDropTheirTrailingS) {
     std::string_view chinese;
   };
   const Case cases[] = {
-      {795, "多区域接入点 APIs", "多区域接入点 API"},
-      {799, "融合接入点 APIs", "融合接入点 API"},
-      {984, "生成预签名 URLs", "生成预签名 URL"},
-      {985, "恢复归档对象s", "恢复归档对象"},
+      {281, "多区域接入点 APIs", "多区域接入点 API"},
+      {283, "融合接入点 APIs", "融合接入点 API"},
+      {424, "生成预签名 URLs", "生成预签名 URL"},
+      {425, "恢复归档对象s", "恢复归档对象"},
   };
   const auto entries = zh_dictionary_in_list_order();
   for (const Case& c : cases) {

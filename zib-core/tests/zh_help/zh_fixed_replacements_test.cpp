@@ -35,7 +35,10 @@ TEST(ZhFixedReplacements, ReplacesEachHeadingAndStockLine) {
 // are ones the dictionary leaves in place, and the stock texts the
 // dictionary holds itself come out Chinese from the dictionary alone.
 TEST(ZhFixedReplacements, WorkOnlyWhereTheDictionaryLeavesEnglish) {
-  for (std::string_view english : {"Arguments:", "Options:", "Commands:", "Possible values:", "Help output language, e.g. --help --language zh",
+  // The appended headings are the fixed pass's alone: a heading the
+  // dictionary translated first would hide the section from the rewrite,
+  // which would then append it a second time.
+  for (std::string_view english : {"Arguments:", "Options:", "Commands:", "Language:", "Examples:", "Possible values:", "Help output language, e.g. --help --language zh",
                                    "Help output language, e.g. --help --help-language zh", "Print help",
                                    "[default:", "[env:", "[possible values:"}) {
     EXPECT_EQ(build_localized_help(english), english);

@@ -68,9 +68,9 @@ TEST(BuildLocalizedHelp, OwnTextsWinOverTheDictionary) {
 
 TEST(BuildLocalizedHelp, TranslatesAWholeHelpPage) {
   const std::string page =
-      "Copy local files, Kelmor files, or folders\n"
+      "Copy local files, ZIB objects, or prefixes\n"
       "\n"
-      "Usage: jov-kelmor-cli cp [OPTIONS] <SOURCE> <DESTINATION>\n"
+      "Usage: jov-zib-cli cp [OPTIONS] <SOURCE> <DESTINATION>\n"
       "\n"
       "Options:\n"
       "      --recursive  Recursive copy\n"
@@ -79,15 +79,15 @@ TEST(BuildLocalizedHelp, TranslatesAWholeHelpPage) {
       "Language:\n"
       "  --language <en|zh>      Help output language, e.g. --help --language zh\n";
   const std::string expected =
-      "复制本地文件、Kelmor 文件或文件夹\n"
+      "复制本地文件、ZIB 对象或前缀\n"
       "\n"
-      "用法: jov-kelmor-cli cp [OPTIONS] <SOURCE> <DESTINATION>\n"
+      "用法: jov-zib-cli cp [OPTIONS] <SOURCE> <DESTINATION>\n"
       "\n"
       "Options:\n"
       "      --recursive  递归复制\n"
       "  -h, --help       显示帮助（使用 '-h' 查看摘要）\n"
       "\n"
-      "语言:\n"
+      "Language:\n"
       "  --language <en|zh>      帮助输出语言，例如 --help --language zh\n";
   EXPECT_EQ(build_localized_help(page), expected);
   EXPECT_EQ(apply_zh_fixed_replacements(build_localized_help(page)).find("选项:\n"),

@@ -33,12 +33,11 @@ constexpr std::array<uni::ZhEntry, 15> kOwnTexts = {{
      "MCP tools/call 控制：false 或省略时返回计划的 argv；true 时执行对应的 CLI 命令。"},
     {"tools/call returns a plan by default; include argument execute=true to run the underlying CLI "
      "command.",
-     "tools/call 默认返回执行计划；传入参数 execute=true 才会执行对应的 CLI 命令。"},
+     "tools/call 默认返回计划；包含参数 execute=true 才运行底层 CLI 命令。"},
     {"Portable Markdown skill pack for external agents, documentation generators, prompts, or "
      "adapters. The built-in MCP server rebuilds tools from the in-process registry instead of "
      "reading exported files.",
-     "面向外部 Agent、文档生成器、提示词或适配器的可移植 Markdown Skill 包。内置 MCP 服务从进程内注册表重建工具，"
-     "不读取导出的文件。"},
+     "供外部 Agent、文档生成器、prompt 或适配器使用的 portable Markdown Skill 包。内置 MCP 服务从进程内 registry 重建工具，不读取导出文件。"},
     {"Derived from the live capability registry of the jov-zib command set and the command tree of "
      "its command-line parser.",
      "源自 jov-zib 命令集的实时能力注册表及其命令行解析器的命令树。"},

@@ -6,6 +6,7 @@
 // enumeration values and examples never change.
 
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include <nlohmann/json_fwd.hpp>
@@ -16,6 +17,9 @@ namespace zib::zibcli::handler {
 
 // Which members of the set's records hold prose, and the set's rows.
 const uni::ZhWalkTable& zib_cli_zh_walk_table();
+
+// The set's rows, in table order; every English text is distinct.
+std::span<const uni::ZhEntry> zib_cli_zh_rows();
 
 // Rewrites the value in place.
 void localize_zib_cli_output(nlohmann::json& value);

@@ -63,7 +63,7 @@ TEST(ZibCliZh, InputSchemaPropertiesKeepTheirNamesAndTranslateDescriptions) {
   json expected = schema;
   expected["properties"]["output"]["description"] = "输出格式，默认为 json";
   expected["properties"]["path"]["description"] = "本地路径或 zib://bucket/key 源";
-  expected["properties"]["name"]["description"] = "名称模式";
+  expected["properties"]["name"]["description"] = "名称匹配模式";
   EXPECT_EQ(localized(schema), expected);
 }
 
