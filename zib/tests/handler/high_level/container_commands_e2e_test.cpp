@@ -126,14 +126,24 @@ TEST(ContainerCommandsE2e, MkdirWithoutParentsWritesTheLastLevelOnly) {
 TEST(ContainerCommandsE2e, MkdirRefusesATargetWithoutAFolderBeforeAnyRequest) {
   ObjectCli cli;
   cli.fake.create_bucket("bkt");
-  const std::vector<std::pair<std::string, std::string>> cases = {
-      {"zib://bkt", "Validation error: jov-zib mkdir requires zib://bucket/folder"},
-      {"zib://bkt///", "Validation error: jov-zib mkdir requires a non-empty folder key"},
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+    testkit::Executable which = testkit::Executable::JovZibCli;
   };
-  for (const auto& [target, message] : cases) {
-    const auto refused = cli.run({"mkdir", target});
-    EXPECT_EQ(refused.exit_code, 6) << target << refused.stderr_data;
-    EXPECT_EQ(ObjectCli::error_of(refused)["message"], message) << target;
+  const std::vector<Case> cases = {
+      {{"mkdir", "zib://bkt"}, "Validation error: invalid ZIB URI 'zib://bkt': expected zib://bucket/key"},
+      {{"mkdir", "zib://bkt/"}, "Validation error: invalid ZIB URI 'zib://bkt/': expected zib://bucket/key"},
+      {{"mkdir", "zib://bkt", "--dry-run"},
+       "Validation error: invalid ZIB URI 'zib://bkt': expected zib://bucket/key"},
+      {{"mkdir", "zib://bkt"}, "Validation error: invalid ZIB URI 'zib://bkt': expected zib://bucket/key",
+       testkit::Executable::ZibCli},
+      {{"mkdir", "zib://bkt///"}, "Validation error: jov-zib mkdir requires a non-empty folder key"},
+  };
+  for (const auto& c : cases) {
+    const auto refused = cli.run(c.args, c.which);
+    EXPECT_EQ(refused.exit_code, 6) << c.args[1] << refused.stderr_data;
+    EXPECT_EQ(ObjectCli::error_of(refused)["message"], c.message) << c.args[1] << refused.stderr_data;
   }
   EXPECT_TRUE(cli.requests_of("PUT").empty());
 }
