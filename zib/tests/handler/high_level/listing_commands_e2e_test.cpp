@@ -178,6 +178,10 @@ TEST(ListingCommandsE2e, FindSizeFilterIgnoresSurroundingWhiteSpace) {
     for (const auto& match : printed["data"]["matches"]) keys.push_back(match["key"]);
     EXPECT_EQ(keys, expected) << "'" << filter << "' " << printed.dump();
   }
+  const auto compatible = cli.envelope({"find", "zib://bkt", "--size", " +6 "}, testkit::Executable::ZibCli);
+  ASSERT_EQ(compatible["data"]["matches"].size(), 1u) << compatible.dump();
+  EXPECT_EQ(compatible["data"]["matches"][0]["key"], "six");
+
   cli.fake.clear_log();
   const auto refused = cli.run({"find", "zib://bkt", "--size", " + 5x "});
   EXPECT_EQ(refused.exit_code, 6) << refused.stderr_data;
