@@ -99,7 +99,9 @@ void fill_set_hints(const FailedCommand& command, const CliError& error, agent::
       body.doctor_hint = "zib doctor";
       break;
     case CommandSetKind::ObjectStorage: {
-      if (auto note = jovzib::handler::zib_signing_sources_note(command.args, error)) body.message += *note;
+      if (auto note = jovzib::handler::zib_signing_sources_note(command.args, error, command.signing_region)) {
+        body.message += *note;
+      }
       JovZibHints hints = jov_zib_hints(command.args, error);
       body.fix_command = std::move(hints.fix_command);
       body.doctor_hint = std::move(hints.doctor_hint);

@@ -24,7 +24,7 @@ struct Level {
   std::size_t next = 0;
 };
 
-platform::Expected<Level, IoError> read_level(const fs::path& folder) {
+platform::Expected<Level, IoError> read_level(const fs::path& folder, FolderOrder order) {
   auto entries = platform::read_local_folder(folder);
   if (!entries) return Unexpected(std::move(entries).error());
   Level level{std::move(*entries)};
@@ -32,14 +32,19 @@ platform::Expected<Level, IoError> read_level(const fs::path& folder) {
   std::sort(level.entries.begin(), level.entries.end(), [](const LocalEntry& a, const LocalEntry& b) {
     return a.path.filename().native() < b.path.filename().native();
   });
+  if (order == FolderOrder::FilesFirst) {
+    std::stable_partition(level.entries.begin(), level.entries.end(),
+                          [](const LocalEntry& entry) { return entry.kind != LocalEntryKind::Folder; });
+  }
   return level;
 }
 
 }  // namespace
 
 platform::Expected<void, IoError> walk_sorted_files(
-    const fs::path& root, const std::function<bool(const fs::path& path, LocalEntryKind kind)>& on_entry) {
-  auto top = read_level(root);
+    const fs::path& root, const std::function<bool(const fs::path& path, LocalEntryKind kind)>& on_entry,
+    FolderOrder order) {
+  auto top = read_level(root, order);
   if (!top) return Unexpected(std::move(top).error());
   std::vector<Level> levels;
   levels.push_back(std::move(*top));
@@ -51,7 +56,7 @@ platform::Expected<void, IoError> walk_sorted_files(
     }
     LocalEntry entry = std::move(level.entries[level.next++]);
     if (entry.kind == LocalEntryKind::Folder) {
-      auto below = read_level(entry.path);
+      auto below = read_level(entry.path, order);
       if (!below) return Unexpected(std::move(below).error());
       levels.push_back(std::move(*below));  // `level` is not used past this point
       continue;

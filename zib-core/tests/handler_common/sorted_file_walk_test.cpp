@@ -63,6 +63,26 @@ TEST(SortedFileWalk, HandsOverWhatTheTreeWalkListsInItsOrder) {
   EXPECT_EQ(walk(root, 3).files.size() + walk(root, 3).links.size(), 3u);  // stops when asked
 }
 
+TEST(SortedFileWalk, FilesFirstWalksAFoldersEntriesBeforeItsSubfolders) {
+  testkit::TempDir dir;
+  const fs::path root = dir / "tree";
+  for (const char* name : {"z", "m", "b/1", "a/2", "a/z", "a/c/3", "a/c/d/4", "a/c/0"}) {
+    fs::create_directories((root / name).parent_path());
+    testkit::write_file_text(root / name, "x");
+  }
+  fs::create_symlink("m", root / "a/link");
+  std::vector<std::string> seen;
+  const auto done = walk_sorted_files(
+      root,
+      [&](const fs::path& path, LocalEntryKind) {
+        seen.push_back(path.lexically_relative(root).generic_string());
+        return true;
+      },
+      FolderOrder::FilesFirst);
+  ASSERT_TRUE(done.has_value());
+  EXPECT_EQ(seen, (std::vector<std::string>{"m", "z", "a/2", "a/link", "a/z", "a/c/0", "a/c/3", "a/c/d/4", "b/1"}));
+}
+
 TEST(SortedFileWalk, AnUnreadableFolderEndsTheWalk) {
   testkit::TempDir dir;
   EXPECT_FALSE(walk_sorted_files(dir / "none", [](const fs::path&, LocalEntryKind) { return true; }).has_value());

@@ -42,9 +42,9 @@ platform::Expected<MkdirTarget, CliError> mkdir_target(const std::optional<std::
                                                        const std::optional<std::string>& key) {
   auto target = resolve_high_level_target(path, bucket, key, "jov-zib mkdir");
   if (!target) return Unexpected(std::move(target).error());
-  auto uri = parse_zib_uri(*target, true);
+  // A bucket alone names no folder: "zib://b" and "zib://b/" are refused here.
+  auto uri = parse_zib_uri(*target, false);
   if (!uri) return Unexpected(std::move(uri).error());
-  if (!uri->key) return Unexpected(CliError::validation("jov-zib mkdir requires zib://bucket/folder"));
   std::string_view rest = *uri->key;
   while (rest.starts_with('/')) rest.remove_prefix(1);
   if (platform::trim_unicode_whitespace(rest).empty()) {

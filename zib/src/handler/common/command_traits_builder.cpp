@@ -175,9 +175,6 @@ Result spec_of(const cli::RbArgs& args, const agent::RunContext& run) {
 Result spec_of(const cli::MkdirArgs& args, const agent::RunContext& run) {
   auto target = mkdir_target(args.path, args.bucket, args.key);
   if (!target) return Unexpected(std::move(target).error());
-  if (target->folder_key.empty()) {
-    return Unexpected(CliError::validation("jov-zib mkdir requires zib://bucket/folder"));
-  }
   auto spec = base_spec(run, "mkdir");
   spec.target = "zib://" + target->bucket + "/" + target->folder_key;
   spec.destination = spec.target;

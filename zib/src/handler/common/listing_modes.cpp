@@ -47,9 +47,8 @@ resolve_recursive_delete_mode(const agent::RunContext& run, bool bucket_is_hns,
   }
   if (bucket_is_hns) return Mode(option.value_or(cli::ZibRecursiveDeleteMode::BottomUp));
   if (option) {
-    return Unexpected(agent::CliError::validation("\"jov-zib rm --recursive-delete-mode " +
-                                                  mode_word(*option) +
-                                                  "\" is only supported for HNS buckets"));
+    return Unexpected(agent::CliError::validation("jov-zib rm --recursive-delete-mode " + mode_word(*option) +
+                                                  " is only supported for HNS buckets"));
   }
   return Mode{};
 }

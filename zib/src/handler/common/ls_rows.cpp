@@ -115,7 +115,7 @@ nlohmann::json ls_entry_row(const LsEntry& entry, bool human_readable) {
   nlohmann::json row = {{"entry_type", entry.entry_type}, {"key", entry.key}};
   row["size"] = human_readable
                     ? nlohmann::json(handler_common::human_size(
-                          entry.size, handler_common::SizeUnitCeiling::YiB))
+                          entry.size, handler_common::SizeUnitCeiling::TiB))
                     : nlohmann::json(entry.size);
   // Every row carries every member, a missing text as null, so a folder row
   // has the same columns as an object row.

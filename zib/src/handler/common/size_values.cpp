@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "handler_common/size_text.hpp"
+#include "platform/text/whitespace.hpp"
 
 namespace zib::jovzib::handler {
 
@@ -23,7 +24,8 @@ std::optional<std::uint64_t> parse_decimal_u64(std::string_view text, bool allow
 
 platform::Expected<SizePredicate, agent::CliError> parse_size_predicate(std::string_view text) {
   SizePredicate predicate;
-  std::string_view rest = text;
+  // White space around the filter is not part of it: " +5 " is "+5".
+  std::string_view rest = platform::trim_unicode_whitespace(text);
   if (rest.starts_with('+')) {
     predicate.comparison = SizeComparison::Greater;
     rest.remove_prefix(1);

@@ -54,8 +54,19 @@ infra::SettingOrigins zib_setting_origins(const agent::GlobalArgs& args, ConfigB
                                surface == ConfigBinaryKind::Zib ? "QAVR_ZIB" : "ZIB"};
 }
 
+std::optional<std::string> command_signing_region(const cli::ZibCommand& command) {
+  if (const auto* mb = std::get_if<cli::MbArgs>(&command)) return mb->region;
+  const auto* low_level = std::get_if<cli::LowLevelCommand>(&command);
+  if (low_level == nullptr || low_level->group != "bucket" || low_level->action != "create" ||
+      !low_level->args || !low_level->args->has_field("region")) {
+    return std::nullopt;
+  }
+  return low_level->args->text("region");
+}
+
 std::optional<std::string> zib_signing_sources_note(const agent::GlobalArgs& args,
-                                                    const agent::CliError& error) {
+                                                    const agent::CliError& error,
+                                                    const std::optional<std::string>& signing_region) {
   const agent::CliErrorVariant variant = error.variant();
   if (variant != agent::CliErrorVariant::AuthFailed &&
       variant != agent::CliErrorVariant::PermissionDenied) {
@@ -63,8 +74,9 @@ std::optional<std::string> zib_signing_sources_note(const agent::GlobalArgs& arg
   }
   auto runtime = build_runtime(args);
   if (!runtime || runtime->auth_mode == ZibAuthMode::Unified) return std::nullopt;
-  return infra::signing_sources_note(effective_runtime_profile(*runtime, args.profile),
-                                     zib_setting_origins(args, runtime->surface));
+  agent::EffectiveProfile signed_with = effective_runtime_profile(*runtime, args.profile);
+  if (signing_region) signed_with.region = agent::SourcedText{*signing_region, agent::ValueSource::Option};
+  return infra::signing_sources_note(signed_with, zib_setting_origins(args, runtime->surface));
 }
 
 }  // namespace zib::jovzib::handler

@@ -11,6 +11,7 @@
 #include "agent/effective_config.hpp"
 #include "agent/global_args.hpp"
 #include "infra/config/effective_layering.hpp"
+#include "zib/src/cli/zib_command.hpp"
 #include "zib/src/handler/common/runtime.hpp"
 
 namespace zib::jovzib::handler {
@@ -24,11 +25,18 @@ agent::EffectiveProfile effective_runtime_profile(const ZibRuntime& runtime,
 // The files and the variable prefix ("ZIB" or "QAVR_ZIB") of the surface.
 infra::SettingOrigins zib_setting_origins(const agent::GlobalArgs& args, ConfigBinaryKind surface);
 
+// The region a command signs with in place of its profile's: the --region
+// of `mb` and of `bucket create`, which build a client of that region.
+// Nothing for any other command.
+std::optional<std::string> command_signing_region(const cli::ZibCommand& command);
+
 // For a refusal by the service (authentication failed or permission
 // denied) of a command signed with keys: " (signed with region 'r' from …;
-// access key '****abcd' from …)". Nothing for other errors, in the unified
+// access key '****abcd' from …)". A command's own `signing_region` is the
+// region named, from its --region. Nothing for other errors, in the unified
 // mode, or when the runtime cannot be built.
 std::optional<std::string> zib_signing_sources_note(const agent::GlobalArgs& args,
-                                                    const agent::CliError& error);
+                                                    const agent::CliError& error,
+                                                    const std::optional<std::string>& signing_region = std::nullopt);
 
 }  // namespace zib::jovzib::handler

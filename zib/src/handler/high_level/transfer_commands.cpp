@@ -459,6 +459,7 @@ HandlerResult<void> stream_local_groups(const StreamedSource& source, const Sour
   SourceItems group;
   std::vector<platform::LocalEntry> links;
   HandlerResult<void> streaming;
+  // A folder's files start before any file of its subfolders.
   auto walked = handler_common::walk_sorted_files(
       root, [&](const std::filesystem::path& path, platform::LocalEntryKind kind) {
         if (platform::is_passed_over(kind)) {
@@ -474,7 +475,8 @@ HandlerResult<void> stream_local_groups(const StreamedSource& source, const Sour
         if (group.items.size() < kGroupFiles) return true;
         streaming = on_group(std::exchange(group, SourceItems{}));
         return streaming.has_value();
-      });
+      },
+      handler_common::FolderOrder::FilesFirst);
   if (!walked) return Unexpected(agent::CliError::io(std::move(walked).error()));
   if (!streaming) return streaming;
   for (const auto& link : links) {

@@ -110,7 +110,7 @@ TEST(ListingModes, RecursiveDeleteModes) {
   const auto flat = resolve_recursive_delete_mode(run, false, ZibRecursiveDeleteMode::Direct);
   ASSERT_FALSE(flat);
   EXPECT_EQ(*flat.error().text(),
-            "\"jov-zib rm --recursive-delete-mode direct\" is only supported for HNS buckets");
+            "jov-zib rm --recursive-delete-mode direct is only supported for HNS buckets");
 
   const agent::RunContext planned{.surface = "jov-zib", .force_fns_delete = true};
   EXPECT_EQ(*resolve_recursive_delete_mode(planned, true, nullopt), nullopt);

@@ -58,8 +58,10 @@ TEST(MkdirChecks, FolderKeysAndParents) {
   EXPECT_EQ(*mkdir_target("zib://b//a/", nullopt, nullopt), (MkdirTarget{"b", "a/"}));
   EXPECT_EQ(error_text(mkdir_target("zib://b//", nullopt, nullopt).error()),
             "jov-zib mkdir requires a non-empty folder key");
-  EXPECT_EQ(error_text(mkdir_target("zib://b", nullopt, nullopt).error()),
-            "jov-zib mkdir requires zib://bucket/folder");
+  for (const std::string bucket_only : {"zib://b", "zib://b/"}) {
+    EXPECT_EQ(error_text(mkdir_target(bucket_only, nullopt, nullopt).error()),
+              "invalid ZIB URI '" + bucket_only + "': expected zib://bucket/key");
+  }
   EXPECT_EQ(mkdir_parent_keys("x//y/", true), (std::vector<std::string>{"x/", "x/y/"}));
   EXPECT_EQ(mkdir_parent_keys("a/b/", false), std::vector<std::string>{"a/b/"});
 }

@@ -85,6 +85,33 @@ TEST(ContainerCommandsE2e, MbWithARegionSignsForThatRegion) {
   EXPECT_NE(header_of(refused[0], "authorization").value_or("").find("/cn-north-1/zib/request,"), std::string::npos);
 }
 
+// A refused request names the region it was signed with and where that
+// region came from: a command's own --region, not the profile's.
+TEST(ContainerCommandsE2e, ARefusedRegionalCreateNamesTheRegionItSignedWith) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string signed_with;
+  };
+  const std::vector<Case> cases = {
+      {{"mb", "zib://elsewhere", "--region", "eu-west-2"}, "signed with region 'eu-west-2' from --region;"},
+      {{"bucket", "create", "--bucket", "elsewhere", "--region", "eu-west-2"},
+       "signed with region 'eu-west-2' from --region;"},
+      {{"mb", "zib://here"}, "signed with region 'cn-north-1' from environment variable ZIB_REGION;"},
+  };
+  ObjectCli cli("ap-south-9");  // the service signs for a region no command names
+  for (const auto& c : cases) {
+    const auto refused = cli.run(c.args);
+    EXPECT_NE(refused.exit_code, 0) << c.args[1];
+    const std::string message = ObjectCli::error_of(refused)["message"].get<std::string>();
+    EXPECT_NE(message.find(c.signed_with), std::string::npos) << message;
+    EXPECT_NE(message.find("access key '****"), std::string::npos) << message;
+    if (c.args.back() == "eu-west-2") {
+      EXPECT_EQ(message.find("cn-north-1"), std::string::npos) << message;
+    }
+  }
+  EXPECT_FALSE(cli.fake.has_bucket("elsewhere"));
+}
+
 TEST(ContainerCommandsE2e, MkdirWithParentsWritesEveryFolderMarkerAndReportsThem) {
   ObjectCli cli;
   cli.fake.create_bucket("bkt");
@@ -126,14 +153,24 @@ TEST(ContainerCommandsE2e, MkdirWithoutParentsWritesTheLastLevelOnly) {
 TEST(ContainerCommandsE2e, MkdirRefusesATargetWithoutAFolderBeforeAnyRequest) {
   ObjectCli cli;
   cli.fake.create_bucket("bkt");
-  const std::vector<std::pair<std::string, std::string>> cases = {
-      {"zib://bkt", "Validation error: jov-zib mkdir requires zib://bucket/folder"},
-      {"zib://bkt///", "Validation error: jov-zib mkdir requires a non-empty folder key"},
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+    testkit::Executable which = testkit::Executable::JovZibCli;
   };
-  for (const auto& [target, message] : cases) {
-    const auto refused = cli.run({"mkdir", target});
-    EXPECT_EQ(refused.exit_code, 6) << target << refused.stderr_data;
-    EXPECT_EQ(ObjectCli::error_of(refused)["message"], message) << target;
+  const std::vector<Case> cases = {
+      {{"mkdir", "zib://bkt"}, "Validation error: invalid ZIB URI 'zib://bkt': expected zib://bucket/key"},
+      {{"mkdir", "zib://bkt/"}, "Validation error: invalid ZIB URI 'zib://bkt/': expected zib://bucket/key"},
+      {{"mkdir", "zib://bkt", "--dry-run"},
+       "Validation error: invalid ZIB URI 'zib://bkt': expected zib://bucket/key"},
+      {{"mkdir", "zib://bkt"}, "Validation error: invalid ZIB URI 'zib://bkt': expected zib://bucket/key",
+       testkit::Executable::ZibCli},
+      {{"mkdir", "zib://bkt///"}, "Validation error: jov-zib mkdir requires a non-empty folder key"},
+  };
+  for (const auto& c : cases) {
+    const auto refused = cli.run(c.args, c.which);
+    EXPECT_EQ(refused.exit_code, 6) << c.args[1] << refused.stderr_data;
+    EXPECT_EQ(ObjectCli::error_of(refused)["message"], c.message) << c.args[1] << refused.stderr_data;
   }
   EXPECT_TRUE(cli.requests_of("PUT").empty());
 }

@@ -6,6 +6,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <sstream>
 
 #include "zib/tests/handler/high_level/concurrency_gate.hpp"
 #include "zib/tests/handler/high_level/object_cli_fixture.hpp"
@@ -98,6 +100,94 @@ TEST(ListingCommandsE2e, FindNamesItsTargetMatchesAndManifest) {
   EXPECT_EQ(none["data"]["matches"], nlohmann::json::array());
   EXPECT_TRUE(none["data"]["manifest_path"].is_null());
   EXPECT_EQ(none["pagination"]["total_returned"], 0);
+}
+
+// Sizes the store cannot hold come from a listing of the test's own.
+TEST(ListingCommandsE2e, LsHumanReadableSizesStopAtTebibytes) {
+  ObjectCli cli;
+  cli.fake.create_bucket("big");
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"0", "0 B"},
+      {"1023", "1023 B"},
+      {"1024", "1.00 KiB"},
+      {"1536", "1.50 KiB"},
+      {"1048576", "1.00 MiB"},
+      {"1099511627776", "1.00 TiB"},
+      {"5629499534213120", "5120.00 TiB"},  // 5 PiB
+      {"18446744073709551615", "16777216.00 TiB"},
+  };
+  cli.fake.on("GET", "/big/?", [cases](const testkit::ObjectRequest&) {
+    std::string contents;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+      contents += "<Contents><Key>k" + std::to_string(i) + "</Key><LastModified>2026-01-01T00:00:00.000Z"
+                  "</LastModified><ETag>\"e\"</ETag><Size>" + cases[i].first +
+                  "</Size><StorageClass>STANDARD</StorageClass></Contents>";
+    }
+    testkit::ObjectReply reply;
+    reply.headers.emplace_back("Content-Type", "application/xml");
+    reply.body = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ListBucketResult><Name>big</Name>"
+                 "<IsTruncated>false</IsTruncated>" + contents + "</ListBucketResult>";
+    return reply;
+  });
+  const auto shown = cli.run({"--output", "csv", "ls", "zib://big/", "-H"});
+  ASSERT_EQ(shown.exit_code, 0) << shown.stderr_data;
+  std::istringstream lines(shown.stdout_data);
+  const auto cells = [](const std::string& line) {
+    std::vector<std::string> out;
+    std::istringstream in(line);
+    for (std::string cell; std::getline(in, cell, ',');) out.push_back(cell);
+    return out;
+  };
+  std::string line;
+  ASSERT_TRUE(std::getline(lines, line)) << shown.stdout_data;
+  const auto header = cells(line);
+  const auto column = [&](const std::string& name) {
+    return static_cast<std::size_t>(std::find(header.begin(), header.end(), name) - header.begin());
+  };
+  const std::size_t key_at = column("key");
+  const std::size_t size_at = column("size");
+  ASSERT_LT(std::max(key_at, size_at), header.size()) << line;
+  std::map<std::string, std::string> sizes;
+  while (std::getline(lines, line)) {
+    const auto row = cells(line);
+    if (row.size() == header.size()) sizes[row[key_at]] = row[size_at];
+  }
+  ASSERT_EQ(sizes.size(), cases.size()) << shown.stdout_data;
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    EXPECT_EQ(sizes["k" + std::to_string(i)], cases[i].second) << cases[i].first << "\n" << shown.stdout_data;
+  }
+}
+
+// The size filter reads its text with the white space around it left out;
+// an unreadable one is named as given.
+TEST(ListingCommandsE2e, FindSizeFilterIgnoresSurroundingWhiteSpace) {
+  ObjectCli cli;
+  cli.fake.put_object("bkt", "four", "4444");
+  cli.fake.put_object("bkt", "five", "55555");
+  cli.fake.put_object("bkt", "six", "666666");
+  const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
+      {" +5", {"five", "six"}},
+      {"-5 ", {"five", "four"}},
+      {"\t5\n", {"five"}},
+      {"  +0KB  ", {"five", "four", "six"}},
+      {"+5", {"five", "six"}},
+  };
+  for (const auto& [filter, expected] : cases) {
+    const auto printed = cli.envelope({"find", "zib://bkt", "--size", filter});
+    std::vector<std::string> keys;
+    for (const auto& match : printed["data"]["matches"]) keys.push_back(match["key"]);
+    EXPECT_EQ(keys, expected) << "'" << filter << "' " << printed.dump();
+  }
+  const auto compatible = cli.envelope({"find", "zib://bkt", "--size", " +6 "}, testkit::Executable::ZibCli);
+  ASSERT_EQ(compatible["data"]["matches"].size(), 1u) << compatible.dump();
+  EXPECT_EQ(compatible["data"]["matches"][0]["key"], "six");
+
+  cli.fake.clear_log();
+  const auto refused = cli.run({"find", "zib://bkt", "--size", " + 5x "});
+  EXPECT_EQ(refused.exit_code, 6) << refused.stderr_data;
+  EXPECT_EQ(ObjectCli::error_of(refused)["message"],
+            "Validation error: invalid --size filter ' + 5x ': expected [+|-]<number>[B|KB|MB|GB|TB]");
+  EXPECT_EQ(cli.fake.request_count(), 0u);
 }
 
 // Sub-folder listings pass the gate; the rest of the requests do not wait.

@@ -330,7 +330,9 @@ TEST(RmRecursiveE2e, DeleteModeMisusesAreRefusedBeforeAnyDelete) {
       {{"rm", "zib://tree", "--recursive", "--force", "--confirm", "zib://tree", "--recursive-delete-mode", "direct"},
        "requires an HNS directory object target"},
       {{"rm", "zib://flat/p/", "--recursive", "--force", "--confirm", "zib://flat/p/", "--recursive-delete-mode", "bottom-up"},
-       "is only supported for HNS buckets"},
+       "Validation error: jov-zib rm --recursive-delete-mode bottom-up is only supported for HNS buckets\""},
+      {{"rm", "zib://flat/p/", "--recursive", "--force", "--confirm", "zib://flat/p/", "--recursive-delete-mode", "direct"},
+       "Validation error: jov-zib rm --recursive-delete-mode direct is only supported for HNS buckets\""},
       {{"rm", "zib://flat/p/o1", "--force", "--confirm", "zib://flat/p/o1", "--batch-concurrency", "2"}, "only valid for batch mode"},
   };
   Service service;

@@ -271,6 +271,20 @@ TEST(TransferCommandsE2e, CpWithoutManifestUploadsALocalTreeGroupByGroup) {
   EXPECT_FALSE(service.fake.object("dst", "many/zz/link"));
 }
 
+// One item at a time, in the walk's order: a folder's files by name, then
+// its subfolders by name, each one completely before the next.
+TEST(TransferCommandsE2e, CpWithoutManifestStartsAFoldersFilesBeforeItsSubfolders) {
+  TransferService service;
+  const fs::path tree = service.work / "ord";
+  for (const char* file : {"z", "m", "b/1", "a/2", "a/z", "a/c/3"}) write_file(tree / file, file);
+  const CliRun run = service.run({"cp", tree.string(), "zib://dst/ord/", "--recursive", "--no-manifest",
+                                  "--batch-concurrency", "1"});
+  ASSERT_EQ(run.exit_code, 0) << run.stdout_data << run.stderr_data;
+  EXPECT_EQ(service.requests("PUT"),
+            (std::vector<std::string>{"ord/m", "ord/z", "ord/a/2", "ord/a/z", "ord/a/c/3", "ord/b/1"}));
+  EXPECT_EQ(service.fake.object("dst", "ord/a/c/3"), "a/c/3");
+}
+
 TEST(TransferCommandsE2e, PutStoresStandardInputInOneRequestOrInParts) {
   struct Case {
     std::string input;
