@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -130,6 +132,45 @@ TEST(ListingPagesEndToEnd, AFolderOfMoreThanAPageIsListedOnceAPage) {
   EXPECT_EQ(markers[0], "(none)");
   EXPECT_NE(markers[1], "(none)");
   EXPECT_NE(result.stdout_data.find("big/f1000"), std::string::npos) << result.stdout_data.substr(0, 300);
+}
+
+// A move from the drive with --no-manifest hands each file to the
+// transfers as its page arrives: the copy of the first listed file reaches
+// the service while the rest of the tree is still unlisted (the later
+// listings wait for it, up to a generous deadline).
+TEST(ListingPagesEndToEnd, AStreamedMoveStartsItsFirstFileBeforeTheTreeIsListed) {
+  for (const std::string destination : {"kelmor://i1/s2/moved/", "./down/"}) {
+    SCOPED_TRACE(destination);
+    Tree space;
+    space.service.model().use_fixed_page_size(1);
+    const bool download = !destination.starts_with("kelmor://");
+    auto first_started = std::make_shared<std::atomic<bool>>(false);
+    auto waited_in_vain = std::make_shared<std::atomic<int>>(0);
+    const std::string first_file = "/v1/instances/i1/spaces/s1/files/t/a\\.txt";
+    space.service.on(download ? "GET" : "POST", download ? first_file : first_file + ":copy",
+                     [&space, first_started](const testkit::RecordedRequest& request) {
+                       first_started->store(true);
+                       return space.service.model().handle(request);
+                     });
+    space.service.on("GET", "/v1/instances/i1/spaces/s1/files",
+                     [&space, first_started, waited_in_vain](const testkit::RecordedRequest& request) {
+                       bool first_page = true;
+                       for (const auto& [key, value] : request.params) {
+                         if (key == "marker") first_page = false;
+                       }
+                       if (!first_page && !testkit::wait_until([&] { return first_started->load(); },
+                                                               std::chrono::seconds(20))) {
+                         ++*waited_in_vain;
+                       }
+                       return space.service.model().handle(request);
+                     });
+    const testkit::CliRun result = space.run({"mv", "kelmor://i1/s1/t/", destination, "--recursive", "--no-manifest",
+                                              "--force", "--confirm", "kelmor://i1/s1/t/"});
+    ASSERT_EQ(result.exit_code, 0) << result.stderr_data.substr(0, 600);
+    EXPECT_TRUE(first_started->load());
+    EXPECT_EQ(waited_in_vain->load(), 0) << "the whole tree was listed before the first file was moved";
+    EXPECT_FALSE(space.service.model().file("i1", "s1", "t/sub/deep/c.txt").has_value());
+  }
 }
 
 }  // namespace
