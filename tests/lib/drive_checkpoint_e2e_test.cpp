@@ -347,7 +347,7 @@ TEST(DriveCheckpointFiles, AnEditedBatchCheckpointIsReadAsItsRecordOrRefusedAsJs
     EXPECT_EQ(again.exit_code, 0) << again.stderr_data.substr(0, 600);
     EXPECT_EQ(folder.gets_of_a_since(from), 0u) << "the finished item was fetched again";
     EXPECT_EQ(read_text(local / "b.txt"), "bbb");
-    EXPECT_FALSE(std::filesystem::exists(checkpoint));
+    EXPECT_TRUE(std::filesystem::exists(checkpoint)) << "a batch checkpoint stays for a later run";
   }
 }
 

@@ -108,9 +108,7 @@ TEST_F(ConfigSourcesE2e, SharedRegionFromTheObjectSetIsShownAndNamedInTheDriveEr
   EXPECT_EQ(config["details"]["effective"]["region"],
             (json{{"origin", origin}, {"source", "Shared"}, {"value", "cn-north-1"}}))
       << config.dump();
-  EXPECT_NE(config["message"].get<std::string>().find("region 'cn-north-1' from " + origin),
-            std::string::npos)
-      << config.dump();
+  EXPECT_EQ(config["message"], "effective Kelmor resource configuration loaded") << config.dump();
 
   CliRun listed = run(Executable::JovKelmorCli, {"ls", "-o", "json"});
   EXPECT_NE(listed.exit_code, 0) << listed.stdout_data;

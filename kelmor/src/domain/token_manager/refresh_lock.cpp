@@ -4,6 +4,9 @@
 #include <cstring>
 #include <map>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "platform/crypto/sha256.hpp"
 #include "platform/unicode/utf8.hpp"
 
@@ -17,6 +20,19 @@ agent::CliError timeout_error() {
 agent::CliError io_error(const std::string& what, int error_number) {
   return agent::CliError::io(platform::IoError{platform::io_error_kind_from_errno(error_number),
                                                what + ": " + std::strerror(error_number)});
+}
+
+// Empties the locked file, so nothing an earlier holder or a hand edit
+// left in it stays; a file with a second name is not ours to empty.
+platform::Expected<void, agent::CliError> cut_lock_file(const platform::FileLock& lock,
+                                                        const std::filesystem::path& lock_path) {
+  struct stat info{};
+  if (::fstat(lock.descriptor(), &info) != 0) return platform::Unexpected(io_error("stat " + lock_path.string(), errno));
+  if (!S_ISREG(info.st_mode) || info.st_nlink != 1) return {};
+  if (::ftruncate(lock.descriptor(), 0) != 0) {
+    return platform::Unexpected(io_error("truncate " + lock_path.string(), errno));
+  }
+  return {};
 }
 
 std::shared_ptr<std::timed_mutex> registry_entry(const std::filesystem::path& lock_path) {
@@ -73,6 +89,7 @@ platform::Expected<RefreshLockGuard, agent::CliError> acquire_refresh_lock(
     if (file_lock.error().kind == platform::IoErrorKind::TimedOut) return platform::Unexpected(timeout_error());
     return platform::Unexpected(agent::CliError::io(file_lock.error()));
   }
+  if (auto cut = cut_lock_file(*file_lock, *lock_path); !cut) return platform::Unexpected(std::move(cut).error());
   held.release();
   return RefreshLockGuard(std::move(mutex), std::move(*file_lock));
 }

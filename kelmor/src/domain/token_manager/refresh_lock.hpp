@@ -4,8 +4,9 @@
 // profile run one after another: an in-process timed mutex for the tasks of
 // this process, and the platform's exclusive file lock on
 // ".oauth-refresh-{sha256}.lock" beside the credentials file for other
-// processes. Both waits share one deadline. The lock file is only ever
-// locked, never written, and never opened through a symbolic link.
+// processes. Both waits share one deadline. The lock file is never opened
+// through a symbolic link; once locked it is cut to length 0, unless it has
+// another name as well (a planted hard link), whose file is only locked.
 
 #include <chrono>
 #include <filesystem>

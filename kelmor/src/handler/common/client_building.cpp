@@ -56,15 +56,8 @@ domain::KelmorHttpSettings client_settings(const HttpSettings& settings, std::st
   return out;
 }
 
-template <typename T>
-std::optional<T> first_of(const std::optional<T>& a, const std::optional<T>& b, const std::optional<T>& c) {
-  if (a) return a;
-  if (b) return b;
-  return c;
-}
-
-// The OAuth client: endpoint and region from the command line, the drive
-// section, then the environment; tokens that must be usable.
+// The OAuth client: endpoint, region and connection settings from the
+// effective profile, as in the other modes; tokens that must be usable.
 BuildResult<ClientInputs> oauth_inputs(const agent::GlobalArgs& args) {
   auto tokens = read_stored_tokens(args);
   if (!tokens) return Unexpected(tokens.error());
@@ -72,17 +65,14 @@ BuildResult<ClientInputs> oauth_inputs(const agent::GlobalArgs& args) {
   if (!config_path) return Unexpected(config_path.error());
   auto config = infra::load_config_file(*config_path);
   if (!config) return Unexpected(config.error());
-  const infra::Profile* entry = nullptr;
-  if (auto found = config->profiles.find(args.profile); found != config->profiles.end()) entry = &found->second;
   const bool stored_tokens = tokens->stored.access_token || tokens->stored.refresh_token;
-  if (!entry && !(args.profile == "default" && config->profiles.empty()) && !stored_tokens) {
+  if (!config->profiles.contains(args.profile) && !(args.profile == "default" && config->profiles.empty()) &&
+      !stored_tokens) {
     return Unexpected(CliError::config_missing("Profile '" + args.profile + "' not found in " + config_path->string()));
   }
-  const infra::KelmorOverride* section = entry && entry->kelmor ? &*entry->kelmor : nullptr;
-  ClientInputs inputs{
-      first_of(args.endpoint, section ? section->endpoint : std::nullopt, platform::env::get("KELMOR_ENDPOINT")),
-      first_of(args.region, section ? section->region : std::nullopt, platform::env::get("KELMOR_REGION")),
-      resolve_http_settings(entry, section), domain::SigningCredentials{}};
+  auto profile = load_kelmor_profile(args, KelmorAuthMode::Oauth);
+  if (!profile) return Unexpected(profile.error());
+  ClientInputs inputs{profile->endpoint, profile->region, http_settings_of(*profile), domain::SigningCredentials{}};
   auto status = oauth_credential_status(args);
   if (!status) return Unexpected(status.error());
   if (!status->ready) {

@@ -5,6 +5,13 @@
 
 namespace zib::kelmor::handler {
 
+domain::ListFilesInput folder_level_request(const std::string& instance, const std::string& space,
+                                            const std::string& prefix) {
+  domain::ListFilesInput input{instance, space, std::nullopt, std::string("/"), std::nullopt, kWalkPageSize};
+  if (!prefix.empty()) input.prefix = prefix;
+  return input;
+}
+
 HighLevelResult<void> check_listed_page(const domain::ListFilesInput& asked, const domain::ListFilesOutput& page) {
   const handler_common::ListingScope scope("Kelmor ListFiles response", asked.prefix.value_or(""));
   for (const auto& file : page.files) {

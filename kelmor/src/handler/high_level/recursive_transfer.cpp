@@ -44,8 +44,7 @@ struct LevelListing {
 HighLevelResult<LevelListing> list_one_level(const domain::KelmorClient& client, const std::string& instance,
                                              const std::string& space, const std::string& prefix) {
   LevelListing out;
-  domain::ListFilesInput input{instance, space, std::nullopt, std::string("/"), std::nullopt, std::nullopt};
-  if (!prefix.empty()) input.prefix = prefix;
+  domain::ListFilesInput input = folder_level_request(instance, space, prefix);
   handler_common::PageMarkers followed("Kelmor ListFiles response");
   while (true) {
     auto page = domain::list_files(client, input);

@@ -24,8 +24,7 @@ HighLevelResult<std::vector<std::string>> list_level_into(const domain::KelmorCl
                                                           handler_common::SortedListingIndex& files,
                                                           std::mutex& mutex) {
   std::vector<std::string> prefixes;
-  domain::ListFilesInput input{instance, space, std::nullopt, std::string("/"), std::nullopt, std::nullopt};
-  if (!prefix.empty()) input.prefix = prefix;
+  domain::ListFilesInput input = folder_level_request(instance, space, prefix);
   handler_common::PageMarkers followed("Kelmor ListFiles response");
   while (true) {
     auto page = domain::list_files(client, input);

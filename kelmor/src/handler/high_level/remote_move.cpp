@@ -1,12 +1,16 @@
 #include "kelmor/src/handler/high_level/remote_move.hpp"
 
 #include <algorithm>
+#include <functional>
+#include <set>
 
 #include "handler_common/home_path.hpp"
+#include "handler_common/page_markers.hpp"
 #include "kelmor/src/domain/operations/file_operations.hpp"
 #include "kelmor/src/handler/common/client_errors.hpp"
 #include "kelmor/src/handler/common/local_paths.hpp"
 #include "kelmor/src/handler/common/path_patterns.hpp"
+#include "kelmor/src/handler/common/progress_plans.hpp"
 #include "kelmor/src/handler/common/rm_plan.hpp"
 #include "platform/fs/contained_directory.hpp"
 #include "platform/fs/empty_folders.hpp"
@@ -15,9 +19,9 @@
 #include "kelmor/src/handler/common/targets.hpp"
 #include "kelmor/src/handler/high_level/file_download.hpp"
 #include "kelmor/src/handler/high_level/file_upload.hpp"
+#include "kelmor/src/handler/high_level/listed_page_scope.hpp"
 #include "kelmor/src/handler/high_level/recursive_delete.hpp"
 #include "kelmor/src/handler/high_level/transfer_paths.hpp"
-#include "kelmor/src/handler/high_level/remote_listing.hpp"
 #include "handler_common/compact_list.hpp"
 #include "handler_common/batch_engine.hpp"
 #include "platform/concurrency/bounded_task_group.hpp"
@@ -247,6 +251,89 @@ HighLevelResult<void> run_planned_move(const domain::KelmorClient& client, const
   return {};
 }
 
+// The work of one item: its transfer, then, once that succeeded, the
+// removal of its source.
+std::function<MoveOutcome()> move_item_work(const domain::KelmorClient& client, const DirectoryTransfer& transfer,
+                                            handler_common::CompanionFolders& companions,
+                                            const MoveEndpoints& endpoints, PlannedMove item) {
+  return [&client, &transfer, &companions, &endpoints, item = std::move(item)] {
+    MoveOutcome outcome;
+    outcome.source = move_source_text(endpoints, item);
+    outcome.destination = move_destination_text(endpoints, item);
+    outcome.operation = std::string(move_operation(item.kind));
+    outcome.delete_source_target = outcome.source;
+    if (item.kind == MoveKind::Upload) {
+      // Sent and removed through the file held open below the root:
+      // removed only while its name still leads to the file that went.
+      auto held = platform::HeldSourceFile::open_beneath(endpoints.local_root, item.source);
+      outcome.copy = held ? run_planned_move(client, transfer, companions, endpoints, item, &*held)
+                          : HighLevelResult<void>(platform::Unexpected(agent::CliError::io(held.error())));
+      if (outcome.copy) {
+        auto removed = held->remove_if_unchanged();
+        outcome.delete_source =
+            removed ? HighLevelResult<void>() : platform::Unexpected(agent::CliError::io(std::move(removed).error()));
+      }
+    } else {
+      outcome.copy = run_planned_move(client, transfer, companions, endpoints, item, nullptr);
+      if (outcome.copy) outcome.delete_source = delete_moved_source(client, outcome.source, item.etag);
+    }
+    return outcome;
+  };
+}
+
+// Lists the drive folder `root` ("" for the space root, else ending with
+// "/") one folder level and one page at a time, depth first: a level's
+// child folders go on a stack, the last found listed next, each prefix
+// once. Each file goes to `each` as its page arrives; the walk ends early
+// when `each` answers false.
+HighLevelResult<void> walk_remote_tree(const domain::KelmorClient& client, const KelmorUri& from,
+                                       const std::string& root,
+                                       const std::function<bool(const domain::FileInfo&)>& each) {
+  std::vector<std::string> pending{root};
+  std::set<std::string> listed;
+  while (!pending.empty()) {
+    const std::string prefix = std::move(pending.back());
+    pending.pop_back();
+    if (!listed.insert(prefix).second) continue;
+    domain::ListFilesInput input = folder_level_request(from.instance, from.space, prefix);
+    handler_common::PageMarkers followed("Kelmor ListFiles response");
+    while (true) {
+      auto page = domain::list_files(client, input);
+      if (!page) return platform::Unexpected(map_client_error(page.error()));
+      if (auto inside = check_listed_page(input, *page); !inside) return platform::Unexpected(std::move(inside).error());
+      for (const auto& file : page->files) {
+        if (file.file_path == prefix) continue;  // the folder's own marker
+        if (!file.file_path.empty() && file.file_path.back() == '/') {
+          pending.push_back(file.file_path);
+          continue;
+        }
+        if (!each(file)) return {};
+      }
+      for (const auto& folder : page->folders) {
+        if (folder.folder == prefix || folder.folder.empty()) continue;
+        pending.push_back(ensure_trailing_slash(folder.folder));
+      }
+      if (!page->is_truncated || page->next_marker.empty()) break;
+      if (auto fresh = followed.follow(page->next_marker); !fresh) return platform::Unexpected(std::move(fresh).error());
+      input.marker = page->next_marker;
+    }
+  }
+  return {};
+}
+
+// After a move in which every item ran and none failed, without filters:
+// what is left of the source root goes, recorded as its own row.
+void remove_moved_root(const domain::KelmorClient& client, const DirectoryTransfer& transfer, BatchReport& report,
+                       bool every_item_settled) {
+  if (!every_item_settled || report.failed() != 0 || transfer.include || transfer.exclude) return;
+  auto removed = delete_move_source_root(client, transfer.source);
+  if (removed) {
+    record_batch_success(report, transfer.source, std::nullopt, "delete-source-root");
+  } else {
+    record_batch_failure(report, transfer.source, std::nullopt, "delete-source-root", removed.error());
+  }
+}
+
 }  // namespace
 
 HighLevelResult<RemoteCopyResult> copy_remote_file(const domain::KelmorClient& client,
@@ -333,6 +420,62 @@ HighLevelResult<void> delete_move_source_root(const domain::KelmorClient& client
   return {};
 }
 
+namespace {
+
+// A tree move from the drive: each file is handed to the items in flight
+// as its listing page arrives, so no list of the whole tree is built and
+// the walk runs ahead of the transfers by the window only.
+HighLevelResult<BatchReport> move_remote_tree(const domain::KelmorClient& client, const DirectoryTransfer& transfer,
+                                              const std::optional<std::string>& parent,
+                                              handler_common::CompanionFolders& companions) {
+  auto from = parse_kelmor_uri(transfer.source, false);
+  if (!from) return platform::Unexpected(from.error());
+  std::optional<KelmorUri> to;
+  if (is_remote_text(transfer.destination)) {
+    auto parsed = parse_kelmor_uri(transfer.destination, false);
+    if (!parsed) return platform::Unexpected(parsed.error());
+    if (parsed->instance != from->instance) {
+      return platform::Unexpected(validation("jov-kelmor remote move requires source and destination in the same instance"));
+    }
+    to = *parsed;
+  }
+  const std::string source_prefix = from->path.empty() ? std::string() : ensure_trailing_slash(from->path);
+  const MoveEndpoints endpoints{*from, to, handler_common::expand_home_path(transfer.destination)};
+  BatchReport report = new_batch_report(kMoveLabel);
+  std::uint64_t started = 0;
+  std::uint64_t settled = 0;
+  HighLevelResult<void> walked;
+  bool interrupted = false;
+  {
+    TransferBarHolder progress{start_display_bar(transfer.display, true, item_spinner_options(kMoveLabel))};
+    handler_common::BatchRun<MoveOutcome> run(transfer.settings.batch_concurrency, [&](MoveOutcome outcome) {
+      record_move_outcome(progress.bar, report, std::move(outcome));
+      ++settled;
+    });
+    walked = walk_remote_tree(client, *from, source_prefix, [&](const domain::FileInfo& entry) {
+      std::string relative = strip_path_prefix(entry.file_path, source_prefix);
+      if (parent) relative = join_remote_path(*parent, relative);
+      if (!passes_include_exclude(relative, transfer.include, transfer.exclude)) return true;
+      PlannedMove item{to ? MoveKind::RemoteCopy : MoveKind::Download, entry.file_path, "", entry.etag,
+                       non_negative_count(entry.size), entry.hash_crc64_ecma};
+      item.target = to ? join_remote_path(trim_trailing_slashes(to->path), relative) : relative;
+      // Moves have no fatal step: every item runs, and fails on its own.
+      if (!run.start(move_item_work(client, transfer, companions, endpoints, std::move(item)))) {
+        interrupted = true;  // Ctrl-C: the rest stays in the source
+        return false;
+      }
+      ++started;
+      return true;
+    });
+    run.finish();
+  }
+  if (!walked) return platform::Unexpected(std::move(walked).error());
+  remove_moved_root(client, transfer, report, !interrupted && settled == started);
+  return report;
+}
+
+}  // namespace
+
 HighLevelResult<BatchReport> kelmor_recursive_move(const domain::KelmorClient& client,
                                                    const DirectoryTransfer& transfer) {
   const bool source_remote = is_remote_text(transfer.source);
@@ -342,65 +485,32 @@ HighLevelResult<BatchReport> kelmor_recursive_move(const domain::KelmorClient& c
   }
   auto parent = include_parent_name(transfer.source, transfer.include_parent);
   if (!parent) return platform::Unexpected(parent.error());
-
-  handler_common::CompactList<PlannedMove, PlannedMoveCodec> plan;
   // The downloads read each destination folder once for leftovers of
   // killed runs.
   handler_common::CompanionFolders companions(kCompanionNaming);
-  std::optional<KelmorUri> from;
-  std::optional<KelmorUri> to;
-  std::filesystem::path local_root;
-  std::vector<LocalPlanItem> skipped_links;
+  if (source_remote) return move_remote_tree(client, transfer, *parent, companions);
 
-  if (source_remote) {
-    auto parsed_source = parse_kelmor_uri(transfer.source, false);
-    if (!parsed_source) return platform::Unexpected(parsed_source.error());
-    from = *parsed_source;
-    const std::string source_prefix = from->path.empty() ? std::string() : ensure_trailing_slash(from->path);
-    auto tree = list_remote_files(client, from->instance, from->space, source_prefix, transfer.settings.list_concurrency);
-    if (!tree) return platform::Unexpected(tree.error());
-    if (destination_remote) {
-      auto parsed = parse_kelmor_uri(transfer.destination, false);
-      if (!parsed) return platform::Unexpected(parsed.error());
-      if (parsed->instance != from->instance) {
-        return platform::Unexpected(validation("jov-kelmor remote move requires source and destination in the same instance"));
-      }
-      to = *parsed;
-    }
-    local_root = handler_common::expand_home_path(transfer.destination);
-    for (std::size_t index = 0; index < tree->file_count(); ++index) {
-      const domain::FileInfo entry = tree->file(index);
-      std::string relative = strip_path_prefix(entry.file_path, source_prefix);
-      if (*parent) relative = join_remote_path(**parent, relative);
-      if (!passes_include_exclude(relative, transfer.include, transfer.exclude)) continue;
-      PlannedMove item{to ? MoveKind::RemoteCopy : MoveKind::Download, entry.file_path, "", entry.etag,
-                       non_negative_count(entry.size), entry.hash_crc64_ecma};
-      item.target = to ? join_remote_path(trim_trailing_slashes(to->path), relative) : relative;
-      plan.push_back(item);
-    }
-  } else {
-    auto parsed = parse_kelmor_uri(transfer.destination, false);
-    if (!parsed) return platform::Unexpected(parsed.error());
-    to = *parsed;
-    local_root = handler_common::expand_home_path(transfer.source);
-    std::error_code ec;
-    if (!std::filesystem::is_directory(std::filesystem::symlink_status(local_root, ec))) {
-      return platform::Unexpected(validation("recursive move source must be a directory: " + transfer.source));
-    }
-    auto listed = plan_local_files(local_root, *parent, transfer.include, transfer.exclude);
-    if (!listed) return platform::Unexpected(listed.error());
-    skipped_links = std::move(listed->links);
-    for (auto& file : listed->files) {
-      plan.push_back(PlannedMove{MoveKind::Upload, file.path.string(),
-                                 join_remote_path(trim_trailing_slashes(to->path), file.relative), "", 0, 0});
-      file.path = std::filesystem::path();
-      file.relative = std::string();
-    }
+  auto parsed = parse_kelmor_uri(transfer.destination, false);
+  if (!parsed) return platform::Unexpected(parsed.error());
+  const KelmorUri to = *parsed;
+  const std::filesystem::path local_root = handler_common::expand_home_path(transfer.source);
+  std::error_code ec;
+  if (!std::filesystem::is_directory(std::filesystem::symlink_status(local_root, ec))) {
+    return platform::Unexpected(validation("recursive move source must be a directory: " + transfer.source));
+  }
+  auto listed = plan_local_files(local_root, *parent, transfer.include, transfer.exclude);
+  if (!listed) return platform::Unexpected(listed.error());
+  handler_common::CompactList<PlannedMove, PlannedMoveCodec> plan;
+  for (auto& file : listed->files) {
+    plan.push_back(PlannedMove{MoveKind::Upload, file.path.string(),
+                               join_remote_path(trim_trailing_slashes(to.path), file.relative), "", 0, 0});
+    file.path = std::filesystem::path();
+    file.relative = std::string();
   }
 
-  const MoveEndpoints endpoints{from, to, local_root};
+  const MoveEndpoints endpoints{std::nullopt, to, local_root};
   BatchReport report = new_batch_report(kMoveLabel);
-  record_skipped_links(report, skipped_links);
+  record_skipped_links(report, listed->links);
   std::uint64_t settled = 0;
   {
     // Each item ticks twice: its transfer and its source deletion.
@@ -411,44 +521,12 @@ HighLevelResult<BatchReport> kelmor_recursive_move(const domain::KelmorClient& c
     });
     // Moves have no fatal step: every item runs, and fails on its own.
     auto ran = handler_common::run_batch<MoveOutcome, agent::CliError>(run, plan, [&](const PlannedMove& item) {
-      return MoveStep::run([&, item] {
-        MoveOutcome outcome;
-        outcome.source = move_source_text(endpoints, item);
-        outcome.destination = move_destination_text(endpoints, item);
-        outcome.operation = std::string(move_operation(item.kind));
-        outcome.delete_source_target = outcome.source;
-        if (item.kind == MoveKind::Upload) {
-          // Sent and removed through the file held open below the root:
-          // removed only while its name still leads to the file that went.
-          auto held = platform::HeldSourceFile::open_beneath(endpoints.local_root, item.source);
-          outcome.copy = held ? run_planned_move(client, transfer, companions, endpoints, item, &*held)
-                              : HighLevelResult<void>(platform::Unexpected(agent::CliError::io(held.error())));
-          if (outcome.copy) {
-            auto removed = held->remove_if_unchanged();
-            outcome.delete_source =
-                removed ? HighLevelResult<void>() : platform::Unexpected(agent::CliError::io(std::move(removed).error()));
-          }
-        } else {
-          outcome.copy = run_planned_move(client, transfer, companions, endpoints, item, nullptr);
-          if (outcome.copy) outcome.delete_source = delete_moved_source(client, outcome.source, item.etag);
-        }
-        return outcome;
-      });
+      return MoveStep::run(move_item_work(client, transfer, companions, endpoints, item));
     });
     if (!ran) return platform::Unexpected(std::move(ran).error());
   }
-
   // After Ctrl-C the items never started are still in the source.
-  const bool every_item_settled = settled == plan.size();
-  if (every_item_settled && report.failed() == 0 && !transfer.include && !transfer.exclude) {
-    // The files are gone already; what is left of the root goes.
-    auto removed = delete_move_source_root(client, transfer.source);
-    if (removed) {
-      record_batch_success(report, transfer.source, std::nullopt, "delete-source-root");
-    } else {
-      record_batch_failure(report, transfer.source, std::nullopt, "delete-source-root", removed.error());
-    }
-  }
+  remove_moved_root(client, transfer, report, settled == plan.size());
   return report;
 }
 

@@ -215,7 +215,6 @@ HighLevelResult<void> BatchRecorder::finish() {
   stop_saving();
   std::lock_guard lock(mutex_);
   if (checkpoint_error_) return platform::Unexpected(*checkpoint_error_);
-  if (report_.failed() == 0 && checkpoint_) return handler_common::remove_checkpoint(*checkpoint_);
   return {};
 }
 

@@ -109,8 +109,9 @@ class BatchRecorder {
   // The first checkpoint write failure is kept and returned by finish().
   void record(BatchItemOutcome outcome);
   void skip(std::string source, std::optional<std::string> destination, std::string operation);
-  // Saves what is not saved yet, then removes the checkpoint after a run
-  // without failures; returns the first checkpoint error.
+  // Saves what is not saved yet and returns the first checkpoint error. The
+  // checkpoint stays, also after a run without failures: a later run of the
+  // same command skips every item it lists whose source did not change.
   HighLevelResult<void> finish();
 
  private:

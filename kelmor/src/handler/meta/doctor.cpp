@@ -49,19 +49,6 @@ std::string endpoint_fix(const DoctorProfile& profile) {
 
 bool present(const std::optional<bool>& flag) { return flag.value_or(false); }
 
-// "; region 'r' from [p] in /c/config.toml, endpoint 'e' from --endpoint":
-// the values the run will use and where they came from.
-std::string settings_summary(const nlohmann::json& settings) {
-  std::string out;
-  for (const auto& [name, setting] : settings.items()) {
-    if (!setting.contains("value") || !setting["value"].is_string()) continue;
-    out += out.empty() ? "; " : ", ";
-    out += name + " '" + setting["value"].get<std::string>() + "' from " +
-           setting.value("origin", std::string("-"));
-  }
-  return out;
-}
-
 DoctorCheck config_check(const agent::GlobalArgs& args, KelmorAuthMode mode,
                          const KelmorDoctorServices& services) {
   auto profile = services.load_profile(args, mode);
@@ -75,9 +62,8 @@ DoctorCheck config_check(const agent::GlobalArgs& args, KelmorAuthMode mode,
   if (!profile->settings.empty()) details["effective"] = profile->settings;
   auto endpoint = services.resolve_endpoint(*profile);
   if (endpoint) {
-    return row("config", "passed",
-               "effective Kelmor resource configuration loaded" + settings_summary(profile->settings),
-               std::nullopt, std::move(details));
+    return row("config", "passed", "effective Kelmor resource configuration loaded", std::nullopt,
+               std::move(details));
   }
   return row("config", "warning", endpoint.error(), endpoint_fix(*profile), std::move(details));
 }

@@ -271,6 +271,24 @@ TEST(RefreshLock, WaitsForAnotherHolderAndTimesOut) {
   EXPECT_FALSE(acquire_refresh_lock(dir / "missing" / "credentials.toml", "default").has_value());
 }
 
+// Whatever a lock file held before (a crash, an older version, a hand
+// edit), it is empty once the lock is taken, and stays so after release.
+TEST(RefreshLock, TheLockFileIsCutToLengthZeroOnEveryAcquisition) {
+  testkit::TempDir dir;
+  const auto path = dir / "credentials.toml";
+  auto lock_path = refresh_lock_path(path, "default");
+  ASSERT_TRUE(lock_path.has_value());
+  for (const std::string& left : {std::string("left over"), std::string(70'000, 'x'), std::string()}) {
+    { std::ofstream(*lock_path, std::ios::binary) << left; }
+    {
+      auto taken = acquire_refresh_lock(path, "default", std::chrono::seconds(10));
+      ASSERT_TRUE(taken.has_value()) << agent::fmt_cli_error(taken.error());
+      EXPECT_EQ(std::filesystem::file_size(*lock_path), 0u) << left.size();
+    }
+    EXPECT_EQ(std::filesystem::file_size(*lock_path), 0u) << left.size();
+  }
+}
+
 // A lock file planted as a link to another file must leave that file as it
 // was: a symbolic link is refused, a hard link is only locked, never written.
 TEST(RefreshLock, PlantedLinkLeavesItsTargetIntact) {

@@ -211,7 +211,19 @@ TEST_F(InterruptedDriveTransfer, CtrlCDuringACheckpointedFolderDownloadLeavesThe
   EXPECT_EQ(data["summary"], (nlohmann::json{{"failed", 0}, {"skipped", 4}, {"succeeded", 1}, {"total", 5}}));
   EXPECT_EQ(read_file(dir.path() / "out/z.txt"), "last");
   EXPECT_EQ(read_file(dir.path() / "out/a.txt"), "a");
-  EXPECT_EQ(recorded_keys(), 0u);  // a run without failures clears it
+  // The checkpoint stays after a run without failures: a later run skips
+  // every file it lists and fetches nothing.
+  EXPECT_EQ(recorded_keys(), 5u);
+  const std::size_t before = service.requests().size();
+  const testkit::CliRun third = cp(args);
+  ASSERT_EQ(third.exit_code, 0) << third.stderr_data;
+  EXPECT_EQ(nlohmann::json::parse(third.stdout_data)["data"]["summary"],
+            (nlohmann::json{{"failed", 0}, {"skipped", 5}, {"succeeded", 0}, {"total", 5}}));
+  const auto requests = service.requests();
+  for (std::size_t i = before; i < requests.size(); ++i) {
+    EXPECT_FALSE(requests[i].method == "GET" && requests[i].path.ends_with(".txt")) << requests[i].path;
+  }
+  EXPECT_EQ(recorded_keys(), 5u);
 }
 
 // Standard input at least the multipart threshold goes up in parts, and no

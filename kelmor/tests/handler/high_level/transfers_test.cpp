@@ -496,7 +496,7 @@ TEST_F(HighLevelTransfers, RecursiveUploadSkipsOnlyUnchangedItemsOfAFailedRun) {
   EXPECT_EQ(second->skipped(), 1u);
   const std::string remote = "backup/" + std::filesystem::path(changed_path).lexically_relative(root).generic_string();
   EXPECT_EQ(service.model().file("i1", "s1", remote)->content, "changed!");
-  EXPECT_FALSE(std::filesystem::exists(*checkpoint));  // a run without failures clears it
+  EXPECT_TRUE(std::filesystem::exists(*checkpoint));  // kept for a later run
 }
 
 // A batch checkpoint that an earlier version left under its own name
@@ -537,7 +537,7 @@ TEST_F(HighLevelTransfers, ABatchCheckpointUnderTheLegacyNameIsResumedUnderTheCu
     EXPECT_EQ(report->succeeded(), 1u);
     EXPECT_FALSE(service.model().file("i1", "s1", word + "/a.txt").has_value()) << "the finished item was sent again";
     EXPECT_FALSE(std::filesystem::exists(legacy));
-    EXPECT_FALSE(std::filesystem::exists(*current));  // a run without failures clears it
+    EXPECT_TRUE(std::filesystem::exists(*current));  // kept for a later run
   }
 }
 
@@ -611,7 +611,7 @@ TEST_F(HighLevelTransfers, MergedBatchCheckpointSavesHoldEveryRecordedItemAtTheE
   for (const auto& key : expected) EXPECT_TRUE(resumed.already_done(key)) << key;
   EXPECT_FALSE(resumed.already_done("bad#1:2"));
   ASSERT_TRUE(resumed.finish().has_value());
-  EXPECT_FALSE(std::filesystem::exists(checkpoint));  // nothing failed this time
+  EXPECT_EQ(stored_batch_keys(checkpoint), expected);  // kept, though nothing failed this time
 }
 
 TEST_F(HighLevelTransfers, RecursiveUploadDoesNotFollowDirectorySymlinks) {

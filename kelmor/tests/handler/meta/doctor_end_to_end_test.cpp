@@ -112,6 +112,24 @@ TEST(DoctorEndToEnd, AkskWithStoredKeysIsReadyAndShowsNoSecret) {
   EXPECT_EQ(network["details"]["live_check"], false);
 }
 
+// The passed config row says only that the configuration loaded; where
+// the region and the endpoint came from is in its details.
+TEST(DoctorEndToEnd, ThePassedConfigRowKeepsTheSourcesInItsDetails) {
+  DoctorCli cli;
+  cli.write_config(endpoint_config("https://drive.example"));
+  for (const std::vector<std::string>& extra : {std::vector<std::string>{"--check", "config"},
+                                                std::vector<std::string>{}}) {
+    SCOPED_TRACE(extra.empty() ? "every check" : "--check config");
+    nlohmann::json config = DoctorCli::row(cli.doctor(extra), "config");
+    EXPECT_EQ(config["status"], "passed") << config.dump();
+    EXPECT_EQ(config["message"], "effective Kelmor resource configuration loaded") << config.dump();
+    const nlohmann::json& effective = config["details"]["effective"];
+    EXPECT_EQ(effective["endpoint"]["value"], "https://drive.example") << config.dump();
+    EXPECT_EQ(effective["region"]["value"], "cn-test") << config.dump();
+    EXPECT_TRUE(effective["endpoint"].contains("origin")) << config.dump();
+  }
+}
+
 TEST(DoctorEndToEnd, MissingSetUpGivesWarningsNotFailures) {
   DoctorCli cli;
   testkit::CliRun run = cli.run({"doctor"});

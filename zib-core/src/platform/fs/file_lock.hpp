@@ -35,6 +35,8 @@ class FileLock {
   ~FileLock() = default;  // closing the descriptor releases the lock
 
   bool held() const { return fd_.valid(); }
+  // The open lock file, for a holder that also keeps data in it.
+  int descriptor() const { return fd_.get(); }
 
   // Releases the lock now; later calls do nothing.
   void release() noexcept { fd_.reset(); }

@@ -22,7 +22,6 @@ namespace zib::kelmor::handler {
 namespace {
 
 constexpr const char* kDuLabel = "jov-kelmor du";
-constexpr std::int32_t kDuPageSize = 1000;
 
 // What one listing task learnt about its folder level.
 struct DuLevel {
@@ -34,9 +33,7 @@ struct DuLevel {
 HighLevelResult<DuLevel> measure_level(const domain::KelmorClient& client, const DuTarget& target,
                                        const std::string& prefix, const cli::DuArgs& du) {
   DuLevel level{init_size_buckets(du.top_k), {}};
-  domain::ListFilesInput input{target.instance, target.space, std::nullopt, std::string("/"), std::nullopt,
-                               kDuPageSize};
-  if (!prefix.empty()) input.prefix = prefix;
+  domain::ListFilesInput input = folder_level_request(target.instance, target.space, prefix);
   handler_common::PageMarkers followed("Kelmor ListFiles response");
   while (true) {
     auto page = domain::list_files(client, input);

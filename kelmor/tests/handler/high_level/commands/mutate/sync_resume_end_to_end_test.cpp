@@ -133,8 +133,8 @@ TEST_F(SyncResumeEndToEnd, ACheckpointSkipsOnlyWhatTheDestinationStillHolds) {
       for (const auto& [path, content] : files) EXPECT_EQ(read(path), content) << path;
       EXPECT_EQ(envelope(second)["data"]["summary"],
                 (nlohmann::json{{"failed", 0}, {"skipped", 1}, {"succeeded", 3}, {"total", 4}}));
-      // A run without failures leaves no checkpoint behind.
-      EXPECT_TRUE(batch_checkpoints().empty());
+      // The checkpoint stays, also after a run without failures.
+      EXPECT_FALSE(batch_checkpoints().empty());
     }
   }
 }
