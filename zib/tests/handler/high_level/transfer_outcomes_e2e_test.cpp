@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -314,6 +315,45 @@ TEST(TransferOutcomesE2e, APlainRerunTellsOfTheUploadAndCheckpointAnInterruptedR
   const CliRun again = service.run({"cp", file.string(), "zib://dst/big.bin"});
   ASSERT_EQ(again.exit_code, 0) << again.stderr_data;
   EXPECT_EQ(count_of(again.stderr_data, "warn:"), 0u) << again.stderr_data;
+}
+
+std::optional<std::string> header_value(const testkit::ObjectRequest& request, const std::string& name) {
+  for (const auto& [key, value] : request.received.headers) {
+    if (key == name) return value;
+  }
+  return std::nullopt;
+}
+
+// A key with a tab copies on the compatibility set, whose copy source is
+// encoded twice (the tab first becomes %09); the object-storage set sends
+// the key as it is in the header and keeps refusing control characters.
+TEST(TransferOutcomesE2e, ATabInAKeyCopiesOnlyWhereTheCopySourceIsEncoded) {
+  Service service;
+  service.fake.put_object("bkt", "a\tb", "tabbed");
+  struct Case {
+    Executable set;
+    std::string key;
+    bool copies;
+  };
+  for (const auto& c : {Case{Executable::ZibCli, "zib-copy", true}, Case{Executable::JovZibCli, "jov-copy", false}}) {
+    service.fake.clear_log();
+    const CliRun run = service.run_set(c.set, {"cp", "zib://bkt/a\tb", "zib://dst/" + c.key});
+    std::optional<std::string> sent;
+    for (const auto& request : service.fake.requests()) {
+      if (auto source = header_value(request, "x-zib-copy-source")) sent = source;
+    }
+    if (c.copies) {
+      ASSERT_EQ(run.exit_code, 0) << run.stdout_data << run.stderr_data;
+      EXPECT_EQ(sent, std::optional<std::string>("%2Fbkt%2Fa%2509b"));
+      EXPECT_EQ(service.fake.object("dst", c.key), std::optional<std::string>("tabbed"));
+    } else {
+      EXPECT_EQ(run.exit_code, 6) << run.stdout_data << run.stderr_data;
+      EXPECT_NE(run.stderr_data.find("copy source must not contain control characters"), std::string::npos)
+          << run.stdout_data << run.stderr_data;
+      EXPECT_FALSE(sent);
+      EXPECT_FALSE(service.fake.object("dst", c.key));
+    }
+  }
 }
 
 }  // namespace transfer_outcomes_e2e
