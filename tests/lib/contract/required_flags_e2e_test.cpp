@@ -118,10 +118,12 @@ TEST(RequiredFlags, TheRequiredParametersOfDescribeAreEnoughToPlan) {
 }
 
 // A global option typed after the action words still reaches the output
-// step: on every low-level action that plans, --query with an output filter
-// (not a k=v pair) after the action filters the printed result, also where
-// the action has a --query option of its own for request query pairs.
-TEST(RequiredFlags, AGlobalQueryAfterTheActionWordsFiltersTheOutput) {
+// step where the action has no option of that name: on every low-level
+// action that plans, --query data.dry_run after the action filters the
+// printed result. An advanced action's own --query takes request query
+// pairs only, so there the filter is refused as a pair, and the global
+// --query goes before the action words.
+TEST(RequiredFlags, AGlobalQueryFiltersTheOutputWhereNoActionOptionTakesTheName) {
   std::vector<Leaf> actions;
   for (Leaf& leaf : all_leaves()) {
     if (leaf.executable == testkit::Executable::JovZibCli && leaf.words.size() == 2 &&
@@ -135,13 +137,26 @@ TEST(RequiredFlags, AGlobalQueryAfterTheActionWordsFiltersTheOutput) {
     describe.insert(describe.end(), {"--describe", "-o", "json"});
     const json record = json::parse(shared_run(leaf.executable, describe).stdout_data, nullptr, false);
     if (!record.is_object() || record["data"].value("layer", "") != "low_level") return;
-    std::vector<std::string> line = required_only_line(leaf, record["data"].value("parameters", json::array()));
+    const std::vector<std::string> line =
+        required_only_line(leaf, record["data"].value("parameters", json::array()));
     if (shared_run(leaf.executable, line, RunSetting::Planning).exit_code != 0) return;
-    line.insert(line.end(), {"--query", "data.dry_run"});
-    testkit::CliRun filtered = testkit::run_cli(leaf.executable, line, planning_options());
-    EXPECT_EQ(filtered.exit_code, 0) << leaf_name(leaf) << ": " << filtered.stderr_data;
-    EXPECT_EQ(filtered.stdout_data, "true\n") << leaf_name(leaf);
-    if (is_advanced_group(leaf.words[0])) ++advanced;
+    std::vector<std::string> after = line;
+    after.insert(after.end(), {"--query", "data.dry_run"});
+    const testkit::CliRun filtered = testkit::run_cli(leaf.executable, after, planning_options());
+    if (!is_advanced_group(leaf.words[0])) {
+      EXPECT_EQ(filtered.exit_code, 0) << leaf_name(leaf) << ": " << filtered.stderr_data;
+      EXPECT_EQ(filtered.stdout_data, "true\n") << leaf_name(leaf);
+      return;
+    }
+    EXPECT_EQ(filtered.exit_code, 6) << leaf_name(leaf) << ": " << filtered.stdout_data;
+    EXPECT_NE(filtered.stderr_data.find("--query expects k=v, got 'data.dry_run'"), std::string::npos)
+        << leaf_name(leaf) << ": " << filtered.stderr_data;
+    std::vector<std::string> before = {"--query", "data.dry_run"};
+    before.insert(before.end(), line.begin(), line.end());
+    const testkit::CliRun global = testkit::run_cli(leaf.executable, before, planning_options());
+    EXPECT_EQ(global.exit_code, 0) << leaf_name(leaf) << ": " << global.stderr_data;
+    EXPECT_EQ(global.stdout_data, "true\n") << leaf_name(leaf);
+    ++advanced;
   });
   EXPECT_GE(advanced.load(), 140u);
 }

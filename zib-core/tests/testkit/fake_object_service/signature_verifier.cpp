@@ -129,8 +129,10 @@ std::optional<std::string> unsigned_zib_header(const ReceivedRequest& request, c
   return std::nullopt;
 }
 
+// The signed query: every pair, an empty key among them, except the
+// parameter named `skip` (the signature itself, when there is one).
 std::string canonical_query_of(Pairs pairs, const std::string& skip) {
-  std::erase_if(pairs, [&](const auto& p) { return p.first == skip; });
+  if (!skip.empty()) std::erase_if(pairs, [&](const auto& p) { return p.first == skip; });
   std::sort(pairs.begin(), pairs.end());
   std::string out;
   for (const auto& [key, value] : pairs) {

@@ -224,10 +224,10 @@ std::vector<OptionRow> generic_args_options() {
       text_option("object", "Object key path parameter"),
       text_option("config", "Configuration (JSON or file://path)"),
       text_option("content_md5", "Content-MD5 request header for JSON body"),
-      // A value that is not a k=v pair is the output filter (query_option.hpp).
+      // After the action word --query is this option, never the output filter.
       text_option("query",
-                  "Extra query parameter, repeatable, in k=v form; any other value is the output filter, as the "
-                  "global --query"),
+                  "Extra query parameter, repeatable, in k=v form; the output filter is the global --query, "
+                  "given before the action"),
       text_option("header", "Extra request header, repeatable, in k=v form"),
       flag_option("force", "Confirm destructive Advanced operation before execution"),
   };

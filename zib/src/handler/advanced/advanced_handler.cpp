@@ -6,7 +6,6 @@
 #include "zib/src/handler/advanced/advanced_describe.hpp"
 #include "zib/src/handler/advanced/advanced_execution.hpp"
 #include "zib/src/handler/advanced/advanced_group.hpp"
-#include "zib/src/handler/advanced/query_option.hpp"
 #include "zib/src/handler/common/guard.hpp"
 #include "zib/src/handler/common/output.hpp"
 #include "zib/src/handler/common/runtime.hpp"
@@ -25,23 +24,11 @@ Outcome print(const agent::GlobalArgs& args, const Printable& value,
   return 0;
 }
 
-// The run's options with the output filter that --query gave after the
-// action words, when it gave one.
-agent::GlobalArgs with_output_filter(const agent::GlobalArgs& args,
-                                     const cli::LowLevelCommand& command) {
-  agent::GlobalArgs out = args;
-  if (command.args) {
-    if (auto filter = output_filter_of(command.args->texts("query"))) out.query = std::move(*filter);
-  }
-  return out;
-}
-
 }  // namespace
 
-Outcome handle_advanced_group_command(const agent::GlobalArgs& given,
+Outcome handle_advanced_group_command(const agent::GlobalArgs& args,
                                       const cli::LowLevelCommand& command,
                                       const handler::OutputTarget& target) {
-  const agent::GlobalArgs args = with_output_filter(given, command);
   const AdvancedGroup* group = advanced_group_of(command);
   if (group == nullptr) {
     return Unexpected(agent::CliError::validation(cli::low_level_command_path(command) +

@@ -12,9 +12,9 @@
 
 namespace zib::jovzib::advanced {
 
-// Exit code 0 on every success; `command` must be an advanced group's. A
-// --query value after the action words that is not a request query pair is
-// the output filter of the run (query_option.hpp).
+// Exit code 0 on every success; `command` must be an advanced group's. The
+// action's --query values are request query pairs only; the output filter
+// is the global --query given before the action words.
 platform::Expected<int, agent::CliError> handle_advanced_group_command(
     const agent::GlobalArgs& args, const cli::LowLevelCommand& command,
     const handler::OutputTarget& target = handler::standard_output_target());

@@ -6,7 +6,6 @@
 
 #include "platform/text/percent_encoding.hpp"
 #include "zib/src/handler/advanced/body_fixes.hpp"
-#include "zib/src/handler/advanced/query_option.hpp"
 
 namespace zib::jovzib::advanced {
 namespace {
@@ -203,7 +202,7 @@ Result<AdvancedOperation> build_operation(const AdvancedSpec& spec, const Generi
       op.query.insert_or_assign(std::move(*value), std::string());
     }
   }
-  if (auto added = append_kv_pairs(op.query, request_query_pairs(args.texts("query")), "--query"); !added) {
+  if (auto added = append_kv_pairs(op.query, args.texts("query"), "--query"); !added) {
     return Unexpected(std::move(added.error()));
   }
 

@@ -87,16 +87,20 @@ TransferOutcome outcome_from_envelope(const agent::Envelope& envelope) {
 platform::Expected<std::string, CliError> copy_source_header_value(std::string_view bucket,
                                                                    std::string_view key,
                                                                    ConfigBinaryKind surface) {
+  // The compatibility surface wants the key encoded, and the whole value
+  // encoded once more, so any byte of it travels safely (a tab as %09 in
+  // the first pass). The public surface takes the key as it is, which no
+  // control character may enter.
+  if (surface == ConfigBinaryKind::Zib) {
+    return platform::percent_encode("/" + std::string(bucket) + "/" + platform::percent_encode(key, platform::kUriPath),
+                                    platform::kUriComponent);
+  }
   if (has_control_character(bucket) || has_control_character(key)) {
     return Unexpected(CliError::validation(
         "copy source must not contain control characters: bucket and key are sent in the "
         "x-zib-copy-source header"));
   }
-  // The public surface takes the key as it is; the compatibility surface
-  // wants it encoded, and the whole value encoded once more.
-  if (surface != ConfigBinaryKind::Zib) return "/" + std::string(bucket) + "/" + std::string(key);
-  return platform::percent_encode("/" + std::string(bucket) + "/" + platform::percent_encode(key, platform::kUriPath),
-                                  platform::kUriComponent);
+  return "/" + std::string(bucket) + "/" + std::string(key);
 }
 
 std::optional<std::string> extract_upload_id(const nlohmann::json& body) {

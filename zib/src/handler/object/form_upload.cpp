@@ -161,7 +161,7 @@ Result<agent::Envelope> run_form_upload(const infra::ZibClient& client, const cl
   if (!endpoint) return Unexpected(std::move(endpoint).error());
   platform::HttpRequest request;
   request.method = "POST";
-  request.url = *endpoint;
+  request.url = *endpoint + "/";  // the bucket's root path
   request.headers = {{"Content-Type", "multipart/form-data; boundary=" + boundary}};
   request.body = build_form_body(fields, input.file_name, input.file_bytes, boundary);
   const platform::HttpClient http;

@@ -44,10 +44,9 @@ bool recorded(const domain::Checkpoint& checkpoint, std::uint32_t number) {
 // part's slot and parts finishing during a save share the next one.
 class PartRecorder {
  public:
-  // `unsaved`: the checkpoint already differs from the file (a new upload
-  // id), so the saver starts with a save.
-  PartRecorder(fs::path path, domain::Checkpoint& checkpoint, bool unsaved)
-      : path_(std::move(path)), checkpoint_(checkpoint), recorded_(unsaved ? 1 : 0), saver_([this] { save_loop(); }) {}
+  // The checkpoint is saved as it stands when the recorder starts.
+  PartRecorder(fs::path path, domain::Checkpoint& checkpoint)
+      : path_(std::move(path)), checkpoint_(checkpoint), saver_([this] { save_loop(); }) {}
   ~PartRecorder() { (void)finish(); }
   PartRecorder(const PartRecorder&) = delete;
   PartRecorder& operator=(const PartRecorder&) = delete;
@@ -110,10 +109,8 @@ class PartRecorder {
 // Sends the parts not yet recorded, at most `concurrency` at a time; every
 // finished part is recorded and saved soon after, and all of them before
 // this returns, so an interruption loses only parts in flight or just done.
-// An unsaved checkpoint (a new upload id) is saved while the first parts go.
 HandlerResult<std::uint32_t> send_missing_parts(const MultipartJob& job, const PartSender& send_part,
-                                                const fs::path& path, domain::Checkpoint& checkpoint,
-                                                bool unsaved) {
+                                                const fs::path& path, domain::Checkpoint& checkpoint) {
   std::vector<handler_common::RangePart> missing;
   for (const auto& range : handler_common::plan_range_parts(checkpoint.file_size, checkpoint.part_size)) {
     if (!recorded(checkpoint, range.number)) missing.push_back(range);
@@ -122,7 +119,7 @@ HandlerResult<std::uint32_t> send_missing_parts(const MultipartJob& job, const P
   std::mutex mutex;  // the counters below
   std::optional<CliError> first_failure;
   std::uint32_t sent = 0;
-  PartRecorder recorder(path, checkpoint, unsaved);
+  PartRecorder recorder(path, checkpoint);
   {
     platform::BoundedTaskGroup<void> group(job.concurrency);
     for (const auto& range : missing) {
@@ -245,29 +242,24 @@ HandlerResult<MultipartResult> run_resumable_multipart(const infra::ZibClient& c
   if (!lock) return Unexpected(std::move(lock).error());
   auto checkpoint = start_or_resume(job, *path);
   if (!checkpoint) return Unexpected(std::move(checkpoint).error());
-  const bool created = !checkpoint->upload_id;
-  if (created) {
+  if (!checkpoint->upload_id) {
     auto upload_id = create_upload(client, job);
     if (!upload_id) return Unexpected(std::move(upload_id).error());
     checkpoint->upload_id = *upload_id;
+    // Recorded before anything else can fail, so a rerun finds the upload.
+    if (auto saved = save_checkpoint_atomic(*path, *checkpoint); !saved) return Unexpected(std::move(saved).error());
   }
-  // Keep only the recorded parts the service still holds (a new upload
-  // has none to check).
-  if (!checkpoint->completed_parts.empty()) {
-    auto held = domain::list_all_parts(client, job.identity.bucket, job.identity.key, *checkpoint->upload_id,
-                                       job.surface == ConfigBinaryKind::Zib);
-    if (!held) return Unexpected(std::move(held).error());
-    const auto dropped = std::erase_if(checkpoint->completed_parts, [&](const domain::CompletedPart& part) {
-      return !held->contains(part.part_number);
-    });
-    if (dropped > 0) {
-      if (auto saved = save_checkpoint_atomic(*path, *checkpoint); !saved) {
-        return Unexpected(std::move(saved).error());
-      }
-    }
-  }
+  // Keep only the recorded parts the service still holds, also right after
+  // a fresh create: the listing is where an upload id the service does not
+  // know shows before any part is sent.
+  auto held = domain::list_all_parts(client, job.identity.bucket, job.identity.key, *checkpoint->upload_id,
+                                     job.surface == ConfigBinaryKind::Zib);
+  if (!held) return Unexpected(std::move(held).error());
+  std::erase_if(checkpoint->completed_parts,
+                [&](const domain::CompletedPart& part) { return !held->contains(part.part_number); });
+  if (auto saved = save_checkpoint_atomic(*path, *checkpoint); !saved) return Unexpected(std::move(saved).error());
 
-  auto sent = send_missing_parts(job, send_part, *path, *checkpoint, created);
+  auto sent = send_missing_parts(job, send_part, *path, *checkpoint);
   if (!sent) return Unexpected(std::move(sent).error());
 
   auto complete = build_complete_multipart_request(*checkpoint->upload_id, checkpoint->completed_parts,

@@ -1,7 +1,6 @@
 // The advanced request builder over the real tables: command lines in,
 // requests (or refusals) out.
 
-#include "zib/src/handler/advanced/query_option.hpp"
 #include "zib/src/handler/advanced/request_builder.hpp"
 
 #include <gtest/gtest.h>
@@ -76,6 +75,9 @@ TEST(AdvancedRequests, RowsAndArgumentsGiveTheRequest) {
       {"control", "get-subscribe", {{"query", "a=b=c\nflag=\nsubscribeconfiguration=x"}}, {},
        "GET", "/", std::nullopt, {{"a", "b=c"}, {"flag", ""}, {"subscribeconfiguration", "x"}},
        "/"},
+      // A second "=" belongs to the value, and the key may be empty.
+      {"control", "get-subscribe", {{"query", "a==b\n=v"}}, {}, "GET", "/", std::nullopt,
+       {{"", "v"}, {"a", "=b"}, {"subscribeconfiguration", ""}}, "/"},
   };
   for (const RequestCase& c : cases) {
     SCOPED_TRACE(c.group + " " + c.action);
@@ -102,6 +104,8 @@ TEST(AdvancedRequests, MissingValuesNameTheirOption) {
       {"accelerator", "unbind-bucket", {}, "missing required --accelerator-id"},
       {"control", "delete-resource-tag", {{"bucket", "b"}, {"resource_trn", "t"}}, "missing required --tag-keys"},
       {"control", "delete-resource-tag", {{"resource_trn", "t"}, {"tag_keys", "k"}}, "missing required --bucket"},
+      {"control", "get-subscribe", {{"query", "novalue"}}, "--query expects k=v, got 'novalue'"},
+      {"control", "get-subscribe", {{"query", "a=b\ndata.plan"}}, "--query expects k=v, got 'data.plan'"},
       {"control", "get-subscribe", {{"header", "x"}}, "--header expects k=v, got 'x'"},
   };
   for (const auto& [group, action, args, message] : cases) {
@@ -110,26 +114,6 @@ TEST(AdvancedRequests, MissingValuesNameTheirOption) {
     EXPECT_EQ(error_text(op.error()), message) << group << " " << action;
     EXPECT_EQ(agent::cli_error_exit_code(op.error()), 6);
   }
-}
-
-// An action's --query adds k=v pairs to the request; any other value is the
-// output filter and never reaches the request.
-TEST(AdvancedRequests, QueryPairsGoToTheRequestOtherValuesToTheOutput) {
-  auto op = build("control", "get-subscribe", {{"query", "novalue"}});
-  ASSERT_TRUE(op) << error_text(op.error());
-  EXPECT_FALSE(op->query.contains("novalue"));
-  struct Case {
-    std::string_view value;
-    bool pair;
-  };
-  for (const Case& c : {Case{"a=b", true}, Case{"a=b=c", true}, Case{"flag=", true}, Case{"x-zib.k_1~=v", true},
-                        Case{"data.plan", false}, Case{"=v", false}, Case{"a==b", false},
-                        Case{"data[?size>=`1`]", false}, Case{"length(data)", false}}) {
-    EXPECT_EQ(is_request_query_pair(c.value), c.pair) << c.value;
-  }
-  EXPECT_EQ(request_query_pairs({"a=b", "data.plan", "c=d"}), (std::vector<std::string>{"a=b", "c=d"}));
-  EXPECT_EQ(output_filter_of({"data.x", "a=b", "data.plan"}), std::optional<std::string>("data.plan"));
-  EXPECT_EQ(output_filter_of({"a=b"}), std::nullopt);
 }
 
 TEST(AdvancedRequests, PathValuesStayOneSegment) {

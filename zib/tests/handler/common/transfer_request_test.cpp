@@ -29,7 +29,7 @@ TEST(UploadHeaders, CopiesReplaceMetadataOnlyWithOptions) {
       (platform::HttpHeaders{{"content-type", "text/plain"}, {"x-zib-storage-class", "IA"}, {"x-zib-acl", "private"}}));
 }
 
-TEST(CopySourceHeader, KeyIsEncodedAndControlCharactersRefused) {
+TEST(CopySourceHeader, KeyIsEncodedAndControlCharactersRefusedWhereSentAsTheyAre) {
   EXPECT_EQ(*copy_source_header_value("b", "dir/a b+c%.txt", ConfigBinaryKind::JovZib), "/b/dir/a b+c%.txt");
   EXPECT_EQ(*copy_source_header_value("b", "d/\xC3\xA9", ConfigBinaryKind::JovZib), "/b/d/\xC3\xA9");
   EXPECT_EQ(*copy_source_header_value("photos", "a b/c.jpg", ConfigBinaryKind::Zib), "%2Fphotos%2Fa%2520b%2Fc.jpg");
@@ -42,6 +42,10 @@ TEST(CopySourceHeader, KeyIsEncodedAndControlCharactersRefused) {
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().variant(), agent::CliErrorVariant::ValidationError);
   }
+  // The compatibility surface encodes every such byte instead.
+  EXPECT_EQ(*copy_source_header_value("b", "a\tb", ConfigBinaryKind::Zib), "%2Fb%2Fa%2509b");
+  EXPECT_EQ(*copy_source_header_value("b", "a\nb\x7f", ConfigBinaryKind::Zib), "%2Fb%2Fa%250Ab%257F");
+  EXPECT_EQ(*copy_source_header_value("b", std::string("a\0b", 3), ConfigBinaryKind::Zib), "%2Fb%2Fa%2500b");
 }
 
 TEST(AnswerReaders, UploadIdCrcEtagAndDates) {

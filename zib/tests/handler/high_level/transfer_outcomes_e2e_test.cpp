@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -314,6 +315,123 @@ TEST(TransferOutcomesE2e, APlainRerunTellsOfTheUploadAndCheckpointAnInterruptedR
   const CliRun again = service.run({"cp", file.string(), "zib://dst/big.bin"});
   ASSERT_EQ(again.exit_code, 0) << again.stderr_data;
   EXPECT_EQ(count_of(again.stderr_data, "warn:"), 0u) << again.stderr_data;
+}
+
+// Where the steps of a multipart transfer stand in the request log: the
+// create, the first ListParts (the upload id is "uploadId" on the public
+// surface, "uploadID" on the compatibility one) and the first part.
+struct MultipartSteps {
+  std::optional<std::size_t> create;
+  std::optional<std::size_t> list;
+  std::optional<std::size_t> first_part;
+};
+
+MultipartSteps multipart_steps(const std::vector<testkit::ObjectRequest>& log) {
+  MultipartSteps steps;
+  for (std::size_t at = 0; at < log.size(); ++at) {
+    const auto& request = log[at];
+    const std::string& method = request.received.method;
+    if (method == "POST" && query_value(request, "uploads") && !steps.create) steps.create = at;
+    const bool names_upload = query_value(request, "uploadId") || query_value(request, "uploadID");
+    if (method == "GET" && names_upload && !steps.list) steps.list = at;
+    if (method == "PUT" && query_value(request, "partNumber") && !steps.first_part) steps.first_part = at;
+  }
+  return steps;
+}
+
+// A resumable multipart transfer asks the service which parts it holds
+// before it sends any part: right after a fresh create, on both sets and
+// for a remote copy, and on a rerun whose checkpoint holds an upload id
+// and no part yet.
+TEST(TransferOutcomesE2e, AMultipartTransferListsTheHeldPartsBeforeItsFirstPart) {
+  Service service;
+  const fs::path big = service.work / "big.bin";
+  write_file(big, std::string(kPart + 1, 'l'));
+  struct Case {
+    Executable set;
+    std::vector<std::string> args;
+    std::string key;
+  };
+  const std::vector<Case> cases = {
+      {Executable::JovZibCli,
+       {"cp", big.string(), "zib://dst/fresh.bin", "--checkpoint", "--checkpoint-threshold", "1"},
+       "fresh.bin"},
+      {Executable::JovZibCli,
+       {"cp", "zib://bkt/a.txt", "zib://dst/copy.txt", "--checkpoint", "--checkpoint-threshold", "1"},
+       "copy.txt"},
+      {Executable::ZibCli,
+       {"cp", big.string(), "zib://dst/compat.bin", "--checkpoint", "--checkpoint-threshold", "1"},
+       "compat.bin"},
+  };
+  for (const auto& c : cases) {
+    service.fake.clear_log();
+    const CliRun run = service.run_set(c.set, c.args);
+    ASSERT_EQ(run.exit_code, 0) << c.key << run.stdout_data << run.stderr_data;
+    const MultipartSteps steps = multipart_steps(service.fake.requests());
+    ASSERT_TRUE(steps.create && steps.list && steps.first_part) << c.key;
+    EXPECT_LT(*steps.create, *steps.list) << c.key;
+    EXPECT_LT(*steps.list, *steps.first_part) << c.key;
+    EXPECT_TRUE(service.fake.object("dst", c.key).has_value()) << c.key;
+  }
+
+  // A first run whose first part failed leaves an upload id and no part.
+  service.transfers->fail_parts({1});
+  const std::vector<std::string> resumable = {"cp", big.string(), "zib://dst/resumed.bin", "--checkpoint",
+                                              "--checkpoint-threshold", "1", "--multipart-concurrency", "1"};
+  const CliRun failed = service.run(resumable);
+  ASSERT_NE(failed.exit_code, 0) << failed.stdout_data << failed.stderr_data;
+  ASSERT_EQ(service.checkpoints().size(), 1u);
+  const auto left = nlohmann::json::parse(read_file(service.checkpoints()[0]));
+  ASSERT_TRUE(left.contains("upload_id")) << left.dump();
+  ASSERT_TRUE(left.value("completed_parts", nlohmann::json::array()).empty()) << left.dump();
+  service.transfers->fail_parts({});
+  service.fake.clear_log();
+  const CliRun resumed = service.run(resumable);
+  ASSERT_EQ(resumed.exit_code, 0) << resumed.stdout_data << resumed.stderr_data;
+  const MultipartSteps steps = multipart_steps(service.fake.requests());
+  EXPECT_FALSE(steps.create);
+  ASSERT_TRUE(steps.list && steps.first_part);
+  EXPECT_LT(*steps.list, *steps.first_part);
+  EXPECT_EQ(service.fake.object("dst", "resumed.bin")->size(), kPart + 1);
+}
+
+std::optional<std::string> header_value(const testkit::ObjectRequest& request, const std::string& name) {
+  for (const auto& [key, value] : request.received.headers) {
+    if (key == name) return value;
+  }
+  return std::nullopt;
+}
+
+// A key with a tab copies on the compatibility set, whose copy source is
+// encoded twice (the tab first becomes %09); the object-storage set sends
+// the key as it is in the header and keeps refusing control characters.
+TEST(TransferOutcomesE2e, ATabInAKeyCopiesOnlyWhereTheCopySourceIsEncoded) {
+  Service service;
+  service.fake.put_object("bkt", "a\tb", "tabbed");
+  struct Case {
+    Executable set;
+    std::string key;
+    bool copies;
+  };
+  for (const auto& c : {Case{Executable::ZibCli, "zib-copy", true}, Case{Executable::JovZibCli, "jov-copy", false}}) {
+    service.fake.clear_log();
+    const CliRun run = service.run_set(c.set, {"cp", "zib://bkt/a\tb", "zib://dst/" + c.key});
+    std::optional<std::string> sent;
+    for (const auto& request : service.fake.requests()) {
+      if (auto source = header_value(request, "x-zib-copy-source")) sent = source;
+    }
+    if (c.copies) {
+      ASSERT_EQ(run.exit_code, 0) << run.stdout_data << run.stderr_data;
+      EXPECT_EQ(sent, std::optional<std::string>("%2Fbkt%2Fa%2509b"));
+      EXPECT_EQ(service.fake.object("dst", c.key), std::optional<std::string>("tabbed"));
+    } else {
+      EXPECT_EQ(run.exit_code, 6) << run.stdout_data << run.stderr_data;
+      EXPECT_NE(run.stderr_data.find("copy source must not contain control characters"), std::string::npos)
+          << run.stdout_data << run.stderr_data;
+      EXPECT_FALSE(sent);
+      EXPECT_FALSE(service.fake.object("dst", c.key));
+    }
+  }
 }
 
 }  // namespace transfer_outcomes_e2e

@@ -82,5 +82,20 @@ TEST(ObjectGroupsE2e, MultipartAndTurboRunAgainstTheFake) {
   EXPECT_EQ(nlohmann::json::parse(described.stdout_data)["data"]["subcommands"].size(), 4u);
 }
 
+// The form goes to the bucket's root path: the bucket endpoint and "/".
+TEST(ObjectGroupsE2e, AFormUploadPostsToTheBucketRootPath) {
+  E2e e;
+  e.fake.require_signatures(false);  // the form carries its own signature
+  testkit::write_file_text(e.home / "f.txt", "form-bytes");
+  const CliRun run = e.run({"object", "form-upload", "zib://bkt/up/f.txt", "--body", (e.home / "f.txt").string()});
+  ASSERT_EQ(run.exit_code, 0) << run.stdout_data << run.stderr_data;
+  EXPECT_EQ(e.fake.object("bkt", "up/f.txt"), std::optional<std::string>("form-bytes"));
+  ASSERT_EQ(e.fake.requests().size(), 1u);
+  const testkit::ReceivedRequest sent = e.fake.requests().front().received;
+  EXPECT_EQ(sent.method, "POST");
+  EXPECT_EQ(sent.raw_path, "/bkt/");
+  EXPECT_EQ(sent.raw_query, "");
+}
+
 }  // namespace
 }  // namespace zib::jovzib::object

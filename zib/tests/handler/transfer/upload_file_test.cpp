@@ -105,7 +105,7 @@ TEST_F(UploadFixture, AnInterruptedMultipartUploadResumesFromItsCheckpoint) {
   EXPECT_FALSE(service.fake.object("bkt", "up/local.bin").has_value());
   EXPECT_EQ(checkpoint_files(), 1u);  // kept for the next run
   const std::size_t first_puts = count_requests("PUT", "partNumber");
-  EXPECT_EQ(count_requests("GET", "uploadId"), 0u);  // a new upload has no parts to list
+  EXPECT_EQ(count_requests("GET", "uploadId"), 1u);  // listed also right after the create
 
   routes->fail_parts({});
   service.fake.clear_log();
@@ -139,9 +139,10 @@ TEST_F(UploadFixture, ARetriedPartReplaysTheSameBody) {
   retrying.fake.create_bucket("bkt");
   auto one_at_a_time = item(true);
   one_at_a_time.settings.multipart_concurrency = 1;
-  // Create passes (a new upload has no parts to list); the first part
-  // answers 500 once and is sent again.
+  // Create and the listing of its parts pass; the first part answers 500
+  // once and is sent again.
   retrying.fake.inject_faults({testkit::ObjectFault::delay(std::chrono::milliseconds(0)),
+                               testkit::ObjectFault::delay(std::chrono::milliseconds(0)),
                                testkit::ObjectFault::status(500)});
   auto done = upload_local_file(*retrying.client, one_at_a_time);
   ASSERT_TRUE(done) << (done ? "" : (done.error().text() ? *done.error().text() : "non-text error"));
