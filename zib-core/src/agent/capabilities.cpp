@@ -56,7 +56,8 @@ nlohmann::json to_json(const CapabilityRow& row) {
   out["supports_force"] = row.supports_force;
   out["supports_pipe"] = row.supports_pipe;
   out["supports_output_formats"] = row.supports_output_formats;
-  out["parameters"] = row.parameters ? records(*row.parameters) : nlohmann::json(nullptr);
+  // A row built without parameters has no such member, unlike the optional texts.
+  if (row.parameters) out["parameters"] = records(*row.parameters);
   out["body_contract"] = detail::value_or_null(row.body_contract);
   out["consistency_guards"] = row.consistency_guards;
   out["examples"] = row.examples;

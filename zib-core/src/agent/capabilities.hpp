@@ -47,7 +47,7 @@ struct CapabilityRow {
   bool supports_force = false;
   bool supports_pipe = false;
   std::vector<std::string> supports_output_formats;
-  std::optional<std::vector<CapabilityParameter>> parameters;  // null when absent
+  std::optional<std::vector<CapabilityParameter>> parameters;  // left out of the JSON when absent
   std::optional<std::string> body_contract;                   // null when absent
   std::vector<std::string> consistency_guards;
   std::vector<std::string> examples;

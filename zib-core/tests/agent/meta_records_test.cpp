@@ -46,12 +46,13 @@ TEST(CapabilitiesOutputJson, EmptyListsAndAbsentValuesAreLeftOut) {
   EXPECT_FALSE(value.contains("commands"));
 }
 
-TEST(CapabilityRowJson, AbsentOptionalsAreNullNotLeftOut) {
+TEST(CapabilityRowJson, AbsentOptionalTextsAreNullAndAbsentParametersLeftOut) {
   CapabilityRow row;
   row.command = "jov-zib bucket list";
   const json value = to_json(row);
-  EXPECT_EQ(value.size(), 19u);
-  for (const char* key : {"parameters", "endpoint_rule", "method", "body_contract"}) {
+  EXPECT_EQ(value.size(), 18u);
+  EXPECT_FALSE(value.contains("parameters"));
+  for (const char* key : {"endpoint_rule", "method", "body_contract"}) {
     ASSERT_TRUE(value.contains(key)) << key;
     EXPECT_TRUE(value.at(key).is_null()) << key;
   }

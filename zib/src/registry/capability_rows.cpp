@@ -52,9 +52,7 @@ json curated_row_json(const agent::CommandModelEntry& row) {
 }
 
 json capability_row_json(const CapabilityRow& row) {
-  json out = agent::to_json(row);
-  if (!row.parameters) out.erase("parameters");
-  return out;
+  return agent::to_json(row);
 }
 
 const agent::CommandModelEntry* curated_capability_for_command(std::string_view command) {

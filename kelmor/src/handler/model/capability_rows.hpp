@@ -4,6 +4,7 @@
 // catalog entry (agent/command_model_rows): the command's word goes under
 // "domain".
 
+#include <string>
 #include <string_view>
 
 #include <nlohmann/json_fwd.hpp>
@@ -12,8 +13,12 @@
 
 namespace zib::kelmor::handler {
 
-// The compact row: the entry's scalar fields and api_actions; no parameters
-// and no examples.
+// The layer as the compact rows and the command rows' category print it:
+// with hyphens where the catalog writes underscores ("high-level").
+std::string hyphenated_layer(std::string_view layer);
+
+// The compact row: the entry's scalar fields and api_actions, its layer
+// hyphenated; no parameters and no examples.
 nlohmann::json kelmor_capability_row(const agent::CommandModelEntry& entry);
 
 // The full row: every catalog field, with the examples rewritten to start with

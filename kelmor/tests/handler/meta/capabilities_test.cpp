@@ -80,7 +80,7 @@ TEST(CapabilityViewTest, ViewsCarryTheirMembers) {
   ASSERT_TRUE(tree);
   EXPECT_EQ((*tree)["view"], "full");
   EXPECT_EQ((*tree)["capabilities"].size(), 21u);
-  EXPECT_EQ((*tree)["commands"][0]["category"], "high_level");
+  EXPECT_EQ((*tree)["commands"][0]["category"], "high-level");
   EXPECT_EQ((*tree)["commands"][0]["layer"], "high_level");
   EXPECT_EQ((*tree)["parameters"]["instance"], "Kelmor instance identifier");
 

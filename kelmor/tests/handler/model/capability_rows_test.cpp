@@ -20,7 +20,7 @@ TEST(KelmorCapabilityRow, CompactRowHoldsTheScalarFieldsAndApiActions) {
     "destructive": false,
     "domain": "stat",
     "group": "High-Level",
-    "layer": "high_level",
+    "layer": "high-level",
     "risk_level": "low",
     "supports_dry_run": true,
     "supports_force": false
