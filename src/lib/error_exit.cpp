@@ -5,7 +5,6 @@
 #include "agent/agent_error.hpp"
 #include "agent/envelope.hpp"
 #include "agent/error_body.hpp"
-#include "agent/output_format.hpp"
 #include "agent/request_tracker.hpp"
 #include "handler_common/confirm_prompt.hpp"
 #include "infra/config/config_locations.hpp"
@@ -216,37 +215,6 @@ std::string validation_envelope_text(const ArgList& list, CommandSetKind set, co
   } catch (const nlohmann::json::exception&) {
     return "null";
   }
-}
-
-std::optional<agent::OutputFormat> chosen_output_format(const ArgList& list) {
-  if (auto format = lenient_global_args(list).output) return format;
-  for (const auto& element : list) {
-    if (element.starts_with("--output=")) {
-      return agent::parse_output_format(std::string_view(element).substr(std::string_view("--output=").size()));
-    }
-  }
-  const std::string_view variable = global_arg_variables(set_at_position(list)).output;
-  if (std::optional<std::string> env = platform::env::get(variable)) {
-    return agent::parse_output_format(*env);
-  }
-  return std::nullopt;
-}
-
-bool parse_error_wants_text(const ArgList& list) {
-  return chosen_output_format(list).value_or(agent::default_output_format()) ==
-         agent::OutputFormat::Table;
-}
-
-std::string readable_parse_error(const ArgList& list, CommandSetKind set, const ParseError& error,
-                                 const agent::ExamplePrefixes& prefixes) {
-  const std::string& program = example_prefix(set, prefixes);
-  std::string command = parse_error_label(list, build_umbrella_command_for(list), set);
-  command.replace(0, set_word(set).size(), program);
-  std::string text = name_program_run(list, error.message, prefixes);
-  if (!text.empty() && text.back() != '\n') text += '\n';
-  text += "Run '" + command + " --help' for its usage, or '" + program +
-          " capabilities --view groups' for the commands.\n";
-  return text;
 }
 
 void print_parser_help(const ArgList& list, const ParseError& error, const agent::ExamplePrefixes& prefixes,

@@ -12,7 +12,6 @@
 #include "agent/error.hpp"
 #include "agent/global_args.hpp"
 #include "agent/run_context.hpp"
-#include "agent/output_format.hpp"
 #include "kelmor/src/cli/value_types.hpp"
 #include "lib/arg_scanners.hpp"
 #include "lib/run_io.hpp"
@@ -50,23 +49,6 @@ void print_parser_help(const ArgList& list, const platform::cli::ParseError& err
 // The parser's own rendering of an error and its exit code (0 for the help
 // and version displays, 2 otherwise).
 int print_parser_error(const platform::cli::ParseError& error, RunIo io);
-
-// The output format the list asks for (--output, -o, --output=, else
-// ZIB_OUTPUT), read without the parser; nullopt when it asks for none.
-std::optional<agent::OutputFormat> chosen_output_format(const ArgList& list);
-
-// Whether a parse error is shown as text for people: the run would print a
-// table, asked for or by default (standard output a terminal, no format
-// chosen).
-bool parse_error_wants_text(const ArgList& list);
-
-// A parse error as people read it: the parser's message with the program
-// run in its usage line, then where to look next, e.g. "Run 'jov-zib-cli
-// cp --help' for its usage, or 'jov-zib-cli capabilities --view groups'
-// for the commands." The program is the set's example prefix among
-// `prefixes`.
-std::string readable_parse_error(const ArgList& list, CommandSetKind set, const platform::cli::ParseError& error,
-                                 const agent::ExamplePrefixes& prefixes);
 
 // The validation envelope of a parse error in the set `set`, as printed;
 // its message names the program run by the set's prefix among `prefixes`.

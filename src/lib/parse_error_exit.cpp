@@ -19,11 +19,7 @@ int exit_on_parse_error(const ArgList& list, const ParseError& error, const agen
   }
   if (std::optional<int> described = try_root_describe(list, start, io)) return *described;
   if (std::optional<CommandSetKind> set = set_at_position(list)) {
-    if (parse_error_wants_text(list)) {
-      io.err << readable_parse_error(list, *set, error, start.example_prefixes);
-    } else {
-      io.err << validation_envelope_text(list, *set, error, start.example_prefixes) << '\n';
-    }
+    io.err << validation_envelope_text(list, *set, error, start.example_prefixes) << '\n';
     io.err.flush();
     return kValidationExitCode;
   }

@@ -164,46 +164,19 @@ TEST(ValidationEnvelope, LabelAndHintsOfTheSet) {
   }
 }
 
-TEST(ParseErrorText, ReadableTextNamesTheProgramAndWhereToLook) {
+TEST(ParseErrorText, EnvelopeMessageNamesTheProgramRun) {
   const agent::ExamplePrefixes prefixes;
   auto error = platform::cli::make_parse_error(platform::cli::ParseErrorKind::UnknownArgument,
                                                "unexpected argument '--bad' found");
   error.message =
       "error: unexpected argument '--bad' found\n\nUsage: jov-storage-uni-cli jov-zib cp <SOURCE>\n\n"
       "For more information, try '--help'.\n";
-  EXPECT_EQ(readable_parse_error({"u", "jov-zib", "cp", "--bad"}, CommandSetKind::ObjectStorage, error, prefixes),
-            "error: unexpected argument '--bad' found\n\nUsage: jov-zib-cli cp <SOURCE>\n\n"
-            "For more information, try '--help'.\n"
-            "Run 'jov-zib-cli cp --help' for its usage, or 'jov-zib-cli capabilities --view groups' for "
-            "the commands.\n");
   const json envelope =
       json::parse(validation_envelope_text({"u", "jov-zib", "cp", "--bad"}, CommandSetKind::ObjectStorage, error,
                                            prefixes));
   EXPECT_EQ(envelope["error"]["message"],
             "error: unexpected argument '--bad' found\n\nUsage: jov-zib-cli cp <SOURCE>\n\n"
             "For more information, try '--help'.\n");
-}
-
-TEST(ParseErrorText, OutputFormatAskedForWithoutTheParser) {
-  EnvGuard output = EnvGuard::unset("ZIB_OUTPUT");
-  struct Case {
-    ArgList list;
-    std::optional<agent::OutputFormat> format;
-  };
-  const Case cases[] = {
-      {{"u", "jov-zib", "cp", "--bad"}, std::nullopt},
-      {{"u", "jov-zib", "-o", "json", "cp", "--bad"}, agent::OutputFormat::Json},
-      {{"u", "jov-zib", "cp", "--output", "table", "--bad"}, agent::OutputFormat::Table},
-      {{"u", "jov-zib", "cp", "--output=yaml", "--bad"}, agent::OutputFormat::Yaml},
-  };
-  for (const Case& c : cases) EXPECT_EQ(chosen_output_format(c.list), c.format) << c.list.size();
-  EnvGuard json_output = EnvGuard::set("ZIB_OUTPUT", "json");
-  EXPECT_EQ(chosen_output_format({"u", "jov-zib", "cp"}), agent::OutputFormat::Json);
-  EXPECT_EQ(chosen_output_format({"u", "jov-zib", "-o", "table", "cp"}), agent::OutputFormat::Table);
-  // Asked for a table, the error reads as text wherever it goes; asked for
-  // JSON, it is the envelope.
-  EXPECT_TRUE(parse_error_wants_text({"u", "jov-zib", "-o", "table", "cp"}));
-  EXPECT_FALSE(parse_error_wants_text({"u", "jov-zib", "cp"}));
 }
 
 TEST(HandlerErrorExit, ObjectStorageEnvelopeInDeclaredOrderWithDocsLink) {

@@ -1,6 +1,6 @@
 // Parse errors and help pages as each program shows them: usage lines name
-// the program that was run, a parse error at a terminal reads as text, and
-// programs reading a pipe (or asking for JSON) get the validation envelope.
+// the program that was run, and a parse error is the validation envelope in
+// every output format, at a terminal or on a pipe.
 
 #include <gtest/gtest.h>
 
@@ -32,16 +32,17 @@ EnvList clean_env(const testkit::TempDir& home) {
   return env;
 }
 
-CliRun piped(const testkit::TempDir& home, Executable which, std::vector<std::string> args) {
+CliRun piped(const testkit::TempDir& home, Executable which, std::vector<std::string> args,
+              EnvList env = {}) {
   testkit::CliRunOptions options;
-  options.env = clean_env(home);
+  options.env = env.empty() ? clean_env(home) : std::move(env);
   options.home = home.path();
   return testkit::run_cli(which, std::move(args), std::move(options));
 }
 
-testkit::TerminalRun on_terminal(const testkit::TempDir& home, Executable which, std::vector<std::string> args) {
+testkit::TerminalRun on_terminal(Executable which, const std::vector<std::string>& args, EnvList env) {
   testkit::TerminalRunOptions options;
-  options.env = clean_env(home);
+  options.env = std::move(env);
   return testkit::run_on_terminal(testkit::executable_path(which), args, options);
 }
 
@@ -65,26 +66,45 @@ const std::vector<BadCommand>& bad_commands() {
   return commands;
 }
 
-TEST(ParseErrors, AtATerminalTheErrorReadsAsTextNamingTheProgramRun) {
-  testkit::TempDir home;
-  for (const BadCommand& bad : bad_commands()) {
-    SCOPED_TRACE(bad.command);
-    const testkit::TerminalRun shown = on_terminal(home, bad.which, bad.args);
-    EXPECT_EQ(shown.exit_code, 6);
-    const std::string text = without_carriage_returns(shown.terminal);
-    EXPECT_TRUE(text.starts_with("error: ")) << text;
-    EXPECT_NE(text.find("\nUsage: " + bad.command + " "), std::string::npos) << text;
-    EXPECT_NE(text.find("Run '" + bad.command + " --help'"), std::string::npos) << text;
-    EXPECT_EQ(text.find("\\n"), std::string::npos) << text;
-    EXPECT_EQ(text.find("jov-storage-uni-cli"), std::string::npos) << text;
+json parsed_envelope(const std::string& text) {
+  return json::parse(without_carriage_returns(text), nullptr, false);
+}
 
-    std::vector<std::string> json_args = bad.args;
-    json_args.insert(json_args.begin(), {"-o", "json"});
-    const testkit::TerminalRun asked = on_terminal(home, bad.which, json_args);
-    EXPECT_EQ(asked.exit_code, 6);
-    const json envelope = json::parse(without_carriage_returns(asked.terminal), nullptr, false);
-    ASSERT_TRUE(envelope.is_object()) << asked.terminal;
-    EXPECT_EQ(envelope["error"]["code"], "ValidationError");
+// Whatever format the run asks for, on a terminal or a pipe, by option or by
+// the set's variable, a command line that does not parse is the envelope.
+TEST(ParseErrors, EveryFormatGetsTheEnvelope) {
+  testkit::TempDir home;
+  struct Way {
+    std::vector<std::string> options;
+    bool from_variable;  // table asked through the set's output variable
+  };
+  const std::vector<Way> ways = {
+      {{}, false}, {{"-o", "table"}, false}, {{"-o", "csv"}, false}, {{"-o", "yaml"}, false},
+      {{"-o", "json"}, false}, {{}, true},
+  };
+  for (const BadCommand& bad : bad_commands()) {
+    for (const Way& way : ways) {
+      std::vector<std::string> args = bad.args;
+      args.insert(args.begin(), way.options.begin(), way.options.end());
+      const std::string variable = bad.which == Executable::ZibCli ? "QAVR_ZIB_OUTPUT" : "ZIB_OUTPUT";
+      SCOPED_TRACE(bad.command + " " + testing::PrintToString(way.options) + (way.from_variable ? " " + variable : ""));
+      EnvList env = clean_env(home);
+      if (way.from_variable) env.emplace_back(variable, "table");
+
+      const testkit::TerminalRun shown = on_terminal(bad.which, args, env);
+      EXPECT_EQ(shown.exit_code, 6);
+      const json terminal_envelope = parsed_envelope(shown.terminal);
+      ASSERT_TRUE(terminal_envelope.is_object()) << shown.terminal;
+      EXPECT_EQ(terminal_envelope["error"]["code"], "ValidationError");
+
+      const CliRun run = piped(home, bad.which, args, env);
+      EXPECT_EQ(run.exit_code, 6);
+      EXPECT_EQ(run.stdout_data, "");
+      const json piped_envelope = parsed_envelope(run.stderr_data);
+      ASSERT_TRUE(piped_envelope.is_object()) << run.stderr_data;
+      EXPECT_EQ(piped_envelope["error"]["code"], "ValidationError");
+      EXPECT_EQ(piped_envelope["error"]["exit_code"], 6);
+    }
   }
 }
 
