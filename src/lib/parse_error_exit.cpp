@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "lib/error_exit.hpp"
+#include "lib/help_rewrite.hpp"
 #include "lib/root_describe.hpp"
 
 namespace zib::uni {
@@ -19,10 +20,15 @@ int exit_on_parse_error(const ArgList& list, const ParseError& error, const agen
   }
   if (std::optional<int> described = try_root_describe(list, start, io)) return *described;
   if (std::optional<CommandSetKind> set = set_at_position(list)) {
+    // A command line refused with its help shows the set's page, as --help does.
+    ParseError shown = error;
+    if (error.kind == ParseErrorKind::DisplayHelpOnMissingArgumentOrSubcommand) {
+      shown.message = rewrite_help_for_binary(list, error.message, start.example_prefixes);
+    }
     if (parse_error_wants_text(list)) {
-      io.err << readable_parse_error(list, *set, error, start.example_prefixes);
+      io.err << readable_parse_error(list, *set, shown, start.example_prefixes);
     } else {
-      io.err << validation_envelope_text(list, *set, error, start.example_prefixes) << '\n';
+      io.err << validation_envelope_text(list, *set, shown, start.example_prefixes) << '\n';
     }
     io.err.flush();
     return kValidationExitCode;
