@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "lib/error_exit.hpp"
+#include "lib/help_rewrite.hpp"
 #include "lib/root_describe.hpp"
 
 namespace zib::uni {
@@ -19,7 +20,12 @@ int exit_on_parse_error(const ArgList& list, const ParseError& error, const agen
   }
   if (std::optional<int> described = try_root_describe(list, start, io)) return *described;
   if (std::optional<CommandSetKind> set = set_at_position(list)) {
-    io.err << validation_envelope_text(list, *set, error, start.example_prefixes) << '\n';
+    // A command line refused with its help shows the set's page, as --help does.
+    ParseError shown = error;
+    if (error.kind == ParseErrorKind::DisplayHelpOnMissingArgumentOrSubcommand) {
+      shown.message = rewrite_help_for_binary(list, error.message, start.example_prefixes);
+    }
+    io.err << validation_envelope_text(list, *set, shown, start.example_prefixes) << '\n';
     io.err.flush();
     return kValidationExitCode;
   }

@@ -16,7 +16,7 @@ constexpr const char* kLsExamples =
     "Examples:\n"
     "  jov-kelmor-cli ls\n"
     "  jov-kelmor-cli ls --instance myinst\n"
-    "  jov-kelmor-cli --auth-mode oauth ls kelmor://myinst --owner-type group\n"
+    "  jov-kelmor-cli ls kelmor://myinst --owner-type group\n"
     "  jov-kelmor-cli ls --instance myinst --space myspace\n"
     "  jov-kelmor-cli ls kelmor://myinst/myspace/prefix/ --max-keys 100";
 

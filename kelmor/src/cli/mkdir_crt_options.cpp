@@ -16,17 +16,15 @@ constexpr const char* kMkdirExamples =
     "  jov-kelmor-cli mkdir kelmor://inst/space/a/b/c/ --parents\n"
     "  jov-kelmor-cli mkdir --instance inst --space space --folder deep/nested/path";
 
-// The comments of the first four examples stand in one column. A space is
-// created under an instance ID, or under its name with --by-name.
+// The comments of the first three examples stand in one column.
 constexpr const char* kCrtExamples =
     "Examples:\n"
     "  jov-kelmor-cli --auth-mode aksk crt kelmor://inst-name                  "
     "# AK/SK Instance default: quillet\n"
     "  jov-kelmor-cli --auth-mode oauth crt kelmor://inst-name                 "
     "# OAuth Instance default: paas\n"
-    "  jov-kelmor-cli crt kelmor://inst-name/docs --by-name                    "
-    "# Space under the Instance named inst-name\n"
-    "  jov-kelmor-cli --auth-mode oauth crt kelmor://inst-id/personal --owner-id user-id\n"
+    "  jov-kelmor-cli --auth-mode oauth crt kelmor://inst-id/personal          "
+    "# OAuth user Space default: logged-in user_id\n"
     "  jov-kelmor-cli --auth-mode oauth crt kelmor://inst-id/team --owner-type group --owner-id "
     "group-id\n"
     "  jov-kelmor-cli crt --instance inst-id --space docs --index-enabled";

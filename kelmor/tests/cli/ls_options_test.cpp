@@ -151,7 +151,7 @@ TEST(LsOptions, HelpListsEveryOptionWithItsText) {
             "Examples:\n"
             "  jov-kelmor-cli ls\n"
             "  jov-kelmor-cli ls --instance myinst\n"
-            "  jov-kelmor-cli --auth-mode oauth ls kelmor://myinst --owner-type group\n"
+            "  jov-kelmor-cli ls kelmor://myinst --owner-type group\n"
             "  jov-kelmor-cli ls --instance myinst --space myspace\n"
             "  jov-kelmor-cli ls kelmor://myinst/myspace/prefix/ --max-keys 100");
 }

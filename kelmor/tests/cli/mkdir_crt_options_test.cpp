@@ -198,19 +198,17 @@ TEST(MkdirCrtOptions, ExamplesAsGiven) {
   const std::string crt = crt_command().after_help();
   EXPECT_EQ(crt.substr(0, crt.find('\n')), "Examples:");
   // The comments of the first three examples stand in one column, 18, 17
-  // and 20 blanks after their targets. An OAuth user space names its owner,
-  // so that the example plans without a stored sign-in.
+  // and 10 blanks after their targets.
   const std::vector<std::string> commented = {
       "  jov-kelmor-cli --auth-mode aksk crt kelmor://inst-name" + std::string(18, ' ') +
           "# AK/SK Instance default: quillet",
       "  jov-kelmor-cli --auth-mode oauth crt kelmor://inst-name" + std::string(17, ' ') +
           "# OAuth Instance default: paas",
-      "  jov-kelmor-cli crt kelmor://inst-name/docs --by-name" + std::string(20, ' ') +
-          "# Space under the Instance named inst-name",
+      "  jov-kelmor-cli --auth-mode oauth crt kelmor://inst-id/personal" + std::string(10, ' ') +
+          "# OAuth user Space default: logged-in user_id",
   };
   EXPECT_EQ(crt, "Examples:\n" + commented[0] + "\n" + commented[1] + "\n" + commented[2] +
                      "\n"
-                     "  jov-kelmor-cli --auth-mode oauth crt kelmor://inst-id/personal --owner-id user-id\n"
                      "  jov-kelmor-cli --auth-mode oauth crt kelmor://inst-id/team --owner-type "
                      "group --owner-id group-id\n"
                      "  jov-kelmor-cli crt --instance inst-id --space docs --index-enabled");

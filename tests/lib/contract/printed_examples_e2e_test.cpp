@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <map>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -90,6 +91,18 @@ TEST(CapabilityExamples, EveryExampleRunsAsPrinted) {
   EXPECT_GT(examples.size(), 300u);
 }
 
+// Drive examples written for a signed-in OAuth profile: without one they
+// stop at that, and at nothing else.
+const std::map<std::string, std::string, std::less<>>& oauth_profile_examples() {
+  static const std::map<std::string, std::string, std::less<>> examples = {
+      {"jov-kelmor-cli --auth-mode oauth crt kelmor://inst-id/personal          "
+       "# OAuth user Space default: logged-in user_id",
+       "usable OAuth credentials are required"},
+      {"jov-kelmor-cli ls kelmor://myinst --owner-type group", "--owner-type is supported only in OAuth mode"},
+  };
+  return examples;
+}
+
 TEST(HelpPageExamples, EveryExampleRunsAsPrinted) {
   std::mutex mutex;
   std::size_t ran = 0;
@@ -101,7 +114,13 @@ TEST(HelpPageExamples, EveryExampleRunsAsPrinted) {
       const ExampleRun run = run_example(example, leaf.executable);
       if (!run.ran) continue;
       std::lock_guard lock(mutex);
-      EXPECT_TRUE(run.planned) << leaf_name(leaf) << " --help: " << run.report;
+      const auto oauth = oauth_profile_examples().find(example);
+      if (oauth != oauth_profile_examples().end()) {
+        EXPECT_FALSE(run.planned) << run.report;
+        EXPECT_NE(run.report.find(oauth->second), std::string::npos) << run.report;
+      } else {
+        EXPECT_TRUE(run.planned) << leaf_name(leaf) << " --help: " << run.report;
+      }
       ++ran;
     }
   });

@@ -129,7 +129,7 @@ TEST_F(ReadmeExamples, ANameTakenForAnIdPointsToByName) {
   EXPECT_EQ(by_name.stderr_data.find("add --by-name"), std::string::npos) << by_name.stderr_data;
 }
 
-// The help's pair: an instance made by name, then a space in it by name.
+// An instance made by name, then a space in it by name.
 TEST_F(ReadmeExamples, CrtMakesASpaceInAnInstanceItJustMadeByName) {
   const auto instance = run_in_dir({"crt", "kelmor://inst-9"}, std::nullopt);
   ASSERT_EQ(instance.exit_code, 0) << instance.stderr_data;
@@ -138,8 +138,6 @@ TEST_F(ReadmeExamples, CrtMakesASpaceInAnInstanceItJustMadeByName) {
   EXPECT_NE(by_id.stderr_data.find("'inst-9' was taken as the instance ID"), std::string::npos) << by_id.stderr_data;
   const auto by_name = run_in_dir({"crt", "kelmor://inst-9/sp-9", "--by-name"}, std::nullopt);
   EXPECT_EQ(by_name.exit_code, 0) << by_name.stderr_data;
-  const auto help = run_in_dir({"crt", "--help"}, std::nullopt);
-  EXPECT_NE(help.stdout_data.find("crt kelmor://inst-name/docs --by-name"), std::string::npos) << help.stdout_data;
 }
 
 }  // namespace
