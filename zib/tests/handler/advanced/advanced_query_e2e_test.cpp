@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
 #include <string>
 #include <utility>
@@ -13,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "testkit/binary_runner/binary_runner.hpp"
+#include "testkit/e2e_run/e2e_run.hpp"
 #include "testkit/fake_object_service/fake_object_service.hpp"
 #include "testkit/temp_dir/temp_dir.hpp"
 
@@ -36,20 +38,10 @@ struct E2e {
   }
 
   CliRun run(std::vector<std::string> args) const {
-    testkit::CliRunOptions options;
-    options.home = home.path();
-    options.env = {{"ZIB_CONFIG_PATH", std::nullopt},
-                   {"ZIB_CREDENTIALS_PATH", std::nullopt},
-                   {"ZIB_PROFILE", std::nullopt},
-                   {"ZIB_AUTH_MODE", std::nullopt},
-                   {"JOV_STORAGE_UNI_ZIB_CONFIG_BINARY", std::nullopt},
-                   {"ZIB_ENDPOINT", fake.endpoint()},
-                   {"ZIB_REGION", fake.region()},
-                   {"ZIB_ACCESS_KEY", "AKQUERY"},
-                   {"ZIB_SECRET_KEY", "secret-query"},
-                   {"ZIB_MAX_RETRY_COUNT", "1"}};
-    args.insert(args.begin(), {"--output", "json"});
-    return testkit::run_cli(Executable::JovZibCli, std::move(args), std::move(options));
+    return testkit::run_json(Executable::JovZibCli, std::move(args),
+                             testkit::service_env(Executable::JovZibCli,
+                                                  {fake.endpoint(), fake.region(), "AKQUERY", "secret-query"}, "1"),
+                             home.path(), std::chrono::seconds(60));
   }
 
   // The decoded query of the only request the fake received.
