@@ -158,6 +158,34 @@ TEST(BatchItemEnvelopesE2e, WithVerboseEachItemPrintsItsEnvelopeBeforeTheBatchEn
   }
 }
 
+TEST(BatchItemEnvelopesE2e, ManyItemsInFlightPrintWholeEnvelopesOneAfterAnother) {
+  constexpr int kFiles = 40;
+  for (const Executable which : {Executable::JovZibCli, Executable::ZibCli}) {
+    BatchService service;
+    for (int i = 0; i < kFiles; ++i) {
+      write_file(service.work.path() / "many" / ("f" + std::to_string(i) + ".txt"), std::string(64 + i, 'x'));
+    }
+    for (int round = 0; round < 10; ++round) {
+      SCOPED_TRACE((which == Executable::ZibCli ? "zib-cli round " : "jov-zib-cli round ") + std::to_string(round));
+      const auto run = service.cli.run({"cp", (service.work.path() / "many").string(),
+                                        "zib://bkt/many" + std::to_string(round) + "/", "--recursive",
+                                        "--no-manifest", "--batch-concurrency", "8", "--verbose"},
+                                       which);
+      ASSERT_EQ(run.exit_code, 0) << run.stderr_data;
+      const auto printed = printed_documents(run.stdout_data);
+      ASSERT_EQ(printed.size(), kFiles + 1u) << run.stdout_data;
+      std::set<std::string> etags;
+      for (int i = 0; i < kFiles; ++i) {
+        ASSERT_EQ(without_set_word(command_of(printed[i])), "cp upload") << printed[i].dump();
+        etags.insert(printed[i]["data"]["headers"].value("etag", ""));
+      }
+      // Each item's own envelope, not one envelope printed again.
+      EXPECT_EQ(etags.size(), static_cast<std::size_t>(kFiles));
+      EXPECT_EQ(printed.back()["data"].value("succeeded", 0), kFiles);
+    }
+  }
+}
+
 TEST(BatchItemEnvelopesE2e, WithVerboseAFailedOrSkippedItemPrintsNoEnvelope) {
   BatchService service;
   // a.txt is there already and no-clobber keeps it; c.txt is refused.
