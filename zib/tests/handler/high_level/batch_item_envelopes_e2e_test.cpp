@@ -102,6 +102,8 @@ const std::vector<BatchCase>& batch_cases() {
       {{"cp", "zib://bkt/src/", "{local}", "--recursive"}, "cp", {"cp download", "cp download"}},
       {{"cp", "zib://bkt/src/", "zib://dst/copy/", "--recursive", "--no-manifest"}, "cp", {"cp copy", "cp copy"}},
       {{"cp", "zib://bkt/src/", "zib://dst/copy/", "--recursive"}, "cp", {"cp copy", "cp copy"}},
+      // A local copy prints no envelope of its own, --verbose or not.
+      {{"cp", "{tree}", "{local}", "--recursive"}, "cp", {}},
       {{"mv", "zib://bkt/src/", "zib://dst/moved/", "--recursive", "--force", "--confirm", "zib://bkt/src/"}, "mv", {"cp copy", "cp copy"}},
       {{"mv", "{tree}", "zib://bkt/moved/", "--recursive", "--force", "--confirm", "{tree}"}, "mv", {"cp upload", "cp upload"}},
       {{"mv", "zib://bkt/src/", "{local}", "--recursive", "--force", "--confirm", "zib://bkt/src/"}, "mv", {"cp download", "cp download"}},
