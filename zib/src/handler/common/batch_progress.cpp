@@ -64,6 +64,15 @@ void finish_items_spinner(const handler_common::ProgressHandle& spinner, std::ui
   if (spinner) handler_common::progress_finish_with_message(spinner, std::to_string(count) + " item(s) processed");
 }
 
+handler_common::ProgressHandle new_traversal_spinner(const agent::RunContext& run, bool show, std::string label,
+                                                     std::string_view target, handler_common::ProgressTarget progress_target) {
+  return handler_common::start_progress(
+      show,
+      options_of("{prefix} {spinner} traversing {msg}", current_display_command(run, label), path_file_name(target), 0,
+                 true),
+      std::move(progress_target));
+}
+
 void finish_traversal_spinner(const handler_common::ProgressHandle& spinner, std::uint64_t count) {
   if (spinner) handler_common::progress_finish_with_message(spinner, std::to_string(count) + " item(s) traversed");
 }

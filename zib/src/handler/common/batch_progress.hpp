@@ -30,6 +30,10 @@ handler_common::ProgressHandle new_items_spinner(const agent::RunContext& run, b
                                                  handler_common::ProgressTarget target);
 // Finished with "{count} item(s) processed"; nothing without a spinner.
 void finish_items_spinner(const handler_common::ProgressHandle& spinner, std::uint64_t count);
+// "{prefix} {spinner} traversing {msg}" of du and find: the label (as the
+// run's surface shows it) and the last name of the target; none when off.
+handler_common::ProgressHandle new_traversal_spinner(const agent::RunContext& run, bool show, std::string label,
+                                                     std::string_view target, handler_common::ProgressTarget progress_target);
 // Finished with "{count} item(s) traversed"; nothing without a spinner.
 void finish_traversal_spinner(const handler_common::ProgressHandle& spinner, std::uint64_t count);
 handler_common::ProgressHandle new_stdin_upload_spinner(const agent::RunContext& run, bool show, std::string label,

@@ -121,6 +121,14 @@ HandlerResult<bool> parse_remote_uri_opt(std::string_view source) {
   return uri->key->ends_with('/');
 }
 
+agent::Envelope local_directory_envelope(std::string_view source, const fs::path& destination) {
+  nlohmann::json record = {{"source", source},
+                           {"destination", handler_common::path_to_text(destination)},
+                           {"local_action", "mkdir"},
+                           {"bytes_written", 0}};
+  return agent::Envelope::success("jov-zib cp mkdir", std::move(record));
+}
+
 HandlerResult<TransferOutcome> make_local_directory(const agent::GlobalArgs& args,
                                                     std::string_view source,
                                                     const fs::path& destination,
@@ -129,11 +137,7 @@ HandlerResult<TransferOutcome> make_local_directory(const agent::GlobalArgs& arg
   if (auto made = make_marker_folder(destination, context.within); !made) return Unexpected(std::move(made).error());
   if (context.bar && !context.bar_counts_bytes) handler_common::progress_inc(context.bar, 1);
   const std::string destination_text = handler_common::path_to_text(destination);
-  const nlohmann::json record = {{"source", source},
-                                 {"destination", destination_text},
-                                 {"local_action", "mkdir"},
-                                 {"bytes_written", 0}};
-  const auto envelope = agent::Envelope::success("jov-zib cp mkdir", record);
+  const auto envelope = local_directory_envelope(source, destination);
   if (!context.in_batch || args.verbose) {
     if (auto printed = output_result(args, envelope, target); !printed) {
       return Unexpected(std::move(printed).error());

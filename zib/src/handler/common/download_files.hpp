@@ -57,6 +57,9 @@ struct DownloadContext {
   std::optional<std::filesystem::path> within;
 };
 
+// The "jov-zib cp mkdir" envelope of a marker's local folder.
+agent::Envelope local_directory_envelope(std::string_view source, const std::filesystem::path& destination);
+
 // Creates the local folder of a directory marker and records it. No
 // request is sent.
 HandlerResult<TransferOutcome> make_local_directory(

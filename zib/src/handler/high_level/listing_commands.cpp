@@ -6,9 +6,11 @@
 #include "agent/envelope.hpp"
 #include "platform/text/ascii_case.hpp"
 #include "handler_common/level_walk.hpp"
+#include "handler_common/progress_decision.hpp"
 #include "handler_common/transfer_settings.hpp"
 #include "zib/src/domain/bucket/bucket_operations.hpp"
 #include "zib/src/domain/object/listing_pagers.hpp"
+#include "zib/src/handler/common/batch_progress.hpp"
 #include "zib/src/handler/common/command_checks.hpp"
 #include "zib/src/handler/common/du_level.hpp"
 #include "zib/src/handler/common/du_report.hpp"
@@ -33,6 +35,16 @@ platform::Expected<ZibUri, CliError> listing_target(const cli::TargetFields& fie
   auto target = resolve_high_level_target(fields.path, fields.bucket, fields.key, label);
   if (!target) return platform::Unexpected(target.error());
   return parse_zib_uri(*target, true);
+}
+
+// The spinner of the listing phase, shown as the listing echo switches,
+// --quiet and the terminal decide.
+handler_common::ProgressHandle traversal_spinner(const agent::GlobalArgs& args, std::string label,
+                                                 std::string_view target, const agent::OutputSwitchFields& echo) {
+  const bool shown = handler_common::list_echo_visible(args, echo.list_echo, echo.no_list_echo, echo.progress,
+                                                       echo.no_progress);
+  return new_traversal_spinner(args.run, shown, std::move(label), target,
+                               handler_common::stderr_progress_target(args.no_color));
 }
 
 }  // namespace
@@ -65,8 +77,12 @@ CommandResult run_find(const agent::GlobalArgs& args, const infra::ZibClient& cl
   }
   nlohmann::json matches = nlohmann::json::array();
   std::vector<ListingManifestItem> rows;
+  const auto spinner = traversal_spinner(args, "jov-zib find", *target, find);
   auto listed = list_prefix_recursively(args.run, client, uri->bucket, uri->key, std::nullopt);
-  if (!listed) return platform::Unexpected(listed.error());
+  if (!listed) {
+    handler_common::progress_finish_and_clear(spinner);
+    return platform::Unexpected(listed.error());
+  }
   for (const auto& object : *listed) {
     if (!find_entry_matches(object, filters)) continue;
     rows.push_back(object_listing_item(uri->bucket, uri->key, object));
@@ -77,6 +93,7 @@ CommandResult run_find(const agent::GlobalArgs& args, const infra::ZibClient& cl
         {"etag", object.etag ? nlohmann::json(*object.etag) : nullptr},
         {"storage_class", object.storage_class ? nlohmann::json(*object.storage_class) : nullptr}});
   }
+  finish_traversal_spinner(spinner, matches.size());
   if (auto written = write_manifest_rows(args.run, find.manifest_path, "jov-zib find", std::move(rows)); !written) {
     return platform::Unexpected(written.error());
   }
@@ -108,6 +125,8 @@ CommandResult run_du(const agent::GlobalArgs& args, const ZibRuntime& runtime, c
   const std::optional<std::uint64_t> max_depth =
       du.max_depth ? std::optional<std::uint64_t>(*du.max_depth) : std::nullopt;
   const DuLevelOptions options{du.top_k, du.manifest_path.has_value(), max_depth};
+  const std::string target = "zib://" + uri->bucket + (uri->key ? "/" + *uri->key : "");
+  const auto spinner = traversal_spinner(args, "jov-zib du", target, du);
   ZibDuStats stats(du.top_k, du.manifest_path.has_value());
   auto walked = handler_common::walk_prefix_levels<DuLevel, CliError>(
       uri->key ? with_trailing_slash(*uri->key) : std::string(), *list_concurrency,
@@ -116,13 +135,17 @@ CommandResult run_du(const agent::GlobalArgs& args, const ZibRuntime& runtime, c
         stats.merge(std::move(level.stats));
         return std::move(level.child_prefixes);
       });
-  if (!walked) return platform::Unexpected(walked.error());
+  if (!walked) {
+    handler_common::progress_finish_and_clear(spinner);
+    return platform::Unexpected(walked.error());
+  }
+  finish_traversal_spinner(spinner, stats.stats().files() + stats.stats().folders());
   const auto manifest_path = expanded_path_string(du.manifest_path);
   if (auto written = write_manifest_rows(args.run, du.manifest_path, "jov-zib du", stats.manifest_items()); !written) {
     return platform::Unexpected(written.error());
   }
   DuOutputOptions output;
-  output.path = "zib://" + uri->bucket + (uri->key ? "/" + *uri->key : "");
+  output.path = target;
   output.bucket = uri->bucket;
   output.prefix = uri->key;
   output.human_readable = du.human_readable;

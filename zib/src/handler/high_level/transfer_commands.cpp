@@ -15,6 +15,7 @@
 #include "zib/src/domain/core/request_execution.hpp"
 #include "zib/src/handler/common/local_files.hpp"
 #include "zib/src/handler/common/manifest_paths.hpp"
+#include "zib/src/handler/common/output.hpp"
 #include "zib/src/handler/common/response_status.hpp"
 #include "zib/src/handler/common/targets.hpp"
 #include "zib/src/handler/common/transfer_plans.hpp"
@@ -40,6 +41,8 @@ bool byte_mode(const handler_common::TransferSettings& settings) {
 struct FinishedItem {
   TransferItem item;
   TransferResult result;
+  // The item's own result envelope, printed under --verbose.
+  std::optional<agent::Envelope> own_envelope;
 };
 
 FinishedItem transfer_one(const PlannedBatch& batch, TransferItem item) {
@@ -48,7 +51,20 @@ FinishedItem transfer_one(const PlannedBatch& batch, TransferItem item) {
                      ? HandlerResult<transfer::ItemOutcome>(Unexpected(agent::CliError::validation(*item.refused)))
                      : transfer::execute_single_transfer(batch.client, batch.args, batch.item, item.source,
                                                          item.destination);
-  return FinishedItem{std::move(item), transfer_result_of(outcome)};
+  std::optional<agent::Envelope> own_envelope;
+  if (batch.args.verbose && outcome && !outcome->skipped) own_envelope = outcome->response;
+  return FinishedItem{std::move(item), transfer_result_of(outcome), std::move(own_envelope)};
+}
+
+// Under --verbose a finished item prints its own envelope as it is
+// recorded, so the items' envelopes come one whole envelope after another,
+// in completion order, before the batch's own. An envelope that cannot be
+// printed fails its item.
+TransferResult printed_result(const agent::GlobalArgs& args, FinishedItem& done) {
+  if (done.own_envelope && done.result) {
+    if (auto printed = output_result(args, *done.own_envelope); !printed) return Unexpected(std::move(printed).error());
+  }
+  return std::move(done.result);
 }
 
 bool risky_local_text(std::string_view text) { return !is_remote_text(text) && has_traversal_component(text); }
@@ -249,7 +265,10 @@ struct ItemFeed::State {
         item(with_companions(from.item, companions)),
         batch{from.args, from.client, item, from.settings, from.concurrency},
         record(std::move(recorder)),
-        running(from.concurrency, [this](FinishedItem done) { record(done.item, done.result); }) {}
+        running(from.concurrency, [this](FinishedItem done) {
+          const TransferResult result = printed_result(batch.args, done);
+          record(done.item, result);
+        }) {}
 
   static transfer::TransferItemSettings with_companions(transfer::TransferItemSettings item,
                                                         handler_common::CompanionFolders& companions) {

@@ -28,15 +28,21 @@ ItemOutcome outcome_of(Result result) {
 }
 
 // A directory marker's item makes its local folder; nothing is fetched.
+// Its envelope goes back with the outcome, for the batch to print under
+// --verbose like any other item's.
 HandlerResult<ItemOutcome> make_marker_folder(const agent::GlobalArgs& args, const TransferItemSettings& settings,
                                               std::string_view source, std::string_view destination) {
   DownloadContext context;
   context.in_batch = true;
   if (settings.local_root) context.within = std::filesystem::path(*settings.local_root);
-  auto made = make_local_directory(args, source, std::filesystem::path(std::string(destination)), context);
+  agent::GlobalArgs unprinted = args;
+  unprinted.verbose = false;
+  const std::filesystem::path folder{std::string(destination)};
+  auto made = make_local_directory(unprinted, source, folder, context);
   if (!made) return Unexpected(std::move(made).error());
   ItemOutcome outcome;
   outcome.local = std::move(*made);
+  outcome.response = local_directory_envelope(source, folder);
   return outcome;
 }
 
