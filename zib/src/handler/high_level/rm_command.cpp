@@ -8,6 +8,7 @@
 #include "zib/src/domain/core/request_execution.hpp"
 #include "zib/src/handler/common/batch_progress.hpp"
 #include "zib/src/handler/common/batch_report.hpp"
+#include "zib/src/handler/common/command_label.hpp"
 #include "zib/src/handler/common/listing.hpp"
 #include "zib/src/handler/common/listing_modes.hpp"
 #include "zib/src/handler/common/output.hpp"
@@ -30,7 +31,7 @@ constexpr std::string_view kRecursiveLabel = "jov-zib rm recursive";
 
 CommandResult delete_one_object(const agent::GlobalArgs& args, const infra::ZibClient& client, const cli::RmArgs& rm,
                                 const std::string& target) {
-  if (auto refused = reject_batch_fields(kRmLabel, rm); !refused) {
+  if (auto refused = reject_batch_fields(current_display_command(args.run, kRmLabel), rm); !refused) {
     return platform::Unexpected(refused.error());
   }
   auto uri = parse_zib_uri(target, false);
@@ -169,7 +170,8 @@ CommandResult delete_planned(const RmContext& context, ScanSpinner& spinner) {
 
 CommandResult run_rm(const agent::GlobalArgs& args, const ZibRuntime& runtime, const infra::ZibClient& client,
                      const cli::RmArgs& rm) {
-  auto target = resolve_high_level_target(rm.path, rm.bucket, rm.key, kRmLabel);
+  auto target =
+      resolve_high_level_target(rm.path, rm.bucket, rm.key, current_display_command(args.run, kRmLabel));
   if (!target) return platform::Unexpected(target.error());
   if (!rm.recursive) return delete_one_object(args, client, rm, *target);
   auto context = prepare_recursive(args, runtime, client, rm, *target);
