@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "testkit/binary_runner/terminal_runner.hpp"
 #include "zib/tests/domain/support/fake_service_client.hpp"
 #include "zib/tests/handler/high_level/object_cli_fixture.hpp"
 
@@ -127,6 +128,34 @@ TEST_F(SetCommandMessages, EachRefusalNamesTheRunningSetsCommand) {
   // The refused copy read nothing and wrote nothing.
   EXPECT_FALSE(cli.fake.object("dst", "k").has_value());
   EXPECT_TRUE(fs::exists(local.path() / "a"));
+}
+
+// The bar of the deletes that sync --delete makes is drawn under the running
+// set's sync.
+TEST_F(SetCommandMessages, TheSyncDeleteBarNamesTheRunningSetsSync) {
+  for (const auto& set : kSets) {
+    SCOPED_TRACE(set.command_word);
+    write_file(local.path() / "a", "kept");
+    cli.fake.put_object("src", "mirror/extra-1", "x");
+    cli.fake.put_object("src", "mirror/extra-2", "y");
+    testkit::TerminalRunOptions options;
+    options.env = cli.environment();
+    options.env.emplace_back("HOME", cli.home.path().string());
+    options.env.emplace_back("NO_COLOR", "1");
+    options.stdout_on_terminal = false;
+    options.keyboard = "";
+    const auto run = testkit::run_on_terminal(
+        testkit::executable_path(set.executable),
+        {"--output", "json", "sync", local.path().string(), "zib://src/mirror/", "--delete", "--progress", "--force",
+         "--confirm", "zib://src/mirror/", "--no-manifest"},
+        options);
+    EXPECT_EQ(run.exit_code, 0) << run.terminal << run.stdout_data;
+    EXPECT_NE(run.terminal.find(set.command_word + " sync --delete ["), std::string::npos) << run.terminal;
+    if (set.command_word == "zib") {
+      EXPECT_EQ(run.terminal.find("jov-zib"), std::string::npos) << run.terminal;
+    }
+    EXPECT_FALSE(cli.fake.object("src", "mirror/extra-1").has_value());
+  }
 }
 
 }  // namespace
