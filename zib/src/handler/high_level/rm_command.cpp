@@ -74,11 +74,13 @@ platform::Expected<void, CliError> choose_strategy(RmContext& context) {
 CommandResult delete_directly(const RmContext& context) {
   if (context.rm.include || context.rm.exclude) {
     return platform::Unexpected(
-        CliError::validation("jov-zib rm --recursive-delete-mode direct does not support --include/--exclude"));
+        CliError::validation(set_command(context.args.run, "rm") +
+                             " --recursive-delete-mode direct does not support --include/--exclude"));
   }
   if (!context.settings.prefix) {
     return platform::Unexpected(
-        CliError::validation("jov-zib rm --recursive-delete-mode direct requires an HNS directory object target"));
+        CliError::validation(set_command(context.args.run, "rm") +
+                             " --recursive-delete-mode direct requires an HNS directory object target"));
   }
   infra::QueryMap query;
   query["recursive"] = "true";
@@ -182,7 +184,8 @@ CommandResult run_rm(const agent::GlobalArgs& args, const ZibRuntime& runtime, c
   if (context->strategy == RmDeleteStrategy::Direct) {
     if (rm.all_versions) {
       return platform::Unexpected(
-          CliError::validation("jov-zib rm --recursive-delete-mode direct cannot be combined with --all-versions"));
+          CliError::validation(set_command(args.run, "rm") +
+                               " --recursive-delete-mode direct cannot be combined with --all-versions"));
     }
     spinner.clear();
     return delete_directly(*context);
