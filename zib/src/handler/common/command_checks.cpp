@@ -39,8 +39,9 @@ std::optional<std::int64_t> unit_seconds(std::string_view unit) {
 
 platform::Expected<MkdirTarget, CliError> mkdir_target(const std::optional<std::string>& path,
                                                        const std::optional<std::string>& bucket,
-                                                       const std::optional<std::string>& key) {
-  auto target = resolve_high_level_target(path, bucket, key, "jov-zib mkdir");
+                                                       const std::optional<std::string>& key,
+                                                       std::string_view command) {
+  auto target = resolve_high_level_target(path, bucket, key, command);
   if (!target) return Unexpected(std::move(target).error());
   // A bucket alone names no folder: "zib://b" and "zib://b/" are refused here.
   auto uri = parse_zib_uri(*target, false);
@@ -48,7 +49,7 @@ platform::Expected<MkdirTarget, CliError> mkdir_target(const std::optional<std::
   std::string_view rest = *uri->key;
   while (rest.starts_with('/')) rest.remove_prefix(1);
   if (platform::trim_unicode_whitespace(rest).empty()) {
-    return Unexpected(CliError::validation("jov-zib mkdir requires a non-empty folder key"));
+    return Unexpected(CliError::validation(std::string(command) + " requires a non-empty folder key"));
   }
   std::string folder(rest);
   if (!folder.ends_with('/')) folder += '/';

@@ -24,9 +24,10 @@ struct MkdirTarget {
   bool operator==(const MkdirTarget&) const = default;
 };
 
+// `command` is the running set's mkdir ("zib mkdir"), which the refusals name.
 platform::Expected<MkdirTarget, agent::CliError> mkdir_target(
     const std::optional<std::string>& path, const std::optional<std::string>& bucket,
-    const std::optional<std::string>& key);
+    const std::optional<std::string>& key, std::string_view command);
 // "a/b/c/" with --parents: "a/", "a/b/", "a/b/c/".
 std::vector<std::string> mkdir_parent_keys(std::string_view folder_key, bool parents);
 

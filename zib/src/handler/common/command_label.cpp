@@ -96,4 +96,8 @@ std::string current_display_command(const agent::RunContext& run, std::string_vi
   return display_command_label(label, config_binary_kind(run));
 }
 
+std::string set_command(const agent::RunContext& run, std::string_view words) {
+  return current_display_command(run, std::string(kObjectStorageSetWord) + " " + std::string(words));
+}
+
 }  // namespace zib::jovzib::handler

@@ -28,13 +28,19 @@ std::string derive_command_label(std::span<const std::string> process_args);
 
 namespace zib::jovzib::handler {
 
-// On the internal surface "jov-zib sync" is shown as "zib sync"; every
-// other label, and every label on the public surface, stays as it is.
+// On the internal surface a label that begins "jov-zib " is shown with
+// "zib " in its place ("jov-zib sync" as "zib sync"); every other label, and
+// every label on the public surface, stays as it is.
 std::string display_command_label(std::string_view label, ConfigBinaryKind surface);
 inline std::string display_command_name(ConfigBinaryKind surface, std::string_view label) {
   return display_command_label(label, surface);
 }
 // display_command_name of the run's surface.
 std::string current_display_command(const agent::RunContext& run, std::string_view label);
+
+// The running set's name of the command `words` ("ls", "mv copy"): "zib ls"
+// when the compatibility set runs, "jov-zib ls" when the object-storage set
+// does. Every message a run prints about its command names it so.
+std::string set_command(const agent::RunContext& run, std::string_view words);
 
 }  // namespace zib::jovzib::handler

@@ -5,7 +5,9 @@
 #include "agent/destructive_risk.hpp"
 
 #include "zib/src/handler/common/command_checks.hpp"
+#include "zib/src/handler/common/command_label.hpp"
 #include "zib/src/handler/common/command_description.hpp"
+#include "zib/src/handler/common/listing_requests.hpp"
 #include "zib/src/handler/common/parameter_tables.hpp"
 #include "zib/src/handler/common/size_values.hpp"
 #include "zib/src/handler/common/transfer_plans.hpp"
@@ -92,7 +94,7 @@ Result transfer_spec(std::string_view word, const Args& args, bool recursive,
       args.content_type || args.storage_class || args.acl || args.meta;
   if (upload_options && !is_remote_text(args.destination)) {
     return Unexpected(CliError::validation(
-        std::string(spec.label) +
+        current_display_command(run, spec.label) +
         ": --content-type, --storage-class, --acl, and --meta are only valid when the "
         "destination is zib://"));
   }
@@ -173,7 +175,7 @@ Result spec_of(const cli::RbArgs& args, const agent::RunContext& run) {
 }
 
 Result spec_of(const cli::MkdirArgs& args, const agent::RunContext& run) {
-  auto target = mkdir_target(args.path, args.bucket, args.key);
+  auto target = mkdir_target(args.path, args.bucket, args.key, set_command(run, "mkdir"));
   if (!target) return Unexpected(std::move(target).error());
   auto spec = base_spec(run, "mkdir");
   spec.target = "zib://" + target->bucket + "/" + target->folder_key;
@@ -185,7 +187,7 @@ Result spec_of(const cli::MkdirArgs& args, const agent::RunContext& run) {
 }
 
 Result spec_of(const cli::RmArgs& args, const agent::RunContext& run) {
-  auto target = resolved_target(args, "jov-zib rm", args.recursive);
+  auto target = resolved_target(args, set_command(run, "rm"), args.recursive);
   if (!target) return Unexpected(std::move(target).error());
   auto spec = base_spec(run, "rm");
   spec.target = *target;
@@ -201,8 +203,8 @@ Result spec_of(const cli::RmArgs& args, const agent::RunContext& run) {
 }
 
 Result spec_of(const cli::LsArgs& args, const agent::RunContext& run) {
-  if (args.max_keys == 0) {
-    return Unexpected(CliError::validation("jov-zib ls --max-keys must be greater than 0"));
+  if (auto checked = check_ls_max_keys(run, args.max_keys); !checked) {
+    return Unexpected(std::move(checked).error());
   }
   if (args.path) {
     if (auto valid = validate_zib_target(*args.path, true); !valid) {
@@ -210,7 +212,7 @@ Result spec_of(const cli::LsArgs& args, const agent::RunContext& run) {
     }
   }
   auto spec = base_spec(run, "ls");
-  auto target = resolve_high_level_target(args.path, args.bucket, args.key, "jov-zib ls");
+  auto target = resolve_high_level_target(args.path, args.bucket, args.key, set_command(run, "ls"));
   spec.target = target ? *target : std::string("all buckets");
   spec.source = args.path;
   spec.execution_mode = "listing";
@@ -221,7 +223,7 @@ template <typename Args>
 Result read_spec(const agent::RunContext& run, std::string_view word, const Args& args,
                  bool allow_bucket_only) {
   auto spec = base_spec(run, word);
-  auto target = resolved_target(args, spec.label, allow_bucket_only);
+  auto target = resolved_target(args, current_display_command(run, spec.label), allow_bucket_only);
   if (!target) return Unexpected(std::move(target).error());
   spec.target = *target;
   spec.source = *target;

@@ -1,6 +1,7 @@
 #include "zib/src/handler/common/critical_confirmation.hpp"
 
 #include "zib/src/handler/common/command_description.hpp"
+#include "zib/src/handler/common/command_label.hpp"
 #include "zib/src/handler/common/traversal_guard.hpp"
 
 namespace zib::jovzib::handler {
@@ -30,8 +31,8 @@ HandlerResult<void> check_critical_delete_confirmation(const agent::GlobalArgs& 
                                                        bool interactive) {
   if (interactive) return {};
   const std::string resource = critical_resource(plan);
-  const std::string head = "critical delete command '" + std::string(plan.label) +
-                           "' targeting '" + plan.target + "' requires ";
+  const std::string command = current_display_command(args.run, plan.label);
+  const std::string head = "critical delete command '" + command + "' targeting '" + plan.target + "' requires ";
   if (!plan.force) {
     return Unexpected(CliError::validation(head + "--force and --confirm " + resource +
                                            " in non-interactive execution"));
@@ -43,7 +44,7 @@ HandlerResult<void> check_critical_delete_confirmation(const agent::GlobalArgs& 
   if (*args.confirm == resource) return {};
   return Unexpected(CliError::validation("--confirm '" + *args.confirm +
                                          "' does not match the critical resource '" + resource +
-                                         "' for " + std::string(plan.label)));
+                                         "' for " + command));
 }
 
 HandlerResult<std::optional<std::string>> command_traversal_target(

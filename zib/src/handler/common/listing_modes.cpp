@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "zib/src/handler/common/command_label.hpp"
 #include "zib/src/handler/common/config_binary_kind.hpp"
 
 namespace zib::jovzib::handler {
@@ -47,8 +48,8 @@ resolve_recursive_delete_mode(const agent::RunContext& run, bool bucket_is_hns,
   }
   if (bucket_is_hns) return Mode(option.value_or(cli::ZibRecursiveDeleteMode::BottomUp));
   if (option) {
-    return Unexpected(agent::CliError::validation("jov-zib rm --recursive-delete-mode " + mode_word(*option) +
-                                                  " is only supported for HNS buckets"));
+    return Unexpected(agent::CliError::validation(set_command(run, "rm") + " --recursive-delete-mode " +
+                                                  mode_word(*option) + " is only supported for HNS buckets"));
   }
   return Mode{};
 }

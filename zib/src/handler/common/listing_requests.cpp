@@ -2,16 +2,18 @@
 
 #include <set>
 
+#include "zib/src/handler/common/command_label.hpp"
+
 namespace zib::jovzib::handler {
 
 QueryMap build_list_objects_query(std::uint32_t page_size) {
   return {{"list-type", "2"}, {"max-keys", std::to_string(page_size)}};
 }
 
-HandlerResult<void> check_ls_max_keys(std::uint32_t max_keys) {
+HandlerResult<void> check_ls_max_keys(const agent::RunContext& run, std::uint32_t max_keys) {
   if (max_keys > 0) return {};
   return platform::Unexpected(
-      agent::CliError::validation("jov-zib ls --max-keys must be greater than 0"));
+      agent::CliError::validation(set_command(run, "ls") + " --max-keys must be greater than 0"));
 }
 
 std::optional<std::string> child_prefix_form(std::string_view text) {

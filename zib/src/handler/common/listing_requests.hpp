@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "agent/run_context.hpp"
 #include "zib/src/handler/common/du_level.hpp"
 #include "zib/src/handler/common/request_input.hpp"
 #include "zib/src/handler/common/targets.hpp"
@@ -19,8 +20,9 @@ namespace zib::jovzib::handler {
 
 // {"list-type": "2", "max-keys": page size}.
 QueryMap build_list_objects_query(std::uint32_t page_size);
-// 0 is "jov-zib ls --max-keys must be greater than 0".
-HandlerResult<void> check_ls_max_keys(std::uint32_t max_keys);
+// The one --max-keys rule of ls: 0 is refused with "{set's ls} --max-keys
+// must be greater than 0".
+HandlerResult<void> check_ls_max_keys(const agent::RunContext& run, std::uint32_t max_keys);
 
 template <typename Entry>
 std::vector<Entry> truncate_to_max_keys(std::vector<Entry> entries, std::uint32_t max_keys) {

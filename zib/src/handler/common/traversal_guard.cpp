@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <ostream>
 
+#include "zib/src/handler/common/command_label.hpp"
+
 namespace zib::jovzib::handler {
 
 namespace {
@@ -71,7 +73,8 @@ HandlerResult<void> confirm_traversal_target(const agent::GlobalArgs& args, bool
     return handler_common::prompt_for_yes(console,
                                           "path traversal risk targeting '" + shown + "'");
   }
-  const std::string head = "path traversal risk for '" + shown + "' in " + std::string(label);
+  const std::string command = current_display_command(args.run, label);
+  const std::string head = "path traversal risk for '" + shown + "' in " + command;
   if (!force) {
     return Unexpected(CliError::validation(head + " requires --force and --confirm " + shown +
                                            " in non-interactive execution"));
@@ -83,7 +86,7 @@ HandlerResult<void> confirm_traversal_target(const agent::GlobalArgs& args, bool
   if (*args.confirm == target) return {};
   return Unexpected(CliError::validation("--confirm '" + *args.confirm +
                                          "' does not match the path traversal target '" + shown +
-                                         "' for " + std::string(label)));
+                                         "' for " + command));
 }
 
 HandlerResult<void> confirm_traversal_risk(const agent::GlobalArgs& args, std::string_view label,

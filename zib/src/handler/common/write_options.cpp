@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "platform/text/whitespace.hpp"
+#include "zib/src/handler/common/command_label.hpp"
 
 namespace zib::jovzib::handler {
 
@@ -121,7 +122,7 @@ HandlerResult<void> reject_internal_upload_storage_class(std::string_view label,
   if (surface != ConfigBinaryKind::Zib || !storage_class_given) return {};
   if (!is_remote_text(destination) || (source && is_remote_text(*source))) return {};
   return Unexpected(invalid(
-      std::string(label) +
+      display_command_label(label, surface) +
       ": QavrZIB upload does not support --storage-class; PutObject/CreateMultipartUpload "
       "ignores x-zib-storage-class for object creation. Remove --storage-class or use a bucket "
       "default/lifecycle policy instead."));

@@ -18,6 +18,7 @@
 #include "meta_kit/config_actions.hpp"
 #include "meta_kit/config_flow.hpp"
 #include "meta_kit/config_kit.hpp"
+#include "zib/src/handler/common/command_label.hpp"
 #include "zib/src/handler/common/config_binary_kind.hpp"
 #include "zib/src/handler/group_docs/group_docs.hpp"
 #include "zib/src/handler/common/runtime.hpp"
@@ -276,8 +277,8 @@ meta_kit::ConfigInitRules zib_init_rules(const agent::RunContext& run) {
     if (p != "default") confirm += " --profile " + p;
     return confirm;
   };
-  const std::string set_hint = surface_command_label(run, "jov-zib config set <KEY> <VALUE>");
-  const std::string show_hint = surface_command_label(run, "jov-zib config show");
+  const std::string set_hint = set_command(run, "config set <KEY> <VALUE>");
+  const std::string show_hint = set_command(run, "config show");
   init.complete_record = [section, set_hint, show_hint](json& record, const meta_kit::ConfigInitDone& done) {
     const std::string& p = done.profile;
     const std::string path = done.config_path.string();
@@ -317,7 +318,7 @@ meta_kit::ConfigSetRules zib_set_rules() {
 meta_kit::ConfigFlowSet zib_config_flow(const agent::RunContext& run) {
   const std::string section = section_word(run);
   meta_kit::ConfigFlowSet flow;
-  flow.command = surface_command_label(run, "jov-zib config");
+  flow.command = set_command(run, "config");
   flow.section = section;
   flow.risk = "low";
   flow.missing_subcommand = requires_subcommand_message(flow.command);
@@ -336,13 +337,6 @@ meta_kit::ConfigFlowSet zib_config_flow(const agent::RunContext& run) {
 }
 
 }  // namespace
-
-std::string surface_command_label(const agent::RunContext& run, std::string_view label) {
-  if (compatibility_surface(run) && label.starts_with("jov-zib ")) {
-    return "zib " + std::string(label.substr(8));
-  }
-  return std::string(label);
-}
 
 platform::Expected<int, CliError> handle_zib_config_command(const agent::GlobalArgs& args,
                                                             const cli::ConfigCommand& command,

@@ -7,7 +7,6 @@
 
 #include <istream>
 #include <string>
-#include <string_view>
 
 #include "agent/error.hpp"
 #include "agent/global_args.hpp"
@@ -16,10 +15,6 @@
 #include "zib/src/handler/common/output.hpp"
 
 namespace zib::jovzib::handler {
-
-// "jov-zib …" on the object-storage surface, "zib …" on the compatibility
-// surface.
-std::string surface_command_label(const agent::RunContext& run, std::string_view label);
 
 platform::Expected<int, agent::CliError> handle_zib_config_command(
     const agent::GlobalArgs& args, const cli::ConfigCommand& command, const OutputTarget& target,

@@ -9,6 +9,7 @@
 #include "handler_common/home_path.hpp"
 #include "handler_common/progress.hpp"
 #include "zib/src/handler/common/batch_outcomes.hpp"
+#include "zib/src/handler/common/command_label.hpp"
 #include "zib/src/handler/common/critical_confirmation.hpp"
 #include "zib/src/handler/common/download_files.hpp"
 #include "zib/src/handler/common/local_batch.hpp"
@@ -47,7 +48,9 @@ TransferCommandResult run_local_cp(const agent::GlobalArgs& args, const ZibRunti
     return run_local_copy_batch(local_batch_confirmation(args, cp.source, cp.destination, false), runtime, cp,
                                 paths->report, paths->manifest);
   }
-  if (auto refused = handler_common::reject_batch_only_options(kCpLabel, batch_only_options_of(cp)); !refused) {
+  if (auto refused = handler_common::reject_batch_only_options(current_display_command(args.run, kCpLabel),
+                                                               batch_only_options_of(cp));
+      !refused) {
     return Unexpected(std::move(refused).error());
   }
   auto settings = resolve_cp_transfer_settings(cp, runtime.profile);
@@ -65,7 +68,9 @@ namespace {
 
 TransferCommandResult run_single_cp(const agent::GlobalArgs& args, const ZibRuntime& runtime,
                                     const infra::ZibClient& client, const cli::CpArgs& cp) {
-  if (auto refused = handler_common::reject_batch_only_options(kCpLabel, batch_only_options_of(cp)); !refused) {
+  if (auto refused = handler_common::reject_batch_only_options(current_display_command(args.run, kCpLabel),
+                                                               batch_only_options_of(cp));
+      !refused) {
     return Unexpected(std::move(refused).error());
   }
   const bool show = progress_display_enabled(args, runtime.profile, cp.progress, cp.no_progress);

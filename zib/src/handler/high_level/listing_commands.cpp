@@ -12,6 +12,7 @@
 #include "zib/src/domain/object/listing_pagers.hpp"
 #include "zib/src/handler/common/batch_progress.hpp"
 #include "zib/src/handler/common/command_checks.hpp"
+#include "zib/src/handler/common/command_label.hpp"
 #include "zib/src/handler/common/du_level.hpp"
 #include "zib/src/handler/common/du_report.hpp"
 #include "zib/src/handler/common/ls_rows.hpp"
@@ -60,7 +61,7 @@ infra::ClientResult<bool> detect_bucket_type(const infra::ZibClient& client, std
 }
 
 CommandResult run_find(const agent::GlobalArgs& args, const infra::ZibClient& client, const cli::FindArgs& find) {
-  auto target = resolve_high_level_target(find.path, find.bucket, find.key, "jov-zib find");
+  auto target = resolve_high_level_target(find.path, find.bucket, find.key, set_command(args.run, "find"));
   if (!target) return platform::Unexpected(target.error());
   auto uri = parse_zib_uri(*target, true);
   if (!uri) return platform::Unexpected(uri.error());
@@ -112,7 +113,7 @@ CommandResult run_find(const agent::GlobalArgs& args, const infra::ZibClient& cl
 CommandResult run_du(const agent::GlobalArgs& args, const ZibRuntime& runtime, const infra::ZibClient& client,
                      const cli::DuArgs& du) {
   if (auto checked = validate_du_top_k(du.top_k); !checked) return platform::Unexpected(checked.error());
-  auto uri = listing_target(du, "jov-zib du");
+  auto uri = listing_target(du, set_command(args.run, "du"));
   if (!uri) return platform::Unexpected(uri.error());
   auto prices = parse_storage_prices(du.storage_price);
   if (!prices) return platform::Unexpected(prices.error());

@@ -53,7 +53,11 @@ using agent::CliError;
 using platform::Unexpected;
 
 constexpr std::string_view kDeleteSourceLabel = "jov-zib mv delete-source";
-constexpr std::string_view kSkippedCopy = "jov-zib mv copy was skipped; source was not deleted";
+
+// The refusal of a move whose copy was skipped, naming the run's mv.
+CliError skipped_copy(const agent::RunContext& run) {
+  return CliError::conflict(set_command(run, "mv copy") + " was skipped; source was not deleted");
+}
 
 CliError io_failure(const std::error_code& ec, std::string_view what, const std::string& path) {
   return CliError::io(platform::io_error_from_errno(ec.value(), std::string(what) + " " + path));
@@ -147,7 +151,9 @@ TransferCommandResult run_single_mv(const agent::GlobalArgs& args, const ZibRunt
     const platform::HttpHeaders headers = envelope_headers(*head);
     if (const auto found = headers.get("etag")) source_etag = *found;
   }
-  if (auto refused = handler_common::reject_batch_only_options(kMvLabel, batch_only_options_of(mv)); !refused) {
+  if (auto refused = handler_common::reject_batch_only_options(current_display_command(args.run, kMvLabel),
+                                                               batch_only_options_of(mv));
+      !refused) {
     return Unexpected(std::move(refused).error());
   }
   const bool show = progress_display_enabled(args, runtime.profile, mv.progress, mv.no_progress);
@@ -174,7 +180,7 @@ TransferCommandResult run_single_mv(const agent::GlobalArgs& args, const ZibRunt
   auto copied = transfer_result_of(transfer::execute_single_transfer(client, args, item, mv.source, *destination));
   finish_transfer_progress(bar, copied.has_value());
   if (!copied) return Unexpected(std::move(copied).error());
-  if (copied->skipped) return Unexpected(CliError::conflict(std::string(kSkippedCopy)));
+  if (copied->skipped) return Unexpected(skipped_copy(args.run));
   auto deleted = local_source ? remove_local_source_beneath(fs::path(*item.source_root), mv.source, copied->sent_file)
                               : delete_remote_source(client, mv.source, source_etag);
   if (!deleted) return Unexpected(std::move(deleted).error());
@@ -628,7 +634,9 @@ TransferCommandResult run_local_mv(const agent::GlobalArgs& args, const ZibRunti
     if (!paths) return Unexpected(std::move(paths).error());
     return run_local_move_batch(args, runtime, mv, paths->report, paths->manifest);
   }
-  if (auto refused = handler_common::reject_batch_only_options(kMvLabel, batch_only_options_of(mv)); !refused) {
+  if (auto refused = handler_common::reject_batch_only_options(current_display_command(args.run, kMvLabel),
+                                                               batch_only_options_of(mv));
+      !refused) {
     return Unexpected(std::move(refused).error());
   }
   auto settings = resolve_transfer_settings_for_mv(runtime, mv);
@@ -640,7 +648,7 @@ TransferCommandResult run_local_mv(const agent::GlobalArgs& args, const ZibRunti
   options.read_beneath = fs::path(mv.source).parent_path();
   auto copied = copy_local_file(args, mv.source, *destination, options);
   if (!copied) return Unexpected(std::move(copied).error());
-  if (copied->skipped) return Unexpected(CliError::conflict(std::string(kSkippedCopy)));
+  if (copied->skipped) return Unexpected(skipped_copy(args.run));
   if (auto removed = remove_local_source_beneath(*options.read_beneath, mv.source, copied->sent_file); !removed) {
     return Unexpected(std::move(removed).error());
   }

@@ -21,6 +21,7 @@
 #include "zib/src/handler/common/command_description.hpp"
 #include "zib/src/handler/common/command_label.hpp"
 #include "zib/src/handler/common/write_options.hpp"
+#include "zib/src/handler/common/listing_requests.hpp"
 #include "zib/src/handler/common/ls_rows.hpp"
 #include "zib/src/handler/common/runtime.hpp"
 #include "zib/src/handler/common/batch_report.hpp"
@@ -148,9 +149,9 @@ platform::Expected<std::string, CliError> normalize_presign_method(std::string_v
 }
 
 CommandResult run_ls(const agent::GlobalArgs& args, const infra::ZibClient& client, const cli::LsArgs& ls) {
-  if (ls.max_keys == 0) return platform::Unexpected(CliError::validation("jov-zib ls --max-keys must be greater than 0"));
+  if (auto checked = check_ls_max_keys(args.run, ls.max_keys); !checked) return platform::Unexpected(checked.error());
   if (!ls.path && !ls.bucket) return list_all_buckets(args, client, ls);
-  auto uri = target_uri(ls, "jov-zib ls", true);
+  auto uri = target_uri(ls, set_command(args.run, "ls"), true);
   if (!uri) return platform::Unexpected(uri.error());
 
   std::vector<ListedObject> objects;
@@ -216,7 +217,7 @@ CommandResult run_ls(const agent::GlobalArgs& args, const infra::ZibClient& clie
 }
 
 CommandResult run_stat(const agent::GlobalArgs& args, const infra::ZibClient& client, const cli::StatArgs& stat) {
-  auto uri = target_uri(stat, "jov-zib stat", true);
+  auto uri = target_uri(stat, set_command(args.run, "stat"), true);
   if (!uri) return platform::Unexpected(uri.error());
   if (!uri->key) {
     auto head = domain::head_bucket(client, uri->bucket);
@@ -231,8 +232,8 @@ CommandResult run_stat(const agent::GlobalArgs& args, const infra::ZibClient& cl
   return print(args, *head);
 }
 
-CommandResult run_cat(const agent::GlobalArgs&, const infra::ZibClient& client, const cli::CatArgs& cat) {
-  auto uri = target_uri(cat, "jov-zib cat", false);
+CommandResult run_cat(const agent::GlobalArgs& args, const infra::ZibClient& client, const cli::CatArgs& cat) {
+  auto uri = target_uri(cat, set_command(args.run, "cat"), false);
   if (!uri) return platform::Unexpected(uri.error());
   infra::QueryMap query;
   if (cat.version_id) query["versionId"] = *cat.version_id;
@@ -274,7 +275,7 @@ CommandResult run_cat(const agent::GlobalArgs&, const infra::ZibClient& client, 
 
 CommandResult run_presign(const agent::GlobalArgs& args, const infra::ZibClient& client,
                           const cli::PresignArgs& presign) {
-  auto uri = target_uri(presign, "jov-zib presign", false);
+  auto uri = target_uri(presign, set_command(args.run, "presign"), false);
   if (!uri) return platform::Unexpected(uri.error());
   auto method = normalize_presign_method(presign.method);
   if (!method) return platform::Unexpected(method.error());
@@ -349,7 +350,7 @@ CommandResult run_rb(const agent::GlobalArgs& args, const infra::ZibClient& clie
 
 CommandResult run_mkdir(const agent::GlobalArgs& args, const infra::ZibClient& client,
                         const cli::MkdirArgs& mkdir) {
-  auto target = mkdir_target(mkdir.path, mkdir.bucket, mkdir.key);
+  auto target = mkdir_target(mkdir.path, mkdir.bucket, mkdir.key, set_command(args.run, "mkdir"));
   if (!target) return platform::Unexpected(target.error());
   const platform::HttpHeaders headers{{"content-type", "application/x-directory"}};
   nlohmann::json created = nlohmann::json::array();

@@ -14,6 +14,7 @@
 #include "platform/io/io_error.hpp"
 #include "zib/src/domain/core/request_execution.hpp"
 #include "zib/src/handler/common/batch_progress.hpp"
+#include "zib/src/handler/common/command_label.hpp"
 #include "zib/src/handler/common/config_binary_kind.hpp"
 #include "zib/src/handler/common/output.hpp"
 #include "zib/src/handler/common/request_builders.hpp"
@@ -50,7 +51,8 @@ struct PutSetup {
 
 HandlerResult<PutSetup> prepare_put(const agent::GlobalArgs& args, const ZibRuntime& runtime,
                                     const cli::PutArgs& put) {
-  auto text = resolve_high_level_target(put.path, put.bucket, put.key, kPutLabel);
+  auto text =
+      resolve_high_level_target(put.path, put.bucket, put.key, current_display_command(args.run, kPutLabel));
   if (!text) return Unexpected(std::move(text).error());
   auto uri = parse_zib_uri(*text, false);
   if (!uri) return Unexpected(std::move(uri).error());

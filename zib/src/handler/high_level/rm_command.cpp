@@ -8,6 +8,7 @@
 #include "zib/src/domain/core/request_execution.hpp"
 #include "zib/src/handler/common/batch_progress.hpp"
 #include "zib/src/handler/common/batch_report.hpp"
+#include "zib/src/handler/common/command_label.hpp"
 #include "zib/src/handler/common/listing.hpp"
 #include "zib/src/handler/common/listing_modes.hpp"
 #include "zib/src/handler/common/output.hpp"
@@ -30,7 +31,7 @@ constexpr std::string_view kRecursiveLabel = "jov-zib rm recursive";
 
 CommandResult delete_one_object(const agent::GlobalArgs& args, const infra::ZibClient& client, const cli::RmArgs& rm,
                                 const std::string& target) {
-  if (auto refused = reject_batch_fields(kRmLabel, rm); !refused) {
+  if (auto refused = reject_batch_fields(current_display_command(args.run, kRmLabel), rm); !refused) {
     return platform::Unexpected(refused.error());
   }
   auto uri = parse_zib_uri(target, false);
@@ -73,11 +74,13 @@ platform::Expected<void, CliError> choose_strategy(RmContext& context) {
 CommandResult delete_directly(const RmContext& context) {
   if (context.rm.include || context.rm.exclude) {
     return platform::Unexpected(
-        CliError::validation("jov-zib rm --recursive-delete-mode direct does not support --include/--exclude"));
+        CliError::validation(set_command(context.args.run, "rm") +
+                             " --recursive-delete-mode direct does not support --include/--exclude"));
   }
   if (!context.settings.prefix) {
     return platform::Unexpected(
-        CliError::validation("jov-zib rm --recursive-delete-mode direct requires an HNS directory object target"));
+        CliError::validation(set_command(context.args.run, "rm") +
+                             " --recursive-delete-mode direct requires an HNS directory object target"));
   }
   infra::QueryMap query;
   query["recursive"] = "true";
@@ -169,7 +172,8 @@ CommandResult delete_planned(const RmContext& context, ScanSpinner& spinner) {
 
 CommandResult run_rm(const agent::GlobalArgs& args, const ZibRuntime& runtime, const infra::ZibClient& client,
                      const cli::RmArgs& rm) {
-  auto target = resolve_high_level_target(rm.path, rm.bucket, rm.key, kRmLabel);
+  auto target =
+      resolve_high_level_target(rm.path, rm.bucket, rm.key, current_display_command(args.run, kRmLabel));
   if (!target) return platform::Unexpected(target.error());
   if (!rm.recursive) return delete_one_object(args, client, rm, *target);
   auto context = prepare_recursive(args, runtime, client, rm, *target);
@@ -180,7 +184,8 @@ CommandResult run_rm(const agent::GlobalArgs& args, const ZibRuntime& runtime, c
   if (context->strategy == RmDeleteStrategy::Direct) {
     if (rm.all_versions) {
       return platform::Unexpected(
-          CliError::validation("jov-zib rm --recursive-delete-mode direct cannot be combined with --all-versions"));
+          CliError::validation(set_command(args.run, "rm") +
+                               " --recursive-delete-mode direct cannot be combined with --all-versions"));
     }
     spinner.clear();
     return delete_directly(*context);

@@ -191,7 +191,7 @@ std::uint64_t run_delete_extra_group(const SyncRun& run, const std::vector<const
 
 handler_common::ProgressHandle new_delete_bar(const SyncRun& run, std::string template_text, std::size_t count) {
   handler_common::ProgressOptions options;
-  options.style.template_text = std::move(template_text);
+  options.style.template_text = current_display_command(run.args.run, template_text);
   options.style.progress_chars = "=>-";
   options.length = count;
   return handler_common::start_progress(run.show && count > 0, std::move(options),

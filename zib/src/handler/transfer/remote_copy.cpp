@@ -4,6 +4,7 @@
 #include "zib/src/domain/core/headers_json.hpp"
 #include "zib/src/domain/core/request_execution.hpp"
 #include "zib/src/handler/common/checkpoint_files.hpp"
+#include "zib/src/handler/common/command_label.hpp"
 #include "zib/src/handler/common/config_binary_kind.hpp"
 #include "zib/src/handler/common/request_builders.hpp"
 #include "zib/src/handler/transfer/object_head.hpp"
@@ -114,7 +115,7 @@ HandlerResult<std::string> bucket_region(const infra::ZibClient& client, std::st
 }  // namespace
 
 HandlerResult<void> check_same_region(const infra::ZibClient& client, std::string_view source_bucket,
-                                      std::string_view destination_bucket) {
+                                      std::string_view destination_bucket, ConfigBinaryKind surface) {
   if (source_bucket == destination_bucket) return {};
   auto source_region = bucket_region(client, source_bucket);
   if (!source_region) return Unexpected(std::move(source_region).error());
@@ -122,7 +123,8 @@ HandlerResult<void> check_same_region(const infra::ZibClient& client, std::strin
   if (!destination_region) return Unexpected(std::move(destination_region).error());
   if (*source_region == *destination_region) return {};
   return Unexpected(CliError::validation(
-      "jov-zib cp remote copy only supports buckets in the same region: source bucket '" +
+      display_command_label("jov-zib cp", surface) +
+      " remote copy only supports buckets in the same region: source bucket '" +
       std::string(source_bucket) + "' is '" + *source_region + "', destination bucket '" +
       std::string(destination_bucket) + "' is '" + *destination_region +
       "'; automatic cross-region dual-client streaming is not supported, use explicit download+upload or "
@@ -141,7 +143,7 @@ HandlerResult<platform::HttpHeaders> part_copy_headers(const CopyItem& item, std
 }
 
 HandlerResult<CopyResult> copy_object_remote(const infra::ZibClient& client, const CopyItem& item) {
-  if (auto same = check_same_region(client, item.source_bucket, item.bucket); !same) {
+  if (auto same = check_same_region(client, item.source_bucket, item.bucket, item.settings.surface); !same) {
     return Unexpected(std::move(same).error());
   }
   auto head = head_object_headers(client, item.source_bucket, item.source_key);

@@ -38,7 +38,9 @@ TEST(CriticalConfirmation, ResourcesAndDecisions) {
   EXPECT_EQ(critical_resource(mv), "zib://b/a/");
   EXPECT_EQ(critical_resource(plan("jov-zib rm", "zib://b/k")), "zib://b/k");
 
+  // The object-storage set runs: the messages name its commands.
   agent::GlobalArgs args;
+  args.run.surface = "jov-zib";
   EXPECT_EQ(text_of(check_critical_delete_confirmation(args, sync, true)), "ok");
   EXPECT_EQ(text_of(check_critical_delete_confirmation(args, sync, false)),
             "critical delete command 'jov-zib sync' targeting 'src -> zib://b/dst/' requires "

@@ -54,12 +54,12 @@ TEST(ListingEntries, NamedThings) {
 }
 
 TEST(MkdirChecks, FolderKeysAndParents) {
-  EXPECT_EQ(*mkdir_target("zib://b/photos", nullopt, nullopt), (MkdirTarget{"b", "photos/"}));
-  EXPECT_EQ(*mkdir_target("zib://b//a/", nullopt, nullopt), (MkdirTarget{"b", "a/"}));
-  EXPECT_EQ(error_text(mkdir_target("zib://b//", nullopt, nullopt).error()),
+  EXPECT_EQ(*mkdir_target("zib://b/photos", nullopt, nullopt, "jov-zib mkdir"), (MkdirTarget{"b", "photos/"}));
+  EXPECT_EQ(*mkdir_target("zib://b//a/", nullopt, nullopt, "jov-zib mkdir"), (MkdirTarget{"b", "a/"}));
+  EXPECT_EQ(error_text(mkdir_target("zib://b//", nullopt, nullopt, "jov-zib mkdir").error()),
             "jov-zib mkdir requires a non-empty folder key");
   for (const std::string bucket_only : {"zib://b", "zib://b/"}) {
-    EXPECT_EQ(error_text(mkdir_target(bucket_only, nullopt, nullopt).error()),
+    EXPECT_EQ(error_text(mkdir_target(bucket_only, nullopt, nullopt, "jov-zib mkdir").error()),
               "invalid ZIB URI '" + bucket_only + "': expected zib://bucket/key");
   }
   EXPECT_EQ(mkdir_parent_keys("x//y/", true), (std::vector<std::string>{"x/", "x/y/"}));

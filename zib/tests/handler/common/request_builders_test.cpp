@@ -59,8 +59,9 @@ TEST(RequestBuilders, HeadersBodiesAndMethods) {
 TEST(ListingRequests, QueriesAndFolds) {
   EXPECT_EQ(build_list_objects_query(1000),
             (QueryMap{{"list-type", "2"}, {"max-keys", "1000"}}));
-  EXPECT_FALSE(check_ls_max_keys(0));
-  EXPECT_TRUE(check_ls_max_keys(1));
+  const agent::RunContext run;
+  EXPECT_FALSE(check_ls_max_keys(run, 0));
+  EXPECT_TRUE(check_ls_max_keys(run, 1));
   EXPECT_EQ(truncate_to_max_keys(std::vector<int>{1, 2, 3}, 5).size(), 3u);
   EXPECT_EQ(truncate_to_max_keys(std::vector<int>{1, 2, 3}, 2), (std::vector<int>{1, 2}));
   EXPECT_EQ(child_prefix_form("a//"), "a/");

@@ -199,15 +199,15 @@ TEST_F(RemoteCopyFixture, BucketsOfDifferentRegionsAreRefusedBeforeTheSourceIsRe
 
   // Within one bucket no location is asked for.
   service.fake.clear_log();
-  EXPECT_TRUE(check_same_region(*service.client, "dst", "dst"));
+  EXPECT_TRUE(check_same_region(*service.client, "dst", "dst", ConfigBinaryKind::JovZib));
   EXPECT_EQ(service.fake.request_count(), 0u);
 
   // An empty region on both sides counts as one region, and so does the
   // same text.
   regions.clear();
-  EXPECT_TRUE(check_same_region(*service.client, "src", "dst"));
+  EXPECT_TRUE(check_same_region(*service.client, "src", "dst", ConfigBinaryKind::JovZib));
   regions["dst"] = "cn-north-9";
-  EXPECT_FALSE(check_same_region(*service.client, "src", "dst"));
+  EXPECT_FALSE(check_same_region(*service.client, "src", "dst", ConfigBinaryKind::JovZib));
   regions = {{"src", "cn-north-9"}, {"dst", "cn-north-9"}};
   EXPECT_TRUE(copy_object_remote(*service.client, item(false)));
   EXPECT_TRUE(service.fake.object("dst", "copied.bin") == content);
