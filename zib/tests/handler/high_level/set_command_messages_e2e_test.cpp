@@ -14,6 +14,7 @@
 #include "testkit/binary_runner/terminal_runner.hpp"
 #include "zib/tests/domain/support/fake_service_client.hpp"
 #include "zib/tests/handler/high_level/object_cli_fixture.hpp"
+#include "testkit/temp_dir/file_helpers.hpp"
 
 namespace zib::jovzib::object_cli_test {
 namespace {
@@ -37,10 +38,6 @@ std::string filled(std::string text, const std::string& set_word, const std::str
     }
   }
   return text;
-}
-
-void write_file(const fs::path& path, const std::string& content) {
-  std::ofstream(path, std::ios::binary) << content;
 }
 
 struct MessageCase {
@@ -113,8 +110,8 @@ TEST_F(SetCommandMessages, EachRefusalNamesTheRunningSetsCommand) {
     for (const auto& c : cases) {
       SCOPED_TRACE(set.command_word + ": " + c.what);
       // The same bytes on both sides: a no-clobber move skips its copy.
-      write_file(local.path() / "a", "same");
-      write_file(local.path() / "b", "same");
+      testkit::write_file_text(local.path() / "a", "same");
+      testkit::write_file_text(local.path() / "b", "same");
       std::vector<std::string> args;
       for (const auto& arg : c.args) args.push_back(filled(arg, set.command_word, dir));
       const auto result = cli.run(args, set.executable);
@@ -135,7 +132,7 @@ TEST_F(SetCommandMessages, EachRefusalNamesTheRunningSetsCommand) {
 TEST_F(SetCommandMessages, TheSyncDeleteBarNamesTheRunningSetsSync) {
   for (const auto& set : kSets) {
     SCOPED_TRACE(set.command_word);
-    write_file(local.path() / "a", "kept");
+    testkit::write_file_text(local.path() / "a", "kept");
     cli.fake.put_object("src", "mirror/extra-1", "x");
     cli.fake.put_object("src", "mirror/extra-2", "y");
     testkit::TerminalRunOptions options;
