@@ -28,6 +28,13 @@
 
 namespace zib::jovzib::handler {
 
+// One item of a batch back from its worker. Named, not anonymous: the feed's
+// state holds a run of these.
+struct FinishedItem {
+  TransferItem item;
+  TransferResult result;
+};
+
 namespace {
 
 using platform::Unexpected;
@@ -35,12 +42,6 @@ using platform::Unexpected;
 bool byte_mode(const handler_common::TransferSettings& settings) {
   return settings.progress_granularity == handler_common::ProgressGranularity::Byte;
 }
-
-// One item of a batch back from its worker.
-struct FinishedItem {
-  TransferItem item;
-  TransferResult result;
-};
 
 FinishedItem transfer_one(const PlannedBatch& batch, TransferItem item) {
   // A refused item writes nothing; it becomes a failed row like any other.
