@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
 #include <fstream>
 #include <fcntl.h>
@@ -260,10 +261,14 @@ TEST(RefreshLock, WaitsForAnotherHolderAndTimesOut) {
   ASSERT_FALSE(timed_out.has_value());
   EXPECT_EQ(*timed_out.error().text(), "timed out waiting 10 seconds for another OAuth refresh to finish");
   EXPECT_EQ(timed_out.error().variant(), agent::CliErrorVariant::Conflict);
-  std::thread release([fd] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  // The holder lets go once the second taker has begun; whether that taker
+  // has tried once already or not, it must end up holding the lock.
+  std::atomic<bool> taking{false};
+  std::thread release([fd, &taking] {
+    while (!taking.load()) std::this_thread::yield();
     ::flock(fd, LOCK_UN);
   });
+  taking.store(true);
   auto taken = acquire_refresh_lock(path, "default", std::chrono::seconds(10));
   release.join();
   ::close(fd);
