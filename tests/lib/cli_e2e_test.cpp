@@ -11,6 +11,7 @@
 
 #include "testkit/binary_runner/binary_runner.hpp"
 #include "testkit/e2e_run/e2e_run.hpp"
+#include "platform/version/version.hpp"
 
 namespace zib::uni::cli_e2e {
 namespace {
@@ -54,7 +55,7 @@ TEST(Version, BareVersionFlagOfEachExecutable) {
     for (const char* flag : {"-V", "--version"}) {
       CliRun result = run(which, {flag});
       EXPECT_EQ(result.exit_code, 0);
-      EXPECT_EQ(result.stdout_data, name + " 1.0.2\n");
+      EXPECT_EQ(result.stdout_data, name + " " + std::string(platform::product_version()) + "\n");
       EXPECT_EQ(result.stderr_data, "");
     }
   }
@@ -195,7 +196,7 @@ TEST(RootDescribe, DriveDocumentInJsonAndYaml) {
 
   CliRun query = run(Executable::JovKelmorCli, {"--describe", "--query", "data.version"});
   EXPECT_EQ(query.exit_code, 0);
-  EXPECT_EQ(query.stdout_data, "\"1.0.2\"\n");
+  EXPECT_EQ(query.stdout_data, "\"" + std::string(platform::product_version()) + "\"\n");
 }
 
 TEST(RootDescribe, CommandsThatDoNotParseAndChinese) {

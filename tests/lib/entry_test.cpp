@@ -1,5 +1,7 @@
 #include "lib/entry.hpp"
 
+#include "platform/version/version.hpp"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -32,7 +34,7 @@ TEST(VersionShortcut, OnlyABareVersionFlag) {
   for (const auto& c : cases) {
     std::ostringstream out;
     EXPECT_EQ(print_version_if_requested(c.args, "jov-kelmor-cli", out), c.printed);
-    EXPECT_EQ(out.str(), c.printed ? "jov-kelmor-cli 1.0.2\n" : "");
+    EXPECT_EQ(out.str(), c.printed ? "jov-kelmor-cli " + std::string(platform::product_version()) + "\n" : "");
   }
 }
 

@@ -204,8 +204,8 @@ TEST(ForceRule, HighLevelInvocationsAreGuardedByTheirOwnRisk) {
     const testkit::CliRun run = testkit::run_cli(c.executable, args, service_options(service));
     const bool refused = run.exit_code == 6 && run.stderr_data.find("requires --force") != std::string::npos;
     EXPECT_EQ(refused, c.high_risk) << name << " (exit " << run.exit_code << ")\n" << run.stderr_data;
-    if (c.high_risk) EXPECT_EQ(service.request_count(), 0u) << name;
-    if (!c.high_risk) EXPECT_GT(service.request_count(), 0u) << name << ": runs without --force";
+    if (c.high_risk) { EXPECT_EQ(service.request_count(), 0u) << name; }
+    if (!c.high_risk) { EXPECT_GT(service.request_count(), 0u) << name << ": runs without --force"; }
 
     args.push_back("--dry-run");
     const testkit::CliRun planned = testkit::run_cli(c.executable, args, service_options(service));

@@ -54,7 +54,7 @@ TEST(HelpExamples, EveryObjectStorageLeafHelpHasExamples) {
 // Commands whose definitions bring no examples show those of their row.
 TEST(HelpExamples, HelpShowsTheExamplesCapabilitiesLists) {
   const auto examples = capability_examples_by_command();
-  for (const std::vector<std::string> words :
+  for (const std::vector<std::string>& words :
        {std::vector<std::string>{"bucket", "head"}, {"object", "head"}, {"cors", "get"},
         {"data-process", "get-image-style"}, {"accelerator", "list"}}) {
     std::string command = "jov-zib";

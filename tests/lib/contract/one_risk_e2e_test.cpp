@@ -115,7 +115,7 @@ TEST(OneRisk, DescribeCapabilitiesDryRunAndGuardAgree) {
     ASSERT_NE(row, nullptr) << name << " has no capabilities row";
     EXPECT_EQ(row->value("risk_level", ""), risk) << name << ": capabilities and describe";
     EXPECT_EQ(row->value("destructive", false), high_or_critical(risk)) << name << ": destructive flag";
-    if (high_or_critical(risk)) EXPECT_TRUE(row->value("supports_force", false)) << name << ": takes --force";
+    if (high_or_critical(risk)) { EXPECT_TRUE(row->value("supports_force", false)) << name << ": takes --force"; }
     if (leaf.executable == testkit::Executable::JovZibCli) {
       const bool stopped = !jovzib::registry::enforce_registry_guards(command_label(leaf), false, false);
       EXPECT_EQ(stopped, high_or_critical(risk)) << name << ": the guard";
@@ -213,7 +213,7 @@ TEST(OneRisk, TheGuardAndThePlanFollowTheRowAndTheInvocation) {
     if (destructive) destructive_rows.insert(command_label(leaf));
     const bool guarded = invocation.high_risk;
     // A command with a high-risk invocation is destructive.
-    if (guarded) EXPECT_TRUE(destructive) << name << ": the row of a high-risk invocation";
+    if (guarded) { EXPECT_TRUE(destructive) << name << ": the row of a high-risk invocation"; }
 
     testkit::CliRunOptions options = clean_run_options();
     options.working_directory = scratch.path();

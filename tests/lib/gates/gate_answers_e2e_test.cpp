@@ -254,8 +254,8 @@ TEST(GateAnswers, McpServersOfBothObjectSetsRunDestructiveToolsWithForceAndConfi
                                                                                            << run.dump();
     }
     EXPECT_EQ(side.fake.object("bkt", "p/a.txt").has_value(), c.a_left) << name;
-    if (c.copied) EXPECT_EQ(side.fake.object("bkt", "q/a.txt"), "a") << name;
-    if (c.tool.ends_with("_sync") && c.exit_code == 0) EXPECT_EQ(side.fake.object("bkt", "p/b.txt"), "b") << name;
+    if (c.copied) { EXPECT_EQ(side.fake.object("bkt", "q/a.txt"), "a") << name; }
+    if (c.tool.ends_with("_sync") && c.exit_code == 0) { EXPECT_EQ(side.fake.object("bkt", "p/b.txt"), "b") << name; }
   }
 }
 

@@ -22,21 +22,21 @@ struct RunContext {
   // The configuration surface the object-storage code serves: "zib" for the
   // compatibility set, "jov-zib" for the object-storage set. None counts as
   // the compatibility set's internal surface.
-  std::optional<std::string> surface;
+  std::optional<std::string> surface{};
   // Recursive listings go level by level with the delimiter "/".
   bool force_hierarchical_listing = false;
   // Recursive deletes are planned object deletes; a delete mode is refused.
   bool force_fns_delete = false;
   // The product name every client of the run puts in its User-Agent; blank
   // stands for "jov-storage-uni-cli".
-  std::string user_agent_name;
+  std::string user_agent_name{};
   // The service request id the run inherits from before its first request
   // (ZIB_LAST_REQUEST_ID at start). An error that names a status but no
   // request id carries it until the run has answers of its own.
-  std::optional<std::string> last_request_id;
+  std::optional<std::string> last_request_id{};
   // The example prefixes of the three sets, chosen by the set the program
   // was started as.
-  ExamplePrefixes example_prefixes;
+  ExamplePrefixes example_prefixes{};
 };
 
 }  // namespace zib::agent

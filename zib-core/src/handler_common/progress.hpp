@@ -45,10 +45,10 @@ ProgressTarget stderr_progress_target(bool no_color);
 inline constexpr std::chrono::milliseconds kPlainLineInterval{1000};
 
 struct ProgressOptions {
-  ProgressStyle style;
+  ProgressStyle style{};
   std::uint64_t length = 0;
-  std::string prefix;
-  std::string message;
+  std::string prefix{};
+  std::string message{};
   // A spinner turns and redraws every interval; a bar redraws at that pace
   // only when something changed.
   bool spinner = false;

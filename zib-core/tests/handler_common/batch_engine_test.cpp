@@ -72,7 +72,7 @@ TEST(BatchEngine, EveryItemIsRecordedOnceOnTheFeedingThreadWithinTheWindow) {
       });
     });
     ASSERT_TRUE(ran.has_value()) << c.concurrency;
-    if (c.in_plan_order) EXPECT_EQ(recorded, numbers(40));
+    if (c.in_plan_order) { EXPECT_EQ(recorded, numbers(40)); }
     std::sort(recorded.begin(), recorded.end());
     EXPECT_EQ(recorded, numbers(40)) << c.concurrency;
     EXPECT_FALSE(recorded_elsewhere) << c.concurrency;

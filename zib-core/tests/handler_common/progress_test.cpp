@@ -167,12 +167,7 @@ TEST(ProgressBar, SpinnerRedrawsOnItsTimerAndFinishesWithAMessage) {
   options.spinner = true;
   options.redraw_interval = 10ms;
   ProgressHandle spinner = start_progress(true, options, captured.target(true));
-  const auto deadline = std::chrono::steady_clock::now() + 20s;
-  while (captured.text().find("⠙") == std::string::npos &&
-         std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(5ms);
-  }
-  EXPECT_NE(captured.text().find("⠙"), std::string::npos);
+  EXPECT_TRUE(eventually([&] { return captured.text().find("⠙") != std::string::npos; })) << captured.text();
   progress_finish_with_message(spinner, "3 file(s) discovered");
   EXPECT_NE(captured.text().find("scanning 3 file(s) discovered"), std::string::npos);
   EXPECT_TRUE(spinner->is_finished());
@@ -220,7 +215,7 @@ TEST(ProgressBar, APlainLineTargetGetsWholeLinesWithoutRedraws) {
     const std::string last = text.substr(text.rfind('\n', text.size() - 2) + 1);
     EXPECT_NE(last.find(c.last_line_has), std::string::npos) << text;
     // A spinner that does not change writes no turn of its own.
-    if (c.spinner) EXPECT_EQ(text.find("⠙"), std::string::npos) << text;
+    if (c.spinner) { EXPECT_EQ(text.find("⠙"), std::string::npos) << text; }
   }
 }
 

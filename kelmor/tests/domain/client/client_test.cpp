@@ -119,7 +119,7 @@ TEST(DriveSigning, TheServiceRefusesUnsignedServiceHeadersAndSkewedDates) {
     auto answer = http.send(request);
     ASSERT_TRUE(answer.has_value());
     EXPECT_EQ(answer->status, c.status) << answer->body;
-    if (!c.reason.empty()) EXPECT_NE(answer->body.find(c.reason), std::string::npos) << answer->body;
+    if (!c.reason.empty()) { EXPECT_NE(answer->body.find(c.reason), std::string::npos) << answer->body; }
   }
 }
 

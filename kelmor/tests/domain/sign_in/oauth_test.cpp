@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <fcntl.h>
 #include <sstream>
@@ -25,6 +28,7 @@
 #include "platform/time/format.hpp"
 #include "platform/env/environment.hpp"
 #include "testkit/fake_drive_service/fake_drive_service.hpp"
+#include "testkit/fresh_process/fresh_process.hpp"
 #include "testkit/fake_oauth_server/fake_oauth_server.hpp"
 #include "testkit/temp_dir/temp_dir.hpp"
 
@@ -260,10 +264,14 @@ TEST(RefreshLock, WaitsForAnotherHolderAndTimesOut) {
   ASSERT_FALSE(timed_out.has_value());
   EXPECT_EQ(*timed_out.error().text(), "timed out waiting 10 seconds for another OAuth refresh to finish");
   EXPECT_EQ(timed_out.error().variant(), agent::CliErrorVariant::Conflict);
-  std::thread release([fd] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  // The holder lets go once the second taker has begun; whether that taker
+  // has tried once already or not, it must end up holding the lock.
+  std::atomic<bool> taking{false};
+  std::thread release([fd, &taking] {
+    while (!taking.load()) std::this_thread::yield();
     ::flock(fd, LOCK_UN);
   });
+  taking.store(true);
   auto taken = acquire_refresh_lock(path, "default", std::chrono::seconds(10));
   release.join();
   ::close(fd);
@@ -478,7 +486,9 @@ TEST(DeviceLogin, ControlCharactersInTheVerificationUrlAreRefused) {
   EXPECT_EQ(*plain.login().error().text(), "invalid OAuth response: verification URI must use HTTPS without userinfo");
 }
 
-TEST(DeviceLogin, CtrlCWhilePollingCancels) {
+// Runs in a child: a shutdown request stays for the rest of the process.
+// Exits 0 when Ctrl-C during the polling ends the sign-in as cancelled.
+[[noreturn]] void ctrl_c_while_polling_cancels() {
   LoginFixture f;
   std::thread interrupt([&] {
     while (f.server.poll_requests() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -486,8 +496,18 @@ TEST(DeviceLogin, CtrlCWhilePollingCancels) {
   });
   auto stored = f.login();
   interrupt.join();
-  ASSERT_FALSE(stored.has_value());
-  EXPECT_EQ(*stored.error().text(), "OAuth login cancelled");
+  if (stored.has_value()) std::_Exit(1);
+  if (*stored.error().text() != "OAuth login cancelled") {
+    std::fprintf(stderr, "%s\n", stored.error().text()->c_str());
+    std::_Exit(2);
+  }
+  std::_Exit(0);
+}
+
+TEST(DeviceLogin, CtrlCWhilePollingCancels) {
+  // Threads of earlier cases may still hold locks a fork would copy.
+  const testkit::FreshProcessDeathTests fresh;
+  EXPECT_EXIT(ctrl_c_while_polling_cancels(), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

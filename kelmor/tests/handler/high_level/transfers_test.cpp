@@ -424,7 +424,7 @@ TEST_F(HighLevelTransfers, RecursiveDownloadEndedByALocalCheckFinishesTheRunning
     const auto path = local / (std::string(name) + ".txt");
     const bool asked = (*arrived)[static_cast<std::size_t>(name[0] - 'a')] > 0;
     EXPECT_EQ(std::filesystem::exists(path), asked) << name;
-    if (asked) EXPECT_EQ(read_file(path), std::string("new ") + name) << name;
+    if (asked) { EXPECT_EQ(read_file(path), std::string("new ") + name) << name; }
   }
   EXPECT_EQ((*arrived)[5].load(), 0);
   EXPECT_FALSE(std::filesystem::exists(local / "f.txt"));
@@ -593,7 +593,7 @@ TEST_F(HighLevelTransfers, MergedBatchCheckpointSavesHoldEveryRecordedItemAtTheE
       for (auto& worker : workers) worker.join();
       recorder.record(BatchItemOutcome{"bad", "bad", "upload", "bad#1:2",
                                        platform::Unexpected(agent::CliError::validation("refused"))});
-      if (finishes) ASSERT_TRUE(recorder.finish().has_value());  // a failure keeps the checkpoint
+      if (finishes) { ASSERT_TRUE(recorder.finish().has_value()); }  // a failure keeps the checkpoint
     }
     for (int worker = 0; worker < 4; ++worker) {
       for (int i = 0; i < 50; ++i) {

@@ -42,11 +42,11 @@ using RequestBody = std::variant<std::monostate, std::string, BodyStream>;
 
 struct HttpRequest {
   std::string method = "GET";
-  std::string url;
+  std::string url{};
   // Sent in this order, exactly as given. Names and values must not hold
   // CR or LF; such a request is refused before anything is sent.
-  std::vector<std::pair<std::string, std::string>> headers;
-  RequestBody body;
+  std::vector<std::pair<std::string, std::string>> headers{};
+  RequestBody body{};
   // Off unless the caller's protocol allows redirects; at most 10 are
   // followed, and only to http and https URLs.
   bool follow_redirects = false;
@@ -59,7 +59,7 @@ struct HttpRequest {
   // A limit on this whole exchange, connecting included, on top of the
   // client's own timeouts (the tighter one wins); running into it is a
   // Timeout. Unset, only the client's settings apply.
-  std::optional<std::chrono::milliseconds> time_limit;
+  std::optional<std::chrono::milliseconds> time_limit{};
 };
 
 }  // namespace zib::platform

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <initializer_list>
@@ -32,8 +33,12 @@ class ShutdownSignal : public ::testing::Test {
 
   // A thread already waiting is woken too.
   bool waiter_saw_it = false;
-  std::thread waiter([&] { waiter_saw_it = wait_for_shutdown(5s); });
-  std::this_thread::sleep_for(20ms);
+  std::atomic<bool> waiting{false};
+  std::thread waiter([&] {
+    waiting.store(true);
+    waiter_saw_it = wait_for_shutdown(5s);
+  });
+  while (!waiting.load()) std::this_thread::yield();
   std::raise(signal_number);
   waiter.join();
   if (!waiter_saw_it) fail(5);
@@ -90,8 +95,12 @@ TEST_F(ShutdownSignal, ASecondCtrlCAsksToStopAtOnce) {
   if (!wait_for_shutdown(5s)) fail(2);
   if (repeated_shutdown_requested() || wait_for_repeated_shutdown(20ms)) fail(3);
   bool waiter_saw_it = false;
-  std::thread waiter([&] { waiter_saw_it = wait_for_repeated_shutdown(5s); });
-  std::this_thread::sleep_for(20ms);
+  std::atomic<bool> waiting{false};
+  std::thread waiter([&] {
+    waiting.store(true);
+    waiter_saw_it = wait_for_repeated_shutdown(5s);
+  });
+  while (!waiting.load()) std::this_thread::yield();
   std::raise(second);
   waiter.join();
   if (!waiter_saw_it || !repeated_shutdown_requested()) fail(4);
@@ -99,7 +108,7 @@ TEST_F(ShutdownSignal, ASecondCtrlCAsksToStopAtOnce) {
 }
 
 TEST_F(ShutdownSignal, ASecondSignalOfEitherKindIsARepeat) {
-  for (const auto [first, second] : {std::pair{SIGINT, SIGINT}, std::pair{SIGTERM, SIGINT}, std::pair{SIGINT, SIGTERM}}) {
+  for (const auto& [first, second] : {std::pair{SIGINT, SIGINT}, std::pair{SIGTERM, SIGINT}, std::pair{SIGINT, SIGTERM}}) {
     EXPECT_EXIT(expect_repeat_on_second(first, second), ::testing::ExitedWithCode(0), "")
         << first << " then " << second;
   }

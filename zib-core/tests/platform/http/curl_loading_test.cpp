@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
 #include "client_test_support.hpp"
 #include "platform/http/curl_library.hpp"
+#include "testkit/fresh_process/fresh_process.hpp"
 
 namespace zib::platform {
 namespace {
@@ -23,7 +26,13 @@ bool libcurl_is_mapped() {
   return false;
 }
 
-TEST(CurlLoading, TheFirstExchangeMapsLibcurlAndNothingBeforeItDoes) {
+// Runs in a process of its own and exits 0 when libcurl was unmapped until
+// the first exchange and mapped after it.
+[[noreturn]] void first_exchange_maps_libcurl() {
+  const auto fail = [](const std::string& why) {
+    std::fprintf(stderr, "%s\n", why.c_str());
+    std::_Exit(1);
+  };
   FakeHttpService service;
   service.on("GET", "/ping", [](const RecordedRequest&) {
     FakeResponse response;
@@ -31,14 +40,21 @@ TEST(CurlLoading, TheFirstExchangeMapsLibcurlAndNothingBeforeItDoes) {
     return response;
   });
   const HttpClient client(quick_options());
-  ASSERT_FALSE(libcurl_is_mapped()) << "libcurl is mapped before any exchange";
+  if (libcurl_is_mapped()) fail("libcurl is mapped before any exchange");
 
   HttpRequest request;
   request.url = service.base_url() + "/ping";
   auto response = client.send(request);
-  ASSERT_TRUE(response) << response.error().message;
-  EXPECT_EQ(response->body, "pong");
-  EXPECT_TRUE(libcurl_is_mapped());
+  if (!response) fail(response.error().message);
+  if (response->body != "pong") fail("answer: " + response->body);
+  if (!libcurl_is_mapped()) fail("libcurl is not mapped after the exchange");
+  std::_Exit(0);
+}
+
+TEST(CurlLoading, TheFirstExchangeMapsLibcurlAndNothingBeforeItDoes) {
+  // Another test of this program may have mapped libcurl already.
+  const testkit::FreshProcessDeathTests fresh;
+  EXPECT_EXIT(first_exchange_maps_libcurl(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(CurlLoading, ALibraryThatCannotServeIsAnErrorNamingTheLoadersReason) {

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <sstream>
 
 #include "platform/env/environment.hpp"
+#include "testkit/fresh_process/fresh_process.hpp"
 
 namespace zib::platform {
 namespace {
@@ -72,14 +75,18 @@ TEST(LogLine, NoColorMustBeNonEmptyToSwitchColourOff) {
   EXPECT_TRUE(log_colour_enabled());
 }
 
-// The only test in this binary that installs the process-wide log, so the
-// filter it reads is the one set here.
-TEST(DiagnosticLog, HttpDebugLinesGoToStandardErrorOnly) {
+// Installs the process-wide log with the filter set here and exits 0 when the
+// HTTP debug line reached standard error alone, without colour.
+[[noreturn]] void http_debug_lines_reach_standard_error_only() {
+  const auto fail = [](const std::string& why) {
+    std::fprintf(stderr, "%s\n", why.c_str());
+    std::_Exit(1);
+  };
   EnvGuard filter = EnvGuard::set(kLogFilterVariable, "http=debug");
   EnvGuard no_color = EnvGuard::set("NO_COLOR", "1");
   install_diagnostic_log();
   auto sink = http_debug_sink();
-  ASSERT_TRUE(sink);
+  if (!sink) fail("no HTTP debug sink with http=debug");
   std::ostringstream out, err;
   std::streambuf* old_out = std::cout.rdbuf(out.rdbuf());
   std::streambuf* old_err = std::cerr.rdbuf(err.rdbuf());
@@ -87,10 +94,18 @@ TEST(DiagnosticLog, HttpDebugLinesGoToStandardErrorOnly) {
   log_event(LogLevel::Trace, "http", "dropped by the filter");
   std::cout.rdbuf(old_out);
   std::cerr.rdbuf(old_err);
-  EXPECT_EQ(out.str(), "");
-  EXPECT_NE(err.str().find(" DEBUG http: > GET / HTTP/1.1\n"), std::string::npos) << err.str();
-  EXPECT_EQ(err.str().find("dropped"), std::string::npos);
-  EXPECT_EQ(err.str().find('\x1b'), std::string::npos);
+  if (!out.str().empty()) fail("standard output: " + out.str());
+  if (err.str().find(" DEBUG http: > GET / HTTP/1.1\n") == std::string::npos) fail("standard error: " + err.str());
+  if (err.str().find("dropped") != std::string::npos) fail("the trace line passed the filter: " + err.str());
+  if (err.str().find('\x1b') != std::string::npos) fail("coloured despite NO_COLOR: " + err.str());
+  std::_Exit(0);
+}
+
+TEST(DiagnosticLog, HttpDebugLinesGoToStandardErrorOnly) {
+  // The log is installed once per process, so the case runs where no other
+  // case has installed it first.
+  const testkit::FreshProcessDeathTests fresh;
+  EXPECT_EXIT(http_debug_lines_reach_standard_error_only(), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -117,12 +117,6 @@ std::string read_until(int fd, Done done) {
   return text;
 }
 
-std::size_t count_of(const std::string& text, const std::string& part) {
-  std::size_t count = 0;
-  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
-  return count;
-}
-
 // Sends one request on an open connection and reads its whole answer (the
 // headers and Content-Length bytes); empty when no whole answer arrives.
 std::string round_trip(int fd, const std::string& request) {

@@ -14,7 +14,9 @@
 
 namespace zib::testkit {
 
-namespace {
+// Named, not anonymous: the service's Impl holds it, and it is seen from
+// more than one translation unit in a unity build.
+namespace fake_object_detail {
 
 struct Route {
   std::string method;
@@ -22,7 +24,12 @@ struct Route {
   ObjectHandler handler;
 };
 
+}  // namespace fake_object_detail
+
+namespace {
+
 using fake_object_detail::error_reply;
+using fake_object_detail::Route;
 
 }  // namespace
 

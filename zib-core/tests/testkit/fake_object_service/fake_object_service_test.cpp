@@ -24,14 +24,14 @@ using platform::HttpHeaders;
 
 struct SentRequest {
   std::string method = "GET";
-  std::string signed_path;  // the path the signature covers
-  std::string wire_target;  // path and query as sent; empty: the signed path and query in the client's encoding
-  QueryMap query;
-  HttpHeaders signed_headers;
-  std::vector<std::pair<std::string, std::string>> added_after_signing;
-  std::string body;
+  std::string signed_path{};  // the path the signature covers
+  std::string wire_target{};  // path and query as sent; empty: the signed path and query in the client's encoding
+  QueryMap query{};
+  HttpHeaders signed_headers{};
+  std::vector<std::pair<std::string, std::string>> added_after_signing{};
+  std::string body{};
   infra::SigningScheme scheme = infra::SigningScheme::V4;
-  HttpHeaders changed_after_signing;  // signed values replaced on the way out
+  HttpHeaders changed_after_signing{};  // signed values replaced on the way out
 };
 
 class FakeObjectServiceRefusals : public ::testing::Test {

@@ -13,7 +13,9 @@
 
 namespace zib::testkit {
 
-namespace {
+// Named, not anonymous: the service's Impl holds these, and it is seen from
+// more than one translation unit in a unity build.
+namespace fake_http_detail {
 
 struct Route {
   std::string method;
@@ -26,6 +28,13 @@ struct PendingFault {
   int status = 0;
   std::chrono::milliseconds delay{0};
 };
+
+}  // namespace fake_http_detail
+
+namespace {
+
+using fake_http_detail::PendingFault;
+using fake_http_detail::Route;
 
 std::string percent_decoded(const std::string& text, bool plus_is_space) {
   std::string out;

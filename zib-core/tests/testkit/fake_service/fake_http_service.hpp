@@ -43,8 +43,8 @@ struct RecordedRequest {
 
 struct FakeResponse {
   int status = 200;
-  std::vector<std::pair<std::string, std::string>> headers;
-  std::string body;
+  std::vector<std::pair<std::string, std::string>> headers{};
+  std::string body{};
   // Waits this long before answering (cut short when the service stops).
   std::chrono::milliseconds delay{0};
   // Sends the status line and headers announcing one byte more than `body`,
@@ -64,7 +64,7 @@ struct FakeResponse {
   // (a service may announce any size, however absurd); a Content-Length
   // among `headers` is announced as its text stands, even one that is no
   // number of 64 bits.
-  std::optional<std::uint64_t> head_length;
+  std::optional<std::uint64_t> head_length{};
   // Announces the whole body (of a Range request: the asked bytes), sends
   // only its first `cut_after` bytes, then closes the connection.
   std::optional<std::size_t> cut_after = std::nullopt;

@@ -28,8 +28,8 @@ enum class Manner { Answer, Silent, Drip };
 struct TrickleReply {
   Manner manner = Manner::Answer;
   int status = 200;
-  std::vector<std::pair<std::string, std::string>> headers;
-  std::string body;                         // Answer: sent whole
+  std::vector<std::pair<std::string, std::string>> headers{};
+  std::string body{};                         // Answer: sent whole
   std::uint64_t announced_length = 100000;  // Drip: the Content-Length sent
 };
 

@@ -24,17 +24,17 @@
 namespace zib::jovzib::handler {
 
 struct TransferItem {
-  std::optional<std::uint64_t> crc64;
-  std::string relative_key;  // "/"-separated, include-parent prefix in front
-  std::string source;        // "zib://b/k" or a local path
-  std::string destination;   // "zib://b/k" or a local path
-  std::optional<std::string> etag;
-  std::optional<std::string> last_modified;
+  std::optional<std::uint64_t> crc64{};
+  std::string relative_key{};  // "/"-separated, include-parent prefix in front
+  std::string source{};        // "zib://b/k" or a local path
+  std::string destination{};   // "zib://b/k" or a local path
+  std::optional<std::string> etag{};
+  std::optional<std::string> last_modified{};
   std::uint64_t size = 0;
   // Why a listed key can never be written below the local destination
   // (it would leave it, or it cannot become a local name). Such an item is
   // planned and reported as a failed row; nothing is written for it.
-  std::optional<std::string> refused;
+  std::optional<std::string> refused{};
   bool operator==(const TransferItem&) const = default;
 };
 

@@ -35,14 +35,14 @@ struct UploadOptions {
 
 // What one transfer item reports to its batch.
 struct TransferOutcome {
-  std::optional<std::string> request_id;
-  std::optional<std::string> ec;
-  std::optional<nlohmann::json> data;
-  std::optional<std::uint16_t> status_code;
+  std::optional<std::string> request_id{};
+  std::optional<std::string> ec{};
+  std::optional<nlohmann::json> data{};
+  std::optional<std::uint16_t> status_code{};
   bool skipped = false;
   // An upload's source file, when it was held below the batch's root: a
   // move removes the source only while its name still leads to it.
-  std::optional<platform::FileIdentity> sent_file;
+  std::optional<platform::FileIdentity> sent_file{};
 
   static TransferOutcome skipped_item() { return TransferOutcome{{}, {}, {}, {}, true}; }
 };

@@ -29,6 +29,15 @@
 
 namespace zib::jovzib::handler {
 
+// One item of a batch back from its worker. Named, not anonymous: the feed's
+// state holds a run of these.
+struct FinishedItem {
+  TransferItem item;
+  TransferResult result;
+  // The item's own result envelope, printed under --verbose.
+  std::optional<agent::Envelope> own_envelope;
+};
+
 namespace {
 
 using platform::Unexpected;
@@ -36,14 +45,6 @@ using platform::Unexpected;
 bool byte_mode(const handler_common::TransferSettings& settings) {
   return settings.progress_granularity == handler_common::ProgressGranularity::Byte;
 }
-
-// One item of a batch back from its worker.
-struct FinishedItem {
-  TransferItem item;
-  TransferResult result;
-  // The item's own result envelope, printed under --verbose.
-  std::optional<agent::Envelope> own_envelope;
-};
 
 FinishedItem transfer_one(const PlannedBatch& batch, TransferItem item) {
   // A refused item writes nothing; it becomes a failed row like any other.

@@ -106,7 +106,7 @@ TEST(BucketDescribe, GroupAndActions) {
   EXPECT_EQ(group["subcommands"][2]["risk_level"], "critical");
   // Every other action only reads or creates.
   for (const json& row : group["subcommands"]) {
-    if (row["name"] != "delete") EXPECT_EQ(row["risk_level"], "low") << row["name"];
+    if (row["name"] != "delete") { EXPECT_EQ(row["risk_level"], "low") << row["name"]; }
   }
   const auto list = bucket_group::describe_bucket_action("list");
   EXPECT_TRUE(list.supports_pipe);

@@ -61,7 +61,7 @@ TEST(SourceDeleteOrder, ChildrenFirstWithEachSourcesEtag) {
     const auto source = std::find_if(planned.begin(), planned.end(), [&](const Source& s) { return s.key == got.key; });
     EXPECT_EQ(got.text, source->text);
     EXPECT_EQ(got.etag.has_value(), source->etag.has_value()) << got.key;
-    if (got.etag) EXPECT_EQ(*got.etag, *source->etag);
+    if (got.etag) { EXPECT_EQ(*got.etag, *source->etag); }
     EXPECT_EQ(got.is_marker(), got.key.ends_with('/'));
   }
   EXPECT_EQ(order.at(0).key, "top/mid/leaf.txt");

@@ -33,7 +33,7 @@ TEST(MovedFileRemoval, RemovesOnlyTheFileThatWasSentAndRefusesALinkOnTheWay) {
     bool forget_sent = false;
     bool removed = false;
     agent::CliErrorVariant variant = agent::CliErrorVariant::Io;
-    std::string message;  // the error's text; empty when removed
+    std::string message{};  // the error's text; empty when removed
   };
   const std::vector<Case> cases = {
       {"unchanged", [](const fs::path&) {}, false, true},

@@ -178,7 +178,7 @@ TEST_F(ObjectSets, LinksInASourceTreeAreNeitherFollowedNorDeletedThrough) {
       EXPECT_FALSE(fs::exists(fs::symlink_status(fs::path(destination) / "leak.txt")));
       EXPECT_FALSE(fs::exists(fs::symlink_status(fs::path(destination) / "leakdir")));
     }
-    if (c.moves) EXPECT_FALSE(fs::exists(base / "src" / "a.txt"));
+    if (c.moves) { EXPECT_FALSE(fs::exists(base / "src" / "a.txt")); }
   }
 }
 

@@ -197,7 +197,7 @@ TEST(SyncGuardsE2e, SyncDryRunFromABucketScansItsSource) {
     EXPECT_EQ(impact["preview_truncated"], false);
     EXPECT_EQ(impact["risk_level"], "medium");  // this invocation's risk: a sync without --delete
     EXPECT_EQ(impact.contains("estimated_duration"), c.duration.has_value()) << impact.dump();
-    if (c.duration) EXPECT_EQ(impact["estimated_duration"], *c.duration);
+    if (c.duration) { EXPECT_EQ(impact["estimated_duration"], *c.duration); }
     EXPECT_EQ(plan["warnings"][0],
               "dry-run lists objects to estimate impact; it sends no mutating request and changes no local file");
   }

@@ -558,7 +558,7 @@ TEST(TransferCommandsE2e, RecursiveMvPlansACopyAndItsDeletePerItemAndReportsByPl
     for (const auto& row : reported) {
       const std::pair<std::string, std::string> step{row.at("operation"), row.at("source")};
       EXPECT_EQ(row.at("action_id"), planned_ids[step]) << read_file(report);
-      if (row.at("operation") == "delete-source") EXPECT_EQ(row.at("status"), c.delete_status) << read_file(report);
+      if (row.at("operation") == "delete-source") { EXPECT_EQ(row.at("status"), c.delete_status) << read_file(report); }
     }
   }
   EXPECT_FALSE(service.fake.object("tree", "top/mid/leaf.txt"));

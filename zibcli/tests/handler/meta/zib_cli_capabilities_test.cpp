@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+#include "platform/version/version.hpp"
 
 namespace zib::zibcli::handler {
 namespace {
@@ -116,7 +117,7 @@ TEST(ZibCliCapabilities, AnUnknownViewFailsBeforeAnythingIsPrinted) {
   const json printed = json::parse(out.str());
   EXPECT_EQ(printed["command"], "zib capabilities");
   EXPECT_EQ(printed["data"]["tool"], "zib");
-  EXPECT_EQ(printed["data"]["version"], "1.0.2");
+  EXPECT_EQ(printed["data"]["version"], std::string(platform::product_version()));
 }
 
 }  // namespace

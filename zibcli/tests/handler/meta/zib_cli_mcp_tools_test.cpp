@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+#include "platform/version/version.hpp"
 
 namespace zib::zibcli::handler {
 namespace {
@@ -235,7 +236,7 @@ TEST(ZibCliMcpExecutor, DestructiveToolsRunTheirCommandWithForceAndConfirm) {
 TEST(ZibCliMcpServer, NineteenToolsWithTheirHints) {
   const mcp::McpServerHandler server = build_zib_cli_mcp_server(tool_context());
   EXPECT_EQ(server.name, "zib-cli");
-  EXPECT_EQ(server.version, "1.0.2");
+  EXPECT_EQ(server.version, std::string(platform::product_version()));
   ASSERT_EQ(server.tools->size(), 19u);
   for (const mcp::McpTool& tool : *server.tools) {
     const bool destructive = tool.name == "zib_mv" ||

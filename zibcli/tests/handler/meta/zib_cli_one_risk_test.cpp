@@ -51,7 +51,7 @@ TEST(ZibCliOneRisk, EveryDestructiveCommandAcceptsForce) {
     ASSERT_NE(command, nullptr) << entry.command;
     const bool takes_force = std::any_of(command->args().begin(), command->args().end(),
                                          [](const platform::cli::ArgDef& arg) { return arg.answers_to_long("force"); });
-    if (agent::is_destructive_entry(entry)) EXPECT_TRUE(takes_force) << entry.command;
+    if (agent::is_destructive_entry(entry)) { EXPECT_TRUE(takes_force) << entry.command; }
   }
 }
 

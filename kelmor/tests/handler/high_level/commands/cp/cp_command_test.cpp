@@ -317,7 +317,7 @@ TEST_F(CpCommand, OnlyAFailureTheClientWouldRetryIsClassedRetryable) {
     ASSERT_TRUE(error.is_object()) << result.stderr_data;
     EXPECT_EQ(error["category"], c.category) << error.dump();
     EXPECT_NE(error["message"].get<std::string>().find(c.display), std::string::npos) << error.dump();
-    if (c.method == "POST") EXPECT_EQ(count_requests(c.method, c.path), before + 1) << "a POST went out again";
+    if (c.method == "POST") { EXPECT_EQ(count_requests(c.method, c.path), before + 1) << "a POST went out again"; }
   }
   // In a folder upload, the item's warning is not a retryable transfer
   // failure either.
@@ -406,7 +406,7 @@ TEST_F(CpCommand, AnUploadBarAtATerminalShowsBytesAndAFoldersFiles) {
       if (line.find("/200.00 KiB (") == std::string::npos) continue;
       drawn = true;
       EXPECT_NE(line.find("/s, ETA "), std::string::npos) << line;
-      if (!c.files.empty()) EXPECT_NE(line.find(c.files), std::string::npos) << line;
+      if (!c.files.empty()) { EXPECT_NE(line.find(c.files), std::string::npos) << line; }
       EXPECT_LE(line.size(), 79u) << line;
     }
     EXPECT_TRUE(drawn) << result.stderr_data;
