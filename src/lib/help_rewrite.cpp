@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "lib/entry.hpp"
+#include "lib/help_required_marks.hpp"
 #include "zib/src/registry/capability_rows.hpp"
 #include "zib/src/registry/command_groups.hpp"
 
@@ -249,6 +250,7 @@ std::string rewrite_help_for_binary(const ArgList& list, std::string text,
         break;
     }
   }
+  text = mark_required_options(std::move(text), described_required_options(list, prefixes));
   text = append_object_storage_examples(list, std::move(text), prefixes.object_storage);
   return append_language_section(std::move(text));
 }

@@ -56,7 +56,8 @@ std::string name_program_run(const ArgList& list, std::string text, const agent:
 // The parser's help text for the list, rewritten for the set the list is
 // about: its example prefix, the options it does not take left out, for an
 // object-storage command without examples the examples of its capability
-// row, and a help-language section appended when the text has none.
+// row, the options its describe record calls required marked, and a
+// help-language section appended when the text has none.
 std::string rewrite_help_for_binary(const ArgList& list, std::string text,
                                     const agent::ExamplePrefixes& prefixes);
 

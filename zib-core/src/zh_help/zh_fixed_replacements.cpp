@@ -10,8 +10,8 @@ struct FixedReplacement {
   std::string_view to;
 };
 
-// What the dictionary pass cannot see: the parser's section headings and
-// value notes, the stock help line of a command without a long help, and
+// What the dictionary pass cannot see: the parser's section headings,
+// value notes and required marks, the stock help line of a command without a long help, and
 // the sections the help rewrite appends after that pass.
 constexpr FixedReplacement kFixedReplacements[] = {
     {"Arguments:", "参数:"},
@@ -27,6 +27,7 @@ constexpr FixedReplacement kFixedReplacements[] = {
     {"[default:", "[默认:"},
     {"[env:", "[环境变量:"},
     {"[possible values:", "[可选值:"},
+    {"(required)", "(必填)"},
 };
 
 std::string replace_every(std::string_view text, const FixedReplacement& replacement) {

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <variant>
 
@@ -42,11 +43,29 @@ Outcome describe_high_level(const agent::GlobalArgs& args, const cli::KelmorComm
   return print_success(args, std::move(label), agent::to_json(description), out);
 }
 
-// The describe record of `jov-kelmor auth`, taken from the utility catalog.
-Outcome describe_auth(const agent::GlobalArgs& args, std::ostream& out) {
+// The path of the auth action named: its parameters are that action's.
+std::string auth_action_path(const cli::AuthCommand& command, std::string_view label) {
+  if (!command.action) return std::string(label);
+  const char* word = std::visit(
+      [](const auto& action) -> const char* {
+        using Action = std::decay_t<decltype(action)>;
+        if constexpr (std::is_same_v<Action, cli::AuthStatus>) return "status";
+        else if constexpr (std::is_same_v<Action, cli::LoginArgs>) return "login";
+        else return "logout";
+      },
+      *command.action);
+  return std::string(label) + " " + word;
+}
+
+// The describe record of `jov-kelmor auth`, taken from the utility catalog,
+// with the parameters of the action named (only login takes the OAuth
+// settings).
+Outcome describe_auth(const agent::GlobalArgs& args, const cli::AuthCommand& command, std::ostream& out) {
   constexpr std::string_view kAuthLabel = "jov-kelmor auth";
-  auto description = describe_kelmor_utility_command(kAuthLabel, args.run.example_prefixes.drive);
+  auto description =
+      describe_kelmor_utility_command(auth_action_path(command, kAuthLabel), args.run.example_prefixes.drive);
   if (!description) return Unexpected(CliError::validation("no metadata registered for jov-kelmor auth"));
+  (*description)["command"] = kAuthLabel;
   return print_success(args, std::string(kAuthLabel), std::move(*description), out);
 }
 
@@ -91,7 +110,7 @@ Check guard_destructive_command(const agent::GlobalArgs& args, const cli::Kelmor
 Outcome handle_jov_kelmor_command(const agent::GlobalArgs& args, const cli::KelmorAuthArgs& auth,
                                   const cli::KelmorCommand& command, std::ostream& out, std::ostream& err) {
   if (const auto* sign_in = std::get_if<cli::AuthCommand>(&command)) {
-    if (args.describe) return describe_auth(args, out);
+    if (args.describe) return describe_auth(args, *sign_in, out);
     return kelmor_auth_command(args, auth, *sign_in, {out, err}, default_unified_lookup_factory());
   }
   if (is_high_level_command(command)) return run_high_level(args, auth, command, out);

@@ -30,8 +30,16 @@ agent::CommandParameter command_parameter_value(std::string_view command, std::s
                                                 std::string_view description, bool required,
                                                 agent::ParameterLocation location);
 
-// One describe parameter per catalog row of `command`, in row order, at the
-// row's place.
+// The describe parameters of `command`. For a command that its parser
+// defines as a leaf ("jov-kelmor cat", "jov-kelmor auth login"): one per
+// argument the leaf declares itself, so describe names what the command
+// line takes and nothing else: those with a catalog row in row order, then
+// the others in the parser's order. Its text is the
+// catalog row's of that name (`rows`), else the parser's help; it is at the
+// path location when taken as a positional word. It is required when the
+// parser requires it, or when its row says so and the parser offers no
+// argument that stands in for it (none that it conflicts with). For a
+// command with subcommands ("jov-kelmor auth"): one per row, in row order.
 std::vector<agent::CommandParameter> kelmor_command_parameters(
     std::string_view command, std::span<const agent::CommandModelParameter> rows);
 

@@ -103,7 +103,7 @@ std::vector<agent::CommandParameter> parameters_of(std::string_view path,
   if (path == kSkillListPath) {
     return {language_flag(path, "Documentation language for generated skill metadata: en (default) or zh")};
   }
-  return kelmor_command_parameters(entry.command, entry.parameters);
+  return kelmor_command_parameters(path, entry.parameters);
 }
 
 std::map<std::string, std::string> scenario_routing_of(std::string_view path) {

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "kelmor/src/handler/model/zh_translations.hpp"
+#include "zh_help/zh_dictionary.hpp"
 
 namespace zib::kelmor::handler {
 namespace {
@@ -70,7 +71,10 @@ constexpr std::array<ZhWalkRule, 2> kElementRules = {{
 }  // namespace
 
 const uni::ZhWalkTable& kelmor_zh_walk_table() {
-  static const std::array<std::span<const uni::ZhEntry>, 1> texts = {kelmor_zh_translations()};
+  // A describe parameter that the catalog has no row for carries its help
+  // text from the parser, which the help dictionary translates.
+  static const std::array<std::span<const uni::ZhEntry>, 2> texts = {kelmor_zh_translations(),
+                                                                     uni::zh_dictionary_in_list_order()};
   static const uni::ZhWalkTable table = {
       .start = Pass,
       .translating = zh_states(Translate),

@@ -287,6 +287,9 @@ TEST(KelmorDescribeMetadata, DescribesParametersFromTheCatalog) {
   EXPECT_TRUE(saw_max_keys);
 }
 
+// The catalog's rows come first, in row order and at the row's place; an
+// argument the parser takes beyond them (the PATH of stat, cat's --range)
+// follows.
 TEST(KelmorDescribeMetadata, EveryParameterSitsWhereTheCatalogPutsIt) {
   std::size_t described = 0;
   for (const agent::CommandModelEntry& entry : kelmor_command_catalog()) {
@@ -294,7 +297,7 @@ TEST(KelmorDescribeMetadata, EveryParameterSitsWhereTheCatalogPutsIt) {
     if (!description) continue;  // a utility, described from its catalog entry elsewhere
     ++described;
     ASSERT_TRUE(description->parameters.has_value()) << entry.command;
-    ASSERT_EQ(description->parameters->size(), entry.parameters.size()) << entry.command;
+    ASSERT_GE(description->parameters->size(), entry.parameters.size()) << entry.command;
     for (std::size_t i = 0; i < entry.parameters.size(); ++i) {
       const agent::CommandParameter& parameter = (*description->parameters)[i];
       EXPECT_EQ(parameter.name, entry.parameters[i].name) << entry.command;

@@ -52,7 +52,14 @@ TEST_F(KelmorUtilityDescribe, DoctorRecordIsExact) {
     "low_level_apis": [],
     "output_filter_examples": ["jov-kelmor-cli doctor --output json | jq '.data'",
                                "jov-kelmor-cli doctor --output json --query 'data'"],
-    "parameters": [],
+    "parameters": [
+      {"description": "Check a specific module: auth, config, registry, network, principles, mcp, completion",
+       "location": "flag", "name": "check", "required": false, "schema": {"type": "string"}},
+      {"description": "Probe the configured Kelmor endpoint with a real HTTPS request and record latency. Off by default to keep `jov-kelmor-cli doctor` fully offline-safe",
+       "location": "flag", "name": "live-network", "required": false, "schema": {"type": "boolean"}},
+      {"description": "Timeout (milliseconds) for the live network probe. Only used when --live-network is set",
+       "location": "flag", "name": "network-timeout-ms", "required": false, "schema": {"type": "integer"}}
+    ],
     "related_commands": {"low_level": []},
     "risk_level": "low",
     "scenario_routing": {
@@ -193,9 +200,11 @@ TEST_F(KelmorUtilityDescribe, CatalogPathsUseTheEntryAndTypedParameters) {
   EXPECT_EQ(cp["wraps_apis"], cp["low_level_apis"]);
   EXPECT_EQ(cp["low_level_apis"].size(), 9u);
 
-  // `api file list`: the group and the action are positional words.
+  // `api file list`: the group and the action are positional words; the
+  // command's own --describe follows the catalog's four rows.
   const json api = describe("jov-kelmor api");
-  ASSERT_EQ(api["parameters"].size(), 4u);
+  ASSERT_EQ(api["parameters"].size(), 5u);
+  EXPECT_EQ(api["parameters"][4]["name"], "describe");
   for (const json& parameter : api["parameters"]) {
     const bool positional = parameter["name"] == "group" || parameter["name"] == "action";
     EXPECT_EQ(parameter["location"], positional ? "path" : "flag") << parameter["name"];

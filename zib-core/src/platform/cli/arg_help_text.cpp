@@ -78,7 +78,22 @@ void append_paragraph(std::string& text, const std::string& paragraph) {
   text += paragraph;
 }
 
+// The help an argument shows first, marked when the argument is required.
+std::string summary_text(const ArgDef& arg, bool prefer_long) {
+  std::string text = prefer_long ? (!arg.long_help().empty() ? arg.long_help() : arg.help())
+                                 : (!arg.help().empty() ? arg.help() : arg.long_help());
+  return arg.is_required() ? with_required_mark(std::move(text)) : text;
+}
+
 }  // namespace
+
+std::string with_required_mark(std::string text) {
+  const std::size_t end = std::min(text.find('\n'), text.size());
+  const std::string_view first(text.data(), end);
+  if (first.ends_with(kRequiredMark)) return text;
+  text.insert(end, first.empty() ? std::string(kRequiredMark) : " " + std::string(kRequiredMark));
+  return text;
+}
 
 std::optional<std::string> usable_env_value(const ArgDef& arg) {
   if (!arg.env() || !arg.env()->value) return std::nullopt;
@@ -88,7 +103,7 @@ std::optional<std::string> usable_env_value(const ArgDef& arg) {
 }
 
 std::string short_arg_text(const ArgDef& arg) {
-  std::string text = !arg.help().empty() ? arg.help() : arg.long_help();
+  std::string text = summary_text(arg, false);
   for (const std::string& note : notes(arg, true)) {
     if (!text.empty()) text += ' ';
     text += note;
@@ -98,7 +113,7 @@ std::string short_arg_text(const ArgDef& arg) {
 
 std::string long_arg_text(const ArgDef& arg) {
   const bool value_block = values_have_help(arg);
-  std::string text = !arg.long_help().empty() ? arg.long_help() : arg.help();
+  std::string text = summary_text(arg, true);
   append_paragraph(text, join(notes(arg, !value_block), "\n"));
   if (value_block) append_paragraph(text, possible_values_block(arg));
   return text;

@@ -2,14 +2,23 @@
 
 // The right-hand text of an argument's help entry: its help, then the
 // bracketed notes "[env: …]", "[default: …]", "[possible values: …]" and
-// "[aliases: …]".
+// "[aliases: …]". An argument the command cannot run without says so with
+// "(required)" at the end of its help's first line.
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/cli/arg_def.hpp"
 
 namespace zib::platform::cli {
+
+// The words that mark a required argument's help.
+inline constexpr std::string_view kRequiredMark = "(required)";
+
+// `text` with " (required)" at the end of its first line ("(required)" for
+// an empty text); unchanged when that line already ends with the mark.
+std::string with_required_mark(std::string text);
 
 // One line: the help, each note after one blank.
 std::string short_arg_text(const ArgDef& arg);

@@ -162,7 +162,7 @@ TEST_F(GoldenHelp, LeafShort) {
 Usage: demo-cli kelmor cp [OPTIONS] <SOURCE> [DESTINATION]
 
 Arguments:
-  <SOURCE>       Source path
+  <SOURCE>       Source path (required)
   <DESTINATION>  Destination path
 
 Options:
@@ -188,7 +188,7 @@ Usage: demo-cli kelmor cp [OPTIONS] <SOURCE> [DESTINATION]
 
 Arguments:
   <SOURCE>
-          Source path
+          Source path (required)
 
   <DESTINATION>
           Destination path
@@ -275,7 +275,7 @@ Arguments:
 
 Options:
   -a, --all          Show all
-      --name <NAME>
+      --name <NAME>  (required)
   -h, --help         Print help
 )";
   EXPECT_FALSE(long_help_differs(tiny, {}));
@@ -298,7 +298,7 @@ TEST(PlainHelp, OptionValueForms) {
   EXPECT_EQ(render_help(forms, {}, HelpStyle::Short), R"(Usage: forms [OPTIONS] <FILES>...
 
 Arguments:
-  <FILES>...
+  <FILES>...  (required)
 
 Options:
       --one <ONE>

@@ -35,7 +35,8 @@ struct ConfigAction {
 };
 
 GroupRow config_group(std::string name, std::string about,
-                      std::vector<ConfigAction> actions, std::string hidden_alias = {}) {
+                      std::vector<ConfigAction> actions, std::string hidden_alias = {},
+                      std::string after_help = {}) {
   std::vector<ActionRow> rows;
   for (ConfigAction& entry : actions) {
     std::string record = entry.record.empty() ? camel_case(name) + camel_case(entry.name) + "Args"
@@ -45,9 +46,18 @@ GroupRow config_group(std::string name, std::string about,
                              std::move(entry.options)});
   }
   GroupRow group = make_group(std::move(name), std::move(about),
-                              LowLevelFamily::BucketConfig, std::move(rows));
+                              LowLevelFamily::BucketConfig, std::move(rows), std::move(after_help));
   group.hidden_alias = std::move(hidden_alias);
   return group;
+}
+
+// The examples of a group whose get, set and delete take the bucket, the
+// set a `--config` file named `{file}.json`, and the delete `--force`.
+std::string get_set_delete_examples(const std::string& group, const std::string& file) {
+  const std::string run = "  jov-zib-cli " + group;
+  return "Examples:\n" + run + " get --bucket mybucket\n" + run +
+         " set --bucket mybucket --config file://" + file + ".json\n" + run +
+         " delete --bucket mybucket --force";
 }
 
 ConfigAction get(std::string about) {
@@ -104,11 +114,13 @@ std::vector<GroupRow> bucket_config_group_rows() {
   groups.push_back(config_group("policy", "Bucket policy management",
                                 {get("Get bucket policy"),
                                  set_body("Set bucket policy", {config()}),
-                                 delete_before("Delete bucket policy")}));
+                                 delete_before("Delete bucket policy")},
+                                {}, get_set_delete_examples("policy", "policy")));
   groups.push_back(config_group("lifecycle", "Lifecycle rule management",
                                 {get("Get lifecycle rules"),
                                  set_body("Set lifecycle rules", {config()}),
-                                 delete_before("Delete lifecycle rules")}));
+                                 delete_before("Delete lifecycle rules")},
+                                {}, get_set_delete_examples("lifecycle", "lifecycle")));
   {
     OptionRow storage_class = required_text_option(
         "storage_class",
@@ -124,23 +136,31 @@ std::vector<GroupRow> bucket_config_group_rows() {
                    {get("Get CORS configuration"),
                     set_body("Set CORS configuration",
                              {config(), text_option("content_md5", "Optional Content-MD5 header")}),
-                    delete_before("Delete CORS configuration")}));
+                    delete_before("Delete CORS configuration")},
+                   {}, get_set_delete_examples("cors", "cors")));
   groups.push_back(config_group("versioning", "Versioning configuration",
                                 {get("Get versioning status"),
-                                 set_body("Set versioning status (Enabled/Suspended)", {config()})}));
+                                 set_body("Set versioning status (Enabled/Suspended)", {config()})},
+                                {},
+                                "Examples:\n"
+                                "  jov-zib-cli versioning get --bucket mybucket\n"
+                                "  jov-zib-cli versioning set --bucket mybucket --config "
+                                "'{\"Status\":\"Enabled\"}'"));
   {
     ConfigAction get_rule = get("Get replication configuration");
     get_rule.options.push_back(text_option("rule_id", "Specific rule ID"));
     groups.push_back(config_group(
         "replication", "Cross-region replication",
         {std::move(get_rule), set_body("Set replication configuration", {config()}),
-         delete_before("Delete replication configuration")}));
+         delete_before("Delete replication configuration")},
+        {}, get_set_delete_examples("replication", "replication")));
   }
   groups.push_back(config_group(
       "encryption", "Server-side encryption configuration",
       {get("Get bucket encryption configuration"),
        set_body("Set bucket encryption configuration", {config(), md5()}),
-       delete_before("Delete bucket encryption configuration")}));
+       delete_before("Delete bucket encryption configuration")},
+      {}, get_set_delete_examples("encryption", "encryption")));
   groups.push_back(config_group(
       "custom-domain", "Custom domain binding",
       {set_body("Set custom domain binding", {config(), md5()}),
@@ -180,10 +200,17 @@ std::vector<GroupRow> bucket_config_group_rows() {
       config_group("tagging", "Bucket tagging management",
                    {get("Get bucket tagging"),
                     set_body("Set bucket tagging", {config(), md5()}),
-                    delete_after("Delete bucket tagging", confirm())}));
+                    delete_after("Delete bucket tagging", confirm())},
+                   {}, get_set_delete_examples("tagging", "tags")));
   groups.push_back(config_group("acl", "Bucket ACL management",
                                 {get("Get bucket ACL"),
-                                 {"set", "Set bucket ACL", acl_set_options()}}));
+                                 {"set", "Set bucket ACL", acl_set_options()}},
+                                {},
+                                "Examples:\n"
+                                "  jov-zib-cli acl get --bucket mybucket\n"
+                                "  jov-zib-cli acl set --bucket mybucket --acl public-read\n"
+                                "  jov-zib-cli object get-acl --bucket mybucket --key file.txt\n"
+                                "  jov-zib-cli object set-acl --bucket mybucket --key file.txt --acl private"));
   groups.push_back(config_group(
       "rename", "Bucket rename configuration",
       {get("Get bucket rename configuration"),
