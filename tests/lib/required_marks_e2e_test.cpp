@@ -65,7 +65,7 @@ std::vector<std::string> listed_commands(const std::string& page, bool root) {
 // The entry line of option `--name` on a short help page, or "".
 std::string option_line(const std::string& page, const std::string& name) {
   for (const std::string& line : lines_of(page)) {
-    for (const std::string lead : {std::string("      --"), std::string("  -")}) {
+    for (const std::string& lead : {std::string("      --"), std::string("  -")}) {
       if (!line.starts_with(lead)) continue;
       const std::size_t at = line.find("--" + name);
       if (at == std::string::npos || at > 8) continue;

@@ -96,7 +96,7 @@ TEST(DriveDescribeParametersE2e, EveryLeafDescribesWhatItsParserTakes) {
         if (parameter_name(candidate) == parameter["name"]) arg = &candidate;
       }
       if (arg == nullptr) continue;
-      if (arg->is_required()) EXPECT_TRUE(parameter["required"].get<bool>()) << parameter.dump();
+      if (arg->is_required()) { EXPECT_TRUE(parameter["required"].get<bool>()) << parameter.dump(); }
       EXPECT_EQ(parameter["location"], arg->is_positional() ? "path" : "flag") << parameter.dump();
       EXPECT_FALSE(parameter["description"].get<std::string>().empty()) << parameter.dump();
     }
@@ -143,7 +143,7 @@ TEST(DriveDescribeParametersE2e, TheFormerGapsAreClosed) {
   // A target option that PATH can stand in for is not required; the
   // safety gate of a delete stays required.
   for (const json& parameter : parameters_of({"stat"})) {
-    if (parameter["name"] == "instance" || parameter["name"] == "space") EXPECT_FALSE(parameter["required"]);
+    if (parameter["name"] == "instance" || parameter["name"] == "space") { EXPECT_FALSE(parameter["required"]); }
   }
   bool force_required = false;
   for (const json& parameter : parameters_of({"rm"})) {
