@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "testkit/fake_object_service/transfer_routes.hpp"
 #include "testkit/temp_dir/file_helpers.hpp"
 #include "zib/tests/handler/high_level/object_cli_fixture.hpp"
 
@@ -44,6 +45,7 @@ struct PlannedReportCase {
 TEST(PlannedReportPathE2e, TheDryRunNamesTheFileTheRunWrites) {
   const std::vector<PlannedReportCase> cases = {
       {"sync up", {"sync", "src", "zib://bkt/up/"}, "sync"},
+      {"sync down", {"sync", "zib://bkt/seed/", "down"}, "sync"},
       {"cp up", {"cp", "src", "zib://bkt/cp/", "--recursive", "--force"}, "cp"},
   };
   for (const auto which : {testkit::Executable::JovZibCli, testkit::Executable::ZibCli}) {
@@ -52,13 +54,15 @@ TEST(PlannedReportPathE2e, TheDryRunNamesTheFileTheRunWrites) {
     for (const PlannedReportCase& test : cases) {
       SCOPED_TRACE(set + " " + test.label);
       ObjectCli cli;
+      const auto transfers = testkit::add_transfer_routes(cli.fake);
+      cli.fake.put_object("bkt", "seed/a.txt", "alpha");
       const testkit::TempDir work;
       std::filesystem::create_directories(work / "src");
       testkit::write_file_text(work / "src" / "a.txt", "alpha");
       cli.fake.create_bucket("bkt");
       std::vector<std::string> args = test.args;
       for (std::string& arg : args) {
-        if (arg == "src") arg = (work / arg).string();
+        if (arg == "src" || arg == "down") arg = (work / arg).string();
       }
 
       std::vector<std::string> planned_args = {"--dry-run"};

@@ -1,0 +1,256 @@
+// The README's commands as a reader runs them: every command line of its
+// code blocks, in order, through /bin/sh with the built executables first
+// on PATH, against the shared fake services, each expected to exit 0.
+//
+// The README's placeholders stand for what the test's services need: the
+// example endpoints for the fakes' addresses, "…" after a key name for the
+// fake's key or secret, UPLOAD_ID for the upload the test leaves behind.
+// The export lines of a section hold for the commands after them in that
+// section, as they would in one shell.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "testkit/binary_runner/binary_runner.hpp"
+#include "testkit/e2e_run/e2e_run.hpp"
+#include "testkit/fake_drive_service/fake_drive_service.hpp"
+#include "testkit/fake_object_service/fake_object_service.hpp"
+#include "testkit/fake_object_service/transfer_routes.hpp"
+#include "testkit/temp_dir/file_helpers.hpp"
+#include "testkit/temp_dir/temp_dir.hpp"
+
+namespace zib::uni::readme_commands_e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kRegion = "cn-north-1";
+constexpr const char* kAccessKey = "AKREADME";
+constexpr const char* kSecretKey = "secret-readme";
+
+struct ReadmeLine {
+  std::size_t number = 0;  // 1-based line of README.md
+  std::string section;     // the "## " heading above it
+  std::string text;        // without the code block's indentation
+};
+
+std::vector<std::string> readme_lines() {
+  std::ifstream in(README_PATH);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+bool starts_command(const std::string& text) {
+  for (const char* word : {"jov-kelmor-cli ", "jov-zib-cli ", "zib-cli ", "export ", "tar ", "printf ", "./"}) {
+    if (text.starts_with(word)) return true;
+  }
+  return text == "jov-kelmor-cli" || text == "jov-zib-cli" || text == "zib-cli";
+}
+
+// The lines of the README's indented code blocks that are commands.
+std::vector<ReadmeLine> readme_commands() {
+  std::vector<ReadmeLine> found;
+  std::string section;
+  bool previous_blank = true;
+  bool previous_code = false;
+  const auto lines = readme_lines();
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    if (line.starts_with("## ")) section = line.substr(3);
+    const bool code = line.starts_with("    ") && (previous_blank || previous_code);
+    previous_code = code;
+    previous_blank = line.empty();
+    if (!code) continue;
+    const std::string text = line.substr(4);
+    if (starts_command(text)) found.push_back({i + 1, section, text});
+  }
+  return found;
+}
+
+// The part of a command line before its shell comment.
+std::string without_comment(const std::string& text) {
+  const std::size_t at = text.find("  #");
+  return at == std::string::npos ? text : text.substr(0, at);
+}
+
+std::string replaced_all(std::string text, const std::string& from, const std::string& to) {
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+// One README section's services and the values its placeholders stand for.
+struct SectionSetting {
+  std::map<std::string, std::string> placeholders;
+};
+
+std::string with_placeholders(const std::string& command, const SectionSetting& setting) {
+  std::string text = without_comment(command);
+  for (const auto& [from, to] : setting.placeholders) text = replaced_all(std::move(text), from, to);
+  return text;
+}
+
+struct ShellRun {
+  int exit_code = -1;
+  std::string stdout_data;
+  std::string stderr_data;
+};
+
+std::string single_quoted(const std::string& text) { return "'" + replaced_all(text, "'", "'\\''") + "'"; }
+
+// Runs `exports` then `command` in a /bin/sh of its own, in `work`, with
+// `home` as HOME, the built executables first on PATH and the developer's
+// settings removed.
+ShellRun run_in_shell(const std::vector<std::string>& exports, const std::string& command, const fs::path& work,
+                      const fs::path& home) {
+  std::ostringstream script;
+  for (const auto& [name, value] : testkit::isolated_env()) {
+    if (!value) script << "unset " << name << "\n";
+  }
+  script << "export HOME=" << single_quoted(home.string()) << "\n";
+  script << "export PATH="
+         << single_quoted(testkit::executable_path(testkit::Executable::JovZibCli).parent_path().string())
+         << ":\"$PATH\"\n";
+  for (const std::string& line : exports) script << line << "\n";
+  script << command << "\n";
+  const fs::path script_path = work / ".readme-command.sh";
+  testkit::write_file_text(script_path, script.str());
+  const fs::path out = home / ".readme-stdout";
+  const fs::path err = home / ".readme-stderr";
+  const std::string shell = "cd " + single_quoted(work.string()) + " && timeout 120 /bin/sh " +
+                            single_quoted(script_path.string()) + " >" + single_quoted(out.string()) + " 2>" +
+                            single_quoted(err.string()) + " </dev/null";
+  const int status = std::system(shell.c_str());
+  ShellRun run;
+  run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.stdout_data = testkit::read_file_text(out);
+  run.stderr_data = testkit::read_file_text(err);
+  return run;
+}
+
+// A reader's folder: the files the README's commands name.
+void seed_work_folder(const fs::path& work) {
+  for (const char* folder : {"album", "logs", "site"}) fs::create_directories(work / folder);
+  testkit::write_file_text(work / "a.jpg", "jpeg bytes");
+  testkit::write_file_text(work / "album" / "1.jpg", "first");
+  testkit::write_file_text(work / "album" / "2.jpg", "second");
+  testkit::write_file_text(work / "logs" / "app.log", "a log line\n");
+  testkit::write_file_text(work / "disk.img", std::string(4096, 'd'));
+  testkit::write_file_text(work / "site" / "index.html", "<p>hello</p>");
+}
+
+// The drive the README's drive commands find: instances named photos and
+// backup, with the spaces, folders and files the commands read.
+void seed_drive(testkit::FakeDriveService& drive) {
+  drive.add_access_key(kAccessKey, kSecretKey);
+  auto& model = drive.model();
+  model.add_instance("i-photos", "photos");
+  model.add_space("i-photos", "s-family", "family");
+  model.add_folder("i-photos", "s-family", "2024");
+  model.put_file("i-photos", "s-family", "a.jpg", "jpeg bytes");
+  model.put_file("i-photos", "s-family", "notes.txt", "notes\n");
+  model.put_file("i-photos", "s-family", "old/x.jpg", "old bytes");
+  model.add_instance("i-backup", "backup");
+  model.add_space("i-backup", "s-space", "space");
+}
+
+// The buckets and objects the README's object commands read, and the
+// upload a killed put would have left behind.
+std::string seed_objects(testkit::FakeObjectService& objects) {
+  objects.add_access_key(kAccessKey, kSecretKey);
+  for (const char* bucket : {"photos", "logs", "media", "web", "backup"}) objects.create_bucket(bucket);
+  objects.put_object("photos", "2024/a.jpg", "jpeg bytes");
+  objects.put_object("photos", "a.jpg", "jpeg bytes");
+  objects.put_object("logs", "today.txt", "today's log\n");
+  objects.put_object("web", "old/index.html", "<p>old</p>");
+  return objects.create_upload("backup", "logs.tar");
+}
+
+// Runs the README lines of one section in order; the export lines are
+// kept for the lines after them.
+void run_section(const std::vector<ReadmeLine>& lines, const SectionSetting& setting) {
+  const testkit::TempDir home;
+  const testkit::TempDir work;
+  seed_work_folder(work.path());
+  std::vector<std::string> exports;
+  for (const ReadmeLine& line : lines) {
+    const std::string command = with_placeholders(line.text, setting);
+    SCOPED_TRACE("README.md:" + std::to_string(line.number) + ": " + line.text);
+    ASSERT_EQ(command.find("…"), std::string::npos) << "a placeholder the test does not know: " << command;
+    if (command.starts_with("export ")) {
+      exports.push_back(command);
+      continue;
+    }
+    const ShellRun run = run_in_shell(exports, command, work.path(), home.path());
+    EXPECT_EQ(run.exit_code, 0) << command << "\n" << run.stdout_data << run.stderr_data;
+  }
+}
+
+TEST(ReadmeCommands, EveryCommandRunsAsPrintedAgainstTheFakes) {
+  const auto commands = readme_commands();
+  ASSERT_GE(commands.size(), 40u) << "the README's code blocks were not found";
+  std::map<std::string, std::vector<ReadmeLine>> by_section;
+  std::vector<std::string> order;
+  for (const ReadmeLine& line : commands) {
+    if (!by_section.contains(line.section)) order.push_back(line.section);
+    by_section[line.section].push_back(line);
+  }
+
+  for (const std::string& section : order) {
+    SCOPED_TRACE("section: " + section);
+    const auto& lines = by_section[section];
+    if (section == "Set-up") {
+      // The build scripts are not run here (they build): they exist and run.
+      for (const ReadmeLine& line : lines) {
+        const std::string script = line.text.substr(0, line.text.find(' '));
+        const fs::path path = fs::path(README_PATH).parent_path() / script;
+        EXPECT_EQ(::access(path.c_str(), X_OK), 0) << line.text;
+      }
+      continue;
+    }
+    testkit::FakeDriveService drive(kRegion);
+    testkit::FakeObjectService objects(kRegion);
+    seed_drive(drive);
+    const auto transfers = testkit::add_transfer_routes(objects);
+    const std::string upload_id = seed_objects(objects);
+    SectionSetting setting;
+    setting.placeholders = {
+        {"https://drive.example.com", drive.base_url()},
+        {"https://zib.example.com", objects.endpoint()},
+        {"ACCESS_KEY=…", std::string("ACCESS_KEY=") + kAccessKey},
+        {"SECRET_KEY=…", std::string("SECRET_KEY=") + kSecretKey},
+        {"access_key_id …", std::string("access_key_id ") + kAccessKey},
+        {"UPLOAD_ID", upload_id},
+    };
+    const bool known = section == "The drive in everyday use" || section == "Object storage in everyday use" ||
+                       section == "The compatibility set zib-cli";
+    ASSERT_TRUE(known) << "commands in a section this test has no services for";
+    run_section(lines, setting);
+    if (section == "Object storage in everyday use") {
+      // The abort named the upload a killed put left.
+      bool aborted = false;
+      for (const auto& request : objects.requests()) {
+        for (const auto& [key, value] : request.query) {
+          if (request.received.method == "DELETE" && key == "uploadId" && value == upload_id) aborted = true;
+        }
+      }
+      EXPECT_TRUE(aborted);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zib::uni::readme_commands_e2e
