@@ -6,14 +6,16 @@
 // example endpoints for the fakes' addresses, "…" after a key name for the
 // fake's key or secret, UPLOAD_ID for the upload the test leaves behind.
 // The export lines of a section hold for the commands after them in that
-// section, as they would in one shell.
+// section, as they would in one shell. The prose's "command --option"
+// mentions are held against the commands' help pages, and what it says a
+// command does not take against the parser.
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -39,10 +41,16 @@ constexpr const char* kRegion = "cn-north-1";
 constexpr const char* kAccessKey = "AKREADME";
 constexpr const char* kSecretKey = "secret-readme";
 
+// The README's sections with commands to run, each against fresh fakes.
+constexpr std::string_view kSetUpSection = "Set-up";
+constexpr std::string_view kDriveSection = "The drive in everyday use";
+constexpr std::string_view kObjectSection = "Object storage in everyday use";
+constexpr std::string_view kCompatSection = "The compatibility set zib-cli";
+
 struct ReadmeLine {
   std::size_t number = 0;  // 1-based line of README.md
   std::string section;     // the "## " heading above it
-  std::string text;        // without the code block's indentation
+  std::string text;        // a command without its block's indentation, or a paragraph as one line
 };
 
 std::vector<std::string> readme_lines() {
@@ -79,6 +87,68 @@ std::vector<ReadmeLine> readme_commands() {
   return found;
 }
 
+// A backticked span of the README's prose that names a command and one of
+// its options: "sync --delete", "jov-zib-cli serve --mcp".
+struct OptionMention {
+  std::size_t number = 0;
+  std::string section;
+  std::vector<std::string> command;  // the words before the option
+  std::string option;
+};
+
+std::vector<std::string> words_of(const std::string& text) {
+  std::vector<std::string> words;
+  std::istringstream in(text);
+  for (std::string word; in >> word;) words.push_back(word);
+  return words;
+}
+
+// The README's prose, a paragraph (or list item) a line, each with the
+// number of its first line and its section.
+std::vector<ReadmeLine> readme_paragraphs() {
+  std::vector<ReadmeLine> paragraphs;
+  std::string section;
+  bool open = false;
+  const auto lines = readme_lines();
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    if (line.starts_with("## ")) section = line.substr(3);
+    const bool prose = !line.empty() && !line.starts_with("    ") && !line.starts_with("#");
+    if (!prose) {
+      open = false;
+      continue;
+    }
+    if (!open || line.starts_with("- ")) {
+      paragraphs.push_back({i + 1, section, line});
+      open = true;
+    } else {
+      paragraphs.back().text += " " + line.substr(line.find_first_not_of(' '));
+    }
+  }
+  return paragraphs;
+}
+
+std::vector<OptionMention> readme_option_mentions() {
+  std::vector<OptionMention> found;
+  for (const ReadmeLine& paragraph : readme_paragraphs()) {
+    const std::string& text = paragraph.text;
+    for (std::size_t open = text.find('`'); open != std::string::npos;) {
+      const std::size_t close = text.find('`', open + 1);
+      if (close == std::string::npos) break;
+      const auto words = words_of(text.substr(open + 1, close - open - 1));
+      const bool command_then_option =
+          words.size() >= 2 && words.back().starts_with("--") &&
+          std::none_of(words.begin(), words.end() - 1, [](const std::string& word) { return word.starts_with("-"); });
+      if (command_then_option) {
+        found.push_back({paragraph.number, paragraph.section, std::vector<std::string>(words.begin(), words.end() - 1),
+                         words.back()});
+      }
+      open = text.find('`', close + 1);
+    }
+  }
+  return found;
+}
+
 // The part of a command line before its shell comment.
 std::string without_comment(const std::string& text) {
   const std::size_t at = text.find("  #");
@@ -92,14 +162,12 @@ std::string replaced_all(std::string text, const std::string& from, const std::s
   return text;
 }
 
-// One README section's services and the values its placeholders stand for.
-struct SectionSetting {
-  std::map<std::string, std::string> placeholders;
-};
+// What each of the README's placeholders stands for in a test.
+using Placeholders = std::map<std::string, std::string>;
 
-std::string with_placeholders(const std::string& command, const SectionSetting& setting) {
+std::string with_placeholders(const std::string& command, const Placeholders& placeholders) {
   std::string text = without_comment(command);
-  for (const auto& [from, to] : setting.placeholders) text = replaced_all(std::move(text), from, to);
+  for (const auto& [from, to] : placeholders) text = replaced_all(std::move(text), from, to);
   return text;
 }
 
@@ -126,7 +194,7 @@ ShellRun run_in_shell(const std::vector<std::string>& exports, const std::string
          << ":\"$PATH\"\n";
   for (const std::string& line : exports) script << line << "\n";
   script << command << "\n";
-  const fs::path script_path = work / ".readme-command.sh";
+  const fs::path script_path = home / ".readme-command.sh";
   testkit::write_file_text(script_path, script.str());
   const fs::path out = home / ".readme-stdout";
   const fs::path err = home / ".readme-stderr";
@@ -181,13 +249,13 @@ std::string seed_objects(testkit::FakeObjectService& objects) {
 
 // Runs the README lines of one section in order; the export lines are
 // kept for the lines after them.
-void run_section(const std::vector<ReadmeLine>& lines, const SectionSetting& setting) {
+void run_section(const std::vector<ReadmeLine>& lines, const Placeholders& placeholders) {
   const testkit::TempDir home;
   const testkit::TempDir work;
   seed_work_folder(work.path());
   std::vector<std::string> exports;
   for (const ReadmeLine& line : lines) {
-    const std::string command = with_placeholders(line.text, setting);
+    const std::string command = with_placeholders(line.text, placeholders);
     SCOPED_TRACE("README.md:" + std::to_string(line.number) + ": " + line.text);
     ASSERT_EQ(command.find("…"), std::string::npos) << "a placeholder the test does not know: " << command;
     if (command.starts_with("export ")) {
@@ -212,7 +280,7 @@ TEST(ReadmeCommands, EveryCommandRunsAsPrintedAgainstTheFakes) {
   for (const std::string& section : order) {
     SCOPED_TRACE("section: " + section);
     const auto& lines = by_section[section];
-    if (section == "Set-up") {
+    if (section == kSetUpSection) {
       // The build scripts are not run here (they build): they exist and run.
       for (const ReadmeLine& line : lines) {
         const std::string script = line.text.substr(0, line.text.find(' '));
@@ -226,8 +294,7 @@ TEST(ReadmeCommands, EveryCommandRunsAsPrintedAgainstTheFakes) {
     seed_drive(drive);
     const auto transfers = testkit::add_transfer_routes(objects);
     const std::string upload_id = seed_objects(objects);
-    SectionSetting setting;
-    setting.placeholders = {
+    const Placeholders placeholders = {
         {"https://drive.example.com", drive.base_url()},
         {"https://zib.example.com", objects.endpoint()},
         {"ACCESS_KEY=…", std::string("ACCESS_KEY=") + kAccessKey},
@@ -235,11 +302,10 @@ TEST(ReadmeCommands, EveryCommandRunsAsPrintedAgainstTheFakes) {
         {"access_key_id …", std::string("access_key_id ") + kAccessKey},
         {"UPLOAD_ID", upload_id},
     };
-    const bool known = section == "The drive in everyday use" || section == "Object storage in everyday use" ||
-                       section == "The compatibility set zib-cli";
+    const bool known = section == kDriveSection || section == kObjectSection || section == kCompatSection;
     ASSERT_TRUE(known) << "commands in a section this test has no services for";
-    run_section(lines, setting);
-    if (section == "Object storage in everyday use") {
+    run_section(lines, placeholders);
+    if (section == kObjectSection) {
       // The abort named the upload a killed put left.
       bool aborted = false;
       for (const auto& request : objects.requests()) {
@@ -248,6 +314,82 @@ TEST(ReadmeCommands, EveryCommandRunsAsPrintedAgainstTheFakes) {
         }
       }
       EXPECT_TRUE(aborted);
+    }
+  }
+}
+
+// The sets a README section speaks of: its own, or all three.
+std::vector<testkit::Executable> sets_of(const std::string& section) {
+  using testkit::Executable;
+  if (section == kDriveSection) return {Executable::JovKelmorCli};
+  if (section == kObjectSection) return {Executable::JovZibCli, Executable::ZibCli};
+  if (section == kCompatSection) return {Executable::ZibCli};
+  return {Executable::JovKelmorCli, Executable::JovZibCli, Executable::ZibCli};
+}
+
+bool names_option(const std::string& help, const std::string& option) {
+  for (std::size_t at = help.find(option); at != std::string::npos; at = help.find(option, at + 1)) {
+    const std::size_t end = at + option.size();
+    if (end == help.size() || std::string_view(" \n=[<,").find(help[end]) != std::string_view::npos) return true;
+  }
+  return false;
+}
+
+// Every "command --option" the prose names is on that command's help page,
+// in the set the prose speaks of (in every one of them for the object
+// sets' section; in one at least where the prose speaks of all three).
+TEST(ReadmeCommands, EveryCommandOptionTheProseNamesIsOnThatCommandsHelp) {
+  const auto mentions = readme_option_mentions();
+  ASSERT_GE(mentions.size(), 5u);
+  const testkit::TempDir home;
+  for (const OptionMention& mention : mentions) {
+    std::vector<std::string> command = mention.command;
+    std::vector<testkit::Executable> sets = sets_of(mention.section);
+    for (const testkit::Executable set : {testkit::Executable::JovKelmorCli, testkit::Executable::JovZibCli,
+                                          testkit::Executable::ZibCli}) {
+      if (command.front() == testkit::executable_name(set)) {
+        sets = {set};
+        command.erase(command.begin());
+      }
+    }
+    const bool every = sets.size() < 3;
+    std::size_t naming = 0;
+    std::string pages;
+    for (const testkit::Executable set : sets) {
+      std::vector<std::string> args = command;
+      args.push_back("--help");
+      testkit::CliRunOptions options;
+      options.env = testkit::isolated_env();
+      options.home = home.path();
+      const testkit::CliRun run = testkit::run_cli(set, args, options);
+      if (run.exit_code == 0 && names_option(run.stdout_data, mention.option)) {
+        ++naming;
+      } else {
+        pages += std::string(testkit::executable_name(set)) + ": " + run.stdout_data + run.stderr_data + "\n";
+      }
+    }
+    EXPECT_TRUE(every ? naming == sets.size() : naming > 0)
+        << "README.md:" << mention.number << " names " << mention.option << "\n" << pages;
+  }
+}
+
+// What the prose says a command does not take is refused.
+TEST(ReadmeCommands, TheOptionsTheProseSaysACommandLacksAreRefused) {
+  const auto paragraphs = readme_paragraphs();
+  ASSERT_TRUE(std::any_of(paragraphs.begin(), paragraphs.end(), [](const ReadmeLine& paragraph) {
+    return paragraph.section == kObjectSection &&
+           paragraph.text.find("`sync` and `mv` take no `--checkpoint`") != std::string::npos;
+  }));
+  const testkit::TempDir home;
+  for (const testkit::Executable set : {testkit::Executable::JovZibCli, testkit::Executable::ZibCli}) {
+    for (const char* command : {"sync", "mv"}) {
+      SCOPED_TRACE(std::string(testkit::executable_name(set)) + " " + command);
+      testkit::CliRunOptions options;
+      options.env = testkit::isolated_env();
+      options.home = home.path();
+      const testkit::CliRun run = testkit::run_cli(set, {command, "./a", "zib://b/c", "--checkpoint"}, options);
+      EXPECT_NE(run.exit_code, 0);
+      EXPECT_NE(run.stderr_data.find("unexpected argument '--checkpoint'"), std::string::npos) << run.stderr_data;
     }
   }
 }
