@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -29,6 +31,7 @@
 #include "testkit/fake_drive_service/fake_drive_service.hpp"
 #include "testkit/fake_object_service/fake_object_service.hpp"
 #include "testkit/fake_object_service/transfer_routes.hpp"
+#include "testkit/fake_service/request_gate.hpp"
 #include "testkit/temp_dir/file_helpers.hpp"
 #include "testkit/temp_dir/temp_dir.hpp"
 
@@ -248,23 +251,35 @@ std::string seed_objects(testkit::FakeObjectService& objects) {
 }
 
 // Runs the README lines of one section in order; the export lines are
-// kept for the lines after them.
-void run_section(const std::vector<ReadmeLine>& lines, const Placeholders& placeholders) {
+// kept for the lines after them. What each command printed, by its text
+// as the README shows it.
+std::map<std::string, ShellRun> run_section(const std::vector<ReadmeLine>& lines, const Placeholders& placeholders) {
   const testkit::TempDir home;
   const testkit::TempDir work;
   seed_work_folder(work.path());
   std::vector<std::string> exports;
+  std::map<std::string, ShellRun> runs;
   for (const ReadmeLine& line : lines) {
     const std::string command = with_placeholders(line.text, placeholders);
     SCOPED_TRACE("README.md:" + std::to_string(line.number) + ": " + line.text);
-    ASSERT_EQ(command.find("…"), std::string::npos) << "a placeholder the test does not know: " << command;
+    EXPECT_EQ(command.find("…"), std::string::npos) << "a placeholder the test does not know: " << command;
     if (command.starts_with("export ")) {
       exports.push_back(command);
       continue;
     }
     const ShellRun run = run_in_shell(exports, command, work.path(), home.path());
     EXPECT_EQ(run.exit_code, 0) << command << "\n" << run.stdout_data << run.stderr_data;
+    runs[line.text] = run;
   }
+  return runs;
+}
+
+// The printed run of the README command that begins with `start`.
+const ShellRun* run_starting(const std::map<std::string, ShellRun>& runs, std::string_view start) {
+  for (const auto& [text, run] : runs) {
+    if (text.starts_with(start)) return &run;
+  }
+  return nullptr;
 }
 
 TEST(ReadmeCommands, EveryCommandRunsAsPrintedAgainstTheFakes) {
@@ -304,9 +319,14 @@ TEST(ReadmeCommands, EveryCommandRunsAsPrintedAgainstTheFakes) {
     };
     const bool known = section == kDriveSection || section == kObjectSection || section == kCompatSection;
     ASSERT_TRUE(known) << "commands in a section this test has no services for";
-    run_section(lines, placeholders);
+    const auto runs = run_section(lines, placeholders);
     if (section == kObjectSection) {
-      // The abort named the upload a killed put left.
+      // The list shows the upload a killed put left by its upload_id, and
+      // the abort names it.
+      const ShellRun* listed = run_starting(runs, "jov-zib-cli multipart list");
+      ASSERT_NE(listed, nullptr);
+      EXPECT_NE(listed->stdout_data.find("\"upload_id\": \"" + upload_id + "\""), std::string::npos)
+          << listed->stdout_data;
       bool aborted = false;
       for (const auto& request : objects.requests()) {
         for (const auto& [key, value] : request.query) {
@@ -392,6 +412,43 @@ TEST(ReadmeCommands, TheOptionsTheProseSaysACommandLacksAreRefused) {
       EXPECT_NE(run.stderr_data.find("unexpected argument '--checkpoint'"), std::string::npos) << run.stderr_data;
     }
   }
+}
+
+// What the README says of a killed put: the multipart upload it was sending
+// stays on the service, and `multipart list` shows it.
+TEST(ReadmeCommands, AKilledPutLeavesItsUploadForMultipartList) {
+  testkit::FakeObjectService objects(kRegion);
+  const auto transfers = testkit::add_transfer_routes(objects);
+  objects.add_access_key(kAccessKey, kSecretKey);
+  objects.create_bucket("backup");
+  auto gate = std::make_shared<testkit::RequestGate>();
+  objects.observe_requests([gate](const testkit::ObjectRequest& request) {
+    if (request.received.method != "PUT") return;
+    for (const auto& [key, value] : request.query) {
+      if (key == "partNumber") gate->arrive();
+    }
+  });
+  const testkit::TempDir home;
+  const testkit::EnvList env =
+      testkit::service_env(testkit::Executable::JovZibCli, {objects.endpoint(), kRegion, kAccessKey, kSecretKey});
+  testkit::CliRunOptions options;
+  options.env = env;
+  options.home = home.path();
+  options.stdin_data = std::string(12 * 1024 * 1024, 'x');
+  testkit::BackgroundCli put(testkit::Executable::JovZibCli,
+                             {"put", "zib://backup/logs.tar", "--multipart-threshold", "5MB"}, std::move(options));
+  ASSERT_TRUE(testkit::wait_until([&] { return gate->arrived(); })) << "no part was ever sent";
+  ASSERT_TRUE(put.send_signal(SIGKILL));
+  const testkit::CliRun killed = put.wait();
+  gate->open();
+  objects.observe_requests({});
+  EXPECT_EQ(killed.exit_code, 128 + SIGKILL);
+
+  const testkit::CliRun listed =
+      testkit::run_json(testkit::Executable::JovZibCli, {"multipart", "list", "zib://backup"}, env, home.path(),
+                        std::chrono::seconds(60));
+  ASSERT_EQ(listed.exit_code, 0) << listed.stderr_data;
+  EXPECT_NE(listed.stdout_data.find("\"key\": \"logs.tar\""), std::string::npos) << listed.stdout_data;
 }
 
 }  // namespace
