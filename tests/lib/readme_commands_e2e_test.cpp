@@ -26,6 +26,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "testkit/binary_runner/binary_runner.hpp"
 #include "testkit/e2e_run/e2e_run.hpp"
 #include "testkit/fake_drive_service/fake_drive_service.hpp"
@@ -449,6 +451,45 @@ TEST(ReadmeCommands, AKilledPutLeavesItsUploadForMultipartList) {
                         std::chrono::seconds(60));
   ASSERT_EQ(listed.exit_code, 0) << listed.stderr_data;
   EXPECT_NE(listed.stdout_data.find("\"key\": \"logs.tar\""), std::string::npos) << listed.stdout_data;
+}
+
+// What the README says of `config init`: the object set's profile outranks
+// the variables' endpoint and region; the compatibility set's sets neither;
+// the placeholder keys of both count as unset, so the variables' keys serve.
+// `config show` tells where each value comes from, without a request.
+TEST(ReadmeCommands, AfterConfigInitTheProfileOutranksTheVariablesItSets) {
+  struct Case {
+    testkit::Executable set;
+    std::string endpoint_source;
+  };
+  for (const Case& test : {Case{testkit::Executable::JovZibCli, "BinaryOverride"},
+                           Case{testkit::Executable::ZibCli, "Environment"}}) {
+    SCOPED_TRACE(std::string(testkit::executable_name(test.set)));
+    testkit::FakeObjectService objects(kRegion);
+    objects.add_access_key(kAccessKey, kSecretKey);
+    objects.create_bucket("photos");
+    const testkit::TempDir home;
+    const testkit::EnvList env =
+        testkit::service_env(test.set, {objects.endpoint(), kRegion, kAccessKey, kSecretKey});
+    const auto run = [&](std::vector<std::string> args) {
+      return testkit::run_json(test.set, std::move(args), env, home.path(), std::chrono::seconds(60));
+    };
+    ASSERT_EQ(run({"config", "init"}).exit_code, 0);
+    const testkit::CliRun shown = run({"config", "show"});
+    ASSERT_EQ(shown.exit_code, 0) << shown.stderr_data;
+    const auto profile = nlohmann::json::parse(shown.stdout_data, nullptr, false)["data"]["profiles"][0];
+    EXPECT_EQ(profile["endpoint"]["source"], test.endpoint_source) << shown.stdout_data;
+    EXPECT_EQ(profile["access_key_id"]["source"], "Environment") << shown.stdout_data;
+    EXPECT_EQ(profile["secret_access_key"]["source"], "Environment") << shown.stdout_data;
+    if (test.set == testkit::Executable::JovZibCli) {
+      EXPECT_NE(profile["endpoint"]["value"], objects.endpoint());
+      // The README's remedy: the profile's own endpoint and region.
+      ASSERT_EQ(run({"config", "set", "endpoint", objects.endpoint()}).exit_code, 0);
+      ASSERT_EQ(run({"config", "set", "region", kRegion}).exit_code, 0);
+    }
+    const testkit::CliRun listed = run({"ls", "zib://photos/"});
+    EXPECT_EQ(listed.exit_code, 0) << listed.stderr_data;
+  }
 }
 
 }  // namespace
