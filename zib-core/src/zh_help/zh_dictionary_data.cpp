@@ -890,6 +890,8 @@ constexpr ZhEntry kEntries[] = {
      "修改时间过滤：-7d 表示最近 7 天内修改，+7d 表示 7 天或更早之前修改，不带符号的 7d 表示 8 天前到 7 天前之间修改（单位 s、m、h、d）"},
     {"Also compare modification times, so that a file edited without a size change is copied; between a local folder and zib:// every file is then copied",
      "同时比较修改时间，使大小未变但已编辑的文件也会被复制；在本地文件夹与 zib:// 之间则会复制每个文件"},
+    {"A file is up to date when the destination holds it at the same size (or, between zib:// prefixes, with the same ETag), so an edit that keeps a file's size is not sent. --exact-timestamps also compares modification times; between a local folder and zib:// it copies every file. When files change in place, run sync with --exact-timestamps, or copy the changed files with cp.",
+     "目标中已有大小相同的文件（或在 zib:// 前缀之间 ETag 相同）即视为最新，因此大小未变的编辑不会被发送。--exact-timestamps 还会比较修改时间；在本地文件夹与 zib:// 之间它会复制每个文件。文件被原地修改时，请使用 --exact-timestamps 运行 sync，或用 cp 复制已修改的文件。"},
     {"Byte range (e.g., 0-1023; 100- from byte 100 on; -500 for the last 500 bytes)",
      "字节范围（例如 0-1023；100- 表示从第 100 字节起；-500 表示最后 500 字节）"},
     {"Path pattern: with * (any text, / included) it must match the whole path in the space (use '*/file-*' or '*file-*' to find a file name in any folder); without * it matches anywhere in the path",

@@ -22,7 +22,7 @@ bool has_line_break(std::string_view text) {
 
 TEST(ZhDictionary, HoldsUniqueSingleLineEntriesThatAllTranslate) {
   const auto entries = zh_dictionary_in_list_order();
-  ASSERT_EQ(entries.size(), 443u);
+  ASSERT_EQ(entries.size(), 444u);
   std::set<std::string_view> seen;
   for (const ZhEntry& entry : entries) {
     SCOPED_TRACE(std::string(entry.english));
@@ -37,7 +37,7 @@ TEST(ZhDictionary, HoldsUniqueSingleLineEntriesThatAllTranslate) {
 
 TEST(ZhDictionary, StartsAndEndsWithTheKnownEntries) {
   const auto entries = zh_dictionary_in_list_order();
-  ASSERT_EQ(entries.size(), 443u);
+  ASSERT_EQ(entries.size(), 444u);
   EXPECT_EQ(entries.front().english, "Morvane ZIB Object Storage");
   EXPECT_EQ(entries[1].english, "ZIB Object Storage");
   EXPECT_EQ(entries[2].english, "Kelmor");

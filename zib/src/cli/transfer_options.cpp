@@ -126,7 +126,12 @@ constexpr std::string_view kSyncExamples =
     "  jov-zib-cli sync zib://src-bucket/prefix/ zib://dst-bucket/prefix/\n"
     "  jov-zib-cli sync ./local-dir/ zib://mybucket/backup/ --delete --force --confirm "
     "zib://mybucket/backup/\n"
-    "  jov-zib-cli sync zib://mybucket/data/ ./local/ --include '*.csv'";
+    "  jov-zib-cli sync zib://mybucket/data/ ./local/ --include '*.csv'\n"
+    "\n"
+    "A file is up to date when the destination holds it at the same size (or, between zib:// prefixes, "
+    "with the same ETag), so an edit that keeps a file's size is not sent. --exact-timestamps also compares "
+    "modification times; between a local folder and zib:// it copies every file. When files change in place, "
+    "run sync with --exact-timestamps, or copy the changed files with cp.";
 
 constexpr std::string_view kRmExamples =
     "Examples:\n"

@@ -262,8 +262,8 @@ platform::Expected<std::string, CliError> resolve_batch_report_path(
   }
   auto prepared = prepare_report_dir(scope_default_dir(dir, kDefaultReportDir, surface));
   if (!prepared) return Unexpected(std::move(prepared).error());
-  const std::string name = command_file_stem(label) + "-" + std::to_string(::getpid()) + "-" +
-                           std::to_string(platform::unix_millis_now()) + ".csv";
+  const std::string name =
+      batch_report_file_name(label, std::to_string(::getpid()), std::to_string(platform::unix_millis_now()));
   return (*prepared / name).string();
 }
 

@@ -195,6 +195,10 @@ std::string command_file_stem(std::string_view label) {
   return stem;
 }
 
+std::string batch_report_file_name(std::string_view label, std::string_view pid, std::string_view millis) {
+  return command_file_stem(label) + "-" + std::string(pid) + "-" + std::string(millis) + ".csv";
+}
+
 std::string path_file_name(std::string_view path) {
   std::string_view rest = path;
   while (!rest.empty() && (rest.back() == '/' || rest.back() == '\\')) rest.remove_suffix(1);

@@ -86,6 +86,10 @@ std::string scope_default_dir(std::string_view path, std::string_view default_di
 std::string_view surface_word(ConfigBinaryKind surface);
 // "jov-zib mv copy" gives "mv-copy".
 std::string command_file_stem(std::string_view label);
+// The name of a batch report written where no path was given:
+// "{stem}-{pid}-{millis}.csv". A dry run, which cannot know the process id
+// and time of the run, passes "{pid}" and "{millis}" as they stand.
+std::string batch_report_file_name(std::string_view label, std::string_view pid, std::string_view millis);
 // The last component of a local path ("/" or "\" separated); the whole text
 // when it has none.
 std::string path_file_name(std::string_view path);

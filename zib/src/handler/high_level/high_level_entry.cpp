@@ -155,7 +155,8 @@ Result dry_run(const agent::GlobalArgs& args, const HighLevelCommandSpec& spec,
                                               surface);
   const std::string report_dir =
       scope_default_dir(profile.batch_report_dir.value_or(report_default), report_default, surface);
-  plan.report.path = spec.report_path ? *spec.report_path : report_dir + "/" + command_file_stem(spec.label) + ".csv";
+  plan.report.path =
+      spec.report_path ? *spec.report_path : report_dir + "/" + batch_report_file_name(spec.label, "{pid}", "{millis}");
   plan.summary = plan_summary(spec);
   plan.filters = plan_filters(spec);
   plan.request_plan = plan_request_steps(spec);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "testkit/temp_dir/file_helpers.hpp"
 #include "zib/tests/handler/high_level/object_cli_fixture.hpp"
 
 namespace zib::jovzib::object_cli_test {
@@ -149,6 +150,43 @@ TEST(HelpAndBehaviourE2e, SyncHelpAndDryRunSayWhatTheComparisonDoes) {
   EXPECT_NE(guards.find("a file edited without a size change is copied only with --exact-timestamps"),
             std::string::npos)
       << guards;
+}
+
+// The long help of sync says what its comparison leaves behind and what to
+// run when files change in place, and both remedies do what it says.
+TEST(HelpAndBehaviourE2e, SyncHelpSaysWhatToRunWhenFilesChangeInPlace) {
+  for (const auto which : {testkit::Executable::JovZibCli, testkit::Executable::ZibCli}) {
+    const std::string set(testkit::executable_name(which));
+    SCOPED_TRACE(set);
+    ObjectCli cli;
+    cli.fake.create_bucket("bkt");
+    const auto help = cli.run({"sync", "--help"}, which);
+    for (const char* said : {"so an edit that keeps a file's size is not sent",
+                             "When files change in place, run sync with --exact-timestamps, or copy the changed "
+                             "files with cp."}) {
+      EXPECT_NE(help.stdout_data.find(said), std::string::npos) << help.stdout_data;
+    }
+
+    const testkit::TempDir work;
+    std::filesystem::create_directories(work / "src");
+    const std::string file = (work / "src" / "a.txt").string();
+    testkit::write_file_text(file, "alpha");
+    const std::vector<std::string> sync = {"sync", (work / "src").string(), "zib://bkt/d/"};
+    cli.envelope(sync, which);
+    ASSERT_EQ(cli.fake.object("bkt", "d/a.txt"), "alpha");
+
+    testkit::write_file_text(file, "ALPHA");
+    cli.envelope(sync, which);
+    EXPECT_EQ(cli.fake.object("bkt", "d/a.txt"), "alpha") << "an edit of the same size was sent";
+    std::vector<std::string> exact = sync;
+    exact.push_back("--exact-timestamps");
+    cli.envelope(exact, which);
+    EXPECT_EQ(cli.fake.object("bkt", "d/a.txt"), "ALPHA");
+
+    testkit::write_file_text(file, "omega");
+    cli.envelope({"cp", file, "zib://bkt/d/a.txt"}, which);
+    EXPECT_EQ(cli.fake.object("bkt", "d/a.txt"), "omega");
+  }
 }
 
 }  // namespace
