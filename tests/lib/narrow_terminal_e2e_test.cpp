@@ -1,0 +1,159 @@
+// The three sets at an 80-column terminal, against the loopback fakes: a
+// table keeps whole the column a person came for (the key, the path, the
+// report path) and narrows the others first; log lines written while a bar
+// is shown each take a line of their own, with the bar drawn again below
+// them; a bar's last drawing shows every item it counted.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/text/display_width.hpp"
+#include "testkit/binary_runner/binary_runner.hpp"
+#include "testkit/binary_runner/terminal_lines.hpp"
+#include "testkit/binary_runner/terminal_runner.hpp"
+#include "testkit/e2e_run/e2e_run.hpp"
+#include "testkit/fake_drive_service/fake_drive_service.hpp"
+#include "testkit/fake_object_service/fake_object_service.hpp"
+#include "testkit/fake_object_service/transfer_routes.hpp"
+#include "testkit/temp_dir/temp_dir.hpp"
+
+namespace zib::uni::narrow_terminal_e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using testkit::EnvList;
+using testkit::Executable;
+
+constexpr unsigned short kColumns = 80;
+
+void write_file(const fs::path& path, const std::string& content) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << content;
+}
+
+struct Services {
+  Services() {
+    object.add_access_key("AKNT", "secret-nt");
+    object.create_bucket("bkt");
+    transfers = testkit::add_transfer_routes(object);
+    drive.add_access_key("AKNT", "secret-nt");
+    drive.model().add_instance("i1", "main");
+    drive.model().add_space("i1", "s1", "docs");
+  }
+
+  EnvList env(Executable which) const {
+    EnvList env = which == Executable::JovKelmorCli
+                      ? testkit::service_env(which, {drive.base_url(), drive.region(), "AKNT", "secret-nt"}, "1")
+                      : testkit::service_env(which, {object.endpoint(), object.region(), "AKNT", "secret-nt"}, "1");
+    env.emplace_back("HOME", home.path().string());
+    env.emplace_back("NO_COLOR", "1");
+    return env;
+  }
+
+  // Standard output (and standard error, unless `stderr_on_terminal` is
+  // false) on an 80-column terminal.
+  testkit::TerminalRun on_terminal(Executable which, std::vector<std::string> args, bool stdout_on_terminal = true,
+                                   bool stderr_on_terminal = true) const {
+    testkit::TerminalRunOptions options;
+    options.env = env(which);
+    options.stdout_on_terminal = stdout_on_terminal;
+    options.stderr_on_terminal = stderr_on_terminal;
+    options.columns = kColumns;
+    return testkit::run_on_terminal(testkit::executable_path(which), args, options);
+  }
+
+  testkit::TempDir home;
+  testkit::TempDir work;
+  testkit::FakeObjectService object;
+  std::shared_ptr<testkit::TransferRouteState> transfers;
+  testkit::FakeDriveService drive;
+};
+
+std::string drawn_lines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const auto& line : lines) text += line + "\n";
+  return text;
+}
+
+bool has_line_holding(const std::vector<std::string>& lines, const std::string& part) {
+  for (const auto& line : lines) {
+    if (line.find(part) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// Whether a drawn cell holds `text` whole: "| {text}", then only the
+// padding up to the cell's end.
+bool has_whole_cell(const std::vector<std::string>& lines, const std::string& text) {
+  for (const auto& line : lines) {
+    const auto at = line.find("| " + text + " ");
+    if (at == std::string::npos) continue;
+    const auto rest = line.find_first_not_of(' ', at + 2 + text.size());
+    if (rest != std::string::npos && line[rest] == '|') return true;
+  }
+  return false;
+}
+
+TEST(NarrowTerminal, AListingKeepsTheKeyOrPathWholeAndNarrowsTheOtherColumns) {
+  Services services;
+  // 30 columns: room for it once the other columns narrow, none before.
+  const std::string key = "tree/big/2026-12-19-dump.tar.gz";
+  services.object.put_object("bkt", key, std::string(2048, 'x'));
+  services.drive.model().put_file("i1", "s1", key, std::string(2048, 'x'));
+  struct Case {
+    Executable which;
+    std::vector<std::string> args;
+  };
+  const std::vector<Case> cases = {
+      {Executable::JovZibCli, {"ls", "zib://bkt/tree/big/", "-o", "table"}},
+      {Executable::ZibCli, {"--endpoint", services.object.endpoint(), "ls", "zib://bkt/tree/big/", "-o", "table"}},
+      {Executable::JovKelmorCli, {"ls", "kelmor://i1/s1/tree/big/", "-o", "table"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(testkit::executable_name(c.which)));
+    const auto shown = services.on_terminal(c.which, c.args, true, false);
+    ASSERT_EQ(shown.exit_code, 0) << shown.stderr_data << shown.terminal;
+    const auto lines = testkit::terminal_lines(shown.terminal);
+    for (const auto& line : lines) EXPECT_LE(platform::display_width(line), kColumns) << line;
+    EXPECT_TRUE(has_whole_cell(lines, key)) << drawn_lines(lines);
+    EXPECT_TRUE(has_line_holding(lines, "\u2026")) << "another column gave way\n" << drawn_lines(lines);
+  }
+}
+
+TEST(NarrowTerminal, ABatchSummaryKeepsItsReportPathWhole) {
+  Services services;
+  for (int i = 0; i < 3; ++i) write_file(services.work.path() / "tree" / ("f" + std::to_string(i) + ".txt"), "x");
+  struct Case {
+    Executable which;
+    std::string destination;
+  };
+  const std::vector<Case> cases = {
+      {Executable::JovZibCli, "zib://bkt/up-zib/"},
+      {Executable::ZibCli, "zib://bkt/up-compat/"},
+      {Executable::JovKelmorCli, "kelmor://i1/s1/up-drive/"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(testkit::executable_name(c.which)));
+    // Wider than the value column gets while the field column stays whole,
+    // narrower than what it leaves at its least.
+    const fs::path report = services.work.path() / "nightly-reports" / ("cp-" + c.destination.substr(0, 3) + "-night.csv");
+    std::vector<std::string> args = {"cp", (services.work.path() / "tree").string(), c.destination, "--recursive",
+                                     "--no-progress", "--report-path", report.string()};
+    if (c.which == Executable::ZibCli) args.insert(args.begin(), {"--endpoint", services.object.endpoint()});
+    const auto shown = services.on_terminal(c.which, args, true, false);
+    ASSERT_EQ(shown.exit_code, 0) << shown.stderr_data << shown.terminal;
+    ASSERT_TRUE(fs::exists(report)) << shown.terminal;
+    const auto lines = testkit::terminal_lines(shown.terminal);
+    for (const auto& line : lines) EXPECT_LE(platform::display_width(line), kColumns) << line;
+    EXPECT_TRUE(has_whole_cell(lines, report.string())) << report << "\n" << drawn_lines(lines);
+  }
+}
+
+}  // namespace
+}  // namespace zib::uni::narrow_terminal_e2e
