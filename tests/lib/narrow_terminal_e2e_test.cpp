@@ -155,5 +155,101 @@ TEST(NarrowTerminal, ABatchSummaryKeepsItsReportPathWhole) {
   }
 }
 
+TEST(NarrowTerminal, APartLineWrittenUnderABarTakesALineOfItsOwn) {
+  Services services;
+  constexpr std::size_t kPart = 20 * 1024 * 1024;
+  const fs::path big = services.work.path() / "big.bin";
+  write_file(big, std::string(2 * kPart + 1, 'b'));
+  const auto shown = services.on_terminal(
+      Executable::JovZibCli,
+      {"cp", big.string(), "zib://bkt/big.bin", "--checkpoint", "--checkpoint-threshold", "1", "--progress",
+       "--multipart-concurrency", "1"},
+      false, true);
+  ASSERT_EQ(shown.exit_code, 0) << shown.stdout_data << shown.terminal;
+  const auto lines = testkit::terminal_lines(shown.terminal);
+  std::size_t part_lines = 0;
+  for (const auto& line : lines) {
+    const auto at = line.find("progress operation=upload-part");
+    if (at == std::string::npos) {
+      EXPECT_EQ(line.find("status=done"), std::string::npos) << line;
+      continue;
+    }
+    ++part_lines;
+    EXPECT_EQ(at, 0u) << "nothing of the bar before the line\n" << drawn_lines(lines);
+    EXPECT_TRUE(line.ends_with(" status=done")) << "nothing of the bar after the line\n" << drawn_lines(lines);
+  }
+  EXPECT_EQ(part_lines, 3u) << drawn_lines(lines);
+  // The bar comes back below the last part line.
+  std::size_t last_part = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].starts_with("progress operation=")) last_part = i;
+  }
+  bool bar_after = false;
+  for (std::size_t i = last_part + 1; i < lines.size(); ++i) bar_after |= lines[i].find("] ") != std::string::npos;
+  EXPECT_TRUE(bar_after) << drawn_lines(lines);
+  for (const auto& line : lines) EXPECT_LE(platform::display_width(line), kColumns) << line;
+  EXPECT_EQ(services.object.object("bkt", "big.bin")->size(), 2 * kPart + 1);
+}
+
+// The last drawing of a bar before it is cleared: the line that held "] ".
+std::string last_bar_line(const std::vector<std::string>& lines, const std::string& label) {
+  std::string last;
+  for (const auto& line : lines) {
+    if (line.find(label) != std::string::npos && line.find("] ") != std::string::npos) last = line;
+  }
+  return last;
+}
+
+TEST(NarrowTerminal, ADriveFolderDownloadBarEndsAtEveryFileItCounted) {
+  Services services;
+  services.drive.model().put_file("i1", "s1", "one/a.txt", "alpha");
+  services.drive.model().put_file("i1", "s1", "three/a.txt", "a");
+  services.drive.model().put_file("i1", "s1", "three/b.txt", "bb");
+  services.drive.model().put_file("i1", "s1", "three/c.txt", "ccc");
+  struct Case {
+    std::vector<std::string> args;
+    std::string label;
+    std::string end;
+  };
+  const std::string local = (services.work.path() / "down").string();
+  const std::vector<Case> cases = {
+      {{"cp", "kelmor://i1/s1/one/", local + "-one", "--recursive", "--progress"}, "jov-kelmor cp download", "] 1/1 "},
+      {{"sync", "kelmor://i1/s1/three/", local + "-three", "--progress"}, "jov-kelmor sync download", "] 3/3 "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.at(1));
+    const auto shown = services.on_terminal(Executable::JovKelmorCli, c.args, false, true);
+    ASSERT_EQ(shown.exit_code, 0) << shown.stdout_data << shown.terminal;
+    const auto lines = testkit::terminal_lines(shown.terminal);
+    const std::string last = last_bar_line(lines, c.label);
+    EXPECT_NE(last.find(c.end), std::string::npos) << last << "\n" << drawn_lines(lines);
+    for (const auto& line : lines) EXPECT_LE(platform::display_width(line), kColumns) << line;
+  }
+}
+
+// The object sets' sync bar counts files; its last drawing shows all of
+// them, on a bar filled by their bytes.
+TEST(NarrowTerminal, AnObjectSyncBarEndsAtEveryFileItCounted) {
+  Services services;
+  const fs::path tree = services.work.path() / "sync";
+  write_file(tree / "a.bin", std::string(3000, 'a'));
+  write_file(tree / "b.bin", std::string(10, 'b'));
+  write_file(tree / "c.bin", std::string(20, 'c'));
+  for (const Executable which : {Executable::JovZibCli, Executable::ZibCli}) {
+    SCOPED_TRACE(std::string(testkit::executable_name(which)));
+    std::vector<std::string> args = {"sync", tree.string(),
+                                     "zib://bkt/synced-" + std::string(testkit::executable_name(which)) + "/",
+                                     "--progress"};
+    if (which == Executable::ZibCli) args.insert(args.begin(), {"--endpoint", services.object.endpoint()});
+    const auto shown = services.on_terminal(which, args, false, true);
+    ASSERT_EQ(shown.exit_code, 0) << shown.stdout_data << shown.terminal;
+    const auto lines = testkit::terminal_lines(shown.terminal);
+    const std::string last = last_bar_line(lines, " sync");
+    EXPECT_NE(last.find("[==============================] 3/3 files"), std::string::npos) << last << "\n"
+                                                                                         << drawn_lines(lines);
+    for (const auto& line : lines) EXPECT_LE(platform::display_width(line), kColumns) << line;
+  }
+}
+
 }  // namespace
 }  // namespace zib::uni::narrow_terminal_e2e
