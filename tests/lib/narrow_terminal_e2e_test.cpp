@@ -191,6 +191,43 @@ TEST(NarrowTerminal, APartLineWrittenUnderABarTakesALineOfItsOwn) {
   EXPECT_EQ(services.object.object("bkt", "big.bin")->size(), 2 * kPart + 1);
 }
 
+// A failed item's warning, written while the batch bar is drawn, takes a
+// line of its own too.
+TEST(NarrowTerminal, AFailureWarningWrittenUnderABatchBarTakesALineOfItsOwn) {
+  Services services;
+  const fs::path tree = services.work.path() / "batch";
+  for (int i = 0; i < 6; ++i) write_file(tree / ("f" + std::to_string(i) + ".txt"), std::string(100, 'x'));
+  services.object.on("PUT", "/bkt/warned/f3\\.txt", [](const testkit::ObjectRequest&) {
+    testkit::ObjectReply denied;
+    denied.status = 403;
+    denied.headers = {{"Content-Type", "application/xml"}};
+    denied.body = "<Error><Code>AccessDenied</Code><Message>denied</Message></Error>";
+    return denied;
+  });
+  const auto shown = services.on_terminal(
+      Executable::JovZibCli,
+      {"cp", tree.string(), "zib://bkt/warned/", "--recursive", "--progress", "--batch-concurrency", "1"}, false, true);
+  ASSERT_NE(shown.exit_code, -1) << shown.terminal;
+  const auto lines = testkit::terminal_lines(shown.terminal);
+  std::size_t warnings = 0;
+  for (const auto& line : lines) {
+    const auto at = line.find("warn:");
+    if (at == std::string::npos) continue;
+    ++warnings;
+    EXPECT_EQ(at, 0u) << "nothing of the bar before the warning\n" << drawn_lines(lines);
+    EXPECT_EQ(line.find("jov-zib cp ["), std::string::npos) << "nothing of the bar after the warning\n"
+                                                             << drawn_lines(lines);
+  }
+  EXPECT_EQ(warnings, 1u) << drawn_lines(lines);
+  // The bar comes back below the warning; a log line itself may wrap.
+  EXPECT_TRUE(lines.back().starts_with("jov-zib cp [")) << drawn_lines(lines);
+  for (const auto& line : lines) {
+    if (!line.starts_with("warn:")) {
+      EXPECT_LE(platform::display_width(line), kColumns) << line;
+    }
+  }
+}
+
 // The last drawing of a bar before it is cleared: the line that held "] ".
 std::string last_bar_line(const std::vector<std::string>& lines, const std::string& label) {
   std::string last;
