@@ -69,14 +69,16 @@ struct LineLayout {
 };
 
 // How far the work has gone: by the bytes of the items when their sizes
-// are known, else by the count.
+// are known, else by the count. Once every item is counted the work is
+// done, whatever bytes a failed item left unsettled.
 struct WorkDone {
   std::uint64_t done = 0;
   std::uint64_t total = 0;
 };
 
 WorkDone work_done(const ProgressSnapshot& snapshot) {
-  if (snapshot.bytes_total > 0) return {snapshot.bytes_done, snapshot.bytes_total};
+  const bool counted = snapshot.length > 0 && snapshot.position >= snapshot.length;
+  if (snapshot.bytes_total > 0 && !counted) return {snapshot.bytes_done, snapshot.bytes_total};
   return {snapshot.position, snapshot.length};
 }
 

@@ -28,7 +28,8 @@ struct ProgressSnapshot {
   std::uint64_t length = 0;
   // The bytes of the items a bar counts, when their sizes are known
   // (`bytes_total` above 0): the bar then fills, and {eta} estimates the
-  // time left, by the bytes settled, while {pos} and {len} still count items.
+  // time left, by the bytes settled until every item is counted, while
+  // {pos} and {len} still count items.
   std::uint64_t bytes_done = 0;
   std::uint64_t bytes_total = 0;
   std::chrono::nanoseconds elapsed{0};

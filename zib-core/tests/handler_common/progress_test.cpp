@@ -107,6 +107,8 @@ TEST(ProgressRender, ABarCountingItemsOfKnownSizesGoesByTheirBytes) {
        "[=========>] 1/3 files (ETA 1s)"},
       {"nothing settled yet", 0, 3, 0, 300 * kMiB, 30s, "[          ] 0/3 files (ETA 0s)"},
       {"every byte settled", 3, 3, 300 * kMiB, 300 * kMiB, 180s, "[==========] 3/3 files (ETA 0s)"},
+      {"every file counted, a failed one's bytes unsettled", 3, 3, 200 * kMiB, 300 * kMiB, 180s,
+       "[==========] 3/3 files (ETA 0s)"},
       {"sizes unknown: by the items", 1, 4, 0, 0, 60s, "[==>       ] 1/4 files (ETA 3m 00s)"},
   };
   for (const Case& c : cases) {
