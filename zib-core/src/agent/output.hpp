@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -34,10 +35,14 @@ std::string nesting_cut_text();
 // command set's own rule, so the model is handed in ready-made.
 // Cells that hold a long list also have a short form (long_list_short_form),
 // keyed by row and column: a drawn table shows it, CSV the full text.
+// The identifying column is the one a person reads the table by (a row
+// list's key or path, a record's values): a table narrowed to a terminal
+// cuts it last.
 struct TableModel {
   std::vector<std::string> headers;
   std::vector<std::vector<std::string>> rows;
   std::map<std::pair<std::size_t, std::size_t>, std::string> short_cells{};
+  std::optional<std::size_t> identifying_column{};
 };
 
 // The text of `value` in `format`, without a final line break except where

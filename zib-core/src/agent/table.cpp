@@ -6,6 +6,7 @@
 
 #include "platform/text/display_width.hpp"
 #include "agent/table_cells.hpp"
+#include "agent/table_fit.hpp"
 #include "platform/text/visible_controls.hpp"
 #include "platform/unicode/utf8.hpp"
 
@@ -136,49 +137,6 @@ std::string cut_cell(const std::string& cell, std::size_t width) {
   return cut;
 }
 
-// The width a table with these column widths takes: "| a | b |".
-std::size_t drawn_width(const std::vector<std::size_t>& widths) {
-  std::size_t total = 1;
-  for (const auto width : widths) total += width + 3;
-  return total;
-}
-
-// Column widths that make the table at most `max_width` wide: the widest
-// columns give way first, and none narrows below kNarrowestCutColumn (or
-// its own width when that is less). A table that cannot fit even so keeps
-// those least widths.
-std::vector<std::size_t> fitted_widths(std::vector<std::size_t> widths, std::size_t max_width) {
-  if (drawn_width(widths) <= max_width) return widths;
-  const std::size_t frame = drawn_width(std::vector<std::size_t>(widths.size(), 0));
-  const std::size_t budget = max_width > frame ? max_width - frame : 0;
-  const auto sum_capped = [&](std::size_t cap) {
-    std::size_t sum = 0;
-    for (const auto width : widths) sum += std::min(width, cap);
-    return sum;
-  };
-  if (sum_capped(kNarrowestCutColumn) >= budget) {
-    for (auto& width : widths) width = std::min(width, kNarrowestCutColumn);
-    return widths;
-  }
-  // The largest cap that fits, then the columns above it share what is left.
-  std::size_t cap = kNarrowestCutColumn;  // fits
-  std::size_t over = *std::max_element(widths.begin(), widths.end());  // does not
-  while (over - cap > 1) {
-    const std::size_t middle = cap + (over - cap) / 2;
-    (sum_capped(middle) <= budget ? cap : over) = middle;
-  }
-  std::size_t spare = budget - sum_capped(cap);
-  for (auto& width : widths) {
-    if (width <= cap) continue;
-    width = cap;
-    if (spare > 0) {
-      ++width;
-      --spare;
-    }
-  }
-  return widths;
-}
-
 Row cut_row(const Row& row, const std::vector<std::size_t>& widths) {
   Row cut;
   cut.reserve(row.size());
@@ -244,8 +202,8 @@ std::string render_result_table(const TableModel& model, std::optional<std::size
   const std::size_t columns = column_count(headers, rows);
   if (columns == 0) return {};
   auto widths = column_widths(headers, rows, columns);
-  if (max_width && drawn_width(widths) > *max_width) {
-    widths = fitted_widths(std::move(widths), *max_width);
+  if (max_width && drawn_table_width(widths) > *max_width) {
+    widths = fit_column_widths(std::move(widths), *max_width, model.identifying_column);
     headers = cut_row(headers, widths);
     for (auto& row : rows) row = cut_row(row, widths);
   }

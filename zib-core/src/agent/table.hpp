@@ -23,11 +23,9 @@
 #include <vector>
 
 #include "agent/output.hpp"
+#include "agent/table_fit.hpp"
 
 namespace zib::agent {
-
-// No column of a table cut to fit narrows below this many display columns.
-inline constexpr std::size_t kNarrowestCutColumn = 8;
 
 // The drawn table without a final line break. Rows shorter than the widest
 // row are padded with empty cells; a table without any column is empty text.
@@ -36,10 +34,11 @@ std::string render_table(const std::vector<std::string>& headers,
 
 // A result's table as a person reads it. Cells that hold a long list show
 // its short form (TableModel). With `max_width` (the terminal's width), a
-// table that would be wider gives way: its widest columns narrow first,
-// down to kNarrowestCutColumn, and each line of a cell too wide for its
-// column keeps its start and ends with "…"; a table with too many columns
-// to fit even so is drawn at those least widths.
+// table that would be wider gives way as fit_column_widths says: the
+// columns other than the model's identifying one narrow first, the widest
+// first, down to kNarrowestCutColumn, and each line of a cell too wide for
+// its column keeps its start and ends with "…"; a table with too many
+// columns to fit even so is drawn at those least widths.
 std::string render_result_table(const TableModel& model, std::optional<std::size_t> max_width);
 
 }  // namespace zib::agent

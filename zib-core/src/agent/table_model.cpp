@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "agent/table_cells.hpp"
+#include "agent/table_fit.hpp"
 
 namespace zib::agent {
 
@@ -18,6 +19,7 @@ bool all_objects(const nlohmann::json& rows) {
 
 TableModel object_rows_table(const nlohmann::json& rows, std::vector<std::string> headers) {
   TableModel model{std::move(headers), {}};
+  model.identifying_column = identifying_column(model.headers);
   for (const auto& row : rows) {
     std::vector<std::string> cells;
     cells.reserve(model.headers.size());
@@ -71,6 +73,7 @@ TableModel row_list_table(const nlohmann::json& rows,
 
 TableModel field_value_table(const nlohmann::json& record) {
   TableModel model{{"field", "value"}, {}};
+  model.identifying_column = 1;  // a record is read by its values
   for (auto& field : flattened_fields("", record)) {
     if (field.short_text) {
       model.short_cells.emplace(std::pair(model.rows.size(), std::size_t{1}), std::move(*field.short_text));

@@ -24,6 +24,30 @@ void write_stderr(std::string_view text) {
   }
 }
 
+// The bars drawn on a terminal now, the last started last. A log line goes
+// above the last one; the mutex is held while it does, so a bar ends (and
+// leaves this list) only between log lines.
+std::mutex& terminal_bars_mutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+std::vector<ProgressBar*>& terminal_bars() {
+  static std::vector<ProgressBar*> bars;
+  return bars;
+}
+
+void add_terminal_bar(ProgressBar* bar) {
+  std::lock_guard lock(terminal_bars_mutex());
+  terminal_bars().push_back(bar);
+}
+
+void remove_terminal_bar(ProgressBar* bar) {
+  std::lock_guard lock(terminal_bars_mutex());
+  auto& bars = terminal_bars();
+  bars.erase(std::remove(bars.begin(), bars.end(), bar), bars.end());
+}
+
 std::size_t stderr_columns() {
   struct winsize size {};
   if (::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
@@ -47,8 +71,10 @@ ProgressBar::ProgressBar(ProgressOptions options, ProgressTarget target)
                                                     : std::chrono::milliseconds(200)),
       started_(std::chrono::steady_clock::now()),
       length_(options.length),
+      bytes_total_(options.bytes_total),
       prefix_(std::move(options.prefix)),
       message_(std::move(options.message)) {
+  if (draws_on_terminal()) add_terminal_bar(this);
   if (draws()) drawer_ = std::thread([this] { run(); });
 }
 
@@ -56,10 +82,17 @@ bool ProgressBar::draws() const {
   return target_.write && (target_.is_terminal || target_.plain_lines);
 }
 
+bool ProgressBar::draws_on_terminal() const { return target_.write && target_.is_terminal; }
+
 ProgressBar::~ProgressBar() { abandon(); }
 
 void ProgressBar::inc(std::uint64_t delta) {
   position_.fetch_add(delta, std::memory_order_relaxed);
+  changes_.fetch_add(1, std::memory_order_relaxed);
+}
+
+void ProgressBar::add_bytes(std::uint64_t bytes) {
+  bytes_done_.fetch_add(bytes, std::memory_order_relaxed);
   changes_.fetch_add(1, std::memory_order_relaxed);
 }
 
@@ -103,6 +136,8 @@ ProgressSnapshot ProgressBar::snapshot() const {
   }
   snap.position = position_.load(std::memory_order_relaxed);
   snap.length = length_.load(std::memory_order_relaxed);
+  snap.bytes_done = bytes_done_.load(std::memory_order_relaxed);
+  snap.bytes_total = bytes_total_;
   snap.elapsed = std::chrono::steady_clock::now() - started_;
   snap.spinner_frame = frame_.load(std::memory_order_relaxed);
   return snap;
@@ -114,11 +149,24 @@ std::string ProgressBar::render_line(std::size_t width, bool color) const {
 
 void ProgressBar::draw(bool final_line) {
   std::lock_guard lock(draw_mutex_);
+  drawn_changes_ = changes_.load(std::memory_order_relaxed);
   if (target_.is_terminal) {
     draw_terminal_line(final_line);
   } else {
     write_plain_line();
   }
+}
+
+void ProgressBar::write_above(std::string_view line) {
+  if (!draws()) return;
+  std::lock_guard lock(draw_mutex_);
+  if (!target_.is_terminal) {
+    target_.write(line);
+    return;
+  }
+  target_.write("\r\x1b[K" + std::string(line));
+  drawn_changes_ = changes_.load(std::memory_order_relaxed);
+  draw_terminal_line(false);
 }
 
 void ProgressBar::draw_terminal_line(bool final_line) {
@@ -158,6 +206,7 @@ void ProgressBar::run() {
 }
 
 void ProgressBar::end(Ending ending) {
+  if (draws_on_terminal()) remove_terminal_bar(this);
   {
     std::lock_guard lock(stop_mutex_);
     stopping_ = true;
@@ -167,6 +216,9 @@ void ProgressBar::end(Ending ending) {
   if (!draws()) return;
   if (ending == Ending::Clear && target_.is_terminal) {
     std::lock_guard lock(draw_mutex_);
+    // The state reached is drawn before the line goes, so that the bar's
+    // last drawing shows every item it counted.
+    if (drawn_changes_ != changes_.load(std::memory_order_relaxed)) draw_terminal_line(false);
     target_.write("\r\x1b[K");
   } else {
     // A log cannot take a line back; it gets the final state instead.
@@ -177,6 +229,7 @@ void ProgressBar::end(Ending ending) {
 void ProgressBar::finish() {
   if (finished_.exchange(true)) return;
   position_.store(length_.load());
+  bytes_done_.store(bytes_total_);
   end(Ending::Keep);
 }
 
@@ -208,6 +261,10 @@ void progress_inc(const ProgressHandle& handle, std::uint64_t delta) {
   if (handle) handle->inc(delta);
 }
 
+void progress_add_bytes(const ProgressHandle& handle, std::uint64_t bytes) {
+  if (handle) handle->add_bytes(bytes);
+}
+
 void progress_set_position(const ProgressHandle& handle, std::uint64_t position) {
   if (handle) handle->set_position(position);
 }
@@ -230,6 +287,16 @@ void progress_finish_with_message(const ProgressHandle& handle, std::string mess
 
 void progress_abandon(const ProgressHandle& handle) {
   if (handle) handle->abandon();
+}
+
+void write_log_line(std::string_view line) {
+  std::lock_guard lock(terminal_bars_mutex());
+  const auto& bars = terminal_bars();
+  if (bars.empty()) {
+    write_stderr(line);
+  } else {
+    bars.back()->write_above(line);
+  }
 }
 
 std::string shorten_for_display(std::string_view name, std::size_t max_width) {

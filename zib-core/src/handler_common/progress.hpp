@@ -47,6 +47,9 @@ inline constexpr std::chrono::milliseconds kPlainLineInterval{1000};
 struct ProgressOptions {
   ProgressStyle style{};
   std::uint64_t length = 0;
+  // The bytes of the items a bar counts, when their sizes are known: the
+  // bar then fills and estimates by bytes (add_bytes), see ProgressSnapshot.
+  std::uint64_t bytes_total = 0;
   std::string prefix{};
   std::string message{};
   // A spinner turns and redraws every interval; a bar redraws at that pace
@@ -63,6 +66,8 @@ class ProgressBar {
   ProgressBar& operator=(const ProgressBar&) = delete;
 
   void inc(std::uint64_t delta);
+  // The bytes of settled items, for a bar with a `bytes_total`.
+  void add_bytes(std::uint64_t bytes);
   void set_position(std::uint64_t position);
   void set_message(std::string message);
   void set_prefix(std::string prefix);
@@ -84,9 +89,15 @@ class ProgressBar {
   // The line as it would be drawn now at `width` columns.
   std::string render_line(std::size_t width, bool color) const;
 
+  // Writes `line` (whole lines, each ending in a line feed) where the bar
+  // draws: on a terminal the bar's line is cleared first and the bar drawn
+  // again below the text, so that the two never share a line.
+  void write_above(std::string_view line);
+
  private:
   enum class Ending { Keep, Clear };
   bool draws() const;
+  bool draws_on_terminal() const;
   void run();
   void draw(bool final_line);
   void draw_terminal_line(bool final_line);
@@ -102,6 +113,8 @@ class ProgressBar {
 
   std::atomic<std::uint64_t> position_{0};
   std::atomic<std::uint64_t> length_{0};
+  std::atomic<std::uint64_t> bytes_done_{0};
+  std::uint64_t bytes_total_ = 0;
   std::atomic<std::uint64_t> changes_{0};
   std::atomic<bool> finished_{false};
   std::atomic<std::size_t> frame_{0};
@@ -112,6 +125,7 @@ class ProgressBar {
 
   std::mutex draw_mutex_;
   std::string last_plain_line_;  // guarded by draw_mutex_
+  std::uint64_t drawn_changes_ = UINT64_MAX;  // guarded by draw_mutex_
   std::mutex stop_mutex_;
   std::condition_variable stop_signal_;
   bool stopping_ = false;
@@ -124,12 +138,20 @@ using ProgressHandle = std::shared_ptr<ProgressBar>;
 ProgressHandle start_progress(bool shown, ProgressOptions options, ProgressTarget target);
 
 void progress_inc(const ProgressHandle& handle, std::uint64_t delta);
+void progress_add_bytes(const ProgressHandle& handle, std::uint64_t bytes);
 void progress_set_position(const ProgressHandle& handle, std::uint64_t position);
 void progress_set_message(const ProgressHandle& handle, std::string message);
 void progress_finish(const ProgressHandle& handle);
 void progress_finish_and_clear(const ProgressHandle& handle);
 void progress_finish_with_message(const ProgressHandle& handle, std::string message);
 void progress_abandon(const ProgressHandle& handle);
+
+// Writes a log line (whole lines, each ending in a line feed) on standard
+// error. While a bar or spinner is drawn on the terminal, the line goes
+// above it: the bar's line is cleared, the log line written, the bar drawn
+// again (ProgressBar::write_above, of the bar started last). Any other time
+// it is written as it is, in one write.
+void write_log_line(std::string_view line);
 
 // A name cut to `max_width` display columns from the left: control
 // characters shown escaped, then, when too wide, "…" followed by the longest

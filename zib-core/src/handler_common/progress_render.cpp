@@ -68,6 +68,20 @@ struct LineLayout {
   std::optional<std::size_t> bar_width;
 };
 
+// How far the work has gone: by the bytes of the items when their sizes
+// are known, else by the count. Once every item is counted the work is
+// done, whatever bytes a failed item left unsettled.
+struct WorkDone {
+  std::uint64_t done = 0;
+  std::uint64_t total = 0;
+};
+
+WorkDone work_done(const ProgressSnapshot& snapshot) {
+  const bool counted = snapshot.length > 0 && snapshot.position >= snapshot.length;
+  if (snapshot.bytes_total > 0 && !counted) return {snapshot.bytes_done, snapshot.bytes_total};
+  return {snapshot.position, snapshot.length};
+}
+
 std::string render_bar(std::string_view spec, const ProgressStyle& style,
                        const ProgressSnapshot& snapshot, bool color, const LineLayout& layout) {
   // spec: "30.cyan/blue"
@@ -82,18 +96,18 @@ std::string render_bar(std::string_view spec, const ProgressStyle& style,
     if (slash != std::string_view::npos) bg = colors.substr(slash + 1);
   }
   const auto chars = bar_chars(style.progress_chars);
+  const WorkDone work = work_done(snapshot);
   std::size_t filled = width;
-  if (snapshot.length > 0 && snapshot.position < snapshot.length) {
-    filled = static_cast<std::size_t>(
-        static_cast<long double>(snapshot.position) * width / snapshot.length);
-  } else if (snapshot.length == 0) {
+  if (work.total > 0 && work.done < work.total) {
+    filled = static_cast<std::size_t>(static_cast<long double>(work.done) * width / work.total);
+  } else if (work.total == 0) {
     filled = 0;
   }
   std::string done;
   for (std::size_t i = 0; i < filled; ++i) done += chars[0];
   std::string rest;
   std::size_t rest_count = width - filled;
-  if (rest_count > 0 && snapshot.position > 0) {
+  if (rest_count > 0 && work.done > 0) {
     done += chars[1];
     --rest_count;
   }
@@ -113,12 +127,15 @@ double per_second(const ProgressSnapshot& snapshot) {
   return static_cast<double>(snapshot.position) / seconds;
 }
 
+// The time left at the pace so far, by the work done (work_done).
 std::string eta_text(const ProgressSnapshot& snapshot) {
-  const double rate = per_second(snapshot);
-  if (rate <= 0.0 || snapshot.position >= snapshot.length) {
+  const WorkDone work = work_done(snapshot);
+  const double seconds = std::chrono::duration<double>(snapshot.elapsed).count();
+  const double rate = seconds > 0.0 ? static_cast<double>(work.done) / seconds : 0.0;
+  if (rate <= 0.0 || work.done >= work.total) {
     return format_progress_duration(std::chrono::seconds(0));
   }
-  const double remaining = static_cast<double>(snapshot.length - snapshot.position) / rate;
+  const double remaining = static_cast<double>(work.total - work.done) / rate;
   const double capped = remaining > 359999.0 ? 359999.0 : remaining;
   return format_progress_duration(std::chrono::seconds(static_cast<long long>(capped)));
 }

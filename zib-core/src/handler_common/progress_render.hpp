@@ -26,6 +26,12 @@ struct ProgressSnapshot {
   std::string message;
   std::uint64_t position = 0;
   std::uint64_t length = 0;
+  // The bytes of the items a bar counts, when their sizes are known
+  // (`bytes_total` above 0): the bar then fills, and {eta} estimates the
+  // time left, by the bytes settled until every item is counted, while
+  // {pos} and {len} still count items.
+  std::uint64_t bytes_done = 0;
+  std::uint64_t bytes_total = 0;
   std::chrono::nanoseconds elapsed{0};
   std::size_t spinner_frame = 0;
 };

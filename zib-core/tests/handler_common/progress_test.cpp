@@ -86,6 +86,43 @@ TEST(ProgressRender, ColoursOnlyAWholeLineAndEscapesControls) {
             "⠋ {unknown} 2s");
 }
 
+// A bar that counts items but knows their sizes fills, and estimates the
+// time left, by the bytes settled: three 100 MiB files one of which is done
+// after a minute leave two minutes, however few files that is.
+TEST(ProgressRender, ABarCountingItemsOfKnownSizesGoesByTheirBytes) {
+  constexpr std::uint64_t kMiB = 1024 * 1024;
+  const ProgressStyle files{"[{bar:10}] {pos}/{len} files (ETA {eta})", "=> "};
+  struct Case {
+    const char* name;
+    std::uint64_t position, length, bytes_done, bytes_total;
+    std::chrono::seconds elapsed;
+    const char* line;
+  };
+  const std::vector<Case> cases = {
+      {"one of three equal files after a minute", 1, 3, 100 * kMiB, 300 * kMiB, 60s,
+       "[===>      ] 1/3 files (ETA 2m 00s)"},
+      {"a small file done, the large ones left", 1, 3, 1 * kMiB, 201 * kMiB, 10s,
+       "[>         ] 1/3 files (ETA 33m 20s)"},
+      {"the large file done, two small ones left", 1, 3, 200 * kMiB, 202 * kMiB, 100s,
+       "[=========>] 1/3 files (ETA 1s)"},
+      {"nothing settled yet", 0, 3, 0, 300 * kMiB, 30s, "[          ] 0/3 files (ETA 0s)"},
+      {"every byte settled", 3, 3, 300 * kMiB, 300 * kMiB, 180s, "[==========] 3/3 files (ETA 0s)"},
+      {"every file counted, a failed one's bytes unsettled", 3, 3, 200 * kMiB, 300 * kMiB, 180s,
+       "[==========] 3/3 files (ETA 0s)"},
+      {"sizes unknown: by the items", 1, 4, 0, 0, 60s, "[==>       ] 1/4 files (ETA 3m 00s)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgressSnapshot snap;
+    snap.position = c.position;
+    snap.length = c.length;
+    snap.bytes_done = c.bytes_done;
+    snap.bytes_total = c.bytes_total;
+    snap.elapsed = c.elapsed;
+    EXPECT_EQ(render_progress_line(files, snap, 0, false), c.line);
+  }
+}
+
 TEST(ProgressRender, Durations) {
   EXPECT_EQ(format_progress_duration(0s), "0s");
   EXPECT_EQ(format_progress_duration(184s), "3m 04s");
@@ -217,6 +254,84 @@ TEST(ProgressBar, APlainLineTargetGetsWholeLinesWithoutRedraws) {
     // A spinner that does not change writes no turn of its own.
     if (c.spinner) { EXPECT_EQ(text.find("⠙"), std::string::npos) << text; }
   }
+}
+
+// A log line written while a bar is drawn on a terminal takes a line of its
+// own: the bar's line is cleared, the log line written whole, the bar drawn
+// again below it. Lines come from several threads while the bar redraws.
+TEST(ProgressBar, ALogLineGoesAboveTheBarDrawnOnATerminal) {
+  for (int round = 0; round < 100; ++round) {
+    SCOPED_TRACE(round);
+    CapturedTarget captured;
+    ProgressOptions options;
+    options.style = kTransfer;
+    options.length = 100;
+    options.message = "jov-zib cp";
+    options.redraw_interval = 1ms;
+    ProgressHandle bar = start_progress(true, options, captured.target(true));
+    std::vector<std::thread> writers;
+    for (int t = 0; t < 4; ++t) {
+      writers.emplace_back([&bar, t] {
+        for (int i = 0; i < 5; ++i) {
+          progress_inc(bar, 1);
+          write_log_line("progress operation=upload-part target=zib://b/k#" + std::to_string(t * 5 + i) +
+                         " status=done\n");
+        }
+      });
+    }
+    for (std::thread& writer : writers) writer.join();
+    progress_finish_and_clear(bar);
+    const std::string text = captured.text();
+    std::size_t lines = 0;
+    for (auto at = text.find("progress operation="); at != std::string::npos;
+         at = text.find("progress operation=", at + 1)) {
+      ++lines;
+      ASSERT_GE(at, 4u) << text;
+      EXPECT_EQ(text.substr(at - 4, 4), "\r\x1b[K") << text;
+      const auto end = text.find('\n', at);
+      ASSERT_NE(end, std::string::npos) << text;
+      const std::string line = text.substr(at, end - at);
+      EXPECT_TRUE(line.ends_with(" status=done")) << line;
+      EXPECT_EQ(line.find('['), std::string::npos) << line;
+      // The bar comes back right after the line.
+      EXPECT_EQ(text.substr(end + 1, 12), "\rjov-zib cp ") << text.substr(end + 1, 40);
+    }
+    EXPECT_EQ(lines, 20u) << text;
+  }
+}
+
+// Once no bar is drawn, a log line goes straight to standard error.
+TEST(ProgressBar, ALogLineWithoutABarIsWrittenAsItIs) {
+  CapturedTarget captured;
+  ProgressOptions options;
+  options.style = kTransfer;
+  options.length = 2;
+  ProgressHandle bar = start_progress(true, options, captured.target(true));
+  progress_finish(bar);
+  testing::internal::CaptureStderr();
+  write_log_line("progress operation=upload-part target=zib://b/k#1 status=done\n");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "progress operation=upload-part target=zib://b/k#1 status=done\n");
+  EXPECT_EQ(captured.text().find("progress operation="), std::string::npos) << captured.text();
+}
+
+// A bar cleared from the terminal first draws the state it reached, so that
+// its last drawing shows every item it counted.
+TEST(ProgressBar, ABarClearedFromATerminalDrawsItsLastStateFirst) {
+  CapturedTarget captured;
+  ProgressOptions options;
+  options.style = kTransfer;
+  options.length = 1;
+  options.message = "jov-kelmor cp download";
+  options.redraw_interval = 10s;  // no redraw of its own after the first
+  ProgressHandle bar = start_progress(true, options, captured.target(true));
+  EXPECT_TRUE(eventually([&] { return captured.text().find("0/1") != std::string::npos; }));
+  progress_inc(bar, 1);
+  progress_finish_and_clear(bar);
+  const std::string text = captured.text();
+  EXPECT_TRUE(text.ends_with("\r\x1b[K")) << text;
+  const auto last_drawn = text.rfind("jov-kelmor cp download [");
+  ASSERT_NE(last_drawn, std::string::npos) << text;
+  EXPECT_NE(text.find("] 1/1 ", last_drawn), std::string::npos) << text;
 }
 
 TEST(ProgressBar, AbsentHandlesDoNothing) {

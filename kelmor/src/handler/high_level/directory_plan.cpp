@@ -47,6 +47,25 @@ handler_common::ProgressHandle start_transfer_bar(const TransferDisplay& display
   return start_display_bar(display, total > 0, transfer_bar_options(label, total, unit));
 }
 
+handler_common::ProgressHandle start_files_bar(const TransferDisplay& display, std::string_view label,
+                                               std::uint64_t files, std::uint64_t bytes,
+                                               handler_common::ProgressGranularity unit) {
+  if (unit == handler_common::ProgressGranularity::Byte) return start_transfer_bar(display, label, bytes, unit);
+  handler_common::ProgressOptions options = transfer_bar_options(label, files, unit);
+  options.bytes_total = bytes;
+  return start_display_bar(display, files > 0, std::move(options));
+}
+
+void advance_files_bar(const handler_common::ProgressHandle& bar, handler_common::ProgressGranularity unit,
+                       std::uint64_t bytes) {
+  if (unit == handler_common::ProgressGranularity::Byte) {
+    handler_common::progress_inc(bar, bytes);
+    return;
+  }
+  handler_common::progress_inc(bar, 1);
+  handler_common::progress_add_bytes(bar, bytes);
+}
+
 TransferBarHolder::~TransferBarHolder() { handler_common::progress_finish_and_clear(bar); }
 
 }  // namespace zib::kelmor::handler

@@ -65,6 +65,17 @@ handler_common::ProgressHandle start_transfer_bar(
     const TransferDisplay& display, std::string_view label, std::uint64_t total,
     handler_common::ProgressGranularity unit = handler_common::ProgressGranularity::Part);
 
+// The bar of a folder download or copy of `files` files of `bytes` bytes,
+// none when progress is off or nothing is to be done. In part unit it
+// counts the files, and fills and estimates the time left by their bytes
+// when those are above 0; in byte unit it counts the bytes.
+handler_common::ProgressHandle start_files_bar(const TransferDisplay& display, std::string_view label,
+                                               std::uint64_t files, std::uint64_t bytes,
+                                               handler_common::ProgressGranularity unit);
+// Advances a start_files_bar bar by one settled file of `bytes` bytes.
+void advance_files_bar(const handler_common::ProgressHandle& bar, handler_common::ProgressGranularity unit,
+                       std::uint64_t bytes);
+
 // Clears a bar from the terminal however the transfer ends.
 struct TransferBarHolder {
   handler_common::ProgressHandle bar;

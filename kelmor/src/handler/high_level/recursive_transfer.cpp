@@ -291,13 +291,9 @@ handler_common::ProgressHandle start_upload_bar(const TransferDisplay& display, 
   return start_display_bar(display, total_bytes > 0, upload_bar_options(label, total_bytes, files));
 }
 
-std::uint64_t progress_weight(const handler_common::TransferSettings& settings, std::uint64_t size) {
-  return settings.progress_granularity == handler_common::ProgressGranularity::Byte ? size : 1;
-}
-
 // One settled item of a folder transfer: its report row (a skip when
-// `skipped`), what the bar advances by and, of a sent upload, the file it
-// read.
+// `skipped`), its bytes (the bar advances by them) and, of a sent upload,
+// the file it read.
 struct DirectoryItemOutcome {
   BatchItemOutcome row;
   bool skipped = false;
@@ -447,17 +443,19 @@ HighLevelResult<BatchReport> recursive_download(const domain::KelmorClient& clie
   auto completed = start_planned_batch(transfer, plan.size(), scan);
   if (!completed) return platform::Unexpected(completed.error());
   BatchRecorder recorder(report, directory_batch_checkpoint(transfer), std::move(*completed));
-  std::uint64_t total = 0;
-  for (const auto& item : plan) total += progress_weight(transfer.settings, non_negative_count(item.entry.size));
-  TransferBarHolder progress{start_transfer_bar(transfer.display, transfer.command + " download", total,
-                                                transfer.settings.progress_granularity)};
-  const auto advance = [&](std::uint64_t weight) { handler_common::progress_inc(progress.bar, weight); };
+  std::uint64_t total_bytes = 0;
+  for (const auto& item : plan) total_bytes += non_negative_count(item.entry.size);
+  TransferBarHolder progress{start_files_bar(transfer.display, transfer.command + " download", plan.size(), total_bytes,
+                                             transfer.settings.progress_granularity)};
+  const auto advance = [&](std::uint64_t bytes) {
+    advance_files_bar(progress.bar, transfer.settings.progress_granularity, bytes);
+  };
   // Each destination folder is read once for leftovers of killed runs.
   handler_common::CompanionFolders companions(kCompanionNaming);
   auto ran = run_directory_items(transfer, plan, recorder, advance, [&](const PlannedRemoteFile& item) {
     std::string source_text = format_kelmor_path_uri(*source, item.entry.file_path);
     const std::uint64_t size = non_negative_count(item.entry.size);
-    const std::uint64_t weight = progress_weight(transfer.settings, size);
+    const std::uint64_t weight = size;
     auto local = join_remote_relative_path(root, item.target);
     if (!local) {
       return DirectoryStep::settled(DirectoryItemOutcome{
@@ -534,14 +532,16 @@ HighLevelResult<BatchReport> recursive_remote_copy(const domain::KelmorClient& c
   auto completed = start_planned_batch(transfer, plan.size(), scan);
   if (!completed) return platform::Unexpected(completed.error());
   BatchRecorder recorder(report, directory_batch_checkpoint(transfer), std::move(*completed));
-  std::uint64_t total = 0;
-  for (const auto& item : plan) total += progress_weight(transfer.settings, non_negative_count(item.entry.size));
-  TransferBarHolder progress{start_transfer_bar(transfer.display, transfer.command + " remote-copy", total,
-                                                transfer.settings.progress_granularity)};
-  const auto advance = [&](std::uint64_t weight) { handler_common::progress_inc(progress.bar, weight); };
+  std::uint64_t total_bytes = 0;
+  for (const auto& item : plan) total_bytes += non_negative_count(item.entry.size);
+  TransferBarHolder progress{start_files_bar(transfer.display, transfer.command + " remote-copy", plan.size(),
+                                             total_bytes, transfer.settings.progress_granularity)};
+  const auto advance = [&](std::uint64_t bytes) {
+    advance_files_bar(progress.bar, transfer.settings.progress_granularity, bytes);
+  };
   auto ran = run_directory_items(transfer, plan, recorder, advance, [&](const PlannedRemoteFile& item) {
     std::string source_text = format_kelmor_path_uri(*source, item.entry.file_path);
-    const std::uint64_t weight = progress_weight(transfer.settings, non_negative_count(item.entry.size));
+    const std::uint64_t weight = non_negative_count(item.entry.size);
     std::string destination_text = format_kelmor_path_uri(*destination, item.target);
     std::string key = batch_item_key(format_transfer_identity("remote-copy", source_text, destination_text),
                                      remote_source_version(non_negative_count(item.entry.size), item.entry.etag));

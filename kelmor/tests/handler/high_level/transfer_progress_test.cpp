@@ -9,6 +9,7 @@
 
 #include "kelmor/src/handler/common/checkpoint_paths.hpp"
 #include "kelmor/src/handler/common/progress_plans.hpp"
+#include "kelmor/src/handler/high_level/directory_plan.hpp"
 #include "kelmor/src/handler/high_level/file_upload.hpp"
 #include "kelmor/src/handler/high_level/recursive_transfer.hpp"
 #include "kelmor/src/handler/high_level/remote_move.hpp"
@@ -127,6 +128,32 @@ TEST_F(TransferProgress, FolderTransfersTickTheirBarToItsTotal) {
     EXPECT_EQ(copied->succeeded(), 3u);
     ASSERT_TRUE(copy_bar);
     EXPECT_EQ(copy_bar->position(), c.expected);
+  }
+}
+
+// A bar of files counts them in part unit and fills by their bytes, so a
+// large file done shows more of the work than a small one; in byte unit
+// it counts the bytes.
+TEST(FilesBar, CountsFilesAndFillsByTheirBytes) {
+  struct Case {
+    handler_common::ProgressGranularity unit;
+    std::string drawn;
+  };
+  const std::vector<Case> cases = {
+      {handler_common::ProgressGranularity::Part, "[" + std::string(20, '=') + ">" + std::string(9, ' ') + "] 1/3 ("},
+      {handler_common::ProgressGranularity::Byte, "[" + std::string(20, '=') + ">" + std::string(9, ' ') + "] 200 B/300 B ("},
+  };
+  for (const Case& c : cases) {
+    CapturedDrawing drawing;
+    TransferDisplay display;
+    display.progress = true;
+    display.target = drawing.target(false);
+    const auto bar = start_files_bar(display, "jov-kelmor sync download", 3, 300, c.unit);
+    ASSERT_TRUE(bar);
+    advance_files_bar(bar, c.unit, 200);
+    const std::string line = bar->render_line(0, false);
+    EXPECT_NE(line.find(c.drawn), std::string::npos) << line;
+    handler_common::progress_finish_and_clear(bar);
   }
 }
 

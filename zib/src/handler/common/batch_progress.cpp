@@ -112,11 +112,12 @@ BatchProgress::BatchProgress(BatchProgressSetup setup, handler_common::ProgressT
       setup_.byte_mode
           ? "{prefix} [{bar:30.green/blue}] {bytes}/{total_bytes} ({bytes_per_sec}, ETA {eta}) {msg}"
           : "{prefix} [{bar:30.green/blue}] {pos}/{len} " + unit + " ({per_sec}, ETA {eta}) {msg}";
-  bar_ = handler_common::start_progress(
-      setup_.show && setup_.items > 0,
-      options_of(template_text, display_command_label(setup_.command, setup_.surface), "0/" + std::to_string(setup_.items), length,
-                 false),
-      std::move(target));
+  ProgressOptions options = options_of(template_text, display_command_label(setup_.command, setup_.surface),
+                                       "0/" + std::to_string(setup_.items), length, false);
+  // A bar counting items or parts fills, and estimates the time left, by
+  // the bytes of the settled items.
+  if (!setup_.byte_mode) options.bytes_total = setup_.total_bytes;
+  bar_ = handler_common::start_progress(setup_.show && setup_.items > 0, std::move(options), std::move(target));
 }
 
 void BatchProgress::count_processed() {
@@ -147,7 +148,11 @@ void BatchProgress::record_skipped() {
 }
 
 void BatchProgress::add_bytes(std::uint64_t bytes) {
-  if (setup_.byte_mode) handler_common::progress_inc(bar_, bytes);
+  if (setup_.byte_mode) {
+    handler_common::progress_inc(bar_, bytes);
+  } else {
+    handler_common::progress_add_bytes(bar_, bytes);
+  }
 }
 
 void BatchProgress::set_current_item(std::string_view name) {

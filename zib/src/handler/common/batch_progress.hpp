@@ -66,6 +66,8 @@ class BatchProgress {
   void record_succeeded(std::uint64_t bytes);
   void record_failed();
   void record_skipped();
+  // The bytes of a settled item: what a byte bar counts, and what a bar
+  // of items or parts fills and estimates by.
   void add_bytes(std::uint64_t bytes);
   void set_current_item(std::string_view name);
   // Finishes the bar and gives the batch output object.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <iostream>
 
+#include "handler_common/progress.hpp"
 #include "handler_common/report_paths.hpp"
 #include "platform/concurrency/shutdown_signal.hpp"
 #include "platform/crypto/sha256.hpp"
@@ -184,8 +185,8 @@ void BatchReport::record_item_outcome(BatchProgress& progress, std::string opera
     // Items cut short by Ctrl-C are told once, by the interruption line.
     // Failures for one local reason are told once, and counted at the end.
     if (!platform::shutdown_requested() && tell_failure(*error)) {
-      std::cerr << handler_common::failure_warning("copy", source, destination, agent::fmt_cli_error(*error))
-                << '\n';
+      handler_common::write_log_line(
+          handler_common::failure_warning("copy", source, destination, agent::fmt_cli_error(*error)) + "\n");
     }
     record_failed(std::move(operation), std::move(source), std::move(destination), *error);
     return;

@@ -4,12 +4,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <iostream>
 #include <system_error>
 
 #include "agent/envelope.hpp"
 #include "handler_common/home_path.hpp"
 #include "handler_common/integrity.hpp"
+#include "handler_common/progress.hpp"
 #include "platform/fs/contained_directory.hpp"
 #include "platform/fs/empty_folders.hpp"
 #include "platform/fs/held_source_file.hpp"
@@ -116,12 +116,10 @@ std::chrono::system_clock::time_point file_time_to_utc(fs::file_time_type time) 
 
 void verbose_log(bool enabled, std::string_view operation, std::string_view target) {
   if (!enabled) return;
-  // One write per line, so that lines of parts finishing together never mix.
-  const std::string line =
-      "progress operation=" + std::string(operation) + " target=" + std::string(target) + " status=done\n";
-  std::cerr.write(line.data(), static_cast<std::streamsize>(line.size()));
-  std::cerr.flush();
-  std::cerr.clear();
+  // One write per line, so that lines of parts finishing together never
+  // mix; above the bar when one is drawn.
+  handler_common::write_log_line("progress operation=" + std::string(operation) + " target=" + std::string(target) +
+                                 " status=done\n");
 }
 
 LocalResult<TransferOutcome> copy_local_file(const agent::GlobalArgs& args, const fs::path& source,

@@ -1,9 +1,9 @@
 #include "zib/src/handler/high_level/item_batch.hpp"
 
 #include <chrono>
-#include <iostream>
 
 #include "agent/envelope.hpp"
+#include "handler_common/progress.hpp"
 #include "handler_common/progress_decision.hpp"
 #include "handler_common/transfer_settings.hpp"
 #include "zib/src/handler/common/command_label.hpp"
@@ -63,9 +63,8 @@ HandlerResult<void> record_batch_item(BatchReport& report, const handler_common:
   if (outcome.result) {
     report.record_succeeded(std::string(operation), std::move(outcome.source), std::nullopt);
   } else {
-    std::cerr << "warn: " << operation << " failed for " << outcome.source << ": "
-              << agent::fmt_cli_error(outcome.result.error()) << '\n';
-    std::cerr.flush();
+    handler_common::write_log_line("warn: " + std::string(operation) + " failed for " + outcome.source + ": " +
+                                   agent::fmt_cli_error(outcome.result.error()) + "\n");
     report.record_failed(std::string(operation), std::move(outcome.source), std::nullopt, outcome.result.error());
   }
   return report_stream_status(report);

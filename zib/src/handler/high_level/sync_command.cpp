@@ -10,7 +10,6 @@
 // segment included), so an excluded destination entry is never deleted.
 
 #include <filesystem>
-#include <iostream>
 #include <mutex>
 #include <system_error>
 #include <unordered_map>
@@ -179,8 +178,8 @@ std::uint64_t run_delete_extra_group(const SyncRun& run, const std::vector<const
         report.record_succeeded("delete-extra", extra->source, std::nullopt);
       } else {
         report.record_failed("delete-extra", extra->source, std::nullopt, done.error());
-        std::cerr << "warn: sync delete-extra failed " << extra->source << ": " << agent::fmt_cli_error(done.error())
-                  << '\n';
+        handler_common::write_log_line("warn: sync delete-extra failed " + extra->source + ": " +
+                                       agent::fmt_cli_error(done.error()) + "\n");
       }
       handler_common::progress_inc(bar, 1);
     });
@@ -278,7 +277,7 @@ HandlerResult<void> copy_out_of_date(const SyncRun& run, CompactTransferItems it
     if (!result) {
       progress.record_failed();
       report.record_failed("sync-copy", item.source, item.destination, result.error());
-      std::cerr << failure_line(item, result.error()) << '\n';
+      handler_common::write_log_line(failure_line(item, result.error()) + "\n");
     } else if (result->skipped) {
       ++counts.skipped;
       progress.record_skipped();

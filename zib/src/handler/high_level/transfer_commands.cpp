@@ -306,11 +306,10 @@ void run_compact_items(const PlannedBatch& batch, const CompactTransferItems& it
 
 void advance_batch_bar(BatchProgress& progress, const TransferItem& item,
                        const handler_common::TransferSettings& settings, bool checkpoint) {
-  if (byte_mode(settings)) {
-    progress.add_bytes(item.size);
-  } else {
+  if (!byte_mode(settings)) {
     handler_common::progress_inc(progress.bar(), progress_length_for_size(item.size, settings, checkpoint));
   }
+  progress.add_bytes(item.size);
 }
 
 BatchProgress new_batch_progress(ConfigBinaryKind surface, std::string_view label, std::string_view source, std::string_view destination,

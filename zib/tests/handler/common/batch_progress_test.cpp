@@ -77,6 +77,38 @@ TEST(BatchProgressTally, APartUnitBarNamesWhatItCounts) {
   }
 }
 
+// A bar of files fills by the bytes of the settled ones: one large file of
+// three fills most of it, two small ones of three hardly any.
+TEST(BatchProgressTally, AFileBarFillsByTheBytesOfTheSettledFiles) {
+  std::vector<std::string> lines;
+  BatchProgressSetup setup;
+  setup.command = "jov-zib sync";
+  setup.items = 3;
+  setup.total_parts = 3;
+  setup.total_bytes = 1000;
+  setup.show = true;
+  struct Case {
+    std::vector<std::uint64_t> settled;
+    std::string drawn;
+  };
+  const std::vector<Case> cases = {
+      {{900}, "[" + std::string(27, '=') + ">--] 1/3 files ("},
+      {{50, 50}, "[" + std::string(3, '=') + ">" + std::string(26, '-') + "] 2/3 files ("},
+  };
+  for (const Case& c : cases) {
+    BatchProgress progress(setup, recording_target(lines));
+    ASSERT_TRUE(progress.bar());
+    for (const std::uint64_t bytes : c.settled) {
+      handler_common::progress_inc(progress.bar(), 1);
+      progress.add_bytes(bytes);
+      progress.record_succeeded(bytes);
+    }
+    const std::string line = progress.bar()->render_line(0, false);
+    EXPECT_NE(line.find(c.drawn), std::string::npos) << line;
+    progress.finish_output_value();
+  }
+}
+
 TEST(ScanSpinnerLine, CountsPrefixesAndObjects) {
   ScanSpinner spinner(agent::RunContext{}, false, "jov-zib cp", "/data/photos/", {});
   spinner.record_prefix_listing(10, 2);
