@@ -54,9 +54,10 @@ async function exerciseSession(client) {
   assert.deepEqual(client.getServerCapabilities(), { tools: {} });
 
   const { tools } = await client.listTools();
-  assert.equal(tools.length, 21);
+  // config and skill are offered as one tool per subcommand.
+  assert.equal(tools.length, 24);
   assert.equal(tools[0].name, "jov_kelmor_cp");
-  assert.equal(tools[20].name, "jov_kelmor_auth");
+  assert.equal(tools[23].name, "jov_kelmor_auth");
   const rm = tools.find((tool) => tool.name === "jov_kelmor_rm");
   assert.deepEqual(rm.annotations, { readOnlyHint: false, destructiveHint: true });
   assert.equal(rm.inputSchema.properties.confirm.type, "string");

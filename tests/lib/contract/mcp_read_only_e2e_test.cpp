@@ -45,6 +45,13 @@ std::map<std::string, std::string> tool_commands(Executable executable) {
   std::map<std::string, std::string> commands;
   if (!skills.is_object()) return commands;
   for (const json& skill : skills["data"]["skills"]) commands[skill["name"]] = skill["command"];
+  // A group that runs only with a subcommand is offered as one tool per
+  // subcommand: "jov_kelmor_config_set" for "jov-kelmor config set".
+  for (const auto& [name, command] : std::map<std::string, std::string>(commands)) {
+    for (const char* word : {"init", "show", "set", "list", "export"}) {
+      commands.emplace(name + "_" + word, command + " " + word);
+    }
+  }
   return commands;
 }
 

@@ -288,14 +288,26 @@ TEST(OneRisk, McpDestructiveHintsFollowTheRowsRisk) {
   for (testkit::Executable executable : {testkit::Executable::ZibCli, testkit::Executable::JovKelmorCli}) {
     const std::map<std::string, bool> hints = mcp_destructive_hints(executable);
     const std::map<std::string, json> rows = capability_rows_by_command(executable);
-    ASSERT_EQ(hints.size(), rows.size()) << testkit::executable_name(executable);
+    std::size_t covered = 0;
     for (const auto& [command, row] : rows) {
       std::string tool = command;
       std::replace(tool.begin(), tool.end(), ' ', '_');
       std::replace(tool.begin(), tool.end(), '-', '_');
-      ASSERT_TRUE(hints.contains(tool)) << tool;
-      EXPECT_EQ(hints.at(tool), high_or_critical(row.value("risk_level", ""))) << tool;
+      // A group that runs only with a subcommand (config, skill) is offered
+      // as one tool per subcommand, each with the group's risk.
+      std::vector<std::string> offered;
+      for (const auto& [name, hint] : hints) {
+        if (name == tool || name.starts_with(tool + "_")) {
+          offered.push_back(name);
+        }
+      }
+      ASSERT_FALSE(offered.empty()) << tool;
+      for (const std::string& name : offered) {
+        EXPECT_EQ(hints.at(name), high_or_critical(row.value("risk_level", ""))) << name;
+      }
+      covered += offered.size();
     }
+    EXPECT_EQ(covered, hints.size()) << testkit::executable_name(executable);
   }
 }
 

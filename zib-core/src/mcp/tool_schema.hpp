@@ -2,9 +2,8 @@
 
 // The input schema of a command tool: a closed JSON object schema whose
 // properties are the command's parameters and the nine global arguments
-// that every command tool of the drive and compatibility sets takes
-// (execute, dry_run, describe, profile, output, region, endpoint, verbose,
-// quiet).
+// that every command tool takes (execute, dry_run, describe, profile,
+// output, region, endpoint, verbose, quiet).
 
 #include <span>
 #include <string_view>

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "agent/command_model_rows.hpp"
+#include "zib/src/registry/parser_aligned_parameters.hpp"
 #include "zib/src/registry/row_inference.hpp"
 
 namespace zib::jovzib::registry {
@@ -78,11 +79,26 @@ const agent::CommandModelEntry* curated_capability_for_action(std::string_view g
   return nullptr;
 }
 
-CapabilityRow capability_row_from_curated(const agent::CommandModelEntry& row, bool with_parameters,
-                                          std::string_view example_prefix) {
-  return agent::to_capability_row(row, with_parameters, [example_prefix](std::string_view example) {
+namespace {
+
+// The curated row, its parameters matched to the parser's options of its
+// command when `entry` is that command's node.
+CapabilityRow curated_row(const agent::CommandModelEntry& row, bool with_parameters, std::string_view example_prefix,
+                          const CommandTreeEntry* entry) {
+  CapabilityRow out = agent::to_capability_row(row, with_parameters, [example_prefix](std::string_view example) {
     return public_example_text(example, example_prefix);
   });
+  if (out.parameters && entry != nullptr) out.parameters = align_with_parser(std::move(*out.parameters), *entry);
+  return out;
+}
+
+}  // namespace
+
+CapabilityRow capability_row_from_curated(const agent::CommandModelEntry& row, bool with_parameters,
+                                          std::string_view example_prefix) {
+  if (!with_parameters) return curated_row(row, false, example_prefix, nullptr);
+  const std::optional<CommandTreeEntry> entry = find_command_tree_entry(row.command);
+  return curated_row(row, true, example_prefix, entry ? &*entry : nullptr);
 }
 
 std::optional<CapabilityRow> capability_row_for_command(std::string_view command, bool with_parameters,
@@ -100,8 +116,13 @@ std::vector<CapabilityRow> capability_rows_for_entries(
     bool with_parameters, std::string_view example_prefix) {
   std::vector<CapabilityRow> out;
   std::set<std::string_view> curated_commands;
+  // One tree for every curated row's options.
+  const std::vector<CommandTreeEntry> tree =
+      with_parameters && !curated.empty() ? command_tree_entries() : std::vector<CommandTreeEntry>{};
   for (const agent::CommandModelEntry* row : curated) {
-    out.push_back(capability_row_from_curated(*row, with_parameters, example_prefix));
+    const auto entry = std::find_if(tree.begin(), tree.end(),
+                                    [&](const CommandTreeEntry& node) { return node.command == row->command; });
+    out.push_back(curated_row(*row, with_parameters, example_prefix, entry == tree.end() ? nullptr : &*entry));
     curated_commands.insert(row->command);
   }
   for (const CommandTreeEntry& entry : entries) {

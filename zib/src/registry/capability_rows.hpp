@@ -47,7 +47,9 @@ const agent::CommandModelEntry* curated_capability_for_command(std::string_view 
 const agent::CommandModelEntry* curated_capability_for_action(std::string_view group, std::string_view action);
 
 // The curated row as a capabilities record, its examples in public form
-// under `example_prefix` (public_example_text).
+// under `example_prefix` (public_example_text) and its parameters, when
+// asked for, matched to the parser's options of the command
+// (align_with_parser).
 CapabilityRow capability_row_from_curated(const agent::CommandModelEntry& row, bool with_parameters,
                                           std::string_view example_prefix);
 

@@ -42,7 +42,7 @@ constexpr agent::CommandModelParameter kListEchoRow{"list-echo", "Enable listing
 constexpr agent::CommandModelParameter kNoListEchoRow{"no-list-echo", "Disable listing-phase echo output", false, kFlag};
 constexpr agent::CommandModelParameter kProgressRow{"progress", "Enable execution progress output", false, kFlag};
 constexpr agent::CommandModelParameter kNoProgressRow{"no-progress", "Disable execution progress output", false, kFlag};
-constexpr agent::CommandModelParameter kBucketTargetRow{"bucket", "Bucket name or zib://bucket", true, kPath};
+constexpr agent::CommandModelParameter kBucketTargetRow{"bucket", "Bucket URI (zib://bucket)", true, kPath};
 constexpr agent::CommandModelParameter kKeyOrPrefixPathRow{"path", "zib://bucket/key or prefix", true, kPath};
 constexpr agent::CommandModelParameter kBucketOrPrefixPathRow{"path", "zib://bucket or zib://bucket/prefix", false, kPath};
 constexpr agent::CommandModelParameter kVersionIdRow{"version-id", "Object version ID", false, kQuery};
@@ -147,11 +147,10 @@ constexpr std::string_view kRbRelated[] = {"jov-zib bucket delete", "jov-zib rm"
 // jov-zib mkdir
 constexpr std::string_view kMkdirApis[] = {"PutObject"};
 constexpr agent::CommandModelParameter kMkdirParameters[] = {
-    {"path", "zib://bucket/folder/", true, kPath},
-    {"bucket", "Bucket name when path is omitted", false, kPath},
-    {"key", "Folder key when --bucket is used", false, kPath},
+    {"path", "zib://bucket/folder/", false, kPath},
+    {"bucket", "Bucket name when path is omitted", false, kFlag},
+    {"key", "Folder key when --bucket is used", false, kFlag},
     {"parents", "Create parent folder markers as needed", false, kFlag},
-    {"content-type", "Fixed application/x-directory for created folder markers", true, kHeader},
 };
 constexpr std::string_view kMkdirGuards[] = {
     "folder targets are normalized to a trailing slash before PutObject",

@@ -8,6 +8,7 @@
 #include "kelmor/src/handler/model/serve_texts.hpp"
 #include "kelmor/src/handler/meta/skill_registry.hpp"
 #include "kelmor/src/handler/model/example_prefix.hpp"
+#include "meta_kit/mcp_subcommand_tools.hpp"
 #include "platform/env/environment.hpp"
 #include "platform/version/version.hpp"
 
@@ -28,12 +29,20 @@ std::vector<meta_kit::McpToolRow> kelmor_tool_rows() {
                     skill.input_schema.is_object() ? std::move(skill.input_schema) : nlohmann::json::object(),
                     agent::is_destructive_risk(skill.risk_level), entry != nullptr && !entry->writes});
   }
-  return rows;
+  return meta_kit::expand_subcommand_tools(std::move(rows), meta_kit::config_and_skill_subcommands());
 }
 
 meta_kit::McpToolSet kelmor_tool_set(KelmorToolDefaults defaults) {
   meta_kit::McpToolSet set;
   set.tools = kelmor_tool_rows();
+  set.check_execution = [defaults](std::string_view command,
+                                   const nlohmann::json& arguments) -> meta_kit::McpCallCheck {
+    const auto subcommand = meta_kit::find_subcommand_call(command, meta_kit::config_and_skill_subcommands());
+    if (!subcommand) return {};
+    const mcp::ConfigWritePolicy policy{defaults.allow_config_write, std::string(kAllowConfigWriteVariable)};
+    return meta_kit::check_subcommand_execution(*subcommand, command, arguments, policy, defaults.dry_run,
+                                                defaults.describe);
+  };
   set.build_argv = [defaults = std::move(defaults)](std::string_view command,
                                                     const nlohmann::json& arguments) {
     return build_kelmor_tool_argv(defaults, command, arguments);
@@ -100,6 +109,7 @@ KelmorToolDefaults kelmor_tool_defaults(const agent::GlobalArgs& args,
     if (auto host = endpoint_host(**endpoint)) defaults.allowed_endpoint_hosts.push_back(*host);
   }
   defaults.allow_any_endpoint = platform::env::get(kAllowAnyEndpointVariable) == "1";
+  defaults.allow_config_write = platform::env::get(kAllowConfigWriteVariable) == "1";
   return defaults;
 }
 

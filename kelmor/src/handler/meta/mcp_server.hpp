@@ -26,6 +26,9 @@ inline constexpr std::string_view kKelmorMcpServerName = "kelmor-uni-cli";
 // Set to "1" when serve starts to let the `endpoint` argument of a call
 // name any host.
 inline constexpr std::string_view kAllowAnyEndpointVariable = "JOV_KELMOR_MCP_ALLOW_ANY_ENDPOINT";
+// Set to "1" when serve starts to let an executed call write the
+// configuration (config init, config set).
+inline constexpr std::string_view kAllowConfigWriteVariable = "JOV_KELMOR_MCP_ALLOW_CONFIG_WRITE";
 
 // The plan of what `serve` would start; a transport other than "stdio" or
 // "sse" is a validation error.

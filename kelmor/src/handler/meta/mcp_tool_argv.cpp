@@ -9,6 +9,7 @@
 #include "kelmor/src/handler/model/command_parameters.hpp"
 #include "mcp/tool_argv.hpp"
 #include "meta_kit/mcp_call_options.hpp"
+#include "meta_kit/mcp_subcommand_tools.hpp"
 #include "meta_kit/mcp_tool_argv.hpp"
 
 namespace zib::kelmor::handler {
@@ -107,7 +108,12 @@ meta_kit::McpArgvRules argv_rules(const agent::CommandModelEntry& entry) {
 ArgvResult build_kelmor_tool_argv(const KelmorToolDefaults& defaults,
                                   std::string_view catalog_command,
                                   const nlohmann::json& arguments) {
-  const agent::CommandModelEntry* entry = find_kelmor_catalog_entry(catalog_command);
+  // A config or skill subcommand is a tool of its own, with the parameters
+  // of that subcommand.
+  const std::optional<meta_kit::McpSubcommandCall> subcommand =
+      meta_kit::find_subcommand_call(catalog_command, meta_kit::config_and_skill_subcommands());
+  const agent::CommandModelEntry* entry =
+      find_kelmor_catalog_entry(subcommand ? std::string_view(subcommand->group_command) : catalog_command);
   if (!entry || !catalog_command.starts_with(kKelmorCommandPrefix)) {
     return Unexpected(CliError::validation("unknown typed MCP command '" +
                                            std::string(catalog_command) + "'"));
@@ -122,6 +128,11 @@ ArgvResult build_kelmor_tool_argv(const KelmorToolDefaults& defaults,
     std::size_t end = std::min(words.find(' ', start), words.size());
     if (end > start) argv.emplace_back(words.substr(start, end - start));
     start = end + 1;
+  }
+  if (subcommand) {
+    return meta_kit::build_mcp_tool_argv(std::move(argv), catalog_command,
+                                         meta_kit::subcommand_argv_parameters(*subcommand->subcommand), arguments,
+                                         meta_kit::subcommand_argv_rules(is_reserved));
   }
   return meta_kit::build_mcp_tool_argv(std::move(argv), entry->command, argv_parameters(*entry), arguments,
                                        argv_rules(*entry));

@@ -33,6 +33,9 @@ struct KelmorToolDefaults {
   std::vector<std::string> allowed_endpoint_hosts;
   // Set only by an explicit opt-in when the server starts.
   bool allow_any_endpoint = false;
+  // Lets an executed call write the configuration; set only by an explicit
+  // opt-in when the server starts.
+  bool allow_config_write = false;
 };
 
 using ArgvResult = platform::Expected<std::vector<std::string>, agent::CliError>;

@@ -221,7 +221,8 @@ TEST(KelmorToolCallHandlerTest, CallErrors) {
 
 TEST(KelmorMcpToolsTest, OneToolPerSkillWithRiskAnnotations) {
   std::vector<mcp::McpToolSpec> specs = kelmor_mcp_tool_specs();
-  ASSERT_EQ(specs.size(), 21u);
+  // config and skill are offered as one tool per subcommand.
+  ASSERT_EQ(specs.size(), 24u);
   EXPECT_EQ(specs.front().tool.name, "jov_kelmor_cp");
   EXPECT_EQ(specs.back().tool.name, "jov_kelmor_auth");
   for (const auto& spec : specs) {
@@ -232,7 +233,8 @@ TEST(KelmorMcpToolsTest, OneToolPerSkillWithRiskAnnotations) {
     const std::set<std::string> writers = {"jov_kelmor_cp",  "jov_kelmor_mv",    "jov_kelmor_sync",
                                            "jov_kelmor_crt", "jov_kelmor_del",   "jov_kelmor_rm",
                                            "jov_kelmor_put", "jov_kelmor_mkdir", "jov_kelmor_api",
-                                           "jov_kelmor_config", "jov_kelmor_skill", "jov_kelmor_auth"};
+                                           "jov_kelmor_config_init", "jov_kelmor_config_set",
+                                           "jov_kelmor_skill_export", "jov_kelmor_auth"};
     EXPECT_EQ(spec.read_only, !writers.contains(spec.tool.name)) << spec.tool.name;
     EXPECT_EQ(spec.tool.input_schema["type"], "object");
   }

@@ -52,4 +52,21 @@ McpStdioSession run_mcp_stdio_session(Executable which, const std::vector<McpToo
   return session;
 }
 
+std::vector<json> list_mcp_tools(Executable which, CliRunOptions options,
+                                 std::vector<std::string> server_args) {
+  std::string input = mcp_stdio_session_input({});
+  input += json{{"jsonrpc", "2.0"}, {"id", kFirstCallId}, {"method", "tools/list"}}.dump() + "\n";
+  options.stdin_data = std::move(input);
+  server_args.insert(server_args.end(), {"serve", "--mcp"});
+  const CliRun server = run_cli(which, std::move(server_args), std::move(options));
+  std::istringstream lines(server.stdout_data);
+  for (std::string line; std::getline(lines, line);) {
+    const json answer = json::parse(line, nullptr, false);
+    if (!answer.is_object() || answer.value("id", 0) != kFirstCallId) continue;
+    const json tools = answer.contains("result") ? answer["result"].value("tools", json::array()) : json::array();
+    return std::vector<json>(tools.begin(), tools.end());
+  }
+  return {};
+}
+
 }  // namespace zib::testkit

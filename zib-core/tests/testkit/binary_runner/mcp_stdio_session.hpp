@@ -37,4 +37,9 @@ McpStdioSession run_mcp_stdio_session(Executable which, const std::vector<McpToo
                                       CliRunOptions options = {},
                                       std::vector<std::string> server_args = {});
 
+// The tools that `serve --mcp` lists (the `tools` of its tools/list answer);
+// empty when it gave none.
+std::vector<nlohmann::json> list_mcp_tools(Executable which, CliRunOptions options = {},
+                                           std::vector<std::string> server_args = {});
+
 }  // namespace zib::testkit

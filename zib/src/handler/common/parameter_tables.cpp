@@ -200,7 +200,7 @@ Parameters high_level_parameters(std::string_view command) {
   if (command == "mv") return transfer_parameters(false);
   if (command == "sync") return sync_parameters();
   if (command == "mb") {
-    return {required_path("bucket", "Bucket name or zib://bucket"),
+    return {required_path("bucket", "Bucket URI (zib://bucket)"),
             flag("region", "Region override for this request"),
             flag("storage-class",
                  "Bucket storage class. Allowed: STANDARD, IA, ARCHIVE_FR, INTELLIGENT_TIERING, "
@@ -213,16 +213,16 @@ Parameters high_level_parameters(std::string_view command) {
             flag("bucket-object-lock-enabled", "Enable bucket object lock")};
   }
   if (command == "rb") {
-    return {required_path("bucket", "Bucket name or zib://bucket"),
+    return {required_path("bucket", "Bucket URI (zib://bucket)"),
             flag("force", "Confirm bucket deletion")};
   }
   if (command == "mkdir") {
-    return {required_path("path", "zib://bucket/folder/"),
-            p("bucket", Loc::Path, false, "Bucket name when path is omitted"),
-            p("key", Loc::Path, false, "Folder key when --bucket is used"),
-            flag("parents", "Create parent folder markers as needed"),
-            p("content-type", Loc::Header, true,
-              "Fixed application/x-directory for created folder markers")};
+    // The target is the path or --bucket with --key; the folder marker's
+    // content type is fixed, not an option.
+    return {p("path", Loc::Path, false, "zib://bucket/folder/"),
+            flag("bucket", "Bucket name when path is omitted"),
+            flag("key", "Folder key when --bucket is used"),
+            flag("parents", "Create parent folder markers as needed")};
   }
   if (command == "rm") return rm_parameters();
   if (command == "ls") {

@@ -5,6 +5,7 @@
 
 #include "agent/destructive_risk.hpp"
 #include "mcp/tool_confirm.hpp"
+#include "mcp/tool_schema.hpp"
 #include "zib/src/registry/capability_rows.hpp"
 #include "zib/src/registry/command_groups.hpp"
 #include "zib/src/registry/command_tree.hpp"
@@ -14,6 +15,14 @@ namespace {
 
 using nlohmann::json;
 
+// The arguments a call takes besides the command's parameters that the
+// drive and compatibility sets do not share.
+constexpr mcp::ToolSchemaProperty kObjectCallProperties[] = {
+    {"control_endpoint", "string", "Optional global control-plane endpoint override"},
+    {"no_color", "boolean", "Pass global --no-color to the CLI command"},
+};
+
+// The schema is closed: the server refuses any argument it does not list.
 json input_schema(const agent::CapabilityRow& row) {
   json properties = json::object();
   json required = json::array();
@@ -27,15 +36,20 @@ json input_schema(const agent::CapabilityRow& row) {
   }
   // Critical work runs without a prompt only when the call names its exact target.
   if (agent::is_destructive_risk(row.risk_level)) mcp::add_confirm_tool_property(properties);
+  // A parameter keeps its own entry where it shares a call argument's name
+  // ("region", "profile"): both reach the same option.
+  const auto add_call_property = [&](const mcp::ToolSchemaProperty& call) {
+    if (properties.contains(call.name)) return;
+    properties[std::string(call.name)] = mcp::tool_schema_property(call.type, call.description);
+  };
+  for (const mcp::ToolSchemaProperty& call : mcp::global_tool_properties()) add_call_property(call);
+  for (const mcp::ToolSchemaProperty& call : kObjectCallProperties) add_call_property(call);
   properties["execute"] = {
       {"type", "boolean"},
       {"description",
        "MCP tools/call control: false or omitted returns a planned argv; true executes the "
        "underlying CLI command."}};
-  return {{"type", "object"},
-          {"properties", std::move(properties)},
-          {"required", std::move(required)},
-          {"additionalProperties", true}};
+  return mcp::closed_object_schema(std::move(properties), std::move(required));
 }
 
 }  // namespace

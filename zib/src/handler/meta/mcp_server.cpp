@@ -134,13 +134,24 @@ meta_kit::McpArgvRules argv_rules(const registry::CommandTreeEntry& entry, std::
   return rules;
 }
 
-// The input schemas name options in their long form ("max-keys") while the
-// command tree names them with underscores ("max_keys"): both are taken.
-platform::Expected<json, CliError> tree_spelled_arguments(const json& arguments, std::string_view command) {
+// The input schemas name options in their long form ("max-keys", "bucket")
+// while the command tree names them by field ("max_keys", "bucket_flag"):
+// a key that names a parameter either way becomes its tree name. Any other
+// key stays as the caller sent it, so that a refusal names it so.
+platform::Expected<json, CliError> tree_spelled_arguments(const json& arguments, const registry::CommandTreeEntry& entry,
+                                                          std::string_view command) {
+  const auto tree_name = [&](const std::string& key) -> std::string {
+    if (is_reserved(key) || find_parameter(entry, key) != nullptr) return key;
+    for (const agent::OptionInfo& parameter : entry.parameters) {
+      if (parameter.long_name && *parameter.long_name == key) return parameter.name;
+    }
+    std::string folded = key;
+    std::replace(folded.begin(), folded.end(), '-', '_');
+    return find_parameter(entry, folded) != nullptr ? folded : key;
+  };
   json out = json::object();
   for (const auto& [key, value] : arguments.items()) {
-    std::string name = key;
-    std::replace(name.begin(), name.end(), '-', '_');
+    const std::string name = tree_name(key);
     if (out.contains(name)) {
       return Unexpected(CliError::validation("argument '" + name + "' for MCP tool '" + std::string(command) +
                                              "' is given twice"));
@@ -209,14 +220,14 @@ bool zib_call_writes_config(const ZibToolDefaults& defaults, std::string_view co
 
 ArgvResult build_typed_argv(const ZibToolDefaults& defaults, std::string_view command,
                             const json& given) {
-  auto spelled = tree_spelled_arguments(given, command);
-  if (!spelled) return Unexpected(std::move(spelled.error()));
-  const json& arguments = *spelled;
   auto entry = registry::find_command_tree_entry(command);
   if (!entry) {
     return Unexpected(
         CliError::validation("unknown typed MCP command '" + std::string(command) + "'"));
   }
+  auto spelled = tree_spelled_arguments(given, *entry, command);
+  if (!spelled) return Unexpected(std::move(spelled.error()));
+  const json& arguments = *spelled;
   std::vector<std::string> argv;
   if (auto pushed = push_global_options(argv, defaults, arguments); !pushed) {
     return Unexpected(std::move(pushed.error()));

@@ -157,7 +157,7 @@ namespace {
 
 TEST(ParameterTables, CountsOrderAndLocations) {
   const std::vector<std::pair<std::string, std::size_t>> counts = {
-      {"cp", 23}, {"mv", 22},   {"sync", 25}, {"mb", 7},    {"rb", 2},       {"mkdir", 5},
+      {"cp", 23}, {"mv", 22},   {"sync", 25}, {"mb", 7},    {"rb", 2},       {"mkdir", 4},
       {"rm", 17}, {"ls", 7},    {"stat", 2},  {"du", 12},   {"find", 10},    {"cat", 3},
       {"put", 9}, {"presign", 3}, {"restore", 20}};
   for (const auto& [command, count] : counts) {
@@ -165,9 +165,11 @@ TEST(ParameterTables, CountsOrderAndLocations) {
   }
   EXPECT_EQ(high_level_parameters("cp").back().name, "checkpoint");
   EXPECT_EQ(high_level_parameters("mv").back().name, "force");
+  // mkdir names its folder by the path or by --bucket and --key.
   const auto mkdir = high_level_parameters("mkdir");
-  EXPECT_TRUE(mkdir[4].required);
-  EXPECT_EQ(mkdir[4].location, agent::ParameterLocation::Header);
+  EXPECT_FALSE(mkdir[0].required);
+  EXPECT_EQ(mkdir[1].location, agent::ParameterLocation::Flag);
+  EXPECT_EQ(mkdir[2].location, agent::ParameterLocation::Flag);
   EXPECT_EQ(high_level_parameters("mb")[2].location, agent::ParameterLocation::Flag);
   EXPECT_EQ(high_level_parameters("put")[2].location, agent::ParameterLocation::Header);
   EXPECT_FALSE(high_level_parameters("ls")[0].required);

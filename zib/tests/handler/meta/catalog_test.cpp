@@ -51,7 +51,14 @@ TEST(ZibCatalog, RowWithoutParametersStillTakesExecute) {
   agent::CapabilityRow row;
   row.command = "jov-zib ls";
   const SkillDefinition definition = skill_definition_for_row(row, "jov-zib");
-  EXPECT_EQ(definition.input_schema["properties"].size(), 1u);
+  // The schema is closed, so it lists the arguments every call may give.
+  const nlohmann::json& properties = definition.input_schema["properties"];
+  EXPECT_EQ(properties.size(), 11u);
+  for (const char* name : {"execute", "dry_run", "describe", "profile", "output", "region", "endpoint", "verbose",
+                           "quiet", "control_endpoint", "no_color"}) {
+    EXPECT_TRUE(properties.contains(name)) << name;
+  }
+  EXPECT_EQ(definition.input_schema["additionalProperties"], false);
   EXPECT_EQ(definition.input_schema["required"], nlohmann::json::array());
   EXPECT_EQ(definition.examples, std::vector<std::string>{"jov-zib ls --help"});
 }

@@ -10,6 +10,7 @@
 #include "mcp/tool_confirm.hpp"
 #include "mcp/tool_schema.hpp"
 #include "meta_kit/mcp_call_options.hpp"
+#include "meta_kit/mcp_subcommand_tools.hpp"
 #include "meta_kit/mcp_tool_argv.hpp"
 #include "platform/env/environment.hpp"
 #include "platform/version/version.hpp"
@@ -84,6 +85,7 @@ ZibCliToolContext zib_cli_tool_context(const agent::GlobalArgs& args) {
     add_host(context.endpoint_hosts, profile->endpoint);
   }
   context.allow_redirect = platform::env::get(kZibCliMcpAllowRedirectVariable) == "1";
+  context.allow_config_write = platform::env::get(kZibCliMcpAllowConfigWriteVariable) == "1";
   return context;
 }
 
@@ -104,7 +106,12 @@ bool is_positional_tool_parameter(std::string_view command, std::string_view nam
 
 ZibCliArgvResult build_zib_cli_tool_argv(const ZibCliToolContext& context,
                                          std::string_view command, const json& arguments) {
-  const agent::CommandModelEntry* entry = find_zib_cli_catalog_entry(command);
+  // A config or skill subcommand is a tool of its own, with the parameters
+  // of that subcommand.
+  const std::optional<meta_kit::McpSubcommandCall> subcommand =
+      meta_kit::find_subcommand_call(command, meta_kit::config_and_skill_subcommands());
+  const agent::CommandModelEntry* entry =
+      find_zib_cli_catalog_entry(subcommand ? std::string_view(subcommand->group_command) : command);
   if (entry == nullptr) {
     return Unexpected(
         CliError::validation("unknown typed MCP command '" + std::string(command) + "'"));
@@ -115,6 +122,12 @@ ZibCliArgvResult build_zib_cli_tool_argv(const ZibCliToolContext& context,
   }
   // The command word alone: this program always runs the compatibility set.
   argv.emplace_back(entry->name);
+  if (subcommand) {
+    argv.emplace_back(subcommand->subcommand->word);
+    return meta_kit::build_mcp_tool_argv(std::move(argv), command,
+                                         meta_kit::subcommand_argv_parameters(*subcommand->subcommand), arguments,
+                                         meta_kit::subcommand_argv_rules(mcp::is_global_tool_property));
+  }
   return meta_kit::build_mcp_tool_argv(std::move(argv), entry->command, argv_parameters(*entry), arguments,
                                        argv_rules(*entry, arguments));
 }
@@ -130,7 +143,7 @@ std::vector<meta_kit::McpToolRow> zib_cli_tool_rows(std::string_view example_pre
                     descriptor.input_schema.is_object() ? std::move(descriptor.input_schema) : json::object(),
                     agent::is_destructive_risk(descriptor.risk_level), entry != nullptr && !entry->writes});
   }
-  return rows;
+  return meta_kit::expand_subcommand_tools(std::move(rows), meta_kit::config_and_skill_subcommands());
 }
 
 meta_kit::McpToolSet zib_cli_tool_set(ZibCliToolContext context) {
@@ -138,6 +151,14 @@ meta_kit::McpToolSet zib_cli_tool_set(ZibCliToolContext context) {
   set.tools = zib_cli_tool_rows(context.global.run.example_prefixes.compatibility);
   set.build_argv = [context](std::string_view command, const json& arguments) {
     return build_zib_cli_tool_argv(context, command, arguments);
+  };
+  set.check_execution = [context](std::string_view command, const json& arguments) -> meta_kit::McpCallCheck {
+    const auto subcommand = meta_kit::find_subcommand_call(command, meta_kit::config_and_skill_subcommands());
+    if (!subcommand) return {};
+    const mcp::ConfigWritePolicy policy{context.allow_config_write,
+                                        std::string(kZibCliMcpAllowConfigWriteVariable)};
+    return meta_kit::check_subcommand_execution(*subcommand, command, arguments, policy, context.global.dry_run,
+                                                context.global.describe);
   };
   set.plan_only = {{std::string(kServeCommand),
                     "zib_serve MCP tool only supports planning; omit execute=true and use dry_run/describe"}};

@@ -31,6 +31,9 @@ inline constexpr std::string_view kZibCliMcpServerName = "zib-cli";
 // endpoint than the server's own.
 inline constexpr std::string_view kZibCliMcpAllowRedirectVariable =
     "QAVR_ZIB_MCP_ALLOW_ANY_ENDPOINT";
+// Set to "1" when serve starts to let an executed call write the
+// configuration (config init, config set).
+inline constexpr std::string_view kZibCliMcpAllowConfigWriteVariable = "QAVR_ZIB_MCP_ALLOW_CONFIG_WRITE";
 
 // What every tool call of one server shares, read-only: the serve
 // invocation's global options and what the server start decided.
@@ -40,6 +43,7 @@ struct ZibCliToolContext {
   // of the server's own, the profile's and QAVR_ZIB_ENDPOINT's endpoint.
   std::vector<std::string> endpoint_hosts;
   bool allow_redirect = false;
+  bool allow_config_write = false;
 };
 
 // The context of a server started with `args`, from the environment and

@@ -233,19 +233,21 @@ TEST(ZibCliMcpExecutor, DestructiveToolsRunTheirCommandWithForceAndConfirm) {
   }
 }
 
-TEST(ZibCliMcpServer, NineteenToolsWithTheirHints) {
+TEST(ZibCliMcpServer, OneToolPerCommandOrSubcommandWithTheirHints) {
   const mcp::McpServerHandler server = build_zib_cli_mcp_server(tool_context());
   EXPECT_EQ(server.name, "zib-cli");
   EXPECT_EQ(server.version, std::string(platform::product_version()));
-  ASSERT_EQ(server.tools->size(), 19u);
+  // config and skill are offered as one tool per subcommand.
+  ASSERT_EQ(server.tools->size(), 22u);
   for (const mcp::McpTool& tool : *server.tools) {
     const bool destructive = tool.name == "zib_mv" ||
                              tool.name == "zib_sync" || tool.name == "zib_rm";
     ASSERT_TRUE(tool.annotations.has_value());
     EXPECT_EQ(tool.annotations->destructive_hint, destructive) << tool.name;
     // Read-only exactly when the command writes nothing.
-    const bool writes = destructive || tool.name == "zib_cp" || tool.name == "zib_put" || tool.name == "zib_mkdir" || tool.name == "zib_config" ||
-                        tool.name == "zib_skill";
+    const bool writes = destructive || tool.name == "zib_cp" || tool.name == "zib_put" || tool.name == "zib_mkdir" ||
+                        tool.name == "zib_config_init" || tool.name == "zib_config_set" ||
+                        tool.name == "zib_skill_export";
     EXPECT_EQ(tool.annotations->read_only_hint, !writes) << tool.name;
     EXPECT_EQ(tool.input_schema["properties"]["execute"]["type"], "boolean");
   }

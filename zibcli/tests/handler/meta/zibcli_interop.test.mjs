@@ -38,9 +38,10 @@ async function exerciseSession(client) {
   assert.deepEqual(client.getServerVersion(), { name: "zib-cli", version: "1.0.2" });
 
   const { tools } = await client.listTools();
-  assert.equal(tools.length, 19);
+  // config and skill are offered as one tool per subcommand.
+  assert.equal(tools.length, 22);
   assert.equal(tools[0].name, "zib_cp");
-  assert.equal(tools[18].name, "zib_doctor");
+  assert.equal(tools[21].name, "zib_doctor");
   const byName = Object.fromEntries(tools.map((tool) => [tool.name, tool]));
   assert.equal(byName.zib_rm.annotations.destructiveHint, true);
   assert.equal(byName.zib_rm.annotations.readOnlyHint, false);
