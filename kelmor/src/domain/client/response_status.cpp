@@ -45,7 +45,8 @@ std::string mask_sensitive_text(const KelmorClient& client, std::string_view tex
 
 std::optional<KelmorClientError> parse_fep_error_response(const KelmorClient& client, std::uint16_t status,
                                                           const platform::HttpHeaders& headers, std::string_view body,
-                                                          const std::vector<std::string>& sensitive_values) {
+                                                          const std::vector<std::string>& sensitive_values,
+                                                          std::string_view target) {
   if (status < 300) return std::nullopt;
   std::optional<std::string> header_id;
   if (auto id = request_id_from_headers(headers)) header_id = mask_sensitive_text(client, *id, sensitive_values);
@@ -70,6 +71,7 @@ std::optional<KelmorClientError> parse_fep_error_response(const KelmorClient& cl
   } else {
     error.code = std::to_string(status);
     error.message = redirect ? *redirect : "unrecognized Kelmor error response";
+    if (status == 404 && !target.empty()) error.message += "; " + std::string(target) + " not found";
     error.request_id = header_id;
   }
   error.headers = std::move(visible);

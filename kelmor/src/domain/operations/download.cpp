@@ -6,6 +6,7 @@
 
 #include "content_range/content_range.hpp"
 #include "kelmor/src/domain/client/response_status.hpp"
+#include "kelmor/src/domain/operations/resource_paths.hpp"
 #include "platform/checksum/crc64.hpp"
 #include "platform/io/io_error.hpp"
 
@@ -36,8 +37,8 @@ std::optional<std::string> unasked_bytes(const std::optional<std::string>& asked
 // does not carry the asked bytes is a broken transfer, sent again.
 class StreamingStep final : public ResponseStep {
  public:
-  StreamingStep(const DownloadConsumerFactory& consumers, std::optional<std::string> asked_range)
-      : consumers_(consumers), asked_range_(std::move(asked_range)) {}
+  StreamingStep(const DownloadConsumerFactory& consumers, std::optional<std::string> asked_range, std::string target)
+      : consumers_(consumers), asked_range_(std::move(asked_range)), target_(std::move(target)) {}
 
   platform::Expected<void, std::string> on_head(std::uint16_t status, const platform::HttpHeaders& headers) override {
     consumer_.reset();
@@ -70,7 +71,7 @@ class StreamingStep final : public ResponseStep {
                                                      AuthorizedResponse& response) override {
     if (refused_) {
       auto refused =
-          parse_fep_error_response(client, response.status, response.headers, "", response.sensitive_values);
+          parse_fep_error_response(client, response.status, response.headers, "", response.sensitive_values, target_);
       if (refused) return platform::Unexpected(std::move(*refused));
     }
     if (failure_) return platform::Unexpected(std::move(*failure_));
@@ -99,6 +100,7 @@ class StreamingStep final : public ResponseStep {
 
   const DownloadConsumerFactory& consumers_;
   std::optional<std::string> asked_range_;
+  std::string target_;  // the file, named in a "not found"
   std::unique_ptr<DownloadConsumer> consumer_;
   std::optional<KelmorClientError> failure_;
   FileMeta meta_;
@@ -166,7 +168,8 @@ OperationResult<FileMeta> get_file(const KelmorClient& client, const GetFileInpu
   auto headers = apply_range_and_if_match(input.range, input.if_match);
   if (!headers) return platform::Unexpected(headers.error());
   request.headers = std::move(*headers);
-  StreamingStep step(consumers, request.headers.get("range"));
+  StreamingStep step(consumers, request.headers.get("range"),
+                     file_uri_of(input.instance_id, input.space_id, input.file_path));
   if (auto sent = send_with_oauth_refresh(client, request, step, false); !sent) {
     return platform::Unexpected(sent.error());
   }

@@ -68,7 +68,8 @@ OperationResult<HeadFileOutput> head_file(const KelmorClient& client, const Head
   request.path = file_path_of(input.instance_id, input.space_id, input.file_path);
   auto answer = send_raw(client, request);
   if (!answer) return platform::Unexpected(answer.error());
-  if (auto refused = parse_fep_error_response(client, answer->status, answer->headers, "", answer->sensitive_values)) {
+  if (auto refused = parse_fep_error_response(client, answer->status, answer->headers, "", answer->sensitive_values,
+                                              file_uri_of(input.instance_id, input.space_id, input.file_path))) {
     return platform::Unexpected(std::move(*refused));
   }
   if (auto size = check_file_size_header(answer->headers); !size) return platform::Unexpected(size.error());
