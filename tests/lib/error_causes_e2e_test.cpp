@@ -100,6 +100,16 @@ TEST(ErrorCauses, AWrongSecretKeepsTheServicesCodeAndMessageInEveryCommand) {
       EXPECT_FALSE(contains(message, "[403 Forbidden]")) << message;
     }
   }
+  // A refused HEAD (stat's) is asked again for its first byte only.
+  std::size_t asked_again = 0;
+  for (const auto& request : world.fake.requests()) {
+    if (request.received.method != "GET" || request.key != "k") continue;
+    ++asked_again;
+    bool first_byte = false;
+    for (const auto& [name, value] : request.received.headers) first_byte = first_byte || value == "bytes=0-0";
+    EXPECT_TRUE(first_byte) << request.received.raw_path;
+  }
+  EXPECT_EQ(asked_again, 2u);  // once per set
   // Nothing was changed by the refused commands.
   EXPECT_EQ(world.fake.object("bkt", "k"), std::optional<std::string>("hello"));
   EXPECT_FALSE(world.fake.object("bkt", "x").has_value());
@@ -109,19 +119,21 @@ struct Missing {
   const char* name;
   std::vector<std::string> args;
   std::string named;  // what the message must name
+  bool head_only;     // a HEAD that found nothing is not asked again
 };
 
 TEST(ErrorCauses, ANotFoundErrorNamesTheBucketOrKeyThatIsMissing) {
   ObjectWorld world;
   const std::vector<Missing> cases = {
-      {"stat of a missing key", {"stat", "zib://bkt/nosuchkey"}, "zib://bkt/nosuchkey"},
-      {"cat of a missing key", {"cat", "zib://bkt/nosuchkey"}, "zib://bkt/nosuchkey"},
-      {"stat in a missing bucket", {"stat", "zib://nobkt/k"}, "zib://nobkt/k"},
-      {"sync to a missing bucket", {"sync", world.local.string(), "zib://nobkt/p/"}, "zib://nobkt"},
+      {"stat of a missing key", {"stat", "zib://bkt/nosuchkey"}, "zib://bkt/nosuchkey", true},
+      {"cat of a missing key", {"cat", "zib://bkt/nosuchkey"}, "zib://bkt/nosuchkey", false},
+      {"stat in a missing bucket", {"stat", "zib://nobkt/k"}, "zib://nobkt/k", true},
+      {"sync to a missing bucket", {"sync", world.local.string(), "zib://nobkt/p/"}, "zib://nobkt", false},
   };
   for (const Executable which : {Executable::JovZibCli, Executable::ZibCli}) {
     for (const Missing& missing : cases) {
       SCOPED_TRACE(std::string(testkit::executable_name(which)) + " " + missing.name);
+      world.fake.clear_log();
       const CliRun run = testkit::run_json(which, missing.args, world.env(which, "right-secret"), world.home.path(),
                                            kRunLimit);
       EXPECT_FALSE(run.timed_out);
@@ -131,11 +143,16 @@ TEST(ErrorCauses, ANotFoundErrorNamesTheBucketOrKeyThatIsMissing) {
       EXPECT_EQ(envelope["status_code"], 404);
       const std::string message = envelope["error"]["message"].get<std::string>();
       EXPECT_TRUE(contains(message, missing.named + " not found")) << message;
+      if (missing.head_only) {
+        for (const auto& request : world.fake.requests()) EXPECT_EQ(request.received.method, "HEAD");
+      }
     }
   }
 }
 
-TEST(ErrorCauses, TheDrivesStatOfAMissingFileNamesThePath) {
+// stat asks with a HEAD, cat and cp with a GET whose error body is never
+// read: neither answer tells more than its status.
+TEST(ErrorCauses, TheDrivesMissingFileIsNamedByItsPath) {
   testkit::TempDir home;
   testkit::FakeDriveService fake;
   fake.add_access_key("AKDRIVE", "secret-drive");
@@ -144,16 +161,25 @@ TEST(ErrorCauses, TheDrivesStatOfAMissingFileNamesThePath) {
   fake.model().put_file("i1", "s1", "there.txt", "x");
   const EnvList env =
       testkit::service_env(Executable::JovKelmorCli, {fake.base_url(), fake.region(), "AKDRIVE", "secret-drive"}, "0");
-  const CliRun run =
-      testkit::run_json(Executable::JovKelmorCli, {"stat", "kelmor://i1/s1/dir/missing.txt"}, env, home.path(), kRunLimit);
-  EXPECT_FALSE(run.timed_out);
-  EXPECT_EQ(run.exit_code, 4) << run.stderr_data.substr(0, 800);
-  const json envelope = failure_of(run);
-  ASSERT_TRUE(envelope.is_object()) << run.stderr_data.substr(0, 800);
-  const std::string message = envelope["error"]["message"].get<std::string>();
-  // The drive's fixed text for an answer without a body stays in front.
-  EXPECT_TRUE(contains(message, "unrecognized Kelmor error response")) << message;
-  EXPECT_TRUE(contains(message, "kelmor://i1/s1/dir/missing.txt not found")) << message;
+  const std::vector<Case> cases = {
+      {"stat", {"stat", "kelmor://i1/s1/dir/missing.txt"}},
+      {"cat", {"cat", "kelmor://i1/s1/dir/missing.txt"}},
+      {"cp down", {"cp", "kelmor://i1/s1/dir/missing.txt", (home.path() / "down.txt").string()}},
+  };
+  for (const Case& command : cases) {
+    SCOPED_TRACE(command.name);
+    const CliRun run = testkit::run_json(Executable::JovKelmorCli, command.args, env, home.path(), kRunLimit);
+    EXPECT_FALSE(run.timed_out);
+    EXPECT_EQ(run.exit_code, 4) << run.stderr_data.substr(0, 800);
+    const json envelope = failure_of(run);
+    ASSERT_TRUE(envelope.is_object()) << run.stderr_data.substr(0, 800);
+    const std::string message = envelope["error"]["message"].get<std::string>();
+    // The drive's fixed text for an answer without a readable body stays in front.
+    EXPECT_TRUE(message.find("unrecognized Kelmor error response; kelmor://i1/s1/dir/missing.txt not found") !=
+                std::string::npos)
+        << message;
+  }
+  EXPECT_FALSE(fs::exists(home.path() / "down.txt"));
 }
 
 struct RangeCase {

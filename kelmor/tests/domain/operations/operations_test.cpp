@@ -205,7 +205,8 @@ TEST_F(DriveOperations, FilesWithAwkwardNamesTravelEncoded) {
   auto missing = head_file(drive, HeadFileInput{"inst-1", "sp-1", "nope.txt"});
   ASSERT_FALSE(missing.has_value());
   EXPECT_EQ(missing.error().fep_error()->code, "404");
-  EXPECT_EQ(missing.error().fep_error()->message, "unrecognized Kelmor error response");
+  EXPECT_EQ(missing.error().fep_error()->message,
+            "unrecognized Kelmor error response; kelmor://inst-1/sp-1/nope.txt not found");
 
   auto listed = list_files(drive, ListFilesInput{"inst-1", "sp-1", std::string("dir one/"), std::string("/"),
                                                  std::nullopt, 100});

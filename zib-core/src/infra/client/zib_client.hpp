@@ -56,7 +56,7 @@ struct OutgoingRequest {
   AnswerCheck refuse_answer;
   // What the request is about as a person names it ("zib://bucket/key",
   // "zib://bucket"); an error answer names it when it is not found.
-  std::string target;
+  std::string target{};
 };
 
 // Makes a fresh stream of the same bytes, from the first byte, per attempt.
@@ -87,7 +87,7 @@ struct StreamingOutgoingRequest {
   std::optional<StreamBody> body;
   std::string payload_hash;  // hex SHA-256 of the content, computed beforehand
   std::optional<std::size_t> body_limit;  // as OutgoingRequest::body_limit
-  std::string target;                     // as OutgoingRequest::target
+  std::string target{};                   // as OutgoingRequest::target
 };
 
 // How a capped 2xx body ended: whole, not read at all because its declared
@@ -102,7 +102,7 @@ struct ZibResponse {
   platform::HttpHeaders headers;
   std::string body;
   BodyCut body_cut = BodyCut::None;  // only with a body_limit
-  std::string target;                // the request's OutgoingRequest::target
+  std::string target{};              // the request's OutgoingRequest::target
 };
 
 using ResponseSink = platform::HttpClient::BodySink;
