@@ -150,8 +150,8 @@ TEST(ErrorCauses, ANotFoundErrorNamesTheBucketOrKeyThatIsMissing) {
   }
 }
 
-// stat asks with a HEAD, cat and cp with a GET whose error body is never
-// read: neither answer tells more than its status.
+// stat and cp ask with a HEAD, whose answer has no body; cat with a GET,
+// whose error body says what the service found missing, but not which file.
 TEST(ErrorCauses, TheDrivesMissingFileIsNamedByItsPath) {
   testkit::TempDir home;
   testkit::FakeDriveService fake;
@@ -168,16 +168,57 @@ TEST(ErrorCauses, TheDrivesMissingFileIsNamedByItsPath) {
   };
   for (const Case& command : cases) {
     SCOPED_TRACE(command.name);
+    const std::size_t before = fake.requests().size();
     const CliRun run = testkit::run_json(Executable::JovKelmorCli, command.args, env, home.path(), kRunLimit);
     EXPECT_FALSE(run.timed_out);
     EXPECT_EQ(run.exit_code, 4) << run.stderr_data.substr(0, 800);
+    if (command.args[0] == "stat") {
+      // A HEAD that found nothing is not asked again.
+      const auto sent = fake.requests();
+      for (std::size_t i = before; i < sent.size(); ++i) EXPECT_EQ(sent[i].method, "HEAD") << sent[i].raw_path;
+    }
     const json envelope = failure_of(run);
     ASSERT_TRUE(envelope.is_object()) << run.stderr_data.substr(0, 800);
     const std::string message = envelope["error"]["message"].get<std::string>();
-    // The drive's fixed text for an answer without a readable body stays in front.
-    EXPECT_TRUE(message.find("unrecognized Kelmor error response; kelmor://i1/s1/dir/missing.txt not found") !=
-                std::string::npos)
-        << message;
+    EXPECT_TRUE(contains(message, "; kelmor://i1/s1/dir/missing.txt not found")) << message;
+    if (command.args[0] == "cat") {
+      EXPECT_EQ(envelope["error"]["code"], "FileNotFound") << envelope.dump();
+    } else {
+      // A HEAD answer (stat's, and cp's before its download) has no body to
+      // read: the drive's fixed text for that stays in front.
+      EXPECT_TRUE(message.starts_with("unrecognized Kelmor error response; ")) << message;
+    }
+  }
+  EXPECT_FALSE(fs::exists(home.path() / "down.txt"));
+}
+
+// The drive's stat (a HEAD), cat and cp (a streamed GET) tell the service's
+// refusal as its listing does.
+TEST(ErrorCauses, AWrongSecretKeepsTheDriveServicesCodeAndMessage) {
+  testkit::TempDir home;
+  testkit::FakeDriveService fake;
+  fake.add_access_key("AKDRIVE", "secret-drive");
+  fake.model().add_instance("i1", "main");
+  fake.model().add_space("i1", "s1", "docs");
+  fake.model().put_file("i1", "s1", "there.txt", "x");
+  const EnvList env =
+      testkit::service_env(Executable::JovKelmorCli, {fake.base_url(), fake.region(), "AKDRIVE", "wrong-secret"}, "0");
+  const std::vector<Case> cases = {
+      {"ls", {"ls", "kelmor://i1/s1/"}},
+      {"stat", {"stat", "kelmor://i1/s1/there.txt"}},
+      {"cat", {"cat", "kelmor://i1/s1/there.txt"}},
+      {"cp down", {"cp", "kelmor://i1/s1/there.txt", (home.path() / "down.txt").string()}},
+  };
+  for (const Case& command : cases) {
+    SCOPED_TRACE(command.name);
+    const CliRun run = testkit::run_json(Executable::JovKelmorCli, command.args, env, home.path(), kRunLimit);
+    EXPECT_FALSE(run.timed_out);
+    EXPECT_EQ(run.exit_code, 5) << run.stderr_data.substr(0, 800);
+    const json envelope = failure_of(run);
+    ASSERT_TRUE(envelope.is_object()) << run.stderr_data.substr(0, 800);
+    EXPECT_EQ(envelope["error"]["code"], "SignatureDoesNotMatch") << envelope.dump();
+    const std::string message = envelope["error"]["message"].get<std::string>();
+    EXPECT_FALSE(contains(message, "unrecognized Kelmor error response")) << message;
   }
   EXPECT_FALSE(fs::exists(home.path() / "down.txt"));
 }
@@ -217,6 +258,7 @@ TEST(ErrorCauses, ARefusedRangeSaysWhyItIsRefused) {
   EXPECT_EQ(whole.exit_code, 0) << whole.stderr_data.substr(0, 800);
   EXPECT_EQ(whole.stdout_data, "ell");
 }
+
 
 }  // namespace
 }  // namespace zib::uni::error_causes_e2e

@@ -71,8 +71,10 @@ std::optional<KelmorClientError> parse_fep_error_response(const KelmorClient& cl
   } else {
     error.code = std::to_string(status);
     error.message = redirect ? *redirect : "unrecognized Kelmor error response";
-    if (status == 404 && !target.empty()) error.message += "; " + std::string(target) + " not found";
     error.request_id = header_id;
+  }
+  if (status == 404 && !target.empty()) {
+    error.message += (error.message.empty() ? "" : "; ") + std::string(target) + " not found";
   }
   error.headers = std::move(visible);
   error.status_code = status;

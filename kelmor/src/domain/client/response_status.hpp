@@ -25,9 +25,8 @@ std::string mask_sensitive_text(const KelmorClient& client, std::string_view tex
 
 // The service error of an answer with status 300 or more (redirects are
 // never followed, so a 3xx answer is refused as well); nothing below 300.
-// A 404 without a readable body (a HEAD or streamed answer) about `target`
-// ("kelmor://instance/space/path") says "{target} not found" after the
-// message of an unreadable body.
+// A 404 about `target` ("kelmor://instance/space/path") says "{target} not
+// found" after the message, the fixed one of an unreadable body included.
 std::optional<KelmorClientError> parse_fep_error_response(const KelmorClient& client, std::uint16_t status,
                                                           const platform::HttpHeaders& headers, std::string_view body,
                                                           const std::vector<std::string>& sensitive_values,
