@@ -55,7 +55,7 @@ std::vector<Refusal> refusals() {
       {"a missing key",
        refusal(404, "application/json", R"({"Code":"NoSuchKey","Message":"Key not found"})"),
        4,
-       {"NoSuchKey", "Key not found (zib://bkt/obj not found)"},
+       {"NoSuchKey", "Key not found (zib://bkt/obj)"},
        {"404 Not Found", "zib://bkt/obj not found"}},
       {"a 503 with an XML body",
        refusal(503, "application/xml", "<Error>boom</Error>"),

@@ -142,7 +142,7 @@ TEST(ErrorCauses, ANotFoundErrorNamesTheBucketOrKeyThatIsMissing) {
       ASSERT_TRUE(envelope.is_object()) << run.stderr_data.substr(0, 800);
       EXPECT_EQ(envelope["status_code"], 404);
       const std::string message = envelope["error"]["message"].get<std::string>();
-      EXPECT_TRUE(contains(message, missing.named + " not found")) << message;
+      EXPECT_TRUE(contains(message, missing.named)) << message;
       if (missing.head_only) {
         for (const auto& request : world.fake.requests()) EXPECT_EQ(request.received.method, "HEAD");
       }
@@ -180,13 +180,14 @@ TEST(ErrorCauses, TheDrivesMissingFileIsNamedByItsPath) {
     const json envelope = failure_of(run);
     ASSERT_TRUE(envelope.is_object()) << run.stderr_data.substr(0, 800);
     const std::string message = envelope["error"]["message"].get<std::string>();
-    EXPECT_TRUE(contains(message, "; kelmor://i1/s1/dir/missing.txt not found")) << message;
     if (command.args[0] == "cat") {
       EXPECT_EQ(envelope["error"]["code"], "FileNotFound") << envelope.dump();
+      EXPECT_TRUE(contains(message, "(kelmor://i1/s1/dir/missing.txt)")) << message;
     } else {
       // A HEAD answer (stat's, and cp's before its download) has no body to
       // read: the drive's fixed text for that stays in front.
-      EXPECT_TRUE(message.starts_with("unrecognized Kelmor error response; ")) << message;
+      EXPECT_TRUE(message.starts_with("unrecognized Kelmor error response; kelmor://i1/s1/dir/missing.txt not found"))
+          << message;
     }
   }
   EXPECT_FALSE(fs::exists(home.path() / "down.txt"));

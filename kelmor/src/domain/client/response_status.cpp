@@ -25,6 +25,16 @@ platform::HttpHeaders visible_fields(const platform::HttpHeaders& headers, Shown
   return visible;
 }
 
+// The service's message says what it found missing (a file, a space, an
+// instance): the target is added to it as what was asked for. The fixed
+// text of an answer without a readable body says nothing: after it, the
+// target is what was not found.
+std::string naming_missing_target(std::string message, std::string_view target, bool unread) {
+  if (unread) return message + "; " + std::string(target) + " not found";
+  if (message.empty()) return std::string(target) + " not found";
+  return message + " (" + std::string(target) + ")";
+}
+
 }  // namespace
 
 std::string mask_sensitive_text(const KelmorClient& client, std::string_view text,
@@ -73,9 +83,7 @@ std::optional<KelmorClientError> parse_fep_error_response(const KelmorClient& cl
     error.message = redirect ? *redirect : "unrecognized Kelmor error response";
     error.request_id = header_id;
   }
-  if (status == 404 && !target.empty()) {
-    error.message += (error.message.empty() ? "" : "; ") + std::string(target) + " not found";
-  }
+  if (status == 404 && !target.empty()) error.message = naming_missing_target(std::move(error.message), target, !record);
   error.headers = std::move(visible);
   error.status_code = status;
   return KelmorClientError::fep(std::move(error));

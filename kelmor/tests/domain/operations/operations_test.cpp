@@ -448,7 +448,7 @@ TEST_F(DriveOperations, DownloadsStreamAndRestartCleanlyWhenCut) {
   auto missing = download_to_memory(drive, GetFileInput{"inst-1", "sp-1", "none", std::nullopt, std::nullopt});
   ASSERT_FALSE(missing.has_value());
   EXPECT_EQ(missing.error().fep_error()->code, "FileNotFound");
-  EXPECT_EQ(missing.error().fep_error()->message, "no such file; kelmor://inst-1/sp-1/none not found");
+  EXPECT_EQ(missing.error().fep_error()->message, "no such file (kelmor://inst-1/sp-1/none)");
   EXPECT_EQ(count("GET"), gets + 1);
   GetFileInput conditional = whole;
   conditional.if_match = "stale";

@@ -140,10 +140,12 @@ std::optional<std::string> accepted_request_id(const platform::HttpHeaders& head
 
 namespace {
 
+// The service's message says what it found missing (a key, a bucket, an
+// upload, a configuration): the target is added to it as what was asked
+// for. Without one, the target is what was not found.
 std::string naming_missing_target(std::string message, std::string_view target) {
-  const std::string missing = std::string(target) + " not found";
-  if (message.empty()) return missing;
-  return message + " (" + missing + ")";
+  if (message.empty()) return std::string(target) + " not found";
+  return message + " (" + std::string(target) + ")";
 }
 
 }  // namespace

@@ -114,7 +114,7 @@ TEST(ServiceError, ANotFoundNamesItsTarget) {
   } cases[] = {
       {404, "", "HTTP 404 [404 Not Found] zib://b/k not found (RequestId: r1)"},
       {404, R"({"Code":"NoSuchBucket","Message":"no bucket"})",
-       "HTTP 404 [NoSuchBucket] no bucket (zib://b/k not found) (RequestId: r1)"},
+       "HTTP 404 [NoSuchBucket] no bucket (zib://b/k) (RequestId: r1)"},
       {404, R"({"Code":"NoSuchKey"})", "HTTP 404 [NoSuchKey] zib://b/k not found (RequestId: r1)"},
       {403, "", "HTTP 403 [403 Forbidden]  (RequestId: r1)"},
   };
