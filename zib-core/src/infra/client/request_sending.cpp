@@ -231,11 +231,14 @@ void take_explanation(ZibResponse& refused, ZibResponse explanation) {
   if (const auto id = explanation.headers.get(kRequestIdHeader)) refused.headers.set(std::string(kRequestIdHeader), *id);
 }
 
+std::string payload_hash_of(const OutgoingRequest& request) {
+  return request.body ? platform::sha256_hex(*request.body) : std::string(kEmptyPayloadHash);
+}
+
 }  // namespace
 
-ZibClient::AttemptOutcome ZibClient::attempt_request(const OutgoingRequest& request, const ResponseSink* sink) const {
-  const std::string payload_hash =
-      request.body ? platform::sha256_hex(*request.body) : std::string(kEmptyPayloadHash);
+ZibClient::AttemptOutcome ZibClient::attempt_request(const OutgoingRequest& request, std::string_view payload_hash,
+                                                     const ResponseSink* sink) const {
   platform::RequestBody body;
   if (request.body) body = *request.body;
   AttemptOutcome outcome = attempt(request.method, request.url, request.canonical_path, request.query,
@@ -254,7 +257,7 @@ ZibClient::AttemptOutcome ZibClient::attempt_request(const OutgoingRequest& requ
 
 ClientResult<ZibResponse> ZibClient::send_signed_request(const OutgoingRequest& request,
                                                          const ResponseSink* sink) const {
-  return attempt_request(request, sink).result;
+  return attempt_request(request, payload_hash_of(request), sink).result;
 }
 
 ClientResult<ZibResponse> ZibClient::send_signed_streaming_request(StreamingOutgoingRequest& request,
@@ -315,7 +318,8 @@ ClientResult<ZibResponse> ZibClient::repeat_attempts(std::string_view method, bo
 
 ClientResult<ZibResponse> ZibClient::client_retry_loop(const OutgoingRequest& request,
                                                        const ResponseSink* sink) const {
-  return repeat_attempts(request.method, true, [&] { return attempt_request(request, sink); });
+  const std::string payload_hash = payload_hash_of(request);
+  return repeat_attempts(request.method, true, [&] { return attempt_request(request, payload_hash, sink); });
 }
 
 ClientResult<ZibResponse> ZibClient::client_retry_loop(StreamingOutgoingRequest& request,

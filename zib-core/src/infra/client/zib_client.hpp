@@ -224,7 +224,8 @@ class ZibClient {
   // refused HEAD whose answer has no body to tell why is asked once more as
   // a GET of its first byte, whose error body gives the service's code and
   // message.
-  AttemptOutcome attempt_request(const OutgoingRequest& request, const ResponseSink* sink) const;
+  AttemptOutcome attempt_request(const OutgoingRequest& request, std::string_view payload_hash,
+                                 const ResponseSink* sink) const;
   AttemptOutcome attempt(std::string_view method, const std::string& url, const std::string& canonical_path,
                          const QueryMap& query, const platform::HttpHeaders& headers, std::string_view payload_hash,
                          platform::RequestBody body, const ResponseSink* sink,
