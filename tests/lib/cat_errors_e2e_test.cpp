@@ -1,8 +1,9 @@
 // A refused object read as cat and stat report it: both check the answer
 // the same way, so the envelope takes the service's status, code, message
 // and request id apart alike, whatever body the answer carries. A HEAD
-// answer carries no body, so stat's envelope has no service message and
-// shows the error's whole text instead.
+// answer carries no body, so stat's envelope has no service message: a
+// missing object is named all the same, and any other refusal shows the
+// error's whole text instead.
 
 #include <gtest/gtest.h>
 
@@ -54,8 +55,8 @@ std::vector<Refusal> refusals() {
       {"a missing key",
        refusal(404, "application/json", R"({"Code":"NoSuchKey","Message":"Key not found"})"),
        4,
-       {"NoSuchKey", "Key not found"},
-       {"404 Not Found", "Resource not found: HTTP 404 [404 Not Found]  (RequestId: r1)"}},
+       {"NoSuchKey", "Key not found (zib://bkt/obj)"},
+       {"404 Not Found", "zib://bkt/obj not found"}},
       {"a 503 with an XML body",
        refusal(503, "application/xml", "<Error>boom</Error>"),
        8,

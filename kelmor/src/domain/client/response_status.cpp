@@ -25,6 +25,16 @@ platform::HttpHeaders visible_fields(const platform::HttpHeaders& headers, Shown
   return visible;
 }
 
+// The service's message says what it found missing (a file, a space, an
+// instance): the target is added to it as what was asked for. The fixed
+// text of an answer without a readable body says nothing: after it, the
+// target is what was not found.
+std::string naming_missing_target(std::string message, std::string_view target, bool unread) {
+  if (unread) return message + "; " + std::string(target) + " not found";
+  if (message.empty()) return std::string(target) + " not found";
+  return message + " (" + std::string(target) + ")";
+}
+
 }  // namespace
 
 std::string mask_sensitive_text(const KelmorClient& client, std::string_view text,
@@ -45,7 +55,8 @@ std::string mask_sensitive_text(const KelmorClient& client, std::string_view tex
 
 std::optional<KelmorClientError> parse_fep_error_response(const KelmorClient& client, std::uint16_t status,
                                                           const platform::HttpHeaders& headers, std::string_view body,
-                                                          const std::vector<std::string>& sensitive_values) {
+                                                          const std::vector<std::string>& sensitive_values,
+                                                          std::string_view target) {
   if (status < 300) return std::nullopt;
   std::optional<std::string> header_id;
   if (auto id = request_id_from_headers(headers)) header_id = mask_sensitive_text(client, *id, sensitive_values);
@@ -72,6 +83,7 @@ std::optional<KelmorClientError> parse_fep_error_response(const KelmorClient& cl
     error.message = redirect ? *redirect : "unrecognized Kelmor error response";
     error.request_id = header_id;
   }
+  if (status == 404 && !target.empty()) error.message = naming_missing_target(std::move(error.message), target, !record);
   error.headers = std::move(visible);
   error.status_code = status;
   return KelmorClientError::fep(std::move(error));

@@ -25,9 +25,13 @@ std::string mask_sensitive_text(const KelmorClient& client, std::string_view tex
 
 // The service error of an answer with status 300 or more (redirects are
 // never followed, so a 3xx answer is refused as well); nothing below 300.
+// A 404 about `target` ("kelmor://instance/space/path") names it: after
+// the service's message in parentheses, or as "{target} not found" (after
+// the fixed message of a body that could not be read).
 std::optional<KelmorClientError> parse_fep_error_response(const KelmorClient& client, std::uint16_t status,
                                                           const platform::HttpHeaders& headers, std::string_view body,
-                                                          const std::vector<std::string>& sensitive_values);
+                                                          const std::vector<std::string>& sensitive_values,
+                                                          std::string_view target = {});
 
 // The header fields of an answer with every value this attempt sent as a
 // secret masked: a request id or any other field that echoes them shows

@@ -6,7 +6,9 @@
 
 #include "content_range/content_range.hpp"
 #include "kelmor/src/domain/client/response_status.hpp"
+#include "kelmor/src/domain/operations/resource_paths.hpp"
 #include "platform/checksum/crc64.hpp"
+#include "platform/http/error_body.hpp"
 #include "platform/io/io_error.hpp"
 
 namespace zib::kelmor::domain {
@@ -36,15 +38,20 @@ std::optional<std::string> unasked_bytes(const std::optional<std::string>& asked
 // does not carry the asked bytes is a broken transfer, sent again.
 class StreamingStep final : public ResponseStep {
  public:
-  StreamingStep(const DownloadConsumerFactory& consumers, std::optional<std::string> asked_range)
-      : consumers_(consumers), asked_range_(std::move(asked_range)) {}
+  StreamingStep(const DownloadConsumerFactory& consumers, std::optional<std::string> asked_range, std::string target)
+      : consumers_(consumers), asked_range_(std::move(asked_range)), target_(std::move(target)) {}
 
   platform::Expected<void, std::string> on_head(std::uint16_t status, const platform::HttpHeaders& headers) override {
     consumer_.reset();
     failure_.reset();
     refused_ = status >= 300;
-    // A refused download's error body is never read.
-    if (refused_) return platform::Unexpected(std::string("refused download"));
+    // A refused download's body is the service's explanation, read as an
+    // error body (its start only), never handed to a consumer.
+    if (refused_) {
+      error_body_.emplace();
+      error_body_->start(headers);
+      return {};
+    }
     if (auto wrong = unasked_bytes(asked_range_, status, headers)) {
       return stop(KelmorClientError::body_io(platform::IoError{platform::IoErrorKind::InvalidData, std::move(*wrong)}));
     }
@@ -60,6 +67,7 @@ class StreamingStep final : public ResponseStep {
   }
 
   platform::Expected<void, std::string> on_body(std::string_view chunk) override {
+    if (refused_) return error_body_->append(chunk);
     if (!consumer_) return {};
     if (checking_) crc_ = platform::crc64(chunk, crc_);
     if (auto written = consumer_->write(chunk); !written) return stop(written.error());
@@ -69,8 +77,8 @@ class StreamingStep final : public ResponseStep {
   platform::Expected<void, KelmorClientError> finish(const KelmorClient& client,
                                                      AuthorizedResponse& response) override {
     if (refused_) {
-      auto refused =
-          parse_fep_error_response(client, response.status, response.headers, "", response.sensitive_values);
+      auto refused = parse_fep_error_response(client, response.status, response.headers, error_body_->take(),
+                                              response.sensitive_values, target_);
       if (refused) return platform::Unexpected(std::move(*refused));
     }
     if (failure_) return platform::Unexpected(std::move(*failure_));
@@ -99,7 +107,9 @@ class StreamingStep final : public ResponseStep {
 
   const DownloadConsumerFactory& consumers_;
   std::optional<std::string> asked_range_;
+  std::string target_;  // the file, named in a "not found"
   std::unique_ptr<DownloadConsumer> consumer_;
+  std::optional<platform::ErrorBodyCollector> error_body_;  // of a refused answer
   std::optional<KelmorClientError> failure_;
   FileMeta meta_;
   bool refused_ = false;
@@ -166,7 +176,8 @@ OperationResult<FileMeta> get_file(const KelmorClient& client, const GetFileInpu
   auto headers = apply_range_and_if_match(input.range, input.if_match);
   if (!headers) return platform::Unexpected(headers.error());
   request.headers = std::move(*headers);
-  StreamingStep step(consumers, request.headers.get("range"));
+  StreamingStep step(consumers, request.headers.get("range"),
+                     file_uri_of(input.instance_id, input.space_id, input.file_path));
   if (auto sent = send_with_oauth_refresh(client, request, step, false); !sent) {
     return platform::Unexpected(sent.error());
   }

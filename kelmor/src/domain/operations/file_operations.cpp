@@ -9,6 +9,25 @@ namespace {
 
 constexpr const char* kHeaderValueFault = "failed to parse header value";
 
+// Refusals whose reason only the service's error body tells: the request,
+// its credentials or its permissions. (A 404 names the file asked for.)
+bool reason_is_in_the_body(std::uint16_t status) { return status == 400 || status == 401 || status == 403; }
+
+// A HEAD answer has no body to say why it was refused: the same file is
+// asked once more as a GET of its first byte, whose error body (when the
+// service answers with a readable one) tells the service's code and
+// message; the HEAD's status stays.
+std::string explanation_of_refused_head(const KelmorClient& client, const KelmorRequest& head,
+                                        std::uint16_t status) {
+  if (!reason_is_in_the_body(status)) return {};
+  KelmorRequest first_byte = head;
+  first_byte.method = "GET";
+  first_byte.headers.set("range", "bytes=0-0");
+  auto asked = send_raw(client, first_byte);
+  if (!asked || asked->status < 400) return {};
+  return mask_sensitive_text(client, asked->body, asked->sensitive_values);
+}
+
 }  // namespace
 
 OperationResult<ListFilesOutput> list_files(const KelmorClient& client, const ListFilesInput& input) {
@@ -68,7 +87,10 @@ OperationResult<HeadFileOutput> head_file(const KelmorClient& client, const Head
   request.path = file_path_of(input.instance_id, input.space_id, input.file_path);
   auto answer = send_raw(client, request);
   if (!answer) return platform::Unexpected(answer.error());
-  if (auto refused = parse_fep_error_response(client, answer->status, answer->headers, "", answer->sensitive_values)) {
+  const std::string explanation = explanation_of_refused_head(client, request, answer->status);
+  if (auto refused = parse_fep_error_response(client, answer->status, answer->headers, explanation,
+                                              answer->sensitive_values,
+                                              file_uri_of(input.instance_id, input.space_id, input.file_path))) {
     return platform::Unexpected(std::move(*refused));
   }
   if (auto size = check_file_size_header(answer->headers); !size) return platform::Unexpected(size.error());

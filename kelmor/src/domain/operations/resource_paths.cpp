@@ -12,6 +12,10 @@ std::string file_path_of(const std::string& instance_id, const std::string& spac
   return space_path(instance_id, space_id) + "/files/" + file_path;
 }
 
+std::string file_uri_of(const std::string& instance_id, const std::string& space_id, const std::string& file_path) {
+  return "kelmor://" + instance_id + "/" + space_id + "/" + file_path;
+}
+
 std::string folder_path_of(const std::string& instance_id, const std::string& space_id,
                            const std::string& folder_path) {
   return space_path(instance_id, space_id) + "/folders/" + folder_path;

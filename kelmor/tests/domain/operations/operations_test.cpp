@@ -205,7 +205,8 @@ TEST_F(DriveOperations, FilesWithAwkwardNamesTravelEncoded) {
   auto missing = head_file(drive, HeadFileInput{"inst-1", "sp-1", "nope.txt"});
   ASSERT_FALSE(missing.has_value());
   EXPECT_EQ(missing.error().fep_error()->code, "404");
-  EXPECT_EQ(missing.error().fep_error()->message, "unrecognized Kelmor error response");
+  EXPECT_EQ(missing.error().fep_error()->message,
+            "unrecognized Kelmor error response; kelmor://inst-1/sp-1/nope.txt not found");
 
   auto listed = list_files(drive, ListFilesInput{"inst-1", "sp-1", std::string("dir one/"), std::string("/"),
                                                  std::nullopt, 100});
@@ -435,7 +436,8 @@ TEST_F(DriveOperations, DownloadsStreamAndRestartCleanlyWhenCut) {
   EXPECT_TRUE(tail->meta.content_range.has_value());
 
   // Out of attempts: the last break as a body I/O error; the 404 of a
-  // missing file is not repeated and its body is not read.
+  // missing file is not repeated, and its error body gives the service's
+  // code, the message naming the file.
   KelmorClient once = client(0);
   service.model().cut_next_downloads(1, 10);
   auto cut = download_to_file(once, whole, destination);
@@ -445,7 +447,8 @@ TEST_F(DriveOperations, DownloadsStreamAndRestartCleanlyWhenCut) {
   const std::size_t gets = count("GET");
   auto missing = download_to_memory(drive, GetFileInput{"inst-1", "sp-1", "none", std::nullopt, std::nullopt});
   ASSERT_FALSE(missing.has_value());
-  EXPECT_EQ(missing.error().fep_error()->code, "404");
+  EXPECT_EQ(missing.error().fep_error()->code, "FileNotFound");
+  EXPECT_EQ(missing.error().fep_error()->message, "no such file (kelmor://inst-1/sp-1/none)");
   EXPECT_EQ(count("GET"), gets + 1);
   GetFileInput conditional = whole;
   conditional.if_match = "stale";

@@ -212,15 +212,52 @@ ZibClient::AttemptOutcome ZibClient::attempt(std::string_view method, const std:
   return {std::move(response), receiver.body_delivered};
 }
 
-ClientResult<ZibResponse> ZibClient::send_signed_request(const OutgoingRequest& request,
-                                                         const ResponseSink* sink) const {
-  const std::string payload_hash =
-      request.body ? platform::sha256_hex(*request.body) : std::string(kEmptyPayloadHash);
+namespace {
+
+// Refusals whose reason only the service's error body tells: the request
+// itself, its credentials or its permissions. (A 404 names what was asked.)
+bool reason_is_in_the_body(int status) { return status == 400 || status == 401 || status == 403; }
+
+bool is_unexplained_head_refusal(std::string_view method, const ClientResult<ZibResponse>& result) {
+  return method == "HEAD" && result && reason_is_in_the_body(result->status) &&
+         !parse_service_error_body(result->body);
+}
+
+// The error body of the explaining GET, with its request id, in place of the
+// HEAD answer's empty one; the HEAD's status stays.
+void take_explanation(ZibResponse& refused, ZibResponse explanation) {
+  if (is_success(explanation.status) || !parse_service_error_body(explanation.body)) return;
+  refused.body = std::move(explanation.body);
+  if (const auto id = explanation.headers.get(kRequestIdHeader)) refused.headers.set(std::string(kRequestIdHeader), *id);
+}
+
+std::string payload_hash_of(const OutgoingRequest& request) {
+  return request.body ? platform::sha256_hex(*request.body) : std::string(kEmptyPayloadHash);
+}
+
+}  // namespace
+
+ZibClient::AttemptOutcome ZibClient::attempt_request(const OutgoingRequest& request, std::string_view payload_hash,
+                                                     const ResponseSink* sink) const {
   platform::RequestBody body;
   if (request.body) body = *request.body;
-  return attempt(request.method, request.url, request.canonical_path, request.query, request.headers, payload_hash,
-                 std::move(body), sink, request.body_limit, request.refuse_answer)
-      .result;
+  AttemptOutcome outcome = attempt(request.method, request.url, request.canonical_path, request.query,
+                                   request.headers, payload_hash, std::move(body), sink, request.body_limit,
+                                   request.refuse_answer);
+  if (is_unexplained_head_refusal(request.method, outcome.result)) {
+    platform::HttpHeaders first_byte = request.headers;
+    first_byte.set("range", "bytes=0-0");
+    AttemptOutcome asked = attempt("GET", request.url, request.canonical_path, request.query, first_byte,
+                                   kEmptyPayloadHash, {}, nullptr, std::size_t{1}, {});
+    if (asked.result) take_explanation(*outcome.result, std::move(*asked.result));
+  }
+  if (outcome.result) outcome.result->target = request.target;
+  return outcome;
+}
+
+ClientResult<ZibResponse> ZibClient::send_signed_request(const OutgoingRequest& request,
+                                                         const ResponseSink* sink) const {
+  return attempt_request(request, payload_hash_of(request), sink).result;
 }
 
 ClientResult<ZibResponse> ZibClient::send_signed_streaming_request(StreamingOutgoingRequest& request,
@@ -231,9 +268,11 @@ ClientResult<ZibResponse> ZibClient::send_signed_streaming_request(StreamingOutg
     if (!stream) return Unexpected(std::move(stream.error()));
     body = std::move(*stream);
   }
-  return attempt(request.method, request.url, request.canonical_path, request.query, request.headers,
-                 request.payload_hash, std::move(body), sink, request.body_limit, {})
-      .result;
+  auto result = attempt(request.method, request.url, request.canonical_path, request.query, request.headers,
+                        request.payload_hash, std::move(body), sink, request.body_limit, {})
+                    .result;
+  if (result) result->target = request.target;
+  return result;
 }
 
 namespace {
@@ -279,14 +318,8 @@ ClientResult<ZibResponse> ZibClient::repeat_attempts(std::string_view method, bo
 
 ClientResult<ZibResponse> ZibClient::client_retry_loop(const OutgoingRequest& request,
                                                        const ResponseSink* sink) const {
-  const std::string payload_hash =
-      request.body ? platform::sha256_hex(*request.body) : std::string(kEmptyPayloadHash);
-  return repeat_attempts(request.method, true, [&] {
-    platform::RequestBody body;
-    if (request.body) body = *request.body;
-    return attempt(request.method, request.url, request.canonical_path, request.query, request.headers, payload_hash,
-                   std::move(body), sink, request.body_limit, request.refuse_answer);
-  });
+  const std::string payload_hash = payload_hash_of(request);
+  return repeat_attempts(request.method, true, [&] { return attempt_request(request, payload_hash, sink); });
 }
 
 ClientResult<ZibResponse> ZibClient::client_retry_loop(StreamingOutgoingRequest& request,
@@ -299,8 +332,11 @@ ClientResult<ZibResponse> ZibClient::client_retry_loop(StreamingOutgoingRequest&
       if (!stream) return {Unexpected(std::move(stream.error()))};
       body = std::move(*stream);
     }
-    return attempt(request.method, request.url, request.canonical_path, request.query, request.headers,
-                   request.payload_hash, std::move(body), sink, request.body_limit, {});
+    AttemptOutcome outcome = attempt(request.method, request.url, request.canonical_path, request.query,
+                                     request.headers, request.payload_hash, std::move(body), sink,
+                                     request.body_limit, {});
+    if (outcome.result) outcome.result->target = request.target;
+    return outcome;
   });
 }
 
@@ -310,7 +346,7 @@ ClientResult<ZibResponse> ZibClient::check_response(ZibResponse response) const 
     last_request_id_ = std::move(id);
   }
   if (is_success(response.status)) return response;
-  return Unexpected(service_error_for_status(response.status, response.headers, response.body));
+  return Unexpected(service_error_for_status(response.status, response.headers, response.body, response.target));
 }
 
 }  // namespace zib::infra

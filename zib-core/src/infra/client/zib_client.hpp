@@ -54,6 +54,9 @@ struct OutgoingRequest {
   // When set, an answer it refuses ends the exchange as the transfer
   // failure of its reason, before any byte reaches the sink (not retried).
   AnswerCheck refuse_answer;
+  // What the request is about as a person names it ("zib://bucket/key",
+  // "zib://bucket"); an error answer names it when it is not found.
+  std::string target{};
 };
 
 // Makes a fresh stream of the same bytes, from the first byte, per attempt.
@@ -84,6 +87,7 @@ struct StreamingOutgoingRequest {
   std::optional<StreamBody> body;
   std::string payload_hash;  // hex SHA-256 of the content, computed beforehand
   std::optional<std::size_t> body_limit;  // as OutgoingRequest::body_limit
+  std::string target{};                   // as OutgoingRequest::target
 };
 
 // How a capped 2xx body ended: whole, not read at all because its declared
@@ -98,6 +102,7 @@ struct ZibResponse {
   platform::HttpHeaders headers;
   std::string body;
   BodyCut body_cut = BodyCut::None;  // only with a body_limit
+  std::string target{};              // the request's OutgoingRequest::target
 };
 
 using ResponseSink = platform::HttpClient::BodySink;
@@ -193,7 +198,8 @@ class ZibClient {
                                               const ResponseSink* sink = nullptr) const;
 
   // Keeps the answer's request id in memory; passes a 2xx response through and
-  // turns any other into the CliError of its status.
+  // turns any other into the CliError of its status, naming the response's
+  // target when it was not found.
   ClientResult<ZibResponse> check_response(ZibResponse response) const;
 
   // How every retry loop over this client waits between attempts: through
@@ -214,6 +220,12 @@ class ZibClient {
 
  private:
   struct AttemptOutcome;
+  // One attempt of `request`, its answer carrying the request's target. A
+  // refused HEAD whose answer has no body to tell why is asked once more as
+  // a GET of its first byte, whose error body gives the service's code and
+  // message.
+  AttemptOutcome attempt_request(const OutgoingRequest& request, std::string_view payload_hash,
+                                 const ResponseSink* sink) const;
   AttemptOutcome attempt(std::string_view method, const std::string& url, const std::string& canonical_path,
                          const QueryMap& query, const platform::HttpHeaders& headers, std::string_view payload_hash,
                          platform::RequestBody body, const ResponseSink* sink,

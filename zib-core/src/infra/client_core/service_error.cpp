@@ -138,7 +138,20 @@ std::optional<std::string> accepted_request_id(const platform::HttpHeaders& head
   return agent::sanitize_request_id(*raw);
 }
 
-CliError service_error_for_status(int status, const platform::HttpHeaders& headers, std::string_view raw_body) {
+namespace {
+
+// The service's message says what it found missing (a key, a bucket, an
+// upload, a configuration): the target is added to it as what was asked
+// for. Without one, the target is what was not found.
+std::string naming_missing_target(std::string message, std::string_view target) {
+  if (message.empty()) return std::string(target) + " not found";
+  return message + " (" + std::string(target) + ")";
+}
+
+}  // namespace
+
+CliError service_error_for_status(int status, const platform::HttpHeaders& headers, std::string_view raw_body,
+                                  std::string_view target) {
   const std::string body = platform::replace_invalid_utf8(raw_body);
   const std::string request_id = accepted_request_id(headers).value_or("");
   const std::optional<std::string> redirect = platform::refused_redirect_text(status, headers);
@@ -153,6 +166,7 @@ CliError service_error_for_status(int status, const platform::HttpHeaders& heade
     // A redirect's own body is a page for browsers; where it points is all.
     message = redirect ? *redirect : body;
   }
+  if (status == 404 && !target.empty()) message = naming_missing_target(std::move(message), target);
   std::string text = format_service_error(status, code, message, request_id);
   switch (status) {
     case 400: return CliError::validation(std::move(text));

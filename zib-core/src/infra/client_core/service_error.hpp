@@ -36,7 +36,10 @@ std::optional<std::string> visible_request_id_header(const platform::HttpHeaders
 std::optional<std::string> accepted_request_id(const platform::HttpHeaders& headers);
 
 // The CliError of an answer whose status is outside 200-299. A redirect's
-// message says that it was refused and where it pointed.
-agent::CliError service_error_for_status(int status, const platform::HttpHeaders& headers, std::string_view raw_body);
+// message says that it was refused and where it pointed. A 404 about a
+// `target` ("zib://bucket/key") names it in the message: after the
+// service's own message in parentheses, else as "{target} not found".
+agent::CliError service_error_for_status(int status, const platform::HttpHeaders& headers, std::string_view raw_body,
+                                         std::string_view target = {});
 
 }  // namespace zib::infra

@@ -103,6 +103,28 @@ TEST(ServiceError, BodyParsing) {
   EXPECT_EQ(parse_service_error_body("{\"Code\":\"A\"} x"), std::nullopt);
 }
 
+// A 404 names what was asked; other refusals name nothing, and the text
+// keeps its form, so the agent layer reads the same parts back.
+TEST(ServiceError, ANotFoundNamesItsTarget) {
+  platform::HttpHeaders with_id{{"x-zib-request-id", "r1"}};
+  struct Case {
+    int status;
+    const char* body;
+    const char* text;
+  } cases[] = {
+      {404, "", "HTTP 404 [404 Not Found] zib://b/k not found (RequestId: r1)"},
+      {404, R"({"Code":"NoSuchBucket","Message":"no bucket"})",
+       "HTTP 404 [NoSuchBucket] no bucket (zib://b/k) (RequestId: r1)"},
+      {404, R"({"Code":"NoSuchKey"})", "HTTP 404 [NoSuchKey] zib://b/k not found (RequestId: r1)"},
+      {403, "", "HTTP 403 [403 Forbidden]  (RequestId: r1)"},
+  };
+  for (const Case& c : cases) {
+    const auto error = service_error_for_status(c.status, with_id, c.body, "zib://b/k");
+    EXPECT_EQ(*error.text(), c.text);
+  }
+  EXPECT_EQ(*service_error_for_status(404, with_id, "").text(), "HTTP 404 [404 Not Found]  (RequestId: r1)");
+}
+
 TEST(ServiceError, ErrorsByStatus) {
   platform::HttpHeaders with_id{{"x-zib-request-id", "  r1  "}};
   const auto not_found =

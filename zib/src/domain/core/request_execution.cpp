@@ -55,7 +55,9 @@ ClientResult<infra::OutgoingRequest> object_target(const ZibClient& client, std:
   if (!url) return Unexpected(std::move(url).error());
   auto path = client.object_request_path(bucket, key);
   if (!path) return Unexpected(std::move(path).error());
-  return outgoing(method, std::move(*url), std::move(*path), query, headers, body);
+  auto request = outgoing(method, std::move(*url), std::move(*path), query, headers, body);
+  request.target = "zib://" + std::string(bucket) + "/" + std::string(key);
+  return request;
 }
 
 ClientResult<infra::OutgoingRequest> bucket_target(const ZibClient& client, std::string_view method,
@@ -65,7 +67,9 @@ ClientResult<infra::OutgoingRequest> bucket_target(const ZibClient& client, std:
   if (!url) return Unexpected(std::move(url).error());
   auto path = client.bucket_request_path(bucket);
   if (!path) return Unexpected(std::move(path).error());
-  return outgoing(method, std::move(*url), std::move(*path), query, headers, body);
+  auto request = outgoing(method, std::move(*url), std::move(*path), query, headers, body);
+  request.target = "zib://" + std::string(bucket);
+  return request;
 }
 
 infra::OutgoingRequest service_target(const ZibClient& client, std::string_view method, const QueryMap& query,
@@ -168,6 +172,7 @@ infra::StreamingOutgoingRequest streaming_request(const infra::OutgoingRequest& 
   request.headers = target.headers;
   request.body = infra::StreamBody::once(std::move(body));
   request.payload_hash = std::move(payload_hash);
+  request.target = target.target;
   cap_raw_body(request);
   return request;
 }

@@ -168,11 +168,15 @@ platform::Expected<std::string, CliError> parse_range_option(std::string_view te
   }
   const auto first = rest.substr(0, dash);
   const auto last = rest.substr(dash + 1);
-  if (first.empty() || last.empty() ||
-      first.find_first_not_of("0123456789") != std::string_view::npos ||
-      last.find_first_not_of("0123456789") != std::string_view::npos) {
-    return Unexpected(CliError::validation("invalid --range '" + given +
-                                           "': range bounds must be decimal bytes"));
+  const auto is_bound = [](std::string_view side) {
+    return !side.empty() && side.find_first_not_of("0123456789") == std::string_view::npos;
+  };
+  if (!is_bound(first) || !is_bound(last)) {
+    // "-500" and "100-" are well-formed open ranges, refused on purpose.
+    const bool open_range = is_bound(first) != is_bound(last) && (first.empty() || last.empty());
+    return Unexpected(CliError::validation(
+        "invalid --range '" + given + "': range bounds must be decimal bytes" +
+        (open_range ? "; open ranges such as -500 or 100- are refused, give both bounds as START-END" : "")));
   }
   const auto start = parse_decimal_u64(first, false);
   if (!start) {

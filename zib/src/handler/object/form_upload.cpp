@@ -167,7 +167,8 @@ Result<agent::Envelope> run_form_upload(const infra::ZibClient& client, const cl
   const platform::HttpClient http;
   auto answer = http.send(request);
   if (!answer) return Unexpected(CliError::http(std::move(answer).error()));
-  infra::ZibResponse response{answer->status, answer->headers, std::move(answer->body), infra::BodyCut::None};
+  infra::ZibResponse response{answer->status, answer->headers, std::move(answer->body), infra::BodyCut::None,
+                              "zib://" + input.bucket + "/" + input.key};
   auto checked = client.check_response(std::move(response));
   if (!checked) return Unexpected(std::move(checked).error());
   nlohmann::json result;

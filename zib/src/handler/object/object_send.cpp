@@ -67,6 +67,7 @@ Result<agent::Envelope> send_with_attempts(const infra::ZibClient& client, const
     request.body = infra::StreamBody::once(std::move(*stream));
     request.payload_hash = payload_hash;
     request.body_limit = target->body_limit;
+    request.target = target->target;
     return client.send_signed_streaming_request(request);
   };
   plan.retry_delay = [&](const infra::ClientResult<infra::ZibResponse>& answer,

@@ -110,9 +110,16 @@ TEST(CatChecks, RangeOption) {
   EXPECT_EQ(*parse_range_option("0-99"), "bytes=0-99");
   EXPECT_EQ(*parse_range_option("bytes=0-99"), "bytes=0-99");
   EXPECT_EQ(*parse_range_option(" 007-010 "), "bytes=7-10");
-  for (const auto* bad : {"5-", "-5", "Bytes=0-1"}) {
+  for (const auto* bad : {"Bytes=0-1", "-", "1--2", "a-"}) {
     EXPECT_EQ(error_text(parse_range_option(bad).error()),
               std::string("invalid --range '") + bad + "': range bounds must be decimal bytes");
+  }
+  // An open range says that it is refused as such.
+  for (const auto* open : {"5-", "-5", "bytes=-5", " 100- "}) {
+    EXPECT_EQ(error_text(parse_range_option(open).error()),
+              std::string("invalid --range '") + open +
+                  "': range bounds must be decimal bytes; open ranges such as -500 or 100- are refused, give both "
+                  "bounds as START-END");
   }
   EXPECT_EQ(error_text(parse_range_option("9-5").error()), "invalid --range '9-5': start must be <= end");
   EXPECT_EQ(error_text(parse_range_option("99999999999999999999-1").error()),

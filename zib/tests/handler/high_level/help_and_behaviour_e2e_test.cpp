@@ -59,7 +59,8 @@ TEST(HelpAndBehaviourE2e, CatOpenRangesReachTheRangeCheck) {
     const auto refused = cli.run(args);
     EXPECT_EQ(refused.exit_code, 6) << refused.stderr_data;
     EXPECT_EQ(refused.stdout_data, "");
-    EXPECT_EQ(ObjectCli::error_of(refused)["message"], "Validation error: invalid --range '-10': range bounds must be decimal bytes")
+    EXPECT_EQ(ObjectCli::error_of(refused)["message"], "Validation error: invalid --range '-10': range bounds must be decimal bytes; open ranges "
+                                                        "such as -500 or 100- are refused, give both bounds as START-END")
         << refused.stderr_data;
   }
   EXPECT_TRUE(cli.requests_of("GET").empty());
