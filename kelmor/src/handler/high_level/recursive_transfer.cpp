@@ -312,11 +312,25 @@ DirectoryItemOutcome skipped_item(std::string source, std::string destination, s
                               true, weight};
 }
 
+// The failed row of an item that was not attempted because the endpoint
+// could not be reached.
+std::function<DirectoryItemOutcome(const agent::CliError&)> not_attempted(std::string source, std::string destination,
+                                                                          std::string operation, std::string key,
+                                                                          std::uint64_t weight) {
+  return [=](const agent::CliError& reason) {
+    return DirectoryItemOutcome{BatchItemOutcome{source, destination, operation, key, platform::Unexpected(reason)},
+                                false, weight};
+  };
+}
+
 // Runs the planned items of a folder transfer on the batch engine: each
 // settled item goes to the recorder and advances the bar through `advance`.
+// Once the endpoint was found unreachable the items not yet started fail
+// at once, and the report keeps the reason for the command.
 template <typename Plan, typename Prepare>
 HighLevelResult<void> run_directory_items(const DirectoryTransfer& transfer, const Plan& plan, BatchRecorder& recorder,
-                                          const std::function<void(std::uint64_t)>& advance, Prepare&& prepare) {
+                                          BatchReport& report, const std::function<void(std::uint64_t)>& advance,
+                                          Prepare&& prepare) {
   handler_common::BatchRun<DirectoryItemOutcome> run(
       transfer.settings.batch_concurrency, [&](DirectoryItemOutcome done) {
         if (done.sent_file && transfer.sent_files) transfer.sent_files->remember(done.row.source, *done.sent_file);
@@ -327,7 +341,12 @@ HighLevelResult<void> run_directory_items(const DirectoryTransfer& transfer, con
         }
         advance(done.weight);
       });
-  return handler_common::run_batch<DirectoryItemOutcome, agent::CliError>(run, plan, std::forward<Prepare>(prepare));
+  run.watch_endpoint([](const DirectoryItemOutcome& done) {
+    return done.row.result ? nullptr : &done.row.result.error();
+  });
+  auto ran = handler_common::run_batch<DirectoryItemOutcome, agent::CliError>(run, plan, std::forward<Prepare>(prepare));
+  report.unreachable = run.unreachable();
+  return ran;
 }
 
 // The end of a folder transfer: a fatal error leaves the batch checkpoint
@@ -376,7 +395,7 @@ HighLevelResult<BatchReport> recursive_upload(const domain::KelmorClient& client
   const std::optional<std::string> checkpoint_dir =
       transfer.checkpoint ? std::optional<std::string>(checkpoint_folder(transfer.checkpoint_dir).string())
                           : std::nullopt;
-  auto ran = run_directory_items(transfer, plan, recorder, advance, [&](const PlannedUpload& item) {
+  auto ran = run_directory_items(transfer, plan, recorder, report, advance, [&](const PlannedUpload& item) {
     std::string source_text = local_display(item.local);
     std::string destination_text = format_kelmor_path_uri(*destination, item.remote_path);
     std::string key = batch_item_key(format_transfer_identity("upload", source_text, destination_text),
@@ -411,7 +430,7 @@ HighLevelResult<BatchReport> recursive_upload(const domain::KelmorClient& client
         }
       }
       return done;
-    });
+    }, not_attempted(source_text, destination_text, "upload", key, item.size));
   });
   return finish_directory_batch(std::move(ran), recorder, report);
 }
@@ -454,7 +473,7 @@ HighLevelResult<BatchReport> recursive_download(const domain::KelmorClient& clie
   const auto advance = [&](std::uint64_t weight) { handler_common::progress_inc(progress.bar, weight); };
   // Each destination folder is read once for leftovers of killed runs.
   handler_common::CompanionFolders companions(kCompanionNaming);
-  auto ran = run_directory_items(transfer, plan, recorder, advance, [&](const PlannedRemoteFile& item) {
+  auto ran = run_directory_items(transfer, plan, recorder, report, advance, [&](const PlannedRemoteFile& item) {
     std::string source_text = format_kelmor_path_uri(*source, item.entry.file_path);
     const std::uint64_t size = non_negative_count(item.entry.size);
     const std::uint64_t weight = progress_weight(transfer.settings, size);
@@ -492,7 +511,7 @@ HighLevelResult<BatchReport> recursive_download(const domain::KelmorClient& clie
       return DirectoryItemOutcome{BatchItemOutcome{source_text, destination_text, "download", key,
                                                    fetched ? HighLevelResult<void>() : platform::Unexpected(fetched.error())},
                                   false, weight};
-    });
+    }, not_attempted(source_text, destination_text, "download", key, weight));
   });
   return finish_directory_batch(std::move(ran), recorder, report);
 }
@@ -539,7 +558,7 @@ HighLevelResult<BatchReport> recursive_remote_copy(const domain::KelmorClient& c
   TransferBarHolder progress{start_transfer_bar(transfer.display, transfer.command + " remote-copy", total,
                                                 transfer.settings.progress_granularity)};
   const auto advance = [&](std::uint64_t weight) { handler_common::progress_inc(progress.bar, weight); };
-  auto ran = run_directory_items(transfer, plan, recorder, advance, [&](const PlannedRemoteFile& item) {
+  auto ran = run_directory_items(transfer, plan, recorder, report, advance, [&](const PlannedRemoteFile& item) {
     std::string source_text = format_kelmor_path_uri(*source, item.entry.file_path);
     const std::uint64_t weight = progress_weight(transfer.settings, non_negative_count(item.entry.size));
     std::string destination_text = format_kelmor_path_uri(*destination, item.target);
@@ -561,7 +580,7 @@ HighLevelResult<BatchReport> recursive_remote_copy(const domain::KelmorClient& c
       return DirectoryItemOutcome{BatchItemOutcome{source_text, destination_text, "remote-copy", key,
                                                    copied ? HighLevelResult<void>() : platform::Unexpected(copied.error())},
                                   false, weight};
-    });
+    }, not_attempted(source_text, destination_text, "remote-copy", key, weight));
   });
   return finish_directory_batch(std::move(ran), recorder, report);
 }

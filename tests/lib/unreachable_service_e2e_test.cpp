@@ -1,0 +1,227 @@
+// A service that goes away in the middle of a recursive batch. The items in
+// flight fail on their own after their retries; once one of them found the
+// endpoint refusing every connection, the items not yet started are not
+// attempted: each ends at once as a failed row with the one reason, the
+// report still has a row for every item, and the command ends with an error
+// envelope saying that the service could not be reached.
+
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <netinet/in.h>
+#include <arpa/inet.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "testkit/binary_runner/binary_runner.hpp"
+#include "testkit/e2e_run/e2e_run.hpp"
+#include "testkit/fake_drive_service/fake_drive_service.hpp"
+#include "testkit/fake_object_service/fake_object_service.hpp"
+#include "testkit/fake_object_service/transfer_routes.hpp"
+#include "testkit/temp_dir/temp_dir.hpp"
+
+namespace zib::uni::unreachable_service_e2e {
+namespace {
+
+using nlohmann::json;
+using testkit::CliRun;
+using testkit::Executable;
+
+constexpr std::chrono::seconds kDeadline{120};
+constexpr int kItems = 200;
+// Item requests answered before the service goes away.
+constexpr int kAnswered = 5;
+constexpr int kConcurrency = 4;
+const std::string kReason = "the service could not be reached";
+
+// Holds every item request after the first kAnswered until the service is
+// gone, so that the service goes away with items in flight and most items
+// not yet started.
+class ServiceCutoff {
+ public:
+  // Called on each item request's own thread.
+  void on_item_request() {
+    std::unique_lock lock(mutex_);
+    if (++seen_ <= kAnswered) return;
+    ++held_;
+    changed_.notify_all();
+    changed_.wait_for(lock, kDeadline, [&] { return gone_; });
+  }
+
+  // Waits until a request is held, then stops the service with `stop` and
+  // lets the held requests go once its port refuses connections.
+  template <typename Stop>
+  void go_away(int port, Stop stop) {
+    {
+      std::unique_lock lock(mutex_);
+      ASSERT_TRUE(changed_.wait_for(lock, kDeadline, [&] { return held_ > 0; })) << "no request came";
+    }
+    std::thread stopper(stop);
+    const auto deadline = std::chrono::steady_clock::now() + kDeadline;
+    while (!refuses_connections(port) && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    {
+      std::lock_guard lock(mutex_);
+      gone_ = true;
+    }
+    changed_.notify_all();
+    stopper.join();
+  }
+
+ private:
+  static bool refuses_connections(int port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool refused = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0;
+    ::close(fd);
+    return refused;
+  }
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  int seen_ = 0;
+  int held_ = 0;
+  bool gone_ = false;
+};
+
+std::string read_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::stringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty()) lines.push_back(line);
+  }
+  return lines;
+}
+
+// The error envelope among the warning lines of standard error.
+json error_envelope(const std::string& standard_error) {
+  std::size_t at = standard_error.find("{");
+  while (at != std::string::npos) {
+    if (at == 0 || standard_error[at - 1] == '\n') {
+      json envelope = json::parse(standard_error.substr(at), nullptr, false);
+      if (envelope.is_object()) return envelope;
+    }
+    at = standard_error.find("{", at + 1);
+  }
+  return json();
+}
+
+// What every run here must show: the command ended by itself with the
+// network exit code and an error envelope naming the unreachable service,
+// and the report has one row per item, all but the few attempted ones
+// carrying the one reason.
+void expect_unreachable_end(const CliRun& result, const std::filesystem::path& report, std::size_t report_header_lines) {
+  ASSERT_FALSE(result.timed_out) << "the command did not end";
+  EXPECT_EQ(result.exit_code, 8) << result.stderr_data.substr(0, 2000);
+  const json envelope = error_envelope(result.stderr_data);
+  ASSERT_TRUE(envelope.is_object()) << result.stderr_data.substr(result.stderr_data.size() > 2000 ? result.stderr_data.size() - 2000 : 0);
+  EXPECT_EQ(envelope["status"], "failed");
+  EXPECT_EQ(envelope["error"].value("exit_code", 0), 8);
+  EXPECT_EQ(envelope["error"].value("kind", std::string()), "transfer_failed");
+  EXPECT_NE(envelope["error"].value("message", std::string()).find(kReason), std::string::npos) << envelope.dump();
+
+  const std::vector<std::string> rows = lines_of(read_file(report));
+  ASSERT_EQ(rows.size(), kItems + report_header_lines) << "every item has a row";
+  int with_reason = 0;
+  for (std::size_t i = report_header_lines; i < rows.size(); ++i) {
+    with_reason += rows[i].find(kReason) != std::string::npos;
+  }
+  // Attempted: the answered items, and at most a window (twice the
+  // concurrency) of items in flight when the service went.
+  EXPECT_GE(with_reason, kItems - kAnswered - 2 * kConcurrency - 2)
+      << "items not yet started were attempted one by one";
+}
+
+TEST(UnreachableService, AnObjectBatchEndsItsUnstartedItemsOnceTheServiceRefusesConnections) {
+  for (const Executable which : {Executable::JovZibCli, Executable::ZibCli}) {
+    SCOPED_TRACE(std::string(testkit::executable_name(which)));
+    testkit::TempDir home;
+    testkit::FakeObjectService fake;
+    fake.add_access_key("AKGONE", "secret-gone");
+    const auto transfers = testkit::add_transfer_routes(fake);
+    char key[32];
+    for (int i = 0; i < kItems; ++i) {
+      std::snprintf(key, sizeof key, "tree/f%03d.txt", i);
+      fake.put_object("bkt", key, "content of " + std::string(key));
+    }
+    auto cutoff = std::make_shared<ServiceCutoff>();
+    fake.observe_requests([cutoff](const testkit::ObjectRequest& request) {
+      if (request.bucket == "bkt" && request.key.starts_with("tree/")) {
+        cutoff->on_item_request();
+      }
+    });
+    const std::filesystem::path local = home.path() / "down";
+    const std::filesystem::path report = home.path() / "report.csv";
+    CliRun result;
+    std::thread command([&] {
+      result = testkit::run_json(
+          which,
+          {"cp", "zib://bkt/tree/", local.string(), "--recursive", "--batch-concurrency",
+           std::to_string(kConcurrency), "--report-path", report.string()},
+          testkit::service_env(which, {fake.endpoint(), fake.region(), "AKGONE", "secret-gone"}), home.path(),
+          kDeadline);
+    });
+    cutoff->go_away(fake.port(), [&] { fake.stop(); });
+    command.join();
+    expect_unreachable_end(result, report, 1);
+  }
+}
+
+TEST(UnreachableService, ADriveFolderDownloadEndsItsUnstartedItemsOnceTheServiceRefusesConnections) {
+  testkit::TempDir home;
+  testkit::FakeDriveService fake;
+  fake.add_access_key("AKGONE", "secret-gone");
+  fake.model().add_instance("i1", "main");
+  fake.model().add_space("i1", "s1", "docs");
+  char name[32];
+  for (int i = 0; i < kItems; ++i) {
+    std::snprintf(name, sizeof name, "dir/f%03d.txt", i);
+    fake.model().put_file("i1", "s1", name, "content of " + std::string(name));
+  }
+  auto cutoff = std::make_shared<ServiceCutoff>();
+  fake.on("GET", "/v1/instances/i1/spaces/s1/files/dir/f[0-9]+\\.txt", [&fake, cutoff](const testkit::RecordedRequest& request) {
+    testkit::FakeResponse answer = fake.model().handle(request);
+    cutoff->on_item_request();
+    return answer;
+  });
+  const std::filesystem::path local = home.path() / "down";
+  const std::filesystem::path report = home.path() / "report.csv";
+  CliRun result;
+  std::thread command([&] {
+    result = testkit::run_json(
+        Executable::JovKelmorCli,
+        {"cp", "kelmor://i1/s1/dir/", local.string(), "--recursive", "--batch-concurrency",
+         std::to_string(kConcurrency), "--report-path", report.string()},
+        testkit::service_env(Executable::JovKelmorCli, {fake.base_url(), fake.region(), "AKGONE", "secret-gone"}),
+        home.path(), kDeadline);
+  });
+  cutoff->go_away(fake.port(), [&] { fake.stop(); });
+  command.join();
+  expect_unreachable_end(result, report, 1);
+}
+
+}  // namespace
+}  // namespace zib::uni::unreachable_service_e2e
