@@ -155,9 +155,17 @@ void expect_unreachable_end(const CliRun& result, const std::filesystem::path& r
       << "items not yet started were attempted one by one";
 }
 
+// A recursive download and a recursive delete of a prefix, each of both
+// object sets.
 TEST(UnreachableService, AnObjectBatchEndsItsUnstartedItemsOnceTheServiceRefusesConnections) {
-  for (const Executable which : {Executable::JovZibCli, Executable::ZibCli}) {
-    SCOPED_TRACE(std::string(testkit::executable_name(which)));
+  struct Case {
+    Executable which;
+    bool removes;
+  };
+  for (const Case c : {Case{Executable::JovZibCli, false}, Case{Executable::ZibCli, false},
+                       Case{Executable::JovZibCli, true}, Case{Executable::ZibCli, true}}) {
+    const Executable which = c.which;
+    SCOPED_TRACE(std::string(testkit::executable_name(which)) + (c.removes ? " rm" : " cp"));
     testkit::TempDir home;
     testkit::FakeObjectService fake;
     fake.add_access_key("AKGONE", "secret-gone");
@@ -175,12 +183,16 @@ TEST(UnreachableService, AnObjectBatchEndsItsUnstartedItemsOnceTheServiceRefuses
     });
     const std::filesystem::path local = home.path() / "down";
     const std::filesystem::path report = home.path() / "report.csv";
+    std::vector<std::string> args = {"cp", "zib://bkt/tree/", local.string(), "--recursive"};
+    if (c.removes) args = {"rm", "zib://bkt/tree/", "--recursive", "--force", "--confirm", "zib://bkt/tree/"};
+    for (const std::string& more : {std::string("--batch-concurrency"), std::to_string(kConcurrency),
+                                    std::string("--report-path"), report.string()}) {
+      args.push_back(more);
+    }
     CliRun result;
     std::thread command([&] {
       result = testkit::run_json(
-          which,
-          {"cp", "zib://bkt/tree/", local.string(), "--recursive", "--batch-concurrency",
-           std::to_string(kConcurrency), "--report-path", report.string()},
+          which, args,
           testkit::service_env(which, {fake.endpoint(), fake.region(), "AKGONE", "secret-gone"}), home.path(),
           kDeadline);
     });
