@@ -132,8 +132,10 @@ json error_envelope(const std::string& standard_error) {
 // What every run here must show: the command ended by itself with the
 // network exit code and an error envelope naming the unreachable service,
 // and the report has one row per item, all but the few attempted ones
-// carrying the one reason.
-void expect_unreachable_end(const CliRun& result, const std::filesystem::path& report, std::size_t report_header_lines) {
+// carrying the one reason. A move has two rows per item: its copy, and
+// its source deletion (skipped when the copy failed).
+void expect_unreachable_end(const CliRun& result, const std::filesystem::path& report, std::size_t report_header_lines,
+                            std::size_t rows_per_item = 1) {
   ASSERT_FALSE(result.timed_out) << "the command did not end";
   EXPECT_EQ(result.exit_code, 8) << result.stderr_data.substr(0, 2000);
   const json envelope = error_envelope(result.stderr_data);
@@ -144,7 +146,7 @@ void expect_unreachable_end(const CliRun& result, const std::filesystem::path& r
   EXPECT_NE(envelope["error"].value("message", std::string()).find(kReason), std::string::npos) << envelope.dump();
 
   const std::vector<std::string> rows = lines_of(read_file(report));
-  ASSERT_EQ(rows.size(), kItems + report_header_lines) << "every item has a row";
+  ASSERT_EQ(rows.size(), rows_per_item * kItems + report_header_lines) << "every item has its rows";
   int with_reason = 0;
   for (std::size_t i = report_header_lines; i < rows.size(); ++i) {
     with_reason += rows[i].find(kReason) != std::string::npos;
@@ -155,17 +157,17 @@ void expect_unreachable_end(const CliRun& result, const std::filesystem::path& r
       << "items not yet started were attempted one by one";
 }
 
-// A recursive download and a recursive delete of a prefix, each of both
-// object sets.
+// A recursive download, move, sync and delete of a prefix.
 TEST(UnreachableService, AnObjectBatchEndsItsUnstartedItemsOnceTheServiceRefusesConnections) {
   struct Case {
     Executable which;
-    bool removes;
+    std::string command;
   };
-  for (const Case c : {Case{Executable::JovZibCli, false}, Case{Executable::ZibCli, false},
-                       Case{Executable::JovZibCli, true}, Case{Executable::ZibCli, true}}) {
+  for (const Case& c : {Case{Executable::JovZibCli, "cp"}, Case{Executable::ZibCli, "cp"},
+                        Case{Executable::JovZibCli, "rm"}, Case{Executable::ZibCli, "rm"},
+                        Case{Executable::JovZibCli, "mv"}, Case{Executable::JovZibCli, "sync"}}) {
     const Executable which = c.which;
-    SCOPED_TRACE(std::string(testkit::executable_name(which)) + (c.removes ? " rm" : " cp"));
+    SCOPED_TRACE(std::string(testkit::executable_name(which)) + " " + c.command);
     testkit::TempDir home;
     testkit::FakeObjectService fake;
     fake.add_access_key("AKGONE", "secret-gone");
@@ -183,8 +185,10 @@ TEST(UnreachableService, AnObjectBatchEndsItsUnstartedItemsOnceTheServiceRefuses
     });
     const std::filesystem::path local = home.path() / "down";
     const std::filesystem::path report = home.path() / "report.csv";
-    std::vector<std::string> args = {"cp", "zib://bkt/tree/", local.string(), "--recursive"};
-    if (c.removes) args = {"rm", "zib://bkt/tree/", "--recursive", "--force", "--confirm", "zib://bkt/tree/"};
+    std::vector<std::string> args = {c.command, "zib://bkt/tree/", local.string(), "--recursive"};
+    if (c.command == "sync") args = {"sync", "zib://bkt/tree/", local.string()};
+    if (c.command == "mv") args.insert(args.end(), {"--force", "--confirm", "zib://bkt/tree/"});
+    if (c.command == "rm") args = {"rm", "zib://bkt/tree/", "--recursive", "--force", "--confirm", "zib://bkt/tree/"};
     for (const std::string& more : {std::string("--batch-concurrency"), std::to_string(kConcurrency),
                                     std::string("--report-path"), report.string()}) {
       args.push_back(more);
@@ -198,7 +202,7 @@ TEST(UnreachableService, AnObjectBatchEndsItsUnstartedItemsOnceTheServiceRefuses
     });
     cutoff->go_away(fake.port(), [&] { fake.stop(); });
     command.join();
-    expect_unreachable_end(result, report, 1);
+    expect_unreachable_end(result, report, 1, c.command == "mv" ? 2 : 1);
   }
 }
 
