@@ -162,12 +162,15 @@ TEST(UnreachableService, AnObjectBatchEndsItsUnstartedItemsOnceTheServiceRefuses
   struct Case {
     Executable which;
     std::string command;
+    std::vector<std::string> more = {};
   };
   for (const Case& c : {Case{Executable::JovZibCli, "cp"}, Case{Executable::ZibCli, "cp"},
-                        Case{Executable::JovZibCli, "rm"}, Case{Executable::ZibCli, "rm"},
-                        Case{Executable::JovZibCli, "mv"}, Case{Executable::JovZibCli, "sync"}}) {
+                        Case{Executable::JovZibCli, "cp", {"--no-manifest"}}, Case{Executable::JovZibCli, "rm"},
+                        Case{Executable::ZibCli, "rm"}, Case{Executable::JovZibCli, "mv"},
+                        Case{Executable::JovZibCli, "sync"}}) {
     const Executable which = c.which;
-    SCOPED_TRACE(std::string(testkit::executable_name(which)) + " " + c.command);
+    SCOPED_TRACE(std::string(testkit::executable_name(which)) + " " + c.command + " " +
+                 (c.more.empty() ? std::string() : c.more.front()));
     testkit::TempDir home;
     testkit::FakeObjectService fake;
     fake.add_access_key("AKGONE", "secret-gone");
@@ -188,6 +191,7 @@ TEST(UnreachableService, AnObjectBatchEndsItsUnstartedItemsOnceTheServiceRefuses
     std::vector<std::string> args = {c.command, "zib://bkt/tree/", local.string(), "--recursive"};
     if (c.command == "sync") args = {"sync", "zib://bkt/tree/", local.string()};
     if (c.command == "mv") args.insert(args.end(), {"--force", "--confirm", "zib://bkt/tree/"});
+    args.insert(args.end(), c.more.begin(), c.more.end());
     if (c.command == "rm") args = {"rm", "zib://bkt/tree/", "--recursive", "--force", "--confirm", "zib://bkt/tree/"};
     for (const std::string& more : {std::string("--batch-concurrency"), std::to_string(kConcurrency),
                                     std::string("--report-path"), report.string()}) {
