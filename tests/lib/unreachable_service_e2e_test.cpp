@@ -210,37 +210,48 @@ TEST(UnreachableService, AnObjectBatchEndsItsUnstartedItemsOnceTheServiceRefuses
   }
 }
 
-TEST(UnreachableService, ADriveFolderDownloadEndsItsUnstartedItemsOnceTheServiceRefusesConnections) {
-  testkit::TempDir home;
-  testkit::FakeDriveService fake;
-  fake.add_access_key("AKGONE", "secret-gone");
-  fake.model().add_instance("i1", "main");
-  fake.model().add_space("i1", "s1", "docs");
-  char name[32];
-  for (int i = 0; i < kItems; ++i) {
-    std::snprintf(name, sizeof name, "dir/f%03d.txt", i);
-    fake.model().put_file("i1", "s1", name, "content of " + std::string(name));
+// A folder copied down, and a folder copied across the drive.
+TEST(UnreachableService, ADriveFolderTransferEndsItsUnstartedItemsOnceTheServiceRefusesConnections) {
+  struct Case {
+    const char* name;
+    std::string item_method;
+    std::string item_path;  // of the request that carries one item
+    bool down;
+  };
+  for (const Case& c : {Case{"download", "GET", "/v1/instances/i1/spaces/s1/files/dir/f[0-9]+\\.txt", true},
+                        Case{"remote copy", "POST", "/v1/instances/i1/spaces/s1/files/dir/f[0-9]+\\.txt:copy", false}}) {
+    SCOPED_TRACE(c.name);
+    testkit::TempDir home;
+    testkit::FakeDriveService fake;
+    fake.add_access_key("AKGONE", "secret-gone");
+    fake.model().add_instance("i1", "main");
+    fake.model().add_space("i1", "s1", "docs");
+    char name[32];
+    for (int i = 0; i < kItems; ++i) {
+      std::snprintf(name, sizeof name, "dir/f%03d.txt", i);
+      fake.model().put_file("i1", "s1", name, "content of " + std::string(name));
+    }
+    auto cutoff = std::make_shared<ServiceCutoff>();
+    fake.on(c.item_method, c.item_path, [&fake, cutoff](const testkit::RecordedRequest& request) {
+      testkit::FakeResponse answer = fake.model().handle(request);
+      cutoff->on_item_request();
+      return answer;
+    });
+    const std::string destination = c.down ? (home.path() / "down").string() : std::string("kelmor://i1/s1/copy/");
+    const std::filesystem::path report = home.path() / "report.csv";
+    CliRun result;
+    std::thread command([&] {
+      result = testkit::run_json(
+          Executable::JovKelmorCli,
+          {"cp", "kelmor://i1/s1/dir/", destination, "--recursive", "--batch-concurrency", std::to_string(kConcurrency),
+           "--report-path", report.string()},
+          testkit::service_env(Executable::JovKelmorCli, {fake.base_url(), fake.region(), "AKGONE", "secret-gone"}),
+          home.path(), kDeadline);
+    });
+    cutoff->go_away(fake.port(), [&] { fake.stop(); });
+    command.join();
+    expect_unreachable_end(result, report, 1);
   }
-  auto cutoff = std::make_shared<ServiceCutoff>();
-  fake.on("GET", "/v1/instances/i1/spaces/s1/files/dir/f[0-9]+\\.txt", [&fake, cutoff](const testkit::RecordedRequest& request) {
-    testkit::FakeResponse answer = fake.model().handle(request);
-    cutoff->on_item_request();
-    return answer;
-  });
-  const std::filesystem::path local = home.path() / "down";
-  const std::filesystem::path report = home.path() / "report.csv";
-  CliRun result;
-  std::thread command([&] {
-    result = testkit::run_json(
-        Executable::JovKelmorCli,
-        {"cp", "kelmor://i1/s1/dir/", local.string(), "--recursive", "--batch-concurrency",
-         std::to_string(kConcurrency), "--report-path", report.string()},
-        testkit::service_env(Executable::JovKelmorCli, {fake.base_url(), fake.region(), "AKGONE", "secret-gone"}),
-        home.path(), kDeadline);
-  });
-  cutoff->go_away(fake.port(), [&] { fake.stop(); });
-  command.join();
-  expect_unreachable_end(result, report, 1);
 }
 
 }  // namespace

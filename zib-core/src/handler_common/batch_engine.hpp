@@ -118,8 +118,11 @@ class BatchRun {
   }
 
   // Records an outcome the feeding thread settled without a worker (an
-  // item skipped or refused before it started).
-  void settle(Outcome outcome) { record_(std::move(outcome)); }
+  // item skipped or refused before it started); its failure is watched too.
+  void settle(Outcome outcome) {
+    watch(outcome);
+    record_(std::move(outcome));
+  }
 
   // A fatal error: items handed to the window but not yet running never
   // start; finish() still waits for and records the running ones.
@@ -141,10 +144,13 @@ class BatchRun {
   Outcome attempt(const Work& work, const NotStarted& not_started) {
     if (not_started && endpoint_.unreachable()) return not_started(*endpoint_.reason());
     Outcome outcome = work();
-    if (failure_of_) {
-      if (const agent::CliError* failure = failure_of_(outcome)) endpoint_.note(*failure);
-    }
+    watch(outcome);
     return outcome;
+  }
+
+  void watch(const Outcome& outcome) {
+    if (!failure_of_) return;
+    if (const agent::CliError* failure = failure_of_(outcome)) endpoint_.note(*failure);
   }
 
   void record_next() {

@@ -159,6 +159,28 @@ TEST(BatchEndpoint, AnUnreachableEndpointEndsTheUnstartedItemsAndAnItemsOwnFailu
   }
 }
 
+// An item the feeding thread settled itself (its own check of the service
+// failed) teaches the batch as much as one that ran.
+TEST(BatchEndpoint, ASettledItemThatFoundTheEndpointUnreachableEndsTheLaterOnes) {
+  std::vector<EndpointRow> rows;
+  BatchRun<EndpointRow> run(
+      2, [&](EndpointRow row) { rows.push_back(std::move(row)); }, 0, [] { return false; });
+  run.watch_endpoint([](const EndpointRow& row) { return row.failure ? &*row.failure : nullptr; });
+  std::atomic<int> attempted{0};
+  auto ran = run_batch<EndpointRow, CliError>(run, std::vector<int>{0, 1, 2, 3}, [&](int item) {
+    if (item == 0) return EndpointStep::settled(EndpointRow{item, refused_connection(), false});
+    return EndpointStep::run([&, item] {
+      ++attempted;
+      return EndpointRow{item, std::nullopt, true};
+    }, [item](const CliError& reason) { return EndpointRow{item, reason, false}; });
+  });
+  ASSERT_TRUE(ran.has_value());
+  ASSERT_TRUE(run.unreachable());
+  EXPECT_EQ(attempted.load(), 0);
+  ASSERT_EQ(rows.size(), 4u);
+  for (const EndpointRow& row : rows) ASSERT_TRUE(row.failure) << row.item;
+}
+
 // Without a way to end an item unstarted (work given without one), the item
 // still runs: no item is ever left without its row.
 TEST(BatchEndpoint, WorkWithoutANotStartedRowStillRunsAfterTheEndpointWasFoundUnreachable) {

@@ -558,6 +558,7 @@ HighLevelResult<BatchReport> recursive_remote_copy(const domain::KelmorClient& c
   TransferBarHolder progress{start_transfer_bar(transfer.display, transfer.command + " remote-copy", total,
                                                 transfer.settings.progress_granularity)};
   const auto advance = [&](std::uint64_t weight) { handler_common::progress_inc(progress.bar, weight); };
+  std::optional<agent::CliError> unreached;
   auto ran = run_directory_items(transfer, plan, recorder, report, advance, [&](const PlannedRemoteFile& item) {
     std::string source_text = format_kelmor_path_uri(*source, item.entry.file_path);
     const std::uint64_t weight = progress_weight(transfer.settings, non_negative_count(item.entry.size));
@@ -565,9 +566,22 @@ HighLevelResult<BatchReport> recursive_remote_copy(const domain::KelmorClient& c
     std::string key = batch_item_key(format_transfer_identity("remote-copy", source_text, destination_text),
                                      remote_source_version(non_negative_count(item.entry.size), item.entry.etag));
     const std::int64_t source_time = item.entry.updated_at;
+    // Once a check found the endpoint unreachable, the later items are
+    // neither checked nor copied: each fails at once with the reason.
+    if (unreached) {
+      return DirectoryStep::settled(not_attempted(std::move(source_text), std::move(destination_text), "remote-copy",
+                                                  std::move(key), weight)(*unreached));
+    }
     auto current = check_remote_overwrite(
         client, destination->instance, destination->space, item.target,
         [source_time]() -> HighLevelResult<std::int64_t> { return source_time; }, transfer.settings.overwrite_strategy);
+    if (!current && handler_common::shows_endpoint_unreachable(current.error())) {
+      unreached = handler_common::unreachable_endpoint_error(current.error());
+      return DirectoryStep::settled(DirectoryItemOutcome{
+          BatchItemOutcome{std::move(source_text), std::move(destination_text), "remote-copy", std::move(key),
+                           platform::Unexpected(current.error())},
+          false, weight});
+    }
     if (!current) return DirectoryStep::fatal(current.error());
     if (*current || recorder.already_done(key)) {
       return DirectoryStep::settled(
