@@ -53,13 +53,23 @@ const std::string kReason = "the service could not be reached";
 // not yet started.
 class ServiceCutoff {
  public:
-  // Called on each item request's own thread.
-  void on_item_request() {
+  // Called on each item request's own thread: true for the first kAnswered,
+  // which are answered as the service would; the others wait until the
+  // service is gone and are then reset unanswered, so that none of them
+  // (nor one that slips in while the service shuts down) succeeds.
+  bool answers_item_request() {
     std::unique_lock lock(mutex_);
-    if (++seen_ <= kAnswered) return;
+    if (++seen_ <= kAnswered) return true;
     ++held_;
     changed_.notify_all();
     changed_.wait_for(lock, kDeadline, [&] { return gone_; });
+    return false;
+  }
+
+  static testkit::FakeResponse reset() {
+    testkit::FakeResponse response;
+    response.reset_before_head = true;
+    return response;
   }
 
   // Waits until a request is held, then stops the service with `stop` and
@@ -181,11 +191,11 @@ TEST(UnreachableService, AnObjectBatchEndsItsUnstartedItemsOnceTheServiceRefuses
       fake.put_object("bkt", key, "content of " + std::string(key));
     }
     auto cutoff = std::make_shared<ServiceCutoff>();
-    fake.observe_requests([cutoff](const testkit::ObjectRequest& request) {
-      if (request.bucket == "bkt" && request.key.starts_with("tree/")) {
-        cutoff->on_item_request();
-      }
-    });
+    for (const char* method : {"GET", "HEAD", "PUT", "DELETE"}) {
+      fake.on(method, "/bkt/tree/.*", [cutoff](const testkit::ObjectRequest&) {
+        return cutoff->answers_item_request() ? testkit::ObjectReply{testkit::kPassToStore} : ServiceCutoff::reset();
+      });
+    }
     const std::filesystem::path local = home.path() / "down";
     const std::filesystem::path report = home.path() / "report.csv";
     std::vector<std::string> args = {c.command, "zib://bkt/tree/", local.string(), "--recursive"};
@@ -233,9 +243,7 @@ TEST(UnreachableService, ADriveFolderTransferEndsItsUnstartedItemsOnceTheService
     }
     auto cutoff = std::make_shared<ServiceCutoff>();
     fake.on(c.item_method, c.item_path, [&fake, cutoff](const testkit::RecordedRequest& request) {
-      testkit::FakeResponse answer = fake.model().handle(request);
-      cutoff->on_item_request();
-      return answer;
+      return cutoff->answers_item_request() ? fake.model().handle(request) : ServiceCutoff::reset();
     });
     const std::string destination = c.down ? (home.path() / "down").string() : std::string("kelmor://i1/s1/copy/");
     const std::filesystem::path report = home.path() / "report.csv";
