@@ -35,8 +35,8 @@ struct HttpError {
   HttpFailureStage stage = HttpFailureStage::Unknown;
   // The endpoint took no connection at all: it refused it, there was no
   // route to it, or its name did not resolve. Every further request to it
-  // fails the same way until it comes back. (A TLS handshake that failed,
-  // or a connect that timed out, met something at the other end: not set.)
+  // fails the same way until it comes back. Not set for a failed TLS
+  // handshake (a service answered) nor for a connect that timed out.
   bool unreachable = false;
 };
 
