@@ -63,7 +63,9 @@ TEST(HttpClientFailure, OnlyAnEndpointThatTakesNoConnectionIsUnreachable) {
     auto response = client.send(get(c.url));
     const bool unreachable = !response && response.error().unreachable;
     EXPECT_EQ(unreachable, c.unreachable);
-    if (c.unreachable) EXPECT_EQ(response.error().kind, HttpErrorKind::Connect);
+    if (c.unreachable) {
+      EXPECT_EQ(response.error().kind, HttpErrorKind::Connect);
+    }
   }
 }
 
