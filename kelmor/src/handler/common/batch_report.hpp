@@ -60,6 +60,10 @@ struct BatchReport {
   std::string command;
   handler_common::BatchReportStream outcomes = held_report_rows();
   std::optional<ManifestSummary> manifest;
+  // Set when an item found the endpoint unreachable and the items not yet
+  // started ended with this reason: once the report is written, the
+  // command ends with it.
+  std::optional<agent::CliError> unreachable;
 
   static handler_common::BatchReportStream held_report_rows();
   const handler_common::BatchRows& items() const { return outcomes.held(); }

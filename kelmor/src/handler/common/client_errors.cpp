@@ -32,6 +32,10 @@ agent::CliError map_client_error(domain::KelmorClientError error) {
   std::string message = error.to_string();
   switch (error.kind()) {
     case Kind::Http:
+      // An endpoint that took no connection keeps its class: a batch ends
+      // the items it has not started when it sees one.
+      if (error.http_error()->unreachable) return agent::CliError::http(*error.http_error());
+      return transfer_failure(error, std::move(message));
     case Kind::BodyIo: return transfer_failure(error, std::move(message));
     case Kind::Fep: {
       agent::CliError mapped = by_status(error.fep_error()->status_code, std::move(message));

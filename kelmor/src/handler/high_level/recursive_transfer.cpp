@@ -308,11 +308,25 @@ DirectoryItemOutcome skipped_item(std::string source, std::string destination, s
                               true, weight};
 }
 
+// The failed row of an item that was not attempted because the endpoint
+// could not be reached.
+std::function<DirectoryItemOutcome(const agent::CliError&)> not_attempted(std::string source, std::string destination,
+                                                                          std::string operation, std::string key,
+                                                                          std::uint64_t weight) {
+  return [=](const agent::CliError& reason) {
+    return DirectoryItemOutcome{BatchItemOutcome{source, destination, operation, key, platform::Unexpected(reason)},
+                                false, weight};
+  };
+}
+
 // Runs the planned items of a folder transfer on the batch engine: each
 // settled item goes to the recorder and advances the bar through `advance`.
+// Once the endpoint was found unreachable the items not yet started fail
+// at once, and the report keeps the reason for the command.
 template <typename Plan, typename Prepare>
 HighLevelResult<void> run_directory_items(const DirectoryTransfer& transfer, const Plan& plan, BatchRecorder& recorder,
-                                          const std::function<void(std::uint64_t)>& advance, Prepare&& prepare) {
+                                          BatchReport& report, const std::function<void(std::uint64_t)>& advance,
+                                          Prepare&& prepare) {
   handler_common::BatchRun<DirectoryItemOutcome> run(
       transfer.settings.batch_concurrency, [&](DirectoryItemOutcome done) {
         if (done.sent_file && transfer.sent_files) transfer.sent_files->remember(done.row.source, *done.sent_file);
@@ -323,7 +337,12 @@ HighLevelResult<void> run_directory_items(const DirectoryTransfer& transfer, con
         }
         advance(done.weight);
       });
-  return handler_common::run_batch<DirectoryItemOutcome, agent::CliError>(run, plan, std::forward<Prepare>(prepare));
+  run.watch_endpoint([](const DirectoryItemOutcome& done) {
+    return done.row.result ? nullptr : &done.row.result.error();
+  });
+  auto ran = handler_common::run_batch<DirectoryItemOutcome, agent::CliError>(run, plan, std::forward<Prepare>(prepare));
+  report.unreachable = run.unreachable();
+  return ran;
 }
 
 // The end of a folder transfer: a fatal error leaves the batch checkpoint
@@ -372,7 +391,7 @@ HighLevelResult<BatchReport> recursive_upload(const domain::KelmorClient& client
   const std::optional<std::string> checkpoint_dir =
       transfer.checkpoint ? std::optional<std::string>(checkpoint_folder(transfer.checkpoint_dir).string())
                           : std::nullopt;
-  auto ran = run_directory_items(transfer, plan, recorder, advance, [&](const PlannedUpload& item) {
+  auto ran = run_directory_items(transfer, plan, recorder, report, advance, [&](const PlannedUpload& item) {
     std::string source_text = local_display(item.local);
     std::string destination_text = format_kelmor_path_uri(*destination, item.remote_path);
     std::string key = batch_item_key(format_transfer_identity("upload", source_text, destination_text),
@@ -407,7 +426,7 @@ HighLevelResult<BatchReport> recursive_upload(const domain::KelmorClient& client
         }
       }
       return done;
-    });
+    }, not_attempted(source_text, destination_text, "upload", key, item.size));
   });
   return finish_directory_batch(std::move(ran), recorder, report);
 }
@@ -452,7 +471,7 @@ HighLevelResult<BatchReport> recursive_download(const domain::KelmorClient& clie
   };
   // Each destination folder is read once for leftovers of killed runs.
   handler_common::CompanionFolders companions(kCompanionNaming);
-  auto ran = run_directory_items(transfer, plan, recorder, advance, [&](const PlannedRemoteFile& item) {
+  auto ran = run_directory_items(transfer, plan, recorder, report, advance, [&](const PlannedRemoteFile& item) {
     std::string source_text = format_kelmor_path_uri(*source, item.entry.file_path);
     const std::uint64_t size = non_negative_count(item.entry.size);
     const std::uint64_t weight = size;
@@ -490,7 +509,7 @@ HighLevelResult<BatchReport> recursive_download(const domain::KelmorClient& clie
       return DirectoryItemOutcome{BatchItemOutcome{source_text, destination_text, "download", key,
                                                    fetched ? HighLevelResult<void>() : platform::Unexpected(fetched.error())},
                                   false, weight};
-    });
+    }, not_attempted(source_text, destination_text, "download", key, weight));
   });
   return finish_directory_batch(std::move(ran), recorder, report);
 }
@@ -539,16 +558,30 @@ HighLevelResult<BatchReport> recursive_remote_copy(const domain::KelmorClient& c
   const auto advance = [&](std::uint64_t bytes) {
     advance_files_bar(progress.bar, transfer.settings.progress_granularity, bytes);
   };
-  auto ran = run_directory_items(transfer, plan, recorder, advance, [&](const PlannedRemoteFile& item) {
+  std::optional<agent::CliError> unreached;
+  auto ran = run_directory_items(transfer, plan, recorder, report, advance, [&](const PlannedRemoteFile& item) {
     std::string source_text = format_kelmor_path_uri(*source, item.entry.file_path);
     const std::uint64_t weight = non_negative_count(item.entry.size);
     std::string destination_text = format_kelmor_path_uri(*destination, item.target);
     std::string key = batch_item_key(format_transfer_identity("remote-copy", source_text, destination_text),
                                      remote_source_version(non_negative_count(item.entry.size), item.entry.etag));
     const std::int64_t source_time = item.entry.updated_at;
+    // Once a check found the endpoint unreachable, the later items are
+    // neither checked nor copied: each fails at once with the reason.
+    if (unreached) {
+      return DirectoryStep::settled(not_attempted(std::move(source_text), std::move(destination_text), "remote-copy",
+                                                  std::move(key), weight)(*unreached));
+    }
     auto current = check_remote_overwrite(
         client, destination->instance, destination->space, item.target,
         [source_time]() -> HighLevelResult<std::int64_t> { return source_time; }, transfer.settings.overwrite_strategy);
+    if (!current && handler_common::shows_endpoint_unreachable(current.error())) {
+      unreached = handler_common::unreachable_endpoint_error(current.error());
+      return DirectoryStep::settled(DirectoryItemOutcome{
+          BatchItemOutcome{std::move(source_text), std::move(destination_text), "remote-copy", std::move(key),
+                           platform::Unexpected(current.error())},
+          false, weight});
+    }
     if (!current) return DirectoryStep::fatal(current.error());
     if (*current || recorder.already_done(key)) {
       return DirectoryStep::settled(
@@ -561,7 +594,7 @@ HighLevelResult<BatchReport> recursive_remote_copy(const domain::KelmorClient& c
       return DirectoryItemOutcome{BatchItemOutcome{source_text, destination_text, "remote-copy", key,
                                                    copied ? HighLevelResult<void>() : platform::Unexpected(copied.error())},
                                   false, weight};
-    });
+    }, not_attempted(source_text, destination_text, "remote-copy", key, weight));
   });
   return finish_directory_batch(std::move(ran), recorder, report);
 }

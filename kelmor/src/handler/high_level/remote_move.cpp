@@ -281,6 +281,29 @@ std::function<MoveOutcome()> move_item_work(const domain::KelmorClient& client, 
   };
 }
 
+// The row of a move that was not attempted because the endpoint could not
+// be reached: its copy failed with the reason, its source stays.
+std::function<MoveOutcome(const agent::CliError&)> move_not_attempted(const MoveEndpoints& endpoints,
+                                                                      const PlannedMove& item) {
+  MoveOutcome outcome;
+  outcome.source = move_source_text(endpoints, item);
+  outcome.destination = move_destination_text(endpoints, item);
+  outcome.operation = std::string(move_operation(item.kind));
+  outcome.delete_source_target = outcome.source;
+  return [outcome = std::move(outcome)](const agent::CliError& reason) {
+    MoveOutcome failed = outcome;
+    failed.copy = platform::Unexpected(reason);
+    return failed;
+  };
+}
+
+// The failure of a finished move: its copy's, else its source deletion's.
+const agent::CliError* move_failure(const MoveOutcome& outcome) {
+  if (!outcome.copy) return &outcome.copy.error();
+  if (outcome.delete_source && !*outcome.delete_source) return &outcome.delete_source->error();
+  return nullptr;
+}
+
 // Lists the drive folder `root` ("" for the space root, else ending with
 // "/") one folder level and one page at a time, depth first: a level's
 // child folders go on a stack, the last found listed next, each prefix
@@ -452,6 +475,7 @@ HighLevelResult<BatchReport> move_remote_tree(const domain::KelmorClient& client
       record_move_outcome(progress.bar, report, std::move(outcome));
       ++settled;
     });
+    run.watch_endpoint(move_failure);
     walked = walk_remote_tree(client, *from, source_prefix, [&](const domain::FileInfo& entry) {
       std::string relative = strip_path_prefix(entry.file_path, source_prefix);
       if (parent) relative = join_remote_path(*parent, relative);
@@ -460,7 +484,9 @@ HighLevelResult<BatchReport> move_remote_tree(const domain::KelmorClient& client
                        non_negative_count(entry.size), entry.hash_crc64_ecma};
       item.target = to ? join_remote_path(trim_trailing_slashes(to->path), relative) : relative;
       // Moves have no fatal step: every item runs, and fails on its own.
-      if (!run.start(move_item_work(client, transfer, companions, endpoints, std::move(item)))) {
+      auto not_attempted = move_not_attempted(endpoints, item);
+      if (!run.start(move_item_work(client, transfer, companions, endpoints, std::move(item)),
+                     std::move(not_attempted))) {
         interrupted = true;  // Ctrl-C: the rest stays in the source
         return false;
       }
@@ -468,6 +494,7 @@ HighLevelResult<BatchReport> move_remote_tree(const domain::KelmorClient& client
       return true;
     });
     run.finish();
+    report.unreachable = run.unreachable();
   }
   if (!walked) return platform::Unexpected(std::move(walked).error());
   remove_moved_root(client, transfer, report, !interrupted && settled == started);
@@ -519,11 +546,14 @@ HighLevelResult<BatchReport> kelmor_recursive_move(const domain::KelmorClient& c
       record_move_outcome(progress.bar, report, std::move(outcome));
       ++settled;
     });
+    run.watch_endpoint(move_failure);
     // Moves have no fatal step: every item runs, and fails on its own.
     auto ran = handler_common::run_batch<MoveOutcome, agent::CliError>(run, plan, [&](const PlannedMove& item) {
-      return MoveStep::run(move_item_work(client, transfer, companions, endpoints, item));
+      return MoveStep::run(move_item_work(client, transfer, companions, endpoints, item),
+                           move_not_attempted(endpoints, item));
     });
     if (!ran) return platform::Unexpected(std::move(ran).error());
+    report.unreachable = run.unreachable();
   }
   // After Ctrl-C the items never started are still in the source.
   remove_moved_root(client, transfer, report, settled == plan.size());

@@ -38,6 +38,10 @@ HttpErrorKind classify_curl_error(CURLcode code) {
   }
 }
 
+bool is_unreachable_endpoint(CURLcode code) {
+  return code == CURLE_COULDNT_CONNECT || code == CURLE_COULDNT_RESOLVE_HOST || code == CURLE_COULDNT_RESOLVE_PROXY;
+}
+
 bool is_oversized_head(CURLcode code) {
   return code == CURLE_OUT_OF_MEMORY || static_cast<int>(code) == kCurlTooLarge;
 }

@@ -15,6 +15,10 @@ namespace zib::platform::http_detail {
 // for everything else.
 HttpErrorKind classify_curl_error(CURLcode code);
 
+// Whether the failure says the endpoint took no connection: refused or no
+// route (could not connect), or a host or proxy name that did not resolve.
+bool is_unreachable_endpoint(CURLcode code);
+
 // The failure of an answer whose head grew past the transport's limit on
 // header lines.
 bool is_oversized_head(CURLcode code);

@@ -548,6 +548,7 @@ HttpError make_error(CURLcode code, const ExchangeState& state, const char* erro
   }
   error.kind = classify_curl_error(code);
   error.stage = failure_stage(code, error.kind, state.handle);
+  error.unreachable = is_unreachable_endpoint(code);
   const bool has_detail = error_buffer[0] != '\0';
   const std::string detail = redact_text(has_detail ? error_buffer : curl().easy_strerror(code));
   if (error.status && !state.head && is_oversized_head(code)) {

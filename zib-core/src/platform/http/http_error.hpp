@@ -33,6 +33,11 @@ struct HttpError {
   std::optional<int> status;  // set for Status, and whenever an answer came
   std::string message;
   HttpFailureStage stage = HttpFailureStage::Unknown;
+  // The endpoint took no connection at all: it refused it, there was no
+  // route to it, or its name did not resolve. Every further request to it
+  // fails the same way until it comes back. Not set for a failed TLS
+  // handshake (a service answered) nor for a connect that timed out.
+  bool unreachable = false;
 };
 
 // The message of an exchange a cancel token (Ctrl-C) stopped or kept from

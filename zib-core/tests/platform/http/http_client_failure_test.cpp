@@ -30,6 +30,45 @@ TEST(HttpClientFailure, RefusedConnectionIsAConnectError) {
   EXPECT_FALSE(response.error().message.empty());
 }
 
+// Only an endpoint that takes no connection at all (refused, or a name
+// that does not resolve) is unreachable; one that answered, however badly,
+// was reached.
+TEST(HttpClientFailure, OnlyAnEndpointThatTakesNoConnectionIsUnreachable) {
+  FakeHttpService service;
+  service.on("GET", "/reset", [](const RecordedRequest&) {
+    FakeResponse response;
+    response.reset_before_head = true;
+    return response;
+  });
+  service.on("GET", "/half", [](const RecordedRequest&) {
+    FakeResponse response;
+    response.body = "first half";
+    response.drop_connection = true;
+    return response;
+  });
+  struct Case {
+    std::string url;
+    bool unreachable;
+  };
+  const std::vector<Case> cases = {
+      {"http://127.0.0.1:" + std::to_string(unused_port()) + "/x", true},
+      {"http://zib-test-host.invalid/x", true},
+      {service.base_url() + "/reset", false},
+      {service.base_url() + "/half", false},
+      {service.base_url() + "/no-route", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.url);
+    const HttpClient client(quick_options());
+    auto response = client.send(get(c.url));
+    const bool unreachable = !response && response.error().unreachable;
+    EXPECT_EQ(unreachable, c.unreachable);
+    if (c.unreachable) {
+      EXPECT_EQ(response.error().kind, HttpErrorKind::Connect);
+    }
+  }
+}
+
 TEST(HttpClientFailure, SilentServerRunsIntoTheReadTimeout) {
   FakeHttpService service;
   service.on("GET", "/slow", [](const RecordedRequest&) {

@@ -61,7 +61,10 @@ class FakeDriveService {
   FakeDriveService& operator=(const FakeDriveService&) = delete;
 
   std::string base_url() const;  // "http://127.0.0.1:PORT"
+  int port() const { return http_.port(); }
   const std::string& region() const { return region_; }
+  // Goes away (FakeHttpService::stop): connections are refused from then on.
+  void stop() { http_.stop(); }
 
   // Accepts requests signed with this key pair.
   void add_access_key(const std::string& access_key_id, const std::string& secret_access_key);

@@ -205,6 +205,7 @@ FakeObjectService::FakeObjectService(std::string region) : impl_(std::make_uniqu
 FakeObjectService::~FakeObjectService() = default;
 
 int FakeObjectService::port() const { return impl_->http.port(); }
+void FakeObjectService::stop() { impl_->http.stop(); }
 std::string FakeObjectService::endpoint() const { return impl_->http.base_url(); }
 const std::string& FakeObjectService::region() const { return impl_->region; }
 

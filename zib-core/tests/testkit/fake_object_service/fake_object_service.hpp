@@ -90,6 +90,8 @@ class FakeObjectService {
 
   int port() const;
   std::string endpoint() const;  // "http://127.0.0.1:PORT"
+  // Goes away (FakeHttpService::stop): connections are refused from then on.
+  void stop();
   const std::string& region() const;
 
   // Accepts signatures by this key; with a token, requests must carry it.

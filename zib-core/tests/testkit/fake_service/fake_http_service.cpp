@@ -160,7 +160,9 @@ FakeHttpService::FakeHttpService() : impl_(std::make_unique<Impl>()) {
       [impl](std::chrono::milliseconds how_long) { impl->wait(how_long); });
 }
 
-FakeHttpService::~FakeHttpService() {
+FakeHttpService::~FakeHttpService() { stop(); }
+
+void FakeHttpService::stop() {
   {
     std::lock_guard<std::mutex> lock(impl_->mutex);
     impl_->stopping = true;

@@ -108,6 +108,12 @@ class FakeHttpService {
   int port() const;
   std::string base_url() const;  // "http://127.0.0.1:PORT"
 
+  // Goes away as a service that is shut down does: stops listening (a
+  // connection to its port is refused from then on), cuts every open
+  // connection and ends the delays in progress; waits for the handlers
+  // still running, whose answers go nowhere. Safe to call more than once.
+  void stop();
+
   // Routes `method` requests whose whole path matches `path_regex` to
   // `handler`. The route added last wins when several match. Requests that
   // match no route get 404 with a body starting "fake service: no route".

@@ -161,7 +161,7 @@ TransferCommandResult run_planned_cp(const RecursiveCp& run) {
   BatchProgress progress = new_batch_progress(run.runtime.surface, kCpLabel, run.cp.source, run.cp.destination, *report_path,
                                               *manifest_path, *items, run.settings, run.cp.checkpoint, run.show);
   const PlannedBatch batch{run.args, run.client, run.item, run.settings, run.settings.batch_concurrency};
-  run_compact_items(batch, *items, [&](const TransferItem& item, const TransferResult& result) {
+  const auto unreachable = run_compact_items(batch, *items, [&](const TransferItem& item, const TransferResult& result) {
     if (result && !result->skipped) advance_batch_bar(progress, item, run.settings, run.cp.checkpoint);
     report->record_item_outcome(progress, transfer_operation_name(item.source, item.destination), item.source,
                                 item.destination, item.size, result ? nullptr : &result.error(),
@@ -174,6 +174,7 @@ TransferCommandResult run_planned_cp(const RecursiveCp& run) {
       !finished) {
     return Unexpected(std::move(finished).error());
   }
+  if (unreachable) return Unexpected(*unreachable);
   summary["status"] = report->failed() > 0 ? "partial_failure" : "succeeded";
   if (auto printed = output_result(run.args, agent::Envelope::success(std::string(kCpLabel), std::move(summary)));
       !printed) {
@@ -220,6 +221,8 @@ class StreamedCp {
     finish_items_spinner(spinner_, processed_);
   }
 
+  std::optional<agent::CliError> unreachable() const { return feed_.unreachable(); }
+
  private:
   const RecursiveCp& run_;
   std::string confirm_target_;
@@ -247,6 +250,7 @@ TransferCommandResult run_streamed_cp(const RecursiveCp& run) {
       !finished) {
     return Unexpected(std::move(finished).error());
   }
+  if (auto unreachable = streamed.unreachable()) return Unexpected(std::move(*unreachable));
   if (!discovered) return Unexpected(std::move(discovered).error());
   if (auto printed = output_batch_summary(run.args, kCpLabel, run.cp.source, run.cp.destination, *report_path,
                                           std::nullopt, *report);

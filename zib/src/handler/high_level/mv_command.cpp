@@ -112,6 +112,9 @@ bool is_marker_item(const TransferItem& item) { return is_directory_key(item_uri
 // the item. A link that is not followed is a skipped item.
 struct MoveCounts {
   BatchCounts items;
+  // Set when the copies found the endpoint unreachable: the command ends
+  // with it once the report is whole.
+  std::optional<agent::CliError> unreachable;
 
   void count_delete(const DeleteResult& removal) {
     if (std::holds_alternative<DeleteDone>(removal)) {
@@ -249,6 +252,7 @@ TransferCommandResult finish_mv(const RecursiveMv& run, BatchReport& report,
       !finished) {
     return Unexpected(std::move(finished).error());
   }
+  if (moves.unreachable) return Unexpected(*moves.unreachable);
   if (auto printed = output_batch_summary(run.args, kMvLabel, run.mv.source, run.mv.destination, run.report_path,
                                           manifest_path, moves.items);
       !printed) {
@@ -444,7 +448,7 @@ TransferCommandResult run_planned_mv(const RecursiveMv& run) {
                                               run.manifest_path, items, run.settings, true, run.show);
   const PlannedBatch batch{run.args, run.client, run.item, run.settings, batch_limit(run)};
   SentFiles sent;
-  run_compact_items(batch, items, [&](const TransferItem& item, const TransferResult& result) {
+  auto unreachable = run_compact_items(batch, items, [&](const TransferItem& item, const TransferResult& result) {
     remember_sent_file(sent, item, result);
     if (result && !result->skipped) advance_batch_bar(progress, item, run.settings, true);
     report->record_item_outcome(progress, "copy", item.source, item.destination, item.size,
@@ -453,6 +457,7 @@ TransferCommandResult run_planned_mv(const RecursiveMv& run) {
   progress.finish_output_value();
   record_skipped_links(*report, source->links);
   MoveCounts moves;
+  moves.unreachable = std::move(unreachable);
   moves.count_skipped(source->links.size());
 
   if (report->failed() > 0 || report->stream_error()) {
@@ -534,6 +539,7 @@ TransferCommandResult run_streamed_mv(const RecursiveMv& run) {
       return {};
     });
     feed.finish();
+    moves.unreachable = feed.unreachable();
   }
   if (hierarchical && *hierarchical) {
     sort_children_first(deferred_markers, [](const auto& entry) { return item_uri_key(entry.first); });
@@ -570,6 +576,7 @@ TransferCommandResult run_streamed_mv(const RecursiveMv& run) {
       !finished) {
     return Unexpected(std::move(finished).error());
   }
+  if (moves.unreachable) return Unexpected(*moves.unreachable);
   if (!listing) return Unexpected(std::move(listing).error());
   if (!pruned) return Unexpected(std::move(pruned).error());
   if (auto printed = output_batch_summary(run.args, kMvLabel, run.mv.source, run.mv.destination, run.report_path,

@@ -152,7 +152,7 @@ CommandResult delete_planned(const RmContext& context, ScanSpinner& spinner) {
     return platform::Unexpected(deleted.error());
   }
   handler_common::progress_finish(bar);
-  if (context.rm.include_uploads) {
+  if (context.rm.include_uploads && !run.endpoint.unreachable()) {
     if (auto aborted = rm_abort_incomplete_uploads(context, *report); !aborted) {
       return platform::Unexpected(aborted.error());
     }
@@ -162,6 +162,7 @@ CommandResult delete_planned(const RmContext& context, ScanSpinner& spinner) {
       !finished) {
     return platform::Unexpected(finished.error());
   }
+  if (auto reason = run.endpoint.reason()) return platform::Unexpected(std::move(*reason));
   return print_batch_summary(context.args, kRecursiveLabel,
                              batch_summary_data(context.settings.target, planned, *report, context.settings.report_path,
                                                 context.settings.manifest_path),

@@ -15,15 +15,28 @@ namespace {
 
 constexpr std::string_view kDeleteOperation = "delete";
 
-// Starts the DELETE of one key once a slot is free.
+// Starts the DELETE of one key once a slot is free, or, once the endpoint
+// was found unreachable, records it failed with that reason at once.
 HandlerResult<void> start_object_delete(RmDeleteRun& run, ItemSet& items, const std::string& key) {
   if (auto room = wait_for_slot(items, run.report, run.progress, kDeleteOperation); !room) return room;
+  const std::string bucket = run.context.settings.bucket;
+  if (auto reason = run.endpoint.reason()) {
+    return record_batch_item(run.report, run.progress, kDeleteOperation,
+                             ItemOutcome{object_display_path(bucket, key), platform::Unexpected(std::move(*reason))});
+  }
   const infra::ZibClient& client = run.context.client;
-  items.start([&client, bucket = run.context.settings.bucket, key]() -> ItemOutcome {
+  items.start([&client, &endpoint = run.endpoint, bucket, key]() -> ItemOutcome {
+    ItemOutcome outcome{object_display_path(bucket, key), {}};
+    if (auto reason = endpoint.reason()) {
+      outcome.result = platform::Unexpected(std::move(*reason));
+      return outcome;
+    }
     auto deleted =
         domain::execute_object_request(client, "jov-zib rm recursive", "DELETE", bucket, key, {}, {}, std::nullopt);
-    ItemOutcome outcome{object_display_path(bucket, key), {}};
-    if (!deleted) outcome.result = platform::Unexpected(deleted.error());
+    if (!deleted) {
+      endpoint.note(deleted.error());
+      outcome.result = platform::Unexpected(deleted.error());
+    }
     return outcome;
   });
   return {};
@@ -132,12 +145,15 @@ HandlerResult<int> rm_recursive_streaming(const RmContext& context) {
   HandlerResult<void> deleted = bottom_up ? delete_listed_bottom_up(run) : delete_while_listing(run);
   finish_items_spinner(spinner, run.planned);
   HandlerResult<void> aborted;
-  if (deleted && context.rm.include_uploads) aborted = rm_abort_incomplete_uploads(context, *report);
+  if (deleted && context.rm.include_uploads && !run.endpoint.unreachable()) {
+    aborted = rm_abort_incomplete_uploads(context, *report);
+  }
   if (auto finished =
           report->finish(context.settings.report_path, "jov-zib rm", context.rm.report_failures_only, context.surface);
       !finished) {
     return platform::Unexpected(finished.error());
   }
+  if (auto reason = run.endpoint.reason()) return platform::Unexpected(std::move(*reason));
   if (!deleted) return platform::Unexpected(deleted.error());
   if (!aborted) return platform::Unexpected(aborted.error());
   return print_batch_summary(

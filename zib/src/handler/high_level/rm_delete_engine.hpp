@@ -9,18 +9,22 @@
 #include <string>
 #include <vector>
 
+#include "handler_common/endpoint_watch.hpp"
 #include "handler_common/progress.hpp"
 #include "zib/src/handler/common/batch_report.hpp"
 #include "zib/src/handler/high_level/rm_context.hpp"
 
 namespace zib::jovzib::handler {
 
-// The state every delete group of one run shares.
+// The state every delete group of one run shares. Once a delete found the
+// endpoint refusing every connection, the deletes not yet started fail at
+// once with the one reason, which the command then ends with.
 struct RmDeleteRun {
   const RmContext& context;
   BatchReport& report;
   handler_common::ProgressHandle progress;  // the bar or the items spinner
   std::uint64_t planned = 0;
+  handler_common::EndpointWatch endpoint{};
 };
 
 // The markers (keys ending in "/") split from the plain keys, each in

@@ -52,6 +52,9 @@ struct SyncCounts {
   std::uint64_t skipped = 0;
   std::uint64_t deleted = 0;
   std::uint64_t failed = 0;
+  // Set when the copies found the endpoint unreachable: the command ends
+  // with it once the report is whole.
+  std::optional<agent::CliError> unreachable;
 };
 
 struct SyncRun {
@@ -273,7 +276,7 @@ HandlerResult<void> copy_out_of_date(const SyncRun& run, CompactTransferItems it
   }
   items = {};
   const PlannedBatch batch{run.args, run.client, run.item, run.settings, batch_limit(run)};
-  run_compact_items(batch, pending, [&](const TransferItem& item, const TransferResult& result) {
+  counts.unreachable = run_compact_items(batch, pending, [&](const TransferItem& item, const TransferResult& result) {
     if (!result) {
       progress.record_failed();
       report.record_failed("sync-copy", item.source, item.destination, result.error());
@@ -369,6 +372,7 @@ HandlerResult<SyncCounts> handle_sync(const SyncRun& run) {
       !finished) {
     return Unexpected(std::move(finished).error());
   }
+  if (counts.unreachable) return Unexpected(*counts.unreachable);
   counts.failed = report->failed();
   return counts;
 }
@@ -462,6 +466,7 @@ TransferCommandResult handle_sync_upload(const SyncRun& run) {
       !finished) {
     return Unexpected(std::move(finished).error());
   }
+  if (counts.unreachable) return Unexpected(*counts.unreachable);
   const nlohmann::json summary = {{"source", run.sync.source},
                                   {"destination", run.sync.destination},
                                   {"uploaded", counts.copied},

@@ -35,7 +35,7 @@ struct FinishedItem {
   TransferItem item;
   TransferResult result;
   // The item's own result envelope, printed under --verbose.
-  std::optional<agent::Envelope> own_envelope;
+  std::optional<agent::Envelope> own_envelope{};
 };
 
 namespace {
@@ -269,7 +269,9 @@ struct ItemFeed::State {
         running(from.concurrency, [this](FinishedItem done) {
           const TransferResult result = printed_result(batch.args, done);
           record(done.item, result);
-        }) {}
+        }) {
+    running.watch_endpoint([](const FinishedItem& done) { return done.result ? nullptr : &done.result.error(); });
+  }
 
   static transfer::TransferItemSettings with_companions(transfer::TransferItemSettings item,
                                                         handler_common::CompanionFolders& companions) {
@@ -291,17 +293,23 @@ ItemFeed::ItemFeed(const PlannedBatch& batch, ItemRecorder record)
 ItemFeed::~ItemFeed() = default;
 
 bool ItemFeed::start(TransferItem item) {
+  auto not_started = [item](const agent::CliError& reason) { return FinishedItem{item, Unexpected(reason)}; };
   return state_->running.start(
-      [state = state_.get(), item = std::move(item)]() mutable { return transfer_one(state->batch, std::move(item)); });
+      [state = state_.get(), item = std::move(item)]() mutable { return transfer_one(state->batch, std::move(item)); },
+      std::move(not_started));
 }
 
 void ItemFeed::finish() { state_->running.finish(); }
 
-void run_compact_items(const PlannedBatch& batch, const CompactTransferItems& items, const ItemRecorder& record) {
+std::optional<agent::CliError> ItemFeed::unreachable() const { return state_->running.unreachable(); }
+
+std::optional<agent::CliError> run_compact_items(const PlannedBatch& batch, const CompactTransferItems& items,
+                                                 const ItemRecorder& record) {
   ItemFeed feed(batch, record);
   auto cursor = items.cursor();
   for (TransferItem item; cursor.next(item) && feed.start(std::move(item));) item = TransferItem{};
   feed.finish();
+  return feed.unreachable();
 }
 
 void advance_batch_bar(BatchProgress& progress, const TransferItem& item,

@@ -119,14 +119,20 @@ struct PlannedBatch {
 using ItemRecorder = std::function<void(const TransferItem& item, const TransferResult& result)>;
 
 // The same for a compact plan, each item rebuilt only when it starts: no
-// more than twice `concurrency` items are held whole at any time.
-void run_compact_items(const PlannedBatch& batch, const CompactTransferItems& items, const ItemRecorder& record);
+// more than twice `concurrency` items are held whole at any time. The
+// result is the reason when the endpoint was found unreachable (see
+// ItemFeed); the command ends with it once every row is recorded.
+[[nodiscard]] std::optional<agent::CliError> run_compact_items(const PlannedBatch& batch,
+                                                               const CompactTransferItems& items,
+                                                               const ItemRecorder& record);
 
 // Items started one at a time as a listing or walk finds them, at most
 // `concurrency` running and twice that started; each finished item goes to
 // `record` on the thread that feeds them, in completion order. The
 // downloads of one feed read each destination folder once for leftovers of
-// killed runs. After Ctrl-C no item is started.
+// killed runs. After Ctrl-C no item is started. Once an item's retries
+// found the endpoint refusing every connection, no further item is
+// attempted: each is recorded at once as failed with the one reason.
 class ItemFeed {
  public:
   ItemFeed(const PlannedBatch& batch, ItemRecorder record);
@@ -134,11 +140,15 @@ class ItemFeed {
   ItemFeed(const ItemFeed&) = delete;
   ItemFeed& operator=(const ItemFeed&) = delete;
 
-  // Records finished items until there is room, then starts this one;
-  // false (and nothing started) once Ctrl-C came.
+  // Records finished items until there is room, then starts this one (or
+  // records it failed when the endpoint is unreachable); false (and nothing
+  // started) once Ctrl-C came.
   bool start(TransferItem item);
   // Waits for and records every item still running.
   void finish();
+  // The reason every unstarted item ended with, once the endpoint was
+  // found unreachable.
+  std::optional<agent::CliError> unreachable() const;
 
  private:
   struct State;

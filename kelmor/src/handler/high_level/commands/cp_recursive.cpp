@@ -59,6 +59,7 @@ CommandOutcome kelmor_cp_recursive(const agent::GlobalArgs& args, const CommandC
     }
   }
 
+  if (report->unreachable) return platform::Unexpected(*report->unreachable);
   const bool failed = report->failed() > 0;
   nlohmann::json data = {{"operation", "recursive-copy"},
                          {"source", cp.source},

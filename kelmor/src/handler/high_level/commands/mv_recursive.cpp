@@ -97,6 +97,7 @@ CommandOutcome finish(const agent::GlobalArgs& args, const cli::MvArgs& mv, cons
   if (auto written = write_batch_outputs(files, report, mv.report_failures_only); !written) {
     return platform::Unexpected(written.error());
   }
+  if (report.unreachable) return platform::Unexpected(*report.unreachable);
   nlohmann::json data = batch_record(files, report);
   data["destination"] = mv.destination;
   data["operation"] = "recursive-move";

@@ -110,7 +110,8 @@ CommandOutcome run_sync_command(const agent::GlobalArgs& args, CommandContext& c
                                      sync->no_manifest);
   if (!files) return platform::Unexpected(files.error());
   std::uint64_t deleted = 0;
-  if (sync->delete_) {
+  // An unreachable endpoint has nothing to delete from, nor to list.
+  if (sync->delete_ && !report->unreachable) {
     auto removed =
         delete_extras(context.client, *sync, options.destination, *settings, listing_echo, show_progress, *report);
     if (!removed) return platform::Unexpected(removed.error());
@@ -119,6 +120,7 @@ CommandOutcome run_sync_command(const agent::GlobalArgs& args, CommandContext& c
   if (auto written = write_batch_outputs(*files, *report, sync->report_failures_only); !written) {
     return platform::Unexpected(written.error());
   }
+  if (report->unreachable) return platform::Unexpected(*report->unreachable);
 
   if (report->failed() > 0 && report->succeeded() == 0) return platform::Unexpected(every_item_failed(*files, *report));
 
