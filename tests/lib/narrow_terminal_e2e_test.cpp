@@ -228,6 +228,45 @@ TEST(NarrowTerminal, AFailureWarningWrittenUnderABatchBarTakesALineOfItsOwn) {
   }
 }
 
+// The note about an upload an interrupted run left, written when a batch
+// item meets it while the batch bar is drawn, takes a line of its own.
+TEST(NarrowTerminal, ALeftUploadNoteWrittenUnderABatchBarTakesALineOfItsOwn) {
+  Services services;
+  constexpr std::size_t kPart = 20 * 1024 * 1024;
+  const fs::path tree = services.work.path() / "left";
+  write_file(tree / "a.txt", "a");
+  write_file(tree / "big.bin", std::string(kPart + 1, 'l'));
+  write_file(tree / "c.txt", "c");
+  services.transfers->fail_parts({2});
+  const auto interrupted = services.on_terminal(
+      Executable::JovZibCli,
+      {"cp", (tree / "big.bin").string(), "zib://bkt/left/big.bin", "--checkpoint", "--checkpoint-threshold", "1",
+       "--multipart-concurrency", "1", "--no-progress"},
+      false, false);
+  ASSERT_NE(interrupted.exit_code, 0) << interrupted.stderr_data;
+  services.transfers->fail_parts({});
+
+  const auto shown = services.on_terminal(
+      Executable::JovZibCli,
+      {"cp", tree.string(), "zib://bkt/left/", "--recursive", "--progress", "--batch-concurrency", "1"}, false, true);
+  ASSERT_EQ(shown.exit_code, 0) << shown.terminal;
+  const auto lines = testkit::terminal_lines(shown.terminal);
+  std::size_t notes = 0;
+  for (const auto& line : lines) {
+    const auto at = line.find("warn: an interrupted resumable upload");
+    if (at == std::string::npos) continue;
+    ++notes;
+    EXPECT_EQ(at, 0u) << "nothing of the bar before the note\n" << drawn_lines(lines);
+  }
+  EXPECT_EQ(notes, 1u) << drawn_lines(lines);
+  for (const auto& line : lines) {
+    if (line.find("jov-zib cp [") != std::string::npos) {
+      EXPECT_TRUE(line.starts_with("jov-zib cp [")) << "the bar drawn after a note's text\n" << drawn_lines(lines);
+    }
+  }
+  EXPECT_EQ(services.object.object("bkt", "left/big.bin")->size(), kPart + 1);
+}
+
 // The last drawing of a bar before it is cleared: the line that held "] ".
 std::string last_bar_line(const std::vector<std::string>& lines, const std::string& label) {
   std::string last;

@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <iostream>
 
 #include "handler_common/progress.hpp"
 #include "handler_common/report_paths.hpp"
@@ -204,7 +203,7 @@ void BatchReport::record_item_outcome(BatchProgress& progress, std::string opera
 platform::Expected<void, CliError> BatchReport::finish(
     const std::optional<std::string>& report_path, std::string_view label, bool failures_only,
     ConfigBinaryKind surface) {
-  for (const std::string& line : repeated_failures_.summary_lines()) std::cerr << line << '\n';
+  for (const std::string& line : repeated_failures_.summary_lines()) handler_common::write_log_line(line + "\n");
   if (!report_path) return {};
   if (rows_.holding()) {
     return rows_.write_held(*report_path, writer_options(), display_command_label(label, surface), failures_only);

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <condition_variable>
-#include <iostream>
 #include <mutex>
 #include <thread>
 #include <system_error>
 #include <vector>
 
+#include "handler_common/progress.hpp"
 #include "platform/concurrency/bounded_task_group.hpp"
 #include "platform/io/io_error.hpp"
 #include "zib/src/domain/core/request_execution.hpp"
@@ -189,9 +189,7 @@ void warn_left_multipart_upload(const MultipartJob& job, const LeftUpload& left)
                      " on disk; remove them with: jov-zib multipart abort --bucket " + id.bucket + " --key " +
                      id.key + " --upload-id " + left.upload_id + " --force, then delete " +
                      left.checkpoint.string() + "\n";
-  std::cerr.write(line.data(), static_cast<std::streamsize>(line.size()));
-  std::cerr.flush();
-  std::cerr.clear();
+  handler_common::write_log_line(line);
 }
 
 HandlerResult<std::string> create_multipart_upload(const infra::ZibClient& client, std::string_view label,
