@@ -18,6 +18,7 @@
 #include "testkit/binary_runner/binary_runner.hpp"
 #include "testkit/e2e_run/e2e_run.hpp"
 #include "testkit/fake_drive_service/fake_drive_service.hpp"
+#include "testkit/fake_object_service/fake_object_service.hpp"
 #include "testkit/temp_dir/temp_dir.hpp"
 
 namespace zib::uni::error_fixes_e2e {
@@ -176,8 +177,11 @@ TEST(ErrorFixes, DriveFixesFollowTheModeFromEachSource) {
   });
 }
 
-TEST(ErrorFixes, ARefusedDriveKeyOffersTheCredentialFix) {
+TEST(ErrorFixes, ARefusedKeyOffersTheSetsCredentialFix) {
   testkit::TempDir home;
+  testkit::FakeObjectService object;
+  object.add_access_key("AKFIX", "right-secret");
+  object.create_bucket("bkt");
   testkit::FakeDriveService drive;
   drive.add_access_key("AKDRIVE", "secret-drive");
   drive.model().add_instance("i1", "main");
@@ -190,6 +194,12 @@ TEST(ErrorFixes, ARefusedDriveKeyOffersTheCredentialFix) {
     Expected expected;
   };
   const std::vector<Refused> cases = {
+      {"object wrong secret", Executable::JovZibCli,
+       {object.endpoint(), object.region(), "AKFIX", "wrong-secret"}, {"ls", "zib://bkt/"},
+       {"SignatureDoesNotMatch", 5, std::nullopt, kObjectHelp, std::nullopt}},
+      {"compatibility wrong secret", Executable::ZibCli,
+       {object.endpoint(), object.region(), "AKFIX", "wrong-secret"}, {"ls", "zib://bkt/"},
+       {"SignatureDoesNotMatch", 5, std::nullopt, "zib doctor", std::nullopt}},
       {"drive wrong secret", Executable::JovKelmorCli,
        {drive.base_url(), drive.region(), "AKDRIVE", "wrong-secret"}, {"ls", "kelmor://i1/s1/"},
        {"SignatureDoesNotMatch", 5, std::nullopt, "jov-kelmor doctor",
@@ -203,10 +213,42 @@ TEST(ErrorFixes, ARefusedDriveKeyOffersTheCredentialFix) {
     // The refusal names where the key it was signed with came from.
     const json envelope = failure_of(run);
     if (envelope.is_object()) {
-      EXPECT_TRUE(envelope["error"]["message"].get<std::string>().ends_with(
-          "from environment variable KELMOR_ACCESS_KEY)"))
+      const std::string variable = testkit::settings_prefix(c.which) + "ACCESS_KEY";
+      EXPECT_TRUE(envelope["error"]["message"].get<std::string>().find("from environment variable " + variable) !=
+                  std::string::npos)
           << envelope.dump();
     }
+  }
+}
+
+TEST(ErrorFixes, AMissingBucketOffersToCreateItInTheObjectSetOnly) {
+  testkit::TempDir home;
+  testkit::FakeObjectService object;
+  object.add_access_key("AKFIX", "right-secret");
+  object.create_bucket("bkt");
+  object.put_object("bkt", "k", "hello");
+  const std::string create = "jov-zib bucket create --bucket <name> --region <region>";
+  struct Missing {
+    const char* name;
+    Executable which;
+    std::vector<std::string> args;
+    Expected expected;
+  };
+  const std::vector<Missing> cases = {
+      {"object ls", Executable::JovZibCli, {"ls", "zib://nobkt/"}, {"NoSuchBucket", 4, create, kObjectHelp, std::nullopt}},
+      // A HEAD's answer has no body to name the bucket.
+      {"object stat", Executable::JovZibCli, {"stat", "zib://nobkt/k"},
+       {"404 Not Found", 4, std::nullopt, kObjectHelp, std::nullopt}},
+      {"object missing key", Executable::JovZibCli, {"cat", "zib://bkt/nokey"},
+       {"NoSuchKey", 4, std::nullopt, kObjectHelp, std::nullopt}},
+      {"compatibility ls", Executable::ZibCli, {"ls", "zib://nobkt/"},
+       {"NoSuchBucket", 4, std::nullopt, "zib doctor", std::nullopt}},
+  };
+  for (const Missing& c : cases) {
+    SCOPED_TRACE(c.name);
+    const EnvList env =
+        testkit::service_env(c.which, {object.endpoint(), object.region(), "AKFIX", "right-secret"}, "0");
+    expect_envelope(testkit::run_json(c.which, c.args, env, home.path(), kRunLimit), c.expected);
   }
 }
 
