@@ -159,6 +159,8 @@ TEST(ErrorFixes, DriveFixesFollowTheModeFromEachSource) {
                           kDriveConfigDoctor,
                           "Configure the Kelmor resource endpoint and a region when it cannot be parsed from that "
                           "endpoint"};
+  const Expected unified_login{"CliConfigLoad", 3, "jov login", kDriveAuthDoctor,
+                               "Refresh the selected profile's externally managed Unified login"};
   const EnvList at_nowhere = {{"KELMOR_ENDPOINT", kNowhere}};
   run_cases({
       {"aksk by default", Executable::JovKelmorCli, {}, {"ls", "kelmor://i/s/"}, std::nullopt, access_key},
@@ -174,6 +176,13 @@ TEST(ErrorFixes, DriveFixesFollowTheModeFromEachSource) {
        {"ls", "kelmor://i/s/"}, std::nullopt, endpoint},
       {"unified by option without endpoint", Executable::JovKelmorCli, {},
        {"--auth-mode", "unified", "ls", "kelmor://i/s/"}, std::nullopt, endpoint},
+      {"unified sign-in by option", Executable::JovKelmorCli, {{"KELMOR_ENDPOINT", kNowhere}, {"KELMOR_REGION", "r1"}},
+       {"--auth-mode", "unified", "ls", "kelmor://i/s/"}, std::nullopt, unified_login},
+      {"unified sign-in by environment", Executable::JovKelmorCli,
+       {{"KELMOR_ENDPOINT", kNowhere}, {"KELMOR_REGION", "r1"}, {"KELMOR_AUTH_MODE", "unified"}},
+       {"ls", "kelmor://i/s/"}, std::nullopt, unified_login},
+      {"unified sign-in by profile", Executable::JovKelmorCli, {{"KELMOR_ENDPOINT", kNowhere}, {"KELMOR_REGION", "r1"}},
+       {"ls", "kelmor://i/s/"}, "[default.kelmor]\nauth_mode = \"unified\"\n", unified_login},
   });
 }
 
