@@ -237,6 +237,9 @@ TEST(ErrorFixes, AMissingBucketOffersToCreateItInTheObjectSetOnly) {
   object.create_bucket("bkt");
   object.put_object("bkt", "k", "hello");
   const std::string create = "jov-zib bucket create --bucket <name> --region <region>";
+  const fs::path local = home.path() / "src";
+  fs::create_directories(local);
+  std::ofstream(local / "a.txt") << "aaa";
   struct Missing {
     const char* name;
     Executable which;
@@ -245,7 +248,15 @@ TEST(ErrorFixes, AMissingBucketOffersToCreateItInTheObjectSetOnly) {
   };
   const std::vector<Missing> cases = {
       {"object ls", Executable::JovZibCli, {"ls", "zib://nobkt/"}, {"NoSuchBucket", 4, create, kObjectHelp, std::nullopt}},
+
+      {"object cp up", Executable::JovZibCli, {"cp", (local / "a.txt").string(), "zib://nobkt/a.txt"},
+       {"NoSuchBucket", 4, create, kObjectHelp, std::nullopt}},
       // A HEAD's answer has no body to name the bucket.
+      {"object sync up", Executable::JovZibCli, {"sync", local.string(), "zib://nobkt/p/"},
+       {"404 Not Found", 4, std::nullopt, kObjectHelp, std::nullopt}},
+      {"object cp down recursive", Executable::JovZibCli,
+       {"cp", "zib://nobkt/", (home.path() / "down").string(), "--recursive"},
+       {"404 Not Found", 4, std::nullopt, kObjectHelp, std::nullopt}},
       {"object stat", Executable::JovZibCli, {"stat", "zib://nobkt/k"},
        {"404 Not Found", 4, std::nullopt, kObjectHelp, std::nullopt}},
       {"object missing key", Executable::JovZibCli, {"cat", "zib://bkt/nokey"},
