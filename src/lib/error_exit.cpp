@@ -7,18 +7,15 @@
 #include "agent/error_body.hpp"
 #include "agent/request_tracker.hpp"
 #include "handler_common/confirm_prompt.hpp"
-#include "infra/config/config_locations.hpp"
-#include "infra/config/value_parsing.hpp"
 #include "infra/credentials/unreadable_secret.hpp"
-#include "kelmor/src/handler/common/profile.hpp"
 #include "zib/src/handler/config/effective_profile.hpp"
+#include "kelmor/src/handler/common/profile.hpp"
 #include "kelmor/src/handler/common/remediation.hpp"
 #include "lib/arg_scanners.hpp"
 #include "lib/command_set.hpp"
 #include "lib/help_rewrite.hpp"
 #include "lib/parse_error_label.hpp"
 #include "lib/umbrella_cli.hpp"
-#include "platform/env/environment.hpp"
 #include "platform/json/json_io.hpp"
 #include "platform/text/url_password.hpp"
 
@@ -29,64 +26,24 @@ using agent::CliError;
 using agent::CliErrorVariant;
 using platform::cli::ParseError;
 
-bool contains(std::string_view text, std::string_view part) {
-  return text.find(part) != std::string_view::npos;
-}
-
-// The variant's own text; empty for the wrapping variants.
-std::string own_text(const CliError& error) {
-  const std::string* text = error.text();
-  return text != nullptr ? *text : std::string();
-}
-
 // Arguments and messages may hold bytes that are not UTF-8 (a raw file
 // name, a mistyped argument); they are shown as U+FFFD so that the envelope
 // is always printed.
 std::string pretty(const nlohmann::json& value) { return platform::dump_json(value, 2); }
 
-bool is_unified(std::string_view text) {
-  auto mode = infra::normalize_jov_zib_auth_mode(text);
-  return mode && *mode == "unified";
-}
-
-// The object-storage authentication mode, resolved for the hints only: the
-// command line, the profile's jov-zib section, ZIB_AUTH_MODE, else aksk.
-// Anything unreadable or invalid counts as not unified.
-bool jov_zib_mode_is_unified(const agent::GlobalArgs& args) {
-  if (args.jov_zib_auth_mode) return is_unified(*args.jov_zib_auth_mode);
-  infra::ConfigPathOptions paths{args.config_path, args.credentials_path};
-  auto path = infra::resolve_config_file(paths);
-  if (!path) return false;
-  auto config = infra::load_config_file(*path);
-  if (!config) return false;
-  auto profile = config->profiles.find(args.profile);
-  if (profile != config->profiles.end() && profile->second.jov_zib &&
-      profile->second.jov_zib->auth_mode) {
-    return is_unified(*profile->second.jov_zib->auth_mode);
+std::optional<std::string> jov_zib_fix_command(const CliError& error) {
+  switch (error.remedy()) {
+    case agent::Remedy::SetControlEndpoint: return "jov-zib config set control_endpoint <endpoint>";
+    case agent::Remedy::SetEndpoint: return "jov-zib config set endpoint <endpoint>";
+    case agent::Remedy::SetRegion: return "jov-zib config set region <region>";
+    case agent::Remedy::CreateBucket: return "jov-zib bucket create --bucket <name> --region <region>";
+    case agent::Remedy::UnifiedLogin: return "jov login";
+    case agent::Remedy::None: break;
   }
-  if (std::optional<std::string> env = platform::env::get("ZIB_AUTH_MODE")) return is_unified(*env);
-  return false;
-}
-
-std::optional<std::string> jov_zib_fix_for_variant(const CliError& error) {
-  std::string message = own_text(error);
   switch (error.variant()) {
-    case CliErrorVariant::AuthFailed:
-      return "jov-zib config init (reconfigure credentials)";
-    case CliErrorVariant::ConfigMissing:
-      if (contains(message, "control_endpoint")) {
-        return "jov-zib config set control_endpoint <endpoint>";
-      }
-      if (contains(message, "endpoint")) return "jov-zib config set endpoint <endpoint>";
-      if (contains(message, "region")) return "jov-zib config set region <region>";
-      return "jov-zib config init";
-    case CliErrorVariant::NotFound:
-      if (contains(message, "NoSuchBucket")) {
-        return "jov-zib bucket create --bucket <name> --region <region>";
-      }
-      return std::nullopt;
-    default:
-      return std::nullopt;
+    case CliErrorVariant::AuthFailed: return "jov-zib config init (reconfigure credentials)";
+    case CliErrorVariant::ConfigMissing: return "jov-zib config init";
+    default: return std::nullopt;
   }
 }
 
@@ -101,7 +58,7 @@ void fill_set_hints(const FailedCommand& command, const CliError& error, agent::
       if (auto note = jovzib::handler::zib_signing_sources_note(command.args, error, command.signing_region)) {
         body.message += *note;
       }
-      JovZibHints hints = jov_zib_hints(command.args, error);
+      JovZibHints hints = jov_zib_hints(error);
       body.fix_command = std::move(hints.fix_command);
       body.doctor_hint = std::move(hints.doctor_hint);
       body.docs_url = std::string(kJovZibDocsUrl);
@@ -148,14 +105,17 @@ std::string envelope_text(CommandSetKind set, const agent::Envelope& envelope) {
 }  // namespace
 
 std::optional<std::string> zib_cli_fix_command(const CliError& error, std::string_view label) {
-  std::string message = own_text(error);
   switch (error.variant()) {
     case CliErrorVariant::AuthFailed:
       return "zib config init (reconfigure credentials)";
     case CliErrorVariant::ConfigMissing:
-      if (contains(message, "endpoint")) return "zib config set endpoint <endpoint>";
-      if (contains(message, "region")) return "zib config set region <region>";
-      return "zib config init";
+      // The compatibility set is pointed at its service by the endpoint alone.
+      switch (error.remedy()) {
+        case agent::Remedy::SetEndpoint:
+        case agent::Remedy::SetControlEndpoint: return "zib config set endpoint <endpoint>";
+        case agent::Remedy::SetRegion: return "zib config set region <region>";
+        default: return "zib config init";
+      }
     case CliErrorVariant::ValidationError: {
       std::string_view rest = label;
       if (label.size() > 3 && label.starts_with("zib ")) rest = label.substr(4);
@@ -166,12 +126,9 @@ std::optional<std::string> zib_cli_fix_command(const CliError& error, std::strin
   }
 }
 
-JovZibHints jov_zib_hints(const agent::GlobalArgs& args, const CliError& error) {
-  if (jov_zib_mode_is_unified(args) &&
-      contains(agent::fmt_cli_error(error), "unified login credential")) {
-    return {"jov login", "jov-zib doctor --check auth"};
-  }
-  return {jov_zib_fix_for_variant(error), "jov-zib capabilities --view groups"};
+JovZibHints jov_zib_hints(const CliError& error) {
+  if (error.remedy() == agent::Remedy::UnifiedLogin) return {"jov login", "jov-zib doctor --check auth"};
+  return {jov_zib_fix_command(error), "jov-zib capabilities --view groups"};
 }
 
 int exit_on_handler_error(const FailedCommand& command, const CliError& error, RunIo io) {

@@ -56,7 +56,8 @@ std::string validation_envelope_text(const ArgList& list, CommandSetKind set,
                                      const platform::cli::ParseError& error,
                                      const agent::ExamplePrefixes& prefixes);
 
-// The fix command of a compatibility-set error.
+// The fix command of a compatibility-set error, from its variant and the
+// remedy it calls for.
 std::optional<std::string> zib_cli_fix_command(const agent::CliError& error,
                                                std::string_view label);
 
@@ -65,7 +66,8 @@ struct JovZibHints {
   std::string doctor_hint;
 };
 
-// The fix command and doctor hint of an object-storage error.
-JovZibHints jov_zib_hints(const agent::GlobalArgs& args, const agent::CliError& error);
+// The fix command and doctor hint of an object-storage error, from the
+// remedy it calls for, else from its variant.
+JovZibHints jov_zib_hints(const agent::CliError& error);
 
 }  // namespace zib::uni

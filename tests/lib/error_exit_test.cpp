@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -18,7 +16,10 @@ using agent::CliError;
 using nlohmann::json;
 using platform::env::EnvGuard;
 
-TEST(ZibCliFixCommand, ByVariantAndMessage) {
+CliError calling_for(CliError error, agent::Remedy remedy) { return std::move(error).with_remedy(remedy); }
+
+TEST(ZibCliFixCommand, ByVariantAndRemedy) {
+  using agent::Remedy;
   struct Case {
     CliError error;
     std::string label;
@@ -26,92 +27,63 @@ TEST(ZibCliFixCommand, ByVariantAndMessage) {
   };
   const Case cases[] = {
       {CliError::auth_failed("bad key"), "zib ls", "zib config init (reconfigure credentials)"},
-      {CliError::config_missing("no endpoint or region"), "zib ls",
+      {calling_for(CliError::config_missing("no endpoint or region"), Remedy::SetEndpoint), "zib ls",
        "zib config set endpoint <endpoint>"},
-      {CliError::config_missing("no region"), "zib ls", "zib config set region <region>"},
+      {calling_for(CliError::config_missing("no control_endpoint"), Remedy::SetControlEndpoint), "zib ls",
+       "zib config set endpoint <endpoint>"},
+      {calling_for(CliError::config_missing("no region"), Remedy::SetRegion), "zib ls",
+       "zib config set region <region>"},
+      // The words of a message choose nothing.
+      {CliError::config_missing("no region"), "zib ls", "zib config init"},
       {CliError::config_missing("nothing"), "zib ls", "zib config init"},
+      {calling_for(CliError::config_missing("[x] unified login credentials are unavailable"), Remedy::UnifiedLogin),
+       "zib ls", "zib config init"},
       {CliError::validation("bad"), "zib cp", "zib cp --help"},
       {CliError::validation("bad"), "zib", "zib zib --help"},
       {CliError::not_found("x"), "zib ls", std::nullopt},
+      {calling_for(CliError::not_found("[NoSuchBucket] x"), Remedy::CreateBucket), "zib ls", std::nullopt},
   };
-  for (const Case& c : cases) EXPECT_EQ(zib_cli_fix_command(c.error, c.label), c.fix);
+  for (const Case& c : cases) EXPECT_EQ(zib_cli_fix_command(c.error, c.label), c.fix) << agent::fmt_cli_error(c.error);
 }
 
-class JovZibHintsTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("entry-hints-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir_);
+TEST(JovZibHints, UnifiedLoginHintForAFailedSignInOfAnyVariant) {
+  for (CliError error : {CliError::auth_failed("[a] unified login credentials are unavailable"),
+                         CliError::config_missing("[b] unified login credentials are unavailable"),
+                         CliError::unknown("[UnifiedCredentialJoin] unified login credential task failed")}) {
+    JovZibHints hints = jov_zib_hints(std::move(error).with_remedy(agent::Remedy::UnifiedLogin));
+    EXPECT_EQ(hints.fix_command, "jov login");
+    EXPECT_EQ(hints.doctor_hint, "jov-zib doctor --check auth");
   }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
-  std::filesystem::path write_config(const std::string& text) {
-    std::filesystem::path path = dir_ / "config.toml";
-    std::ofstream(path) << text;
-    return path;
-  }
-
-  std::filesystem::path dir_;
-  EnvGuard auth_mode_ = EnvGuard::unset("ZIB_AUTH_MODE");
-  EnvGuard home_ = EnvGuard::set("HOME", "/nonexistent-home-for-tests");
-};
-
-const CliError kUnifiedFailure =
-    CliError::auth_failed("no unified login credential for profile default");
-
-TEST_F(JovZibHintsTest, UnifiedLoginHintFromEachSourceOfTheMode) {
-  agent::GlobalArgs args = agent::global_args_default();
-  args.jov_zib_auth_mode = "unified";
-  JovZibHints hints = jov_zib_hints(args, kUnifiedFailure);
-  EXPECT_EQ(hints.fix_command, "jov login");
-  EXPECT_EQ(hints.doctor_hint, "jov-zib doctor --check auth");
-
-  args.jov_zib_auth_mode.reset();
-  args.profile = "work";
-  args.config_path = write_config("[work.jov-zib]\nauth_mode = \" Unified \"\n");
-  EXPECT_EQ(jov_zib_hints(args, kUnifiedFailure).fix_command, "jov login");
-
-  args.config_path.reset();
-  EnvGuard env = EnvGuard::set("ZIB_AUTH_MODE", "unified");
-  EXPECT_EQ(jov_zib_hints(args, kUnifiedFailure).fix_command, "jov login");
+  // A message that only mentions the unified login is no failed sign-in.
+  JovZibHints hints = jov_zib_hints(CliError::auth_failed("no unified login credential for profile default"));
+  EXPECT_EQ(hints.fix_command, "jov-zib config init (reconfigure credentials)");
+  EXPECT_EQ(hints.doctor_hint, "jov-zib capabilities --view groups");
 }
 
-TEST_F(JovZibHintsTest, UnreadableOrInvalidModeCountsAsNotUnified) {
-  agent::GlobalArgs args = agent::global_args_default();
-  args.config_path = write_config("this is not toml [");
-  EnvGuard env = EnvGuard::set("ZIB_AUTH_MODE", "unified");
-  EXPECT_EQ(jov_zib_hints(args, kUnifiedFailure).fix_command,
-            "jov-zib config init (reconfigure credentials)");
-  args.config_path = dir_ / "missing.toml";
-  EXPECT_EQ(jov_zib_hints(args, kUnifiedFailure).doctor_hint,
-            "jov-zib capabilities --view groups");
-  args.config_path.reset();
-  args.jov_zib_auth_mode = "bogus";
-  EXPECT_EQ(jov_zib_hints(args, kUnifiedFailure).fix_command,
-            "jov-zib config init (reconfigure credentials)");
-}
-
-TEST_F(JovZibHintsTest, FixCommandByVariantAndMessage) {
+TEST(JovZibHints, FixCommandByRemedyElseVariant) {
+  using agent::Remedy;
   struct Case {
     CliError error;
     std::optional<std::string> fix;
   };
   const Case cases[] = {
-      {CliError::config_missing("control_endpoint is not set"),
+      {calling_for(CliError::config_missing("control_endpoint is not set"), Remedy::SetControlEndpoint),
        "jov-zib config set control_endpoint <endpoint>"},
-      {CliError::config_missing("endpoint is not set"), "jov-zib config set endpoint <endpoint>"},
-      {CliError::config_missing("region is not set"), "jov-zib config set region <region>"},
+      {calling_for(CliError::config_missing("endpoint is not set"), Remedy::SetEndpoint),
+       "jov-zib config set endpoint <endpoint>"},
+      {calling_for(CliError::config_missing("region is not set"), Remedy::SetRegion),
+       "jov-zib config set region <region>"},
+      {CliError::config_missing("region is not set"), "jov-zib config init"},
       {CliError::config_missing("nothing"), "jov-zib config init"},
-      {CliError::not_found("HTTP 404 [NoSuchBucket] gone"),
+      {CliError::auth_failed("denied"), "jov-zib config init (reconfigure credentials)"},
+      {calling_for(CliError::not_found("HTTP 404 [NoSuchBucket] gone"), Remedy::CreateBucket),
        "jov-zib bucket create --bucket <name> --region <region>"},
+      {CliError::not_found("HTTP 404 [NoSuchBucket] gone"), std::nullopt},
       {CliError::not_found("NoSuchKey"), std::nullopt},
       {CliError::conflict("x"), std::nullopt},
   };
-  agent::GlobalArgs args = agent::global_args_default();
   for (const Case& c : cases) {
-    JovZibHints hints = jov_zib_hints(args, c.error);
+    JovZibHints hints = jov_zib_hints(c.error);
     EXPECT_EQ(hints.fix_command, c.fix) << agent::fmt_cli_error(c.error);
     EXPECT_EQ(hints.doctor_hint, "jov-zib capabilities --view groups");
   }
@@ -185,7 +157,8 @@ TEST(HandlerErrorExit, ObjectStorageEnvelopeInDeclaredOrderWithDocsLink) {
   args.config_path = "/nonexistent/config.toml";
   std::ostringstream out, err;
   int code = exit_on_handler_error({CommandSetKind::ObjectStorage, args, "jov-zib", {}},
-                                   CliError::not_found("NoSuchBucket: b"), {out, err});
+                                   calling_for(CliError::not_found("NoSuchBucket: b"), agent::Remedy::CreateBucket),
+                                   {out, err});
   EXPECT_EQ(code, 4);
   EXPECT_EQ(out.str(), "");
   std::string text = err.str();

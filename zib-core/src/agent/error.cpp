@@ -101,6 +101,13 @@ CliError CliError::with_text(CliErrorVariant variant, std::string message) {
   return CliError(Payload(std::in_place_type<Text>, Text{variant, std::move(message)}));
 }
 
+CliError CliError::with_remedy(Remedy remedy) && {
+  remedy_ = remedy;
+  return std::move(*this);
+}
+
+Remedy CliError::remedy() const { return remedy_; }
+
 CliError CliError::unknown(std::string message) {
   return with_text(CliErrorVariant::Unknown, std::move(message));
 }

@@ -30,6 +30,18 @@ enum class CliErrorVariant {
   Json,
 };
 
+// The fix an error calls for, known where the error is made: the setting
+// to configure, a sign-in through the unified login, or the bucket to
+// create. Each command set words it as a command line of its own.
+enum class Remedy {
+  None,
+  SetEndpoint,
+  SetRegion,
+  SetControlEndpoint,
+  UnifiedLogin,
+  CreateBucket,
+};
+
 class CliError {
  public:
   static CliError unknown(std::string message);
@@ -49,6 +61,10 @@ class CliError {
 
   CliErrorVariant variant() const;
 
+  // The same error, calling for `remedy`.
+  CliError with_remedy(Remedy remedy) &&;
+  Remedy remedy() const;
+
   // The message of the nine text variants; nullptr for Http, Io and Json.
   const std::string* text() const;
   // The wrapped error; nullptr for every other variant.
@@ -67,6 +83,7 @@ class CliError {
   static CliError with_text(CliErrorVariant variant, std::string message);
 
   Payload payload_;
+  Remedy remedy_ = Remedy::None;
 };
 
 // The text people see, e.g. "Resource not found: no such bucket".

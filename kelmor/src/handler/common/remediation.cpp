@@ -64,6 +64,7 @@ struct Facts {
   std::string display;  // the full display text
   std::string default_advice;  // the agent layer's advice for the error's category
   std::string_view label;
+  bool unified_sign_in;  // the error is a failed sign-in through the unified login
 };
 
 enum class ModeFilter { Any, Aksk, Oauth, Unified };
@@ -101,8 +102,7 @@ constexpr std::array<Rule, 8> kLeadingRules{{
      Fix::Fixed, "jov logout", kDoctorAuth},
     {ModeFilter::Unified,
      [](const Facts& f) {
-       return f.code == "unified_login_managed_externally" ||
-              contains(f.display, "unified login credential");
+       return f.code == "unified_login_managed_externally" || f.unified_sign_in;
      },
      "Refresh the selected profile's externally managed Unified login", Fix::Fixed, "jov login",
      kDoctorAuth},
@@ -189,7 +189,8 @@ Facts facts_of(const CliError& error, std::string_view label) {
                error.text() ? *error.text() : std::string(),
                agent::fmt_cli_error(error),
                body.suggested_action,
-               label};
+               label,
+               error.remedy() == agent::Remedy::UnifiedLogin};
 }
 
 bool mode_matches(ModeFilter filter, std::optional<KelmorAuthMode> mode) {

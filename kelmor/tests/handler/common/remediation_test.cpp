@@ -81,10 +81,14 @@ TEST_F(Remediation, ModeSpecificRules) {
        CliError::auth_failed("[unified_login_managed_externally] use jov login"),
        "jov-kelmor auth", "Refresh the selected profile's externally managed Unified login",
        "jov login", kAuth},
-      {"unified credential text", kUnified,
-       CliError::config_missing("[UnifiedCredentialJoin] unified login credential task failed"),
+      {"failed unified sign-in", kUnified,
+       CliError::config_missing("[UnifiedCredentialJoin] unified login credential task failed")
+           .with_remedy(agent::Remedy::UnifiedLogin),
        "jov-kelmor ls", "Refresh the selected profile's externally managed Unified login",
        "jov login", kAuth},
+      {"a message that only mentions the unified login", kUnified,
+       CliError::config_missing("no unified login credential here"), "jov-kelmor ls",
+       "Initialize the Kelmor profile and credentials", "jov-kelmor config init", kConfig},
       {"oauth user id", kOauth, CliError::validation("[oauth_user_id_required] no user"),
        "jov-kelmor crt",
        "Run jov-kelmor auth login --instance <instance_id> to refresh the selected user "

@@ -59,7 +59,8 @@ ClientResult<UnifiedCredentials> join_unified_credentials(const UnifiedCredentia
   try {
     return lookup();
   } catch (...) {
-    return Unexpected(CliError::unknown("[UnifiedCredentialJoin] unified login credential task failed"));
+    return Unexpected(CliError::unknown("[UnifiedCredentialJoin] unified login credential task failed")
+                          .with_remedy(agent::Remedy::UnifiedLogin));
   }
 }
 
@@ -125,13 +126,16 @@ ClientResult<std::shared_ptr<ZibClient>> ZibClient::from_profile(
     return Unexpected(CliError::config_missing(
         discovery_allowed
             ? "endpoint or psm is required; configure the active profile or a QAVR_ZIB_* environment variable"
-            : "endpoint is required; configure --endpoint, the active profile endpoint, or ZIB_ENDPOINT"));
+            : "endpoint is required; configure --endpoint, the active profile endpoint, or ZIB_ENDPOINT")
+                          .with_remedy(agent::Remedy::SetEndpoint));
   }
 
   std::optional<std::string> region;
   if (profile.region && !is_blank(*profile.region)) region = trimmed(*profile.region);
   if (!region && settings.endpoints.endpoint) region = region_from_endpoint(*settings.endpoints.endpoint);
-  if (!region) return Unexpected(CliError::config_missing("region is required"));
+  if (!region) {
+    return Unexpected(CliError::config_missing("region is required").with_remedy(agent::Remedy::SetRegion));
+  }
   settings.region = *region;
 
   const SigningScheme scheme = compat_mode ? SigningScheme::V1 : SigningScheme::V4;

@@ -110,7 +110,9 @@ bool is_virtual_host_endpoint(std::string_view endpoint) {
 ClientResult<std::string> bucket_endpoint(const EndpointSettings& settings, std::string_view bucket) {
   if (auto valid = validate_bucket_name(bucket); !valid) return Unexpected(std::move(valid.error()));
   if (!settings.endpoint) {
-    if (!settings.has_resolver) return Unexpected(CliError::config_missing("endpoint is required"));
+    if (!settings.has_resolver) {
+      return Unexpected(CliError::config_missing("endpoint is required").with_remedy(agent::Remedy::SetEndpoint));
+    }
     return std::string(kPlaceholderEndpoint) + "/" + std::string(bucket);
   }
   const std::string& endpoint = *settings.endpoint;
@@ -137,7 +139,8 @@ ClientResult<std::string> control_endpoint(const EndpointSettings& settings) {
   if (!base) {
     return Unexpected(CliError::config_missing(
         "control_endpoint is required when it cannot be derived from endpoint; run `jov-zib-cli config set "
-        "control_endpoint <value>` or pass --control-endpoint"));
+        "control_endpoint <value>` or pass --control-endpoint")
+                          .with_remedy(agent::Remedy::SetControlEndpoint));
   }
   if (!settings.account_id || settings.account_id->empty()) return *base;
   if (auto valid = validate_account_label(*settings.account_id); !valid) {

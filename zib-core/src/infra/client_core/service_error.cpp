@@ -172,7 +172,11 @@ CliError service_error_for_status(int status, const platform::HttpHeaders& heade
     case 400: return CliError::validation(std::move(text));
     case 401: return CliError::auth_failed(std::move(text));
     case 403: return CliError::permission_denied(std::move(text));
-    case 404: return CliError::not_found(std::move(text));
+    case 404: {
+      CliError missing = CliError::not_found(std::move(text));
+      if (code == "NoSuchBucket") return std::move(missing).with_remedy(agent::Remedy::CreateBucket);
+      return missing;
+    }
     case 408: return CliError::transfer_failed(std::move(text));
     case 409:
     case 412: return CliError::conflict(std::move(text));

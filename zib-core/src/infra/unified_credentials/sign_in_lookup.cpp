@@ -103,14 +103,21 @@ UnifiedCredentials convert_cloud_credentials(horvanteel::auth::CloudCredentials 
                             std::move(credentials.session_token), std::move(credentials.provider_name)};
 }
 
-CliError map_sign_in_error(const horvanteel::auth::CredentialError& error) {
-  const std::string_view code = error.code;
-  std::string message = "[" + error.code + "] unified login credentials are unavailable";
+namespace {
+
+CliError sign_in_error_of_code(std::string_view code, std::string message) {
   if (listed(kConfigMissing, code)) return CliError::config_missing(std::move(message));
   if (listed(kAuthFailed, code)) return CliError::auth_failed(std::move(message));
   if (listed(kValidation, code)) return CliError::validation(std::move(message));
   if (listed(kTransferFailed, code)) return CliError::transfer_failed(std::move(message));
   return CliError::unknown(std::move(message));
+}
+
+}  // namespace
+
+CliError map_sign_in_error(const horvanteel::auth::CredentialError& error) {
+  std::string message = "[" + error.code + "] unified login credentials are unavailable";
+  return sign_in_error_of_code(error.code, std::move(message)).with_remedy(agent::Remedy::UnifiedLogin);
 }
 
 }  // namespace zib::infra

@@ -23,6 +23,11 @@ std::string build_error(const Profile& profile, bool compat) {
   return *client.error().text();
 }
 
+agent::Remedy build_remedy(const Profile& profile, bool compat) {
+  auto client = ZibClient::from_profile(profile, "zib", compat, agent::new_request_tracker(), "", std::nullopt);
+  return client ? agent::Remedy::None : client.error().remedy();
+}
+
 TEST(ZibClientConstruction, EndpointAndRegion) {
   Profile profile = keyed_profile();
   profile.endpoint = " zib-cn-north-1.example.net ";
@@ -68,6 +73,19 @@ TEST(ZibClientConstruction, MissingSettings) {
   EXPECT_EQ(build_error(no_keys, false), "secret_access_key is required");
   no_keys.secret_access_key = "";
   EXPECT_EQ(build_error(no_keys, false), "");
+}
+
+TEST(ZibClientConstruction, AMissingSettingNamesItsRemedy) {
+  Profile profile = keyed_profile();
+  profile.region = "r1";
+  EXPECT_EQ(build_remedy(profile, false), agent::Remedy::SetEndpoint);
+  EXPECT_EQ(build_remedy(profile, true), agent::Remedy::SetEndpoint);
+  profile.region.reset();
+  profile.endpoint = "http://127.0.0.1:9000";
+  EXPECT_EQ(build_remedy(profile, false), agent::Remedy::SetRegion);
+  Profile no_keys;
+  no_keys.endpoint = "https://zib-r1.example.net";
+  EXPECT_EQ(build_remedy(no_keys, false), agent::Remedy::None);
 }
 
 TEST(ZibClientConstruction, CompatModeFromTheRunSurfaceAndUnifiedNever) {

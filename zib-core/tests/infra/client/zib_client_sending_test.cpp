@@ -210,6 +210,7 @@ TEST(ZibClientSending, UnifiedKeysAreFetchedPerAttempt) {
   ASSERT_FALSE(crashed);
   EXPECT_EQ(crashed.error().variant(), agent::CliErrorVariant::Unknown);
   EXPECT_EQ(*crashed.error().text(), "[UnifiedCredentialJoin] unified login credential task failed");
+  EXPECT_EQ(crashed.error().remedy(), agent::Remedy::UnifiedLogin);
 }
 
 TEST(ZibClientRetry, ServiceUnavailableEveryTime) {

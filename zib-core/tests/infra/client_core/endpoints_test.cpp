@@ -76,6 +76,7 @@ TEST(Endpoint, BucketUrlsAndPathsPerStyle) {
   const auto missing = bucket_endpoint(EndpointSettings{}, "photos");
   ASSERT_FALSE(missing);
   EXPECT_EQ(*missing.error().text(), "endpoint is required");
+  EXPECT_EQ(missing.error().remedy(), agent::Remedy::SetEndpoint);
   EXPECT_FALSE(object_url(path_style, "Bad_Name", "k"));
 }
 
@@ -87,6 +88,7 @@ TEST(Endpoint, ControlEndpoint) {
   EXPECT_EQ(*missing.error().text(),
             "control_endpoint is required when it cannot be derived from endpoint; run `jov-zib-cli config set "
             "control_endpoint <value>` or pass --control-endpoint");
+  EXPECT_EQ(missing.error().remedy(), agent::Remedy::SetControlEndpoint);
   EndpointSettings account = with_endpoint("http://127.0.0.1:9000");
   account.control_endpoint = "https://control.example.net/";
   account.account_id = "1234";

@@ -131,6 +131,12 @@ TEST(ServiceError, ErrorsByStatus) {
       service_error_for_status(404, with_id, R"({"Code":"NoSuchKey","Message":"Key not found"})");
   EXPECT_EQ(not_found.variant(), agent::CliErrorVariant::NotFound);
   EXPECT_EQ(*not_found.text(), "HTTP 404 [NoSuchKey] Key not found (RequestId: r1)");
+  EXPECT_EQ(not_found.remedy(), agent::Remedy::None);
+  // A missing bucket calls for creating it; nothing else the service
+  // refuses does.
+  EXPECT_EQ(service_error_for_status(404, with_id, R"({"Code":"NoSuchBucket","Message":"no bucket"})").remedy(),
+            agent::Remedy::CreateBucket);
+  EXPECT_EQ(service_error_for_status(409, with_id, R"({"Code":"NoSuchBucket"})").remedy(), agent::Remedy::None);
 
   const auto unavailable = service_error_for_status(503, {}, "<Error/>");
   EXPECT_EQ(unavailable.variant(), agent::CliErrorVariant::TransferFailed);

@@ -44,6 +44,7 @@ TEST(SignInErrorMapping, CodesChooseTheVariantAndExitCode) {
     EXPECT_EQ(agent::cli_error_exit_code(error), c.exit_code);
     ASSERT_NE(error.text(), nullptr);
     EXPECT_EQ(*error.text(), "[" + std::string(c.code) + "] unified login credentials are unavailable");
+    EXPECT_EQ(error.remedy(), agent::Remedy::UnifiedLogin);
   }
   const agent::CliError missing = map_sign_in_error(credential_error("CliConfigProfileNotFound", "x"));
   EXPECT_EQ(agent::fmt_cli_error(missing),
@@ -84,6 +85,7 @@ TEST(SignInLookup, DefaultConfigFileFromTheEnvironment) {
   ASSERT_FALSE(result);
   EXPECT_EQ(agent::cli_error_exit_code(result.error()), 3);
   EXPECT_EQ(*result.error().text(), "[CliConfigLoad] unified login credentials are unavailable");
+  EXPECT_EQ(result.error().remedy(), agent::Remedy::UnifiedLogin);
 }
 
 }  // namespace
