@@ -39,4 +39,21 @@ platform::Expected<void, CliError> guard_destructive_invocation(const agent::Glo
                                    " in non-interactive execution");
 }
 
+platform::Expected<void, CliError> require_critical_confirmation(const agent::GlobalArgs& args, bool force,
+                                                                 const GuardedInvocation& invocation,
+                                                                 const ConfirmConsole& console) {
+  if (is_interactive(console, args.quiet)) return {};
+  const std::string label = in_quotes(invocation.label);
+  const std::string target = in_quotes(invocation.target);
+  const std::string shown(invocation.confirm_target);
+  if (!force) {
+    return Unexpected(CliError::validation("critical delete command " + label + " targeting " + target +
+                                           " requires --force and --confirm " + shown +
+                                           " in non-interactive execution"));
+  }
+  return require_exact_confirm(args.confirm, shown, invocation.label,
+                               "critical delete command " + label + " targeting " + target +
+                                   " requires --confirm " + shown + " in non-interactive execution");
+}
+
 }  // namespace zib::handler_common

@@ -31,4 +31,12 @@ platform::Expected<void, agent::CliError> guard_destructive_invocation(const age
                                                                        const GuardedInvocation& invocation,
                                                                        ConfirmConsole& console);
 
+// The second gate, for a critical invocation the first let through: at a
+// terminal nothing more; without a person to ask, --force and --confirm
+// repeating the exact target ("critical delete command '{label}' targeting
+// '{target}' requires ...").
+platform::Expected<void, agent::CliError> require_critical_confirmation(const agent::GlobalArgs& args, bool force,
+                                                                        const GuardedInvocation& invocation,
+                                                                        const ConfirmConsole& console);
+
 }  // namespace zib::handler_common

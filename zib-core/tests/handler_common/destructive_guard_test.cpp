@@ -52,5 +52,24 @@ TEST(DestructiveGuard, TerminalsAskScriptsNeedForceAndCriticalScriptsAnExactConf
   for (const GuardCase& c : cases) EXPECT_EQ(guard_answer(c), c.refusal) << c.name;
 }
 
+TEST(DestructiveGuard, TheSecondGateAsksNothingMoreAtATerminalAndAnExactConfirmInAScript) {
+  const GuardedInvocation invocation{"jov-kelmor rm", "kelmor://i/s/d", "kelmor://i/s/d", RiskLevel::Critical};
+  const auto answer = [&](bool terminal, bool force, std::optional<std::string> confirm) -> std::string {
+    agent::GlobalArgs args;
+    args.confirm = std::move(confirm);
+    const ConfirmConsole console{nullptr, nullptr, terminal, terminal};
+    auto result = require_critical_confirmation(args, force, invocation, console);
+    return result ? "" : *result.error().text();
+  };
+  EXPECT_EQ(answer(true, false, std::nullopt), "");
+  EXPECT_EQ(answer(false, false, std::nullopt),
+            "critical delete command 'jov-kelmor rm' targeting 'kelmor://i/s/d' requires --force and --confirm "
+            "kelmor://i/s/d in non-interactive execution");
+  EXPECT_EQ(answer(false, true, std::nullopt),
+            "critical delete command 'jov-kelmor rm' targeting 'kelmor://i/s/d' requires --confirm kelmor://i/s/d in "
+            "non-interactive execution");
+  EXPECT_EQ(answer(false, true, "kelmor://i/s/d"), "");
+}
+
 }  // namespace
 }  // namespace zib::handler_common

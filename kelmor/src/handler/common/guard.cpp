@@ -8,11 +8,7 @@ namespace zib::kelmor::handler {
 
 namespace {
 
-using agent::CliError;
 using handler_common::ConfirmConsole;
-using platform::Unexpected;
-
-std::string in_quotes(std::string_view text) { return "'" + std::string(text) + "'"; }
 
 }  // namespace
 
@@ -30,19 +26,8 @@ GuardResult confirm_destructive(const agent::GlobalArgs& args, bool force, std::
 GuardResult require_critical_delete_confirmation(const agent::GlobalArgs& args, bool force,
                                                  std::string_view label, std::string_view target,
                                                  const ConfirmConsole& console) {
-  if (handler_common::is_interactive(console, args.quiet)) return {};
-  const std::string l(label);
-  const std::string t(target);
-  if (!force) {
-    return Unexpected(CliError::validation("critical delete command " + in_quotes(l) +
-                                           " targeting " + in_quotes(t) +
-                                           " requires --force and --confirm " + t +
-                                           " in non-interactive execution"));
-  }
-  return handler_common::require_exact_confirm(
-      args.confirm, target, label,
-      "critical delete command " + in_quotes(l) + " targeting " + in_quotes(t) + " requires --confirm " +
-          t + " in non-interactive execution");
+  return handler_common::require_critical_confirmation(
+      args, force, {label, target, target, agent::RiskLevel::Critical}, console);
 }
 
 GuardResult require_critical_delete_confirmation(const agent::GlobalArgs& args, bool force,
