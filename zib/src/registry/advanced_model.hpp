@@ -78,17 +78,22 @@ struct AdvancedSpec {
   std::string_view path;  // template with placeholders in braces
   std::vector<QuerySpec> query;
   bool has_body = false;
+  // The command's one risk: its capability row, its describe record and its
+  // guard read it.
+  agent::RiskLevel risk = agent::RiskLevel::Low;
 };
 
 AdvancedSpec spec(std::string_view command, std::string_view api, EndpointKind endpoint,
                   Method method, std::string_view path, std::vector<QuerySpec> query,
-                  bool has_body);
+                  bool has_body, agent::RiskLevel risk);
 // A data-plane spec (the bucket's own endpoint).
 AdvancedSpec dp(std::string_view command, std::string_view api, Method method,
-                std::string_view path, std::vector<QuerySpec> query, bool has_body);
+                std::string_view path, std::vector<QuerySpec> query, bool has_body,
+                agent::RiskLevel risk);
 // A control-plane spec (the service's control endpoint).
 AdvancedSpec cp(std::string_view command, std::string_view api, Method method,
-                std::string_view path, std::vector<QuerySpec> query, bool has_body);
+                std::string_view path, std::vector<QuerySpec> query, bool has_body,
+                agent::RiskLevel risk);
 
 // The request built for one command.
 struct AdvancedOperation {

@@ -108,7 +108,7 @@ constexpr agent::CommandModelParameter kSyncParameters[] = {
     kManifestPathRow, kNoManifestRow, kListEchoRow, kNoListEchoRow, kProgressRow, kNoProgressRow,
 };
 constexpr std::string_view kSyncGuards[] = {
-    "in-memory inventory diff partitions entries into skip/copy/delete: an entry is unchanged when its ETags match (between two zib:// prefixes) or its sizes match; last-modified times are compared only with --exact-timestamps, and --size-only changes nothing; manifest files are audit output only",
+    "plan skips an item whose destination has the same size (or, between zib:// prefixes, the same ETag); a file edited without a size change is copied only with --exact-timestamps, which also compares modification times (between a local folder and zib:// it copies every file); --size-only changes nothing; manifest files are audit output only",
     "transfer phase reuses cp guards: streaming I/O, asynchronous SHA256 signing, replayable file retries, and atomic .zib-partial-<pid> persistence",
     "delete phase requires --force and propagates the discovered ETag to make deletes target the snapshotted version",
     "dry-run computes scanned_count/preview_truncated; impact preview is capped to MAX_PREVIEW_OBJECTS",
@@ -553,7 +553,7 @@ constexpr std::string_view kBucketDeleteRelated[] = {"jov-zib rb"};
 
 constexpr std::array<agent::CommandModelEntry, 29> kCuratedRows = {{
     {.command = "jov-zib cp", .group = "cp", .layer = "high_level",
-     .description = "Copy local files, objects, or prefixes between local and ZIB.",
+     .description = "Copy local files, ZIB objects, or prefixes",
      .risk_level = RiskLevel::Medium, .api_actions = kCpApis, .endpoint_kind = "DataPlane",
      .parameters = kCpParameters, .examples = kCpExamples, .supports_force = true, .supports_dry_run = true,
      .output_formats = kOutputFormats, .consistency_guards = kCpGuards, .related_commands = kCpRelated},

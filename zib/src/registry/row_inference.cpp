@@ -29,6 +29,7 @@ std::string_view action_verb(std::string_view action) { return action.substr(0, 
 struct KnownRequest {
   std::string_view api;  // empty where no API name is known
   std::string_view method;
+  agent::RiskLevel risk = agent::RiskLevel::Low;
   const advanced::AdvancedSpec* advanced = nullptr;  // the row of an advanced action
 };
 
@@ -43,32 +44,12 @@ const advanced::AdvancedSpec* find_advanced_row(std::string_view command) {
 
 std::optional<KnownRequest> known_request(std::string_view command) {
   if (const HandlerRequest* row = find_handler_request(command)) {
-    return KnownRequest{row->api, row->method, nullptr};
+    return KnownRequest{row->api, row->method, row->risk, nullptr};
   }
   if (const advanced::AdvancedSpec* row = find_advanced_row(command)) {
-    return KnownRequest{row->api, advanced::method_name(row->method), row};
+    return KnownRequest{row->api, advanced::method_name(row->method), row->risk, row};
   }
   return std::nullopt;
-}
-
-agent::RiskLevel inferred_row_risk(std::string_view group, std::string_view action) {
-  using agent::RiskLevel;
-  const std::string_view verb = action_verb(action);
-  if (group == "rb" || group == "rm") return RiskLevel::Critical;
-  if (word_in(verb, {"delete", "remove", "rm", "destroy"}) || action == "batch-delete") {
-    return RiskLevel::Critical;
-  }
-  // An ACL change can open a bucket to everyone.
-  if (word_in(verb, {"abort", "disable"}) || action == "set-retention" || (group == "acl" && action == "set")) {
-    return RiskLevel::High;
-  }
-  if (word_in(group, {"cp", "mv", "mb", "api", "sync", "config", "restore"})) return RiskLevel::Medium;
-  if (word_in(verb, {"set", "put", "copy", "create", "upload", "append", "complete", "restore",
-                     "rename", "modify", "open", "close", "link", "fetch"}) ||
-      word_in(action, {"form-upload", "create-fetch-task", "create-symlink", "seal-append"})) {
-    return RiskLevel::Medium;
-  }
-  return RiskLevel::Low;
 }
 
 // An API name made from the command's words when no table names one:
@@ -253,13 +234,9 @@ std::optional<InferredCommand> inferred_command(const CommandTreeEntry& entry) {
   command.action = command.words.size() > 2 ? command.words.back() : command.group_word;
   command.request = known_request(entry.command);
   command.method = inferred_method(command.words, command.request);
-  command.risk = inferred_row_risk(command.group_word, command.action);
-  // A request that deletes on the service is destructive whatever its
-  // action is called ("unbind-bucket", "unbind-accelerator").
-  if (command.method == "DELETE" &&
-      (command.risk == agent::RiskLevel::Low || command.risk == agent::RiskLevel::Medium)) {
-    command.risk = agent::RiskLevel::High;
-  }
+  // The risk is the request table's; a command that sends no request of
+  // its own (doctor, capabilities) reads and writes nothing remote.
+  if (command.request) command.risk = command.request->risk;
   return command;
 }
 

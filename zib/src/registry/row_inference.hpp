@@ -2,7 +2,8 @@
 
 // Capability rows inferred for the leaf commands without a curated row, from
 // the words of the command path, the command's tree entry and the handlers'
-// request tables (API name, method, endpoint plane and required options).
+// request tables (API name, method, risk, endpoint plane and required
+// options).
 
 #include <optional>
 #include <string_view>

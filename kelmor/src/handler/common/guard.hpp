@@ -18,8 +18,9 @@ namespace zib::kelmor::handler {
 
 using GuardResult = platform::Expected<void, agent::CliError>;
 
-// The first gate: decides, prompts at a terminal when needed. `risk` is
-// the invocation's; the label only names the command in the texts.
+// The first gate, the shared guard (handler_common/destructive_guard):
+// decides, prompts at a terminal when needed. `risk` is the invocation's;
+// the label only names the command in the texts.
 GuardResult confirm_destructive(const agent::GlobalArgs& args, bool force, std::string_view label,
                                 std::string_view target, agent::RiskLevel risk,
                                 handler_common::ConfirmConsole& console);

@@ -54,30 +54,26 @@ std::string join_words(const std::vector<std::string>& words) {
   return out;
 }
 
-// One row per action: label, API, group-document line, description, risk.
+// One row per action: label, API, group-document line, description, pipe
+// flag; its risk is the registry's (action_risk).
 struct BucketActionText {
   std::string_view name;
   std::string_view api;
   std::string_view summary;
   std::string_view description;
-  RiskLevel risk;
   bool pipe;
 };
 
 constexpr BucketActionText kActions[] = {
-    {"create", "CreateBucket", "Create a new bucket", "Create a new ZIB bucket", RiskLevel::Low, false},
-    {"head", "HeadBucket", "Get bucket metadata", "Get bucket metadata (region, storage class, etc.)",
-     RiskLevel::Low, false},
+    {"create", "CreateBucket", "Create a new bucket", "Create a new ZIB bucket", false},
+    {"head", "HeadBucket", "Get bucket metadata", "Get bucket metadata (region, storage class, etc.)", false},
     {"delete", "DeleteBucket", "Delete a bucket",
-     "Delete a bucket (must be empty; requires --force for execution)", RiskLevel::High, false},
-    {"list", "ListBuckets", "List all buckets", "List all buckets owned by the current user",
-     RiskLevel::Low, true},
+     "Delete a bucket (must be empty; requires --force for execution)", false},
+    {"list", "ListBuckets", "List all buckets", "List all buckets owned by the current user", true},
     {"stat", "GetBucketStat", "Get bucket statistics",
-     "Get bucket statistics (object count, storage usage)", RiskLevel::Low, false},
-    {"info", "GetBucketInfo", "Get bucket detailed information", "Get detailed bucket information",
-     RiskLevel::Low, false},
-    {"location", "GetBucketLocation", "Get bucket location", "Get bucket location (region and endpoint)",
-     RiskLevel::Low, false},
+     "Get bucket statistics (object count, storage usage)", false},
+    {"info", "GetBucketInfo", "Get bucket detailed information", "Get detailed bucket information", false},
+    {"location", "GetBucketLocation", "Get bucket location", "Get bucket location (region and endpoint)", false},
 };
 
 const BucketActionText* action_text(std::string_view name) {
@@ -94,15 +90,18 @@ agent::CommandParameter param(std::string_view name, ParameterLocation location,
 
 std::string label_of(std::string_view action) { return "jov-zib bucket " + std::string(action); }
 
-agent::DryRunResult plan(std::string_view action, std::string_view risk, std::vector<std::string> lines,
-                         std::string confirm) {
+// The action's one risk, its registry row's.
+RiskLevel action_risk(std::string_view action) {
+  return registry::command_risk(label_of(action)).value_or(RiskLevel::Low);
+}
+
+agent::DryRunResult plan(std::string_view action, std::vector<std::string> lines, std::string confirm) {
   agent::DryRunResult out;
   out.action = "bucket " + std::string(action);
   out.dry_run = true;
   out.impact.affected_objects = 0;
   out.impact.affected_bytes = 0;
-  const std::optional<agent::RiskLevel> one_risk = registry::command_risk("jov-zib bucket " + std::string(action));
-  out.impact.risk_level = one_risk ? std::string(agent::risk_level_name(*one_risk)) : std::string(risk);
+  out.impact.risk_level = std::string(agent::risk_level_name(action_risk(action)));
   out.impact.estimated_duration = "< 1s";
   out.plan = std::move(lines);
   out.confirm_command = std::move(confirm);
@@ -158,7 +157,7 @@ Result<agent::DryRunResult> create_plan(const agent::GlobalArgs& global, const c
   push_optional_arg(words, "--project-name", text_of(args, "project_name"));
   if (flag_of(args, "bucket_object_lock_enabled")) words.push_back("--bucket-object-lock-enabled");
   for (const auto& option : kCreateOptions) push_optional_arg(words, option[0], text_of(args, option[1]));
-  return plan("create", "low", std::move(lines), join_words(words));
+  return plan("create", std::move(lines), join_words(words));
 }
 
 Result<agent::DryRunResult> list_plan(const cli::ActionArgs& args) {
@@ -169,7 +168,7 @@ Result<agent::DryRunResult> list_plan(const cli::ActionArgs& args) {
   std::vector<std::string> words = {"jov-zib", "bucket", "list"};
   push_optional_arg(words, "--project-name", text_of(args, "project_name"));
   push_optional_arg(words, "--bucket-type", text_of(args, "bucket_type"));
-  return plan("list", "low", std::move(lines), join_words(words));
+  return plan("list", std::move(lines), join_words(words));
 }
 
 Result<agent::DryRunResult> target_plan(std::string_view action, const cli::ActionArgs& args) {
@@ -182,7 +181,7 @@ Result<agent::DryRunResult> target_plan(std::string_view action, const cli::Acti
     if (flag_of(args, "force") || flag_of(args, "destroy")) {
       lines.push_back("Safety gate: confirmed via --force/--destroy");
     }
-    agent::DryRunResult out = plan(action, "high", std::move(lines),
+    agent::DryRunResult out = plan(action, std::move(lines),
                                    "jov-zib bucket delete " + target + " --force --confirm " + target);
     out.warnings.push_back("Bucket must be empty before deletion");
     return out;
@@ -192,7 +191,7 @@ Result<agent::DryRunResult> target_plan(std::string_view action, const cli::Acti
   if (action == "stat") line = "GET statistics for bucket " + quoted + " (read-only)";
   if (action == "info") line = "GET detailed info for bucket " + quoted + " (read-only)";
   if (action == "location") line = "GET location for bucket " + quoted + " (read-only)";
-  return plan(action, "low", {line}, "jov-zib bucket " + std::string(action) + " " + target);
+  return plan(action, {line}, "jov-zib bucket " + std::string(action) + " " + target);
 }
 
 Result<int> printed(handler::OutputStatus status) {
@@ -337,8 +336,7 @@ json describe_bucket_group() {
   for (const BucketActionText& row : kActions) {
     subcommands.push_back({{"name", row.name},
                            {"api", row.api},
-                           {"risk_level", agent::risk_level_name(
-                                              registry::command_risk(label_of(row.name)).value_or(row.risk))},
+                           {"risk_level", agent::risk_level_name(action_risk(row.name))},
                            {"description", row.summary}});
   }
   return {{"command", "jov-zib bucket"},   {"kind", "command_group"},   {"layer", "low_level"},
@@ -354,7 +352,7 @@ agent::CommandDescription describe_bucket_action(std::string_view action) {
   out.layer = agent::CommandLayer::LowLevel;
   out.api = std::string(row->api);
   out.description = std::string(row->description);
-  out.risk_level = registry::command_risk(out.command).value_or(row->risk);
+  out.risk_level = action_risk(row->name);
   out.supports_dry_run = true;
   out.supports_pipe = row->pipe;
   constexpr auto kPath = ParameterLocation::Path;

@@ -28,8 +28,8 @@ bool blank(std::string_view text) {
 
 BucketConfigOperation op_with_headers(const OperationText& text, Method method, std::string bucket, StringMap query,
                                       platform::HttpHeaders headers, std::optional<std::string> body,
-                                      agent::RiskLevel risk, std::vector<agent::CommandParameter> parameters,
-                                      bool destructive, bool force) {
+                                      std::vector<agent::CommandParameter> parameters, bool destructive,
+                                      bool force) {
   const bool typed =
       std::ranges::any_of(headers.entries(), [](const auto& field) { return field.first == "content-type"; });
   if (body && !typed) headers.add("content-type", "application/json");
@@ -42,7 +42,7 @@ BucketConfigOperation op_with_headers(const OperationText& text, Method method, 
   out.query = std::move(query);
   out.headers = std::move(headers);
   out.body = std::move(body);
-  out.risk = registry::command_risk(out.command).value_or(risk);
+  out.risk = registry::command_risk(out.command).value_or(agent::RiskLevel::Low);
   out.parameters = std::move(parameters);
   out.destructive = destructive;
   out.force = force;

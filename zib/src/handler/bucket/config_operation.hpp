@@ -56,10 +56,12 @@ struct OperationText {
 
 // Adds "content-type: application/json" when a body is present and no
 // field is named exactly "content-type" (another spelling does not count).
+// The operation's risk is the command's registry row's (low for a command
+// the registry has no row for).
 BucketConfigOperation op_with_headers(const OperationText& text, Method method, std::string bucket, StringMap query,
                                       platform::HttpHeaders headers, std::optional<std::string> body,
-                                      agent::RiskLevel risk, std::vector<agent::CommandParameter> parameters,
-                                      bool destructive, bool force);
+                                      std::vector<agent::CommandParameter> parameters, bool destructive,
+                                      bool force);
 
 // The standard base64 of the body's MD5 digest (24 characters).
 std::string content_md5_base64(std::string_view body);

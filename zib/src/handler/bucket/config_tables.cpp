@@ -10,7 +10,6 @@ namespace {
 
 using agent::CliError;
 using agent::ParameterLocation;
-using agent::RiskLevel;
 using nlohmann::json;
 
 constexpr ParameterLocation kBody = ParameterLocation::Body;
@@ -272,7 +271,6 @@ std::vector<ConfigGroup> make_groups() {
     ActionSpec acl_set = spec("set", "Set bucket ACL", "PutBucketAcl", "Set bucket ACL", Method::PUT);
     acl_set.query = {{"acl", {}}};
     acl_set.body = BodyRule::AclModes;
-    acl_set.risk = RiskLevel::High;
     acl_set.headers = {{"x-zib-acl", "acl"},
                        {"x-zib-grant-full-control", "grant_full_control"},
                        {"x-zib-grant-read", "grant_read"},
@@ -518,13 +516,6 @@ Result<BuiltBody> build_body(const ActionSpec& action, const cli::ActionArgs& ar
   return out;
 }
 
-RiskLevel risk_of(const ActionSpec& action) {
-  if (action.risk) return *action.risk;
-  if (action.method == Method::GET) return RiskLevel::Low;
-  if (action.method == Method::DELETE) return RiskLevel::High;
-  return RiskLevel::Medium;
-}
-
 std::vector<agent::CommandParameter> parameters_of(const ActionSpec& action, bool acl_body_mode) {
   std::vector<agent::CommandParameter> out;
   out.push_back(agent::parameter("bucket", ParameterLocation::Path, true, "Bucket name"));
@@ -627,7 +618,7 @@ Result<BucketConfigOperation> build_config_operation(const ConfigGroup& group,
   const bool force = destructive && args.has_field("force") && args.flag("force");
   BucketConfigOperation operation = op_with_headers(
       OperationText{command, action.api, action.description}, action.method, std::move(*bucket),
-      handler::build_query(pairs), std::move(headers), std::move(built->bytes), risk_of(action),
+      handler::build_query(pairs), std::move(headers), std::move(built->bytes),
       parameters_of(action, acl_body_mode), destructive, force);
   return operation;
 }

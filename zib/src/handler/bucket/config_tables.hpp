@@ -66,7 +66,6 @@ struct ActionSpec {
   // A missing --config is reported as a missing payload or field flags.
   bool payload_or_field_flags = false;
   std::vector<ParamRow> parameters;  // after "bucket"; deletes add "force"
-  std::optional<agent::RiskLevel> risk;  // default: GET low, DELETE high, else medium
 };
 
 struct ConfigGroup {

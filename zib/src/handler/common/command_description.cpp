@@ -2,6 +2,7 @@
 
 #include "platform/text/whitespace.hpp"
 #include "zib/src/handler/common/targets.hpp"
+#include "zib/src/registry/capability_rows.hpp"
 
 namespace zib::jovzib::handler {
 
@@ -15,6 +16,15 @@ std::string_view rm_deletion_note(const agent::RunContext& run) {
     return "recursive deletes use planned object deletes with delimiter=\"/\"";
   }
   return "HNS recursive deletes can run bottom-up or use service-side direct recursion";
+}
+
+bool is_high_level_word(std::string_view word) {
+  constexpr std::string_view kWords[] = {"cp",  "mv",   "sync", "mb",  "rb",  "mkdir", "rm",     "ls",
+                                         "stat", "du", "find", "cat", "put", "presign", "restore"};
+  for (const std::string_view known : kWords) {
+    if (known == word) return true;
+  }
+  return false;
 }
 
 std::string replace_all(std::string text, std::string_view from, std::string_view to) {
@@ -46,113 +56,16 @@ std::vector<std::string> filter_examples(std::string_view label, std::string_vie
 
 }  // namespace
 
-std::optional<HighLevelCommandMetadata> high_level_command_metadata(const agent::RunContext& run,
-                                                                    std::string_view command) {
-  if (command == "cp") {
-    return HighLevelCommandMetadata{
-        "jov-zib cp",
-        "Copy local files, objects, or prefixes between local and ZIB.",
-        {"HeadObject/ListObjects", "GetObject", "PutObject", "CopyObject"},
-        {"download: GetObject uses If-Match or version_id and writes temp file before rename",
-         "upload: SHA256 is computed with asynchronous file reads; retryable requests reopen the "
-         "local file stream",
-         "copy: CopyObject uses copy-source-if-match when source etag is known",
-         "copy: remote-to-remote copy is preflighted to same-region buckets only"}};
-  }
-  if (command == "mv") {
-    return HighLevelCommandMetadata{
-        "jov-zib mv",
-        "Move files or objects by copy plus source delete.",
-        {"HeadObject/ListObjects", "GetObject", "PutObject", "DeleteObject"},
-        {"copy phase follows cp consistency guards",
-         "source delete happens only after destination write confirmation"}};
-  }
-  if (command == "sync") {
-    return HighLevelCommandMetadata{
-        "jov-zib sync",
-        "Synchronize source and destination incrementally.",
-        {"ListObjects", "HeadObject", "GetObject", "PutObject", "DeleteObject"},
-        {"plan skips an item whose destination has the same size (or, between zib:// prefixes, the same "
-         "ETag); a file edited without a size change is copied only with --exact-timestamps, which also "
-         "compares modification times (between a local folder and zib:// it copies every file)",
-         "transfer phase follows cp consistency guards",
-         "delete phase requires --force and records every removed item"}};
-  }
-  if (command == "mb") {
-    return HighLevelCommandMetadata{
-        "jov-zib mb",
-        "Create a bucket with optional storage class, ACL, and redundancy settings.",
-        {"CreateBucket", "PutBucketAcl"},
-        {"create bucket is idempotency-aware at bucket name granularity"}};
-  }
-  if (command == "rb") {
-    return HighLevelCommandMetadata{
-        "jov-zib rb", "Remove an empty bucket.", {"DeleteBucket"},
-        {"bucket contents are not cleaned implicitly; use jov-zib rm first"}};
-  }
-  if (command == "mkdir") {
-    return HighLevelCommandMetadata{
-        "jov-zib mkdir", "Create a folder.", {"PutObject"},
-        {"folder targets are normalized to a trailing slash before PutObject"}};
-  }
-  if (command == "rm") {
-    return HighLevelCommandMetadata{
-        "jov-zib rm",
-        "Delete an object or prefix.",
-        {"HeadBucket", "HeadObject/ListObjects", "DeleteObject"},
-        {"delete operations are planned first and require --force", rm_deletion_note(run)}};
-  }
-  if (command == "ls") {
-    return HighLevelCommandMetadata{
-        "jov-zib ls", "List buckets or objects.", {"ListBuckets", "ListObjects"},
-        {"listing is read-only and emits deterministic pagination plan"}};
-  }
-  if (command == "stat") {
-    return HighLevelCommandMetadata{
-        "jov-zib stat", "Show bucket or object metadata.", {"HeadBucket", "HeadObject"},
-        {"metadata read can pin an object version when version_id is provided"}};
-  }
-  if (command == "du") {
-    return HighLevelCommandMetadata{"jov-zib du",
-                                    "Calculate object size statistics for a prefix.",
-                                    {"ListObjects"},
-                                    {"read-only traversal records deterministic summary output"}};
-  }
-  if (command == "find") {
-    return HighLevelCommandMetadata{
-        "jov-zib find", "Find objects by name, size, mtime, or storage class.", {"ListObjects"},
-        {"read-only traversal applies filters after deterministic listing"}};
-  }
-  if (command == "cat") {
-    return HighLevelCommandMetadata{
-        "jov-zib cat", "Stream object content to stdout.", {"GetObject"},
-        {"streams raw object body to stdout; honors --range and --version-id without extra "
-         "HEAD"}};
-  }
-  if (command == "put") {
-    return HighLevelCommandMetadata{
-        "jov-zib put",
-        "Upload stdin to an object; upload starts/completes after stdin EOF.",
-        {"PutObject", "CreateMultipartUpload", "UploadPart", "CompleteMultipartUpload"},
-        {"interactive stdin is submitted with EOF (Ctrl+D on Unix/macOS; Ctrl+Z then Enter on "
-         "Windows), while Ctrl+C cancels the command",
-         "stdin upload streams in bounded multipart chunks when input reaches multipart size",
-         "each upload part carries a signed SHA256 payload hash and completion records the "
-         "returned ETag"}};
-  }
-  if (command == "presign") {
-    return HighLevelCommandMetadata{
-        "jov-zib presign", "Generate a presigned URL for object access.", {"SignV4"},
-        {"presigned URL scope is constrained by method and expiration"}};
-  }
-  if (command == "restore") {
-    return HighLevelCommandMetadata{
-        "jov-zib restore",
-        "Restore archived objects, including recursive and manifest-driven batches.",
-        {"ListObjects", "RestoreObject"},
-        {"restore requests record per-object success and failure for retry"}};
-  }
-  return std::nullopt;
+const agent::CommandModelEntry* high_level_entry(std::string_view command) {
+  if (!is_high_level_word(command)) return nullptr;
+  return registry::curated_capability_for_command("jov-zib " + std::string(command));
+}
+
+std::vector<std::string_view> high_level_consistency_guards(const agent::RunContext& run,
+                                                            const agent::CommandModelEntry& entry) {
+  std::vector<std::string_view> guards(entry.consistency_guards.begin(), entry.consistency_guards.end());
+  if (entry.command == "jov-zib rm" && guards.size() > 1) guards[1] = rm_deletion_note(run);
+  return guards;
 }
 
 platform::Expected<void, CliError> validate_zib_target(std::string_view text,

@@ -1,15 +1,15 @@
 #pragma once
 
-// The fixed metadata of the fifteen high-level object-storage commands
-// (label, description, service operations, consistency notes), the target
-// checks their option checks share, and the --describe answer made from a
-// HighLevelCommandSpec.
+// The registry entry of the fifteen high-level object-storage commands as
+// their specs read it, the target checks their option checks share, and
+// the --describe answer made from a HighLevelCommandSpec.
 
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "agent/command_model.hpp"
 #include "agent/describe.hpp"
 #include "agent/error.hpp"
 #include "agent/run_context.hpp"
@@ -18,18 +18,15 @@
 
 namespace zib::jovzib::handler {
 
-struct HighLevelCommandMetadata {
-  std::string_view label;
-  std::string_view description;
-  std::vector<std::string_view> low_level_apis;
-  std::vector<std::string_view> consistency_guards;
-};
+// The registry's entry of a high-level command word ("cp" ... "restore"):
+// its label, description, service operations and consistency notes, the
+// one text every view of the command prints. Nothing for any other word.
+const agent::CommandModelEntry* high_level_entry(std::string_view command);
 
-// The metadata of a command word ("cp" ... "restore"); none for any other.
-// rm's deletion note follows the run's delete policy (forced planned object
-// deletes, or the HNS strategies).
-std::optional<HighLevelCommandMetadata> high_level_command_metadata(const agent::RunContext& run,
-                                                                    std::string_view command);
+// The entry's consistency notes for this run: rm's deletion note follows the
+// run's delete policy (forced planned object deletes, or the HNS strategies).
+std::vector<std::string_view> high_level_consistency_guards(const agent::RunContext& run,
+                                                            const agent::CommandModelEntry& entry);
 
 // "zib://bucket/key" (or a bucket alone when allowed) with the messages of
 // parse_zib_uri.

@@ -24,11 +24,11 @@ using Result = HandlerResult<HighLevelCommandSpec>;
 
 HighLevelCommandSpec base_spec(const agent::RunContext& run, std::string_view word) {
   HighLevelCommandSpec spec;
-  if (const auto metadata = high_level_command_metadata(run, word)) {
-    spec.label = metadata->label;
-    spec.description = metadata->description;
-    spec.low_level_apis = metadata->low_level_apis;
-    spec.consistency_guards = metadata->consistency_guards;
+  if (const agent::CommandModelEntry* entry = high_level_entry(word)) {
+    spec.label = entry->command;
+    spec.description = entry->description;
+    spec.low_level_apis.assign(entry->api_actions.begin(), entry->api_actions.end());
+    spec.consistency_guards = high_level_consistency_guards(run, *entry);
   }
   spec.parameters = high_level_parameters(word);
   spec.execution_mode = "single";

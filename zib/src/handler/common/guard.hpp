@@ -1,8 +1,9 @@
 #pragma once
 
-// The gate before every destructive object-storage request: at a terminal
-// it asks, in a script it needs --force, and for critical deletes in a
-// script --confirm must repeat the shown target.
+// The gate before every destructive object-storage request: the shared
+// guard (handler_common/destructive_guard) fed with the command's registry
+// risk. At a terminal it asks, in a script it needs --force, and for
+// critical deletes in a script --confirm must repeat the shown target.
 
 #include <string>
 #include <string_view>

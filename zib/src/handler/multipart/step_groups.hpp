@@ -2,8 +2,9 @@
 
 // The `multipart` and `turbo` groups: step-by-step uploads and append
 // sessions, one request per command. Each action is a row (label, API,
-// risk, method, plan target, parameter list) and a builder of its one
-// ObjectCall, shared with the object group's sending and printing.
+// method, plan target, parameter list; its risk is the registry's) and a
+// builder of its one ObjectCall, shared with the object group's sending and
+// printing.
 
 #include <optional>
 #include <span>
@@ -32,7 +33,6 @@ struct StepActionSpec {
   std::string_view api;
   std::string_view description;
   std::string_view method;
-  agent::RiskLevel risk;
   bool body_warning;
 };
 

@@ -12,21 +12,20 @@ using agent::RiskLevel;
 using L = agent::ParameterLocation;
 
 constexpr std::array<StepActionSpec, 7> kMultipart = {{
-    {"create", "CreateMultipartUpload", "Create a multipart upload session", "POST", RiskLevel::Medium, false},
-    {"upload", "UploadPart", "Upload one multipart part", "PUT", RiskLevel::Medium, true},
-    {"complete", "CompleteMultipartUpload", "Complete a multipart upload", "POST", RiskLevel::Medium, true},
-    {"abort", "AbortMultipartUpload", "Abort a multipart upload (requires --force for execution)", "DELETE",
-     RiskLevel::High, false},
-    {"copy", "UploadPartCopy", "Upload a part by copy", "PUT", RiskLevel::Medium, false},
-    {"list-parts", "ListMultipartUploadParts", "List uploaded parts", "GET", RiskLevel::Low, false},
-    {"list", "ListMultipartUploads", "List multipart uploads in a bucket", "GET", RiskLevel::Low, false},
+    {"create", "CreateMultipartUpload", "Create a multipart upload session", "POST", false},
+    {"upload", "UploadPart", "Upload one multipart part", "PUT", true},
+    {"complete", "CompleteMultipartUpload", "Complete a multipart upload", "POST", true},
+    {"abort", "AbortMultipartUpload", "Abort a multipart upload (requires --force for execution)", "DELETE", false},
+    {"copy", "UploadPartCopy", "Upload a part by copy", "PUT", false},
+    {"list-parts", "ListMultipartUploadParts", "List uploaded parts", "GET", false},
+    {"list", "ListMultipartUploads", "List multipart uploads in a bucket", "GET", false},
 }};
 
 constexpr std::array<StepActionSpec, 4> kTurbo = {{
-    {"open", "OpenTurbo", "Open a turbo write session", "POST", RiskLevel::Medium, true},
-    {"append", "AppendTurbo", "Append data through turbo", "POST", RiskLevel::Medium, true},
-    {"list", "ListOpenedTurbo", "List opened turbo sessions", "GET", RiskLevel::Low, false},
-    {"close", "CloseTurbo", "Close a turbo write session", "POST", RiskLevel::Medium, true},
+    {"open", "OpenTurbo", "Open a turbo write session", "POST", true},
+    {"append", "AppendTurbo", "Append data through turbo", "POST", true},
+    {"list", "ListOpenedTurbo", "List opened turbo sessions", "GET", false},
+    {"close", "CloseTurbo", "Close a turbo write session", "POST", true},
 }};
 
 using object::ParameterRow;
@@ -211,7 +210,7 @@ agent::CommandDescription describe_step_action(StepGroup group, const StepAction
     routing = {{"Confirm abort (requires --force)", "jov-zib multipart abort zib://bucket/key --upload-id <id> --force"},
                {"Preview abort", "jov-zib multipart abort zib://bucket/key --upload-id <id> --dry-run"}};
   }
-  return object::low_level_description(label, spec.api, spec.description, spec.risk, false,
+  return object::low_level_description(label, spec.api, spec.description, false,
                                        step_action_parameters(group, spec.name), std::move(routing));
 }
 
@@ -219,8 +218,7 @@ nlohmann::json describe_step_group(StepGroup group) {
   nlohmann::json subcommands = nlohmann::json::array();
   for (const StepActionSpec& spec : step_action_specs(group)) {
     std::string_view api = spec.api;
-    const RiskLevel risk =
-        registry::command_risk(step_group_label(group) + " " + std::string(spec.name)).value_or(spec.risk);
+    const RiskLevel risk = object::low_level_risk(step_group_label(group) + " " + std::string(spec.name));
     // The group list names the part listing by its short API.
     if (group == StepGroup::Multipart && spec.name == "list-parts") api = "ListParts";
     subcommands.push_back({{"name", spec.name}, {"api", api}, {"risk_level", agent::risk_level_name(risk)}});
@@ -245,8 +243,8 @@ Result<agent::DryRunResult> dry_run_step_action(StepGroup group, const StepActio
                     : "Request body is omitted from dry-run output; validate your part list/body before execution.";
   }
   const std::string label = step_group_label(group) + " " + std::string(spec.name);
-  const RiskLevel risk = registry::command_risk(label).value_or(spec.risk);
-  return object::one_request_plan(label, spec.method, *target, risk, turbo || risk == RiskLevel::High,
+  const RiskLevel risk = object::low_level_risk(label);
+  return object::one_request_plan(label, spec.method, *target, turbo || risk == RiskLevel::High,
                                   std::move(warning));
 }
 

@@ -12,46 +12,41 @@ namespace {
 using agent::RiskLevel;
 using T = PlanTarget;
 
-constexpr RiskLevel kLow = RiskLevel::Low;
-constexpr RiskLevel kMedium = RiskLevel::Medium;
-constexpr RiskLevel kHigh = RiskLevel::High;
-constexpr RiskLevel kCritical = RiskLevel::Critical;
-
 constexpr std::array<ObjectActionSpec, 32> kActions = {{
-    {"upload", "PutObject", "Upload a single object", "PUT", T::Object, kMedium, true, false},
-    {"download", "GetObject", "Download a single object", "GET", T::Object, kLow, false, true},
-    {"form-upload", "PostObject", "Upload an object with POST semantics", "POST", T::Object, kMedium, true, false},
-    {"copy", "CopyObject", "Server-side object copy", "PUT", T::Destination, kMedium, false, false},
+    {"upload", "PutObject", "Upload a single object", "PUT", T::Object, true, false},
+    {"download", "GetObject", "Download a single object", "GET", T::Object, false, true},
+    {"form-upload", "PostObject", "Upload an object with POST semantics", "POST", T::Object, true, false},
+    {"copy", "CopyObject", "Server-side object copy", "PUT", T::Destination, false, false},
     {"delete", "DeleteObject", "Delete one object or a specific version (requires --force for execution)", "DELETE",
-     T::Object, kHigh, false, false},
+     T::Object, false, false},
     {"batch-delete", "DeleteObjects", "Delete multiple objects in one request (requires --force for execution)",
-     "POST", T::Bucket, kHigh, true, false},
-    {"list", "ListBucket", "List objects in a bucket", "GET", T::List, kLow, false, true},
-    {"list-versions", "ListBucketVersions", "List object versions", "GET", T::Bucket, kLow, false, true},
-    {"head", "HeadObject", "Read object headers only", "HEAD", T::Object, kLow, false, false},
-    {"stat", "GetFileStatus", "Get object file status", "GET", T::Object, kLow, false, false},
-    {"set-meta", "SetObjectMeta", "Set object metadata", "POST", T::Object, kMedium, true, false},
-    {"set-time", "SetObjectTime", "Set object time attributes", "POST", T::Object, kMedium, true, false},
-    {"set-expires", "SetObjectExpires", "Set object expiration", "POST", T::Object, kMedium, true, false},
-    {"append", "AppendObject", "Append data to an appendable object", "POST", T::Object, kMedium, true, false},
-    {"seal-append", "SealAppendObject", "Seal an appendable object", "POST", T::Object, kMedium, false, false},
-    {"modify", "ModifyObject", "Modify object content at an offset", "POST", T::Object, kMedium, true, false},
-    {"rename", "RenameObject", "Rename an object", "PUT", T::Source, kMedium, true, false},
-    {"restore", "RestoreObject", "Restore an archived object", "POST", T::Object, kMedium, true, false},
-    {"status", "GetFileStatus", "Get object processing status alias", "GET", T::Object, kLow, false, false},
-    {"get-acl", "GetObjectAcl", "Get object ACL", "GET", T::Object, kLow, false, false},
-    {"set-acl", "PutObjectAcl", "Set object ACL", "PUT", T::Object, kMedium, true, false},
-    {"get-tagging", "GetObjectTagging", "Get object tagging", "GET", T::Object, kLow, false, false},
-    {"set-tagging", "PutObjectTagging", "Set object tagging", "PUT", T::Object, kMedium, true, false},
-    {"delete-tagging", "DeleteObjectTagging", "Delete object tagging", "DELETE", T::Object, kCritical, false, true},
-    {"link", "PutLink", "Create a hard link-like object", "PUT", T::Object, kMedium, false, false},
-    {"get-symlink", "GetSymlink", "Get symlink target", "GET", T::Object, kLow, false, false},
-    {"create-symlink", "PutSymlink", "Create a symbolic link", "PUT", T::ObjectFlagsOnly, kMedium, false, false},
-    {"get-fetch-task", "GetFetchTask", "Get fetch task details", "GET", T::Bucket, kLow, false, false},
-    {"create-fetch-task", "PutFetchTask", "Create a fetch task", "POST", T::Bucket, kMedium, true, false},
-    {"fetch", "FetchObject", "Fetch an external object into ZIB", "POST", T::BucketAndKey, kMedium, true, false},
-    {"set-retention", "PutObjectRetention", "Set object retention", "PUT", T::Object, kHigh, true, false},
-    {"get-retention", "GetObjectRetention", "Get object retention", "GET", T::Object, kLow, false, false},
+     "POST", T::Bucket, true, false},
+    {"list", "ListBucket", "List objects in a bucket", "GET", T::List, false, true},
+    {"list-versions", "ListBucketVersions", "List object versions", "GET", T::Bucket, false, true},
+    {"head", "HeadObject", "Read object headers only", "HEAD", T::Object, false, false},
+    {"stat", "GetFileStatus", "Get object file status", "GET", T::Object, false, false},
+    {"set-meta", "SetObjectMeta", "Set object metadata", "POST", T::Object, true, false},
+    {"set-time", "SetObjectTime", "Set object time attributes", "POST", T::Object, true, false},
+    {"set-expires", "SetObjectExpires", "Set object expiration", "POST", T::Object, true, false},
+    {"append", "AppendObject", "Append data to an appendable object", "POST", T::Object, true, false},
+    {"seal-append", "SealAppendObject", "Seal an appendable object", "POST", T::Object, false, false},
+    {"modify", "ModifyObject", "Modify object content at an offset", "POST", T::Object, true, false},
+    {"rename", "RenameObject", "Rename an object", "PUT", T::Source, true, false},
+    {"restore", "RestoreObject", "Restore an archived object", "POST", T::Object, true, false},
+    {"status", "GetFileStatus", "Get object processing status alias", "GET", T::Object, false, false},
+    {"get-acl", "GetObjectAcl", "Get object ACL", "GET", T::Object, false, false},
+    {"set-acl", "PutObjectAcl", "Set object ACL", "PUT", T::Object, true, false},
+    {"get-tagging", "GetObjectTagging", "Get object tagging", "GET", T::Object, false, false},
+    {"set-tagging", "PutObjectTagging", "Set object tagging", "PUT", T::Object, true, false},
+    {"delete-tagging", "DeleteObjectTagging", "Delete object tagging", "DELETE", T::Object, false, true},
+    {"link", "PutLink", "Create a hard link-like object", "PUT", T::Object, false, false},
+    {"get-symlink", "GetSymlink", "Get symlink target", "GET", T::Object, false, false},
+    {"create-symlink", "PutSymlink", "Create a symbolic link", "PUT", T::ObjectFlagsOnly, false, false},
+    {"get-fetch-task", "GetFetchTask", "Get fetch task details", "GET", T::Bucket, false, false},
+    {"create-fetch-task", "PutFetchTask", "Create a fetch task", "POST", T::Bucket, true, false},
+    {"fetch", "FetchObject", "Fetch an external object into ZIB", "POST", T::BucketAndKey, true, false},
+    {"set-retention", "PutObjectRetention", "Set object retention", "PUT", T::Object, true, false},
+    {"get-retention", "GetObjectRetention", "Get object retention", "GET", T::Object, false, false},
 }};
 
 using L = agent::ParameterLocation;
@@ -430,12 +425,15 @@ std::vector<agent::CommandParameter> parameters_of(std::span<const ParameterRow>
   return out;
 }
 
+agent::RiskLevel low_level_risk(std::string_view label) {
+  return registry::command_risk(label).value_or(RiskLevel::Low);
+}
+
 agent::CommandDescription low_level_description(std::string label, std::string_view api, std::string_view description,
-                                                agent::RiskLevel risk, bool pipe,
-                                                std::vector<agent::CommandParameter> parameters,
+                                                bool pipe, std::vector<agent::CommandParameter> parameters,
                                                 std::map<std::string, std::string> routing) {
   agent::CommandDescription out;
-  out.risk_level = registry::command_risk(label).value_or(risk);
+  out.risk_level = low_level_risk(label);
   out.command = std::move(label);
   out.layer = agent::CommandLayer::LowLevel;
   out.api = std::string(api);
@@ -448,9 +446,9 @@ agent::CommandDescription low_level_description(std::string label, std::string_v
 }
 
 agent::DryRunResult one_request_plan(std::string label, std::string_view method, const std::string& target,
-                                     agent::RiskLevel risk, bool affects_one, std::optional<std::string> warning) {
+                                     bool affects_one, std::optional<std::string> warning) {
   agent::DryRunResult out;
-  out.impact.risk_level = std::string(agent::risk_level_name(registry::command_risk(label).value_or(risk)));
+  out.impact.risk_level = std::string(agent::risk_level_name(low_level_risk(label)));
   out.action = std::move(label);
   out.dry_run = true;
   out.impact.affected_objects = affects_one ? 1 : 0;
@@ -466,7 +464,7 @@ std::vector<agent::CommandParameter> object_action_parameters(std::string_view n
 }
 
 agent::CommandDescription describe_object_action(const ObjectActionSpec& spec) {
-  return low_level_description(object_action_label(spec.name), spec.api, spec.description, spec.risk, spec.pipe,
+  return low_level_description(object_action_label(spec.name), spec.api, spec.description, spec.pipe,
                                object_action_parameters(spec.name), scenario_routing(spec.name));
 }
 
@@ -474,7 +472,7 @@ nlohmann::json describe_object_group() {
   nlohmann::json subcommands = nlohmann::json::array();
   for (std::string_view name : {"upload", "download", "copy", "delete", "batch-delete", "list", "head", "set-retention"}) {
     const ObjectActionSpec& spec = *find_object_action(name);
-    const RiskLevel risk = registry::command_risk(object_action_label(spec.name)).value_or(spec.risk);
+    const RiskLevel risk = low_level_risk(object_action_label(spec.name));
     subcommands.push_back({{"name", spec.name}, {"api", spec.api}, {"risk_level", agent::risk_level_name(risk)}});
   }
   return {{"command", "jov-zib object"},     {"kind", "command_group"},  {"layer", "low_level"},
@@ -493,11 +491,11 @@ Result<std::string> object_target_preview(const std::optional<std::string>& uri,
 Result<agent::DryRunResult> dry_run_object_action(const ObjectActionSpec& spec, const cli::ActionArgs& args) {
   auto target = plan_target(spec, args);
   if (!target) return platform::Unexpected(std::move(target).error());
-  const RiskLevel risk = registry::command_risk(object_action_label(spec.name)).value_or(spec.risk);
+  const RiskLevel risk = low_level_risk(object_action_label(spec.name));
   const bool weighty = risk == RiskLevel::High || risk == RiskLevel::Critical;
   std::optional<std::string> warning;
   if (spec.body) warning = "Request body is omitted from dry-run output; validate your input before execution.";
-  return one_request_plan(object_action_label(spec.name), spec.method, *target, spec.risk, weighty, std::move(warning));
+  return one_request_plan(object_action_label(spec.name), spec.method, *target, weighty, std::move(warning));
 }
 
 }  // namespace zib::jovzib::object

@@ -1,8 +1,8 @@
 #pragma once
 
 // The 32 actions of the `object` group as data: label, API, description,
-// method, the kind of target the plan shows, risk, body and pipe flags.
-// Describe and dry-run read this table and nothing else of an action.
+// method, the kind of target the plan shows, body and pipe flags. Describe
+// and dry-run read this table and, for the action's risk, its registry row.
 
 #include <map>
 #include <optional>
@@ -37,7 +37,6 @@ struct ObjectActionSpec {
   std::string_view description;
   std::string_view method;
   PlanTarget target;
-  agent::RiskLevel risk;
   bool body;
   bool pipe;
 };
@@ -54,15 +53,21 @@ struct ParameterRow {
 // The entries of `action`, in table order.
 std::vector<agent::CommandParameter> parameters_of(std::span<const ParameterRow> rows, std::string_view action);
 
-// The description of a low-level action, as every low-level group prints it.
+// The one risk of a low-level action: its registry row's (low for a label
+// the registry has no row for).
+agent::RiskLevel low_level_risk(std::string_view label);
+
+// The description of a low-level action, as every low-level group prints
+// it, with the action's low_level_risk.
 agent::CommandDescription low_level_description(std::string label, std::string_view api, std::string_view description,
-                                                agent::RiskLevel risk, bool pipe,
+                                                bool pipe,
                                                 std::vector<agent::CommandParameter> parameters,
                                                 std::map<std::string, std::string> routing);
 
-// The plan of one request: "{method} {target}", no bytes, "< 1s".
+// The plan of one request: "{method} {target}", no bytes, "< 1s", the
+// action's low_level_risk.
 agent::DryRunResult one_request_plan(std::string label, std::string_view method, const std::string& target,
-                                     agent::RiskLevel risk, bool affects_one, std::optional<std::string> warning);
+                                     bool affects_one, std::optional<std::string> warning);
 
 // The action named `name` exactly, or nullptr.
 const ObjectActionSpec* find_object_action(std::string_view name);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "zib/src/handler/common/parameter_tables.hpp"
+#include "zib/src/registry/capability_rows.hpp"
+#include "zib/src/registry/command_groups.hpp"
 #include "zib/tests/handler/common/handler_test_helpers.hpp"
 
 namespace zib::jovzib::handler {
@@ -34,19 +36,40 @@ TEST(TargetChecks, TransferPairsAndBucketTargets) {
 
 TEST(CommandMetadata, RmNoteFollowsTheRunsDeletePolicy) {
   const agent::RunContext planned{.force_fns_delete = true};
-  EXPECT_EQ(high_level_command_metadata(planned, "rm")->consistency_guards[1],
+  const agent::CommandModelEntry* rm = high_level_entry("rm");
+  ASSERT_NE(rm, nullptr);
+  EXPECT_EQ(high_level_consistency_guards(planned, *rm)[1],
             "recursive deletes use planned object deletes with delimiter=\"/\"");
-  EXPECT_EQ(high_level_command_metadata(agent::RunContext{}, "rm")->consistency_guards[1],
+  EXPECT_EQ(high_level_consistency_guards(agent::RunContext{}, *rm)[1],
             "HNS recursive deletes can run bottom-up or use service-side direct recursion");
-  EXPECT_FALSE(high_level_command_metadata(planned, "nosuch"));
+  EXPECT_FALSE(high_level_entry("nosuch"));
+  EXPECT_FALSE(high_level_entry("object"));
+}
+
+// A high-level command has one description, one list of service operations
+// and one list of consistency notes: its capabilities row's.
+TEST(CommandMetadata, TheSpecReadsTheCapabilityRow) {
+  for (const std::string_view word : {"cp", "mv", "sync", "mb", "rb", "mkdir", "rm", "ls", "stat", "du", "find",
+                                      "cat", "put", "presign", "restore"}) {
+    const agent::CommandModelEntry* entry = high_level_entry(word);
+    ASSERT_NE(entry, nullptr) << word;
+    EXPECT_EQ(entry->command, "jov-zib " + std::string(word));
+    const auto row = registry::capability_row_for_command(entry->command, false, "jov-zib");
+    ASSERT_TRUE(row) << word;
+    EXPECT_EQ(row->description, entry->description) << word;
+    EXPECT_EQ(row->apis, std::vector<std::string>(entry->api_actions.begin(), entry->api_actions.end())) << word;
+  }
+  // One text for cp: the command table's and its help's.
+  EXPECT_EQ(high_level_entry("cp")->description, "Copy local files, ZIB objects, or prefixes");
+  EXPECT_EQ(registry::find_command_group("cp")->description, high_level_entry("cp")->description);
 }
 
 TEST(DescribeHighLevel, FieldsExamplesAndPipes) {
-  const auto meta = *high_level_command_metadata(agent::RunContext{}, "ls");
+  const agent::CommandModelEntry& entry = *high_level_entry("ls");
   HighLevelCommandSpec spec;
-  spec.label = meta.label;
-  spec.description = meta.description;
-  spec.low_level_apis = meta.low_level_apis;
+  spec.label = entry.command;
+  spec.description = entry.description;
+  spec.low_level_apis.assign(entry.api_actions.begin(), entry.api_actions.end());
   spec.parameters = high_level_parameters("ls");
   spec.execution_mode = "listing";
   const auto description = describe_high_level_command(spec, "zib ls");
