@@ -5,18 +5,11 @@
 #include <functional>
 
 #include "lib/entry.hpp"
+#include "platform/text/join.hpp"
 #include "zib/src/registry/command_lookup.hpp"
 
 namespace zib::uni {
 namespace {
-
-std::string join_words(std::string head, const std::vector<std::string>& words) {
-  for (const std::string& word : words) {
-    head += ' ';
-    head += word;
-  }
-  return head;
-}
 
 using SetOption = std::function<void(agent::GlobalArgs&, std::optional<std::string>)>;
 
@@ -124,24 +117,28 @@ std::string describe_command_path(const ArgList& list, CommandSetKind set) {
   auto found = std::find(list.begin() + (list.empty() ? 0 : 1), list.end(), word);
   if (found == list.end()) return word;
   std::size_t after = static_cast<std::size_t>(found - list.begin()) + 1;
+  // The label's words: the set's word, then the command words.
   std::vector<std::string> words = positional_words(list, after);
+  words.insert(words.begin(), word);
   if (set == CommandSetKind::ObjectStorage) {
-    for (std::size_t k = words.size(); k >= 1; --k) {
-      std::string candidate = join_words(
-          word, std::vector<std::string>(words.begin(), words.begin() + static_cast<std::ptrdiff_t>(k)));
-      if (is_known_object_storage_label(candidate, words.front())) return candidate;
+    for (std::size_t k = words.size(); k >= 2; --k) {
+      std::string candidate =
+          platform::join(std::vector<std::string>(words.begin(), words.begin() + static_cast<std::ptrdiff_t>(k)), " ");
+      if (is_known_object_storage_label(candidate, words[1])) return candidate;
     }
   }
   // The compatibility set's catalog is not built yet, so its labels are
   // its word and all command words, like the drive set's.
-  return join_words(word, words);
+  return platform::join(words, " ");
 }
 
 std::string invocation_command_path(const ArgList& list) {
   if (std::optional<CommandSetKind> set = set_at_position(list)) {
     return describe_command_path(list, *set);
   }
-  return join_words(std::string(kUmbrellaName), positional_words(list, 1));
+  std::vector<std::string> words = positional_words(list, 1);
+  words.insert(words.begin(), std::string(kUmbrellaName));
+  return platform::join(words, " ");
 }
 
 agent::GlobalArgs lenient_global_args(const ArgList& list) {

@@ -1,6 +1,7 @@
 #include "agent/capabilities.hpp"
 
 #include "agent/json_fields.hpp"
+#include "platform/json/json_or_null.hpp"
 
 namespace zib::agent {
 
@@ -49,8 +50,8 @@ nlohmann::json to_json(const CapabilityRow& row) {
   out["risk_level"] = risk_level_name(row.risk_level);
   out["destructive"] = row.destructive;
   out["apis"] = row.apis;
-  out["endpoint_rule"] = detail::value_or_null(row.endpoint_rule);
-  out["method"] = detail::value_or_null(row.method);
+  out["endpoint_rule"] = platform::json_or_null(row.endpoint_rule);
+  out["method"] = platform::json_or_null(row.method);
   out["supports_describe"] = row.supports_describe;
   out["supports_dry_run"] = row.supports_dry_run;
   out["supports_force"] = row.supports_force;
@@ -58,7 +59,7 @@ nlohmann::json to_json(const CapabilityRow& row) {
   out["supports_output_formats"] = row.supports_output_formats;
   // A row built without parameters has no such member, unlike the optional texts.
   if (row.parameters) out["parameters"] = records(*row.parameters);
-  out["body_contract"] = detail::value_or_null(row.body_contract);
+  out["body_contract"] = platform::json_or_null(row.body_contract);
   out["consistency_guards"] = row.consistency_guards;
   out["examples"] = row.examples;
   out["related_commands"] = row.related_commands;
@@ -69,9 +70,8 @@ nlohmann::json to_json(const OptionInfo& option) {
   return {{"name", option.name},
           {"required", option.required},
           {"description", option.description},
-          {"long", detail::value_or_null(option.long_name)},
-          {"short", option.short_name ? nlohmann::json(std::string(1, *option.short_name))
-                                      : nlohmann::json(nullptr)},
+          {"long", platform::json_or_null(option.long_name)},
+          {"short", option.short_name ? nlohmann::json(std::string(1, *option.short_name)) : nlohmann::json(nullptr)},
           {"positional", option.positional},
           {"takes_value", option.takes_value}};
 }
@@ -80,8 +80,8 @@ nlohmann::json to_json(const CommandNode& node) {
   nlohmann::json out = nlohmann::json::object();
   out["name"] = node.name;
   out["command"] = node.command;
-  out["layer"] = detail::value_or_null(node.layer);
-  out["category"] = detail::value_or_null(node.category);
+  out["layer"] = platform::json_or_null(node.layer);
+  out["category"] = platform::json_or_null(node.category);
   out["description"] = node.description;
   out["supports_help"] = node.supports_help;
   out["supports_describe"] = node.supports_describe;

@@ -1,6 +1,7 @@
 #include "agent/effective_config.hpp"
 
 #include "agent/json_fields.hpp"
+#include "platform/json/json_or_null.hpp"
 
 namespace zib::agent {
 
@@ -8,8 +9,7 @@ namespace {
 
 template <typename T>
 nlohmann::json sourced(const SourcedValue<T>& value) {
-  return {{"value", detail::value_or_null(value.value)},
-          {"source", value_source_name(value.source)}};
+  return {{"value", platform::json_or_null(value.value)}, {"source", value_source_name(value.source)}};
 }
 
 void set_if_present(nlohmann::json& out, const char* key, const std::optional<SourcedText>& value) {

@@ -11,12 +11,6 @@
 
 namespace zib::agent::detail {
 
-// The value, or null when absent.
-template <typename T>
-nlohmann::json value_or_null(const std::optional<T>& value) {
-  return value ? nlohmann::json(*value) : nlohmann::json(nullptr);
-}
-
 // Sets `key` only when the value is present.
 template <typename T>
 void set_if_present(nlohmann::json& object, const char* key, const std::optional<T>& value) {

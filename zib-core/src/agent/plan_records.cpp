@@ -1,6 +1,7 @@
 #include "agent/plan_records.hpp"
 
 #include "agent/json_fields.hpp"
+#include "platform/json/json_or_null.hpp"
 
 namespace zib::agent {
 
@@ -26,7 +27,7 @@ nlohmann::json to_json(const BatchPlan& batch) {
 nlohmann::json to_json(const ProgressPlan& progress) {
   return {{"enabled", progress.enabled},
           {"render_to", progress.render_to},
-          {"disabled_reason", detail::value_or_null(progress.disabled_reason)}};
+          {"disabled_reason", platform::json_or_null(progress.disabled_reason)}};
 }
 
 nlohmann::json to_json(const CheckpointPlan& checkpoint) {
@@ -90,9 +91,9 @@ nlohmann::json to_json(const HighLevelPlan& plan) {
 nlohmann::json to_json(const ListingRow& row) {
   return {{"key", row.key},
           {"size", row.size},
-          {"last_modified", detail::value_or_null(row.last_modified)},
-          {"etag", detail::value_or_null(row.etag)},
-          {"storage_class", detail::value_or_null(row.storage_class)}};
+          {"last_modified", platform::json_or_null(row.last_modified)},
+          {"etag", platform::json_or_null(row.etag)},
+          {"storage_class", platform::json_or_null(row.storage_class)}};
 }
 
 nlohmann::json to_json(const BatchCounts& counts) {

@@ -7,6 +7,7 @@
 #include "platform/text/display_width.hpp"
 #include "agent/table_cells.hpp"
 #include "agent/table_fit.hpp"
+#include "platform/text/join.hpp"
 #include "platform/text/visible_controls.hpp"
 #include "platform/unicode/utf8.hpp"
 
@@ -93,15 +94,6 @@ void append_row(std::vector<std::string>& out, const Row& row,
   }
 }
 
-std::string join_lines(const std::vector<std::string>& lines) {
-  std::string out;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (i > 0) out += '\n';
-    out += lines[i];
-  }
-  return out;
-}
-
 // The longest leading run of whole characters of `line` no wider than
 // `width`.
 std::string_view leading_columns(std::string_view line, std::size_t width) {
@@ -157,7 +149,7 @@ std::string draw_table(const Row& headers, const std::vector<Row>& rows,
     append_row(lines, rows[r], widths);
   }
   lines.push_back(rule(widths, '+', '-'));
-  return join_lines(lines);
+  return platform::join(lines, "\n");
 }
 
 std::size_t column_count(const Row& headers, const std::vector<Row>& rows) {

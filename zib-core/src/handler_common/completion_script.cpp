@@ -2,19 +2,12 @@
 
 #include <vector>
 
+#include "platform/text/join.hpp"
+
 namespace zib::handler_common {
 namespace {
 
 constexpr std::string_view kUmbrella = "jov-storage-uni-cli";
-
-std::string joined(const std::vector<std::string>& words, std::string_view separator) {
-  std::string out;
-  for (const std::string& word : words) {
-    if (!out.empty()) out += separator;
-    out += word;
-  }
-  return out;
-}
 
 // A single-quoted word for bash and zsh.
 std::string sh_quoted(std::string_view text) {
@@ -46,9 +39,9 @@ struct NodeRow {
 
 void collect_rows(const CompletionNode& node, const std::string& key,
                   std::vector<std::string> alias_keys, std::vector<NodeRow>& rows) {
-  rows.push_back(NodeRow{key, std::move(alias_keys), joined(offered_child_names(node), " "),
-                         joined(node.options, " "), joined(node.shared_options, " "),
-                         joined(node.value_options, " ")});
+  rows.push_back(NodeRow{key, std::move(alias_keys), platform::join(offered_child_names(node), " "),
+                         platform::join(node.options, " "), platform::join(node.shared_options, " "),
+                         platform::join(node.value_options, " ")});
   for (const CompletionNode& child : node.children) {
     std::vector<std::string> child_aliases;
     for (const std::string& alias : child.aliases) child_aliases.push_back(key + "/" + alias);
@@ -74,7 +67,7 @@ std::string sh_functions(const std::string& f, const CompletionNode& tree) {
   for (const NodeRow& row : node_rows(tree)) {
     std::vector<std::string> patterns{sh_quoted(row.key)};
     for (const std::string& alias : row.alias_keys) patterns.push_back(sh_quoted(alias));
-    out += "    " + joined(patterns, "|") + ") node=" + sh_quoted(row.key) +
+    out += "    " + platform::join(patterns, "|") + ") node=" + sh_quoted(row.key) +
            "; children=" + sh_quoted(row.children) + "; opts=" + sh_quoted(row.options) +
            "; shared=" + sh_quoted(row.shared) + "; values=" + sh_quoted(row.values) + " ;;\n";
   }
@@ -181,9 +174,8 @@ std::string fish_script(const CompletionScriptShape& shape, const CompletionNode
   for (const NodeRow& row : node_rows(tree)) {
     std::vector<std::string> patterns{fish_quoted("x" + row.key)};
     for (const std::string& alias : row.alias_keys) patterns.push_back(fish_quoted("x" + alias));
-    out += "        case " + joined(patterns, " ") + "\n            printf '%s\\n' " +
-           fish_quoted(row.key) + " " + fish_quoted(row.children) + " " +
-           fish_quoted(row.options) + " " + fish_quoted(row.shared) + " " +
+    out += "        case " + platform::join(patterns, " ") + "\n            printf '%s\\n' " + fish_quoted(row.key) +
+           " " + fish_quoted(row.children) + " " + fish_quoted(row.options) + " " + fish_quoted(row.shared) + " " +
            fish_quoted(row.values) + "\n";
   }
   out += "        case '*'\n            return 1\n    end\nend\n";
@@ -234,7 +226,7 @@ std::string fish_script(const CompletionScriptShape& shape, const CompletionNode
   for (const std::string& program : {set, set + "-cli", std::string(kUmbrella)}) {
     lines.push_back("complete -c " + program + " -f -a '(" + f + "_fish)'");
   }
-  return out + joined(lines, "\n");
+  return out + platform::join(lines, "\n");
 }
 
 std::string powershell_script(const CompletionScriptShape& shape, const CompletionNode& tree) {
@@ -245,11 +237,11 @@ std::string powershell_script(const CompletionScriptShape& shape, const Completi
     quoted.push_back(text + "'");
   }
   const std::string& set = shape.set_word;
-  return "Register-ArgumentCompleter -Native -CommandName " + set + "," + set + "-cli," +
-         std::string(kUmbrella) +
+  return "Register-ArgumentCompleter -Native -CommandName " + set + "," + set + "-cli," + std::string(kUmbrella) +
          " -ScriptBlock {\n"
          "  param($wordToComplete, $commandAst, $cursorPosition)\n"
-         "  @('" + set + "'," + joined(quoted, ",") +
+         "  @('" +
+         set + "'," + platform::join(quoted, ",") +
          ") | Where-Object { $_ -like \"$wordToComplete*\" } | ForEach-Object { "
          "[System.Management.Automation.CompletionResult]::new($_, $_, 'ParameterValue', $_) }\n"
          "}\n";

@@ -9,7 +9,9 @@
 #include "horvanteel_auth/sts.hpp"
 #include "platform/fs/read_file.hpp"
 #include "platform/json/json_io.hpp"
+#include "platform/text/ascii_case.hpp"
 #include "platform/text/quoted_text.hpp"
+#include "platform/text/whitespace.hpp"
 #include "platform/unicode/utf8.hpp"
 
 #include <nlohmann/json.hpp>
@@ -40,11 +42,6 @@ class PoisonGuard {
   bool finished_ = false;
 };
 
-std::string ascii_lower(std::string text) {
-  for (char& c : text) c = static_cast<char>((c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : c);
-  return text;
-}
-
 std::filesystem::path config_directory(const std::filesystem::path& config_path) {
   return config_path.parent_path();
 }
@@ -60,7 +57,7 @@ class SourceBuilder {
         settings_(settings) {}
 
   Expected<CredentialSource, CredentialError> build(const std::filesystem::path& config_file) {
-    const std::string mode = ascii_lower(trim(profile_.mode));
+    const std::string mode = zib::platform::ascii_lower(trim(profile_.mode));
     if (mode.empty() || mode == "ak") return static_keys();
     if (mode == "sso") return sso(config_file);
     if (mode == "iamrole" || mode == "ramrolearn") return assume_role();
@@ -120,7 +117,8 @@ class SourceBuilder {
         return CredentialSource(StaticSource{profile_keys(), usable_until});
       }
     }
-    if (is_blank(profile_.sso_session_name)) return Unexpected(missing("CliConfigSsoSessionNameMissing", "sso-session-name"));
+    if (zib::platform::is_blank(profile_.sso_session_name))
+      return Unexpected(missing("CliConfigSsoSessionNameMissing", "sso-session-name"));
     const std::string session_name = trim(profile_.sso_session_name);
     const auto session = config_.sso_sessions.find(session_name);
     if (session == config_.sso_sessions.end()) {
@@ -158,28 +156,32 @@ class SourceBuilder {
 
   Expected<CredentialSource, CredentialError> assume_role() const {
     if (auto error = require_keys()) return Unexpected(std::move(*error));
-    if (is_blank(profile_.role_name)) return Unexpected(missing("CliConfigRoleNameMissing", "role-name"));
-    if (is_blank(profile_.account_id)) return Unexpected(missing("CliConfigAccountIDMissing", "account-id"));
+    if (zib::platform::is_blank(profile_.role_name))
+      return Unexpected(missing("CliConfigRoleNameMissing", "role-name"));
+    if (zib::platform::is_blank(profile_.account_id))
+      return Unexpected(missing("CliConfigAccountIDMissing", "account-id"));
     if (auto error = check_plain_http()) return Unexpected(std::move(*error));
     return CredentialSource(AssumeRoleSource{profile_, {}});
   }
 
   Expected<CredentialSource, CredentialError> oidc() const {
-    if (is_blank(profile_.oidc_token_file)) {
+    if (zib::platform::is_blank(profile_.oidc_token_file)) {
       return Unexpected(missing("CliConfigOIDCTokenFileMissing", "oidc-token-file"));
     }
-    if (is_blank(profile_.role_trn)) return Unexpected(missing("CliConfigOIDCRoleTrnMissing", "role-trn"));
+    if (zib::platform::is_blank(profile_.role_trn))
+      return Unexpected(missing("CliConfigOIDCRoleTrnMissing", "role-trn"));
     if (auto error = check_plain_http()) return Unexpected(std::move(*error));
     return CredentialSource(OidcSource{profile_, {}});
   }
 
   Expected<CredentialSource, CredentialError> ecs_role() const {
-    if (is_blank(profile_.role_name)) return Unexpected(missing("CliConfigRoleNameMissing", "role-name"));
+    if (zib::platform::is_blank(profile_.role_name))
+      return Unexpected(missing("CliConfigRoleNameMissing", "role-name"));
     return CredentialSource(EcsRoleSource{trim(profile_.role_name), {}});
   }
 
   Expected<CredentialSource, CredentialError> console_login(const std::filesystem::path& config_file) const {
-    if (is_blank(profile_.login_session)) {
+    if (zib::platform::is_blank(profile_.login_session)) {
       return Unexpected(missing("CliConfigLoginSessionMissing", "login-session"));
     }
     ConsoleLoginSource source;
@@ -280,7 +282,7 @@ Expected<CloudCredentials, CredentialError> CliProvider::resolve_locked() {
         credential_error_with_source("CliConfigLoad", "failed to load cli config file " + path, std::move(text).error()));
   }
   CliConfig config;
-  if (!is_ascii_blank(*text)) {
+  if (!zib::platform::is_ascii_blank(*text)) {
     auto parsed = parse_cli_config(*text);
     if (!parsed) {
       return Unexpected(credential_error_with_source("CliConfigUnmarshal", "failed to unmarshal cli config file " + path,

@@ -5,6 +5,7 @@
 #include "horvanteel_auth/exchange.hpp"
 #include "horvanteel_auth/refresh_recovery.hpp"
 #include "platform/fs/read_file.hpp"
+#include "platform/text/whitespace.hpp"
 
 namespace horvanteel::auth {
 
@@ -52,7 +53,7 @@ std::optional<std::string> credential_member(const JsonNode& document, std::stri
   for (const auto& [name, value] : document.members) {
     if (name != key) continue;
     found.reset();
-    if (value.type == JsonNode::Type::String && !is_blank(value.text)) found = trim(value.text);
+    if (value.type == JsonNode::Type::String && !zib::platform::is_blank(value.text)) found = trim(value.text);
   }
   return found;
 }
@@ -114,7 +115,7 @@ Expected<LoginTokenCache, CredentialError> load_login_token_cache(const ConsoleL
         "failed to load console-login token cache file " + shown + "; please run 'jov login' first",
         std::move(bytes).error()));
   }
-  if (is_ascii_blank(*bytes)) {
+  if (zib::platform::is_ascii_blank(*bytes)) {
     return Unexpected(
         credential_error("CliConsoleLoginCacheEmpty", "console-login token cache file " + shown + " was empty"));
   }
@@ -150,12 +151,12 @@ bool apply_cached_access_token(ConsoleLoginSource& source, UtcTime now) {
 
 Expected<void, CredentialError> refresh_console_login(ConsoleLoginSource& source, const SignInSettings& settings) {
   LoginTokenCache& cache = *source.cache;
-  if (is_blank(cache.refresh_token)) {
+  if (zib::platform::is_blank(cache.refresh_token)) {
     return Unexpected(credential_error("CliConsoleLoginRefreshTokenMissing",
                                        "console-login cache for login_session " + source.login_session +
                                            " does not contain refresh_token; please run 'jov login' first"));
   }
-  if (is_blank(cache.client_id)) {
+  if (zib::platform::is_blank(cache.client_id)) {
     return Unexpected(credential_error("CliConsoleLoginClientIDMissing",
                                        "console-login cache for login_session " + source.login_session +
                                            " does not contain client_id; please run 'jov login' to regenerate"));
@@ -165,7 +166,7 @@ Expected<void, CredentialError> refresh_console_login(ConsoleLoginSource& source
 
   std::vector<std::pair<std::string, std::string>> form = {
       {"grant_type", "refresh_token"}, {"client_id", cache.client_id}, {"refresh_token", cache.refresh_token}};
-  if (!is_blank(cache.scope)) form.emplace_back("scope", cache.scope);
+  if (!zib::platform::is_blank(cache.scope)) form.emplace_back("scope", cache.scope);
   zib::platform::HttpRequest request;
   request.method = "POST";
   request.url = std::move(*url);
@@ -186,7 +187,7 @@ Expected<void, CredentialError> refresh_console_login(ConsoleLoginSource& source
         "failed to refresh console-login access token; please run 'jov login' to re-authenticate", std::move(failure)));
   }
   const ConsoleTokenResponse& answer = *outcome;
-  if (is_blank(answer.access_token) || answer.expires_in <= 0) {
+  if (zib::platform::is_blank(answer.access_token) || answer.expires_in <= 0) {
     return Unexpected(credential_error("CliConsoleLoginAccessTokenInvalid",
                                        "console-login refresh response did not include a valid access_token and "
                                        "expires_in"));
@@ -200,10 +201,10 @@ Expected<void, CredentialError> refresh_console_login(ConsoleLoginSource& source
   // record as it was.
   LoginTokenCache updated = cache;
   updated.access_token = std::move(*parsed);
-  if (!is_blank(answer.refresh_token)) updated.refresh_token = answer.refresh_token;
+  if (!zib::platform::is_blank(answer.refresh_token)) updated.refresh_token = answer.refresh_token;
   updated.issued_at = format_rfc3339_seconds(settings.now());
   updated.expires_in = answer.expires_in;
-  if (!is_blank(answer.token_type)) updated.token_type = answer.token_type;
+  if (!zib::platform::is_blank(answer.token_type)) updated.token_type = answer.token_type;
   std::optional<LoginTokenCache> previous = std::move(source.cache);
   source.cache = std::move(updated);
   if (!apply_cached_access_token(source, settings.now())) {

@@ -46,15 +46,6 @@ std::optional<std::string> env_nonempty(std::string_view name) {
 
 std::string trim(std::string_view text) { return std::string(zib::platform::trim_unicode_whitespace(text)); }
 
-bool is_blank(std::string_view text) { return zib::platform::trim_unicode_whitespace(text).empty(); }
-
-bool is_ascii_blank(std::string_view bytes) {
-  for (const char c : bytes) {
-    if (c != ' ' && c != '\t' && c != '\n' && c != '\f' && c != '\r') return false;
-  }
-  return true;
-}
-
 std::string encode_form(const std::map<std::string, std::string>& entries, bool form) {
   const zib::platform::PercentEncodingRules rules = form ? kQueryForm : zib::platform::kUriComponent;
   std::string out;

@@ -28,9 +28,6 @@ std::optional<std::string> env_nonempty(std::string_view name);
 
 // Surrounding Unicode white space removed.
 std::string trim(std::string_view text);
-bool is_blank(std::string_view text);
-// Only blank, tab, line feed, form feed and carriage return (or nothing).
-bool is_ascii_blank(std::string_view bytes);
 
 // Entries in ascending byte order of their keys, "k=v" joined with "&";
 // letters, digits and "-._~" stay, a blank is "+" in form mode, else "%20",

@@ -14,6 +14,7 @@
 #include "horvanteel_auth/credential_error.hpp"
 #include "horvanteel_auth/helpers.hpp"
 #include "platform/base/expected.hpp"
+#include "platform/text/whitespace.hpp"
 
 namespace horvanteel::auth {
 
@@ -49,7 +50,7 @@ zib::platform::Expected<void, CredentialError> refresh_with_recovery(
                                 "); failed to reload cache from disk: " + reloaded.error().display() + relogin;
     return Unexpected(credential_error_with_source(texts.reload_failed_code, message, std::move(reloaded).error()));
   }
-  if (is_blank(reloaded->refresh_token) || reloaded->refresh_token == held->refresh_token) {
+  if (zib::platform::is_blank(reloaded->refresh_token) || reloaded->refresh_token == held->refresh_token) {
     return Unexpected(credential_error_with_source(texts.rejected_code, std::string(texts.same_token_message),
                                                    std::move(rejected)));
   }

@@ -5,6 +5,7 @@
 #include "horvanteel_auth/exchange.hpp"
 #include "horvanteel_auth/refresh_recovery.hpp"
 #include "horvanteel_auth/sso.hpp"
+#include "platform/text/whitespace.hpp"
 
 namespace horvanteel::auth {
 
@@ -152,10 +153,10 @@ constexpr RecoveryTexts kSsoRecoveryTexts{
 }  // namespace
 
 Expected<void, CredentialError> get_sso_role_credentials(SsoSource& source, const SignInSettings& settings) {
-  if (is_blank(source.profile.account_id)) {
+  if (zib::platform::is_blank(source.profile.account_id)) {
     return Unexpected(credential_error("CliConfigAccountIDMissing", profile_error_text(source, "account-id")));
   }
-  if (is_blank(source.profile.role_name)) {
+  if (zib::platform::is_blank(source.profile.role_name)) {
     return Unexpected(credential_error("CliConfigRoleNameMissing", profile_error_text(source, "role-name")));
   }
   zib::platform::HttpRequest request;
@@ -176,7 +177,7 @@ Expected<void, CredentialError> get_sso_role_credentials(SsoSource& source, cons
         std::move(outcome).error()));
   }
   const PortalRoleCredentials& answer = *outcome;
-  if (is_blank(answer.access_key_id) || is_blank(answer.secret_access_key)) {
+  if (zib::platform::is_blank(answer.access_key_id) || zib::platform::is_blank(answer.secret_access_key)) {
     return Unexpected(credential_error("CliSsoPortalCredentialsEmpty",
                                        "SSO portal credentials response did not include access key or secret key"));
   }

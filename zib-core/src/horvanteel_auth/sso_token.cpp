@@ -8,6 +8,7 @@
 #include "horvanteel_auth/sso.hpp"
 #include "platform/fs/read_file.hpp"
 #include "platform/json/json_io.hpp"
+#include "platform/text/whitespace.hpp"
 
 namespace horvanteel::auth {
 
@@ -76,7 +77,7 @@ Expected<SsoTokenCache, CredentialError> load_sso_token_cache(const SsoSource& s
         "CliSsoTokenCacheLoad", "failed to load sso token cache file " + path + std::string(kRelogin),
         std::move(bytes).error()));
   }
-  if (is_ascii_blank(*bytes)) {
+  if (zib::platform::is_ascii_blank(*bytes)) {
     return Unexpected(credential_error(
         "CliSsoTokenCacheEmpty", "sso token cache file " + path + " was empty" + std::string(kRelogin)));
   }
@@ -91,7 +92,7 @@ Expected<SsoTokenCache, CredentialError> load_sso_token_cache(const SsoSource& s
 }
 
 bool token_needs_refresh(const std::optional<SsoTokenCache>& token, UtcTime now) {
-  if (!token || is_blank(token->access_token)) return true;
+  if (!token || zib::platform::is_blank(token->access_token)) return true;
   auto expires = parse_expires_at(token->expires_at);
   if (!expires) return true;
   return now >= minus_margin(*expires, std::chrono::seconds(60));
@@ -100,7 +101,7 @@ bool token_needs_refresh(const std::optional<SsoTokenCache>& token, UtcTime now)
 Expected<void, CredentialError> refresh_sso_token(SsoSource& source, const SignInSettings& settings) {
   SsoTokenCache& cache = *source.cache;
   const std::string path = source.cache_path.string();
-  if (is_blank(cache.refresh_token)) {
+  if (zib::platform::is_blank(cache.refresh_token)) {
     return Unexpected(credential_error("CliSsoTokenRefreshMissing", "SSO token cache " + path +
                                                                         " did not contain refresh token" +
                                                                         std::string(kRelogin)));
@@ -116,7 +117,7 @@ Expected<void, CredentialError> refresh_sso_token(SsoSource& source, const SignI
     return Unexpected(credential_error("CliSsoTokenRefreshExpired",
                                        "SSO refresh token in " + path + " has expired" + std::string(kRelogin)));
   }
-  if (is_blank(cache.client_id) || is_blank(cache.client_secret)) {
+  if (zib::platform::is_blank(cache.client_id) || zib::platform::is_blank(cache.client_secret)) {
     return Unexpected(credential_error("CliSsoTokenClientMissing", "SSO token cache " + path +
                                                                        " did not contain client id/secret" +
                                                                        std::string(kRelogin)));
@@ -140,7 +141,7 @@ Expected<void, CredentialError> refresh_sso_token(SsoSource& source, const SignI
         "CliSsoTokenRefreshFailed", "failed to refresh SSO access token" + std::string(kRelogin), std::move(failure)));
   }
   const SsoTokenResponse& answer = *outcome;
-  if (is_blank(answer.access_token)) {
+  if (zib::platform::is_blank(answer.access_token)) {
     return Unexpected(credential_error("CliSsoTokenRefreshEmpty",
                                        "SSO refresh token response did not include access token" +
                                            std::string(kRelogin)));
@@ -153,7 +154,7 @@ Expected<void, CredentialError> refresh_sso_token(SsoSource& source, const SignI
                                            std::string(kRelogin)));
   }
   cache.access_token = answer.access_token;
-  if (!is_blank(answer.refresh_token)) cache.refresh_token = answer.refresh_token;
+  if (!zib::platform::is_blank(answer.refresh_token)) cache.refresh_token = answer.refresh_token;
   cache.expires_at = format_rfc3339_seconds(*expires_at);
   return {};
 }

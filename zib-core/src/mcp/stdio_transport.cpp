@@ -18,6 +18,7 @@
 #include "platform/fs/fd_io.hpp"
 #include "platform/fs/unique_fd.hpp"
 #include "platform/json/json_io.hpp"
+#include "platform/text/whitespace.hpp"
 
 namespace zib::mcp {
 namespace {
@@ -51,10 +52,6 @@ class LineWriter {
   mutable std::mutex mutex_;
   std::optional<platform::IoError> failure_;
 };
-
-bool is_blank(std::string_view line) {
-  return line.find_first_not_of(" \t\r") == std::string_view::npos;
-}
 
 // Splits the input into lines and hands each to the session.
 class LineReader {
@@ -91,7 +88,7 @@ class LineReader {
   }
 
   void finish_line() {
-    if (!skipping_ && !is_blank(pending_)) session_.receive(pending_);
+    if (!skipping_ && !platform::is_ascii_blank(pending_)) session_.receive(pending_);
     pending_.clear();
     skipping_ = false;
   }

@@ -1,10 +1,11 @@
 #include "kelmor/src/domain/client/response_headers.hpp"
-#include "kelmor/src/domain/http/ascii_text.hpp"
 
 #include <charconv>
 
 #include "agent/request_id.hpp"
 #include "content_range/announced_length.hpp"
+#include "kelmor/src/domain/http/unsigned_decimal.hpp"
+#include "platform/text/ascii_case.hpp"
 
 namespace zib::kelmor::domain {
 namespace {
@@ -81,7 +82,7 @@ platform::Expected<platform::HttpHeaders, KelmorClientError> apply_range_and_if_
 }
 
 ClientStatus apply_user_metadata_headers(platform::HttpHeaders& headers, std::string_view key, std::string_view value) {
-  std::string lowered = ascii_lower(key);
+  std::string lowered = platform::ascii_lower(key);
   std::string name = lowered.size() > 10 && lowered.rfind(kMetaPrefix, 0) == 0 ? std::string(key)
                                                                                 : std::string(kMetaPrefix) + std::string(key);
   if (!valid_header_name(name)) {
@@ -91,7 +92,7 @@ ClientStatus apply_user_metadata_headers(platform::HttpHeaders& headers, std::st
     return platform::Unexpected(
         KelmorClientError::client("invalid metadata header value: " + std::string(kHeaderValueError)));
   }
-  headers.set(ascii_lower(name), std::string(value));
+  headers.set(platform::ascii_lower(name), std::string(value));
   return {};
 }
 

@@ -1,8 +1,8 @@
 #include "kelmor/src/domain/client/retried_send.hpp"
 
-#include "kelmor/src/domain/http/ascii_text.hpp"
 #include "kelmor/src/domain/client/response_status.hpp"
 #include "kelmor/src/domain/client/retry_predicates.hpp"
+#include "kelmor/src/domain/http/unsigned_decimal.hpp"
 #include "platform/http/error_body.hpp"
 #include "platform/http_retry/retry_loop.hpp"
 #include "platform/http_retry/retry_timing.hpp"
@@ -30,7 +30,7 @@ AttemptBodyHandler route_answer(AttemptRouting& routing, ResponseStep& step, Ret
       routing.unauthorized_body.start(headers);
       return {};
     }
-    if (attempts_left && is_retryable_status(status, may_repeat)) {
+    if (attempts_left && platform::is_retryable_status(status, may_repeat)) {
       routing.route = AnswerRoute::Drain;
       if (auto length = announced_length(headers); length && *length > kDrainLimitBytes) {
         return platform::Unexpected(std::string("failed answer not drained"));
@@ -70,7 +70,7 @@ bool repeats_transport_failure(const KelmorClientError& error, bool may_repeat) 
 
 bool repeats_answer_failure(const KelmorClientError& error, bool may_repeat, RetryVariant variant) {
   if (const FepError* refused = error.fep_error(); refused && refused->status_code) {
-    return is_retryable_status(*refused->status_code, may_repeat);
+    return platform::is_retryable_status(*refused->status_code, may_repeat);
   }
   return variant == RetryVariant::Decoding && may_repeat && is_retryable_client_error(error);
 }
@@ -109,7 +109,7 @@ DriveAttempt attempt_once(const KelmorClient& client, const KelmorRequest& reque
   auto answer = send_authorized_attempt(client, request, tokens, &handler);
   if (!answer) {
     const bool repeated_kind = repeats_transport_failure(answer.error(), may_repeat);
-    if (attempts_left && repeated_kind) return retry_after(retry_backoff_delay(turn.index));
+    if (attempts_left && repeated_kind) return retry_after(platform::retry_backoff_delay(turn.index));
     return ended(final_failure(std::move(answer).error(), repeated_kind));
   }
   switch (routing.route) {
@@ -132,7 +132,7 @@ DriveAttempt attempt_once(const KelmorClient& client, const KelmorRequest& reque
   if (decoded) return ended(Decoded{});
   const bool repeated_kind = repeats_answer_failure(decoded.error(), may_repeat, variant);
   if (attempts_left && repeated_kind && decoded.error().kind() != KelmorClientError::Kind::Fep) {
-    return retry_after(retry_backoff_delay(turn.index));
+    return retry_after(platform::retry_backoff_delay(turn.index));
   }
   return ended(final_failure(std::move(decoded).error(), repeated_kind));
 }
@@ -147,7 +147,7 @@ std::optional<std::uint64_t> announced_length(const platform::HttpHeaders& heade
 
 RetryOutcome send_with_retry(const KelmorClient& client, const KelmorRequest& request, ResponseStep& step,
                              RetryVariant variant, const AccessTokenProvider& tokens) {
-  const bool may_repeat = variant == RetryVariant::Raw ? is_method_idempotent(request.method)
+  const bool may_repeat = variant == RetryVariant::Raw ? platform::is_method_idempotent(request.method)
                                                        : is_retry_safe(request.retry_safe, request.method);
   platform::RetryPlan<DriveAttempt> plan;
   plan.max_retries = client.max_retry_count();

@@ -1,5 +1,4 @@
 #include "kelmor/src/domain/client/retry_predicates.hpp"
-#include "kelmor/src/domain/http/ascii_text.hpp"
 
 #include "platform/http_retry/retry_timing.hpp"
 
@@ -20,7 +19,7 @@ bool is_response_read_failure(const platform::HttpError& error) {
 }  // namespace
 
 bool is_retry_safe(bool retry_safe_flag, std::string_view method) {
-  return retry_safe_flag || is_method_idempotent(method);
+  return retry_safe_flag || platform::is_method_idempotent(method);
 }
 
 bool is_retryable_transport_error(const KelmorClientError& error, bool retry_safe) {

@@ -1,26 +1,14 @@
 #pragma once
 
-// Whether a drive request may be repeated, whether a failed attempt is worth
-// repeating, and how long to wait before the next one.
+// Whether a drive request may be repeated and whether a failed attempt is
+// worth repeating; the statuses, methods and waits are the platform's
+// (http_retry/retry_timing).
 
-#include <chrono>
-#include <cstdint>
-#include <optional>
 #include <string_view>
 
 #include "kelmor/src/domain/http/client_error.hpp"
-#include "kelmor/src/domain/http/header_map.hpp"
-#include "platform/http_retry/retry_timing.hpp"
 
 namespace zib::kelmor::domain {
-
-// The shared rules: OPTIONS, GET, PUT, DELETE and HEAD are idempotent; 429
-// and 5xx are retried always, 408 only when the request may be repeated;
-// Retry-After (at most 600 s) and the 200 ms to 6.4 s backoff set the wait.
-using platform::is_method_idempotent;
-using platform::is_retryable_status;
-using platform::retry_after_delay;
-using platform::retry_backoff_delay;
 
 bool is_retry_safe(bool retry_safe_flag, std::string_view method);
 

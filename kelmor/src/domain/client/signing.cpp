@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "kelmor/src/domain/http/ascii_text.hpp"
 #include "kelmor/src/domain/http/endpoint.hpp"
 #include "platform/crypto/hmac.hpp"
 #include "platform/crypto/sha256.hpp"
 #include "platform/encoding/hex.hpp"
+#include "platform/text/ascii_case.hpp"
 #include "platform/text/percent_encoding.hpp"
 #include "platform/text/whitespace.hpp"
 #include "platform/time/format.hpp"
@@ -56,7 +56,7 @@ int hex_value(char c) {
 std::optional<std::pair<std::string, std::string>> select_signed_headers(std::string_view name,
                                                                          std::string_view value) {
   if (name.empty()) return std::nullopt;
-  std::string lowered = ascii_lower(name);
+  std::string lowered = platform::ascii_lower(name);
   bool signed_name = lowered == "host" || lowered == "x-date" || lowered == "x-security-token" ||
                      lowered.rfind("x-fep-", 0) == 0;
   if (!signed_name) return std::nullopt;

@@ -1,9 +1,9 @@
 #include "kelmor/src/domain/http/endpoint.hpp"
-#include "kelmor/src/domain/http/ascii_text.hpp"
 
 #include <cctype>
 
 #include "platform/text/percent_encoding.hpp"
+#include "platform/text/whitespace.hpp"
 
 namespace zib::kelmor::domain {
 namespace {
@@ -29,7 +29,7 @@ bool has_scheme(std::string_view text) {
 }  // namespace
 
 std::string normalize_endpoint_text(std::string_view text) {
-  std::string_view trimmed = trim_ascii(text);
+  std::string_view trimmed = platform::trim_ascii_whitespace(text);
   while (!trimmed.empty() && trimmed.back() == '/') trimmed.remove_suffix(1);
   if (has_scheme(trimmed)) return std::string(trimmed);
   return "https://" + std::string(trimmed);
@@ -37,7 +37,7 @@ std::string normalize_endpoint_text(std::string_view text) {
 
 platform::Expected<ResolvedEndpoint, KelmorClientError> resolve_kelmor_endpoint(
     const std::optional<std::string>& endpoint, const std::optional<std::string>& region) {
-  if (!endpoint || is_ascii_blank(*endpoint)) {
+  if (!endpoint || platform::is_ascii_blank(*endpoint)) {
     return platform::Unexpected(KelmorClientError::client(
         "KELMOR_ENDPOINT is required; configure --endpoint, [profile.kelmor].endpoint, or KELMOR_ENDPOINT"));
   }
@@ -47,7 +47,9 @@ platform::Expected<ResolvedEndpoint, KelmorClientError> resolve_kelmor_endpoint(
     return platform::Unexpected(
         KelmorClientError::client("Kelmor resource endpoint must use HTTP or HTTPS and include a host"));
   }
-  if (region && !is_ascii_blank(*region)) return ResolvedEndpoint{normalized, std::string(trim_ascii(*region))};
+  if (region && !platform::is_ascii_blank(*region)) {
+    return ResolvedEndpoint{normalized, std::string(platform::trim_ascii_whitespace(*region))};
+  }
   if (url->host.rfind("fep-", 0) == 0) {
     std::string rest = url->host.substr(4);
     return ResolvedEndpoint{normalized, rest.substr(0, rest.find('.'))};

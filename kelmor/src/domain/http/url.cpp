@@ -1,9 +1,10 @@
 #include "kelmor/src/domain/http/url.hpp"
-#include "kelmor/src/domain/http/ascii_text.hpp"
 
 #include <cctype>
 #include <charconv>
 #include <vector>
+
+#include "platform/text/ascii_case.hpp"
 
 namespace zib::kelmor::domain {
 namespace {
@@ -20,7 +21,7 @@ std::string remove_dot_segments(std::string_view path) {
     std::size_t next = path.find('/', pos);
     std::string_view segment = path.substr(pos, next == std::string_view::npos ? std::string_view::npos : next - pos);
     bool last = next == std::string_view::npos;
-    std::string seg_lower = ascii_lower(segment);
+    std::string seg_lower = platform::ascii_lower(segment);
     if (segment == "." || seg_lower == "%2e") {
       trailing_slash = last;
     } else if (segment == ".." || seg_lower == ".%2e" || seg_lower == "%2e." || seg_lower == "%2e%2e") {
@@ -92,7 +93,7 @@ platform::Expected<Url, std::string> parse_url(std::string_view input) {
     }
   }
   Url url;
-  url.scheme = ascii_lower(text.substr(0, colon));
+  url.scheme = platform::ascii_lower(text.substr(0, colon));
   std::string_view rest = text.substr(colon + 1);
   if (rest.substr(0, 2) != "//") {
     if (is_special(url.scheme)) {
@@ -134,7 +135,7 @@ platform::Expected<Url, std::string> parse_url(std::string_view input) {
     }
   }
   if (!valid_host(host)) return platform::Unexpected(std::string("empty host"));
-  url.host = ascii_lower(host);
+  url.host = platform::ascii_lower(host);
   if (!port_text.empty()) {
     unsigned value = 0;
     auto [ptr, ec] = std::from_chars(port_text.data(), port_text.data() + port_text.size(), value);
@@ -177,7 +178,7 @@ platform::Expected<Url, std::string> join_url(const Url& base, std::string_view 
 }
 
 bool is_loopback_host(std::string_view host) {
-  if (ascii_iequals(host, "localhost")) return true;
+  if (platform::ascii_iequals(host, "localhost")) return true;
   if (host == "[::1]" || host == "::1") return true;
   // 127.x.x.x: four decimal octets, the first 127.
   int parts = 0;

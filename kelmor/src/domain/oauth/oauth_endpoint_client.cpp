@@ -1,5 +1,4 @@
 #include "kelmor/src/domain/oauth/oauth_endpoint_client.hpp"
-#include "kelmor/src/domain/http/ascii_text.hpp"
 
 #include <cctype>
 #include <charconv>
@@ -7,9 +6,11 @@
 #include "agent/request_id.hpp"
 #include "infra/user_agent/user_agent.hpp"
 #include "kelmor/src/domain/http/endpoint.hpp"
+#include "kelmor/src/domain/http/unsigned_decimal.hpp"
 #include "kelmor/src/domain/types/error_bodies.hpp"
 #include "kelmor/src/domain/types/read_record.hpp"
 #include "kelmor/src/domain/types/request_bodies.hpp"
+#include "platform/text/whitespace.hpp"
 
 namespace zib::kelmor::domain {
 namespace {
@@ -93,7 +94,7 @@ OAuthErrorResponse parse_oauth_error_response(std::uint16_t status, const platfo
   OAuthErrorResponse error;
   error.status = status;
   auto parsed = read_json_record<OAuthErrorBody>(body);
-  std::string_view code = parsed ? trim_ascii(parsed->error) : std::string_view();
+  std::string_view code = parsed ? platform::trim_ascii_whitespace(parsed->error) : std::string_view();
   if (valid_error_code(code)) {
     error.error = std::string(code);
   } else if (status == 429 || status == 503) {

@@ -6,7 +6,6 @@
 #include <thread>
 
 #include "infra/credentials/credential_store.hpp"
-#include "kelmor/src/domain/http/ascii_text.hpp"
 #include "infra/credentials/credentials_file.hpp"
 #include "infra/secrets/private_files.hpp"
 #include "kelmor/src/domain/token_manager/refresh_lock.hpp"
@@ -14,6 +13,8 @@
 #include "kelmor/src/domain/types/read_record.hpp"
 #include "kelmor/src/domain/types/request_bodies.hpp"
 #include "platform/concurrency/shutdown_signal.hpp"
+#include "platform/text/scalars.hpp"
+#include "platform/text/visible_controls.hpp"
 #include "platform/text/whitespace.hpp"
 #include "platform/unicode/utf8.hpp"
 
@@ -29,8 +30,6 @@ agent::CliError expired_error() {
 }
 
 agent::CliError cancelled_error() { return agent::CliError::auth_failed("OAuth login cancelled"); }
-
-bool blank(const std::string& text) { return platform::trim_unicode_whitespace(text).empty(); }
 
 platform::Expected<void, agent::CliError> check_verification_uri(const std::string& text) {
   auto url = parse_url(text);
@@ -104,15 +103,15 @@ DevicePollOutcome poll_device_token(const OAuthEndpointClient& client, const std
 }
 
 platform::Expected<void, agent::CliError> check_device_authorization(const DeviceAuthorizationResponse& answer) {
-  std::size_t user_code_length = 0;
-  bool user_code_control = has_control_character(answer.user_code, &user_code_length);
+  const std::size_t user_code_length = platform::count_scalars(answer.user_code);
+  bool user_code_control = platform::has_control_character(answer.user_code);
   // The printed address is held to the user code's rule as well: a control
   // character could rewrite what the terminal shows.
-  bool uri_control = has_control_character(answer.verification_uri) ||
-                     has_control_character(answer.verification_uri_complete);
-  bool fields_ok = !blank(answer.device_code) && !blank(answer.user_code) && user_code_length <= 128 &&
-                   !user_code_control && !blank(answer.verification_uri) &&
-                   !blank(answer.verification_uri_complete) && !uri_control && answer.expires_in > 0 &&
+  bool uri_control = platform::has_control_character(answer.verification_uri) ||
+                     platform::has_control_character(answer.verification_uri_complete);
+  bool fields_ok = !platform::is_blank(answer.device_code) && !platform::is_blank(answer.user_code) &&
+                   user_code_length <= 128 && !user_code_control && !platform::is_blank(answer.verification_uri) &&
+                   !platform::is_blank(answer.verification_uri_complete) && !uri_control && answer.expires_in > 0 &&
                    answer.interval > 0;
   if (!fields_ok) {
     return platform::Unexpected(

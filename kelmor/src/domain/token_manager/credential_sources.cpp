@@ -1,10 +1,10 @@
 #include "kelmor/src/domain/token_manager/credential_sources.hpp"
-#include "kelmor/src/domain/http/ascii_text.hpp"
 
 #include "infra/credentials/credential_store.hpp"
 #include "infra/credentials/credentials_file.hpp"
 #include "kelmor/src/domain/http/url.hpp"
 #include "platform/env/environment.hpp"
+#include "platform/text/ascii_case.hpp"
 #include "platform/text/whitespace.hpp"
 #include "platform/unicode/utf8.hpp"
 
@@ -73,7 +73,7 @@ std::optional<std::string> instance_id_of_request(std::string_view path,
     if (!id.empty()) return std::string(id);
   }
   for (const auto& [name, value] : query) {
-    if (ascii_iequals(name, "instanceid")) return value;
+    if (platform::ascii_iequals(name, "instanceid")) return value;
   }
   return std::nullopt;
 }

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <map>
+#include <string>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,8 +14,18 @@
 namespace zib::kelmor::domain {
 namespace {
 
-agent::CliError timeout_error() {
-  return agent::CliError::conflict("timed out waiting 10 seconds for another OAuth refresh to finish");
+// "10 seconds" for the default wait; a wait of a part of a second is told in
+// milliseconds.
+std::string wait_length_text(std::chrono::milliseconds timeout) {
+  const auto count = timeout.count();
+  if (count % 1000 != 0) return std::to_string(count) + (count == 1 ? " millisecond" : " milliseconds");
+  const auto seconds = count / 1000;
+  return std::to_string(seconds) + (seconds == 1 ? " second" : " seconds");
+}
+
+agent::CliError timeout_error(std::chrono::milliseconds timeout) {
+  return agent::CliError::conflict("timed out waiting " + wait_length_text(timeout) +
+                                   " for another OAuth refresh to finish");
 }
 
 agent::CliError io_error(const std::string& what, int error_number) {
@@ -81,12 +92,14 @@ platform::Expected<RefreshLockGuard, agent::CliError> acquire_refresh_lock(
   if (!lock_path) return platform::Unexpected(lock_path.error());
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   std::shared_ptr<std::timed_mutex> mutex = registry_entry(*lock_path);
-  if (!mutex->try_lock_until(deadline)) return platform::Unexpected(timeout_error());
+  if (!mutex->try_lock_until(deadline)) return platform::Unexpected(timeout_error(timeout));
   std::unique_lock<std::timed_mutex> held(*mutex, std::adopt_lock);
 
   auto file_lock = platform::FileLock::acquire(*lock_path, deadline);
   if (!file_lock) {
-    if (file_lock.error().kind == platform::IoErrorKind::TimedOut) return platform::Unexpected(timeout_error());
+    if (file_lock.error().kind == platform::IoErrorKind::TimedOut) {
+      return platform::Unexpected(timeout_error(timeout));
+    }
     return platform::Unexpected(agent::CliError::io(file_lock.error()));
   }
   if (auto cut = cut_lock_file(*file_lock, *lock_path); !cut) return platform::Unexpected(std::move(cut).error());

@@ -1,5 +1,4 @@
 #include "kelmor/src/domain/token_manager/token_refresh.hpp"
-#include "kelmor/src/domain/http/ascii_text.hpp"
 
 #include <algorithm>
 #include <thread>
@@ -12,6 +11,7 @@
 #include "kelmor/src/domain/types/read_record.hpp"
 #include "kelmor/src/domain/types/request_bodies.hpp"
 #include "platform/http_retry/retry_loop.hpp"
+#include "platform/text/ascii_case.hpp"
 #include "platform/text/whitespace.hpp"
 #include "platform/time/format.hpp"
 #include "platform/time/parse.hpp"
@@ -23,10 +23,6 @@ constexpr std::uint32_t kMaxRefreshRetries = 10;
 constexpr std::chrono::seconds kMaxRefreshDelay{30};
 constexpr std::uint64_t kLargestLifetime = 9'223'372'036'854'775ULL;
 constexpr std::string_view kRefreshFailed = "OAuth Token refresh failed";
-
-bool is_blank(const std::optional<std::string>& text) {
-  return !text || platform::trim_unicode_whitespace(*text).empty();
-}
 
 agent::CliError login_required_with_request_id(std::string_view message, const std::optional<std::string>& id) {
   std::string suffix = id ? " (RequestId: " + *id + ")" : std::string();
@@ -128,7 +124,7 @@ std::vector<std::string> scope_words(std::string_view scope) {
   return words;
 }
 
-bool is_bearer(std::string_view type) { return ascii_iequals(type, "bearer"); }
+bool is_bearer(std::string_view type) { return platform::ascii_iequals(type, "bearer"); }
 
 }  // namespace
 
@@ -138,7 +134,7 @@ agent::CliError invalid_oauth_response(std::string_view reason) {
 
 CliResult<std::optional<std::string>> usable_access_token(const infra::StoredOAuthCredentials& stored,
                                                           bool with_margin) {
-  if (is_blank(stored.access_token)) return std::optional<std::string>();
+  if (platform::is_absent_or_blank(stored.access_token)) return std::optional<std::string>();
   if (!stored.expires_at) return stored.access_token;
   auto expires = platform::parse_rfc3339(*stored.expires_at);
   if (!expires) {
@@ -174,7 +170,7 @@ CliResult<infra::StoredOAuthCredentials> credentials_from_token_response(const T
                                                                          const std::optional<std::string>& user_id,
                                                                          const std::string& auth_endpoint,
                                                                          std::string_view instance_mismatch_text) {
-  if (is_blank(answer.access_token) || is_blank(answer.refresh_token)) {
+  if (platform::is_absent_or_blank(answer.access_token) || platform::is_absent_or_blank(answer.refresh_token)) {
     return platform::Unexpected(invalid_oauth_response("Token response omitted a required token"));
   }
   if (!is_bearer(answer.token_type) || answer.expires_in == 0) {
@@ -200,7 +196,7 @@ CliResult<infra::StoredOAuthCredentials> credentials_from_token_response(const T
 
 CliResult<std::string> refresh_access_token(const infra::StoredOAuthCredentials& stored, const TokenManager& manager) {
   auto require = [](const std::optional<std::string>& value, std::string_view name) -> std::optional<agent::CliError> {
-    if (is_blank(value)) {
+    if (platform::is_absent_or_blank(value)) {
       return login_required_error("OAuth credentials cannot refresh without stored " + std::string(name));
     }
     return std::nullopt;

@@ -4,10 +4,11 @@
 #include <initializer_list>
 
 #include "infra/config/config_locations.hpp"
-#include "kelmor/src/domain/http/ascii_text.hpp"
 #include "kelmor/src/domain/http/endpoint.hpp"
 #include "kelmor/src/domain/oauth/oauth_client_id.hpp"
 #include "platform/env/environment.hpp"
+#include "platform/text/scalars.hpp"
+#include "platform/text/visible_controls.hpp"
 #include "platform/text/whitespace.hpp"
 #include "platform/unicode/utf8.hpp"
 
@@ -39,9 +40,8 @@ std::optional<T> env_number(std::string_view name) {
 }
 
 bool valid_device_name(const std::string& name) {
-  std::size_t count = 0;
-  bool control = domain::has_control_character(name, &count);
-  return !control && count >= 1 && count <= 64;
+  const std::size_t count = platform::count_scalars(name);
+  return !platform::has_control_character(name) && count >= 1 && count <= 64;
 }
 
 }  // namespace

@@ -23,10 +23,6 @@ using platform::Unexpected;
 
 constexpr std::chrono::seconds kReadyMargin{60};
 
-bool non_blank(const std::optional<std::string>& text) {
-  return text && !platform::trim_unicode_whitespace(*text).empty();
-}
-
 infra::ConfigPathOptions paths_of(const agent::GlobalArgs& args) {
   return infra::ConfigPathOptions{args.config_path, args.credentials_path};
 }
@@ -109,13 +105,13 @@ BuildResult<OAuthCredentialStatus> oauth_credential_status(const agent::GlobalAr
   OAuthCredentialStatus status;
   if (stored.access_token || stored.refresh_token) {
     status.credential_source = "credentials_file";
-    status.has_access_token = non_blank(stored.access_token);
-    status.has_refresh_token = non_blank(stored.refresh_token);
+    status.has_access_token = !platform::is_absent_or_blank(stored.access_token);
+    status.has_refresh_token = !platform::is_absent_or_blank(stored.refresh_token);
     status.expires_at = stored.expires_at;
     status.scope = stored.scope;
     status.instance_id = stored.instance_id;
-    const bool refreshable =
-        status.has_refresh_token && non_blank(stored.instance_id) && non_blank(stored.auth_endpoint);
+    const bool refreshable = status.has_refresh_token && !platform::is_absent_or_blank(stored.instance_id) &&
+                             !platform::is_absent_or_blank(stored.auth_endpoint);
     if (!status.has_access_token) {
       status.access_token_expiry = "missing";
       status.ready = refreshable;
@@ -134,8 +130,8 @@ BuildResult<OAuthCredentialStatus> oauth_credential_status(const agent::GlobalAr
   }
   const auto access = platform::env::get("KELMOR_ACCESS_TOKEN");
   const auto refresh = platform::env::get("KELMOR_REFRESH_TOKEN");
-  status.has_access_token = non_blank(access);
-  status.has_refresh_token = non_blank(refresh);
+  status.has_access_token = !platform::is_absent_or_blank(access);
+  status.has_refresh_token = !platform::is_absent_or_blank(refresh);
   status.credential_source = status.has_access_token || status.has_refresh_token ? "environment" : "none";
   status.access_token_expiry = status.has_access_token ? "unknown" : "missing";
   status.ready = status.has_access_token;

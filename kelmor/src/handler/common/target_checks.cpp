@@ -15,8 +15,6 @@ using platform::Unexpected;
 
 CliError invalid(std::string message) { return CliError::validation(std::move(message)); }
 
-bool blank(std::string_view text) { return platform::trim_unicode_whitespace(text).empty(); }
-
 std::string_view service_type_word(cli::ServiceType type) {
   return cli::value_name(type);
 }
@@ -113,12 +111,12 @@ CheckResult<CrtTarget> validate_crt_target(const cli::CreateArgs& args) {
     target = NewInstance{*args.target.instance};
   }
   if (const auto* space = std::get_if<NewSpace>(&target)) {
-    if (blank(space->instance) || blank(space->space)) {
+    if (platform::is_blank(space->instance) || platform::is_blank(space->space)) {
       return Unexpected(invalid("jov-kelmor crt requires non-empty instance and space names"));
     }
     return target;
   }
-  if (blank(std::get<NewInstance>(target).name)) {
+  if (platform::is_blank(std::get<NewInstance>(target).name)) {
     return Unexpected(invalid("jov-kelmor crt requires a non-empty instance name"));
   }
   if (args.index_enabled) {
@@ -181,7 +179,7 @@ CheckResult<SpaceCreateParams> validate_space_create_options(
       return Unexpected(invalid(
           "--owner-id is required when creating a Space with --owner-type group in OAuth mode"));
     }
-    const bool usable = signed_in_user_id && !blank(*signed_in_user_id);
+    const bool usable = signed_in_user_id && !platform::is_blank(*signed_in_user_id);
     if (!usable) return Unexpected(oauth_user_id_required_error());
     params.owner_id = std::string(platform::trim_unicode_whitespace(*signed_in_user_id));
   }

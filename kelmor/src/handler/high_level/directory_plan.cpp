@@ -62,7 +62,7 @@ void advance_files_bar(const handler_common::ProgressHandle& bar, handler_common
     handler_common::progress_inc(bar, bytes);
     return;
   }
-  handler_common::progress_inc(bar, 1);
+  progress_inc_one(bar);
   handler_common::progress_add_bytes(bar, bytes);
 }
 

@@ -6,6 +6,7 @@
 
 #include "kelmor/src/domain/operations/file_operations.hpp"
 #include "kelmor/src/handler/common/client_errors.hpp"
+#include "kelmor/src/handler/common/progress_plans.hpp"
 #include "kelmor/src/handler/common/targets.hpp"
 #include "kelmor/src/handler/high_level/recursive_transfer.hpp"
 #include "platform/concurrency/bounded_task_group.hpp"
@@ -87,7 +88,7 @@ void delete_items_bottom_up(const domain::KelmorClient& client, const std::strin
         std::lock_guard lock(mutex);
         record_batch_skip(report, uri, std::nullopt, operation);
         kept.push_back(item.path);
-        handler_common::progress_inc(progress, 1);
+        progress_inc_one(progress);
         continue;
       }
       group.spawn([&, item, uri, operation](const platform::CancellationToken&) {
@@ -99,7 +100,7 @@ void delete_items_bottom_up(const domain::KelmorClient& client, const std::strin
           record_batch_failure(report, uri, std::nullopt, operation, deleted.error());
           kept.push_back(item.path);
         }
-        handler_common::progress_inc(progress, 1);
+        progress_inc_one(progress);
       });
     }
     group.wait_all();

@@ -265,7 +265,7 @@ std::uint64_t sync_delete_extraneous(const domain::KelmorClient& client, std::ve
       if (holds_kept) {
         record_batch_skip(report, item.source, std::nullopt, item.operation);
         kept.push_back(folder);
-        handler_common::progress_inc(progress, 1);
+        progress_inc_one(progress);
         continue;
       }
     }
@@ -279,7 +279,7 @@ std::uint64_t sync_delete_extraneous(const domain::KelmorClient& client, std::ve
         record_batch_failure(report, item.source, std::nullopt, item.operation, result.error());
         kept.push_back(sync_delete_item_path(item.source));
       }
-      handler_common::progress_inc(progress, 1);
+      progress_inc_one(progress);
     });
   }
   group.wait_all();

@@ -164,17 +164,6 @@ platform::Expected<agent::DryRunResult, CliError> plan_kelmor_config_command(
   return meta_kit::plan_config_action(args, action, kelmor_config_flow());
 }
 
-platform::Expected<nlohmann::json, CliError> run_kelmor_config_init(const agent::GlobalArgs& args,
-                                                                    const cli::ConfigInit& init) {
-  return meta_kit::run_config_init(args, init, kelmor_config_flow());
-}
-
-platform::Expected<nlohmann::json, CliError> run_kelmor_config_set(const agent::GlobalArgs& args,
-                                                                   const cli::ConfigSet& set,
-                                                                   std::istream& in) {
-  return meta_kit::run_config_set(args, set, kelmor_config_flow(), in);
-}
-
 platform::Expected<ConfigShowResult, CliError> collect_kelmor_config_show(const agent::GlobalArgs& args) {
   const infra::ConfigPathOptions paths = path_options(args);
   const std::filesystem::path config_path = infra::config_file_path(paths);

@@ -36,14 +36,6 @@ bool is_credential_key(std::string_view key);
 platform::Expected<agent::DryRunResult, agent::CliError> plan_kelmor_config_command(
     const agent::GlobalArgs& args, const cli::ConfigAction& action);
 
-// The result objects of init and set (both kinds of key).
-platform::Expected<nlohmann::json, agent::CliError> run_kelmor_config_init(
-    const agent::GlobalArgs& args, const cli::ConfigInit& init);
-// A VALUE of "-" is read from `in` and shown as "****". Both files are
-// changed under their update lock.
-platform::Expected<nlohmann::json, agent::CliError> run_kelmor_config_set(
-    const agent::GlobalArgs& args, const cli::ConfigSet& set, std::istream& in);
-
 // Every drive profile of either file, as a command run with it sees it:
 // credentials masked and tokens "****", every value with its source. A
 // stored secret that cannot be decrypted shows as "<unreadable>", with a

@@ -15,6 +15,7 @@
 #include "kelmor/src/domain/client/signing.hpp"
 #include "platform/crypto/sha256.hpp"
 #include "platform/http/http_client.hpp"
+#include "platform/http_retry/retry_timing.hpp"
 #include "testkit/fake_drive_service/fake_drive_service.hpp"
 
 namespace zib::kelmor::domain {
@@ -362,8 +363,9 @@ TEST(DriveClient, TheFakeServiceInjectsTheFaultsRetriesMustSurvive) {
   auto throttled = send_authorized_attempt(client, request, nullptr);
   ASSERT_TRUE(throttled.has_value());
   EXPECT_EQ(throttled->status, 429);
-  EXPECT_TRUE(is_retryable_status(throttled->status, false));
-  EXPECT_EQ(retry_after_delay(429, throttled->headers, std::chrono::system_clock::now()), std::chrono::seconds(7));
+  EXPECT_TRUE(platform::is_retryable_status(throttled->status, false));
+  EXPECT_EQ(platform::retry_after_delay(429, throttled->headers, std::chrono::system_clock::now()),
+            std::chrono::seconds(7));
 
   auto unavailable = send_authorized_attempt(client, request, nullptr);
   ASSERT_TRUE(unavailable.has_value());
@@ -411,17 +413,17 @@ TEST(DriveRetry, PredicatesJudgeTheFailure) {
   EXPECT_TRUE(is_retryable_client_error(KelmorClientError::auth(agent::CliError::transfer_failed("short"))));
   EXPECT_FALSE(is_retry_safe(false, "POST"));
   EXPECT_TRUE(is_retry_safe(true, "POST"));
-  EXPECT_TRUE(is_retryable_status(503, false));
-  EXPECT_FALSE(is_retryable_status(408, false));
-  EXPECT_TRUE(is_retryable_status(408, true));
-  EXPECT_EQ(retry_backoff_delay(0).count(), 200);
-  EXPECT_EQ(retry_backoff_delay(9).count(), 6400);
+  EXPECT_TRUE(platform::is_retryable_status(503, false));
+  EXPECT_FALSE(platform::is_retryable_status(408, false));
+  EXPECT_TRUE(platform::is_retryable_status(408, true));
+  EXPECT_EQ(platform::retry_backoff_delay(0).count(), 200);
+  EXPECT_EQ(platform::retry_backoff_delay(9).count(), 6400);
   platform::HttpHeaders headers;
   headers.set("retry-after", "+20");
-  EXPECT_EQ(retry_after_delay(429, headers, std::chrono::system_clock::now()), std::chrono::seconds(20));
-  EXPECT_FALSE(retry_after_delay(400, headers, std::chrono::system_clock::now()).has_value());
+  EXPECT_EQ(platform::retry_after_delay(429, headers, std::chrono::system_clock::now()), std::chrono::seconds(20));
+  EXPECT_FALSE(platform::retry_after_delay(400, headers, std::chrono::system_clock::now()).has_value());
   headers.set("retry-after", "99999");
-  EXPECT_EQ(retry_after_delay(503, headers, std::chrono::system_clock::now()), std::chrono::seconds(600));
+  EXPECT_EQ(platform::retry_after_delay(503, headers, std::chrono::system_clock::now()), std::chrono::seconds(600));
 }
 
 }  // namespace

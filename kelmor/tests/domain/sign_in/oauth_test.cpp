@@ -262,8 +262,12 @@ TEST(RefreshLock, WaitsForAnotherHolderAndTimesOut) {
   ASSERT_EQ(::flock(fd, LOCK_EX), 0);
   auto timed_out = acquire_refresh_lock(path, "default", std::chrono::milliseconds(300));
   ASSERT_FALSE(timed_out.has_value());
-  EXPECT_EQ(*timed_out.error().text(), "timed out waiting 10 seconds for another OAuth refresh to finish");
+  EXPECT_EQ(*timed_out.error().text(), "timed out waiting 300 milliseconds for another OAuth refresh to finish");
   EXPECT_EQ(timed_out.error().variant(), agent::CliErrorVariant::Conflict);
+  // A wait of whole seconds is told in seconds, as the default "10 seconds".
+  auto timed_out_after_a_second = acquire_refresh_lock(path, "default", std::chrono::seconds(1));
+  ASSERT_FALSE(timed_out_after_a_second.has_value());
+  EXPECT_EQ(*timed_out_after_a_second.error().text(), "timed out waiting 1 second for another OAuth refresh to finish");
   // The holder lets go once the second taker has begun; whether that taker
   // has tried once already or not, it must end up holding the lock.
   std::atomic<bool> taking{false};

@@ -38,23 +38,24 @@ TEST_F(KelmorConfigTest, KeyPathsAndNamespaces) {
 }
 
 TEST_F(KelmorConfigTest, InitKeepsValuesAndIsRepeatable) {
-  auto set = run_kelmor_config_set(args, {"requesttimeout", "60"}, no_input);
+  auto set = meta_kit::run_config_set(args, {"requesttimeout", "60"}, kelmor_config_flow(), no_input);
   ASSERT_TRUE(set) << agent::fmt_cli_error(set.error());
   EXPECT_EQ((*set)["section"], "[default.kelmor]");
   EXPECT_EQ((*set)["message"], "Saved requesttimeout to config");
-  auto init = run_kelmor_config_init(args, {});
+  auto init = meta_kit::run_config_init(args, {}, kelmor_config_flow());
   ASSERT_TRUE(init) << agent::fmt_cli_error(init.error());
   EXPECT_EQ((*init)["message"], "Profile 'default' initialized with Kelmor defaults");
   const std::string first = config_text();
   EXPECT_NE(first.find("requesttimeout = 60"), std::string::npos);
   EXPECT_NE(first.find("connecttimeout = 10"), std::string::npos);
-  ASSERT_TRUE(run_kelmor_config_init(args, {}));
+  ASSERT_TRUE(meta_kit::run_config_init(args, {}, kelmor_config_flow()));
   EXPECT_EQ(config_text(), first);
-  EXPECT_FALSE(run_kelmor_config_init(args, {std::string("")}));
+  EXPECT_FALSE(meta_kit::run_config_init(args, {std::string("")}, kelmor_config_flow()));
 }
 
 TEST_F(KelmorConfigTest, CredentialKeysGoEncryptedToTheCredentialsFile) {
-  auto set = run_kelmor_config_set(args, {"secret_access_key", "plain-secret-value"}, no_input);
+  auto set =
+      meta_kit::run_config_set(args, {"secret_access_key", "plain-secret-value"}, kelmor_config_flow(), no_input);
   ASSERT_TRUE(set) << agent::fmt_cli_error(set.error());
   EXPECT_EQ((*set)["value"], "****");
   EXPECT_EQ((*set)["encrypted"], true);
@@ -85,7 +86,7 @@ TEST_F(KelmorConfigTest, ShowWithoutFilesAndSharedValuesShownWithTheirSource) {
   EXPECT_TRUE(empty->profiles.empty());
   EXPECT_EQ(config_show_data(*empty)["profiles"], json::array());
 
-  ASSERT_TRUE(run_kelmor_config_set(args, {"default.region", "shared-region"}, no_input));
+  ASSERT_TRUE(meta_kit::run_config_set(args, {"default.region", "shared-region"}, kelmor_config_flow(), no_input));
   auto shown = collect_kelmor_config_show(args);
   ASSERT_TRUE(shown);
   ASSERT_EQ(shown->profiles.size(), 1u);
@@ -109,7 +110,8 @@ TEST_F(KelmorConfigTest, PlansQuoteTheirCommandsAndWriteNothing) {
   EXPECT_EQ(secret->warnings, std::vector<std::string>{"Sensitive value redacted in dry-run output"});
   EXPECT_EQ(secret->confirm_command, "jov-kelmor-cli --profile default config set secret_access_key '****'");
 
-  auto endpoint = plan_kelmor_config_command(args, cli::ConfigSet{"endpoint", "https://x; rm -rf ~"});
+  auto endpoint =
+      plan_kelmor_config_command(args, cli::ConfigSet{"endpoint", "https://x; rm -rf ~"});
   ASSERT_TRUE(endpoint);
   EXPECT_EQ(endpoint->plan.front(), "SET [default.kelmor].endpoint = 'https://x; rm -rf ~'");
   EXPECT_EQ(endpoint->confirm_command,

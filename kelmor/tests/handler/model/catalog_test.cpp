@@ -1,7 +1,11 @@
 #include "kelmor/src/handler/model/catalog.hpp"
 
 #include "agent/command_model_rows.hpp"
+#include "agent/describe.hpp"
+#include "kelmor/src/cli/kelmor_cli.hpp"
+#include "platform/cli/command_def.hpp"
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -14,80 +18,70 @@ namespace {
 
 using nlohmann::json;
 
-struct ExpectedEntry {
-  std::string_view domain;
-  std::string_view risk_level;
-  std::size_t parameter_count;
-  std::vector<std::string_view> required;
-  std::string_view description;
-};
-
-const std::vector<ExpectedEntry>& expected_entries() {
-  static const std::vector<ExpectedEntry> entries = {
-      {"cp", "medium", 26, {"source", "destination"},
-       "Copy local files, Kelmor files, or folders"},
-      {"mv", "critical", 23, {"source", "destination"},
-       "Move files or folders by same-space rename or copy plus source delete"},
-      {"sync", "critical", 26, {"source", "destination"},
-       "Synchronize source and destination incrementally"},
-      {"crt", "medium", 10, {}, "Create an instance or space"},
-      {"del", "critical", 5, {"force"}, "Delete an instance or space"},
-      {"rm", "critical", 23, {"force"}, "Delete a file, folder, or recursively clear a space"},
-      {"ls", "low", 12, {}, "List instances, spaces, or files by target depth"},
-      {"stat", "low", 5, {"instance", "space"}, "Show instance, space, file, or folder metadata"},
-      {"du", "low", 16, {}, "Calculate file size statistics for a folder"},
-      {"find", "low", 13, {}, "Find files by name, size, or mtime"},
-      {"cat", "low", 5, {"instance", "space"}, "Stream file content"},
-      {"put", "medium", 7, {"path"}, "Upload stdin to a file"},
-      {"mkdir", "medium", 5, {"instance", "space", "folder"}, "Create a folder"},
-      {"capabilities", "low", 0, {}, "Discover CLI capabilities"},
-      {"api", "medium", 4, {"group", "action"}, "Inspect API metadata; execution is unimplemented"},
-      {"config", "medium", 0, {}, "Manage Kelmor CLI configuration"},
-      {"completion", "low", 1, {"shell"},
-       "Generate shell completion scripts and installation snippets for jov-kelmor-cli / jov-kelmor"},
-      {"serve", "low", 3, {}, "Start registry-backed MCP server over stdio or local HTTP/SSE"},
-      {"skill", "medium", 0, {},
-       "List Kelmor skill metadata or export Markdown SKILL.md files for external Agents and "
-       "adapters"},
-      {"doctor", "low", 0, {}, "Environment diagnostics"},
-      {"auth", "low", 5, {},
-       "Inspect authentication status or manage OAuth. Unified uses the same-name external "
-       "profile, ignores local AK/SK and OAuth credentials, and delegates login/logout to `jov "
-       "login` / `jov logout`"},
-  };
-  return entries;
-}
-
 // The drive's full catalog row with the examples as the table stores them.
 json stored_row(const agent::CommandModelEntry& entry) {
   return agent::catalog_full_row(entry, {.name_member = "domain"});
 }
 
-std::vector<std::string_view> required_names(const agent::CommandModelEntry& entry) {
-  std::vector<std::string_view> names;
-  for (const agent::CommandModelParameter& row : entry.parameters) {
-    if (row.required) names.push_back(row.name);
+// The drive set's command words as its parser lists them.
+std::vector<std::string> parser_command_words() {
+  platform::cli::CommandDef root("jov-kelmor");
+  cli::augment_kelmor_subcommands(root);
+  std::vector<std::string> words;
+  for (const platform::cli::CommandDef& command : root.subcommands()) {
+    if (command.name() != "help") words.push_back(command.name());
   }
-  return names;
+  return words;
 }
 
-TEST(KelmorCatalog, HoldsTheTwentyOneCommandsInOrderWithTheirMetadata) {
-  const auto catalog = kelmor_command_catalog();
-  const auto& expected = expected_entries();
-  ASSERT_EQ(catalog.size(), 21u);
-  for (std::size_t i = 0; i < catalog.size(); ++i) {
-    const agent::CommandModelEntry& entry = catalog[i];
-    SCOPED_TRACE(std::string(expected[i].domain));
-    EXPECT_EQ(entry.name, expected[i].domain);
-    EXPECT_EQ(entry.command, "jov-kelmor " + std::string(expected[i].domain));
-    EXPECT_EQ(entry.description, expected[i].description);
-    EXPECT_EQ(agent::risk_level_name(entry.risk_level), expected[i].risk_level);
-    EXPECT_EQ(entry.parameters.size(), expected[i].parameter_count);
-    EXPECT_EQ(required_names(entry), expected[i].required);
-    const bool high_level = i < 13;
-    EXPECT_EQ(entry.group, high_level ? kKelmorHighLevelGroup : kKelmorUtilityGroup);
-    EXPECT_EQ(entry.layer, high_level ? kKelmorHighLevelLayer : kKelmorUtilityLayer);
+TEST(KelmorCatalog, HoldsOneEntryForEachCommandOfTheParserInItsOrder) {
+  std::vector<std::string> names;
+  for (const agent::CommandModelEntry& entry : kelmor_command_catalog()) names.emplace_back(entry.name);
+  EXPECT_EQ(names, parser_command_words());
+  EXPECT_EQ(names.size(), 21u);
+  std::vector<std::string> sorted = names;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(kelmor_catalog_domains(), sorted);
+}
+
+// What every view of an entry relies on: its command path, a description,
+// a risk that the risk lookup agrees with, examples, and one group and layer
+// that go together, the high-level commands first.
+TEST(KelmorCatalog, EveryEntryIsCompleteAndAgreesWithItsRiskLookup) {
+  bool in_utilities = false;
+  for (const agent::CommandModelEntry& entry : kelmor_command_catalog()) {
+    SCOPED_TRACE(std::string(entry.name));
+    EXPECT_EQ(entry.command, std::string(kKelmorCommandPrefix) + std::string(entry.name));
+    EXPECT_EQ(find_kelmor_catalog_entry(entry.command), &entry);
+    EXPECT_FALSE(entry.description.empty());
+    EXPECT_EQ(kelmor_command_risk(entry.command), agent::risk_level_name(entry.risk_level));
+    EXPECT_EQ(kelmor_command_risk_level(entry.command), entry.risk_level);
     EXPECT_FALSE(entry.examples.empty());
+    const bool high_level = entry.group == kKelmorHighLevelGroup;
+    EXPECT_TRUE(high_level || entry.group == kKelmorUtilityGroup) << entry.group;
+    EXPECT_EQ(entry.layer, high_level ? kKelmorHighLevelLayer : kKelmorUtilityLayer);
+    if (!high_level) in_utilities = true;
+    EXPECT_FALSE(high_level && in_utilities) << "a high-level command after the utilities";
+  }
+  EXPECT_EQ(kelmor_command_risk("jov-kelmor nothing"), "low");
+}
+
+// A command that deletes data is critical and can be forced; a positional
+// parameter such as cp's source is required.
+TEST(KelmorCatalog, DestructiveCommandsAreCriticalAndTransfersNameBothEnds) {
+  for (const agent::CommandModelEntry& entry : kelmor_command_catalog()) {
+    if (!agent::is_destructive_entry(entry)) continue;
+    EXPECT_EQ(entry.risk_level, agent::RiskLevel::Critical) << entry.command;
+    EXPECT_TRUE(entry.supports_force) << entry.command;
+  }
+  for (std::string_view path : {"jov-kelmor cp", "jov-kelmor mv", "jov-kelmor sync"}) {
+    const agent::CommandModelEntry* entry = find_kelmor_catalog_entry(path);
+    ASSERT_NE(entry, nullptr) << path;
+    std::vector<std::string_view> required;
+    for (const agent::CommandModelParameter& row : entry->parameters) {
+      if (row.required) required.push_back(row.name);
+    }
+    EXPECT_EQ(required, (std::vector<std::string_view>{"source", "destination"})) << path;
   }
 }
 

@@ -12,6 +12,7 @@
 #include "platform/http/error_body.hpp"
 #include "platform/http/redaction.hpp"
 #include "platform/http_retry/retry_loop.hpp"
+#include "platform/http_retry/retry_timing.hpp"
 
 namespace zib::infra {
 
@@ -286,9 +287,9 @@ std::optional<std::chrono::milliseconds> retry_wait(const ClientResult<ZibRespon
                                                     std::uint32_t attempt) {
   if (!outcome) {
     if (!is_retryable_http_error(outcome.error(), idempotent)) return std::nullopt;
-    return retry_backoff_delay(attempt);
+    return platform::retry_backoff_delay(attempt);
   }
-  if (!is_retryable_status(outcome->status, idempotent)) return std::nullopt;
+  if (!platform::is_retryable_status(outcome->status, idempotent)) return std::nullopt;
   return answer_retry_delay(*outcome, attempt);
 }
 
@@ -302,7 +303,7 @@ platform::RetryPacing ZibClient::retry_pacing() const {
 
 ClientResult<ZibResponse> ZibClient::repeat_attempts(std::string_view method, bool replayable,
                                                      const std::function<AttemptOutcome()>& one_attempt) const {
-  const bool idempotent = is_method_idempotent(method);
+  const bool idempotent = platform::is_method_idempotent(method);
   platform::RetryPlan<AttemptOutcome> plan;
   plan.max_retries = settings_.max_retry_count;
   plan.pacing = retry_pacing();

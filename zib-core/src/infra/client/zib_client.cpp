@@ -19,8 +19,6 @@ constexpr std::uint64_t kDefaultReadTimeoutSeconds = 300;
 constexpr std::uint64_t kDefaultMaxConnections = 100;
 constexpr std::uint32_t kDefaultMaxRetryCount = 3;
 
-bool is_blank(std::string_view text) { return platform::trim_unicode_whitespace(text).empty(); }
-
 std::string trimmed(std::string_view text) { return std::string(platform::trim_unicode_whitespace(text)); }
 
 platform::HttpClientOptions transport_options(const Profile& profile, std::string_view user_agent_name) {
@@ -112,7 +110,7 @@ ClientResult<std::shared_ptr<ZibClient>> ZibClient::from_profile(
     std::optional<UnifiedCredentialLookup> lookup) {
   ZibClientSettings settings;
   settings.endpoints.compat_mode = compat_mode;
-  if (profile.endpoint && !is_blank(*profile.endpoint)) {
+  if (profile.endpoint && !platform::is_blank(*profile.endpoint)) {
     settings.endpoints.endpoint = normalize_endpoint(*profile.endpoint);
   }
   const bool discovery_allowed = service == "zib" && compat_mode;
@@ -131,7 +129,7 @@ ClientResult<std::shared_ptr<ZibClient>> ZibClient::from_profile(
   }
 
   std::optional<std::string> region;
-  if (profile.region && !is_blank(*profile.region)) region = trimmed(*profile.region);
+  if (profile.region && !platform::is_blank(*profile.region)) region = trimmed(*profile.region);
   if (!region && settings.endpoints.endpoint) region = region_from_endpoint(*settings.endpoints.endpoint);
   if (!region) {
     return Unexpected(CliError::config_missing("region is required").with_remedy(agent::Remedy::SetRegion));

@@ -41,10 +41,6 @@ void for_each_profile_field(Visit&& visit) {
   visit(&Profile::account_id);
 }
 
-bool is_blank(const OptionalText& value) {
-  return !value || platform::trim_unicode_whitespace(*value).empty();
-}
-
 void drop_discovery_options(Profile& profile) {
   profile.psm.reset();
   profile.idc.reset();
@@ -86,8 +82,8 @@ Profile merge_profile_layers(const Profile& base, const Profile& overlay) {
 }
 
 void apply_profile_layer(Profile& accumulated, Profile& layer, bool lower_layer) {
-  const bool has_endpoint = !is_blank(layer.endpoint);
-  const bool has_psm = !is_blank(layer.psm);
+  const bool has_endpoint = !platform::is_absent_or_blank(layer.endpoint);
+  const bool has_psm = !platform::is_absent_or_blank(layer.psm);
   if (has_psm && lower_layer) {
     accumulated.endpoint.reset();
     layer.endpoint.reset();

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/cli/text_layout.hpp"
+#include "platform/text/join.hpp"
 #include "platform/unicode/utf8.hpp"
 
 namespace zib::platform::cli {
@@ -21,15 +22,6 @@ bool values_have_help(const ArgDef& arg) {
   auto values = visible_values(arg);
   return std::any_of(values.begin(), values.end(),
                      [](const PossibleValue* value) { return !value->help.empty(); });
-}
-
-std::string join(const std::vector<std::string>& parts, std::string_view separator) {
-  std::string out;
-  for (const std::string& part : parts) {
-    if (!out.empty()) out += separator;
-    out += part;
-  }
-  return out;
 }
 
 std::string env_note(const EnvFallback& env, const ArgDef& arg) {

@@ -1,5 +1,7 @@
 #include "platform/text/visible_controls.hpp"
 
+#include "platform/unicode/utf8.hpp"
+
 namespace zib::platform {
 
 namespace {
@@ -42,6 +44,19 @@ std::string visible_controls(std::string_view text, LineFeeds line_feeds) {
     }
   }
   return out;
+}
+
+bool has_control_character(std::string_view utf8) {
+  std::size_t offset = 0;
+  while (offset < utf8.size()) {
+    const auto scalar = decode_utf8_scalar(utf8, offset);
+    if (!scalar) {
+      ++offset;
+      continue;
+    }
+    if (*scalar <= 0x1F || (*scalar >= 0x7F && *scalar <= 0x9F)) return true;
+  }
+  return false;
 }
 
 }  // namespace zib::platform

@@ -17,4 +17,9 @@ enum class LineFeeds { Keep, Escape };
 // "\u00XX" ("\u001B" for ESC). Every other byte is kept as it is.
 std::string visible_controls(std::string_view text, LineFeeds line_feeds = LineFeeds::Keep);
 
+// Whether `utf8` holds a character of the Unicode control category: a C0
+// control (U+0000..U+001F), DEL or a C1 control (U+0080..U+009F).
+// Ill-formed bytes are no characters and so no controls.
+bool has_control_character(std::string_view utf8);
+
 }  // namespace zib::platform

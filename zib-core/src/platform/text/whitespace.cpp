@@ -40,4 +40,18 @@ std::string_view trim_unicode_whitespace(std::string_view utf8) {
   return utf8.substr(keep_begin, keep_end - keep_begin);
 }
 
+bool is_blank(std::string_view utf8) { return trim_unicode_whitespace(utf8).empty(); }
+
+bool is_absent_or_blank(const std::optional<std::string>& utf8) { return !utf8 || is_blank(*utf8); }
+
+bool is_ascii_whitespace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
+
+std::string_view trim_ascii_whitespace(std::string_view text) {
+  while (!text.empty() && is_ascii_whitespace(text.front())) text.remove_prefix(1);
+  while (!text.empty() && is_ascii_whitespace(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+bool is_ascii_blank(std::string_view text) { return trim_ascii_whitespace(text).empty(); }
+
 }  // namespace zib::platform

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace zib::platform {
@@ -12,5 +14,22 @@ bool is_unicode_whitespace(char32_t scalar);
 // `utf8` without Unicode white space at either end; a view into the input.
 // Ill-formed bytes are kept: they are not white space.
 std::string_view trim_unicode_whitespace(std::string_view utf8);
+
+// Whether `utf8` is empty or only Unicode white space: the test for a value
+// a person typed or stored (a name, a key, a setting) that says nothing.
+bool is_blank(std::string_view utf8);
+// Whether a value is absent, or present and blank.
+bool is_absent_or_blank(const std::optional<std::string>& utf8);
+
+// ASCII white space: space, tab, line feed, form feed and carriage return
+// (not vertical tab). For bytes that a format reads as ASCII (a JSON
+// document, a request line, a body), where U+00A0 is no separator.
+bool is_ascii_whitespace(char c);
+
+// `text` without ASCII white space at either end; a view into the input.
+std::string_view trim_ascii_whitespace(std::string_view text);
+
+// Whether `text` is empty or only ASCII white space.
+bool is_ascii_blank(std::string_view text);
 
 }  // namespace zib::platform

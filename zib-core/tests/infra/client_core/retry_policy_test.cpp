@@ -1,10 +1,9 @@
-// Retry classification, back-off, Retry-After and service error texts.
+// Retry classification of failed requests and service error texts.
 
 #include <gtest/gtest.h>
 
 #include "infra/client_core/retry_policy.hpp"
 #include "infra/client_core/service_error.hpp"
-#include "platform/time/format.hpp"
 
 namespace zib::infra {
 namespace {
@@ -12,18 +11,6 @@ namespace {
 using platform::HttpError;
 using platform::HttpErrorKind;
 using platform::HttpFailureStage;
-using std::chrono::milliseconds;
-using std::chrono::seconds;
-
-TEST(RetryPolicy, Statuses) {
-  for (int status : {429, 500, 503, 599}) EXPECT_TRUE(is_retryable_status(status, false)) << status;
-  EXPECT_TRUE(is_retryable_status(408, true));
-  EXPECT_FALSE(is_retryable_status(408, false));
-  for (int status : {400, 404, 409, 600, 200}) EXPECT_FALSE(is_retryable_status(status, true)) << status;
-  EXPECT_TRUE(is_method_idempotent("PUT"));
-  EXPECT_FALSE(is_method_idempotent("POST"));
-  EXPECT_FALSE(is_method_idempotent("PROPFIND"));
-}
 
 TEST(RetryPolicy, TransportErrors) {
   const HttpError refused{HttpErrorKind::Connect, std::nullopt, "refused", HttpFailureStage::Connecting};
@@ -53,39 +40,6 @@ TEST(RetryPolicy, TransportErrors) {
   EXPECT_TRUE(is_retryable_cli_error(agent::CliError::http(interrupted)));
   EXPECT_FALSE(is_retryable_cli_error(agent::CliError::http(certificate)));
   EXPECT_FALSE(is_retryable_http_error(agent::CliError::validation("x"), true));
-}
-
-TEST(RetryPolicy, Backoff) {
-  EXPECT_EQ(retry_backoff_delay(0), milliseconds(200));
-  EXPECT_EQ(retry_backoff_delay(4), milliseconds(3200));
-  EXPECT_EQ(retry_backoff_delay(5), milliseconds(6400));
-  EXPECT_EQ(retry_backoff_delay(9), milliseconds(6400));
-}
-
-TEST(RetryPolicy, RetryAfter) {
-  const auto now = std::chrono::system_clock::now();
-  const auto delay = [&](int status, std::optional<std::string> value) {
-    platform::HttpHeaders headers;
-    if (value) headers.add("Retry-After", *value);
-    return retry_after_delay(status, headers, now);
-  };
-  EXPECT_EQ(delay(503, "120"), seconds(120));
-  EXPECT_EQ(delay(429, "+7"), seconds(7));
-  EXPECT_EQ(delay(503, "  30  "), seconds(30));
-  EXPECT_EQ(delay(503, "86400"), seconds(600));
-  EXPECT_EQ(delay(503, "700"), seconds(600));
-  EXPECT_EQ(delay(503, "0"), seconds(0));
-  EXPECT_EQ(delay(503, "99999999999999999999999"), std::nullopt);
-  for (const char* bad : {"-7", "abc", "", "+", "1.5"}) EXPECT_EQ(delay(503, bad), std::nullopt) << bad;
-  EXPECT_EQ(delay(503, "\x80"), std::nullopt);
-  EXPECT_EQ(delay(503, std::nullopt), std::nullopt);
-  EXPECT_EQ(delay(404, "5"), std::nullopt);
-  EXPECT_EQ(delay(408, "5"), std::nullopt);
-  const auto ahead = delay(503, platform::format_http_date(now + seconds(61)));
-  ASSERT_TRUE(ahead);
-  EXPECT_GE(*ahead, seconds(59));
-  EXPECT_LE(*ahead, seconds(61));
-  EXPECT_EQ(delay(503, platform::format_http_date(now - seconds(60))), seconds(0));
 }
 
 TEST(ServiceError, BodyParsing) {

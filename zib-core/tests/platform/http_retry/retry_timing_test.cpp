@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/time/format.hpp"
+
 namespace zib::platform {
 namespace {
 
@@ -68,6 +70,49 @@ TEST(RetryTiming, AnswerDelayPrefersRetryAfterOverBackoff) {
   for (const Case& c : cases) {
     EXPECT_EQ(answer_retry_delay(c.status, c.headers, c.attempt, now), c.wait) << c.status << " " << c.attempt;
   }
+}
+
+TEST(RetryTiming, StatusesAndMethodsAtTheEdges) {
+  for (int status : {429, 500, 503, 599}) EXPECT_TRUE(is_retryable_status(status, false)) << status;
+  EXPECT_TRUE(is_retryable_status(408, true));
+  EXPECT_FALSE(is_retryable_status(408, false));
+  for (int status : {400, 404, 409, 600, 200}) EXPECT_FALSE(is_retryable_status(status, true)) << status;
+  EXPECT_TRUE(is_method_idempotent("PUT"));
+  EXPECT_FALSE(is_method_idempotent("POST"));
+  EXPECT_FALSE(is_method_idempotent("PROPFIND"));
+}
+
+TEST(RetryTiming, BackoffSteps) {
+  EXPECT_EQ(retry_backoff_delay(0), milliseconds(200));
+  EXPECT_EQ(retry_backoff_delay(4), milliseconds(3200));
+  EXPECT_EQ(retry_backoff_delay(5), milliseconds(6400));
+  EXPECT_EQ(retry_backoff_delay(9), milliseconds(6400));
+}
+
+TEST(RetryTiming, RetryAfterOfAnAnswer) {
+  const auto now = std::chrono::system_clock::now();
+  const auto delay = [&](int status, std::optional<std::string> value) {
+    HttpHeaders headers;
+    if (value) headers.add("Retry-After", *value);
+    return retry_after_delay(status, headers, now);
+  };
+  EXPECT_EQ(delay(503, "120"), seconds(120));
+  EXPECT_EQ(delay(429, "+7"), seconds(7));
+  EXPECT_EQ(delay(503, "  30  "), seconds(30));
+  EXPECT_EQ(delay(503, "86400"), seconds(600));
+  EXPECT_EQ(delay(503, "700"), seconds(600));
+  EXPECT_EQ(delay(503, "0"), seconds(0));
+  EXPECT_EQ(delay(503, "99999999999999999999999"), std::nullopt);
+  for (const char* bad : {"-7", "abc", "", "+", "1.5"}) EXPECT_EQ(delay(503, bad), std::nullopt) << bad;
+  EXPECT_EQ(delay(503, "\x80"), std::nullopt);
+  EXPECT_EQ(delay(503, std::nullopt), std::nullopt);
+  EXPECT_EQ(delay(404, "5"), std::nullopt);
+  EXPECT_EQ(delay(408, "5"), std::nullopt);
+  const auto ahead = delay(503, format_http_date(now + seconds(61)));
+  ASSERT_TRUE(ahead);
+  EXPECT_GE(*ahead, seconds(59));
+  EXPECT_LE(*ahead, seconds(61));
+  EXPECT_EQ(delay(503, format_http_date(now - seconds(60))), seconds(0));
 }
 
 }  // namespace

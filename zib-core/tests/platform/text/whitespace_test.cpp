@@ -61,5 +61,34 @@ TEST(TrimUnicodeWhitespace, TrimsEachWhiteSpaceCharacterAndReturnsAViewIntoTheIn
   EXPECT_EQ(trimmed.size(), 3u);
 }
 
+// Two ideas of "blank": a value a person gave is blank when only Unicode
+// white space remains; bytes a format reads as ASCII know only isspace.
+TEST(Blank, UnicodeForValuesAsciiForFormats) {
+  struct Case {
+    std::string text;
+    bool unicode_blank;
+    bool ascii_blank;
+  };
+  const Case cases[] = {
+      {"", true, true},          {" \t\r\n\f", true, true},
+      {"\v", true, false},  // vertical tab is Unicode white space only
+      {"\xC2\xA0", true, false}, {" \xE3\x80\x80 ", true, false},
+      {" x ", false, false},     {"\xE2\x80\x8B", false, false},  // zero-width space is not white space
+      {"\xFF", false, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(is_blank(c.text), c.unicode_blank) << c.text;
+    EXPECT_EQ(is_ascii_blank(c.text), c.ascii_blank) << c.text;
+  }
+  EXPECT_TRUE(is_absent_or_blank(std::nullopt));
+  EXPECT_TRUE(is_absent_or_blank(std::string("\xC2\xA0")));
+  EXPECT_FALSE(is_absent_or_blank(std::string("x")));
+  EXPECT_EQ(trim_ascii_whitespace("\f a b\t\r\n"), "a b");
+  EXPECT_EQ(trim_ascii_whitespace("\xC2\xA0"
+                                  "a"),
+            "\xC2\xA0"
+            "a");
+}
+
 }  // namespace
 }  // namespace zib::platform

@@ -5,6 +5,7 @@
 #include "content_range/content_range.hpp"
 #include "infra/client_core/retry_policy.hpp"
 #include "platform/http_retry/retry_loop.hpp"
+#include "platform/http_retry/retry_timing.hpp"
 #include "platform/unicode/utf8.hpp"
 #include "zib/src/domain/core/raw_response.hpp"
 #include "platform/text/ascii_case.hpp"
@@ -96,7 +97,7 @@ std::optional<std::chrono::milliseconds> backoff_if(bool retry, std::uint32_t at
 }  // namespace
 
 ClientResult<void> run_attempt_loop(const ZibClient& client, std::string_view method, const AttemptSteps& steps) {
-  const bool idempotent = infra::is_method_idempotent(method);
+  const bool idempotent = platform::is_method_idempotent(method);
   platform::RetryPlan<FinishAttempt> plan;
   plan.max_retries = client.max_retry_count();
   plan.pacing = client.retry_pacing();
@@ -109,7 +110,7 @@ ClientResult<void> run_attempt_loop(const ZibClient& client, std::string_view me
       const bool retry = infra::is_retryable_http_error(sent.error(), idempotent);
       return {std::nullopt, Unexpected(std::move(sent).error()), backoff_if(retry, turn.index)};
     }
-    if (!turn.last && infra::is_retryable_status(sent->status, idempotent)) {
+    if (!turn.last && platform::is_retryable_status(sent->status, idempotent)) {
       const auto wait =
           platform::answer_retry_delay(sent->status, sent->headers, turn.index, std::chrono::system_clock::now());
       return {std::move(*sent), {}, wait};

@@ -1,9 +1,9 @@
 #include "zib/src/domain/multipart/checkpoint.hpp"
 
 #include <exception>
-
 #include <nlohmann/json.hpp>
 
+#include "platform/json/json_or_null.hpp"
 #include "zib/src/domain/core/json_document.hpp"
 #include "zib/src/domain/core/record_fields.hpp"
 
@@ -13,16 +13,11 @@ namespace {
 
 using OrderedJson = nlohmann::ordered_json;
 
-template <typename T>
-OrderedJson value_or_null(const std::optional<T>& value) {
-  return value ? OrderedJson(*value) : OrderedJson(nullptr);
-}
-
 OrderedJson ordered_value(const CompletedPart& part) {
   OrderedJson out = OrderedJson::object();
   out["part_number"] = part.part_number;
   out["etag"] = part.etag;
-  out["crc64"] = value_or_null(part.crc64);
+  out["crc64"] = platform::json_or_null<OrderedJson>(part.crc64);
   return out;
 }
 
@@ -32,10 +27,10 @@ OrderedJson ordered_value(const Checkpoint& checkpoint) {
   OrderedJson out = OrderedJson::object();
   out["bucket"] = checkpoint.bucket;
   out["key"] = checkpoint.key;
-  out["source_path"] = value_or_null(checkpoint.source_path);
+  out["source_path"] = platform::json_or_null<OrderedJson>(checkpoint.source_path);
   out["file_size"] = checkpoint.file_size;
   out["part_size"] = checkpoint.part_size;
-  out["upload_id"] = value_or_null(checkpoint.upload_id);
+  out["upload_id"] = platform::json_or_null<OrderedJson>(checkpoint.upload_id);
   out["completed_parts"] = std::move(parts);
   return out;
 }

@@ -1,10 +1,10 @@
 #include "zib/src/handler/bucket/bucket_group.hpp"
 
-
 #include <utility>
 
 #include "agent/envelope.hpp"
 #include "handler_common/confirm_prompt.hpp"
+#include "platform/text/join.hpp"
 #include "zib/src/domain/bucket/bucket_operations.hpp"
 #include "zib/src/handler/common/dry_run_notes.hpp"
 #include "zib/src/handler/common/guard.hpp"
@@ -43,15 +43,6 @@ bool flag_of(const cli::ActionArgs& args, std::string_view id) {
 
 Result<std::string> target_of(const cli::ActionArgs& args) {
   return parse_bucket_arg(text_of(args, "uri"), text_of(args, "bucket_name"));
-}
-
-std::string join_words(const std::vector<std::string>& words) {
-  std::string out;
-  for (const std::string& word : words) {
-    if (!out.empty()) out += ' ';
-    out += word;
-  }
-  return out;
 }
 
 // One row per action: label, API, group-document line, description, pipe
@@ -157,7 +148,7 @@ Result<agent::DryRunResult> create_plan(const agent::GlobalArgs& global, const c
   push_optional_arg(words, "--project-name", text_of(args, "project_name"));
   if (flag_of(args, "bucket_object_lock_enabled")) words.push_back("--bucket-object-lock-enabled");
   for (const auto& option : kCreateOptions) push_optional_arg(words, option[0], text_of(args, option[1]));
-  return plan("create", std::move(lines), join_words(words));
+  return plan("create", std::move(lines), platform::join(words, " "));
 }
 
 Result<agent::DryRunResult> list_plan(const cli::ActionArgs& args) {
@@ -168,7 +159,7 @@ Result<agent::DryRunResult> list_plan(const cli::ActionArgs& args) {
   std::vector<std::string> words = {"jov-zib", "bucket", "list"};
   push_optional_arg(words, "--project-name", text_of(args, "project_name"));
   push_optional_arg(words, "--bucket-type", text_of(args, "bucket_type"));
-  return plan("list", std::move(lines), join_words(words));
+  return plan("list", std::move(lines), platform::join(words, " "));
 }
 
 Result<agent::DryRunResult> target_plan(std::string_view action, const cli::ActionArgs& args) {

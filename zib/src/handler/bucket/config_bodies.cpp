@@ -3,6 +3,8 @@
 #include <initializer_list>
 #include <utility>
 
+#include "platform/text/whitespace.hpp"
+
 namespace zib::jovzib::bucket_config {
 namespace {
 
@@ -20,8 +22,7 @@ std::string cdn(std::string_view rest) { return std::string(kCdnCommand) + " " +
 
 bool non_blank_string(const json& value) {
   if (!value.is_string()) return false;
-  const std::string& text = value.get_ref<const std::string&>();
-  return text.find_first_not_of(" \t\r\n\f\v") != std::string::npos;
+  return !platform::is_ascii_blank(value.get_ref<const std::string&>());
 }
 
 // Removes and returns the first of `keys` that the object holds.

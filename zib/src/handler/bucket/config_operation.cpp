@@ -7,6 +7,7 @@
 #include "platform/crypto/md5.hpp"
 #include "platform/encoding/base64.hpp"
 #include "platform/json/json_io.hpp"
+#include "platform/text/whitespace.hpp"
 #include "zib/src/handler/common/request_input.hpp"
 #include "zib/src/registry/capability_rows.hpp"
 #include "zib/src/registry/command_groups.hpp"
@@ -19,10 +20,6 @@ using agent::ParameterLocation;
 using nlohmann::json;
 
 constexpr std::string_view kConfigBody = "config(body)";
-
-bool blank(std::string_view text) {
-  return text.find_first_not_of(" \t\r\n\f\v") == std::string_view::npos;
-}
 
 }  // namespace
 
@@ -89,7 +86,7 @@ std::optional<std::string> take_optional_string(json& object, std::string_view f
   object.erase(found);
   if (!value.is_string()) return std::nullopt;
   std::string text = value.get<std::string>();
-  if (blank(text)) return std::nullopt;
+  if (platform::is_ascii_blank(text)) return std::nullopt;
   return text;
 }
 

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "handler_common/human_size.hpp"
+#include "platform/json/json_or_null.hpp"
 #include "platform/text/whitespace.hpp"
 #include "zib/src/handler/common/batch_report.hpp"
 #include "zib/src/handler/common/targets.hpp"
@@ -119,12 +120,9 @@ nlohmann::json ls_entry_row(const LsEntry& entry, bool human_readable) {
                     : nlohmann::json(entry.size);
   // Every row carries every member, a missing text as null, so a folder row
   // has the same columns as an object row.
-  const auto text_or_null = [](const std::optional<std::string>& text) {
-    return text ? nlohmann::json(*text) : nlohmann::json(nullptr);
-  };
-  row["last_modified"] = text_or_null(entry.last_modified);
-  row["etag"] = text_or_null(entry.etag);
-  row["storage_class"] = text_or_null(entry.storage_class);
+  row["last_modified"] = platform::json_or_null(entry.last_modified);
+  row["etag"] = platform::json_or_null(entry.etag);
+  row["storage_class"] = platform::json_or_null(entry.storage_class);
   return row;
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/fs/read_file.hpp"
 #include "platform/json/json_io.hpp"
+#include "platform/text/whitespace.hpp"
 
 namespace zib::jovzib::handler {
 
@@ -13,13 +14,6 @@ namespace {
 
 using agent::CliError;
 using platform::Unexpected;
-
-std::string_view trim_ascii(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t\r\n\v\f");
-  if (first == std::string_view::npos) return {};
-  const auto last = text.find_last_not_of(" \t\r\n\v\f");
-  return text.substr(first, last - first + 1);
-}
 
 std::string_view without_file_prefix(std::string_view text) {
   if (text.starts_with(kFilePrefix)) text.remove_prefix(kFilePrefix.size());
@@ -69,9 +63,9 @@ nlohmann::json parse_kv_pairs(std::string_view text) {
     const auto piece = text.substr(start, amp == std::string_view::npos ? amp : amp - start);
     if (!piece.empty()) {
       const auto eq = piece.find('=');
-      const auto key = trim_ascii(piece.substr(0, eq));
-      const auto value =
-          eq == std::string_view::npos ? std::string_view{} : trim_ascii(piece.substr(eq + 1));
+      const auto key = platform::trim_ascii_whitespace(piece.substr(0, eq));
+      const auto value = eq == std::string_view::npos ? std::string_view{}
+                                                      : platform::trim_ascii_whitespace(piece.substr(eq + 1));
       if (!key.empty()) pairs[std::string(key)] = std::string(value);
     }
     if (amp == std::string_view::npos) break;
@@ -132,7 +126,7 @@ std::string parse_bucket_name(std::string_view text) {
 }
 
 platform::Expected<std::string, CliError> validate_bucket_flag_target(std::string_view value) {
-  const auto trimmed = trim_ascii(value);
+  const auto trimmed = platform::trim_ascii_whitespace(value);
   if (trimmed.empty()) {
     return Unexpected(CliError::validation("--bucket expects a non-empty bucket name"));
   }
@@ -171,7 +165,7 @@ platform::Expected<ObjectTarget, CliError> parse_object_target(
   }
   auto name = validate_bucket_flag_target(*bucket);
   if (!name) return Unexpected(std::move(name).error());
-  if (!key || trim_ascii(*key).empty()) {
+  if (!key || platform::is_ascii_blank(*key)) {
     return Unexpected(
         CliError::validation("missing object key: provide zib://bucket/key or --key"));
   }

@@ -99,10 +99,6 @@ RuntimeResult<infra::Profile> configuration_layer(const agent::GlobalArgs& args,
   return Unexpected(std::move(resolved).error());
 }
 
-bool is_blank(const std::optional<std::string>& text) {
-  return !text || platform::trim_unicode_whitespace(*text).empty();
-}
-
 }  // namespace
 
 std::string_view auth_mode_source_label(AuthModeSource source) {
@@ -190,7 +186,7 @@ RuntimeResult<ZibRuntime> build_runtime(const agent::GlobalArgs& args, ConfigBin
   if (surface == ConfigBinaryKind::Zib) {
     merged = infra::finalize_runtime_profile(environment, std::move(*configured),
                                              command_line_layer(args));
-    if ((args.idc || args.cluster || args.addr_family) && is_blank(merged.psm)) {
+    if ((args.idc || args.cluster || args.addr_family) && platform::is_absent_or_blank(merged.psm)) {
       return Unexpected(CliError::validation(
           "--idc, --cluster, and --addr-family require --psm or a configured "
           "QAVR_ZIB_PSM/[profile.zib].psm"));

@@ -14,11 +14,6 @@ namespace {
 using agent::CliError;
 using platform::Unexpected;
 
-
-bool is_unicode_blank(std::string_view text) {
-  return platform::trim_unicode_whitespace(text).empty();
-}
-
 // Object keys know "*" and "?" (one byte); a "*" of the pattern first takes
 // a "*" of the key as itself.
 constexpr platform::WildcardRules kObjectKeyWildcards{.question_mark_matches_one_byte = true,
@@ -79,7 +74,7 @@ HandlerResult<std::string> resolve_high_level_target(const std::optional<std::st
         ": --bucket expects a bucket name only; use the positional zib://bucket/key form for URI "
         "targets"));
   }
-  if (is_unicode_blank(*bucket) || bucket->find('/') != std::string::npos) {
+  if (platform::is_blank(*bucket) || bucket->find('/') != std::string::npos) {
     return Unexpected(CliError::validation(name + ": --bucket expects a bucket name only"));
   }
   std::string target = std::string(kZibScheme) + *bucket;

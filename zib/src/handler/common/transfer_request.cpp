@@ -1,8 +1,8 @@
 #include "zib/src/handler/common/transfer_request.hpp"
 
-
 #include "platform/text/ascii_case.hpp"
 #include "platform/text/percent_encoding.hpp"
+#include "platform/text/visible_controls.hpp"
 #include "platform/text/whitespace.hpp"
 #include "platform/time/parse.hpp"
 #include "zib/src/handler/common/listing.hpp"
@@ -62,19 +62,6 @@ platform::HttpHeaders build_upload_headers(const UploadOptions& options, bool se
   return headers;
 }
 
-bool has_control_character(std::string_view text) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if (byte < 0x20 || byte == 0x7F) return true;
-    // U+0080..U+009F are encoded as C2 80..C2 9F.
-    if (byte == 0xC2 && i + 1 < text.size()) {
-      const auto next = static_cast<unsigned char>(text[i + 1]);
-      if (next >= 0x80 && next <= 0x9F) return true;
-    }
-  }
-  return false;
-}
-
 TransferOutcome outcome_from_envelope(const agent::Envelope& envelope) {
   TransferOutcome outcome;
   outcome.request_id = envelope.request_id();
@@ -95,7 +82,7 @@ platform::Expected<std::string, CliError> copy_source_header_value(std::string_v
     return platform::percent_encode("/" + std::string(bucket) + "/" + platform::percent_encode(key, platform::kUriPath),
                                     platform::kUriComponent);
   }
-  if (has_control_character(bucket) || has_control_character(key)) {
+  if (platform::has_control_character(bucket) || platform::has_control_character(key)) {
     return Unexpected(CliError::validation(
         "copy source must not contain control characters: bucket and key are sent in the "
         "x-zib-copy-source header"));

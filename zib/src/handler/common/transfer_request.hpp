@@ -59,9 +59,6 @@ QueryMap build_upload_part_query(std::string_view upload_id, std::uint32_t part_
 // with any option also "x-zib-metadata-directive: REPLACE_NEW".
 platform::HttpHeaders build_upload_headers(const UploadOptions& options, bool server_side_copy);
 
-// A character of the Unicode control category (U+0000-U+001F, U+007F-U+009F).
-bool has_control_character(std::string_view text);
-
 // The request id, ec, status code and data of a success envelope.
 TransferOutcome outcome_from_envelope(const agent::Envelope& envelope);
 

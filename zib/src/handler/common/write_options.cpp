@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "platform/text/visible_controls.hpp"
 #include "platform/text/whitespace.hpp"
 #include "zib/src/handler/common/command_label.hpp"
 
@@ -48,7 +49,7 @@ HandlerResult<std::map<std::string, std::string>> parse_metadata(std::string_vie
                                   "': metadata keys must be valid HTTP token characters"));
       }
     }
-    if (has_control_character(value)) {
+    if (platform::has_control_character(value)) {
       return Unexpected(invalid("invalid --meta: metadata values must not contain control characters"));
     }
     if (!metadata.emplace(std::string(key), std::string(value)).second) {
@@ -93,7 +94,7 @@ HandlerResult<void> validate_choice(std::string_view name, const std::optional<s
 HandlerResult<ObjectWriteOptions> validate_object_write_options(
     const std::optional<std::string>& content_type, const std::optional<std::string>& storage_class,
     const std::optional<std::string>& acl, const std::optional<std::string>& meta) {
-  if (content_type && (content_type->empty() || has_control_character(*content_type))) {
+  if (content_type && (content_type->empty() || platform::has_control_character(*content_type))) {
     return Unexpected(invalid(
         "invalid --content-type: header values must be non-empty and must not contain control "
         "characters"));

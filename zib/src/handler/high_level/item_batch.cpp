@@ -6,6 +6,7 @@
 #include "handler_common/progress.hpp"
 #include "handler_common/progress_decision.hpp"
 #include "handler_common/transfer_settings.hpp"
+#include "platform/json/json_or_null.hpp"
 #include "zib/src/handler/common/command_label.hpp"
 #include "zib/src/handler/common/manifest_paths.hpp"
 #include "zib/src/handler/common/output.hpp"
@@ -110,9 +111,6 @@ handler_common::ProgressHandle start_count_bar(const agent::RunContext& run, boo
 nlohmann::json batch_summary_data(std::string_view path, std::uint64_t planned, const BatchReport& report,
                                   const std::optional<std::string>& report_path,
                                   const std::optional<std::string>& manifest_path) {
-  const auto text_or_null = [](const std::optional<std::string>& text) {
-    return text ? nlohmann::json(*text) : nlohmann::json(nullptr);
-  };
   return nlohmann::json{{"path", path},
                         {"status", report.failed() == 0 ? "succeeded" : "partial_failure"},
                         {"summary",
@@ -120,8 +118,8 @@ nlohmann::json batch_summary_data(std::string_view path, std::uint64_t planned, 
                           {"planned", planned},
                           {"skipped", report.skipped()},
                           {"succeeded", report.succeeded()}}},
-                        {"report_path", text_or_null(report_path)},
-                        {"manifest_path", text_or_null(manifest_path)}};
+                        {"report_path", platform::json_or_null(report_path)},
+                        {"manifest_path", platform::json_or_null(manifest_path)}};
 }
 
 HandlerResult<int> print_batch_summary(const agent::GlobalArgs& args, std::string_view label, nlohmann::json data,

@@ -6,6 +6,7 @@
 
 #include "meta_kit/capability_search.hpp"
 #include "platform/text/ascii_case.hpp"
+#include "platform/text/whitespace.hpp"
 #include "platform/version/version.hpp"
 #include "zib/src/registry/capability_rows.hpp"
 #include "zib/src/registry/command_groups.hpp"
@@ -84,13 +85,6 @@ const std::vector<std::pair<std::string_view, std::vector<std::string_view>>>& s
   return rows;
 }
 
-std::string ascii_lower_trimmed(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(" \t\r\n\v\f");
-  if (first == std::string_view::npos) return "";
-  text = text.substr(first, text.find_last_not_of(" \t\r\n\v\f") - first + 1);
-  return platform::ascii_lower(text);
-}
-
 std::vector<std::string> path_words(const std::string& path) { return registry::command_path_words(path); }
 
 }  // namespace
@@ -99,7 +93,7 @@ std::vector<std::string> capability_search_tokens(const std::optional<std::strin
   std::vector<std::string> tokens;
   if (!search) return tokens;
   tokens.push_back(*search);
-  const std::string text = ascii_lower_trimmed(*search);
+  const std::string text = platform::ascii_lower(platform::trim_ascii_whitespace(*search));
   for (const Alias& alias : search_aliases()) {
     if (text.find(alias.chinese) == std::string::npos) continue;
     for (std::string_view term : alias.english) tokens.emplace_back(term);

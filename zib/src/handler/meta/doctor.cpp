@@ -12,7 +12,9 @@
 #include "infra/config/config_locations.hpp"
 #include "meta_kit/doctor_kit.hpp"
 #include "meta_kit/endpoint_probe.hpp"
+#include "platform/json/json_or_null.hpp"
 #include "platform/text/url_password.hpp"
+#include "platform/text/whitespace.hpp"
 #include "platform/version/version.hpp"
 #include "zib/src/handler/common/runtime.hpp"
 #include "zib/src/handler/config/effective_profile.hpp"
@@ -32,12 +34,6 @@ using platform::Unexpected;
 constexpr std::string_view kCheckpointDefault = "~/.zib/checkpoints";
 constexpr std::string_view kReportDefault = "~/.zib/reports";
 
-bool non_blank(const std::optional<std::string>& text) {
-  return text && text->find_first_not_of(" \t\r\n\v\f") != std::string::npos;
-}
-
-json text_or_null(const std::optional<std::string>& text) { return text ? json(*text) : json(nullptr); }
-
 // An endpoint as the report shows it: its password masked.
 json url_or_null(const std::optional<std::string>& text) {
   return text ? json(platform::mask_url_password(*text)) : json(nullptr);
@@ -56,8 +52,8 @@ DoctorCheck profile_check(const agent::GlobalArgs& args, const ZibRuntime& runti
   const std::filesystem::path path = infra::config_file_path({args.config_path, args.credentials_path});
   std::error_code error;
   const bool exists = std::filesystem::exists(path, error);
-  const bool has_endpoint = non_blank(profile.endpoint);
-  const bool has_region = non_blank(profile.region);
+  const bool has_endpoint = !platform::is_absent_or_blank(profile.endpoint);
+  const bool has_region = !platform::is_absent_or_blank(profile.region);
   const bool effective_region = has_region || (has_endpoint && endpoint_names_region(*profile.endpoint));
   const bool has_psm = false;  // discovery belongs to the compatibility set
   return meta_kit::doctor_row(
@@ -68,7 +64,7 @@ DoctorCheck profile_check(const agent::GlobalArgs& args, const ZibRuntime& runti
        {"config_exists", exists},
        {"exists", exists},
        {"profile", args.profile},
-       {"region", text_or_null(profile.region)},
+       {"region", platform::json_or_null(profile.region)},
        {"endpoint", url_or_null(profile.endpoint)},
        {"control_endpoint", url_or_null(profile.control_endpoint)},
        {"checkpoint_dir", profile.checkpoint_dir.value_or(std::string(kCheckpointDefault))},
@@ -110,9 +106,10 @@ DoctorCheck auth_check(const agent::GlobalArgs& args, const ZibRuntime& runtime)
     auto looked_up = (*runtime.credential_provider)();
     if (looked_up) {
       const std::string& provider = looked_up->provider_name;
-      if (non_blank(provider)) details["provider_name"] = provider;
-      details["has_session_token"] = non_blank(looked_up->session_token);
-      details["ready"] = non_blank(looked_up->access_key_id) && non_blank(looked_up->secret_access_key);
+      if (!platform::is_absent_or_blank(provider)) details["provider_name"] = provider;
+      details["has_session_token"] = !platform::is_absent_or_blank(looked_up->session_token);
+      details["ready"] = !platform::is_absent_or_blank(looked_up->access_key_id) &&
+                         !platform::is_absent_or_blank(looked_up->secret_access_key);
     } else {
       details["sdk_code"] = unified_error_code(agent::fmt_cli_error(looked_up.error()));
     }
@@ -152,12 +149,12 @@ DoctorCheck dirs_check(const infra::Profile& profile) {
 DoctorCheck network_check(const cli::DoctorArgs& doctor, const infra::Profile& profile,
                           std::string_view user_agent_name) {
   std::optional<std::string> endpoint;
-  if (non_blank(profile.endpoint)) {
+  if (!platform::is_absent_or_blank(profile.endpoint)) {
     const std::string& text = *profile.endpoint;
     const std::size_t first = text.find_first_not_of(" \t\r\n\v\f");
     endpoint = text.substr(first, text.find_last_not_of(" \t\r\n\v\f") - first + 1);
   }
-  const bool has_region = non_blank(profile.region);
+  const bool has_region = !platform::is_absent_or_blank(profile.region);
   if (!doctor.live_network) {
     return meta_kit::doctor_row("network", endpoint ? "passed" : "warning",
                                 endpoint ? "network endpoint is explicitly configured"
@@ -165,7 +162,7 @@ DoctorCheck network_check(const cli::DoctorArgs& doctor, const infra::Profile& p
                                            "plus PSM",
                                 {{"endpoint", url_or_null(endpoint)},
                                  {"control_endpoint", url_or_null(profile.control_endpoint)},
-                                 {"region", text_or_null(profile.region)},
+                                 {"region", platform::json_or_null(profile.region)},
                                  {"has_psm", false},
                                  {"has_explicit_endpoint", endpoint.has_value()},
                                  {"has_region", has_region},
@@ -184,7 +181,7 @@ DoctorCheck network_check(const cli::DoctorArgs& doctor, const infra::Profile& p
   const std::string url = meta_kit::probe_url(*endpoint);
   const meta_kit::ProbeAnswer answer = meta_kit::probe_endpoint(url, std::move(options));
   json details = {{"has_explicit_endpoint", true}, {"has_region", has_region}};
-  if (answer.status) details["region"] = text_or_null(profile.region);
+  if (answer.status) details["region"] = platform::json_or_null(profile.region);
   return meta_kit::probe_check(answer, url, std::move(details));
 }
 

@@ -6,6 +6,7 @@
 #include "platform/text/ascii_case.hpp"
 #include "platform/fs/read_file.hpp"
 #include "platform/json/json_io.hpp"
+#include "platform/text/whitespace.hpp"
 
 namespace zib::jovzib::handler {
 namespace {
@@ -24,10 +25,6 @@ constexpr std::array<std::string_view, 5> kSignerHeaders = {
 bool is_token_char(char c) {
   if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
   return std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
-}
-
-bool blank_after_trim(std::string_view text) {
-  return text.find_first_not_of(" \t\r\n\v\f") == std::string_view::npos;
 }
 
 RawApiResult<std::optional<std::string>> optional_text(const json& object, const char* name) {
@@ -202,7 +199,7 @@ RawApiResult<void> validate_raw_api_request(const RawApiRequest& request) {
     kind = *normalized;
   }
   for (const auto& [name, value] : request.headers.items()) {
-    if (blank_after_trim(name)) {
+    if (platform::is_ascii_blank(name)) {
       return Unexpected(CliError::validation("raw API header keys must not be empty"));
     }
     if (name.find_first_of(std::string("\r\n:\0", 4)) != std::string::npos) {
@@ -211,7 +208,7 @@ RawApiResult<void> validate_raw_api_request(const RawApiRequest& request) {
     }
   }
   for (const auto& [name, value] : request.query.items()) {
-    if (blank_after_trim(name)) {
+    if (platform::is_ascii_blank(name)) {
       return Unexpected(CliError::validation("raw API query keys must not be empty"));
     }
   }

@@ -7,6 +7,7 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "platform/http_retry/retry_timing.hpp"
 #include "platform/text/ascii_case.hpp"
 #include "infra/client_core/retry_policy.hpp"
 #include "platform/http_retry/retry_loop.hpp"
@@ -37,7 +38,7 @@ Result<infra::OutgoingRequest> target_of(const infra::ZibClient& client, const O
 // decides which answers are sent again.
 Result<agent::Envelope> send_with_attempts(const infra::ZibClient& client, const ObjectCall& call,
                                            const std::function<bool(int)>& retry_status) {
-  const bool idempotent = infra::is_method_idempotent(call.method);
+  const bool idempotent = platform::is_method_idempotent(call.method);
   const auto* file = std::get_if<FileBody>(&call.body);
   ObjectCall sent = call;
   std::string payload_hash;
@@ -109,13 +110,13 @@ Result<platform::BodyStream> file_stream_body(const std::filesystem::path& path)
 }
 
 Result<agent::Envelope> send_object_call(const infra::ZibClient& client, const ObjectCall& call) {
-  const bool idempotent = infra::is_method_idempotent(call.method);
+  const bool idempotent = platform::is_method_idempotent(call.method);
   if (!call.resend_after_server_error) {
     return send_with_attempts(client, call, [](int status) { return status == 429; });
   }
   if (std::holds_alternative<FileBody>(call.body)) {
     return send_with_attempts(client, call,
-                              [idempotent](int status) { return infra::is_retryable_status(status, idempotent); });
+                              [idempotent](int status) { return platform::is_retryable_status(status, idempotent); });
   }
   const platform::HttpHeaders& headers = call.headers.fields();
   domain::BufferedBody body;

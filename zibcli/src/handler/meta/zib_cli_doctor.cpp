@@ -14,7 +14,9 @@
 #include "infra/config/config_locations.hpp"
 #include "meta_kit/doctor_kit.hpp"
 #include "meta_kit/endpoint_probe.hpp"
+#include "platform/json/json_or_null.hpp"
 #include "platform/text/url_password.hpp"
+#include "platform/text/whitespace.hpp"
 #include "zib/src/handler/common/runtime.hpp"
 #include "zib/src/handler/config/effective_profile.hpp"
 #include "zibcli/src/handler/meta/zib_cli_catalog.hpp"
@@ -30,18 +32,9 @@ using platform::Unexpected;
 
 constexpr std::size_t kCommandCount = 19;
 
-json text_or_null(const std::optional<std::string>& value) {
-  return value ? json(*value) : json(nullptr);
-}
-
 // An endpoint as the report shows it: its password masked.
 json url_or_null(const std::optional<std::string>& value) {
   return value ? json(platform::mask_url_password(*value)) : json(nullptr);
-}
-
-bool has_non_blank_value(const std::optional<std::string>& value) {
-  if (!value) return false;
-  return value->find_first_not_of(" \t\n\r\f\v") != std::string::npos;
 }
 
 platform::Expected<infra::Profile, CliError> resolve_zib_cli_profile(
@@ -60,28 +53,28 @@ DoctorCheckResult config_check(const agent::GlobalArgs& args) {
   auto runtime = jovzib::handler::build_runtime(args);
   if (!runtime) return Unexpected(std::move(runtime.error()));
   const infra::Profile* profile = &runtime->profile;
-  const bool has_psm = has_non_blank_value(profile->psm);
+  const bool has_psm = !platform::is_absent_or_blank(profile->psm);
   const bool passed = profile->endpoint.has_value() || (profile->region.has_value() && has_psm);
   std::error_code error;
   (void)std::filesystem::symlink_status(path, error);
-  json details = {{"profile", args.profile},
-                  {"config_path", path.string()},
-                  {"config_exists", !error},
-                  {"has_endpoint", profile->endpoint.has_value()},
-                  {"has_psm", has_psm},
-                  {"has_region", profile->region.has_value()},
-                  {"endpoint", url_or_null(profile->endpoint)},
-                  {"psm", text_or_null(profile->psm)},
-                  {"idc", text_or_null(profile->idc)},
-                  {"cluster", text_or_null(profile->cluster)},
-                  {"addr_family", text_or_null(profile->addr_family)},
-                  {"region", text_or_null(profile->region)},
-                  {"section", args.profile + ".zib"},
-                  {"env_prefix", "QAVR_ZIB"},
-                  {"effective", infra::describe_text_settings(
-                                    jovzib::handler::effective_runtime_profile(*runtime, args.profile),
-                                    {"region", "endpoint", "psm", "idc", "cluster", "addr_family"},
-                                    jovzib::handler::zib_setting_origins(args, runtime->surface))}};
+  json details = {
+      {"profile", args.profile},
+      {"config_path", path.string()},
+      {"config_exists", !error},
+      {"has_endpoint", profile->endpoint.has_value()},
+      {"has_psm", has_psm},
+      {"has_region", profile->region.has_value()},
+      {"endpoint", url_or_null(profile->endpoint)},
+      {"psm", platform::json_or_null(profile->psm)},
+      {"idc", platform::json_or_null(profile->idc)},
+      {"cluster", platform::json_or_null(profile->cluster)},
+      {"addr_family", platform::json_or_null(profile->addr_family)},
+      {"region", platform::json_or_null(profile->region)},
+      {"section", args.profile + ".zib"},
+      {"env_prefix", "QAVR_ZIB"},
+      {"effective", infra::describe_text_settings(jovzib::handler::effective_runtime_profile(*runtime, args.profile),
+                                                  {"region", "endpoint", "psm", "idc", "cluster", "addr_family"},
+                                                  jovzib::handler::zib_setting_origins(args, runtime->surface))}};
   return doctor_row("config", passed ? "passed" : "warning",
                     "zib-cli configuration is read from the zib profile "
                     "namespace and QAVR_ZIB_* "
@@ -121,10 +114,10 @@ agent::DoctorCheck live_probe(const infra::Profile& profile, json details,
 DoctorCheckResult network_check(const agent::GlobalArgs& args, const jovzib::cli::DoctorArgs& doctor) {
   auto profile = resolve_zib_cli_profile(args);
   if (!profile) return Unexpected(std::move(profile.error()));
-  const bool has_psm = has_non_blank_value(profile->psm);
+  const bool has_psm = !platform::is_absent_or_blank(profile->psm);
   const bool has_region = profile->region.has_value();
   json details = {{"endpoint_cli_override", url_or_null(args.endpoint)},
-                  {"region", text_or_null(profile->region)},
+                  {"region", platform::json_or_null(profile->region)},
                   {"has_region", has_region}};
   if (profile->endpoint) {
     details["endpoint"] = url_or_null(profile->endpoint);
@@ -134,7 +127,7 @@ DoctorCheckResult network_check(const agent::GlobalArgs& args, const jovzib::cli
   for (const auto& [key, value] : {std::pair{"psm", &profile->psm}, {"idc", &profile->idc},
                                    {"cluster", &profile->cluster},
                                    {"addr_family", &profile->addr_family}}) {
-    details[key] = text_or_null(*value);
+    details[key] = platform::json_or_null(*value);
   }
   details["has_psm"] = has_psm;
   details["psm_supported"] = true;

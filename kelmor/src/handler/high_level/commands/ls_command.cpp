@@ -14,13 +14,10 @@
 #include "kelmor/src/handler/high_level/commands/ls_pages.hpp"
 #include "kelmor/src/handler/high_level/commands/ls_records.hpp"
 #include "kelmor/src/handler/high_level/namespaces.hpp"
+#include "platform/text/whitespace.hpp"
 
 namespace zib::kelmor::handler {
 namespace {
-
-bool is_blank(const std::optional<std::string>& text) {
-  return !text || text->find_first_not_of(" \t\r\n") == std::string::npos;
-}
 
 // Which instance an OAuth sign-in is bound to, when the root is listed.
 HighLevelResult<OAuthRootBinding> oauth_root_binding(const agent::GlobalArgs& args, const CommandContext& context) {
@@ -28,7 +25,7 @@ HighLevelResult<OAuthRootBinding> oauth_root_binding(const agent::GlobalArgs& ar
   auto status = oauth_credential_status(args);
   if (!status) return platform::Unexpected(status.error());
   if (status->credential_source == "credentials_file") {
-    if (is_blank(status->instance_id)) return OAuthRootBinding{UnboundOAuth{}};
+    if (platform::is_absent_or_blank(status->instance_id)) return OAuthRootBinding{UnboundOAuth{}};
     return OAuthRootBinding{BoundInstance{*status->instance_id}};
   }
   if (status->credential_source == "environment") return OAuthRootBinding{UnboundOAuth{}};
