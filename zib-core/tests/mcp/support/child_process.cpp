@@ -178,14 +178,29 @@ std::optional<int> ChildProcess::wait(std::chrono::milliseconds timeout) {
   return exit_code_;
 }
 
+namespace {
+
+// The NUL-separated arguments of the process a /proc entry names; empty
+// once it has ended, even part-way through the read (which then fails with
+// "No such process").
+std::string arguments_of(const std::filesystem::path& process_entry) {
+  try {
+    std::ifstream file(process_entry / "cmdline", std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
+}  // namespace
+
 std::vector<pid_t> processes_with_argument(const std::string& argument) {
   std::vector<pid_t> found;
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
     const std::string name = entry.path().filename().string();
     if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::ifstream file(entry.path() / "cmdline", std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string text = arguments_of(entry.path());
     std::size_t start = 0;
     while (start < text.size()) {
       const auto end = std::min(text.find('\0', start), text.size());
