@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <functional>
+#include <thread>
 #include <map>
 #include <optional>
 #include <string>
@@ -81,6 +84,12 @@ TEST(BatchEndpoint, TheReasonSaysTheServiceCouldNotBeReachedWithTheNetworkExitCo
   EXPECT_EQ(agent::error_kind_name(agent::kind_for_exit_code(agent::cli_error_exit_code(reason))), "transfer_failed");
 }
 
+// Waits until `condition` holds, for 20 seconds at most.
+void wait_until_or_deadline(const std::function<bool()>& condition) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!condition() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+}
+
 // Items 0 to 99 on two workers; item 3 fails with the case's error. An
 // unreachable endpoint leaves only the items already handed to the window
 // to run; every other item is recorded at once with the one reason.
@@ -104,6 +113,7 @@ TEST(BatchEndpoint, AnUnreachableEndpointEndsTheUnstartedItemsAndAnItemsOwnFailu
     SCOPED_TRACE(c.name);
     for (int round = 0; round < 100; ++round) {
       std::atomic<int> attempted{0};
+      std::atomic<bool> third_done{false};
       std::map<int, EndpointRow> rows;
       int recorded = 0;
       BatchRun<EndpointRow> run(
@@ -121,8 +131,16 @@ TEST(BatchEndpoint, AnUnreachableEndpointEndsTheUnstartedItemsAndAnItemsOwnFailu
         return EndpointStep::run(
             [&, item] {
               ++attempted;
+              // A later item goes on only once the engine has had item 3's
+              // answer, however the threads are scheduled.
+              if (item > 3) {
+                wait_until_or_deadline([&] { return c.stops ? run.unreachable().has_value() : third_done.load(); });
+              }
               EndpointRow row{item, std::nullopt, true};
-              if (item == 3) row.failure = c.failure;
+              if (item == 3) {
+                row.failure = c.failure;
+                third_done.store(true);
+              }
               return row;
             },
             [item](const CliError& reason) { return EndpointRow{item, reason, false}; });
