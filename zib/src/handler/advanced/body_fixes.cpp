@@ -8,7 +8,7 @@
 
 #include "platform/json/json_io.hpp"
 #include "platform/text/whitespace.hpp"
-#include "zib/src/handler/common/request_input.hpp"
+#include "zib/src/handler/targets/request_input.hpp"
 #include "platform/text/ascii_case.hpp"
 
 namespace zib::jovzib::advanced {

@@ -5,9 +5,9 @@
 #include "agent/envelope.hpp"
 #include "zib/src/domain/core/request_execution.hpp"
 #include "zib/src/handler/advanced/advanced_describe.hpp"
-#include "zib/src/handler/common/guard.hpp"
-#include "zib/src/handler/common/output.hpp"
-#include "zib/src/handler/common/runtime.hpp"
+#include "zib/src/handler/guard/guard.hpp"
+#include "zib/src/handler/output/output.hpp"
+#include "zib/src/handler/run_setup/runtime.hpp"
 #include "zib/src/registry/describe_metadata.hpp"
 
 namespace zib::jovzib::bucket_config {

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "zib/src/handler/bucket/config_bodies.hpp"
-#include "zib/src/handler/common/request_input.hpp"
+#include "zib/src/handler/targets/request_input.hpp"
 
 namespace zib::jovzib::bucket_config {
 namespace {

@@ -1,4 +1,4 @@
-#include "zib/src/handler/common/request_input.hpp"
+#include "zib/src/handler/targets/request_input.hpp"
 #include "zib/src/handler/multipart/step_groups.hpp"
 
 namespace zib::jovzib::steps {

@@ -2,7 +2,7 @@
 #include "zib/src/domain/core/request_execution.hpp"
 #include "zib/src/domain/multipart/part_records.hpp"
 #include "zib/src/domain/multipart/upload_records.hpp"
-#include "zib/src/handler/common/guard.hpp"
+#include "zib/src/handler/guard/guard.hpp"
 #include "zib/src/handler/multipart/step_groups.hpp"
 #include "zib/src/handler/object/object_send.hpp"
 #include "zib/src/registry/registry_guards.hpp"

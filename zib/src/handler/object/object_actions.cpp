@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "zib/src/handler/common/request_input.hpp"
+#include "zib/src/handler/targets/request_input.hpp"
 #include "zib/src/registry/capability_rows.hpp"
 
 namespace zib::jovzib::object {

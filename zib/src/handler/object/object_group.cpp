@@ -2,8 +2,8 @@
 
 #include <iostream>
 
-#include "zib/src/handler/common/guard.hpp"
-#include "zib/src/handler/common/request_input.hpp"
+#include "zib/src/handler/guard/guard.hpp"
+#include "zib/src/handler/targets/request_input.hpp"
 #include "zib/src/handler/object/form_upload.hpp"
 #include "zib/src/handler/object/object_actions.hpp"
 #include "zib/src/handler/object/object_calls.hpp"

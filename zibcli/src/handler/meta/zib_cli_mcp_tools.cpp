@@ -14,7 +14,7 @@
 #include "meta_kit/mcp_tool_argv.hpp"
 #include "platform/env/environment.hpp"
 #include "platform/version/version.hpp"
-#include "zib/src/handler/common/runtime.hpp"
+#include "zib/src/handler/run_setup/runtime.hpp"
 #include "zibcli/src/handler/meta/zib_cli_catalog.hpp"
 #include "zibcli/src/handler/meta/zib_cli_tool_descriptors.hpp"
 
