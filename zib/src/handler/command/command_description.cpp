@@ -135,7 +135,7 @@ platform::Expected<std::string, CliError> parse_bucket_target(std::string_view t
       CliError::validation("bucket target must be a bucket name or zib://bucket"));
 }
 
-agent::CommandDescription describe_high_level_command(const HighLevelCommandSpec& spec,
+agent::CommandDescription describe_high_level_command(const HighLevelCommandTraits& spec,
                                                       std::string_view public_label) {
   std::vector<std::string> apis(spec.low_level_apis.begin(), spec.low_level_apis.end());
   std::string joined;

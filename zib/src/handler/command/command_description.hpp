@@ -2,7 +2,7 @@
 
 // The registry entry of the fifteen high-level object-storage commands as
 // their specs read it, the target checks their option checks share, and
-// the --describe answer made from a HighLevelCommandSpec.
+// the --describe answer made from a HighLevelCommandTraits.
 
 #include <optional>
 #include <string>
@@ -43,7 +43,7 @@ platform::Expected<std::string, agent::CliError> parse_bucket_target(std::string
 
 // The description of a spec; `public_label` is the label as examples show
 // it on the current surface.
-agent::CommandDescription describe_high_level_command(const HighLevelCommandSpec& spec,
+agent::CommandDescription describe_high_level_command(const HighLevelCommandTraits& spec,
                                                       std::string_view public_label);
 
 }  // namespace zib::jovzib::handler

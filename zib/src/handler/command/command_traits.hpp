@@ -12,7 +12,7 @@
 
 namespace zib::jovzib::handler {
 
-struct HighLevelCommandSpec {
+struct HighLevelCommandTraits {
   std::string target;
   std::vector<std::string_view> consistency_guards;
   std::vector<std::string_view> low_level_apis;

@@ -20,10 +20,10 @@ namespace {
 using agent::CliError;
 using agent::RiskLevel;
 using platform::Unexpected;
-using Result = HandlerResult<HighLevelCommandSpec>;
+using Result = HandlerResult<HighLevelCommandTraits>;
 
-HighLevelCommandSpec base_spec(const agent::RunContext& run, std::string_view word) {
-  HighLevelCommandSpec spec;
+HighLevelCommandTraits base_traits(const agent::RunContext& run, std::string_view word) {
+  HighLevelCommandTraits spec;
   if (const agent::CommandModelEntry* entry = high_level_entry(word)) {
     spec.label = entry->command;
     spec.description = entry->description;
@@ -43,7 +43,7 @@ std::string review_advice(std::string_view target, std::string_view what = "dry-
 }
 
 template <typename Args>
-void copy_output_switches(HighLevelCommandSpec& spec, const Args& args) {
+void copy_output_switches(HighLevelCommandTraits& spec, const Args& args) {
   spec.list_echo = args.list_echo;
   spec.no_list_echo = args.no_list_echo;
   spec.progress = args.progress;
@@ -51,7 +51,7 @@ void copy_output_switches(HighLevelCommandSpec& spec, const Args& args) {
 }
 
 template <typename Args>
-void listing_echo_switches(HighLevelCommandSpec& spec, const Args& args) {
+void listing_echo_switches(HighLevelCommandTraits& spec, const Args& args) {
   spec.progress = false;
   spec.no_progress = true;
   if (args.list_echo) {
@@ -79,9 +79,9 @@ HandlerResult<std::string> resolved_target(const Args& args, std::string_view la
 
 // The checks and fields cp, mv and sync share.
 template <typename Args>
-Result transfer_spec(std::string_view word, const Args& args, bool recursive,
+Result transfer_traits(std::string_view word, const Args& args, bool recursive,
                      const agent::RunContext& run) {
-  HighLevelCommandSpec spec = base_spec(run, word);
+  HighLevelCommandTraits spec = base_traits(run, word);
   if (auto pair = validate_transfer_pair(args.source, args.destination, recursive); !pair) {
     return Unexpected(std::move(pair).error());
   }
@@ -120,8 +120,8 @@ Result transfer_spec(std::string_view word, const Args& args, bool recursive,
   return spec;
 }
 
-Result spec_of(const cli::CpArgs& args, const agent::RunContext& run) {
-  auto spec = transfer_spec("cp", args, args.recursive, run);
+Result traits_of(const cli::CpArgs& args, const agent::RunContext& run) {
+  auto spec = transfer_traits("cp", args, args.recursive, run);
   if (!spec) return spec;
   spec->risk_level = args.force ? RiskLevel::Medium : RiskLevel::Low;
   spec->checkpoint = args.checkpoint;
@@ -129,8 +129,8 @@ Result spec_of(const cli::CpArgs& args, const agent::RunContext& run) {
   return spec;
 }
 
-Result spec_of(const cli::MvArgs& args, const agent::RunContext& run) {
-  auto spec = transfer_spec("mv", args, args.recursive, run);
+Result traits_of(const cli::MvArgs& args, const agent::RunContext& run) {
+  auto spec = transfer_traits("mv", args, args.recursive, run);
   if (!spec) return spec;
   spec->risk_level = RiskLevel::Critical;
   spec->force = args.force;
@@ -138,8 +138,8 @@ Result spec_of(const cli::MvArgs& args, const agent::RunContext& run) {
   return spec;
 }
 
-Result spec_of(const cli::SyncArgs& args, const agent::RunContext& run) {
-  auto spec = transfer_spec("sync", args, true, run);
+Result traits_of(const cli::SyncArgs& args, const agent::RunContext& run) {
+  auto spec = transfer_traits("sync", args, true, run);
   if (!spec) return spec;
   spec->destination = args.destination;
   spec->target = args.source + " -> " + args.destination;
@@ -153,20 +153,20 @@ Result spec_of(const cli::SyncArgs& args, const agent::RunContext& run) {
   return spec;
 }
 
-Result spec_of(const cli::MbArgs& args, const agent::RunContext& run) {
+Result traits_of(const cli::MbArgs& args, const agent::RunContext& run) {
   if (auto bucket = require_bucket_only_target(args.bucket); !bucket) {
     return Unexpected(std::move(bucket).error());
   }
-  auto spec = base_spec(run, "mb");
+  auto spec = base_traits(run, "mb");
   spec.target = args.bucket;
   return spec;
 }
 
-Result spec_of(const cli::RbArgs& args, const agent::RunContext& run) {
+Result traits_of(const cli::RbArgs& args, const agent::RunContext& run) {
   if (auto bucket = require_bucket_only_target(args.bucket); !bucket) {
     return Unexpected(std::move(bucket).error());
   }
-  auto spec = base_spec(run, "rb");
+  auto spec = base_traits(run, "rb");
   spec.target = args.bucket;
   spec.risk_level = RiskLevel::Critical;
   spec.force = args.force;
@@ -174,10 +174,10 @@ Result spec_of(const cli::RbArgs& args, const agent::RunContext& run) {
   return spec;
 }
 
-Result spec_of(const cli::MkdirArgs& args, const agent::RunContext& run) {
+Result traits_of(const cli::MkdirArgs& args, const agent::RunContext& run) {
   auto target = mkdir_target(args.path, args.bucket, args.key, set_command(run, "mkdir"));
   if (!target) return Unexpected(std::move(target).error());
-  auto spec = base_spec(run, "mkdir");
+  auto spec = base_traits(run, "mkdir");
   spec.target = "zib://" + target->bucket + "/" + target->folder_key;
   spec.destination = spec.target;
   spec.risk_level = RiskLevel::Medium;
@@ -186,10 +186,10 @@ Result spec_of(const cli::MkdirArgs& args, const agent::RunContext& run) {
   return spec;
 }
 
-Result spec_of(const cli::RmArgs& args, const agent::RunContext& run) {
+Result traits_of(const cli::RmArgs& args, const agent::RunContext& run) {
   auto target = resolved_target(args, set_command(run, "rm"), args.recursive);
   if (!target) return Unexpected(std::move(target).error());
-  auto spec = base_spec(run, "rm");
+  auto spec = base_traits(run, "rm");
   spec.target = *target;
   spec.source = *target;
   spec.report_path = args.report_path;
@@ -202,7 +202,7 @@ Result spec_of(const cli::RmArgs& args, const agent::RunContext& run) {
   return spec;
 }
 
-Result spec_of(const cli::LsArgs& args, const agent::RunContext& run) {
+Result traits_of(const cli::LsArgs& args, const agent::RunContext& run) {
   if (auto checked = check_ls_max_keys(run, args.max_keys); !checked) {
     return Unexpected(std::move(checked).error());
   }
@@ -211,7 +211,7 @@ Result spec_of(const cli::LsArgs& args, const agent::RunContext& run) {
       return Unexpected(std::move(valid).error());
     }
   }
-  auto spec = base_spec(run, "ls");
+  auto spec = base_traits(run, "ls");
   auto target = resolve_high_level_target(args.path, args.bucket, args.key, set_command(run, "ls"));
   spec.target = target ? *target : std::string("all buckets");
   spec.source = args.path;
@@ -220,9 +220,9 @@ Result spec_of(const cli::LsArgs& args, const agent::RunContext& run) {
 }
 
 template <typename Args>
-Result read_spec(const agent::RunContext& run, std::string_view word, const Args& args,
+Result read_traits(const agent::RunContext& run, std::string_view word, const Args& args,
                  bool allow_bucket_only) {
-  auto spec = base_spec(run, word);
+  auto spec = base_traits(run, word);
   auto target = resolved_target(args, current_display_command(run, spec.label), allow_bucket_only);
   if (!target) return Unexpected(std::move(target).error());
   spec.target = *target;
@@ -230,10 +230,10 @@ Result read_spec(const agent::RunContext& run, std::string_view word, const Args
   return spec;
 }
 
-Result spec_of(const cli::StatArgs& args, const agent::RunContext& run) { return read_spec(run, "stat", args, true); }
+Result traits_of(const cli::StatArgs& args, const agent::RunContext& run) { return read_traits(run, "stat", args, true); }
 
-Result spec_of(const cli::DuArgs& args, const agent::RunContext& run) {
-  auto spec = read_spec(run, "du", args, true);
+Result traits_of(const cli::DuArgs& args, const agent::RunContext& run) {
+  auto spec = read_traits(run, "du", args, true);
   if (!spec) return spec;
   spec->execution_mode = "recursive";
   spec->unknown_until_discovery = true;
@@ -241,8 +241,8 @@ Result spec_of(const cli::DuArgs& args, const agent::RunContext& run) {
   return spec;
 }
 
-Result spec_of(const cli::FindArgs& args, const agent::RunContext& run) {
-  auto spec = read_spec(run, "find", args, true);
+Result traits_of(const cli::FindArgs& args, const agent::RunContext& run) {
+  auto spec = read_traits(run, "find", args, true);
   if (!spec) return spec;
   if (args.size) {
     if (auto size = parse_size_predicate(*args.size); !size) {
@@ -260,20 +260,20 @@ Result spec_of(const cli::FindArgs& args, const agent::RunContext& run) {
   return spec;
 }
 
-Result spec_of(const cli::CatArgs& args, const agent::RunContext& run) {
-  auto spec = read_spec(run, "cat", args, false);
+Result traits_of(const cli::CatArgs& args, const agent::RunContext& run) {
+  auto spec = read_traits(run, "cat", args, false);
   if (spec) spec->destination = "stdout";
   return spec;
 }
 
-Result spec_of(const cli::PresignArgs& args, const agent::RunContext& run) {
-  auto spec = read_spec(run, "presign", args, false);
+Result traits_of(const cli::PresignArgs& args, const agent::RunContext& run) {
+  auto spec = read_traits(run, "presign", args, false);
   if (spec) spec->risk_level = RiskLevel::Medium;
   return spec;
 }
 
-Result spec_of(const cli::PutArgs& args, const agent::RunContext& run) {
-  auto spec = read_spec(run, "put", args, false);
+Result traits_of(const cli::PutArgs& args, const agent::RunContext& run) {
+  auto spec = read_traits(run, "put", args, false);
   if (!spec) return spec;
   if (auto options = validate_object_write_options(args.content_type, args.storage_class,
                                                    args.acl, args.meta);
@@ -295,8 +295,8 @@ Result spec_of(const cli::PutArgs& args, const agent::RunContext& run) {
   return spec;
 }
 
-Result spec_of(const cli::RestoreArgs& args, const agent::RunContext& run) {
-  auto spec = read_spec(run, "restore", args, args.recursive);
+Result traits_of(const cli::RestoreArgs& args, const agent::RunContext& run) {
+  auto spec = read_traits(run, "restore", args, args.recursive);
   if (!spec) return spec;
   const bool batch = args.recursive || args.manifest.has_value();
   spec->report_path = args.report_path;
@@ -310,17 +310,17 @@ Result spec_of(const cli::RestoreArgs& args, const agent::RunContext& run) {
 }
 
 template <typename Args>
-concept HasSpec = requires(const Args& args, const agent::RunContext& run) { spec_of(args, run); };
+concept HasTraits = requires(const Args& args, const agent::RunContext& run) { traits_of(args, run); };
 
 
 }  // namespace
 
-HandlerResult<HighLevelCommandSpec> build_high_level_command_spec(const agent::RunContext& run,
+HandlerResult<HighLevelCommandTraits> build_high_level_command_traits(const agent::RunContext& run,
                                                                   const cli::ZibCommand& command) {
   Result spec = std::visit(
       [&](const auto& args) -> Result {
-        if constexpr (HasSpec<std::decay_t<decltype(args)>>) {
-          return spec_of(args, run);
+        if constexpr (HasTraits<std::decay_t<decltype(args)>>) {
+          return traits_of(args, run);
         } else {
           return Unexpected(CliError::validation("unsupported high-level command"));
         }

@@ -14,7 +14,7 @@ namespace zib::jovzib::handler {
 
 // The spec on the run's surface; "unsupported high-level command" for
 // anything but the fifteen commands.
-HandlerResult<HighLevelCommandSpec> build_high_level_command_spec(const agent::RunContext& run,
+HandlerResult<HighLevelCommandTraits> build_high_level_command_traits(const agent::RunContext& run,
                                                                   const cli::ZibCommand& command);
 
 }  // namespace zib::jovzib::handler

@@ -56,7 +56,7 @@ ProgressPlan plan_list_echo(const agent::GlobalArgs& args, bool list_echo, bool 
   return plan;
 }
 
-PlanSummary plan_summary(const HighLevelCommandSpec& spec) {
+PlanSummary plan_summary(const HighLevelCommandTraits& spec) {
   PlanSummary summary;
   summary.unknown_until_discovery = spec.unknown_until_discovery;
   summary.planned = spec.unknown_until_discovery ? 0 : 1;
@@ -82,7 +82,7 @@ PlanSummary plan_summary(const HighLevelCommandSpec& spec) {
   return summary;
 }
 
-std::map<std::string, std::string> plan_filters(const HighLevelCommandSpec& spec) {
+std::map<std::string, std::string> plan_filters(const HighLevelCommandTraits& spec) {
   static constexpr std::string_view kFilterNames[] = {"name",    "size",    "mtime",
                                                        "include", "exclude", "storage-class"};
   for (const auto& parameter : spec.parameters) {
@@ -94,7 +94,7 @@ std::map<std::string, std::string> plan_filters(const HighLevelCommandSpec& spec
   return {};
 }
 
-std::vector<PlanPhase> plan_request_steps(const HighLevelCommandSpec& spec) {
+std::vector<PlanPhase> plan_request_steps(const HighLevelCommandTraits& spec) {
   std::vector<PlanPhase> steps;
   for (const auto api : spec.low_level_apis) {
     const bool discover = discovers(api);
@@ -104,12 +104,12 @@ std::vector<PlanPhase> plan_request_steps(const HighLevelCommandSpec& spec) {
   return steps;
 }
 
-std::vector<PlanSample> plan_samples(const HighLevelCommandSpec& spec, ConfigBinaryKind surface) {
+std::vector<PlanSample> plan_samples(const HighLevelCommandTraits& spec, ConfigBinaryKind surface) {
   return {{display_command_label(spec.label, surface), spec.source.value_or(spec.target),
            spec.destination}};
 }
 
-std::vector<std::string> dry_run_warnings(const HighLevelCommandSpec& spec,
+std::vector<std::string> dry_run_warnings(const HighLevelCommandTraits& spec,
                                           const std::optional<std::string>& traversal_target) {
   std::vector<std::string> warnings{kDryRunFirstWarning};
   if (spec.requires_force) {

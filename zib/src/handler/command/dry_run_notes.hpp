@@ -1,7 +1,7 @@
 #pragma once
 
 // The parts of a high-level command's dry-run plan that follow from its
-// HighLevelCommandSpec, the global options and the profile: the output
+// HighLevelCommandTraits, the global options and the profile: the output
 // switches, the summary counts, the filter note, the request steps, the
 // sample and the leading warnings.
 
@@ -33,11 +33,11 @@ ProgressPlan plan_list_echo(const agent::GlobalArgs& args, bool list_echo, bool 
                             bool stderr_is_terminal);
 // Whether standard error is a terminal now.
 bool stderr_is_terminal();
-PlanSummary plan_summary(const HighLevelCommandSpec& spec);
-std::map<std::string, std::string> plan_filters(const HighLevelCommandSpec& spec);
-std::vector<PlanPhase> plan_request_steps(const HighLevelCommandSpec& spec);
-std::vector<PlanSample> plan_samples(const HighLevelCommandSpec& spec, ConfigBinaryKind surface);
-std::vector<std::string> dry_run_warnings(const HighLevelCommandSpec& spec,
+PlanSummary plan_summary(const HighLevelCommandTraits& spec);
+std::map<std::string, std::string> plan_filters(const HighLevelCommandTraits& spec);
+std::vector<PlanPhase> plan_request_steps(const HighLevelCommandTraits& spec);
+std::vector<PlanSample> plan_samples(const HighLevelCommandTraits& spec, ConfigBinaryKind surface);
+std::vector<std::string> dry_run_warnings(const HighLevelCommandTraits& spec,
                                           const std::optional<std::string>& traversal_target);
 
 }  // namespace zib::jovzib::handler

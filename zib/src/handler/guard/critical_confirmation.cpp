@@ -17,7 +17,7 @@ bool is_transfer_label(std::string_view label) {
 
 }  // namespace
 
-std::string critical_resource(const HighLevelCommandSpec& plan) {
+std::string critical_resource(const HighLevelCommandTraits& plan) {
   if (plan.label == "jov-zib sync") return plan.destination.value_or(plan.target);
   if (plan.label == "jov-zib mv") return plan.source.value_or(plan.target);
   if (plan.label == "jov-zib rb") {
@@ -27,7 +27,7 @@ std::string critical_resource(const HighLevelCommandSpec& plan) {
 }
 
 HandlerResult<void> check_critical_delete_confirmation(const agent::GlobalArgs& args,
-                                                       const HighLevelCommandSpec& plan,
+                                                       const HighLevelCommandTraits& plan,
                                                        bool interactive) {
   if (interactive) return {};
   const std::string resource = critical_resource(plan);
@@ -48,7 +48,7 @@ HandlerResult<void> check_critical_delete_confirmation(const agent::GlobalArgs& 
 }
 
 HandlerResult<std::optional<std::string>> command_traversal_target(
-    const HighLevelCommandSpec& plan, std::string_view source, std::string_view destination) {
+    const HighLevelCommandTraits& plan, std::string_view source, std::string_view destination) {
   using Target = std::optional<std::string>;
   if (!is_transfer_label(plan.label)) return Target{};
   const Target written = plan.label == "jov-zib sync" ? Target{} : plan.destination;
@@ -78,7 +78,7 @@ agent::GlobalArgs local_batch_confirmation(const agent::GlobalArgs& args, std::s
 }
 
 HandlerResult<void> confirm_command_traversal_target(const agent::GlobalArgs& args,
-                                                     const HighLevelCommandSpec& plan,
+                                                     const HighLevelCommandTraits& plan,
                                                      std::string_view target,
                                                      handler_common::ConfirmConsole& console) {
   return confirm_traversal_target(args, plan.force, plan.requires_force, plan.label, target,

@@ -17,18 +17,18 @@
 namespace zib::jovzib::handler {
 
 // sync: its destination; rb: "zib://{bucket}"; mv: its source; else the target.
-std::string critical_resource(const HighLevelCommandSpec& plan);
+std::string critical_resource(const HighLevelCommandTraits& plan);
 
 // For plans of risk level critical; a terminal session is left to the
 // destructive-command guard.
 HandlerResult<void> check_critical_delete_confirmation(const agent::GlobalArgs& args,
-                                                       const HighLevelCommandSpec& plan,
+                                                       const HighLevelCommandTraits& plan,
                                                        bool interactive);
 
 // The traversal target of cp, mv and sync from the typed source and
 // destination; a critical plan names its critical resource instead.
 HandlerResult<std::optional<std::string>> command_traversal_target(
-    const HighLevelCommandSpec& plan, std::string_view source, std::string_view destination);
+    const HighLevelCommandTraits& plan, std::string_view source, std::string_view destination);
 
 // What the per-item traversal check of a cp or sync batch asks --confirm to
 // name: the entry's traversal target when the typed source or destination
@@ -46,7 +46,7 @@ agent::GlobalArgs local_batch_confirmation(const agent::GlobalArgs& args, std::s
                                            std::string_view destination, bool destructive);
 
 HandlerResult<void> confirm_command_traversal_target(const agent::GlobalArgs& args,
-                                                     const HighLevelCommandSpec& plan,
+                                                     const HighLevelCommandTraits& plan,
                                                      std::string_view target,
                                                      handler_common::ConfirmConsole& console);
 

@@ -41,7 +41,7 @@ Result<void> body_from(ObjectCall& call, const ActionArgs& a, std::istream& in) 
 
 Result<ObjectCall> multipart_call(std::string_view action, const ActionArgs& a, std::istream& in) {
   if (action == "list") return Unexpected(CliError::validation("multipart list is a listing, not a call"));
-  const StepActionSpec* spec = find_step_action(StepGroup::Multipart, action);
+  const StepActionRow* spec = find_step_action(StepGroup::Multipart, action);
   auto made = object_call(StepGroup::Multipart, action, spec->method, a);
   if (!made) return made;
   ObjectCall& call = *made;

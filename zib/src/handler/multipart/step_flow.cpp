@@ -75,7 +75,7 @@ Result<agent::Envelope> list_uploads(const infra::ZibClient& client, const cli::
 Result<std::optional<int>> answer_step_before_runtime(StepGroup group, const agent::GlobalArgs& args,
                                                       const cli::LowLevelCommand& command,
                                                       object::ObjectSession& session) {
-  const StepActionSpec* spec = command.args ? find_step_action(group, command.action) : nullptr;
+  const StepActionRow* spec = command.args ? find_step_action(group, command.action) : nullptr;
   if (args.describe) {
     auto printed = spec ? handler::output_result(args, describe_step_action(group, *spec), session.output)
                         : handler::output_result(args, describe_step_group(group), session.output);

@@ -72,7 +72,7 @@ Result<void> ensure_irreversible_write(const agent::GlobalArgs& args, std::strin
 
 Result<std::optional<int>> answer_before_runtime(const agent::GlobalArgs& args, const cli::LowLevelCommand& command,
                                                  ObjectSession& session) {
-  const ObjectActionSpec* spec = command.args ? find_object_action(command.action) : nullptr;
+  const ObjectActionRow* spec = command.args ? find_object_action(command.action) : nullptr;
   if (args.describe) {
     auto printed = spec ? handler::output_result(args, describe_object_action(*spec), session.output)
                         : handler::output_result(args, describe_object_group(), session.output);

@@ -48,7 +48,7 @@ TEST(CommandMetadata, RmNoteFollowsTheRunsDeletePolicy) {
 
 // A high-level command has one description, one list of service operations
 // and one list of consistency notes: its capabilities row's.
-TEST(CommandMetadata, TheSpecReadsTheCapabilityRow) {
+TEST(CommandMetadata, TheTraitsReadTheCapabilityRow) {
   for (const std::string_view word : {"cp", "mv", "sync", "mb", "rb", "mkdir", "rm", "ls", "stat", "du", "find",
                                       "cat", "put", "presign", "restore"}) {
     const agent::CommandModelEntry* entry = high_level_entry(word);
@@ -66,7 +66,7 @@ TEST(CommandMetadata, TheSpecReadsTheCapabilityRow) {
 
 TEST(DescribeHighLevel, FieldsExamplesAndPipes) {
   const agent::CommandModelEntry& entry = *high_level_entry("ls");
-  HighLevelCommandSpec spec;
+  HighLevelCommandTraits spec;
   spec.label = entry.command;
   spec.description = entry.description;
   spec.low_level_apis.assign(entry.api_actions.begin(), entry.api_actions.end());

@@ -12,7 +12,7 @@ const agent::RunContext kCompatibility{.surface = "zib"};
 
 using agent::RiskLevel;
 
-std::string error_of(const HandlerResult<HighLevelCommandSpec>& spec) {
+std::string error_of(const HandlerResult<HighLevelCommandTraits>& spec) {
   if (spec) return "ok";
   const auto* text = spec.error().text();
   return text ? *text : std::string();
@@ -66,11 +66,11 @@ TEST(WriteOptions, InternalUploadsRefuseAStorageClass) {
                                                    ConfigBinaryKind::JovZib));
 }
 
-TEST(CommandSpecBuilder, TransferCommands) {
+TEST(CommandTraitsBuilder, TransferCommands) {
   cli::CpArgs cp;
   cp.source = "zib://bk/docs/report.pdf";
   cp.destination = "zib://bk/archive/";
-  auto spec = build_high_level_command_spec(kObjectStorage, cp);
+  auto spec = build_high_level_command_traits(kObjectStorage, cp);
   ASSERT_TRUE(spec) << error_of(spec);
   EXPECT_EQ(spec->label, "jov-zib cp");
   EXPECT_EQ(spec->target, "zib://bk/docs/report.pdf -> zib://bk/archive/report.pdf");
@@ -80,7 +80,7 @@ TEST(CommandSpecBuilder, TransferCommands) {
 
   cp.destination = "out";
   cp.meta = "a=1";
-  EXPECT_EQ(error_of(build_high_level_command_spec(kObjectStorage, cp)),
+  EXPECT_EQ(error_of(build_high_level_command_traits(kObjectStorage, cp)),
             "jov-zib cp: --content-type, --storage-class, --acl, and --meta are only valid when "
             "the destination is zib://");
 
@@ -88,7 +88,7 @@ TEST(CommandSpecBuilder, TransferCommands) {
   mv.source = "zib://bk/a/";
   mv.destination = "zib://bk/c/";
   mv.recursive = true;
-  spec = build_high_level_command_spec(kObjectStorage, mv);
+  spec = build_high_level_command_traits(kObjectStorage, mv);
   ASSERT_TRUE(spec) << error_of(spec);
   EXPECT_EQ(spec->risk_level, RiskLevel::Critical);
   EXPECT_TRUE(spec->requires_force);
@@ -99,11 +99,11 @@ TEST(CommandSpecBuilder, TransferCommands) {
   sync.source = "local";
   sync.destination = "zib://bk/d/";
   sync.storage_class = "IA";
-  EXPECT_NE(error_of(build_high_level_command_spec(kCompatibility, sync))
+  EXPECT_NE(error_of(build_high_level_command_traits(kCompatibility, sync))
                 .find("QavrZIB upload does not support --storage-class"),
             std::string::npos);
   sync.delete_extraneous = true;
-  spec = build_high_level_command_spec(kObjectStorage, sync);
+  spec = build_high_level_command_traits(kObjectStorage, sync);
   ASSERT_TRUE(spec) << error_of(spec);
   EXPECT_EQ(spec->risk_level, RiskLevel::Critical);
   EXPECT_EQ(spec->confirm_command,
@@ -111,23 +111,23 @@ TEST(CommandSpecBuilder, TransferCommands) {
   EXPECT_TRUE(spec->checkpoint);
 }
 
-TEST(CommandSpecBuilder, OtherCommandsAndTheirChecks) {
+TEST(CommandTraitsBuilder, OtherCommandsAndTheirChecks) {
   cli::LsArgs ls;
-  EXPECT_EQ(build_high_level_command_spec(kObjectStorage, ls)->target, "all buckets");
+  EXPECT_EQ(build_high_level_command_traits(kObjectStorage, ls)->target, "all buckets");
   ls.max_keys = 0;
-  EXPECT_EQ(error_of(build_high_level_command_spec(kObjectStorage, ls)),
+  EXPECT_EQ(error_of(build_high_level_command_traits(kObjectStorage, ls)),
             "jov-zib ls --max-keys must be greater than 0");
 
   cli::RbArgs rb;
   rb.bucket = "zib://photos";
-  auto spec = build_high_level_command_spec(kObjectStorage, rb);
+  auto spec = build_high_level_command_traits(kObjectStorage, rb);
   ASSERT_TRUE(spec) << error_of(spec);
   EXPECT_EQ(spec->risk_level, RiskLevel::Critical);
 
   cli::DuArgs du;
   du.path = "zib://bk/p/";
   du.progress = true;
-  spec = build_high_level_command_spec(kObjectStorage, du);
+  spec = build_high_level_command_traits(kObjectStorage, du);
   ASSERT_TRUE(spec) << error_of(spec);
   EXPECT_TRUE(spec->list_echo);
   EXPECT_FALSE(spec->progress);
@@ -135,12 +135,12 @@ TEST(CommandSpecBuilder, OtherCommandsAndTheirChecks) {
 
   cli::CatArgs cat;
   cat.path = "zib://bk";
-  EXPECT_NE(error_of(build_high_level_command_spec(kObjectStorage, cat)), "ok");
+  EXPECT_NE(error_of(build_high_level_command_traits(kObjectStorage, cat)), "ok");
 
   cli::RestoreArgs restore;
   restore.path = "zib://bk/p/";
   restore.recursive = true;
-  spec = build_high_level_command_spec(kObjectStorage, restore);
+  spec = build_high_level_command_traits(kObjectStorage, restore);
   ASSERT_TRUE(spec) << error_of(spec);
   EXPECT_EQ(spec->risk_level, RiskLevel::High);
   EXPECT_EQ(spec->execution_mode, "recursive");
@@ -148,9 +148,9 @@ TEST(CommandSpecBuilder, OtherCommandsAndTheirChecks) {
   cli::FindArgs find;
   find.path = "zib://bk";
   find.size = "nonsense";
-  EXPECT_NE(error_of(build_high_level_command_spec(kObjectStorage, find)), "ok");
+  EXPECT_NE(error_of(build_high_level_command_traits(kObjectStorage, find)), "ok");
 
-  EXPECT_EQ(error_of(build_high_level_command_spec(kObjectStorage, cli::DoctorArgs{})),
+  EXPECT_EQ(error_of(build_high_level_command_traits(kObjectStorage, cli::DoctorArgs{})),
             "unsupported high-level command");
 }
 

@@ -50,7 +50,7 @@ TEST(OutputSwitches, ProgressAndListEcho) {
 }
 
 TEST(PlanParts, SummaryFiltersStepsSamplesAndWarnings) {
-  HighLevelCommandSpec rm;
+  HighLevelCommandTraits rm;
   rm.label = "jov-zib rm";
   rm.target = "zib://b/p/";
   rm.unknown_until_discovery = true;
@@ -76,7 +76,7 @@ TEST(PlanParts, SummaryFiltersStepsSamplesAndWarnings) {
                 "path traversal risk detected; real execution requires --force and, outside a "
                 "TTY, --confirm zib://b/p/"}));
 
-  HighLevelCommandSpec presign;
+  HighLevelCommandTraits presign;
   presign.label = "jov-zib presign";
   presign.target = "zib://b/k";
   presign.low_level_apis = {"SignV4"};
@@ -87,7 +87,7 @@ TEST(PlanParts, SummaryFiltersStepsSamplesAndWarnings) {
   EXPECT_TRUE(plan_filters(presign).empty());
   EXPECT_EQ(plan_summary(presign).to_read, 1u);
 
-  HighLevelCommandSpec put;
+  HighLevelCommandTraits put;
   put.label = "jov-zib put";
   put.target = "zib://b/k";
   put.source = "stdin";
@@ -100,7 +100,7 @@ TEST(PlanParts, SummaryFiltersStepsSamplesAndWarnings) {
   EXPECT_EQ(sample.destination, "zib://b/k");
   EXPECT_EQ(plan_samples(put, ConfigBinaryKind::ZibTable)[0].operation, "jov-zib put");
 
-  HighLevelCommandSpec ls;
+  HighLevelCommandTraits ls;
   ls.label = "jov-zib ls";
   ls.target = "all buckets";
   const auto listing = plan_samples(ls, ConfigBinaryKind::JovZib).at(0);

@@ -18,8 +18,8 @@ using cli::ZibRecursiveDeleteMode;
 using platform::env::EnvGuard;
 using std::nullopt;
 
-HighLevelCommandSpec plan(std::string_view label, std::string target) {
-  HighLevelCommandSpec spec;
+HighLevelCommandTraits plan(std::string_view label, std::string target) {
+  HighLevelCommandTraits spec;
   spec.label = label;
   spec.target = std::move(target);
   spec.risk_level = agent::RiskLevel::Critical;

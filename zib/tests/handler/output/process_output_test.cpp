@@ -43,7 +43,7 @@ std::string between(const std::string& text, const std::string& begin, const std
 
 TEST(ProcessOutput, NamesTheCommandFromTheOwnArgumentsAndDefaultsToJsonOnAPipe) {
   const std::vector<std::string> extra = {"jov-zib", "nosuch", "", "head", "--region", "r"};
-  platform::ProcessSpec spec;
+  platform::ProcessLaunch spec;
   spec.argv = {platform::current_executable_path().string(),
                "--gtest_filter=ProcessOutputChild.DISABLED_PrintsAWrappedValue",
                "--gtest_also_run_disabled_tests"};
