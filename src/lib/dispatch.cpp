@@ -11,7 +11,7 @@
 #include "lib/error_exit.hpp"
 #include "lib/run_output.hpp"
 #include "lib/set_run_context.hpp"
-#include "zib/src/handler/common/output.hpp"
+#include "zib/src/handler/output/output.hpp"
 #include "zib/src/handler/config/effective_profile.hpp"
 #include "zib/src/handler/dispatch/zib_dispatch.hpp"
 #include "zibcli/src/handler/dispatch/zib_cli_dispatch.hpp"

@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "kelmor/src/handler/common/command_table.hpp"
+#include "kelmor/src/handler/describe/command_table.hpp"
 #include "kelmor/src/handler/model/utility_describe.hpp"
 #include "lib/command_set.hpp"
 #include "platform/cli/arg_help_text.hpp"

@@ -24,7 +24,7 @@ TEST_P(KelmorLsInterop, ExecutedLsAnswersWithTheListing) {
   service.model().put_file("inst-mcp", "space-mcp", "notes/b.txt", "second");
   service.model().put_file("inst-mcp", "space-mcp", "notes/deeper/c.txt", "third");
 
-  platform::ProcessSpec node_run;
+  platform::ProcessLaunch node_run;
   node_run.argv = {KELMOR_INTEROP_NODE, "kelmor_interop.test.mjs", GetParam(),
                testkit::executable_path(testkit::Executable::JovKelmorCli).string()};
   node_run.working_directory = KELMOR_INTEROP_DIR;

@@ -62,7 +62,7 @@ std::optional<std::filesystem::path> find_program(const char* name) {
 }
 
 platform::ProcessResult run_shell(const std::filesystem::path& shell, std::vector<std::string> args) {
-  platform::ProcessSpec spec;
+  platform::ProcessLaunch spec;
   spec.argv = {shell.string()};
   spec.argv.insert(spec.argv.end(), args.begin(), args.end());
   spec.timeout = std::chrono::milliseconds(60'000);

@@ -47,7 +47,7 @@ std::array<std::string, 3> bar_chars(std::string_view chars) {
 }
 
 // The width a bar spec asks for ("30.cyan/blue": 30), 20 when it names none.
-std::size_t bar_spec_width(std::string_view spec) {
+std::size_t bar_style_width(std::string_view spec) {
   std::size_t width = 20;
   const std::string_view number = spec.substr(0, spec.find('.'));
   if (!number.empty()) {
@@ -85,7 +85,7 @@ WorkDone work_done(const ProgressSnapshot& snapshot) {
 std::string render_bar(std::string_view spec, const ProgressStyle& style,
                        const ProgressSnapshot& snapshot, bool color, const LineLayout& layout) {
   // spec: "30.cyan/blue"
-  const std::size_t width = layout.bar_width.value_or(bar_spec_width(spec));
+  const std::size_t width = layout.bar_width.value_or(bar_style_width(spec));
   std::string_view fg;
   std::string_view bg;
   const std::size_t dot = spec.find('.');
@@ -210,7 +210,7 @@ std::size_t template_bar_width(std::string_view text) {
   const std::string_view inner = text.substr(open + 1, close - open - 1);
   const std::size_t colon = inner.find(':');
   if (inner.substr(0, colon) != "bar") return 0;
-  return bar_spec_width(colon == std::string_view::npos ? std::string_view{} : inner.substr(colon + 1));
+  return bar_style_width(colon == std::string_view::npos ? std::string_view{} : inner.substr(colon + 1));
 }
 
 // The message cut to `width` columns: its start kept, "…" after it.

@@ -83,7 +83,7 @@ zib::platform::Expected<JsonNode, ParseError> parse_json_tree(std::string_view t
 }
 
 std::optional<std::string> read_record(const JsonNode& node, std::string_view record_name,
-                                       const std::vector<FieldSpec>& fields, std::size_t min_array_length) {
+                                       const std::vector<RecordField>& fields, std::size_t min_array_length) {
   if (node.type == JsonNode::Type::Array) {
     const std::size_t count = node.items.size();
     if (count < min_array_length || count > fields.size()) {

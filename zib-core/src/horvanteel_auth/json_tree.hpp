@@ -35,7 +35,7 @@ zib::platform::Expected<JsonNode, ParseError> parse_json_tree(std::string_view t
 // Reads one field's value; returns an error text or nothing.
 using FieldReader = std::function<std::optional<std::string>(const JsonNode& value)>;
 
-struct FieldSpec {
+struct RecordField {
   std::string_view name;
   FieldReader read;
   std::string_view alias = {};  // a second key that fills the same field
@@ -47,7 +47,7 @@ struct FieldSpec {
 // array of the field values in declaration order. An array needs at least
 // `min_array_length` values and at most one per field.
 std::optional<std::string> read_record(const JsonNode& node, std::string_view record_name,
-                                       const std::vector<FieldSpec>& fields,
+                                       const std::vector<RecordField>& fields,
                                        std::size_t min_array_length = 0);
 
 // Field readers for the common value types.

@@ -76,7 +76,7 @@ std::optional<std::string> read_result(const JsonNode& node, PortalRoleCredentia
   FieldReader read_credentials = [&credentials](const JsonNode& value) {
     return read_role_credentials(value, credentials);
   };
-  FieldSpec field{"RoleCredentials", read_credentials};
+  RecordField field{"RoleCredentials", read_credentials};
   field.required = true;
   return read_record(node, "PortalResult", {field}, 1);
 }

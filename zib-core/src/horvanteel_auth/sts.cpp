@@ -66,7 +66,7 @@ std::optional<std::string> read_envelope(const JsonNode& root, StsEnvelope& enve
   FieldReader read_result = [&envelope](const JsonNode& value) -> std::optional<std::string> {
     if (value.type == JsonNode::Type::Null) return std::nullopt;
     std::optional<StsCredentials> credentials;
-    FieldSpec field{"Credentials", read_credentials_field(credentials)};
+    RecordField field{"Credentials", read_credentials_field(credentials)};
     field.required = true;
     if (auto problem = read_record(value, "StsResult", {field}, 1)) return problem;
     envelope.result = std::move(credentials);

@@ -67,7 +67,7 @@ McpToolCallResult run_mcp_tool_command(const McpCommandRun& run) {
   auto program = run.program.empty() ? platform::current_executable_path() : run.program;
   if (program.empty()) return io_failure("cannot tell the path of the running program");
 
-  platform::ProcessSpec spec;
+  platform::ProcessLaunch spec;
   spec.argv.reserve(run.args.size() + 1);
   spec.argv.push_back(program.string());
   spec.argv.insert(spec.argv.end(), run.args.begin(), run.args.end());

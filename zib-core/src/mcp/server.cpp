@@ -82,7 +82,7 @@ bool is_unsupported_method(const std::string& method) {
 }  // namespace
 
 McpServerHandler new_mcp_server_handler(std::string name, std::string version,
-                                        std::vector<McpToolSpec> specs,
+                                        std::vector<OfferedMcpTool> specs,
                                         std::shared_ptr<McpToolExecutor> executor) {
   auto tools = std::make_shared<std::vector<McpTool>>();
   tools->reserve(specs.size());

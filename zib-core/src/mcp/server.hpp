@@ -44,10 +44,10 @@ struct McpServerHandler {
   std::shared_ptr<McpToolExecutor> executor;
 };
 
-// Builds the handler; every McpToolSpec goes through annotate_mcp_tool, in
+// Builds the handler; every OfferedMcpTool goes through annotate_mcp_tool, in
 // order.
 McpServerHandler new_mcp_server_handler(std::string name, std::string version,
-                                        std::vector<McpToolSpec> specs,
+                                        std::vector<OfferedMcpTool> specs,
                                         std::shared_ptr<McpToolExecutor> executor);
 
 // The answer to initialize.

@@ -29,7 +29,7 @@ nlohmann::json annotations_json(const McpToolAnnotations& annotations) {
 
 }  // namespace
 
-McpTool annotate_mcp_tool(McpToolSpec spec) {
+McpTool annotate_mcp_tool(OfferedMcpTool spec) {
   McpTool tool = std::move(spec.tool);
   McpToolAnnotations annotations = tool.annotations.value_or(McpToolAnnotations{});
   if (!annotations.read_only_hint) annotations.read_only_hint = spec.read_only && !spec.destructive;

@@ -1,7 +1,7 @@
 #pragma once
 
 // The tools an MCP server offers: the record clients see in tools/list and
-// the McpToolSpec a command set hands to the server to build it.
+// the OfferedMcpTool a command set hands to the server to build it.
 
 #include <optional>
 #include <string>
@@ -31,7 +31,7 @@ struct McpTool {
 };
 
 // One tool as a command set offers it.
-struct McpToolSpec {
+struct OfferedMcpTool {
   McpTool tool;
   // The command's risk level is high or critical.
   bool destructive = false;
@@ -43,11 +43,11 @@ struct McpToolSpec {
   bool read_only = false;
 };
 
-// The tool as it is listed: annotations completed from the McpToolSpec marks
+// The tool as it is listed: annotations completed from the OfferedMcpTool marks
 // (readOnlyHint exactly for the tools that write nothing; destructiveHint
 // from the destructive mark; values the tool already sets are kept), and an
 // input schema that always declares "type": "object".
-McpTool annotate_mcp_tool(McpToolSpec spec);
+McpTool annotate_mcp_tool(OfferedMcpTool spec);
 
 // The tool record of tools/list.
 nlohmann::json mcp_tool_json(const McpTool& tool);

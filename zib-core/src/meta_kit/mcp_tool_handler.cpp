@@ -14,10 +14,10 @@ mcp::McpToolCallResult failure(const agent::CliError& error) {
 
 }  // namespace
 
-std::vector<mcp::McpToolSpec> mcp_tool_specs(const std::vector<McpToolRow>& tools) {
-  std::vector<mcp::McpToolSpec> specs;
+std::vector<mcp::OfferedMcpTool> offered_mcp_tools(const std::vector<McpToolRow>& tools) {
+  std::vector<mcp::OfferedMcpTool> specs;
   for (const McpToolRow& tool : tools) {
-    mcp::McpToolSpec spec;
+    mcp::OfferedMcpTool spec;
     spec.tool.name = tool.name;
     spec.tool.description = tool.description;
     spec.tool.input_schema = tool.input_schema;
@@ -63,7 +63,7 @@ mcp::McpToolCallResult McpToolCallHandler::call(std::string name, nlohmann::json
 }
 
 mcp::McpServerHandler new_mcp_tool_server(std::string name, std::shared_ptr<McpToolCallHandler> handler) {
-  std::vector<mcp::McpToolSpec> specs = mcp_tool_specs(handler->tools());
+  std::vector<mcp::OfferedMcpTool> specs = offered_mcp_tools(handler->tools());
   return mcp::new_mcp_server_handler(std::move(name), std::string(platform::product_version()),
                                      std::move(specs), std::move(handler));
 }

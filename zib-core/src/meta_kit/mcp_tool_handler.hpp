@@ -55,7 +55,7 @@ struct McpToolSet {
 };
 
 // The specs of the tools, in order, for the server's listing.
-std::vector<mcp::McpToolSpec> mcp_tool_specs(const std::vector<McpToolRow>& tools);
+std::vector<mcp::OfferedMcpTool> offered_mcp_tools(const std::vector<McpToolRow>& tools);
 
 class McpToolCallHandler : public mcp::McpToolExecutor {
  public:

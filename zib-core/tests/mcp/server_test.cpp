@@ -11,8 +11,8 @@ namespace {
 
 using testing::FakeExecutor;
 
-McpToolSpec named(const std::string& name, bool read_only = false, bool destructive = false) {
-  McpToolSpec spec;
+OfferedMcpTool named(const std::string& name, bool read_only = false, bool destructive = false) {
+  OfferedMcpTool spec;
   spec.tool.name = name;
   spec.tool.description = name + " tool";
   spec.read_only = read_only;

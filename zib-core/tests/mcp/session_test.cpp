@@ -21,8 +21,8 @@ constexpr const char* kSessionInitialize =
     R"({"jsonrpc":"2.0","id":0,"method":"initialize","params":{"protocolVersion":"2025-03-26",)"
     R"("capabilities":{},"clientInfo":{"name":"first","version":"1"}}})";
 
-McpToolSpec session_tool_named(const std::string& name) {
-  McpToolSpec spec;
+OfferedMcpTool session_tool_named(const std::string& name) {
+  OfferedMcpTool spec;
   spec.tool.name = name;
   spec.tool.description = name;
   return spec;

@@ -7,9 +7,9 @@
 namespace zib::mcp {
 namespace {
 
-McpToolSpec make_spec(bool read_only, bool destructive,
+OfferedMcpTool make_offered_tool(bool read_only, bool destructive,
                       std::optional<McpToolAnnotations> annotations = std::nullopt) {
-  McpToolSpec spec;
+  OfferedMcpTool spec;
   spec.tool.name = "t";
   spec.tool.description = "d";
   spec.tool.input_schema = {{"type", "object"}};
@@ -30,7 +30,7 @@ struct HintCase {
 // A tool is advertised as read-only only when its set says it never changes
 // anything; an unmarked tool that writes (copy, upload, mkdir) must not let
 // clients run it unasked.
-TEST(AnnotateMcpToolTest, HintsFollowTheSpecMarks) {
+TEST(AnnotateMcpToolTest, HintsFollowTheOfferedMarks) {
   const HintCase cases[] = {
       {"writes, low risk", false, false, false, false},
       {"never changes anything", true, false, true, false},
@@ -39,7 +39,7 @@ TEST(AnnotateMcpToolTest, HintsFollowTheSpecMarks) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    const auto tool = annotate_mcp_tool(make_spec(c.read_only, c.destructive));
+    const auto tool = annotate_mcp_tool(make_offered_tool(c.read_only, c.destructive));
     ASSERT_TRUE(tool.annotations);
     EXPECT_EQ(tool.annotations->read_only_hint, c.want_read_only_hint);
     EXPECT_EQ(tool.annotations->destructive_hint, c.want_destructive_hint);
@@ -54,7 +54,7 @@ TEST(AnnotateMcpToolTest, KeepsHintsTheToolAlreadySets) {
   given.title = "Title";
   given.read_only_hint = false;
   given.idempotent_hint = true;
-  const auto tool = annotate_mcp_tool(make_spec(true, true, given));
+  const auto tool = annotate_mcp_tool(make_offered_tool(true, true, given));
   EXPECT_EQ(tool.annotations->title, "Title");
   EXPECT_EQ(tool.annotations->read_only_hint, false);
   EXPECT_EQ(tool.annotations->destructive_hint, true);  // unset, taken from the mark
@@ -63,7 +63,7 @@ TEST(AnnotateMcpToolTest, KeepsHintsTheToolAlreadySets) {
 
   McpToolAnnotations only_destructive;
   only_destructive.destructive_hint = false;
-  const auto other = annotate_mcp_tool(make_spec(true, false, only_destructive));
+  const auto other = annotate_mcp_tool(make_offered_tool(true, false, only_destructive));
   EXPECT_EQ(other.annotations->read_only_hint, true);
   EXPECT_EQ(other.annotations->destructive_hint, false);
 }
@@ -86,14 +86,14 @@ TEST(AnnotateMcpToolTest, InputSchemaAlwaysDeclaresAnObject) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    auto spec = make_spec(false, false);
+    auto spec = make_offered_tool(false, false);
     spec.tool.input_schema = c.given;
     EXPECT_EQ(annotate_mcp_tool(spec).input_schema, c.want);
   }
 }
 
 TEST(McpToolJsonTest, WritesTheProtocolRecordLeavingUnsetMembersOut) {
-  McpToolSpec spec = make_spec(true, false);
+  OfferedMcpTool spec = make_offered_tool(true, false);
   const auto plain = mcp_tool_json(annotate_mcp_tool(spec));
   EXPECT_EQ(plain, nlohmann::json::parse(R"({
     "name": "t", "description": "d", "inputSchema": {"type": "object"},

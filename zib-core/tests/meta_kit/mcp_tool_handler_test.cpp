@@ -101,8 +101,8 @@ TEST(McpToolHandler, InProcessToolsAnswerBeforeAnyOtherCheck) {
   EXPECT_TRUE(recorder.runs.empty());
 }
 
-TEST(McpToolHandler, SpecsKeepTheRowsInOrder) {
-  const std::vector<mcp::McpToolSpec> specs = mcp_tool_specs(sample_set().tools);
+TEST(McpToolHandler, OfferedToolsKeepTheRowsInOrder) {
+  const std::vector<mcp::OfferedMcpTool> specs = offered_mcp_tools(sample_set().tools);
   ASSERT_EQ(specs.size(), 4u);
   EXPECT_EQ(specs[1].tool.name, "t_rm");
   EXPECT_EQ(specs[1].tool.description, "Remove");

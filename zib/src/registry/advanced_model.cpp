@@ -66,20 +66,20 @@ std::string_view source_report_name(Source source) {
   return "--name";
 }
 
-AdvancedSpec spec(std::string_view command, std::string_view api, EndpointKind endpoint,
-                  Method method, std::string_view path, std::vector<QuerySpec> query,
+AdvancedAction spec(std::string_view command, std::string_view api, EndpointKind endpoint,
+                  Method method, std::string_view path, std::vector<AdvancedQueryItem> query,
                   bool has_body, agent::RiskLevel risk) {
-  return AdvancedSpec{command, api, api, endpoint, method, path, std::move(query), has_body, risk};
+  return AdvancedAction{command, api, api, endpoint, method, path, std::move(query), has_body, risk};
 }
 
-AdvancedSpec dp(std::string_view command, std::string_view api, Method method,
-                std::string_view path, std::vector<QuerySpec> query, bool has_body,
+AdvancedAction dp(std::string_view command, std::string_view api, Method method,
+                std::string_view path, std::vector<AdvancedQueryItem> query, bool has_body,
                 agent::RiskLevel risk) {
   return spec(command, api, EndpointKind::DataPlane, method, path, std::move(query), has_body, risk);
 }
 
-AdvancedSpec cp(std::string_view command, std::string_view api, Method method,
-                std::string_view path, std::vector<QuerySpec> query, bool has_body,
+AdvancedAction cp(std::string_view command, std::string_view api, Method method,
+                std::string_view path, std::vector<AdvancedQueryItem> query, bool has_body,
                 agent::RiskLevel risk) {
   return spec(command, api, EndpointKind::ControlPlane, method, path, std::move(query), has_body, risk);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 // The request model of the eight advanced groups: every action is one static
-// AdvancedSpec (method, path template, query items, body flag, plane), and
+// AdvancedAction (method, path template, query items, body flag, plane), and
 // one builder turns a spec and the action's generic arguments into an
 // AdvancedOperation, the concrete request with its safety facts.
 
@@ -51,7 +51,7 @@ enum class Source {
 std::string_view source_report_name(Source source);
 
 // One query item of a spec.
-struct QuerySpec {
+struct AdvancedQueryItem {
   enum class Form {
     Flag,   // `name` with an empty value
     Param,  // `name` with the value of `source`
@@ -62,42 +62,42 @@ struct QuerySpec {
   Source source = Source::Name;
 };
 
-constexpr QuerySpec flag(std::string_view name) { return {QuerySpec::Form::Flag, name, Source::Name}; }
-constexpr QuerySpec param(std::string_view name, Source source) {
-  return {QuerySpec::Form::Param, name, source};
+constexpr AdvancedQueryItem flag(std::string_view name) { return {AdvancedQueryItem::Form::Flag, name, Source::Name}; }
+constexpr AdvancedQueryItem param(std::string_view name, Source source) {
+  return {AdvancedQueryItem::Form::Param, name, source};
 }
-constexpr QuerySpec key(Source source) { return {QuerySpec::Form::Key, {}, source}; }
+constexpr AdvancedQueryItem key(Source source) { return {AdvancedQueryItem::Form::Key, {}, source}; }
 
 // One action of an advanced group.
-struct AdvancedSpec {
+struct AdvancedAction {
   std::string_view command;  // "jov-zib accelerator create"
   std::string_view api;      // "PutAccelerator"
   std::string_view description;  // equal to api
   EndpointKind endpoint = EndpointKind::DataPlane;
   Method method = Method::GET;
   std::string_view path;  // template with placeholders in braces
-  std::vector<QuerySpec> query;
+  std::vector<AdvancedQueryItem> query;
   bool has_body = false;
   // The command's one risk: its capability row, its describe record and its
   // guard read it.
   agent::RiskLevel risk = agent::RiskLevel::Low;
 };
 
-AdvancedSpec spec(std::string_view command, std::string_view api, EndpointKind endpoint,
-                  Method method, std::string_view path, std::vector<QuerySpec> query,
+AdvancedAction spec(std::string_view command, std::string_view api, EndpointKind endpoint,
+                  Method method, std::string_view path, std::vector<AdvancedQueryItem> query,
                   bool has_body, agent::RiskLevel risk);
 // A data-plane spec (the bucket's own endpoint).
-AdvancedSpec dp(std::string_view command, std::string_view api, Method method,
-                std::string_view path, std::vector<QuerySpec> query, bool has_body,
+AdvancedAction dp(std::string_view command, std::string_view api, Method method,
+                std::string_view path, std::vector<AdvancedQueryItem> query, bool has_body,
                 agent::RiskLevel risk);
 // A control-plane spec (the service's control endpoint).
-AdvancedSpec cp(std::string_view command, std::string_view api, Method method,
-                std::string_view path, std::vector<QuerySpec> query, bool has_body,
+AdvancedAction cp(std::string_view command, std::string_view api, Method method,
+                std::string_view path, std::vector<AdvancedQueryItem> query, bool has_body,
                 agent::RiskLevel risk);
 
 // The request built for one command.
 struct AdvancedOperation {
-  AdvancedSpec spec;
+  AdvancedAction spec;
   std::string path;  // template filled, each value encoded as one path segment
   std::optional<std::string> bucket;  // present for data-plane actions
   std::map<std::string, std::string> query;

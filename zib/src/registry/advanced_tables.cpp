@@ -10,8 +10,8 @@ namespace zib::jovzib::advanced {
 using agent::RiskLevel;
 
 // data-process
-const std::vector<AdvancedSpec>& data_process_specs() {
-  static const std::vector<AdvancedSpec> specs = {
+const std::vector<AdvancedAction>& data_process_rows() {
+  static const std::vector<AdvancedAction> specs = {
       dp("jov-zib data-process delete-image-style", "DeleteBucketImageStyle", Method::DELETE, "/{bucket}", {flag("imageStyle"), param("styleName", Source::StyleName)}, false, RiskLevel::Critical),
       dp("jov-zib data-process get-image-style", "GetBucketImageStyle", Method::GET, "/{bucket}", {flag("imageStyle"), param("styleName", Source::StyleName)}, false, RiskLevel::Low),
       dp("jov-zib data-process list-image-styles", "ListBucketImageStyle", Method::GET, "/{bucket}", {flag("imageStyle")}, false, RiskLevel::Low),
@@ -93,8 +93,8 @@ const std::vector<AdvancedActionText>& data_process_actions() {
 }
 
 // object-set
-const std::vector<AdvancedSpec>& object_set_specs() {
-  static const std::vector<AdvancedSpec> specs = {
+const std::vector<AdvancedAction>& object_set_rows() {
+  static const std::vector<AdvancedAction> specs = {
       dp("jov-zib object-set delete", "DeleteObjectSet", Method::DELETE, "/{bucket}", {flag("objectset")}, false, RiskLevel::Critical),
       dp("jov-zib object-set delete-lifecycle", "DeleteObjectSetLifecycle", Method::DELETE, "/{bucket}", {flag("objectset-lifecycle"), key(Source::ObjectSetName)}, false, RiskLevel::Critical),
       dp("jov-zib object-set delete-lifecycle-by-tag", "DeleteObjectSetLifecycleByTag", Method::DELETE, "/{bucket}", {flag("objectset-lifecycle-bytag")}, false, RiskLevel::Critical),
@@ -148,8 +148,8 @@ const std::vector<AdvancedActionText>& object_set_actions() {
 }
 
 // accelerator
-const std::vector<AdvancedSpec>& accelerator_specs() {
-  static const std::vector<AdvancedSpec> specs = {
+const std::vector<AdvancedAction>& accelerator_rows() {
+  static const std::vector<AdvancedAction> specs = {
       cp("jov-zib accelerator delete", "DeleteAccelerator", Method::DELETE, "/accelerator", {param("id", Source::Id)}, false, RiskLevel::Critical),
       cp("jov-zib accelerator delete-evict-job", "DeleteAcceleratorEvictJob", Method::DELETE, "/accelerator/evictJob", {param("jobId", Source::JobId)}, false, RiskLevel::Critical),
       cp("jov-zib accelerator delete-prefetch-job", "DeleteAcceleratorPrefetchJob", Method::DELETE, "/accelerator/prefetchJob", {param("jobId", Source::JobId)}, false, RiskLevel::Critical),
@@ -203,8 +203,8 @@ const std::vector<AdvancedActionText>& accelerator_actions() {
 }
 
 // mrap
-const std::vector<AdvancedSpec>& mrap_specs() {
-  static const std::vector<AdvancedSpec> specs = {
+const std::vector<AdvancedAction>& mrap_rows() {
+  static const std::vector<AdvancedAction> specs = {
       cp("jov-zib mrap delete", "DeleteMultiRegionAccessPoint", Method::DELETE, "/mrap", {param("name", Source::Name)}, false, RiskLevel::Critical),
       cp("jov-zib mrap delete-mirror", "DeleteMultiRegionAccessPointMirrorBack", Method::DELETE, "/mrap/mirror", {param("alias", Source::Alias)}, false, RiskLevel::Critical),
       cp("jov-zib mrap delete-policy", "DeleteMultiRegionAccessPointPolicy", Method::DELETE, "/mrap/{name}/policy", {}, false, RiskLevel::Critical),
@@ -248,8 +248,8 @@ const std::vector<AdvancedActionText>& mrap_actions() {
 }
 
 // ap
-const std::vector<AdvancedSpec>& ap_specs() {
-  static const std::vector<AdvancedSpec> specs = {
+const std::vector<AdvancedAction>& ap_rows() {
+  static const std::vector<AdvancedAction> specs = {
       cp("jov-zib ap delete", "DeleteAccessPoint", Method::DELETE, "/accesspoint/{name}", {}, false, RiskLevel::Critical),
       cp("jov-zib ap delete-policy", "DeleteAccessPointPolicy", Method::DELETE, "/accesspoint/{name}/policy", {}, false, RiskLevel::Critical),
       cp("jov-zib ap unbind-accelerator", "UnbindAcceleratorWithAccessPoint", Method::DELETE, "/accesspoint/{name}/accelerator/{accelerator}", {}, false, RiskLevel::High),
@@ -281,8 +281,8 @@ const std::vector<AdvancedActionText>& ap_actions() {
 }
 
 // cap
-const std::vector<AdvancedSpec>& cap_specs() {
-  static const std::vector<AdvancedSpec> specs = {
+const std::vector<AdvancedAction>& cap_rows() {
+  static const std::vector<AdvancedAction> specs = {
       cp("jov-zib cap delete", "DeleteConvergedAccessPoint", Method::DELETE, "/caps/{name}", {}, false, RiskLevel::Critical),
       cp("jov-zib cap delete-custom-endpoint", "DeleteConvergedAccessPointCustomEndpoint", Method::DELETE, "/caps/{name}/custom-endpoints", {param("domain", Source::Domain)}, false, RiskLevel::Critical),
       cp("jov-zib cap get", "GetConvergedAccessPoint", Method::GET, "/caps/{name}", {}, false, RiskLevel::Low),
@@ -312,8 +312,8 @@ const std::vector<AdvancedActionText>& cap_actions() {
 }
 
 // dataset
-const std::vector<AdvancedSpec>& dataset_specs() {
-  static const std::vector<AdvancedSpec> specs = {
+const std::vector<AdvancedAction>& dataset_rows() {
+  static const std::vector<AdvancedAction> specs = {
       cp("jov-zib dataset delete", "DeleteDataset", Method::DELETE, "/dataset", {param("datasetname", Source::Name)}, false, RiskLevel::Critical),
       cp("jov-zib dataset delete-binding", "DeleteDatasetBinding", Method::DELETE, "/datasetbinding", {}, false, RiskLevel::Critical),
       cp("jov-zib dataset get", "GetDataset", Method::GET, "/dataset", {param("datasetname", Source::Name)}, false, RiskLevel::Low),
@@ -347,8 +347,8 @@ const std::vector<AdvancedActionText>& dataset_actions() {
 }
 
 // control
-const std::vector<AdvancedSpec>& control_specs() {
-  static const std::vector<AdvancedSpec> specs = {
+const std::vector<AdvancedAction>& control_rows() {
+  static const std::vector<AdvancedAction> specs = {
       dp("jov-zib control create-url-cache", "CreateUrlCache", Method::POST, "/{bucket}", {flag("url_cache")}, true, RiskLevel::Medium),
       dp("jov-zib control delete-url-cache", "DeleteUrlCache", Method::DELETE, "/{bucket}", {flag("url_cache")}, false, RiskLevel::Critical),
       cp("jov-zib control delete-subscribe", "DeleteSubscribeConfiguration", Method::DELETE, "/", {flag("subscribeconfiguration")}, false, RiskLevel::Critical),
@@ -405,19 +405,19 @@ namespace {
 
 constexpr AdvancedGroup kGroups[] = {
     {"data-process", "jov-zib data-process", "Data processing APIs", "数据处理 API",
-     data_process_specs, data_process_actions},
-    {"object-set", "jov-zib object-set", "Object set APIs", "对象集 API", object_set_specs,
+     data_process_rows, data_process_actions},
+    {"object-set", "jov-zib object-set", "Object set APIs", "对象集 API", object_set_rows,
      object_set_actions},
     {"accelerator", "jov-zib accelerator", "Accelerator control-plane APIs",
-     "Accelerator 控制面 API", accelerator_specs, accelerator_actions},
-    {"mrap", "jov-zib mrap", "Multi-region access point APIs", "多地域接入点 API", mrap_specs,
+     "Accelerator 控制面 API", accelerator_rows, accelerator_actions},
+    {"mrap", "jov-zib mrap", "Multi-region access point APIs", "多地域接入点 API", mrap_rows,
      mrap_actions},
-    {"ap", "jov-zib ap", "Access point APIs", "接入点 API", ap_specs, ap_actions},
-    {"cap", "jov-zib cap", "Converged access point APIs", "融合接入点 API", cap_specs,
+    {"ap", "jov-zib ap", "Access point APIs", "接入点 API", ap_rows, ap_actions},
+    {"cap", "jov-zib cap", "Converged access point APIs", "融合接入点 API", cap_rows,
      cap_actions},
     {"dataset", "jov-zib dataset", "Intelligent retrieval dataset APIs", "智能检索数据集 API",
-     dataset_specs, dataset_actions},
-    {"control", "jov-zib control", "Control-plane APIs", "控制面 API", control_specs,
+     dataset_rows, dataset_actions},
+    {"control", "jov-zib control", "Control-plane APIs", "控制面 API", control_rows,
      control_actions},
 };
 
@@ -432,9 +432,9 @@ const AdvancedGroup* find_advanced_group(std::string_view name) {
   return nullptr;
 }
 
-const AdvancedSpec* find_advanced_spec(const AdvancedGroup& group, std::string_view action) {
+const AdvancedAction* find_advanced_action(const AdvancedGroup& group, std::string_view action) {
   const std::string command = std::string(group.label) + " " + std::string(action);
-  for (const AdvancedSpec& row : group.specs()) {
+  for (const AdvancedAction& row : group.specs()) {
     if (row.command == command) return &row;
   }
   return nullptr;

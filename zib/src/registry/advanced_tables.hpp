@@ -26,7 +26,7 @@ struct AdvancedGroup {
   std::string_view label;        // "jov-zib accelerator"
   std::string_view description;  // "Accelerator control-plane APIs"
   std::string_view description_zh;
-  const std::vector<AdvancedSpec>& (*specs)();
+  const std::vector<AdvancedAction>& (*specs)();
   const std::vector<AdvancedActionText>& (*actions)();
 };
 
@@ -36,16 +36,16 @@ const AdvancedGroup* find_advanced_group(std::string_view name);
 
 // The spec of `action` in `group` (the action's own word); nullptr when the
 // group has no such action.
-const AdvancedSpec* find_advanced_spec(const AdvancedGroup& group, std::string_view action);
+const AdvancedAction* find_advanced_action(const AdvancedGroup& group, std::string_view action);
 
-const std::vector<AdvancedSpec>& data_process_specs();
-const std::vector<AdvancedSpec>& object_set_specs();
-const std::vector<AdvancedSpec>& accelerator_specs();
-const std::vector<AdvancedSpec>& mrap_specs();
-const std::vector<AdvancedSpec>& ap_specs();
-const std::vector<AdvancedSpec>& cap_specs();
-const std::vector<AdvancedSpec>& dataset_specs();
-const std::vector<AdvancedSpec>& control_specs();
+const std::vector<AdvancedAction>& data_process_rows();
+const std::vector<AdvancedAction>& object_set_rows();
+const std::vector<AdvancedAction>& accelerator_rows();
+const std::vector<AdvancedAction>& mrap_rows();
+const std::vector<AdvancedAction>& ap_rows();
+const std::vector<AdvancedAction>& cap_rows();
+const std::vector<AdvancedAction>& dataset_rows();
+const std::vector<AdvancedAction>& control_rows();
 
 const std::vector<AdvancedActionText>& data_process_actions();
 const std::vector<AdvancedActionText>& object_set_actions();

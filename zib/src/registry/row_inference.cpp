@@ -30,12 +30,12 @@ struct KnownRequest {
   std::string_view api;  // empty where no API name is known
   std::string_view method;
   agent::RiskLevel risk = agent::RiskLevel::Low;
-  const advanced::AdvancedSpec* advanced = nullptr;  // the row of an advanced action
+  const advanced::AdvancedAction* advanced = nullptr;  // the row of an advanced action
 };
 
-const advanced::AdvancedSpec* find_advanced_row(std::string_view command) {
+const advanced::AdvancedAction* find_advanced_row(std::string_view command) {
   for (const advanced::AdvancedGroup& group : advanced::advanced_groups()) {
-    for (const advanced::AdvancedSpec& row : group.specs()) {
+    for (const advanced::AdvancedAction& row : group.specs()) {
       if (row.command == command) return &row;
     }
   }
@@ -46,7 +46,7 @@ std::optional<KnownRequest> known_request(std::string_view command) {
   if (const HandlerRequest* row = find_handler_request(command)) {
     return KnownRequest{row->api, row->method, row->risk, nullptr};
   }
-  if (const advanced::AdvancedSpec* row = find_advanced_row(command)) {
+  if (const advanced::AdvancedAction* row = find_advanced_row(command)) {
     return KnownRequest{row->api, advanced::method_name(row->method), row->risk, row};
   }
   return std::nullopt;
@@ -163,7 +163,7 @@ std::string source_option(advanced::Source source) {
 // falls back to the profile's, but a command line run under a profile
 // without one fails without --region, and the record of a built operation
 // names it required as well.
-std::set<std::string> advanced_required_options(const advanced::AdvancedSpec& row) {
+std::set<std::string> advanced_required_options(const advanced::AdvancedAction& row) {
   std::set<std::string> required;
   if (row.endpoint == advanced::EndpointKind::DataPlane) required.insert("bucket");
   const std::string_view path = row.path;
@@ -172,8 +172,8 @@ std::set<std::string> advanced_required_options(const advanced::AdvancedSpec& ro
     if (end == std::string_view::npos) break;
     required.insert(placeholder_option(path.substr(brace + 1, end - brace - 1)));
   }
-  for (const advanced::QuerySpec& item : row.query) {
-    if (item.form != advanced::QuerySpec::Form::Flag) required.insert(source_option(item.source));
+  for (const advanced::AdvancedQueryItem& item : row.query) {
+    if (item.form != advanced::AdvancedQueryItem::Form::Flag) required.insert(source_option(item.source));
   }
   if (row.has_body) required.insert("config");
   return required;

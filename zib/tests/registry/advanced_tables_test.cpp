@@ -19,7 +19,7 @@ TEST(AdvancedTables, EveryActionOfTheCommandLineHasOneRow) {
     const auto& actions = group.actions();
     EXPECT_EQ(specs.size(), actions.size()) << group.name;
     for (const AdvancedActionText& action : actions) {
-      const AdvancedSpec* spec = find_advanced_spec(group, action.name);
+      const AdvancedAction* spec = find_advanced_action(group, action.name);
       ASSERT_NE(spec, nullptr) << group.name << " " << action.name;
       EXPECT_EQ(spec->api, spec->description);
     }

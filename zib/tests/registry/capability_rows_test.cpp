@@ -187,7 +187,7 @@ TEST(RowInference, EveryRequestTableRowGivesItsCommandsRow) {
   }
   std::size_t advanced_rows = 0;
   for (const advanced::AdvancedGroup& group : advanced::advanced_groups()) {
-    for (const advanced::AdvancedSpec& spec : group.specs()) {
+    for (const advanced::AdvancedAction& spec : group.specs()) {
       ++advanced_rows;
       auto row = infer_capability_row(leaf(std::string(spec.command)), false, "jov-zib");
       ASSERT_TRUE(row) << spec.command;

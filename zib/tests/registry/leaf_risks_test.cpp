@@ -22,7 +22,7 @@ using agent::RiskLevel;
 std::optional<RiskLevel> table_risk(std::string_view command) {
   if (const HandlerRequest* row = find_handler_request(command)) return row->risk;
   for (const advanced::AdvancedGroup& group : advanced::advanced_groups()) {
-    for (const advanced::AdvancedSpec& row : group.specs()) {
+    for (const advanced::AdvancedAction& row : group.specs()) {
       if (row.command == command) return row.risk;
     }
   }

@@ -10,8 +10,8 @@
 #include "kelmor/src/domain/sign_in/device_login.hpp"
 #include "kelmor/src/domain/token_manager/refresh_lock.hpp"
 #include "kelmor/src/handler/auth/login_settings.hpp"
-#include "kelmor/src/handler/common/auth_mode.hpp"
-#include "kelmor/src/handler/common/output_step.hpp"
+#include "kelmor/src/handler/run_setup/auth_mode.hpp"
+#include "kelmor/src/handler/output/output_step.hpp"
 
 namespace zib::kelmor::handler {
 namespace {

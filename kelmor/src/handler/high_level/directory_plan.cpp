@@ -1,10 +1,10 @@
 #include "kelmor/src/handler/high_level/directory_plan.hpp"
 
 #include "handler_common/passed_over_label.hpp"
-#include "kelmor/src/handler/common/path_patterns.hpp"
-#include "kelmor/src/handler/common/local_paths.hpp"
-#include "kelmor/src/handler/common/progress_plans.hpp"
-#include "kelmor/src/handler/common/targets.hpp"
+#include "kelmor/src/handler/listing/path_patterns.hpp"
+#include "kelmor/src/handler/targets/local_paths.hpp"
+#include "kelmor/src/handler/batch/progress_plans.hpp"
+#include "kelmor/src/handler/targets/targets.hpp"
 
 namespace zib::kelmor::handler {
 

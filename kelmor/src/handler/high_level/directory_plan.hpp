@@ -15,7 +15,7 @@
 #include "handler_common/sent_files.hpp"
 #include "handler_common/transfer_settings.hpp"
 #include "platform/fs/local_tree.hpp"
-#include "kelmor/src/handler/common/batch_report.hpp"
+#include "kelmor/src/handler/batch/batch_report.hpp"
 #include "kelmor/src/handler/high_level/transfer_checkpoints.hpp"
 
 namespace zib::kelmor::handler {

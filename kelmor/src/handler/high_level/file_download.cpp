@@ -13,10 +13,10 @@
 #include "handler_common/range_data_file.hpp"
 #include "kelmor/src/domain/client/retried_send.hpp"
 #include "kelmor/src/domain/operations/download.hpp"
-#include "kelmor/src/handler/common/client_building.hpp"
-#include "kelmor/src/handler/common/client_errors.hpp"
-#include "kelmor/src/handler/common/local_paths.hpp"
-#include "kelmor/src/handler/common/progress_plans.hpp"
+#include "kelmor/src/handler/run_setup/client_building.hpp"
+#include "kelmor/src/handler/run_setup/client_errors.hpp"
+#include "kelmor/src/handler/targets/local_paths.hpp"
+#include "kelmor/src/handler/batch/progress_plans.hpp"
 #include "platform/checksum/crc64.hpp"
 
 namespace zib::kelmor::handler {

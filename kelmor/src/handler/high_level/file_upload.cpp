@@ -12,9 +12,9 @@
 #include "handler_common/local_file_identity.hpp"
 #include "handler_common/range_parts.hpp"
 #include "kelmor/src/domain/operations/upload_operations.hpp"
-#include "kelmor/src/handler/common/checkpoint_paths.hpp"
-#include "kelmor/src/handler/common/client_errors.hpp"
-#include "kelmor/src/handler/common/progress_plans.hpp"
+#include "kelmor/src/handler/batch/checkpoint_paths.hpp"
+#include "kelmor/src/handler/run_setup/client_errors.hpp"
+#include "kelmor/src/handler/batch/progress_plans.hpp"
 #include "platform/checksum/crc64.hpp"
 #include "platform/concurrency/bounded_task_group.hpp"
 

@@ -1,7 +1,7 @@
 #include "kelmor/src/handler/high_level/listed_page_scope.hpp"
 
 #include "handler_common/listing_scope.hpp"
-#include "kelmor/src/handler/common/listed_entries.hpp"
+#include "kelmor/src/handler/listing/listed_entries.hpp"
 
 namespace zib::kelmor::handler {
 

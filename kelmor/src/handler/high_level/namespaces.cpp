@@ -2,8 +2,8 @@
 
 #include "kelmor/src/domain/operations/namespace_operations.hpp"
 #include "kelmor/src/domain/operations/space_owner.hpp"
-#include "kelmor/src/handler/common/client_errors.hpp"
-#include "kelmor/src/handler/common/target_checks.hpp"
+#include "kelmor/src/handler/run_setup/client_errors.hpp"
+#include "kelmor/src/handler/targets/target_checks.hpp"
 
 namespace zib::kelmor::handler {
 namespace {

@@ -12,7 +12,7 @@
 #include "kelmor/src/cli/mkdir_crt_options.hpp"
 #include "kelmor/src/domain/client/kelmor_client.hpp"
 #include "kelmor/src/domain/types/namespace_records.hpp"
-#include "kelmor/src/handler/common/space_owner.hpp"
+#include "kelmor/src/handler/targets/space_owner.hpp"
 #include "kelmor/src/handler/high_level/transfer_checkpoints.hpp"
 
 namespace zib::kelmor::handler {

@@ -5,9 +5,9 @@
 #include <mutex>
 
 #include "kelmor/src/domain/operations/file_operations.hpp"
-#include "kelmor/src/handler/common/client_errors.hpp"
-#include "kelmor/src/handler/common/progress_plans.hpp"
-#include "kelmor/src/handler/common/targets.hpp"
+#include "kelmor/src/handler/run_setup/client_errors.hpp"
+#include "kelmor/src/handler/batch/progress_plans.hpp"
+#include "kelmor/src/handler/targets/targets.hpp"
 #include "kelmor/src/handler/high_level/recursive_transfer.hpp"
 #include "platform/concurrency/bounded_task_group.hpp"
 

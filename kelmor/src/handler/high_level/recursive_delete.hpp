@@ -11,9 +11,9 @@
 
 #include "handler_common/progress.hpp"
 #include "kelmor/src/domain/client/kelmor_client.hpp"
-#include "kelmor/src/handler/common/batch_report.hpp"
-#include "kelmor/src/handler/common/path_patterns.hpp"
-#include "kelmor/src/handler/common/rm_plan.hpp"
+#include "kelmor/src/handler/batch/batch_report.hpp"
+#include "kelmor/src/handler/listing/path_patterns.hpp"
+#include "kelmor/src/handler/batch/rm_plan.hpp"
 #include "kelmor/src/handler/high_level/transfer_checkpoints.hpp"
 
 namespace zib::kelmor::handler {

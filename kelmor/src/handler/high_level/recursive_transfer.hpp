@@ -21,7 +21,7 @@
 #include "kelmor/src/cli/transfer_options.hpp"
 #include "kelmor/src/domain/client/kelmor_client.hpp"
 #include "kelmor/src/domain/types/file_records.hpp"
-#include "kelmor/src/handler/common/batch_report.hpp"
+#include "kelmor/src/handler/batch/batch_report.hpp"
 #include "kelmor/src/handler/high_level/directory_plan.hpp"
 #include "kelmor/src/handler/high_level/transfer_checkpoints.hpp"
 

@@ -7,9 +7,9 @@
 
 #include "handler_common/page_markers.hpp"
 #include "kelmor/src/domain/operations/file_operations.hpp"
-#include "kelmor/src/handler/common/client_errors.hpp"
-#include "kelmor/src/handler/common/local_paths.hpp"
-#include "kelmor/src/handler/common/targets.hpp"
+#include "kelmor/src/handler/run_setup/client_errors.hpp"
+#include "kelmor/src/handler/targets/local_paths.hpp"
+#include "kelmor/src/handler/targets/targets.hpp"
 #include "kelmor/src/handler/high_level/listed_page_scope.hpp"
 #include "platform/concurrency/bounded_task_group.hpp"
 

@@ -13,7 +13,7 @@
 
 #include "handler_common/transfer_settings.hpp"
 #include "kelmor/src/domain/client/kelmor_client.hpp"
-#include "kelmor/src/handler/common/batch_report.hpp"
+#include "kelmor/src/handler/batch/batch_report.hpp"
 #include "kelmor/src/handler/high_level/directory_plan.hpp"
 #include "kelmor/src/handler/high_level/transfer_checkpoints.hpp"
 #include "platform/fs/file_identity.hpp"

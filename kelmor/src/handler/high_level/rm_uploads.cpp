@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <set>
 
-#include "kelmor/src/handler/common/checkpoint_paths.hpp"
-#include "kelmor/src/handler/common/local_paths.hpp"
+#include "kelmor/src/handler/batch/checkpoint_paths.hpp"
+#include "kelmor/src/handler/targets/local_paths.hpp"
 #include "kelmor/src/handler/high_level/file_upload.hpp"
 
 namespace zib::kelmor::handler {

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "kelmor/src/domain/client/kelmor_client.hpp"
-#include "kelmor/src/handler/common/batch_report.hpp"
-#include "kelmor/src/handler/common/targets.hpp"
+#include "kelmor/src/handler/batch/batch_report.hpp"
+#include "kelmor/src/handler/targets/targets.hpp"
 #include "kelmor/src/handler/high_level/transfer_checkpoints.hpp"
 
 namespace zib::kelmor::handler {

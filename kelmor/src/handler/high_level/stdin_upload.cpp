@@ -6,8 +6,8 @@
 #include <limits>
 
 #include "kelmor/src/domain/operations/upload_operations.hpp"
-#include "kelmor/src/handler/common/client_errors.hpp"
-#include "kelmor/src/handler/common/targets.hpp"
+#include "kelmor/src/handler/run_setup/client_errors.hpp"
+#include "kelmor/src/handler/targets/targets.hpp"
 #include "platform/checksum/crc64.hpp"
 
 namespace zib::kelmor::handler {

@@ -5,12 +5,12 @@
 #include <mutex>
 
 #include "kelmor/src/domain/operations/file_operations.hpp"
-#include "kelmor/src/handler/common/client_errors.hpp"
-#include "kelmor/src/handler/common/local_paths.hpp"
-#include "kelmor/src/handler/common/progress_plans.hpp"
-#include "kelmor/src/handler/common/sync_plan.hpp"
-#include "kelmor/src/handler/common/target_checks.hpp"
-#include "kelmor/src/handler/common/targets.hpp"
+#include "kelmor/src/handler/run_setup/client_errors.hpp"
+#include "kelmor/src/handler/targets/local_paths.hpp"
+#include "kelmor/src/handler/batch/progress_plans.hpp"
+#include "kelmor/src/handler/batch/sync_plan.hpp"
+#include "kelmor/src/handler/targets/target_checks.hpp"
+#include "kelmor/src/handler/targets/targets.hpp"
 #include "kelmor/src/handler/high_level/recursive_delete.hpp"
 #include "kelmor/src/handler/high_level/recursive_transfer.hpp"
 #include "kelmor/src/handler/high_level/remote_listing.hpp"

@@ -11,8 +11,8 @@
 
 #include "handler_common/progress.hpp"
 #include "kelmor/src/domain/client/kelmor_client.hpp"
-#include "kelmor/src/handler/common/batch_report.hpp"
-#include "kelmor/src/handler/common/path_patterns.hpp"
+#include "kelmor/src/handler/batch/batch_report.hpp"
+#include "kelmor/src/handler/listing/path_patterns.hpp"
 #include "kelmor/src/handler/high_level/transfer_checkpoints.hpp"
 
 namespace zib::kelmor::handler {

@@ -6,8 +6,8 @@
 #include <variant>
 
 #include "kelmor/src/domain/operations/namespace_operations.hpp"
-#include "kelmor/src/handler/common/client_errors.hpp"
-#include "kelmor/src/handler/common/targets.hpp"
+#include "kelmor/src/handler/run_setup/client_errors.hpp"
+#include "kelmor/src/handler/targets/targets.hpp"
 #include "platform/text/ascii_case.hpp"
 
 namespace zib::kelmor::handler {

@@ -20,8 +20,8 @@
 #include "handler_common/checkpoint_file.hpp"
 #include "handler_common/compact_key_set.hpp"
 #include "kelmor/src/domain/types/checkpoint_records.hpp"
-#include "kelmor/src/handler/common/batch_report.hpp"
-#include "kelmor/src/handler/common/checkpoint_paths.hpp"
+#include "kelmor/src/handler/batch/batch_report.hpp"
+#include "kelmor/src/handler/batch/checkpoint_paths.hpp"
 #include "platform/base/expected.hpp"
 
 namespace zib::kelmor::handler {

@@ -1,7 +1,7 @@
 #include "kelmor/src/handler/high_level/transfer_reports.hpp"
 
-#include "kelmor/src/handler/common/listed_entries.hpp"
-#include "kelmor/src/handler/common/manifest_rows.hpp"
+#include "kelmor/src/handler/listing/listed_entries.hpp"
+#include "kelmor/src/handler/batch/manifest_rows.hpp"
 
 namespace zib::kelmor::handler {
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "kelmor/src/domain/types/file_records.hpp"
-#include "kelmor/src/handler/common/batch_report.hpp"
+#include "kelmor/src/handler/batch/batch_report.hpp"
 #include "kelmor/src/handler/high_level/transfer_checkpoints.hpp"
 
 namespace zib::kelmor::handler {

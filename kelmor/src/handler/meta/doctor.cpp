@@ -8,7 +8,7 @@
 #include "agent/command_model_rows.hpp"
 #include "agent/destructive_risk.hpp"
 #include "infra/config/config_locations.hpp"
-#include "kelmor/src/handler/common/auth_mode.hpp"
+#include "kelmor/src/handler/run_setup/auth_mode.hpp"
 #include "kelmor/src/handler/meta/capabilities.hpp"
 #include "kelmor/src/handler/model/catalog.hpp"
 #include "kelmor/src/handler/meta/path_probe.hpp"

@@ -8,7 +8,7 @@
 #include "kelmor/src/handler/auth/credential_report.hpp"
 #include "kelmor/src/handler/auth/login_settings.hpp"
 #include "kelmor/src/handler/auth/unified_lookup_factory.hpp"
-#include "kelmor/src/handler/common/profile.hpp"
+#include "kelmor/src/handler/run_setup/profile.hpp"
 #include "platform/http/http_client.hpp"
 
 namespace zib::kelmor::handler {

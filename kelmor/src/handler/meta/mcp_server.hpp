@@ -49,7 +49,7 @@ class KelmorToolCallHandler : public meta_kit::McpToolCallHandler {
 };
 
 // The 21 tools in registry order with their risk marks.
-std::vector<mcp::McpToolSpec> kelmor_mcp_tool_specs();
+std::vector<mcp::OfferedMcpTool> kelmor_offered_mcp_tools();
 
 mcp::McpServerHandler build_kelmor_mcp_server(KelmorToolDefaults defaults);
 

@@ -8,7 +8,7 @@
 #include "agent/envelope.hpp"
 #include "infra/config/config_locations.hpp"
 #include "infra/config/profile_resolution.hpp"
-#include "kelmor/src/handler/common/output_step.hpp"
+#include "kelmor/src/handler/output/output_step.hpp"
 #include "kelmor/src/handler/meta/api_metadata.hpp"
 #include "kelmor/src/handler/meta/capabilities.hpp"
 #include "kelmor/src/handler/meta/completion.hpp"

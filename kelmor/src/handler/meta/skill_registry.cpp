@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "kelmor/src/handler/common/display_command.hpp"
+#include "kelmor/src/handler/output/display_command.hpp"
 #include "kelmor/src/handler/model/catalog.hpp"
 #include "kelmor/src/handler/model/example_prefix.hpp"
 #include "kelmor/src/handler/model/mcp_input_schema.hpp"

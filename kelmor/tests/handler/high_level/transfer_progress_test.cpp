@@ -7,8 +7,8 @@
 
 #include <mutex>
 
-#include "kelmor/src/handler/common/checkpoint_paths.hpp"
-#include "kelmor/src/handler/common/progress_plans.hpp"
+#include "kelmor/src/handler/batch/checkpoint_paths.hpp"
+#include "kelmor/src/handler/batch/progress_plans.hpp"
 #include "kelmor/src/handler/high_level/directory_plan.hpp"
 #include "kelmor/src/handler/high_level/file_upload.hpp"
 #include "kelmor/src/handler/high_level/recursive_transfer.hpp"

@@ -21,8 +21,8 @@
 
 #include "handler_common/range_parts.hpp"
 #include "kelmor/src/domain/operations/file_operations.hpp"
-#include "kelmor/src/handler/common/checkpoint_paths.hpp"
-#include "kelmor/src/handler/common/local_paths.hpp"
+#include "kelmor/src/handler/batch/checkpoint_paths.hpp"
+#include "kelmor/src/handler/targets/local_paths.hpp"
 #include "kelmor/src/handler/high_level/file_download.hpp"
 #include "kelmor/src/handler/high_level/file_upload.hpp"
 #include "kelmor/src/handler/high_level/recursive_delete.hpp"

@@ -220,7 +220,7 @@ TEST(KelmorToolCallHandlerTest, CallErrors) {
 }
 
 TEST(KelmorMcpToolsTest, OneToolPerSkillWithRiskAnnotations) {
-  std::vector<mcp::McpToolSpec> specs = kelmor_mcp_tool_specs();
+  std::vector<mcp::OfferedMcpTool> specs = kelmor_offered_mcp_tools();
   // config and skill are offered as one tool per subcommand.
   ASSERT_EQ(specs.size(), 24u);
   EXPECT_EQ(specs.front().tool.name, "jov_kelmor_cp");

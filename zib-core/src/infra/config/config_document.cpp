@@ -9,19 +9,19 @@ namespace zib::infra {
 
 namespace tr = toml_record;
 using tr::field;
-using tr::FieldSpec;
+using tr::RecordField;
 using tr::Json;
 using tr::read_only_field;
 
 namespace toml_record {
 template <>
-std::span<const FieldSpec<ZibOverride>> record_fields<ZibOverride>();
+std::span<const RecordField<ZibOverride>> record_fields<ZibOverride>();
 template <>
-std::span<const FieldSpec<KelmorOverride>> record_fields<KelmorOverride>();
+std::span<const RecordField<KelmorOverride>> record_fields<KelmorOverride>();
 template <>
-std::span<const FieldSpec<StorageServiceOverride>> record_fields<StorageServiceOverride>();
+std::span<const RecordField<StorageServiceOverride>> record_fields<StorageServiceOverride>();
 template <>
-std::span<const FieldSpec<Profile>> record_fields<Profile>();
+std::span<const RecordField<Profile>> record_fields<Profile>();
 }  // namespace toml_record
 
 namespace {
@@ -37,7 +37,7 @@ constexpr std::array<T, A + B> concat(const std::array<T, A>& head, const std::a
 // The fourteen transfer and HTTP settings that close the profile table and
 // the object-storage and drive sections, in the same order everywhere.
 template <typename R>
-constexpr std::array<FieldSpec<R>, 14> transfer_fields() {
+constexpr std::array<RecordField<R>, 14> transfer_fields() {
   return {{
       field<&R::checkpoint_dir>("checkpoint_dir"),
       field<&R::batch_report_dir>("batch_report_dir"),
@@ -56,7 +56,7 @@ constexpr std::array<FieldSpec<R>, 14> transfer_fields() {
   }};
 }
 
-constexpr std::array<FieldSpec<ZibOverride>, 12> kZibHead{{
+constexpr std::array<RecordField<ZibOverride>, 12> kZibHead{{
     field<&ZibOverride::auth_mode>("auth_mode"),
     field<&ZibOverride::region>("region"),
     field<&ZibOverride::endpoint>("endpoint"),
@@ -72,7 +72,7 @@ constexpr std::array<FieldSpec<ZibOverride>, 12> kZibHead{{
 }};
 constexpr auto kZibFields = concat(kZibHead, transfer_fields<ZibOverride>());
 
-constexpr std::array<FieldSpec<KelmorOverride>, 10> kKelmorHead{{
+constexpr std::array<RecordField<KelmorOverride>, 10> kKelmorHead{{
     field<&KelmorOverride::auth_mode>("auth_mode"),
     field<&KelmorOverride::region>("region"),
     field<&KelmorOverride::endpoint>("endpoint"),
@@ -86,7 +86,7 @@ constexpr std::array<FieldSpec<KelmorOverride>, 10> kKelmorHead{{
 }};
 constexpr auto kKelmorFields = concat(kKelmorHead, transfer_fields<KelmorOverride>());
 
-constexpr std::array<FieldSpec<StorageServiceOverride>, 9> kStorageServiceFields{{
+constexpr std::array<RecordField<StorageServiceOverride>, 9> kStorageServiceFields{{
     field<&StorageServiceOverride::region>("region"),
     field<&StorageServiceOverride::endpoint>("endpoint"),
     field<&StorageServiceOverride::access_key_id>("access_key_id"),
@@ -106,14 +106,14 @@ bool read_storage_section(Profile& profile, const Json& value) {
   return true;
 }
 
-constexpr std::array<FieldSpec<Profile>, 5> kProfileHead{{
+constexpr std::array<RecordField<Profile>, 5> kProfileHead{{
     field<&Profile::region>("region"),
     field<&Profile::access_key_id>("access_key_id"),
     field<&Profile::secret_access_key>("secret_access_key"),
     field<&Profile::security_token>("security_token"),
     field<&Profile::endpoint>("endpoint"),
 }};
-constexpr std::array<FieldSpec<Profile>, 5> kProfileSections{{
+constexpr std::array<RecordField<Profile>, 5> kProfileSections{{
     read_only_field<&Profile::zib>("zib"),
     read_only_field<&Profile::jov_zib>("jov-zib", "jov_zib"),
     {"zibvector", {}, &read_storage_section<ZibVectorOverride, &Profile::zibvector>, nullptr},
@@ -176,19 +176,19 @@ platform::Expected<void, std::string> add_profile_tables(tr::TomlDocument& docum
 
 namespace toml_record {
 template <>
-std::span<const FieldSpec<ZibOverride>> record_fields<ZibOverride>() {
+std::span<const RecordField<ZibOverride>> record_fields<ZibOverride>() {
   return kZibFields;
 }
 template <>
-std::span<const FieldSpec<KelmorOverride>> record_fields<KelmorOverride>() {
+std::span<const RecordField<KelmorOverride>> record_fields<KelmorOverride>() {
   return kKelmorFields;
 }
 template <>
-std::span<const FieldSpec<StorageServiceOverride>> record_fields<StorageServiceOverride>() {
+std::span<const RecordField<StorageServiceOverride>> record_fields<StorageServiceOverride>() {
   return kStorageServiceFields;
 }
 template <>
-std::span<const FieldSpec<Profile>> record_fields<Profile>() {
+std::span<const RecordField<Profile>> record_fields<Profile>() {
   return kProfileFields;
 }
 }  // namespace toml_record

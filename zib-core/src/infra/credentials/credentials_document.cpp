@@ -9,31 +9,31 @@ namespace zib::infra {
 
 namespace tr = toml_record;
 using tr::field;
-using tr::FieldSpec;
+using tr::RecordField;
 using tr::read_only_field;
 
 namespace toml_record {
 template <>
-std::span<const FieldSpec<StoredAkskCredentials>> record_fields<StoredAkskCredentials>();
+std::span<const RecordField<StoredAkskCredentials>> record_fields<StoredAkskCredentials>();
 template <>
-std::span<const FieldSpec<StoredOAuthCredentials>> record_fields<StoredOAuthCredentials>();
+std::span<const RecordField<StoredOAuthCredentials>> record_fields<StoredOAuthCredentials>();
 template <>
-std::span<const FieldSpec<KelmorCredentials>> record_fields<KelmorCredentials>();
+std::span<const RecordField<KelmorCredentials>> record_fields<KelmorCredentials>();
 template <>
-std::span<const FieldSpec<CredentialProfile>> record_fields<CredentialProfile>();
+std::span<const RecordField<CredentialProfile>> record_fields<CredentialProfile>();
 }  // namespace toml_record
 
 namespace {
 
 constexpr const char* kSchemaVersionKey = "schema_version";
 
-constexpr std::array<FieldSpec<StoredAkskCredentials>, 3> kAkskFields{{
+constexpr std::array<RecordField<StoredAkskCredentials>, 3> kAkskFields{{
     field<&StoredAkskCredentials::access_key_id>("access_key_id"),
     field<&StoredAkskCredentials::secret_access_key>("secret_access_key"),
     field<&StoredAkskCredentials::security_token>("security_token"),
 }};
 
-constexpr std::array<FieldSpec<StoredOAuthCredentials>, 9> kOAuthFields{{
+constexpr std::array<RecordField<StoredOAuthCredentials>, 9> kOAuthFields{{
     field<&StoredOAuthCredentials::access_token>("access_token"),
     field<&StoredOAuthCredentials::refresh_token>("refresh_token"),
     field<&StoredOAuthCredentials::expires_at>("expires_at"),
@@ -45,14 +45,14 @@ constexpr std::array<FieldSpec<StoredOAuthCredentials>, 9> kOAuthFields{{
     field<&StoredOAuthCredentials::auth_endpoint>("auth_endpoint"),
 }};
 
-constexpr std::array<FieldSpec<KelmorCredentials>, 4> kKelmorCredentialFields{{
+constexpr std::array<RecordField<KelmorCredentials>, 4> kKelmorCredentialFields{{
     field<&KelmorCredentials::access_key_id>("access_key_id"),
     field<&KelmorCredentials::secret_access_key>("secret_access_key"),
     field<&KelmorCredentials::security_token>("security_token"),
     read_only_field<&KelmorCredentials::oauth>("oauth"),
 }};
 
-constexpr std::array<FieldSpec<CredentialProfile>, 6> kCredentialProfileFields{{
+constexpr std::array<RecordField<CredentialProfile>, 6> kCredentialProfileFields{{
     field<&CredentialProfile::access_key_id>("access_key_id"),
     field<&CredentialProfile::secret_access_key>("secret_access_key"),
     field<&CredentialProfile::security_token>("security_token"),
@@ -99,19 +99,19 @@ void add_profile_tables(tr::TomlDocument& document, const std::string& name,
 
 namespace toml_record {
 template <>
-std::span<const FieldSpec<StoredAkskCredentials>> record_fields<StoredAkskCredentials>() {
+std::span<const RecordField<StoredAkskCredentials>> record_fields<StoredAkskCredentials>() {
   return kAkskFields;
 }
 template <>
-std::span<const FieldSpec<StoredOAuthCredentials>> record_fields<StoredOAuthCredentials>() {
+std::span<const RecordField<StoredOAuthCredentials>> record_fields<StoredOAuthCredentials>() {
   return kOAuthFields;
 }
 template <>
-std::span<const FieldSpec<KelmorCredentials>> record_fields<KelmorCredentials>() {
+std::span<const RecordField<KelmorCredentials>> record_fields<KelmorCredentials>() {
   return kKelmorCredentialFields;
 }
 template <>
-std::span<const FieldSpec<CredentialProfile>> record_fields<CredentialProfile>() {
+std::span<const RecordField<CredentialProfile>> record_fields<CredentialProfile>() {
   return kCredentialProfileFields;
 }
 }  // namespace toml_record

@@ -1,7 +1,7 @@
 #pragma once
 
 // Table-driven reading and writing of the TOML records of the configuration
-// and credentials files. A record is described by a list of FieldSpecs (main
+// and credentials files. A record is described by a list of RecordFields (main
 // key, optional alias, reader, writer); one generic reader applies the rules
 // both files share: a table or a positional array, keys matched exactly,
 // unknown keys and fields given twice refused, values of the field's kind only.
@@ -28,7 +28,7 @@ namespace zib::infra::toml_record {
 using Json = nlohmann::ordered_json;
 
 template <typename R>
-struct FieldSpec {
+struct RecordField {
   std::string_view key;
   std::string_view alias;  // empty when the field has no alias
   bool (*read)(R& record, const Json& value);
@@ -41,7 +41,7 @@ struct FieldSpec {
 // The list of fields of a record type, in record order. Specialised next to
 // each record (config_toml.cpp, credentials_toml.cpp).
 template <typename R>
-std::span<const FieldSpec<R>> record_fields();
+std::span<const RecordField<R>> record_fields();
 
 namespace detail {
 
@@ -147,14 +147,14 @@ platform::Expected<void, std::string> write_member(
 template <auto Member>
 constexpr auto field(std::string_view key, std::string_view alias = {}) {
   using Record = typename member_of<decltype(Member)>::record;
-  return FieldSpec<Record>{key, alias, &read_member<Member>, &write_member<Member>};
+  return RecordField<Record>{key, alias, &read_member<Member>, &write_member<Member>};
 }
 
 // A field that is read but written elsewhere (a sub-table) or never.
 template <auto Member>
 constexpr auto read_only_field(std::string_view key, std::string_view alias = {}) {
   using Record = typename member_of<decltype(Member)>::record;
-  return FieldSpec<Record>{key, alias, &read_member<Member>, nullptr};
+  return RecordField<Record>{key, alias, &read_member<Member>, nullptr};
 }
 
 // Reads a record: a table whose keys each name one field (by key or alias,

@@ -18,7 +18,7 @@ namespace zib::platform::jmespath::detail {
 struct Node;
 using NodePtr = std::unique_ptr<Node>;
 
-struct FunctionSpec;
+struct BuiltinFunction;
 
 // @: the value being evaluated.
 struct Current {};
@@ -108,7 +108,7 @@ struct ExpressionReference {
 };
 
 struct FunctionCall {
-  const FunctionSpec* function;
+  const BuiltinFunction* function;
   std::vector<NodePtr> arguments;
 };
 

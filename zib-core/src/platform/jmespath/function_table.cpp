@@ -12,8 +12,8 @@ namespace {
 
 using namespace accepts;
 
-const std::vector<FunctionSpec>& function_table() {
-  static const std::vector<FunctionSpec> table = {
+const std::vector<BuiltinFunction>& function_table() {
+  static const std::vector<BuiltinFunction> table = {
       {"abs", {kNumber}, false, fn_abs},
       {"avg", {kArrayOfNumbers}, false, fn_avg},
       {"ceil", {kNumber}, false, fn_ceil},
@@ -82,7 +82,7 @@ std::string plural(std::size_t count) {
   return std::to_string(count) + (count == 1 ? " argument" : " arguments");
 }
 
-void check_argument(const FunctionSpec& function, std::size_t position, const Argument& argument) {
+void check_argument(const BuiltinFunction& function, std::size_t position, const Argument& argument) {
   const unsigned accepted =
       function.parameters[std::min(position, function.parameters.size() - 1)];
   const bool is_reference = argument.reference != nullptr;
@@ -99,14 +99,14 @@ void check_argument(const FunctionSpec& function, std::size_t position, const Ar
 
 }  // namespace
 
-const FunctionSpec* find_function(std::string_view name) {
+const BuiltinFunction* find_function(std::string_view name) {
   const auto& table = function_table();
   const auto found = std::find_if(table.begin(), table.end(),
-                                  [name](const FunctionSpec& spec) { return spec.name == name; });
+                                  [name](const BuiltinFunction& spec) { return spec.name == name; });
   return found == table.end() ? nullptr : &*found;
 }
 
-void check_arity(const FunctionSpec& function, std::size_t count) {
+void check_arity(const BuiltinFunction& function, std::size_t count) {
   const std::size_t expected = function.parameters.size();
   if (function.variadic ? count >= expected : count == expected) return;
   fail(JmesPathErrorKind::InvalidArity,
@@ -115,7 +115,7 @@ void check_arity(const FunctionSpec& function, std::size_t count) {
            (count == 1 ? " was" : " were") + " given");
 }
 
-Value call_function(const FunctionSpec& function, std::span<const Argument> args,
+Value call_function(const BuiltinFunction& function, std::span<const Argument> args,
                     Interpreter& interpreter) {
   check_arity(function, args.size());
   for (std::size_t i = 0; i < args.size(); ++i) check_argument(function, i, args[i]);

@@ -36,7 +36,7 @@ struct Argument {
 
 using FunctionImpl = Value (*)(std::span<const Argument> args, Interpreter& interpreter);
 
-struct FunctionSpec {
+struct BuiltinFunction {
   std::string_view name;
   std::vector<unsigned> parameters;
   bool variadic;  // the last parameter may repeat
@@ -44,13 +44,13 @@ struct FunctionSpec {
 };
 
 // nullptr for an unknown name.
-const FunctionSpec* find_function(std::string_view name);
+const BuiltinFunction* find_function(std::string_view name);
 
 // Throws an InvalidArity QueryFailure when `count` arguments do not fit.
-void check_arity(const FunctionSpec& function, std::size_t count);
+void check_arity(const BuiltinFunction& function, std::size_t count);
 
 // Checks the argument types (InvalidType) and runs the function.
-Value call_function(const FunctionSpec& function, std::span<const Argument> args,
+Value call_function(const BuiltinFunction& function, std::span<const Argument> args,
                     Interpreter& interpreter);
 
 }  // namespace zib::platform::jmespath::detail

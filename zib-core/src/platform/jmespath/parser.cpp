@@ -341,7 +341,7 @@ class Parser {
       }
       expect(TokenKind::RightParen);
     }
-    const FunctionSpec* function = find_function(name.text);
+    const BuiltinFunction* function = find_function(name.text);
     if (function == nullptr) {
       fail(JmesPathErrorKind::UnknownFunction,
            "unknown function " + name.text + "() at position " + position_of(name));

@@ -30,7 +30,7 @@ struct Pipe {
 
 bool has_nul(std::string_view text) { return text.find('\0') != std::string_view::npos; }
 
-Expected<void, IoError> check_spec(const ProcessSpec& spec) {
+Expected<void, IoError> check_launch(const ProcessLaunch& spec) {
   auto invalid = [](std::string message) {
     return Unexpected(IoError{IoErrorKind::InvalidInput, std::move(message)});
   };
@@ -118,7 +118,7 @@ bool wait_until(pid_t pid, std::optional<std::chrono::steady_clock::time_point> 
   }
 }
 
-IoError start_error(const StartFailure& failure, const ProcessSpec& spec, const std::string& program) {
+IoError start_error(const StartFailure& failure, const ProcessLaunch& spec, const std::string& program) {
   if (failure.stage == StartFailure::ChangeDirectory) {
     return io_error_from_errno(failure.error,
                                "start " + spec.argv[0] + ": change to folder " +
@@ -148,7 +148,7 @@ pid_t start_child(const ChildPlan& plan) {
 
 // Fills in the program, arguments, environment and folder of the child.
 // The plan points into `spec`, which must outlive it.
-Expected<void, IoError> plan_program(const ProcessSpec& spec, ChildPlan& plan) {
+Expected<void, IoError> plan_program(const ProcessLaunch& spec, ChildPlan& plan) {
   plan.environment = build_child_environment(spec.env_changes);
   auto program = find_program(spec.argv[0],
                               find_variable(plan.environment, "PATH").value_or(kDefaultSearchPath));
@@ -204,8 +204,8 @@ Expected<ChildStreams, IoError> open_child_streams(bool feed_stdin) {
 
 }  // namespace
 
-Expected<ProcessResult, IoError> run_process(const ProcessSpec& spec) {
-  if (auto checked = check_spec(spec); !checked) return Unexpected(std::move(checked).error());
+Expected<ProcessResult, IoError> run_process(const ProcessLaunch& spec) {
+  if (auto checked = check_launch(spec); !checked) return Unexpected(std::move(checked).error());
   ChildPlan plan;
   if (auto planned = plan_program(spec, plan); !planned) return Unexpected(std::move(planned).error());
   auto streams = open_child_streams(spec.stdin_data.has_value());

@@ -29,7 +29,7 @@ struct OutputLimit {
   bool stop_child = false;
 };
 
-struct ProcessSpec {
+struct ProcessLaunch {
   // argv[0] is the program; without a "/" it is looked up on PATH (the
   // child's PATH when env_changes sets one).
   std::vector<std::string> argv;
@@ -75,6 +75,6 @@ struct ProcessResult {
 // that cannot be started (missing, not executable, bad working directory) is
 // an error: NotFound, PermissionDenied, or the kind of the system error. An
 // empty argv, or a NUL byte in an argument or variable, is InvalidInput.
-Expected<ProcessResult, IoError> run_process(const ProcessSpec& spec);
+Expected<ProcessResult, IoError> run_process(const ProcessLaunch& spec);
 
 }  // namespace zib::platform

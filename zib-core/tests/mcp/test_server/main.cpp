@@ -25,7 +25,7 @@ using zib::mcp::McpServerHandler;
 
 McpServerHandler make_handler() {
   return zib::mcp::new_mcp_server_handler("mcp-test-server", "1.0.2",
-                                          zib::mcp::testing::test_tool_specs(),
+                                          zib::mcp::testing::test_offered_tools(),
                                           std::make_shared<zib::mcp::testing::TestToolExecutor>());
 }
 

@@ -11,9 +11,9 @@
 namespace zib::mcp::testing {
 namespace {
 
-McpToolSpec spec(std::string name, std::string description, nlohmann::json schema,
+OfferedMcpTool spec(std::string name, std::string description, nlohmann::json schema,
                  bool read_only, bool destructive) {
-  McpToolSpec out;
+  OfferedMcpTool out;
   out.tool.name = std::move(name);
   out.tool.description = std::move(description);
   out.tool.input_schema = std::move(schema);
@@ -63,8 +63,8 @@ McpToolCallResult run_print(const nlohmann::json& arguments) {
 
 }  // namespace
 
-std::vector<McpToolSpec> test_tool_specs() {
-  std::vector<McpToolSpec> specs;
+std::vector<OfferedMcpTool> test_offered_tools() {
+  std::vector<OfferedMcpTool> specs;
   specs.push_back(spec("echo", "Answers its arguments.",
                        object_schema({{"text", {{"type", "string"}}}}), true, false));
   specs.push_back(spec("sleep", "Waits a while.",

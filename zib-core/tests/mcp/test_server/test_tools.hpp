@@ -22,7 +22,7 @@ namespace zib::mcp::testing {
 // run_print: runs this executable as "print <text> <code>" through
 //   run_mcp_tool_command; arguments.text, arguments.code, arguments.timeout_s;
 //   arguments.sleep true makes the child wait 60 s instead of exiting
-std::vector<McpToolSpec> test_tool_specs();
+std::vector<OfferedMcpTool> test_offered_tools();
 
 class TestToolExecutor : public McpToolExecutor {
  public:

@@ -48,19 +48,19 @@ class TempFolder {
   std::filesystem::path path_;
 };
 
-ProcessResult run_ok(ProcessSpec spec) {
+ProcessResult run_ok(ProcessLaunch spec) {
   auto result = run_process(spec);
   EXPECT_TRUE(result) << (result ? "" : result.error().message);
   return result ? std::move(*result) : ProcessResult{};
 }
 
-ProcessSpec command(std::vector<std::string> argv) {
-  ProcessSpec spec;
+ProcessLaunch command(std::vector<std::string> argv) {
+  ProcessLaunch spec;
   spec.argv = std::move(argv);
   return spec;
 }
 
-ProcessSpec shell(std::string script) { return command({"/bin/sh", "-c", std::move(script)}); }
+ProcessLaunch shell(std::string script) { return command({"/bin/sh", "-c", std::move(script)}); }
 
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> lines;
@@ -84,7 +84,7 @@ TEST(RunProcess, ExitCodesAndSignals) {
 
 TEST(RunProcess, ArgumentsReachTheProgramLiterally) {
   const std::vector<std::string> tricky = {"a b", "$HOME", "; echo injected", "'\"", "", "*"};
-  ProcessSpec spec = command({"/bin/sh", "-c", "printf '[%s]\\n' \"$@\"", "sh"});
+  ProcessLaunch spec = command({"/bin/sh", "-c", "printf '[%s]\\n' \"$@\"", "sh"});
   spec.argv.insert(spec.argv.end(), tricky.begin(), tricky.end());
   auto result = run_ok(spec);
   EXPECT_EQ(result.stdout_data, "[a b]\n[$HOME]\n[; echo injected]\n['\"]\n[]\n[*]\n");
@@ -104,7 +104,7 @@ TEST(RunProcess, LargeOutputOnBothPipesDoesNotDeadlock) {
 // and dropped while the child finishes; an endless standard output stops
 // the child.
 TEST(RunProcess, OutputLimitsCutTheStreams) {
-  ProcessSpec drained = shell("head -c 3000000 /dev/zero >&2; printf done");
+  ProcessLaunch drained = shell("head -c 3000000 /dev/zero >&2; printf done");
   drained.stderr_limit = OutputLimit{1000, false};
   drained.timeout = 60s;
   auto finished = run_ok(drained);
@@ -115,7 +115,7 @@ TEST(RunProcess, OutputLimitsCutTheStreams) {
   EXPECT_EQ(finished.stderr_data.size(), 1000u);
   EXPECT_EQ(finished.stderr_dropped, 2999000u);
 
-  ProcessSpec endless = shell("yes");
+  ProcessLaunch endless = shell("yes");
   endless.stdout_limit = OutputLimit{100000, true};
   endless.timeout = 60s;
   auto stopped = run_ok(endless);
@@ -137,7 +137,7 @@ TEST(RunProcess, StandardInput) {
   };
   for (const Case& c : {Case{"hello\nworld", "hello\nworld"}, Case{"", ""}, Case{std::nullopt, ""},
                         Case{big, big}}) {
-    ProcessSpec spec = command({"cat"});
+    ProcessLaunch spec = command({"cat"});
     spec.stdin_data = c.input;
     auto result = run_ok(spec);
     EXPECT_EQ(result.exit_code, 0);
@@ -147,7 +147,7 @@ TEST(RunProcess, StandardInput) {
 }
 
 TEST(RunProcess, ChildThatIgnoresItsInputDoesNotHurtUs) {
-  ProcessSpec spec = shell("exec <&-; echo done");
+  ProcessLaunch spec = shell("exec <&-; echo done");
   spec.stdin_data = std::string(8 * 1024 * 1024, 'x');
   auto result = run_ok(spec);  // this process survives the broken pipe
   EXPECT_EQ(result.exit_code, 0);
@@ -164,7 +164,7 @@ TEST(RunProcess, ChildThatIgnoresItsInputDoesNotHurtUs) {
 TEST(RunProcess, EnvironmentChangesApplyOnlyToTheChild) {
   auto keep = env::EnvGuard::set("ZIB_PROCESS_TEST_KEEP", "kept");
   auto drop = env::EnvGuard::set("ZIB_PROCESS_TEST_DROP", "dropped");
-  ProcessSpec spec = command({"env"});
+  ProcessLaunch spec = command({"env"});
   spec.env_changes = {{"ZIB_PROCESS_TEST_DROP", std::nullopt},
                       {"ZIB_PROCESS_TEST_NEW", "first"},
                       {"ZIB_PROCESS_TEST_NEW", "a = b"},
@@ -188,7 +188,7 @@ TEST(RunProcess, EnvironmentChangesApplyOnlyToTheChild) {
 TEST(RunProcess, ProgramIsLookedUpOnTheChildsPath) {
   TempFolder folder;
   folder.write_file("zib-hello", "#!/bin/sh\necho \"hello $1\"\n", 0755);
-  ProcessSpec spec = command({"zib-hello", "there"});
+  ProcessLaunch spec = command({"zib-hello", "there"});
   spec.env_changes = {{"PATH", "/nonexistent::" + folder.path().string()}};
   auto result = run_ok(spec);
   EXPECT_EQ(result.stdout_data, "hello there\n");
@@ -196,7 +196,7 @@ TEST(RunProcess, ProgramIsLookedUpOnTheChildsPath) {
 
 TEST(RunProcess, WorkingDirectory) {
   TempFolder folder;
-  ProcessSpec spec = command({"pwd"});
+  ProcessLaunch spec = command({"pwd"});
   spec.working_directory = folder.path();
   EXPECT_EQ(run_ok(spec).stdout_data, folder.path().string() + "\n");
 
@@ -228,7 +228,7 @@ TEST(RunProcess, ProgramsThatCannotStart) {
       {{"/bin/echo", std::string("nul\0byte", 8)}, std::nullopt, IoErrorKind::InvalidInput},
   };
   for (const auto& c : cases) {
-    ProcessSpec spec = command(c.argv);
+    ProcessLaunch spec = command(c.argv);
     if (c.path) spec.env_changes = {{"PATH", *c.path}};
     auto result = run_process(spec);
     ASSERT_FALSE(result) << (c.argv.empty() ? "(empty)" : c.argv[0]);
@@ -238,7 +238,7 @@ TEST(RunProcess, ProgramsThatCannotStart) {
     }
   }
 
-  ProcessSpec bad_variable = command({"/bin/true"});
+  ProcessLaunch bad_variable = command({"/bin/true"});
   bad_variable.env_changes = {{"A=B", "x"}};
   auto result = run_process(bad_variable);
   ASSERT_FALSE(result);
@@ -246,7 +246,7 @@ TEST(RunProcess, ProgramsThatCannotStart) {
 }
 
 TEST(RunProcess, TimeoutKillsTheWholeGroup) {
-  ProcessSpec spec = shell("sleep 30 & echo $!; wait");
+  ProcessLaunch spec = shell("sleep 30 & echo $!; wait");
   spec.timeout = 2s;
   const auto started = std::chrono::steady_clock::now();
   auto result = run_ok(spec);
@@ -264,14 +264,14 @@ TEST(RunProcess, TimeoutKillsTheWholeGroup) {
 }
 
 TEST(RunProcess, TimeoutAlsoCoversAChildWithClosedOutputs) {
-  ProcessSpec spec = shell("exec >/dev/null 2>&1; sleep 30");
+  ProcessLaunch spec = shell("exec >/dev/null 2>&1; sleep 30");
   spec.timeout = 300ms;
   const auto started = std::chrono::steady_clock::now();
   auto result = run_ok(spec);
   EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
   EXPECT_TRUE(result.timed_out);
 
-  ProcessSpec quick = shell("echo fast");
+  ProcessLaunch quick = shell("echo fast");
   quick.timeout = 10s;
   auto fast = run_ok(quick);
   EXPECT_FALSE(fast.timed_out);
@@ -294,7 +294,7 @@ TEST(RunProcess, CancellingKillsTheWholeGroup) {
   for (const auto& [script, background_child] : cases) {
     SCOPED_TRACE(script);
     std::filesystem::remove(started);
-    ProcessSpec spec = shell(script);
+    ProcessLaunch spec = shell(script);
     CancellationToken cancel;
     spec.cancel = cancel;
     std::thread canceller([cancel, started] {
@@ -322,7 +322,7 @@ TEST(RunProcess, CancellingKillsTheWholeGroup) {
     EXPECT_TRUE(testkit::process_is_gone(grandchild)) << grandchild;
   }
 
-  ProcessSpec quick = shell("echo fast");
+  ProcessLaunch quick = shell("echo fast");
   quick.cancel = CancellationToken();
   auto fast = run_ok(quick);
   EXPECT_FALSE(fast.cancelled);
@@ -353,7 +353,7 @@ TEST(RunProcess, ConcurrentRunsDoNotHoldEachOthersPipes) {
   // still runs (it is cancelled only after them).
   TempFolder folder;
   const std::string started = (folder.path() / "started").string();
-  ProcessSpec long_run = shell("echo > " + started + "; sleep 60");
+  ProcessLaunch long_run = shell("echo > " + started + "; sleep 60");
   CancellationToken cancel;
   long_run.cancel = cancel;
   std::atomic<bool> long_run_ended{false};

@@ -64,7 +64,7 @@ CliRun run_cli(Executable which, std::vector<std::string> args, CliRunOptions op
     }
   }
 
-  platform::ProcessSpec spec;
+  platform::ProcessLaunch spec;
   spec.argv.reserve(args.size() + 1);
   spec.argv.push_back(executable_path(which).string());
   for (auto& argument : args) spec.argv.push_back(std::move(argument));

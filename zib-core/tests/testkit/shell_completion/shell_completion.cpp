@@ -103,7 +103,7 @@ OfferedWords offered_words(CompletionShell shell, const std::string& script,
   TempDir dir;
   const std::filesystem::path file = dir / "completion.script";
   std::ofstream(file, std::ios::binary) << script;
-  platform::ProcessSpec spec;
+  platform::ProcessLaunch spec;
   spec.env_changes = {{"HOME", dir.path().string()}};
   spec.timeout = std::chrono::milliseconds(60'000);
   switch (shell) {

@@ -6,9 +6,9 @@
 #include "zib/src/handler/advanced/advanced_describe.hpp"
 #include "zib/src/handler/advanced/advanced_execution.hpp"
 #include "zib/src/handler/advanced/advanced_group.hpp"
-#include "zib/src/handler/common/guard.hpp"
-#include "zib/src/handler/common/output.hpp"
-#include "zib/src/handler/common/runtime.hpp"
+#include "zib/src/handler/guard/guard.hpp"
+#include "zib/src/handler/output/output.hpp"
+#include "zib/src/handler/run_setup/runtime.hpp"
 
 namespace zib::jovzib::advanced {
 namespace {

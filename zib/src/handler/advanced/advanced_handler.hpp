@@ -8,7 +8,7 @@
 #include "agent/global_args.hpp"
 #include "platform/base/expected.hpp"
 #include "zib/src/cli/low_level/low_level_command.hpp"
-#include "zib/src/handler/common/output.hpp"
+#include "zib/src/handler/output/output.hpp"
 
 namespace zib::jovzib::advanced {
 

@@ -8,7 +8,7 @@
 
 #include "platform/json/json_io.hpp"
 #include "platform/text/whitespace.hpp"
-#include "zib/src/handler/common/request_input.hpp"
+#include "zib/src/handler/targets/request_input.hpp"
 #include "platform/text/ascii_case.hpp"
 
 namespace zib::jovzib::advanced {
@@ -211,7 +211,7 @@ std::string data_process_template_tag(std::string_view body) {
   return tag != value.end() && tag->is_string() ? tag->get<std::string>() : std::string();
 }
 
-Result<std::string> advanced_body(const AdvancedSpec& spec, const GenericArgs& args,
+Result<std::string> advanced_body(const AdvancedAction& spec, const GenericArgs& args,
                                   const std::optional<std::string>& region_fallback,
                                   std::string_view config) {
   if (spec.api == "PutAccelerator") {

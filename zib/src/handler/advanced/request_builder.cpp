@@ -139,13 +139,13 @@ Result<void> append_kv_pairs(std::map<std::string, std::string>& map,
   return {};
 }
 
-agent::RiskLevel command_risk(const AdvancedSpec& spec) {
+agent::RiskLevel command_risk(const AdvancedAction& spec) {
   if (std::optional<agent::RiskLevel> risk = registry::command_risk(spec.command)) return *risk;
   if (spec.method == Method::DELETE) return agent::RiskLevel::High;
   return spec.has_body ? agent::RiskLevel::Medium : agent::RiskLevel::Low;
 }
 
-std::vector<agent::CommandParameter> parameters(const AdvancedSpec& spec) {
+std::vector<agent::CommandParameter> parameters(const AdvancedAction& spec) {
   std::vector<agent::CommandParameter> out;
   for (const Placeholder& placeholder : kPlaceholders) {
     if (spec.path.find(placeholder.text) == std::string_view::npos) continue;
@@ -154,17 +154,17 @@ std::vector<agent::CommandParameter> parameters(const AdvancedSpec& spec) {
                                        ? "Bucket name"
                                        : "Documented path parameter"));
   }
-  for (const QuerySpec& item : spec.query) {
+  for (const AdvancedQueryItem& item : spec.query) {
     switch (item.form) {
-      case QuerySpec::Form::Flag:
+      case AdvancedQueryItem::Form::Flag:
         out.push_back(agent::parameter(std::string(item.name), ParameterLocation::Query, true,
                                        "Fixed operation query flag"));
         break;
-      case QuerySpec::Form::Param:
+      case AdvancedQueryItem::Form::Param:
         out.push_back(agent::parameter(std::string(item.name), ParameterLocation::Query, true,
                                        "Documented query parameter"));
         break;
-      case QuerySpec::Form::Key:
+      case AdvancedQueryItem::Form::Key:
         out.push_back(agent::parameter("object-set-name", ParameterLocation::Query, true,
                                        "Object set name as query key"));
         break;
@@ -177,7 +177,7 @@ std::vector<agent::CommandParameter> parameters(const AdvancedSpec& spec) {
   return out;
 }
 
-Result<AdvancedOperation> build_operation(const AdvancedSpec& spec, const GenericArgs& args,
+Result<AdvancedOperation> build_operation(const AdvancedAction& spec, const GenericArgs& args,
                                           const std::optional<std::string>& region_fallback) {
   AdvancedOperation op;
   op.spec = spec;
@@ -187,8 +187,8 @@ Result<AdvancedOperation> build_operation(const AdvancedSpec& spec, const Generi
   op.path = std::move(*path);
 
   const std::optional<std::string> job_type = args.text("job_type");
-  for (const QuerySpec& item : spec.query) {
-    if (item.form == QuerySpec::Form::Flag) {
+  for (const AdvancedQueryItem& item : spec.query) {
+    if (item.form == AdvancedQueryItem::Form::Flag) {
       // A job type given on the command line fills the fixed job_type item.
       const bool job_type_item = item.name == "job_type" && job_type;
       op.query.insert_or_assign(std::string(item.name), job_type_item ? *job_type : std::string());
@@ -196,7 +196,7 @@ Result<AdvancedOperation> build_operation(const AdvancedSpec& spec, const Generi
     }
     auto value = source_value(item.source, args, region_fallback);
     if (!value) return Unexpected(std::move(value.error()));
-    if (item.form == QuerySpec::Form::Param) {
+    if (item.form == AdvancedQueryItem::Form::Param) {
       op.query.insert_or_assign(std::string(item.name), std::move(*value));
     } else {
       op.query.insert_or_assign(std::move(*value), std::string());
@@ -249,7 +249,7 @@ Result<AdvancedOperation> build_operation(const AdvancedSpec& spec, const Generi
 Result<AdvancedOperation> advanced_operation(const AdvancedGroup& group, std::string_view action,
                                              const GenericArgs& args,
                                              const std::optional<std::string>& region_fallback) {
-  const AdvancedSpec* row = find_advanced_spec(group, action);
+  const AdvancedAction* row = find_advanced_action(group, action);
   if (row == nullptr) {
     return platform::Unexpected(agent::CliError::validation(
         "unknown subcommand `" + std::string(action) + "` of `" + std::string(group.label) + "`"));

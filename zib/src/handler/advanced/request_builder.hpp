@@ -25,7 +25,7 @@ using Result = platform::Expected<T, agent::CliError>;
 using GenericArgs = cli::ActionArgs;
 
 // Builds the operation; `region_fallback` stands in for a missing --region.
-Result<AdvancedOperation> build_operation(const AdvancedSpec& spec, const GenericArgs& args,
+Result<AdvancedOperation> build_operation(const AdvancedAction& spec, const GenericArgs& args,
                                           const std::optional<std::string>& region_fallback);
 
 // The operation of one parsed action: the action's spec built with its
@@ -52,8 +52,8 @@ Result<void> append_kv_pairs(std::map<std::string, std::string>& map,
 // The described parameters of a spec.
 // The command's one risk: its capability row's; for a label the registry
 // does not know, high for a DELETE, medium with a body, low otherwise.
-agent::RiskLevel command_risk(const AdvancedSpec& spec);
+agent::RiskLevel command_risk(const AdvancedAction& spec);
 
-std::vector<agent::CommandParameter> parameters(const AdvancedSpec& spec);
+std::vector<agent::CommandParameter> parameters(const AdvancedAction& spec);
 
 }  // namespace zib::jovzib::advanced

@@ -5,9 +5,9 @@
 #include "agent/envelope.hpp"
 #include "zib/src/domain/core/request_execution.hpp"
 #include "zib/src/handler/advanced/advanced_describe.hpp"
-#include "zib/src/handler/common/guard.hpp"
-#include "zib/src/handler/common/output.hpp"
-#include "zib/src/handler/common/runtime.hpp"
+#include "zib/src/handler/guard/guard.hpp"
+#include "zib/src/handler/output/output.hpp"
+#include "zib/src/handler/run_setup/runtime.hpp"
 #include "zib/src/registry/describe_metadata.hpp"
 
 namespace zib::jovzib::bucket_config {
@@ -21,7 +21,7 @@ Result<int> printed(handler::OutputStatus status) {
 }
 
 Result<int> describe(const agent::GlobalArgs& args, const ConfigGroup& group,
-                     const ActionSpec* action, const cli::LowLevelCommand& command) {
+                     const ConfigActionRow* action, const cli::LowLevelCommand& command) {
   if (!action || !command.args) return printed(handler::output_result(args, describe_config_group(group)));
   auto operation = build_config_operation(group, *action, *command.args);
   if (operation) {
@@ -56,7 +56,7 @@ Result<int> handle_group(const agent::GlobalArgs& args, const cli::LowLevelComma
     return platform::Unexpected(
         CliError::validation("unknown bucket-configuration group '" + command.group + "'"));
   }
-  const ActionSpec* action =
+  const ConfigActionRow* action =
       command.action.empty() ? nullptr : find_config_action(*group, command.action);
   if (!command.action.empty() && !action) {
     return platform::Unexpected(CliError::validation("unknown action '" + command.action + "' of `" +

@@ -8,7 +8,7 @@
 #include "platform/encoding/base64.hpp"
 #include "platform/json/json_io.hpp"
 #include "platform/text/whitespace.hpp"
-#include "zib/src/handler/common/request_input.hpp"
+#include "zib/src/handler/targets/request_input.hpp"
 #include "zib/src/registry/capability_rows.hpp"
 #include "zib/src/registry/command_groups.hpp"
 

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "zib/src/handler/bucket/config_bodies.hpp"
-#include "zib/src/handler/common/request_input.hpp"
+#include "zib/src/handler/targets/request_input.hpp"
 
 namespace zib::jovzib::bucket_config {
 namespace {
@@ -18,9 +18,9 @@ constexpr ParameterLocation kHeader = ParameterLocation::Header;
 
 constexpr std::string_view kMd5Auto = "Content-MD5 header (auto-computed when omitted)";
 
-ActionSpec spec(std::string_view name, std::string_view summary, std::string_view api,
+ConfigActionRow spec(std::string_view name, std::string_view summary, std::string_view api,
                 std::string_view description, Method method) {
-  ActionSpec out;
+  ConfigActionRow out;
   out.name = name;
   out.summary = summary;
   out.api = api;
@@ -35,27 +35,27 @@ ParamRow body(std::string_view name, std::string_view description, bool required
 ParamRow md5_row() { return {"Content-MD5", kHeader, false, kMd5Auto}; }
 
 // A bodiless action on the sub-resource `key` (and the further items).
-ActionSpec plain(std::string_view name, Method method, std::string_view summary, std::string_view api,
+ConfigActionRow plain(std::string_view name, Method method, std::string_view summary, std::string_view api,
                  std::string_view description, std::string_view key, std::vector<QueryItem> more,
                  std::vector<ParamRow> parameters) {
-  ActionSpec made = spec(name, summary, api, description, method);
+  ConfigActionRow made = spec(name, summary, api, description, method);
   made.query = {{key, {}}};
   for (QueryItem item : more) made.query.push_back(item);
   made.parameters = std::move(parameters);
   return made;
 }
 
-ActionSpec get(std::string_view summary, std::string_view api, std::string_view description,
+ConfigActionRow get(std::string_view summary, std::string_view api, std::string_view description,
                std::string_view key, std::vector<QueryItem> more = {},
                std::vector<ParamRow> parameters = {}) {
   return plain("get", Method::GET, summary, api, description, key, std::move(more), std::move(parameters));
 }
 
 // A set whose body is the --config JSON.
-ActionSpec set(std::string_view summary, std::string_view api, std::string_view description,
+ConfigActionRow set(std::string_view summary, std::string_view api, std::string_view description,
                std::string_view key, Md5Rule md5, bool body_first,
                std::vector<ParamRow> parameters = {}) {
-  ActionSpec made = spec("set", summary, api, description, Method::PUT);
+  ConfigActionRow made = spec("set", summary, api, description, Method::PUT);
   made.query = {{key, {}}};
   made.body = BodyRule::Config;
   made.md5 = md5;
@@ -65,19 +65,19 @@ ActionSpec set(std::string_view summary, std::string_view api, std::string_view 
 }
 
 // The common set: body first, Content-MD5 given or computed.
-ActionSpec set_md5(std::string_view summary, std::string_view api, std::string_view description,
+ConfigActionRow set_md5(std::string_view summary, std::string_view api, std::string_view description,
                    std::string_view key, std::vector<ParamRow> parameters = {md5_row()}) {
   return set(summary, api, description, key, Md5Rule::GivenOrComputed, true, std::move(parameters));
 }
 
-ActionSpec del(std::string_view summary, std::string_view api, std::string_view description,
+ConfigActionRow del(std::string_view summary, std::string_view api, std::string_view description,
                std::string_view key, std::vector<QueryItem> more = {},
                std::vector<ParamRow> parameters = {}) {
   return plain("delete", Method::DELETE, summary, api, description, key, std::move(more),
                std::move(parameters));
 }
 
-ActionSpec named(std::string_view name, ActionSpec spec) {
+ConfigActionRow named(std::string_view name, ConfigActionRow spec) {
   spec.name = name;
   return spec;
 }
@@ -115,7 +115,7 @@ std::vector<ConfigGroup> make_groups() {
         del("Delete lifecycle rules", "DeleteBucketLifecycle",
             "Delete lifecycle rules (requires --force for execution)", "lifecycle")}});
   {
-    ActionSpec storage = spec("set", "Set bucket default storage class", "PutBucketStoragePolicy",
+    ConfigActionRow storage = spec("set", "Set bucket default storage class", "PutBucketStoragePolicy",
                        "Set bucket default storage class", Method::PUT);
     storage.query = {{"storageClass", {}}};
     storage.headers = {{"x-zib-storage-class", "storage_class"}};
@@ -167,15 +167,15 @@ std::vector<ConfigGroup> make_groups() {
                     "Delete bucket encryption configuration (requires --force for execution)",
                     "encryption")}});
   {
-    ActionSpec list = spec("list", "List custom domain bindings", "ListBucketCustomDomain",
+    ConfigActionRow list = spec("list", "List custom domain bindings", "ListBucketCustomDomain",
                     "List bucket custom domain bindings", Method::GET);
     list.query = {{"customdomain", {}}};
-    ActionSpec remove = del("Delete custom domain binding", "DeleteBucketCustomDomain",
+    ConfigActionRow remove = del("Delete custom domain binding", "DeleteBucketCustomDomain",
                             "Delete bucket custom domain binding (requires --force for execution)",
                             "customdomain", {},
                             {{"customdomain", kQuery, true, "Custom domain to remove"}});
     remove.query = {{"customdomain", "domain"}};
-    ActionSpec set_token = named(
+    ConfigActionRow set_token = named(
         "set-token",
         set_md5("Set custom domain certificate token", "PutBucketCustomDomainToken",
                 "Set custom domain certificate token", "customdomain",
@@ -183,7 +183,7 @@ std::vector<ConfigGroup> make_groups() {
                  {"token", kQuery, true, "Token operation flag"}, body("Domain(body)", "Custom domain", true),
                  body("Token(body)", "Certificate token", true), md5_row()}));
     set_token.query.push_back({"token", {}});
-    ActionSpec get_token = spec("get-token", "Get custom domain certificate token",
+    ConfigActionRow get_token = spec("get-token", "Get custom domain certificate token",
                          "GetBucketCustomDomainToken", "Get custom domain certificate token",
                          Method::GET);
     get_token.query = {{"customdomain", "domain"}, {"token", {}}};
@@ -245,11 +245,11 @@ std::vector<ConfigGroup> make_groups() {
                     "mirror")}});
   {
     const ParamRow id{"id", kQuery, true, "Inventory configuration ID"};
-    ActionSpec inventory_set = set_md5("Set inventory configuration", "PutBucketInventory",
+    ConfigActionRow inventory_set = set_md5("Set inventory configuration", "PutBucketInventory",
                                        "Set bucket inventory configuration", "inventory",
                                        {id, md5_row()});
     inventory_set.query.push_back({"id", "id"});
-    ActionSpec list = spec("list", "List inventory configurations", "ListBucketInventory",
+    ConfigActionRow list = spec("list", "List inventory configurations", "ListBucketInventory",
                     "List bucket inventory configurations", Method::GET);
     list.query = {{"inventory", {}}, {"continuation-token", "continuation_token"}};
     list.parameters = {{"continuation-token", kQuery, false, "Inventory list continuation token"}};
@@ -268,7 +268,7 @@ std::vector<ConfigGroup> make_groups() {
                 del("Delete bucket tagging", "DeleteBucketTagging",
                     "Delete bucket tagging (requires --force for execution)", "tagging")}});
   {
-    ActionSpec acl_set = spec("set", "Set bucket ACL", "PutBucketAcl", "Set bucket ACL", Method::PUT);
+    ConfigActionRow acl_set = spec("set", "Set bucket ACL", "PutBucketAcl", "Set bucket ACL", Method::PUT);
     acl_set.query = {{"acl", {}}};
     acl_set.body = BodyRule::AclModes;
     acl_set.headers = {{"x-zib-acl", "acl"},
@@ -323,7 +323,7 @@ std::vector<ConfigGroup> make_groups() {
                 set_md5("Set object lock configuration", "PutBucketObjectLockConfiguration",
                         "Set bucket object lock configuration", "object-lock")}});
   {
-    ActionSpec trash_set = set_md5("Set trash configuration", "PutBucketTrash",
+    ConfigActionRow trash_set = set_md5("Set trash configuration", "PutBucketTrash",
                                    "Set trash configuration", "trash",
                                    {body("config(body)", "Full trash payload via --config"), md5_row()});
     trash_set.body = BodyRule::Trash;
@@ -343,7 +343,7 @@ std::vector<ConfigGroup> make_groups() {
                 set_md5("Set or disable bucket access logging configuration", "PutBucketLogging",
                         "Set bucket access logging configuration", "logging")}});
   {
-    ActionSpec tiering_set =
+    ConfigActionRow tiering_set =
         set_md5("Set intelligent tiering configuration", "PutBucketIntelligentConfiguration",
                 "Set intelligent tiering configuration", "intelligenttiering",
                 {body("config(body)", "Full intelligent tiering payload via --config"),
@@ -363,7 +363,7 @@ std::vector<ConfigGroup> make_groups() {
                         "Set transfer acceleration configuration", "transferAcceleration",
                         {body("Status(body)", "Transfer acceleration status", true), md5_row()})}});
   {
-    ActionSpec cdn_set = set_md5("Set CDN notification configuration", "PutBucketCdnNotification",
+    ConfigActionRow cdn_set = set_md5("Set CDN notification configuration", "PutBucketCdnNotification",
                                  "Set CDN notification configuration", "cdn_notification",
                                  {body("config(body)", "Full CDN notification payload via --config"),
                                   body("Rules.Events(body)", "Notification events"),
@@ -400,7 +400,7 @@ std::vector<ConfigGroup> make_groups() {
                     "Delete max-age configuration (requires --force for execution)", "max-age")}});
   {
     constexpr std::string_view kTask = "x-zib-redundancy-transition-taskid";
-    ActionSpec create = named(
+    ConfigActionRow create = named(
         "create", set_md5("Create redundancy transition task", "CreateBucketDataRedundancyTransition",
                           "Create redundancy transition task", "redundancyTransition",
                           {body("config(body)", "Full redundancy transition payload via --config"),
@@ -410,18 +410,18 @@ std::vector<ConfigGroup> make_groups() {
     create.method = Method::POST;
     create.body = BodyRule::RedundancyTransition;
     create.payload_or_field_flags = true;
-    ActionSpec remove = del("Delete redundancy transition task", "DeleteBucketDataRedundancyTransition",
+    ConfigActionRow remove = del("Delete redundancy transition task", "DeleteBucketDataRedundancyTransition",
                             "Delete redundancy transition task (requires --force for execution)",
                             "redundancyTransition", {{kTask, "task_id"}},
                             {{kTask, kQuery, false, "Redundancy transition task ID"}});
-    ActionSpec task = get("Get redundancy transition task", "GetBucketDataRedundancyTransition",
+    ConfigActionRow task = get("Get redundancy transition task", "GetBucketDataRedundancyTransition",
                           "Get redundancy transition task", "redundancyTransition", {{kTask, "task_id"}},
                           {{kTask, kQuery, true, "Redundancy transition task ID"}});
-    ActionSpec list = spec("list", "List redundancy transition tasks", "ListBucketDataRedundancyTransition",
+    ConfigActionRow list = spec("list", "List redundancy transition tasks", "ListBucketDataRedundancyTransition",
                     "List redundancy transition tasks", Method::GET);
     list.query = {{"redundancyTransition", {}}, {"continuation-token", "continuation_token"}};
     list.parameters = {{"continuation-token", kQuery, false, "Continuation token"}};
-    ActionSpec remaining = spec("get-remaining-time", "Get estimated remaining time",
+    ConfigActionRow remaining = spec("get-remaining-time", "Get estimated remaining time",
                          "GetBucketTransitionEstimatedRemainingTime", "Get estimated remaining time",
                          Method::GET);
     remaining.query = {{"estimatedRemainingTime", {}}, {kTask, "task_id"}};
@@ -439,7 +439,7 @@ std::optional<std::string> text_of(const cli::ActionArgs& args, std::string_view
   return args.text(id);
 }
 
-bool any_acl_header(const ActionSpec& action, const cli::ActionArgs& args) {
+bool any_acl_header(const ConfigActionRow& action, const cli::ActionArgs& args) {
   for (const HeaderItem& item : action.headers) {
     if (text_of(args, item.option)) return true;
   }
@@ -447,7 +447,7 @@ bool any_acl_header(const ActionSpec& action, const cli::ActionArgs& args) {
 }
 
 // The mode checks of acl set, which come before the bucket.
-platform::Expected<void, CliError> check_acl_modes(const ActionSpec& action,
+platform::Expected<void, CliError> check_acl_modes(const ConfigActionRow& action,
                                                    const cli::ActionArgs& args) {
   const bool headers = any_acl_header(action, args);
   const bool body = text_of(args, "config").has_value();
@@ -475,7 +475,7 @@ struct BuiltBody {
   StringMap extra_query;
 };
 
-Result<BuiltBody> build_body(const ActionSpec& action, const cli::ActionArgs& args,
+Result<BuiltBody> build_body(const ConfigActionRow& action, const cli::ActionArgs& args,
                              const std::string& command) {
   BuiltBody out;
   if (action.body == BodyRule::None) return out;
@@ -516,7 +516,7 @@ Result<BuiltBody> build_body(const ActionSpec& action, const cli::ActionArgs& ar
   return out;
 }
 
-std::vector<agent::CommandParameter> parameters_of(const ActionSpec& action, bool acl_body_mode) {
+std::vector<agent::CommandParameter> parameters_of(const ConfigActionRow& action, bool acl_body_mode) {
   std::vector<agent::CommandParameter> out;
   out.push_back(agent::parameter("bucket", ParameterLocation::Path, true, "Bucket name"));
   for (const ParamRow& row : action.parameters) {
@@ -547,8 +547,8 @@ const ConfigGroup* find_config_group(std::string_view name) {
   return nullptr;
 }
 
-const ActionSpec* find_config_action(const ConfigGroup& group, std::string_view name) {
-  for (const ActionSpec& action : group.actions) {
+const ConfigActionRow* find_config_action(const ConfigGroup& group, std::string_view name) {
+  for (const ConfigActionRow& action : group.actions) {
     if (action.name == name) return &action;
   }
   return nullptr;
@@ -556,18 +556,18 @@ const ActionSpec* find_config_action(const ConfigGroup& group, std::string_view 
 
 std::string group_label(const ConfigGroup& group) { return "jov-zib " + std::string(group.name); }
 
-std::string action_label(const ConfigGroup& group, const ActionSpec& action) {
+std::string action_label(const ConfigGroup& group, const ConfigActionRow& action) {
   return group_label(group) + " " + std::string(action.name);
 }
 
 json describe_config_group(const ConfigGroup& group) {
   std::vector<SubcommandText> subcommands;
-  for (const ActionSpec& action : group.actions) subcommands.push_back({action.name, action.summary});
+  for (const ConfigActionRow& action : group.actions) subcommands.push_back({action.name, action.summary});
   return describe_group(group_label(group), group.description, subcommands);
 }
 
 Result<BucketConfigOperation> build_config_operation(const ConfigGroup& group,
-                                                     const ActionSpec& action,
+                                                     const ConfigActionRow& action,
                                                      const cli::ActionArgs& args) {
   const std::string command = action_label(group, action);
   if (action.body == BodyRule::AclModes) {

@@ -52,7 +52,7 @@ struct ParamRow {
   std::string_view description;
 };
 
-struct ActionSpec {
+struct ConfigActionRow {
   std::string_view name;     // "set"
   std::string_view summary;  // the group document's line
   std::string_view api;
@@ -71,18 +71,18 @@ struct ActionSpec {
 struct ConfigGroup {
   std::string_view name;  // "max-age"
   std::string_view description;
-  std::vector<ActionSpec> actions;
+  std::vector<ConfigActionRow> actions;
 };
 
 // Every group, in the order of the set's command list.
 const std::vector<ConfigGroup>& config_groups();
 
 const ConfigGroup* find_config_group(std::string_view name);
-const ActionSpec* find_config_action(const ConfigGroup& group, std::string_view name);
+const ConfigActionRow* find_config_action(const ConfigGroup& group, std::string_view name);
 
 // "jov-zib {group}" and "jov-zib {group} {action}".
 std::string group_label(const ConfigGroup& group);
-std::string action_label(const ConfigGroup& group, const ActionSpec& action);
+std::string action_label(const ConfigGroup& group, const ConfigActionRow& action);
 
 // The group's --describe document.
 nlohmann::json describe_config_group(const ConfigGroup& group);
@@ -90,7 +90,7 @@ nlohmann::json describe_config_group(const ConfigGroup& group);
 // The operation of one action; validates the options and reads --config,
 // sends nothing.
 Result<BucketConfigOperation> build_config_operation(const ConfigGroup& group,
-                                                     const ActionSpec& action,
+                                                     const ConfigActionRow& action,
                                                      const cli::ActionArgs& args);
 
 }  // namespace zib::jovzib::bucket_config

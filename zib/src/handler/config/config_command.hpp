@@ -12,7 +12,7 @@
 #include "agent/global_args.hpp"
 #include "platform/base/expected.hpp"
 #include "zib/src/cli/utility_options.hpp"
-#include "zib/src/handler/common/output.hpp"
+#include "zib/src/handler/output/output.hpp"
 
 namespace zib::jovzib::handler {
 

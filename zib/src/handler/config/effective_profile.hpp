@@ -12,7 +12,7 @@
 #include "agent/global_args.hpp"
 #include "infra/config/effective_layering.hpp"
 #include "zib/src/cli/zib_command.hpp"
-#include "zib/src/handler/common/runtime.hpp"
+#include "zib/src/handler/run_setup/runtime.hpp"
 
 namespace zib::jovzib::handler {
 

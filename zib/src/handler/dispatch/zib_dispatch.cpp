@@ -8,7 +8,7 @@
 #include "agent/envelope.hpp"
 #include "zib/src/handler/advanced/advanced_handler.hpp"
 #include "zib/src/handler/bucket/bucket_entry.hpp"
-#include "zib/src/handler/common/guard.hpp"
+#include "zib/src/handler/guard/guard.hpp"
 #include "zib/src/handler/group_docs/group_docs.hpp"
 #include "zib/src/handler/high_level/high_level_entry.hpp"
 #include "zib/src/handler/meta/meta_commands.hpp"

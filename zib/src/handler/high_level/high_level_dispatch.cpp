@@ -3,8 +3,8 @@
 #include <unistd.h>
 
 #include "handler_common/bandwidth_limit.hpp"
-#include "zib/src/handler/common/command_traits_builder.hpp"
-#include "zib/src/handler/common/runtime.hpp"
+#include "zib/src/handler/command/command_traits_builder.hpp"
+#include "zib/src/handler/run_setup/runtime.hpp"
 #include "zib/src/handler/high_level/listing_commands.hpp"
 #include "zib/src/handler/high_level/transfer_commands.hpp"
 

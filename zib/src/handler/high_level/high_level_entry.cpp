@@ -13,16 +13,16 @@
 #include "agent/envelope.hpp"
 #include "agent/plan_records.hpp"
 #include "zib/src/domain/object/listing_pagers.hpp"
-#include "zib/src/handler/common/command_description.hpp"
-#include "zib/src/handler/common/command_label.hpp"
-#include "zib/src/handler/common/command_traits_builder.hpp"
-#include "zib/src/handler/common/config_binary_kind.hpp"
-#include "zib/src/handler/common/dry_run_notes.hpp"
-#include "zib/src/handler/common/critical_confirmation.hpp"
-#include "zib/src/handler/common/guard.hpp"
-#include "zib/src/handler/common/output.hpp"
-#include "zib/src/handler/common/runtime.hpp"
-#include "zib/src/handler/common/targets.hpp"
+#include "zib/src/handler/command/command_description.hpp"
+#include "zib/src/handler/run_setup/command_label.hpp"
+#include "zib/src/handler/command/command_traits_builder.hpp"
+#include "zib/src/handler/run_setup/config_binary_kind.hpp"
+#include "zib/src/handler/command/dry_run_notes.hpp"
+#include "zib/src/handler/guard/critical_confirmation.hpp"
+#include "zib/src/handler/guard/guard.hpp"
+#include "zib/src/handler/output/output.hpp"
+#include "zib/src/handler/run_setup/runtime.hpp"
+#include "zib/src/handler/targets/targets.hpp"
 #include "zib/src/handler/high_level/dry_run_estimate.hpp"
 #include "zib/src/handler/high_level/high_level_dispatch.hpp"
 #include "zib/src/handler/high_level/interruptible_transfer.hpp"
@@ -48,7 +48,7 @@ Result print_envelope(const agent::GlobalArgs& args, const agent::Envelope& enve
 Result describe(const agent::GlobalArgs& args, const cli::ZibCommand& command, std::string_view label) {
   auto description = registry::describe_command_metadata(label, args.run.example_prefixes.object_storage);
   if (!description) {
-    if (auto spec = build_high_level_command_spec(args.run, command)) {
+    if (auto spec = build_high_level_command_traits(args.run, command)) {
       description = describe_high_level_command(*spec, current_display_command(args.run, label));
     }
   }
@@ -60,7 +60,7 @@ Result describe(const agent::GlobalArgs& args, const cli::ZibCommand& command, s
 
 // The object-storage address the dry run of sync, rm and rb lists, when it
 // has one: what sync would copy, what rm and rb would delete.
-std::optional<ZibUri> scan_target(const HighLevelCommandSpec& spec) {
+std::optional<ZibUri> scan_target(const HighLevelCommandTraits& spec) {
   if (spec.label == "jov-zib sync" || spec.label == "jov-zib rm") {
     const std::string& text = spec.source ? *spec.source : spec.target;
     if (!text.starts_with(kZibScheme)) return std::nullopt;
@@ -91,7 +91,7 @@ infra::ClientResult<std::vector<domain::ListedObject>> scan_listing(const agent:
 
 // The impact of the scan, or why there is none.
 platform::Expected<agent::Impact, std::string> scan_impact(const agent::GlobalArgs& args, const ZibRuntime& runtime,
-                                                           const HighLevelCommandSpec& spec, const ZibUri& uri) {
+                                                           const HighLevelCommandTraits& spec, const ZibUri& uri) {
   auto client = runtime.client(args, "zib");
   if (!client) return platform::Unexpected(agent::fmt_cli_error(client.error()));
   agent::Impact impact;
@@ -116,7 +116,7 @@ platform::Expected<agent::Impact, std::string> scan_impact(const agent::GlobalAr
 // cp, mv and sync: what a path climbing out through ".." would put at risk,
 // from the source and destination as typed.
 HandlerResult<std::optional<std::string>> traversal_target_of(const cli::ZibCommand& command,
-                                                              const HighLevelCommandSpec& spec) {
+                                                              const HighLevelCommandTraits& spec) {
   return std::visit(
       [&](const auto& parsed) -> HandlerResult<std::optional<std::string>> {
         if constexpr (std::is_base_of_v<cli::TransferFields, std::decay_t<decltype(parsed)>>) {
@@ -128,7 +128,7 @@ HandlerResult<std::optional<std::string>> traversal_target_of(const cli::ZibComm
       command);
 }
 
-Result dry_run(const agent::GlobalArgs& args, const HighLevelCommandSpec& spec,
+Result dry_run(const agent::GlobalArgs& args, const HighLevelCommandTraits& spec,
                const std::optional<std::string>& traversal) {
   auto runtime = build_runtime(args);
   if (!runtime) return platform::Unexpected(runtime.error());
@@ -188,7 +188,7 @@ Result dry_run(const agent::GlobalArgs& args, const HighLevelCommandSpec& spec,
   return print_envelope(args, agent::Envelope::success(plan.command, agent::to_json(plan)));
 }
 
-Result run_guards(const agent::GlobalArgs& args, const HighLevelCommandSpec& spec,
+Result run_guards(const agent::GlobalArgs& args, const HighLevelCommandTraits& spec,
                   const std::optional<std::string>& traversal) {
   const bool interactive = ::isatty(STDIN_FILENO) && ::isatty(STDERR_FILENO) && !args.quiet;
   const bool forced = spec.force || !spec.requires_force || interactive;
@@ -229,7 +229,7 @@ platform::Expected<int, agent::CliError> handle_zib_high_level_command(const age
                                                                        const cli::ZibCommand& command) {
   const std::string label = cli::zib_command_path(command);
   if (args.describe) return describe(args, command, label);
-  auto spec = build_high_level_command_spec(args.run, command);
+  auto spec = build_high_level_command_traits(args.run, command);
   if (!spec) return platform::Unexpected(spec.error());
   if (const auto* restore = std::get_if<cli::RestoreArgs>(&command)) {
     if (auto scope = check_restore_version_scope(*restore); !scope) return platform::Unexpected(scope.error());

@@ -7,10 +7,10 @@
 #include "handler_common/progress_decision.hpp"
 #include "handler_common/transfer_settings.hpp"
 #include "platform/json/json_or_null.hpp"
-#include "zib/src/handler/common/command_label.hpp"
-#include "zib/src/handler/common/manifest_paths.hpp"
-#include "zib/src/handler/common/output.hpp"
-#include "zib/src/handler/common/transfer_setting_inputs.hpp"
+#include "zib/src/handler/run_setup/command_label.hpp"
+#include "zib/src/handler/checkpoint/manifest_paths.hpp"
+#include "zib/src/handler/output/output.hpp"
+#include "zib/src/handler/targets/transfer_setting_inputs.hpp"
 
 namespace zib::jovzib::handler {
 

@@ -20,9 +20,9 @@
 #include "handler_common/completion_set.hpp"
 #include "handler_common/progress.hpp"
 #include "zib/src/cli/transfer_options.hpp"
-#include "zib/src/handler/common/batch_report.hpp"
-#include "zib/src/handler/common/runtime.hpp"
-#include "zib/src/handler/common/targets.hpp"
+#include "zib/src/handler/batch/batch_report.hpp"
+#include "zib/src/handler/run_setup/runtime.hpp"
+#include "zib/src/handler/targets/targets.hpp"
 
 namespace zib::jovzib::handler {
 

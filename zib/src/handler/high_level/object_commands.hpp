@@ -9,8 +9,8 @@
 #include "infra/client/zib_client.hpp"
 #include "platform/base/expected.hpp"
 #include "zib/src/cli/zib_command.hpp"
-#include "zib/src/handler/common/listing.hpp"
-#include "zib/src/handler/common/runtime.hpp"
+#include "zib/src/handler/listing/listing.hpp"
+#include "zib/src/handler/run_setup/runtime.hpp"
 #include "zib/src/handler/high_level/restore_command.hpp"
 #include "zib/src/handler/high_level/rm_command.hpp"
 

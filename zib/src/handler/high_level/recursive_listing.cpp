@@ -1,6 +1,6 @@
 #include "zib/src/handler/high_level/recursive_listing.hpp"
 
-#include "zib/src/handler/common/listing_modes.hpp"
+#include "zib/src/handler/listing/listing_modes.hpp"
 #include "zib/src/handler/high_level/listing_commands.hpp"
 
 namespace zib::jovzib::handler {

@@ -17,8 +17,8 @@
 #include "infra/client/zib_client.hpp"
 #include "platform/base/expected.hpp"
 #include "zib/src/cli/zib_command.hpp"
-#include "zib/src/handler/common/config_binary_kind.hpp"
-#include "zib/src/handler/common/runtime.hpp"
+#include "zib/src/handler/run_setup/config_binary_kind.hpp"
+#include "zib/src/handler/run_setup/runtime.hpp"
 #include "zib/src/handler/high_level/item_batch.hpp"
 
 namespace zib::jovzib::handler {

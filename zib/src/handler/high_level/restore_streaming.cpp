@@ -3,9 +3,9 @@
 #include <utility>
 
 #include "handler_common/progress.hpp"
-#include "zib/src/handler/common/batch_progress.hpp"
-#include "zib/src/handler/common/batch_report.hpp"
-#include "zib/src/handler/common/targets.hpp"
+#include "zib/src/handler/batch/batch_progress.hpp"
+#include "zib/src/handler/batch/batch_report.hpp"
+#include "zib/src/handler/targets/targets.hpp"
 #include "zib/src/handler/high_level/recursive_listing.hpp"
 
 namespace zib::jovzib::handler {

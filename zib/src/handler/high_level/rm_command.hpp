@@ -9,7 +9,7 @@
 #include "infra/client/zib_client.hpp"
 #include "platform/base/expected.hpp"
 #include "zib/src/cli/zib_command.hpp"
-#include "zib/src/handler/common/runtime.hpp"
+#include "zib/src/handler/run_setup/runtime.hpp"
 
 namespace zib::jovzib::handler {
 

@@ -10,8 +10,8 @@
 #include "agent/global_args.hpp"
 #include "infra/client/zib_client.hpp"
 #include "zib/src/cli/zib_command.hpp"
-#include "zib/src/handler/common/config_binary_kind.hpp"
-#include "zib/src/handler/common/targets.hpp"
+#include "zib/src/handler/run_setup/config_binary_kind.hpp"
+#include "zib/src/handler/targets/targets.hpp"
 #include "zib/src/handler/high_level/item_batch.hpp"
 
 namespace zib::jovzib::handler {

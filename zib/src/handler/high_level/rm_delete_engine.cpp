@@ -3,9 +3,9 @@
 #include <utility>
 
 #include "zib/src/domain/core/request_execution.hpp"
-#include "zib/src/handler/common/batch_progress.hpp"
-#include "zib/src/handler/common/listing.hpp"
-#include "zib/src/handler/common/targets.hpp"
+#include "zib/src/handler/batch/batch_progress.hpp"
+#include "zib/src/handler/listing/listing.hpp"
+#include "zib/src/handler/targets/targets.hpp"
 #include "zib/src/handler/high_level/item_batch.hpp"
 #include "zib/src/handler/high_level/recursive_listing.hpp"
 #include "zib/src/handler/high_level/rm_versions_uploads.hpp"

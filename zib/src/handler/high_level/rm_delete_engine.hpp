@@ -11,7 +11,7 @@
 
 #include "handler_common/endpoint_watch.hpp"
 #include "handler_common/progress.hpp"
-#include "zib/src/handler/common/batch_report.hpp"
+#include "zib/src/handler/batch/batch_report.hpp"
 #include "zib/src/handler/high_level/rm_context.hpp"
 
 namespace zib::jovzib::handler {

@@ -9,10 +9,10 @@
 
 #include "zib/src/domain/core/request_execution.hpp"
 #include "zib/src/domain/multipart/upload_records.hpp"
-#include "zib/src/handler/common/listing.hpp"
-#include "zib/src/handler/common/request_builders.hpp"
-#include "zib/src/handler/common/targets.hpp"
-#include "zib/src/handler/common/transfer_request.hpp"
+#include "zib/src/handler/listing/listing.hpp"
+#include "zib/src/handler/targets/request_builders.hpp"
+#include "zib/src/handler/targets/targets.hpp"
+#include "zib/src/handler/targets/transfer_request.hpp"
 #include "zib/src/handler/high_level/item_batch.hpp"
 
 namespace zib::jovzib::handler {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "zib/src/domain/object/version_pager.hpp"
-#include "zib/src/handler/common/batch_progress.hpp"
-#include "zib/src/handler/common/batch_report.hpp"
+#include "zib/src/handler/batch/batch_progress.hpp"
+#include "zib/src/handler/batch/batch_report.hpp"
 #include "zib/src/handler/high_level/rm_context.hpp"
 
 namespace zib::jovzib::handler {

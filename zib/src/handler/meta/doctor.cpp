@@ -16,7 +16,7 @@
 #include "platform/text/url_password.hpp"
 #include "platform/text/whitespace.hpp"
 #include "platform/version/version.hpp"
-#include "zib/src/handler/common/runtime.hpp"
+#include "zib/src/handler/run_setup/runtime.hpp"
 #include "zib/src/handler/config/effective_profile.hpp"
 #include "zib/src/handler/meta/catalog.hpp"
 #include "zib/src/registry/capability_rows.hpp"

@@ -11,7 +11,7 @@
 #include "meta_kit/mcp_tool_argv.hpp"
 #include "platform/env/environment.hpp"
 #include "platform/version/version.hpp"
-#include "zib/src/handler/common/runtime.hpp"
+#include "zib/src/handler/run_setup/runtime.hpp"
 #include "zib/src/handler/meta/catalog.hpp"
 #include "zib/src/registry/capability_rows.hpp"
 #include "zib/src/registry/command_tree.hpp"

@@ -11,7 +11,7 @@
 #include "agent/global_args.hpp"
 #include "platform/base/expected.hpp"
 #include "zib/src/cli/zib_command.hpp"
-#include "zib/src/handler/common/output.hpp"
+#include "zib/src/handler/output/output.hpp"
 
 namespace zib::jovzib::handler {
 

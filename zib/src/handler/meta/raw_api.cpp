@@ -4,7 +4,7 @@
 
 #include "platform/text/ascii_case.hpp"
 #include "zib/src/domain/core/request_execution.hpp"
-#include "zib/src/handler/common/runtime.hpp"
+#include "zib/src/handler/run_setup/runtime.hpp"
 #include "zib/src/registry/capability_rows.hpp"
 #include "zib/src/registry/command_groups.hpp"
 #include "zib/src/registry/command_tree.hpp"

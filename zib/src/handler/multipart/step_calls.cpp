@@ -1,4 +1,4 @@
-#include "zib/src/handler/common/request_input.hpp"
+#include "zib/src/handler/targets/request_input.hpp"
 #include "zib/src/handler/multipart/step_groups.hpp"
 
 namespace zib::jovzib::steps {
@@ -41,7 +41,7 @@ Result<void> body_from(ObjectCall& call, const ActionArgs& a, std::istream& in) 
 
 Result<ObjectCall> multipart_call(std::string_view action, const ActionArgs& a, std::istream& in) {
   if (action == "list") return Unexpected(CliError::validation("multipart list is a listing, not a call"));
-  const StepActionSpec* spec = find_step_action(StepGroup::Multipart, action);
+  const StepActionRow* spec = find_step_action(StepGroup::Multipart, action);
   auto made = object_call(StepGroup::Multipart, action, spec->method, a);
   if (!made) return made;
   ObjectCall& call = *made;

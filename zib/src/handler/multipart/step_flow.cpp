@@ -2,7 +2,7 @@
 #include "zib/src/domain/core/request_execution.hpp"
 #include "zib/src/domain/multipart/part_records.hpp"
 #include "zib/src/domain/multipart/upload_records.hpp"
-#include "zib/src/handler/common/guard.hpp"
+#include "zib/src/handler/guard/guard.hpp"
 #include "zib/src/handler/multipart/step_groups.hpp"
 #include "zib/src/handler/object/object_send.hpp"
 #include "zib/src/registry/registry_guards.hpp"
@@ -75,7 +75,7 @@ Result<agent::Envelope> list_uploads(const infra::ZibClient& client, const cli::
 Result<std::optional<int>> answer_step_before_runtime(StepGroup group, const agent::GlobalArgs& args,
                                                       const cli::LowLevelCommand& command,
                                                       object::ObjectSession& session) {
-  const StepActionSpec* spec = command.args ? find_step_action(group, command.action) : nullptr;
+  const StepActionRow* spec = command.args ? find_step_action(group, command.action) : nullptr;
   if (args.describe) {
     auto printed = spec ? handler::output_result(args, describe_step_action(group, *spec), session.output)
                         : handler::output_result(args, describe_step_group(group), session.output);

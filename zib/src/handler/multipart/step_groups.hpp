@@ -28,7 +28,7 @@ using object::Result;
 
 enum class StepGroup { Multipart, Turbo };
 
-struct StepActionSpec {
+struct StepActionRow {
   std::string_view name;
   std::string_view api;
   std::string_view description;
@@ -36,15 +36,15 @@ struct StepActionSpec {
   bool body_warning;
 };
 
-std::span<const StepActionSpec> step_action_specs(StepGroup group);
-const StepActionSpec* find_step_action(StepGroup group, std::string_view name);
+std::span<const StepActionRow> step_action_rows(StepGroup group);
+const StepActionRow* find_step_action(StepGroup group, std::string_view name);
 // "jov-zib multipart" or "jov-zib turbo".
 std::string step_group_label(StepGroup group);
 
-agent::CommandDescription describe_step_action(StepGroup group, const StepActionSpec& spec);
+agent::CommandDescription describe_step_action(StepGroup group, const StepActionRow& spec);
 nlohmann::json describe_step_group(StepGroup group);
 std::vector<agent::CommandParameter> step_action_parameters(StepGroup group, std::string_view name);
-Result<agent::DryRunResult> dry_run_step_action(StepGroup group, const StepActionSpec& spec,
+Result<agent::DryRunResult> dry_run_step_action(StepGroup group, const StepActionRow& spec,
                                                 const cli::ActionArgs& args);
 
 // The request of an action other than the two listings of multipart.

@@ -11,7 +11,7 @@ namespace {
 using agent::RiskLevel;
 using L = agent::ParameterLocation;
 
-constexpr std::array<StepActionSpec, 7> kMultipart = {{
+constexpr std::array<StepActionRow, 7> kMultipart = {{
     {"create", "CreateMultipartUpload", "Create a multipart upload session", "POST", false},
     {"upload", "UploadPart", "Upload one multipart part", "PUT", true},
     {"complete", "CompleteMultipartUpload", "Complete a multipart upload", "POST", true},
@@ -21,7 +21,7 @@ constexpr std::array<StepActionSpec, 7> kMultipart = {{
     {"list", "ListMultipartUploads", "List multipart uploads in a bucket", "GET", false},
 }};
 
-constexpr std::array<StepActionSpec, 4> kTurbo = {{
+constexpr std::array<StepActionRow, 4> kTurbo = {{
     {"open", "OpenTurbo", "Open a turbo write session", "POST", true},
     {"append", "AppendTurbo", "Append data through turbo", "POST", true},
     {"list", "ListOpenedTurbo", "List opened turbo sessions", "GET", false},
@@ -183,14 +183,14 @@ Result<std::string> plan_target(StepGroup group, std::string_view action, const 
 
 }  // namespace
 
-std::span<const StepActionSpec> step_action_specs(StepGroup group) {
+std::span<const StepActionRow> step_action_rows(StepGroup group) {
   if (group == StepGroup::Multipart) return kMultipart;
   return kTurbo;
 }
 
-const StepActionSpec* find_step_action(StepGroup group, std::string_view name) {
-  const auto specs = step_action_specs(group);
-  const auto found = std::ranges::find(specs, name, &StepActionSpec::name);
+const StepActionRow* find_step_action(StepGroup group, std::string_view name) {
+  const auto specs = step_action_rows(group);
+  const auto found = std::ranges::find(specs, name, &StepActionRow::name);
   return found == specs.end() ? nullptr : &*found;
 }
 
@@ -202,7 +202,7 @@ std::vector<agent::CommandParameter> step_action_parameters(StepGroup group, std
   return object::parameters_of(group == StepGroup::Multipart ? multipart_rows() : turbo_rows(), name);
 }
 
-agent::CommandDescription describe_step_action(StepGroup group, const StepActionSpec& spec) {
+agent::CommandDescription describe_step_action(StepGroup group, const StepActionRow& spec) {
   const std::string label = step_group_label(group) + " " + std::string(spec.name);
   std::map<std::string, std::string> routing = {{"English Example", label + " --help"},
                                                 {"Describe Example", label + " --describe"}};
@@ -216,7 +216,7 @@ agent::CommandDescription describe_step_action(StepGroup group, const StepAction
 
 nlohmann::json describe_step_group(StepGroup group) {
   nlohmann::json subcommands = nlohmann::json::array();
-  for (const StepActionSpec& spec : step_action_specs(group)) {
+  for (const StepActionRow& spec : step_action_rows(group)) {
     std::string_view api = spec.api;
     const RiskLevel risk = object::low_level_risk(step_group_label(group) + " " + std::string(spec.name));
     // The group list names the part listing by its short API.
@@ -232,7 +232,7 @@ nlohmann::json describe_step_group(StepGroup group) {
           {"subcommands", std::move(subcommands)}};
 }
 
-Result<agent::DryRunResult> dry_run_step_action(StepGroup group, const StepActionSpec& spec,
+Result<agent::DryRunResult> dry_run_step_action(StepGroup group, const StepActionRow& spec,
                                                 const cli::ActionArgs& args) {
   auto target = plan_target(group, spec.name, args);
   if (!target) return platform::Unexpected(std::move(target).error());

@@ -9,7 +9,7 @@
 #include "platform/fs/read_file.hpp"
 #include "platform/http/http_client.hpp"
 #include "platform/time/format.hpp"
-#include "zib/src/handler/common/request_input.hpp"
+#include "zib/src/handler/targets/request_input.hpp"
 
 namespace zib::jovzib::object {
 namespace {

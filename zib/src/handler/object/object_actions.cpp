@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "zib/src/handler/common/request_input.hpp"
+#include "zib/src/handler/targets/request_input.hpp"
 #include "zib/src/registry/capability_rows.hpp"
 
 namespace zib::jovzib::object {
@@ -12,7 +12,7 @@ namespace {
 using agent::RiskLevel;
 using T = PlanTarget;
 
-constexpr std::array<ObjectActionSpec, 32> kActions = {{
+constexpr std::array<ObjectActionRow, 32> kActions = {{
     {"upload", "PutObject", "Upload a single object", "PUT", T::Object, true, false},
     {"download", "GetObject", "Download a single object", "GET", T::Object, false, true},
     {"form-upload", "PostObject", "Upload an object with POST semantics", "POST", T::Object, true, false},
@@ -381,7 +381,7 @@ Result<std::string> bucket_preview(const cli::ActionArgs& args) {
   return "zib://" + *bucket;
 }
 
-Result<std::string> plan_target(const ObjectActionSpec& spec, const cli::ActionArgs& args) {
+Result<std::string> plan_target(const ObjectActionRow& spec, const cli::ActionArgs& args) {
   switch (spec.target) {
     case T::Object:
       return object_target_preview(args.text("uri"), args.text("bucket"), args.text("key"));
@@ -409,8 +409,8 @@ Result<std::string> plan_target(const ObjectActionSpec& spec, const cli::ActionA
 
 }  // namespace
 
-const ObjectActionSpec* find_object_action(std::string_view name) {
-  const auto found = std::ranges::find(kActions, name, &ObjectActionSpec::name);
+const ObjectActionRow* find_object_action(std::string_view name) {
+  const auto found = std::ranges::find(kActions, name, &ObjectActionRow::name);
   return found == kActions.end() ? nullptr : &*found;
 }
 
@@ -463,7 +463,7 @@ std::vector<agent::CommandParameter> object_action_parameters(std::string_view n
   return parameters_of(parameter_rows(), name);
 }
 
-agent::CommandDescription describe_object_action(const ObjectActionSpec& spec) {
+agent::CommandDescription describe_object_action(const ObjectActionRow& spec) {
   return low_level_description(object_action_label(spec.name), spec.api, spec.description, spec.pipe,
                                object_action_parameters(spec.name), scenario_routing(spec.name));
 }
@@ -471,7 +471,7 @@ agent::CommandDescription describe_object_action(const ObjectActionSpec& spec) {
 nlohmann::json describe_object_group() {
   nlohmann::json subcommands = nlohmann::json::array();
   for (std::string_view name : {"upload", "download", "copy", "delete", "batch-delete", "list", "head", "set-retention"}) {
-    const ObjectActionSpec& spec = *find_object_action(name);
+    const ObjectActionRow& spec = *find_object_action(name);
     const RiskLevel risk = low_level_risk(object_action_label(spec.name));
     subcommands.push_back({{"name", spec.name}, {"api", spec.api}, {"risk_level", agent::risk_level_name(risk)}});
   }
@@ -488,7 +488,7 @@ Result<std::string> object_target_preview(const std::optional<std::string>& uri,
   return "zib://" + target->bucket + "/" + target->key;
 }
 
-Result<agent::DryRunResult> dry_run_object_action(const ObjectActionSpec& spec, const cli::ActionArgs& args) {
+Result<agent::DryRunResult> dry_run_object_action(const ObjectActionRow& spec, const cli::ActionArgs& args) {
   auto target = plan_target(spec, args);
   if (!target) return platform::Unexpected(std::move(target).error());
   const RiskLevel risk = low_level_risk(object_action_label(spec.name));

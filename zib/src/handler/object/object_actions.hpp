@@ -31,7 +31,7 @@ enum class PlanTarget {
   Destination,     // the `destination` text as typed
 };
 
-struct ObjectActionSpec {
+struct ObjectActionRow {
   std::string_view name;
   std::string_view api;
   std::string_view description;
@@ -70,12 +70,12 @@ agent::DryRunResult one_request_plan(std::string label, std::string_view method,
                                      bool affects_one, std::optional<std::string> warning);
 
 // The action named `name` exactly, or nullptr.
-const ObjectActionSpec* find_object_action(std::string_view name);
+const ObjectActionRow* find_object_action(std::string_view name);
 
 // "jov-zib object " + name.
 std::string object_action_label(std::string_view name);
 
-agent::CommandDescription describe_object_action(const ObjectActionSpec& spec);
+agent::CommandDescription describe_object_action(const ObjectActionRow& spec);
 nlohmann::json describe_object_group();
 // The parameter list of an action's description (never empty).
 std::vector<agent::CommandParameter> object_action_parameters(std::string_view name);
@@ -87,6 +87,6 @@ Result<std::string> object_target_preview(const std::optional<std::string>& uri,
 
 // The plan of one action, built from its options without touching files,
 // configuration or the network.
-Result<agent::DryRunResult> dry_run_object_action(const ObjectActionSpec& spec, const cli::ActionArgs& args);
+Result<agent::DryRunResult> dry_run_object_action(const ObjectActionRow& spec, const cli::ActionArgs& args);
 
 }  // namespace zib::jovzib::object

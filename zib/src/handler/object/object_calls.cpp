@@ -4,8 +4,8 @@
 #include <map>
 
 #include "platform/text/ascii_case.hpp"
-#include "zib/src/handler/common/config_binary_kind.hpp"
-#include "zib/src/handler/common/request_input.hpp"
+#include "zib/src/handler/run_setup/config_binary_kind.hpp"
+#include "zib/src/handler/targets/request_input.hpp"
 
 namespace zib::jovzib::object {
 namespace {

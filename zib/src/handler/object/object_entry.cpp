@@ -1,6 +1,6 @@
 #include "zib/src/handler/object/object_entry.hpp"
 
-#include "zib/src/handler/common/runtime.hpp"
+#include "zib/src/handler/run_setup/runtime.hpp"
 #include "zib/src/handler/object/object_group.hpp"
 
 namespace zib::jovzib {

@@ -2,8 +2,8 @@
 
 #include <iostream>
 
-#include "zib/src/handler/common/guard.hpp"
-#include "zib/src/handler/common/request_input.hpp"
+#include "zib/src/handler/guard/guard.hpp"
+#include "zib/src/handler/targets/request_input.hpp"
 #include "zib/src/handler/object/form_upload.hpp"
 #include "zib/src/handler/object/object_actions.hpp"
 #include "zib/src/handler/object/object_calls.hpp"
@@ -72,7 +72,7 @@ Result<void> ensure_irreversible_write(const agent::GlobalArgs& args, std::strin
 
 Result<std::optional<int>> answer_before_runtime(const agent::GlobalArgs& args, const cli::LowLevelCommand& command,
                                                  ObjectSession& session) {
-  const ObjectActionSpec* spec = command.args ? find_object_action(command.action) : nullptr;
+  const ObjectActionRow* spec = command.args ? find_object_action(command.action) : nullptr;
   if (args.describe) {
     auto printed = spec ? handler::output_result(args, describe_object_action(*spec), session.output)
                         : handler::output_result(args, describe_object_group(), session.output);

@@ -13,7 +13,7 @@
 #include "handler_common/confirm_prompt.hpp"
 #include "infra/client/zib_client.hpp"
 #include "zib/src/cli/low_level/low_level_command.hpp"
-#include "zib/src/handler/common/output.hpp"
+#include "zib/src/handler/output/output.hpp"
 #include "zib/src/handler/object/object_request.hpp"
 
 namespace zib::jovzib::object {

@@ -6,7 +6,7 @@
 #include "agent/envelope.hpp"
 #include "infra/client/zib_client.hpp"
 #include "zib/src/cli/low_level/action_args.hpp"
-#include "zib/src/handler/common/table_rendering.hpp"
+#include "zib/src/handler/output/table_rendering.hpp"
 #include "zib/src/handler/object/object_request.hpp"
 
 namespace zib::jovzib::object {

@@ -11,7 +11,7 @@
 #include "platform/crypto/sha256.hpp"
 #include "platform/encoding/base64.hpp"
 #include "platform/fs/read_file.hpp"
-#include "zib/src/handler/common/request_input.hpp"
+#include "zib/src/handler/targets/request_input.hpp"
 
 namespace zib::jovzib::object {
 namespace {

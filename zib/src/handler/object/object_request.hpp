@@ -18,7 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "agent/error.hpp"
-#include "zib/src/handler/common/config_binary_kind.hpp"
+#include "zib/src/handler/run_setup/config_binary_kind.hpp"
 #include "infra/auth/request_signer.hpp"
 #include "platform/base/expected.hpp"
 #include "platform/http/http_headers.hpp"

@@ -17,7 +17,7 @@
 #include "zib/src/domain/core/raw_response.hpp"
 #include "zib/src/domain/core/request_execution.hpp"
 #include "zib/src/domain/object/download_result.hpp"
-#include "zib/src/handler/common/local_files.hpp"
+#include "zib/src/handler/local/local_files.hpp"
 
 namespace zib::jovzib::object {
 namespace {

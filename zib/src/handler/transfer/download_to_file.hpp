@@ -25,7 +25,7 @@
 #include "handler_common/transfer_settings.hpp"
 #include "infra/client/zib_client.hpp"
 #include "platform/http/http_headers.hpp"
-#include "zib/src/handler/common/targets.hpp"
+#include "zib/src/handler/targets/targets.hpp"
 
 namespace zib::jovzib::handler::transfer {
 

@@ -11,7 +11,7 @@
 #include "handler_common/companion_folders.hpp"
 #include "handler_common/progress.hpp"
 #include "handler_common/transfer_settings.hpp"
-#include "zib/src/handler/common/transfer_request.hpp"
+#include "zib/src/handler/targets/transfer_request.hpp"
 
 namespace zib::jovzib::handler::transfer {
 

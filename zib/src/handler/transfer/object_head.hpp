@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "infra/client/zib_client.hpp"
-#include "zib/src/handler/common/header_lookup.hpp"
-#include "zib/src/handler/common/targets.hpp"
+#include "zib/src/handler/targets/header_lookup.hpp"
+#include "zib/src/handler/targets/targets.hpp"
 
 namespace zib::jovzib::handler::transfer {
 

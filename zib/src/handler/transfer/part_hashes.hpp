@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "handler_common/range_parts.hpp"
-#include "zib/src/handler/common/targets.hpp"
+#include "zib/src/handler/targets/targets.hpp"
 
 namespace zib::jovzib::handler::transfer {
 

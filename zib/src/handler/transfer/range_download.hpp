@@ -9,7 +9,7 @@
 
 #include "handler_common/range_data_file.hpp"
 #include "infra/client/zib_client.hpp"
-#include "zib/src/handler/common/targets.hpp"
+#include "zib/src/handler/targets/targets.hpp"
 
 namespace zib::jovzib::handler::transfer {
 

@@ -12,10 +12,10 @@
 #include "platform/io/io_error.hpp"
 #include "zib/src/domain/core/request_execution.hpp"
 #include "zib/src/domain/multipart/part_pager.hpp"
-#include "zib/src/handler/common/config_binary_kind.hpp"
-#include "zib/src/handler/common/local_files.hpp"
-#include "zib/src/handler/common/request_builders.hpp"
-#include "zib/src/handler/common/transfer_request.hpp"
+#include "zib/src/handler/run_setup/config_binary_kind.hpp"
+#include "zib/src/handler/local/local_files.hpp"
+#include "zib/src/handler/targets/request_builders.hpp"
+#include "zib/src/handler/targets/transfer_request.hpp"
 
 namespace zib::jovzib::handler::transfer {
 

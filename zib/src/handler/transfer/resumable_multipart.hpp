@@ -19,8 +19,8 @@
 #include "handler_common/range_parts.hpp"
 #include "infra/client/zib_client.hpp"
 #include "zib/src/domain/multipart/checkpoint.hpp"
-#include "zib/src/handler/common/checkpoint_files.hpp"
-#include "zib/src/handler/common/targets.hpp"
+#include "zib/src/handler/checkpoint/checkpoint_files.hpp"
+#include "zib/src/handler/targets/targets.hpp"
 #include "zib/src/handler/transfer/item_settings.hpp"
 
 namespace zib::jovzib::handler::transfer {

@@ -1,8 +1,8 @@
 #include "zib/src/handler/transfer/single_transfer.hpp"
 
 #include "zib/src/domain/core/headers_json.hpp"
-#include "zib/src/handler/common/download_files.hpp"
-#include "zib/src/handler/common/local_files.hpp"
+#include "zib/src/handler/transfer_batch/download_files.hpp"
+#include "zib/src/handler/local/local_files.hpp"
 #include "zib/src/handler/transfer/download_to_file.hpp"
 #include "zib/src/handler/transfer/remote_copy.hpp"
 #include "zib/src/handler/transfer/upload_file.hpp"

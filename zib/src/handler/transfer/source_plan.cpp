@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "zib/src/domain/object/listing_pagers.hpp"
-#include "zib/src/handler/common/transfer_plans.hpp"
+#include "zib/src/handler/transfer_batch/transfer_plans.hpp"
 
 namespace zib::jovzib::handler::transfer {
 

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "infra/client/zib_client.hpp"
-#include "zib/src/handler/common/listing.hpp"
-#include "zib/src/handler/common/targets.hpp"
-#include "zib/src/handler/common/transfer_items.hpp"
+#include "zib/src/handler/listing/listing.hpp"
+#include "zib/src/handler/targets/targets.hpp"
+#include "zib/src/handler/transfer_batch/transfer_items.hpp"
 
 namespace zib::jovzib::handler::transfer {
 

@@ -15,7 +15,7 @@
 #include "agent/error.hpp"
 #include "handler_common/download_temp_file.hpp"
 #include "infra/client/zib_client.hpp"
-#include "zib/src/handler/common/targets.hpp"
+#include "zib/src/handler/targets/targets.hpp"
 
 namespace zib::jovzib::handler::transfer {
 

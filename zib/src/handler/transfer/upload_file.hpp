@@ -18,8 +18,8 @@
 #include "platform/fs/file_identity.hpp"
 #include "handler_common/transfer_settings.hpp"
 #include "infra/client/zib_client.hpp"
-#include "zib/src/handler/common/targets.hpp"
-#include "zib/src/handler/common/transfer_request.hpp"
+#include "zib/src/handler/targets/targets.hpp"
+#include "zib/src/handler/targets/transfer_request.hpp"
 #include "zib/src/handler/transfer/item_settings.hpp"
 
 namespace zib::jovzib::handler::transfer {

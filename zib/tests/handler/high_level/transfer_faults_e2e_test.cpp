@@ -69,7 +69,7 @@ struct TransferFaults : ::testing::Test {
                                                                std::vector<std::string> args) const {
     std::string script = "mount -t tmpfs -o " + mount_options + " none \"$0\" || exit 97; " + prepare + "; " +
                          (read_only ? "mount -o remount,ro \"$0\" || exit 97; " : "") + "exec \"$@\"";
-    platform::ProcessSpec spec;
+    platform::ProcessLaunch spec;
     spec.argv = {"unshare", "-rm", "sh", "-c", script, mount_dir.string(),
                  testkit::executable_path(testkit::Executable::JovZibCli).string(), "--output", "json"};
     spec.argv.insert(spec.argv.end(), args.begin(), args.end());

@@ -157,7 +157,7 @@ TEST(ZibMeta, CompletionScriptsLoadInRealShells) {
     const auto path = dir.path() / (row.argv[0] == std::string("zsh") ? std::string("_jov-zib")
                                                                       : std::string("completion.") + row.shell);
     std::ofstream(path) << output_of(result)["data"]["script"].get<std::string>();
-    platform::ProcessSpec spec;
+    platform::ProcessLaunch spec;
     spec.argv = row.argv;
     spec.argv.push_back(path.string());
     spec.env_changes = {{"HOME", dir.path().string()}};

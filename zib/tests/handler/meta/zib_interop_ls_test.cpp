@@ -24,7 +24,7 @@ TEST(ZibMcpInterop, ExecutedLsListsTheLoopbackBucketOverBothTransports) {
   for (const char* transport : {"stdio", "sse"}) {
     SCOPED_TRACE(transport);
     fake.clear_log();
-    platform::ProcessSpec spec;
+    platform::ProcessLaunch spec;
     spec.argv = {ZIB_INTEROP_NODE, "zib_interop.test.mjs", transport,
                  testkit::executable_path(testkit::Executable::JovZibCli).string()};
     spec.working_directory = ZIB_INTEROP_DIR;

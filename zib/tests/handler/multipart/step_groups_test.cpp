@@ -188,11 +188,11 @@ TEST(StepListing, UploadsOfOneKeyPageByBothMarkers) {
 
 TEST(StepPlans, DescribeDryRunAndTheAbortGuard) {
   std::size_t multipart_rows = 0;
-  for (const auto& spec : step_action_specs(StepGroup::Multipart)) {
+  for (const auto& spec : step_action_rows(StepGroup::Multipart)) {
     multipart_rows += step_action_parameters(StepGroup::Multipart, spec.name).size();
   }
   std::size_t turbo_rows = 0;
-  for (const auto& spec : step_action_specs(StepGroup::Turbo)) {
+  for (const auto& spec : step_action_rows(StepGroup::Turbo)) {
     turbo_rows += step_action_parameters(StepGroup::Turbo, spec.name).size();
   }
   EXPECT_EQ(multipart_rows, 74u);

@@ -15,7 +15,7 @@
 
 #include "agent/global_args.hpp"
 #include "platform/env/environment.hpp"
-#include "zib/src/handler/common/config_binary_kind.hpp"
+#include "zib/src/handler/run_setup/config_binary_kind.hpp"
 #include "testkit/fake_object_service/object_action_routes.hpp"
 #include "zib/src/handler/object/object_group.hpp"
 #include "zib/tests/cli/low_level/parse_line/parse_line.hpp"

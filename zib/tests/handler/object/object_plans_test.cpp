@@ -21,7 +21,7 @@ TEST(ObjectDescriptions, EveryActionHasItsApiRiskParametersAndTwoRoutes) {
   const cli::GroupRow* group = cli::find_low_level_group("object");
   ASSERT_NE(group, nullptr);
   for (const cli::ActionRow& action : group->actions) {
-    const ObjectActionSpec* spec = find_object_action(action.name);
+    const ObjectActionRow* spec = find_object_action(action.name);
     ASSERT_NE(spec, nullptr) << action.name;
     const auto json = agent::to_json(describe_object_action(*spec));
     EXPECT_EQ(json["layer"], "low_level");

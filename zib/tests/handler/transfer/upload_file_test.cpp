@@ -9,7 +9,7 @@
 #include "testkit/fake_object_service/transfer_routes.hpp"
 #include "testkit/temp_dir/file_helpers.hpp"
 #include "testkit/temp_dir/temp_dir.hpp"
-#include "zib/src/handler/common/config_binary_kind.hpp"
+#include "zib/src/handler/run_setup/config_binary_kind.hpp"
 #include "zib/src/handler/transfer/resumable_multipart.hpp"
 #include "zib/tests/domain/support/fake_service_client.hpp"
 

@@ -9,7 +9,7 @@
 #include "agent/error.hpp"
 #include "agent/global_args.hpp"
 #include "platform/base/expected.hpp"
-#include "zib/src/handler/common/output.hpp"
+#include "zib/src/handler/output/output.hpp"
 #include "zibcli/src/cli/zib_cli_command.hpp"
 
 namespace zib::zibcli::handler {

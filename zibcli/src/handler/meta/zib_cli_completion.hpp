@@ -13,7 +13,7 @@
 #include "handler_common/completion_tree.hpp"
 #include "platform/base/expected.hpp"
 #include "zib/src/cli/utility_options.hpp"
-#include "zib/src/handler/common/output.hpp"
+#include "zib/src/handler/output/output.hpp"
 
 namespace zib::zibcli::handler {
 

@@ -17,7 +17,7 @@
 #include "platform/json/json_or_null.hpp"
 #include "platform/text/url_password.hpp"
 #include "platform/text/whitespace.hpp"
-#include "zib/src/handler/common/runtime.hpp"
+#include "zib/src/handler/run_setup/runtime.hpp"
 #include "zib/src/handler/config/effective_profile.hpp"
 #include "zibcli/src/handler/meta/zib_cli_catalog.hpp"
 

@@ -14,7 +14,7 @@
 #include "meta_kit/mcp_tool_argv.hpp"
 #include "platform/env/environment.hpp"
 #include "platform/version/version.hpp"
-#include "zib/src/handler/common/runtime.hpp"
+#include "zib/src/handler/run_setup/runtime.hpp"
 #include "zibcli/src/handler/meta/zib_cli_catalog.hpp"
 #include "zibcli/src/handler/meta/zib_cli_tool_descriptors.hpp"
 
@@ -170,8 +170,8 @@ meta_kit::McpToolSet zib_cli_tool_set(ZibCliToolContext context) {
 ZibCliToolCallHandler::ZibCliToolCallHandler(ZibCliToolContext context, mcp::McpCommandRunner runner)
     : meta_kit::McpToolCallHandler(zib_cli_tool_set(std::move(context)), std::move(runner)) {}
 
-std::vector<mcp::McpToolSpec> zib_cli_mcp_tool_specs(std::string_view example_prefix) {
-  return meta_kit::mcp_tool_specs(zib_cli_tool_rows(example_prefix));
+std::vector<mcp::OfferedMcpTool> zib_cli_offered_mcp_tools(std::string_view example_prefix) {
+  return meta_kit::offered_mcp_tools(zib_cli_tool_rows(example_prefix));
 }
 
 mcp::McpServerHandler build_zib_cli_mcp_server(ZibCliToolContext context) {

@@ -74,7 +74,7 @@ class ZibCliToolCallHandler : public meta_kit::McpToolCallHandler {
 
 // The nineteen tools in catalog order, as built under `example_prefix`;
 // high and critical ones destructive.
-std::vector<mcp::McpToolSpec> zib_cli_mcp_tool_specs(std::string_view example_prefix);
+std::vector<mcp::OfferedMcpTool> zib_cli_offered_mcp_tools(std::string_view example_prefix);
 
 mcp::McpServerHandler build_zib_cli_mcp_server(ZibCliToolContext context);
 

@@ -10,7 +10,7 @@
 #include "agent/error.hpp"
 #include "agent/global_args.hpp"
 #include "platform/base/expected.hpp"
-#include "zib/src/handler/common/output.hpp"
+#include "zib/src/handler/output/output.hpp"
 
 namespace zib::zibcli::handler {
 

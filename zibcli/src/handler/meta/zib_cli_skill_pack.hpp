@@ -17,7 +17,7 @@
 #include "agent/global_args.hpp"
 #include "platform/base/expected.hpp"
 #include "zib/src/cli/utility_options.hpp"
-#include "zib/src/handler/common/output.hpp"
+#include "zib/src/handler/output/output.hpp"
 #include "zibcli/src/handler/meta/zib_cli_tool_descriptors.hpp"
 
 namespace zib::zibcli::handler {

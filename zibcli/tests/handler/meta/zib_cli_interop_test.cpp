@@ -16,7 +16,7 @@ namespace {
 
 platform::ProcessResult run_interop_client(const testkit::FakeObjectService& fake,
                                            const std::string& transport) {
-  platform::ProcessSpec spec;
+  platform::ProcessLaunch spec;
   spec.argv = {ZIBCLI_INTEROP_NODE, "zibcli_interop.test.mjs", transport,
                testkit::executable_path(testkit::Executable::ZibCli).string()};
   spec.working_directory = ZIBCLI_INTEROP_DIR;

@@ -223,7 +223,7 @@ TEST(ZibCliMetaE2e, McpChildrenRunUnderAnyProgramName) {
   testkit::TempDir bin;
   const std::filesystem::path renamed = bin.path() / "object-tool";
   std::filesystem::create_symlink(testkit::executable_path(Executable::ZibCli), renamed);
-  platform::ProcessSpec spec;
+  platform::ProcessLaunch spec;
   spec.argv = {renamed.string(), "serve", "--mcp"};
   spec.stdin_data = mcp_session_input({call_of("zib_ls", {{"path", "zib://bkt/"}, {"execute", true}})});
   spec.env_changes = e.service_env();

@@ -1,7 +1,7 @@
 #include "kelmor/src/handler/high_level/commands/high_level_commands.hpp"
 
-#include "kelmor/src/handler/common/target_checks.hpp"
-#include "kelmor/src/handler/common/targets.hpp"
+#include "kelmor/src/handler/targets/target_checks.hpp"
+#include "kelmor/src/handler/targets/targets.hpp"
 #include "kelmor/src/handler/high_level/commands/cat_stream.hpp"
 #include "kelmor/src/handler/high_level/commands/ls_records.hpp"
 

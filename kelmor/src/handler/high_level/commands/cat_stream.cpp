@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <ostream>
 
-#include "kelmor/src/handler/common/client_errors.hpp"
+#include "kelmor/src/handler/run_setup/client_errors.hpp"
 #include "platform/checksum/crc64.hpp"
 #include "platform/io/io_error.hpp"
 

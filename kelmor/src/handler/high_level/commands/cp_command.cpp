@@ -6,9 +6,9 @@
 
 #include "agent/envelope.hpp"
 #include "handler_common/home_path.hpp"
-#include "kelmor/src/handler/common/output_step.hpp"
-#include "kelmor/src/handler/common/progress_plans.hpp"
-#include "kelmor/src/handler/common/targets.hpp"
+#include "kelmor/src/handler/output/output_step.hpp"
+#include "kelmor/src/handler/batch/progress_plans.hpp"
+#include "kelmor/src/handler/targets/targets.hpp"
 #include "kelmor/src/handler/high_level/target_resolution.hpp"
 #include "kelmor/src/handler/high_level/transfer_reports.hpp"
 

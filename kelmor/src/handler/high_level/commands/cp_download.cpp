@@ -7,11 +7,11 @@
 
 #include "handler_common/range_parts.hpp"
 #include "kelmor/src/domain/operations/file_operations.hpp"
-#include "kelmor/src/handler/common/client_errors.hpp"
-#include "kelmor/src/handler/common/download_overwrite.hpp"
-#include "kelmor/src/handler/common/local_paths.hpp"
-#include "kelmor/src/handler/common/progress_plans.hpp"
-#include "kelmor/src/handler/common/targets.hpp"
+#include "kelmor/src/handler/run_setup/client_errors.hpp"
+#include "kelmor/src/handler/batch/download_overwrite.hpp"
+#include "kelmor/src/handler/targets/local_paths.hpp"
+#include "kelmor/src/handler/batch/progress_plans.hpp"
+#include "kelmor/src/handler/targets/targets.hpp"
 #include "kelmor/src/handler/high_level/commands/cp_routes.hpp"
 #include "kelmor/src/handler/high_level/file_download.hpp"
 

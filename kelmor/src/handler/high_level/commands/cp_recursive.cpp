@@ -2,7 +2,7 @@
 // instance. Every item becomes a row of the batch report, which is always
 // written; the planning engine also leaves the manifest of what it
 // planned, the streaming one (--no-manifest) keeps no plan.
-#include "kelmor/src/handler/common/progress_plans.hpp"
+#include "kelmor/src/handler/batch/progress_plans.hpp"
 #include "kelmor/src/handler/high_level/commands/cp_routes.hpp"
 #include "kelmor/src/handler/high_level/recursive_transfer.hpp"
 

@@ -15,9 +15,9 @@
 
 #include "agent/global_args.hpp"
 #include "kelmor/src/cli/cp_options.hpp"
-#include "kelmor/src/handler/common/batch_report.hpp"
-#include "kelmor/src/handler/common/client_building.hpp"
-#include "kelmor/src/handler/common/transfer_settings.hpp"
+#include "kelmor/src/handler/batch/batch_report.hpp"
+#include "kelmor/src/handler/run_setup/client_building.hpp"
+#include "kelmor/src/handler/run_setup/transfer_settings.hpp"
 #include "kelmor/src/handler/high_level/commands/high_level_commands.hpp"
 
 namespace zib::kelmor::handler {

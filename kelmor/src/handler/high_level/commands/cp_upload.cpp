@@ -3,10 +3,10 @@
 #include <filesystem>
 
 #include "handler_common/home_path.hpp"
-#include "kelmor/src/handler/common/checkpoint_paths.hpp"
-#include "kelmor/src/handler/common/local_paths.hpp"
-#include "kelmor/src/handler/common/progress_plans.hpp"
-#include "kelmor/src/handler/common/targets.hpp"
+#include "kelmor/src/handler/batch/checkpoint_paths.hpp"
+#include "kelmor/src/handler/targets/local_paths.hpp"
+#include "kelmor/src/handler/batch/progress_plans.hpp"
+#include "kelmor/src/handler/targets/targets.hpp"
 #include "kelmor/src/handler/high_level/commands/cp_routes.hpp"
 #include "kelmor/src/handler/high_level/file_upload.hpp"
 #include "kelmor/src/handler/high_level/recursive_transfer.hpp"

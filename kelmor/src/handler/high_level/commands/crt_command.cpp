@@ -2,9 +2,9 @@
 #include <variant>
 
 #include "agent/envelope.hpp"
-#include "kelmor/src/handler/common/output_step.hpp"
-#include "kelmor/src/handler/common/space_owner.hpp"
-#include "kelmor/src/handler/common/target_checks.hpp"
+#include "kelmor/src/handler/output/output_step.hpp"
+#include "kelmor/src/handler/targets/space_owner.hpp"
+#include "kelmor/src/handler/targets/target_checks.hpp"
 #include "kelmor/src/handler/high_level/commands/high_level_commands.hpp"
 #include "kelmor/src/handler/high_level/namespaces.hpp"
 #include "kelmor/src/handler/high_level/target_resolution.hpp"

@@ -6,7 +6,7 @@
 #include <variant>
 
 #include "kelmor/src/domain/operations/file_operations.hpp"
-#include "kelmor/src/handler/common/target_checks.hpp"
+#include "kelmor/src/handler/targets/target_checks.hpp"
 #include "kelmor/src/handler/high_level/commands/dry_run_plans.hpp"
 #include "kelmor/src/handler/high_level/recursive_transfer.hpp"
 #include "kelmor/src/handler/model/catalog.hpp"

@@ -5,14 +5,14 @@
 
 #include "agent/plan_records.hpp"
 #include "infra/config/config_locations.hpp"
-#include "kelmor/src/handler/common/client_building.hpp"
-#include "kelmor/src/handler/common/describe_targets.hpp"
-#include "kelmor/src/handler/common/guarded_invocation.hpp"
-#include "kelmor/src/handler/common/local_paths.hpp"
-#include "kelmor/src/handler/common/profile.hpp"
-#include "kelmor/src/handler/common/progress_plans.hpp"
-#include "kelmor/src/handler/common/space_owner.hpp"
-#include "kelmor/src/handler/common/target_checks.hpp"
+#include "kelmor/src/handler/run_setup/client_building.hpp"
+#include "kelmor/src/handler/describe/describe_targets.hpp"
+#include "kelmor/src/handler/guard/guarded_invocation.hpp"
+#include "kelmor/src/handler/targets/local_paths.hpp"
+#include "kelmor/src/handler/run_setup/profile.hpp"
+#include "kelmor/src/handler/batch/progress_plans.hpp"
+#include "kelmor/src/handler/targets/space_owner.hpp"
+#include "kelmor/src/handler/targets/target_checks.hpp"
 #include "kelmor/src/handler/high_level/rm_uploads.hpp"
 
 namespace zib::kelmor::handler {

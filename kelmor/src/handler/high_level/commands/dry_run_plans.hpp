@@ -20,7 +20,7 @@
 #include "kelmor/src/cli/kelmor_cli.hpp"
 #include "kelmor/src/domain/client/kelmor_client.hpp"
 #include "kelmor/src/domain/types/file_records.hpp"
-#include "kelmor/src/handler/common/targets.hpp"
+#include "kelmor/src/handler/targets/targets.hpp"
 #include "platform/base/expected.hpp"
 
 namespace zib::kelmor::handler {

@@ -2,13 +2,13 @@
 
 #include <ostream>
 
-#include "kelmor/src/handler/common/du_report.hpp"
-#include "kelmor/src/handler/common/find_filters.hpp"
-#include "kelmor/src/handler/common/listing_rows.hpp"
-#include "kelmor/src/handler/common/local_paths.hpp"
-#include "kelmor/src/handler/common/output_step.hpp"
-#include "kelmor/src/handler/common/progress_plans.hpp"
-#include "kelmor/src/handler/common/targets.hpp"
+#include "kelmor/src/handler/batch/du_report.hpp"
+#include "kelmor/src/handler/listing/find_filters.hpp"
+#include "kelmor/src/handler/listing/listing_rows.hpp"
+#include "kelmor/src/handler/targets/local_paths.hpp"
+#include "kelmor/src/handler/output/output_step.hpp"
+#include "kelmor/src/handler/batch/progress_plans.hpp"
+#include "kelmor/src/handler/targets/targets.hpp"
 #include "kelmor/src/handler/high_level/commands/ls_records.hpp"
 #include "kelmor/src/handler/high_level/recursive_transfer.hpp"
 #include "kelmor/src/handler/high_level/transfer_reports.hpp"

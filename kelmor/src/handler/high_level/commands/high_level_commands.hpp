@@ -12,7 +12,7 @@
 #include "agent/error.hpp"
 #include "agent/global_args.hpp"
 #include "kelmor/src/cli/kelmor_cli.hpp"
-#include "kelmor/src/handler/common/client_building.hpp"
+#include "kelmor/src/handler/run_setup/client_building.hpp"
 #include "platform/base/expected.hpp"
 
 namespace zib::kelmor::handler {

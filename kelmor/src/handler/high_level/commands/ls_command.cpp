@@ -4,12 +4,12 @@
 #include <variant>
 
 #include "kelmor/src/domain/operations/namespace_operations.hpp"
-#include "kelmor/src/handler/common/client_errors.hpp"
-#include "kelmor/src/handler/common/du_report.hpp"
-#include "kelmor/src/handler/common/local_paths.hpp"
-#include "kelmor/src/handler/common/output_step.hpp"
-#include "kelmor/src/handler/common/target_checks.hpp"
-#include "kelmor/src/handler/common/targets.hpp"
+#include "kelmor/src/handler/run_setup/client_errors.hpp"
+#include "kelmor/src/handler/batch/du_report.hpp"
+#include "kelmor/src/handler/targets/local_paths.hpp"
+#include "kelmor/src/handler/output/output_step.hpp"
+#include "kelmor/src/handler/targets/target_checks.hpp"
+#include "kelmor/src/handler/targets/targets.hpp"
 #include "kelmor/src/handler/high_level/commands/ls_entries.hpp"
 #include "kelmor/src/handler/high_level/commands/ls_pages.hpp"
 #include "kelmor/src/handler/high_level/commands/ls_records.hpp"

@@ -4,11 +4,11 @@
 #include <variant>
 
 #include "kelmor/src/domain/operations/file_operations.hpp"
-#include "kelmor/src/handler/common/client_errors.hpp"
-#include "kelmor/src/handler/common/listing_rows.hpp"
-#include "kelmor/src/handler/common/ls_page_folding.hpp"
-#include "kelmor/src/handler/common/output_step.hpp"
-#include "kelmor/src/handler/common/transfer_settings.hpp"
+#include "kelmor/src/handler/run_setup/client_errors.hpp"
+#include "kelmor/src/handler/listing/listing_rows.hpp"
+#include "kelmor/src/handler/listing/ls_page_folding.hpp"
+#include "kelmor/src/handler/output/output_step.hpp"
+#include "kelmor/src/handler/run_setup/transfer_settings.hpp"
 #include "kelmor/src/handler/high_level/commands/ls_pages.hpp"
 #include "kelmor/src/handler/high_level/commands/ls_records.hpp"
 #include "kelmor/src/handler/high_level/listed_page_scope.hpp"

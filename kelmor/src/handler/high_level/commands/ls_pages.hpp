@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "kelmor/src/handler/common/du_report.hpp"
+#include "kelmor/src/handler/batch/du_report.hpp"
 #include "handler_common/page_markers.hpp"
 #include "kelmor/src/handler/high_level/transfer_checkpoints.hpp"
 

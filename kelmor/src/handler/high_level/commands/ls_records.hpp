@@ -16,8 +16,8 @@
 #include "kelmor/src/domain/client/kelmor_client.hpp"
 #include "kelmor/src/domain/types/file_records.hpp"
 #include "kelmor/src/domain/types/namespace_records.hpp"
-#include "kelmor/src/handler/common/batch_report.hpp"
-#include "kelmor/src/handler/common/listed_entries.hpp"
+#include "kelmor/src/handler/batch/batch_report.hpp"
+#include "kelmor/src/handler/listing/listed_entries.hpp"
 #include "kelmor/src/handler/high_level/transfer_checkpoints.hpp"
 
 namespace zib::kelmor::handler {

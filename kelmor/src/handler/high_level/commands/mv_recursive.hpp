@@ -8,7 +8,7 @@
 
 #include "agent/global_args.hpp"
 #include "kelmor/src/cli/mv_options.hpp"
-#include "kelmor/src/handler/common/client_building.hpp"
+#include "kelmor/src/handler/run_setup/client_building.hpp"
 #include "kelmor/src/handler/high_level/commands/high_level_commands.hpp"
 
 namespace zib::kelmor::handler {

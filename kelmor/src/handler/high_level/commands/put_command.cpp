@@ -4,12 +4,12 @@
 
 #include "kelmor/src/domain/operations/file_operations.hpp"
 #include "kelmor/src/domain/operations/upload_operations.hpp"
-#include "kelmor/src/handler/common/client_errors.hpp"
-#include "kelmor/src/handler/common/local_paths.hpp"
-#include "kelmor/src/handler/common/output_step.hpp"
-#include "kelmor/src/handler/common/progress_plans.hpp"
-#include "kelmor/src/handler/common/targets.hpp"
-#include "kelmor/src/handler/common/transfer_settings.hpp"
+#include "kelmor/src/handler/run_setup/client_errors.hpp"
+#include "kelmor/src/handler/targets/local_paths.hpp"
+#include "kelmor/src/handler/output/output_step.hpp"
+#include "kelmor/src/handler/batch/progress_plans.hpp"
+#include "kelmor/src/handler/targets/targets.hpp"
+#include "kelmor/src/handler/run_setup/transfer_settings.hpp"
 #include "kelmor/src/handler/high_level/stdin_upload.hpp"
 #include "kelmor/src/handler/high_level/commands/ls_records.hpp"
 

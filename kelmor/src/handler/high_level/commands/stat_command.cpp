@@ -5,9 +5,9 @@
 
 #include "kelmor/src/domain/operations/file_operations.hpp"
 #include "kelmor/src/domain/operations/namespace_operations.hpp"
-#include "kelmor/src/handler/common/client_errors.hpp"
-#include "kelmor/src/handler/common/output_step.hpp"
-#include "kelmor/src/handler/common/targets.hpp"
+#include "kelmor/src/handler/run_setup/client_errors.hpp"
+#include "kelmor/src/handler/output/output_step.hpp"
+#include "kelmor/src/handler/targets/targets.hpp"
 #include "kelmor/src/handler/high_level/namespaces.hpp"
 #include "kelmor/src/handler/high_level/commands/ls_records.hpp"
 

@@ -3,8 +3,8 @@
 #include <charconv>
 #include <filesystem>
 
-#include "kelmor/src/handler/common/local_paths.hpp"
-#include "kelmor/src/handler/common/targets.hpp"
+#include "kelmor/src/handler/targets/local_paths.hpp"
+#include "kelmor/src/handler/targets/targets.hpp"
 #include "kelmor/src/handler/high_level/recursive_transfer.hpp"
 #include "kelmor/src/handler/high_level/remote_listing.hpp"
 

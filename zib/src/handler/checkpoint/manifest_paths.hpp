@@ -1,0 +1,31 @@
+#pragma once
+
+// Where the planned-item manifest of a batch goes: nowhere with
+// --no-manifest, the --manifest-path as given (home expanded), else a new
+// file in the reports folder, proven writable first.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "infra/config/config_records.hpp"
+#include "zib/src/handler/run_setup/config_binary_kind.hpp"
+#include "zib/src/handler/targets/targets.hpp"
+
+namespace zib::jovzib::handler {
+
+// None stays none; a leading "~/" becomes HOME when it is set.
+std::optional<std::string> expanded_path_string(const std::optional<std::string>& path);
+
+// The reports folder after home expansion, created and probed; the private
+// fallback when permission is denied.
+HandlerResult<std::filesystem::path> resolve_reports_dir(std::string_view dir);
+
+// "{reports folder}/{slug}-manifest-{pid}-{millis}.csv" unless a path or
+// --no-manifest was given.
+HandlerResult<std::optional<std::string>> resolve_manifest_path(
+    const infra::Profile& profile, const std::optional<std::string>& manifest_path,
+    bool no_manifest, std::string_view label, ConfigBinaryKind surface);
+
+}  // namespace zib::jovzib::handler

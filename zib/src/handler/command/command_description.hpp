@@ -1,0 +1,49 @@
+#pragma once
+
+// The registry entry of the fifteen high-level object-storage commands as
+// their specs read it, the target checks their option checks share, and
+// the --describe answer made from a HighLevelCommandTraits.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "agent/command_model.hpp"
+#include "agent/describe.hpp"
+#include "agent/error.hpp"
+#include "agent/run_context.hpp"
+#include "platform/base/expected.hpp"
+#include "zib/src/handler/command/command_traits.hpp"
+
+namespace zib::jovzib::handler {
+
+// The registry's entry of a high-level command word ("cp" ... "restore"):
+// its label, description, service operations and consistency notes, the
+// one text every view of the command prints. Nothing for any other word.
+const agent::CommandModelEntry* high_level_entry(std::string_view command);
+
+// The entry's consistency notes for this run: rm's deletion note follows the
+// run's delete policy (forced planned object deletes, or the HNS strategies).
+std::vector<std::string_view> high_level_consistency_guards(const agent::RunContext& run,
+                                                            const agent::CommandModelEntry& entry);
+
+// "zib://bucket/key" (or a bucket alone when allowed) with the messages of
+// parse_zib_uri.
+platform::Expected<void, agent::CliError> validate_zib_target(std::string_view text,
+                                                              bool allow_bucket_only);
+// Non-blank, different, and valid where they are zib:// texts.
+platform::Expected<void, agent::CliError> validate_transfer_pair(std::string_view source,
+                                                                 std::string_view destination,
+                                                                 bool source_may_be_prefix);
+// "zib://bucket" only.
+platform::Expected<std::string, agent::CliError> require_bucket_only_target(std::string_view text);
+// "zib://bucket" or a bare bucket name.
+platform::Expected<std::string, agent::CliError> parse_bucket_target(std::string_view text);
+
+// The description of a spec; `public_label` is the label as examples show
+// it on the current surface.
+agent::CommandDescription describe_high_level_command(const HighLevelCommandTraits& spec,
+                                                      std::string_view public_label);
+
+}  // namespace zib::jovzib::handler

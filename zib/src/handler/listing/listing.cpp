@@ -1,0 +1,69 @@
+#include "zib/src/handler/listing/listing.hpp"
+
+#include <array>
+
+#include "platform/text/ascii_case.hpp"
+
+namespace zib::jovzib::handler {
+
+platform::Expected<nlohmann::json, agent::CliError> normalize_listing_response(std::string_view body,
+                                                                        std::string_view label) {
+  return domain::normalize_listing_value(body, label);
+}
+
+std::vector<const nlohmann::json*> extract_list_items(const nlohmann::json& value,
+                                                      const Keys& keys) {
+  return domain::list_item_refs(value, keys);
+}
+
+std::optional<std::string> json_string_field(const nlohmann::json& value, const Keys& keys) {
+  return domain::json_string_field(value, domain::AliasSpan(keys));
+}
+
+std::optional<ListedObject> listed_object_from_json(const nlohmann::json& item) {
+  return domain::parse_listed_object(item);
+}
+
+ListingManifest count_listing_item_types(std::vector<ListingManifestItem> items) {
+  ListingManifest manifest;
+  for (const auto& item : items) {
+    ++manifest.item_count;
+    if (item.item_type == "object" || item.item_type == "version") ++manifest.object_count;
+    if (item.item_type == "directory") ++manifest.directory_count;
+    manifest.total_bytes += item.size;
+  }
+  manifest.items = std::move(items);
+  return manifest;
+}
+
+std::optional<std::string> find_json_string_field(const nlohmann::json& value,
+                                                  std::string_view name) {
+  if (value.is_array()) {
+    for (const auto& element : value) {
+      if (auto found = find_json_string_field(element, name)) return found;
+    }
+    return std::nullopt;
+  }
+  if (!value.is_object()) return std::nullopt;
+  const std::string wanted = platform::ascii_lower(name);
+  for (const auto& [key, member] : value.items()) {
+    if (member.is_string() && platform::ascii_lower(key) == wanted) {
+      return member.get<std::string>();
+    }
+    if (auto found = find_json_string_field(member, name)) return found;
+  }
+  return std::nullopt;
+}
+
+void push_unique_string(std::vector<std::string>& list, std::string_view text) {
+  if (std::find(list.begin(), list.end(), text) == list.end()) list.emplace_back(text);
+}
+
+nlohmann::json du_object_entry(const ListedObject& object) {
+  nlohmann::json entry = {{"key", object.key}, {"size", object.size}};
+  if (object.last_modified) entry["last_modified"] = *object.last_modified;
+  if (object.storage_class) entry["storage_class"] = *object.storage_class;
+  return entry;
+}
+
+}  // namespace zib::jovzib::handler

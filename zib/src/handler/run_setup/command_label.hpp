@@ -1,0 +1,46 @@
+#pragma once
+
+// The command label a wrapped result carries, derived from the words of the
+// program's argument list.
+
+#include <span>
+#include <string>
+
+namespace zib::jovzib::handler {
+
+// The object-storage set's word, and the label of a run without words.
+inline constexpr const char* kObjectStorageSetWord = "jov-zib";
+
+// The label of the command that `process_args` (the program path first)
+// runs. The words start after the program path when its file stem is
+// "jov-zib" or "jov-zib-cli", else after the first argument "jov-zib"; they
+// end before the first argument that begins with "-"; an old spelling of
+// the first word is read as its command's name. The longest run of
+// leading words that the registry knows gives "jov-zib <words>"; when it
+// knows none, all the words are used; without words the label is "jov-zib".
+std::string derive_command_label(std::span<const std::string> process_args);
+
+}  // namespace zib::jovzib::handler
+
+#include <string_view>
+
+#include "zib/src/handler/run_setup/config_binary_kind.hpp"
+
+namespace zib::jovzib::handler {
+
+// On the internal surface a label that begins "jov-zib " is shown with
+// "zib " in its place ("jov-zib sync" as "zib sync"); every other label, and
+// every label on the public surface, stays as it is.
+std::string display_command_label(std::string_view label, ConfigBinaryKind surface);
+inline std::string display_command_name(ConfigBinaryKind surface, std::string_view label) {
+  return display_command_label(label, surface);
+}
+// display_command_name of the run's surface.
+std::string current_display_command(const agent::RunContext& run, std::string_view label);
+
+// The running set's name of the command `words` ("ls", "mv copy"): "zib ls"
+// when the compatibility set runs, "jov-zib ls" when the object-storage set
+// does. Every message a run prints about its command names it so.
+std::string set_command(const agent::RunContext& run, std::string_view words);
+
+}  // namespace zib::jovzib::handler
