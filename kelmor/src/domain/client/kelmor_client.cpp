@@ -8,6 +8,7 @@
 #include "infra/user_agent/user_agent.hpp"
 #include "kelmor/src/domain/token_manager/token_refresh.hpp"
 #include "platform/checksum/crc64.hpp"
+#include "platform/http/proxy.hpp"
 
 namespace zib::kelmor::domain {
 namespace {
@@ -16,8 +17,8 @@ namespace {
 // loopback address (local tests and tunnels).
 platform::Expected<void, KelmorClientError> refuse_plain_http_with_secrets(const KelmorAuth& auth,
                                                                            const std::string& endpoint) {
-  auto url = parse_url(endpoint);
-  if (!url || url->scheme != "http" || is_loopback_host(url->host)) return {};
+  auto url = infra::parse_normalized_url(endpoint);
+  if (!url || url->scheme != "http" || platform::is_loopback_host(url->host)) return {};
   const auto* keys = std::get_if<SigningCredentials>(&auth);
   if (keys && !keys->security_token) return {};
   return platform::Unexpected(KelmorClientError::client(
