@@ -155,6 +155,12 @@ KelmorClient with_request_tracker(const KelmorClient& client, std::shared_ptr<ag
   return KelmorClient(std::move(state));
 }
 
+KelmorClient with_signing_note(const KelmorClient& client, std::string note) {
+  auto state = std::make_shared<KelmorClient::State>(client.state());
+  state->signing_note = std::move(note);
+  return KelmorClient(std::move(state));
+}
+
 platform::Expected<AuthorizedResponse, KelmorClientError> send_authorized_attempt(
     const KelmorClient& client, const KelmorRequest& request, const AccessTokenProvider& token_provider,
     const AttemptBodyHandler* body_handler) {

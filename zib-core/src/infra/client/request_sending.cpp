@@ -347,7 +347,11 @@ ClientResult<ZibResponse> ZibClient::check_response(ZibResponse response) const 
     last_request_id_ = std::move(id);
   }
   if (is_success(response.status)) return response;
-  return Unexpected(service_error_for_status(response.status, response.headers, response.body, response.target));
+  CliError refused = service_error_for_status(response.status, response.headers, response.body, response.target);
+  const bool keys_refused = refused.variant() == agent::CliErrorVariant::AuthFailed ||
+                            refused.variant() == agent::CliErrorVariant::PermissionDenied;
+  if (keys_refused && settings_.signing_note) refused = std::move(refused).with_signing_note(*settings_.signing_note);
+  return Unexpected(std::move(refused));
 }
 
 }  // namespace zib::infra
