@@ -499,13 +499,17 @@ TEST(ZibClientSafety, InvalidUrlEndsTheAttemptWithoutRetry) {
 }
 
 TEST(ZibClientSafety, TokensNeverCrossPlainHttpToAnotherHost) {
-  Harness h(0, SigningScheme::V4, "tok");
-  h.settings.endpoints.endpoint = "http://10.255.255.1:9";
-  auto refused = h.client().send_signed_request(h.request("GET", "k"));
-  ASSERT_FALSE(refused);
-  EXPECT_EQ(refused.error().variant(), agent::CliErrorVariant::ValidationError);
-  EXPECT_EQ(*refused.error().text(),
-            "refusing to send a security token over plain HTTP to 10.255.255.1; use an https:// endpoint");
+  // Names that merely begin like a loopback address are hosts on the network.
+  for (const std::string host : {"10.255.255.1", "127.0.0.1.example.invalid", "127.example.invalid",
+                                 "localhost.example.invalid"}) {
+    Harness h(0, SigningScheme::V4, "tok");
+    h.settings.endpoints.endpoint = "http://" + host + ":9";
+    auto refused = h.client().send_signed_request(h.request("GET", "k"));
+    ASSERT_FALSE(refused) << host;
+    EXPECT_EQ(refused.error().variant(), agent::CliErrorVariant::ValidationError) << host;
+    EXPECT_EQ(*refused.error().text(),
+              "refusing to send a security token over plain HTTP to " + host + "; use an https:// endpoint");
+  }
 }
 
 TEST(ZibClientSafety, DebugLinesCarryNoSecret) {
