@@ -12,7 +12,6 @@
 #include "lib/run_output.hpp"
 #include "lib/set_run_context.hpp"
 #include "zib/src/handler/output/output.hpp"
-#include "zib/src/handler/config/effective_profile.hpp"
 #include "zib/src/handler/dispatch/zib_dispatch.hpp"
 #include "zibcli/src/handler/dispatch/zib_cli_dispatch.hpp"
 
@@ -98,9 +97,7 @@ int dispatch_command(Cli& cli, const ArgList& list, RunIo io) {
     }
     args.run = run_context_for(CommandSetKind::ObjectStorage, std::move(args.run));
     std::string label = jovzib::cli::zib_command_path(jov_zib->command);
-    FailedCommand failed{CommandSetKind::ObjectStorage, args, label, {}};
-    if (jov_zib->command) failed.signing_region = jovzib::handler::command_signing_region(*jov_zib->command);
-    return finish(run_jov_zib(args, *jov_zib, list, io), failed, io);
+    return finish(run_jov_zib(args, *jov_zib, list, io), {CommandSetKind::ObjectStorage, args, label, {}}, io);
   }
   auto& kelmor = std::get<KelmorSetCommand>(cli.command);
   args.run = run_context_for(CommandSetKind::Drive, std::move(args.run));

@@ -8,8 +8,6 @@
 #include "agent/request_tracker.hpp"
 #include "handler_common/confirm_prompt.hpp"
 #include "infra/credentials/unreadable_secret.hpp"
-#include "zib/src/handler/config/effective_profile.hpp"
-#include "kelmor/src/handler/run_setup/profile.hpp"
 #include "kelmor/src/handler/run_setup/remediation.hpp"
 #include "lib/arg_scanners.hpp"
 #include "lib/command_set.hpp"
@@ -50,14 +48,10 @@ std::optional<std::string> jov_zib_fix_command(const CliError& error) {
 void fill_set_hints(const FailedCommand& command, const CliError& error, agent::ErrorBody& body) {
   switch (command.set) {
     case CommandSetKind::Compatibility:
-      if (auto note = jovzib::handler::zib_signing_sources_note(command.args, error)) body.message += *note;
       body.fix_command = zib_cli_fix_command(error, command.label);
       body.doctor_hint = "zib doctor";
       break;
     case CommandSetKind::ObjectStorage: {
-      if (auto note = jovzib::handler::zib_signing_sources_note(command.args, error, command.signing_region)) {
-        body.message += *note;
-      }
       JovZibHints hints = jov_zib_hints(error);
       body.fix_command = std::move(hints.fix_command);
       body.doctor_hint = std::move(hints.doctor_hint);
@@ -66,9 +60,6 @@ void fill_set_hints(const FailedCommand& command, const CliError& error, agent::
     }
     case CommandSetKind::Drive:
     case CommandSetKind::Umbrella: {
-      if (auto note = kelmor::handler::signing_sources_note(command.args, command.kelmor_auth_mode, error)) {
-        body.message += *note;
-      }
       auto hint = kelmor::handler::error_remediation(command.args, command.kelmor_auth_mode, error,
                                                      command.label);
       body.suggested_action = std::move(hint.suggested_action);
@@ -139,6 +130,7 @@ int exit_on_handler_error(const FailedCommand& command, const CliError& error, R
   if (command.args.request_trace) {
     request_id = agent::error_request_id(command.args.request_trace->snapshot(), info.request_id);
   }
+  if (const auto& note = error.signing_note()) body.message += *note;
   fill_set_hints(command, error, body);
   if (auto again = infra::store_again_command_in(body.message)) {
     body.suggested_action = "store the secret named in the message again; its stored form can no longer be decrypted";

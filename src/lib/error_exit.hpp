@@ -31,9 +31,6 @@ struct FailedCommand {
   const agent::GlobalArgs& args;
   std::string label;  // e.g. "jov-kelmor ls", "zib", "jov-zib"
   std::optional<kelmor::cli::KelmorAuthMode> kelmor_auth_mode;  // drive set only
-  // Object storage: the region the command signed with in place of its
-  // profile's (mb --region), named in a refusal's note.
-  std::optional<std::string> signing_region = std::nullopt;
 };
 
 // Prints the error envelope of the failed command on `err` and gives the

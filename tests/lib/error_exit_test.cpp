@@ -185,6 +185,33 @@ TEST(HandlerErrorExit, RequestIdOfTheLastResponseAndCompatibilityHints) {
   EXPECT_FALSE(envelope["error"].contains("docs_url"));
 }
 
+// The note of what a refused request was signed with comes with the error,
+// in every set; an error without one reads only its own message.
+TEST(HandlerErrorExit, TheMessageEndsWithTheSigningNoteTheErrorCarries) {
+  const std::string note = " (signed with region 'r1' from --region)";
+  struct Case {
+    CommandSetKind set;
+    std::string label;
+    std::optional<kelmor::cli::KelmorAuthMode> mode;
+  } cases[] = {
+      {CommandSetKind::Compatibility, "zib ls", std::nullopt},
+      {CommandSetKind::ObjectStorage, "jov-zib ls", std::nullopt},
+      {CommandSetKind::Drive, "jov-kelmor ls", kelmor::cli::KelmorAuthMode::Aksk},
+  };
+  const agent::GlobalArgs args = agent::global_args_default();
+  for (const Case& c : cases) {
+    for (const bool noted : {true, false}) {
+      CliError error = CliError::permission_denied("HTTP 403 [AccessDenied] no");
+      if (noted) error = std::move(error).with_signing_note(note);
+      std::ostringstream out, err;
+      EXPECT_EQ(exit_on_handler_error({c.set, args, c.label, c.mode}, error, {out, err}), 5) << c.label;
+      const json envelope = json::parse(err.str());
+      EXPECT_EQ(envelope["error"]["message"], "no" + (noted ? note : ""))
+          << c.label;
+    }
+  }
+}
+
 TEST(HandlerErrorExit, DriveEnvelopeKeysInByteOrder) {
   agent::GlobalArgs args = agent::global_args_default();
   std::ostringstream out, err;

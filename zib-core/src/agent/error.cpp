@@ -108,6 +108,13 @@ CliError CliError::with_remedy(Remedy remedy) && {
 
 Remedy CliError::remedy() const { return remedy_; }
 
+CliError CliError::with_signing_note(std::string note) && {
+  signing_note_ = std::move(note);
+  return std::move(*this);
+}
+
+const std::optional<std::string>& CliError::signing_note() const { return signing_note_; }
+
 CliError CliError::unknown(std::string message) {
   return with_text(CliErrorVariant::Unknown, std::move(message));
 }

@@ -5,6 +5,7 @@
 // operation and of the JSON reader or writer. The variant and its payload
 // are set together by the named constructors, so they never disagree.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -65,6 +66,12 @@ class CliError {
   CliError with_remedy(Remedy remedy) &&;
   Remedy remedy() const;
 
+  // The same error, noting the settings a refused request was signed with
+  // and where each came from: " (signed with region 'r' from …)". The
+  // error's envelope appends it to the message.
+  CliError with_signing_note(std::string note) &&;
+  const std::optional<std::string>& signing_note() const;
+
   // The message of the nine text variants; nullptr for Http, Io and Json.
   const std::string* text() const;
   // The wrapped error; nullptr for every other variant.
@@ -84,6 +91,7 @@ class CliError {
 
   Payload payload_;
   Remedy remedy_ = Remedy::None;
+  std::optional<std::string> signing_note_;
 };
 
 // The text people see, e.g. "Resource not found: no such bucket".

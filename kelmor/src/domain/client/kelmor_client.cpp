@@ -8,6 +8,7 @@
 #include "infra/user_agent/user_agent.hpp"
 #include "kelmor/src/domain/token_manager/token_refresh.hpp"
 #include "platform/checksum/crc64.hpp"
+#include "platform/http/proxy.hpp"
 
 namespace zib::kelmor::domain {
 namespace {
@@ -16,8 +17,8 @@ namespace {
 // loopback address (local tests and tunnels).
 platform::Expected<void, KelmorClientError> refuse_plain_http_with_secrets(const KelmorAuth& auth,
                                                                            const std::string& endpoint) {
-  auto url = parse_url(endpoint);
-  if (!url || url->scheme != "http" || is_loopback_host(url->host)) return {};
+  auto url = infra::parse_normalized_url(endpoint);
+  if (!url || url->scheme != "http" || platform::is_loopback_host(url->host)) return {};
   const auto* keys = std::get_if<SigningCredentials>(&auth);
   if (keys && !keys->security_token) return {};
   return platform::Unexpected(KelmorClientError::client(
@@ -151,6 +152,12 @@ platform::Expected<KelmorClient, KelmorClientError> new_kelmor_client(KelmorAuth
 KelmorClient with_request_tracker(const KelmorClient& client, std::shared_ptr<agent::RequestIdTracker> tracker) {
   auto state = std::make_shared<KelmorClient::State>(client.state());
   state->request_tracker = std::move(tracker);
+  return KelmorClient(std::move(state));
+}
+
+KelmorClient with_signing_note(const KelmorClient& client, std::string note) {
+  auto state = std::make_shared<KelmorClient::State>(client.state());
+  state->signing_note = std::move(note);
   return KelmorClient(std::move(state));
 }
 

@@ -106,6 +106,9 @@ class KelmorClient {
     std::shared_ptr<agent::RequestIdTracker> request_tracker;
     std::uint32_t max_retry_count = kDefaultMaxRetryCount;
     std::chrono::seconds request_timeout{kDefaultRequestTimeoutSeconds};
+    // Noted on a refusal by the service (401, 403): what the requests are
+    // signed with and where each value came from.
+    std::optional<std::string> signing_note{};
   };
 
   explicit KelmorClient(std::shared_ptr<const State> state) : state_(std::move(state)) {}
@@ -127,6 +130,9 @@ platform::Expected<KelmorClient, KelmorClientError> new_kelmor_client(KelmorAuth
 
 // The client reporting into `tracker`; other copies keep theirs.
 KelmorClient with_request_tracker(const KelmorClient& client, std::shared_ptr<agent::RequestIdTracker> tracker);
+
+// The client noting `note` on the service's refusals; other copies do not.
+KelmorClient with_signing_note(const KelmorClient& client, std::string note);
 
 // Supplies the Access Token of an OAuth attempt; without one the attempt
 // takes access_token_for_attempt (a usable stored token, refreshed under the

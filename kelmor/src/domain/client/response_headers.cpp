@@ -44,7 +44,7 @@ bool valid_header_name(std::string_view name) {
 
 }  // namespace
 
-ClientStatus apply_request_headers(const Url& url, platform::HttpHeaders& headers,
+ClientStatus apply_request_headers(const infra::NormalizedUrl& url, platform::HttpHeaders& headers,
                                    const std::optional<std::string>& content_type,
                                    std::optional<std::uint64_t> content_length) {
   if (content_type) {

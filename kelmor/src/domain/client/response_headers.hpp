@@ -11,7 +11,7 @@
 
 #include "kelmor/src/domain/http/client_error.hpp"
 #include "kelmor/src/domain/http/header_map.hpp"
-#include "kelmor/src/domain/http/url.hpp"
+#include "infra/client_core/normalized_url.hpp"
 #include "kelmor/src/domain/types/response_meta.hpp"
 #include "platform/base/expected.hpp"
 
@@ -20,7 +20,7 @@ namespace zib::kelmor::domain {
 using ClientStatus = platform::Expected<void, KelmorClientError>;
 
 // Content-Type and Content-Length when given, then Host from the URL.
-ClientStatus apply_request_headers(const Url& url, platform::HttpHeaders& headers,
+ClientStatus apply_request_headers(const infra::NormalizedUrl& url, platform::HttpHeaders& headers,
                                    const std::optional<std::string>& content_type,
                                    std::optional<std::uint64_t> content_length);
 platform::Expected<platform::HttpHeaders, KelmorClientError> apply_range_and_if_match(

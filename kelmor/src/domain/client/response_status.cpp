@@ -86,7 +86,11 @@ std::optional<KelmorClientError> parse_fep_error_response(const KelmorClient& cl
   if (status == 404 && !target.empty()) error.message = naming_missing_target(std::move(error.message), target, !record);
   error.headers = std::move(visible);
   error.status_code = status;
-  return KelmorClientError::fep(std::move(error));
+  KelmorClientError failure = KelmorClientError::fep(std::move(error));
+  if ((status == 401 || status == 403) && client.state().signing_note) {
+    failure.note_signing_sources(*client.state().signing_note);
+  }
+  return failure;
 }
 
 platform::HttpHeaders mask_answer_headers(const platform::HttpHeaders& headers,

@@ -3,6 +3,7 @@
 // KelmorClientError: every failure of the drive client, with the text each
 // kind displays.
 
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -45,6 +46,11 @@ class KelmorClientError {
   void mark_not_repeated() { not_repeated_ = true; }
   bool not_repeated() const { return not_repeated_; }
 
+  // On a refusal by the service: the settings the request was signed with
+  // and where each came from, carried to the command's CliError.
+  void note_signing_sources(std::string note) { signing_note_ = std::move(note); }
+  const std::optional<std::string>& signing_note() const { return signing_note_; }
+
   // "http error: {}", "body io error: {}", "json error: {}",
   // "fep server error: {}", the CliError's text (auth, credentials, local),
   // "client error: {}", "invalid response: {}".
@@ -56,6 +62,7 @@ class KelmorClientError {
   Kind kind_;
   Payload payload_;
   bool not_repeated_ = false;
+  std::optional<std::string> signing_note_;
 };
 
 }  // namespace zib::kelmor::domain

@@ -42,7 +42,7 @@ platform::Expected<ResolvedEndpoint, KelmorClientError> resolve_kelmor_endpoint(
         "KELMOR_ENDPOINT is required; configure --endpoint, [profile.kelmor].endpoint, or KELMOR_ENDPOINT"));
   }
   std::string normalized = normalize_endpoint_text(*endpoint);
-  auto url = parse_url(normalized);
+  auto url = infra::parse_normalized_url(normalized);
   if (!url || (url->scheme != "http" && url->scheme != "https") || url->host.empty()) {
     return platform::Unexpected(
         KelmorClientError::client("Kelmor resource endpoint must use HTTP or HTTPS and include a host"));
@@ -58,7 +58,7 @@ platform::Expected<ResolvedEndpoint, KelmorClientError> resolve_kelmor_endpoint(
       KelmorClientError::client("KELMOR_REGION is required when region cannot be derived from KELMOR_ENDPOINT"));
 }
 
-platform::Expected<Url, KelmorClientError> build_request_url(std::string_view endpoint, std::string_view path,
+platform::Expected<infra::NormalizedUrl, KelmorClientError> build_request_url(std::string_view endpoint, std::string_view path,
                                                              const std::optional<QueryPairs>& query) {
   std::size_t pos = 0;
   while (pos <= path.size()) {
@@ -71,7 +71,7 @@ platform::Expected<Url, KelmorClientError> build_request_url(std::string_view en
     pos = slash + 1;
   }
   std::string encoded = path.empty() ? std::string("/") : platform::percent_encode(path, platform::kUriPath);
-  auto url = parse_url(std::string(endpoint) + encoded);
+  auto url = infra::parse_normalized_url(std::string(endpoint) + encoded);
   if (!url) return platform::Unexpected(KelmorClientError::client("invalid url: " + url.error()));
   if (query) {
     std::string text;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "kelmor/src/domain/http/client_error.hpp"
-#include "kelmor/src/domain/http/url.hpp"
+#include "infra/client_core/normalized_url.hpp"
 #include "platform/base/expected.hpp"
 
 namespace zib::kelmor::domain {
@@ -31,7 +31,7 @@ platform::Expected<ResolvedEndpoint, KelmorClientError> resolve_kelmor_endpoint(
 
 // The endpoint followed by the encoded path, and the form-encoded query when
 // pairs are given. A "." or ".." path segment is refused.
-platform::Expected<Url, KelmorClientError> build_request_url(std::string_view endpoint, std::string_view path,
+platform::Expected<infra::NormalizedUrl, KelmorClientError> build_request_url(std::string_view endpoint, std::string_view path,
                                                              const std::optional<QueryPairs>& query);
 
 }  // namespace zib::kelmor::domain

@@ -10,6 +10,7 @@
 #include "kelmor/src/domain/types/error_bodies.hpp"
 #include "kelmor/src/domain/types/read_record.hpp"
 #include "kelmor/src/domain/types/request_bodies.hpp"
+#include "platform/http/proxy.hpp"
 #include "platform/text/whitespace.hpp"
 
 namespace zib::kelmor::domain {
@@ -30,13 +31,13 @@ bool valid_error_code(std::string_view code) {
 platform::Expected<OAuthEndpointClient, OAuthFailure> new_oauth_endpoint_client(
     std::string_view auth_endpoint, const KelmorHttpSettings& settings,
     std::shared_ptr<agent::RequestIdTracker> tracker) {
-  auto url = parse_url(normalize_endpoint_text(auth_endpoint));
+  auto url = infra::parse_normalized_url(normalize_endpoint_text(auth_endpoint));
   if (!url) return platform::Unexpected(OAuthFailure(OAuthInvalidResponse{"auth endpoint must be an absolute URL"}));
   if (!url->username.empty() || !url->password.empty() || url->query || url->fragment) {
     return platform::Unexpected(
         OAuthFailure(OAuthInvalidResponse{"auth endpoint cannot contain userinfo, query, or fragment"}));
   }
-  if (!(url->scheme == "https" || (url->scheme == "http" && is_loopback_host(url->host)))) {
+  if (!(url->scheme == "https" || (url->scheme == "http" && platform::is_loopback_host(url->host)))) {
     return platform::Unexpected(
         OAuthFailure(OAuthInvalidResponse{"auth endpoint must use HTTPS; HTTP is allowed only for loopback tests"}));
   }
@@ -49,8 +50,8 @@ platform::Expected<OAuthEndpointClient, OAuthFailure> new_oauth_endpoint_client(
   return OAuthEndpointClient{std::move(*url), std::make_shared<platform::HttpClient>(options), std::move(tracker)};
 }
 
-platform::Expected<Url, OAuthFailure> oauth_endpoint_url(const Url& base, std::string_view relative) {
-  auto joined = join_url(base, relative);
+platform::Expected<infra::NormalizedUrl, OAuthFailure> oauth_endpoint_url(const infra::NormalizedUrl& base, std::string_view relative) {
+  auto joined = infra::join_url(base, relative);
   if (!joined) return platform::Unexpected(OAuthFailure(OAuthInvalidResponse{"failed to construct OAuth endpoint URL"}));
   return std::move(*joined);
 }

@@ -16,7 +16,7 @@
 #include "agent/request_tracker.hpp"
 #include "kelmor/src/domain/http/header_map.hpp"
 #include "kelmor/src/domain/http/http_settings.hpp"
-#include "kelmor/src/domain/http/url.hpp"
+#include "infra/client_core/normalized_url.hpp"
 #include "platform/base/expected.hpp"
 #include "platform/http/http_client.hpp"
 
@@ -43,7 +43,7 @@ struct OAuthInvalidResponse {
 using OAuthFailure = std::variant<OAuthTransportFailure, OAuthInvalidResponse, OAuthErrorResponse>;
 
 struct OAuthEndpointClient {
-  Url base_url;  // path ends with "/"
+  infra::NormalizedUrl base_url;  // path ends with "/"
   std::shared_ptr<platform::HttpClient> http;  // follows no redirects
   std::shared_ptr<agent::RequestIdTracker> request_tracker;
 };
@@ -52,7 +52,7 @@ platform::Expected<OAuthEndpointClient, OAuthFailure> new_oauth_endpoint_client(
     std::string_view auth_endpoint, const KelmorHttpSettings& settings,
     std::shared_ptr<agent::RequestIdTracker> tracker);
 
-platform::Expected<Url, OAuthFailure> oauth_endpoint_url(const Url& base, std::string_view relative);
+platform::Expected<infra::NormalizedUrl, OAuthFailure> oauth_endpoint_url(const infra::NormalizedUrl& base, std::string_view relative);
 
 // A complete answer of the authorization server, its body bounded.
 struct OAuthAnswer {

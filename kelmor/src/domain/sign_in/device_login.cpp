@@ -12,7 +12,9 @@
 #include "kelmor/src/domain/token_manager/token_refresh.hpp"
 #include "kelmor/src/domain/types/read_record.hpp"
 #include "kelmor/src/domain/types/request_bodies.hpp"
+#include "infra/client_core/normalized_url.hpp"
 #include "platform/concurrency/shutdown_signal.hpp"
+#include "platform/http/proxy.hpp"
 #include "platform/text/scalars.hpp"
 #include "platform/text/visible_controls.hpp"
 #include "platform/text/whitespace.hpp"
@@ -32,9 +34,9 @@ agent::CliError expired_error() {
 agent::CliError cancelled_error() { return agent::CliError::auth_failed("OAuth login cancelled"); }
 
 platform::Expected<void, agent::CliError> check_verification_uri(const std::string& text) {
-  auto url = parse_url(text);
+  auto url = infra::parse_normalized_url(text);
   if (!url) return platform::Unexpected(invalid_oauth_response("verification URI must be an absolute URL"));
-  bool scheme_ok = url->scheme == "https" || (url->scheme == "http" && is_loopback_host(url->host));
+  bool scheme_ok = url->scheme == "https" || (url->scheme == "http" && platform::is_loopback_host(url->host));
   if (!scheme_ok || !url->username.empty() || !url->password.empty()) {
     return platform::Unexpected(invalid_oauth_response("verification URI must use HTTPS without userinfo"));
   }

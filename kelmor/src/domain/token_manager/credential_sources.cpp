@@ -2,7 +2,7 @@
 
 #include "infra/credentials/credential_store.hpp"
 #include "infra/credentials/credentials_file.hpp"
-#include "kelmor/src/domain/http/url.hpp"
+#include "infra/client_core/normalized_url.hpp"
 #include "platform/env/environment.hpp"
 #include "platform/text/ascii_case.hpp"
 #include "platform/text/whitespace.hpp"
@@ -53,11 +53,11 @@ platform::Expected<void, agent::CliError> check_oauth_endpoint_origins(const Tok
   auto stored = load_stored_oauth_credentials(manager.credentials_path, manager.profile);
   if (!stored) return platform::Unexpected(stored.error());
   if (!stored->auth_endpoint) return {};
-  auto auth = parse_url(*stored->auth_endpoint);
+  auto auth = infra::parse_normalized_url(*stored->auth_endpoint);
   if (!auth) return platform::Unexpected(agent::CliError::validation("stored OAuth auth_endpoint is invalid"));
-  auto resource = parse_url(resource_endpoint);
+  auto resource = infra::parse_normalized_url(resource_endpoint);
   if (!resource) return platform::Unexpected(agent::CliError::validation("Kelmor resource endpoint is invalid"));
-  if (same_origin(*auth, *resource)) {
+  if (infra::same_origin(*auth, *resource)) {
     return platform::Unexpected(
         agent::CliError::validation("Kelmor auth endpoint and resource endpoint must use different origins"));
   }

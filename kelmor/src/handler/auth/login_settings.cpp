@@ -119,13 +119,13 @@ AuthResult<LoginSettings> resolve_login_settings(const agent::GlobalArgs& args, 
 }
 
 platform::Expected<void, agent::CliError> check_resource_endpoint_origin(
-    const domain::Url& auth_endpoint, const std::optional<std::string>& resource_endpoint) {
+    const infra::NormalizedUrl& auth_endpoint, const std::optional<std::string>& resource_endpoint) {
   if (!resource_endpoint) return {};
-  auto resource = domain::parse_url(domain::normalize_endpoint_text(*resource_endpoint));
+  auto resource = infra::parse_normalized_url(domain::normalize_endpoint_text(*resource_endpoint));
   if (!resource) {
     return platform::Unexpected(agent::CliError::validation("Kelmor resource endpoint must be an absolute URL"));
   }
-  if (domain::same_origin(auth_endpoint, *resource)) {
+  if (infra::same_origin(auth_endpoint, *resource)) {
     return platform::Unexpected(
         agent::CliError::validation("Kelmor auth endpoint and resource endpoint must use different origins"));
   }

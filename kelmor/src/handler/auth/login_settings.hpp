@@ -15,7 +15,7 @@
 #include "infra/config/config_records.hpp"
 #include "infra/credentials/credential_records.hpp"
 #include "kelmor/src/cli/auth_options.hpp"
-#include "kelmor/src/domain/http/url.hpp"
+#include "infra/client_core/normalized_url.hpp"
 #include "kelmor/src/domain/token_manager/credential_sources.hpp"
 #include "platform/base/expected.hpp"
 
@@ -45,7 +45,7 @@ AuthResult<LoginSettings> resolve_login_settings(const agent::GlobalArgs& args, 
 
 // Refuses a resource endpoint of the auth endpoint's origin.
 platform::Expected<void, agent::CliError> check_resource_endpoint_origin(
-    const domain::Url& auth_endpoint, const std::optional<std::string>& resource_endpoint);
+    const infra::NormalizedUrl& auth_endpoint, const std::optional<std::string>& resource_endpoint);
 
 struct OAuthTokenPair {
   std::optional<std::string> access_token;

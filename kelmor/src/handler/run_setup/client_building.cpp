@@ -91,9 +91,10 @@ BuildResult<ClientInputs> aksk_inputs(const infra::Profile& profile) {
                                                  profile.security_token}};
 }
 
-ClientInputs unified_inputs(const agent::GlobalArgs& args, const infra::Profile& profile) {
+ClientInputs unified_inputs(const agent::GlobalArgs& args, const SigningProfile& signing) {
+  const infra::Profile& profile = signing.profile;
   return ClientInputs{profile.endpoint, profile.region, http_settings_of(profile),
-                      infra::make_sign_in_lookup(args.profile)};
+                      infra::make_sign_in_lookup(args.profile), signing.signing_note};
 }
 
 }  // namespace
@@ -149,6 +150,7 @@ BuildResult<domain::KelmorClient> make_kelmor_client(const agent::GlobalArgs& ar
     }
     return Unexpected(CliError::unknown("failed to build FEP client: " + text));
   }
+  if (inputs.signing_note) client = domain::with_signing_note(*client, std::move(*inputs.signing_note));
   if (!args.request_trace) return std::move(*client);
   return domain::with_request_tracker(*client, args.request_trace);
 }
@@ -162,12 +164,13 @@ BuildResult<domain::KelmorClient> build_kelmor_client(const agent::GlobalArgs& a
   if (mode->mode == KelmorAuthMode::Oauth) {
     inputs = oauth_inputs(args);
   } else {
-    auto profile = load_kelmor_profile(args, mode->mode);
-    if (!profile) return Unexpected(profile.error());
+    auto signing = load_signing_profile(args, mode->mode);
+    if (!signing) return Unexpected(signing.error());
     if (mode->mode == KelmorAuthMode::Aksk) {
-      inputs = aksk_inputs(*profile);
+      inputs = aksk_inputs(signing->profile);
+      if (inputs) inputs->signing_note = signing->signing_note;
     } else {
-      inputs = unified_inputs(args, *profile);
+      inputs = unified_inputs(args, *signing);
     }
   }
   if (!inputs) return Unexpected(inputs.error());
@@ -179,13 +182,15 @@ BuildResult<CommandContext> build_command_context(const agent::GlobalArgs& args,
   if (auto refused = refuse_empty_profile(args); !refused) return Unexpected(refused.error());
   auto mode = resolve_profile_auth_mode(args, requested);
   if (!mode) return Unexpected(mode.error());
+  if (mode->mode == KelmorAuthMode::Unified) {
+    auto signing = load_signing_profile(args, mode->mode);
+    if (!signing) return Unexpected(signing.error());
+    auto client = make_kelmor_client(args, unified_inputs(args, *signing));
+    if (!client) return Unexpected(client.error());
+    return CommandContext{std::move(signing->profile), std::move(*client), *mode};
+  }
   auto profile = load_kelmor_profile(args, mode->mode);
   if (!profile) return Unexpected(profile.error());
-  if (mode->mode == KelmorAuthMode::Unified) {
-    auto client = make_kelmor_client(args, unified_inputs(args, *profile));
-    if (!client) return Unexpected(client.error());
-    return CommandContext{std::move(*profile), std::move(*client), *mode};
-  }
   auto client = build_kelmor_client(args, mode->mode);
   if (!client) return Unexpected(client.error());
   return CommandContext{std::move(*profile), std::move(*client), *mode};
@@ -198,12 +203,12 @@ BuildResult<TransferContext> build_transfer_context(const agent::GlobalArgs& arg
   if (!mode) return Unexpected(mode.error());
   TransferContext context{*mode, std::nullopt, std::nullopt};
   if (mode->mode != KelmorAuthMode::Unified) return context;
-  auto profile = load_kelmor_profile(args, mode->mode);
-  if (!profile) return Unexpected(profile.error());
-  if (auto client = make_kelmor_client(args, unified_inputs(args, *profile))) {
+  auto signing = load_signing_profile(args, mode->mode);
+  if (!signing) return Unexpected(signing.error());
+  if (auto client = make_kelmor_client(args, unified_inputs(args, *signing))) {
     context.client = std::move(*client);
   }
-  context.profile = std::move(*profile);
+  context.profile = std::move(signing->profile);
   return context;
 }
 

@@ -46,6 +46,9 @@ struct ClientInputs {
   std::optional<std::string> region;
   HttpSettings settings;
   domain::KelmorAuth auth;
+  // Noted on the service's refusals: what the client signs with and where
+  // each value came from (signing_sources_note).
+  std::optional<std::string> signing_note{};
 };
 
 // Builds the client, reporting into the run's tracker (a new one when it has

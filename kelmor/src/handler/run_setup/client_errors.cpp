@@ -39,6 +39,7 @@ agent::CliError map_client_error(domain::KelmorClientError error) {
     case Kind::BodyIo: return transfer_failure(error, std::move(message));
     case Kind::Fep: {
       agent::CliError mapped = by_status(error.fep_error()->status_code, std::move(message));
+      if (error.signing_note()) mapped = std::move(mapped).with_signing_note(*error.signing_note());
       if (mapped.variant() != agent::CliErrorVariant::TransferFailed) return mapped;
       return transfer_failure(error, *mapped.text());
     }

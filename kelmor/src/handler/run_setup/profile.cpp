@@ -274,6 +274,12 @@ infra::ResolvedProfile unresolved_profile(const std::string& name) {
   return fallback;
 }
 
+// The profile of the layers, setting by setting with where each came from.
+infra::ResolvedProfile traced_profile(LoadedLayers loaded, const std::string& profile_name) {
+  infra::ResolvedProfile shown = loaded.resolved ? std::move(*loaded.resolved) : unresolved_profile(profile_name);
+  return infra::trace_effective_profile(std::move(shown), loaded.layers, merged(loaded.layers));
+}
+
 agent::ValueSource auth_mode_value_source(KelmorAuthModeSource source) {
   switch (source) {
     case KelmorAuthModeSource::CommandLine: return agent::ValueSource::Option;
@@ -312,9 +318,7 @@ EffectiveResult effective_kelmor_profile(const agent::GlobalArgs& args, const Re
                                          const infra::ConfigFile& config, infra::UnreadableSecrets unreadable) {
   auto loaded = kelmor_layers(args, mode.mode, config_path, config, unreadable);
   if (!loaded) return Unexpected(std::move(loaded).error());
-  infra::ResolvedProfile shown =
-      loaded->resolved ? std::move(*loaded->resolved) : unresolved_profile(args.profile);
-  shown = infra::trace_effective_profile(std::move(shown), loaded->layers, merged(loaded->layers));
+  infra::ResolvedProfile shown = traced_profile(std::move(*loaded), args.profile);
   shown.auth_mode = agent::SourcedText{std::string(platform::cli::value_name(mode.mode)),
                                        auth_mode_value_source(mode.source)};
   return shown;
@@ -333,19 +337,18 @@ infra::SettingOrigins kelmor_setting_origins(const agent::GlobalArgs& args) {
                                infra::credentials_file_path(paths).string(), "KELMOR"};
 }
 
-std::optional<std::string> signing_sources_note(const agent::GlobalArgs& args,
-                                                std::optional<KelmorAuthMode> requested,
-                                                const agent::CliError& error) {
-  const agent::CliErrorVariant variant = error.variant();
-  if (variant != agent::CliErrorVariant::AuthFailed &&
-      variant != agent::CliErrorVariant::PermissionDenied) {
-    return std::nullopt;
+SigningProfileResult load_signing_profile(const agent::GlobalArgs& args, KelmorAuthMode mode) {
+  if (auto refused = refuse_empty_profile(args); !refused) return Unexpected(std::move(refused).error());
+  auto config = read_config(args);
+  if (!config) return Unexpected(std::move(config).error());
+  auto loaded = kelmor_layers(args, mode, config->first, config->second);
+  if (!loaded) return Unexpected(std::move(loaded).error());
+  SigningProfile signing{merged(loaded->layers), std::nullopt};
+  if (mode != KelmorAuthMode::Oauth) {
+    signing.signing_note =
+        infra::signing_sources_note(traced_profile(std::move(*loaded), args.profile), kelmor_setting_origins(args));
   }
-  auto mode = resolve_profile_auth_mode(args, requested);
-  if (!mode || mode->mode == KelmorAuthMode::Oauth) return std::nullopt;
-  auto profile = effective_kelmor_profile(args, *mode);
-  if (!profile) return std::nullopt;
-  return infra::signing_sources_note(*profile, kelmor_setting_origins(args));
+  return signing;
 }
 
 }  // namespace zib::kelmor::handler

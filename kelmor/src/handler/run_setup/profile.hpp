@@ -80,13 +80,19 @@ EffectiveResult effective_kelmor_profile(const agent::GlobalArgs& args, const Re
 // The files and the variable prefix that the drive's settings come from.
 infra::SettingOrigins kelmor_setting_origins(const agent::GlobalArgs& args);
 
-// For a refusal by the service (authentication failed or permission
-// denied) outside the OAuth mode: " (signed with region 'r' from [p] in
-// /c/config.toml; access key '****abcd' from credentials file /c/…)", naming
-// the values the request was signed with and where each came from. Nothing
-// for other errors, or when the profile cannot be loaded.
-std::optional<std::string> signing_sources_note(const agent::GlobalArgs& args,
-                                                std::optional<KelmorAuthMode> requested,
-                                                const agent::CliError& error);
+struct SigningProfile {
+  infra::Profile profile;
+  // For a refusal by the service (authentication failed or permission
+  // denied): " (signed with region 'r' from [p] in /c/config.toml; access
+  // key '****abcd' from credentials file /c/…)", naming the values a client
+  // of the profile signs with and where each came from. None in the OAuth
+  // mode, or when the profile holds neither value.
+  std::optional<std::string> signing_note{};
+};
+using SigningProfileResult = platform::Expected<SigningProfile, agent::CliError>;
+
+// The profile load_kelmor_profile gives for the mode, and its note, from one
+// resolution.
+SigningProfileResult load_signing_profile(const agent::GlobalArgs& args, KelmorAuthMode mode);
 
 }  // namespace zib::kelmor::handler

@@ -7,6 +7,7 @@
 
 #include <chrono>
 
+#include "infra/client_core/normalized_url.hpp"
 #include "kelmor/src/domain/http/endpoint.hpp"
 #include "kelmor/src/domain/client/kelmor_client.hpp"
 #include "kelmor/src/domain/client/response_headers.hpp"
@@ -305,7 +306,7 @@ TEST(DriveHeaders, RequestAndAnswerHeaders) {
   answer.remove("x-fep-file-size");
   EXPECT_EQ(file_size_header(answer), 10);
 
-  auto url = parse_url("https://h:8443/p");
+  auto url = infra::parse_normalized_url("https://h:8443/p");
   platform::HttpHeaders request;
   ASSERT_TRUE(apply_request_headers(*url, request, std::string("application/json"), 5));
   EXPECT_EQ(request.get("host"), "h:8443");

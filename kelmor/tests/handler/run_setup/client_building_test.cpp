@@ -136,6 +136,33 @@ TEST_F(ClientBuilding, AccessKeysFromProfileAndEnvironment) {
   EXPECT_EQ(failure_of(build_kelmor_client(args, std::nullopt)), "Invalid profile name: profile must not be empty");
 }
 
+// A refusal of the keys names the region and key the client signed with and
+// where each came from; what the service does not refuse says nothing of them.
+TEST_F(ClientBuilding, ARefusedKeyNamesWhereTheSigningSettingsCameFrom) {
+  write_config("[work]\nregion = \"cn-test\"\n[work.kelmor]\nendpoint = \"" + service.base_url() +
+               "\"\naccess_key_id = \"AK\"\nsecret_access_key = \"WRONG\"\n");
+  args.profile = "work";
+  const std::string config = (dir / ".zib" / "config.toml").string();
+  for (const std::optional<KelmorAuthMode> requested : {std::optional<KelmorAuthMode>(), std::optional(KelmorAuthMode::Aksk)}) {
+    auto client = build_kelmor_client(args, requested);
+    ASSERT_TRUE(client.has_value()) << failure_of(client);
+    auto refused = domain::get_instance(*client, "i-1");
+    ASSERT_FALSE(refused.has_value());
+    const agent::CliError mapped = map_client_error(refused.error());
+    EXPECT_EQ(mapped.variant(), agent::CliErrorVariant::PermissionDenied) << message_of(mapped);
+    ASSERT_TRUE(mapped.signing_note());
+    const std::string& note = *mapped.signing_note();
+    EXPECT_EQ(note.rfind(" (signed with region 'cn-test' from [work] in " + config + "; access key '", 0), 0u) << note;
+    EXPECT_TRUE(note.ends_with("' from [work.kelmor] in " + config + ")")) << note;
+    EXPECT_EQ(message_of(mapped).find("signed with"), std::string::npos) << message_of(mapped);
+  }
+  write_config("[work]\nregion = \"cn-test\"\n[work.kelmor]\nendpoint = \"" + service.base_url() +
+               "\"\naccess_key_id = \"AK\"\nsecret_access_key = \"SK\"\n");
+  auto missing = domain::get_instance(*build_kelmor_client(args, std::nullopt), "i-none");
+  ASSERT_FALSE(missing.has_value());
+  EXPECT_FALSE(map_client_error(missing.error()).signing_note()) << missing.error().to_string();
+}
+
 TEST_F(ClientBuilding, OAuthWithStoredTokens) {
   service.accept_bearer_token("stored-access");
   write_config("[default.kelmor]\nendpoint = \"" + service.base_url() + "\"\nregion = \"cn-test\"\nauth_mode = \"oauth\"\n");
@@ -167,6 +194,7 @@ TEST_F(ClientBuilding, OAuthWithStoredTokens) {
   auto client = build_kelmor_client(args, std::nullopt);
   ASSERT_TRUE(client.has_value()) << failure_of(client);
   ASSERT_NE(client->token_manager(), nullptr);
+  EXPECT_FALSE(client->state().signing_note);  // a token names no keys
   expect_reaches_the_service(*client);
 
   // A space of this user: the id stored with the sign-in, trimmed.

@@ -10,6 +10,7 @@
 #include "platform/crypto/sha256.hpp"
 #include "platform/http/body_limit.hpp"
 #include "platform/http/error_body.hpp"
+#include "platform/http/proxy.hpp"
 #include "platform/http/redaction.hpp"
 #include "platform/http_retry/retry_loop.hpp"
 #include "platform/http_retry/retry_timing.hpp"
@@ -23,16 +24,12 @@ using platform::Unexpected;
 
 bool is_success(int status) { return status >= 200 && status <= 299; }
 
-bool is_loopback_host(std::string_view host) {
-  return host == "localhost" || host == "::1" || host.starts_with("127.");
-}
-
 // A security token is a bearer secret: it must not cross a network in clear
 // text. Loopback is not a network, and the internal variant trusts its own.
 ClientResult<void> check_token_transport(const RequestSigner& signer, const ParsedUrl& url, bool compat_mode) {
   if (!signer.security_token || compat_mode || url.scheme != "http") return {};
   const std::string host = url_host_name(url);
-  if (is_loopback_host(host)) return {};
+  if (platform::is_loopback_host(host)) return {};
   return Unexpected(CliError::validation("refusing to send a security token over plain HTTP to " + host +
                                          "; use an https:// endpoint"));
 }
@@ -347,7 +344,11 @@ ClientResult<ZibResponse> ZibClient::check_response(ZibResponse response) const 
     last_request_id_ = std::move(id);
   }
   if (is_success(response.status)) return response;
-  return Unexpected(service_error_for_status(response.status, response.headers, response.body, response.target));
+  CliError refused = service_error_for_status(response.status, response.headers, response.body, response.target);
+  const bool keys_refused = refused.variant() == agent::CliErrorVariant::AuthFailed ||
+                            refused.variant() == agent::CliErrorVariant::PermissionDenied;
+  if (keys_refused && settings_.signing_note) refused = std::move(refused).with_signing_note(*settings_.signing_note);
+  return Unexpected(std::move(refused));
 }
 
 }  // namespace zib::infra

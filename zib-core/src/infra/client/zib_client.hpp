@@ -133,6 +133,10 @@ struct ZibClientSettings {
   // The bandwidth limiter of a transfer command, shared by all its clients;
   // it paces every body sent and every answer streamed to a sink.
   std::shared_ptr<platform::RateLimiter> bandwidth;
+  // Noted on a refusal by the service (authentication failed, permission
+  // denied): the settings the requests are signed with and where each came
+  // from (CliError::signing_note).
+  std::optional<std::string> signing_note{};
 };
 
 // The signer of one unified lookup result; an empty session token is none.
@@ -210,6 +214,8 @@ class ZibClient {
   // Sets the limiter of ZibClientSettings::bandwidth; call before the
   // client is shared.
   void limit_bandwidth(std::shared_ptr<platform::RateLimiter> limiter) { settings_.bandwidth = std::move(limiter); }
+  // Sets ZibClientSettings::signing_note; call before the client is shared.
+  void note_signing_sources(std::string note) { settings_.signing_note = std::move(note); }
   // A client of the same settings whose exchanges still go out once a
   // shutdown (Ctrl-C) stopped this one's: for the clean-up of an
   // interrupted transfer, such as aborting its multipart upload.

@@ -1,7 +1,9 @@
 #pragma once
 
-// A small parser for the absolute http and https URLs the object-storage
-// client builds: enough to find the host, swap it, and write the URL back.
+// The parser of absolute URLs: it finds scheme, userinfo, host and port and
+// keeps the port digits and the path as written, so that the object-storage
+// client can swap the host and write the URL back unchanged. The drive client
+// normalises the parse further (normalized_url.hpp).
 
 #include <optional>
 #include <string>

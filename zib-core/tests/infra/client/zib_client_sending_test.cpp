@@ -445,6 +445,46 @@ TEST(ZibClientResponses, HugeErrorBodiesAreCut) {
   }
 }
 
+// Only the service's refusal of the keys names what they were: a missing
+// object or a busy service says nothing of the signing settings.
+TEST(ZibClientSending, ARefusalCarriesTheNoteOfWhatItWasSignedWith) {
+  const std::string note = " (signed with access key '****TEST' from --access-key)";
+  struct Case {
+    int status;
+    agent::CliErrorVariant variant;
+    bool noted;
+  } cases[] = {
+      {401, agent::CliErrorVariant::AuthFailed, true},
+      {403, agent::CliErrorVariant::PermissionDenied, true},
+      {404, agent::CliErrorVariant::NotFound, false},
+      {503, agent::CliErrorVariant::TransferFailed, false},
+  };
+  for (const Case& c : cases) {
+    Harness h(0);
+    h.fake.on("GET", "/photos/k", [&](const ObjectRequest&) {
+      ObjectReply reply;
+      reply.status = c.status;
+      reply.body = R"({"code":"Refused","message":"no"})";
+      return reply;
+    });
+    ZibClient client = h.client();
+    client.note_signing_sources(note);
+    auto checked = client.check_response(*client.send_signed_request(h.request("GET", "k")));
+    ASSERT_FALSE(checked) << c.status;
+    EXPECT_EQ(checked.error().variant(), c.variant) << c.status;
+    EXPECT_EQ(checked.error().signing_note(), c.noted ? std::optional<std::string>(note) : std::nullopt) << c.status;
+    EXPECT_EQ(checked.error().text()->find("signed with"), std::string::npos) << c.status;
+  }
+  Harness plain(0);
+  plain.fake.on("GET", "/photos/k", [](const ObjectRequest&) {
+    ObjectReply reply;
+    reply.status = 403;
+    return reply;
+  });
+  const ZibClient unnoted = plain.client();
+  EXPECT_FALSE(unnoted.check_response(*unnoted.send_signed_request(plain.request("GET", "k"))).error().signing_note());
+}
+
 TEST(ZibClientSafety, InvalidUrlEndsTheAttemptWithoutRetry) {
   Harness h(3);
   OutgoingRequest request = h.request("GET", "k");
@@ -459,13 +499,17 @@ TEST(ZibClientSafety, InvalidUrlEndsTheAttemptWithoutRetry) {
 }
 
 TEST(ZibClientSafety, TokensNeverCrossPlainHttpToAnotherHost) {
-  Harness h(0, SigningScheme::V4, "tok");
-  h.settings.endpoints.endpoint = "http://10.255.255.1:9";
-  auto refused = h.client().send_signed_request(h.request("GET", "k"));
-  ASSERT_FALSE(refused);
-  EXPECT_EQ(refused.error().variant(), agent::CliErrorVariant::ValidationError);
-  EXPECT_EQ(*refused.error().text(),
-            "refusing to send a security token over plain HTTP to 10.255.255.1; use an https:// endpoint");
+  // Names that merely begin like a loopback address are hosts on the network.
+  for (const std::string host : {"10.255.255.1", "127.0.0.1.example.invalid", "127.example.invalid",
+                                 "localhost.example.invalid"}) {
+    Harness h(0, SigningScheme::V4, "tok");
+    h.settings.endpoints.endpoint = "http://" + host + ":9";
+    auto refused = h.client().send_signed_request(h.request("GET", "k"));
+    ASSERT_FALSE(refused) << host;
+    EXPECT_EQ(refused.error().variant(), agent::CliErrorVariant::ValidationError) << host;
+    EXPECT_EQ(*refused.error().text(),
+              "refusing to send a security token over plain HTTP to " + host + "; use an https:// endpoint");
+  }
 }
 
 TEST(ZibClientSafety, DebugLinesCarryNoSecret) {

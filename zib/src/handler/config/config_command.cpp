@@ -23,7 +23,6 @@
 #include "zib/src/handler/group_docs/group_docs.hpp"
 #include "zib/src/handler/run_setup/runtime.hpp"
 #include "zib/src/handler/config/config_keys.hpp"
-#include "zib/src/handler/config/effective_profile.hpp"
 #include "zib/src/registry/command_groups.hpp"
 
 namespace zib::jovzib::handler {

@@ -17,7 +17,6 @@
 #include "platform/text/whitespace.hpp"
 #include "platform/version/version.hpp"
 #include "zib/src/handler/run_setup/runtime.hpp"
-#include "zib/src/handler/config/effective_profile.hpp"
 #include "zib/src/handler/meta/catalog.hpp"
 #include "zib/src/registry/capability_rows.hpp"
 #include "zib/src/registry/command_groups.hpp"

@@ -230,13 +230,70 @@ RuntimeResult<ClientHandle> client_for_auth_mode(const ZibRuntime& runtime, std:
   return Unexpected(CliError::unknown("ZIB runtime authentication invariant violated"));
 }
 
+agent::ValueSource auth_mode_value_source(AuthModeSource source) {
+  switch (source) {
+    case AuthModeSource::CommandLine: return agent::ValueSource::Option;
+    case AuthModeSource::ProfileConfig: return agent::ValueSource::BinaryOverride;
+    case AuthModeSource::Environment: return agent::ValueSource::Environment;
+    case AuthModeSource::Default: return agent::ValueSource::Default;
+  }
+  return agent::ValueSource::Default;
+}
+
+// A profile that gave its runtime no profile layer, as resolution alone
+// shows it: no values but the fields of the surface.
+agent::EffectiveProfile unresolved_profile(const std::string& name, ConfigBinaryKind surface) {
+  infra::ConfigFile only_this;
+  only_this.profiles[name] = infra::Profile{};
+  auto blank = infra::resolve_profile(only_this, name, surface, ".");
+  if (blank) return std::move(*blank);
+  agent::EffectiveProfile fallback;
+  fallback.profile_name = name;
+  fallback.binary = surface == ConfigBinaryKind::Zib ? "zib" : "jov-zib";
+  return fallback;
+}
+
+// What a client of `profile` signs with, for its refusals: the runtime's
+// region and key with their sources; a region other than the runtime's is
+// the command's own --region.
+std::optional<std::string> signing_sources_note(const ZibRuntime& runtime, const infra::Profile& profile,
+                                                const agent::GlobalArgs& args) {
+  agent::EffectiveProfile signed_with = effective_runtime_profile(runtime, args.profile);
+  if (profile.region && profile.region != runtime.profile.region) {
+    signed_with.region = agent::SourcedText{*profile.region, agent::ValueSource::Option};
+  }
+  return infra::signing_sources_note(signed_with, zib_setting_origins(args, runtime.surface));
+}
+
 }  // namespace
+
+agent::EffectiveProfile effective_runtime_profile(const ZibRuntime& runtime, const std::string& profile_name) {
+  agent::EffectiveProfile shown =
+      runtime.resolved ? *runtime.resolved : unresolved_profile(profile_name, runtime.surface);
+  shown = infra::trace_effective_profile(std::move(shown), runtime.layers, runtime.profile);
+  if (runtime.surface == ConfigBinaryKind::JovZib) {
+    shown.auth_mode = agent::SourcedText{runtime.auth_mode == ZibAuthMode::Unified ? "unified" : "aksk",
+                                         auth_mode_value_source(runtime.auth_mode_source)};
+  }
+  return shown;
+}
+
+infra::SettingOrigins zib_setting_origins(const agent::GlobalArgs& args, ConfigBinaryKind surface) {
+  const infra::ConfigPathOptions paths{args.config_path, args.credentials_path};
+  return infra::SettingOrigins{infra::config_file_path(paths).string(),
+                               infra::credentials_file_path(paths).string(),
+                               surface == ConfigBinaryKind::Zib ? "QAVR_ZIB" : "ZIB"};
+}
 
 RuntimeResult<ClientHandle> build_client_for_auth_mode(const ZibRuntime& runtime, std::string_view service,
                                                        const infra::Profile& profile,
                                                        const agent::GlobalArgs& args) {
   auto client = client_for_auth_mode(runtime, service, profile, args);
-  if (client && runtime.bandwidth) (*client)->limit_bandwidth(runtime.bandwidth);
+  if (!client) return client;
+  if (runtime.bandwidth) (*client)->limit_bandwidth(runtime.bandwidth);
+  if (runtime.auth_mode == ZibAuthMode::Aksk) {
+    if (auto note = signing_sources_note(runtime, profile, args)) (*client)->note_signing_sources(std::move(*note));
+  }
   return client;
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "agent/effective_config.hpp"
 #include "agent/error.hpp"
 #include "agent/global_args.hpp"
 #include "infra/client/zib_client.hpp"
@@ -87,8 +88,18 @@ platform::Expected<ZibRuntime, agent::CliError> build_runtime(
 // The runtime's profile alone.
 platform::Expected<infra::Profile, agent::CliError> build_profile(const agent::GlobalArgs& args);
 
+// The runtime's profile with the source of each value and the
+// authentication mode with its source (jov-zib only). Secrets are plain;
+// callers mask them.
+agent::EffectiveProfile effective_runtime_profile(const ZibRuntime& runtime, const std::string& profile_name);
+
+// The files and the variable prefix ("ZIB" or "QAVR_ZIB") of the surface.
+infra::SettingOrigins zib_setting_origins(const agent::GlobalArgs& args, ConfigBinaryKind surface);
+
 // A client of `profile` in the runtime's auth mode that records into the
-// run's tracker and sends the run's User-Agent (both from `args`).
+// run's tracker and sends the run's User-Agent (both from `args`). With
+// keys, a refusal by the service notes the region and key it signed with
+// and where each came from (agent::CliError::signing_note).
 platform::Expected<ClientHandle, agent::CliError> build_client_for_auth_mode(
     const ZibRuntime& runtime, std::string_view service, const infra::Profile& profile,
     const agent::GlobalArgs& args);

@@ -18,7 +18,6 @@
 #include "platform/text/url_password.hpp"
 #include "platform/text/whitespace.hpp"
 #include "zib/src/handler/run_setup/runtime.hpp"
-#include "zib/src/handler/config/effective_profile.hpp"
 #include "zibcli/src/handler/meta/zib_cli_catalog.hpp"
 
 namespace zib::zibcli::handler {
