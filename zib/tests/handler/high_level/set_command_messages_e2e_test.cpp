@@ -209,6 +209,31 @@ TEST_F(SetCommandMessages, CompatibilityRunsAndTheirFilesNameOnlyItsOwnCommands)
       {"rm", "zib://src/tree/", "--recursive", "--force", "--confirm", "zib://src/tree/", "--progress",
        "--report-path", out + "/rm.csv", "--manifest-path", out + "/rm.jsonl"},
   };
+  // Refused, failed and planned runs as well.
+  const std::vector<std::pair<int, std::vector<std::string>>> other_runs = {
+      {4, {"stat", "zib://src/missing"}},
+      {4, {"cat", "zib://src/missing"}},
+      {4, {"ls", "zib://nobucket/"}},
+      {4, {"du", "zib://nobucket/"}},
+      {6, {"rm", "zib://src/tree/", "--recursive"}},
+      {6, {"sync", up, "zib://src/mirror/", "--delete"}},
+      {0, {"rm", "zib://src/tree/", "--recursive", "--dry-run"}},
+      {0, {"sync", up, "zib://src/mirror/", "--delete", "--dry-run"}},
+      {0, {"mv", movable, "zib://src/moved", "--dry-run"}},
+      {0, {"put", "zib://src/piped", "--dry-run"}},
+  };
+  for (const auto& [code, args] : other_runs) {
+    SCOPED_TRACE(args.front() + " " + args.back());
+    testkit::CliRunOptions options;
+    options.home = cli.home.path();
+    options.env = cli.environment();
+    std::vector<std::string> line = {"--output", "json"};
+    line.insert(line.end(), args.begin(), args.end());
+    const auto result = testkit::run_cli(testkit::Executable::ZibCli, line, options);
+    EXPECT_EQ(result.exit_code, code) << result.stderr_data;
+    EXPECT_EQ(result.stdout_data.find("jov-zib"), std::string::npos) << result.stdout_data;
+    EXPECT_EQ(result.stderr_data.find("jov-zib"), std::string::npos) << result.stderr_data;
+  }
   for (const auto& args : runs) {
     SCOPED_TRACE(args.front());
     testkit::CliRunOptions options;
@@ -259,6 +284,39 @@ TEST_F(SetCommandMessages, TheSyncDeleteBarNamesTheRunningSetsSync) {
       EXPECT_EQ(run.terminal.find("jov-zib"), std::string::npos) << run.terminal;
     }
     EXPECT_FALSE(cli.fake.object("src", "mirror/extra-1").has_value());
+  }
+}
+
+// The progress of a recursive rm, of its objects and of their versions, is
+// drawn under the running set's rm.
+TEST_F(SetCommandMessages, TheRecursiveRmProgressNamesTheRunningSetsRm) {
+  struct BarCase {
+    std::vector<std::string> options;
+    std::string drawn;  // follows the set's word
+  };
+  const std::vector<BarCase> cases = {{{}, " rm "}, {{"--all-versions"}, " rm --all-versions ["}};
+  for (const auto& set : kSets) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(set.command_word + c.drawn);
+      cli.fake.put_object("src", "tree/a", "1");
+      cli.fake.put_object("src", "tree/b", "2");
+      testkit::TerminalRunOptions options;
+      options.env = cli.environment();
+      options.env.emplace_back("HOME", cli.home.path().string());
+      options.env.emplace_back("NO_COLOR", "1");
+      options.stdout_on_terminal = false;
+      options.keyboard = "";
+      std::vector<std::string> args = {"--output", "json", "rm", "zib://src/tree/", "--recursive", "--progress",
+                                       "--force", "--confirm", "zib://src/tree/", "--no-manifest"};
+      args.insert(args.end(), c.options.begin(), c.options.end());
+      const auto run = testkit::run_on_terminal(testkit::executable_path(set.executable), args, options);
+      EXPECT_EQ(run.exit_code, 0) << run.terminal << run.stdout_data;
+      EXPECT_NE(run.terminal.find(set.command_word + c.drawn), std::string::npos) << run.terminal;
+      if (set.command_word == "zib") {
+        EXPECT_EQ(run.terminal.find("jov-zib"), std::string::npos) << run.terminal;
+      }
+      EXPECT_FALSE(cli.fake.object("src", "tree/a").has_value());
+    }
   }
 }
 
