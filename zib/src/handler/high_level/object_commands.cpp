@@ -114,7 +114,8 @@ CommandResult list_all_buckets(const agent::GlobalArgs& args, const infra::ZibCl
                              : std::nullopt;
     rows.push_back(listing_bucket_entry(bucket["name"].get<std::string>(), created));
   }
-  if (auto written = write_manifest_rows(args.run, ls.manifest_path, set_command(args.run, "ls"), std::move(rows)); !written) {
+  if (auto written = write_manifest_rows(args.run, ls.manifest_path, set_command(args.run, "ls"), std::move(rows));
+      !written) {
     return platform::Unexpected(written.error());
   }
   const std::uint64_t kept = buckets.size();
@@ -194,7 +195,8 @@ CommandResult run_ls(const agent::GlobalArgs& args, const infra::ZibClient& clie
   nlohmann::json object_rows = nlohmann::json::array();
   for (const auto& object : objects) object_rows.push_back(listed_object_json(object));
   for (const auto& prefix : prefixes) rows.push_back(listing_directory_entry(uri->bucket, prefix, uri->key));
-  if (auto written = write_manifest_rows(args.run, ls.manifest_path, set_command(args.run, "ls"), std::move(rows)); !written) {
+  if (auto written = write_manifest_rows(args.run, ls.manifest_path, set_command(args.run, "ls"), std::move(rows));
+      !written) {
     return platform::Unexpected(written.error());
   }
   const std::uint64_t entry_count = entries.size();

@@ -107,7 +107,8 @@ RestoreResult restore_planned(const RestoreBatch& batch) {
                                     batch.restore.report_failures_only, nullptr, batch.surface);
   if (!report) return platform::Unexpected(report.error());
   auto bar = start_count_bar(batch.settings.progress,
-                             set_command(batch.args.run, "restore [{bar:30.cyan/blue}] {pos}/{len} items ({per_sec}, ETA {eta})"),
+                             set_command(batch.args.run,
+                                         "restore [{bar:30.cyan/blue}] {pos}/{len} items ({per_sec}, ETA {eta})"),
                              planned,
                              batch.args.no_color);
   ItemSet items(batch.settings.batch_concurrency);

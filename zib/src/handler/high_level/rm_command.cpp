@@ -131,7 +131,8 @@ CommandResult delete_planned(const RmContext& context, ScanSpinner& spinner) {
   }
   const std::uint64_t planned = keys.size();
   auto bar = start_count_bar(context.settings.progress,
-                             set_command(context.args.run, "rm [{bar:30.red/blue}] {pos}/{len} files ({per_sec}, ETA {eta})"),
+                             set_command(context.args.run,
+                                         "rm [{bar:30.red/blue}] {pos}/{len} files ({per_sec}, ETA {eta})"),
                              planned,
                              context.args.no_color);
   std::vector<ListingManifestItem> rows;

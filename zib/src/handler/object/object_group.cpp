@@ -82,14 +82,16 @@ Result<std::optional<int>> answer_before_runtime(const agent::GlobalArgs& args, 
     return std::optional<int>(0);
   }
   if (!spec) {
-    return Unexpected(CliError::validation(handler::requires_subcommand_message(handler::set_command(args.run, "object"))));
+    return Unexpected(
+        CliError::validation(handler::requires_subcommand_message(handler::set_command(args.run, "object"))));
   }
   const cli::ActionArgs& options = *command.args;
   if (args.dry_run) {
     if (command.action == "upload") {
       auto preview = object_target_preview(options.text("uri"), options.text("bucket"), options.text("key"));
       if (!preview) return Unexpected(std::move(preview).error());
-      if (auto ok = check_upload_storage_class(handler::config_binary_kind(args.run), handler::set_command(args.run, "object upload"),
+      if (auto ok = check_upload_storage_class(handler::config_binary_kind(args.run),
+                                                handler::set_command(args.run, "object upload"),
                                                 options.text("storage_class")); !ok) {
         return Unexpected(std::move(ok).error());
       }
@@ -129,7 +131,8 @@ Result<std::optional<int>> answer_before_runtime(const agent::GlobalArgs& args, 
 Result<void> run_object_action(const agent::GlobalArgs& args, const infra::ZibClient& client,
                                const cli::LowLevelCommand& command, ObjectSession& session) {
   if (!command.args) {
-    return Unexpected(CliError::validation(handler::requires_subcommand_message(handler::set_command(args.run, "object"))));
+    return Unexpected(
+        CliError::validation(handler::requires_subcommand_message(handler::set_command(args.run, "object"))));
   }
   const std::string& action = command.action;
   const cli::ActionArgs& options = *command.args;
