@@ -1,6 +1,7 @@
 #include "zib/src/handler/advanced/advanced_group.hpp"
 
 #include "zib/src/handler/advanced/advanced_describe.hpp"
+#include "zib/src/handler/group_docs/group_docs.hpp"
 #include "zib/src/registry/describe_metadata.hpp"
 
 namespace zib::jovzib::advanced {
@@ -44,9 +45,7 @@ Result<agent::Envelope> describe_advanced_command(const AdvancedGroup& group,
 }
 
 agent::CliError missing_advanced_action(const AdvancedGroup& group) {
-  const std::string label(group.label);
-  return agent::CliError::validation("`" + label + "` requires a subcommand; use `" + label +
-                                     " --help` or `" + label + " --describe`");
+  return agent::CliError::validation(handler::requires_subcommand_message(group.label));
 }
 
 Result<AdvancedOperation> prepare_advanced_operation(const AdvancedGroup& group,

@@ -6,10 +6,12 @@
 #include "handler_common/confirm_prompt.hpp"
 #include "platform/text/join.hpp"
 #include "zib/src/domain/bucket/bucket_operations.hpp"
+#include "zib/src/handler/run_setup/command_label.hpp"
 #include "zib/src/handler/command/dry_run_notes.hpp"
 #include "zib/src/handler/guard/guard.hpp"
 #include "zib/src/handler/output/output.hpp"
 #include "zib/src/handler/run_setup/runtime.hpp"
+#include "zib/src/handler/group_docs/group_docs.hpp"
 #include "zib/src/registry/capability_rows.hpp"
 #include "zib/src/registry/registry_guards.hpp"
 
@@ -420,8 +422,7 @@ Result<int> handle_bucket(const agent::GlobalArgs& global, const cli::LowLevelCo
                                          agent::to_json(describe_bucket_action(command.action)))));
   }
   if (!has_action) {
-    return invalid(
-        "`jov-zib bucket` requires a subcommand; use `jov-zib bucket --help` or `jov-zib bucket --describe`");
+    return invalid(handler::requires_subcommand_message(handler::set_command(global.run, "bucket")));
   }
   const std::string label = label_of(command.action);
   if (global.dry_run) {

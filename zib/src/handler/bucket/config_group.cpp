@@ -8,6 +8,7 @@
 #include "zib/src/handler/guard/guard.hpp"
 #include "zib/src/handler/output/output.hpp"
 #include "zib/src/handler/run_setup/runtime.hpp"
+#include "zib/src/handler/group_docs/group_docs.hpp"
 #include "zib/src/registry/describe_metadata.hpp"
 
 namespace zib::jovzib::bucket_config {
@@ -64,10 +65,7 @@ Result<int> handle_group(const agent::GlobalArgs& args, const cli::LowLevelComma
   }
   if (args.describe) return describe(args, *group, action, command);
   if (!action || !command.args) {
-    const std::string label = group_label(*group);
-    return platform::Unexpected(CliError::validation("`" + label + "` requires a subcommand; use `" +
-                                                     label + " --help` or `" + label +
-                                                     " --describe`"));
+    return platform::Unexpected(CliError::validation(handler::requires_subcommand_message(group_label(*group))));
   }
   auto operation = build_config_operation(*group, *action, *command.args);
   if (!operation) return platform::Unexpected(std::move(operation).error());

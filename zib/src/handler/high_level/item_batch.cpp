@@ -7,7 +7,6 @@
 #include "handler_common/progress_decision.hpp"
 #include "handler_common/transfer_settings.hpp"
 #include "platform/json/json_or_null.hpp"
-#include "zib/src/handler/run_setup/command_label.hpp"
 #include "zib/src/handler/checkpoint/manifest_paths.hpp"
 #include "zib/src/handler/output/output.hpp"
 #include "zib/src/handler/targets/transfer_setting_inputs.hpp"
@@ -96,11 +95,9 @@ HandlerResult<void> drain_items(ItemSet& items, BatchReport& report, const handl
   return {};
 }
 
-handler_common::ProgressHandle start_count_bar(const agent::RunContext& run, bool show, std::string template_text, std::uint64_t length,
-                                               bool no_color) {
+handler_common::ProgressHandle start_count_bar(bool show, std::string template_text, std::uint64_t length, bool no_color) {
   handler_common::ProgressOptions options;
-  // The bar opens with its command, named as the set that runs it names it.
-  options.style.template_text = current_display_command(run, template_text);
+  options.style.template_text = std::move(template_text);
   options.style.progress_chars = "=>-";
   options.length = length;
   options.redraw_interval = std::chrono::milliseconds(200);

@@ -79,9 +79,9 @@ HandlerResult<void> drain_items(ItemSet& items, BatchReport& report, const handl
 HandlerResult<void> report_stream_status(const BatchReport& report);
 
 // A count bar with the "=>-" characters that redraws every 200 ms; none
-// unless shown and there is at least one item.
-handler_common::ProgressHandle start_count_bar(const agent::RunContext& run, bool show, std::string template_text, std::uint64_t length,
-                                               bool no_color);
+// unless shown and there is at least one item. The template opens with the
+// command as the running set names it (set_command).
+handler_common::ProgressHandle start_count_bar(bool show, std::string template_text, std::uint64_t length, bool no_color);
 
 // {path, status ("succeeded" or "partial_failure"), summary (planned and
 // the report's counts), report_path, manifest_path}.

@@ -61,7 +61,8 @@ infra::ClientResult<bool> detect_bucket_type(const infra::ZibClient& client, std
 }
 
 CommandResult run_find(const agent::GlobalArgs& args, const infra::ZibClient& client, const cli::FindArgs& find) {
-  auto target = resolve_high_level_target(find.path, find.bucket, find.key, set_command(args.run, "find"));
+  const std::string label = set_command(args.run, "find");
+  auto target = resolve_high_level_target(find.path, find.bucket, find.key, label);
   if (!target) return platform::Unexpected(target.error());
   auto uri = parse_zib_uri(*target, true);
   if (!uri) return platform::Unexpected(uri.error());
@@ -78,7 +79,7 @@ CommandResult run_find(const agent::GlobalArgs& args, const infra::ZibClient& cl
   }
   nlohmann::json matches = nlohmann::json::array();
   std::vector<ListingManifestItem> rows;
-  const auto spinner = traversal_spinner(args, "jov-zib find", *target, find);
+  const auto spinner = traversal_spinner(args, label, *target, find);
   auto listed = list_prefix_recursively(args.run, client, uri->bucket, uri->key, std::nullopt);
   if (!listed) {
     handler_common::progress_finish_and_clear(spinner);
@@ -95,14 +96,14 @@ CommandResult run_find(const agent::GlobalArgs& args, const infra::ZibClient& cl
         {"storage_class", object.storage_class ? nlohmann::json(*object.storage_class) : nullptr}});
   }
   finish_traversal_spinner(spinner, matches.size());
-  if (auto written = write_manifest_rows(args.run, find.manifest_path, "jov-zib find", std::move(rows)); !written) {
+  if (auto written = write_manifest_rows(args.run, find.manifest_path, label, std::move(rows)); !written) {
     return platform::Unexpected(written.error());
   }
   const std::uint64_t count = matches.size();
   nlohmann::json data{{"path", *target},
                       {"matches", std::move(matches)},
                       {"manifest_path", find.manifest_path ? nlohmann::json(*expanded_path_string(find.manifest_path)) : nullptr}};
-  auto envelope = agent::Envelope::success("jov-zib find", std::move(data))
+  auto envelope = agent::Envelope::success(label, std::move(data))
                       .with_pagination(agent::Pagination{std::nullopt, std::nullopt, count});
   if (auto printed = output_result_with_columns(args, envelope, std::nullopt); !printed) {
     return platform::Unexpected(printed.error());
@@ -113,7 +114,8 @@ CommandResult run_find(const agent::GlobalArgs& args, const infra::ZibClient& cl
 CommandResult run_du(const agent::GlobalArgs& args, const ZibRuntime& runtime, const infra::ZibClient& client,
                      const cli::DuArgs& du) {
   if (auto checked = validate_du_top_k(du.top_k); !checked) return platform::Unexpected(checked.error());
-  auto uri = listing_target(du, set_command(args.run, "du"));
+  const std::string label = set_command(args.run, "du");
+  auto uri = listing_target(du, label);
   if (!uri) return platform::Unexpected(uri.error());
   auto prices = parse_storage_prices(du.storage_price);
   if (!prices) return platform::Unexpected(prices.error());
@@ -127,7 +129,7 @@ CommandResult run_du(const agent::GlobalArgs& args, const ZibRuntime& runtime, c
       du.max_depth ? std::optional<std::uint64_t>(*du.max_depth) : std::nullopt;
   const DuLevelOptions options{du.top_k, du.manifest_path.has_value(), max_depth};
   const std::string target = "zib://" + uri->bucket + (uri->key ? "/" + *uri->key : "");
-  const auto spinner = traversal_spinner(args, "jov-zib du", target, du);
+  const auto spinner = traversal_spinner(args, label, target, du);
   ZibDuStats stats(du.top_k, du.manifest_path.has_value());
   auto walked = handler_common::walk_prefix_levels<DuLevel, CliError>(
       uri->key ? with_trailing_slash(*uri->key) : std::string(), *list_concurrency,
@@ -142,7 +144,7 @@ CommandResult run_du(const agent::GlobalArgs& args, const ZibRuntime& runtime, c
   }
   finish_traversal_spinner(spinner, stats.stats().files() + stats.stats().folders());
   const auto manifest_path = expanded_path_string(du.manifest_path);
-  if (auto written = write_manifest_rows(args.run, du.manifest_path, "jov-zib du", stats.manifest_items()); !written) {
+  if (auto written = write_manifest_rows(args.run, du.manifest_path, label, stats.manifest_items()); !written) {
     return platform::Unexpected(written.error());
   }
   DuOutputOptions output;
@@ -157,7 +159,7 @@ CommandResult run_du(const agent::GlobalArgs& args, const ZibRuntime& runtime, c
   output.hierarchical_bucket = *hierarchical;
   output.listed_hierarchically = true;
   output.prefix_concurrency = *list_concurrency;
-  auto envelope = agent::success_envelope_for_binary(args.run, "jov-zib du", du_output_value(stats, output));
+  auto envelope = agent::Envelope::success(label, du_output_value(stats, output));
   if (auto printed = output_result_with_columns(args, envelope, std::nullopt); !printed) {
     return platform::Unexpected(printed.error());
   }

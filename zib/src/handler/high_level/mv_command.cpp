@@ -390,7 +390,7 @@ HandlerResult<bool> source_is_hierarchical(const RecursiveMv& run) {
 handler_common::ProgressHandle new_delete_bar(const RecursiveMv& run, std::size_t count) {
   handler_common::ProgressOptions options;
   options.style.template_text =
-      current_display_command(run.args.run, "jov-zib mv delete-source [{bar:30.red/blue}] {pos}/{len} ({per_sec}, ETA {eta})");
+      set_command(run.args.run, "mv delete-source [{bar:30.red/blue}] {pos}/{len} ({per_sec}, ETA {eta})");
   options.style.progress_chars = "=>-";
   options.length = count;
   return handler_common::start_progress(run.show && count > 0, std::move(options),

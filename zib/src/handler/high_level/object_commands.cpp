@@ -62,10 +62,10 @@ platform::Expected<ZibUri, CliError> target_uri(const cli::TargetFields& fields,
 }
 
 // The envelope of a bucket operation under the label of the command that ran
-// it, as the active surface shows that label.
-agent::Envelope relabeled(const agent::RunContext& run, const agent::Envelope& envelope, std::string_view label) {
+// it (set_command).
+agent::Envelope relabeled(const agent::Envelope& envelope, std::string label) {
   const nlohmann::json* data = envelope.data();
-  auto shown = agent::Envelope::success(current_display_command(run, label), data ? *data : nlohmann::json(nullptr));
+  auto shown = agent::Envelope::success(std::move(label), data ? *data : nlohmann::json(nullptr));
   shown.with_request_id(envelope.request_id());
   shown.with_pagination(envelope.pagination());
   return shown;
@@ -114,14 +114,15 @@ CommandResult list_all_buckets(const agent::GlobalArgs& args, const infra::ZibCl
                              : std::nullopt;
     rows.push_back(listing_bucket_entry(bucket["name"].get<std::string>(), created));
   }
-  if (auto written = write_manifest_rows(args.run, ls.manifest_path, "jov-zib ls", std::move(rows)); !written) {
+  if (auto written = write_manifest_rows(args.run, ls.manifest_path, set_command(args.run, "ls"), std::move(rows));
+      !written) {
     return platform::Unexpected(written.error());
   }
   const std::uint64_t kept = buckets.size();
   data["buckets"] = buckets;
   data["client_side_truncated"] = truncated;
   data["manifest_path"] = nullable(expanded_path_string(ls.manifest_path));
-  auto envelope = agent::success_envelope_for_binary(args.run, "jov-zib ls", std::move(data));
+  auto envelope = agent::Envelope::success(set_command(args.run, "ls"), std::move(data));
   envelope.with_pagination(agent::Pagination{std::nullopt, std::nullopt, kept});
   if (listed->request_id()) envelope.with_request_id(listed->request_id());
   auto columns = parse_ls_columns(ls.columns, default_ls_bucket_columns());
@@ -194,7 +195,8 @@ CommandResult run_ls(const agent::GlobalArgs& args, const infra::ZibClient& clie
   nlohmann::json object_rows = nlohmann::json::array();
   for (const auto& object : objects) object_rows.push_back(listed_object_json(object));
   for (const auto& prefix : prefixes) rows.push_back(listing_directory_entry(uri->bucket, prefix, uri->key));
-  if (auto written = write_manifest_rows(args.run, ls.manifest_path, "jov-zib ls", std::move(rows)); !written) {
+  if (auto written = write_manifest_rows(args.run, ls.manifest_path, set_command(args.run, "ls"), std::move(rows));
+      !written) {
     return platform::Unexpected(written.error());
   }
   const std::uint64_t entry_count = entries.size();
@@ -207,7 +209,7 @@ CommandResult run_ls(const agent::GlobalArgs& args, const infra::ZibClient& clie
                       {"human_readable", ls.human_readable},
                       {"manifest_path", nullable(expanded_path_string(ls.manifest_path))}};
   if (tabular_output(args)) data["entries"] = ls_entry_rows(entries, ls.human_readable);
-  auto envelope = agent::success_envelope_for_binary(args.run, "jov-zib ls", std::move(data));
+  auto envelope = agent::Envelope::success(set_command(args.run, "ls"), std::move(data));
   envelope.with_pagination(agent::Pagination{next_token, std::nullopt, entry_count});
   auto columns = parse_ls_columns(ls.columns, default_ls_object_columns());
   if (auto printed = output_result_with_columns(args, envelope, columns); !printed) {
@@ -305,7 +307,7 @@ CommandResult run_presign(const agent::GlobalArgs& args, const infra::ZibClient&
   // The link is for handing out: the endpoint's password never goes with it.
   data["url"] = platform::mask_url_password(*url + "?" + client.build_query_string(query));
   data["expires"] = presign.expires;
-  auto envelope = agent::success_envelope_for_binary(args.run, "jov-zib presign", std::move(data));
+  auto envelope = agent::Envelope::success(set_command(args.run, "presign"), std::move(data));
   if (auto printed = output_result_with_columns(args, envelope, std::nullopt); !printed) {
     return platform::Unexpected(printed.error());
   }
@@ -337,7 +339,7 @@ CommandResult run_mb(const agent::GlobalArgs& args, const ZibRuntime& runtime, c
   if (mb.bucket_object_lock_enabled) request.bucket_object_lock_enabled = true;
   auto created = domain::create_bucket(regional ? *regional : client, request);
   if (!created) return platform::Unexpected(created.error());
-  return print(args, relabeled(args.run, *created, "jov-zib mb"));
+  return print(args, relabeled(*created, set_command(args.run, "mb")));
 }
 
 CommandResult run_rb(const agent::GlobalArgs& args, const infra::ZibClient& client, const cli::RbArgs& rb) {
@@ -345,7 +347,7 @@ CommandResult run_rb(const agent::GlobalArgs& args, const infra::ZibClient& clie
   if (!bucket) return platform::Unexpected(bucket.error());
   auto deleted = domain::delete_bucket(client, *bucket);
   if (!deleted) return platform::Unexpected(deleted.error());
-  return print(args, relabeled(args.run, *deleted, "jov-zib rb"));
+  return print(args, relabeled(*deleted, set_command(args.run, "rb")));
 }
 
 CommandResult run_mkdir(const agent::GlobalArgs& args, const infra::ZibClient& client,
@@ -373,7 +375,7 @@ CommandResult run_mkdir(const agent::GlobalArgs& args, const infra::ZibClient& c
                       {"created_count", created_count},
                       {"status", "succeeded"},
                       {"response", std::move(last_response)}};
-  auto envelope = agent::success_envelope_for_binary(args.run, "jov-zib mkdir", std::move(data));
+  auto envelope = agent::Envelope::success(set_command(args.run, "mkdir"), std::move(data));
   if (service_request_id) envelope.with_request_id(service_request_id);
   if (auto printed = output_result_with_columns(args, envelope, std::nullopt); !printed) {
     return platform::Unexpected(printed.error());

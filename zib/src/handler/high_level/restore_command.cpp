@@ -7,6 +7,7 @@
 #include "zib/src/domain/core/request_execution.hpp"
 #include "zib/src/handler/batch/batch_progress.hpp"
 #include "zib/src/handler/batch/batch_report.hpp"
+#include "zib/src/handler/run_setup/command_label.hpp"
 #include "zib/src/handler/listing/listing.hpp"
 #include "zib/src/handler/output/output.hpp"
 #include "zib/src/handler/checkpoint/restore_manifest.hpp"
@@ -105,8 +106,10 @@ RestoreResult restore_planned(const RestoreBatch& batch) {
   auto report = BatchReport::create(planned, batch.settings.report_path, kRestoreLabel,
                                     batch.restore.report_failures_only, nullptr, batch.surface);
   if (!report) return platform::Unexpected(report.error());
-  auto bar = start_count_bar(batch.args.run, batch.settings.progress,
-                             "jov-zib restore [{bar:30.cyan/blue}] {pos}/{len} items ({per_sec}, ETA {eta})", planned,
+  auto bar = start_count_bar(batch.settings.progress,
+                             set_command(batch.args.run,
+                                         "restore [{bar:30.cyan/blue}] {pos}/{len} items ({per_sec}, ETA {eta})"),
+                             planned,
                              batch.args.no_color);
   ItemSet items(batch.settings.batch_concurrency);
   for (const auto& key : keys) {

@@ -130,8 +130,10 @@ CommandResult delete_planned(const RmContext& context, ScanSpinner& spinner) {
     sort_planned_items(keys);
   }
   const std::uint64_t planned = keys.size();
-  auto bar = start_count_bar(context.args.run, context.settings.progress,
-                             "jov-zib rm [{bar:30.red/blue}] {pos}/{len} files ({per_sec}, ETA {eta})", planned,
+  auto bar = start_count_bar(context.settings.progress,
+                             set_command(context.args.run,
+                                         "rm [{bar:30.red/blue}] {pos}/{len} files ({per_sec}, ETA {eta})"),
+                             planned,
                              context.args.no_color);
   std::vector<ListingManifestItem> rows;
   for (const auto& key : keys) {

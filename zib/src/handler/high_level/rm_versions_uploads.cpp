@@ -9,6 +9,7 @@
 
 #include "zib/src/domain/core/request_execution.hpp"
 #include "zib/src/domain/multipart/upload_records.hpp"
+#include "zib/src/handler/run_setup/command_label.hpp"
 #include "zib/src/handler/listing/listing.hpp"
 #include "zib/src/handler/targets/request_builders.hpp"
 #include "zib/src/handler/targets/targets.hpp"
@@ -166,8 +167,9 @@ HandlerResult<int> rm_remove_all_versions(const RmContext& context, ScanSpinner&
                                     context.rm.report_failures_only, nullptr, context.surface);
   if (!report) return platform::Unexpected(report.error());
   auto bar =
-      start_count_bar(context.args.run, context.settings.progress,
-                      "jov-zib rm --all-versions [{bar:30.red/blue}] {pos}/{len} versions ({per_sec}, ETA {eta})",
+      start_count_bar(context.settings.progress,
+                      set_command(context.args.run,
+                                  "rm --all-versions [{bar:30.red/blue}] {pos}/{len} versions ({per_sec}, ETA {eta})"),
                       planned, context.args.no_color);
   std::vector<VersionEntry> kept;
   std::vector<ListingManifestItem> rows;
@@ -208,8 +210,9 @@ HandlerResult<void> rm_abort_incomplete_uploads(const RmContext& context, BatchR
   auto uploads = list_incomplete_uploads(context.client, context.settings.bucket, context.settings.prefix);
   if (!uploads) return platform::Unexpected(uploads.error());
   if (uploads->empty()) return {};
-  auto bar = start_count_bar(context.args.run, context.settings.progress,
-                             "jov-zib rm uploads [{bar:30.yellow/blue}] {pos}/{len} aborted ({per_sec}, ETA {eta})",
+  auto bar = start_count_bar(context.settings.progress,
+                             set_command(context.args.run,
+                                         "rm uploads [{bar:30.yellow/blue}] {pos}/{len} aborted ({per_sec}, ETA {eta})"),
                              uploads->size(), context.args.no_color);
   const std::string query_key(upload_id_query_key(context.surface));
   for (const auto& upload : *uploads) {

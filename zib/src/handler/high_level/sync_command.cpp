@@ -193,7 +193,7 @@ std::uint64_t run_delete_extra_group(const SyncRun& run, const std::vector<const
 
 handler_common::ProgressHandle new_delete_bar(const SyncRun& run, std::string template_text, std::size_t count) {
   handler_common::ProgressOptions options;
-  options.style.template_text = current_display_command(run.args.run, template_text);
+  options.style.template_text = std::move(template_text);
   options.style.progress_chars = "=>-";
   options.length = count;
   return handler_common::start_progress(run.show && count > 0, std::move(options),
@@ -305,7 +305,7 @@ HandlerResult<void> refuse_delete_from_empty_source(const SyncRun& run, std::siz
                                                     const std::vector<TransferManifestItem>& extras) {
   if (planned > 0 || extras.empty()) return {};
   const std::string command = current_display_command(run.args.run, kSyncLabel);
-  const std::string remove = current_display_command(run.args.run, "jov-zib rm");
+  const std::string remove = set_command(run.args.run, "rm");
   return Unexpected(CliError::validation(
       command + " --delete refused: the source " + run.sync.source +
       " lists no object to sync, so all " + std::to_string(extras.size()) + " item(s) under " +
@@ -367,7 +367,8 @@ HandlerResult<SyncCounts> handle_sync(const SyncRun& run) {
   if (!copied) return Unexpected(std::move(copied).error());
   counts.deleted = delete_extras(
       run, std::move(extras), *report,
-      "jov-zib sync delete-extra [{bar:30.red/blue}] {pos}/{len} ({per_sec}, ETA {eta})", batch_limit(run));
+      set_command(run.args.run, "sync delete-extra [{bar:30.red/blue}] {pos}/{len} ({per_sec}, ETA {eta})"),
+      batch_limit(run));
   if (auto finished = report->finish(run.report_path, kSyncLabel, run.sync.report_failures_only, run.runtime.surface);
       !finished) {
     return Unexpected(std::move(finished).error());
@@ -461,7 +462,7 @@ TransferCommandResult handle_sync_upload(const SyncRun& run) {
   // Deletes go one at a time, so a folder marker always follows its children.
   counts.deleted = delete_extras(
       run, std::move(extras), *report,
-      "jov-zib sync --delete [{bar:30.red/blue}] {pos}/{len} ({per_sec}, ETA {eta})", 1);
+      set_command(run.args.run, "sync --delete [{bar:30.red/blue}] {pos}/{len} ({per_sec}, ETA {eta})"), 1);
   if (auto finished = report->finish(run.report_path, kSyncLabel, run.sync.report_failures_only, run.runtime.surface);
       !finished) {
     return Unexpected(std::move(finished).error());

@@ -3,6 +3,7 @@
 #include "zib/src/domain/multipart/part_records.hpp"
 #include "zib/src/domain/multipart/upload_records.hpp"
 #include "zib/src/handler/guard/guard.hpp"
+#include "zib/src/handler/group_docs/group_docs.hpp"
 #include "zib/src/handler/multipart/step_groups.hpp"
 #include "zib/src/handler/object/object_send.hpp"
 #include "zib/src/registry/registry_guards.hpp"
@@ -17,9 +18,7 @@ const handler::ColumnList kListPartsColumns = {"part_number", "size", "etag", "l
 const handler::ColumnList kListUploadsColumns = {"key", "upload_id", "initiated", "storage_class"};
 
 CliError missing_action(StepGroup group) {
-  const std::string label = step_group_label(group);
-  return CliError::validation("`" + label + "` requires a subcommand; use `" + label + " --help` or `" + label +
-                              " --describe`");
+  return CliError::validation(handler::requires_subcommand_message(step_group_label(group)));
 }
 
 Result<agent::Envelope> list_parts(const infra::ZibClient& client, const object::ObjectCall& call) {

@@ -2,8 +2,10 @@
 
 #include <iostream>
 
+#include "zib/src/handler/run_setup/command_label.hpp"
 #include "zib/src/handler/guard/guard.hpp"
 #include "zib/src/handler/targets/request_input.hpp"
+#include "zib/src/handler/group_docs/group_docs.hpp"
 #include "zib/src/handler/object/form_upload.hpp"
 #include "zib/src/handler/object/object_actions.hpp"
 #include "zib/src/handler/object/object_calls.hpp"
@@ -80,15 +82,16 @@ Result<std::optional<int>> answer_before_runtime(const agent::GlobalArgs& args, 
     return std::optional<int>(0);
   }
   if (!spec) {
-    return Unexpected(CliError::validation(
-        "`jov-zib object` requires a subcommand; use `jov-zib object --help` or `jov-zib object --describe`"));
+    return Unexpected(
+        CliError::validation(handler::requires_subcommand_message(handler::set_command(args.run, "object"))));
   }
   const cli::ActionArgs& options = *command.args;
   if (args.dry_run) {
     if (command.action == "upload") {
       auto preview = object_target_preview(options.text("uri"), options.text("bucket"), options.text("key"));
       if (!preview) return Unexpected(std::move(preview).error());
-      if (auto ok = check_upload_storage_class(handler::config_binary_kind(args.run), "jov-zib object upload",
+      if (auto ok = check_upload_storage_class(handler::config_binary_kind(args.run),
+                                                handler::set_command(args.run, "object upload"),
                                                 options.text("storage_class")); !ok) {
         return Unexpected(std::move(ok).error());
       }
@@ -128,8 +131,8 @@ Result<std::optional<int>> answer_before_runtime(const agent::GlobalArgs& args, 
 Result<void> run_object_action(const agent::GlobalArgs& args, const infra::ZibClient& client,
                                const cli::LowLevelCommand& command, ObjectSession& session) {
   if (!command.args) {
-    return Unexpected(CliError::validation(
-        "`jov-zib object` requires a subcommand; use `jov-zib object --help` or `jov-zib object --describe`"));
+    return Unexpected(
+        CliError::validation(handler::requires_subcommand_message(handler::set_command(args.run, "object"))));
   }
   const std::string& action = command.action;
   const cli::ActionArgs& options = *command.args;

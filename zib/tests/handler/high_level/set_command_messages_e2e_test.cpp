@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <utility>
 #include <string>
 #include <vector>
@@ -127,6 +128,137 @@ TEST_F(SetCommandMessages, EachRefusalNamesTheRunningSetsCommand) {
   EXPECT_TRUE(fs::exists(local.path() / "a"));
 }
 
+// The hints and examples a run prints name the running program: zib-cli
+// under zib-cli, jov-zib-cli under jov-zib-cli, never the other set.
+TEST_F(SetCommandMessages, EachHintAndExampleNamesTheRunningProgram) {
+  struct HintCase {
+    std::string what;
+    std::vector<std::string> args;
+    bool on_stdout;       // the answer, else the error envelope on standard error
+    std::string pointer;  // where the hint is in the printed JSON
+    std::string hint;     // "{prog}" is the running program's name
+  };
+  const std::vector<HintCase> cases = {
+      {"config show without a file", {"config", "show"}, false, "/error/message",
+       "Configuration missing: No config file found at {home}/.zib/config.toml. Run '{prog} config init' to create "
+       "one."},
+      {"config init plan", {"config", "init", "--dry-run"}, true, "/data/confirm_command", "{prog} config init"},
+      {"config init plan of a named profile", {"config", "init", "--profile", "staging", "--dry-run"}, true,
+       "/data/confirm_command", "{prog} config init --profile staging"},
+      {"config set plan", {"config", "set", "region", "cn-beijing", "--dry-run"}, true, "/data/confirm_command",
+       "{prog} config set region cn-beijing"},
+      {"config show plan", {"config", "show", "--dry-run"}, true, "/data/confirm_command", "{prog} config show"},
+      {"config init routes", {"config", "init", "--describe"}, true, "/data/scenario_routing/Initialize default profile",
+       "{prog} config init"},
+      {"config show routes", {"config", "show", "--describe"}, true, "/data/scenario_routing/Show as JSON",
+       "{prog} config show --output json"},
+      {"rm describe", {"rm", "zib://src/k", "--describe"}, true, "/data/output_filter_examples/0",
+       "{prog} --output json rm zib://bucket/key --force --confirm zib://bucket/key | jq '.data'"},
+      {"cat describe", {"cat", "zib://src/k", "--describe"}, true, "/data/output_filter_examples/2",
+       "{prog} cat zib://bucket/key --output json --query 'data.content'"},
+  };
+  const std::string home = cli.home.path().string();
+  for (const auto& set : kSets) {
+    const std::string program = set.command_word + "-cli";
+    for (const auto& c : cases) {
+      SCOPED_TRACE(program + ": " + c.what);
+      const auto result = cli.run(c.args, set.executable);
+      EXPECT_EQ(result.exit_code == 0, c.on_stdout) << result.stderr_data;
+      const auto printed = nlohmann::json::parse(c.on_stdout ? result.stdout_data : result.stderr_data, nullptr, false);
+      ASSERT_TRUE(printed.is_object()) << result.stdout_data << result.stderr_data;
+      const nlohmann::json::json_pointer at(c.pointer);
+      ASSERT_TRUE(printed.contains(at)) << printed.dump(2);
+      std::string hint = c.hint;
+      for (const auto& [mark, value] : {std::pair<std::string, std::string>{"{prog}", program}, {"{home}", home}}) {
+        if (const auto found = hint.find(mark); found != std::string::npos) hint.replace(found, mark.size(), value);
+      }
+      EXPECT_EQ(printed[at], hint);
+    }
+  }
+}
+
+// A run of the compatibility set names no command of the object-storage
+// set as its own: not in its answer, its notes and bars, nor the reports
+// and manifests it writes.
+TEST_F(SetCommandMessages, CompatibilityRunsAndTheirFilesNameOnlyItsOwnCommands) {
+  cli.fake.put_object("src", "tree/a", "1");
+  cli.fake.put_object("src", "tree/b/c", "22");
+  fs::create_directories(local.path() / "up" / "sub");
+  testkit::write_file_text(local.path() / "up" / "one", "one");
+  testkit::write_file_text(local.path() / "up" / "sub" / "two", "two");
+  const fs::path files = local.path() / "written";
+  fs::create_directories(files);
+  const std::string out = files.string();
+  const std::string up = (local.path() / "up").string();
+  const std::string movable = (local.path() / "movable").string();
+  testkit::write_file_text(movable, "moved");
+  const std::vector<std::vector<std::string>> runs = {
+      {"ls", "zib://src/", "--manifest-path", out + "/ls.jsonl"},
+      {"find", "zib://src/", "--name", "*", "--manifest-path", out + "/find.jsonl"},
+      {"du", "zib://src/", "--manifest-path", out + "/du.jsonl"},
+      {"stat", "zib://src/k"},
+      {"presign", "zib://src/k"},
+      {"cat", "zib://src/k"},
+      {"put", "zib://src/piped"},
+      {"mkdir", "zib://src/folder/"},
+      {"cp", up, "zib://src/up/", "--recursive", "--progress", "--report-path", out + "/cp.csv", "--manifest-path",
+       out + "/cp.jsonl"},
+      {"sync", up, "zib://src/mirror/", "--delete", "--force", "--confirm", "zib://src/mirror/", "--progress",
+       "--report-path", out + "/sync.csv"},
+      {"mv", movable, "zib://src/moved", "--force", "--confirm", movable},
+      {"rm", "zib://src/tree/", "--recursive", "--force", "--confirm", "zib://src/tree/", "--progress",
+       "--report-path", out + "/rm.csv", "--manifest-path", out + "/rm.jsonl"},
+  };
+  // Refused, failed and planned runs as well.
+  const std::vector<std::pair<int, std::vector<std::string>>> other_runs = {
+      {4, {"stat", "zib://src/missing"}},
+      {4, {"cat", "zib://src/missing"}},
+      {4, {"ls", "zib://nobucket/"}},
+      {4, {"du", "zib://nobucket/"}},
+      {6, {"rm", "zib://src/tree/", "--recursive"}},
+      {6, {"sync", up, "zib://src/mirror/", "--delete"}},
+      {0, {"rm", "zib://src/tree/", "--recursive", "--dry-run"}},
+      {0, {"sync", up, "zib://src/mirror/", "--delete", "--dry-run"}},
+      {0, {"mv", movable, "zib://src/moved", "--dry-run"}},
+      {0, {"put", "zib://src/piped", "--dry-run"}},
+  };
+  for (const auto& [code, args] : other_runs) {
+    SCOPED_TRACE(args.front() + " " + args.back());
+    testkit::CliRunOptions options;
+    options.home = cli.home.path();
+    options.env = cli.environment();
+    std::vector<std::string> line = {"--output", "json"};
+    line.insert(line.end(), args.begin(), args.end());
+    const auto result = testkit::run_cli(testkit::Executable::ZibCli, line, options);
+    EXPECT_EQ(result.exit_code, code) << result.stderr_data;
+    EXPECT_EQ(result.stdout_data.find("jov-zib"), std::string::npos) << result.stdout_data;
+    EXPECT_EQ(result.stderr_data.find("jov-zib"), std::string::npos) << result.stderr_data;
+  }
+  for (const auto& args : runs) {
+    SCOPED_TRACE(args.front());
+    testkit::CliRunOptions options;
+    options.home = cli.home.path();
+    options.env = cli.environment();
+    options.stdin_data = "piped";
+    std::vector<std::string> line = {"--output", "json"};
+    line.insert(line.end(), args.begin(), args.end());
+    const auto result = testkit::run_cli(testkit::Executable::ZibCli, line, options);
+    EXPECT_EQ(result.exit_code, 0) << result.stderr_data;
+    EXPECT_EQ(result.stdout_data.find("jov-zib"), std::string::npos) << result.stdout_data;
+    EXPECT_EQ(result.stderr_data.find("jov-zib"), std::string::npos) << result.stderr_data;
+  }
+  std::size_t written = 0;
+  for (const auto& entry : fs::directory_iterator(files)) {
+    SCOPED_TRACE(entry.path().filename().string());
+    std::ifstream in(entry.path());
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text.find("jov-zib"), std::string::npos) << text;
+    EXPECT_NE(text.find("zib "), std::string::npos) << text;
+    ++written;
+  }
+  EXPECT_GE(written, 6u);
+}
+
 // The bar of the deletes that sync --delete makes is drawn under the running
 // set's sync.
 TEST_F(SetCommandMessages, TheSyncDeleteBarNamesTheRunningSetsSync) {
@@ -152,6 +284,39 @@ TEST_F(SetCommandMessages, TheSyncDeleteBarNamesTheRunningSetsSync) {
       EXPECT_EQ(run.terminal.find("jov-zib"), std::string::npos) << run.terminal;
     }
     EXPECT_FALSE(cli.fake.object("src", "mirror/extra-1").has_value());
+  }
+}
+
+// The progress of a recursive rm, of its objects and of their versions, is
+// drawn under the running set's rm.
+TEST_F(SetCommandMessages, TheRecursiveRmProgressNamesTheRunningSetsRm) {
+  struct BarCase {
+    std::vector<std::string> options;
+    std::string drawn;  // follows the set's word
+  };
+  const std::vector<BarCase> cases = {{{}, " rm "}, {{"--all-versions"}, " rm --all-versions ["}};
+  for (const auto& set : kSets) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(set.command_word + c.drawn);
+      cli.fake.put_object("src", "tree/a", "1");
+      cli.fake.put_object("src", "tree/b", "2");
+      testkit::TerminalRunOptions options;
+      options.env = cli.environment();
+      options.env.emplace_back("HOME", cli.home.path().string());
+      options.env.emplace_back("NO_COLOR", "1");
+      options.stdout_on_terminal = false;
+      options.keyboard = "";
+      std::vector<std::string> args = {"--output", "json", "rm", "zib://src/tree/", "--recursive", "--progress",
+                                       "--force", "--confirm", "zib://src/tree/", "--no-manifest"};
+      args.insert(args.end(), c.options.begin(), c.options.end());
+      const auto run = testkit::run_on_terminal(testkit::executable_path(set.executable), args, options);
+      EXPECT_EQ(run.exit_code, 0) << run.terminal << run.stdout_data;
+      EXPECT_NE(run.terminal.find(set.command_word + c.drawn), std::string::npos) << run.terminal;
+      if (set.command_word == "zib") {
+        EXPECT_EQ(run.terminal.find("jov-zib"), std::string::npos) << run.terminal;
+      }
+      EXPECT_FALSE(cli.fake.object("src", "tree/a").has_value());
+    }
   }
 }
 
