@@ -15,7 +15,6 @@
 #include "zib/src/domain/object/listing_pagers.hpp"
 #include "zib/src/handler/common/command_description.hpp"
 #include "zib/src/handler/common/command_label.hpp"
-#include "zib/src/handler/common/command_traits_builder.hpp"
 #include "zib/src/handler/common/config_binary_kind.hpp"
 #include "zib/src/handler/common/dry_run_notes.hpp"
 #include "zib/src/handler/common/critical_confirmation.hpp"
@@ -25,8 +24,7 @@
 #include "zib/src/handler/common/targets.hpp"
 #include "zib/src/handler/high_level/dry_run_estimate.hpp"
 #include "zib/src/handler/high_level/high_level_dispatch.hpp"
-#include "zib/src/handler/high_level/interruptible_transfer.hpp"
-#include "zib/src/handler/high_level/object_commands.hpp"
+#include "zib/src/handler/high_level/high_level_commands.hpp"
 #include "zib/src/handler/high_level/recursive_listing.hpp"
 #include "zib/src/registry/describe_metadata.hpp"
 #include "zib/src/registry/registry_guards.hpp"
@@ -231,16 +229,15 @@ platform::Expected<int, agent::CliError> handle_zib_high_level_command(const age
   if (args.describe) return describe(args, command, label);
   auto spec = build_high_level_command_spec(args.run, command);
   if (!spec) return platform::Unexpected(spec.error());
-  if (const auto* restore = std::get_if<cli::RestoreArgs>(&command)) {
-    if (auto scope = check_restore_version_scope(*restore); !scope) return platform::Unexpected(scope.error());
-  }
   auto traversal = traversal_target_of(command, *spec);
   if (!traversal) return platform::Unexpected(traversal.error());
   if (args.dry_run) return dry_run(args, *spec, *traversal);
   if (auto guarded = run_guards(args, *spec, *traversal); !guarded) return guarded;
   // Named as the set that runs it names its commands ("zib cp" on the
   // compatibility set).
-  const auto transfer = interruptible_transfer(command, current_display_command(args.run, label));
+  const std::string shown = current_display_command(args.run, label);
+  const auto transfer =
+      std::visit([&](const auto& options) { return interruptible_transfer_of(options, shown); }, command);
   if (!transfer) return dispatch_zib_high_level_command(args, command);
   const handler_common::TransferInterruption interruption;
   return interruption.conclude(dispatch_zib_high_level_command(args, command), transfer->what, transfer->advice,

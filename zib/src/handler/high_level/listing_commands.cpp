@@ -21,6 +21,7 @@
 #include "zib/src/handler/common/size_values.hpp"
 #include "zib/src/handler/common/targets.hpp"
 #include "zib/src/handler/high_level/recursive_listing.hpp"
+#include "zib/src/handler/common/command_traits_builder.hpp"
 
 namespace zib::jovzib::handler {
 namespace {
@@ -60,7 +61,8 @@ infra::ClientResult<bool> detect_bucket_type(const infra::ZibClient& client, std
   return platform::ascii_lower((*data)["bucket_type"].get<std::string>()) == "hns";
 }
 
-CommandResult run_find(const agent::GlobalArgs& args, const infra::ZibClient& client, const cli::FindArgs& find) {
+CommandResult run_high_level(const agent::GlobalArgs& args, const ZibRuntime&, const infra::ZibClient& client,
+                             const cli::FindArgs& find) {
   auto target = resolve_high_level_target(find.path, find.bucket, find.key, set_command(args.run, "find"));
   if (!target) return platform::Unexpected(target.error());
   auto uri = parse_zib_uri(*target, true);
@@ -110,8 +112,8 @@ CommandResult run_find(const agent::GlobalArgs& args, const infra::ZibClient& cl
   return 0;
 }
 
-CommandResult run_du(const agent::GlobalArgs& args, const ZibRuntime& runtime, const infra::ZibClient& client,
-                     const cli::DuArgs& du) {
+CommandResult run_high_level(const agent::GlobalArgs& args, const ZibRuntime& runtime, const infra::ZibClient& client,
+                             const cli::DuArgs& du) {
   if (auto checked = validate_du_top_k(du.top_k); !checked) return platform::Unexpected(checked.error());
   auto uri = listing_target(du, set_command(args.run, "du"));
   if (!uri) return platform::Unexpected(uri.error());
@@ -162,6 +164,34 @@ CommandResult run_du(const agent::GlobalArgs& args, const ZibRuntime& runtime, c
     return platform::Unexpected(printed.error());
   }
   return 0;
+}
+
+HandlerResult<HighLevelCommandSpec> plan_high_level(const agent::RunContext& run, const cli::DuArgs& du) {
+  auto spec = read_spec(run, "du", du, true);
+  if (!spec) return spec;
+  spec->execution_mode = "recursive";
+  spec->unknown_until_discovery = true;
+  listing_echo_switches(*spec, du);
+  return spec;
+}
+
+HandlerResult<HighLevelCommandSpec> plan_high_level(const agent::RunContext& run, const cli::FindArgs& find) {
+  auto spec = read_spec(run, "find", find, true);
+  if (!spec) return spec;
+  if (find.size) {
+    if (auto size = parse_size_predicate(*find.size); !size) {
+      return platform::Unexpected(std::move(size).error());
+    }
+  }
+  if (find.mtime) {
+    if (auto mtime = parse_mtime_filter(*find.mtime, std::chrono::system_clock::now()); !mtime) {
+      return platform::Unexpected(std::move(mtime).error());
+    }
+  }
+  spec->execution_mode = "recursive";
+  spec->unknown_until_discovery = true;
+  listing_echo_switches(*spec, find);
+  return spec;
 }
 
 }  // namespace zib::jovzib::handler

@@ -34,6 +34,7 @@
 #include "zib/src/handler/common/config_binary_kind.hpp"
 #include "zib/src/handler/common/request_builders.hpp"
 #include "zib/src/handler/common/transfer_request.hpp"
+#include "zib/src/handler/common/command_traits_builder.hpp"
 #include "zib/src/domain/multipart/upload_records.hpp"
 #include "zib/src/domain/object/version_pager.hpp"
 
@@ -148,7 +149,8 @@ platform::Expected<std::string, CliError> normalize_presign_method(std::string_v
                                                    "': expected GET, PUT, HEAD, or DELETE"));
 }
 
-CommandResult run_ls(const agent::GlobalArgs& args, const infra::ZibClient& client, const cli::LsArgs& ls) {
+CommandResult run_high_level(const agent::GlobalArgs& args, const ZibRuntime&, const infra::ZibClient& client,
+                             const cli::LsArgs& ls) {
   if (auto checked = check_ls_max_keys(args.run, ls.max_keys); !checked) return platform::Unexpected(checked.error());
   if (!ls.path && !ls.bucket) return list_all_buckets(args, client, ls);
   auto uri = target_uri(ls, set_command(args.run, "ls"), true);
@@ -216,7 +218,8 @@ CommandResult run_ls(const agent::GlobalArgs& args, const infra::ZibClient& clie
   return 0;
 }
 
-CommandResult run_stat(const agent::GlobalArgs& args, const infra::ZibClient& client, const cli::StatArgs& stat) {
+CommandResult run_high_level(const agent::GlobalArgs& args, const ZibRuntime&, const infra::ZibClient& client,
+                             const cli::StatArgs& stat) {
   auto uri = target_uri(stat, set_command(args.run, "stat"), true);
   if (!uri) return platform::Unexpected(uri.error());
   if (!uri->key) {
@@ -232,7 +235,12 @@ CommandResult run_stat(const agent::GlobalArgs& args, const infra::ZibClient& cl
   return print(args, *head);
 }
 
-CommandResult run_cat(const agent::GlobalArgs& args, const infra::ZibClient& client, const cli::CatArgs& cat) {
+std::optional<InterruptibleTransfer> interruptible_transfer(const cli::CatArgs& cat, std::string_view label) {
+  return object_transfer(label, cat, handler_common::ResumeAdvice::NothingLeft);
+}
+
+CommandResult run_high_level(const agent::GlobalArgs& args, const ZibRuntime&, const infra::ZibClient& client,
+                             const cli::CatArgs& cat) {
   auto uri = target_uri(cat, set_command(args.run, "cat"), false);
   if (!uri) return platform::Unexpected(uri.error());
   infra::QueryMap query;
@@ -273,8 +281,8 @@ CommandResult run_cat(const agent::GlobalArgs& args, const infra::ZibClient& cli
   return 0;
 }
 
-CommandResult run_presign(const agent::GlobalArgs& args, const infra::ZibClient& client,
-                          const cli::PresignArgs& presign) {
+CommandResult run_high_level(const agent::GlobalArgs& args, const ZibRuntime&, const infra::ZibClient& client,
+                             const cli::PresignArgs& presign) {
   auto uri = target_uri(presign, set_command(args.run, "presign"), false);
   if (!uri) return platform::Unexpected(uri.error());
   auto method = normalize_presign_method(presign.method);
@@ -312,8 +320,8 @@ CommandResult run_presign(const agent::GlobalArgs& args, const infra::ZibClient&
   return 0;
 }
 
-CommandResult run_mb(const agent::GlobalArgs& args, const ZibRuntime& runtime, const infra::ZibClient& client,
-                     const cli::MbArgs& mb) {
+CommandResult run_high_level(const agent::GlobalArgs& args, const ZibRuntime& runtime, const infra::ZibClient& client,
+                             const cli::MbArgs& mb) {
   if (auto valid = validate_choice("bucket-type", mb.bucket_type, {"fns", "hns"}); !valid) {
     return platform::Unexpected(valid.error());
   }
@@ -340,7 +348,8 @@ CommandResult run_mb(const agent::GlobalArgs& args, const ZibRuntime& runtime, c
   return print(args, relabeled(args.run, *created, "jov-zib mb"));
 }
 
-CommandResult run_rb(const agent::GlobalArgs& args, const infra::ZibClient& client, const cli::RbArgs& rb) {
+CommandResult run_high_level(const agent::GlobalArgs& args, const ZibRuntime&, const infra::ZibClient& client,
+                             const cli::RbArgs& rb) {
   auto bucket = parse_bucket_target(rb.bucket);
   if (!bucket) return platform::Unexpected(bucket.error());
   auto deleted = domain::delete_bucket(client, *bucket);
@@ -348,8 +357,8 @@ CommandResult run_rb(const agent::GlobalArgs& args, const infra::ZibClient& clie
   return print(args, relabeled(args.run, *deleted, "jov-zib rb"));
 }
 
-CommandResult run_mkdir(const agent::GlobalArgs& args, const infra::ZibClient& client,
-                        const cli::MkdirArgs& mkdir) {
+CommandResult run_high_level(const agent::GlobalArgs& args, const ZibRuntime&, const infra::ZibClient& client,
+                             const cli::MkdirArgs& mkdir) {
   auto target = mkdir_target(mkdir.path, mkdir.bucket, mkdir.key, set_command(args.run, "mkdir"));
   if (!target) return platform::Unexpected(target.error());
   const platform::HttpHeaders headers{{"content-type", "application/x-directory"}};
@@ -379,6 +388,72 @@ CommandResult run_mkdir(const agent::GlobalArgs& args, const infra::ZibClient& c
     return platform::Unexpected(printed.error());
   }
   return 0;
+}
+
+HandlerResult<HighLevelCommandSpec> plan_high_level(const agent::RunContext& run, const cli::LsArgs& ls) {
+  if (auto checked = check_ls_max_keys(run, ls.max_keys); !checked) {
+    return platform::Unexpected(std::move(checked).error());
+  }
+  if (ls.path) {
+    if (auto valid = validate_zib_target(*ls.path, true); !valid) {
+      return platform::Unexpected(std::move(valid).error());
+    }
+  }
+  auto spec = base_spec(run, "ls");
+  auto target = resolve_high_level_target(ls.path, ls.bucket, ls.key, set_command(run, "ls"));
+  spec.target = target ? *target : std::string("all buckets");
+  spec.source = ls.path;
+  spec.execution_mode = "listing";
+  return spec;
+}
+
+HandlerResult<HighLevelCommandSpec> plan_high_level(const agent::RunContext& run, const cli::StatArgs& stat) {
+  return read_spec(run, "stat", stat, true);
+}
+
+HandlerResult<HighLevelCommandSpec> plan_high_level(const agent::RunContext& run, const cli::CatArgs& cat) {
+  auto spec = read_spec(run, "cat", cat, false);
+  if (spec) spec->destination = "stdout";
+  return spec;
+}
+
+HandlerResult<HighLevelCommandSpec> plan_high_level(const agent::RunContext& run, const cli::PresignArgs& presign) {
+  auto spec = read_spec(run, "presign", presign, false);
+  if (spec) spec->risk_level = agent::RiskLevel::Medium;
+  return spec;
+}
+
+HandlerResult<HighLevelCommandSpec> plan_high_level(const agent::RunContext& run, const cli::MbArgs& mb) {
+  if (auto bucket = require_bucket_only_target(mb.bucket); !bucket) {
+    return platform::Unexpected(std::move(bucket).error());
+  }
+  auto spec = base_spec(run, "mb");
+  spec.target = mb.bucket;
+  return spec;
+}
+
+HandlerResult<HighLevelCommandSpec> plan_high_level(const agent::RunContext& run, const cli::RbArgs& rb) {
+  if (auto bucket = require_bucket_only_target(rb.bucket); !bucket) {
+    return platform::Unexpected(std::move(bucket).error());
+  }
+  auto spec = base_spec(run, "rb");
+  spec.target = rb.bucket;
+  spec.risk_level = agent::RiskLevel::Critical;
+  spec.force = rb.force;
+  spec.confirm_command = review_advice(rb.bucket);
+  return spec;
+}
+
+HandlerResult<HighLevelCommandSpec> plan_high_level(const agent::RunContext& run, const cli::MkdirArgs& mkdir) {
+  auto target = mkdir_target(mkdir.path, mkdir.bucket, mkdir.key, set_command(run, "mkdir"));
+  if (!target) return platform::Unexpected(std::move(target).error());
+  auto spec = base_spec(run, "mkdir");
+  spec.target = "zib://" + target->bucket + "/" + target->folder_key;
+  spec.destination = spec.target;
+  spec.risk_level = agent::RiskLevel::Medium;
+  spec.execution_mode = mkdir.parents ? "parents" : "single";
+  spec.unknown_until_discovery = mkdir.parents;
+  return spec;
 }
 
 }  // namespace zib::jovzib::handler

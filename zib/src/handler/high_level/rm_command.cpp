@@ -19,6 +19,7 @@
 #include "zib/src/handler/high_level/rm_context.hpp"
 #include "zib/src/handler/high_level/rm_delete_engine.hpp"
 #include "zib/src/handler/high_level/rm_versions_uploads.hpp"
+#include "zib/src/handler/common/command_traits_builder.hpp"
 
 namespace zib::jovzib::handler {
 namespace {
@@ -171,8 +172,8 @@ CommandResult delete_planned(const RmContext& context, ScanSpinner& spinner) {
 
 }  // namespace
 
-CommandResult run_rm(const agent::GlobalArgs& args, const ZibRuntime& runtime, const infra::ZibClient& client,
-                     const cli::RmArgs& rm) {
+CommandResult run_high_level(const agent::GlobalArgs& args, const ZibRuntime& runtime, const infra::ZibClient& client,
+                             const cli::RmArgs& rm) {
   auto target =
       resolve_high_level_target(rm.path, rm.bucket, rm.key, current_display_command(args.run, kRmLabel));
   if (!target) return platform::Unexpected(target.error());
@@ -197,6 +198,22 @@ CommandResult run_rm(const agent::GlobalArgs& args, const ZibRuntime& runtime, c
     return rm_recursive_streaming(*context);
   }
   return delete_planned(*context, spinner);
+}
+
+HandlerResult<HighLevelCommandSpec> plan_high_level(const agent::RunContext& run, const cli::RmArgs& rm) {
+  auto target = resolved_target(rm, set_command(run, "rm"), rm.recursive);
+  if (!target) return platform::Unexpected(std::move(target).error());
+  auto spec = base_spec(run, "rm");
+  spec.target = *target;
+  spec.source = *target;
+  spec.report_path = rm.report_path;
+  spec.risk_level = agent::RiskLevel::Critical;
+  spec.force = rm.force;
+  spec.execution_mode = rm.recursive ? "recursive" : "single";
+  spec.unknown_until_discovery = rm.recursive;
+  spec.confirm_command = review_advice(*target);
+  copy_output_switches(spec, rm);
+  return spec;
 }
 
 }  // namespace zib::jovzib::handler

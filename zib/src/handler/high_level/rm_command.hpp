@@ -9,13 +9,16 @@
 #include "infra/client/zib_client.hpp"
 #include "platform/base/expected.hpp"
 #include "zib/src/cli/zib_command.hpp"
+#include "zib/src/handler/common/command_traits.hpp"
 #include "zib/src/handler/common/runtime.hpp"
 
 namespace zib::jovzib::handler {
 
 // The exit code (1 when a recursive run recorded a failed item) after the
 // envelope was printed, or the error that ended the command.
-platform::Expected<int, agent::CliError> run_rm(const agent::GlobalArgs& args, const ZibRuntime& runtime,
-                                                const infra::ZibClient& client, const cli::RmArgs& rm);
+platform::Expected<int, agent::CliError> run_high_level(const agent::GlobalArgs& args, const ZibRuntime& runtime,
+                                                        const infra::ZibClient& client, const cli::RmArgs& rm);
+// Its spec, checked before anything is sent.
+HandlerResult<HighLevelCommandSpec> plan_high_level(const agent::RunContext& run, const cli::RmArgs& rm);
 
 }  // namespace zib::jovzib::handler

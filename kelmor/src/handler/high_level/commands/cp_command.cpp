@@ -47,8 +47,8 @@ platform::Expected<void, agent::CliError> write_cp_single_report(const cli::CpAr
                                       cp.report_failures_only);
 }
 
-CommandOutcome run_cp_command(const agent::GlobalArgs& args, CommandContext& context, const cli::CpArgs& options,
-                              std::ostream& out) {
+CommandOutcome run_high_level_command(const agent::GlobalArgs& args, CommandContext& context,
+                                      const cli::CpArgs& options, std::ostream& out) {
   cli::CpArgs cp = options;
   if (auto resolved = resolve_cp_names(context.client, cp); !resolved) {
     return platform::Unexpected(resolved.error());
@@ -65,6 +65,13 @@ CommandOutcome run_cp_command(const agent::GlobalArgs& args, CommandContext& con
   if (destination_remote) return kelmor_cp_upload(args, context, cp, *settings, out);
   return platform::Unexpected(
       agent::CliError::validation("jov-kelmor cp requires one side to be kelmor://instance/space/path"));
+}
+
+std::optional<InterruptibleTransfer> interruptible_transfer(const cli::CpArgs& cp) {
+  // A checkpointed upload keeps its multipart upload and a ranged download
+  // its finished ranges; without one an upload is aborted.
+  using handler_common::ResumeAdvice;
+  return named_transfer("cp", cp, cp.checkpoint ? ResumeAdvice::RunAgain : ResumeAdvice::AddCheckpoint);
 }
 
 }  // namespace zib::kelmor::handler

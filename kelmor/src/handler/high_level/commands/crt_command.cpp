@@ -36,8 +36,8 @@ platform::Expected<void, agent::CliError> resolve_crt_instance_name(const domain
 
 }  // namespace
 
-CommandOutcome run_crt_command(const agent::GlobalArgs& args, CommandContext& context, const cli::CreateArgs& crt,
-                               std::ostream& out) {
+CommandOutcome run_high_level_command(const agent::GlobalArgs& args, CommandContext& context,
+                                      const cli::CreateArgs& crt, std::ostream& out) {
   auto owner = resolve_space_owner(context.client, crt);
   if (!owner) return Unexpected(std::move(owner.error()));
   if (auto checked = resolve_create_request(crt, owner->oauth, owner->owner_id); !checked) {

@@ -39,8 +39,8 @@ platform::Expected<Deletion, CliError> delete_namespace(const domain::KelmorClie
 
 }  // namespace
 
-CommandOutcome run_del_command(const agent::GlobalArgs& args, CommandContext& context, const cli::DeleteArgs& del,
-                               std::ostream& out) {
+CommandOutcome run_high_level_command(const agent::GlobalArgs& args, CommandContext& context,
+                                      const cli::DeleteArgs& del, std::ostream& out) {
   cli::DeleteArgs addressed = del;
   if (addressed.target.by_name) {
     auto resolved = resolve_target_args(context.client, addressed.target.path, addressed.target.instance,

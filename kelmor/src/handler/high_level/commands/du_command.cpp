@@ -75,8 +75,8 @@ HighLevelResult<DriveDuStats> measure_tree(const domain::KelmorClient& client, c
 
 }  // namespace
 
-CommandOutcome run_du_command(const agent::GlobalArgs& args, CommandContext& context, const cli::DuArgs& du,
-                              std::ostream& out) {
+CommandOutcome run_high_level_command(const agent::GlobalArgs& args, CommandContext& context, const cli::DuArgs& du,
+                                      std::ostream& out) {
   auto resolved_target = by_name_resolved(context.client, du.target, false);
   if (!resolved_target) return platform::Unexpected(resolved_target.error());
   const cli::DriveTargetArgs& target_args = *resolved_target;

@@ -153,8 +153,8 @@ HighLevelResult<int> list_spaces(const agent::GlobalArgs& args, const CommandCon
 
 }  // namespace
 
-CommandOutcome run_ls_command(const agent::GlobalArgs& args, CommandContext& context, const cli::LsArgs& ls,
-                              std::ostream& out) {
+CommandOutcome run_high_level_command(const agent::GlobalArgs& args, CommandContext& context, const cli::LsArgs& ls,
+                                      std::ostream& out) {
   const bool oauth = context.client.token_manager() != nullptr;
   auto mode = resolve_ls_target(oauth, ls);
   if (!mode) return platform::Unexpected(mode.error());

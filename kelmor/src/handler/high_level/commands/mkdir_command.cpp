@@ -71,8 +71,8 @@ nlohmann::json optional_json(const auto& value) {
 
 }  // namespace
 
-CommandOutcome run_mkdir_command(const agent::GlobalArgs& args, CommandContext& context, const cli::MkdirArgs& mkdir,
-                                 std::ostream& out) {
+CommandOutcome run_high_level_command(const agent::GlobalArgs& args, CommandContext& context,
+                                      const cli::MkdirArgs& mkdir, std::ostream& out) {
   cli::DriveTargetArgs target_args = mkdir.target;
   if (target_args.by_name) {
     auto resolved = resolve_target_args(context.client, target_args.path, target_args.instance, target_args.space,

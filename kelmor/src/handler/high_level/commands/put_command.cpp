@@ -77,8 +77,8 @@ HighLevelResult<nlohmann::json> put_in_parts(const agent::GlobalArgs& args, cons
 
 }  // namespace
 
-CommandOutcome run_put_command(const agent::GlobalArgs& args, CommandContext& context, const cli::PutArgs& put,
-                               std::ostream& out) {
+CommandOutcome run_high_level_command(const agent::GlobalArgs& args, CommandContext& context, const cli::PutArgs& put,
+                                      std::ostream& out) {
   auto resolved_target = by_name_resolved(context.client, put.target, false);
   if (!resolved_target) return platform::Unexpected(resolved_target.error());
   const cli::DriveTargetArgs& target = *resolved_target;
@@ -102,6 +102,10 @@ CommandOutcome run_put_command(const agent::GlobalArgs& args, CommandContext& co
   auto envelope = agent::Envelope::success(kPutLabel, std::move(*record));
   if (auto printed = output_envelope(args, envelope, out); !printed) return platform::Unexpected(printed.error());
   return 0;
+}
+
+std::optional<InterruptibleTransfer> interruptible_transfer(const cli::PutArgs& put) {
+  return named_transfer("put", put.target.path.value_or(""), handler_common::ResumeAdvice::None);
 }
 
 }  // namespace zib::kelmor::handler

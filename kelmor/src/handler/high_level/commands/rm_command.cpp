@@ -115,8 +115,8 @@ CommandOutcome delete_directly(const agent::GlobalArgs& args, CommandContext& co
 
 }  // namespace
 
-CommandOutcome run_rm_command(const agent::GlobalArgs& args, CommandContext& context, const cli::RmArgs& rm,
-                              std::ostream& out) {
+CommandOutcome run_high_level_command(const agent::GlobalArgs& args, CommandContext& context, const cli::RmArgs& rm,
+                                      std::ostream& out) {
   auto target = rm_target(context.client, rm);
   if (!target) return platform::Unexpected(target.error());
   const RmDisplay display{progress_visible(args, rm.list_echo, rm.no_list_echo),

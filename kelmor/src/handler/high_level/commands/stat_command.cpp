@@ -90,8 +90,8 @@ HighLevelResult<nlohmann::json> stat_record(const domain::KelmorClient& client, 
 
 }  // namespace
 
-CommandOutcome run_stat_command(const agent::GlobalArgs& args, CommandContext& context, const cli::StatArgs& stat,
-                                std::ostream& out) {
+CommandOutcome run_high_level_command(const agent::GlobalArgs& args, CommandContext& context,
+                                      const cli::StatArgs& stat, std::ostream& out) {
   auto resolved_target = by_name_resolved(context.client, stat.target, true);
   if (!resolved_target) return platform::Unexpected(resolved_target.error());
   const cli::DriveTargetArgs& target = *resolved_target;

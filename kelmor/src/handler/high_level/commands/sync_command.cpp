@@ -85,8 +85,8 @@ agent::CliError every_item_failed(const BatchOutputFiles& files, const BatchRepo
 
 }  // namespace
 
-CommandOutcome run_sync_command(const agent::GlobalArgs& args, CommandContext& context,
-                                const cli::SyncArgs& options, std::ostream& out) {
+CommandOutcome run_high_level_command(const agent::GlobalArgs& args, CommandContext& context,
+                                      const cli::SyncArgs& options, std::ostream& out) {
   auto sync = resolve_transfer_names(context.client, options);
   if (!sync) return platform::Unexpected(sync.error());
   if (auto found = require_drive_source_folder(context.client, sync->source); !found) {
@@ -133,6 +133,11 @@ CommandOutcome run_sync_command(const agent::GlobalArgs& args, CommandContext& c
   auto printed = output_envelope(args, agent::Envelope::success(kSyncLabel, std::move(data)), out);
   if (!printed) return platform::Unexpected(printed.error());
   return report->failed() > 0 ? 1 : 0;
+}
+
+std::optional<InterruptibleTransfer> interruptible_transfer(const cli::SyncArgs& sync) {
+  // A rerun transfers only what still differs.
+  return named_transfer("sync", sync, handler_common::ResumeAdvice::RunAgain);
 }
 
 }  // namespace zib::kelmor::handler
