@@ -9,7 +9,9 @@
 //       between local paths, nothing when the command needs the service;
 //   bandwidth_limit(options)                          cp and sync;
 //   interruptible_transfer(options, label)            cp, mv, sync, put and cat:
-//       what the Ctrl-C line names.
+//       what the Ctrl-C line names;
+//   dry_run_scan_target(options, spec)                sync, rm and rb: what
+//       the dry run lists to estimate the impact.
 // A command in the list without a spec or a run does not compile.
 
 #include <optional>
@@ -52,6 +54,17 @@ template <typename Args>
 std::optional<InterruptibleTransfer> interruptible_transfer_of(const Args& options, std::string_view label) {
   if constexpr (requires { interruptible_transfer(options, label); }) {
     return interruptible_transfer(options, label);
+  } else {
+    return std::nullopt;
+  }
+}
+
+// What the dry run of a command lists to estimate its impact; none for a
+// command whose dry run sends nothing.
+template <typename Args>
+std::optional<ZibUri> dry_run_scan_target_of(const Args& options, const HighLevelCommandSpec& spec) {
+  if constexpr (requires { dry_run_scan_target(options, spec); }) {
+    return dry_run_scan_target(options, spec);
   } else {
     return std::nullopt;
   }

@@ -56,22 +56,6 @@ Result describe(const agent::GlobalArgs& args, const cli::ZibCommand& command, s
   return print_envelope(args, agent::Envelope::success(shown, agent::to_json(*description)));
 }
 
-// The object-storage address the dry run of sync, rm and rb lists, when it
-// has one: what sync would copy, what rm and rb would delete.
-std::optional<ZibUri> scan_target(const HighLevelCommandSpec& spec) {
-  if (spec.label == "jov-zib sync" || spec.label == "jov-zib rm") {
-    const std::string& text = spec.source ? *spec.source : spec.target;
-    if (!text.starts_with(kZibScheme)) return std::nullopt;
-    auto uri = parse_zib_uri(text, true);
-    return uri ? std::optional<ZibUri>(*uri) : std::nullopt;
-  }
-  if (spec.label == "jov-zib rb") {
-    auto bucket = parse_bucket_target(spec.target);
-    return bucket ? std::optional<ZibUri>(ZibUri{*bucket, std::nullopt}) : std::nullopt;
-  }
-  return std::nullopt;
-}
-
 // The objects under the target, listed as the command would list them. A
 // failed level is not written to standard error: the plan says it.
 infra::ClientResult<std::vector<domain::ListedObject>> scan_listing(const agent::RunContext& run,
@@ -126,8 +110,10 @@ HandlerResult<std::optional<std::string>> traversal_target_of(const cli::ZibComm
       command);
 }
 
+// `scan_address`: the object-storage address the dry run lists to estimate
+// the impact, when it has one.
 Result dry_run(const agent::GlobalArgs& args, const HighLevelCommandSpec& spec,
-               const std::optional<std::string>& traversal) {
+               const std::optional<std::string>& traversal, const std::optional<ZibUri>& scan_address) {
   auto runtime = build_runtime(args);
   if (!runtime) return platform::Unexpected(runtime.error());
   const ConfigBinaryKind surface = runtime->surface;
@@ -165,13 +151,13 @@ Result dry_run(const agent::GlobalArgs& args, const HighLevelCommandSpec& spec,
   if (batch) execute.batch_input = std::string(spec.execution_mode);
   plan.plan = agent::plan_steps(spec.target, execute, spec.checkpoint);
   plan.warnings = dry_run_warnings(spec, traversal);
-  if (auto uri = scan_target(spec)) {
+  if (scan_address) {
     // This dry run lists the bucket, so the usual "no network request" note
     // would not be true.
     if (!plan.warnings.empty() && plan.warnings.front() == kDryRunFirstWarning) {
       plan.warnings.front() = kScanningFirstWarning;
     }
-    auto scanned = scan_impact(args, *runtime, spec, *uri);
+    auto scanned = scan_impact(args, *runtime, spec, *scan_address);
     if (scanned) {
       plan.impact = std::move(*scanned);
     } else {
@@ -231,7 +217,11 @@ platform::Expected<int, agent::CliError> handle_zib_high_level_command(const age
   if (!spec) return platform::Unexpected(spec.error());
   auto traversal = traversal_target_of(command, *spec);
   if (!traversal) return platform::Unexpected(traversal.error());
-  if (args.dry_run) return dry_run(args, *spec, *traversal);
+  if (args.dry_run) {
+    const auto scan_address =
+        std::visit([&](const auto& options) { return dry_run_scan_target_of(options, *spec); }, command);
+    return dry_run(args, *spec, *traversal, scan_address);
+  }
   if (auto guarded = run_guards(args, *spec, *traversal); !guarded) return guarded;
   // Named as the set that runs it names its commands ("zib cp" on the
   // compatibility set).

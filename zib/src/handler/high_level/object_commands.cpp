@@ -456,4 +456,10 @@ HandlerResult<HighLevelCommandSpec> plan_high_level(const agent::RunContext& run
   return spec;
 }
 
+
+std::optional<ZibUri> dry_run_scan_target(const cli::RbArgs&, const HighLevelCommandSpec& spec) {
+  auto bucket = parse_bucket_target(spec.target);
+  return bucket ? std::optional<ZibUri>(ZibUri{*bucket, std::nullopt}) : std::nullopt;
+}
+
 }  // namespace zib::jovzib::handler

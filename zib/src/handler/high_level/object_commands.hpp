@@ -56,6 +56,8 @@ HandlerResult<HighLevelCommandSpec> plan_high_level(const agent::RunContext& run
 CommandResult run_high_level(const agent::GlobalArgs& args, const ZibRuntime& runtime,
                              const infra::ZibClient& client, const cli::RbArgs& rb);
 HandlerResult<HighLevelCommandSpec> plan_high_level(const agent::RunContext& run, const cli::RbArgs& rb);
+// What its dry run lists to estimate its impact: the bucket's objects.
+std::optional<ZibUri> dry_run_scan_target(const cli::RbArgs& rb, const HighLevelCommandSpec& spec);
 CommandResult run_high_level(const agent::GlobalArgs& args, const ZibRuntime& runtime,
                              const infra::ZibClient& client, const cli::MkdirArgs& mkdir);
 HandlerResult<HighLevelCommandSpec> plan_high_level(const agent::RunContext& run,

@@ -20,6 +20,7 @@
 #include "zib/src/handler/high_level/rm_delete_engine.hpp"
 #include "zib/src/handler/high_level/rm_versions_uploads.hpp"
 #include "zib/src/handler/common/command_traits_builder.hpp"
+#include "zib/src/handler/high_level/dry_run_estimate.hpp"
 
 namespace zib::jovzib::handler {
 namespace {
@@ -214,6 +215,11 @@ HandlerResult<HighLevelCommandSpec> plan_high_level(const agent::RunContext& run
   spec.confirm_command = review_advice(*target);
   copy_output_switches(spec, rm);
   return spec;
+}
+
+
+std::optional<ZibUri> dry_run_scan_target(const cli::RmArgs&, const HighLevelCommandSpec& spec) {
+  return scanned_address(spec.source ? *spec.source : spec.target);
 }
 
 }  // namespace zib::jovzib::handler

@@ -11,6 +11,7 @@
 #include "zib/src/cli/zib_command.hpp"
 #include "zib/src/handler/common/command_traits.hpp"
 #include "zib/src/handler/common/runtime.hpp"
+#include "zib/src/handler/common/targets.hpp"
 
 namespace zib::jovzib::handler {
 
@@ -20,5 +21,7 @@ platform::Expected<int, agent::CliError> run_high_level(const agent::GlobalArgs&
                                                         const infra::ZibClient& client, const cli::RmArgs& rm);
 // Its spec, checked before anything is sent.
 HandlerResult<HighLevelCommandSpec> plan_high_level(const agent::RunContext& run, const cli::RmArgs& rm);
+// What its dry run lists to estimate its impact: the objects it would delete.
+std::optional<ZibUri> dry_run_scan_target(const cli::RmArgs& rm, const HighLevelCommandSpec& spec);
 
 }  // namespace zib::jovzib::handler

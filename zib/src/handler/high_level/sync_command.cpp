@@ -36,6 +36,7 @@
 #include "zib/src/handler/high_level/transfer_commands.hpp"
 #include "zib/src/handler/transfer/source_plan.hpp"
 #include "zib/src/handler/common/command_traits_builder.hpp"
+#include "zib/src/handler/high_level/dry_run_estimate.hpp"
 
 namespace zib::jovzib::handler {
 
@@ -565,6 +566,11 @@ HandlerResult<HighLevelCommandSpec> plan_high_level(const agent::RunContext& run
     spec->confirm_command = review_advice(sync.destination, "delete plan");
   }
   return spec;
+}
+
+
+std::optional<ZibUri> dry_run_scan_target(const cli::SyncArgs&, const HighLevelCommandSpec& spec) {
+  return scanned_address(spec.source ? *spec.source : spec.target);
 }
 
 }  // namespace zib::jovzib::handler

@@ -37,10 +37,8 @@ namespace zib::jovzib::handler {
 using TransferCommandResult = platform::Expected<int, agent::CliError>;
 
 // cp, put, mv and sync: each one's run, its spec (checked before anything
-// is sent), and what else the dispatcher asks of it: a local-only run
-// needing no client (nothing when the command needs the service), its
-// --bandwidth-limit, and what its Ctrl-C line names as `label` spells the
-// command.
+// is sent), and what else the entry and the dispatcher ask of it (see
+// high_level_commands.hpp).
 TransferCommandResult run_high_level(const agent::GlobalArgs& args, const ZibRuntime& runtime,
                                      const infra::ZibClient& client, const cli::CpArgs& cp);
 HandlerResult<HighLevelCommandSpec> plan_high_level(const agent::RunContext& run, const cli::CpArgs& cp);
@@ -68,6 +66,8 @@ std::optional<TransferCommandResult> run_without_client(const agent::GlobalArgs&
                                                         const cli::SyncArgs& sync);
 std::optional<std::string> bandwidth_limit(const cli::SyncArgs& sync);
 std::optional<InterruptibleTransfer> interruptible_transfer(const cli::SyncArgs& sync, std::string_view label);
+// What its dry run lists to estimate its impact: the objects it would copy.
+std::optional<ZibUri> dry_run_scan_target(const cli::SyncArgs& sync, const HighLevelCommandSpec& spec);
 
 // Standard input (or any descriptor) until `limit` bytes or its end: shorter
 // than the limit only at the end of the input.
