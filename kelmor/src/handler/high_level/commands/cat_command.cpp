@@ -26,4 +26,8 @@ std::optional<InterruptibleTransfer> interruptible_transfer(const cli::CatArgs& 
   return named_transfer("cat", cat.target.path.value_or(""), handler_common::ResumeAdvice::NothingLeft);
 }
 
+PlanShapeResult plan_high_level_command(const PlanInputs&, const cli::CatArgs&) {
+  return read_only_shape("jov-kelmor cat", "Read file content", "get_file");
+}
+
 }  // namespace zib::kelmor::handler

@@ -11,6 +11,7 @@
 #include "kelmor/src/handler/common/targets.hpp"
 #include "kelmor/src/handler/high_level/target_resolution.hpp"
 #include "kelmor/src/handler/high_level/transfer_reports.hpp"
+#include "kelmor/src/handler/common/describe_targets.hpp"
 
 namespace zib::kelmor::handler {
 namespace {
@@ -72,6 +73,18 @@ std::optional<InterruptibleTransfer> interruptible_transfer(const cli::CpArgs& c
   // its finished ranges; without one an upload is aborted.
   using handler_common::ResumeAdvice;
   return named_transfer("cp", cp, cp.checkpoint ? ResumeAdvice::RunAgain : ResumeAdvice::AddCheckpoint);
+}
+
+PlanShapeResult plan_high_level_command(const PlanInputs& in, const cli::CpArgs& cp) {
+  auto shape = checked_transfer_shape(in, "Copy", cp, cp.recursive);
+  if (!shape) return shape;
+  shape->label = "jov-kelmor cp";
+  shape->request_plan = {"put_file/get_file/copy_file", "multipart upload when --checkpoint or file > 64MiB",
+                         "range get_file when resuming downloads", "list_files when --recursive",
+                         "abort_multipart_upload for non-checkpoint multipart upload failures"};
+  shape->checkpoint_enabled = cp.checkpoint;
+  shape->checkpoint_scope = cp_transfer_mode(cp);
+  return shape;
 }
 
 }  // namespace zib::kelmor::handler

@@ -8,6 +8,8 @@
 #include "kelmor/src/handler/high_level/commands/high_level_commands.hpp"
 #include "kelmor/src/handler/high_level/namespaces.hpp"
 #include "kelmor/src/handler/high_level/target_resolution.hpp"
+#include "kelmor/src/handler/common/client_building.hpp"
+#include "kelmor/src/handler/common/targets.hpp"
 
 namespace zib::kelmor::handler {
 namespace {
@@ -52,6 +54,29 @@ CommandOutcome run_high_level_command(const agent::GlobalArgs& args, CommandCont
   auto printed = output_envelope(args, agent::Envelope::success("jov-kelmor crt", std::move(*created)), out);
   if (!printed) return Unexpected(std::move(printed.error()));
   return 0;
+}
+
+PlanShapeResult plan_high_level_command(const PlanInputs& in, const cli::CreateArgs& crt) {
+  auto needs_user = precheck_create_request(crt, in.oauth);
+  if (!needs_user) return platform::Unexpected(std::move(needs_user.error()));
+  if (*needs_user) {
+    // Under OAuth the owner of a new space defaults to the signed-in user.
+    auto client = build_kelmor_client(in.args, cli::KelmorAuthMode::Oauth);
+    if (!client) return platform::Unexpected(std::move(client.error()));
+    auto owner = resolve_space_owner(*client, crt);
+    if (!owner) return platform::Unexpected(std::move(owner.error()));
+  }
+  auto target = validate_crt_target(crt);
+  if (!target) return platform::Unexpected(std::move(target.error()));
+  std::string description;
+  if (const auto* space = std::get_if<NewSpace>(&*target)) {
+    description = "Create space kelmor://" + space->instance + "/" + space->space;
+  } else {
+    description = "Create instance kelmor://" + std::get<NewInstance>(*target).name;
+  }
+  HighLevelPlanShape shape = read_only_shape("jov-kelmor crt", std::move(description), "create_instance/create_space");
+  shape.mutates = true;
+  return shape;
 }
 
 }  // namespace zib::kelmor::handler

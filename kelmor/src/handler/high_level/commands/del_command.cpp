@@ -11,6 +11,7 @@
 #include "kelmor/src/handler/common/target_checks.hpp"
 #include "kelmor/src/handler/high_level/commands/high_level_commands.hpp"
 #include "kelmor/src/handler/high_level/target_resolution.hpp"
+#include "kelmor/src/handler/common/targets.hpp"
 
 namespace zib::kelmor::handler {
 namespace {
@@ -59,6 +60,15 @@ CommandOutcome run_high_level_command(const agent::GlobalArgs& args, CommandCont
   auto printed = output_envelope(args, agent::Envelope::success("jov-kelmor del", std::move(record)), out);
   if (!printed) return Unexpected(std::move(printed.error()));
   return 0;
+}
+
+PlanShapeResult plan_high_level_command(const PlanInputs&, const cli::DeleteArgs& del) {
+  auto target = validate_del_target(del);
+  if (!target) return platform::Unexpected(std::move(target.error()));
+  HighLevelPlanShape shape =
+      read_only_shape("jov-kelmor del", "Delete " + format_namespace_target(*target), "delete_instance/delete_space");
+  shape.mutates = true;
+  return shape;
 }
 
 }  // namespace zib::kelmor::handler

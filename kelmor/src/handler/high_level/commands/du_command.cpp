@@ -112,4 +112,10 @@ CommandOutcome run_high_level_command(const agent::GlobalArgs& args, CommandCont
   return 0;
 }
 
+PlanShapeResult plan_high_level_command(const PlanInputs& in, const cli::DuArgs& du) {
+  HighLevelPlanShape shape = listing_shape(in, "jov-kelmor du", "Calculate disk usage from listed files", du);
+  shape.recursive = true;
+  return shape;
+}
+
 }  // namespace zib::kelmor::handler

@@ -92,4 +92,8 @@ CommandOutcome run_high_level_command(const agent::GlobalArgs& args, CommandCont
   return 0;
 }
 
+PlanShapeResult plan_high_level_command(const PlanInputs& in, const cli::FindArgs& find) {
+  return listing_shape(in, "jov-kelmor find", "Search files", find);
+}
+
 }  // namespace zib::kelmor::handler

@@ -13,6 +13,7 @@
 #include "agent/global_args.hpp"
 #include "kelmor/src/cli/kelmor_cli.hpp"
 #include "kelmor/src/handler/common/client_building.hpp"
+#include "kelmor/src/handler/high_level/commands/dry_run_plans.hpp"
 #include "kelmor/src/handler/high_level/commands/interruptible_transfer.hpp"
 #include "platform/base/expected.hpp"
 #include "platform/base/type_list.hpp"
@@ -21,9 +22,10 @@ namespace zib::kelmor::handler {
 
 using CommandOutcome = platform::Expected<int, agent::CliError>;
 
-// The thirteen commands, in the set's order. Each has a run below (a command
-// in the list without one does not compile); cp, mv, sync, put and cat also
-// say what their Ctrl-C line names.
+// The thirteen commands, in the set's order. Each has below its run and its
+// dry-run plan (a command in the list without them does not compile); cp,
+// mv, sync, put and cat also say what their Ctrl-C line names, rm and sync
+// what their dry run lists to preview the impact.
 using HighLevelCommands =
     platform::TypeList<cli::CpArgs, cli::MvArgs, cli::SyncArgs, cli::CreateArgs, cli::DeleteArgs, cli::RmArgs,
                        cli::LsArgs, cli::StatArgs, cli::DuArgs, cli::FindArgs, cli::CatArgs, cli::PutArgs,
@@ -31,35 +33,50 @@ using HighLevelCommands =
 
 CommandOutcome run_high_level_command(const agent::GlobalArgs& args, CommandContext& context, const cli::CpArgs& cp,
                                       std::ostream& out);
+PlanShapeResult plan_high_level_command(const PlanInputs& in, const cli::CpArgs& cp);
 std::optional<InterruptibleTransfer> interruptible_transfer(const cli::CpArgs& cp);
 CommandOutcome run_high_level_command(const agent::GlobalArgs& args, CommandContext& context, const cli::MvArgs& mv,
                                       std::ostream& out);
+PlanShapeResult plan_high_level_command(const PlanInputs& in, const cli::MvArgs& mv);
 std::optional<InterruptibleTransfer> interruptible_transfer(const cli::MvArgs& mv);
 CommandOutcome run_high_level_command(const agent::GlobalArgs& args, CommandContext& context,
                                       const cli::SyncArgs& sync, std::ostream& out);
+PlanShapeResult plan_high_level_command(const PlanInputs& in, const cli::SyncArgs& sync);
+std::optional<PreviewTarget> dry_run_preview(const cli::SyncArgs& sync);
 std::optional<InterruptibleTransfer> interruptible_transfer(const cli::SyncArgs& sync);
 CommandOutcome run_high_level_command(const agent::GlobalArgs& args, CommandContext& context,
                                       const cli::CreateArgs& crt, std::ostream& out);
+PlanShapeResult plan_high_level_command(const PlanInputs& in, const cli::CreateArgs& crt);
 CommandOutcome run_high_level_command(const agent::GlobalArgs& args, CommandContext& context,
                                       const cli::DeleteArgs& del, std::ostream& out);
+PlanShapeResult plan_high_level_command(const PlanInputs& in, const cli::DeleteArgs& del);
 CommandOutcome run_high_level_command(const agent::GlobalArgs& args, CommandContext& context, const cli::RmArgs& rm,
                                       std::ostream& out);
+PlanShapeResult plan_high_level_command(const PlanInputs& in, const cli::RmArgs& rm);
+std::optional<PreviewTarget> dry_run_preview(const cli::RmArgs& rm);
 CommandOutcome run_high_level_command(const agent::GlobalArgs& args, CommandContext& context, const cli::LsArgs& ls,
                                       std::ostream& out);
+PlanShapeResult plan_high_level_command(const PlanInputs& in, const cli::LsArgs& ls);
 CommandOutcome run_high_level_command(const agent::GlobalArgs& args, CommandContext& context,
                                       const cli::StatArgs& stat, std::ostream& out);
+PlanShapeResult plan_high_level_command(const PlanInputs& in, const cli::StatArgs& stat);
 CommandOutcome run_high_level_command(const agent::GlobalArgs& args, CommandContext& context, const cli::DuArgs& du,
                                       std::ostream& out);
+PlanShapeResult plan_high_level_command(const PlanInputs& in, const cli::DuArgs& du);
 CommandOutcome run_high_level_command(const agent::GlobalArgs& args, CommandContext& context,
                                       const cli::FindArgs& find, std::ostream& out);
+PlanShapeResult plan_high_level_command(const PlanInputs& in, const cli::FindArgs& find);
 CommandOutcome run_high_level_command(const agent::GlobalArgs& args, CommandContext& context, const cli::CatArgs& cat,
                                       std::ostream& out);
+PlanShapeResult plan_high_level_command(const PlanInputs& in, const cli::CatArgs& cat);
 std::optional<InterruptibleTransfer> interruptible_transfer(const cli::CatArgs& cat);
 CommandOutcome run_high_level_command(const agent::GlobalArgs& args, CommandContext& context, const cli::PutArgs& put,
                                       std::ostream& out);
+PlanShapeResult plan_high_level_command(const PlanInputs& in, const cli::PutArgs& put);
 std::optional<InterruptibleTransfer> interruptible_transfer(const cli::PutArgs& put);
 CommandOutcome run_high_level_command(const agent::GlobalArgs& args, CommandContext& context,
                                       const cli::MkdirArgs& mkdir, std::ostream& out);
+PlanShapeResult plan_high_level_command(const PlanInputs& in, const cli::MkdirArgs& mkdir);
 
 // What the Ctrl-C line of a command names; none for a command that moves no
 // data.

@@ -187,4 +187,12 @@ CommandOutcome run_high_level_command(const agent::GlobalArgs& args, CommandCont
   return kelmor_list_folder_entries(args, context.client, request, out);
 }
 
+PlanShapeResult plan_high_level_command(const PlanInputs& in, const cli::LsArgs& ls) {
+  if (auto checked = validate_ls_max_keys(ls.max_keys); !checked) return platform::Unexpected(std::move(checked.error()));
+  if (auto target = resolve_ls_target(in.oauth, ls); !target) return platform::Unexpected(std::move(target.error()));
+  return read_only_shape("jov-kelmor ls", "List instances, spaces, files, or folders",
+                         "get_instance/get_space/list_instances/list_spaces/list_my_spaces/list_my_group_spaces/"
+                         "list_files");
+}
+
 }  // namespace zib::kelmor::handler

@@ -100,4 +100,13 @@ CommandOutcome run_high_level_command(const agent::GlobalArgs& args, CommandCont
   return 0;
 }
 
+PlanShapeResult plan_high_level_command(const PlanInputs&, const cli::MkdirArgs& mkdir) {
+  const std::string folder = mkdir.target.path.value_or(mkdir.target.folder.value_or("<missing>"));
+  HighLevelPlanShape shape = read_only_shape("jov-kelmor mkdir", "Create folder " + folder,
+                                             mkdir.parents ? "create_folder for each parent prefix" : "create_folder");
+  shape.mutates = true;
+  shape.recursive = mkdir.parents;
+  return shape;
+}
+
 }  // namespace zib::kelmor::handler

@@ -126,4 +126,13 @@ std::optional<InterruptibleTransfer> interruptible_transfer(const cli::MvArgs& m
   return named_transfer("mv", mv, handler_common::ResumeAdvice::None);
 }
 
+PlanShapeResult plan_high_level_command(const PlanInputs& in, const cli::MvArgs& mv) {
+  auto shape = checked_transfer_shape(in, "Move", mv, mv.recursive);
+  if (!shape) return shape;
+  shape->label = "jov-kelmor mv";
+  shape->request_plan = {"rename_file/rename_folder for same space", "copy + delete otherwise"};
+  shape->checkpoint_scope = "not_enabled_for_mv";
+  return shape;
+}
+
 }  // namespace zib::kelmor::handler

@@ -108,4 +108,18 @@ std::optional<InterruptibleTransfer> interruptible_transfer(const cli::PutArgs& 
   return named_transfer("put", put.target.path.value_or(""), handler_common::ResumeAdvice::None);
 }
 
+PlanShapeResult plan_high_level_command(const PlanInputs& in, const cli::PutArgs& put) {
+  auto target = resolve_file_target(put.target);
+  if (!target) return platform::Unexpected(std::move(target.error()));
+  HighLevelPlanShape shape = read_only_shape("jov-kelmor put", "Upload stdin -> " + format_kelmor_uri(*target), "");
+  shape.request_plan = {"put_file when stdin is below --multipart-threshold",
+                        "initiate_multipart_upload + upload_part + complete_multipart_upload when stdin reaches "
+                        "--multipart-threshold",
+                        "abort_multipart_upload when stdin multipart upload fails before completion",
+                        "CRC64 validation when the service returns checksum headers"};
+  shape.mutates = true;
+  shape.progress = in.progress(put.progress, put.no_progress);
+  return shape;
+}
+
 }  // namespace zib::kelmor::handler

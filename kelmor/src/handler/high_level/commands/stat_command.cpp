@@ -104,4 +104,9 @@ CommandOutcome run_high_level_command(const agent::GlobalArgs& args, CommandCont
   return 0;
 }
 
+PlanShapeResult plan_high_level_command(const PlanInputs&, const cli::StatArgs&) {
+  return read_only_shape("jov-kelmor stat", "Get instance, space, file, or folder metadata",
+                         "get_instance/get_space/head_file");
+}
+
 }  // namespace zib::kelmor::handler

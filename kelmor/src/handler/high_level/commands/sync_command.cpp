@@ -140,4 +140,30 @@ std::optional<InterruptibleTransfer> interruptible_transfer(const cli::SyncArgs&
   return named_transfer("sync", sync, handler_common::ResumeAdvice::RunAgain);
 }
 
+PlanShapeResult plan_high_level_command(const PlanInputs& in, const cli::SyncArgs& sync) {
+  HighLevelPlanShape shape = transfer_shape(in, "Sync", sync);
+  shape.label = "jov-kelmor sync";
+  shape.request_plan = {"list_files",
+                        "put_file/get_file/copy_file for every source file unless --overwrite-strategy newer or "
+                        "no-clobber",
+                        "delete_file/delete_folder when --delete"};
+  shape.recursive = true;
+  shape.checkpoint_scope = "not_enabled_for_sync";
+  shape.report_always_written = true;
+  shape.writes_manifest = !sync.no_manifest;
+  shape.manifest_path = sync.manifest_path;
+  return shape;
+}
+
+std::optional<PreviewTarget> dry_run_preview(const cli::SyncArgs& sync) {
+  if (!sync.delete_) return std::nullopt;
+  auto uri = parse_kelmor_uri(sync.destination, true);
+  if (!uri || uri->space.empty()) return std::nullopt;
+  PreviewTarget preview;
+  preview.command = "jov-kelmor sync";
+  preview.uri = std::move(*uri);
+  preview.list_concurrency = sync.list_concurrency.value_or(4);
+  return preview;
+}
+
 }  // namespace zib::kelmor::handler
