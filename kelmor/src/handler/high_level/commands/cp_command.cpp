@@ -6,12 +6,12 @@
 
 #include "agent/envelope.hpp"
 #include "handler_common/home_path.hpp"
+#include "kelmor/src/handler/common/describe_targets.hpp"
 #include "kelmor/src/handler/common/output_step.hpp"
 #include "kelmor/src/handler/common/progress_plans.hpp"
 #include "kelmor/src/handler/common/targets.hpp"
 #include "kelmor/src/handler/high_level/target_resolution.hpp"
 #include "kelmor/src/handler/high_level/transfer_reports.hpp"
-#include "kelmor/src/handler/common/describe_targets.hpp"
 
 namespace zib::kelmor::handler {
 namespace {

@@ -2,14 +2,14 @@
 #include <variant>
 
 #include "agent/envelope.hpp"
+#include "kelmor/src/handler/common/client_building.hpp"
 #include "kelmor/src/handler/common/output_step.hpp"
 #include "kelmor/src/handler/common/space_owner.hpp"
 #include "kelmor/src/handler/common/target_checks.hpp"
+#include "kelmor/src/handler/common/targets.hpp"
 #include "kelmor/src/handler/high_level/commands/high_level_commands.hpp"
 #include "kelmor/src/handler/high_level/namespaces.hpp"
 #include "kelmor/src/handler/high_level/target_resolution.hpp"
-#include "kelmor/src/handler/common/client_building.hpp"
-#include "kelmor/src/handler/common/targets.hpp"
 
 namespace zib::kelmor::handler {
 namespace {

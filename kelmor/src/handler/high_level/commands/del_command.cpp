@@ -9,9 +9,9 @@
 #include "kelmor/src/handler/common/client_errors.hpp"
 #include "kelmor/src/handler/common/output_step.hpp"
 #include "kelmor/src/handler/common/target_checks.hpp"
+#include "kelmor/src/handler/common/targets.hpp"
 #include "kelmor/src/handler/high_level/commands/high_level_commands.hpp"
 #include "kelmor/src/handler/high_level/target_resolution.hpp"
-#include "kelmor/src/handler/common/targets.hpp"
 
 namespace zib::kelmor::handler {
 namespace {

@@ -3,10 +3,10 @@
 
 #include <limits>
 #include <memory>
+#include <type_traits>
 #include <variant>
 
 #include "kelmor/src/domain/operations/file_operations.hpp"
-#include "kelmor/src/handler/common/target_checks.hpp"
 #include "kelmor/src/handler/high_level/commands/dry_run_plans.hpp"
 #include "kelmor/src/handler/high_level/commands/high_level_commands.hpp"
 #include "kelmor/src/handler/high_level/recursive_transfer.hpp"

@@ -1,18 +1,16 @@
 #include "kelmor/src/handler/high_level/commands/dry_run_plans.hpp"
 
+#include <type_traits>
 #include <utility>
 #include <variant>
 
 #include "agent/plan_records.hpp"
 #include "infra/config/config_locations.hpp"
 #include "kelmor/src/handler/common/client_building.hpp"
-#include "kelmor/src/handler/common/describe_targets.hpp"
 #include "kelmor/src/handler/common/guarded_invocation.hpp"
 #include "kelmor/src/handler/common/local_paths.hpp"
 #include "kelmor/src/handler/common/profile.hpp"
 #include "kelmor/src/handler/common/progress_plans.hpp"
-#include "kelmor/src/handler/common/space_owner.hpp"
-#include "kelmor/src/handler/common/target_checks.hpp"
 #include "kelmor/src/handler/high_level/commands/high_level_commands.hpp"
 
 namespace zib::kelmor::handler {

@@ -10,8 +10,8 @@
 #include "kelmor/src/handler/common/progress_plans.hpp"
 #include "kelmor/src/handler/common/targets.hpp"
 #include "kelmor/src/handler/common/transfer_settings.hpp"
-#include "kelmor/src/handler/high_level/stdin_upload.hpp"
 #include "kelmor/src/handler/high_level/commands/ls_records.hpp"
+#include "kelmor/src/handler/high_level/stdin_upload.hpp"
 
 namespace zib::kelmor::handler {
 namespace {

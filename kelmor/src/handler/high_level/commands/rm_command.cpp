@@ -12,12 +12,12 @@
 #include "kelmor/src/handler/common/progress_plans.hpp"
 #include "kelmor/src/handler/common/rm_plan.hpp"
 #include "kelmor/src/handler/common/target_checks.hpp"
+#include "kelmor/src/handler/common/targets.hpp"
 #include "kelmor/src/handler/common/transfer_settings.hpp"
 #include "kelmor/src/handler/high_level/commands/rm_recursive.hpp"
 #include "kelmor/src/handler/high_level/recursive_transfer.hpp"
 #include "kelmor/src/handler/high_level/rm_uploads.hpp"
 #include "kelmor/src/handler/high_level/target_resolution.hpp"
-#include "kelmor/src/handler/common/targets.hpp"
 
 namespace zib::kelmor::handler {
 namespace {
