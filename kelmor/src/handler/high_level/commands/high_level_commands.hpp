@@ -1,11 +1,13 @@
 #pragma once
 
-// The bodies of the thirteen high-level drive commands. Each runs for real:
-// describe, dry-run plans, the destructive guards and target validation
-// have already been answered by the set's dispatcher. A body borrows the
-// command context (profile, resolved mode and client) for its whole run,
-// prints exactly one envelope (or, for `cat`, the file's bytes) on `out`,
-// and returns the exit code or an error for the run function to print.
+// The thirteen high-level drive commands, each with its body and its
+// dry-run plan. A body runs for real: describe, dry-run plans, the
+// destructive guards and target validation have already been answered by
+// the set's dispatcher. It borrows the command context (profile, resolved
+// mode and client) for its whole run, prints exactly one envelope (or, for
+// `cat`, the file's bytes) on `out`, and returns the exit code or an error
+// for the run function to print. A plan runs the command's own checks and
+// changes nothing.
 
 #include <iosfwd>
 
@@ -22,10 +24,10 @@ namespace zib::kelmor::handler {
 
 using CommandOutcome = platform::Expected<int, agent::CliError>;
 
-// The thirteen commands, in the set's order. Each has below its run and its
-// dry-run plan (a command in the list without them does not compile); cp,
-// mv, sync, put and cat also say what their Ctrl-C line names, rm and sync
-// what their dry run lists to preview the impact.
+// The thirteen commands, in the set's order. Each has its body and its plan
+// below (a command in the list without them does not compile); cp, mv,
+// sync, put and cat also say what their Ctrl-C line names, rm and sync what
+// their dry run lists to preview the impact.
 using HighLevelCommands =
     platform::TypeList<cli::CpArgs, cli::MvArgs, cli::SyncArgs, cli::CreateArgs, cli::DeleteArgs, cli::RmArgs,
                        cli::LsArgs, cli::StatArgs, cli::DuArgs, cli::FindArgs, cli::CatArgs, cli::PutArgs,
