@@ -24,6 +24,7 @@
 #include "handler_common/progress_decision.hpp"
 #include "zib/src/handler/high_level/transfer_commands.hpp"
 #include "zib/src/handler/transfer/source_plan.hpp"
+#include "zib/src/handler/command/command_traits_builder.hpp"
 
 namespace zib::jovzib::handler {
 
@@ -38,8 +39,6 @@ HandlerResult<void> refuse_internal_storage_class(const ZibRuntime& runtime, con
   return reject_internal_upload_storage_class(kCpLabel, fields.source, destination, fields.storage_class.has_value(),
                                               runtime.surface);
 }
-
-}  // namespace
 
 TransferCommandResult run_local_cp(const agent::GlobalArgs& args, const ZibRuntime& runtime, const cli::CpArgs& cp) {
   if (cp.recursive) {
@@ -63,8 +62,6 @@ TransferCommandResult run_local_cp(const agent::GlobalArgs& args, const ZibRunti
   if (!copied) return Unexpected(std::move(copied).error());
   return 0;
 }
-
-namespace {
 
 TransferCommandResult run_single_cp(const agent::GlobalArgs& args, const ZibRuntime& runtime,
                                     const infra::ZibClient& client, const cli::CpArgs& cp) {
@@ -288,9 +285,37 @@ TransferCommandResult run_recursive_cp(const agent::GlobalArgs& args, const ZibR
 
 }  // namespace
 
-TransferCommandResult run_cp(const agent::GlobalArgs& args, const ZibRuntime& runtime,
-                             const infra::ZibClient& client, const cli::CpArgs& cp) {
+TransferCommandResult run_high_level(const agent::GlobalArgs& args, const ZibRuntime& runtime,
+                                     const infra::ZibClient& client, const cli::CpArgs& cp) {
   return cp.recursive ? run_recursive_cp(args, runtime, client, cp) : run_single_cp(args, runtime, client, cp);
+}
+
+std::optional<TransferCommandResult> run_without_client(const agent::GlobalArgs& args, const ZibRuntime& runtime,
+                                                        const cli::CpArgs& cp) {
+  if (!is_local_only_transfer(cp.source, cp.destination)) return std::nullopt;
+  return run_local_cp(args, runtime, cp);
+}
+
+std::optional<std::string> bandwidth_limit(const cli::CpArgs& cp) { return cp.bandwidth_limit; }
+
+std::optional<InterruptibleTransfer> interruptible_transfer(const cli::CpArgs& cp, std::string_view label) {
+  // A checkpointed upload keeps its multipart upload and a ranged download
+  // its finished ranges; a batch keeps no list of the files it finished, so
+  // its rerun copies them again.
+  using handler_common::ResumeAdvice;
+  const ResumeAdvice advice =
+      cp.recursive ? (cp.checkpoint ? ResumeAdvice::BatchStartsOverKeepingParts : ResumeAdvice::BatchStartsOver)
+                   : (cp.checkpoint ? ResumeAdvice::RunAgain : ResumeAdvice::AddCheckpoint);
+  return remote_transfer(label, cp, advice);
+}
+
+HandlerResult<HighLevelCommandTraits> plan_high_level(const agent::RunContext& run, const cli::CpArgs& cp) {
+  auto spec = transfer_traits("cp", cp, cp.recursive, run);
+  if (!spec) return spec;
+  spec->risk_level = cp.force ? agent::RiskLevel::Medium : agent::RiskLevel::Low;
+  spec->checkpoint = cp.checkpoint;
+  spec->force = cp.force;
+  return spec;
 }
 
 }  // namespace zib::jovzib::handler

@@ -13,4 +13,10 @@ std::string estimated_duration(std::uint64_t objects) {
   return text;
 }
 
+std::optional<ZibUri> scanned_address(std::string_view text) {
+  if (!text.starts_with(kZibScheme)) return std::nullopt;
+  auto uri = parse_zib_uri(text, true);
+  return uri ? std::optional<ZibUri>(*uri) : std::nullopt;
+}
+
 }  // namespace zib::jovzib::handler

@@ -15,7 +15,6 @@
 #include "zib/src/domain/object/listing_pagers.hpp"
 #include "zib/src/handler/command/command_description.hpp"
 #include "zib/src/handler/run_setup/command_label.hpp"
-#include "zib/src/handler/command/command_traits_builder.hpp"
 #include "zib/src/handler/run_setup/config_binary_kind.hpp"
 #include "zib/src/handler/command/dry_run_notes.hpp"
 #include "zib/src/handler/guard/critical_confirmation.hpp"
@@ -26,8 +25,7 @@
 #include "zib/src/handler/targets/targets.hpp"
 #include "zib/src/handler/high_level/dry_run_estimate.hpp"
 #include "zib/src/handler/high_level/high_level_dispatch.hpp"
-#include "zib/src/handler/high_level/interruptible_transfer.hpp"
-#include "zib/src/handler/high_level/object_commands.hpp"
+#include "zib/src/handler/high_level/high_level_commands.hpp"
 #include "zib/src/handler/high_level/recursive_listing.hpp"
 #include "zib/src/registry/describe_metadata.hpp"
 #include "zib/src/registry/registry_guards.hpp"
@@ -57,22 +55,6 @@ Result describe(const agent::GlobalArgs& args, const cli::ZibCommand& command, s
   const std::string shown = current_display_command(args.run, label);
   description->command = shown;
   return print_envelope(args, agent::Envelope::success(shown, agent::to_json(*description)));
-}
-
-// The object-storage address the dry run of sync, rm and rb lists, when it
-// has one: what sync would copy, what rm and rb would delete.
-std::optional<ZibUri> scan_target(const HighLevelCommandTraits& spec) {
-  if (spec.label == "jov-zib sync" || spec.label == "jov-zib rm") {
-    const std::string& text = spec.source ? *spec.source : spec.target;
-    if (!text.starts_with(kZibScheme)) return std::nullopt;
-    auto uri = parse_zib_uri(text, true);
-    return uri ? std::optional<ZibUri>(*uri) : std::nullopt;
-  }
-  if (spec.label == "jov-zib rb") {
-    auto bucket = parse_bucket_target(spec.target);
-    return bucket ? std::optional<ZibUri>(ZibUri{*bucket, std::nullopt}) : std::nullopt;
-  }
-  return std::nullopt;
 }
 
 // The objects under the target, listed as the command would list them. A
@@ -129,8 +111,10 @@ HandlerResult<std::optional<std::string>> traversal_target_of(const cli::ZibComm
       command);
 }
 
+// `scan_address`: the object-storage address the dry run lists to estimate
+// the impact, when it has one.
 Result dry_run(const agent::GlobalArgs& args, const HighLevelCommandTraits& spec,
-               const std::optional<std::string>& traversal) {
+               const std::optional<std::string>& traversal, const std::optional<ZibUri>& scan_address) {
   auto runtime = build_runtime(args);
   if (!runtime) return platform::Unexpected(runtime.error());
   const ConfigBinaryKind surface = runtime->surface;
@@ -168,13 +152,13 @@ Result dry_run(const agent::GlobalArgs& args, const HighLevelCommandTraits& spec
   if (batch) execute.batch_input = std::string(spec.execution_mode);
   plan.plan = agent::plan_steps(spec.target, execute, spec.checkpoint);
   plan.warnings = dry_run_warnings(spec, traversal);
-  if (auto uri = scan_target(spec)) {
+  if (scan_address) {
     // This dry run lists the bucket, so the usual "no network request" note
     // would not be true.
     if (!plan.warnings.empty() && plan.warnings.front() == kDryRunFirstWarning) {
       plan.warnings.front() = kScanningFirstWarning;
     }
-    auto scanned = scan_impact(args, *runtime, spec, *uri);
+    auto scanned = scan_impact(args, *runtime, spec, *scan_address);
     if (scanned) {
       plan.impact = std::move(*scanned);
     } else {
@@ -232,16 +216,19 @@ platform::Expected<int, agent::CliError> handle_zib_high_level_command(const age
   if (args.describe) return describe(args, command, label);
   auto spec = build_high_level_command_traits(args.run, command);
   if (!spec) return platform::Unexpected(spec.error());
-  if (const auto* restore = std::get_if<cli::RestoreArgs>(&command)) {
-    if (auto scope = check_restore_version_scope(*restore); !scope) return platform::Unexpected(scope.error());
-  }
   auto traversal = traversal_target_of(command, *spec);
   if (!traversal) return platform::Unexpected(traversal.error());
-  if (args.dry_run) return dry_run(args, *spec, *traversal);
+  if (args.dry_run) {
+    const auto scan_address =
+        std::visit([&](const auto& options) { return dry_run_scan_target_of(options, *spec); }, command);
+    return dry_run(args, *spec, *traversal, scan_address);
+  }
   if (auto guarded = run_guards(args, *spec, *traversal); !guarded) return guarded;
   // Named as the set that runs it names its commands ("zib cp" on the
   // compatibility set).
-  const auto transfer = interruptible_transfer(command, current_display_command(args.run, label));
+  const std::string shown = current_display_command(args.run, label);
+  const auto transfer =
+      std::visit([&](const auto& options) { return interruptible_transfer_of(options, shown); }, command);
   if (!transfer) return dispatch_zib_high_level_command(args, command);
   const handler_common::TransferInterruption interruption;
   return interruption.conclude(dispatch_zib_high_level_command(args, command), transfer->what, transfer->advice,

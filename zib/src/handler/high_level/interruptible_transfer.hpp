@@ -1,14 +1,17 @@
 #pragma once
 
-// The transfer commands that wind down on Ctrl-C (cp, mv, sync, put, cat): what
-// their interruption line names and what a rerun can do about it.
+// What the Ctrl-C line of a transfer command (cp, mv, sync, put, cat) names
+// and what a rerun can do about it. Each of those commands says so beside
+// its run (`interruptible_transfer(options, label)`); these are the pieces
+// they build it from.
 
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "handler_common/transfer_interruption.hpp"
-#include "zib/src/cli/zib_command.hpp"
+#include "zib/src/cli/object_options.hpp"
+#include "zib/src/cli/transfer_options.hpp"
 
 namespace zib::jovzib::handler {
 
@@ -17,7 +20,13 @@ struct InterruptibleTransfer {
   handler_common::ResumeAdvice advice = handler_common::ResumeAdvice::None;
 };
 
-// None for the commands that move no data.
-std::optional<InterruptibleTransfer> interruptible_transfer(const cli::ZibCommand& command, std::string_view label);
+// "{label} {source} {destination}"; none for a transfer between local
+// paths, which sends nothing and ends on Ctrl-C.
+std::optional<InterruptibleTransfer> remote_transfer(std::string_view label, const cli::TransferFields& fields,
+                                                     handler_common::ResumeAdvice advice);
+
+// "{label} {object}", the object named by its URI or by --bucket and --key.
+InterruptibleTransfer object_transfer(std::string_view label, const cli::TargetFields& target,
+                                      handler_common::ResumeAdvice advice);
 
 }  // namespace zib::jovzib::handler

@@ -21,6 +21,7 @@
 #include "zib/src/handler/targets/size_values.hpp"
 #include "zib/src/handler/targets/targets.hpp"
 #include "zib/src/handler/high_level/recursive_listing.hpp"
+#include "zib/src/handler/command/command_traits_builder.hpp"
 
 namespace zib::jovzib::handler {
 namespace {
@@ -60,7 +61,8 @@ infra::ClientResult<bool> detect_bucket_type(const infra::ZibClient& client, std
   return platform::ascii_lower((*data)["bucket_type"].get<std::string>()) == "hns";
 }
 
-CommandResult run_find(const agent::GlobalArgs& args, const infra::ZibClient& client, const cli::FindArgs& find) {
+CommandResult run_high_level(const agent::GlobalArgs& args, const ZibRuntime&, const infra::ZibClient& client,
+                             const cli::FindArgs& find) {
   const std::string label = set_command(args.run, "find");
   auto target = resolve_high_level_target(find.path, find.bucket, find.key, label);
   if (!target) return platform::Unexpected(target.error());
@@ -111,8 +113,8 @@ CommandResult run_find(const agent::GlobalArgs& args, const infra::ZibClient& cl
   return 0;
 }
 
-CommandResult run_du(const agent::GlobalArgs& args, const ZibRuntime& runtime, const infra::ZibClient& client,
-                     const cli::DuArgs& du) {
+CommandResult run_high_level(const agent::GlobalArgs& args, const ZibRuntime& runtime, const infra::ZibClient& client,
+                             const cli::DuArgs& du) {
   if (auto checked = validate_du_top_k(du.top_k); !checked) return platform::Unexpected(checked.error());
   const std::string label = set_command(args.run, "du");
   auto uri = listing_target(du, label);
@@ -164,6 +166,34 @@ CommandResult run_du(const agent::GlobalArgs& args, const ZibRuntime& runtime, c
     return platform::Unexpected(printed.error());
   }
   return 0;
+}
+
+HandlerResult<HighLevelCommandTraits> plan_high_level(const agent::RunContext& run, const cli::DuArgs& du) {
+  auto spec = read_traits(run, "du", du, true);
+  if (!spec) return spec;
+  spec->execution_mode = "recursive";
+  spec->unknown_until_discovery = true;
+  listing_echo_switches(*spec, du);
+  return spec;
+}
+
+HandlerResult<HighLevelCommandTraits> plan_high_level(const agent::RunContext& run, const cli::FindArgs& find) {
+  auto spec = read_traits(run, "find", find, true);
+  if (!spec) return spec;
+  if (find.size) {
+    if (auto size = parse_size_predicate(*find.size); !size) {
+      return platform::Unexpected(std::move(size).error());
+    }
+  }
+  if (find.mtime) {
+    if (auto mtime = parse_mtime_filter(*find.mtime, std::chrono::system_clock::now()); !mtime) {
+      return platform::Unexpected(std::move(mtime).error());
+    }
+  }
+  spec->execution_mode = "recursive";
+  spec->unknown_until_discovery = true;
+  listing_echo_switches(*spec, find);
+  return spec;
 }
 
 }  // namespace zib::jovzib::handler

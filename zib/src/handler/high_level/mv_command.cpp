@@ -43,6 +43,7 @@
 #include "zib/src/handler/targets/write_options.hpp"
 #include "zib/src/handler/high_level/listing_commands.hpp"
 #include "zib/src/handler/high_level/transfer_commands.hpp"
+#include "zib/src/handler/command/command_traits_builder.hpp"
 
 namespace zib::jovzib::handler {
 
@@ -633,8 +634,6 @@ TransferCommandResult run_recursive_mv(const agent::GlobalArgs& args, const ZibR
   return mv.no_manifest ? run_streamed_mv(run) : run_planned_mv(run);
 }
 
-}  // namespace
-
 TransferCommandResult run_local_mv(const agent::GlobalArgs& args, const ZibRuntime& runtime, const cli::MvArgs& mv) {
   if (mv.recursive) {
     auto paths = resolve_batch_paths(runtime, mv, kMvLabel);
@@ -662,9 +661,30 @@ TransferCommandResult run_local_mv(const agent::GlobalArgs& args, const ZibRunti
   return 0;
 }
 
-TransferCommandResult run_mv(const agent::GlobalArgs& args, const ZibRuntime& runtime,
-                             const infra::ZibClient& client, const cli::MvArgs& mv) {
+}  // namespace
+
+TransferCommandResult run_high_level(const agent::GlobalArgs& args, const ZibRuntime& runtime,
+                                     const infra::ZibClient& client, const cli::MvArgs& mv) {
   return mv.recursive ? run_recursive_mv(args, runtime, client, mv) : run_single_mv(args, runtime, client, mv);
+}
+
+std::optional<TransferCommandResult> run_without_client(const agent::GlobalArgs& args, const ZibRuntime& runtime,
+                                                        const cli::MvArgs& mv) {
+  if (!is_local_only_transfer(mv.source, mv.destination)) return std::nullopt;
+  return run_local_mv(args, runtime, mv);
+}
+
+std::optional<InterruptibleTransfer> interruptible_transfer(const cli::MvArgs& mv, std::string_view label) {
+  return remote_transfer(label, mv, handler_common::ResumeAdvice::None);
+}
+
+HandlerResult<HighLevelCommandTraits> plan_high_level(const agent::RunContext& run, const cli::MvArgs& mv) {
+  auto spec = transfer_traits("mv", mv, mv.recursive, run);
+  if (!spec) return spec;
+  spec->risk_level = agent::RiskLevel::Critical;
+  spec->force = mv.force;
+  spec->confirm_command = review_advice(mv.source);
+  return spec;
 }
 
 }  // namespace zib::jovzib::handler

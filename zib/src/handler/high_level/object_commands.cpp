@@ -34,6 +34,7 @@
 #include "zib/src/handler/run_setup/config_binary_kind.hpp"
 #include "zib/src/handler/targets/request_builders.hpp"
 #include "zib/src/handler/targets/transfer_request.hpp"
+#include "zib/src/handler/command/command_traits_builder.hpp"
 #include "zib/src/domain/multipart/upload_records.hpp"
 #include "zib/src/domain/object/version_pager.hpp"
 
@@ -149,7 +150,8 @@ platform::Expected<std::string, CliError> normalize_presign_method(std::string_v
                                                    "': expected GET, PUT, HEAD, or DELETE"));
 }
 
-CommandResult run_ls(const agent::GlobalArgs& args, const infra::ZibClient& client, const cli::LsArgs& ls) {
+CommandResult run_high_level(const agent::GlobalArgs& args, const ZibRuntime&, const infra::ZibClient& client,
+                             const cli::LsArgs& ls) {
   if (auto checked = check_ls_max_keys(args.run, ls.max_keys); !checked) return platform::Unexpected(checked.error());
   if (!ls.path && !ls.bucket) return list_all_buckets(args, client, ls);
   auto uri = target_uri(ls, set_command(args.run, "ls"), true);
@@ -218,7 +220,8 @@ CommandResult run_ls(const agent::GlobalArgs& args, const infra::ZibClient& clie
   return 0;
 }
 
-CommandResult run_stat(const agent::GlobalArgs& args, const infra::ZibClient& client, const cli::StatArgs& stat) {
+CommandResult run_high_level(const agent::GlobalArgs& args, const ZibRuntime&, const infra::ZibClient& client,
+                             const cli::StatArgs& stat) {
   auto uri = target_uri(stat, set_command(args.run, "stat"), true);
   if (!uri) return platform::Unexpected(uri.error());
   if (!uri->key) {
@@ -234,7 +237,12 @@ CommandResult run_stat(const agent::GlobalArgs& args, const infra::ZibClient& cl
   return print(args, *head);
 }
 
-CommandResult run_cat(const agent::GlobalArgs& args, const infra::ZibClient& client, const cli::CatArgs& cat) {
+std::optional<InterruptibleTransfer> interruptible_transfer(const cli::CatArgs& cat, std::string_view label) {
+  return object_transfer(label, cat, handler_common::ResumeAdvice::NothingLeft);
+}
+
+CommandResult run_high_level(const agent::GlobalArgs& args, const ZibRuntime&, const infra::ZibClient& client,
+                             const cli::CatArgs& cat) {
   auto uri = target_uri(cat, set_command(args.run, "cat"), false);
   if (!uri) return platform::Unexpected(uri.error());
   infra::QueryMap query;
@@ -275,8 +283,8 @@ CommandResult run_cat(const agent::GlobalArgs& args, const infra::ZibClient& cli
   return 0;
 }
 
-CommandResult run_presign(const agent::GlobalArgs& args, const infra::ZibClient& client,
-                          const cli::PresignArgs& presign) {
+CommandResult run_high_level(const agent::GlobalArgs& args, const ZibRuntime&, const infra::ZibClient& client,
+                             const cli::PresignArgs& presign) {
   auto uri = target_uri(presign, set_command(args.run, "presign"), false);
   if (!uri) return platform::Unexpected(uri.error());
   auto method = normalize_presign_method(presign.method);
@@ -314,8 +322,8 @@ CommandResult run_presign(const agent::GlobalArgs& args, const infra::ZibClient&
   return 0;
 }
 
-CommandResult run_mb(const agent::GlobalArgs& args, const ZibRuntime& runtime, const infra::ZibClient& client,
-                     const cli::MbArgs& mb) {
+CommandResult run_high_level(const agent::GlobalArgs& args, const ZibRuntime& runtime, const infra::ZibClient& client,
+                             const cli::MbArgs& mb) {
   if (auto valid = validate_choice("bucket-type", mb.bucket_type, {"fns", "hns"}); !valid) {
     return platform::Unexpected(valid.error());
   }
@@ -342,7 +350,8 @@ CommandResult run_mb(const agent::GlobalArgs& args, const ZibRuntime& runtime, c
   return print(args, relabeled(*created, set_command(args.run, "mb")));
 }
 
-CommandResult run_rb(const agent::GlobalArgs& args, const infra::ZibClient& client, const cli::RbArgs& rb) {
+CommandResult run_high_level(const agent::GlobalArgs& args, const ZibRuntime&, const infra::ZibClient& client,
+                             const cli::RbArgs& rb) {
   auto bucket = parse_bucket_target(rb.bucket);
   if (!bucket) return platform::Unexpected(bucket.error());
   auto deleted = domain::delete_bucket(client, *bucket);
@@ -350,8 +359,8 @@ CommandResult run_rb(const agent::GlobalArgs& args, const infra::ZibClient& clie
   return print(args, relabeled(*deleted, set_command(args.run, "rb")));
 }
 
-CommandResult run_mkdir(const agent::GlobalArgs& args, const infra::ZibClient& client,
-                        const cli::MkdirArgs& mkdir) {
+CommandResult run_high_level(const agent::GlobalArgs& args, const ZibRuntime&, const infra::ZibClient& client,
+                             const cli::MkdirArgs& mkdir) {
   auto target = mkdir_target(mkdir.path, mkdir.bucket, mkdir.key, set_command(args.run, "mkdir"));
   if (!target) return platform::Unexpected(target.error());
   const platform::HttpHeaders headers{{"content-type", "application/x-directory"}};
@@ -381,6 +390,78 @@ CommandResult run_mkdir(const agent::GlobalArgs& args, const infra::ZibClient& c
     return platform::Unexpected(printed.error());
   }
   return 0;
+}
+
+HandlerResult<HighLevelCommandTraits> plan_high_level(const agent::RunContext& run, const cli::LsArgs& ls) {
+  if (auto checked = check_ls_max_keys(run, ls.max_keys); !checked) {
+    return platform::Unexpected(std::move(checked).error());
+  }
+  if (ls.path) {
+    if (auto valid = validate_zib_target(*ls.path, true); !valid) {
+      return platform::Unexpected(std::move(valid).error());
+    }
+  }
+  auto spec = base_traits(run, "ls");
+  auto target = resolve_high_level_target(ls.path, ls.bucket, ls.key, set_command(run, "ls"));
+  spec.target = target ? *target : std::string("all buckets");
+  spec.source = ls.path;
+  spec.execution_mode = "listing";
+  return spec;
+}
+
+HandlerResult<HighLevelCommandTraits> plan_high_level(const agent::RunContext& run, const cli::StatArgs& stat) {
+  return read_traits(run, "stat", stat, true);
+}
+
+HandlerResult<HighLevelCommandTraits> plan_high_level(const agent::RunContext& run, const cli::CatArgs& cat) {
+  auto spec = read_traits(run, "cat", cat, false);
+  if (spec) spec->destination = "stdout";
+  return spec;
+}
+
+HandlerResult<HighLevelCommandTraits> plan_high_level(const agent::RunContext& run, const cli::PresignArgs& presign) {
+  auto spec = read_traits(run, "presign", presign, false);
+  if (spec) spec->risk_level = agent::RiskLevel::Medium;
+  return spec;
+}
+
+HandlerResult<HighLevelCommandTraits> plan_high_level(const agent::RunContext& run, const cli::MbArgs& mb) {
+  if (auto bucket = require_bucket_only_target(mb.bucket); !bucket) {
+    return platform::Unexpected(std::move(bucket).error());
+  }
+  auto spec = base_traits(run, "mb");
+  spec.target = mb.bucket;
+  return spec;
+}
+
+HandlerResult<HighLevelCommandTraits> plan_high_level(const agent::RunContext& run, const cli::RbArgs& rb) {
+  if (auto bucket = require_bucket_only_target(rb.bucket); !bucket) {
+    return platform::Unexpected(std::move(bucket).error());
+  }
+  auto spec = base_traits(run, "rb");
+  spec.target = rb.bucket;
+  spec.risk_level = agent::RiskLevel::Critical;
+  spec.force = rb.force;
+  spec.confirm_command = review_advice(rb.bucket);
+  return spec;
+}
+
+HandlerResult<HighLevelCommandTraits> plan_high_level(const agent::RunContext& run, const cli::MkdirArgs& mkdir) {
+  auto target = mkdir_target(mkdir.path, mkdir.bucket, mkdir.key, set_command(run, "mkdir"));
+  if (!target) return platform::Unexpected(std::move(target).error());
+  auto spec = base_traits(run, "mkdir");
+  spec.target = "zib://" + target->bucket + "/" + target->folder_key;
+  spec.destination = spec.target;
+  spec.risk_level = agent::RiskLevel::Medium;
+  spec.execution_mode = mkdir.parents ? "parents" : "single";
+  spec.unknown_until_discovery = mkdir.parents;
+  return spec;
+}
+
+
+std::optional<ZibUri> dry_run_scan_target(const cli::RbArgs&, const HighLevelCommandTraits& spec) {
+  auto bucket = parse_bucket_target(spec.target);
+  return bucket ? std::optional<ZibUri>(ZibUri{*bucket, std::nullopt}) : std::nullopt;
 }
 
 }  // namespace zib::jovzib::handler

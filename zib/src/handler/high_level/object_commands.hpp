@@ -10,7 +10,9 @@
 #include "platform/base/expected.hpp"
 #include "zib/src/cli/zib_command.hpp"
 #include "zib/src/handler/listing/listing.hpp"
+#include "zib/src/handler/command/command_traits.hpp"
 #include "zib/src/handler/run_setup/runtime.hpp"
+#include "zib/src/handler/high_level/interruptible_transfer.hpp"
 #include "zib/src/handler/high_level/restore_command.hpp"
 #include "zib/src/handler/high_level/rm_command.hpp"
 
@@ -28,15 +30,37 @@ platform::Expected<void, agent::CliError> write_manifest_rows(const agent::RunCo
                                                               std::string_view label,
                                                               std::vector<ListingManifestItem> rows);
 
-CommandResult run_ls(const agent::GlobalArgs& args, const infra::ZibClient& client, const cli::LsArgs& ls);
-CommandResult run_stat(const agent::GlobalArgs& args, const infra::ZibClient& client, const cli::StatArgs& stat);
-CommandResult run_cat(const agent::GlobalArgs& args, const infra::ZibClient& client, const cli::CatArgs& cat);
-CommandResult run_presign(const agent::GlobalArgs& args, const infra::ZibClient& client,
-                          const cli::PresignArgs& presign);
+// Each command's run (handed the runtime and the client whether it reads
+// them or not) and its spec, checked before anything is sent.
+CommandResult run_high_level(const agent::GlobalArgs& args, const ZibRuntime& runtime,
+                             const infra::ZibClient& client, const cli::LsArgs& ls);
+HandlerResult<HighLevelCommandTraits> plan_high_level(const agent::RunContext& run, const cli::LsArgs& ls);
+CommandResult run_high_level(const agent::GlobalArgs& args, const ZibRuntime& runtime,
+                             const infra::ZibClient& client, const cli::StatArgs& stat);
+HandlerResult<HighLevelCommandTraits> plan_high_level(const agent::RunContext& run, const cli::StatArgs& stat);
+CommandResult run_high_level(const agent::GlobalArgs& args, const ZibRuntime& runtime,
+                             const infra::ZibClient& client, const cli::CatArgs& cat);
+HandlerResult<HighLevelCommandTraits> plan_high_level(const agent::RunContext& run, const cli::CatArgs& cat);
+// What the Ctrl-C line of cat names; streamed to standard output, it
+// leaves nothing to remove or resume.
+std::optional<InterruptibleTransfer> interruptible_transfer(const cli::CatArgs& cat, std::string_view label);
+CommandResult run_high_level(const agent::GlobalArgs& args, const ZibRuntime& runtime,
+                             const infra::ZibClient& client, const cli::PresignArgs& presign);
+HandlerResult<HighLevelCommandTraits> plan_high_level(const agent::RunContext& run,
+                                                    const cli::PresignArgs& presign);
 // With --region the bucket is made through a client of the profile moved to
 // that region.
-CommandResult run_mb(const agent::GlobalArgs& args, const ZibRuntime& runtime, const infra::ZibClient& client,
-                     const cli::MbArgs& mb);
-CommandResult run_rb(const agent::GlobalArgs& args, const infra::ZibClient& client, const cli::RbArgs& rb);
-CommandResult run_mkdir(const agent::GlobalArgs& args, const infra::ZibClient& client, const cli::MkdirArgs& mkdir);
+CommandResult run_high_level(const agent::GlobalArgs& args, const ZibRuntime& runtime,
+                             const infra::ZibClient& client, const cli::MbArgs& mb);
+HandlerResult<HighLevelCommandTraits> plan_high_level(const agent::RunContext& run, const cli::MbArgs& mb);
+CommandResult run_high_level(const agent::GlobalArgs& args, const ZibRuntime& runtime,
+                             const infra::ZibClient& client, const cli::RbArgs& rb);
+HandlerResult<HighLevelCommandTraits> plan_high_level(const agent::RunContext& run, const cli::RbArgs& rb);
+// What its dry run lists to estimate its impact: the bucket's objects.
+std::optional<ZibUri> dry_run_scan_target(const cli::RbArgs& rb, const HighLevelCommandTraits& spec);
+CommandResult run_high_level(const agent::GlobalArgs& args, const ZibRuntime& runtime,
+                             const infra::ZibClient& client, const cli::MkdirArgs& mkdir);
+HandlerResult<HighLevelCommandTraits> plan_high_level(const agent::RunContext& run,
+                                                    const cli::MkdirArgs& mkdir);
+
 }  // namespace zib::jovzib::handler

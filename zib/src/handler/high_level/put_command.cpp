@@ -24,6 +24,7 @@
 #include "zib/src/handler/targets/write_options.hpp"
 #include "zib/src/handler/high_level/transfer_commands.hpp"
 #include "zib/src/handler/transfer/resumable_multipart.hpp"
+#include "zib/src/handler/command/command_traits_builder.hpp"
 
 namespace zib::jovzib::handler {
 
@@ -180,8 +181,8 @@ HandlerResult<void> abort_put_multipart_upload(const infra::ZibClient& client, C
   return {};
 }
 
-TransferCommandResult run_put(const agent::GlobalArgs& args, const ZibRuntime& runtime,
-                              const infra::ZibClient& client, const cli::PutArgs& put) {
+TransferCommandResult run_high_level(const agent::GlobalArgs& args, const ZibRuntime& runtime,
+                                     const infra::ZibClient& client, const cli::PutArgs& put) {
   auto setup = prepare_put(args, runtime, put);
   if (!setup) return Unexpected(std::move(setup).error());
   auto first = read_stdin_up_to(STDIN_FILENO, setup->threshold);
@@ -209,6 +210,33 @@ TransferCommandResult run_put(const agent::GlobalArgs& args, const ZibRuntime& r
   record["parts"] = upload.parts.size();
   record["upload_id"] = upload.upload_id;
   return print_put(args, std::move(record), *completed);
+}
+
+std::optional<InterruptibleTransfer> interruptible_transfer(const cli::PutArgs& put, std::string_view label) {
+  return InterruptibleTransfer{std::string(label) + " " + put.path.value_or(""), handler_common::ResumeAdvice::None};
+}
+
+HandlerResult<HighLevelCommandTraits> plan_high_level(const agent::RunContext& run, const cli::PutArgs& put) {
+  auto spec = read_traits(run, "put", put, false);
+  if (!spec) return spec;
+  if (auto options = validate_object_write_options(put.content_type, put.storage_class,
+                                                   put.acl, put.meta);
+      !options) {
+    return platform::Unexpected(std::move(options).error());
+  }
+  if (auto internal = reject_internal_upload_storage_class(
+          spec->label, std::nullopt, spec->target, put.storage_class.has_value(), config_binary_kind(run));
+      !internal) {
+    return platform::Unexpected(std::move(internal).error());
+  }
+  spec->source = "stdin";
+  spec->destination = spec->target;
+  spec->risk_level = agent::RiskLevel::Medium;
+  spec->list_echo = false;
+  spec->no_list_echo = true;
+  spec->progress = put.progress;
+  spec->no_progress = put.no_progress;
+  return spec;
 }
 
 }  // namespace zib::jovzib::handler

@@ -16,6 +16,7 @@
 #include "zib/src/handler/high_level/item_batch.hpp"
 #include "zib/src/handler/high_level/recursive_listing.hpp"
 #include "zib/src/handler/high_level/restore_streaming.hpp"
+#include "zib/src/handler/command/command_traits_builder.hpp"
 
 namespace zib::jovzib::handler {
 namespace {
@@ -183,8 +184,8 @@ platform::Expected<std::vector<std::string>, CliError> read_restore_manifest(con
   return keys;
 }
 
-RestoreResult run_restore(const agent::GlobalArgs& args, const ZibRuntime& runtime, const infra::ZibClient& client,
-                          const cli::RestoreArgs& restore) {
+RestoreResult run_high_level(const agent::GlobalArgs& args, const ZibRuntime& runtime, const infra::ZibClient& client,
+                             const cli::RestoreArgs& restore) {
   if (auto scope = check_restore_version_scope(restore); !scope) return platform::Unexpected(scope.error());
   auto target = resolve_high_level_target(restore.path, restore.bucket, restore.key, kRestoreLabel);
   if (!target) return platform::Unexpected(target.error());
@@ -193,6 +194,22 @@ RestoreResult run_restore(const agent::GlobalArgs& args, const ZibRuntime& runti
   if (!batch) return platform::Unexpected(batch.error());
   if (restore.no_manifest) return restore_streaming(*batch);
   return restore_planned(*batch);
+}
+
+HandlerResult<HighLevelCommandTraits> plan_high_level(const agent::RunContext& run, const cli::RestoreArgs& restore) {
+  auto spec = read_traits(run, "restore", restore, restore.recursive);
+  if (!spec) return spec;
+  const bool batch = restore.recursive || restore.manifest.has_value();
+  spec->report_path = restore.report_path;
+  spec->risk_level = batch ? agent::RiskLevel::High : agent::RiskLevel::Medium;
+  spec->force = restore.force;
+  spec->execution_mode = restore.manifest ? "manifest" : (restore.recursive ? "recursive" : "single");
+  spec->unknown_until_discovery = batch;
+  if (batch) spec->confirm_command = "rerun with --force after reviewing restore cost impact";
+  copy_output_switches(*spec, restore);
+  // A version id names one object: refused with --recursive or --manifest.
+  if (auto scope = check_restore_version_scope(restore); !scope) return platform::Unexpected(scope.error());
+  return spec;
 }
 
 }  // namespace zib::jovzib::handler

@@ -18,6 +18,7 @@
 #include "platform/base/expected.hpp"
 #include "zib/src/cli/zib_command.hpp"
 #include "zib/src/handler/run_setup/config_binary_kind.hpp"
+#include "zib/src/handler/command/command_traits.hpp"
 #include "zib/src/handler/run_setup/runtime.hpp"
 #include "zib/src/handler/high_level/item_batch.hpp"
 
@@ -28,8 +29,13 @@ platform::Expected<void, agent::CliError> check_restore_version_scope(const cli:
 
 // The exit code (1 when a batch recorded a failed item) after the envelope
 // was printed, or the error that ended the command.
-platform::Expected<int, agent::CliError> run_restore(const agent::GlobalArgs& args, const ZibRuntime& runtime,
-                                                     const infra::ZibClient& client, const cli::RestoreArgs& restore);
+platform::Expected<int, agent::CliError> run_high_level(const agent::GlobalArgs& args, const ZibRuntime& runtime,
+                                                        const infra::ZibClient& client,
+                                                        const cli::RestoreArgs& restore);
+// Its spec, checked before anything is sent; a version id with
+// --recursive or --manifest is refused here.
+HandlerResult<HighLevelCommandTraits> plan_high_level(const agent::RunContext& run,
+                                                    const cli::RestoreArgs& restore);
 
 // One POST ?restore of the object with the JSON body built from --days and
 // --tier; "queryVersionID" carries a version id when given.

@@ -19,6 +19,8 @@
 #include "zib/src/handler/high_level/rm_context.hpp"
 #include "zib/src/handler/high_level/rm_delete_engine.hpp"
 #include "zib/src/handler/high_level/rm_versions_uploads.hpp"
+#include "zib/src/handler/command/command_traits_builder.hpp"
+#include "zib/src/handler/high_level/dry_run_estimate.hpp"
 
 namespace zib::jovzib::handler {
 namespace {
@@ -173,8 +175,8 @@ CommandResult delete_planned(const RmContext& context, ScanSpinner& spinner) {
 
 }  // namespace
 
-CommandResult run_rm(const agent::GlobalArgs& args, const ZibRuntime& runtime, const infra::ZibClient& client,
-                     const cli::RmArgs& rm) {
+CommandResult run_high_level(const agent::GlobalArgs& args, const ZibRuntime& runtime, const infra::ZibClient& client,
+                             const cli::RmArgs& rm) {
   auto target =
       resolve_high_level_target(rm.path, rm.bucket, rm.key, current_display_command(args.run, kRmLabel));
   if (!target) return platform::Unexpected(target.error());
@@ -199,6 +201,27 @@ CommandResult run_rm(const agent::GlobalArgs& args, const ZibRuntime& runtime, c
     return rm_recursive_streaming(*context);
   }
   return delete_planned(*context, spinner);
+}
+
+HandlerResult<HighLevelCommandTraits> plan_high_level(const agent::RunContext& run, const cli::RmArgs& rm) {
+  auto target = resolved_target(rm, set_command(run, "rm"), rm.recursive);
+  if (!target) return platform::Unexpected(std::move(target).error());
+  auto spec = base_traits(run, "rm");
+  spec.target = *target;
+  spec.source = *target;
+  spec.report_path = rm.report_path;
+  spec.risk_level = agent::RiskLevel::Critical;
+  spec.force = rm.force;
+  spec.execution_mode = rm.recursive ? "recursive" : "single";
+  spec.unknown_until_discovery = rm.recursive;
+  spec.confirm_command = review_advice(*target);
+  copy_output_switches(spec, rm);
+  return spec;
+}
+
+
+std::optional<ZibUri> dry_run_scan_target(const cli::RmArgs&, const HighLevelCommandTraits& spec) {
+  return scanned_address(spec.source ? *spec.source : spec.target);
 }
 
 }  // namespace zib::jovzib::handler

@@ -9,13 +9,19 @@
 #include "infra/client/zib_client.hpp"
 #include "platform/base/expected.hpp"
 #include "zib/src/cli/zib_command.hpp"
+#include "zib/src/handler/command/command_traits.hpp"
 #include "zib/src/handler/run_setup/runtime.hpp"
+#include "zib/src/handler/targets/targets.hpp"
 
 namespace zib::jovzib::handler {
 
 // The exit code (1 when a recursive run recorded a failed item) after the
 // envelope was printed, or the error that ended the command.
-platform::Expected<int, agent::CliError> run_rm(const agent::GlobalArgs& args, const ZibRuntime& runtime,
-                                                const infra::ZibClient& client, const cli::RmArgs& rm);
+platform::Expected<int, agent::CliError> run_high_level(const agent::GlobalArgs& args, const ZibRuntime& runtime,
+                                                        const infra::ZibClient& client, const cli::RmArgs& rm);
+// Its spec, checked before anything is sent.
+HandlerResult<HighLevelCommandTraits> plan_high_level(const agent::RunContext& run, const cli::RmArgs& rm);
+// What its dry run lists to estimate its impact: the objects it would delete.
+std::optional<ZibUri> dry_run_scan_target(const cli::RmArgs& rm, const HighLevelCommandTraits& spec);
 
 }  // namespace zib::jovzib::handler

@@ -35,6 +35,8 @@
 #include "zib/src/handler/high_level/recursive_listing.hpp"
 #include "zib/src/handler/high_level/transfer_commands.hpp"
 #include "zib/src/handler/transfer/source_plan.hpp"
+#include "zib/src/handler/command/command_traits_builder.hpp"
+#include "zib/src/handler/high_level/dry_run_estimate.hpp"
 
 namespace zib::jovzib::handler {
 
@@ -493,14 +495,22 @@ bool is_local_directory(std::string_view path) {
 
 }  // namespace
 
-TransferCommandResult run_local_sync(const agent::GlobalArgs& args, const ZibRuntime& runtime,
-                                     const cli::SyncArgs& sync) {
+std::optional<TransferCommandResult> run_without_client(const agent::GlobalArgs& args, const ZibRuntime& runtime,
+                                                        const cli::SyncArgs& sync) {
+  if (!is_local_only_transfer(sync.source, sync.destination)) return std::nullopt;
   return run_local_sync_batch(local_batch_confirmation(args, sync.source, sync.destination, sync.delete_extraneous),
                               runtime, sync);
 }
 
-TransferCommandResult run_sync(const agent::GlobalArgs& args, const ZibRuntime& runtime,
-                               const infra::ZibClient& client, const cli::SyncArgs& sync) {
+std::optional<std::string> bandwidth_limit(const cli::SyncArgs& sync) { return sync.bandwidth_limit; }
+
+std::optional<InterruptibleTransfer> interruptible_transfer(const cli::SyncArgs& sync, std::string_view label) {
+  // A rerun transfers only what still differs.
+  return remote_transfer(label, sync, handler_common::ResumeAdvice::RunAgain);
+}
+
+TransferCommandResult run_high_level(const agent::GlobalArgs& args, const ZibRuntime& runtime,
+                                     const infra::ZibClient& client, const cli::SyncArgs& sync) {
   const bool show = progress_display_enabled(args, runtime.profile, sync.progress, sync.no_progress);
   auto settings = resolve_sync_transfer_settings(sync, runtime.profile);
   if (!settings) return Unexpected(std::move(settings).error());
@@ -542,6 +552,26 @@ TransferCommandResult run_sync(const agent::GlobalArgs& args, const ZibRuntime& 
     return Unexpected(std::move(printed).error());
   }
   return counts->failed > 0 ? 1 : 0;
+}
+
+HandlerResult<HighLevelCommandTraits> plan_high_level(const agent::RunContext& run, const cli::SyncArgs& sync) {
+  auto spec = transfer_traits("sync", sync, true, run);
+  if (!spec) return spec;
+  spec->destination = sync.destination;
+  spec->target = sync.source + " -> " + sync.destination;
+  spec->risk_level = sync.delete_extraneous ? agent::RiskLevel::Critical : agent::RiskLevel::Medium;
+  spec->force = sync.force;
+  spec->unknown_until_discovery = true;
+  spec->checkpoint = true;
+  if (sync.delete_extraneous) {
+    spec->confirm_command = review_advice(sync.destination, "delete plan");
+  }
+  return spec;
+}
+
+
+std::optional<ZibUri> dry_run_scan_target(const cli::SyncArgs&, const HighLevelCommandTraits& spec) {
+  return scanned_address(spec.source ? *spec.source : spec.target);
 }
 
 }  // namespace zib::jovzib::handler

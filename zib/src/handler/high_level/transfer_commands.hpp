@@ -25,8 +25,10 @@
 #include "zib/src/handler/batch/batch_progress.hpp"
 #include "zib/src/handler/batch/batch_report.hpp"
 #include "zib/src/handler/transfer_batch/compact_transfer_items.hpp"
+#include "zib/src/handler/command/command_traits.hpp"
 #include "zib/src/handler/run_setup/runtime.hpp"
 #include "zib/src/handler/transfer_batch/transfer_items.hpp"
+#include "zib/src/handler/high_level/interruptible_transfer.hpp"
 #include "zib/src/handler/transfer/item_settings.hpp"
 #include "zib/src/handler/transfer/single_transfer.hpp"
 
@@ -34,14 +36,38 @@ namespace zib::jovzib::handler {
 
 using TransferCommandResult = platform::Expected<int, agent::CliError>;
 
-TransferCommandResult run_cp(const agent::GlobalArgs& args, const ZibRuntime& runtime,
-                             const infra::ZibClient& client, const cli::CpArgs& cp);
-TransferCommandResult run_put(const agent::GlobalArgs& args, const ZibRuntime& runtime,
-                              const infra::ZibClient& client, const cli::PutArgs& put);
-TransferCommandResult run_mv(const agent::GlobalArgs& args, const ZibRuntime& runtime,
-                             const infra::ZibClient& client, const cli::MvArgs& mv);
-TransferCommandResult run_sync(const agent::GlobalArgs& args, const ZibRuntime& runtime,
-                               const infra::ZibClient& client, const cli::SyncArgs& sync);
+// cp, put, mv and sync: each one's run, its spec (checked before anything
+// is sent), and what else the entry and the dispatcher ask of it (see
+// high_level_commands.hpp).
+TransferCommandResult run_high_level(const agent::GlobalArgs& args, const ZibRuntime& runtime,
+                                     const infra::ZibClient& client, const cli::CpArgs& cp);
+HandlerResult<HighLevelCommandTraits> plan_high_level(const agent::RunContext& run, const cli::CpArgs& cp);
+std::optional<TransferCommandResult> run_without_client(const agent::GlobalArgs& args, const ZibRuntime& runtime,
+                                                        const cli::CpArgs& cp);
+std::optional<std::string> bandwidth_limit(const cli::CpArgs& cp);
+std::optional<InterruptibleTransfer> interruptible_transfer(const cli::CpArgs& cp, std::string_view label);
+
+TransferCommandResult run_high_level(const agent::GlobalArgs& args, const ZibRuntime& runtime,
+                                     const infra::ZibClient& client, const cli::PutArgs& put);
+HandlerResult<HighLevelCommandTraits> plan_high_level(const agent::RunContext& run, const cli::PutArgs& put);
+std::optional<InterruptibleTransfer> interruptible_transfer(const cli::PutArgs& put, std::string_view label);
+
+TransferCommandResult run_high_level(const agent::GlobalArgs& args, const ZibRuntime& runtime,
+                                     const infra::ZibClient& client, const cli::MvArgs& mv);
+HandlerResult<HighLevelCommandTraits> plan_high_level(const agent::RunContext& run, const cli::MvArgs& mv);
+std::optional<TransferCommandResult> run_without_client(const agent::GlobalArgs& args, const ZibRuntime& runtime,
+                                                        const cli::MvArgs& mv);
+std::optional<InterruptibleTransfer> interruptible_transfer(const cli::MvArgs& mv, std::string_view label);
+
+TransferCommandResult run_high_level(const agent::GlobalArgs& args, const ZibRuntime& runtime,
+                                     const infra::ZibClient& client, const cli::SyncArgs& sync);
+HandlerResult<HighLevelCommandTraits> plan_high_level(const agent::RunContext& run, const cli::SyncArgs& sync);
+std::optional<TransferCommandResult> run_without_client(const agent::GlobalArgs& args, const ZibRuntime& runtime,
+                                                        const cli::SyncArgs& sync);
+std::optional<std::string> bandwidth_limit(const cli::SyncArgs& sync);
+std::optional<InterruptibleTransfer> interruptible_transfer(const cli::SyncArgs& sync, std::string_view label);
+// What its dry run lists to estimate its impact: the objects it would copy.
+std::optional<ZibUri> dry_run_scan_target(const cli::SyncArgs& sync, const HighLevelCommandTraits& spec);
 
 // Standard input (or any descriptor) until `limit` bytes or its end: shorter
 // than the limit only at the end of the input.
@@ -53,10 +79,6 @@ HandlerResult<void> abort_put_multipart_upload(const infra::ZibClient& client, C
 
 // A cp, mv or sync with no "zib://" side runs without the service.
 bool is_local_only_transfer(std::string_view source, std::string_view destination);
-TransferCommandResult run_local_cp(const agent::GlobalArgs& args, const ZibRuntime& runtime, const cli::CpArgs& cp);
-TransferCommandResult run_local_mv(const agent::GlobalArgs& args, const ZibRuntime& runtime, const cli::MvArgs& mv);
-TransferCommandResult run_local_sync(const agent::GlobalArgs& args, const ZibRuntime& runtime,
-                                     const cli::SyncArgs& sync);
 
 // The settings of every item transfer of one command; `progress_on`: the
 // command shows its progress (and the progress lines of finished parts).

@@ -1,4 +1,4 @@
-#include "zib/src/handler/command/command_traits_builder.hpp"
+#include "zib/src/handler/high_level/high_level_commands.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,12 @@
 #include "zibcli/src/handler/high_level/zib_cli_high_level.hpp"
 
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <variant>
 
+#include "platform/base/type_list.hpp"
 #include "zib/src/handler/high_level/high_level_entry.hpp"
 
 namespace zib::zibcli::handler {
@@ -15,11 +17,9 @@ using agent::CliError;
 using platform::Unexpected;
 using Check = platform::Expected<void, CliError>;
 
-Check refuse_storage_class(const std::optional<std::string>& storage_class,
-                           const cli::ZibCliCommand& command) {
+Check refuse_storage_class(const std::optional<std::string>& storage_class, std::string_view command) {
   if (!storage_class) return {};
-  return Unexpected(CliError::validation(cli::zib_cli_command_path(command) +
-                                         " does not support --storage-class"));
+  return Unexpected(CliError::validation(std::string(command) + " does not support --storage-class"));
 }
 
 Check refuse_flat_listing(const std::optional<zc::RecursiveListMode>& mode) {
@@ -30,25 +30,57 @@ Check refuse_flat_listing(const std::optional<zc::RecursiveListMode>& mode) {
       " is not supported"));
 }
 
-zc::RmArgs to_zib_rm(cli::RmArgs rm) {
+Check refuse_transfer_options(const zc::TransferFields& transfer, std::string_view command) {
+  if (auto refused = refuse_storage_class(transfer.storage_class, command); !refused) return refused;
+  return refuse_flat_listing(transfer.recursive_list_mode);
+}
+
+// The twelve commands, in the set's order. Each one's checks follow: what it
+// refuses on this set (`command` names it, "zib cp"), and the object-storage
+// command it runs as. A command in the list without its checks does not
+// compile.
+using HighLevelCommands =
+    platform::TypeList<zc::CpArgs, zc::MvArgs, zc::SyncArgs, zc::MkdirArgs, cli::RmArgs, zc::LsArgs, zc::StatArgs,
+                       zc::DuArgs, zc::FindArgs, zc::CatArgs, zc::PutArgs, zc::PresignArgs>;
+
+Check refused_options(const zc::CpArgs& cp, std::string_view command) { return refuse_transfer_options(cp, command); }
+Check refused_options(const zc::MvArgs& mv, std::string_view command) { return refuse_transfer_options(mv, command); }
+Check refused_options(const zc::SyncArgs& sync, std::string_view command) {
+  return refuse_transfer_options(sync, command);
+}
+Check refused_options(const zc::MkdirArgs&, std::string_view) { return {}; }
+Check refused_options(const cli::RmArgs& rm, std::string_view) { return refuse_flat_listing(rm.recursive_list_mode); }
+Check refused_options(const zc::LsArgs& ls, std::string_view) {
+  if (ls.path || ls.bucket) return {};
+  return Unexpected(CliError::validation(
+      "zib-cli ls only supports object listing; provide zib://bucket/prefix or --bucket "
+      "BUCKET"));
+}
+Check refused_options(const zc::StatArgs&, std::string_view) { return {}; }
+Check refused_options(const zc::DuArgs&, std::string_view) { return {}; }
+Check refused_options(const zc::FindArgs& find, std::string_view command) {
+  return refuse_storage_class(find.storage_class, command);
+}
+Check refused_options(const zc::CatArgs&, std::string_view) { return {}; }
+Check refused_options(const zc::PutArgs& put, std::string_view command) {
+  return refuse_storage_class(put.storage_class, command);
+}
+Check refused_options(const zc::PresignArgs&, std::string_view) { return {}; }
+
+// This set's rm has options of its own; the object-storage rm takes the
+// rest.
+zc::ZibCommand object_storage_command(cli::RmArgs rm) {
   zc::RmArgs converted;
   static_cast<zc::BatchFields&>(converted) = std::move(static_cast<zc::BatchFields&>(rm));
   converted.all_versions = rm.all_versions;
   converted.include_uploads = rm.include_uploads;
   return converted;
 }
-
-template <typename T>
-constexpr bool kIsTransfer =
-    std::is_same_v<T, zc::CpArgs> || std::is_same_v<T, zc::MvArgs> || std::is_same_v<T, zc::SyncArgs>;
-
-template <typename T>
-constexpr bool kIsHighLevel =
-    kIsTransfer<T> || std::is_same_v<T, zc::MkdirArgs> || std::is_same_v<T, cli::RmArgs> ||
-    std::is_same_v<T, zc::LsArgs> || std::is_same_v<T, zc::StatArgs> ||
-    std::is_same_v<T, zc::DuArgs> || std::is_same_v<T, zc::FindArgs> ||
-    std::is_same_v<T, zc::CatArgs> || std::is_same_v<T, zc::PutArgs> ||
-    std::is_same_v<T, zc::PresignArgs>;
+// Every other command shares the object-storage set's options.
+template <typename Args>
+zc::ZibCommand object_storage_command(Args args) {
+  return zc::ZibCommand{std::move(args)};
+}
 
 }  // namespace
 
@@ -66,28 +98,15 @@ agent::GlobalArgs compatibility_run(const agent::GlobalArgs& args) {
 }
 
 bool is_zib_cli_high_level(const cli::ZibCliCommand& command) {
-  return std::visit([](const auto& args) { return kIsHighLevel<std::decay_t<decltype(args)>>; },
+  return std::visit([](const auto& args) { return HighLevelCommands::contains<std::decay_t<decltype(args)>>; },
                     command);
 }
 
 Check validate_zib_cli_high_level(const cli::ZibCliCommand& command) {
   return std::visit(
       [&](const auto& args) -> Check {
-        using T = std::decay_t<decltype(args)>;
-        if constexpr (kIsTransfer<T>) {
-          if (auto refused = refuse_storage_class(args.storage_class, command); !refused) {
-            return refused;
-          }
-          return refuse_flat_listing(args.recursive_list_mode);
-        } else if constexpr (std::is_same_v<T, cli::RmArgs>) {
-          return refuse_flat_listing(args.recursive_list_mode);
-        } else if constexpr (std::is_same_v<T, zc::LsArgs>) {
-          if (args.path || args.bucket) return {};
-          return Unexpected(CliError::validation(
-              "zib-cli ls only supports object listing; provide zib://bucket/prefix or --bucket "
-              "BUCKET"));
-        } else if constexpr (std::is_same_v<T, zc::FindArgs> || std::is_same_v<T, zc::PutArgs>) {
-          return refuse_storage_class(args.storage_class, command);
+        if constexpr (HighLevelCommands::contains<std::decay_t<decltype(args)>>) {
+          return refused_options(args, cli::zib_cli_command_path(command));
         } else {
           return {};
         }
@@ -99,10 +118,8 @@ std::optional<zc::ZibCommand> zib_cli_to_zib_command(cli::ZibCliCommand command)
   return std::visit(
       [](auto&& args) -> std::optional<zc::ZibCommand> {
         using T = std::decay_t<decltype(args)>;
-        if constexpr (std::is_same_v<T, cli::RmArgs>) {
-          return zc::ZibCommand{to_zib_rm(std::move(args))};
-        } else if constexpr (kIsHighLevel<T>) {
-          return zc::ZibCommand{std::move(args)};
+        if constexpr (HighLevelCommands::contains<T>) {
+          return object_storage_command(std::forward<decltype(args)>(args));
         } else {
           return std::nullopt;
         }

@@ -7,8 +7,8 @@
 
 namespace zib::kelmor::handler {
 
-CommandOutcome run_cat_command(const agent::GlobalArgs&, CommandContext& context, const cli::CatArgs& cat,
-                               std::ostream& out) {
+CommandOutcome run_high_level_command(const agent::GlobalArgs&, CommandContext& context, const cli::CatArgs& cat,
+                                      std::ostream& out) {
   auto resolved_target = by_name_resolved(context.client, cat.target, false);
   if (!resolved_target) return platform::Unexpected(resolved_target.error());
   const cli::DriveTargetArgs& target = *resolved_target;
@@ -19,6 +19,15 @@ CommandOutcome run_cat_command(const agent::GlobalArgs&, CommandContext& context
   auto streamed = stream_file_to(context.client, input, out);
   if (!streamed) return platform::Unexpected(streamed.error());
   return 0;
+}
+
+std::optional<InterruptibleTransfer> interruptible_transfer(const cli::CatArgs& cat) {
+  // Streamed to standard output: nothing to remove or resume.
+  return named_transfer("cat", cat.target.path.value_or(""), handler_common::ResumeAdvice::NothingLeft);
+}
+
+PlanShapeResult plan_high_level_command(const PlanInputs&, const cli::CatArgs&) {
+  return read_only_shape("jov-kelmor cat", "Read file content", "get_file");
 }
 
 }  // namespace zib::kelmor::handler

@@ -6,6 +6,7 @@
 
 #include "agent/envelope.hpp"
 #include "handler_common/home_path.hpp"
+#include "kelmor/src/handler/describe/describe_targets.hpp"
 #include "kelmor/src/handler/output/output_step.hpp"
 #include "kelmor/src/handler/batch/progress_plans.hpp"
 #include "kelmor/src/handler/targets/targets.hpp"
@@ -47,8 +48,8 @@ platform::Expected<void, agent::CliError> write_cp_single_report(const cli::CpAr
                                       cp.report_failures_only);
 }
 
-CommandOutcome run_cp_command(const agent::GlobalArgs& args, CommandContext& context, const cli::CpArgs& options,
-                              std::ostream& out) {
+CommandOutcome run_high_level_command(const agent::GlobalArgs& args, CommandContext& context,
+                                      const cli::CpArgs& options, std::ostream& out) {
   cli::CpArgs cp = options;
   if (auto resolved = resolve_cp_names(context.client, cp); !resolved) {
     return platform::Unexpected(resolved.error());
@@ -65,6 +66,25 @@ CommandOutcome run_cp_command(const agent::GlobalArgs& args, CommandContext& con
   if (destination_remote) return kelmor_cp_upload(args, context, cp, *settings, out);
   return platform::Unexpected(
       agent::CliError::validation("jov-kelmor cp requires one side to be kelmor://instance/space/path"));
+}
+
+std::optional<InterruptibleTransfer> interruptible_transfer(const cli::CpArgs& cp) {
+  // A checkpointed upload keeps its multipart upload and a ranged download
+  // its finished ranges; without one an upload is aborted.
+  using handler_common::ResumeAdvice;
+  return named_transfer("cp", cp, cp.checkpoint ? ResumeAdvice::RunAgain : ResumeAdvice::AddCheckpoint);
+}
+
+PlanShapeResult plan_high_level_command(const PlanInputs& in, const cli::CpArgs& cp) {
+  auto shape = checked_transfer_shape(in, "Copy", cp, cp.recursive);
+  if (!shape) return shape;
+  shape->label = "jov-kelmor cp";
+  shape->request_plan = {"put_file/get_file/copy_file", "multipart upload when --checkpoint or file > 64MiB",
+                         "range get_file when resuming downloads", "list_files when --recursive",
+                         "abort_multipart_upload for non-checkpoint multipart upload failures"};
+  shape->checkpoint_enabled = cp.checkpoint;
+  shape->checkpoint_scope = cp_transfer_mode(cp);
+  return shape;
 }
 
 }  // namespace zib::kelmor::handler

@@ -9,6 +9,7 @@
 #include "kelmor/src/handler/run_setup/client_errors.hpp"
 #include "kelmor/src/handler/output/output_step.hpp"
 #include "kelmor/src/handler/targets/target_checks.hpp"
+#include "kelmor/src/handler/targets/targets.hpp"
 #include "kelmor/src/handler/high_level/commands/high_level_commands.hpp"
 #include "kelmor/src/handler/high_level/target_resolution.hpp"
 
@@ -39,8 +40,8 @@ platform::Expected<Deletion, CliError> delete_namespace(const domain::KelmorClie
 
 }  // namespace
 
-CommandOutcome run_del_command(const agent::GlobalArgs& args, CommandContext& context, const cli::DeleteArgs& del,
-                               std::ostream& out) {
+CommandOutcome run_high_level_command(const agent::GlobalArgs& args, CommandContext& context,
+                                      const cli::DeleteArgs& del, std::ostream& out) {
   cli::DeleteArgs addressed = del;
   if (addressed.target.by_name) {
     auto resolved = resolve_target_args(context.client, addressed.target.path, addressed.target.instance,
@@ -59,6 +60,15 @@ CommandOutcome run_del_command(const agent::GlobalArgs& args, CommandContext& co
   auto printed = output_envelope(args, agent::Envelope::success("jov-kelmor del", std::move(record)), out);
   if (!printed) return Unexpected(std::move(printed.error()));
   return 0;
+}
+
+PlanShapeResult plan_high_level_command(const PlanInputs&, const cli::DeleteArgs& del) {
+  auto target = validate_del_target(del);
+  if (!target) return platform::Unexpected(std::move(target.error()));
+  HighLevelPlanShape shape =
+      read_only_shape("jov-kelmor del", "Delete " + format_namespace_target(*target), "delete_instance/delete_space");
+  shape.mutates = true;
+  return shape;
 }
 
 }  // namespace zib::kelmor::handler

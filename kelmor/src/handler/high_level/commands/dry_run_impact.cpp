@@ -3,11 +3,12 @@
 
 #include <limits>
 #include <memory>
+#include <type_traits>
 #include <variant>
 
 #include "kelmor/src/domain/operations/file_operations.hpp"
-#include "kelmor/src/handler/targets/target_checks.hpp"
 #include "kelmor/src/handler/high_level/commands/dry_run_plans.hpp"
+#include "kelmor/src/handler/high_level/commands/high_level_commands.hpp"
 #include "kelmor/src/handler/high_level/recursive_transfer.hpp"
 #include "kelmor/src/handler/model/catalog.hpp"
 
@@ -27,30 +28,6 @@ std::uint64_t saturating_mul(std::uint64_t a, std::uint64_t b) {
 
 std::uint64_t listed_size(std::int64_t size) { return size < 0 ? 0 : static_cast<std::uint64_t>(size); }
 
-std::optional<PreviewTarget> rm_preview(const cli::RmArgs& rm) {
-  auto target = validate_rm_target(rm);
-  if (!target) return std::nullopt;
-  const auto* path = std::get_if<PathTarget>(&*target);
-  if (path == nullptr) return std::nullopt;
-  PreviewTarget preview;
-  preview.command = "jov-kelmor rm";
-  preview.uri = path->uri;
-  preview.count_folders = rm.recursive && rm.recursive_delete_mode == cli::RecursiveDeleteMode::BottomUp;
-  preview.may_be_file = !path->uri.path.empty() && path->uri.path.back() != '/';
-  preview.list_concurrency = rm.list_concurrency.value_or(4);
-  return preview;
-}
-
-std::optional<PreviewTarget> sync_delete_preview(const cli::SyncArgs& sync) {
-  if (!sync.delete_) return std::nullopt;
-  auto uri = parse_kelmor_uri(sync.destination, true);
-  if (!uri || uri->space.empty()) return std::nullopt;
-  PreviewTarget preview;
-  preview.command = "jov-kelmor sync";
-  preview.uri = std::move(*uri);
-  preview.list_concurrency = sync.list_concurrency.value_or(4);
-  return preview;
-}
 
 // The single file a file target names, counted as one object; none when
 // the path is not a file (a folder, or nothing at all).
@@ -97,9 +74,15 @@ agent::Impact count_preview_impact(const std::vector<domain::FileInfo>& files, s
 }
 
 std::optional<PreviewTarget> preview_target(const cli::KelmorCommand& command) {
-  if (const auto* rm = std::get_if<cli::RmArgs>(&command)) return rm_preview(*rm);
-  if (const auto* sync = std::get_if<cli::SyncArgs>(&command)) return sync_delete_preview(*sync);
-  return std::nullopt;
+  return std::visit(
+      [](const auto& options) -> std::optional<PreviewTarget> {
+        if constexpr (requires { dry_run_preview(options); }) {
+          return dry_run_preview(options);
+        } else {
+          return std::nullopt;
+        }
+      },
+      command);
 }
 
 std::optional<agent::Impact> counted_impact(const domain::KelmorClient& client, const PreviewTarget& target) {

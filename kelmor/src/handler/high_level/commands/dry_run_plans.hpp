@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -53,8 +54,33 @@ struct HighLevelPlanShape {
   std::optional<agent::Impact> impact;
 };
 
+using PlanShapeResult = platform::Expected<HighLevelPlanShape, agent::CliError>;
+
+// What every command's plan reads besides the command.
+struct PlanInputs {
+  const agent::GlobalArgs& args;
+  bool oauth = false;
+  std::optional<bool> progress_enabled;
+
+  handler_common::ProgressPlan progress(bool progress, bool no_progress) const;
+  handler_common::ProgressPlan list_echo(bool list_echo, bool no_list_echo) const;
+};
+
 // "disabled_reason" "not_applicable".
 handler_common::ProgressPlan not_applicable_plan();
+
+// The pieces the commands build their plans from (each command's own plan
+// is beside its run: `plan_high_level_command`). A command that sends one
+// read-only operation kind:
+HighLevelPlanShape read_only_shape(std::string label, std::string description, std::string operations);
+// The parts of cp, mv and sync that come from their shared options.
+HighLevelPlanShape transfer_shape(const PlanInputs& in, std::string_view verb, const cli::TransferOptions& options);
+// cp and mv check their destination as the command would.
+PlanShapeResult checked_transfer_shape(const PlanInputs& in, std::string_view verb,
+                                       const cli::TransferOptions& options, bool recursive);
+// du and find: one listing, echoed as the switches ask.
+HighLevelPlanShape listing_shape(const PlanInputs& in, std::string label, std::string description,
+                                 const agent::OutputSwitchFields& switches);
 
 nlohmann::json plan_json(const HighLevelPlanShape& shape);
 
@@ -66,8 +92,8 @@ platform::Expected<HighLevelPlanShape, agent::CliError> plan_shape(const agent::
                                                                    std::optional<bool> progress_enabled);
 
 // What a preview lists: the target of rm, or the destination of
-// sync --delete; nothing for every other command (or a destination that
-// names no space).
+// sync --delete (each says so beside its run: `dry_run_preview(options)`);
+// nothing for every other command (or a destination that names no space).
 struct PreviewTarget {
   std::string_view command;  // the catalog command whose risk the impact carries
   KelmorUri uri;

@@ -75,8 +75,8 @@ HighLevelResult<DriveDuStats> measure_tree(const domain::KelmorClient& client, c
 
 }  // namespace
 
-CommandOutcome run_du_command(const agent::GlobalArgs& args, CommandContext& context, const cli::DuArgs& du,
-                              std::ostream& out) {
+CommandOutcome run_high_level_command(const agent::GlobalArgs& args, CommandContext& context, const cli::DuArgs& du,
+                                      std::ostream& out) {
   auto resolved_target = by_name_resolved(context.client, du.target, false);
   if (!resolved_target) return platform::Unexpected(resolved_target.error());
   const cli::DriveTargetArgs& target_args = *resolved_target;
@@ -110,6 +110,12 @@ CommandOutcome run_du_command(const agent::GlobalArgs& args, CommandContext& con
   envelope.with_pagination(list_page_cursor(std::nullopt, total));
   if (auto printed = output_envelope(args, envelope, out); !printed) return platform::Unexpected(printed.error());
   return 0;
+}
+
+PlanShapeResult plan_high_level_command(const PlanInputs& in, const cli::DuArgs& du) {
+  HighLevelPlanShape shape = listing_shape(in, "jov-kelmor du", "Calculate disk usage from listed files", du);
+  shape.recursive = true;
+  return shape;
 }
 
 }  // namespace zib::kelmor::handler

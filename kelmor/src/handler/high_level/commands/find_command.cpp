@@ -43,8 +43,8 @@ HighLevelResult<FindConditions> parse_conditions(const cli::FindArgs& find) {
 
 }  // namespace
 
-CommandOutcome run_find_command(const agent::GlobalArgs& args, CommandContext& context, const cli::FindArgs& find,
-                                std::ostream& out) {
+CommandOutcome run_high_level_command(const agent::GlobalArgs& args, CommandContext& context,
+                                      const cli::FindArgs& find, std::ostream& out) {
   auto resolved_target = by_name_resolved(context.client, find.target, false);
   if (!resolved_target) return platform::Unexpected(resolved_target.error());
   const cli::DriveTargetArgs& target = *resolved_target;
@@ -90,6 +90,10 @@ CommandOutcome run_find_command(const agent::GlobalArgs& args, CommandContext& c
     return platform::Unexpected(printed.error());
   }
   return 0;
+}
+
+PlanShapeResult plan_high_level_command(const PlanInputs& in, const cli::FindArgs& find) {
+  return listing_shape(in, "jov-kelmor find", "Search files", find);
 }
 
 }  // namespace zib::kelmor::handler

@@ -1,11 +1,13 @@
 #pragma once
 
-// The bodies of the thirteen high-level drive commands. Each runs for real:
-// describe, dry-run plans, the destructive guards and target validation
-// have already been answered by the set's dispatcher. A body borrows the
-// command context (profile, resolved mode and client) for its whole run,
-// prints exactly one envelope (or, for `cat`, the file's bytes) on `out`,
-// and returns the exit code or an error for the run function to print.
+// The thirteen high-level drive commands, each with its body and its
+// dry-run plan. A body runs for real: describe, dry-run plans, the
+// destructive guards and target validation have already been answered by
+// the set's dispatcher. It borrows the command context (profile, resolved
+// mode and client) for its whole run, prints exactly one envelope (or, for
+// `cat`, the file's bytes) on `out`, and returns the exit code or an error
+// for the run function to print. A plan runs the command's own checks and
+// changes nothing.
 
 #include <iosfwd>
 
@@ -13,37 +15,80 @@
 #include "agent/global_args.hpp"
 #include "kelmor/src/cli/kelmor_cli.hpp"
 #include "kelmor/src/handler/run_setup/client_building.hpp"
+#include "kelmor/src/handler/high_level/commands/dry_run_plans.hpp"
+#include "kelmor/src/handler/high_level/commands/interruptible_transfer.hpp"
 #include "platform/base/expected.hpp"
+#include "platform/base/type_list.hpp"
 
 namespace zib::kelmor::handler {
 
 using CommandOutcome = platform::Expected<int, agent::CliError>;
 
-CommandOutcome run_cp_command(const agent::GlobalArgs& args, CommandContext& context, const cli::CpArgs& cp,
-                              std::ostream& out);
-CommandOutcome run_mv_command(const agent::GlobalArgs& args, CommandContext& context, const cli::MvArgs& mv,
-                              std::ostream& out);
-CommandOutcome run_sync_command(const agent::GlobalArgs& args, CommandContext& context,
-                                const cli::SyncArgs& sync, std::ostream& out);
-CommandOutcome run_crt_command(const agent::GlobalArgs& args, CommandContext& context,
-                               const cli::CreateArgs& crt, std::ostream& out);
-CommandOutcome run_del_command(const agent::GlobalArgs& args, CommandContext& context,
-                               const cli::DeleteArgs& del, std::ostream& out);
-CommandOutcome run_rm_command(const agent::GlobalArgs& args, CommandContext& context, const cli::RmArgs& rm,
-                              std::ostream& out);
-CommandOutcome run_ls_command(const agent::GlobalArgs& args, CommandContext& context, const cli::LsArgs& ls,
-                              std::ostream& out);
-CommandOutcome run_stat_command(const agent::GlobalArgs& args, CommandContext& context,
-                                const cli::StatArgs& stat, std::ostream& out);
-CommandOutcome run_du_command(const agent::GlobalArgs& args, CommandContext& context, const cli::DuArgs& du,
-                              std::ostream& out);
-CommandOutcome run_find_command(const agent::GlobalArgs& args, CommandContext& context,
-                                const cli::FindArgs& find, std::ostream& out);
-CommandOutcome run_cat_command(const agent::GlobalArgs& args, CommandContext& context, const cli::CatArgs& cat,
-                               std::ostream& out);
-CommandOutcome run_put_command(const agent::GlobalArgs& args, CommandContext& context, const cli::PutArgs& put,
-                               std::ostream& out);
-CommandOutcome run_mkdir_command(const agent::GlobalArgs& args, CommandContext& context,
-                                 const cli::MkdirArgs& mkdir, std::ostream& out);
+// The thirteen commands, in the set's order. Each has its body and its plan
+// below (a command in the list without them does not compile); cp, mv,
+// sync, put and cat also say what their Ctrl-C line names, rm and sync what
+// their dry run lists to preview the impact.
+using HighLevelCommands =
+    platform::TypeList<cli::CpArgs, cli::MvArgs, cli::SyncArgs, cli::CreateArgs, cli::DeleteArgs, cli::RmArgs,
+                       cli::LsArgs, cli::StatArgs, cli::DuArgs, cli::FindArgs, cli::CatArgs, cli::PutArgs,
+                       cli::MkdirArgs>;
+
+CommandOutcome run_high_level_command(const agent::GlobalArgs& args, CommandContext& context, const cli::CpArgs& cp,
+                                      std::ostream& out);
+PlanShapeResult plan_high_level_command(const PlanInputs& in, const cli::CpArgs& cp);
+std::optional<InterruptibleTransfer> interruptible_transfer(const cli::CpArgs& cp);
+CommandOutcome run_high_level_command(const agent::GlobalArgs& args, CommandContext& context, const cli::MvArgs& mv,
+                                      std::ostream& out);
+PlanShapeResult plan_high_level_command(const PlanInputs& in, const cli::MvArgs& mv);
+std::optional<InterruptibleTransfer> interruptible_transfer(const cli::MvArgs& mv);
+CommandOutcome run_high_level_command(const agent::GlobalArgs& args, CommandContext& context,
+                                      const cli::SyncArgs& sync, std::ostream& out);
+PlanShapeResult plan_high_level_command(const PlanInputs& in, const cli::SyncArgs& sync);
+std::optional<PreviewTarget> dry_run_preview(const cli::SyncArgs& sync);
+std::optional<InterruptibleTransfer> interruptible_transfer(const cli::SyncArgs& sync);
+CommandOutcome run_high_level_command(const agent::GlobalArgs& args, CommandContext& context,
+                                      const cli::CreateArgs& crt, std::ostream& out);
+PlanShapeResult plan_high_level_command(const PlanInputs& in, const cli::CreateArgs& crt);
+CommandOutcome run_high_level_command(const agent::GlobalArgs& args, CommandContext& context,
+                                      const cli::DeleteArgs& del, std::ostream& out);
+PlanShapeResult plan_high_level_command(const PlanInputs& in, const cli::DeleteArgs& del);
+CommandOutcome run_high_level_command(const agent::GlobalArgs& args, CommandContext& context, const cli::RmArgs& rm,
+                                      std::ostream& out);
+PlanShapeResult plan_high_level_command(const PlanInputs& in, const cli::RmArgs& rm);
+std::optional<PreviewTarget> dry_run_preview(const cli::RmArgs& rm);
+CommandOutcome run_high_level_command(const agent::GlobalArgs& args, CommandContext& context, const cli::LsArgs& ls,
+                                      std::ostream& out);
+PlanShapeResult plan_high_level_command(const PlanInputs& in, const cli::LsArgs& ls);
+CommandOutcome run_high_level_command(const agent::GlobalArgs& args, CommandContext& context,
+                                      const cli::StatArgs& stat, std::ostream& out);
+PlanShapeResult plan_high_level_command(const PlanInputs& in, const cli::StatArgs& stat);
+CommandOutcome run_high_level_command(const agent::GlobalArgs& args, CommandContext& context, const cli::DuArgs& du,
+                                      std::ostream& out);
+PlanShapeResult plan_high_level_command(const PlanInputs& in, const cli::DuArgs& du);
+CommandOutcome run_high_level_command(const agent::GlobalArgs& args, CommandContext& context,
+                                      const cli::FindArgs& find, std::ostream& out);
+PlanShapeResult plan_high_level_command(const PlanInputs& in, const cli::FindArgs& find);
+CommandOutcome run_high_level_command(const agent::GlobalArgs& args, CommandContext& context, const cli::CatArgs& cat,
+                                      std::ostream& out);
+PlanShapeResult plan_high_level_command(const PlanInputs& in, const cli::CatArgs& cat);
+std::optional<InterruptibleTransfer> interruptible_transfer(const cli::CatArgs& cat);
+CommandOutcome run_high_level_command(const agent::GlobalArgs& args, CommandContext& context, const cli::PutArgs& put,
+                                      std::ostream& out);
+PlanShapeResult plan_high_level_command(const PlanInputs& in, const cli::PutArgs& put);
+std::optional<InterruptibleTransfer> interruptible_transfer(const cli::PutArgs& put);
+CommandOutcome run_high_level_command(const agent::GlobalArgs& args, CommandContext& context,
+                                      const cli::MkdirArgs& mkdir, std::ostream& out);
+PlanShapeResult plan_high_level_command(const PlanInputs& in, const cli::MkdirArgs& mkdir);
+
+// What the Ctrl-C line of a command names; none for a command that moves no
+// data.
+template <typename Args>
+std::optional<InterruptibleTransfer> interruptible_transfer_of(const Args& options) {
+  if constexpr (requires { interruptible_transfer(options); }) {
+    return interruptible_transfer(options);
+  } else {
+    return std::nullopt;
+  }
+}
 
 }  // namespace zib::kelmor::handler

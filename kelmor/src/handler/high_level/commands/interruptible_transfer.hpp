@@ -1,10 +1,13 @@
 #pragma once
 
-// The drive commands that wind down on Ctrl-C (cp, mv, sync, put, cat): what
-// their interruption line names and what a rerun can do about it.
+// What the Ctrl-C line of a drive transfer command (cp, mv, sync, put, cat)
+// names and what a rerun can do about it. Each of those commands says so
+// beside its run (`interruptible_transfer(options)`); this is the piece they
+// build it from.
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "handler_common/transfer_interruption.hpp"
 #include "kelmor/src/cli/kelmor_cli.hpp"
@@ -16,7 +19,11 @@ struct InterruptibleTransfer {
   handler_common::ResumeAdvice advice = handler_common::ResumeAdvice::None;
 };
 
-// None for the commands that move no data.
-std::optional<InterruptibleTransfer> interruptible_transfer(const cli::KelmorCommand& command);
+// "jov-kelmor {command} {operand…}".
+InterruptibleTransfer named_transfer(std::string_view command, std::string_view operands,
+                                     handler_common::ResumeAdvice advice);
+// "jov-kelmor {command} {source} {destination}".
+InterruptibleTransfer named_transfer(std::string_view command, const cli::TransferOptions& options,
+                                     handler_common::ResumeAdvice advice);
 
 }  // namespace zib::kelmor::handler

@@ -153,8 +153,8 @@ HighLevelResult<int> list_spaces(const agent::GlobalArgs& args, const CommandCon
 
 }  // namespace
 
-CommandOutcome run_ls_command(const agent::GlobalArgs& args, CommandContext& context, const cli::LsArgs& ls,
-                              std::ostream& out) {
+CommandOutcome run_high_level_command(const agent::GlobalArgs& args, CommandContext& context, const cli::LsArgs& ls,
+                                      std::ostream& out) {
   const bool oauth = context.client.token_manager() != nullptr;
   auto mode = resolve_ls_target(oauth, ls);
   if (!mode) return platform::Unexpected(mode.error());
@@ -185,6 +185,14 @@ CommandOutcome run_ls_command(const agent::GlobalArgs& args, CommandContext& con
     request.path = uri.path;
   }
   return kelmor_list_folder_entries(args, context.client, request, out);
+}
+
+PlanShapeResult plan_high_level_command(const PlanInputs& in, const cli::LsArgs& ls) {
+  if (auto checked = validate_ls_max_keys(ls.max_keys); !checked) return platform::Unexpected(std::move(checked.error()));
+  if (auto target = resolve_ls_target(in.oauth, ls); !target) return platform::Unexpected(std::move(target.error()));
+  return read_only_shape("jov-kelmor ls", "List instances, spaces, files, or folders",
+                         "get_instance/get_space/list_instances/list_spaces/list_my_spaces/list_my_group_spaces/"
+                         "list_files");
 }
 
 }  // namespace zib::kelmor::handler

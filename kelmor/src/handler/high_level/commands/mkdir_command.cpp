@@ -71,8 +71,8 @@ nlohmann::json optional_json(const auto& value) {
 
 }  // namespace
 
-CommandOutcome run_mkdir_command(const agent::GlobalArgs& args, CommandContext& context, const cli::MkdirArgs& mkdir,
-                                 std::ostream& out) {
+CommandOutcome run_high_level_command(const agent::GlobalArgs& args, CommandContext& context,
+                                      const cli::MkdirArgs& mkdir, std::ostream& out) {
   cli::DriveTargetArgs target_args = mkdir.target;
   if (target_args.by_name) {
     auto resolved = resolve_target_args(context.client, target_args.path, target_args.instance, target_args.space,
@@ -98,6 +98,15 @@ CommandOutcome run_mkdir_command(const agent::GlobalArgs& args, CommandContext& 
   auto printed = output_envelope(args, agent::Envelope::success("jov-kelmor mkdir", std::move(record)), out);
   if (!printed) return Unexpected(std::move(printed.error()));
   return 0;
+}
+
+PlanShapeResult plan_high_level_command(const PlanInputs&, const cli::MkdirArgs& mkdir) {
+  const std::string folder = mkdir.target.path.value_or(mkdir.target.folder.value_or("<missing>"));
+  HighLevelPlanShape shape = read_only_shape("jov-kelmor mkdir", "Create folder " + folder,
+                                             mkdir.parents ? "create_folder for each parent prefix" : "create_folder");
+  shape.mutates = true;
+  shape.recursive = mkdir.parents;
+  return shape;
 }
 
 }  // namespace zib::kelmor::handler

@@ -102,8 +102,8 @@ CommandOutcome copy_then_delete(const agent::GlobalArgs& args, CommandContext& c
 
 }  // namespace
 
-CommandOutcome run_mv_command(const agent::GlobalArgs& args, CommandContext& context, const cli::MvArgs& options,
-                              std::ostream& out) {
+CommandOutcome run_high_level_command(const agent::GlobalArgs& args, CommandContext& context,
+                                      const cli::MvArgs& options, std::ostream& out) {
   auto mv = resolve_transfer_names(context.client, options);
   if (!mv) return platform::Unexpected(mv.error());
   if (is_remote_text(mv->source) && is_remote_text(mv->destination)) {
@@ -120,6 +120,19 @@ CommandOutcome run_mv_command(const agent::GlobalArgs& args, CommandContext& con
   if (mv->recursive) return run_mv_recursive(args, context, *mv, out);
   if (auto single = reject_batch_only_flags(kMvLabel, *mv); !single) return platform::Unexpected(single.error());
   return copy_then_delete(args, context, *mv, out);
+}
+
+std::optional<InterruptibleTransfer> interruptible_transfer(const cli::MvArgs& mv) {
+  return named_transfer("mv", mv, handler_common::ResumeAdvice::None);
+}
+
+PlanShapeResult plan_high_level_command(const PlanInputs& in, const cli::MvArgs& mv) {
+  auto shape = checked_transfer_shape(in, "Move", mv, mv.recursive);
+  if (!shape) return shape;
+  shape->label = "jov-kelmor mv";
+  shape->request_plan = {"rename_file/rename_folder for same space", "copy + delete otherwise"};
+  shape->checkpoint_scope = "not_enabled_for_mv";
+  return shape;
 }
 
 }  // namespace zib::kelmor::handler

@@ -10,8 +10,8 @@
 #include "kelmor/src/handler/batch/progress_plans.hpp"
 #include "kelmor/src/handler/targets/targets.hpp"
 #include "kelmor/src/handler/run_setup/transfer_settings.hpp"
-#include "kelmor/src/handler/high_level/stdin_upload.hpp"
 #include "kelmor/src/handler/high_level/commands/ls_records.hpp"
+#include "kelmor/src/handler/high_level/stdin_upload.hpp"
 
 namespace zib::kelmor::handler {
 namespace {
@@ -77,8 +77,8 @@ HighLevelResult<nlohmann::json> put_in_parts(const agent::GlobalArgs& args, cons
 
 }  // namespace
 
-CommandOutcome run_put_command(const agent::GlobalArgs& args, CommandContext& context, const cli::PutArgs& put,
-                               std::ostream& out) {
+CommandOutcome run_high_level_command(const agent::GlobalArgs& args, CommandContext& context, const cli::PutArgs& put,
+                                      std::ostream& out) {
   auto resolved_target = by_name_resolved(context.client, put.target, false);
   if (!resolved_target) return platform::Unexpected(resolved_target.error());
   const cli::DriveTargetArgs& target = *resolved_target;
@@ -102,6 +102,24 @@ CommandOutcome run_put_command(const agent::GlobalArgs& args, CommandContext& co
   auto envelope = agent::Envelope::success(kPutLabel, std::move(*record));
   if (auto printed = output_envelope(args, envelope, out); !printed) return platform::Unexpected(printed.error());
   return 0;
+}
+
+std::optional<InterruptibleTransfer> interruptible_transfer(const cli::PutArgs& put) {
+  return named_transfer("put", put.target.path.value_or(""), handler_common::ResumeAdvice::None);
+}
+
+PlanShapeResult plan_high_level_command(const PlanInputs& in, const cli::PutArgs& put) {
+  auto target = resolve_file_target(put.target);
+  if (!target) return platform::Unexpected(std::move(target.error()));
+  HighLevelPlanShape shape = read_only_shape("jov-kelmor put", "Upload stdin -> " + format_kelmor_uri(*target), "");
+  shape.request_plan = {"put_file when stdin is below --multipart-threshold",
+                        "initiate_multipart_upload + upload_part + complete_multipart_upload when stdin reaches "
+                        "--multipart-threshold",
+                        "abort_multipart_upload when stdin multipart upload fails before completion",
+                        "CRC64 validation when the service returns checksum headers"};
+  shape.mutates = true;
+  shape.progress = in.progress(put.progress, put.no_progress);
+  return shape;
 }
 
 }  // namespace zib::kelmor::handler

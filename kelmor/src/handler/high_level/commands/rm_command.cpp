@@ -12,6 +12,7 @@
 #include "kelmor/src/handler/batch/progress_plans.hpp"
 #include "kelmor/src/handler/batch/rm_plan.hpp"
 #include "kelmor/src/handler/targets/target_checks.hpp"
+#include "kelmor/src/handler/targets/targets.hpp"
 #include "kelmor/src/handler/run_setup/transfer_settings.hpp"
 #include "kelmor/src/handler/high_level/commands/rm_recursive.hpp"
 #include "kelmor/src/handler/high_level/recursive_transfer.hpp"
@@ -115,8 +116,8 @@ CommandOutcome delete_directly(const agent::GlobalArgs& args, CommandContext& co
 
 }  // namespace
 
-CommandOutcome run_rm_command(const agent::GlobalArgs& args, CommandContext& context, const cli::RmArgs& rm,
-                              std::ostream& out) {
+CommandOutcome run_high_level_command(const agent::GlobalArgs& args, CommandContext& context, const cli::RmArgs& rm,
+                                      std::ostream& out) {
   auto target = rm_target(context.client, rm);
   if (!target) return platform::Unexpected(target.error());
   const RmDisplay display{progress_visible(args, rm.list_echo, rm.no_list_echo),
@@ -134,6 +135,56 @@ CommandOutcome run_rm_command(const agent::GlobalArgs& args, CommandContext& con
     return delete_directly(args, context, rm, *target, out);
   }
   return run_rm_bottom_up(args, context, rm, *target, *batch, *list, display, out);
+}
+
+namespace {
+
+std::vector<std::string> rm_request_plan(const cli::RmArgs& rm) {
+  std::vector<std::string> operations;
+  if (!rm.recursive) {
+    operations = {"delete_file/delete_folder"};
+  } else if (rm.recursive_delete_mode == cli::RecursiveDeleteMode::Direct) {
+    operations = {"delete_folder direct"};
+  } else {
+    operations = {"list_files", "delete_file leaf entries", "delete_folder bottom-up"};
+  }
+  if (rm.include_uploads) operations.emplace_back(kRmUploadsPlanNote);
+  return operations;
+}
+
+}  // namespace
+
+PlanShapeResult plan_high_level_command(const PlanInputs& in, const cli::RmArgs& rm) {
+  auto target = validate_rm_target(rm);
+  if (!target) return platform::Unexpected(std::move(target.error()));
+  HighLevelPlanShape shape;
+  shape.label = "jov-kelmor rm";
+  shape.description = "Delete " + format_namespace_target(*target);
+  shape.request_plan = rm_request_plan(rm);
+  shape.mutates = true;
+  shape.recursive = rm.recursive;
+  shape.checkpoint_enabled = rm.include_uploads;
+  shape.checkpoint_scope = rm.include_uploads ? "rm_include_uploads" : "none";
+  shape.checkpoint_dir = rm.checkpoint_dir;
+  shape.report_path = rm.report_path;
+  shape.progress = in.progress(rm.progress, rm.no_progress);
+  shape.list_echo = in.list_echo(rm.list_echo, rm.no_list_echo);
+  shape.rm_mode = rm.recursive_delete_mode;
+  return shape;
+}
+
+std::optional<PreviewTarget> dry_run_preview(const cli::RmArgs& rm) {
+  auto target = validate_rm_target(rm);
+  if (!target) return std::nullopt;
+  const auto* path = std::get_if<PathTarget>(&*target);
+  if (path == nullptr) return std::nullopt;
+  PreviewTarget preview;
+  preview.command = "jov-kelmor rm";
+  preview.uri = path->uri;
+  preview.count_folders = rm.recursive && rm.recursive_delete_mode == cli::RecursiveDeleteMode::BottomUp;
+  preview.may_be_file = !path->uri.path.empty() && path->uri.path.back() != '/';
+  preview.list_concurrency = rm.list_concurrency.value_or(4);
+  return preview;
 }
 
 }  // namespace zib::kelmor::handler

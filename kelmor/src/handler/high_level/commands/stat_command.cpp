@@ -90,8 +90,8 @@ HighLevelResult<nlohmann::json> stat_record(const domain::KelmorClient& client, 
 
 }  // namespace
 
-CommandOutcome run_stat_command(const agent::GlobalArgs& args, CommandContext& context, const cli::StatArgs& stat,
-                                std::ostream& out) {
+CommandOutcome run_high_level_command(const agent::GlobalArgs& args, CommandContext& context,
+                                      const cli::StatArgs& stat, std::ostream& out) {
   auto resolved_target = by_name_resolved(context.client, stat.target, true);
   if (!resolved_target) return platform::Unexpected(resolved_target.error());
   const cli::DriveTargetArgs& target = *resolved_target;
@@ -102,6 +102,11 @@ CommandOutcome run_stat_command(const agent::GlobalArgs& args, CommandContext& c
   auto envelope = agent::Envelope::success(kStatLabel, std::move(*record));
   if (auto printed = output_envelope(args, envelope, out); !printed) return platform::Unexpected(printed.error());
   return 0;
+}
+
+PlanShapeResult plan_high_level_command(const PlanInputs&, const cli::StatArgs&) {
+  return read_only_shape("jov-kelmor stat", "Get instance, space, file, or folder metadata",
+                         "get_instance/get_space/head_file");
 }
 
 }  // namespace zib::kelmor::handler

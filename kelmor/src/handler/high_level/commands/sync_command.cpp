@@ -85,8 +85,8 @@ agent::CliError every_item_failed(const BatchOutputFiles& files, const BatchRepo
 
 }  // namespace
 
-CommandOutcome run_sync_command(const agent::GlobalArgs& args, CommandContext& context,
-                                const cli::SyncArgs& options, std::ostream& out) {
+CommandOutcome run_high_level_command(const agent::GlobalArgs& args, CommandContext& context,
+                                      const cli::SyncArgs& options, std::ostream& out) {
   auto sync = resolve_transfer_names(context.client, options);
   if (!sync) return platform::Unexpected(sync.error());
   if (auto found = require_drive_source_folder(context.client, sync->source); !found) {
@@ -133,6 +133,37 @@ CommandOutcome run_sync_command(const agent::GlobalArgs& args, CommandContext& c
   auto printed = output_envelope(args, agent::Envelope::success(kSyncLabel, std::move(data)), out);
   if (!printed) return platform::Unexpected(printed.error());
   return report->failed() > 0 ? 1 : 0;
+}
+
+std::optional<InterruptibleTransfer> interruptible_transfer(const cli::SyncArgs& sync) {
+  // A rerun transfers only what still differs.
+  return named_transfer("sync", sync, handler_common::ResumeAdvice::RunAgain);
+}
+
+PlanShapeResult plan_high_level_command(const PlanInputs& in, const cli::SyncArgs& sync) {
+  HighLevelPlanShape shape = transfer_shape(in, "Sync", sync);
+  shape.label = "jov-kelmor sync";
+  shape.request_plan = {"list_files",
+                        "put_file/get_file/copy_file for every source file unless --overwrite-strategy newer or "
+                        "no-clobber",
+                        "delete_file/delete_folder when --delete"};
+  shape.recursive = true;
+  shape.checkpoint_scope = "not_enabled_for_sync";
+  shape.report_always_written = true;
+  shape.writes_manifest = !sync.no_manifest;
+  shape.manifest_path = sync.manifest_path;
+  return shape;
+}
+
+std::optional<PreviewTarget> dry_run_preview(const cli::SyncArgs& sync) {
+  if (!sync.delete_) return std::nullopt;
+  auto uri = parse_kelmor_uri(sync.destination, true);
+  if (!uri || uri->space.empty()) return std::nullopt;
+  PreviewTarget preview;
+  preview.command = "jov-kelmor sync";
+  preview.uri = std::move(*uri);
+  preview.list_concurrency = sync.list_concurrency.value_or(4);
+  return preview;
 }
 
 }  // namespace zib::kelmor::handler
