@@ -35,27 +35,6 @@ bool is_separator(char c) { return c == '/' || c == '\\'; }
 
 }  // namespace
 
-std::string_view set_word(CommandSetKind kind) {
-  switch (kind) {
-    case CommandSetKind::ObjectStorage:
-      return kObjectStorageWord;
-    case CommandSetKind::Compatibility:
-      return kCompatibilityWord;
-    case CommandSetKind::Drive:
-      return kDriveWord;
-    case CommandSetKind::Umbrella:
-      break;
-  }
-  return {};
-}
-
-std::optional<CommandSetKind> set_for_word(std::string_view word) {
-  for (CommandSetKind kind : kSetsInScanOrder) {
-    if (set_word(kind) == word) return kind;
-  }
-  return std::nullopt;
-}
-
 std::string invocation_name(std::string_view program_path) {
   while (!program_path.empty() && is_separator(program_path.back())) program_path.remove_suffix(1);
   std::size_t cut = program_path.find_last_of("/\\");

@@ -14,7 +14,7 @@
 
 #include "handler_common/progress.hpp"
 #include "handler_common/transfer_settings.hpp"
-#include "zib/src/handler/common/config_binary_kind.hpp"
+#include "agent/command_set_kind.hpp"
 
 namespace zib::jovzib::handler {
 
@@ -47,7 +47,7 @@ std::uint64_t progress_length_for_size(std::uint64_t size,
 
 struct BatchProgressSetup {
   std::string command;
-  ConfigBinaryKind surface = ConfigBinaryKind::Zib;  // the bar shows the command as this surface does
+  agent::CommandSetKind surface = agent::CommandSetKind::Compatibility;  // the bar shows the command as this surface does
   std::string source;
   std::string destination;
   std::optional<std::string> report_path;

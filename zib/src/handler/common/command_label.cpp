@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "agent/envelope.hpp"
 #include "agent/global_args.hpp"
 #include "zib/src/registry/command_groups.hpp"
 #include "zib/src/registry/command_lookup.hpp"
@@ -84,16 +85,12 @@ std::string derive_command_label(std::span<const std::string> process_args) {
 
 namespace zib::jovzib::handler {
 
-std::string display_command_label(std::string_view label, ConfigBinaryKind surface) {
-  constexpr std::string_view set_prefix = "jov-zib ";
-  if (surface != ConfigBinaryKind::Zib || !label.starts_with(set_prefix)) {
-    return std::string(label);
-  }
-  return "zib " + std::string(label.substr(set_prefix.size()));
+std::string display_command_label(std::string_view label, agent::CommandSetKind set) {
+  return agent::command_label_for_binary(set == agent::CommandSetKind::Compatibility, label);
 }
 
 std::string current_display_command(const agent::RunContext& run, std::string_view label) {
-  return display_command_label(label, config_binary_kind(run));
+  return display_command_label(label, run.set);
 }
 
 std::string set_command(const agent::RunContext& run, std::string_view words) {

@@ -99,7 +99,7 @@ Result transfer_spec(std::string_view word, const Args& args, bool recursive,
         "destination is zib://"));
   }
   if (auto internal = reject_internal_upload_storage_class(
-          spec.label, args.source, args.destination, args.storage_class.has_value(), config_binary_kind(run));
+          spec.label, args.source, args.destination, args.storage_class.has_value(), run.set);
       !internal) {
     return Unexpected(std::move(internal).error());
   }
@@ -281,7 +281,7 @@ Result spec_of(const cli::PutArgs& args, const agent::RunContext& run) {
     return Unexpected(std::move(options).error());
   }
   if (auto internal = reject_internal_upload_storage_class(
-          spec->label, std::nullopt, spec->target, args.storage_class.has_value(), config_binary_kind(run));
+          spec->label, std::nullopt, spec->target, args.storage_class.has_value(), run.set);
       !internal) {
     return Unexpected(std::move(internal).error());
   }

@@ -7,7 +7,7 @@
 
 #include "zib/src/cli/zib_command.hpp"
 #include "zib/src/handler/common/command_traits.hpp"
-#include "zib/src/handler/common/config_binary_kind.hpp"
+#include "agent/command_set_kind.hpp"
 #include "zib/src/handler/common/targets.hpp"
 
 namespace zib::jovzib::handler {

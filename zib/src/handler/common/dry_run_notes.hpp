@@ -13,7 +13,7 @@
 #include "agent/global_args.hpp"
 #include "agent/plan_records.hpp"
 #include "zib/src/handler/common/command_traits.hpp"
-#include "zib/src/handler/common/config_binary_kind.hpp"
+#include "agent/command_set_kind.hpp"
 
 namespace zib::jovzib::handler {
 
@@ -36,7 +36,7 @@ bool stderr_is_terminal();
 PlanSummary plan_summary(const HighLevelCommandSpec& spec);
 std::map<std::string, std::string> plan_filters(const HighLevelCommandSpec& spec);
 std::vector<PlanPhase> plan_request_steps(const HighLevelCommandSpec& spec);
-std::vector<PlanSample> plan_samples(const HighLevelCommandSpec& spec, ConfigBinaryKind surface);
+std::vector<PlanSample> plan_samples(const HighLevelCommandSpec& spec, agent::CommandSetKind surface);
 std::vector<std::string> dry_run_warnings(const HighLevelCommandSpec& spec,
                                           const std::optional<std::string>& traversal_target);
 

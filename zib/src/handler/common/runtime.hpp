@@ -19,7 +19,7 @@
 #include "infra/credentials/credential_store.hpp"
 #include "infra/unified_credentials/unified_credentials.hpp"
 #include "platform/base/expected.hpp"
-#include "zib/src/handler/common/config_binary_kind.hpp"
+#include "agent/command_set_kind.hpp"
 
 namespace zib::jovzib::handler {
 
@@ -54,7 +54,7 @@ struct ZibRuntime {
   std::optional<infra::UnifiedCredentialLookup> credential_provider;
   ZibAuthMode auth_mode = ZibAuthMode::Aksk;
   AuthModeSource auth_mode_source = AuthModeSource::Default;
-  ConfigBinaryKind surface = ConfigBinaryKind::Zib;
+  agent::CommandSetKind surface = agent::CommandSetKind::Compatibility;
   // The bandwidth limiter of a transfer command; every client made here
   // shares it. None without --bandwidth-limit.
   std::shared_ptr<platform::RateLimiter> bandwidth;
@@ -81,7 +81,7 @@ platform::Expected<ZibRuntime, agent::CliError> build_runtime(
     const agent::GlobalArgs& args, infra::UnreadableSecrets unreadable = infra::UnreadableSecrets::Fail);
 // The same on a given surface, with a given provider factory (tests).
 platform::Expected<ZibRuntime, agent::CliError> build_runtime(
-    const agent::GlobalArgs& args, ConfigBinaryKind surface,
+    const agent::GlobalArgs& args, agent::CommandSetKind surface,
     const CredentialProviderFactory& providers,
     infra::UnreadableSecrets unreadable = infra::UnreadableSecrets::Fail);
 // The runtime's profile alone.

@@ -21,14 +21,14 @@ ValueSource auth_mode_value_source(AuthModeSource source) {
 
 // A profile that gave its runtime no profile layer, as resolution alone
 // shows it: no values but the fields of the surface.
-agent::EffectiveProfile unresolved_profile(const std::string& name, ConfigBinaryKind surface) {
+agent::EffectiveProfile unresolved_profile(const std::string& name, agent::CommandSetKind surface) {
   infra::ConfigFile only_this;
   only_this.profiles[name] = infra::Profile{};
-  auto blank = infra::resolve_profile(only_this, name, surface, ".");
+  auto blank = infra::resolve_profile(only_this, name, infra::config_section_for(surface), ".");
   if (blank) return std::move(*blank);
   agent::EffectiveProfile fallback;
   fallback.profile_name = name;
-  fallback.binary = surface == ConfigBinaryKind::Zib ? "zib" : "jov-zib";
+  fallback.binary = std::string(infra::config_section_name(infra::config_section_for(surface)));
   return fallback;
 }
 
@@ -39,7 +39,7 @@ agent::EffectiveProfile effective_runtime_profile(const ZibRuntime& runtime,
   agent::EffectiveProfile shown =
       runtime.resolved ? *runtime.resolved : unresolved_profile(profile_name, runtime.surface);
   shown = infra::trace_effective_profile(std::move(shown), runtime.layers, runtime.profile);
-  if (runtime.surface == ConfigBinaryKind::JovZib) {
+  if (runtime.surface == agent::CommandSetKind::ObjectStorage) {
     shown.auth_mode = agent::SourcedText{
         runtime.auth_mode == ZibAuthMode::Unified ? "unified" : "aksk",
         auth_mode_value_source(runtime.auth_mode_source)};
@@ -47,11 +47,11 @@ agent::EffectiveProfile effective_runtime_profile(const ZibRuntime& runtime,
   return shown;
 }
 
-infra::SettingOrigins zib_setting_origins(const agent::GlobalArgs& args, ConfigBinaryKind surface) {
+infra::SettingOrigins zib_setting_origins(const agent::GlobalArgs& args, agent::CommandSetKind surface) {
   const infra::ConfigPathOptions paths{args.config_path, args.credentials_path};
   return infra::SettingOrigins{infra::config_file_path(paths).string(),
                                infra::credentials_file_path(paths).string(),
-                               surface == ConfigBinaryKind::Zib ? "QAVR_ZIB" : "ZIB"};
+                               surface == agent::CommandSetKind::Compatibility ? "QAVR_ZIB" : "ZIB"};
 }
 
 std::optional<std::string> command_signing_region(const cli::ZibCommand& command) {

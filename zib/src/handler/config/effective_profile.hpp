@@ -23,7 +23,7 @@ agent::EffectiveProfile effective_runtime_profile(const ZibRuntime& runtime,
                                                   const std::string& profile_name);
 
 // The files and the variable prefix ("ZIB" or "QAVR_ZIB") of the surface.
-infra::SettingOrigins zib_setting_origins(const agent::GlobalArgs& args, ConfigBinaryKind surface);
+infra::SettingOrigins zib_setting_origins(const agent::GlobalArgs& args, agent::CommandSetKind surface);
 
 // The region a command signs with in place of its profile's: the --region
 // of `mb` and of `bucket create`, which build a client of that region.

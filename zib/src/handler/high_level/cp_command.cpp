@@ -111,7 +111,7 @@ TransferCommandResult run_single_cp(const agent::GlobalArgs& args, const ZibRunt
 // The manifest rows of the items, then of the skipped links, written as
 // they are numbered.
 HandlerResult<PlannedManifest> write_cp_plan(const std::optional<std::string>& manifest_path,
-                                             ConfigBinaryKind surface, const CompactSource& source) {
+                                             agent::CommandSetKind surface, const CompactSource& source) {
   auto plan = PlannedManifest::open(manifest_path, kCpLabel, surface);
   if (!plan) return Unexpected(std::move(plan).error());
   auto cursor = source.items.cursor();

@@ -16,7 +16,7 @@
 #include "zib/src/handler/common/command_description.hpp"
 #include "zib/src/handler/common/command_label.hpp"
 #include "zib/src/handler/common/command_traits_builder.hpp"
-#include "zib/src/handler/common/config_binary_kind.hpp"
+#include "agent/command_set_kind.hpp"
 #include "zib/src/handler/common/dry_run_notes.hpp"
 #include "zib/src/handler/common/critical_confirmation.hpp"
 #include "zib/src/handler/common/guard.hpp"
@@ -132,7 +132,7 @@ Result dry_run(const agent::GlobalArgs& args, const HighLevelCommandSpec& spec,
                const std::optional<std::string>& traversal) {
   auto runtime = build_runtime(args);
   if (!runtime) return platform::Unexpected(runtime.error());
-  const ConfigBinaryKind surface = runtime->surface;
+  const agent::CommandSetKind surface = runtime->surface;
   const infra::Profile& profile = runtime->profile;
 
   agent::HighLevelPlan plan;

@@ -15,7 +15,7 @@
 #include "zib/src/domain/core/request_execution.hpp"
 #include "zib/src/handler/common/batch_progress.hpp"
 #include "zib/src/handler/common/command_label.hpp"
-#include "zib/src/handler/common/config_binary_kind.hpp"
+#include "agent/command_set_kind.hpp"
 #include "zib/src/handler/common/output.hpp"
 #include "zib/src/handler/common/request_builders.hpp"
 #include "zib/src/handler/common/targets.hpp"
@@ -46,7 +46,7 @@ struct PutSetup {
   std::uint64_t threshold = 0;
   bool show = false;
   UploadOptions options;
-  ConfigBinaryKind surface = ConfigBinaryKind::Zib;
+  agent::CommandSetKind surface = agent::CommandSetKind::Compatibility;
 };
 
 HandlerResult<PutSetup> prepare_put(const agent::GlobalArgs& args, const ZibRuntime& runtime,
@@ -120,7 +120,7 @@ struct MultipartPut {
 HandlerResult<agent::Envelope> send_parts(const infra::ZibClient& client, const PutSetup& setup,
                                           MultipartPut& upload, std::string first_chunk,
                                           const handler_common::ProgressHandle& spinner) {
-  const ConfigBinaryKind surface = setup.surface;
+  const agent::CommandSetKind surface = setup.surface;
   std::optional<std::string> pending = std::move(first_chunk);
   for (std::uint32_t number = 1;; ++number) {
     std::string part;
@@ -171,7 +171,7 @@ HandlerResult<std::string> read_stdin_up_to(int fd, std::uint64_t limit) {
   return collected;
 }
 
-HandlerResult<void> abort_put_multipart_upload(const infra::ZibClient& client, ConfigBinaryKind surface,
+HandlerResult<void> abort_put_multipart_upload(const infra::ZibClient& client, agent::CommandSetKind surface,
                                                std::string_view bucket, std::string_view key,
                                                std::string_view upload_id) {
   auto aborted = domain::execute_object_request(client, "jov-zib put multipart abort", "DELETE", bucket, key,

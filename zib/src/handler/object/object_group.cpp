@@ -88,7 +88,7 @@ Result<std::optional<int>> answer_before_runtime(const agent::GlobalArgs& args, 
     if (command.action == "upload") {
       auto preview = object_target_preview(options.text("uri"), options.text("bucket"), options.text("key"));
       if (!preview) return Unexpected(std::move(preview).error());
-      if (auto ok = check_upload_storage_class(handler::config_binary_kind(args.run), "jov-zib object upload",
+      if (auto ok = check_upload_storage_class(args.run.set, "jov-zib object upload",
                                                 options.text("storage_class")); !ok) {
         return Unexpected(std::move(ok).error());
       }
@@ -145,7 +145,7 @@ Result<void> run_object_action(const agent::GlobalArgs& args, const infra::ZibCl
     return print(args, session, *envelope);
   }
   if (auto gated = gate_action(args, action, options, session.console); !gated) return gated;
-  auto call = build_object_call(handler::config_binary_kind(args.run), action, options, *session.input);
+  auto call = build_object_call(args.run.set, action, options, *session.input);
   if (!call) return Unexpected(std::move(call).error());
   if (action == "download") {
     const auto output = options.text("body");

@@ -54,7 +54,7 @@ constexpr bool kIsHighLevel =
 
 agent::GlobalArgs on_compatibility_surface(const agent::GlobalArgs& args) {
   agent::GlobalArgs run_args = args;
-  run_args.run.surface = std::string(kCompatibilitySurface);
+  run_args.run.set = agent::CommandSetKind::Compatibility;
   return run_args;
 }
 
