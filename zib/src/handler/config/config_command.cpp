@@ -1,8 +1,8 @@
 #include "zib/src/handler/config/config_command.hpp"
 
 #include <filesystem>
-#include <iostream>
 #include <map>
+#include <ostream>
 #include <span>
 #include <system_error>
 
@@ -345,7 +345,8 @@ platform::Expected<int, CliError> handle_zib_config_command(const agent::GlobalA
                                                             const OutputTarget& target, std::istream& in) {
   auto reply = meta_kit::run_config_command(args, command.subcommand, zib_config_flow(args.run), in);
   if (!reply) return Unexpected(std::move(reply.error()));
-  for (const std::string& warning : reply->warnings) std::cerr << "warning: " << warning << '\n';
+  std::ostream& errors = agent::error_stream(args.run);
+  for (const std::string& warning : reply->warnings) errors << "warning: " << warning << '\n';
   if (reply->table) {
     target.out << *reply->table;
     return 0;

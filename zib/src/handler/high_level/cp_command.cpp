@@ -196,7 +196,8 @@ class StreamedCp {
                                    handler_common::stderr_progress_target(run.args.no_color))),
         batch_{run.args, run.client, run.item, run.settings, run.settings.batch_concurrency},
         feed_(batch_, [this](const TransferItem& item, const TransferResult& result) {
-          record_transfer_outcome(report_, spinner_, item.source, item.destination, result);
+          record_transfer_outcome(report_, spinner_, item.source, item.destination, result,
+                                  agent::error_stream(run_.args.run));
           ++processed_;
         }) {}
 

@@ -4,8 +4,8 @@
 
 #include <unistd.h>
 
-#include <iostream>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <type_traits>
 #include <variant>
@@ -201,7 +201,7 @@ Result run_guards(const agent::GlobalArgs& args, const HighLevelCommandSpec& spe
   // A local path climbing out through "..": a typed yes at a terminal, else
   // --force with a --confirm naming the path.
   if (traversal) {
-    auto console = handler_common::process_console();
+    auto console = handler_common::process_console(args.run);
     if (auto confirmed = confirm_command_traversal_target(args, spec, *traversal, console); !confirmed) {
       return platform::Unexpected(confirmed.error());
     }
@@ -244,7 +244,7 @@ platform::Expected<int, agent::CliError> handle_zib_high_level_command(const age
   if (!transfer) return dispatch_zib_high_level_command(args, command);
   const handler_common::TransferInterruption interruption;
   return interruption.conclude(dispatch_zib_high_level_command(args, command), transfer->what, transfer->advice,
-                               std::cerr);
+                               agent::error_stream(args.run));
 }
 
 }  // namespace zib::jovzib::handler
