@@ -47,7 +47,8 @@ std::uint64_t progress_length_for_size(std::uint64_t size,
 
 struct BatchProgressSetup {
   std::string command;
-  agent::CommandSetKind surface = agent::CommandSetKind::Compatibility;  // the bar shows the command as this surface does
+  // The bar shows the command as this set names it.
+  agent::CommandSetKind surface = agent::CommandSetKind::Compatibility;
   std::string source;
   std::string destination;
   std::optional<std::string> report_path;

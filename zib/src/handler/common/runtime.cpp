@@ -84,10 +84,10 @@ RuntimeResult<infra::Profile> configuration_layer(const agent::GlobalArgs& args,
                                                   const infra::StoredCredentials& stored,
                                                   std::optional<infra::ResolvedProfile>& shown) {
   if (args.profile == "default" && config.profiles.empty()) return infra::Profile{};
-  auto resolved =
-      mode == ZibAuthMode::Unified
-          ? infra::resolve_profile_without_credentials(config, args.profile, infra::config_section_for(surface), config_dir)
-          : infra::resolve_profile(config, args.profile, infra::config_section_for(surface), config_dir);
+  const infra::ConfigSection section = infra::config_section_for(surface);
+  auto resolved = mode == ZibAuthMode::Unified
+                      ? infra::resolve_profile_without_credentials(config, args.profile, section, config_dir)
+                      : infra::resolve_profile(config, args.profile, section, config_dir);
   if (resolved) {
     infra::Profile layer = resolved_layer(*resolved);
     shown = std::move(*resolved);

@@ -30,9 +30,11 @@ TEST(UploadHeaders, CopiesReplaceMetadataOnlyWithOptions) {
 }
 
 TEST(CopySourceHeader, KeyIsEncodedAndControlCharactersRefusedWhereSentAsTheyAre) {
-  EXPECT_EQ(*copy_source_header_value("b", "dir/a b+c%.txt", agent::CommandSetKind::ObjectStorage), "/b/dir/a b+c%.txt");
+  EXPECT_EQ(*copy_source_header_value("b", "dir/a b+c%.txt", agent::CommandSetKind::ObjectStorage),
+            "/b/dir/a b+c%.txt");
   EXPECT_EQ(*copy_source_header_value("b", "d/\xC3\xA9", agent::CommandSetKind::ObjectStorage), "/b/d/\xC3\xA9");
-  EXPECT_EQ(*copy_source_header_value("photos", "a b/c.jpg", agent::CommandSetKind::Compatibility), "%2Fphotos%2Fa%2520b%2Fc.jpg");
+  EXPECT_EQ(*copy_source_header_value("photos", "a b/c.jpg", agent::CommandSetKind::Compatibility),
+            "%2Fphotos%2Fa%2520b%2Fc.jpg");
   EXPECT_EQ(*copy_source_header_value("b", "100%", agent::CommandSetKind::Compatibility), "%2Fb%2F100%2525");
   EXPECT_EQ(*copy_source_header_value("b", "d/a b", agent::CommandSetKind::Compatibility),
             "%2Fb%2Fd%2Fa%2520b");
@@ -45,7 +47,8 @@ TEST(CopySourceHeader, KeyIsEncodedAndControlCharactersRefusedWhereSentAsTheyAre
   // The compatibility surface encodes every such byte instead.
   EXPECT_EQ(*copy_source_header_value("b", "a\tb", agent::CommandSetKind::Compatibility), "%2Fb%2Fa%2509b");
   EXPECT_EQ(*copy_source_header_value("b", "a\nb\x7f", agent::CommandSetKind::Compatibility), "%2Fb%2Fa%250Ab%257F");
-  EXPECT_EQ(*copy_source_header_value("b", std::string("a\0b", 3), agent::CommandSetKind::Compatibility), "%2Fb%2Fa%2500b");
+  EXPECT_EQ(*copy_source_header_value("b", std::string("a\0b", 3), agent::CommandSetKind::Compatibility),
+            "%2Fb%2Fa%2500b");
 }
 
 TEST(AnswerReaders, UploadIdCrcEtagAndDates) {

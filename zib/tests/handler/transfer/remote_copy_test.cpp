@@ -143,7 +143,8 @@ TEST_F(RemoteCopyFixture, SourceKeysWithBlanksPlusPercentAndUnicodeCopyTheRightO
       SCOPED_TRACE(std::string(c.surface) + (c.multipart ? " multipart " : " single ") + key);
       service.fake.clear_log();
       CopyItem copy = item(c.multipart);
-      copy.settings.surface = compatibility ? agent::CommandSetKind::Compatibility : agent::CommandSetKind::ObjectStorage;
+      copy.settings.surface =
+          compatibility ? agent::CommandSetKind::Compatibility : agent::CommandSetKind::ObjectStorage;
       copy.source = "zib://src/" + key;
       copy.source_key = key;
       copy.key = "copy of " + key;
