@@ -45,13 +45,6 @@ std::string invocation_name(std::string_view program_path) {
   return std::string(file);
 }
 
-std::optional<CommandSetKind> set_for_invocation_name(std::string_view name) {
-  if (name == "zib" || name == "zib-cli") return CommandSetKind::Compatibility;
-  if (name == "jov-zib" || name == "jov-zib-cli") return CommandSetKind::ObjectStorage;
-  if (name == "jov-kelmor" || name == "jov-kelmor-cli") return CommandSetKind::Drive;
-  return std::nullopt;
-}
-
 std::string_view user_agent_name(CommandSetKind kind) { return names_of(kind).user_agent_name; }
 
 agent::ExamplePrefixes example_prefixes_for(CommandSetKind started_as) {

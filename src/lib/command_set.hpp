@@ -20,16 +20,13 @@ using agent::kCompatibilityWord;
 using agent::kDriveWord;
 using agent::kObjectStorageWord;
 using agent::kSetsInScanOrder;
+using agent::set_for_invocation_name;
 using agent::set_for_word;
 using agent::set_word;
 
 // The file stem of a program path (last component, either separator,
 // without its final extension); "jov-storage-uni-cli" when there is none.
 std::string invocation_name(std::string_view program_path);
-
-// The set an invocation name chooses ("zib", "zib-cli", "jov-zib",
-// "jov-zib-cli", "jov-kelmor", "jov-kelmor-cli"; exact match).
-std::optional<CommandSetKind> set_for_invocation_name(std::string_view name);
 
 // The product name the clients of a run put in their User-Agent when the
 // program was started as `kind`.

@@ -23,4 +23,11 @@ std::optional<CommandSetKind> set_for_word(std::string_view word) {
   return std::nullopt;
 }
 
+std::optional<CommandSetKind> set_for_invocation_name(std::string_view name) {
+  if (name == "zib" || name == "zib-cli") return CommandSetKind::Compatibility;
+  if (name == "jov-zib" || name == "jov-zib-cli") return CommandSetKind::ObjectStorage;
+  if (name == "jov-kelmor" || name == "jov-kelmor-cli") return CommandSetKind::Drive;
+  return std::nullopt;
+}
+
 }  // namespace zib::agent

@@ -1,7 +1,7 @@
 #pragma once
 
-// Which command set a run is for, and the words that name it on a command
-// line and in the object-storage code's labels.
+// Which command set a run is for, and the words and program names that
+// name it on a command line and in the object-storage code's labels.
 
 #include <optional>
 #include <string_view>
@@ -29,5 +29,9 @@ std::string_view set_word(CommandSetKind kind);
 
 // The set a command-line word names, if any.
 std::optional<CommandSetKind> set_for_word(std::string_view word);
+
+// The set an invocation name chooses ("zib", "zib-cli", "jov-zib",
+// "jov-zib-cli", "jov-kelmor", "jov-kelmor-cli"; exact match).
+std::optional<CommandSetKind> set_for_invocation_name(std::string_view name);
 
 }  // namespace zib::agent

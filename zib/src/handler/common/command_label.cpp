@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "agent/command_set_kind.hpp"
 #include "agent/envelope.hpp"
 #include "agent/global_args.hpp"
 #include "zib/src/registry/command_groups.hpp"
@@ -17,7 +18,7 @@ namespace {
 
 bool program_is_object_storage_set(const std::string& program_path) {
   const auto stem = std::filesystem::path(program_path).stem().string();
-  return stem == "jov-zib" || stem == "jov-zib-cli";
+  return agent::set_for_invocation_name(stem) == agent::CommandSetKind::ObjectStorage;
 }
 
 // The index of the first word, or nothing when the arguments hold no place
