@@ -35,27 +35,6 @@ bool is_separator(char c) { return c == '/' || c == '\\'; }
 
 }  // namespace
 
-std::string_view set_word(CommandSetKind kind) {
-  switch (kind) {
-    case CommandSetKind::ObjectStorage:
-      return kObjectStorageWord;
-    case CommandSetKind::Compatibility:
-      return kCompatibilityWord;
-    case CommandSetKind::Drive:
-      return kDriveWord;
-    case CommandSetKind::Umbrella:
-      break;
-  }
-  return {};
-}
-
-std::optional<CommandSetKind> set_for_word(std::string_view word) {
-  for (CommandSetKind kind : kSetsInScanOrder) {
-    if (set_word(kind) == word) return kind;
-  }
-  return std::nullopt;
-}
-
 std::string invocation_name(std::string_view program_path) {
   while (!program_path.empty() && is_separator(program_path.back())) program_path.remove_suffix(1);
   std::size_t cut = program_path.find_last_of("/\\");
@@ -64,13 +43,6 @@ std::string invocation_name(std::string_view program_path) {
   std::size_t dot = file.rfind('.');
   if (dot != std::string_view::npos && dot > 0) file = file.substr(0, dot);
   return std::string(file);
-}
-
-std::optional<CommandSetKind> set_for_invocation_name(std::string_view name) {
-  if (name == "zib" || name == "zib-cli") return CommandSetKind::Compatibility;
-  if (name == "jov-zib" || name == "jov-zib-cli") return CommandSetKind::ObjectStorage;
-  if (name == "jov-kelmor" || name == "jov-kelmor-cli") return CommandSetKind::Drive;
-  return std::nullopt;
 }
 
 std::string_view user_agent_name(CommandSetKind kind) { return names_of(kind).user_agent_name; }

@@ -8,40 +8,25 @@
 #include <string>
 #include <string_view>
 
+#include "agent/command_set_kind.hpp"
 #include "agent/global_args.hpp"
 #include "agent/run_context.hpp"
 
 namespace zib::uni {
 
-enum class CommandSetKind {
-  Umbrella,       // no set chosen by name; element 1 of the list names it
-  ObjectStorage,  // set word "jov-zib"
-  Compatibility,  // set word "zib" (internal name "wob-zib")
-  Drive,          // set word "jov-kelmor"
-};
-
-inline constexpr std::string_view kCompatibilityWord = "zib";
-inline constexpr std::string_view kObjectStorageWord = "jov-zib";
-inline constexpr std::string_view kDriveWord = "jov-kelmor";
-
-// The three sets in the order every scan tries them.
-inline constexpr CommandSetKind kSetsInScanOrder[] = {
-    CommandSetKind::Compatibility, CommandSetKind::ObjectStorage, CommandSetKind::Drive};
-
-// The word that names the set on the umbrella command line; empty for the
-// umbrella.
-std::string_view set_word(CommandSetKind kind);
-
-// The set a command-line word names, if any.
-std::optional<CommandSetKind> set_for_word(std::string_view word);
+// The set is one value of zib-core's agent layer; its words live beside it.
+using agent::CommandSetKind;
+using agent::kCompatibilityWord;
+using agent::kDriveWord;
+using agent::kObjectStorageWord;
+using agent::kSetsInScanOrder;
+using agent::set_for_invocation_name;
+using agent::set_for_word;
+using agent::set_word;
 
 // The file stem of a program path (last component, either separator,
 // without its final extension); "jov-storage-uni-cli" when there is none.
 std::string invocation_name(std::string_view program_path);
-
-// The set an invocation name chooses ("zib", "zib-cli", "jov-zib",
-// "jov-zib-cli", "jov-kelmor", "jov-kelmor-cli"; exact match).
-std::optional<CommandSetKind> set_for_invocation_name(std::string_view name);
 
 // The product name the clients of a run put in their User-Agent when the
 // program was started as `kind`.

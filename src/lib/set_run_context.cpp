@@ -26,22 +26,10 @@ agent::RunContext start_context_for(CommandSetKind started_as) {
 agent::RunContext run_context_for(CommandSetKind set, agent::RunContext start,
                                   const VariableLookup& variable) {
   agent::RunContext run = std::move(start);
-  run.surface.reset();
-  run.force_hierarchical_listing = false;
-  run.force_fns_delete = false;
-  switch (set) {
-    case CommandSetKind::Compatibility:
-      run.surface = std::string(kCompatibilityWord);
-      break;
-    case CommandSetKind::ObjectStorage:
-      run.surface = std::string(kObjectStorageWord);
-      run.force_hierarchical_listing = variable(kForceHierarchicalListingVariable) == "1";
-      run.force_fns_delete = variable(kForceFnsDeleteVariable) == "1";
-      break;
-    case CommandSetKind::Drive:
-    case CommandSetKind::Umbrella:
-      break;
-  }
+  run.set = set;
+  const bool object_storage = set == CommandSetKind::ObjectStorage;
+  run.force_hierarchical_listing = object_storage && variable(kForceHierarchicalListingVariable) == "1";
+  run.force_fns_delete = object_storage && variable(kForceFnsDeleteVariable) == "1";
   return run;
 }
 

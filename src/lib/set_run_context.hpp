@@ -3,8 +3,8 @@
 // The run context the entry hands to a command set. At the start of a run it
 // settles what holds whatever set runs the command: the User-Agent product
 // name, the request id the run inherits and the sets' example prefixes. Once the set is known it adds
-// the surface the set's object-storage code serves and, for the
-// object-storage set, the listing and delete policy a user forced at start.
+// the set and, for the object-storage set, the listing and delete policy a
+// user forced at start.
 
 #include <functional>
 #include <optional>
@@ -32,11 +32,9 @@ agent::RunContext start_context_for(CommandSetKind started_as, const VariableLoo
 // The same from the process environment.
 agent::RunContext start_context_for(CommandSetKind started_as);
 
-// `start` completed for the set that runs the command. The surface is "zib"
-// for the compatibility set, "jov-zib" for the object-storage set and none
-// for the others. The two force variables count only for the object-storage
-// set, and only when exactly "1"; the compatibility set forces both for its
-// own high-level commands.
+// `start` completed for the set that runs the command. The two force
+// variables count only for the object-storage set, and only when exactly
+// "1"; the compatibility set forces both for its own high-level commands.
 agent::RunContext run_context_for(CommandSetKind set, agent::RunContext start,
                                   const VariableLookup& variable);
 // The same from the process environment.

@@ -19,26 +19,25 @@ VariableLookup lookup_in(const Variables& variables) {
   };
 }
 
-TEST(RunContextFor, EachSetGetsItsSurfaceAndOnlyTheObjectStorageSetReadsTheForceSettings) {
+TEST(RunContextFor, EachSetIsNamedAndOnlyTheObjectStorageSetReadsTheForceSettings) {
   const Variables forced = {{"JOV_STORAGE_UNI_ZIB_FORCE_HIERARCHICAL_LISTING", "1"},
                             {"JOV_STORAGE_UNI_ZIB_FORCE_FNS_DELETE", "1"},
                             {"JOV_STORAGE_UNI_ZIB_CONFIG_BINARY", "kelmor"}};
   struct Case {
     CommandSetKind set;
-    std::optional<std::string> surface;
     bool forced;
   };
   const Case cases[] = {
-      {CommandSetKind::ObjectStorage, "jov-zib", true},
+      {CommandSetKind::ObjectStorage, true},
       // The compatibility set forces both for its high-level commands
       // itself; the user's values do not reach its other commands.
-      {CommandSetKind::Compatibility, "zib", false},
-      {CommandSetKind::Drive, std::nullopt, false},
-      {CommandSetKind::Umbrella, std::nullopt, false},
+      {CommandSetKind::Compatibility, false},
+      {CommandSetKind::Drive, false},
+      {CommandSetKind::Umbrella, false},
   };
   for (const Case& c : cases) {
     const agent::RunContext run = run_context_for(c.set, {}, lookup_in(forced));
-    EXPECT_EQ(run.surface, c.surface) << set_word(c.set);
+    EXPECT_EQ(run.set, c.set) << set_word(c.set);
     EXPECT_EQ(run.force_hierarchical_listing, c.forced) << set_word(c.set);
     EXPECT_EQ(run.force_fns_delete, c.forced) << set_word(c.set);
   }
@@ -88,14 +87,14 @@ TEST(RunContextFor, KeepsWhatTheStartSettledAndReplacesTheSetsOwnSettings) {
   agent::RunContext start;
   start.user_agent_name = "zib-cli";
   start.last_request_id = "REQ-7";
-  start.surface = "stale";
+  start.set = CommandSetKind::ObjectStorage;
   start.force_fns_delete = true;
   start.example_prefixes.drive = "kp";
   const agent::RunContext run = run_context_for(CommandSetKind::Drive, start, lookup_in({}));
   EXPECT_EQ(run.user_agent_name, "zib-cli");
   EXPECT_EQ(run.example_prefixes.drive, "kp");
   EXPECT_EQ(run.last_request_id, "REQ-7");
-  EXPECT_FALSE(run.surface);
+  EXPECT_EQ(run.set, CommandSetKind::Drive);
   EXPECT_FALSE(run.force_fns_delete);
 }
 

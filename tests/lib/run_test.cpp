@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -243,6 +246,39 @@ TEST_F(RunTest, RootHelpWordsAndFlags) {
     EXPECT_EQ(result.exit_code, 0);
     EXPECT_EQ(result.out, page) << list.back();
     EXPECT_EQ(result.err, "");
+  }
+}
+
+// A handler's warnings go to the error stream the run was handed, not to the
+// process's: `config show` over a credentials store whose master key was
+// damaged warns once per unreadable entry.
+TEST_F(RunTest, HandlersWarnOnTheRunsErrorStream) {
+  const testkit::TempDir home;
+  std::vector<EnvGuard> isolated;
+  isolated.push_back(EnvGuard::set("HOME", home.path().string()));
+  const char* const programs[] = {"jov-zib-cli", "zib-cli", "jov-kelmor-cli"};
+  for (const char* program : programs) {
+    Result saved = run({program, "--output", "json", "config", "set", "access_key_id", "AKID-run-1234"});
+    ASSERT_EQ(saved.exit_code, 0) << program << ": " << saved.err;
+  }
+  const std::filesystem::path key = home.path() / ".zib" / ".key";
+  std::string bytes;
+  {
+    std::ifstream in(key, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  ASSERT_EQ(bytes.size(), 32u);
+  bytes[7] = static_cast<char>(bytes[7] ^ 0x01);
+  std::ofstream(key, std::ios::binary | std::ios::trunc) << bytes;
+
+  for (const char* program : programs) {
+    SCOPED_TRACE(program);
+    ::testing::internal::CaptureStderr();
+    Result shown = run({program, "--output", "json", "config", "show"});
+    const std::string process_stderr = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(shown.exit_code, 0) << shown.err;
+    EXPECT_NE(shown.err.find("warning: Cannot decrypt"), std::string::npos) << shown.err;
+    EXPECT_EQ(process_stderr, "");
   }
 }
 

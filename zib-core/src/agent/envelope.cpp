@@ -1,6 +1,5 @@
 #include "agent/envelope.hpp"
 
-#include <array>
 #include <utility>
 
 #include "agent/request_id.hpp"
@@ -9,12 +8,6 @@
 namespace zib::agent {
 
 namespace {
-
-constexpr std::string_view kObjectStorageSetWord = "jov-zib ";
-
-// The surface names of a set other than the compatibility set.
-constexpr std::array<std::string_view, 8> kOtherSetNames = {
-    "jov-zib", "jov_zib", "jovzib", "zibvector", "zibvectors", "zibtable", "zibtables", "kelmor"};
 
 template <typename Json>
 Json pagination_object(const Pagination& pagination) {
@@ -130,17 +123,12 @@ std::string write_envelope_direct(const Envelope& envelope) {
 }
 
 std::string command_label_for_binary(bool compatibility_set, std::string_view label) {
-  if (!compatibility_set || !label.starts_with(kObjectStorageSetWord)) return std::string(label);
-  return "zib " + std::string(label.substr(kObjectStorageSetWord.size()));
+  const std::string prefix = std::string(kObjectStorageWord) + " ";
+  if (!compatibility_set || !label.starts_with(prefix)) return std::string(label);
+  return std::string(kCompatibilityWord) + " " + std::string(label.substr(prefix.size()));
 }
 
-bool compatibility_set_active(const RunContext& run) {
-  if (!run.surface) return true;
-  for (const auto name : kOtherSetNames) {
-    if (*run.surface == name) return false;
-  }
-  return true;
-}
+bool compatibility_set_active(const RunContext& run) { return run.set == CommandSetKind::Compatibility; }
 
 Envelope success_envelope_for_binary(const RunContext& run, std::string_view command,
                                      nlohmann::json data) {

@@ -95,7 +95,7 @@ std::string write_envelope_direct(const Envelope& envelope);
 // begins with "jov-zib " becomes "zib " and the rest; otherwise unchanged.
 std::string command_label_for_binary(bool compatibility_set, std::string_view label);
 
-// True when the run's surface is "zib", none, or names no known command set.
+// True when the compatibility set runs the command.
 bool compatibility_set_active(const RunContext& run);
 
 // Envelope::success under the label the run's command set prints.

@@ -49,7 +49,7 @@ struct GlobalArgs {
   std::optional<std::string> jov_zib_auth_mode;
   // "en" or "zh" once the run chose a help language.
   std::optional<std::string> documentation_language;
-  // What the entry settled for this run (surface, listing and delete policy).
+  // What the entry settled for this run (set, listing and delete policy).
   RunContext run;
 };
 

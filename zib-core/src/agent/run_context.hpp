@@ -6,7 +6,10 @@
 // environment.
 
 #include <optional>
+#include <ostream>
 #include <string>
+
+#include "agent/command_set_kind.hpp"
 
 namespace zib::agent {
 
@@ -19,10 +22,11 @@ struct ExamplePrefixes {
 };
 
 struct RunContext {
-  // The configuration surface the object-storage code serves: "zib" for the
-  // compatibility set, "jov-zib" for the object-storage set. None counts as
-  // the compatibility set's internal surface.
-  std::optional<std::string> surface{};
+  // The set that runs the command. The object-storage code serves the
+  // compatibility set's internal surface for it, the public surface for the
+  // object-storage set; a context made without one counts as the
+  // compatibility set.
+  CommandSetKind set = CommandSetKind::Compatibility;
   // Recursive listings go level by level with the delimiter "/".
   bool force_hierarchical_listing = false;
   // Recursive deletes are planned object deletes; a delete mode is refused.
@@ -37,6 +41,12 @@ struct RunContext {
   // The example prefixes of the three sets, chosen by the set the program
   // was started as.
   ExamplePrefixes example_prefixes{};
+  // Where the run's notes, warnings and prompts go; none stands for the
+  // process's standard error.
+  std::ostream* errors = nullptr;
 };
+
+// The run's error stream: the one the entry was given, else std::cerr.
+std::ostream& error_stream(const RunContext& run);
 
 }  // namespace zib::agent

@@ -18,9 +18,11 @@ constexpr std::string_view kCancelledPrefix = "operation cancelled by user (rece
 
 }  // namespace
 
-ConfirmConsole process_console() {
-  return ConfirmConsole{&std::cin, &std::cerr, ::isatty(STDIN_FILENO) == 1,
-                        ::isatty(STDERR_FILENO) == 1};
+ConfirmConsole process_console(const agent::RunContext& run) {
+  std::ostream& prompt = agent::error_stream(run);
+  // Only the process's own standard error can be the terminal a person reads.
+  const bool prompt_is_terminal = &prompt == &std::cerr && ::isatty(STDERR_FILENO) == 1;
+  return ConfirmConsole{&std::cin, &prompt, ::isatty(STDIN_FILENO) == 1, prompt_is_terminal};
 }
 
 bool is_interactive(const ConfirmConsole& console, bool quiet) {

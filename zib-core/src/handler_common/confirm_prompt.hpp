@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "agent/error.hpp"
+#include "agent/run_context.hpp"
 #include "platform/base/expected.hpp"
 
 namespace zib::handler_common {
@@ -23,8 +24,9 @@ struct ConfirmConsole {
   bool prompt_is_terminal = false;
 };
 
-// Standard input and standard error of the process, tested now.
-ConfirmConsole process_console();
+// Standard input of the process and the run's error stream, tested now; a
+// run's stream other than the process's standard error is no terminal.
+ConfirmConsole process_console(const agent::RunContext& run);
 
 // Both streams are terminals and --quiet is off. Standard output does not
 // count.

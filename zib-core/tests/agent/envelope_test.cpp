@@ -143,26 +143,23 @@ TEST(EnvelopeJsonForms, DirectTextIsPrettyPrintedWithTwoSpaces) {
 
 TEST(EnvelopeForBinary, CompatibilitySetPrintsItsOwnSetWord) {
   struct Case {
-    std::optional<const char*> binary;
+    std::optional<CommandSetKind> set;
     const char* label;
     const char* expected;
   };
   const Case cases[] = {
-      {"zib", "jov-zib ls", "zib ls"},
+      {CommandSetKind::Compatibility, "jov-zib ls", "zib ls"},
       {std::nullopt, "jov-zib cp upload", "zib cp upload"},
-      {"something-else", "jov-zib ls", "zib ls"},
-      {"zib", "jov-zib", "jov-zib"},
-      {"zib", "jov-kelmor ls", "jov-kelmor ls"},
-      {"zib", "jov-zibx ls", "jov-zibx ls"},
-      {"jov-zib", "jov-zib ls", "jov-zib ls"},
-      {"jovzib", "jov-zib ls", "jov-zib ls"},
-      {"kelmor", "jov-zib ls", "jov-zib ls"},
-      {"zibtables", "jov-zib ls", "jov-zib ls"},
+      {CommandSetKind::Compatibility, "jov-zib", "jov-zib"},
+      {CommandSetKind::Compatibility, "jov-kelmor ls", "jov-kelmor ls"},
+      {CommandSetKind::Compatibility, "jov-zibx ls", "jov-zibx ls"},
+      {CommandSetKind::ObjectStorage, "jov-zib ls", "jov-zib ls"},
+      {CommandSetKind::Drive, "jov-zib ls", "jov-zib ls"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     RunContext run;
-    if (c.binary) run.surface = *c.binary;
+    if (c.set) run.set = *c.set;
     const Envelope envelope = success_envelope_for_binary(run, c.label, json{{"a", 1}});
     EXPECT_EQ(envelope.command(), c.expected);
     ASSERT_NE(envelope.data(), nullptr);

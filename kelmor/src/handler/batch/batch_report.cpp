@@ -2,7 +2,7 @@
 
 #include <unistd.h>
 
-#include <iostream>
+#include <ostream>
 
 #include "handler_common/batch_report_layouts.hpp"
 #include "handler_common/home_path.hpp"
@@ -34,10 +34,10 @@ void record(BatchReport& report, std::string source, std::optional<std::string> 
 // One line on standard error per failed item, as the item fails, so that a
 // batch that ends in partial failure says why without opening the report.
 // Items cut short by Ctrl-C are told once, by the interruption line.
-void warn_failed(std::string_view operation, std::string_view source,
+void warn_failed(const BatchReport& report, std::string_view operation, std::string_view source,
                  const std::optional<std::string>& destination, std::string_view error) {
-  if (platform::shutdown_requested()) return;
-  std::cerr << hc::failure_warning(operation, source, destination, error) + "\n" << std::flush;
+  if (report.warnings == nullptr || platform::shutdown_requested()) return;
+  *report.warnings << hc::failure_warning(operation, source, destination, error) + "\n" << std::flush;
 }
 
 platform::Expected<std::string, CliError> generated_path(const infra::Profile& profile,
@@ -69,9 +69,10 @@ hc::BatchReportStream BatchReport::held_report_rows() {
   return rows;
 }
 
-BatchReport new_batch_report(std::string command) {
+BatchReport new_batch_report(std::string command, std::ostream* warnings) {
   BatchReport report;
   report.command = std::move(command);
+  report.warnings = warnings;
   return report;
 }
 
@@ -85,7 +86,7 @@ void record_batch_failure(BatchReport& report, std::string source,
                           std::optional<std::string> destination, std::string operation,
                           CliError error) {
   std::string text = agent::fmt_cli_error(error);
-  warn_failed(operation, source, destination, text);
+  warn_failed(report, operation, source, destination, text);
   record(report, std::move(source), std::move(destination), std::move(operation), "failed",
          std::move(text));
 }

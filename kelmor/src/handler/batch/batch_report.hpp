@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,6 +65,9 @@ struct BatchReport {
   // started ended with this reason: once the report is written, the
   // command ends with it.
   std::optional<agent::CliError> unreachable;
+  // Where each failed item is told as it fails: the run's error stream;
+  // none, not told.
+  std::ostream* warnings = nullptr;
 
   static handler_common::BatchReportStream held_report_rows();
   const handler_common::BatchRows& items() const { return outcomes.held(); }
@@ -73,7 +77,7 @@ struct BatchReport {
   std::uint64_t skipped() const { return outcomes.skipped(); }
 };
 
-BatchReport new_batch_report(std::string command);
+BatchReport new_batch_report(std::string command, std::ostream* warnings);
 void record_batch_success(BatchReport& report, std::string source,
                           std::optional<std::string> destination, std::string operation);
 void record_batch_failure(BatchReport& report, std::string source,

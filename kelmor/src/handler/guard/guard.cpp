@@ -19,7 +19,7 @@ GuardResult confirm_destructive(const agent::GlobalArgs& args, bool force, std::
 
 GuardResult confirm_destructive(const agent::GlobalArgs& args, bool force, std::string_view label,
                                 std::string_view target, agent::RiskLevel risk) {
-  ConfirmConsole console = handler_common::process_console();
+  ConfirmConsole console = handler_common::process_console(args.run);
   return confirm_destructive(args, force, label, target, risk, console);
 }
 
@@ -33,7 +33,7 @@ GuardResult require_critical_delete_confirmation(const agent::GlobalArgs& args, 
 GuardResult require_critical_delete_confirmation(const agent::GlobalArgs& args, bool force,
                                                  std::string_view label, std::string_view target) {
   return require_critical_delete_confirmation(args, force, label, target,
-                                              handler_common::process_console());
+                                              handler_common::process_console(args.run));
 }
 
 }  // namespace zib::kelmor::handler

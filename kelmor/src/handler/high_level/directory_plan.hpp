@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -102,6 +103,8 @@ struct DirectoryTransfer {
   // Where an upload notes the file it sent, for a move that removes its
   // sources afterwards; none for a copy.
   handler_common::SentFiles* sent_files = nullptr;
+  // Where each failed item is told as it fails (the run's error stream).
+  std::ostream* warnings = nullptr;
 };
 
 }  // namespace zib::kelmor::handler

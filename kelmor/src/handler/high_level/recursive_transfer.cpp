@@ -247,8 +247,9 @@ HighLevelResult<RemoteTree> list_remote_tree(const domain::KelmorClient& client,
 
 DirectoryTransfer command_directory_transfer(const cli::TransferOptions& options, std::string_view command_word,
                                              const handler_common::TransferSettings& settings, bool progress,
-                                             bool no_color) {
+                                             bool no_color, std::ostream& warnings) {
   DirectoryTransfer transfer;
+  transfer.warnings = &warnings;
   transfer.source = options.source;
   transfer.destination = options.destination;
   transfer.include = options.include;
@@ -368,7 +369,7 @@ HighLevelResult<BatchReport> recursive_upload(const domain::KelmorClient& client
   auto parent = include_parent_name(transfer.source, transfer.include_parent);
   if (!parent) return platform::Unexpected(parent.error());
   ProgressHandle scan = start_scan_echo(transfer);
-  BatchReport report = new_batch_report(transfer.command);
+  BatchReport report = new_batch_report(transfer.command, transfer.warnings);
   auto listed = plan_uploads(root, *parent, transfer, *destination, report);
   if (!listed) return platform::Unexpected(listed.error());
   auto limiter = build_bandwidth_limiter(transfer.bandwidth_limit);
@@ -445,7 +446,7 @@ HighLevelResult<BatchReport> recursive_download(const domain::KelmorClient& clie
 
   // The compact listing becomes a compact plan (the manifest items straight
   // onto the report) entry by entry, and goes.
-  BatchReport report = new_batch_report(transfer.command);
+  BatchReport report = new_batch_report(transfer.command, transfer.warnings);
   report.manifest.emplace();
   handler_common::CompactList<PlannedRemoteFile, PlannedRemoteFileCodec> plan;
   for (std::size_t index = 0; index < tree->file_count(); ++index) {
@@ -532,7 +533,7 @@ HighLevelResult<BatchReport> recursive_remote_copy(const domain::KelmorClient& c
   if (!tree) return platform::Unexpected(tree.error());
 
   // As for a download: a compact plan, the manifest straight onto the report.
-  BatchReport report = new_batch_report(transfer.command);
+  BatchReport report = new_batch_report(transfer.command, transfer.warnings);
   report.manifest.emplace();
   handler_common::CompactList<PlannedRemoteFile, PlannedRemoteFileCodec> plan;
   const std::string base = trim_trailing_slashes(destination->path);

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,10 +41,11 @@ HighLevelResult<RemoteTree> list_remote_tree(const domain::KelmorClient& client,
 
 // The folder transfer of a cp, mv or sync command line: its endpoints,
 // filters and checkpoint folder, labelled "jov-kelmor {command_word}",
-// its bar drawn on standard error when `progress` is set.
+// its bar drawn on standard error when `progress` is set, its failed items
+// told on `warnings`.
 DirectoryTransfer command_directory_transfer(const cli::TransferOptions& options, std::string_view command_word,
                                              const handler_common::TransferSettings& settings, bool progress,
-                                             bool no_color);
+                                             bool no_color, std::ostream& warnings);
 
 // The batch checkpoint of a folder transfer, none without --checkpoint.
 std::optional<std::filesystem::path> directory_batch_checkpoint(const DirectoryTransfer& transfer);

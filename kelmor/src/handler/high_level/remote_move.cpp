@@ -349,7 +349,7 @@ HighLevelResult<void> walk_remote_tree(const domain::KelmorClient& client, const
 void remove_moved_root(const domain::KelmorClient& client, const DirectoryTransfer& transfer, BatchReport& report,
                        bool every_item_settled) {
   if (!every_item_settled || report.failed() != 0 || transfer.include || transfer.exclude) return;
-  auto removed = delete_move_source_root(client, transfer.source);
+  auto removed = delete_move_source_root(client, transfer.source, transfer.warnings);
   if (removed) {
     record_batch_success(report, transfer.source, std::nullopt, "delete-source-root");
   } else {
@@ -411,7 +411,8 @@ HighLevelResult<void> delete_moved_local_source(const std::filesystem::path& roo
   return {};
 }
 
-HighLevelResult<void> delete_move_source_root(const domain::KelmorClient& client, const std::string& source) {
+HighLevelResult<void> delete_move_source_root(const domain::KelmorClient& client, const std::string& source,
+                                              std::ostream* warnings) {
   if (!is_remote_text(source)) {
     remove_empty_local_folders(handler_common::expand_home_path(source));
     return {};
@@ -432,7 +433,7 @@ HighLevelResult<void> delete_move_source_root(const domain::KelmorClient& client
   }
   if (!folder.empty()) return delete_emptied_folder(client, uri->instance, uri->space, folder);
   // A space root is no folder of its own: its folders go bottom-up.
-  BatchReport removal = new_batch_report(kMoveLabel);
+  BatchReport removal = new_batch_report(kMoveLabel, warnings);
   delete_items_bottom_up(client, uri->instance, uri->space, std::move(*left), std::nullopt, std::nullopt,
                          kRootRemovalConcurrency, removal);
   for (const auto& row : removal.items()) {
@@ -464,7 +465,7 @@ HighLevelResult<BatchReport> move_remote_tree(const domain::KelmorClient& client
   }
   const std::string source_prefix = from->path.empty() ? std::string() : ensure_trailing_slash(from->path);
   const MoveEndpoints endpoints{*from, to, handler_common::expand_home_path(transfer.destination)};
-  BatchReport report = new_batch_report(kMoveLabel);
+  BatchReport report = new_batch_report(kMoveLabel, transfer.warnings);
   std::uint64_t started = 0;
   std::uint64_t settled = 0;
   HighLevelResult<void> walked;
@@ -536,7 +537,7 @@ HighLevelResult<BatchReport> kelmor_recursive_move(const domain::KelmorClient& c
   }
 
   const MoveEndpoints endpoints{std::nullopt, to, local_root};
-  BatchReport report = new_batch_report(kMoveLabel);
+  BatchReport report = new_batch_report(kMoveLabel, transfer.warnings);
   record_skipped_links(report, listed->links);
   std::uint64_t settled = 0;
   {

@@ -7,6 +7,7 @@
 // move that transfers a tree file by file and deletes each source only
 // after its transfer succeeded.
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -76,8 +77,10 @@ HighLevelResult<void> delete_single_moved_source(const domain::KelmorClient& cli
 // drive folder with one folder delete (a space root folder by folder), but
 // never while it still holds a file (one that arrived meanwhile: a
 // conflict); of a local tree every folder left empty, so links and anything
-// else that was not moved stay where they are.
-HighLevelResult<void> delete_move_source_root(const domain::KelmorClient& client, const std::string& source);
+// else that was not moved stay where they are. The folders of a space root
+// that fail to go are told on `warnings` when set.
+HighLevelResult<void> delete_move_source_root(const domain::KelmorClient& client, const std::string& source,
+                                              std::ostream* warnings);
 
 // `mv --recursive --no-manifest`: every file moved and its source deleted
 // after success, each item two report rows ("upload", "download" or

@@ -30,7 +30,8 @@ HighLevelResult<void> write_single_transfer_report(const std::string& source,
                                                    bool failures_only) {
   if (!report_path) return {};
   if (failures_only && status != "failed") return {};
-  BatchReport report = new_batch_report(command);
+  // A report of one transfer tells no failure of its own: the command does.
+  BatchReport report = new_batch_report(command, nullptr);
   if (status == "skipped") {
     record_batch_skip(report, source, destination, operation);
   } else if (status == "succeeded") {

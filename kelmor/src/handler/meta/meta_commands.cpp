@@ -89,7 +89,8 @@ MetaOutcome run_kelmor_config(const agent::GlobalArgs& args, const cli::ConfigCo
                               std::ostream& out, std::istream& in) {
   auto reply = meta_kit::run_config_command(args, cmd.action, kelmor_config_flow(), in);
   if (!reply) return Unexpected(std::move(reply.error()));
-  for (const std::string& warning : reply->warnings) std::cerr << "warning: " << warning << '\n';
+  std::ostream& errors = agent::error_stream(args.run);
+  for (const std::string& warning : reply->warnings) errors << "warning: " << warning << '\n';
   if (reply->table) {
     out << *reply->table;
     out.flush();

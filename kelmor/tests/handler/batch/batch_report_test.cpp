@@ -15,7 +15,7 @@ namespace {
 using testing::failure_of;
 
 TEST(BatchReport, CountersSummaryAndManifest) {
-  BatchReport report = new_batch_report("jov-kelmor cp");
+  BatchReport report = new_batch_report("jov-kelmor cp", nullptr);
   for (int i = 0; i < 3; ++i) record_batch_success(report, "a", "b", "upload");
   record_batch_failure(report, "c", std::nullopt, "upload", agent::CliError::transfer_failed("boom"));
   record_batch_skip(report, "d", std::nullopt, "upload");
@@ -39,7 +39,7 @@ TEST(BatchReport, CountersSummaryAndManifest) {
 }
 
 TEST(BatchReport, MoveOutcomes) {
-  BatchReport report = new_batch_report("jov-kelmor mv");
+  BatchReport report = new_batch_report("jov-kelmor mv", nullptr);
   handler_common::ProgressHandle bar = handler_common::start_progress(
       true, handler_common::ProgressOptions{}, handler_common::ProgressTarget{});
   MoveOutcome failed_copy;
@@ -80,7 +80,7 @@ TEST(BatchReport, FilesAndTheirNames) {
   EXPECT_NE((*manifest_path)->path.find("/sync-manifest-"), std::string::npos);
   EXPECT_EQ(*resolve_manifest_path(profile, std::nullopt, true, "jov-kelmor sync"), std::nullopt);
 
-  BatchReport report = new_batch_report("jov-kelmor sync");
+  BatchReport report = new_batch_report("jov-kelmor sync", nullptr);
   record_batch_success(report, "a,b", std::nullopt, "upload");
   record_batch_failure(report, "q\"", "kelmor://i/s/x", "upload", agent::CliError::conflict("c"));
   ASSERT_TRUE(write_batch_report(*report_path, report, false));
@@ -92,7 +92,7 @@ TEST(BatchReport, FilesAndTheirNames) {
   EXPECT_FALSE(write_batch_report(*report_path, report, false));
 
   const ReportFilePath chosen{(dir / "mine.csv").string(), false};
-  ASSERT_TRUE(write_batch_report(chosen, new_batch_report("jov-kelmor cp"), true));
+  ASSERT_TRUE(write_batch_report(chosen, new_batch_report("jov-kelmor cp", nullptr), true));
   ASSERT_TRUE(write_batch_report(chosen, report, true));
   EXPECT_EQ(testkit::read_file_text(dir / "mine.csv"),
             "command,operation,source,destination,status,error\n"
@@ -129,7 +129,7 @@ TEST(BatchReport, ManifestItemsComeBackByteForByteInOrder) {
       {"download", latin1, "/tree/x", UINT64_MAX, "\"e\"", 0},
       {"list", "", std::nullopt, 0, "", UINT64_MAX},
   };
-  BatchReport report = new_batch_report("jov-kelmor cp");
+  BatchReport report = new_batch_report("jov-kelmor cp", nullptr);
   set_batch_manifest(report, planned);
   EXPECT_EQ(batch_manifest_items(report), planned);
   EXPECT_EQ(report.manifest->count, 3u);

@@ -148,7 +148,7 @@ TEST_F(HighLevelMoves, SyncDeletionsKeepFoldersHoldingKeptOrFailedEntries) {
   for (const char* folder : {"d/x/", "d/y/", "d/y/z/", "d/w/"}) {
     items.push_back(ManifestItem{"delete-extra-folder", std::string("kelmor://i1/s1/") + folder, std::nullopt, 0, {}, {}});
   }
-  BatchReport report = new_batch_report("jov-kelmor sync");
+  BatchReport report = new_batch_report("jov-kelmor sync", nullptr);
   auto deleted = run_sync_deletions(client(), items, 0, report, {"kelmor://i1/s1/d/w/keep.log"});
   EXPECT_EQ(deleted, 3u);  // two files and d/x
   EXPECT_TRUE(service.model().has_folder("i1", "s1", "d/y"));

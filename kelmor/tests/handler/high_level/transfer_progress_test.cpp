@@ -250,7 +250,7 @@ TEST_F(TransferProgress, MoveAndSyncDrawTheirOwnBars) {
   CapturedDrawing delete_drawing;
   auto bar = handler_common::start_progress(true, transfer_bar_options("jov-kelmor sync delete-extra", 3),
                                             delete_drawing.target(true));
-  BatchReport report = new_batch_report("jov-kelmor sync");
+  BatchReport report = new_batch_report("jov-kelmor sync", nullptr);
   EXPECT_EQ(run_sync_deletions(client(), extras, 2, report, {}, bar), 3u);
   EXPECT_EQ(bar->position(), 3u);
 }

@@ -576,7 +576,7 @@ TEST_F(HighLevelTransfers, MergedBatchCheckpointSavesHoldEveryRecordedItemAtTheE
   std::set<std::string> expected;
   for (const bool finishes : {true, false}) {
     SCOPED_TRACE(finishes ? "finished" : "dropped");
-    BatchReport report = new_batch_report("jov-kelmor sync");
+    BatchReport report = new_batch_report("jov-kelmor sync", nullptr);
     auto loaded = load_batch_checkpoint(checkpoint);
     ASSERT_TRUE(loaded.has_value());
     {
@@ -604,7 +604,7 @@ TEST_F(HighLevelTransfers, MergedBatchCheckpointSavesHoldEveryRecordedItemAtTheE
     EXPECT_EQ(report.succeeded(), 200u);
     EXPECT_EQ(stored_batch_keys(checkpoint), expected);
   }
-  BatchReport report = new_batch_report("jov-kelmor sync");
+  BatchReport report = new_batch_report("jov-kelmor sync", nullptr);
   auto loaded = load_batch_checkpoint(checkpoint);
   ASSERT_TRUE(loaded.has_value());
   BatchRecorder resumed(report, checkpoint, std::move(*loaded));

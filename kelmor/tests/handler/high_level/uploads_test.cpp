@@ -88,7 +88,7 @@ TEST_F(HighLevelUploads, RemovesTheTargetsUnfinishedUploadsOnly) {
   leave_unfinished("dirt/b.bin", "b");
   EXPECT_EQ(service.model().open_upload_count(), 2u);
 
-  BatchReport report = new_batch_report("jov-kelmor rm");
+  BatchReport report = new_batch_report("jov-kelmor rm", nullptr);
   auto removed = kelmor_rm_uploads(client(), std::nullopt, checkpoints.string(), KelmorUri{"i1", "s1", "dir/"}, report);
   ASSERT_TRUE(removed.has_value());
   EXPECT_EQ(report.succeeded(), 1u);

@@ -94,7 +94,7 @@ std::shared_ptr<ZibClient> ZibClient::clean_up_client() const {
 ClientResult<std::shared_ptr<ZibClient>> ZibClient::with_static_credentials(
     const Profile& profile, std::string_view service, const agent::RunContext& run,
     std::shared_ptr<agent::RequestIdTracker> request_ids) {
-  const bool compat = run.surface && parse_config_section_name(*run.surface) == ConfigSection::Zib;
+  const bool compat = run.set == agent::CommandSetKind::Compatibility;
   return from_profile(profile, service, compat, std::move(request_ids), run.user_agent_name, std::nullopt);
 }
 

@@ -151,7 +151,7 @@ class ZibClient {
  public:
   explicit ZibClient(ZibClientSettings settings);
 
-  // aksk mode: compat mode when the run's surface is exactly "zib".
+  // aksk mode: compat mode when the compatibility set runs.
   static ClientResult<std::shared_ptr<ZibClient>> with_static_credentials(
       const Profile& profile, std::string_view service, const agent::RunContext& run,
       std::shared_ptr<agent::RequestIdTracker> request_ids);

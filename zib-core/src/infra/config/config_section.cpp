@@ -22,4 +22,15 @@ std::string_view config_section_name(ConfigSection section) {
   return "zib";
 }
 
+ConfigSection config_section_for(agent::CommandSetKind set) {
+  switch (set) {
+    case agent::CommandSetKind::ObjectStorage: return ConfigSection::JovZib;
+    case agent::CommandSetKind::Drive: return ConfigSection::Kelmor;
+    case agent::CommandSetKind::Compatibility:
+    case agent::CommandSetKind::Umbrella:
+      break;
+  }
+  return ConfigSection::Zib;
+}
+
 }  // namespace zib::infra

@@ -93,7 +93,7 @@ TEST(ZibClientConstruction, CompatModeFromTheRunSurfaceAndUnifiedNever) {
   profile.region = "r1";
   profile.psm = "svc";
   {
-    const agent::RunContext compatibility{.surface = "zib"};
+    const agent::RunContext compatibility{.set = agent::CommandSetKind::Compatibility};
     auto client = ZibClient::with_static_credentials(profile, "zib", compatibility, nullptr);
     ASSERT_TRUE(client);
     EXPECT_TRUE((*client)->compat_mode());
@@ -107,7 +107,7 @@ TEST(ZibClientConstruction, CompatModeFromTheRunSurfaceAndUnifiedNever) {
     EXPECT_FALSE((*unified)->compat_mode());
     EXPECT_EQ((*unified)->resolve_request_credentials()->scheme, SigningScheme::V4);
   }
-  const agent::RunContext object_storage{.surface = "jov-zib"};
+  const agent::RunContext object_storage{.set = agent::CommandSetKind::ObjectStorage};
   auto client = ZibClient::with_static_credentials(profile, "zib", object_storage, nullptr);
   ASSERT_TRUE(client);
   EXPECT_FALSE((*client)->compat_mode());

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "agent/command_set_kind.hpp"
 #include "platform/json/json_io.hpp"
 #include "platform/process/process_arguments.hpp"
 #include "zib/src/registry/capability_rows.hpp"
@@ -114,7 +115,7 @@ std::string advanced_command_path(std::span<const std::string> process_args,
   if (process_args.empty()) return std::string(label);
   std::size_t first = 0;
   const std::string stem = std::filesystem::path(process_args.front()).stem().string();
-  if (stem == "jov-zib" || stem == "jov-zib-cli") {
+  if (agent::set_for_invocation_name(stem) == agent::CommandSetKind::ObjectStorage) {
     first = 1;
   } else {
     std::size_t at = 1;

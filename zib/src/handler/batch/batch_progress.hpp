@@ -14,7 +14,8 @@
 
 #include "handler_common/progress.hpp"
 #include "handler_common/transfer_settings.hpp"
-#include "zib/src/handler/run_setup/config_binary_kind.hpp"
+#include "agent/command_set_kind.hpp"
+#include "agent/run_context.hpp"
 
 namespace zib::jovzib::handler {
 
@@ -47,7 +48,8 @@ std::uint64_t progress_length_for_size(std::uint64_t size,
 
 struct BatchProgressSetup {
   std::string command;
-  ConfigBinaryKind surface = ConfigBinaryKind::Zib;  // the bar shows the command as this surface does
+  // The bar shows the command as this set names it.
+  agent::CommandSetKind surface = agent::CommandSetKind::Compatibility;
   std::string source;
   std::string destination;
   std::optional<std::string> report_path;

@@ -123,7 +123,7 @@ std::string transfer_action_key(std::string_view operation, std::string_view sou
 
 platform::Expected<BatchReport, CliError> BatchReport::create(
     std::uint64_t planned, const std::optional<std::string>& report_path, std::string_view label,
-    bool failures_only, const TransferPlan* manifest, ConfigBinaryKind surface) {
+    bool failures_only, const TransferPlan* manifest, agent::CommandSetKind surface) {
   if (!report_path) return BatchReport(planned);
   std::optional<handler_common::PlannedActionIndex> actions;
   if (manifest) {
@@ -137,14 +137,14 @@ platform::Expected<BatchReport, CliError> BatchReport::create(
 
 platform::Expected<BatchReport, CliError> BatchReport::create_for_plan(
     std::uint64_t planned, const std::optional<std::string>& report_path, std::string_view label,
-    bool failures_only, handler_common::PlannedActionIndex actions, ConfigBinaryKind surface) {
+    bool failures_only, handler_common::PlannedActionIndex actions, agent::CommandSetKind surface) {
   if (!report_path) return BatchReport(planned);
   return create_streaming(planned, *report_path, label, failures_only, std::move(actions), surface);
 }
 
 platform::Expected<BatchReport, CliError> BatchReport::create_streaming(
     std::uint64_t planned, const std::string& report_path, std::string_view label, bool failures_only,
-    std::optional<handler_common::PlannedActionIndex> actions, ConfigBinaryKind surface) {
+    std::optional<handler_common::PlannedActionIndex> actions, agent::CommandSetKind surface) {
   BatchReport report(planned);
   auto streaming = report.rows_.stream_to({report_path, writer_options(), display_command_label(label, surface),
                                            failures_only, std::move(actions)});
@@ -202,7 +202,7 @@ void BatchReport::record_item_outcome(BatchProgress& progress, std::string opera
 
 platform::Expected<void, CliError> BatchReport::finish(
     const std::optional<std::string>& report_path, std::string_view label, bool failures_only,
-    ConfigBinaryKind surface) {
+    agent::CommandSetKind surface) {
   for (const std::string& line : repeated_failures_.summary_lines()) handler_common::write_log_line(line + "\n");
   if (!report_path) return {};
   if (rows_.holding()) {
@@ -252,7 +252,7 @@ platform::Expected<std::filesystem::path, CliError> prepare_report_dir(std::stri
 
 platform::Expected<std::string, CliError> resolve_batch_report_path(
     const infra::Profile& profile, const std::optional<std::string>& report_path,
-    std::string_view label, ConfigBinaryKind surface) {
+    std::string_view label, agent::CommandSetKind surface) {
   if (report_path) return expand_home_path(*report_path);
   const std::string dir = profile.batch_report_dir.value_or(std::string(kDefaultReportDir));
   const std::string format = profile.batch_report_format.value_or("csv");
@@ -269,7 +269,7 @@ platform::Expected<std::string, CliError> resolve_batch_report_path(
 
 platform::Expected<void, CliError> write_planned_transfer_manifest(
     const std::optional<std::string>& manifest_path, std::string_view label,
-    const TransferPlan& plan, ConfigBinaryKind surface) {
+    const TransferPlan& plan, agent::CommandSetKind surface) {
   if (!manifest_path) return {};
   auto writer = open_writer(*manifest_path, manifest_columns());
   if (!writer) return Unexpected(std::move(writer).error());
@@ -297,7 +297,7 @@ ListingManifestItem listing_manifest_item_for_object(std::string_view bucket,
 
 platform::Expected<void, CliError> write_listing_manifest(
     const std::optional<std::string>& manifest_path, std::string_view label,
-    const ListingManifest& manifest, ConfigBinaryKind surface) {
+    const ListingManifest& manifest, agent::CommandSetKind surface) {
   if (!manifest_path) return {};
   auto writer = open_writer(*manifest_path, listing_manifest_columns());
   if (!writer) return Unexpected(std::move(writer).error());

@@ -22,7 +22,7 @@
 #include "handler_common/planned_action_index.hpp"
 #include "infra/config/config_records.hpp"
 #include "platform/base/expected.hpp"
-#include "zib/src/handler/run_setup/config_binary_kind.hpp"
+#include "agent/command_set_kind.hpp"
 #include "zib/src/handler/listing/listing.hpp"
 
 namespace zib::jovzib::handler {
@@ -80,13 +80,13 @@ class BatchReport {
   static platform::Expected<BatchReport, agent::CliError> create(
       std::uint64_t planned, const std::optional<std::string>& report_path,
       std::string_view label, bool failures_only, const TransferPlan* manifest,
-      ConfigBinaryKind surface);
+      agent::CommandSetKind surface);
   // The same for a plan whose rows were written as it was built: each row
   // must find its action in `actions`.
   static platform::Expected<BatchReport, agent::CliError> create_for_plan(
       std::uint64_t planned, const std::optional<std::string>& report_path,
       std::string_view label, bool failures_only, handler_common::PlannedActionIndex actions,
-      ConfigBinaryKind surface);
+      agent::CommandSetKind surface);
   // The single-item form: items are held and written by `finish`.
   static BatchReport collecting(std::uint64_t planned);
 
@@ -112,7 +112,7 @@ class BatchReport {
   // planned actions that never got a result.
   platform::Expected<void, agent::CliError> finish(const std::optional<std::string>& report_path,
                                                    std::string_view label, bool failures_only,
-                                                   ConfigBinaryKind surface);
+                                                   agent::CommandSetKind surface);
 
   nlohmann::json summary_value() const { return rows_.summary_value(); }
 
@@ -126,7 +126,7 @@ class BatchReport {
   explicit BatchReport(std::uint64_t planned) : rows_(report_layout(), planned) {}
   static platform::Expected<BatchReport, agent::CliError> create_streaming(
       std::uint64_t planned, const std::string& report_path, std::string_view label, bool failures_only,
-      std::optional<handler_common::PlannedActionIndex> actions, ConfigBinaryKind surface);
+      std::optional<handler_common::PlannedActionIndex> actions, agent::CommandSetKind surface);
 
   handler_common::BatchReportStream rows_;
   handler_common::RepeatedFailures repeated_failures_;
@@ -150,7 +150,7 @@ platform::Expected<void, agent::CliError> append_report_row(const std::filesyste
 // and proven writable (a private per-user fallback when refused).
 platform::Expected<std::string, agent::CliError> resolve_batch_report_path(
     const infra::Profile& profile, const std::optional<std::string>& report_path,
-    std::string_view label, ConfigBinaryKind surface);
+    std::string_view label, agent::CommandSetKind surface);
 // Creates the folder (after "~/" expansion); on permission denied the
 // private per-user fallback folder.
 platform::Expected<std::filesystem::path, agent::CliError> prepare_report_dir(
@@ -159,7 +159,7 @@ platform::Expected<std::filesystem::path, agent::CliError> prepare_report_dir(
 // Without a path nothing; else the 12-column manifest, one row per item.
 platform::Expected<void, agent::CliError> write_planned_transfer_manifest(
     const std::optional<std::string>& manifest_path, std::string_view label,
-    const TransferPlan& plan, ConfigBinaryKind surface);
+    const TransferPlan& plan, agent::CommandSetKind surface);
 
 // The listing manifest of ls, find and du.
 ListingManifestItem listing_manifest_item_for_object(std::string_view bucket,
@@ -167,7 +167,7 @@ ListingManifestItem listing_manifest_item_for_object(std::string_view bucket,
                                                      const ListedObject& object);
 platform::Expected<void, agent::CliError> write_listing_manifest(
     const std::optional<std::string>& manifest_path, std::string_view label,
-    const ListingManifest& manifest, ConfigBinaryKind surface);
+    const ListingManifest& manifest, agent::CommandSetKind surface);
 
 // "copy", "upload", "download" or "local-copy" by which sides are remote.
 std::string transfer_operation_name(std::string_view source, std::string_view destination);

@@ -430,7 +430,7 @@ Result<int> handle_bucket(const agent::GlobalArgs& global, const cli::LowLevelCo
     if (!result) return platform::Unexpected(std::move(result).error());
     return printed(handler::output_result(global, agent::Envelope::success(label, agent::to_json(*result))));
   }
-  auto console = handler_common::process_console();
+  auto console = handler_common::process_console(global.run);
   const bool can_prompt = handler_common::is_interactive(console, global.quiet);
   const bool is_delete = command.action == "delete";
   const bool delete_force = is_delete && (flag_of(*command.args, "force") || flag_of(*command.args, "destroy"));

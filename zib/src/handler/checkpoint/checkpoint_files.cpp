@@ -66,9 +66,9 @@ std::uint64_t remote_copy_fingerprint(std::string_view source, std::string_view 
   return hasher.finish();
 }
 
-std::uint64_t checkpoint_task_hash(ConfigBinaryKind surface, const CheckpointTask& task) {
+std::uint64_t checkpoint_task_hash(agent::CommandSetKind surface, const CheckpointTask& task) {
   handler_common::TaskHasher hasher;
-  hasher.text(surface_word(surface))
+  hasher.text(agent::set_word(surface))
       .text(task.source)
       .text(task.bucket)
       .text(task.key)
@@ -82,20 +82,20 @@ std::uint64_t checkpoint_task_hash(ConfigBinaryKind surface, const CheckpointTas
 }
 
 std::filesystem::path checkpoint_dir(const std::optional<std::string>& dir,
-                                     ConfigBinaryKind surface) {
+                                     agent::CommandSetKind surface) {
   const std::string chosen =
       dir ? *dir : scope_default_dir(kDefaultCheckpointDir, kDefaultCheckpointDir, surface);
   return expand_home_path(chosen);
 }
 
-std::filesystem::path checkpoint_file_path(const std::optional<std::string>& dir, ConfigBinaryKind surface,
+std::filesystem::path checkpoint_file_path(const std::optional<std::string>& dir, agent::CommandSetKind surface,
                                            const CheckpointTask& task) {
   return checkpoint_dir(dir, surface) /
          ("cp-upload-" + handler_common::hash_hex16(checkpoint_task_hash(surface, task)) + ".json");
 }
 
 platform::Expected<std::filesystem::path, CliError> upload_checkpoint_path(
-    const std::optional<std::string>& dir, ConfigBinaryKind surface, const CheckpointTask& task) {
+    const std::optional<std::string>& dir, agent::CommandSetKind surface, const CheckpointTask& task) {
   const auto folder = checkpoint_dir(dir, surface);
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);

@@ -15,7 +15,7 @@
 #include "handler_common/checkpoint_file.hpp"
 #include "platform/base/expected.hpp"
 #include "zib/src/domain/multipart/checkpoint.hpp"
-#include "zib/src/handler/run_setup/config_binary_kind.hpp"
+#include "agent/command_set_kind.hpp"
 #include "zib/src/handler/targets/transfer_request.hpp"
 
 namespace zib::jovzib::handler {
@@ -60,17 +60,17 @@ std::string copy_checkpoint_identity(std::string_view source, std::string_view e
 std::uint64_t remote_copy_fingerprint(std::string_view source, std::string_view etag,
                                       const std::optional<std::string>& last_modified);
 // The task hash of the ten identity items.
-std::uint64_t checkpoint_task_hash(ConfigBinaryKind surface, const CheckpointTask& task);
+std::uint64_t checkpoint_task_hash(agent::CommandSetKind surface, const CheckpointTask& task);
 // The folder the checkpoints of this surface live in (not created).
 std::filesystem::path checkpoint_dir(const std::optional<std::string>& dir,
-                                     ConfigBinaryKind surface);
+                                     agent::CommandSetKind surface);
 // The file of the task, folder and file left as they are.
-std::filesystem::path checkpoint_file_path(const std::optional<std::string>& dir, ConfigBinaryKind surface,
+std::filesystem::path checkpoint_file_path(const std::optional<std::string>& dir, agent::CommandSetKind surface,
                                            const CheckpointTask& task);
 // Creates the folder and names the file; a folder that cannot be created is
 // an I/O error.
 platform::Expected<std::filesystem::path, agent::CliError> upload_checkpoint_path(
-    const std::optional<std::string>& dir, ConfigBinaryKind surface, const CheckpointTask& task);
+    const std::optional<std::string>& dir, agent::CommandSetKind surface, const CheckpointTask& task);
 
 // The exclusive lock "{checkpoint}.lock"; a lock whose process has ended is
 // taken over, a live one is the conflict "checkpoint is locked: {path}".

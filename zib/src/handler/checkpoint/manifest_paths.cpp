@@ -18,7 +18,7 @@ HandlerResult<std::filesystem::path> resolve_reports_dir(std::string_view dir) {
 
 HandlerResult<std::optional<std::string>> resolve_manifest_path(
     const infra::Profile& profile, const std::optional<std::string>& manifest_path,
-    bool no_manifest, std::string_view label, ConfigBinaryKind surface) {
+    bool no_manifest, std::string_view label, agent::CommandSetKind surface) {
   using Path = std::optional<std::string>;
   if (no_manifest) return Path{};
   if (manifest_path) return expanded_path_string(manifest_path);

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "infra/config/config_records.hpp"
-#include "zib/src/handler/run_setup/config_binary_kind.hpp"
+#include "agent/command_set_kind.hpp"
 #include "zib/src/handler/targets/targets.hpp"
 
 namespace zib::jovzib::handler {
@@ -26,6 +26,6 @@ HandlerResult<std::filesystem::path> resolve_reports_dir(std::string_view dir);
 // --no-manifest was given.
 HandlerResult<std::optional<std::string>> resolve_manifest_path(
     const infra::Profile& profile, const std::optional<std::string>& manifest_path,
-    bool no_manifest, std::string_view label, ConfigBinaryKind surface);
+    bool no_manifest, std::string_view label, agent::CommandSetKind surface);
 
 }  // namespace zib::jovzib::handler

@@ -5,7 +5,7 @@
 namespace zib::jovzib::handler {
 
 platform::Expected<PlannedManifest, agent::CliError> PlannedManifest::open(
-    const std::optional<std::string>& manifest_path, std::string_view label, ConfigBinaryKind surface) {
+    const std::optional<std::string>& manifest_path, std::string_view label, agent::CommandSetKind surface) {
   PlannedManifest manifest;
   if (!manifest_path) return manifest;
   handler_common::CsvWriterOptions options;

@@ -15,7 +15,7 @@
 #include "handler_common/planned_action_index.hpp"
 #include "platform/base/expected.hpp"
 #include "zib/src/handler/batch/batch_report.hpp"
-#include "zib/src/handler/run_setup/config_binary_kind.hpp"
+#include "agent/command_set_kind.hpp"
 
 namespace zib::jovzib::handler {
 
@@ -24,7 +24,7 @@ class PlannedManifest {
   // Without a path the steps are numbered and indexed, and nothing is written.
   static platform::Expected<PlannedManifest, agent::CliError> open(const std::optional<std::string>& manifest_path,
                                                                   std::string_view label,
-                                                                  ConfigBinaryKind surface);
+                                                                  agent::CommandSetKind surface);
 
   // Gives the step the next id, writes its row and indexes it; the id.
   platform::Expected<std::uint64_t, agent::CliError> add(TransferManifestItem step);

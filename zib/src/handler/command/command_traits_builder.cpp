@@ -87,7 +87,7 @@ HandlerResult<HighLevelCommandTraits> transfer_traits(std::string_view word, con
         "destination is zib://"));
   }
   if (auto internal = reject_internal_upload_storage_class(
-          spec.label, args.source, args.destination, args.storage_class.has_value(), config_binary_kind(run));
+          spec.label, args.source, args.destination, args.storage_class.has_value(), run.set);
       !internal) {
     return Unexpected(std::move(internal).error());
   }

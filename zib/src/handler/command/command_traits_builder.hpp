@@ -11,7 +11,7 @@
 
 #include "zib/src/cli/zib_command.hpp"
 #include "zib/src/handler/command/command_traits.hpp"
-#include "zib/src/handler/run_setup/config_binary_kind.hpp"
+#include "agent/command_set_kind.hpp"
 #include "zib/src/handler/targets/targets.hpp"
 
 namespace zib::jovzib::handler {

@@ -104,7 +104,7 @@ std::vector<PlanPhase> plan_request_steps(const HighLevelCommandTraits& spec) {
   return steps;
 }
 
-std::vector<PlanSample> plan_samples(const HighLevelCommandTraits& spec, ConfigBinaryKind surface) {
+std::vector<PlanSample> plan_samples(const HighLevelCommandTraits& spec, agent::CommandSetKind surface) {
   return {{display_command_label(spec.label, surface), spec.source.value_or(spec.target),
            spec.destination}};
 }

@@ -13,7 +13,7 @@
 #include "agent/global_args.hpp"
 #include "agent/plan_records.hpp"
 #include "zib/src/handler/command/command_traits.hpp"
-#include "zib/src/handler/run_setup/config_binary_kind.hpp"
+#include "agent/command_set_kind.hpp"
 
 namespace zib::jovzib::handler {
 
@@ -36,7 +36,7 @@ bool stderr_is_terminal();
 PlanSummary plan_summary(const HighLevelCommandTraits& spec);
 std::map<std::string, std::string> plan_filters(const HighLevelCommandTraits& spec);
 std::vector<PlanPhase> plan_request_steps(const HighLevelCommandTraits& spec);
-std::vector<PlanSample> plan_samples(const HighLevelCommandTraits& spec, ConfigBinaryKind surface);
+std::vector<PlanSample> plan_samples(const HighLevelCommandTraits& spec, agent::CommandSetKind surface);
 std::vector<std::string> dry_run_warnings(const HighLevelCommandTraits& spec,
                                           const std::optional<std::string>& traversal_target);
 

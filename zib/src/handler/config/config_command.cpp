@@ -1,8 +1,8 @@
 #include "zib/src/handler/config/config_command.hpp"
 
 #include <filesystem>
-#include <iostream>
 #include <map>
+#include <ostream>
 #include <span>
 #include <system_error>
 
@@ -19,7 +19,7 @@
 #include "meta_kit/config_flow.hpp"
 #include "meta_kit/config_kit.hpp"
 #include "zib/src/handler/run_setup/command_label.hpp"
-#include "zib/src/handler/run_setup/config_binary_kind.hpp"
+#include "agent/command_set_kind.hpp"
 #include "zib/src/handler/group_docs/group_docs.hpp"
 #include "zib/src/handler/run_setup/runtime.hpp"
 #include "zib/src/handler/run_setup/set_example_prefix.hpp"
@@ -39,9 +39,11 @@ using platform::Unexpected;
 // The public endpoint written by `config init` on the object-storage surface.
 constexpr std::string_view kDefaultEndpoint = "https://zib-cn-beijing.horvanteel.com";
 
-bool compatibility_surface(const agent::RunContext& run) { return config_binary_kind(run) == infra::ConfigSection::Zib; }
+bool compatibility_surface(const agent::RunContext& run) { return run.set == agent::CommandSetKind::Compatibility; }
 
-std::string section_word(const agent::RunContext& run) { return compatibility_surface(run) ? "zib" : "jov-zib"; }
+std::string section_word(const agent::RunContext& run) {
+  return std::string(infra::config_section_name(infra::config_section_for(run.set)));
+}
 
 infra::ConfigPathOptions path_options(const agent::GlobalArgs& args) {
   return {args.config_path, args.credentials_path};
@@ -295,7 +297,7 @@ meta_kit::ConfigInitRules zib_init_rules(const agent::RunContext& run) {
 meta_kit::ConfigSetRules zib_set_rules() {
   meta_kit::ConfigSetRules set;
   set.key_path = [](const agent::GlobalArgs& args, std::string_view key) {
-    return normalize_config_key_path(key, args.profile, config_binary_kind(args.run));
+    return normalize_config_key_path(key, args.profile, infra::config_section_for(args.run.set));
   };
   set.is_credential = is_secret_key_path;
   set.plan_masked_value = "***REDACTED***";
@@ -343,7 +345,8 @@ platform::Expected<int, CliError> handle_zib_config_command(const agent::GlobalA
                                                             const OutputTarget& target, std::istream& in) {
   auto reply = meta_kit::run_config_command(args, command.subcommand, zib_config_flow(args.run), in);
   if (!reply) return Unexpected(std::move(reply.error()));
-  for (const std::string& warning : reply->warnings) std::cerr << "warning: " << warning << '\n';
+  std::ostream& errors = agent::error_stream(args.run);
+  for (const std::string& warning : reply->warnings) errors << "warning: " << warning << '\n';
   if (reply->table) {
     target.out << *reply->table;
     return 0;

@@ -24,7 +24,7 @@ platform::Expected<void, CliError> ensure_force_for_destructive(const agent::Glo
                                                                 bool force,
                                                                 std::string_view label,
                                                                 std::string_view target) {
-  auto console = handler_common::process_console();
+  auto console = handler_common::process_console(args.run);
   return ensure_force_for_destructive(args, force, label, target, console);
 }
 

@@ -108,7 +108,7 @@ TransferCommandResult run_single_cp(const agent::GlobalArgs& args, const ZibRunt
 // The manifest rows of the items, then of the skipped links, written as
 // they are numbered.
 HandlerResult<PlannedManifest> write_cp_plan(const std::optional<std::string>& manifest_path,
-                                             ConfigBinaryKind surface, const CompactSource& source) {
+                                             agent::CommandSetKind surface, const CompactSource& source) {
   auto plan = PlannedManifest::open(manifest_path, kCpLabel, surface);
   if (!plan) return Unexpected(std::move(plan).error());
   auto cursor = source.items.cursor();
@@ -193,7 +193,8 @@ class StreamedCp {
                                    handler_common::stderr_progress_target(run.args.no_color))),
         batch_{run.args, run.client, run.item, run.settings, run.settings.batch_concurrency},
         feed_(batch_, [this](const TransferItem& item, const TransferResult& result) {
-          record_transfer_outcome(report_, spinner_, item.source, item.destination, result);
+          record_transfer_outcome(report_, spinner_, item.source, item.destination, result,
+                                  agent::error_stream(run_.args.run));
           ++processed_;
         }) {}
 

@@ -4,8 +4,8 @@
 
 #include <unistd.h>
 
-#include <iostream>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <type_traits>
 #include <variant>
@@ -15,7 +15,7 @@
 #include "zib/src/domain/object/listing_pagers.hpp"
 #include "zib/src/handler/command/command_description.hpp"
 #include "zib/src/handler/run_setup/command_label.hpp"
-#include "zib/src/handler/run_setup/config_binary_kind.hpp"
+#include "agent/command_set_kind.hpp"
 #include "zib/src/handler/command/dry_run_notes.hpp"
 #include "zib/src/handler/guard/critical_confirmation.hpp"
 #include "zib/src/handler/guard/guard.hpp"
@@ -117,7 +117,7 @@ Result dry_run(const agent::GlobalArgs& args, const HighLevelCommandTraits& spec
                const std::optional<std::string>& traversal, const std::optional<ZibUri>& scan_address) {
   auto runtime = build_runtime(args);
   if (!runtime) return platform::Unexpected(runtime.error());
-  const ConfigBinaryKind surface = runtime->surface;
+  const agent::CommandSetKind surface = runtime->surface;
   const infra::Profile& profile = runtime->profile;
 
   agent::HighLevelPlan plan;
@@ -186,7 +186,7 @@ Result run_guards(const agent::GlobalArgs& args, const HighLevelCommandTraits& s
   // A local path climbing out through "..": a typed yes at a terminal, else
   // --force with a --confirm naming the path.
   if (traversal) {
-    auto console = handler_common::process_console();
+    auto console = handler_common::process_console(args.run);
     if (auto confirmed = confirm_command_traversal_target(args, spec, *traversal, console); !confirmed) {
       return platform::Unexpected(confirmed.error());
     }
@@ -232,7 +232,7 @@ platform::Expected<int, agent::CliError> handle_zib_high_level_command(const age
   if (!transfer) return dispatch_zib_high_level_command(args, command);
   const handler_common::TransferInterruption interruption;
   return interruption.conclude(dispatch_zib_high_level_command(args, command), transfer->what, transfer->advice,
-                               std::cerr);
+                               agent::error_stream(args.run));
 }
 
 }  // namespace zib::jovzib::handler

@@ -292,14 +292,14 @@ void delete_sources(const RecursiveMv& run, const NextSource& next, BatchReport&
       {
         const std::lock_guard lock(mutex);
         if (report.stream_error()) {
-          record_delete_source_step(report, bar, moved.source, DeleteSkipped{});
+          record_delete_source_step(report, bar, moved.source, DeleteSkipped{}, agent::error_stream(run.args.run));
           moves.count_delete(DeleteSkipped{});
           return;
         }
       }
       const DeleteResult deleted = delete_result_of(delete_moved_source(run, moved));
       const std::lock_guard lock(mutex);
-      record_delete_source_step(report, bar, moved.source, deleted);
+      record_delete_source_step(report, bar, moved.source, deleted, agent::error_stream(run.args.run));
       moves.count_delete(deleted);
     });
     moved = SourceToDelete{};
@@ -377,7 +377,7 @@ void delete_source_marker(const RecursiveMv& run, const DirectoryMarker& marker,
     auto deleted = delete_object_if_match(run.client, kDeleteSourceLabel, marker.bucket, marker.prefix, std::nullopt);
     result = deleted ? DeleteResult(DeleteDone{}) : DeleteResult(deleted.error());
   }
-  record_delete_source_step(report, nullptr, marker.uri, result);
+  record_delete_source_step(report, nullptr, marker.uri, result, agent::error_stream(run.args.run));
   moves.count_delete(result);
 }
 
@@ -505,13 +505,13 @@ TransferCommandResult run_streamed_mv(const RecursiveMv& run) {
     const PlannedBatch batch{run.args, run.client, run.item, run.settings, batch_limit(run)};
     ItemFeed feed(batch, [&](const TransferItem& item, const TransferResult& result) {
       steps += 2;
-      const bool done = record_move_copy_outcome(*report, spinner, item, result);
+      const bool done = record_move_copy_outcome(*report, spinner, item, result, agent::error_stream(run.args.run));
       if (*hierarchical && is_marker_item(item)) {
         deferred_markers.emplace_back(item, done);
         return;
       }
       if (!done) {
-        record_delete_source_outcome(*report, spinner, item, DeleteSkipped{});
+        record_delete_source_outcome(*report, spinner, item, DeleteSkipped{}, agent::error_stream(run.args.run));
         moves.count_failed_copy();
         return;
       }
@@ -520,7 +520,7 @@ TransferCommandResult run_streamed_mv(const RecursiveMv& run) {
         removal = delete_result_of(
             delete_moved_source(run, {item.source, item.etag, result ? result->sent_file : std::nullopt}));
       }
-      record_delete_source_outcome(*report, spinner, item, removal);
+      record_delete_source_outcome(*report, spinner, item, removal, agent::error_stream(run.args.run));
       moves.count_delete(removal);
     });
     const StreamedSource source{run.mv.source, run.mv.destination, run.mv.include_parent, run.mv.recursive_list_mode,
@@ -549,18 +549,18 @@ TransferCommandResult run_streamed_mv(const RecursiveMv& run) {
     for (const auto& [item, done] : deferred_markers) {
       moved.push_back(item);
       if (!done) {
-        record_delete_source_outcome(*report, spinner, item, DeleteSkipped{});
+        record_delete_source_outcome(*report, spinner, item, DeleteSkipped{}, agent::error_stream(run.args.run));
         moves.count_failed_copy();
         continue;
       }
       if (!allowed || report->stream_error()) {
-        record_delete_source_outcome(*report, spinner, item, DeleteSkipped{});
+        record_delete_source_outcome(*report, spinner, item, DeleteSkipped{}, agent::error_stream(run.args.run));
         moves.count_delete(DeleteSkipped{});
         continue;
       }
       const DeleteResult deleted = delete_result_of(delete_moved_source(run, {item.source, item.etag, std::nullopt}));
       if (!std::holds_alternative<DeleteDone>(deleted)) allowed = false;
-      record_delete_source_outcome(*report, spinner, item, deleted);
+      record_delete_source_outcome(*report, spinner, item, deleted, agent::error_stream(run.args.run));
       moves.count_delete(deleted);
     }
     if (const auto marker = pending_source_marker(run, moved)) {

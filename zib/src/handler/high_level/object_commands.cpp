@@ -31,7 +31,7 @@
 #include "zib/src/handler/high_level/listing_commands.hpp"
 #include "zib/src/handler/high_level/recursive_listing.hpp"
 #include "zib/src/handler/listing/listing_modes.hpp"
-#include "zib/src/handler/run_setup/config_binary_kind.hpp"
+#include "agent/command_set_kind.hpp"
 #include "zib/src/handler/targets/request_builders.hpp"
 #include "zib/src/handler/targets/transfer_request.hpp"
 #include "zib/src/handler/command/command_traits_builder.hpp"
@@ -140,7 +140,7 @@ platform::Expected<void, CliError> write_manifest_rows(const agent::RunContext& 
                                                        std::string_view label,
                                                        std::vector<ListingManifestItem> rows) {
   return write_listing_manifest(expanded_path_string(path), label, count_listing_item_types(std::move(rows)),
-                                config_binary_kind(run));
+                                run.set);
 }
 
 platform::Expected<std::string, CliError> normalize_presign_method(std::string_view text) {

@@ -15,7 +15,7 @@
 #include "zib/src/domain/core/request_execution.hpp"
 #include "zib/src/handler/batch/batch_progress.hpp"
 #include "zib/src/handler/run_setup/command_label.hpp"
-#include "zib/src/handler/run_setup/config_binary_kind.hpp"
+#include "agent/command_set_kind.hpp"
 #include "zib/src/handler/output/output.hpp"
 #include "zib/src/handler/targets/request_builders.hpp"
 #include "zib/src/handler/targets/targets.hpp"
@@ -47,7 +47,7 @@ struct PutSetup {
   std::uint64_t threshold = 0;
   bool show = false;
   UploadOptions options;
-  ConfigBinaryKind surface = ConfigBinaryKind::Zib;
+  agent::CommandSetKind surface = agent::CommandSetKind::Compatibility;
 };
 
 HandlerResult<PutSetup> prepare_put(const agent::GlobalArgs& args, const ZibRuntime& runtime,
@@ -121,7 +121,7 @@ struct MultipartPut {
 HandlerResult<agent::Envelope> send_parts(const infra::ZibClient& client, const PutSetup& setup,
                                           MultipartPut& upload, std::string first_chunk,
                                           const handler_common::ProgressHandle& spinner) {
-  const ConfigBinaryKind surface = setup.surface;
+  const agent::CommandSetKind surface = setup.surface;
   std::optional<std::string> pending = std::move(first_chunk);
   for (std::uint32_t number = 1;; ++number) {
     std::string part;
@@ -172,7 +172,7 @@ HandlerResult<std::string> read_stdin_up_to(int fd, std::uint64_t limit) {
   return collected;
 }
 
-HandlerResult<void> abort_put_multipart_upload(const infra::ZibClient& client, ConfigBinaryKind surface,
+HandlerResult<void> abort_put_multipart_upload(const infra::ZibClient& client, agent::CommandSetKind surface,
                                                std::string_view bucket, std::string_view key,
                                                std::string_view upload_id) {
   auto aborted = domain::execute_object_request(client, "jov-zib put multipart abort", "DELETE", bucket, key,
@@ -225,7 +225,7 @@ HandlerResult<HighLevelCommandTraits> plan_high_level(const agent::RunContext& r
     return platform::Unexpected(std::move(options).error());
   }
   if (auto internal = reject_internal_upload_storage_class(
-          spec->label, std::nullopt, spec->target, put.storage_class.has_value(), config_binary_kind(run));
+          spec->label, std::nullopt, spec->target, put.storage_class.has_value(), run.set);
       !internal) {
     return platform::Unexpected(std::move(internal).error());
   }

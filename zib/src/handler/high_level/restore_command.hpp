@@ -17,7 +17,7 @@
 #include "infra/client/zib_client.hpp"
 #include "platform/base/expected.hpp"
 #include "zib/src/cli/zib_command.hpp"
-#include "zib/src/handler/run_setup/config_binary_kind.hpp"
+#include "agent/command_set_kind.hpp"
 #include "zib/src/handler/command/command_traits.hpp"
 #include "zib/src/handler/run_setup/runtime.hpp"
 #include "zib/src/handler/high_level/item_batch.hpp"
@@ -54,7 +54,7 @@ struct RestoreBatch {
   const agent::GlobalArgs& args;
   const infra::ZibClient& client;
   const cli::RestoreArgs& restore;
-  ConfigBinaryKind surface = ConfigBinaryKind::Zib;
+  agent::CommandSetKind surface = agent::CommandSetKind::Compatibility;
   BatchSettings settings{};
   std::string body{};  // the request body every restore of the batch sends
 };

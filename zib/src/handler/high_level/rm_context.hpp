@@ -10,7 +10,7 @@
 #include "agent/global_args.hpp"
 #include "infra/client/zib_client.hpp"
 #include "zib/src/cli/zib_command.hpp"
-#include "zib/src/handler/run_setup/config_binary_kind.hpp"
+#include "agent/command_set_kind.hpp"
 #include "zib/src/handler/targets/targets.hpp"
 #include "zib/src/handler/high_level/item_batch.hpp"
 
@@ -25,7 +25,7 @@ struct RmContext {
   const agent::GlobalArgs& args;
   const infra::ZibClient& client;
   const cli::RmArgs& rm;
-  ConfigBinaryKind surface = ConfigBinaryKind::Zib;
+  agent::CommandSetKind surface = agent::CommandSetKind::Compatibility;
   BatchSettings settings{};
   bool hierarchical_listing = false;
   bool hns = false;

@@ -175,7 +175,7 @@ transfer::TransferItemSettings item_settings(const UploadOptions& options,
                                              bool checkpoint, const std::optional<std::string>& checkpoint_dir,
                                              const agent::GlobalArgs& args, bool progress_on) {
   transfer::TransferItemSettings item;
-  item.surface = config_binary_kind(args.run);
+  item.surface = args.run.set;
   item.options = options;
   item.overwrite = settings.overwrite_strategy;
   item.checkpoint = checkpoint;
@@ -320,7 +320,8 @@ void advance_batch_bar(BatchProgress& progress, const TransferItem& item,
   progress.add_bytes(item.size);
 }
 
-BatchProgress new_batch_progress(ConfigBinaryKind surface, std::string_view label, std::string_view source, std::string_view destination,
+BatchProgress new_batch_progress(agent::CommandSetKind surface, std::string_view label, std::string_view source,
+                                 std::string_view destination,
                                  const std::optional<std::string>& report_path,
                                  const std::optional<std::string>& manifest_path,
                                  const std::vector<TransferItem>& items,
@@ -342,7 +343,8 @@ BatchProgress new_batch_progress(ConfigBinaryKind surface, std::string_view labe
   return BatchProgress(std::move(setup), handler_common::stderr_progress_target(false));
 }
 
-BatchProgress new_batch_progress(ConfigBinaryKind surface, std::string_view label, std::string_view source, std::string_view destination,
+BatchProgress new_batch_progress(agent::CommandSetKind surface, std::string_view label, std::string_view source,
+                                 std::string_view destination,
                                  const std::optional<std::string>& report_path,
                                  const std::optional<std::string>& manifest_path, const CompactTransferItems& items,
                                  const handler_common::TransferSettings& settings, bool checkpoint, bool show) {

@@ -73,7 +73,7 @@ std::optional<ZibUri> dry_run_scan_target(const cli::SyncArgs& sync, const HighL
 // than the limit only at the end of the input.
 HandlerResult<std::string> read_stdin_up_to(int fd, std::uint64_t limit);
 // Aborts the multipart upload of put; the response's content is ignored.
-HandlerResult<void> abort_put_multipart_upload(const infra::ZibClient& client, ConfigBinaryKind surface,
+HandlerResult<void> abort_put_multipart_upload(const infra::ZibClient& client, agent::CommandSetKind surface,
                                                std::string_view bucket, std::string_view key,
                                                std::string_view upload_id);
 
@@ -182,14 +182,16 @@ void advance_batch_bar(BatchProgress& progress, const TransferItem& item,
                        const handler_common::TransferSettings& settings, bool checkpoint);
 
 // The bar of a planned batch of these items.
-BatchProgress new_batch_progress(ConfigBinaryKind surface, std::string_view label, std::string_view source, std::string_view destination,
+BatchProgress new_batch_progress(agent::CommandSetKind surface, std::string_view label, std::string_view source,
+                                 std::string_view destination,
                                  const std::optional<std::string>& report_path,
                                  const std::optional<std::string>& manifest_path,
                                  const std::vector<TransferItem>& items,
                                  const handler_common::TransferSettings& settings, bool checkpoint, bool show);
 
 // The same bar for a compact plan.
-BatchProgress new_batch_progress(ConfigBinaryKind surface, std::string_view label, std::string_view source, std::string_view destination,
+BatchProgress new_batch_progress(agent::CommandSetKind surface, std::string_view label, std::string_view source,
+                                 std::string_view destination,
                                  const std::optional<std::string>& report_path,
                                  const std::optional<std::string>& manifest_path, const CompactTransferItems& items,
                                  const handler_common::TransferSettings& settings, bool checkpoint, bool show);

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "zib/src/handler/run_setup/command_label.hpp"
-#include "zib/src/handler/run_setup/config_binary_kind.hpp"
+#include "agent/command_set_kind.hpp"
 
 namespace zib::jovzib::handler {
 
@@ -20,7 +20,7 @@ std::string mode_word(cli::ZibRecursiveDeleteMode mode) {
 bool hierarchical_listing_mode(const agent::RunContext& run, bool bucket_is_hns,
                                std::optional<cli::RecursiveListMode> mode) {
   if (run.force_hierarchical_listing) return true;
-  if (config_binary_kind(run) == ConfigBinaryKind::Zib) return true;
+  if (run.set == agent::CommandSetKind::Compatibility) return true;
   switch (mode.value_or(cli::RecursiveListMode::Auto)) {
     case cli::RecursiveListMode::Flat: return false;
     case cli::RecursiveListMode::Hierarchical: return true;
@@ -31,8 +31,8 @@ bool hierarchical_listing_mode(const agent::RunContext& run, bool bucket_is_hns,
 
 bool du_hierarchical_listing(const agent::RunContext& run, bool bucket_is_hns) {
   if (run.force_hierarchical_listing) return true;
-  const auto kind = config_binary_kind(run);
-  if (kind == ConfigBinaryKind::Zib || kind == ConfigBinaryKind::JovZib) return true;
+  const auto kind = run.set;
+  if (kind == agent::CommandSetKind::Compatibility || kind == agent::CommandSetKind::ObjectStorage) return true;
   return bucket_is_hns;
 }
 

@@ -4,7 +4,7 @@
 #include <map>
 
 #include "platform/text/ascii_case.hpp"
-#include "zib/src/handler/run_setup/config_binary_kind.hpp"
+#include "agent/command_set_kind.hpp"
 #include "zib/src/handler/targets/request_input.hpp"
 
 namespace zib::jovzib::object {
@@ -437,7 +437,7 @@ const std::map<std::string_view, ActionBuilder>& builders() {
 
 }  // namespace
 
-Result<ObjectCall> build_object_call(handler::ConfigBinaryKind surface, std::string_view action, const ActionArgs& args,
+Result<ObjectCall> build_object_call(agent::CommandSetKind surface, std::string_view action, const ActionArgs& args,
                                      std::istream& stdin_stream) {
   const auto found = builders().find(action);
   if (found == builders().end()) {
@@ -451,9 +451,9 @@ Result<ObjectCall> build_object_call(handler::ConfigBinaryKind surface, std::str
   return call;
 }
 
-Result<void> check_upload_storage_class(handler::ConfigBinaryKind surface, std::string_view label,
+Result<void> check_upload_storage_class(agent::CommandSetKind surface, std::string_view label,
                                        const std::optional<std::string>& storage_class) {
-  if (!storage_class || surface != handler::ConfigBinaryKind::Zib) return {};
+  if (!storage_class || surface != agent::CommandSetKind::Compatibility) return {};
   return Unexpected(CliError::validation(
       std::string(label) +
       ": QavrZIB upload does not support --storage-class; PutObject/CreateMultipartUpload ignores "

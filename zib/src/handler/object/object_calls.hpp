@@ -15,11 +15,11 @@ namespace zib::jovzib::object {
 
 // Every action but list, list-versions and form-upload, which have calls
 // of their own, on the run's surface. `stdin_stream` feeds a `--body -`.
-Result<ObjectCall> build_object_call(handler::ConfigBinaryKind surface, std::string_view action,
+Result<ObjectCall> build_object_call(agent::CommandSetKind surface, std::string_view action,
                                      const cli::ActionArgs& args, std::istream& stdin_stream);
 
 // The internal surface refuses a storage class on object creation.
-Result<void> check_upload_storage_class(handler::ConfigBinaryKind surface, std::string_view label,
+Result<void> check_upload_storage_class(agent::CommandSetKind surface, std::string_view label,
                                        const std::optional<std::string>& storage_class);
 
 // "COMPLIANCE" after trimming and upper-casing, else a validation error.

@@ -7,7 +7,7 @@ namespace zib::jovzib {
 
 object::Result<int> object::run_group_command(const agent::GlobalArgs& args, const cli::LowLevelCommand& command,
                                               const BeforeRuntime& before_runtime, const RunAction& run_action) {
-  ObjectSession session = process_session();
+  ObjectSession session = process_session(args.run);
   auto answered = before_runtime(args, command, session);
   if (!answered) return platform::Unexpected(std::move(answered).error());
   if (*answered) return **answered;

@@ -52,8 +52,8 @@ Result<void> print(const agent::GlobalArgs& args, const ObjectSession& session, 
 
 }  // namespace
 
-ObjectSession process_session() {
-  return ObjectSession{&std::cin, &std::cout, handler::standard_output_target(), handler_common::process_console()};
+ObjectSession process_session(const agent::RunContext& run) {
+  return ObjectSession{&std::cin, &std::cout, handler::standard_output_target(), handler_common::process_console(run)};
 }
 
 Result<void> ensure_irreversible_write(const agent::GlobalArgs& args, std::string_view label,
@@ -90,8 +90,7 @@ Result<std::optional<int>> answer_before_runtime(const agent::GlobalArgs& args, 
     if (command.action == "upload") {
       auto preview = object_target_preview(options.text("uri"), options.text("bucket"), options.text("key"));
       if (!preview) return Unexpected(std::move(preview).error());
-      if (auto ok = check_upload_storage_class(handler::config_binary_kind(args.run),
-                                                handler::set_command(args.run, "object upload"),
+      if (auto ok = check_upload_storage_class(args.run.set, handler::set_command(args.run, "object upload"),
                                                 options.text("storage_class")); !ok) {
         return Unexpected(std::move(ok).error());
       }
@@ -148,7 +147,7 @@ Result<void> run_object_action(const agent::GlobalArgs& args, const infra::ZibCl
     return print(args, session, *envelope);
   }
   if (auto gated = gate_action(args, action, options, session.console); !gated) return gated;
-  auto call = build_object_call(handler::config_binary_kind(args.run), action, options, *session.input);
+  auto call = build_object_call(args.run.set, action, options, *session.input);
   if (!call) return Unexpected(std::move(call).error());
   if (action == "download") {
     const auto output = options.text("body");

@@ -26,8 +26,9 @@ struct ObjectSession {
   handler_common::ConfirmConsole console;
 };
 
-// The process's own streams.
-ObjectSession process_session();
+// The process's standard input and output, and the run's error stream for
+// prompts.
+ObjectSession process_session(const agent::RunContext& run);
 
 // 0 when --describe or --dry-run answered the command; nullopt when the
 // action is to run; an error from a missing action, a target, a gate or

@@ -18,7 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "agent/error.hpp"
-#include "zib/src/handler/run_setup/config_binary_kind.hpp"
+#include "agent/command_set_kind.hpp"
 #include "infra/auth/request_signer.hpp"
 #include "platform/base/expected.hpp"
 #include "platform/http/http_headers.hpp"
@@ -72,7 +72,7 @@ struct ObjectCall {
   bool resend_after_server_error = true;
   // The surface the call is built for (the internal one refuses a storage
   // class on object creation).
-  handler::ConfigBinaryKind surface = handler::ConfigBinaryKind::Zib;
+  agent::CommandSetKind surface = agent::CommandSetKind::Compatibility;
 };
 
 // "--body": "-" is standard input; "file://PATH" must name a readable

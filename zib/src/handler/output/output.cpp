@@ -12,7 +12,7 @@
 #include "agent/request_tracker.hpp"
 #include "platform/process/process_arguments.hpp"
 #include "zib/src/handler/run_setup/command_label.hpp"
-#include "zib/src/handler/run_setup/config_binary_kind.hpp"
+#include "agent/command_set_kind.hpp"
 #include "zib/src/handler/localize/localize.hpp"
 
 namespace zib::jovzib::handler {
@@ -42,7 +42,7 @@ void ensure_request_id(json& value) {
 }
 
 void rewrite_command_for_surface(const agent::RunContext& run, json& value) {
-  if (!value.is_object() || config_binary_kind(run) != ConfigBinaryKind::Zib) return;
+  if (!value.is_object() || run.set != agent::CommandSetKind::Compatibility) return;
   const auto command = value.find("command");
   if (command == value.end() || !command->is_string()) return;
   *command = agent::command_label_for_binary(true, command->get_ref<const std::string&>());
@@ -123,7 +123,7 @@ OutputStatus output_result_with_columns(const GlobalArgs& args, const agent::Env
 }
 
 bool wants_chinese_output(const GlobalArgs& args) {
-  return args.documentation_language == "zh" && config_binary_kind(args.run) == ConfigBinaryKind::JovZib;
+  return args.documentation_language == "zh" && args.run.set == agent::CommandSetKind::ObjectStorage;
 }
 
 json normalize_envelope(const GlobalArgs& args, json value,

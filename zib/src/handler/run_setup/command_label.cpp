@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "agent/command_set_kind.hpp"
+#include "agent/envelope.hpp"
 #include "agent/global_args.hpp"
 #include "zib/src/registry/command_groups.hpp"
 #include "zib/src/registry/command_lookup.hpp"
@@ -16,7 +18,7 @@ namespace {
 
 bool program_is_object_storage_set(const std::string& program_path) {
   const auto stem = std::filesystem::path(program_path).stem().string();
-  return stem == "jov-zib" || stem == "jov-zib-cli";
+  return agent::set_for_invocation_name(stem) == agent::CommandSetKind::ObjectStorage;
 }
 
 // The index of the first word, or nothing when the arguments hold no place
@@ -84,16 +86,12 @@ std::string derive_command_label(std::span<const std::string> process_args) {
 
 namespace zib::jovzib::handler {
 
-std::string display_command_label(std::string_view label, ConfigBinaryKind surface) {
-  constexpr std::string_view set_prefix = "jov-zib ";
-  if (surface != ConfigBinaryKind::Zib || !label.starts_with(set_prefix)) {
-    return std::string(label);
-  }
-  return "zib " + std::string(label.substr(set_prefix.size()));
+std::string display_command_label(std::string_view label, agent::CommandSetKind set) {
+  return agent::command_label_for_binary(set == agent::CommandSetKind::Compatibility, label);
 }
 
 std::string current_display_command(const agent::RunContext& run, std::string_view label) {
-  return display_command_label(label, config_binary_kind(run));
+  return display_command_label(label, run.set);
 }
 
 std::string set_command(const agent::RunContext& run, std::string_view words) {

@@ -24,18 +24,18 @@ std::string derive_command_label(std::span<const std::string> process_args);
 
 #include <string_view>
 
-#include "zib/src/handler/run_setup/config_binary_kind.hpp"
+#include "agent/run_context.hpp"
 
 namespace zib::jovzib::handler {
 
-// On the internal surface a label that begins "jov-zib " is shown with
-// "zib " in its place ("jov-zib sync" as "zib sync"); every other label, and
-// every label on the public surface, stays as it is.
-std::string display_command_label(std::string_view label, ConfigBinaryKind surface);
-inline std::string display_command_name(ConfigBinaryKind surface, std::string_view label) {
-  return display_command_label(label, surface);
+// When the compatibility set runs, a label that begins "jov-zib " is shown
+// with "zib " in its place ("jov-zib sync" as "zib sync"); every other
+// label, and every label of the other sets, stays as it is.
+std::string display_command_label(std::string_view label, agent::CommandSetKind set);
+inline std::string display_command_name(agent::CommandSetKind set, std::string_view label) {
+  return display_command_label(label, set);
 }
-// display_command_name of the run's surface.
+// display_command_name of the run's set.
 std::string current_display_command(const agent::RunContext& run, std::string_view label);
 
 // The running set's name of the command `words` ("ls", "mv copy"): "zib ls"

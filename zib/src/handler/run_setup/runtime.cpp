@@ -57,37 +57,37 @@ infra::Profile command_line_layer(const agent::GlobalArgs& args) {
   return layer;
 }
 
-infra::Profile environment_layer(ConfigBinaryKind surface, ZibAuthMode mode) {
-  if (surface == ConfigBinaryKind::Zib) return infra::env_overrides_qavr_zib();
+infra::Profile environment_layer(agent::CommandSetKind surface, ZibAuthMode mode) {
+  if (surface == agent::CommandSetKind::Compatibility) return infra::env_overrides_qavr_zib();
   if (mode == ZibAuthMode::Unified) return infra::env_overrides_zib_without_credentials();
   return infra::env_overrides_zib();
 }
 
 RuntimeResult<infra::StoredCredentials> stored_credentials(const agent::GlobalArgs& args,
-                                                           ConfigBinaryKind surface,
+                                                           agent::CommandSetKind surface,
                                                            infra::UnreadableSecrets unreadable) {
   const infra::ConfigPathOptions paths{args.config_path, args.credentials_path};
   auto path = infra::resolve_credentials_file(paths);
   if (!path) return Unexpected(std::move(path).error());
   auto file = infra::read_credentials_file(*path);
   if (!file) return Unexpected(std::move(file).error());
-  const auto section = surface == ConfigBinaryKind::Zib ? infra::CredentialSection::Zib
-                                                        : infra::CredentialSection::JovZib;
+  const auto section = surface == agent::CommandSetKind::Compatibility ? infra::CredentialSection::Zib
+                                                                       : infra::CredentialSection::JovZib;
   return infra::apply_stored_credentials(*file, args.profile, section, *path, unreadable);
 }
 
 RuntimeResult<infra::Profile> configuration_layer(const agent::GlobalArgs& args,
                                                   const infra::ConfigFile& config,
                                                   const std::filesystem::path& config_dir,
-                                                  ConfigBinaryKind surface, ZibAuthMode mode,
+                                                  agent::CommandSetKind surface, ZibAuthMode mode,
                                                   const infra::Profile& environment,
                                                   const infra::StoredCredentials& stored,
                                                   std::optional<infra::ResolvedProfile>& shown) {
   if (args.profile == "default" && config.profiles.empty()) return infra::Profile{};
-  auto resolved =
-      mode == ZibAuthMode::Unified
-          ? infra::resolve_profile_without_credentials(config, args.profile, surface, config_dir)
-          : infra::resolve_profile(config, args.profile, surface, config_dir);
+  const infra::ConfigSection section = infra::config_section_for(surface);
+  auto resolved = mode == ZibAuthMode::Unified
+                      ? infra::resolve_profile_without_credentials(config, args.profile, section, config_dir)
+                      : infra::resolve_profile(config, args.profile, section, config_dir);
   if (resolved) {
     infra::Profile layer = resolved_layer(*resolved);
     shown = std::move(*resolved);
@@ -144,10 +144,10 @@ RuntimeResult<ZibRuntime> build_runtime(const agent::GlobalArgs& args, infra::Un
   const auto providers = [](const std::string& name) {
     return infra::make_sign_in_lookup(std::optional<std::string>(name));
   };
-  return build_runtime(args, config_binary_kind(args.run), providers, unreadable);
+  return build_runtime(args, args.run.set, providers, unreadable);
 }
 
-RuntimeResult<ZibRuntime> build_runtime(const agent::GlobalArgs& args, ConfigBinaryKind surface,
+RuntimeResult<ZibRuntime> build_runtime(const agent::GlobalArgs& args, agent::CommandSetKind surface,
                                         const CredentialProviderFactory& providers,
                                         infra::UnreadableSecrets unreadable) {
   if (args.profile.empty()) return Unexpected(empty_profile());
@@ -159,7 +159,7 @@ RuntimeResult<ZibRuntime> build_runtime(const agent::GlobalArgs& args, ConfigBin
   if (!config) return Unexpected(std::move(config).error());
 
   ResolvedZibAuthMode auth;
-  if (surface == ConfigBinaryKind::JovZib) {
+  if (surface == agent::CommandSetKind::ObjectStorage) {
     auto resolved = resolve_auth_mode(args, *config);
     if (!resolved) return Unexpected(std::move(resolved).error());
     auth = *resolved;
@@ -183,7 +183,7 @@ RuntimeResult<ZibRuntime> build_runtime(const agent::GlobalArgs& args, ConfigBin
                               infra::stored_keys_layer(stored)};
 
   infra::Profile merged;
-  if (surface == ConfigBinaryKind::Zib) {
+  if (surface == agent::CommandSetKind::Compatibility) {
     merged = infra::finalize_runtime_profile(environment, std::move(*configured),
                                              command_line_layer(args));
     if ((args.idc || args.cluster || args.addr_family) && platform::is_absent_or_blank(merged.psm)) {
@@ -224,7 +224,7 @@ RuntimeResult<ClientHandle> client_for_auth_mode(const ZibRuntime& runtime, std:
   }
   if (!unified && !runtime.credential_provider) {
     return infra::ZibClient::from_profile(profile, service,
-                                          runtime.surface == ConfigBinaryKind::Zib,
+                                          runtime.surface == agent::CommandSetKind::Compatibility,
                                           args.request_trace, args.run.user_agent_name, std::nullopt);
   }
   return Unexpected(CliError::unknown("ZIB runtime authentication invariant violated"));
@@ -242,14 +242,14 @@ agent::ValueSource auth_mode_value_source(AuthModeSource source) {
 
 // A profile that gave its runtime no profile layer, as resolution alone
 // shows it: no values but the fields of the surface.
-agent::EffectiveProfile unresolved_profile(const std::string& name, ConfigBinaryKind surface) {
+agent::EffectiveProfile unresolved_profile(const std::string& name, agent::CommandSetKind surface) {
   infra::ConfigFile only_this;
   only_this.profiles[name] = infra::Profile{};
-  auto blank = infra::resolve_profile(only_this, name, surface, ".");
+  auto blank = infra::resolve_profile(only_this, name, infra::config_section_for(surface), ".");
   if (blank) return std::move(*blank);
   agent::EffectiveProfile fallback;
   fallback.profile_name = name;
-  fallback.binary = surface == ConfigBinaryKind::Zib ? "zib" : "jov-zib";
+  fallback.binary = std::string(infra::config_section_name(infra::config_section_for(surface)));
   return fallback;
 }
 
@@ -271,18 +271,18 @@ agent::EffectiveProfile effective_runtime_profile(const ZibRuntime& runtime, con
   agent::EffectiveProfile shown =
       runtime.resolved ? *runtime.resolved : unresolved_profile(profile_name, runtime.surface);
   shown = infra::trace_effective_profile(std::move(shown), runtime.layers, runtime.profile);
-  if (runtime.surface == ConfigBinaryKind::JovZib) {
+  if (runtime.surface == agent::CommandSetKind::ObjectStorage) {
     shown.auth_mode = agent::SourcedText{runtime.auth_mode == ZibAuthMode::Unified ? "unified" : "aksk",
                                          auth_mode_value_source(runtime.auth_mode_source)};
   }
   return shown;
 }
 
-infra::SettingOrigins zib_setting_origins(const agent::GlobalArgs& args, ConfigBinaryKind surface) {
+infra::SettingOrigins zib_setting_origins(const agent::GlobalArgs& args, agent::CommandSetKind surface) {
   const infra::ConfigPathOptions paths{args.config_path, args.credentials_path};
   return infra::SettingOrigins{infra::config_file_path(paths).string(),
                                infra::credentials_file_path(paths).string(),
-                               surface == ConfigBinaryKind::Zib ? "QAVR_ZIB" : "ZIB"};
+                               surface == agent::CommandSetKind::Compatibility ? "QAVR_ZIB" : "ZIB"};
 }
 
 RuntimeResult<ClientHandle> build_client_for_auth_mode(const ZibRuntime& runtime, std::string_view service,

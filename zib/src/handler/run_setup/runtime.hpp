@@ -20,7 +20,7 @@
 #include "infra/credentials/credential_store.hpp"
 #include "infra/unified_credentials/unified_credentials.hpp"
 #include "platform/base/expected.hpp"
-#include "zib/src/handler/run_setup/config_binary_kind.hpp"
+#include "agent/command_set_kind.hpp"
 
 namespace zib::jovzib::handler {
 
@@ -55,7 +55,7 @@ struct ZibRuntime {
   std::optional<infra::UnifiedCredentialLookup> credential_provider;
   ZibAuthMode auth_mode = ZibAuthMode::Aksk;
   AuthModeSource auth_mode_source = AuthModeSource::Default;
-  ConfigBinaryKind surface = ConfigBinaryKind::Zib;
+  agent::CommandSetKind surface = agent::CommandSetKind::Compatibility;
   // The bandwidth limiter of a transfer command; every client made here
   // shares it. None without --bandwidth-limit.
   std::shared_ptr<platform::RateLimiter> bandwidth;
@@ -82,7 +82,7 @@ platform::Expected<ZibRuntime, agent::CliError> build_runtime(
     const agent::GlobalArgs& args, infra::UnreadableSecrets unreadable = infra::UnreadableSecrets::Fail);
 // The same on a given surface, with a given provider factory (tests).
 platform::Expected<ZibRuntime, agent::CliError> build_runtime(
-    const agent::GlobalArgs& args, ConfigBinaryKind surface,
+    const agent::GlobalArgs& args, agent::CommandSetKind surface,
     const CredentialProviderFactory& providers,
     infra::UnreadableSecrets unreadable = infra::UnreadableSecrets::Fail);
 // The runtime's profile alone.
@@ -94,7 +94,7 @@ platform::Expected<infra::Profile, agent::CliError> build_profile(const agent::G
 agent::EffectiveProfile effective_runtime_profile(const ZibRuntime& runtime, const std::string& profile_name);
 
 // The files and the variable prefix ("ZIB" or "QAVR_ZIB") of the surface.
-infra::SettingOrigins zib_setting_origins(const agent::GlobalArgs& args, ConfigBinaryKind surface);
+infra::SettingOrigins zib_setting_origins(const agent::GlobalArgs& args, agent::CommandSetKind surface);
 
 // A client of `profile` in the runtime's auth mode that records into the
 // run's tracker and sends the run's User-Agent (both from `args`). With

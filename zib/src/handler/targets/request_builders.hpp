@@ -22,16 +22,16 @@ struct MethodAndQuery {
 };
 
 // Public: PUT without query; internal: POST ?copyobject.
-MethodAndQuery copy_object_query(ConfigBinaryKind surface);
+MethodAndQuery copy_object_query(agent::CommandSetKind surface);
 // The upload options' headers, "content-length", and "if-none-match: *"
 // with no-clobber.
 platform::HttpHeaders build_put_object_headers(const UploadOptions& options, std::uint64_t size, bool no_clobber);
 platform::HttpHeaders part_content_length_headers(std::uint64_t size);
-std::string_view upload_id_query_key(ConfigBinaryKind surface);
+std::string_view upload_id_query_key(agent::CommandSetKind surface);
 // The upload-part query; the internal surface adds startOffset and partSize.
 QueryMap build_upload_part_copy_query(std::string_view upload_id, std::uint32_t part_number,
                                       std::uint64_t start_offset, std::uint64_t part_size,
-                                      ConfigBinaryKind surface);
+                                      agent::CommandSetKind surface);
 
 struct CompleteMultipartRequest {
   QueryMap query;
@@ -42,7 +42,7 @@ struct CompleteMultipartRequest {
 // "{n}:{etag}" entries joined by ",". At least one part.
 HandlerResult<CompleteMultipartRequest> build_complete_multipart_request(
     std::string_view upload_id, const std::vector<domain::CompletedPart>& parts,
-    ConfigBinaryKind surface);
+    agent::CommandSetKind surface);
 
 platform::HttpHeaders recursive_mkdir_headers();
 // GET, PUT, HEAD or DELETE in any ASCII case.

@@ -164,17 +164,13 @@ std::string version_source_uri(std::string_view bucket, std::string_view key,
   return uri;
 }
 
-std::string_view surface_word(ConfigBinaryKind surface) {
-  return surface == ConfigBinaryKind::JovZib ? "jov-zib" : "zib";
-}
-
 std::string scope_default_dir(std::string_view path, std::string_view default_dir,
-                              ConfigBinaryKind surface) {
+                              agent::CommandSetKind surface) {
   const std::string_view rest = trim_slashes_back(path);
   if (rest != default_dir) return std::string(rest);
   std::string scoped(default_dir);
   scoped += '/';
-  scoped += surface_word(surface);
+  scoped += agent::set_word(surface);
   return scoped;
 }
 

@@ -14,7 +14,7 @@
 
 #include "agent/error.hpp"
 #include "platform/base/expected.hpp"
-#include "zib/src/handler/run_setup/config_binary_kind.hpp"
+#include "agent/command_set_kind.hpp"
 
 namespace zib::jovzib::handler {
 
@@ -78,12 +78,10 @@ bool children_first_less(std::string_view a, std::string_view b);
 std::string version_source_uri(std::string_view bucket, std::string_view key,
                                std::string_view version_id);
 
-// The path without trailing "/", or "{default}/{jov-zib|zib}" when that is
-// the default folder itself.
+// The path without trailing "/", or "{default}/{set word}" ("jov-zib",
+// "zib") when that is the default folder itself.
 std::string scope_default_dir(std::string_view path, std::string_view default_dir,
-                              ConfigBinaryKind surface);
-// The surface word of default folders and checkpoint hashes.
-std::string_view surface_word(ConfigBinaryKind surface);
+                              agent::CommandSetKind surface);
 // "jov-zib mv copy" gives "mv-copy".
 std::string command_file_stem(std::string_view label);
 // The name of a batch report written where no path was given:

@@ -17,7 +17,7 @@
 #include "agent/error.hpp"
 #include "platform/base/expected.hpp"
 #include "platform/fs/file_identity.hpp"
-#include "zib/src/handler/run_setup/config_binary_kind.hpp"
+#include "agent/command_set_kind.hpp"
 #include "zib/src/handler/targets/header_lookup.hpp"
 #include "zib/src/handler/targets/request_input.hpp"
 
@@ -48,13 +48,13 @@ struct TransferOutcome {
 };
 
 // "uploadId" on the public surface, "uploadID" on the internal one.
-QueryMap upload_id_query(std::string_view upload_id, ConfigBinaryKind surface);
+QueryMap upload_id_query(std::string_view upload_id, agent::CommandSetKind surface);
 // Public: also "max-parts" 1000 and the marker; internal: the id alone.
 QueryMap build_list_parts_query(std::string_view upload_id,
                                 const std::optional<std::string>& part_number_marker,
-                                ConfigBinaryKind surface);
+                                agent::CommandSetKind surface);
 QueryMap build_upload_part_query(std::string_view upload_id, std::uint32_t part_number,
-                                 ConfigBinaryKind surface);
+                                 agent::CommandSetKind surface);
 // content-type, x-zib-storage-class, x-zib-acl, x-zib-meta-{key}; a copy
 // with any option also "x-zib-metadata-directive: REPLACE_NEW".
 platform::HttpHeaders build_upload_headers(const UploadOptions& options, bool server_side_copy);
@@ -67,7 +67,7 @@ TransferOutcome outcome_from_envelope(const agent::Envelope& envelope);
 // "/" kept and the whole text encoded once more with "/" included. A bucket
 // or key holding a control character is refused (it would end the header).
 platform::Expected<std::string, agent::CliError> copy_source_header_value(
-    std::string_view bucket, std::string_view key, ConfigBinaryKind surface);
+    std::string_view bucket, std::string_view key, agent::CommandSetKind surface);
 
 // "upload_id", "UploadId", "uploadId", "uploadID" at the top, else a deep
 // search for "upload_id" in any case.

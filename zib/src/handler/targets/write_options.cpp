@@ -119,8 +119,8 @@ HandlerResult<void> reject_internal_upload_storage_class(std::string_view label,
                                                          const std::optional<std::string>& source,
                                                          std::string_view destination,
                                                          bool storage_class_given,
-                                                         ConfigBinaryKind surface) {
-  if (surface != ConfigBinaryKind::Zib || !storage_class_given) return {};
+                                                         agent::CommandSetKind surface) {
+  if (surface != agent::CommandSetKind::Compatibility || !storage_class_given) return {};
   if (!is_remote_text(destination) || (source && is_remote_text(*source))) return {};
   return Unexpected(invalid(
       display_command_label(label, surface) +

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "zib/src/handler/run_setup/config_binary_kind.hpp"
+#include "agent/command_set_kind.hpp"
 #include "zib/src/handler/targets/targets.hpp"
 #include "zib/src/handler/targets/transfer_request.hpp"
 
@@ -35,6 +35,6 @@ HandlerResult<void> reject_internal_upload_storage_class(std::string_view label,
                                                          const std::optional<std::string>& source,
                                                          std::string_view destination,
                                                          bool storage_class_given,
-                                                         ConfigBinaryKind surface);
+                                                         agent::CommandSetKind surface);
 
 }  // namespace zib::jovzib::handler

@@ -1,7 +1,6 @@
 #include "zib/src/handler/transfer/download_to_file.hpp"
 
 #include <algorithm>
-#include <iostream>
 #include <memory>
 #include <system_error>
 
@@ -156,8 +155,8 @@ HandlerResult<DownloadResult> download_ranged(const infra::ZibClient& client, co
   job.on_round = [&item](std::uint64_t held) { handler_common::progress_set_position(item.progress, held); };
   job.on_kept = [&item](const fs::path& data, std::uint64_t held) {
     // Ctrl-C has its own line, which says what a rerun does.
-    if (platform::shutdown_requested()) return;
-    std::cerr << "note: " << held << " bytes of '" << item.source << "' already downloaded are kept in "
+    if (platform::shutdown_requested() || item.notes == nullptr) return;
+    *item.notes << "note: " << held << " bytes of '" << item.source << "' already downloaded are kept in "
               << data.string() << " for the same command to resume; to give up instead, delete it and the "
               << data.stem().string() << ".range-* files beside it\n" << std::flush;
   };

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,9 @@ struct DownloadItem {
   // Shared by the downloads of one batch; unset, the download looks after
   // its own folder alone.
   handler_common::CompanionFolders* companions = nullptr;
+  // Where the note on bytes kept for a resume goes: the run's error stream;
+  // none, no note.
+  std::ostream* notes = nullptr;
 };
 
 struct DownloadResult {

@@ -18,7 +18,7 @@ namespace zib::jovzib::handler::transfer {
 struct TransferItemSettings {
   // The surface the requests are shaped for (query names, copy form,
   // checkpoint folder).
-  ConfigBinaryKind surface = ConfigBinaryKind::Zib;
+  agent::CommandSetKind surface = agent::CommandSetKind::Compatibility;
   UploadOptions options;
   handler_common::OverwriteStrategy overwrite = handler_common::OverwriteStrategy::Force;
   bool checkpoint = false;

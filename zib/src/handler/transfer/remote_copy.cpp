@@ -5,7 +5,7 @@
 #include "zib/src/domain/core/request_execution.hpp"
 #include "zib/src/handler/checkpoint/checkpoint_files.hpp"
 #include "zib/src/handler/run_setup/command_label.hpp"
-#include "zib/src/handler/run_setup/config_binary_kind.hpp"
+#include "agent/command_set_kind.hpp"
 #include "zib/src/handler/targets/request_builders.hpp"
 #include "zib/src/handler/transfer/object_head.hpp"
 #include "zib/src/handler/transfer/range_download.hpp"
@@ -61,7 +61,7 @@ HandlerResult<domain::CompletedPart> copy_one_part(const infra::ZibClient& clien
   auto headers = part_copy_headers(item, etag, range);
   if (!headers) return Unexpected(std::move(headers).error());
   const auto surface = item.settings.surface;
-  const QueryMap query = surface == ConfigBinaryKind::Zib
+  const QueryMap query = surface == agent::CommandSetKind::Compatibility
                              ? build_upload_part_copy_query(upload_id, range.number, range.offset, range.length,
                                                             surface)
                              : build_upload_part_query(upload_id, range.number, surface);
@@ -115,7 +115,7 @@ HandlerResult<std::string> bucket_region(const infra::ZibClient& client, std::st
 }  // namespace
 
 HandlerResult<void> check_same_region(const infra::ZibClient& client, std::string_view source_bucket,
-                                      std::string_view destination_bucket, ConfigBinaryKind surface) {
+                                      std::string_view destination_bucket, agent::CommandSetKind surface) {
   if (source_bucket == destination_bucket) return {};
   auto source_region = bucket_region(client, source_bucket);
   if (!source_region) return Unexpected(std::move(source_region).error());
@@ -136,7 +136,7 @@ HandlerResult<platform::HttpHeaders> part_copy_headers(const CopyItem& item, std
   auto source = copy_source_header_value(item.source_bucket, item.source_key, item.settings.surface);
   if (!source) return Unexpected(std::move(source).error());
   platform::HttpHeaders headers{{"x-zib-copy-source", *source}, {"x-zib-copy-source-if-match", std::string(etag)}};
-  if (item.settings.surface != ConfigBinaryKind::Zib) {
+  if (item.settings.surface != agent::CommandSetKind::Compatibility) {
     headers.set("x-zib-copy-source-range", range_header_value(range.offset, range.length));
   }
   return headers;

@@ -49,7 +49,7 @@ HandlerResult<platform::HttpHeaders> part_copy_headers(const CopyItem& item, std
 // counting as "". Equal names pass without a request. The refusal names
 // the cp of the `surface`'s set.
 HandlerResult<void> check_same_region(const infra::ZibClient& client, std::string_view source_bucket,
-                                      std::string_view destination_bucket, ConfigBinaryKind surface);
+                                      std::string_view destination_bucket, agent::CommandSetKind surface);
 
 // The region rule, then the copy.
 HandlerResult<CopyResult> copy_object_remote(const infra::ZibClient& client, const CopyItem& item);

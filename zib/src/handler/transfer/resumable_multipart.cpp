@@ -12,7 +12,7 @@
 #include "platform/io/io_error.hpp"
 #include "zib/src/domain/core/request_execution.hpp"
 #include "zib/src/domain/multipart/part_pager.hpp"
-#include "zib/src/handler/run_setup/config_binary_kind.hpp"
+#include "agent/command_set_kind.hpp"
 #include "zib/src/handler/local/local_files.hpp"
 #include "zib/src/handler/targets/request_builders.hpp"
 #include "zib/src/handler/targets/transfer_request.hpp"
@@ -251,7 +251,7 @@ HandlerResult<MultipartResult> run_resumable_multipart(const infra::ZibClient& c
   // a fresh create: the listing is where an upload id the service does not
   // know shows before any part is sent.
   auto held = domain::list_all_parts(client, job.identity.bucket, job.identity.key, *checkpoint->upload_id,
-                                     job.surface == ConfigBinaryKind::Zib);
+                                     job.surface == agent::CommandSetKind::Compatibility);
   if (!held) return Unexpected(std::move(held).error());
   std::erase_if(checkpoint->completed_parts,
                 [&](const domain::CompletedPart& part) { return !held->contains(part.part_number); });

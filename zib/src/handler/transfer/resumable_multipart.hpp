@@ -27,7 +27,7 @@ namespace zib::jovzib::handler::transfer {
 
 struct MultipartJob {
   CheckpointTask identity;  // names the checkpoint file
-  ConfigBinaryKind surface = ConfigBinaryKind::Zib;  // the checkpoint folder and query names
+  agent::CommandSetKind surface = agent::CommandSetKind::Compatibility;  // the checkpoint folder and query names
   std::optional<std::string> checkpoint_dir;
   platform::HttpHeaders create_headers;
   std::uint32_t concurrency = 4;

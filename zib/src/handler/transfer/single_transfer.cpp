@@ -79,6 +79,7 @@ HandlerResult<ItemOutcome> run_download(const infra::ZibClient& client, const ag
   if (settings.local_root) item.within = *settings.local_root;
   item.progress = settings.progress;
   item.companions = settings.companions;
+  item.notes = &agent::error_stream(args.run);
   auto done = download_object_to_file(client, item);
   if (!done) return Unexpected(std::move(done).error());
   ItemOutcome outcome;

@@ -18,7 +18,7 @@
 #include "zib/src/domain/core/headers_json.hpp"
 #include "zib/src/domain/core/request_execution.hpp"
 #include "zib/src/handler/checkpoint/checkpoint_files.hpp"
-#include "zib/src/handler/run_setup/config_binary_kind.hpp"
+#include "agent/command_set_kind.hpp"
 #include "zib/src/handler/transfer/file_body.hpp"
 #include "zib/src/handler/transfer/object_head.hpp"
 #include "zib/src/handler/transfer/part_hashes.hpp"

@@ -3,10 +3,10 @@
 // One outcome per batch item (succeeded, failed or skipped): counted in the
 // command's BatchReport, pushed as a report row with its operation name,
 // the item bar advanced, and for failed copies and deletes a warning line
-// on standard error. Also the result envelope of a single cp or mv.
+// on the run's error stream. Also the result envelope of a single cp or mv.
 
-#include <iostream>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -41,17 +41,17 @@ inline std::string report_action_key(std::string_view operation, std::string_vie
 
 void record_transfer_outcome(BatchReport& report, const handler_common::ProgressHandle& bar,
                              std::string source, std::string destination,
-                             const TransferResult& result, std::ostream& warnings = std::cerr);
+                             const TransferResult& result, std::ostream& warnings);
 // True unless the copy failed (a skipped copy counts as done).
 bool record_move_copy_outcome(BatchReport& report, const handler_common::ProgressHandle& bar,
                               const TransferItem& item, const TransferResult& result,
-                              std::ostream& warnings = std::cerr);
+                              std::ostream& warnings);
 void record_delete_source_step(BatchReport& report, const handler_common::ProgressHandle& bar,
                                std::string source, const DeleteResult& result,
-                               std::ostream& warnings = std::cerr);
+                               std::ostream& warnings);
 void record_delete_source_outcome(BatchReport& report, const handler_common::ProgressHandle& bar,
                                   const TransferItem& item, const DeleteResult& result,
-                                  std::ostream& warnings = std::cerr);
+                                  std::ostream& warnings);
 
 // These write their own row to the report file first (a success only
 // without the failures-only flag); a row that cannot be written is

@@ -63,8 +63,9 @@ PlanResult<LocalBatchStart> start_local_batch(const agent::GlobalArgs& args,
   SourceItems kept = kept_by_filters(std::move(*items), include, exclude);
   LocalBatchStart start{std::move(kept.items), std::move(kept.links), settings->overwrite_strategy};
   const std::string_view target = destructive ? source : destination;
+  if (!io.console) io.console = handler_common::process_console(args.run);
   if (auto guard = confirm_traversal_risk(args, label, force, destructive, target, start.items,
-                                          io.console);
+                                          *io.console);
       !guard) {
     return Unexpected(std::move(guard).error());
   }
@@ -343,8 +344,9 @@ PlanResult<int> run_local_sync_batch(const agent::GlobalArgs& args, const ZibRun
   const SourceItems kept = kept_by_filters(std::move(*collected), options.include, options.exclude);
   const std::vector<TransferItem>& items = kept.items;
   const bool with_delete = options.delete_extraneous;
+  if (!io.console) io.console = handler_common::process_console(args.run);
   if (auto guard = confirm_traversal_risk(args, kSyncLabel, options.force, with_delete,
-                                          options.destination, items, io.console);
+                                          options.destination, items, *io.console);
       !guard) {
     return Unexpected(std::move(guard).error());
   }

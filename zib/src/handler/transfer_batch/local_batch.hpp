@@ -25,7 +25,8 @@ inline constexpr std::string_view kMvLabel = "jov-zib mv";
 // Where a local batch prints and asks.
 struct LocalBatchIo {
   OutputTarget output = standard_output_target();
-  handler_common::ConfirmConsole console = handler_common::process_console();
+  // None: the process's standard input and the run's error stream.
+  std::optional<handler_common::ConfirmConsole> console;
 };
 
 // The summary envelope of a batch cp or mv: counts, paths and

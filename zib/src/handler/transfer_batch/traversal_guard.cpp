@@ -104,7 +104,7 @@ HandlerResult<void> confirm_traversal_risk(const agent::GlobalArgs& args, std::s
 HandlerResult<void> confirm_traversal_risk(const agent::GlobalArgs& args, std::string_view label,
                                            bool force, bool destructive, std::string_view target,
                                            const std::vector<TransferItem>& items) {
-  auto console = handler_common::process_console();
+  auto console = handler_common::process_console(args.run);
   return confirm_traversal_risk(args, label, force, destructive, target, items, console);
 }
 

@@ -49,7 +49,7 @@ TEST(BatchReportStream, RowsGoToDiskWithManifestActionIds) {
                                     planned("upload", "a", "/s/a", "zib://b/a"),
                                     planned("upload", "c", "/s/c", "zib://b/c")});
   auto report = BatchReport::create(3, report_path, "jov-zib cp", false, &plan,
-                                    ConfigBinaryKind::Zib);
+                                    agent::CommandSetKind::Compatibility);
   ASSERT_TRUE(report);
   auto progress = quiet_progress();
   const auto failure = CliError::transfer_failed("boom, twice");
@@ -62,18 +62,18 @@ TEST(BatchReportStream, RowsGoToDiskWithManifestActionIds) {
                       "zib cp,upload,/s/a,zib://b/a,failed,transfer_failed,"
                       + std::to_string(agent::cli_error_exit_code(failure)) +
                       ",\"Transfer failed: boom, twice\",true,2,1\n");
-  const auto missing = report->finish(report_path, "jov-zib cp", false, ConfigBinaryKind::Zib);
+  const auto missing = report->finish(report_path, "jov-zib cp", false, agent::CommandSetKind::Compatibility);
   ASSERT_FALSE(missing);
   EXPECT_EQ(*missing.error().text(), "transfer report is missing 1 manifest action result(s)");
 
   report->record_item_outcome(progress, "upload", "/s/a", "zib://b/a", 1, nullptr, true);
-  EXPECT_TRUE(report->finish(report_path, "jov-zib cp", false, ConfigBinaryKind::Zib));
+  EXPECT_TRUE(report->finish(report_path, "jov-zib cp", false, agent::CommandSetKind::Compatibility));
   EXPECT_EQ(report->summary_value().dump(),
             R"({"failed":1,"planned":3,"skipped":1,"succeeded":1})");
   EXPECT_EQ(progress.processed(), 3u);
 
   report->record_succeeded("upload", "/s/x", "zib://b/x");
-  const auto unplanned = report->finish(report_path, "jov-zib cp", false, ConfigBinaryKind::Zib);
+  const auto unplanned = report->finish(report_path, "jov-zib cp", false, agent::CommandSetKind::Compatibility);
   ASSERT_FALSE(unplanned);
   EXPECT_EQ(agent::fmt_cli_error(unplanned.error()).find(
                 "failed to stream transfer report: report action is missing from manifest: "
@@ -85,10 +85,10 @@ TEST(BatchReportStream, FailuresOnlyStillUsesUpIdsAndCollectingReportsWriteAtThe
   testkit::TempDir dir;
   const auto path = (dir / "f.csv").string();
   auto plan = number_transfer_plan({planned("delete", "k", "zib://b/k", std::nullopt)});
-  auto report = BatchReport::create(1, path, "jov-zib rm", true, &plan, ConfigBinaryKind::JovZib);
+  auto report = BatchReport::create(1, path, "jov-zib rm", true, &plan, agent::CommandSetKind::ObjectStorage);
   ASSERT_TRUE(report);
   report->record_succeeded("delete", "zib://b/k", std::nullopt);
-  EXPECT_TRUE(report->finish(path, "jov-zib rm", true, ConfigBinaryKind::JovZib));
+  EXPECT_TRUE(report->finish(path, "jov-zib rm", true, agent::CommandSetKind::ObjectStorage));
   EXPECT_EQ(testkit::read_file_text(path), kReportHeader);
 
   const auto single = (dir / "single.csv").string();
@@ -96,7 +96,7 @@ TEST(BatchReportStream, FailuresOnlyStillUsesUpIdsAndCollectingReportsWriteAtThe
   collecting.record_failed("delete", "zib://b/z", std::nullopt, CliError::not_found("no"));
   collecting.record_succeeded("delete", "zib://b/k", std::nullopt);
   EXPECT_FALSE(std::filesystem::exists(single));
-  ASSERT_TRUE(collecting.finish(single, "jov-zib rm", false, ConfigBinaryKind::JovZib));
+  ASSERT_TRUE(collecting.finish(single, "jov-zib rm", false, agent::CommandSetKind::ObjectStorage));
   const std::string text = testkit::read_file_text(single);
   EXPECT_NE(text.find("jov-zib rm,delete,zib://b/k,,succeeded"), std::string::npos);
   EXPECT_LT(text.find("succeeded"), text.find("failed"));
@@ -113,20 +113,20 @@ TEST(Manifests, PlannedTransfersAndListings) {
   const auto plan = number_transfer_plan({item, item});
   EXPECT_EQ(plan.item_count, 2u);
   EXPECT_EQ(plan.total_bytes, 24u);
-  ASSERT_TRUE(write_planned_transfer_manifest(path, "jov-zib cp", plan, ConfigBinaryKind::JovZib));
+  ASSERT_TRUE(write_planned_transfer_manifest(path, "jov-zib cp", plan, agent::CommandSetKind::ObjectStorage));
   EXPECT_EQ(testkit::read_file_text(path),
             "command,operation,relative_key,source,destination,size,etag,crc64,last_modified,"
             "schema_version,action_id,depends_on_action_id\n"
             "jov-zib cp,download,a/b,zib://b/a/b,/out/a/b,12,\"\"\"e\"\"\",99,t,2,1,\n"
             "jov-zib cp,download,a/b,zib://b/a/b,/out/a/b,12,\"\"\"e\"\"\",99,t,2,2,\n");
-  EXPECT_TRUE(write_planned_transfer_manifest(std::nullopt, "x", plan, ConfigBinaryKind::Zib));
+  EXPECT_TRUE(write_planned_transfer_manifest(std::nullopt, "x", plan, agent::CommandSetKind::Compatibility));
 
   const auto listing = (dir / "l.csv").string();
   const ListedObject object{"dir/sub/x.txt", 5, "t1", std::nullopt, "STANDARD"};
   auto manifest = count_listing_item_types(
       {listing_manifest_item_for_object("b", std::string("/dir"), object)});
   EXPECT_EQ(manifest.items[0].relative_key, "sub/x.txt");
-  ASSERT_TRUE(write_listing_manifest(listing, "jov-zib ls", manifest, ConfigBinaryKind::Zib));
+  ASSERT_TRUE(write_listing_manifest(listing, "jov-zib ls", manifest, agent::CommandSetKind::Compatibility));
   EXPECT_EQ(testkit::read_file_text(listing),
             "command,item_type,source,relative_key,size,etag,last_modified,storage_class,"
             "version_id\nzib ls,object,zib://b/dir/sub/x.txt,sub/x.txt,5,,t1,STANDARD,\n");
@@ -150,16 +150,16 @@ TEST(ReportPaths, DefaultFolderFormatAndNames) {
   infra::Profile profile;
   profile.batch_report_dir = "~/.zib/reports/";
   const auto path = resolve_batch_report_path(profile, std::nullopt, "jov-zib mv copy",
-                                              ConfigBinaryKind::JovZib);
+                                              agent::CommandSetKind::ObjectStorage);
   ASSERT_TRUE(path) << agent::fmt_cli_error(path.error());
   const std::filesystem::path file(*path);
   EXPECT_EQ(file.parent_path(), home.path() / ".zib/reports/jov-zib");
   EXPECT_EQ(file.filename().string().rfind("mv-copy-" + std::to_string(::getpid()) + "-", 0), 0u);
   EXPECT_EQ(*resolve_batch_report_path(profile, std::string("~/r.csv"), "jov-zib cp",
-                                       ConfigBinaryKind::Zib),
+                                       agent::CommandSetKind::Compatibility),
             (home.path() / "r.csv").string());
   profile.batch_report_format = "CSV";
-  EXPECT_EQ(*resolve_batch_report_path(profile, std::nullopt, "jov-zib cp", ConfigBinaryKind::Zib)
+  EXPECT_EQ(*resolve_batch_report_path(profile, std::nullopt, "jov-zib cp", agent::CommandSetKind::Compatibility)
                  .error()
                  .text(),
             "unsupported batch_report_format 'CSV': only csv is supported");

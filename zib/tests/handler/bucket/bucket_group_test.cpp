@@ -168,7 +168,7 @@ TEST(BucketExecution, EveryActionAgainstTheFakeService) {
 
 TEST(BucketExecution, DescribeDryRunAndMissingActionNeedNoProfile) {
   agent::GlobalArgs args = agent::global_args_default();
-  args.run.surface = "jov-zib";
+  args.run.set = agent::CommandSetKind::ObjectStorage;
   args.config_path = "/nonexistent/zib/config.toml";
   args.output = agent::OutputFormat::Json;
   args.describe = true;

@@ -92,7 +92,7 @@ class FakeServiceEnv {
     testkit::write_file_text(*args.config_path, "");
     args.output = agent::OutputFormat::Json;
     args.quiet = true;  // never prompt, also at a terminal
-    args.run.surface = "jov-zib";
+    args.run.set = agent::CommandSetKind::ObjectStorage;
   }
 
   void set(std::string_view name, std::string_view value) {

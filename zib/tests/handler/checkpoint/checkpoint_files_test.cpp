@@ -27,15 +27,15 @@ CheckpointTask upload_task() {
 }
 
 TEST(CheckpointNames, EveryIdentityItemChangesTheFile) {
-  const auto base = checkpoint_task_hash(ConfigBinaryKind::JovZib, upload_task());
-  EXPECT_NE(base, checkpoint_task_hash(ConfigBinaryKind::Zib, upload_task()));
+  const auto base = checkpoint_task_hash(agent::CommandSetKind::ObjectStorage, upload_task());
+  EXPECT_NE(base, checkpoint_task_hash(agent::CommandSetKind::Compatibility, upload_task()));
   auto touched = upload_task();
   touched.source_version.low += 1;
-  EXPECT_NE(base, checkpoint_task_hash(ConfigBinaryKind::JovZib, touched));
+  EXPECT_NE(base, checkpoint_task_hash(agent::CommandSetKind::ObjectStorage, touched));
   auto other_profile = upload_task();
   other_profile.profile = "work";
-  EXPECT_NE(base, checkpoint_task_hash(ConfigBinaryKind::JovZib, other_profile));
-  EXPECT_EQ(base, checkpoint_task_hash(ConfigBinaryKind::JovZib, upload_task()));
+  EXPECT_NE(base, checkpoint_task_hash(agent::CommandSetKind::ObjectStorage, other_profile));
+  EXPECT_EQ(base, checkpoint_task_hash(agent::CommandSetKind::ObjectStorage, upload_task()));
 
   UploadOptions options;
   options.meta = {{"a", "1"}};
@@ -53,18 +53,18 @@ TEST(CheckpointNames, EveryIdentityItemChangesTheFile) {
 TEST(CheckpointNames, DefaultFolderIsScopedBySurfaceUnderHome) {
   testkit::TempDir home;
   auto guard = platform::env::EnvGuard::set("HOME", home.path().string());
-  const auto path = upload_checkpoint_path(std::nullopt, ConfigBinaryKind::JovZib, upload_task());
+  const auto path = upload_checkpoint_path(std::nullopt, agent::CommandSetKind::ObjectStorage, upload_task());
   ASSERT_TRUE(path);
   EXPECT_EQ(path->parent_path(), home.path() / ".zib/checkpoints/jov-zib");
   EXPECT_TRUE(std::filesystem::is_directory(path->parent_path()));
   EXPECT_EQ(path->filename().string().rfind("cp-upload-", 0), 0u);
   EXPECT_EQ(path->filename().string().size(), std::string("cp-upload-0123456789abcdef.json").size());
-  EXPECT_EQ(checkpoint_dir(std::nullopt, ConfigBinaryKind::Zib), home.path() / ".zib/checkpoints/zib");
+  EXPECT_EQ(checkpoint_dir(std::nullopt, agent::CommandSetKind::Compatibility), home.path() / ".zib/checkpoints/zib");
 }
 
 TEST(CheckpointFiles, RoundTripUnderLockWithStaleLockTakenOver) {
   testkit::TempDir dir;
-  const auto path = upload_checkpoint_path(dir.path().string(), ConfigBinaryKind::JovZib,
+  const auto path = upload_checkpoint_path(dir.path().string(), agent::CommandSetKind::ObjectStorage,
                                            upload_task());
   ASSERT_TRUE(path);
   EXPECT_EQ(*load_checkpoint(*path), std::nullopt);

@@ -22,16 +22,16 @@ TEST(ManifestPaths, OptionsAndDefaults) {
   const auto label = "jov-zib cp";
 
   EXPECT_EQ(*resolve_manifest_path(profile, std::string("~/m.csv"), true, label,
-                                   ConfigBinaryKind::JovZib),
+                                   agent::CommandSetKind::ObjectStorage),
             std::nullopt);
   EXPECT_FALSE(fs::exists(home / ".zib"));
   EXPECT_EQ(*resolve_manifest_path(profile, std::string("~/m.csv"), false, label,
-                                   ConfigBinaryKind::JovZib),
+                                   agent::CommandSetKind::ObjectStorage),
             (home / "m.csv").string());
 
   profile.batch_report_dir = "~/.zib/reports/";
   const auto made = resolve_manifest_path(profile, std::nullopt, false, label,
-                                          ConfigBinaryKind::JovZib);
+                                          agent::CommandSetKind::ObjectStorage);
   ASSERT_TRUE(made);
   ASSERT_TRUE(made->has_value());
   const fs::path path(**made);
@@ -42,7 +42,7 @@ TEST(ManifestPaths, OptionsAndDefaults) {
 
   profile.batch_report_dir = (home / "custom").string();
   const auto custom = resolve_manifest_path(profile, std::nullopt, false, "jov-zib sync",
-                                            ConfigBinaryKind::Zib);
+                                            agent::CommandSetKind::Compatibility);
   ASSERT_TRUE(custom);
   EXPECT_EQ(fs::path(**custom).parent_path(), home / "custom");
 }
@@ -53,7 +53,7 @@ TEST(ManifestPaths, AFileInTheWayIsAnIoError) {
   infra::Profile profile;
   profile.batch_report_dir = (dir / "blocker").string();
   EXPECT_FALSE(resolve_manifest_path(profile, std::nullopt, false, "jov-zib cp",
-                                     ConfigBinaryKind::JovZib));
+                                     agent::CommandSetKind::ObjectStorage));
   EXPECT_EQ(expanded_path_string(std::nullopt), std::nullopt);
 }
 

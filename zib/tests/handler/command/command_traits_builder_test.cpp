@@ -7,8 +7,8 @@
 namespace zib::jovzib::handler {
 namespace {
 
-const agent::RunContext kObjectStorage{.surface = "jov-zib"};
-const agent::RunContext kCompatibility{.surface = "zib"};
+const agent::RunContext kObjectStorage{.set = agent::CommandSetKind::ObjectStorage};
+const agent::RunContext kCompatibility{.set = agent::CommandSetKind::Compatibility};
 
 using agent::RiskLevel;
 
@@ -59,11 +59,11 @@ TEST(WriteOptions, MetadataContentTypeAndChoices) {
 
 TEST(WriteOptions, InternalUploadsRefuseAStorageClass) {
   EXPECT_FALSE(reject_internal_upload_storage_class("jov-zib put", std::nullopt, "zib://b/k", true,
-                                                    ConfigBinaryKind::Zib));
+                                                    agent::CommandSetKind::Compatibility));
   EXPECT_TRUE(reject_internal_upload_storage_class("jov-zib cp", "zib://a/k", "zib://b/k", true,
-                                                   ConfigBinaryKind::Zib));
+                                                   agent::CommandSetKind::Compatibility));
   EXPECT_TRUE(reject_internal_upload_storage_class("jov-zib put", std::nullopt, "zib://b/k", true,
-                                                   ConfigBinaryKind::JovZib));
+                                                   agent::CommandSetKind::ObjectStorage));
 }
 
 TEST(CommandTraitsBuilder, TransferCommands) {

@@ -94,16 +94,16 @@ TEST(PlanParts, SummaryFiltersStepsSamplesAndWarnings) {
   put.destination = "zib://b/k";
   put.parameters = high_level_parameters("put");
   EXPECT_FALSE(plan_filters(put).empty());
-  const auto sample = plan_samples(put, ConfigBinaryKind::Zib).at(0);
+  const auto sample = plan_samples(put, agent::CommandSetKind::Compatibility).at(0);
   EXPECT_EQ(sample.operation, "zib put");
   EXPECT_EQ(sample.source, "stdin");
   EXPECT_EQ(sample.destination, "zib://b/k");
-  EXPECT_EQ(plan_samples(put, ConfigBinaryKind::ZibTable)[0].operation, "jov-zib put");
+  EXPECT_EQ(plan_samples(put, agent::CommandSetKind::ObjectStorage)[0].operation, "jov-zib put");
 
   HighLevelCommandTraits ls;
   ls.label = "jov-zib ls";
   ls.target = "all buckets";
-  const auto listing = plan_samples(ls, ConfigBinaryKind::JovZib).at(0);
+  const auto listing = plan_samples(ls, agent::CommandSetKind::ObjectStorage).at(0);
   EXPECT_EQ(listing.source, "all buckets");
   EXPECT_EQ(listing.destination, std::nullopt);
 }

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/env/environment.hpp"
-#include "zib/src/handler/run_setup/config_binary_kind.hpp"
+#include "agent/command_set_kind.hpp"
 #include "zib/src/handler/guard/critical_confirmation.hpp"
 #include "zib/src/handler/listing/listing_modes.hpp"
 #include "zib/tests/handler/testing/handler_test_helpers.hpp"
@@ -40,7 +40,7 @@ TEST(CriticalConfirmation, ResourcesAndDecisions) {
 
   // The object-storage set runs: the messages name its commands.
   agent::GlobalArgs args;
-  args.run.surface = "jov-zib";
+  args.run.set = agent::CommandSetKind::ObjectStorage;
   EXPECT_EQ(text_of(check_critical_delete_confirmation(args, sync, true)), "ok");
   EXPECT_EQ(text_of(check_critical_delete_confirmation(args, sync, false)),
             "critical delete command 'jov-zib sync' targeting 'src -> zib://b/dst/' requires "
@@ -88,23 +88,24 @@ TEST(CriticalConfirmation, TraversalTargets) {
 }
 
 TEST(ListingModes, ListingFollowsSurfaceBucketAndOption) {
-  const agent::RunContext public_surface{.surface = "jov-zib"};
+  const agent::RunContext public_surface{.set = agent::CommandSetKind::ObjectStorage};
   EXPECT_FALSE(hierarchical_listing_mode(public_surface, false, nullopt));
   EXPECT_TRUE(hierarchical_listing_mode(public_surface, false, RecursiveListMode::Hierarchical));
   EXPECT_TRUE(hierarchical_listing_mode(public_surface, true, RecursiveListMode::Auto));
   EXPECT_FALSE(hierarchical_listing_mode(public_surface, true, RecursiveListMode::Flat));
   EXPECT_TRUE(du_hierarchical_listing(public_surface, false));
-  const agent::RunContext forced{.surface = "jov-zib", .force_hierarchical_listing = true};
+  const agent::RunContext forced{.set = agent::CommandSetKind::ObjectStorage, .force_hierarchical_listing = true};
   EXPECT_TRUE(hierarchical_listing_mode(forced, false, RecursiveListMode::Flat));
-  // No surface is the internal one, which always lists level by level.
+  // A context made without a set counts as the compatibility set, which
+  // always lists level by level.
   EXPECT_TRUE(hierarchical_listing_mode(agent::RunContext{}, false, RecursiveListMode::Flat));
-  const agent::RunContext other{.surface = "kelmor"};
+  const agent::RunContext other{.set = agent::CommandSetKind::Drive};
   EXPECT_FALSE(du_hierarchical_listing(other, false));
   EXPECT_TRUE(du_hierarchical_listing(other, true));
 }
 
 TEST(ListingModes, RecursiveDeleteModes) {
-  const agent::RunContext run{.surface = "jov-zib"};
+  const agent::RunContext run{.set = agent::CommandSetKind::ObjectStorage};
   EXPECT_EQ(*resolve_recursive_delete_mode(run, true, nullopt), ZibRecursiveDeleteMode::BottomUp);
   EXPECT_EQ(*resolve_recursive_delete_mode(run, true, ZibRecursiveDeleteMode::Direct),
             ZibRecursiveDeleteMode::Direct);
@@ -114,7 +115,7 @@ TEST(ListingModes, RecursiveDeleteModes) {
   EXPECT_EQ(*flat.error().text(),
             "jov-zib rm --recursive-delete-mode direct is only supported for HNS buckets");
 
-  const agent::RunContext planned{.surface = "jov-zib", .force_fns_delete = true};
+  const agent::RunContext planned{.set = agent::CommandSetKind::ObjectStorage, .force_fns_delete = true};
   EXPECT_EQ(*resolve_recursive_delete_mode(planned, true, nullopt), nullopt);
   const auto refused = resolve_recursive_delete_mode(planned, true, ZibRecursiveDeleteMode::BottomUp);
   ASSERT_FALSE(refused);

@@ -16,7 +16,7 @@
 #include "testkit/fake_object_service/transfer_routes.hpp"
 #include "testkit/temp_dir/file_helpers.hpp"
 #include "testkit/temp_dir/temp_dir.hpp"
-#include "zib/src/handler/run_setup/config_binary_kind.hpp"
+#include "agent/command_set_kind.hpp"
 #include "zib/src/handler/transfer/source_plan.hpp"
 #include "zib/tests/domain/support/fake_service_client.hpp"
 
@@ -39,9 +39,9 @@ struct ItemFeedFixture : ::testing::Test {
   std::set<std::string> run_batch(const std::vector<TransferItem>& items) {
     std::set<std::string> failed;
     agent::GlobalArgs args;
-    args.run.surface = "jov-zib";
+    args.run.set = agent::CommandSetKind::ObjectStorage;
     transfer::TransferItemSettings item;
-    item.surface = ConfigBinaryKind::JovZib;
+    item.surface = agent::CommandSetKind::ObjectStorage;
     item.checkpoint_dir = (temp / "checkpoints").string();
     const handler_common::TransferSettings settings;
     ItemFeed feed(PlannedBatch{args, *service.client, item, settings, 3},

@@ -9,8 +9,8 @@ namespace {
 
 using test_helpers::object;
 
-constexpr auto kPublic = ConfigBinaryKind::JovZib;
-constexpr auto kInternal = ConfigBinaryKind::Zib;
+constexpr auto kPublic = agent::CommandSetKind::ObjectStorage;
+constexpr auto kInternal = agent::CommandSetKind::Compatibility;
 
 std::vector<std::string> keys(const std::vector<ListedObject>& objects) {
   std::vector<std::string> out;

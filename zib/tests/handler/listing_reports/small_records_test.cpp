@@ -13,10 +13,10 @@ using handler_common::OverwriteStrategy;
 using platform::env::EnvGuard;
 
 TEST(SmallRecords, DisplayNames) {
-  EXPECT_EQ(display_command_name(ConfigBinaryKind::Zib, "jov-zib cp mkdir"), "zib cp mkdir");
-  EXPECT_EQ(display_command_name(ConfigBinaryKind::JovZib, "jov-zib cp mkdir"), "jov-zib cp mkdir");
-  EXPECT_EQ(display_command_name(ConfigBinaryKind::Zib, "upload"), "upload");
-  EXPECT_EQ(current_display_command(agent::RunContext{.surface = "jov-zib"}, "jov-zib sync"),
+  EXPECT_EQ(display_command_name(agent::CommandSetKind::Compatibility, "jov-zib cp mkdir"), "zib cp mkdir");
+  EXPECT_EQ(display_command_name(agent::CommandSetKind::ObjectStorage, "jov-zib cp mkdir"), "jov-zib cp mkdir");
+  EXPECT_EQ(display_command_name(agent::CommandSetKind::Compatibility, "upload"), "upload");
+  EXPECT_EQ(current_display_command(agent::RunContext{.set = agent::CommandSetKind::ObjectStorage}, "jov-zib sync"),
             "jov-zib sync");
   EXPECT_EQ(current_display_command(agent::RunContext{}, "jov-zib sync"), "zib sync");
 }

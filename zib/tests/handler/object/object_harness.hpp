@@ -15,7 +15,7 @@
 
 #include "agent/global_args.hpp"
 #include "platform/env/environment.hpp"
-#include "zib/src/handler/run_setup/config_binary_kind.hpp"
+#include "agent/command_set_kind.hpp"
 #include "testkit/fake_object_service/object_action_routes.hpp"
 #include "zib/src/handler/object/object_group.hpp"
 #include "zib/tests/cli/low_level/parse_line/parse_line.hpp"
@@ -29,7 +29,7 @@ struct ObjectHarness {
     state = testkit::add_object_action_routes(service.fake);
     service.fake.create_bucket("bkt");
     args.output = agent::OutputFormat::Json;
-    args.run.surface = "jov-zib";
+    args.run.set = agent::CommandSetKind::ObjectStorage;
   }
 
   struct Run {

@@ -173,7 +173,7 @@ namespace {
 
 TEST(ObjectUploadSurface, TheInternalSurfaceRefusesAStorageClassBeforeAnyRequest) {
   ObjectHarness h;
-  h.args.run.surface = "zib";
+  h.args.run.set = agent::CommandSetKind::Compatibility;
   for (const bool dry_run : {true, false}) {
     h.args.dry_run = dry_run;
     auto run = h.run({"object", "upload", "zib://bkt/k", "--body", "x", "--storage-class", "IA"});

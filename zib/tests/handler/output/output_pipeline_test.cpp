@@ -11,7 +11,7 @@
 #include "agent/request_tracker.hpp"
 #include "platform/env/environment.hpp"
 #include "platform/json/json_io.hpp"
-#include "zib/src/handler/run_setup/config_binary_kind.hpp"
+#include "agent/command_set_kind.hpp"
 
 namespace zib::jovzib::handler {
 namespace {
@@ -27,7 +27,7 @@ class OutputPipeline : public ::testing::Test {
  protected:
   GlobalArgs args = [] {
     GlobalArgs object_storage = agent::global_args_default();
-    object_storage.run.surface = "jov-zib";
+    object_storage.run.set = agent::CommandSetKind::ObjectStorage;
     return object_storage;
   }();
   std::ostringstream out;
@@ -244,27 +244,28 @@ TEST_F(OutputPipeline, TracksNoIdsWithoutATracker) {
 
 TEST_F(OutputPipeline, PrintsObjectStorageLabelsUnderZibOnlyOnTheCompatibilitySurface) {
   struct Case {
-    std::optional<std::string> surface;
+    std::optional<agent::CommandSetKind> set;
     json command;
     json expected;
   };
+  using Set = agent::CommandSetKind;
   const std::vector<Case> cases = {
       {std::nullopt, "jov-zib cp", "zib cp"},
-      {"zib", "jov-zib bucket list", "zib bucket list"},
-      {"zib", "jov-zib", "jov-zib"},
-      {"zib", "jov-zibx cp", "jov-zibx cp"},
-      {"zib", 5, 5},
-      {"jov-zib", "jov-zib cp", "jov-zib cp"},
-      {"kelmor", "jov-zib cp", "jov-zib cp"},
+      {Set::Compatibility, "jov-zib bucket list", "zib bucket list"},
+      {Set::Compatibility, "jov-zib", "jov-zib"},
+      {Set::Compatibility, "jov-zibx cp", "jov-zibx cp"},
+      {Set::Compatibility, 5, 5},
+      {Set::ObjectStorage, "jov-zib cp", "jov-zib cp"},
+      {Set::Drive, "jov-zib cp", "jov-zib cp"},
   };
   for (const auto& c : cases) {
-    args.run.surface = c.surface;
+    args.run.set = c.set.value_or(agent::RunContext{}.set);
     const json envelope = {{"command", c.command}, {"request_id", "R"}, {"status", "success"}};
     EXPECT_EQ(normalize_envelope(args, envelope, kUmbrellaArgs)["command"], c.expected)
-        << c.command << " on " << c.surface.value_or("<unset>");
+        << c.command << " on " << (c.set ? agent::set_word(*c.set) : "<unset>");
   }
   // A wrapped value takes the same turn.
-  args.run.surface = "zib";
+  args.run.set = agent::CommandSetKind::Compatibility;
   EXPECT_EQ(normalize_envelope(args, json{{"a", 1}}, kUmbrellaArgs)["command"], "zib stat");
 }
 
@@ -371,20 +372,21 @@ TEST_F(OutputPipeline, PrintsDescriptionsAndDryRunsAsEnvelopeData) {
 TEST(ChineseOutput, OnlyForExactlyZhOnTheObjectStorageSet) {
   struct Case {
     std::optional<std::string> language;
-    std::optional<std::string> surface;
+    agent::CommandSetKind set;
     bool expected;
   };
+  using Set = agent::CommandSetKind;
   const std::vector<Case> cases = {
-      {"zh", "jov-zib", true},  {"zh", "jovzib", true},     {"zh", "zib", false},
-      {"zh", std::nullopt, false}, {"zh", "kelmor", false}, {"ZH", "jov-zib", false},
-      {"zh-CN", "jov-zib", false}, {"en", "jov-zib", false}, {std::nullopt, "jov-zib", false},
+      {"zh", Set::ObjectStorage, true},    {"zh", Set::Compatibility, false}, {"zh", Set::Drive, false},
+      {"ZH", Set::ObjectStorage, false},   {"zh-CN", Set::ObjectStorage, false},
+      {"en", Set::ObjectStorage, false},   {std::nullopt, Set::ObjectStorage, false},
   };
   auto args = agent::global_args_default();
   for (const auto& c : cases) {
     args.documentation_language = c.language;
-    args.run.surface = c.surface;
+    args.run.set = c.set;
     EXPECT_EQ(wants_chinese_output(args), c.expected)
-        << c.language.value_or("<none>") << " on " << c.surface.value_or("<unset>");
+        << c.language.value_or("<none>") << " on " << agent::set_word(c.set);
   }
 }
 

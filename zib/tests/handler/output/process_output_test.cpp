@@ -28,7 +28,7 @@ TEST(ProcessOutputChild, DISABLED_PrintsAWrappedValue) {
   std::cout << kArgsMarker << platform::dump_json(json(platform::process_arguments())) << '\n';
   std::cout << kBegin << '\n';
   agent::GlobalArgs args = agent::global_args_default();
-  args.run.surface = "jov-zib";
+  args.run.set = agent::CommandSetKind::ObjectStorage;
   const auto status = output_result(args, json{{"name", "b"}});
   std::cout << kEnd << std::endl;
   ASSERT_TRUE(status.has_value());

@@ -33,7 +33,7 @@ class RuntimeTest : public testing::Test {
   }
   void write_config(std::string_view text) { testkit::write_file_text(*args_.config_path, text); }
 
-  platform::Expected<ZibRuntime, agent::CliError> build(ConfigBinaryKind surface) {
+  platform::Expected<ZibRuntime, agent::CliError> build(agent::CommandSetKind surface) {
     return build_runtime(args_, surface, [this](const std::string& name) {
       provider_requests_.push_back(name);
       return infra::UnifiedCredentialLookup([] { return infra::UnifiedLookupResult(
@@ -50,17 +50,17 @@ class RuntimeTest : public testing::Test {
 TEST_F(RuntimeTest, EmptyProfileNameFailsFirst) {
   args_.profile = "";
   args_.config_path = dir_ / "missing.toml";
-  const auto runtime = build(ConfigBinaryKind::JovZib);
+  const auto runtime = build(agent::CommandSetKind::ObjectStorage);
   ASSERT_FALSE(runtime);
   EXPECT_EQ(*runtime.error().text(), "Invalid profile name: profile must not be empty");
 }
 
 TEST_F(RuntimeTest, DefaultProfileWithoutConfigIsEmptyAndTheClientReportsTheEndpoint) {
-  const auto runtime = build(ConfigBinaryKind::JovZib);
+  const auto runtime = build(agent::CommandSetKind::ObjectStorage);
   ASSERT_TRUE(runtime) << agent::fmt_cli_error(runtime.error());
   EXPECT_EQ(runtime->profile, infra::Profile{});
   EXPECT_EQ(runtime->auth_mode, ZibAuthMode::Aksk);
-  EXPECT_EQ(runtime->surface, ConfigBinaryKind::JovZib);
+  EXPECT_EQ(runtime->surface, agent::CommandSetKind::ObjectStorage);
   EXPECT_FALSE(runtime->credential_provider);
   EXPECT_FALSE(runtime->client(args_, "zib"));
 }
@@ -68,29 +68,29 @@ TEST_F(RuntimeTest, DefaultProfileWithoutConfigIsEmptyAndTheClientReportsTheEndp
 TEST_F(RuntimeTest, UnknownProfileIsForgivenOnlyWithEnvironmentValues) {
   write_config("[other]\nregion = \"r-other\"\n");
   args_.profile = "work";
-  const auto missing = build(ConfigBinaryKind::JovZib);
+  const auto missing = build(agent::CommandSetKind::ObjectStorage);
   ASSERT_FALSE(missing);
   EXPECT_EQ(missing.error().variant(), agent::CliErrorVariant::ConfigMissing);
   set_env("ZIB_REGION", "r-env");
-  const auto from_env = build(ConfigBinaryKind::JovZib);
+  const auto from_env = build(agent::CommandSetKind::ObjectStorage);
   ASSERT_TRUE(from_env) << agent::fmt_cli_error(from_env.error());
   EXPECT_EQ(from_env->profile.region, "r-env");
 }
 
 TEST_F(RuntimeTest, CommandLineOverProfileOverEnvironment) {
   set_env("ZIB_REGION", "r-env");
-  EXPECT_EQ(build(ConfigBinaryKind::JovZib)->profile.region, "r-env");
+  EXPECT_EQ(build(agent::CommandSetKind::ObjectStorage)->profile.region, "r-env");
   write_config("[default]\nregion = \"r-profile\"\nendpoint = \"https://zib.example.com\"\n");
-  EXPECT_EQ(build(ConfigBinaryKind::JovZib)->profile.region, "r-profile");
+  EXPECT_EQ(build(agent::CommandSetKind::ObjectStorage)->profile.region, "r-profile");
   args_.region = "r-cli";
-  EXPECT_EQ(build(ConfigBinaryKind::JovZib)->profile.region, "r-cli");
+  EXPECT_EQ(build(agent::CommandSetKind::ObjectStorage)->profile.region, "r-cli");
 }
 
 TEST_F(RuntimeTest, UnifiedModeDropsStoredKeysAndSharesOneProvider) {
   set_env("ZIB_ACCESS_KEY", "AK-env");
   set_env("ZIB_REGION", "r");
   args_.jov_zib_auth_mode = "unified";
-  const auto runtime = build(ConfigBinaryKind::JovZib);
+  const auto runtime = build(agent::CommandSetKind::ObjectStorage);
   ASSERT_TRUE(runtime) << agent::fmt_cli_error(runtime.error());
   EXPECT_EQ(runtime->auth_mode, ZibAuthMode::Unified);
   EXPECT_EQ(runtime->auth_mode_source, AuthModeSource::CommandLine);
@@ -107,33 +107,33 @@ TEST_F(RuntimeTest, UnifiedModeDropsStoredKeysAndSharesOneProvider) {
 
 TEST_F(RuntimeTest, AuthModeSourcesInOrder) {
   write_config("[default.jov-zib]\nauth_mode = \"UNIFIED \"\n");
-  auto config_runtime = build(ConfigBinaryKind::JovZib);
+  auto config_runtime = build(agent::CommandSetKind::ObjectStorage);
   ASSERT_TRUE(config_runtime) << agent::fmt_cli_error(config_runtime.error());
   EXPECT_EQ(config_runtime->auth_mode, ZibAuthMode::Unified);
   EXPECT_EQ(config_runtime->auth_mode_source, AuthModeSource::ProfileConfig);
 
   write_config("");
   set_env("ZIB_AUTH_MODE", "oauth");
-  const auto bad = build(ConfigBinaryKind::JovZib);
+  const auto bad = build(agent::CommandSetKind::ObjectStorage);
   ASSERT_FALSE(bad);
   EXPECT_EQ(*bad.error().text(),
             "invalid jov-zib auth mode 'oauth' from ZIB_AUTH_MODE; expected aksk or unified");
-  EXPECT_TRUE(build(ConfigBinaryKind::Zib));  // the internal surface never reads it
+  EXPECT_TRUE(build(agent::CommandSetKind::Compatibility));  // the internal surface never reads it
   args_.jov_zib_auth_mode = "aksk";
-  EXPECT_EQ(build(ConfigBinaryKind::JovZib)->auth_mode_source, AuthModeSource::CommandLine);
+  EXPECT_EQ(build(agent::CommandSetKind::ObjectStorage)->auth_mode_source, AuthModeSource::CommandLine);
   EXPECT_EQ(parse_auth_mode(" Aksk", "x").value(), ZibAuthMode::Aksk);
 }
 
 TEST_F(RuntimeTest, DiscoveryOptionsNeedAServiceNameOnTheInternalSurface) {
   args_.idc = "idc-1";
-  const auto missing = build(ConfigBinaryKind::Zib);
+  const auto missing = build(agent::CommandSetKind::Compatibility);
   ASSERT_FALSE(missing);
   EXPECT_EQ(*missing.error().text(),
             "--idc, --cluster, and --addr-family require --psm or a configured "
             "QAVR_ZIB_PSM/[profile.zib].psm");
   set_env("QAVR_ZIB_PSM", "svc.zib");
-  EXPECT_TRUE(build(ConfigBinaryKind::Zib));
-  EXPECT_TRUE(build(ConfigBinaryKind::JovZib));  // not checked on the public surface
+  EXPECT_TRUE(build(agent::CommandSetKind::Compatibility));
+  EXPECT_TRUE(build(agent::CommandSetKind::ObjectStorage));  // not checked on the public surface
 }
 
 }  // namespace

@@ -116,13 +116,11 @@ TEST(SortChildrenFirst, DeeperAndLongerKeysComeFirst) {
 }
 
 TEST(DefaultFolders, ScopedBySurfaceAndNamedByCommand) {
-  EXPECT_EQ(scope_default_dir("~/.zib/reports/", "~/.zib/reports", ConfigBinaryKind::JovZib),
+  EXPECT_EQ(scope_default_dir("~/.zib/reports/", "~/.zib/reports", agent::CommandSetKind::ObjectStorage),
             "~/.zib/reports/jov-zib");
-  EXPECT_EQ(scope_default_dir("~/.zib/reports", "~/.zib/reports", ConfigBinaryKind::Zib),
+  EXPECT_EQ(scope_default_dir("~/.zib/reports", "~/.zib/reports", agent::CommandSetKind::Compatibility),
             "~/.zib/reports/zib");
-  EXPECT_EQ(scope_default_dir("~/.zib/reports", "~/.zib/reports", ConfigBinaryKind::ZibTable),
-            "~/.zib/reports/zib");
-  EXPECT_EQ(scope_default_dir("/data/reports//", "~/.zib/reports", ConfigBinaryKind::JovZib),
+  EXPECT_EQ(scope_default_dir("/data/reports//", "~/.zib/reports", agent::CommandSetKind::ObjectStorage),
             "/data/reports");
   EXPECT_EQ(command_file_stem("jov-zib ls"), "ls");
   EXPECT_EQ(command_file_stem("jov-zib mv copy"), "mv-copy");

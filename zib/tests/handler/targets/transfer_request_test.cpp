@@ -8,11 +8,11 @@ namespace {
 using nlohmann::json;
 
 TEST(TransferQueries, DifferBySurface) {
-  EXPECT_EQ(build_list_parts_query("u1", std::string("5"), ConfigBinaryKind::JovZib),
+  EXPECT_EQ(build_list_parts_query("u1", std::string("5"), agent::CommandSetKind::ObjectStorage),
             (QueryMap{{"max-parts", "1000"}, {"part-number-marker", "5"}, {"uploadId", "u1"}}));
-  EXPECT_EQ(build_list_parts_query("u1", std::string("5"), ConfigBinaryKind::Zib),
+  EXPECT_EQ(build_list_parts_query("u1", std::string("5"), agent::CommandSetKind::Compatibility),
             (QueryMap{{"uploadID", "u1"}}));
-  EXPECT_EQ(build_upload_part_query("u", 3, ConfigBinaryKind::ZibTable),
+  EXPECT_EQ(build_upload_part_query("u", 3, agent::CommandSetKind::ObjectStorage),
             (QueryMap{{"partNumber", "3"}, {"uploadId", "u"}}));
 }
 
@@ -30,22 +30,25 @@ TEST(UploadHeaders, CopiesReplaceMetadataOnlyWithOptions) {
 }
 
 TEST(CopySourceHeader, KeyIsEncodedAndControlCharactersRefusedWhereSentAsTheyAre) {
-  EXPECT_EQ(*copy_source_header_value("b", "dir/a b+c%.txt", ConfigBinaryKind::JovZib), "/b/dir/a b+c%.txt");
-  EXPECT_EQ(*copy_source_header_value("b", "d/\xC3\xA9", ConfigBinaryKind::JovZib), "/b/d/\xC3\xA9");
-  EXPECT_EQ(*copy_source_header_value("photos", "a b/c.jpg", ConfigBinaryKind::Zib), "%2Fphotos%2Fa%2520b%2Fc.jpg");
-  EXPECT_EQ(*copy_source_header_value("b", "100%", ConfigBinaryKind::Zib), "%2Fb%2F100%2525");
-  EXPECT_EQ(*copy_source_header_value("b", "d/a b", ConfigBinaryKind::Zib),
+  EXPECT_EQ(*copy_source_header_value("b", "dir/a b+c%.txt", agent::CommandSetKind::ObjectStorage),
+            "/b/dir/a b+c%.txt");
+  EXPECT_EQ(*copy_source_header_value("b", "d/\xC3\xA9", agent::CommandSetKind::ObjectStorage), "/b/d/\xC3\xA9");
+  EXPECT_EQ(*copy_source_header_value("photos", "a b/c.jpg", agent::CommandSetKind::Compatibility),
+            "%2Fphotos%2Fa%2520b%2Fc.jpg");
+  EXPECT_EQ(*copy_source_header_value("b", "100%", agent::CommandSetKind::Compatibility), "%2Fb%2F100%2525");
+  EXPECT_EQ(*copy_source_header_value("b", "d/a b", agent::CommandSetKind::Compatibility),
             "%2Fb%2Fd%2Fa%2520b");
   for (const std::string& bad : {std::string("a\nb"), std::string("a\rb"), std::string("a\x7f"),
                                 std::string("a\xC2\x85"), std::string("a\0b", 3)}) {
-    const auto refused = copy_source_header_value("b", bad, ConfigBinaryKind::JovZib);
+    const auto refused = copy_source_header_value("b", bad, agent::CommandSetKind::ObjectStorage);
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().variant(), agent::CliErrorVariant::ValidationError);
   }
   // The compatibility surface encodes every such byte instead.
-  EXPECT_EQ(*copy_source_header_value("b", "a\tb", ConfigBinaryKind::Zib), "%2Fb%2Fa%2509b");
-  EXPECT_EQ(*copy_source_header_value("b", "a\nb\x7f", ConfigBinaryKind::Zib), "%2Fb%2Fa%250Ab%257F");
-  EXPECT_EQ(*copy_source_header_value("b", std::string("a\0b", 3), ConfigBinaryKind::Zib), "%2Fb%2Fa%2500b");
+  EXPECT_EQ(*copy_source_header_value("b", "a\tb", agent::CommandSetKind::Compatibility), "%2Fb%2Fa%2509b");
+  EXPECT_EQ(*copy_source_header_value("b", "a\nb\x7f", agent::CommandSetKind::Compatibility), "%2Fb%2Fa%250Ab%257F");
+  EXPECT_EQ(*copy_source_header_value("b", std::string("a\0b", 3), agent::CommandSetKind::Compatibility),
+            "%2Fb%2Fa%2500b");
 }
 
 TEST(AnswerReaders, UploadIdCrcEtagAndDates) {

@@ -14,7 +14,7 @@
 #include "platform/env/environment.hpp"
 #include "testkit/fake_object_service/transfer_routes.hpp"
 #include "testkit/temp_dir/temp_dir.hpp"
-#include "zib/src/handler/run_setup/config_binary_kind.hpp"
+#include "agent/command_set_kind.hpp"
 #include "zib/tests/domain/support/fake_service_client.hpp"
 
 namespace zib::jovzib::handler::transfer {
@@ -40,7 +40,7 @@ struct RemoteCopyFixture : ::testing::Test {
     item.source_key = "a-dir/object.bin";
     item.bucket = "dst";
     item.key = "copied.bin";
-    item.settings.surface = ConfigBinaryKind::JovZib;
+    item.settings.surface = agent::CommandSetKind::ObjectStorage;
     item.settings.checkpoint = checkpoint;
     item.settings.checkpoint_threshold = 0;
     item.settings.checkpoint_dir = (temp / "checkpoints").string();
@@ -143,7 +143,8 @@ TEST_F(RemoteCopyFixture, SourceKeysWithBlanksPlusPercentAndUnicodeCopyTheRightO
       SCOPED_TRACE(std::string(c.surface) + (c.multipart ? " multipart " : " single ") + key);
       service.fake.clear_log();
       CopyItem copy = item(c.multipart);
-      copy.settings.surface = compatibility ? ConfigBinaryKind::Zib : ConfigBinaryKind::JovZib;
+      copy.settings.surface =
+          compatibility ? agent::CommandSetKind::Compatibility : agent::CommandSetKind::ObjectStorage;
       copy.source = "zib://src/" + key;
       copy.source_key = key;
       copy.key = "copy of " + key;
@@ -199,15 +200,15 @@ TEST_F(RemoteCopyFixture, BucketsOfDifferentRegionsAreRefusedBeforeTheSourceIsRe
 
   // Within one bucket no location is asked for.
   service.fake.clear_log();
-  EXPECT_TRUE(check_same_region(*service.client, "dst", "dst", ConfigBinaryKind::JovZib));
+  EXPECT_TRUE(check_same_region(*service.client, "dst", "dst", agent::CommandSetKind::ObjectStorage));
   EXPECT_EQ(service.fake.request_count(), 0u);
 
   // An empty region on both sides counts as one region, and so does the
   // same text.
   regions.clear();
-  EXPECT_TRUE(check_same_region(*service.client, "src", "dst", ConfigBinaryKind::JovZib));
+  EXPECT_TRUE(check_same_region(*service.client, "src", "dst", agent::CommandSetKind::ObjectStorage));
   regions["dst"] = "cn-north-9";
-  EXPECT_FALSE(check_same_region(*service.client, "src", "dst", ConfigBinaryKind::JovZib));
+  EXPECT_FALSE(check_same_region(*service.client, "src", "dst", agent::CommandSetKind::ObjectStorage));
   regions = {{"src", "cn-north-9"}, {"dst", "cn-north-9"}};
   EXPECT_TRUE(copy_object_remote(*service.client, item(false)));
   EXPECT_TRUE(service.fake.object("dst", "copied.bin") == content);

@@ -9,7 +9,7 @@
 #include "testkit/fake_object_service/transfer_routes.hpp"
 #include "testkit/temp_dir/file_helpers.hpp"
 #include "testkit/temp_dir/temp_dir.hpp"
-#include "zib/src/handler/run_setup/config_binary_kind.hpp"
+#include "agent/command_set_kind.hpp"
 #include "zib/src/handler/transfer/resumable_multipart.hpp"
 #include "zib/tests/domain/support/fake_service_client.hpp"
 
@@ -39,7 +39,7 @@ struct UploadFixture : ::testing::Test {
     item.source = source().string();
     item.bucket = "bkt";
     item.key = "up/local.bin";
-    item.settings.surface = ConfigBinaryKind::JovZib;
+    item.settings.surface = agent::CommandSetKind::ObjectStorage;
     item.settings.checkpoint = checkpoint;
     item.settings.checkpoint_threshold = 0;
     item.settings.checkpoint_dir = (temp / "checkpoints").string();

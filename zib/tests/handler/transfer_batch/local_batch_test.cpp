@@ -24,7 +24,9 @@ struct Batch {
   agent::GlobalArgs args;
   ZibRuntime runtime;
 
-  LocalBatchIo io() { return {OutputTarget{out, {"jov-zib"}}, {&in, &out, false, false}}; }
+  LocalBatchIo io() {
+    return {OutputTarget{out, {"jov-zib"}}, handler_common::ConfirmConsole{&in, &out, false, false}};
+  }
   fs::path operator/(std::string_view name) const { return dir / std::string(name); }
   void write(std::string_view name, std::string_view text) {
     fs::create_directories((*this / name).parent_path());

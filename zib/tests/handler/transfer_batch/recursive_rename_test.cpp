@@ -33,7 +33,7 @@ TEST(RecursiveRename, Endings) {
   testkit::TempDir dir;
   agent::GlobalArgs args;
   ZibRuntime runtime;
-  runtime.surface = ConfigBinaryKind::JovZib;
+  runtime.surface = agent::CommandSetKind::ObjectStorage;
   cli::MvArgs options;
   options.source = "zib://bk/a";
   options.destination = "zib://bk/c/";

@@ -101,7 +101,7 @@ TEST(TraversalGuard, NonInteractiveDecisions) {
   };
   for (const auto& c : cases) {
     agent::GlobalArgs args;
-    args.run.surface = "jov-zib";
+    args.run.set = agent::CommandSetKind::ObjectStorage;
     args.quiet = c.quiet;
     args.confirm = c.confirm;
     FakeConsole fake("yes\n", c.terminal);

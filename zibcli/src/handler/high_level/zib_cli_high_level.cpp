@@ -86,7 +86,7 @@ zc::ZibCommand object_storage_command(Args args) {
 
 agent::GlobalArgs on_compatibility_surface(const agent::GlobalArgs& args) {
   agent::GlobalArgs run_args = args;
-  run_args.run.surface = std::string(kCompatibilitySurface);
+  run_args.run.set = agent::CommandSetKind::Compatibility;
   return run_args;
 }
 

@@ -26,10 +26,7 @@ using HighLevelOutcome = platform::Expected<int, agent::CliError>;
 using HighLevelRunner =
     std::function<HighLevelOutcome(const agent::GlobalArgs&, const jovzib::cli::ZibCommand&)>;
 
-// The surface name of this set's configuration.
-inline constexpr std::string_view kCompatibilitySurface = "zib";
-
-// The options with this set's surface in their run context.
+// The options with this set in their run context.
 agent::GlobalArgs on_compatibility_surface(const agent::GlobalArgs& args);
 // The same with the policy of this set's high-level commands as well:
 // level-by-level listings and planned deletes.

@@ -65,7 +65,7 @@ using ZibCliHighLevel = HighLevelEnvFixture;
 TEST_F(ZibCliHighLevel, RunsTheObjectStorageCommandWithThisSetsRunContext) {
   SeenByRunner seen;
   agent::GlobalArgs args;
-  args.run.surface = "jov-zib";  // whatever the caller held
+  args.run.set = agent::CommandSetKind::ObjectStorage;  // whatever the caller held
   auto outcome = handle_zib_cli_high_level(
       args, parse_high_level({"ls", "zib://bkt/dir/", "--max-keys", "7"}), recording_runner(seen, 0));
   ASSERT_TRUE(outcome.has_value());
@@ -73,8 +73,8 @@ TEST_F(ZibCliHighLevel, RunsTheObjectStorageCommandWithThisSetsRunContext) {
   ASSERT_TRUE(seen.run);
   EXPECT_TRUE(seen.run->force_hierarchical_listing);
   EXPECT_TRUE(seen.run->force_fns_delete);
-  EXPECT_EQ(seen.run->surface, "zib");
-  EXPECT_EQ(args.run.surface, "jov-zib");
+  EXPECT_EQ(seen.run->set, agent::CommandSetKind::Compatibility);
+  EXPECT_EQ(args.run.set, agent::CommandSetKind::ObjectStorage);
   ASSERT_TRUE(seen.command && std::holds_alternative<zc::LsArgs>(*seen.command));
   EXPECT_EQ(std::get<zc::LsArgs>(*seen.command).path, "zib://bkt/dir/");
   EXPECT_EQ(std::get<zc::LsArgs>(*seen.command).max_keys, 7u);

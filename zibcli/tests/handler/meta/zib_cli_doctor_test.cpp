@@ -26,7 +26,7 @@ struct DoctorEnv {
   testkit::TempDir dir;
   agent::GlobalArgs args = [] {
     agent::GlobalArgs compatibility;
-    compatibility.run.surface = "zib";
+    compatibility.run.set = agent::CommandSetKind::Compatibility;
     return compatibility;
   }();
   EnvGuard endpoint = EnvGuard::unset("QAVR_ZIB_ENDPOINT");

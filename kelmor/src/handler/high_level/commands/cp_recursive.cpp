@@ -12,7 +12,8 @@ namespace {
 DirectoryTransfer cp_directory_transfer(const agent::GlobalArgs& args, const CommandContext& context,
                                         const cli::CpArgs& cp, const TransferSettings& settings) {
   DirectoryTransfer transfer = command_directory_transfer(
-      cp, "cp", settings, command_progress_shown(args, context.profile, cp.progress, cp.no_progress), args.no_color);
+      cp, "cp", settings, command_progress_shown(args, context.profile, cp.progress, cp.no_progress), args.no_color,
+      agent::error_stream(args.run));
   transfer.checkpoint = cp.checkpoint;
   transfer.bandwidth_limit = cp.bandwidth_limit;
   transfer.display.list_echo = progress_visible(args, cp.list_echo, cp.no_list_echo);

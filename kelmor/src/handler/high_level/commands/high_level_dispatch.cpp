@@ -51,7 +51,7 @@ CommandOutcome handle_kelmor_high_level_command(const agent::GlobalArgs& args,
   if (!transfer) return with_hint(command, run_body(args, *context, command, out));
   const handler_common::TransferInterruption interruption;
   return interruption.conclude(with_hint(command, run_body(args, *context, command, out)), transfer->what,
-                               transfer->advice, std::cerr);
+                               transfer->advice, agent::error_stream(args.run));
 }
 
 }  // namespace zib::kelmor::handler

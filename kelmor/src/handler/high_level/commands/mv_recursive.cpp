@@ -38,7 +38,7 @@ DirectoryTransfer tree_transfer(const agent::GlobalArgs& args, const CommandCont
                                 const handler_common::TransferSettings& settings) {
   return command_directory_transfer(mv, "mv", settings,
                                     command_progress_shown(args, context.profile, mv.progress, mv.no_progress),
-                                    args.no_color);
+                                    args.no_color, agent::error_stream(args.run));
 }
 
 // One "delete-source" entry per planned transfer, with its size and tags.
@@ -87,7 +87,7 @@ void remove_source_tree(const domain::KelmorClient& client, const cli::MvArgs& m
     group.wait_all();
   }
   if (report.failed() > failed_before) return;  // the folders still hold what stayed
-  if (auto root = delete_move_source_root(client, mv.source); !root) {
+  if (auto root = delete_move_source_root(client, mv.source, report.warnings); !root) {
     record_batch_failure(report, mv.source, std::nullopt, "delete-source-root", root.error());
   }
 }

@@ -60,7 +60,7 @@ CommandOutcome delete_one_file(const agent::GlobalArgs& args, CommandContext& co
   auto deleted = domain::delete_file(context.client,
                                      domain::DeleteFileInput{target.instance, target.space, target.path, std::nullopt});
   if (!deleted) return platform::Unexpected(map_client_error(deleted.error()));
-  BatchReport report = new_batch_report(kRmLabel);
+  BatchReport report = new_batch_report(kRmLabel, &agent::error_stream(args.run));
   if (auto removed = remove_uploads(context, rm, target, report); !removed) return platform::Unexpected(removed.error());
   json data = {{"delete_marker", deleted->delete_marker},
                {"request_id", deleted->response.request_id},
@@ -82,7 +82,7 @@ CommandOutcome delete_one_folder(const agent::GlobalArgs& args, CommandContext& 
                                  const KelmorUri& target, std::ostream& out) {
   auto deleted = delete_whole_folder(context.client, target);
   if (!deleted) return platform::Unexpected(deleted.error());
-  BatchReport report = new_batch_report(kRmLabel);
+  BatchReport report = new_batch_report(kRmLabel, &agent::error_stream(args.run));
   if (auto removed = remove_uploads(context, rm, target, report); !removed) return platform::Unexpected(removed.error());
   json data = {{"folder_path", deleted->folder_path},
                {"recursive_delete_mode", nullptr},
@@ -98,7 +98,7 @@ CommandOutcome delete_directly(const agent::GlobalArgs& args, CommandContext& co
   if (auto filters = validate_direct_delete_filters(rm); !filters) return platform::Unexpected(filters.error());
   auto deleted = delete_whole_folder(context.client, target);
   if (!deleted) return platform::Unexpected(deleted.error());
-  BatchReport report = new_batch_report(kRmLabel);
+  BatchReport report = new_batch_report(kRmLabel, &agent::error_stream(args.run));
   record_batch_success(report, format_kelmor_uri(target), std::nullopt, "delete_folder");
   if (auto removed = remove_uploads(context, rm, target, report); !removed) return platform::Unexpected(removed.error());
   auto files = resolve_batch_outputs(context.profile, kRmLabel, rm.report_path, std::nullopt, true);

@@ -42,7 +42,7 @@ CommandOutcome run_rm_bottom_up(const agent::GlobalArgs& args, CommandContext& c
   auto files = resolve_batch_outputs(context.profile, kRmLabel, rm.report_path, rm.manifest_path, rm.no_manifest);
   if (!files) return platform::Unexpected(files.error());
 
-  BatchReport report = new_batch_report(kRmLabel);
+  BatchReport report = new_batch_report(kRmLabel, &agent::error_stream(args.run));
   if (!rm.no_manifest) {
     std::vector<PlannedDelete> planned = *items;
     retain_matching_items(planned, rm.include, rm.exclude);

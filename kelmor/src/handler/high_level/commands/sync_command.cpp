@@ -27,7 +27,8 @@ constexpr const char* kSyncLabel = "jov-kelmor sync";
 
 DirectoryTransfer sync_transfer(const agent::GlobalArgs& args, const cli::SyncArgs& sync,
                                 const handler_common::TransferSettings& settings, bool show_progress) {
-  DirectoryTransfer transfer = command_directory_transfer(sync, "sync", settings, show_progress, args.no_color);
+  DirectoryTransfer transfer = command_directory_transfer(sync, "sync", settings, show_progress, args.no_color,
+                                                          agent::error_stream(args.run));
   transfer.checkpoint = true;  // a sync always resumes where an earlier run stopped
   transfer.bandwidth_limit = sync.bandwidth_limit;
   return transfer;
