@@ -68,20 +68,22 @@ std::string_view source_report_name(Source source) {
 
 AdvancedSpec spec(std::string_view command, std::string_view api, EndpointKind endpoint,
                   Method method, std::string_view path, std::vector<QuerySpec> query,
-                  bool has_body, agent::RiskLevel risk) {
-  return AdvancedSpec{command, api, api, endpoint, method, path, std::move(query), has_body, risk};
+                  bool has_body, agent::RiskLevel risk, bool deletes_data) {
+  return AdvancedSpec{command, api, api, endpoint, method, path, std::move(query), has_body, risk, deletes_data};
 }
 
 AdvancedSpec dp(std::string_view command, std::string_view api, Method method,
                 std::string_view path, std::vector<QuerySpec> query, bool has_body,
-                agent::RiskLevel risk) {
-  return spec(command, api, EndpointKind::DataPlane, method, path, std::move(query), has_body, risk);
+                agent::RiskLevel risk, bool deletes_data) {
+  return spec(command, api, EndpointKind::DataPlane, method, path, std::move(query), has_body, risk,
+              deletes_data);
 }
 
 AdvancedSpec cp(std::string_view command, std::string_view api, Method method,
                 std::string_view path, std::vector<QuerySpec> query, bool has_body,
-                agent::RiskLevel risk) {
-  return spec(command, api, EndpointKind::ControlPlane, method, path, std::move(query), has_body, risk);
+                agent::RiskLevel risk, bool deletes_data) {
+  return spec(command, api, EndpointKind::ControlPlane, method, path, std::move(query), has_body, risk,
+              deletes_data);
 }
 
 }  // namespace zib::jovzib::advanced

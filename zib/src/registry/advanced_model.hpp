@@ -81,19 +81,26 @@ struct AdvancedSpec {
   // The command's one risk: its capability row, its describe record and its
   // guard read it.
   agent::RiskLevel risk = agent::RiskLevel::Low;
+  // The request removes what it names: the group asks for --force itself,
+  // with its own texts.
+  bool deletes_data = false;
 };
+
+// The last argument of a table row: whether the action deletes data.
+inline constexpr bool kDeletesData = true;
+inline constexpr bool kKeepsData = false;
 
 AdvancedSpec spec(std::string_view command, std::string_view api, EndpointKind endpoint,
                   Method method, std::string_view path, std::vector<QuerySpec> query,
-                  bool has_body, agent::RiskLevel risk);
+                  bool has_body, agent::RiskLevel risk, bool deletes_data);
 // A data-plane spec (the bucket's own endpoint).
 AdvancedSpec dp(std::string_view command, std::string_view api, Method method,
                 std::string_view path, std::vector<QuerySpec> query, bool has_body,
-                agent::RiskLevel risk);
+                agent::RiskLevel risk, bool deletes_data);
 // A control-plane spec (the service's control endpoint).
 AdvancedSpec cp(std::string_view command, std::string_view api, Method method,
                 std::string_view path, std::vector<QuerySpec> query, bool has_body,
-                agent::RiskLevel risk);
+                agent::RiskLevel risk, bool deletes_data);
 
 // The request built for one command.
 struct AdvancedOperation {

@@ -4,6 +4,7 @@
 
 #include "zib/src/handler/bucket/config_bodies.hpp"
 #include "zib/src/handler/common/request_input.hpp"
+#include "zib/src/registry/capability_rows.hpp"
 
 namespace zib::jovzib::bucket_config {
 namespace {
@@ -614,7 +615,8 @@ Result<BucketConfigOperation> build_config_operation(const ConfigGroup& group,
   }
   for (auto& [key, value] : built->extra_query) pairs.emplace_back(key, value);
 
-  const bool destructive = action.method == Method::DELETE;
+  // What deletes a configuration asks for --force (its entry says so).
+  const bool destructive = registry::command_deletes_data(command);
   const bool force = destructive && args.has_field("force") && args.flag("force");
   BucketConfigOperation operation = op_with_headers(
       OperationText{command, action.api, action.description}, action.method, std::move(*bucket),
