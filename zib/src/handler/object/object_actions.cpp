@@ -5,6 +5,7 @@
 
 #include "zib/src/handler/common/request_input.hpp"
 #include "zib/src/registry/capability_rows.hpp"
+#include "zib/src/registry/handler_requests.hpp"
 
 namespace zib::jovzib::object {
 namespace {
@@ -13,40 +14,39 @@ using agent::RiskLevel;
 using T = PlanTarget;
 
 constexpr std::array<ObjectActionSpec, 32> kActions = {{
-    {"upload", "PutObject", "Upload a single object", "PUT", T::Object, true, false},
-    {"download", "GetObject", "Download a single object", "GET", T::Object, false, true},
-    {"form-upload", "PostObject", "Upload an object with POST semantics", "POST", T::Object, true, false},
-    {"copy", "CopyObject", "Server-side object copy", "PUT", T::Destination, false, false},
-    {"delete", "DeleteObject", "Delete one object or a specific version (requires --force for execution)", "DELETE",
-     T::Object, false, false},
-    {"batch-delete", "DeleteObjects", "Delete multiple objects in one request (requires --force for execution)",
-     "POST", T::Bucket, true, false},
-    {"list", "ListBucket", "List objects in a bucket", "GET", T::List, false, true},
-    {"list-versions", "ListBucketVersions", "List object versions", "GET", T::Bucket, false, true},
-    {"head", "HeadObject", "Read object headers only", "HEAD", T::Object, false, false},
-    {"stat", "GetFileStatus", "Get object file status", "GET", T::Object, false, false},
-    {"set-meta", "SetObjectMeta", "Set object metadata", "POST", T::Object, true, false},
-    {"set-time", "SetObjectTime", "Set object time attributes", "POST", T::Object, true, false},
-    {"set-expires", "SetObjectExpires", "Set object expiration", "POST", T::Object, true, false},
-    {"append", "AppendObject", "Append data to an appendable object", "POST", T::Object, true, false},
-    {"seal-append", "SealAppendObject", "Seal an appendable object", "POST", T::Object, false, false},
-    {"modify", "ModifyObject", "Modify object content at an offset", "POST", T::Object, true, false},
-    {"rename", "RenameObject", "Rename an object", "PUT", T::Source, true, false},
-    {"restore", "RestoreObject", "Restore an archived object", "POST", T::Object, true, false},
-    {"status", "GetFileStatus", "Get object processing status alias", "GET", T::Object, false, false},
-    {"get-acl", "GetObjectAcl", "Get object ACL", "GET", T::Object, false, false},
-    {"set-acl", "PutObjectAcl", "Set object ACL", "PUT", T::Object, true, false},
-    {"get-tagging", "GetObjectTagging", "Get object tagging", "GET", T::Object, false, false},
-    {"set-tagging", "PutObjectTagging", "Set object tagging", "PUT", T::Object, true, false},
-    {"delete-tagging", "DeleteObjectTagging", "Delete object tagging", "DELETE", T::Object, false, true},
-    {"link", "PutLink", "Create a hard link-like object", "PUT", T::Object, false, false},
-    {"get-symlink", "GetSymlink", "Get symlink target", "GET", T::Object, false, false},
-    {"create-symlink", "PutSymlink", "Create a symbolic link", "PUT", T::ObjectFlagsOnly, false, false},
-    {"get-fetch-task", "GetFetchTask", "Get fetch task details", "GET", T::Bucket, false, false},
-    {"create-fetch-task", "PutFetchTask", "Create a fetch task", "POST", T::Bucket, true, false},
-    {"fetch", "FetchObject", "Fetch an external object into ZIB", "POST", T::BucketAndKey, true, false},
-    {"set-retention", "PutObjectRetention", "Set object retention", "PUT", T::Object, true, false},
-    {"get-retention", "GetObjectRetention", "Get object retention", "GET", T::Object, false, false},
+    {"upload", "Upload a single object", T::Object, true, false},
+    {"download", "Download a single object", T::Object, false, true},
+    {"form-upload", "Upload an object with POST semantics", T::Object, true, false},
+    {"copy", "Server-side object copy", T::Destination, false, false},
+    {"delete", "Delete one object or a specific version (requires --force for execution)", T::Object, false, false},
+    {"batch-delete", "Delete multiple objects in one request (requires --force for execution)",
+     T::Bucket, true, false},
+    {"list", "List objects in a bucket", T::List, false, true},
+    {"list-versions", "List object versions", T::Bucket, false, true},
+    {"head", "Read object headers only", T::Object, false, false},
+    {"stat", "Get object file status", T::Object, false, false},
+    {"set-meta", "Set object metadata", T::Object, true, false},
+    {"set-time", "Set object time attributes", T::Object, true, false},
+    {"set-expires", "Set object expiration", T::Object, true, false},
+    {"append", "Append data to an appendable object", T::Object, true, false},
+    {"seal-append", "Seal an appendable object", T::Object, false, false},
+    {"modify", "Modify object content at an offset", T::Object, true, false},
+    {"rename", "Rename an object", T::Source, true, false},
+    {"restore", "Restore an archived object", T::Object, true, false},
+    {"status", "Get object processing status alias", T::Object, false, false},
+    {"get-acl", "Get object ACL", T::Object, false, false},
+    {"set-acl", "Set object ACL", T::Object, true, false},
+    {"get-tagging", "Get object tagging", T::Object, false, false},
+    {"set-tagging", "Set object tagging", T::Object, true, false},
+    {"delete-tagging", "Delete object tagging", T::Object, false, true},
+    {"link", "Create a hard link-like object", T::Object, false, false},
+    {"get-symlink", "Get symlink target", T::Object, false, false},
+    {"create-symlink", "Create a symbolic link", T::ObjectFlagsOnly, false, false},
+    {"get-fetch-task", "Get fetch task details", T::Bucket, false, false},
+    {"create-fetch-task", "Create a fetch task", T::Bucket, true, false},
+    {"fetch", "Fetch an external object into ZIB", T::BucketAndKey, true, false},
+    {"set-retention", "Set object retention", T::Object, true, false},
+    {"get-retention", "Get object retention", T::Object, false, false},
 }};
 
 using L = agent::ParameterLocation;
@@ -425,6 +425,10 @@ std::vector<agent::CommandParameter> parameters_of(std::span<const ParameterRow>
   return out;
 }
 
+registry::HandlerRequest object_action_request(const ObjectActionSpec& spec) {
+  return registry::handler_request_of(object_action_label(spec.name));
+}
+
 agent::RiskLevel low_level_risk(std::string_view label) {
   return registry::command_risk(label).value_or(RiskLevel::Low);
 }
@@ -464,7 +468,8 @@ std::vector<agent::CommandParameter> object_action_parameters(std::string_view n
 }
 
 agent::CommandDescription describe_object_action(const ObjectActionSpec& spec) {
-  return low_level_description(object_action_label(spec.name), spec.api, spec.description, spec.pipe,
+  return low_level_description(object_action_label(spec.name), object_action_request(spec).api, spec.description,
+                               spec.pipe,
                                object_action_parameters(spec.name), scenario_routing(spec.name));
 }
 
@@ -473,7 +478,8 @@ nlohmann::json describe_object_group() {
   for (std::string_view name : {"upload", "download", "copy", "delete", "batch-delete", "list", "head", "set-retention"}) {
     const ObjectActionSpec& spec = *find_object_action(name);
     const RiskLevel risk = low_level_risk(object_action_label(spec.name));
-    subcommands.push_back({{"name", spec.name}, {"api", spec.api}, {"risk_level", agent::risk_level_name(risk)}});
+    subcommands.push_back(
+        {{"name", spec.name}, {"api", object_action_request(spec).api}, {"risk_level", agent::risk_level_name(risk)}});
   }
   return {{"command", "jov-zib object"},     {"kind", "command_group"},  {"layer", "low_level"},
           {"description", "Object Core APIs"}, {"supports_help", true},   {"supports_describe", true},
@@ -495,7 +501,8 @@ Result<agent::DryRunResult> dry_run_object_action(const ObjectActionSpec& spec, 
   const bool weighty = risk == RiskLevel::High || risk == RiskLevel::Critical;
   std::optional<std::string> warning;
   if (spec.body) warning = "Request body is omitted from dry-run output; validate your input before execution.";
-  return one_request_plan(object_action_label(spec.name), spec.method, *target, weighty, std::move(warning));
+  return one_request_plan(object_action_label(spec.name), object_action_request(spec).method, *target, weighty,
+                          std::move(warning));
 }
 
 }  // namespace zib::jovzib::object

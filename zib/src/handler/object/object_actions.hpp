@@ -1,8 +1,9 @@
 #pragma once
 
-// The 32 actions of the `object` group as data: label, API, description,
-// method, the kind of target the plan shows, body and pipe flags. Describe
-// and dry-run read this table and, for the action's risk, its registry row.
+// The 32 actions of the `object` group as data: name, description, the kind
+// of target the plan shows, body and pipe flags. Describe and dry-run read
+// this table and, for the action's API name, method and risk, its registry
+// row.
 
 #include <map>
 #include <optional>
@@ -17,6 +18,7 @@
 #include "agent/dryrun.hpp"
 #include "zib/src/cli/low_level/action_args.hpp"
 #include "zib/src/handler/object/object_request.hpp"
+#include "zib/src/registry/handler_requests.hpp"
 
 namespace zib::jovzib::object {
 
@@ -33,9 +35,7 @@ enum class PlanTarget {
 
 struct ObjectActionSpec {
   std::string_view name;
-  std::string_view api;
   std::string_view description;
-  std::string_view method;
   PlanTarget target;
   bool body;
   bool pipe;
@@ -74,6 +74,9 @@ const ObjectActionSpec* find_object_action(std::string_view name);
 
 // "jov-zib object " + name.
 std::string object_action_label(std::string_view name);
+
+// The action's registry row: its API name, method and risk.
+registry::HandlerRequest object_action_request(const ObjectActionSpec& spec);
 
 agent::CommandDescription describe_object_action(const ObjectActionSpec& spec);
 nlohmann::json describe_object_group();
