@@ -26,6 +26,13 @@ std::string_view method_name(Method method) {
   return "GET";
 }
 
+std::optional<Method> method_from_name(std::string_view name) {
+  for (Method method : {Method::GET, Method::HEAD, Method::PUT, Method::POST, Method::DELETE, Method::PATCH}) {
+    if (method_name(method) == name) return method;
+  }
+  return std::nullopt;
+}
+
 std::string_view source_report_name(Source source) {
   switch (source) {
     case Source::Name:

@@ -26,6 +26,9 @@ enum class Method { GET, HEAD, PUT, POST, DELETE, PATCH };
 
 std::string_view method_name(Method method);
 
+// The method spelled `name` ("PUT"); nothing for any other text.
+std::optional<Method> method_from_name(std::string_view name);
+
 // Where the value of a path placeholder or a query item comes from.
 enum class Source {
   Name,

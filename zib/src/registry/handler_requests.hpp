@@ -16,7 +16,7 @@ namespace zib::jovzib::registry {
 
 struct HandlerRequest {
   std::string_view command;  // "jov-zib bucket create"
-  std::string_view api;      // "CreateBucket"; empty where no API name is known
+  std::string_view api;      // "CreateBucket"
   std::string_view method;   // "PUT"
   // The command's one risk: its capability row, its describe record and its
   // guard read it.
