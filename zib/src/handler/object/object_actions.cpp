@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "zib/src/cli/low_level/low_level_table.hpp"
 #include "zib/src/handler/common/request_input.hpp"
 #include "zib/src/registry/capability_rows.hpp"
 #include "zib/src/registry/handler_requests.hpp"
@@ -14,39 +15,38 @@ using agent::RiskLevel;
 using T = PlanTarget;
 
 constexpr std::array<ObjectActionSpec, 32> kActions = {{
-    {"upload", "Upload a single object", T::Object, true, false},
-    {"download", "Download a single object", T::Object, false, true},
-    {"form-upload", "Upload an object with POST semantics", T::Object, true, false},
-    {"copy", "Server-side object copy", T::Destination, false, false},
-    {"delete", "Delete one object or a specific version (requires --force for execution)", T::Object, false, false},
-    {"batch-delete", "Delete multiple objects in one request (requires --force for execution)",
-     T::Bucket, true, false},
-    {"list", "List objects in a bucket", T::List, false, true},
-    {"list-versions", "List object versions", T::Bucket, false, true},
-    {"head", "Read object headers only", T::Object, false, false},
-    {"stat", "Get object file status", T::Object, false, false},
-    {"set-meta", "Set object metadata", T::Object, true, false},
-    {"set-time", "Set object time attributes", T::Object, true, false},
-    {"set-expires", "Set object expiration", T::Object, true, false},
-    {"append", "Append data to an appendable object", T::Object, true, false},
-    {"seal-append", "Seal an appendable object", T::Object, false, false},
-    {"modify", "Modify object content at an offset", T::Object, true, false},
-    {"rename", "Rename an object", T::Source, true, false},
-    {"restore", "Restore an archived object", T::Object, true, false},
-    {"status", "Get object processing status alias", T::Object, false, false},
-    {"get-acl", "Get object ACL", T::Object, false, false},
-    {"set-acl", "Set object ACL", T::Object, true, false},
-    {"get-tagging", "Get object tagging", T::Object, false, false},
-    {"set-tagging", "Set object tagging", T::Object, true, false},
-    {"delete-tagging", "Delete object tagging", T::Object, false, true},
-    {"link", "Create a hard link-like object", T::Object, false, false},
-    {"get-symlink", "Get symlink target", T::Object, false, false},
-    {"create-symlink", "Create a symbolic link", T::ObjectFlagsOnly, false, false},
-    {"get-fetch-task", "Get fetch task details", T::Bucket, false, false},
-    {"create-fetch-task", "Create a fetch task", T::Bucket, true, false},
-    {"fetch", "Fetch an external object into ZIB", T::BucketAndKey, true, false},
-    {"set-retention", "Set object retention", T::Object, true, false},
-    {"get-retention", "Get object retention", T::Object, false, false},
+    {"upload", T::Object, true, false},
+    {"download", T::Object, false, true},
+    {"form-upload", T::Object, true, false},
+    {"copy", T::Destination, false, false},
+    {"delete", T::Object, false, false},
+    {"batch-delete", T::Bucket, true, false},
+    {"list", T::List, false, true},
+    {"list-versions", T::Bucket, false, true},
+    {"head", T::Object, false, false},
+    {"stat", T::Object, false, false},
+    {"set-meta", T::Object, true, false},
+    {"set-time", T::Object, true, false},
+    {"set-expires", T::Object, true, false},
+    {"append", T::Object, true, false},
+    {"seal-append", T::Object, false, false},
+    {"modify", T::Object, true, false},
+    {"rename", T::Source, true, false},
+    {"restore", T::Object, true, false},
+    {"status", T::Object, false, false},
+    {"get-acl", T::Object, false, false},
+    {"set-acl", T::Object, true, false},
+    {"get-tagging", T::Object, false, false},
+    {"set-tagging", T::Object, true, false},
+    {"delete-tagging", T::Object, false, true},
+    {"link", T::Object, false, false},
+    {"get-symlink", T::Object, false, false},
+    {"create-symlink", T::ObjectFlagsOnly, false, false},
+    {"get-fetch-task", T::Bucket, false, false},
+    {"create-fetch-task", T::Bucket, true, false},
+    {"fetch", T::BucketAndKey, true, false},
+    {"set-retention", T::Object, true, false},
+    {"get-retention", T::Object, false, false},
 }};
 
 using L = agent::ParameterLocation;
@@ -425,6 +425,12 @@ std::vector<agent::CommandParameter> parameters_of(std::span<const ParameterRow>
   return out;
 }
 
+std::string_view object_action_description(const ObjectActionSpec& spec) {
+  static const cli::GroupRow* const group = cli::find_low_level_group("object");
+  const cli::ActionRow* action = group ? cli::find_low_level_action(*group, spec.name) : nullptr;
+  return action ? std::string_view(action->description) : std::string_view();
+}
+
 registry::HandlerRequest object_action_request(const ObjectActionSpec& spec) {
   return registry::handler_request_of(object_action_label(spec.name));
 }
@@ -468,7 +474,8 @@ std::vector<agent::CommandParameter> object_action_parameters(std::string_view n
 }
 
 agent::CommandDescription describe_object_action(const ObjectActionSpec& spec) {
-  return low_level_description(object_action_label(spec.name), object_action_request(spec).api, spec.description,
+  return low_level_description(object_action_label(spec.name), object_action_request(spec).api,
+                               object_action_description(spec),
                                spec.pipe,
                                object_action_parameters(spec.name), scenario_routing(spec.name));
 }

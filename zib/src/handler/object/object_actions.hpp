@@ -1,9 +1,9 @@
 #pragma once
 
-// The 32 actions of the `object` group as data: name, description, the kind
-// of target the plan shows, body and pipe flags. Describe and dry-run read
-// this table and, for the action's API name, method and risk, its registry
-// row.
+// The 32 actions of the `object` group as data: name, the kind of target
+// the plan shows, body and pipe flags. Describe and dry-run read this table,
+// the action's command-line row for its description (beside its help line)
+// and its registry row for its API name, method and risk.
 
 #include <map>
 #include <optional>
@@ -35,7 +35,6 @@ enum class PlanTarget {
 
 struct ObjectActionSpec {
   std::string_view name;
-  std::string_view description;
   PlanTarget target;
   bool body;
   bool pipe;
@@ -74,6 +73,10 @@ const ObjectActionSpec* find_object_action(std::string_view name);
 
 // "jov-zib object " + name.
 std::string object_action_label(std::string_view name);
+
+// The description of the action's describe record, kept in its command-line
+// row beside its help line.
+std::string_view object_action_description(const ObjectActionSpec& spec);
 
 // The action's registry row: its API name, method and risk.
 registry::HandlerRequest object_action_request(const ObjectActionSpec& spec);

@@ -32,6 +32,9 @@ TEST(ObjectDescriptions, EveryActionHasItsApiRiskParametersAndTwoRoutes) {
     const registry::HandlerRequest* row = registry::find_handler_request("jov-zib object " + action.name);
     ASSERT_NE(row, nullptr) << action.name;
     EXPECT_EQ(json["api"], row->api) << action.name;
+    // Its description is kept in its command-line row, beside its help line.
+    EXPECT_FALSE(action.description.empty()) << action.name;
+    EXPECT_EQ(json["description"], action.description) << action.name;
     ASSERT_FALSE(json["parameters"].empty()) << action.name;
     EXPECT_EQ(json["parameters"][0]["name"], "bucket");
     EXPECT_EQ(json["scenario_routing"].size(), 2u);
