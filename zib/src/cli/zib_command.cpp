@@ -7,6 +7,7 @@
 #include "platform/cli/record_fields.hpp"
 #include "platform/cli/command_list.hpp"
 #include "platform/text/ascii_case.hpp"
+#include "zib/src/cli/high_level_texts.hpp"
 
 namespace zib::jovzib::cli {
 namespace {
@@ -30,35 +31,36 @@ constexpr auto serve_augment = augment_with_texts<zib_serve_args_augment, jov_zi
 constexpr auto skill_augment = augment_with_texts<zib_skill_command_augment, jov_zib_utility_texts>;
 
 // The high-level commands, then (after the low-level groups) the utility
-// commands, each with the about text that the list sets.
+// commands, each with the about text that the list sets (a high-level
+// command's summary line).
 const auto kHighLevelCommands = std::to_array<ZibCommandRow>({
-    {"cp", "Copy local files, ZIB objects, or prefixes", zib_cp_args_augment,
+    {"cp", high_level_texts("cp").summary, zib_cp_args_augment,
      read_as_command<CpArgs, zib_cp_args_from_matches>},
-    {"mv", "Move files or objects by copy plus source delete", zib_mv_args_augment,
+    {"mv", high_level_texts("mv").summary, zib_mv_args_augment,
      read_as_command<MvArgs, zib_mv_args_from_matches>},
-    {"sync", "Synchronize source and destination incrementally", zib_sync_args_augment,
+    {"sync", high_level_texts("sync").summary, zib_sync_args_augment,
      read_as_command<SyncArgs, zib_sync_args_from_matches>},
-    {"mb", "Create a bucket", zib_mb_args_augment, read_as_command<MbArgs, zib_mb_args_from_matches>},
-    {"rb", "Remove a bucket", zib_rb_args_augment, read_as_command<RbArgs, zib_rb_args_from_matches>},
-    {"mkdir", "Create a folder", zib_mkdir_args_augment,
+    {"mb", high_level_texts("mb").summary, zib_mb_args_augment, read_as_command<MbArgs, zib_mb_args_from_matches>},
+    {"rb", high_level_texts("rb").summary, zib_rb_args_augment, read_as_command<RbArgs, zib_rb_args_from_matches>},
+    {"mkdir", high_level_texts("mkdir").summary, zib_mkdir_args_augment,
      read_as_command<MkdirArgs, zib_mkdir_args_from_matches>},
-    {"rm", "Delete objects or prefixes", zib_rm_args_augment,
+    {"rm", high_level_texts("rm").summary, zib_rm_args_augment,
      read_as_command<RmArgs, zib_rm_args_from_matches>},
-    {"ls", "List buckets or objects", zib_ls_args_augment,
+    {"ls", high_level_texts("ls").summary, zib_ls_args_augment,
      read_as_command<LsArgs, zib_ls_args_from_matches>},
-    {"stat", "Show bucket or object metadata", zib_stat_args_augment,
+    {"stat", high_level_texts("stat").summary, zib_stat_args_augment,
      read_as_command<StatArgs, zib_stat_args_from_matches>},
-    {"du", "Calculate object size statistics for a prefix", zib_du_args_augment,
+    {"du", high_level_texts("du").summary, zib_du_args_augment,
      read_as_command<DuArgs, zib_du_args_from_matches>},
-    {"find", "Find objects by name, size, mtime, or storage class", zib_find_args_augment,
+    {"find", high_level_texts("find").summary, zib_find_args_augment,
      read_as_command<FindArgs, zib_find_args_from_matches>},
-    {"cat", "Stream object content", zib_cat_args_augment,
+    {"cat", high_level_texts("cat").summary, zib_cat_args_augment,
      read_as_command<CatArgs, zib_cat_args_from_matches>},
-    {"put", "Upload stdin to an object", zib_put_args_augment,
+    {"put", high_level_texts("put").summary, zib_put_args_augment,
      read_as_command<PutArgs, zib_put_args_from_matches>},
-    {"presign", "Generate presigned URL", zib_presign_args_augment,
+    {"presign", high_level_texts("presign").summary, zib_presign_args_augment,
      read_as_command<PresignArgs, zib_presign_args_from_matches>},
-    {"restore", "Restore archived object", zib_restore_args_augment,
+    {"restore", high_level_texts("restore").summary, zib_restore_args_augment,
      read_as_command<RestoreArgs, zib_restore_args_from_matches>},
 });
 

@@ -26,6 +26,13 @@ std::string_view method_name(Method method) {
   return "GET";
 }
 
+std::optional<Method> method_from_name(std::string_view name) {
+  for (Method method : {Method::GET, Method::HEAD, Method::PUT, Method::POST, Method::DELETE, Method::PATCH}) {
+    if (method_name(method) == name) return method;
+  }
+  return std::nullopt;
+}
+
 std::string_view source_report_name(Source source) {
   switch (source) {
     case Source::Name:
@@ -68,20 +75,22 @@ std::string_view source_report_name(Source source) {
 
 AdvancedAction spec(std::string_view command, std::string_view api, EndpointKind endpoint,
                   Method method, std::string_view path, std::vector<AdvancedQueryItem> query,
-                  bool has_body, agent::RiskLevel risk) {
-  return AdvancedAction{command, api, api, endpoint, method, path, std::move(query), has_body, risk};
+                  bool has_body, agent::RiskLevel risk, bool deletes_data) {
+  return AdvancedAction{command, api, api, endpoint, method, path, std::move(query), has_body, risk, deletes_data};
 }
 
 AdvancedAction dp(std::string_view command, std::string_view api, Method method,
                 std::string_view path, std::vector<AdvancedQueryItem> query, bool has_body,
-                agent::RiskLevel risk) {
-  return spec(command, api, EndpointKind::DataPlane, method, path, std::move(query), has_body, risk);
+                agent::RiskLevel risk, bool deletes_data) {
+  return spec(command, api, EndpointKind::DataPlane, method, path, std::move(query), has_body, risk,
+              deletes_data);
 }
 
 AdvancedAction cp(std::string_view command, std::string_view api, Method method,
                 std::string_view path, std::vector<AdvancedQueryItem> query, bool has_body,
-                agent::RiskLevel risk) {
-  return spec(command, api, EndpointKind::ControlPlane, method, path, std::move(query), has_body, risk);
+                agent::RiskLevel risk, bool deletes_data) {
+  return spec(command, api, EndpointKind::ControlPlane, method, path, std::move(query), has_body, risk,
+              deletes_data);
 }
 
 }  // namespace zib::jovzib::advanced

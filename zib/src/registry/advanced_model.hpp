@@ -26,6 +26,9 @@ enum class Method { GET, HEAD, PUT, POST, DELETE, PATCH };
 
 std::string_view method_name(Method method);
 
+// The method spelled `name` ("PUT"); nothing for any other text.
+std::optional<Method> method_from_name(std::string_view name);
+
 // Where the value of a path placeholder or a query item comes from.
 enum class Source {
   Name,
@@ -81,19 +84,26 @@ struct AdvancedAction {
   // The command's one risk: its capability row, its describe record and its
   // guard read it.
   agent::RiskLevel risk = agent::RiskLevel::Low;
+  // The request removes what it names: the group asks for --force itself,
+  // with its own texts.
+  bool deletes_data = false;
 };
+
+// The last argument of a table row: whether the action deletes data.
+inline constexpr bool kDeletesData = true;
+inline constexpr bool kKeepsData = false;
 
 AdvancedAction spec(std::string_view command, std::string_view api, EndpointKind endpoint,
                   Method method, std::string_view path, std::vector<AdvancedQueryItem> query,
-                  bool has_body, agent::RiskLevel risk);
+                  bool has_body, agent::RiskLevel risk, bool deletes_data);
 // A data-plane spec (the bucket's own endpoint).
 AdvancedAction dp(std::string_view command, std::string_view api, Method method,
                 std::string_view path, std::vector<AdvancedQueryItem> query, bool has_body,
-                agent::RiskLevel risk);
+                agent::RiskLevel risk, bool deletes_data);
 // A control-plane spec (the service's control endpoint).
 AdvancedAction cp(std::string_view command, std::string_view api, Method method,
                 std::string_view path, std::vector<AdvancedQueryItem> query, bool has_body,
-                agent::RiskLevel risk);
+                agent::RiskLevel risk, bool deletes_data);
 
 // The request built for one command.
 struct AdvancedOperation {

@@ -132,11 +132,24 @@ std::vector<CapabilityRow> capability_rows_for_entries(
   return out;
 }
 
-std::optional<agent::RiskLevel> command_risk(std::string_view command) {
-  if (const agent::CommandModelEntry* row = curated_capability_for_command(command)) return row->risk_level;
+std::optional<CommandSafety> command_safety(std::string_view command) {
+  if (const agent::CommandModelEntry* row = curated_capability_for_command(command)) {
+    return CommandSafety{row->risk_level, row->deletes_data};
+  }
   std::optional<CommandTreeEntry> entry = find_command_tree_entry(command);
   if (!entry || !entry->subcommands.empty()) return std::nullopt;
-  return inferred_command_risk(*entry);
+  return inferred_command_safety(*entry);
+}
+
+std::optional<agent::RiskLevel> command_risk(std::string_view command) {
+  const std::optional<CommandSafety> safety = command_safety(command);
+  if (!safety) return std::nullopt;
+  return safety->risk;
+}
+
+bool command_deletes_data(std::string_view command) {
+  const std::optional<CommandSafety> safety = command_safety(command);
+  return safety && safety->deletes_data;
 }
 
 bool has_capability_row(std::string_view command) { return command_risk(command).has_value(); }

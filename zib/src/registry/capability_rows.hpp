@@ -59,10 +59,26 @@ CapabilityRow capability_row_from_curated(const agent::CommandModelEntry& row, b
 std::optional<CapabilityRow> capability_row_for_command(std::string_view command, bool with_parameters,
                                                         std::string_view example_prefix);
 
-// The one risk of a command, from its capability row: what its describe
-// record, its capabilities row, its dry-run impact and its guard all say.
-// Nothing for a command the registry has no row for.
+// What a command's entry says for its guards: its one risk (what its
+// describe record, its capabilities row, its dry-run impact and its guard
+// all say) and whether it deletes data (its group then asks for --force
+// itself, with its own texts).
+struct CommandSafety {
+  agent::RiskLevel risk = agent::RiskLevel::Low;
+  bool deletes_data = false;
+};
+
+// The entry's safety facts: a curated row's, else those of the request row
+// of the command's leaf (low and deleting nothing for a leaf that sends no
+// request of its own). Nothing for a command the registry has no row for.
+std::optional<CommandSafety> command_safety(std::string_view command);
+
+// The risk of command_safety.
 std::optional<agent::RiskLevel> command_risk(std::string_view command);
+
+// Whether command_safety says the command deletes data; false for a command
+// the registry has no row for.
+bool command_deletes_data(std::string_view command);
 
 // Whether the registry has a capability row for the command.
 bool has_capability_row(std::string_view command);

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "zib/src/cli/high_level_texts.hpp"
 #include "zib/src/registry/command_tree.hpp"
 
 namespace zib::jovzib::registry {
@@ -16,21 +17,21 @@ constexpr CommandLayer kLow = CommandLayer::LowLevel;
 constexpr CommandLayer kMeta = CommandLayer::Meta;
 
 constexpr CommandGroupRow kRows[] = {
-    {"cp", "high_level", "Copy local files, ZIB objects, or prefixes", kHigh},
-    {"mv", "high_level", "Move files or objects by copy plus source delete", kHigh},
-    {"sync", "high_level", "Synchronize source and destination incrementally", kHigh},
-    {"mb", "high_level", "Create a bucket", kHigh},
-    {"rb", "high_level", "Remove a bucket", kHigh},
-    {"mkdir", "high_level", "Create a folder", kHigh},
-    {"rm", "high_level", "Delete objects or prefixes", kHigh},
-    {"ls", "high_level", "List buckets or objects", kHigh},
-    {"stat", "high_level", "Show bucket or object metadata", kHigh},
-    {"du", "high_level", "Calculate object size statistics for a prefix", kHigh},
-    {"find", "high_level", "Find objects by name, size, mtime, or storage class", kHigh},
-    {"cat", "high_level", "Stream object content", kHigh},
-    {"put", "high_level", "Upload stdin to an object", kHigh},
-    {"presign", "high_level", "Generate presigned URLs", kHigh},
-    {"restore", "high_level", "Restore archived objects", kHigh},
+    {"cp", "high_level", cli::high_level_texts("cp").listing, kHigh},
+    {"mv", "high_level", cli::high_level_texts("mv").listing, kHigh},
+    {"sync", "high_level", cli::high_level_texts("sync").listing, kHigh},
+    {"mb", "high_level", cli::high_level_texts("mb").listing, kHigh},
+    {"rb", "high_level", cli::high_level_texts("rb").listing, kHigh},
+    {"mkdir", "high_level", cli::high_level_texts("mkdir").listing, kHigh},
+    {"rm", "high_level", cli::high_level_texts("rm").listing, kHigh},
+    {"ls", "high_level", cli::high_level_texts("ls").listing, kHigh},
+    {"stat", "high_level", cli::high_level_texts("stat").listing, kHigh},
+    {"du", "high_level", cli::high_level_texts("du").listing, kHigh},
+    {"find", "high_level", cli::high_level_texts("find").listing, kHigh},
+    {"cat", "high_level", cli::high_level_texts("cat").listing, kHigh},
+    {"put", "high_level", cli::high_level_texts("put").listing, kHigh},
+    {"presign", "high_level", cli::high_level_texts("presign").listing, kHigh},
+    {"restore", "high_level", cli::high_level_texts("restore").listing, kHigh},
     {"bucket", "core", "Bucket Core APIs", kLow},
     {"object", "core", "Object Core APIs", kLow},
     {"multipart", "core", "Multipart Core APIs", kLow},

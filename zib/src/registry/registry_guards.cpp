@@ -1,7 +1,7 @@
 #include "zib/src/registry/registry_guards.hpp"
 
 #include <algorithm>
-#include <cctype>
+#include <utility>
 
 #include "agent/destructive_risk.hpp"
 #include "zib/src/registry/capability_rows.hpp"
@@ -13,42 +13,20 @@ namespace {
 
 using agent::RiskLevel;
 
-bool one_of(std::string_view word, std::initializer_list<std::string_view> words) {
-  return std::find(words.begin(), words.end(), word) != words.end();
-}
-
 bool stops(RiskLevel risk) { return agent::invocation_requires_force(risk); }
 
-// The inferred risk and whether the rule that gave it is enforced.
-std::pair<RiskLevel, bool> inferred_risk(std::string_view group, std::string_view action) {
-  const std::string_view verb = action.substr(0, action.find('-'));
-  if (group == "rb" && action == "rb") return {RiskLevel::Critical, true};
-  if (one_of(verb, {"destroy", "purge"}) || action == "batch-delete") return {RiskLevel::Critical, true};
-  if (one_of(verb, {"delete", "remove", "drop", "rm"})) return {RiskLevel::Critical, true};
-  if (one_of(verb, {"abort", "disable"})) return {RiskLevel::High, true};
-  if (group == "sync") return {RiskLevel::High, true};
-  if (one_of(group, {"rb", "rm"})) return {RiskLevel::Critical, true};
-  if (group == "mv") return {RiskLevel::High, true};
-  if (one_of(verb, {"put", "set", "create", "upload", "copy", "modify", "rename", "append", "fetch",
-                    "open", "close", "complete"}) ||
-      one_of(action, {"set-acl", "set-meta", "set-time", "set-tagging", "set-expires",
-                      "set-retention", "form-upload", "seal-append", "create-fetch-task"})) {
-    return {RiskLevel::Medium, false};
-  }
-  if (one_of(group, {"cp", "mv", "mb", "api", "sync", "config", "restore"})) {
-    return {RiskLevel::Medium, false};
-  }
-  return {RiskLevel::Low, false};
+RegistryGuard guard_of(std::string command, std::string source, const CommandSafety& safety) {
+  return RegistryGuard{std::move(command), std::move(source), stops(safety.risk), safety.risk, safety.deletes_data};
 }
 
 // The guard of a leaf of the tree, from the entry in hand rather than a
 // fresh lookup of its command (which rebuilds the tree).
 std::optional<RegistryGuard> guard_of_leaf(const CommandTreeEntry& entry) {
   if (curated_capability_for_command(entry.command)) return registry_guard_for_command(entry.command);
-  if (const std::optional<RiskLevel> risk = inferred_command_risk(entry)) {
-    return RegistryGuard{normalize_command_path(entry.command), "inferred", stops(*risk), *risk};
+  if (const std::optional<CommandSafety> safety = inferred_command_safety(entry)) {
+    return guard_of(normalize_command_path(entry.command), "inferred", *safety);
   }
-  return registry_guard_for_command(entry.command);
+  return std::nullopt;
 }
 
 }  // namespace
@@ -60,25 +38,17 @@ std::string RegistryViolation::display() const {
 
 std::optional<RegistryGuard> registry_guard_for_command(std::string_view command) {
   if (const agent::CommandModelEntry* row = curated_capability_for_command(command)) {
-    return RegistryGuard{std::string(row->command), "registry", stops(row->risk_level), row->risk_level};
+    return guard_of(std::string(row->command), "registry", {row->risk_level, row->deletes_data});
   }
   const std::string normalised = normalize_command_path(command);
-  std::vector<std::string_view> words;
-  for (std::size_t at = 0; at < normalised.size();) {
-    const std::size_t end = std::min(normalised.find(' ', at), normalised.size());
-    words.push_back(std::string_view(normalised).substr(at, end - at));
-    at = end + 1;
+  if (const std::optional<CommandSafety> safety = command_safety(normalised)) {
+    return guard_of(normalised, "inferred", *safety);
   }
-  if (words.size() < 2) return std::nullopt;
-  // A command with a capability row is guarded by the row's risk, so that
-  // its guard and every view of it agree.
-  if (const std::optional<agent::RiskLevel> risk = command_risk(normalised)) {
-    return RegistryGuard{normalised, "inferred", stops(*risk), *risk};
-  }
-  const std::string_view group = words[1];
-  const std::string_view action = words.size() > 2 ? words[2] : group;
-  const auto [risk, enforced] = inferred_risk(group, action);
-  return RegistryGuard{normalised, "inferred", enforced, risk};
+  return std::nullopt;
+}
+
+bool group_holds_guard(const RegistryGuard& guard) {
+  return guard.deletes_data || guard.risk == RiskLevel::Critical;
 }
 
 platform::Expected<void, RegistryViolation> enforce_registry_guards(std::string_view label,

@@ -19,6 +19,7 @@ struct RegistryGuard {
   std::string source;  // "registry" for a curated row, "inferred" otherwise
   bool enforced = false;
   agent::RiskLevel risk = agent::RiskLevel::Low;
+  bool deletes_data = false;  // as the command's entry says
 };
 
 struct RegistryViolation {
@@ -31,7 +32,14 @@ struct RegistryViolation {
   std::string display() const;
 };
 
+// The guard of the command's entry (command_safety); nothing for a command
+// the registry has no row for.
 std::optional<RegistryGuard> registry_guard_for_command(std::string_view command);
+
+// Whether the command's own group asks for --force itself, with its own
+// texts and target: every command that deletes data, and every critical
+// one. The set's low-level gate guards the other high-risk actions.
+bool group_holds_guard(const RegistryGuard& guard);
 
 // Fails exactly when the label's guard is enforced, its risk is high or
 // critical and `force` is false. `stderr_is_terminal` does not change the

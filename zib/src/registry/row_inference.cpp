@@ -30,6 +30,7 @@ struct KnownRequest {
   std::string_view api;  // empty where no API name is known
   std::string_view method;
   agent::RiskLevel risk = agent::RiskLevel::Low;
+  bool deletes_data = false;
   const advanced::AdvancedAction* advanced = nullptr;  // the row of an advanced action
 };
 
@@ -44,10 +45,10 @@ const advanced::AdvancedAction* find_advanced_row(std::string_view command) {
 
 std::optional<KnownRequest> known_request(std::string_view command) {
   if (const HandlerRequest* row = find_handler_request(command)) {
-    return KnownRequest{row->api, row->method, row->risk, nullptr};
+    return KnownRequest{row->api, row->method, row->risk, row->deletes_data, nullptr};
   }
   if (const advanced::AdvancedAction* row = find_advanced_row(command)) {
-    return KnownRequest{row->api, advanced::method_name(row->method), row->risk, row};
+    return KnownRequest{row->api, advanced::method_name(row->method), row->risk, row->deletes_data, row};
   }
   return std::nullopt;
 }
@@ -220,7 +221,7 @@ struct InferredCommand {
   std::string action;
   std::optional<KnownRequest> request;
   std::optional<std::string> method;
-  agent::RiskLevel risk = agent::RiskLevel::Low;
+  CommandSafety safety;
 };
 
 std::optional<InferredCommand> inferred_command(const CommandTreeEntry& entry) {
@@ -236,16 +237,16 @@ std::optional<InferredCommand> inferred_command(const CommandTreeEntry& entry) {
   command.method = inferred_method(command.words, command.request);
   // The risk is the request table's; a command that sends no request of
   // its own (doctor, capabilities) reads and writes nothing remote.
-  if (command.request) command.risk = command.request->risk;
+  if (command.request) command.safety = {command.request->risk, command.request->deletes_data};
   return command;
 }
 
 }  // namespace
 
-std::optional<agent::RiskLevel> inferred_command_risk(const CommandTreeEntry& entry) {
+std::optional<CommandSafety> inferred_command_safety(const CommandTreeEntry& entry) {
   const std::optional<InferredCommand> command = inferred_command(entry);
   if (!command) return std::nullopt;
-  return command->risk;
+  return command->safety;
 }
 
 std::optional<CapabilityRow> infer_capability_row(const CommandTreeEntry& entry, bool with_parameters,
@@ -258,7 +259,7 @@ std::optional<CapabilityRow> infer_capability_row(const CommandTreeEntry& entry,
   const std::string& action = inferred->action;
   const std::optional<KnownRequest>& request = inferred->request;
   const std::optional<std::string>& method = inferred->method;
-  const agent::RiskLevel risk = inferred->risk;
+  const agent::RiskLevel risk = inferred->safety.risk;
 
   CapabilityRow row;
   row.command = entry.command;

@@ -20,8 +20,9 @@ namespace zib::jovzib::registry {
 std::optional<CapabilityRow> infer_capability_row(const CommandTreeEntry& entry, bool with_parameters,
                                                   std::string_view example_prefix);
 
-// The risk of the row infer_capability_row gives, without writing the row;
-// nothing when it gives none.
-std::optional<agent::RiskLevel> inferred_command_risk(const CommandTreeEntry& entry);
+// The risk of the row infer_capability_row gives and whether the command
+// deletes data, as its request row says, without writing the row; nothing
+// when it gives no row.
+std::optional<CommandSafety> inferred_command_safety(const CommandTreeEntry& entry);
 
 }  // namespace zib::jovzib::registry

@@ -86,9 +86,9 @@ TEST(CommandRisk, TheRowsRiskWithoutWritingTheRow) {
   for (const CommandTreeEntry& entry : command_tree_entries()) {
     if (!entry.subcommands.empty()) continue;
     const std::optional<CapabilityRow> row = infer_capability_row(entry, false, "jov-zib");
-    const std::optional<agent::RiskLevel> risk = inferred_command_risk(entry);
-    ASSERT_EQ(risk.has_value(), row.has_value()) << entry.command;
-    if (row) { EXPECT_EQ(*risk, row->risk_level) << entry.command; }
+    const std::optional<CommandSafety> safety = inferred_command_safety(entry);
+    ASSERT_EQ(safety.has_value(), row.has_value()) << entry.command;
+    if (row) { EXPECT_EQ(safety->risk, row->risk_level) << entry.command; }
   }
   // Curated, inferred, a group, an unknown command.
   for (std::string_view command : {"jov-zib rm", "jov-zib put", "jov-zib multipart abort", "jov-zib quota get",

@@ -19,14 +19,26 @@ namespace {
 
 using agent::RiskLevel;
 
-std::optional<RiskLevel> table_risk(std::string_view command) {
-  if (const HandlerRequest* row = find_handler_request(command)) return row->risk;
+// What the request table row of a command says.
+struct TableRow {
+  RiskLevel risk = RiskLevel::Low;
+  bool deletes_data = false;
+};
+
+std::optional<TableRow> table_row(std::string_view command) {
+  if (const HandlerRequest* row = find_handler_request(command)) return TableRow{row->risk, row->deletes_data};
   for (const advanced::AdvancedGroup& group : advanced::advanced_groups()) {
     for (const advanced::AdvancedAction& row : group.specs()) {
-      if (row.command == command) return row.risk;
+      if (row.command == command) return TableRow{row.risk, row.deletes_data};
     }
   }
   return std::nullopt;
+}
+
+std::optional<RiskLevel> table_risk(std::string_view command) {
+  const std::optional<TableRow> row = table_row(command);
+  if (!row) return std::nullopt;
+  return row->risk;
 }
 
 TEST(LeafRisks, EveryLowLevelLeafHasOneTableRowAndItsRowAndGuardFollowIt) {
@@ -45,6 +57,77 @@ TEST(LeafRisks, EveryLowLevelLeafHasOneTableRowAndItsRowAndGuardFollowIt) {
     EXPECT_EQ(stopped, agent::is_destructive_risk(*risk)) << entry.command;
   }
   EXPECT_GT(leaves, 250u);
+}
+
+// Whether a leaf deletes data is a field of its entry: a DELETE request
+// always does, what deletes data is high or critical and every critical leaf
+// deletes data. Its group guards it with its own texts; the set's low-level
+// gate guards the high-risk leaves that delete nothing.
+TEST(LeafRisks, WhatDeletesDataIsGuardedByItsGroupAndTheOtherHighRiskLeavesByTheGate) {
+  std::size_t deleting = 0;
+  std::size_t gated = 0;
+  for (const CommandTreeEntry& entry : command_tree_entries()) {
+    if (!entry.subcommands.empty()) continue;
+    const std::optional<CapabilityRow> row = capability_row_for_command(entry.command, false, "jov-zib");
+    if (!row || row->layer != "low_level") continue;
+    const std::optional<TableRow> table = table_row(entry.command);
+    const std::optional<RegistryGuard> guard = registry_guard_for_command(entry.command);
+    ASSERT_TRUE(table) << entry.command;
+    ASSERT_TRUE(guard) << entry.command;
+    EXPECT_EQ(command_deletes_data(entry.command), table->deletes_data) << entry.command;
+    EXPECT_EQ(guard->deletes_data, table->deletes_data) << entry.command;
+    if (row->method == "DELETE") {
+      EXPECT_TRUE(table->deletes_data) << entry.command << " sends a DELETE";
+    }
+    if (table->deletes_data) {
+      EXPECT_TRUE(agent::is_destructive_risk(table->risk)) << entry.command << " deletes data at low risk";
+    }
+    if (table->risk == RiskLevel::Critical) {
+      EXPECT_TRUE(table->deletes_data) << entry.command << " is critical and deletes nothing";
+    }
+    EXPECT_EQ(group_holds_guard(*guard), table->deletes_data) << entry.command;
+    const bool gate_guards = guard->enforced && !group_holds_guard(*guard);
+    EXPECT_EQ(gate_guards, agent::is_destructive_risk(table->risk) && !table->deletes_data) << entry.command;
+    deleting += table->deletes_data ? 1 : 0;
+    gated += gate_guards ? 1 : 0;
+  }
+  EXPECT_GT(deleting, 40u);
+  EXPECT_GT(gated, 1u);
+}
+
+TEST(LeafRisks, TheEntryOfAFewLeavesSaysWhetherTheyDeleteData) {
+  struct Case {
+    std::string_view command;
+    std::string_view method;
+    RiskLevel risk;
+    bool deletes_data;
+  };
+  const Case cases[] = {
+      {"jov-zib object delete", "DELETE", RiskLevel::Critical, true},
+      {"jov-zib object batch-delete", "POST", RiskLevel::Critical, true},  // a POST of many deletes
+      {"jov-zib multipart abort", "DELETE", RiskLevel::High, true},
+      {"jov-zib accelerator unbind-bucket", "DELETE", RiskLevel::High, true},
+      {"jov-zib object set-retention", "PUT", RiskLevel::High, false},
+      {"jov-zib acl set", "PUT", RiskLevel::High, false},
+      {"jov-zib object rename", "PUT", RiskLevel::Medium, false},
+      {"jov-zib bucket list", "GET", RiskLevel::Low, false},
+  };
+  for (const Case& c : cases) {
+    const std::optional<CapabilityRow> row = capability_row_for_command(c.command, false, "jov-zib");
+    ASSERT_TRUE(row) << c.command;
+    EXPECT_EQ(row->method, std::optional<std::string>(c.method)) << c.command;
+    const std::optional<CommandSafety> safety = command_safety(c.command);
+    ASSERT_TRUE(safety) << c.command;
+    EXPECT_EQ(safety->risk, c.risk) << c.command;
+    EXPECT_EQ(safety->deletes_data, c.deletes_data) << c.command;
+  }
+  // A high-level command keeps the field in its curated row.
+  for (std::string_view command : {"jov-zib rm", "jov-zib rb", "jov-zib mv", "jov-zib sync"}) {
+    EXPECT_TRUE(command_deletes_data(command)) << command;
+  }
+  for (std::string_view command : {"jov-zib restore", "jov-zib cp", "jov-zib api", "jov-zib nosuch drop-all"}) {
+    EXPECT_FALSE(command_deletes_data(command)) << command;
+  }
 }
 
 // The group tables' rates, a few of each kind; whatever the action is

@@ -27,8 +27,9 @@ TEST(RegistryGuards, WhichLabelsNeedForce) {
       {"jov-zib object delete-tagging", true, RiskLevel::Critical},
       {"jov-zib multipart abort", true, RiskLevel::High},
       {"jov-zib object batch-delete", true, RiskLevel::Critical},
-      {"jov-zib accelerator purge-cache", true, RiskLevel::Critical},
-      {"jov-zib nosuch drop-all", true, RiskLevel::Critical},  // no table lookup
+      // A path the registry has no row for passes, whatever its words say.
+      {"jov-zib nosuch drop-all", false, RiskLevel::Low},
+      {"jov-zib accelerator purge-cache", false, RiskLevel::Low},
       // A command with a capability row is guarded by the row's risk.
       {"jov-zib object set-retention", true, RiskLevel::High},
       {"jov-zib accelerator unbind-bucket", true, RiskLevel::High},

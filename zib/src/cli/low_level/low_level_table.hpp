@@ -54,6 +54,9 @@ struct ActionRow {
   std::string about;
   std::string record;
   std::vector<OptionRow> options;
+  // The longer text of the action's describe record, where its group keeps
+  // it beside the help line (the object group); empty otherwise.
+  std::string description{};
 };
 
 // Which handler family a group belongs to.

@@ -281,71 +281,106 @@ std::vector<OptionRow> set_retention() {
                       f("force", "Force overwrite without confirmation")});
 }
 
+// One action: its help line, the longer description of its describe record,
+// and its options.
 struct ObjectAction {
   const char* name;
   const char* record;
   const char* about;
+  const char* description;
   std::vector<OptionRow> options;
 };
 
 std::vector<ObjectAction> object_actions() {
   return {
-      {"upload", "ObjectUploadArgs", "Upload a single object (PutObject, <=5GB)", upload()},
-      {"download", "ObjectDownloadArgs", "Download a single object (GetObject)", download()},
-      {"form-upload", "ObjectFormUploadArgs", "Upload object via form (PostObject)", form_upload()},
-      {"copy", "ObjectCopyArgs", "Copy an object (server-side CopyObject)", copy()},
-      {"delete", "ObjectDeleteArgs", "Delete a single object", del()},
-      {"batch-delete", "ObjectBatchDeleteArgs", "Batch delete objects (DeleteMultiObjects)", batch_delete()},
+      {"upload", "ObjectUploadArgs", "Upload a single object (PutObject, <=5GB)",
+       "Upload a single object", upload()},
+      {"download", "ObjectDownloadArgs", "Download a single object (GetObject)",
+       "Download a single object", download()},
+      {"form-upload", "ObjectFormUploadArgs", "Upload object via form (PostObject)",
+       "Upload an object with POST semantics", form_upload()},
+      {"copy", "ObjectCopyArgs", "Copy an object (server-side CopyObject)",
+       "Server-side object copy", copy()},
+      {"delete", "ObjectDeleteArgs", "Delete a single object",
+       "Delete one object or a specific version (requires --force for execution)", del()},
+      {"batch-delete", "ObjectBatchDeleteArgs", "Batch delete objects (DeleteMultiObjects)",
+       "Delete multiple objects in one request (requires --force for execution)", batch_delete()},
       {"list", "ObjectListArgs", "List objects (ListObjectsV2)",
+       "List objects in a bucket",
        list()},
       {"list-versions", "ObjectListVersionsArgs", "List object versions",
+       "List object versions",
        bucket_then({t("prefix", "Prefix filter")})},
       {"head", "ObjectHeadArgs", "Get object metadata (HeadObject)",
+       "Read object headers only",
        head()},
       {"stat", "ObjectStatArgs", "Get object stat information",
+       "Get object file status",
        object_target_options()},
       {"set-meta", "ObjectSetMetaArgs", "Set object metadata",
+       "Set object metadata",
        target_then({req("meta", "Metadata (JSON or key1=val1&key2=val2)"),
                     t("version_id", "Version ID"), t("unique_tag", "Unique tag (x-unique-tag)"),
                     t("content_type", "Content-Type header")})},
       {"set-time", "ObjectSetTimeArgs", "Set object time attributes",
+       "Set object time attributes",
        target_then({req("time", "Timestamp (RFC3339 or Unix epoch)"),
                     t("modify_timestamp", "x-modify-timestamp header"),
                     t("modify_timestamp_ns", "x-modify-timestamp-ns header")})},
       {"set-expires", "ObjectSetExpiresArgs", "Set object expiration time",
+       "Set object expiration",
        target_then({req("expires", "Expiration time (RFC3339 or Unix epoch)"),
                     t("version_id", "Version ID")})},
       {"append", "ObjectAppendArgs", "Append data to an appendable object",
+       "Append data to an appendable object",
        append()},
-      {"seal-append", "ObjectSealAppendArgs", "Seal an appendable object (make it immutable)", seal_append()},
-      {"modify", "ObjectModifyArgs", "Modify an object in-place", modify()},
-      {"rename", "ObjectRenameArgs", "Rename an object", rename()},
-      {"restore", "ObjectRestoreArgs", "Restore an archived object", restore()},
+      {"seal-append", "ObjectSealAppendArgs", "Seal an appendable object (make it immutable)",
+       "Seal an appendable object", seal_append()},
+      {"modify", "ObjectModifyArgs", "Modify an object in-place",
+       "Modify object content at an offset", modify()},
+      {"rename", "ObjectRenameArgs", "Rename an object",
+       "Rename an object", rename()},
+      {"restore", "ObjectRestoreArgs", "Restore an archived object",
+       "Restore an archived object", restore()},
       {"status", "ObjectStatusArgs", "Get object processing status",
+       "Get object processing status alias",
        object_target_options()},
-      {"get-acl", "ObjectGetAclArgs", "Get object ACL", versioned()},
+      {"get-acl", "ObjectGetAclArgs", "Get object ACL",
+       "Get object ACL", versioned()},
       {"set-acl", "ObjectSetAclArgs", "Set object ACL",
+       "Set object ACL",
        target_then({req("acl",
                         "ACL value (private, public-read, public-read-write, "
                         "authenticated-read)"),
                     t("version_id", "Version ID")})},
-      {"get-tagging", "ObjectGetTaggingArgs", "Get object tagging", versioned()},
+      {"get-tagging", "ObjectGetTaggingArgs", "Get object tagging",
+       "Get object tagging", versioned()},
       {"set-tagging", "ObjectSetTaggingArgs", "Set object tagging",
+       "Set object tagging",
        target_then({req("tags", "Tags (JSON or key1=val1&key2=val2)")})},
       {"delete-tagging", "ObjectDeleteTaggingArgs", "Delete object tagging",
+       "Delete object tagging",
        target_then({f("force", "Confirm destructive delete before execution")})},
-      {"link", "ObjectLinkArgs", "Create a hard link to an object", link()},
+      {"link", "ObjectLinkArgs", "Create a hard link to an object",
+       "Create a hard link-like object", link()},
       {"get-symlink", "ObjectGetSymlinkArgs", "Get symlink target",
+       "Get symlink target",
        versioned()},
       {"create-symlink", "ObjectCreateSymlinkArgs", "Create a symbolic link",
+       "Create a symbolic link",
        create_symlink()},
-      {"get-fetch-task", "ObjectGetFetchTaskArgs", "Get async fetch task status", bucket_then({t("task_id", "Task ID")})},
-      {"create-fetch-task", "ObjectCreateFetchTaskArgs", "Create an async fetch task", create_fetch_task()},
+      {"get-fetch-task", "ObjectGetFetchTaskArgs", "Get async fetch task status",
+       "Get fetch task details", bucket_then({t("task_id", "Task ID")})},
+      {"create-fetch-task", "ObjectCreateFetchTaskArgs", "Create an async fetch task",
+       "Create a fetch task", create_fetch_task()},
       {"fetch", "ObjectFetchArgs", "Fetch an external object synchronously",
+       "Fetch an external object into ZIB",
        fetch()},
       {"set-retention", "ObjectSetRetentionArgs", "Set object retention policy",
+       "Set object retention",
        set_retention()},
       {"get-retention", "ObjectGetRetentionArgs", "Get object retention policy",
+       "Get object retention",
        versioned()},
   };
 }
@@ -373,8 +408,8 @@ std::vector<OptionRow> acl_grant_options() {
 GroupRow object_group_row() {
   std::vector<ActionRow> actions;
   for (ObjectAction& action : object_actions()) {
-    actions.push_back(ActionRow{action.name, action.about, action.record,
-                                std::move(action.options)});
+    actions.push_back(ActionRow{action.name, action.about, action.record, std::move(action.options),
+                                action.description});
   }
   return make_group(
       "object", "Object core APIs", LowLevelFamily::Object, std::move(actions),

@@ -13,6 +13,7 @@
 #include "zib/src/handler/run_setup/runtime.hpp"
 #include "zib/src/handler/group_docs/group_docs.hpp"
 #include "zib/src/registry/capability_rows.hpp"
+#include "zib/src/registry/handler_requests.hpp"
 #include "zib/src/registry/registry_guards.hpp"
 
 namespace zib::jovzib::bucket_group {
@@ -47,26 +48,25 @@ Result<std::string> target_of(const cli::ActionArgs& args) {
   return parse_bucket_arg(text_of(args, "uri"), text_of(args, "bucket_name"));
 }
 
-// One row per action: label, API, group-document line, description, pipe
-// flag; its risk is the registry's (action_risk).
+// One row per action: label, group-document line, description, pipe flag;
+// its API name and risk are its registry row's (action_api, action_risk).
 struct BucketActionText {
   std::string_view name;
-  std::string_view api;
   std::string_view summary;
   std::string_view description;
   bool pipe;
 };
 
 constexpr BucketActionText kActions[] = {
-    {"create", "CreateBucket", "Create a new bucket", "Create a new ZIB bucket", false},
-    {"head", "HeadBucket", "Get bucket metadata", "Get bucket metadata (region, storage class, etc.)", false},
-    {"delete", "DeleteBucket", "Delete a bucket",
+    {"create", "Create a new bucket", "Create a new ZIB bucket", false},
+    {"head", "Get bucket metadata", "Get bucket metadata (region, storage class, etc.)", false},
+    {"delete", "Delete a bucket",
      "Delete a bucket (must be empty; requires --force for execution)", false},
-    {"list", "ListBuckets", "List all buckets", "List all buckets owned by the current user", true},
-    {"stat", "GetBucketStat", "Get bucket statistics",
+    {"list", "List all buckets", "List all buckets owned by the current user", true},
+    {"stat", "Get bucket statistics",
      "Get bucket statistics (object count, storage usage)", false},
-    {"info", "GetBucketInfo", "Get bucket detailed information", "Get detailed bucket information", false},
-    {"location", "GetBucketLocation", "Get bucket location", "Get bucket location (region and endpoint)", false},
+    {"info", "Get bucket detailed information", "Get detailed bucket information", false},
+    {"location", "Get bucket location", "Get bucket location (region and endpoint)", false},
 };
 
 const BucketActionText* action_text(std::string_view name) {
@@ -82,6 +82,11 @@ agent::CommandParameter param(std::string_view name, ParameterLocation location,
 }
 
 std::string label_of(std::string_view action) { return "jov-zib bucket " + std::string(action); }
+
+// The action's API name, its registry row's.
+std::string_view action_api(std::string_view action) {
+  return registry::handler_request_of(label_of(action)).api;
+}
 
 // The action's one risk, its registry row's.
 RiskLevel action_risk(std::string_view action) {
@@ -328,7 +333,7 @@ json describe_bucket_group() {
   json subcommands = json::array();
   for (const BucketActionText& row : kActions) {
     subcommands.push_back({{"name", row.name},
-                           {"api", row.api},
+                           {"api", action_api(row.name)},
                            {"risk_level", agent::risk_level_name(action_risk(row.name))},
                            {"description", row.summary}});
   }
@@ -343,7 +348,7 @@ agent::CommandDescription describe_bucket_action(std::string_view action) {
   if (!row) return out;
   out.command = label_of(row->name);
   out.layer = agent::CommandLayer::LowLevel;
-  out.api = std::string(row->api);
+  out.api = std::string(action_api(row->name));
   out.description = std::string(row->description);
   out.risk_level = action_risk(row->name);
   out.supports_dry_run = true;

@@ -4,6 +4,7 @@
 
 #include "zib/src/handler/bucket/config_bodies.hpp"
 #include "zib/src/handler/targets/request_input.hpp"
+#include "zib/src/registry/handler_requests.hpp"
 
 namespace zib::jovzib::bucket_config {
 namespace {
@@ -18,14 +19,11 @@ constexpr ParameterLocation kHeader = ParameterLocation::Header;
 
 constexpr std::string_view kMd5Auto = "Content-MD5 header (auto-computed when omitted)";
 
-ConfigActionRow spec(std::string_view name, std::string_view summary, std::string_view api,
-                std::string_view description, Method method) {
+ConfigActionRow spec(std::string_view name, std::string_view summary, std::string_view description) {
   ConfigActionRow out;
   out.name = name;
   out.summary = summary;
-  out.api = api;
   out.description = description;
-  out.method = method;
   return out;
 }
 
@@ -35,27 +33,24 @@ ParamRow body(std::string_view name, std::string_view description, bool required
 ParamRow md5_row() { return {"Content-MD5", kHeader, false, kMd5Auto}; }
 
 // A bodiless action on the sub-resource `key` (and the further items).
-ConfigActionRow plain(std::string_view name, Method method, std::string_view summary, std::string_view api,
-                 std::string_view description, std::string_view key, std::vector<QueryItem> more,
-                 std::vector<ParamRow> parameters) {
-  ConfigActionRow made = spec(name, summary, api, description, method);
+ConfigActionRow plain(std::string_view name, std::string_view summary, std::string_view description,
+                 std::string_view key, std::vector<QueryItem> more, std::vector<ParamRow> parameters) {
+  ConfigActionRow made = spec(name, summary, description);
   made.query = {{key, {}}};
   for (QueryItem item : more) made.query.push_back(item);
   made.parameters = std::move(parameters);
   return made;
 }
 
-ConfigActionRow get(std::string_view summary, std::string_view api, std::string_view description,
-               std::string_view key, std::vector<QueryItem> more = {},
-               std::vector<ParamRow> parameters = {}) {
-  return plain("get", Method::GET, summary, api, description, key, std::move(more), std::move(parameters));
+ConfigActionRow get(std::string_view summary, std::string_view description, std::string_view key,
+               std::vector<QueryItem> more = {}, std::vector<ParamRow> parameters = {}) {
+  return plain("get", summary, description, key, std::move(more), std::move(parameters));
 }
 
 // A set whose body is the --config JSON.
-ConfigActionRow set(std::string_view summary, std::string_view api, std::string_view description,
-               std::string_view key, Md5Rule md5, bool body_first,
-               std::vector<ParamRow> parameters = {}) {
-  ConfigActionRow made = spec("set", summary, api, description, Method::PUT);
+ConfigActionRow set(std::string_view summary, std::string_view description, std::string_view key, Md5Rule md5,
+               bool body_first, std::vector<ParamRow> parameters = {}) {
+  ConfigActionRow made = spec("set", summary, description);
   made.query = {{key, {}}};
   made.body = BodyRule::Config;
   made.md5 = md5;
@@ -65,16 +60,14 @@ ConfigActionRow set(std::string_view summary, std::string_view api, std::string_
 }
 
 // The common set: body first, Content-MD5 given or computed.
-ConfigActionRow set_md5(std::string_view summary, std::string_view api, std::string_view description,
-                   std::string_view key, std::vector<ParamRow> parameters = {md5_row()}) {
-  return set(summary, api, description, key, Md5Rule::GivenOrComputed, true, std::move(parameters));
+ConfigActionRow set_md5(std::string_view summary, std::string_view description, std::string_view key,
+                   std::vector<ParamRow> parameters = {md5_row()}) {
+  return set(summary, description, key, Md5Rule::GivenOrComputed, true, std::move(parameters));
 }
 
-ConfigActionRow del(std::string_view summary, std::string_view api, std::string_view description,
-               std::string_view key, std::vector<QueryItem> more = {},
-               std::vector<ParamRow> parameters = {}) {
-  return plain("delete", Method::DELETE, summary, api, description, key, std::move(more),
-               std::move(parameters));
+ConfigActionRow del(std::string_view summary, std::string_view description, std::string_view key,
+               std::vector<QueryItem> more = {}, std::vector<ParamRow> parameters = {}) {
+  return plain("delete", summary, description, key, std::move(more), std::move(parameters));
 }
 
 ConfigActionRow named(std::string_view name, ConfigActionRow spec) {
@@ -85,19 +78,19 @@ ConfigActionRow named(std::string_view name, ConfigActionRow spec) {
 std::vector<ConfigGroup> make_groups() {
   std::vector<ConfigGroup> g;
   g.push_back({"quota", "Bucket storage quota",
-               {get("Get bucket quota", "GetBucketQuota", "Get bucket quota", "quota"),
-                set("Set bucket quota", "PutBucketQuota", "Set bucket quota", "quota", Md5Rule::None,
+               {get("Get bucket quota", "Get bucket quota", "quota"),
+                set("Set bucket quota", "Set bucket quota", "quota", Md5Rule::None,
                     false, {body("config(body)", "Full quota payload via --config")})}});
   g.push_back({"policy", "Bucket policy management",
-               {get("Get bucket policy", "GetBucketPolicy", "Get bucket policy", "policy"),
-                set("Set bucket policy", "PutBucketPolicy", "Set bucket policy", "policy",
+               {get("Get bucket policy", "Get bucket policy", "policy"),
+                set("Set bucket policy", "Set bucket policy", "policy",
                     Md5Rule::None, false),
-                del("Delete bucket policy", "DeleteBucketPolicy",
+                del("Delete bucket policy",
                     "Delete bucket policy (requires --force for execution)", "policy")}});
   g.push_back(
       {"lifecycle", "Lifecycle rule management",
-       {get("Get lifecycle rules", "GetBucketLifecycle", "Get lifecycle rules", "lifecycle"),
-        set("Set lifecycle rules", "PutBucketLifecycle", "Set lifecycle rules", "lifecycle",
+       {get("Get lifecycle rules", "Get lifecycle rules", "lifecycle"),
+        set("Set lifecycle rules", "Set lifecycle rules", "lifecycle",
             Md5Rule::None, false,
             {body("Rules(body)", "Full lifecycle payload via --config"),
              body("ID(body)", "Lifecycle rule ID"), body("Prefix(body)", "Lifecycle prefix selector"),
@@ -112,35 +105,35 @@ std::vector<ConfigGroup> make_groups() {
              body("AccessTimeTransitions(body)", "Access-time transitions"),
              body("NoncurrentVersionAccessTimeTransitions(body)",
                   "Noncurrent version access-time transitions")}),
-        del("Delete lifecycle rules", "DeleteBucketLifecycle",
+        del("Delete lifecycle rules",
             "Delete lifecycle rules (requires --force for execution)", "lifecycle")}});
   {
-    ConfigActionRow storage = spec("set", "Set bucket default storage class", "PutBucketStoragePolicy",
-                       "Set bucket default storage class", Method::PUT);
+    ConfigActionRow storage = spec("set", "Set bucket default storage class",
+                       "Set bucket default storage class");
     storage.query = {{"storageClass", {}}};
     storage.headers = {{"x-zib-storage-class", "storage_class"}};
     storage.parameters = {{"x-zib-storage-class", kHeader, true, "Bucket default storage class header"}};
     g.push_back({"storageclass", "Bucket default storage class", {std::move(storage)}});
   }
   g.push_back({"cors", "Bucket CORS configuration",
-               {get("Get CORS configuration", "GetBucketCORS", "Get CORS configuration", "cors"),
-                set("Set CORS configuration", "PutBucketCORS", "Set CORS configuration", "cors",
+               {get("Get CORS configuration", "Get CORS configuration", "cors"),
+                set("Set CORS configuration", "Set CORS configuration", "cors",
                     Md5Rule::GivenOnly, true,
                     {{"Content-MD5", kHeader, false, "Optional Content-MD5 header"}}),
-                del("Delete CORS configuration", "DeleteBucketCors",
+                del("Delete CORS configuration",
                     "Delete CORS configuration (requires --force for execution)", "cors")}});
   g.push_back({"versioning", "Bucket versioning configuration",
-               {get("Get versioning status", "GetBucketVersioning", "Get bucket versioning status",
+               {get("Get versioning status", "Get bucket versioning status",
                     "versioning"),
-                set("Set versioning status", "PutBucketVersioning", "Set bucket versioning status",
+                set("Set versioning status", "Set bucket versioning status",
                     "versioning", Md5Rule::None, false,
                     {body("status(body)", "Versioning status", true)})}});
   g.push_back(
       {"replication", "Cross-region replication",
-       {get("Get replication configuration", "GetBucketReplication", "Get replication configuration",
+       {get("Get replication configuration", "Get replication configuration",
             "replication", {{"rule-id", "rule_id"}},
             {{"rule-id", kQuery, false, "Replication rule ID"}}),
-        set("Set replication configuration", "PutBucketReplication", "Set replication configuration",
+        set("Set replication configuration", "Set replication configuration",
             "replication", Md5Rule::None, false,
             {body("Role(body)", "Replication role"),
              body("Rules(body)", "Full replication payload via --config"),
@@ -153,45 +146,43 @@ std::vector<ConfigGroup> make_groups() {
              body("HistoricalObjectReplication(body)", "Historical object replication status"),
              body("TransferType(body)", "Transfer type"),
              body("AccessControlTranslation.Owner(body)", "Access control translation owner")}),
-        del("Delete replication configuration", "DeleteBucketReplication",
+        del("Delete replication configuration",
             "Delete replication configuration (requires --force for execution)", "replication")}});
   g.push_back({"encryption", "Bucket encryption configuration",
-               {get("Get bucket encryption", "GetBucketEncryption",
+               {get("Get bucket encryption",
                     "Get bucket encryption configuration", "encryption"),
-                set_md5("Set bucket encryption", "PutBucketEncryption",
+                set_md5("Set bucket encryption",
                         "Set bucket encryption configuration", "encryption",
                         {body("SSEAlgorithm(body)", "Server-side encryption algorithm", true),
                          body("KMSDataEncryption(body)", "KMS data encryption mode"),
                          body("KMSMasterKeyID(body)", "KMS master key ID"), md5_row()}),
-                del("Delete bucket encryption", "DeleteBucketEncryption",
+                del("Delete bucket encryption",
                     "Delete bucket encryption configuration (requires --force for execution)",
                     "encryption")}});
   {
-    ConfigActionRow list = spec("list", "List custom domain bindings", "ListBucketCustomDomain",
-                    "List bucket custom domain bindings", Method::GET);
+    ConfigActionRow list = spec("list", "List custom domain bindings",
+                    "List bucket custom domain bindings");
     list.query = {{"customdomain", {}}};
-    ConfigActionRow remove = del("Delete custom domain binding", "DeleteBucketCustomDomain",
+    ConfigActionRow remove = del("Delete custom domain binding",
                             "Delete bucket custom domain binding (requires --force for execution)",
                             "customdomain", {},
                             {{"customdomain", kQuery, true, "Custom domain to remove"}});
     remove.query = {{"customdomain", "domain"}};
     ConfigActionRow set_token = named(
         "set-token",
-        set_md5("Set custom domain certificate token", "PutBucketCustomDomainToken",
+        set_md5("Set custom domain certificate token",
                 "Set custom domain certificate token", "customdomain",
                 {{"customdomain", kQuery, true, "Custom domain token operation flag"},
                  {"token", kQuery, true, "Token operation flag"}, body("Domain(body)", "Custom domain", true),
                  body("Token(body)", "Certificate token", true), md5_row()}));
     set_token.query.push_back({"token", {}});
-    ConfigActionRow get_token = spec("get-token", "Get custom domain certificate token",
-                         "GetBucketCustomDomainToken", "Get custom domain certificate token",
-                         Method::GET);
+    ConfigActionRow get_token = spec("get-token", "Get custom domain certificate token", "Get custom domain certificate token");
     get_token.query = {{"customdomain", "domain"}, {"token", {}}};
     get_token.parameters = {{"customdomain", kQuery, true, "Custom domain"},
                             {"token", kQuery, true, "Token operation flag"}};
     g.push_back(
         {"custom-domain", "Bucket custom domain binding",
-         {set_md5("Set custom domain binding", "PutBucketCustomDomain",
+         {set_md5("Set custom domain binding",
                   "Set bucket custom domain binding", "customdomain",
                   {body("Rule.Domain(body)", "Custom domain", true),
                    body("Rule.CertId(body)", "Certificate ID"),
@@ -204,9 +195,9 @@ std::vector<ConfigGroup> make_groups() {
   }
   g.push_back(
       {"notification", "Bucket event notification configuration (notification_v2)",
-       {get("Get event notification configuration (notification_v2)", "GetBucketNotificationV2",
+       {get("Get event notification configuration (notification_v2)",
             "Get bucket event notification configuration (notification_v2)", "notification_v2"),
-        set_md5("Set event notification configuration (notification_v2)", "PutBucketNotificationV2",
+        set_md5("Set event notification configuration (notification_v2)",
                 "Set bucket event notification configuration (notification_v2)", "notification_v2",
                 {body("Rules(body)", "Full notification_v2 Rules array"),
                  body("Rules[].RuleId(body)", "Notification rule ID"),
@@ -228,47 +219,47 @@ std::vector<ConfigGroup> make_groups() {
                       "RocketMQ access key ID / RocketMQ AccessKeyId"),
                  body("Version(body)", "notification_v2 version", true), md5_row()})}});
   g.push_back({"website", "Bucket static website hosting",
-               {get("Get website configuration", "GetBucketWebsite", "Get bucket website configuration",
+               {get("Get website configuration", "Get bucket website configuration",
                     "website"),
-                set_md5("Set website configuration", "PutBucketWebsite",
+                set_md5("Set website configuration",
                         "Set bucket website configuration", "website"),
-                del("Delete website configuration", "DeleteBucketWebsite",
+                del("Delete website configuration",
                     "Delete bucket website configuration (requires --force for execution)",
                     "website")}});
   g.push_back({"mirror", "Bucket mirror back-to-source rules",
-               {get("Get mirror back-to-source rules", "GetBucketMirrorBack",
+               {get("Get mirror back-to-source rules",
                     "Get bucket mirror back-to-source rules", "mirror"),
-                set_md5("Set mirror back-to-source rules", "PutBucketMirrorBack",
+                set_md5("Set mirror back-to-source rules",
                         "Set bucket mirror back-to-source rules", "mirror"),
-                del("Delete mirror back-to-source rules", "DeleteBucketMirrorBack",
+                del("Delete mirror back-to-source rules",
                     "Delete bucket mirror back-to-source rules (requires --force for execution)",
                     "mirror")}});
   {
     const ParamRow id{"id", kQuery, true, "Inventory configuration ID"};
-    ConfigActionRow inventory_set = set_md5("Set inventory configuration", "PutBucketInventory",
+    ConfigActionRow inventory_set = set_md5("Set inventory configuration",
                                        "Set bucket inventory configuration", "inventory",
                                        {id, md5_row()});
     inventory_set.query.push_back({"id", "id"});
-    ConfigActionRow list = spec("list", "List inventory configurations", "ListBucketInventory",
-                    "List bucket inventory configurations", Method::GET);
+    ConfigActionRow list = spec("list", "List inventory configurations",
+                    "List bucket inventory configurations");
     list.query = {{"inventory", {}}, {"continuation-token", "continuation_token"}};
     list.parameters = {{"continuation-token", kQuery, false, "Inventory list continuation token"}};
     g.push_back({"inventory", "Bucket inventory configuration",
-                 {get("Get inventory configuration", "GetBucketInventory",
+                 {get("Get inventory configuration",
                       "Get bucket inventory configuration", "inventory", {{"id", "id"}}, {id}),
                   std::move(inventory_set),
-                  del("Delete inventory configuration", "DeleteBucketInventory",
+                  del("Delete inventory configuration",
                       "Delete bucket inventory configuration (requires --force for execution)",
                       "inventory", {{"id", "id"}}, {id}),
                   std::move(list)}});
   }
   g.push_back({"tagging", "Bucket tagging management",
-               {get("Get bucket tagging", "GetBucketTagging", "Get bucket tagging", "tagging"),
-                set_md5("Set bucket tagging", "PutBucketTagging", "Set bucket tagging", "tagging"),
-                del("Delete bucket tagging", "DeleteBucketTagging",
+               {get("Get bucket tagging", "Get bucket tagging", "tagging"),
+                set_md5("Set bucket tagging", "Set bucket tagging", "tagging"),
+                del("Delete bucket tagging",
                     "Delete bucket tagging (requires --force for execution)", "tagging")}});
   {
-    ConfigActionRow acl_set = spec("set", "Set bucket ACL", "PutBucketAcl", "Set bucket ACL", Method::PUT);
+    ConfigActionRow acl_set = spec("set", "Set bucket ACL", "Set bucket ACL");
     acl_set.query = {{"acl", {}}};
     acl_set.body = BodyRule::AclModes;
     acl_set.headers = {{"x-zib-acl", "acl"},
@@ -286,21 +277,21 @@ std::vector<ConfigGroup> make_groups() {
                           {"x-zib-grant-write", kHeader, false, "Grant write header"},
                           {"x-zib-grant-write-acp", kHeader, false, "Grant write ACP header"}};
     g.push_back({"acl", "Bucket ACL management",
-                 {get("Get bucket ACL", "GetBucketAcl", "Get bucket ACL", "acl"), std::move(acl_set)}});
+                 {get("Get bucket ACL", "Get bucket ACL", "acl"), std::move(acl_set)}});
   }
   g.push_back({"rename", "Bucket RenameObject configuration",
-               {get("Get RenameObject configuration", "GetBucketRename",
+               {get("Get RenameObject configuration",
                     "Get RenameObject configuration", "rename"),
-                set("Enable RenameObject", "PutBucketRename", "Enable RenameObject for the bucket",
+                set("Enable RenameObject", "Enable RenameObject for the bucket",
                     "rename", Md5Rule::None, false,
                     {body("config(body)", "Full Rename JSON body", true)}),
-                del("Disable RenameObject", "DeleteBucketRename",
+                del("Disable RenameObject",
                     "Disable RenameObject (requires --force for execution)", "rename")}});
   g.push_back(
       {"real-time-log", "Bucket real-time log configuration",
-       {get("Get real-time log configuration", "GetBucketRealTimeLog",
+       {get("Get real-time log configuration",
             "Get bucket real-time log configuration", "realtimeLog"),
-        set_md5("Set real-time log configuration", "PutBucketRealTimeLog",
+        set_md5("Set real-time log configuration",
                 "Set bucket real-time log configuration", "realtimeLog",
                 {body("Role(body)", "IAM role for log delivery", true),
                  body("AccessLogConfiguration.UseServiceTopic(body)",
@@ -308,43 +299,43 @@ std::vector<ConfigGroup> make_groups() {
                  body("AccessLogConfiguration.UlvexProjectID(body)", "Ulvex project ID / Ulvex Project ID"),
                  body("AccessLogConfiguration.UlvexTopicID(body)", "Ulvex topic ID / Ulvex Topic ID"),
                  md5_row()}),
-        del("Delete real-time log configuration", "DeleteBucketRealTimeLog",
+        del("Delete real-time log configuration",
             "Delete bucket real-time log configuration (requires --force for execution)",
             "realtimeLog")}});
   g.push_back({"access-monitor", "Bucket access monitor configuration",
-               {get("Get access monitor configuration", "GetBucketAccessMonitor",
+               {get("Get access monitor configuration",
                     "Get access monitor configuration", "accessmonitor"),
-                set_md5("Set access monitor configuration", "PutBucketAccessMonitor",
+                set_md5("Set access monitor configuration",
                         "Set access monitor configuration", "accessmonitor",
                         {body("Status(body)", "Access monitor status", true), md5_row()})}});
   g.push_back({"worm", "Bucket object lock configuration",
-               {get("Get object lock configuration", "GetBucketObjectLockConfiguration",
+               {get("Get object lock configuration",
                     "Get bucket object lock configuration", "object-lock"),
-                set_md5("Set object lock configuration", "PutBucketObjectLockConfiguration",
+                set_md5("Set object lock configuration",
                         "Set bucket object lock configuration", "object-lock")}});
   {
-    ConfigActionRow trash_set = set_md5("Set trash configuration", "PutBucketTrash",
+    ConfigActionRow trash_set = set_md5("Set trash configuration",
                                    "Set trash configuration", "trash",
                                    {body("config(body)", "Full trash payload via --config"), md5_row()});
     trash_set.body = BodyRule::Trash;
     trash_set.payload_or_field_flags = true;
     g.push_back({"trash", "Bucket trash configuration",
-                 {get("Get trash configuration", "GetBucketTrash", "Get trash configuration", "trash"),
+                 {get("Get trash configuration", "Get trash configuration", "trash"),
                   std::move(trash_set)}});
   }
   g.push_back({"payment", "Bucket requester pays configuration",
-               {get("Get requester pays configuration", "GetBucketRequestPayment",
+               {get("Get requester pays configuration",
                     "Get requester pays configuration", "requestPayment"),
-                set("Set requester pays configuration", "PutBucketRequestPayment",
+                set("Set requester pays configuration",
                     "Set requester pays configuration", "requestPayment", Md5Rule::None, false)}});
   g.push_back({"logging", "Bucket access logging configuration",
-               {get("Get bucket access logging configuration", "GetBucketLogging",
+               {get("Get bucket access logging configuration",
                     "Get bucket access logging configuration", "logging"),
-                set_md5("Set or disable bucket access logging configuration", "PutBucketLogging",
+                set_md5("Set or disable bucket access logging configuration",
                         "Set bucket access logging configuration", "logging")}});
   {
     ConfigActionRow tiering_set =
-        set_md5("Set intelligent tiering configuration", "PutBucketIntelligentConfiguration",
+        set_md5("Set intelligent tiering configuration",
                 "Set intelligent tiering configuration", "intelligenttiering",
                 {body("config(body)", "Full intelligent tiering payload via --config"),
                  body("Status(body)", "Intelligent tiering status"),
@@ -352,18 +343,18 @@ std::vector<ConfigGroup> make_groups() {
                  body("Tiering.Days(body)", "Tiering transition days"), md5_row()});
     tiering_set.payload_or_field_flags = true;
     g.push_back({"intelligent-tiering", "Bucket intelligent tiering configuration",
-                 {get("Get intelligent tiering configuration", "GetBucketIntelligentConfiguration",
+                 {get("Get intelligent tiering configuration",
                       "Get intelligent tiering configuration", "intelligenttiering"),
                   std::move(tiering_set)}});
   }
   g.push_back({"transfer-acceleration", "Bucket transfer acceleration configuration",
-               {get("Get transfer acceleration configuration", "GetBucketTransferAcceleration",
+               {get("Get transfer acceleration configuration",
                     "Get transfer acceleration configuration", "transferAcceleration"),
-                set_md5("Set transfer acceleration configuration", "PutBucketTransferAcceleration",
+                set_md5("Set transfer acceleration configuration",
                         "Set transfer acceleration configuration", "transferAcceleration",
                         {body("Status(body)", "Transfer acceleration status", true), md5_row()})}});
   {
-    ConfigActionRow cdn_set = set_md5("Set CDN notification configuration", "PutBucketCdnNotification",
+    ConfigActionRow cdn_set = set_md5("Set CDN notification configuration",
                                  "Set CDN notification configuration", "cdn_notification",
                                  {body("config(body)", "Full CDN notification payload via --config"),
                                   body("Rules.Events(body)", "Notification events"),
@@ -373,57 +364,54 @@ std::vector<ConfigGroup> make_groups() {
     cdn_set.body = BodyRule::CdnNotification;
     cdn_set.payload_or_field_flags = true;
     g.push_back({"cdn-notification", "Bucket CDN notification configuration",
-                 {get("Get CDN notification configuration", "GetBucketCdnNotification",
+                 {get("Get CDN notification configuration",
                       "Get CDN notification configuration", "cdn_notification"),
                   std::move(cdn_set),
-                  del("Delete CDN notification configuration", "DeleteBucketCdnNotification",
+                  del("Delete CDN notification configuration",
                       "Delete CDN notification configuration (requires --force for execution)",
                       "cdn_notification")}});
   }
   g.push_back({"https-config", "Bucket HTTPS/TLS configuration",
-               {get("Get HTTPS/TLS configuration", "GetBucketHttpsConfig", "Get HTTPS/TLS configuration",
+               {get("Get HTTPS/TLS configuration", "Get HTTPS/TLS configuration",
                     "httpsConfig"),
-                set("Set HTTPS/TLS configuration", "PutBucketHttpsConfig", "Set HTTPS/TLS configuration",
+                set("Set HTTPS/TLS configuration", "Set HTTPS/TLS configuration",
                     "httpsConfig", Md5Rule::None, false,
                     {body("config(body)", "Full HTTPS config JSON body", true)})}});
   g.push_back({"pay-by-traffic", "Bucket pay-by-traffic configuration",
-               {get("Get pay-by-traffic configuration", "GetBucketPayByTraffic",
+               {get("Get pay-by-traffic configuration",
                     "Get pay-by-traffic configuration", "payByTraffic"),
-                set_md5("Set pay-by-traffic configuration", "PutBucketPayByTraffic",
+                set_md5("Set pay-by-traffic configuration",
                         "Set pay-by-traffic configuration", "payByTraffic",
                         {body("Status(body)", "Pay-by-traffic status", true), md5_row()})}});
   g.push_back({"max-age", "Bucket max-age cache configuration",
-               {get("Get max-age configuration", "GetBucketMaxAge", "Get max-age configuration", "max-age"),
-                set_md5("Set max-age configuration", "PutBucketMaxAge", "Set max-age configuration",
+               {get("Get max-age configuration", "Get max-age configuration", "max-age"),
+                set_md5("Set max-age configuration", "Set max-age configuration",
                         "max-age"),
-                del("Delete max-age configuration", "DeleteBucketMaxAge",
+                del("Delete max-age configuration",
                     "Delete max-age configuration (requires --force for execution)", "max-age")}});
   {
     constexpr std::string_view kTask = "x-zib-redundancy-transition-taskid";
     ConfigActionRow create = named(
-        "create", set_md5("Create redundancy transition task", "CreateBucketDataRedundancyTransition",
+        "create", set_md5("Create redundancy transition task",
                           "Create redundancy transition task", "redundancyTransition",
                           {body("config(body)", "Full redundancy transition payload via --config"),
                            {"x-zib-target-redundancy-type", kQuery, false, "Target redundancy type"},
                            body("Prefix(body)", "Object prefix scope"),
                            body("StorageClass(body)", "Storage class filter"), md5_row()}));
-    create.method = Method::POST;
     create.body = BodyRule::RedundancyTransition;
     create.payload_or_field_flags = true;
-    ConfigActionRow remove = del("Delete redundancy transition task", "DeleteBucketDataRedundancyTransition",
+    ConfigActionRow remove = del("Delete redundancy transition task",
                             "Delete redundancy transition task (requires --force for execution)",
                             "redundancyTransition", {{kTask, "task_id"}},
                             {{kTask, kQuery, false, "Redundancy transition task ID"}});
-    ConfigActionRow task = get("Get redundancy transition task", "GetBucketDataRedundancyTransition",
+    ConfigActionRow task = get("Get redundancy transition task",
                           "Get redundancy transition task", "redundancyTransition", {{kTask, "task_id"}},
                           {{kTask, kQuery, true, "Redundancy transition task ID"}});
-    ConfigActionRow list = spec("list", "List redundancy transition tasks", "ListBucketDataRedundancyTransition",
-                    "List redundancy transition tasks", Method::GET);
+    ConfigActionRow list = spec("list", "List redundancy transition tasks",
+                    "List redundancy transition tasks");
     list.query = {{"redundancyTransition", {}}, {"continuation-token", "continuation_token"}};
     list.parameters = {{"continuation-token", kQuery, false, "Continuation token"}};
-    ConfigActionRow remaining = spec("get-remaining-time", "Get estimated remaining time",
-                         "GetBucketTransitionEstimatedRemainingTime", "Get estimated remaining time",
-                         Method::GET);
+    ConfigActionRow remaining = spec("get-remaining-time", "Get estimated remaining time", "Get estimated remaining time");
     remaining.query = {{"estimatedRemainingTime", {}}, {kTask, "task_id"}};
     remaining.parameters = {{"estimatedRemainingTime", kQuery, true, "Estimated remaining time query flag"},
                             {kTask, kQuery, false, "Redundancy transition task ID"}};
@@ -516,7 +504,7 @@ Result<BuiltBody> build_body(const ConfigActionRow& action, const cli::ActionArg
   return out;
 }
 
-std::vector<agent::CommandParameter> parameters_of(const ConfigActionRow& action, bool acl_body_mode) {
+std::vector<agent::CommandParameter> parameters_of(const ConfigActionRow& action, bool acl_body_mode, bool deletes) {
   std::vector<agent::CommandParameter> out;
   out.push_back(agent::parameter("bucket", ParameterLocation::Path, true, "Bucket name"));
   for (const ParamRow& row : action.parameters) {
@@ -526,7 +514,7 @@ std::vector<agent::CommandParameter> parameters_of(const ConfigActionRow& action
   if (action.body == BodyRule::AclModes) {
     out.push_back(agent::parameter("config(body)", kBody, acl_body_mode, "Full ACL JSON body"));
   }
-  if (action.method == Method::DELETE) {
+  if (deletes) {
     out.push_back(agent::parameter("force", ParameterLocation::Flag, false,
                                    "Required for destructive execution"));
   }
@@ -614,12 +602,16 @@ Result<BucketConfigOperation> build_config_operation(const ConfigGroup& group,
   }
   for (auto& [key, value] : built->extra_query) pairs.emplace_back(key, value);
 
-  const bool destructive = action.method == Method::DELETE;
+  // The API name, method and whether it deletes data are the command's
+  // registry entry's; what deletes a configuration asks for --force.
+  const registry::HandlerRequest request = registry::handler_request_of(command);
+  const Method method = advanced::method_from_name(request.method).value_or(Method::GET);
+  const bool destructive = request.deletes_data;
   const bool force = destructive && args.has_field("force") && args.flag("force");
   BucketConfigOperation operation = op_with_headers(
-      OperationText{command, action.api, action.description}, action.method, std::move(*bucket),
+      OperationText{command, request.api, action.description}, method, std::move(*bucket),
       handler::build_query(pairs), std::move(headers), std::move(built->bytes),
-      parameters_of(action, acl_body_mode), destructive, force);
+      parameters_of(action, acl_body_mode, destructive), destructive, force);
   return operation;
 }
 

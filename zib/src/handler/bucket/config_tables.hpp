@@ -1,7 +1,7 @@
 #pragma once
 
 // The 29 bucket-configuration groups as tables: one row per action with its
-// API, method, sub-resource query, headers, body rule, Content-MD5 rule,
+// sub-resource query, headers, body rule, Content-MD5 rule,
 // check order and described parameters. One builder turns a row and the
 // parsed options into a BucketConfigOperation; only the ACL set, the trash,
 // CDN notification and redundancy transition bodies need code of their own.
@@ -52,12 +52,12 @@ struct ParamRow {
   std::string_view description;
 };
 
+// One action; its API name, method and whether it deletes data are its
+// registry row's (registry/handler_requests).
 struct ConfigActionRow {
   std::string_view name;     // "set"
   std::string_view summary;  // the group document's line
-  std::string_view api;
   std::string_view description;
-  Method method = Method::GET;
   std::vector<QueryItem> query;
   std::vector<HeaderItem> headers;
   BodyRule body = BodyRule::None;

@@ -14,7 +14,6 @@
 #include "zib/src/handler/meta/meta_commands.hpp"
 #include "zib/src/handler/multipart/multipart_entry.hpp"
 #include "zib/src/handler/object/object_entry.hpp"
-#include "zib/src/registry/capability_rows.hpp"
 #include "zib/src/registry/command_groups.hpp"
 #include "zib/src/registry/registry_guards.hpp"
 
@@ -55,18 +54,10 @@ std::string gate_target(const LowLevelCommand& command, const std::string& label
   return *bucket;
 }
 
-// Whether the action's own group refuses it, with its own text, when it
-// comes without --force: every group guards the actions that delete on the
-// service (its critical deletes, and every action whose request is a
-// DELETE, such as multipart abort or an accelerator's unbind-bucket).
-bool group_guards_action(const std::string& label, agent::RiskLevel risk) {
-  if (risk == agent::RiskLevel::Critical) return true;
-  const auto row = jovzib::registry::capability_row_for_command(label, false, kSetWord);
-  return row && row->method == "DELETE";
-}
-
-// Every other low-level action whose risk is high or critical runs only
-// with --force (a confirmation at a terminal stands in for it). The
+// A low-level action whose entry's risk is high or critical runs only with
+// --force (a confirmation at a terminal stands in for it). The action's own
+// group guards, with its own texts, what deletes data and what is critical
+// (registry::group_holds_guard); this gate guards the rest. The
 // arguments handed on carry the confirmation given here, so the group does
 // not ask a second time.
 platform::Expected<agent::GlobalArgs, CliError> gate_destructive_action(const agent::GlobalArgs& args,
@@ -76,7 +67,7 @@ platform::Expected<agent::GlobalArgs, CliError> gate_destructive_action(const ag
   const auto guard = jovzib::registry::registry_guard_for_command(label);
   if (!guard || !agent::invocation_requires_force(guard->risk)) return args;
   if (given_flag(*command.args, "force") || given_flag(*command.args, "destroy")) return args;
-  if (group_guards_action(label, guard->risk)) return args;
+  if (jovzib::registry::group_holds_guard(*guard)) return args;
   if (auto gate = jovzib::handler::ensure_force_for_destructive(args, false, label, gate_target(command, label));
       !gate) {
     return Unexpected(std::move(gate).error());

@@ -8,7 +8,8 @@ namespace zib::jovzib::handler {
 using agent::CliError;
 
 bool is_critical_delete_command(std::string_view label) {
-  return registry::command_risk(label) == agent::RiskLevel::Critical;
+  const std::optional<registry::CommandSafety> safety = registry::command_safety(label);
+  return safety && safety->risk == agent::RiskLevel::Critical && safety->deletes_data;
 }
 
 std::string shown_confirm_target(std::string_view label, std::string_view target) {

@@ -15,9 +15,9 @@
 
 namespace zib::jovzib::handler {
 
-// The command the label names is of critical risk by its registry row (a
-// delete of objects, a bucket or a configuration, mv, rm, rb); a label the
-// registry has no row for is not.
+// The command the label names deletes data at critical risk by its registry
+// entry (a delete of objects, a bucket or a configuration, mv, rm, rb); a
+// label the registry has no row for does not.
 bool is_critical_delete_command(std::string_view label);
 
 // The target as --confirm must repeat it: "zib://" before a bare bucket or

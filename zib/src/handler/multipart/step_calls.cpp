@@ -1,5 +1,6 @@
 #include "zib/src/handler/targets/request_input.hpp"
 #include "zib/src/handler/multipart/step_groups.hpp"
+#include "zib/src/registry/handler_requests.hpp"
 
 namespace zib::jovzib::steps {
 namespace {
@@ -14,13 +15,14 @@ std::optional<std::string> decimal(std::optional<std::uint64_t> value) {
   return std::to_string(*value);
 }
 
-Result<ObjectCall> object_call(StepGroup group, std::string_view action, std::string_view method,
-                               const ActionArgs& args) {
+// The call of an action on one object, its method as the action's registry
+// row holds it.
+Result<ObjectCall> object_call(StepGroup group, std::string_view action, const ActionArgs& args) {
   auto target = handler::parse_object_target(args.text("uri"), args.text("bucket"), args.text("key"));
   if (!target) return Unexpected(std::move(target).error());
   ObjectCall call;
   call.label = step_group_label(group) + " " + std::string(action);
-  call.method = std::string(method);
+  call.method = std::string(registry::handler_request_of(call.label).method);
   call.bucket = std::move(target->bucket);
   call.key = std::move(target->key);
   return call;
@@ -41,8 +43,7 @@ Result<void> body_from(ObjectCall& call, const ActionArgs& a, std::istream& in) 
 
 Result<ObjectCall> multipart_call(std::string_view action, const ActionArgs& a, std::istream& in) {
   if (action == "list") return Unexpected(CliError::validation("multipart list is a listing, not a call"));
-  const StepActionRow* spec = find_step_action(StepGroup::Multipart, action);
-  auto made = object_call(StepGroup::Multipart, action, spec->method, a);
+  auto made = object_call(StepGroup::Multipart, action, a);
   if (!made) return made;
   ObjectCall& call = *made;
   auto& h = call.headers;
@@ -145,7 +146,7 @@ Result<ObjectCall> turbo_call(std::string_view action, const ActionArgs& a, std:
     if (!bucket) return Unexpected(std::move(bucket).error());
     ObjectCall call;
     call.label = "jov-zib turbo list";
-    call.method = "GET";
+    call.method = std::string(registry::handler_request_of(call.label).method);
     call.bucket = std::move(*bucket);
     call.key = *key;
     call.query["listopenedturbo"] = "";
@@ -155,7 +156,7 @@ Result<ObjectCall> turbo_call(std::string_view action, const ActionArgs& a, std:
     if (auto encoding = a.text("encoding_type")) call.query["encoding-type"] = *encoding;
     return call;
   }
-  auto made = object_call(StepGroup::Turbo, action, "POST", a);
+  auto made = object_call(StepGroup::Turbo, action, a);
   if (!made) return made;
   ObjectCall& call = *made;
   if (action == "open") {

@@ -6,6 +6,7 @@
 #include "zib/src/handler/group_docs/group_docs.hpp"
 #include "zib/src/handler/multipart/step_groups.hpp"
 #include "zib/src/handler/object/object_send.hpp"
+#include "zib/src/registry/capability_rows.hpp"
 #include "zib/src/registry/registry_guards.hpp"
 
 namespace zib::jovzib::steps {
@@ -92,8 +93,8 @@ Result<std::optional<int>> answer_step_before_runtime(StepGroup group, const age
   }
   if (group == StepGroup::Multipart) {
     const bool interactive = handler_common::is_interactive(session.console, args.quiet);
-    const bool force = interactive || (command.action == "abort" && command.args->flag("force"));
     const std::string label = step_group_label(group) + " " + command.action;
+    const bool force = interactive || (registry::command_deletes_data(label) && command.args->flag("force"));
     if (auto guarded = registry::enforce_registry_guards(label, force, session.console.prompt_is_terminal);
         !guarded) {
       return Unexpected(
@@ -120,7 +121,7 @@ Result<void> run_step_action(StepGroup group, const agent::GlobalArgs& args, con
     if (!page) return Unexpected(std::move(page).error());
     return handler::output_result_with_columns(args, *page, kListPartsColumns, session.output);
   }
-  if (multipart && command.action == "abort") {
+  if (registry::command_deletes_data(call->label)) {
     const std::string target = "zib://" + call->bucket + "/" + call->key;
     if (auto gated = handler::ensure_force_for_destructive(args, options.flag("force"), call->label, target,
                                                            session.console);

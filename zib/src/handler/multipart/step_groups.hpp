@@ -1,8 +1,9 @@
 #pragma once
 
 // The `multipart` and `turbo` groups: step-by-step uploads and append
-// sessions, one request per command. Each action is a row (label, API,
-// method, plan target, parameter list; its risk is the registry's) and a
+// sessions, one request per command. Each action is a row (name,
+// description, parameter list; its API name, method and risk are its
+// registry row's) and a
 // builder of its one ObjectCall, shared with the object group's sending and
 // printing.
 
@@ -30,9 +31,7 @@ enum class StepGroup { Multipart, Turbo };
 
 struct StepActionRow {
   std::string_view name;
-  std::string_view api;
   std::string_view description;
-  std::string_view method;
   bool body_warning;
 };
 

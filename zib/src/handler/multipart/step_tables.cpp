@@ -4,6 +4,7 @@
 #include "zib/src/handler/multipart/step_groups.hpp"
 #include "zib/src/handler/object/object_actions.hpp"
 #include "zib/src/registry/capability_rows.hpp"
+#include "zib/src/registry/handler_requests.hpp"
 
 namespace zib::jovzib::steps {
 namespace {
@@ -12,20 +13,20 @@ using agent::RiskLevel;
 using L = agent::ParameterLocation;
 
 constexpr std::array<StepActionRow, 7> kMultipart = {{
-    {"create", "CreateMultipartUpload", "Create a multipart upload session", "POST", false},
-    {"upload", "UploadPart", "Upload one multipart part", "PUT", true},
-    {"complete", "CompleteMultipartUpload", "Complete a multipart upload", "POST", true},
-    {"abort", "AbortMultipartUpload", "Abort a multipart upload (requires --force for execution)", "DELETE", false},
-    {"copy", "UploadPartCopy", "Upload a part by copy", "PUT", false},
-    {"list-parts", "ListMultipartUploadParts", "List uploaded parts", "GET", false},
-    {"list", "ListMultipartUploads", "List multipart uploads in a bucket", "GET", false},
+    {"create", "Create a multipart upload session", false},
+    {"upload", "Upload one multipart part", true},
+    {"complete", "Complete a multipart upload", true},
+    {"abort", "Abort a multipart upload (requires --force for execution)", false},
+    {"copy", "Upload a part by copy", false},
+    {"list-parts", "List uploaded parts", false},
+    {"list", "List multipart uploads in a bucket", false},
 }};
 
 constexpr std::array<StepActionRow, 4> kTurbo = {{
-    {"open", "OpenTurbo", "Open a turbo write session", "POST", true},
-    {"append", "AppendTurbo", "Append data through turbo", "POST", true},
-    {"list", "ListOpenedTurbo", "List opened turbo sessions", "GET", false},
-    {"close", "CloseTurbo", "Close a turbo write session", "POST", true},
+    {"open", "Open a turbo write session", true},
+    {"append", "Append data through turbo", true},
+    {"list", "List opened turbo sessions", false},
+    {"close", "Close a turbo write session", true},
 }};
 
 using object::ParameterRow;
@@ -210,15 +211,16 @@ agent::CommandDescription describe_step_action(StepGroup group, const StepAction
     routing = {{"Confirm abort (requires --force)", "jov-zib multipart abort zib://bucket/key --upload-id <id> --force"},
                {"Preview abort", "jov-zib multipart abort zib://bucket/key --upload-id <id> --dry-run"}};
   }
-  return object::low_level_description(label, spec.api, spec.description, false,
+  return object::low_level_description(label, registry::handler_request_of(label).api, spec.description, false,
                                        step_action_parameters(group, spec.name), std::move(routing));
 }
 
 nlohmann::json describe_step_group(StepGroup group) {
   nlohmann::json subcommands = nlohmann::json::array();
   for (const StepActionRow& spec : step_action_rows(group)) {
-    std::string_view api = spec.api;
-    const RiskLevel risk = object::low_level_risk(step_group_label(group) + " " + std::string(spec.name));
+    const std::string label = step_group_label(group) + " " + std::string(spec.name);
+    std::string_view api = registry::handler_request_of(label).api;
+    const RiskLevel risk = object::low_level_risk(label);
     // The group list names the part listing by its short API.
     if (group == StepGroup::Multipart && spec.name == "list-parts") api = "ListParts";
     subcommands.push_back({{"name", spec.name}, {"api", api}, {"risk_level", agent::risk_level_name(risk)}});
@@ -244,7 +246,8 @@ Result<agent::DryRunResult> dry_run_step_action(StepGroup group, const StepActio
   }
   const std::string label = step_group_label(group) + " " + std::string(spec.name);
   const RiskLevel risk = object::low_level_risk(label);
-  return object::one_request_plan(label, spec.method, *target, turbo || risk == RiskLevel::High,
+  return object::one_request_plan(label, registry::handler_request_of(label).method, *target,
+                                  turbo || risk == RiskLevel::High,
                                   std::move(warning));
 }
 

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 
+#include "zib/src/cli/low_level/low_level_table.hpp"
 #include "zib/src/handler/targets/request_input.hpp"
 #include "zib/src/registry/capability_rows.hpp"
+#include "zib/src/registry/handler_requests.hpp"
 
 namespace zib::jovzib::object {
 namespace {
@@ -13,40 +15,38 @@ using agent::RiskLevel;
 using T = PlanTarget;
 
 constexpr std::array<ObjectActionRow, 32> kActions = {{
-    {"upload", "PutObject", "Upload a single object", "PUT", T::Object, true, false},
-    {"download", "GetObject", "Download a single object", "GET", T::Object, false, true},
-    {"form-upload", "PostObject", "Upload an object with POST semantics", "POST", T::Object, true, false},
-    {"copy", "CopyObject", "Server-side object copy", "PUT", T::Destination, false, false},
-    {"delete", "DeleteObject", "Delete one object or a specific version (requires --force for execution)", "DELETE",
-     T::Object, false, false},
-    {"batch-delete", "DeleteObjects", "Delete multiple objects in one request (requires --force for execution)",
-     "POST", T::Bucket, true, false},
-    {"list", "ListBucket", "List objects in a bucket", "GET", T::List, false, true},
-    {"list-versions", "ListBucketVersions", "List object versions", "GET", T::Bucket, false, true},
-    {"head", "HeadObject", "Read object headers only", "HEAD", T::Object, false, false},
-    {"stat", "GetFileStatus", "Get object file status", "GET", T::Object, false, false},
-    {"set-meta", "SetObjectMeta", "Set object metadata", "POST", T::Object, true, false},
-    {"set-time", "SetObjectTime", "Set object time attributes", "POST", T::Object, true, false},
-    {"set-expires", "SetObjectExpires", "Set object expiration", "POST", T::Object, true, false},
-    {"append", "AppendObject", "Append data to an appendable object", "POST", T::Object, true, false},
-    {"seal-append", "SealAppendObject", "Seal an appendable object", "POST", T::Object, false, false},
-    {"modify", "ModifyObject", "Modify object content at an offset", "POST", T::Object, true, false},
-    {"rename", "RenameObject", "Rename an object", "PUT", T::Source, true, false},
-    {"restore", "RestoreObject", "Restore an archived object", "POST", T::Object, true, false},
-    {"status", "GetFileStatus", "Get object processing status alias", "GET", T::Object, false, false},
-    {"get-acl", "GetObjectAcl", "Get object ACL", "GET", T::Object, false, false},
-    {"set-acl", "PutObjectAcl", "Set object ACL", "PUT", T::Object, true, false},
-    {"get-tagging", "GetObjectTagging", "Get object tagging", "GET", T::Object, false, false},
-    {"set-tagging", "PutObjectTagging", "Set object tagging", "PUT", T::Object, true, false},
-    {"delete-tagging", "DeleteObjectTagging", "Delete object tagging", "DELETE", T::Object, false, true},
-    {"link", "PutLink", "Create a hard link-like object", "PUT", T::Object, false, false},
-    {"get-symlink", "GetSymlink", "Get symlink target", "GET", T::Object, false, false},
-    {"create-symlink", "PutSymlink", "Create a symbolic link", "PUT", T::ObjectFlagsOnly, false, false},
-    {"get-fetch-task", "GetFetchTask", "Get fetch task details", "GET", T::Bucket, false, false},
-    {"create-fetch-task", "PutFetchTask", "Create a fetch task", "POST", T::Bucket, true, false},
-    {"fetch", "FetchObject", "Fetch an external object into ZIB", "POST", T::BucketAndKey, true, false},
-    {"set-retention", "PutObjectRetention", "Set object retention", "PUT", T::Object, true, false},
-    {"get-retention", "GetObjectRetention", "Get object retention", "GET", T::Object, false, false},
+    {"upload", T::Object, true, false},
+    {"download", T::Object, false, true},
+    {"form-upload", T::Object, true, false},
+    {"copy", T::Destination, false, false},
+    {"delete", T::Object, false, false},
+    {"batch-delete", T::Bucket, true, false},
+    {"list", T::List, false, true},
+    {"list-versions", T::Bucket, false, true},
+    {"head", T::Object, false, false},
+    {"stat", T::Object, false, false},
+    {"set-meta", T::Object, true, false},
+    {"set-time", T::Object, true, false},
+    {"set-expires", T::Object, true, false},
+    {"append", T::Object, true, false},
+    {"seal-append", T::Object, false, false},
+    {"modify", T::Object, true, false},
+    {"rename", T::Source, true, false},
+    {"restore", T::Object, true, false},
+    {"status", T::Object, false, false},
+    {"get-acl", T::Object, false, false},
+    {"set-acl", T::Object, true, false},
+    {"get-tagging", T::Object, false, false},
+    {"set-tagging", T::Object, true, false},
+    {"delete-tagging", T::Object, false, true},
+    {"link", T::Object, false, false},
+    {"get-symlink", T::Object, false, false},
+    {"create-symlink", T::ObjectFlagsOnly, false, false},
+    {"get-fetch-task", T::Bucket, false, false},
+    {"create-fetch-task", T::Bucket, true, false},
+    {"fetch", T::BucketAndKey, true, false},
+    {"set-retention", T::Object, true, false},
+    {"get-retention", T::Object, false, false},
 }};
 
 using L = agent::ParameterLocation;
@@ -425,6 +425,16 @@ std::vector<agent::CommandParameter> parameters_of(std::span<const ParameterRow>
   return out;
 }
 
+std::string_view object_action_description(const ObjectActionRow& spec) {
+  static const cli::GroupRow* const group = cli::find_low_level_group("object");
+  const cli::ActionRow* action = group ? cli::find_low_level_action(*group, spec.name) : nullptr;
+  return action ? std::string_view(action->description) : std::string_view();
+}
+
+registry::HandlerRequest object_action_request(const ObjectActionRow& spec) {
+  return registry::handler_request_of(object_action_label(spec.name));
+}
+
 agent::RiskLevel low_level_risk(std::string_view label) {
   return registry::command_risk(label).value_or(RiskLevel::Low);
 }
@@ -464,7 +474,9 @@ std::vector<agent::CommandParameter> object_action_parameters(std::string_view n
 }
 
 agent::CommandDescription describe_object_action(const ObjectActionRow& spec) {
-  return low_level_description(object_action_label(spec.name), spec.api, spec.description, spec.pipe,
+  return low_level_description(object_action_label(spec.name), object_action_request(spec).api,
+                               object_action_description(spec),
+                               spec.pipe,
                                object_action_parameters(spec.name), scenario_routing(spec.name));
 }
 
@@ -473,7 +485,8 @@ nlohmann::json describe_object_group() {
   for (std::string_view name : {"upload", "download", "copy", "delete", "batch-delete", "list", "head", "set-retention"}) {
     const ObjectActionRow& spec = *find_object_action(name);
     const RiskLevel risk = low_level_risk(object_action_label(spec.name));
-    subcommands.push_back({{"name", spec.name}, {"api", spec.api}, {"risk_level", agent::risk_level_name(risk)}});
+    subcommands.push_back(
+        {{"name", spec.name}, {"api", object_action_request(spec).api}, {"risk_level", agent::risk_level_name(risk)}});
   }
   return {{"command", "jov-zib object"},     {"kind", "command_group"},  {"layer", "low_level"},
           {"description", "Object Core APIs"}, {"supports_help", true},   {"supports_describe", true},
@@ -495,7 +508,8 @@ Result<agent::DryRunResult> dry_run_object_action(const ObjectActionRow& spec, c
   const bool weighty = risk == RiskLevel::High || risk == RiskLevel::Critical;
   std::optional<std::string> warning;
   if (spec.body) warning = "Request body is omitted from dry-run output; validate your input before execution.";
-  return one_request_plan(object_action_label(spec.name), spec.method, *target, weighty, std::move(warning));
+  return one_request_plan(object_action_label(spec.name), object_action_request(spec).method, *target, weighty,
+                          std::move(warning));
 }
 
 }  // namespace zib::jovzib::object

@@ -1,8 +1,9 @@
 #pragma once
 
-// The 32 actions of the `object` group as data: label, API, description,
-// method, the kind of target the plan shows, body and pipe flags. Describe
-// and dry-run read this table and, for the action's risk, its registry row.
+// The 32 actions of the `object` group as data: name, the kind of target
+// the plan shows, body and pipe flags. Describe and dry-run read this table,
+// the action's command-line row for its description (beside its help line)
+// and its registry row for its API name, method and risk.
 
 #include <map>
 #include <optional>
@@ -17,6 +18,7 @@
 #include "agent/dryrun.hpp"
 #include "zib/src/cli/low_level/action_args.hpp"
 #include "zib/src/handler/object/object_request.hpp"
+#include "zib/src/registry/handler_requests.hpp"
 
 namespace zib::jovzib::object {
 
@@ -33,9 +35,6 @@ enum class PlanTarget {
 
 struct ObjectActionRow {
   std::string_view name;
-  std::string_view api;
-  std::string_view description;
-  std::string_view method;
   PlanTarget target;
   bool body;
   bool pipe;
@@ -74,6 +73,13 @@ const ObjectActionRow* find_object_action(std::string_view name);
 
 // "jov-zib object " + name.
 std::string object_action_label(std::string_view name);
+
+// The description of the action's describe record, kept in its command-line
+// row beside its help line.
+std::string_view object_action_description(const ObjectActionRow& spec);
+
+// The action's registry row: its API name, method and risk.
+registry::HandlerRequest object_action_request(const ObjectActionRow& spec);
 
 agent::CommandDescription describe_object_action(const ObjectActionRow& spec);
 nlohmann::json describe_object_group();

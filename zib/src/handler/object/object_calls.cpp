@@ -6,6 +6,7 @@
 #include "platform/text/ascii_case.hpp"
 #include "agent/command_set_kind.hpp"
 #include "zib/src/handler/targets/request_input.hpp"
+#include "zib/src/registry/handler_requests.hpp"
 
 namespace zib::jovzib::object {
 namespace {
@@ -19,11 +20,12 @@ std::optional<std::string> decimal(std::optional<std::uint64_t> value) {
   return std::to_string(*value);
 }
 
-// The call's fixed parts; the builder of each action fills the rest.
-ObjectCall call_of(std::string_view action, std::string_view method, Scope scope = Scope::Object) {
+// The call's fixed parts, its method as the action's registry row holds it;
+// the builder of each action fills the rest.
+ObjectCall call_of(std::string_view action, Scope scope) {
   ObjectCall call;
   call.label = "jov-zib object " + std::string(action);
-  call.method = std::string(method);
+  call.method = std::string(registry::handler_request_of(call.label).method);
   call.scope = scope;
   return call;
 }
@@ -395,42 +397,41 @@ Result<void> build_set_retention(ObjectCall& call, const ActionArgs& a, std::ist
 }
 
 struct ActionBuilder {
-  std::string_view method;
   Scope scope;
   Builder build;
 };
 
 const std::map<std::string_view, ActionBuilder>& builders() {
   static const std::map<std::string_view, ActionBuilder> table = {
-      {"upload", {"PUT", Scope::Object, build_upload}},
-      {"download", {"GET", Scope::Object, build_download}},
-      {"copy", {"PUT", Scope::Object, build_copy}},
-      {"delete", {"DELETE", Scope::Object, build_delete}},
-      {"batch-delete", {"POST", Scope::Bucket, build_batch_delete}},
-      {"head", {"HEAD", Scope::Object, build_head}},
-      {"stat", {"GET", Scope::Object, marker_action("stat")}},
-      {"status", {"GET", Scope::Object, marker_action("status")}},
-      {"set-meta", {"POST", Scope::Object, build_set_meta}},
-      {"set-time", {"POST", Scope::Object, build_set_time}},
-      {"set-expires", {"POST", Scope::Object, build_set_expires}},
-      {"append", {"POST", Scope::Object, build_append}},
-      {"seal-append", {"POST", Scope::Object, build_seal_append}},
-      {"modify", {"POST", Scope::Object, build_modify}},
-      {"rename", {"PUT", Scope::Object, build_rename}},
-      {"restore", {"POST", Scope::Object, build_restore}},
-      {"get-acl", {"GET", Scope::Object, marker_action("acl", "queryVersionID")}},
-      {"set-acl", {"PUT", Scope::Object, build_set_acl}},
-      {"get-tagging", {"GET", Scope::Object, marker_action("tagging", "queryVersionID")}},
-      {"set-tagging", {"PUT", Scope::Object, build_set_tagging}},
-      {"delete-tagging", {"DELETE", Scope::Object, marker_action("tagging")}},
-      {"link", {"PUT", Scope::Object, build_link}},
-      {"get-symlink", {"GET", Scope::Object, marker_action("symlink", "queryVersionID")}},
-      {"create-symlink", {"PUT", Scope::Object, build_create_symlink}},
-      {"get-fetch-task", {"GET", Scope::Bucket, build_get_fetch_task}},
-      {"create-fetch-task", {"POST", Scope::Bucket, build_create_fetch_task}},
-      {"fetch", {"POST", Scope::Object, build_fetch}},
-      {"set-retention", {"PUT", Scope::Object, build_set_retention}},
-      {"get-retention", {"GET", Scope::Object, marker_action("retention", "versionId")}},
+      {"upload", {Scope::Object, build_upload}},
+      {"download", {Scope::Object, build_download}},
+      {"copy", {Scope::Object, build_copy}},
+      {"delete", {Scope::Object, build_delete}},
+      {"batch-delete", {Scope::Bucket, build_batch_delete}},
+      {"head", {Scope::Object, build_head}},
+      {"stat", {Scope::Object, marker_action("stat")}},
+      {"status", {Scope::Object, marker_action("status")}},
+      {"set-meta", {Scope::Object, build_set_meta}},
+      {"set-time", {Scope::Object, build_set_time}},
+      {"set-expires", {Scope::Object, build_set_expires}},
+      {"append", {Scope::Object, build_append}},
+      {"seal-append", {Scope::Object, build_seal_append}},
+      {"modify", {Scope::Object, build_modify}},
+      {"rename", {Scope::Object, build_rename}},
+      {"restore", {Scope::Object, build_restore}},
+      {"get-acl", {Scope::Object, marker_action("acl", "queryVersionID")}},
+      {"set-acl", {Scope::Object, build_set_acl}},
+      {"get-tagging", {Scope::Object, marker_action("tagging", "queryVersionID")}},
+      {"set-tagging", {Scope::Object, build_set_tagging}},
+      {"delete-tagging", {Scope::Object, marker_action("tagging")}},
+      {"link", {Scope::Object, build_link}},
+      {"get-symlink", {Scope::Object, marker_action("symlink", "queryVersionID")}},
+      {"create-symlink", {Scope::Object, build_create_symlink}},
+      {"get-fetch-task", {Scope::Bucket, build_get_fetch_task}},
+      {"create-fetch-task", {Scope::Bucket, build_create_fetch_task}},
+      {"fetch", {Scope::Object, build_fetch}},
+      {"set-retention", {Scope::Object, build_set_retention}},
+      {"get-retention", {Scope::Object, marker_action("retention", "versionId")}},
   };
   return table;
 }
@@ -443,7 +444,7 @@ Result<ObjectCall> build_object_call(agent::CommandSetKind surface, std::string_
   if (found == builders().end()) {
     return Unexpected(CliError::validation("unknown object action '" + std::string(action) + "'"));
   }
-  ObjectCall call = call_of(action, found->second.method, found->second.scope);
+  ObjectCall call = call_of(action, found->second.scope);
   call.surface = surface;
   if (auto built = found->second.build(call, args, stdin_stream); !built) {
     return Unexpected(std::move(built).error());

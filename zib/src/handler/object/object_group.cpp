@@ -11,6 +11,7 @@
 #include "zib/src/handler/object/object_calls.hpp"
 #include "zib/src/handler/object/object_listing.hpp"
 #include "zib/src/handler/object/object_send.hpp"
+#include "zib/src/registry/capability_rows.hpp"
 #include "zib/src/registry/registry_guards.hpp"
 
 namespace zib::jovzib::object {
@@ -19,8 +20,10 @@ namespace {
 using agent::CliError;
 using platform::Unexpected;
 
+// An action whose entry deletes data (delete, batch-delete, delete-tagging):
+// in a script it needs --force, critical ones also --confirm.
 bool is_guarded_delete(std::string_view action) {
-  return action == "delete" || action == "batch-delete" || action == "delete-tagging";
+  return registry::command_deletes_data(object_action_label(action));
 }
 
 // The confirmation target of a gated action: "zib://bucket/key", or

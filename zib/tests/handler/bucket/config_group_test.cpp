@@ -11,6 +11,7 @@
 #include "testkit/fake_object_service/bucket_config_routes.hpp"
 #include "zib/src/handler/bucket/bucket_entry.hpp"
 #include "zib/src/handler/bucket/config_tables.hpp"
+#include "zib/src/registry/capability_rows.hpp"
 #include "zib/src/registry/describe_metadata.hpp"
 #include "zib/tests/handler/bucket/bucket_test_support.hpp"
 
@@ -77,6 +78,37 @@ TEST(ConfigBuild, ChecksComeInEachGroupsOrder) {
     const std::string got = build_error(c.group, c.action, c.values);
     EXPECT_TRUE(got.starts_with(c.message)) << c.group << " " << c.action << ": " << got;
   }
+}
+
+// An action's API name and method are its registry entry's, so that its
+// operation (describe with a bucket, dry-run, the request) and its
+// capability row (describe without one, capabilities) name the same; what
+// deletes a configuration takes --force.
+TEST(ConfigBuild, EachOperationNamesTheApiAndMethodOfItsCapabilityRow) {
+  std::size_t built = 0;
+  for (const bucket_config::ConfigGroup& group : bucket_config::config_groups()) {
+    for (const bucket_config::ConfigActionRow& action : group.actions) {
+      const std::string label = bucket_config::action_label(group, action);
+      const auto row = registry::capability_row_for_command(label, false, "jov-zib");
+      ASSERT_TRUE(row) << label;
+      ASSERT_EQ(row->apis.size(), 1u) << label;
+      std::map<std::string, std::string> values = {{"bucket_flag", "bk1"}};
+      if (action.body != bucket_config::BodyRule::None) values["config"] = "{}";
+      auto op = build(std::string(group.name), std::string(action.name), values);
+      if (!op) continue;
+      ++built;
+      EXPECT_EQ(op->api, row->apis.front()) << label;
+      EXPECT_EQ(std::string(advanced::method_name(op->method)), row->method.value_or("")) << label;
+      const bool takes_force = std::any_of(op->parameters.begin(), op->parameters.end(),
+                                           [](const agent::CommandParameter& p) { return p.name == "force"; });
+      EXPECT_EQ(takes_force, row->method == "DELETE") << label;
+      EXPECT_EQ(op->destructive, row->method == "DELETE") << label;
+    }
+  }
+  EXPECT_GT(built, 40u);
+  const auto lifecycle = registry::describe_command_metadata("jov-zib lifecycle get", "jov-zib");
+  ASSERT_TRUE(lifecycle);
+  EXPECT_EQ(lifecycle->api, "GetBucketLifecycle");
 }
 
 TEST(ConfigBuild, AclModesAndTheirDescriptions) {

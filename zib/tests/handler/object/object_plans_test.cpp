@@ -6,6 +6,7 @@
 
 #include "zib/src/cli/low_level/low_level_table.hpp"
 #include "zib/src/handler/object/object_actions.hpp"
+#include "zib/src/registry/handler_requests.hpp"
 #include "zib/tests/handler/object/object_harness.hpp"
 
 namespace zib::jovzib::object {
@@ -27,6 +28,13 @@ TEST(ObjectDescriptions, EveryActionHasItsApiRiskParametersAndTwoRoutes) {
     EXPECT_EQ(json["layer"], "low_level");
     EXPECT_EQ(json["supports_dry_run"], true);
     EXPECT_EQ(json["command"], "jov-zib object " + action.name);
+    // Its API name is its registry row's.
+    const registry::HandlerRequest* row = registry::find_handler_request("jov-zib object " + action.name);
+    ASSERT_NE(row, nullptr) << action.name;
+    EXPECT_EQ(json["api"], row->api) << action.name;
+    // Its description is kept in its command-line row, beside its help line.
+    EXPECT_FALSE(action.description.empty()) << action.name;
+    EXPECT_EQ(json["description"], action.description) << action.name;
     ASSERT_FALSE(json["parameters"].empty()) << action.name;
     EXPECT_EQ(json["parameters"][0]["name"], "bucket");
     EXPECT_EQ(json["scenario_routing"].size(), 2u);
