@@ -5,7 +5,8 @@ root="$(cd "$(dirname "$0")" && pwd)"
 cd "$root"
 ./scripts/install-deps.sh
 ./scripts/build.sh
-# Two tests per core: many end-to-end cases spend their time waiting on a
-# child process, a socket or a deadline, and would leave a core idle.
-jobs=$(( $(nproc 2>/dev/null || echo 2) * 2 ))
+# Three tests per core: many end-to-end cases spend their time waiting on a
+# child process, a socket or a deadline; with two per core a two-core
+# machine still left a sixth of its time idle.
+jobs=$(( $(nproc 2>/dev/null || echo 2) * 3 ))
 ctest --test-dir "${ZIB_BUILD_DIR:-build}" --output-on-failure -j "$jobs"

@@ -170,31 +170,44 @@ TEST(UsageLines, EveryCommandsHelpNamesTheProgramRun) {
       }
     }
     std::size_t leaves = 0;
-    while (!pending.empty()) {
-      const std::vector<std::string> path = pending.back();
-      pending.pop_back();
-      std::vector<std::string> args = path;
-      args.push_back("--help");
-      const CliRun page = piped(home, which, args);
-      if (page.exit_code != 0) continue;
-      std::string words;
-      for (const auto& word : path) words += " " + word;
-      EXPECT_EQ(page.stdout_data.find("jov-storage-uni-cli"), std::string::npos) << program << words;
-      for (std::size_t start = 0; start < page.stdout_data.size();) {
-        const auto end = std::min(page.stdout_data.find('\n', start), page.stdout_data.size());
-        const std::string line = page.stdout_data.substr(start, end - start);
-        start = end + 1;
-        if (line.starts_with("Usage: ")) {
-          EXPECT_TRUE(line.starts_with("Usage: " + program + " ")) << line;
+    testkit::CliRunOptions options;
+    options.env = clean_env(home);
+    options.home = home.path();
+    // One level of the command tree at a time, its pages asked for side by
+    // side.
+    std::vector<std::vector<std::string>> level = std::move(pending);
+    while (!level.empty()) {
+      std::vector<std::vector<std::string>> lines;
+      for (const std::vector<std::string>& path : level) {
+        lines.push_back(path);
+        lines.back().push_back("--help");
+      }
+      const std::vector<CliRun> pages = testkit::run_cli_each(which, lines, options);
+      std::vector<std::vector<std::string>> next_level;
+      for (std::size_t i = 0; i < level.size(); ++i) {
+        const std::vector<std::string>& path = level[i];
+        const CliRun& page = pages[i];
+        if (page.exit_code != 0) continue;
+        std::string words;
+        for (const auto& word : path) words += " " + word;
+        EXPECT_EQ(page.stdout_data.find("jov-storage-uni-cli"), std::string::npos) << program << words;
+        for (std::size_t start = 0; start < page.stdout_data.size();) {
+          const auto end = std::min(page.stdout_data.find('\n', start), page.stdout_data.size());
+          const std::string line = page.stdout_data.substr(start, end - start);
+          start = end + 1;
+          if (line.starts_with("Usage: ")) {
+            EXPECT_TRUE(line.starts_with("Usage: " + program + " ")) << line;
+          }
+        }
+        const std::vector<std::string> below = subcommands(page.stdout_data);
+        if (below.empty()) ++leaves;
+        for (const auto& name : below) {
+          std::vector<std::string> next = path;
+          next.push_back(name);
+          next_level.push_back(std::move(next));
         }
       }
-      const std::vector<std::string> below = subcommands(page.stdout_data);
-      if (below.empty()) ++leaves;
-      for (const auto& name : below) {
-        std::vector<std::string> next = path;
-        next.push_back(name);
-        pending.push_back(std::move(next));
-      }
+      level = std::move(next_level);
     }
     EXPECT_GT(leaves, 10u);
   }

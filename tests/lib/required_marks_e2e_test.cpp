@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <set>
 #include <string>
 #include <vector>
@@ -21,13 +22,17 @@ using nlohmann::json;
 using testkit::CliRun;
 using testkit::Executable;
 
-CliRun run(const testkit::TempDir& home, Executable which, std::vector<std::string> args) {
+testkit::CliRunOptions options_in(const testkit::TempDir& home) {
   testkit::CliRunOptions options;
   options.home = home.path();
   for (const char* name : {"ZIB_OUTPUT", "QAVR_ZIB_OUTPUT", "NO_COLOR", "ZIB_PROFILE", "QAVR_ZIB_PROFILE"}) {
     options.env.emplace_back(name, std::nullopt);
   }
-  return testkit::run_cli(which, std::move(args), std::move(options));
+  return options;
+}
+
+CliRun run(const testkit::TempDir& home, Executable which, std::vector<std::string> args) {
+  return testkit::run_cli(which, std::move(args), options_in(home));
 }
 
 std::vector<std::string> lines_of(const std::string& text) {
@@ -96,13 +101,9 @@ std::vector<std::string> required_positional_lines(const std::string& page) {
   return out;
 }
 
-// The parameter names that the describe record of `path` calls required,
-// except those taken as positional words, with a "(body)" tag left out.
-std::set<std::string> required_options(const testkit::TempDir& home, Executable which,
-                                       const std::vector<std::string>& path) {
-  std::vector<std::string> args = path;
-  args.insert(args.end(), {"--describe", "-o", "json"});
-  const CliRun described = run(home, which, args);
+// The parameter names that a describe record calls required, except those
+// taken as positional words, with a "(body)" tag left out.
+std::set<std::string> required_options(const CliRun& described) {
   std::set<std::string> names;
   const json envelope = json::parse(described.stdout_data, nullptr, false);
   if (envelope.is_discarded() || !envelope.contains("data") || !envelope["data"].is_object()) return names;
@@ -117,6 +118,11 @@ std::set<std::string> required_options(const testkit::TempDir& home, Executable 
   return names;
 }
 
+std::vector<std::string> with(std::vector<std::string> words, std::initializer_list<const char*> more) {
+  words.insert(words.end(), more.begin(), more.end());
+  return words;
+}
+
 TEST(RequiredMarksE2e, EveryLeafMarksWhatItRequires) {
   testkit::TempDir home;
   for (Executable which : {Executable::JovZibCli, Executable::ZibCli, Executable::JovKelmorCli}) {
@@ -124,41 +130,54 @@ TEST(RequiredMarksE2e, EveryLeafMarksWhatItRequires) {
     SCOPED_TRACE(program);
     const CliRun root = run(home, which, {"--help"});
     ASSERT_EQ(root.exit_code, 0) << root.stderr_data;
-    std::vector<std::vector<std::string>> pending;
+    std::vector<std::vector<std::string>> level;
     std::set<std::string> seen;
     for (const std::string& name : listed_commands(root.stdout_data, true)) {
-      if (seen.insert(name).second) pending.push_back({name});
+      if (seen.insert(name).second) level.push_back({name});
     }
     std::size_t leaves = 0;
     std::size_t marked = 0;
-    while (!pending.empty()) {
-      const std::vector<std::string> path = pending.back();
-      pending.pop_back();
-      std::vector<std::string> args = path;
-      args.push_back("-h");
-      const CliRun page = run(home, which, args);
-      if (page.exit_code != 0) continue;
-      const std::vector<std::string> below = listed_commands(page.stdout_data, false);
-      for (const std::string& name : below) {
-        std::vector<std::string> next = path;
-        next.push_back(name);
-        pending.push_back(std::move(next));
+    // One level of the command tree at a time, its pages and the records of
+    // its leaves asked for side by side.
+    while (!level.empty()) {
+      std::vector<std::vector<std::string>> page_lines;
+      for (const std::vector<std::string>& path : level) page_lines.push_back(with(path, {"-h"}));
+      const std::vector<CliRun> pages = testkit::run_cli_each(which, page_lines, options_in(home));
+      std::vector<std::vector<std::string>> next_level;
+      std::vector<std::size_t> leaf_at;
+      std::vector<std::vector<std::string>> describe_lines;
+      for (std::size_t i = 0; i < level.size(); ++i) {
+        if (pages[i].exit_code != 0) continue;
+        const std::vector<std::string> below = listed_commands(pages[i].stdout_data, false);
+        for (const std::string& name : below) {
+          std::vector<std::string> next = level[i];
+          next.push_back(name);
+          next_level.push_back(std::move(next));
+        }
+        if (!below.empty()) continue;
+        leaf_at.push_back(i);
+        describe_lines.push_back(with(level[i], {"--describe", "-o", "json"}));
       }
-      if (!below.empty()) continue;
-      ++leaves;
-      std::string words;
-      for (const std::string& word : path) words += " " + word;
-      for (const std::string& name : required_options(home, which, path)) {
-        const std::string line = option_line(page.stdout_data, name);
-        if (line.empty()) continue;  // a describe row without such an option is another matter
-        if (line.find("[default: ") != std::string::npos) continue;  // taken when left out
-        ++marked;
-        EXPECT_NE(line.find("(required)"), std::string::npos) << program << words << " --" << name << "\n" << line;
+      const std::vector<CliRun> records = testkit::run_cli_each(which, describe_lines, options_in(home));
+      for (std::size_t k = 0; k < leaf_at.size(); ++k) {
+        const std::vector<std::string>& path = level[leaf_at[k]];
+        const CliRun& page = pages[leaf_at[k]];
+        ++leaves;
+        std::string words;
+        for (const std::string& word : path) words += " " + word;
+        for (const std::string& name : required_options(records[k])) {
+          const std::string line = option_line(page.stdout_data, name);
+          if (line.empty()) continue;  // a describe row without such an option is another matter
+          if (line.find("[default: ") != std::string::npos) continue;  // taken when left out
+          ++marked;
+          EXPECT_NE(line.find("(required)"), std::string::npos) << program << words << " --" << name << "\n" << line;
+        }
+        for (const std::string& line : required_positional_lines(page.stdout_data)) {
+          ++marked;
+          EXPECT_NE(line.find("(required)"), std::string::npos) << program << words << "\n" << line;
+        }
       }
-      for (const std::string& line : required_positional_lines(page.stdout_data)) {
-        ++marked;
-        EXPECT_NE(line.find("(required)"), std::string::npos) << program << words << "\n" << line;
-      }
+      level = std::move(next_level);
     }
     EXPECT_GT(leaves, 10u);
     EXPECT_GT(marked, 0u);

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <future>
 #include <optional>
 #include <string>
 #include <utility>
@@ -77,11 +79,23 @@ TEST(StalledService, DrippingOrSilentAnswersEndTheCommandWithATimeout) {
       return reply;
     });
     testkit::TempDir home;
-    for (const StalledRun& run : stalled_runs((home / "down.txt").string())) {
+    const std::vector<StalledRun> runs = stalled_runs((home / "down.txt").string());
+    // Every run spends its time waiting for the service: they wait side by
+    // side, each in a home of its own.
+    std::vector<std::future<CliRun>> results;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+      const std::filesystem::path own_home = home / ("home-" + std::to_string(i));
+      std::filesystem::create_directories(own_home);
+      results.push_back(std::async(std::launch::async, [&server, run = runs[i], own_home] {
+        return testkit::run_json(run.which, run.args, stall_env(run.which, server.base_url(), "0"), own_home,
+                                 kStallRunLimit);
+      }));
+    }
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+      const StalledRun& run = runs[i];
       SCOPED_TRACE(std::string(manner == Manner::Drip ? "dripping: " : "silent: ") +
                    std::string(testkit::executable_name(run.which)) + " " + run.args[0]);
-      const CliRun result = testkit::run_json(run.which, run.args, stall_env(run.which, server.base_url(), "0"),
-                                              home.path(), kStallRunLimit);
+      const CliRun result = results[i].get();
       EXPECT_FALSE(result.timed_out) << "the run did not end";
       EXPECT_EQ(result.exit_code, 8) << result.stderr_data.substr(0, 400);
       // "operation timed out after 1 seconds" (a drive JSON call's whole

@@ -131,35 +131,53 @@ TEST(ZhSingleTableE2E, EveryChineseHelpPageHasTheEnglishPagesExamplesBlocks) {
     SCOPED_TRACE(std::string(testkit::executable_name(program)));
     const testkit::CliRun root = testkit::run_cli(program, {"--help"});
     ASSERT_EQ(root.exit_code, 0) << root.stderr_data;
-    std::vector<std::vector<std::string>> pending;
+    std::vector<std::vector<std::string>> level;
     std::set<std::string> seen;
     for (const std::string& name : listed_commands(root.stdout_data, true)) {
-      if (seen.insert(name).second) pending.push_back({name});
+      if (seen.insert(name).second) level.push_back({name});
     }
     std::size_t pages = 0;
-    while (!pending.empty()) {
-      const std::vector<std::string> path = pending.back();
-      pending.pop_back();
-      std::vector<std::string> args = path;
-      args.push_back("--help");
-      const testkit::CliRun english = testkit::run_cli(program, args);
-      if (english.exit_code != 0) continue;
-      args.insert(args.end(), {"--language", "zh"});
-      const testkit::CliRun chinese = testkit::run_cli(program, args);
-      std::string words;
-      for (const std::string& word : path) words += " " + word;
-      ASSERT_EQ(chinese.exit_code, 0) << words << chinese.stderr_data;
-      EXPECT_EQ(occurrences(chinese.stdout_data, "\n示例:\n"), occurrences(english.stdout_data, "\nExamples:\n"))
-          << words;
-      EXPECT_EQ(occurrences(chinese.stdout_data, "Examples:"), 0u) << words;
-      ++pages;
-      if (path.size() < 3) {
-        for (const std::string& name : listed_commands(english.stdout_data, false)) {
-          std::vector<std::string> next = path;
-          next.push_back(name);
-          pending.push_back(std::move(next));
+    // One level of the command tree at a time, its pages asked for side by
+    // side.
+    while (!level.empty()) {
+      std::vector<std::vector<std::string>> english_lines;
+      for (const std::vector<std::string>& path : level) {
+        english_lines.push_back(path);
+        english_lines.back().push_back("--help");
+      }
+      const std::vector<testkit::CliRun> english_pages = testkit::run_cli_each(program, english_lines);
+      std::vector<std::vector<std::string>> shown;
+      std::vector<std::vector<std::string>> chinese_lines;
+      std::vector<const testkit::CliRun*> english_of;
+      for (std::size_t i = 0; i < level.size(); ++i) {
+        if (english_pages[i].exit_code != 0) continue;
+        shown.push_back(level[i]);
+        chinese_lines.push_back(english_lines[i]);
+        chinese_lines.back().insert(chinese_lines.back().end(), {"--language", "zh"});
+        english_of.push_back(&english_pages[i]);
+      }
+      const std::vector<testkit::CliRun> chinese_pages = testkit::run_cli_each(program, chinese_lines);
+      std::vector<std::vector<std::string>> next_level;
+      for (std::size_t i = 0; i < shown.size(); ++i) {
+        const std::vector<std::string>& path = shown[i];
+        const testkit::CliRun& english = *english_of[i];
+        const testkit::CliRun& chinese = chinese_pages[i];
+        std::string words;
+        for (const std::string& word : path) words += " " + word;
+        ASSERT_EQ(chinese.exit_code, 0) << words << chinese.stderr_data;
+        EXPECT_EQ(occurrences(chinese.stdout_data, "\n示例:\n"), occurrences(english.stdout_data, "\nExamples:\n"))
+            << words;
+        EXPECT_EQ(occurrences(chinese.stdout_data, "Examples:"), 0u) << words;
+        ++pages;
+        if (path.size() < 3) {
+          for (const std::string& name : listed_commands(english.stdout_data, false)) {
+            std::vector<std::string> next = path;
+            next.push_back(name);
+            next_level.push_back(std::move(next));
+          }
         }
       }
+      level = std::move(next_level);
     }
     EXPECT_GT(pages, 10u);
   }

@@ -1,5 +1,6 @@
 #include "testkit/binary_runner/binary_runner.hpp"
 
+#include <atomic>
 #include <csignal>
 #include <condition_variable>
 #include <cstdlib>
@@ -79,6 +80,22 @@ CliRun run_cli(Executable which, std::vector<std::string> args, CliRunOptions op
   if (!finished) return CliRun{-1, false, "", finished.error().message};
   return CliRun{finished->exit_code, finished->timed_out, std::move(finished->stdout_data),
                 std::move(finished->stderr_data)};
+}
+
+std::vector<CliRun> run_cli_each(Executable which, const std::vector<std::vector<std::string>>& lines,
+                                 const CliRunOptions& options) {
+  // Two children per core of a two-core machine.
+  constexpr unsigned kParallelRuns = 4;
+  std::vector<CliRun> results(lines.size());
+  std::atomic<std::size_t> next{0};
+  std::vector<std::thread> workers;
+  for (unsigned i = 0; i < kParallelRuns && i < lines.size(); ++i) {
+    workers.emplace_back([&] {
+      for (std::size_t k = next++; k < lines.size(); k = next++) results[k] = run_cli(which, lines[k], options);
+    });
+  }
+  for (auto& worker : workers) worker.join();
+  return results;
 }
 
 struct BackgroundCli::State {

@@ -52,6 +52,12 @@ std::filesystem::path executable_path(Executable which);
 
 CliRun run_cli(Executable which, std::vector<std::string> args, CliRunOptions options = {});
 
+// Runs the executable once per argument list, a few runs at a time, each
+// with a copy of `options`; the results in the order of `lines`. For walks over many help pages or records that would otherwise
+// wait for one child after the other.
+std::vector<CliRun> run_cli_each(Executable which, const std::vector<std::vector<std::string>>& lines,
+                                 const CliRunOptions& options = {});
+
 // Runs the executable on a thread of its own, so that the test can act on
 // it (send it a signal) while it runs.
 class BackgroundCli {

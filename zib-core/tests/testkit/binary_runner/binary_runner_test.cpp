@@ -30,5 +30,19 @@ TEST(VersionShortcut, OnlyAppliesToTheFlagAlone) {
   }
 }
 
+// Runs made side by side come back in the order of their lines: a line
+// that fails sits between two that succeed.
+TEST(RunEach, GivesEachLinesRunInTheOrderOfTheLines) {
+  std::vector<std::vector<std::string>> lines;
+  for (int i = 0; i < 9; ++i) lines.push_back(i % 3 == 1 ? std::vector<std::string>{"--version", "ls"}
+                                                         : std::vector<std::string>{"--version"});
+  const std::vector<CliRun> runs = run_cli_each(Executable::JovZibCli, lines);
+  ASSERT_EQ(runs.size(), lines.size());
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    EXPECT_EQ(runs[i].exit_code == 0, lines[i].size() == 1) << "line " << i << ": " << runs[i].stderr_data;
+  }
+  EXPECT_TRUE(run_cli_each(Executable::JovZibCli, {}).empty());
+}
+
 }  // namespace
 }  // namespace zib::testkit

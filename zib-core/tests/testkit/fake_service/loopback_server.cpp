@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -59,6 +60,11 @@ void LoopbackServer::accept_loop() {
       if (errno == EINTR || errno == ECONNABORTED) continue;
       return;  // the listener was shut down
     }
+    // An answer goes out as a header block and a body, two writes: with
+    // Nagle's rule the body would wait for the client's delayed
+    // acknowledgement of the head, some 40 ms a request.
+    const int on = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     std::lock_guard lock(mutex_);
     if (stopping_) {
       ::close(fd);

@@ -23,7 +23,14 @@ class FolderSwapper {
       : name_(name), hidden_(name.parent_path() / ".swapped-out") {
     std::filesystem::create_directory_symlink(outside, hidden_);
     thread_ = std::thread([this] {
-      while (!stop_.load()) ::renameat2(AT_FDCWD, name_.c_str(), AT_FDCWD, hidden_.c_str(), RENAME_EXCHANGE);
+      // Between two swaps the thread steps aside for any thread that wants
+      // the core, the command under test first: on a busy machine a swapper
+      // that never yields holds a core the command needs and slows every
+      // other test, while on an idle core it swaps as fast as before.
+      while (!stop_.load()) {
+        ::renameat2(AT_FDCWD, name_.c_str(), AT_FDCWD, hidden_.c_str(), RENAME_EXCHANGE);
+        std::this_thread::yield();
+      }
     });
   }
   FolderSwapper(const FolderSwapper&) = delete;
