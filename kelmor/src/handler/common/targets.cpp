@@ -199,10 +199,6 @@ std::vector<std::string> running_path_prefixes(std::string_view path) {
   return prefixes;
 }
 
-std::size_t source_segment_count(std::string_view source) {
-  return count_path_segments(source_path_text(source));
-}
-
 std::string trim_trailing_slashes(std::string_view path) {
   while (!path.empty() && path.back() == '/') path.remove_suffix(1);
   return std::string(path);

@@ -88,7 +88,6 @@ std::string source_path_text(std::string_view source);
 std::size_t count_path_segments(std::string_view path);
 // The running prefixes of the non-empty segments: "a//b/" gives a, a/b.
 std::vector<std::string> running_path_prefixes(std::string_view path);
-std::size_t source_segment_count(std::string_view source);
 std::string trim_trailing_slashes(std::string_view path);
 std::string join_remote_path(std::string_view base, std::string_view child);
 std::string child_path_or_self(std::string_view relative, const std::optional<std::string>& base);

@@ -220,7 +220,9 @@ TEST(KelmorToolCallHandlerTest, CallErrors) {
 }
 
 TEST(KelmorMcpToolsTest, OneToolPerSkillWithRiskAnnotations) {
-  std::vector<mcp::McpToolSpec> specs = kelmor_mcp_tool_specs();
+  // The listing the server shows: the specs of its handler's tools.
+  const KelmorToolCallHandler handler(KelmorToolDefaults{});
+  std::vector<mcp::McpToolSpec> specs = meta_kit::mcp_tool_specs(handler.tools());
   // config and skill are offered as one tool per subcommand.
   ASSERT_EQ(specs.size(), 24u);
   EXPECT_EQ(specs.front().tool.name, "jov_kelmor_cp");
