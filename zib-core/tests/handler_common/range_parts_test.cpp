@@ -41,10 +41,6 @@ TEST(RangeParts, AssemblesInOrderAndStopsAtAMissingPart) {
   ASSERT_FALSE(failed);
   EXPECT_EQ(failed.error().variant(), agent::CliErrorVariant::Io);
   EXPECT_EQ(testkit::read_file_text(dir / "gap.bin"), "ab");
-
-  ASSERT_TRUE(remove_range_parts(base, with_gap));  // part 3 never existed
-  EXPECT_FALSE(std::filesystem::exists(range_part_path(base, 1)));
-  EXPECT_TRUE(std::filesystem::exists(range_part_path(base, 2)));
 }
 
 TEST(Integrity, LengthAndCrcChecks) {

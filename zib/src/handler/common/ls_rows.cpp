@@ -174,11 +174,4 @@ ListingManifestItem object_listing_item(std::string_view bucket,
   return listing_manifest_item_for_object(bucket, prefix, object);
 }
 
-ListingManifestItem listing_item_for_entry(std::string_view bucket,
-                                           const std::optional<std::string>& prefix,
-                                           const ListingKeyEntry& entry) {
-  return entry.directory ? listing_directory_entry(bucket, entry.key, prefix)
-                         : listing_object_entry(bucket, entry.key, prefix);
-}
-
 }  // namespace zib::jovzib::handler

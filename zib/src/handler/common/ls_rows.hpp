@@ -73,9 +73,5 @@ inline ListingKeyEntry listing_key_entry(const ListedObject& object) {
 ListingManifestItem object_listing_item(std::string_view bucket,
                                         const std::optional<std::string>& prefix,
                                         const ListedObject& object);
-// The directory row for a directory entry, else the object row.
-ListingManifestItem listing_item_for_entry(std::string_view bucket,
-                                           const std::optional<std::string>& prefix,
-                                           const ListingKeyEntry& entry);
 
 }  // namespace zib::jovzib::handler

@@ -10,6 +10,7 @@
 #include "zib/src/domain/core/request_execution.hpp"
 #include "zib/src/domain/multipart/upload_records.hpp"
 #include "zib/src/handler/common/listing.hpp"
+#include "zib/src/handler/common/ls_rows.hpp"
 #include "zib/src/handler/common/request_builders.hpp"
 #include "zib/src/handler/common/targets.hpp"
 #include "zib/src/handler/common/transfer_request.hpp"
@@ -92,15 +93,6 @@ std::vector<std::vector<VersionEntry>> depth_runs(const std::vector<VersionEntry
   return runs;
 }
 
-ListingManifestItem version_manifest_item(const RmContext& context, const VersionEntry& entry) {
-  ListingManifestItem item;
-  item.item_type = "version";
-  item.source = version_source_uri(context.settings.bucket, entry.key, entry.version_id);
-  item.relative_key = std::string(strip_key_prefix(entry.key, context.settings.prefix.value_or("")));
-  item.version_id = entry.version_id;
-  return item;
-}
-
 }  // namespace
 
 infra::ClientResult<std::vector<UploadEntry>> list_incomplete_uploads(const infra::ZibClient& client,
@@ -178,7 +170,8 @@ HandlerResult<int> rm_remove_all_versions(const RmContext& context, ScanSpinner&
       if (!skipped) return platform::Unexpected(skipped.error());
       continue;
     }
-    rows.push_back(version_manifest_item(context, entry));
+    rows.push_back(
+        listing_version_entry(context.settings.bucket, context.settings.prefix, entry.key, entry.version_id));
     kept.push_back(std::move(entry));
   }
   if (auto written = write_listing_manifest(context.settings.manifest_path, kVersionsLabel,

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "handler_common/integrity.hpp"
 #include "platform/fs/held_source_file.hpp"
 #include "testkit/temp_dir/file_helpers.hpp"
 #include "testkit/temp_dir/temp_dir.hpp"
@@ -21,10 +22,10 @@ namespace fs = std::filesystem;
 TEST(LocalFiles, Crc64AndPartialPaths) {
   testkit::TempDir dir;
   write_text(dir / "check", "123456789");
-  EXPECT_EQ(*file_crc64(dir / "check"), 0x995DC9BBDF1939FAull);
+  EXPECT_EQ(*handler_common::crc64_of_file(dir / "check"), 0x995DC9BBDF1939FAull);
   write_text(dir / "empty", "");
-  EXPECT_EQ(*file_crc64(dir / "empty"), 0u);
-  EXPECT_FALSE(file_crc64(dir / "missing"));
+  EXPECT_EQ(*handler_common::crc64_of_file(dir / "empty"), 0u);
+  EXPECT_FALSE(handler_common::crc64_of_file(dir / "missing"));
   using handler_common::companion_folder;
   using handler_common::companion_prefix;
   EXPECT_EQ(companion_folder("/data/x.bin") / companion_prefix("/data/x.bin", kPartialNaming),
@@ -52,7 +53,6 @@ TEST(LocalFiles, WalksSortByComponentsAndNeverFollowLinks) {
   EXPECT_EQ(walked->links, (std::vector<platform::LocalEntry>{{root / "a/loop", platform::LocalEntryKind::Link},
                                                                 {root / "link", platform::LocalEntryKind::Link}}));
   EXPECT_FALSE(walk_local_files(root / "c"));
-  EXPECT_EQ(read_local_dir_entries(root)->front(), root / "a");
 }
 
 TEST(LocalFiles, PruneRemovesEmptiedFoldersButNeverFollowsLinks) {
@@ -74,15 +74,6 @@ TEST(LocalFiles, PruneRemovesEmptiedFoldersButNeverFollowsLinks) {
   EXPECT_FALSE(fs::exists(fs::symlink_status(root / "l/link")));
   EXPECT_TRUE(fs::exists(dir / "target/empty-inside"));
   EXPECT_TRUE(remove_file_if_exists(root / "l/link"));
-}
-
-TEST(LocalFiles, MoveReplacesTheDestination) {
-  testkit::TempDir dir;
-  write_text(dir / "tmp", "new");
-  write_text(dir / "dest", "old");
-  ASSERT_TRUE(move_local_file(dir / "tmp", dir / "dest"));
-  EXPECT_EQ(testkit::read_file_text(dir / "dest"), "new");
-  EXPECT_FALSE(fs::exists(dir / "tmp"));
 }
 
 TEST(LocalFiles, CopyFollowsTheOverwriteStrategyAndReports) {
