@@ -6,7 +6,6 @@
 
 #include "platform/cli/record_fields.hpp"
 #include "platform/cli/command_list.hpp"
-#include "platform/text/ascii_case.hpp"
 
 namespace zib::jovzib::cli {
 namespace {
@@ -147,24 +146,6 @@ std::string zib_command_path(const std::optional<ZibCommand>& command) {
                                : std::string(kUtilityCommands[index - high_level - 1].name);
   }
   return std::string(kSetWord) + " " + words;
-}
-
-std::string kebab_case_word(std::string_view identifier) {
-  std::string word;
-  char previous = 0;
-  for (char c : identifier) {
-    bool upper = c >= 'A' && c <= 'Z';
-    if (upper) {
-      bool after_lower_or_digit =
-          (previous >= 'a' && previous <= 'z') || (previous >= '0' && previous <= '9');
-      if (!word.empty() && after_lower_or_digit) word += '-';
-      word += platform::ascii_lower(c);
-    } else {
-      word += c;
-    }
-    previous = c;
-  }
-  return word;
 }
 
 }  // namespace zib::jovzib::cli
