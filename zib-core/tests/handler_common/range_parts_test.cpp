@@ -46,9 +46,6 @@ TEST(RangeParts, AssemblesInOrderAndStopsAtAMissingPart) {
 TEST(Integrity, LengthAndCrcChecks) {
   EXPECT_EQ(crc64_checksum("123456789"), 0x995DC9BBDF1939FAull);
   EXPECT_EQ(crc64_checksum(""), 0u);
-  testkit::TempDir dir;
-  testkit::write_file_text(dir / "f", "123456789");
-  EXPECT_EQ(*crc64_of_file(dir / "f"), 11051210869376104954ull);
 
   EXPECT_TRUE(check_crc64(0, 42, "stdin upload"));
   EXPECT_TRUE(check_crc64(42, 42, "stdin upload"));

@@ -66,10 +66,6 @@ struct TransferPlan {
 
 // Ids 1, 2, 3, ... in list order, schema version 2, count and byte sum.
 TransferPlan number_transfer_plan(std::vector<TransferManifestItem> items);
-// SHA-256 of the three fields, each a presence byte, a big-endian 8-byte
-// length and the bytes.
-std::string transfer_action_key(std::string_view operation, std::string_view source,
-                                const std::optional<std::string>& destination);
 
 // Rows of one batch go here; counters and the manifest's id index are the
 // only state kept.

@@ -134,12 +134,6 @@ std::vector<nlohmann::json> ls_entry_rows(const std::vector<LsEntry>& entries,
   return rows;
 }
 
-ListingManifestItem listing_object_entry(std::string_view bucket, std::string_view key,
-                                         const std::optional<std::string>& prefix) {
-  return named_item("zib://" + std::string(bucket) + "/" + std::string(key), key, prefix,
-                    "object");
-}
-
 ListingManifestItem listing_directory_entry(std::string_view bucket, std::string_view key,
                                             const std::optional<std::string>& prefix) {
   return named_item("zib://" + std::string(bucket) + "/" + std::string(key), key, prefix,

@@ -49,8 +49,6 @@ nlohmann::json ls_entry_row(const LsEntry& entry, bool human_readable);
 std::vector<nlohmann::json> ls_entry_rows(const std::vector<LsEntry>& entries,
                                           bool human_readable);
 
-ListingManifestItem listing_object_entry(std::string_view bucket, std::string_view key,
-                                         const std::optional<std::string>& prefix);
 ListingManifestItem listing_directory_entry(std::string_view bucket, std::string_view key,
                                             const std::optional<std::string>& prefix);
 ListingManifestItem listing_version_entry(std::string_view bucket,

@@ -176,8 +176,6 @@ TEST(BatchDecisions, OperationNamesAndDeleteOrder) {
   std::vector<std::string> twice{"x", "x"};
   sort_planned_items(twice);
   EXPECT_EQ(twice, std::vector<std::string>{"x"});
-  EXPECT_EQ(transfer_action_key("a", "b", std::nullopt).size(), 32u);
-  EXPECT_NE(transfer_action_key("a", "b", std::string()), transfer_action_key("a", "b", std::nullopt));
 }
 
 }  // namespace

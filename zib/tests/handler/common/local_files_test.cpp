@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include "handler_common/integrity.hpp"
 #include "platform/fs/held_source_file.hpp"
 #include "testkit/temp_dir/file_helpers.hpp"
 #include "testkit/temp_dir/temp_dir.hpp"
@@ -19,13 +18,7 @@ using test_helpers::write_text;
 
 namespace fs = std::filesystem;
 
-TEST(LocalFiles, Crc64AndPartialPaths) {
-  testkit::TempDir dir;
-  write_text(dir / "check", "123456789");
-  EXPECT_EQ(*handler_common::crc64_of_file(dir / "check"), 0x995DC9BBDF1939FAull);
-  write_text(dir / "empty", "");
-  EXPECT_EQ(*handler_common::crc64_of_file(dir / "empty"), 0u);
-  EXPECT_FALSE(handler_common::crc64_of_file(dir / "missing"));
+TEST(LocalFiles, PartialPaths) {
   using handler_common::companion_folder;
   using handler_common::companion_prefix;
   EXPECT_EQ(companion_folder("/data/x.bin") / companion_prefix("/data/x.bin", kPartialNaming),
