@@ -25,7 +25,7 @@ TEST(NormalizeListing, ReadsXmlJsonAndWrappedBodies) {
   EXPECT_EQ(json_string_field(from_xml, listing_keys::kObjectsContinuation), "t2");
   const auto items = extract_list_items(from_xml, listing_keys::kObjects);
   ASSERT_EQ(items.size(), 2u);
-  EXPECT_EQ(*domain::parse_listed_object(*items[0]), (ListedObject{"a.txt", 3, {}, "\"e1\"", {}}));
+  EXPECT_EQ(*domain::read_listed_object(*items[0]), (ListedObject{"a.txt", 3, {}, "\"e1\"", {}}));
   EXPECT_EQ(extract_list_items(from_xml, listing_keys::kCommonPrefixes).size(), 1u);
 
   const json from_json =
@@ -69,11 +69,11 @@ TEST(ListingFields, AliasesAndUsableValues) {
   EXPECT_EQ(json_string_field(json{{"key", 7}, {"Key", "s"}}, listing_keys::kKey), "7");
   EXPECT_EQ(json_string_field(json{{"key", -7}, {"Key", true}}, listing_keys::kKey), std::nullopt);
 
-  EXPECT_EQ(domain::parse_listed_object(json{{"key", "a"}, {"size", "+12"}})->size, 12u);
-  EXPECT_EQ(domain::parse_listed_object(json{{"key", "a"}, {"size", "-1"}, {"Size", 5}})->size, 5u);
+  EXPECT_EQ(domain::read_listed_object(json{{"key", "a"}, {"size", "+12"}})->size, 12u);
+  EXPECT_EQ(domain::read_listed_object(json{{"key", "a"}, {"size", "-1"}, {"Size", 5}})->size, 5u);
   // A size that is no byte count is not read as 0: the entry is refused.
-  EXPECT_FALSE(domain::parse_listed_object(json{{"key", "a"}, {"size", 1.5}}));
-  EXPECT_FALSE(domain::parse_listed_object(json{{"size", 1}}));
+  EXPECT_FALSE(domain::read_listed_object(json{{"key", "a"}, {"size", 1.5}}));
+  EXPECT_FALSE(domain::read_listed_object(json{{"size", 1}}));
 
   EXPECT_EQ(find_json_string_field(json{{"etag", "top"}, {"a", {{"ETAG", "inner"}}}}, "ETAG"),
             "inner");
