@@ -211,17 +211,6 @@ platform::Expected<void, CliError> write_success_report_row(
                            handler_common::report_row(report_layout(), "", row, std::nullopt));
 }
 
-platform::Expected<void, CliError> write_failure_report_row(
-    const std::optional<std::string>& report_path, std::string_view operation,
-    std::string_view source, const std::optional<std::string>& destination,
-    const CliError& error) {
-  if (!report_path) return {};
-  const auto row = handler_common::BatchRow::make(std::string(operation), std::string(source), destination,
-                                                  "failed", &error);
-  return append_report_row(expand_home_path(*report_path),
-                           handler_common::report_row(report_layout(), "", row, std::nullopt));
-}
-
 platform::Expected<std::filesystem::path, CliError> prepare_report_dir(std::string_view dir) {
   // Expanded there, so that a "~" folder without a home goes to the fallback.
   return handler_common::resolve_report_dir(std::filesystem::path(std::string(dir)), ".jov-zib-report-probe-");

@@ -134,10 +134,6 @@ platform::Expected<void, agent::CliError> write_success_report_row(
     const std::optional<std::string>& report_path, std::string_view operation,
     std::string_view source, const std::optional<std::string>& destination,
     std::string_view status);
-platform::Expected<void, agent::CliError> write_failure_report_row(
-    const std::optional<std::string>& report_path, std::string_view operation,
-    std::string_view source, const std::optional<std::string>& destination,
-    const agent::CliError& error);
 platform::Expected<void, agent::CliError> append_report_row(const std::filesystem::path& path,
                                                             const std::vector<std::string>& row);
 
