@@ -211,17 +211,6 @@ Expected<bool, ParseError> required_flag(const Matches& matches, std::string_vie
 
 }  // namespace
 
-bool same_options(const GlobalArgs& a, const GlobalArgs& b) {
-  return a.profile == b.profile && a.config_path == b.config_path &&
-         a.credentials_path == b.credentials_path && a.region == b.region &&
-         a.endpoint == b.endpoint && a.psm == b.psm && a.idc == b.idc && a.cluster == b.cluster &&
-         a.addr_family == b.addr_family && a.control_endpoint == b.control_endpoint &&
-         a.account_id == b.account_id && a.output == b.output && a.query == b.query &&
-         a.dry_run == b.dry_run && a.describe == b.describe && a.yes == b.yes &&
-         a.confirm == b.confirm && a.no_color == b.no_color && a.verbose == b.verbose &&
-         a.quiet == b.quiet && a.trace_dir == b.trace_dir && a.trace_redact == b.trace_redact;
-}
-
 CommandDef& global_args_augment(CommandDef& command, const GlobalArgVariables& variables) {
   std::vector<ArgDef> definitions = global_arg_definitions(variables);
   ArgGroup group{"GlobalArgs", {}, true, false};

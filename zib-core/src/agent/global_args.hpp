@@ -53,10 +53,6 @@ struct GlobalArgs {
   RunContext run;
 };
 
-// The option-by-option comparison of two records; the tracker and the
-// fields the run completes (auth mode, language, run context) are not compared.
-bool same_options(const GlobalArgs& a, const GlobalArgs& b);
-
 // The variables the profile and output options fall back on; a command set
 // may name its own.
 struct GlobalArgVariables {

@@ -93,13 +93,6 @@ std::vector<FlattenedField> flattened_fields(std::string_view prefix, const nloh
   return fields;
 }
 
-void append_flattened_members(std::string_view prefix, const nlohmann::json& object,
-                              std::vector<FieldRow>& rows) {
-  for (auto& field : flattened_fields(prefix, object)) {
-    rows.emplace_back(std::move(field.path), std::move(field.text));
-  }
-}
-
 const nlohmann::json* only_row_array_member(const nlohmann::json& object) {
   const nlohmann::json* found = nullptr;
   for (auto member = object.begin(); member != object.end(); ++member) {

@@ -55,18 +55,13 @@ struct FlattenedField {
   std::optional<std::string> short_text;
 };
 
-// The members of `object` flattened as append_flattened_members does, each
-// with the short form of a long list. Nothing when `object` is not an
+// Every leaf member of `object`, depth first in member order, each with the
+// short form of a long list. Paths are the member names joined by "." under
+// `prefix` (no leading dot when `prefix` is empty); nested objects are walked
+// (an empty one adds nothing), scalar lists become their joined cell texts,
+// and every other value its cell text. Nothing when `object` is not an
 // object.
 std::vector<FlattenedField> flattened_fields(std::string_view prefix, const nlohmann::json& object);
-
-// Appends a row for every leaf member of `object`, depth first in member
-// order. Paths are the member names joined by "." under `prefix` (no
-// leading dot when `prefix` is empty); nested objects are walked (an empty
-// one adds nothing), scalar lists become their joined cell texts, and every
-// other value its cell text. Adds nothing when `object` is not an object.
-void append_flattened_members(std::string_view prefix, const nlohmann::json& object,
-                              std::vector<FieldRow>& rows);
 
 // The rows of a record drawn without named columns: its one array member,
 // or none when it holds several. The service request ids that the output

@@ -29,7 +29,7 @@ TableModel row_list_table(const nlohmann::json& rows,
                           const std::optional<std::vector<std::string>>& columns);
 
 // "field" and "value": one row per flattened member of the record
-// (append_flattened_members); a long list gets its short form. The value
+// (flattened_fields); a long list gets its short form. The value
 // column is the identifying one.
 TableModel field_value_table(const nlohmann::json& record);
 

@@ -15,10 +15,6 @@ namespace zib::handler_common {
 // The CRC-64/XZ of a buffer.
 std::uint64_t crc64_checksum(std::string_view data);
 
-// The CRC-64/XZ of a whole file, read in chunks.
-platform::Expected<std::uint64_t, agent::CliError> crc64_of_file(
-    const std::filesystem::path& path);
-
 // "download length mismatch for '{path}': expected={}, actual={}" (transfer
 // failed) when the counts differ.
 platform::Expected<void, agent::CliError> check_download_length(

@@ -88,15 +88,5 @@ platform::Expected<void, CliError> assemble_range_parts(const std::filesystem::p
   return {};
 }
 
-platform::Expected<void, CliError> remove_range_parts(const std::filesystem::path& base,
-                                                      std::span<const RangePart> parts) {
-  for (const RangePart& part : parts) {
-    const std::filesystem::path path = range_part_path(base, part.number);
-    if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
-      return Unexpected(CliError::io_errno(errno, "delete " + path.string()));
-    }
-  }
-  return {};
-}
 
 }  // namespace zib::handler_common

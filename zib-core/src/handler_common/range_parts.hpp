@@ -43,8 +43,4 @@ platform::Expected<void, agent::CliError> assemble_range_parts(
     const std::filesystem::path& base, const std::filesystem::path& destination,
     std::span<const RangePart> parts);
 
-// Deletes the part files of the listed parts; missing ones are passed over.
-platform::Expected<void, agent::CliError> remove_range_parts(const std::filesystem::path& base,
-                                                             std::span<const RangePart> parts);
-
 }  // namespace zib::handler_common

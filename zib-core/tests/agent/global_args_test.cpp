@@ -13,6 +13,19 @@
 namespace zib::agent {
 namespace {
 
+// Option by option; the tracker and the fields the run completes (auth
+// mode, language, run context) are not compared.
+bool same_options(const GlobalArgs& a, const GlobalArgs& b) {
+  return a.profile == b.profile && a.config_path == b.config_path &&
+         a.credentials_path == b.credentials_path && a.region == b.region &&
+         a.endpoint == b.endpoint && a.psm == b.psm && a.idc == b.idc && a.cluster == b.cluster &&
+         a.addr_family == b.addr_family && a.control_endpoint == b.control_endpoint &&
+         a.account_id == b.account_id && a.output == b.output && a.query == b.query &&
+         a.dry_run == b.dry_run && a.describe == b.describe && a.yes == b.yes &&
+         a.confirm == b.confirm && a.no_color == b.no_color && a.verbose == b.verbose &&
+         a.quiet == b.quiet && a.trace_dir == b.trace_dir && a.trace_redact == b.trace_redact;
+}
+
 using platform::cli::CommandDef;
 using platform::cli::HelpStyle;
 using platform::env::EnvGuard;

@@ -65,10 +65,9 @@ TEST(HostileRendering, EveryFormatCutsValuesNestedBeyondTheLimit) {
   const std::string json_text = render_value(nested(kMaxRenderDepth + 1), OutputFormat::Json);
   EXPECT_EQ(json::parse(json_text), nested(kMaxRenderDepth, marker));
 
-  std::vector<FieldRow> rows;
-  append_flattened_members("", deep, rows);
-  ASSERT_EQ(rows.size(), 1u);
-  EXPECT_EQ(rows[0].second, marker);
+  const std::vector<FlattenedField> fields = flattened_fields("", deep);
+  ASSERT_EQ(fields.size(), 1u);
+  EXPECT_EQ(fields[0].text, marker);
 }
 
 TEST(HostileRendering, TablesShowControlCharactersAsEscapes) {

@@ -1,4 +1,3 @@
-#include "agent/record_members.hpp"
 #include "agent/signing_filters.hpp"
 
 #include <gtest/gtest.h>
@@ -43,25 +42,6 @@ TEST(SignedHeaderFilter, KeepsOnlyRangeAndCopyHeadersInLowerCase) {
       EXPECT_EQ(*result, (NameValue{*lowered, "bytes=0-1"}));
     }
   }
-}
-
-TEST(RecordMembers, EmptyInputsWriteEmptyContainers) {
-  json record = json::object();
-  write_uploads_member(record, {});
-  write_parts_member(record, {});
-  write_meta_member(record, {});
-  write_headers_member(record, {});
-  EXPECT_EQ(record, (json{{"uploads", json::array()}, {"parts", json::array()},
-                          {"Meta", json::object()}, {"headers", json::object()}}));
-}
-
-TEST(RecordMembers, EntriesKeepListOrderMapsSortByName) {
-  json record = {{"Bucket", "b"}};
-  write_uploads_member(record, {json{{"UploadId", "2"}}, json{{"UploadId", "1"}}});
-  write_meta_member(record, {{"zeta", "1"}, {"alpha", "2"}});
-  EXPECT_EQ(record.at("uploads"), json::array({json{{"UploadId", "2"}}, json{{"UploadId", "1"}}}));
-  EXPECT_EQ(record.at("Meta").begin().key(), "alpha");
-  EXPECT_EQ(record.at("Bucket"), "b");
 }
 
 }  // namespace

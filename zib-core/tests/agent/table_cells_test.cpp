@@ -13,6 +13,13 @@ namespace {
 using nlohmann::json;
 using FieldRows = std::vector<FieldRow>;
 
+// The flattened members as (path, text) rows.
+FieldRows flattened_rows(std::string_view prefix, const json& object) {
+  FieldRows rows;
+  for (FlattenedField& field : flattened_fields(prefix, object)) rows.emplace_back(field.path, field.text);
+  return rows;
+}
+
 TEST(TableCellText, WritesEachKindOfValue) {
   const std::vector<std::pair<json, std::string>> cases = {
       {nullptr, ""},
@@ -62,8 +69,7 @@ TEST(TableFlattenMembers, WalksNestedObjectsIntoDottedPaths) {
     "objects": [{"k": 1}],
     "s": "t"
   })");
-  FieldRows rows;
-  append_flattened_members("", object, rows);
+  const FieldRows rows = flattened_rows("", object);
   const FieldRows expected = {
       {"a.b", "1"},      {"a.c", "x, 2"},          {"a.d.e", ""},
       {"mixed", "[1,null]"}, {"none", ""}, {"objects", R"([{"k":1}])"},
@@ -72,17 +78,13 @@ TEST(TableFlattenMembers, WalksNestedObjectsIntoDottedPaths) {
   EXPECT_EQ(rows, expected);
 }
 
-TEST(TableFlattenMembers, PrefixesPathsAndAppendsAfterExistingRows) {
-  FieldRows rows = {{"kept", "1"}};
-  append_flattened_members("p", json::parse(R"({"q": {"r": true}})"), rows);
-  EXPECT_EQ(rows, (FieldRows{{"kept", "1"}, {"p.q.r", "true"}}));
+TEST(TableFlattenMembers, PrefixesPaths) {
+  EXPECT_EQ(flattened_rows("p", json::parse(R"({"q": {"r": true}})")), (FieldRows{{"p.q.r", "true"}}));
 }
 
 TEST(TableFlattenMembers, AddsNothingForValuesThatAreNotObjects) {
   for (const json& value : {json(nullptr), json(5), json("s"), json::array({1, 2})}) {
-    FieldRows rows;
-    append_flattened_members("p", value, rows);
-    EXPECT_TRUE(rows.empty()) << value;
+    EXPECT_TRUE(flattened_fields("p", value).empty()) << value;
   }
 }
 

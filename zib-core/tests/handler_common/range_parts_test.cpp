@@ -41,18 +41,11 @@ TEST(RangeParts, AssemblesInOrderAndStopsAtAMissingPart) {
   ASSERT_FALSE(failed);
   EXPECT_EQ(failed.error().variant(), agent::CliErrorVariant::Io);
   EXPECT_EQ(testkit::read_file_text(dir / "gap.bin"), "ab");
-
-  ASSERT_TRUE(remove_range_parts(base, with_gap));  // part 3 never existed
-  EXPECT_FALSE(std::filesystem::exists(range_part_path(base, 1)));
-  EXPECT_TRUE(std::filesystem::exists(range_part_path(base, 2)));
 }
 
 TEST(Integrity, LengthAndCrcChecks) {
   EXPECT_EQ(crc64_checksum("123456789"), 0x995DC9BBDF1939FAull);
   EXPECT_EQ(crc64_checksum(""), 0u);
-  testkit::TempDir dir;
-  testkit::write_file_text(dir / "f", "123456789");
-  EXPECT_EQ(*crc64_of_file(dir / "f"), 11051210869376104954ull);
 
   EXPECT_TRUE(check_crc64(0, 42, "stdin upload"));
   EXPECT_TRUE(check_crc64(42, 42, "stdin upload"));

@@ -151,22 +151,4 @@ std::string zib_command_path(const std::optional<ZibCommand>& command) {
   return std::string(kSetWord) + " " + words;
 }
 
-std::string kebab_case_word(std::string_view identifier) {
-  std::string word;
-  char previous = 0;
-  for (char c : identifier) {
-    bool upper = c >= 'A' && c <= 'Z';
-    if (upper) {
-      bool after_lower_or_digit =
-          (previous >= 'a' && previous <= 'z') || (previous >= '0' && previous <= '9');
-      if (!word.empty() && after_lower_or_digit) word += '-';
-      word += platform::ascii_lower(c);
-    } else {
-      word += c;
-    }
-    previous = c;
-  }
-  return word;
-}
-
 }  // namespace zib::jovzib::cli

@@ -47,8 +47,4 @@ platform::Expected<ZibCommand, platform::cli::ParseError> zib_command_from_match
 // "jov-zib bucket head"); "jov-zib" when there is none.
 std::string zib_command_path(const std::optional<ZibCommand>& command);
 
-// The lower-case hyphenated word of a CamelCase identifier
-// ("GetPrivateM3u8Rule" gives "get-private-m3u8-rule").
-std::string kebab_case_word(std::string_view identifier);
-
 }  // namespace zib::jovzib::cli

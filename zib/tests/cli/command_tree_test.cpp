@@ -124,20 +124,6 @@ TEST(CommandLabels, SetWordAndCommandWords) {
   }
 }
 
-TEST(CommandLabels, KebabCaseWords) {
-  const std::pair<std::string, std::string> cases[] = {
-      {"Get", "get"},
-      {"ListParts", "list-parts"},
-      {"GetPrivateM3u8Rule", "get-private-m3u8-rule"},
-      {"ListBindedAps", "list-binded-aps"},
-      {"GetRemainingTime", "get-remaining-time"},
-      {"HTTPConfig", "httpconfig"},
-      {"", ""},
-      {"caf\xC3\xA9" "Bar", "caf\xC3\xA9" "bar"},
-  };
-  for (const auto& [identifier, word] : cases) EXPECT_EQ(kebab_case_word(identifier), word);
-}
-
 TEST(HelpPages, TheListsTextsShowInBothHelps) {
   const CommandDef root = test_support::jov_zib_root();
   for (std::string_view flag : {"-h", "--help"}) {

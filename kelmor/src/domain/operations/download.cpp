@@ -1,8 +1,6 @@
 #include "kelmor/src/domain/operations/download.hpp"
 
 #include <algorithm>
-#include <cerrno>
-#include <fstream>
 
 #include "content_range/content_range.hpp"
 #include "kelmor/src/domain/client/response_status.hpp"
@@ -13,9 +11,6 @@
 
 namespace zib::kelmor::domain {
 namespace {
-
-// Reserving more than this up front for an announced size is left to growth.
-constexpr std::int64_t kMaxReservation = 64 * 1024 * 1024;
 
 platform::IoErrorKind io_kind_of(const platform::HttpError& error) {
   switch (error.kind) {
@@ -117,53 +112,6 @@ class StreamingStep final : public ResponseStep {
   std::uint64_t crc_ = 0;
 };
 
-class BufferConsumer final : public DownloadConsumer {
- public:
-  BufferConsumer(std::string& out, std::int64_t reported_size) : out_(out) {
-    out_.clear();
-    if (reported_size > 0) out_.reserve(static_cast<std::size_t>(std::min(reported_size, kMaxReservation)));
-  }
-  platform::Expected<void, KelmorClientError> write(std::string_view chunk) override {
-    out_.append(chunk);
-    return {};
-  }
-  platform::Expected<void, KelmorClientError> finish() override { return {}; }
-
- private:
-  std::string& out_;
-};
-
-class FileConsumer final : public DownloadConsumer {
- public:
-  explicit FileConsumer(std::filesystem::path path) : path_(std::move(path)) {}
-
-  platform::Expected<void, KelmorClientError> open() {
-    file_.open(path_, std::ios::binary | std::ios::trunc);
-    if (!file_) return failed("open");
-    return {};
-  }
-  platform::Expected<void, KelmorClientError> write(std::string_view chunk) override {
-    file_.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-    if (!file_) return failed("write");
-    return {};
-  }
-  platform::Expected<void, KelmorClientError> finish() override {
-    file_.close();
-    if (!file_) return failed("close");
-    return {};
-  }
-
- private:
-  platform::Unexpected<KelmorClientError> failed(const char* what) {
-    const int error_number = errno != 0 ? errno : EIO;
-    return platform::Unexpected(
-        KelmorClientError::body_io(platform::io_error_from_errno(error_number, std::string(what) + " " + path_.string())));
-  }
-
-  std::filesystem::path path_;
-  std::ofstream file_;
-};
-
 }  // namespace
 
 OperationResult<FileMeta> get_file(const KelmorClient& client, const GetFileInput& input,
@@ -182,30 +130,6 @@ OperationResult<FileMeta> get_file(const KelmorClient& client, const GetFileInpu
     return platform::Unexpected(sent.error());
   }
   return step.take_meta();
-}
-
-OperationResult<DownloadedBytes> download_to_memory(const KelmorClient& client, const GetFileInput& input) {
-  DownloadedBytes result;
-  auto meta = get_file(client, input,
-                       [&result](const FileMeta& meta)
-                           -> platform::Expected<std::unique_ptr<DownloadConsumer>, KelmorClientError> {
-                         return std::make_unique<BufferConsumer>(result.bytes, meta.size);
-                       });
-  if (!meta) return platform::Unexpected(meta.error());
-  result.meta = std::move(*meta);
-  return result;
-}
-
-OperationResult<FileMeta> download_to_file(const KelmorClient& client, const GetFileInput& input,
-                                           const std::filesystem::path& destination, RateLimiter* limiter) {
-  return get_file(
-      client, input,
-      [&destination](const FileMeta&) -> platform::Expected<std::unique_ptr<DownloadConsumer>, KelmorClientError> {
-        auto consumer = std::make_unique<FileConsumer>(destination);
-        if (auto opened = consumer->open(); !opened) return platform::Unexpected(opened.error());
-        return std::unique_ptr<DownloadConsumer>(std::move(consumer));
-      },
-      limiter);
 }
 
 }  // namespace zib::kelmor::domain

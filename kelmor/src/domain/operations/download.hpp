@@ -36,16 +36,4 @@ using DownloadConsumerFactory =
 OperationResult<FileMeta> get_file(const KelmorClient& client, const GetFileInput& input,
                                    const DownloadConsumerFactory& consumers, RateLimiter* limiter = nullptr);
 
-struct DownloadedBytes {
-  FileMeta meta;
-  std::string bytes;
-};
-
-// The whole body in memory, for small files only.
-OperationResult<DownloadedBytes> download_to_memory(const KelmorClient& client, const GetFileInput& input);
-
-// The body written to `destination`, which every attempt truncates first.
-OperationResult<FileMeta> download_to_file(const KelmorClient& client, const GetFileInput& input,
-                                           const std::filesystem::path& destination, RateLimiter* limiter = nullptr);
-
 }  // namespace zib::kelmor::domain

@@ -114,14 +114,4 @@ void write_batch_checkpoint(const std::function<void(const CheckpointKeyVisitor&
   sink(first ? "{\n  \"completed\": []\n}" : "\n  ]\n}");
 }
 
-std::string serialize_batch_checkpoint(const BatchCheckpoint& checkpoint) {
-  std::string text;
-  write_batch_checkpoint(
-      [&](const CheckpointKeyVisitor& visit) {
-        for (const std::string& key : checkpoint.completed) visit(key);
-      },
-      [&](std::string_view piece) { text.append(piece); });
-  return text;
-}
-
 }  // namespace zib::kelmor::domain

@@ -64,6 +64,5 @@ using CheckpointTextSink = std::function<void(std::string_view)>;
 using CheckpointKeyVisitor = std::function<void(std::string_view)>;
 void write_batch_checkpoint(const std::function<void(const CheckpointKeyVisitor&)>& each_key,
                             const CheckpointTextSink& sink);
-std::string serialize_batch_checkpoint(const BatchCheckpoint& checkpoint);
 
 }  // namespace zib::kelmor::domain

@@ -105,10 +105,6 @@ void finish_scan_progress(ProgressHandle& handle, std::uint64_t count, std::stri
                                               " discovered");
 }
 
-void finish_item_progress(const ProgressHandle& handle, std::uint64_t count) {
-  hc::progress_finish_with_message(handle, std::to_string(count) + " item(s) processed");
-}
-
 std::uint64_t part_progress_units(std::uint32_t part_number, std::uint64_t part_size,
                                   std::uint64_t file_size, const hc::TransferSettings& settings) {
   if (settings.progress_granularity == hc::ProgressGranularity::Part) return 1;

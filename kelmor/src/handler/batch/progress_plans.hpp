@@ -66,8 +66,6 @@ void progress_inc_one(const ProgressHandle& handle);
 void finish_progress(const ProgressHandle& handle);
 // Takes the handle and finishes it with "{count} {noun} discovered".
 void finish_scan_progress(ProgressHandle& handle, std::uint64_t count, std::string_view noun);
-// "{count} item(s) processed".
-void finish_item_progress(const ProgressHandle& handle, std::uint64_t count);
 
 // The bar amount of one finished part of a resumed multipart upload: 1 in
 // part unit; in byte unit the part's length (the last part shorter).

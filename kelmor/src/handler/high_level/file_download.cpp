@@ -237,7 +237,7 @@ std::filesystem::path range_download_base(const RemoteFileVersion& source,
                                           const std::filesystem::path& destination) {
   const std::string source_text =
       "kelmor://" + source.instance + "/" + source.space + "/" + source.file_path + "#" + source.etag;
-  return handler_common::range_base_path(destination, source_text, source.size, kRangeMarker);
+  return range_download_dir(destination, source_text, source.size);
 }
 
 HighLevelResult<void> download_whole_file(const domain::KelmorClient& client, const RemoteFileVersion& source,

@@ -23,18 +23,6 @@ namespace {
 
 constexpr std::string_view kFolderOperation = "delete-extra-folder";
 
-std::size_t segment_count(const std::string& path) {
-  std::size_t count = 0;
-  std::size_t start = 0;
-  while (start <= path.size()) {
-    std::size_t end = path.find('/', start);
-    if (end == std::string::npos) end = path.size();
-    if (end > start) ++count;
-    start = end + 1;
-  }
-  return count;
-}
-
 HighLevelResult<void> delete_entry(const domain::KelmorClient& client, const ManifestItem& item) {
   if (is_remote_text(item.source)) {
     if (item.operation == kFolderOperation) {
@@ -65,7 +53,7 @@ HighLevelResult<void> delete_entry(const domain::KelmorClient& client, const Man
 
 bool deeper_first(const ManifestItem& a, const ManifestItem& b) {
   const std::string pa = sync_delete_item_path(a.source), pb = sync_delete_item_path(b.source);
-  const std::size_t da = segment_count(pa), db = segment_count(pb);
+  const std::size_t da = count_path_segments(pa), db = count_path_segments(pb);
   if (da != db) return da > db;
   if (pa.size() != pb.size()) return pa.size() > pb.size();
   return pa < pb;
@@ -298,9 +286,9 @@ std::uint64_t run_sync_deletions(const domain::KelmorClient& client, std::vector
   std::stable_sort(folders.begin(), folders.end(), deeper_first);
   std::size_t start = 0;
   while (start < folders.size()) {
-    const std::size_t depth = segment_count(sync_delete_item_path(folders[start].source));
+    const std::size_t depth = count_path_segments(sync_delete_item_path(folders[start].source));
     std::size_t end = start;
-    while (end < folders.size() && segment_count(sync_delete_item_path(folders[end].source)) == depth) ++end;
+    while (end < folders.size() && count_path_segments(sync_delete_item_path(folders[end].source)) == depth) ++end;
     std::vector<ManifestItem> run(std::make_move_iterator(folders.begin() + start),
                                   std::make_move_iterator(folders.begin() + end));
     deleted += sync_delete_extraneous(client, std::move(run), batch_concurrency, report, kept, progress);

@@ -159,11 +159,6 @@ bool is_credential_key(std::string_view key) {
          std::end(kCredentialKeys);
 }
 
-platform::Expected<agent::DryRunResult, CliError> plan_kelmor_config_command(
-    const agent::GlobalArgs& args, const cli::ConfigAction& action) {
-  return meta_kit::plan_config_action(args, action, kelmor_config_flow());
-}
-
 platform::Expected<ConfigShowResult, CliError> collect_kelmor_config_show(const agent::GlobalArgs& args) {
   const infra::ConfigPathOptions paths = path_options(args);
   const std::filesystem::path config_path = infra::config_file_path(paths);

@@ -13,10 +13,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "agent/dryrun.hpp"
 #include "agent/error.hpp"
 #include "agent/global_args.hpp"
-#include "kelmor/src/cli/skill_config_options.hpp"
 #include "meta_kit/config_flow.hpp"
 #include "platform/base/expected.hpp"
 
@@ -31,10 +29,6 @@ platform::Expected<std::vector<std::string>, agent::CliError> resolve_config_key
 
 // The last segment is access_key_id, secret_access_key or security_token.
 bool is_credential_key(std::string_view key);
-
-// The plan of a subcommand.
-platform::Expected<agent::DryRunResult, agent::CliError> plan_kelmor_config_command(
-    const agent::GlobalArgs& args, const cli::ConfigAction& action);
 
 // Every drive profile of either file, as a command run with it sees it:
 // credentials masked and tokens "****", every value with its source. A

@@ -116,8 +116,6 @@ KelmorToolDefaults kelmor_tool_defaults(const agent::GlobalArgs& args,
 KelmorToolCallHandler::KelmorToolCallHandler(KelmorToolDefaults defaults, mcp::McpCommandRunner runner)
     : meta_kit::McpToolCallHandler(kelmor_tool_set(std::move(defaults)), std::move(runner)) {}
 
-std::vector<mcp::OfferedMcpTool> kelmor_offered_mcp_tools() { return meta_kit::offered_mcp_tools(kelmor_tool_rows()); }
-
 mcp::McpServerHandler build_kelmor_mcp_server(KelmorToolDefaults defaults) {
   return meta_kit::new_mcp_tool_server(std::string(kKelmorMcpServerName),
                                        std::make_shared<KelmorToolCallHandler>(std::move(defaults)));

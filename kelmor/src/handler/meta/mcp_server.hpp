@@ -48,9 +48,6 @@ class KelmorToolCallHandler : public meta_kit::McpToolCallHandler {
                                  mcp::McpCommandRunner runner = mcp::run_mcp_tool_command);
 };
 
-// The 21 tools in registry order with their risk marks.
-std::vector<mcp::OfferedMcpTool> kelmor_offered_mcp_tools();
-
 mcp::McpServerHandler build_kelmor_mcp_server(KelmorToolDefaults defaults);
 
 }  // namespace zib::kelmor::handler

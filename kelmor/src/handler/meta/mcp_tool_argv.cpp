@@ -60,12 +60,6 @@ std::optional<std::string_view> kelmor_subcommand_parameter(std::string_view cat
   return std::nullopt;
 }
 
-platform::Expected<void, CliError> push_kelmor_argument_value(std::vector<std::string>& argv,
-                                                              std::string_view option,
-                                                              const nlohmann::json& value) {
-  return mcp::push_argument_value(argv, option, value);
-}
-
 std::optional<std::string> endpoint_host(std::string_view endpoint) {
   return mcp::endpoint_host(endpoint);
 }

@@ -45,12 +45,6 @@ using ArgvResult = platform::Expected<std::vector<std::string>, agent::CliError>
 // action of auth (status, login or logout). Nothing for other commands.
 std::optional<std::string_view> kelmor_subcommand_parameter(std::string_view catalog_command);
 
-// Appends one option value: nothing for null, "--name=value" for a
-// boolean, number or text, one word per element for an array; an object
-// (also inside an array) is a validation error.
-platform::Expected<void, agent::CliError> push_kelmor_argument_value(
-    std::vector<std::string>& argv, std::string_view option, const nlohmann::json& value);
-
 // The host (and port) of an endpoint text, lower case: the part after
 // "scheme://" up to the first "/", "?" or "#"; nothing when it is empty or
 // carries user information.

@@ -13,11 +13,4 @@ inline bool has_metadata(const std::filesystem::path& path) {
   return std::filesystem::status(path, error).type() != std::filesystem::file_type::none && !error;
 }
 
-// Something, a dangling link included, is at the path.
-inline bool has_entry(const std::filesystem::path& path) {
-  std::error_code error;
-  return std::filesystem::symlink_status(path, error).type() != std::filesystem::file_type::none &&
-         !error;
-}
-
 }  // namespace zib::kelmor::handler

@@ -91,23 +91,6 @@ const nlohmann::json* find_row_list(const nlohmann::json& subject,
   return agent::only_row_array_member(subject);
 }
 
-std::vector<std::string> collect_columns(const nlohmann::json& rows,
-                                         const std::optional<ColumnList>& columns) {
-  if (columns) return *columns;
-  return agent::row_member_names(rows);
-}
-
-std::vector<std::pair<std::string, std::string>> flatten_fields(std::string_view prefix,
-                                                                const nlohmann::json& value) {
-  std::vector<std::pair<std::string, std::string>> rows;
-  if (value.is_object()) {
-    agent::append_flattened_members(prefix, value, rows);
-  } else {
-    rows.emplace_back(std::string(prefix), cell_text(value));
-  }
-  return rows;
-}
-
 agent::TableModel tabular_model(const nlohmann::json& value,
                                 const std::optional<ColumnList>& columns) {
   const nlohmann::json& subject = table_subject(value);

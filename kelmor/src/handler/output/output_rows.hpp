@@ -30,18 +30,6 @@ using agent::is_envelope_value;
 const nlohmann::json* find_row_list(const nlohmann::json& subject,
                                     const std::optional<ColumnList>& columns);
 
-// The given columns in their order, or the member names of the row objects
-// in order of first appearance.
-std::vector<std::string> collect_columns(const nlohmann::json& rows,
-                                         const std::optional<ColumnList>& columns);
-
-// (field, text) rows of a value: object members by dotted path, arrays of
-// scalars joined by ", ", other values as their cell text. A value that is
-// not an object is one row named `prefix` with its cell text (a list of
-// scalars is not joined there).
-std::vector<std::pair<std::string, std::string>> flatten_fields(std::string_view prefix,
-                                                                const nlohmann::json& value);
-
 // The header and rows that table and CSV output show for a value (normally
 // the envelope after --query). A dry-run plan (a record whose "dry_run" is
 // true) is one record: field and value rows of its fields, then one row per

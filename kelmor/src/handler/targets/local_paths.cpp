@@ -15,10 +15,6 @@ namespace {
 using agent::CliError;
 using platform::Unexpected;
 
-CliError fs_error(const std::error_code& error, const std::filesystem::path& path) {
-  return CliError::io(platform::io_error_from_errno(error.value(), "read " + path.string()));
-}
-
 std::string last_segment(std::string_view path) {
   const std::size_t slash = path.rfind('/');
   return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
@@ -45,24 +41,6 @@ platform::Expected<platform::LocalTree, CliError> list_local_files(const std::fi
   auto tree = platform::walk_local_tree(dir);
   if (!tree) return Unexpected(CliError::io(std::move(tree).error()));
   return std::move(*tree);
-}
-
-platform::Expected<std::vector<LocalEntry>, CliError> scan_local_tree(
-    const std::filesystem::path& dir) {
-  std::vector<LocalEntry> entries;
-  std::error_code error;
-  std::filesystem::directory_iterator it(dir, error);
-  if (error) return Unexpected(fs_error(error, dir));
-  for (; it != std::filesystem::directory_iterator(); it.increment(error)) {
-    if (error) break;
-    std::error_code kind_error;
-    const bool link = it->is_symlink(kind_error);
-    entries.push_back(LocalEntry{it->path(), !link && it->is_directory(kind_error), link});
-  }
-  if (error) return Unexpected(fs_error(error, dir));
-  std::sort(entries.begin(), entries.end(),
-            [](const LocalEntry& a, const LocalEntry& b) { return a.path < b.path; });
-  return entries;
 }
 
 std::uint64_t non_negative_count(std::int64_t size) {

@@ -46,15 +46,6 @@ platform::Expected<std::string, agent::CliError> normalize_local_path(
 platform::Expected<platform::LocalTree, agent::CliError> list_local_files(
     const std::filesystem::path& dir);
 
-// One folder's entries, sorted by path.
-struct LocalEntry {
-  std::filesystem::path path;
-  bool is_directory = false;
-  bool is_symlink = false;
-};
-platform::Expected<std::vector<LocalEntry>, agent::CliError> scan_local_tree(
-    const std::filesystem::path& dir);
-
 // A listed size as a byte count; negative sizes count 0.
 std::uint64_t non_negative_count(std::int64_t size);
 

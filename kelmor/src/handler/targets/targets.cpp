@@ -156,18 +156,6 @@ platform::Expected<void, CliError> validate_transfer_endpoints(std::string_view 
   return {};
 }
 
-std::string source_path_text(std::string_view source) {
-  if (is_remote_text(source)) {
-    auto uri = parse_kelmor_uri(source, false);
-    return uri ? uri->path : std::string(source);
-  }
-  std::string text(source);
-  for (char& c : text) {
-    if (c == '\\') c = '/';
-  }
-  return text;
-}
-
 std::size_t count_path_segments(std::string_view path) {
   std::size_t count = 0;
   std::size_t start = 0;
@@ -197,10 +185,6 @@ std::vector<std::string> running_path_prefixes(std::string_view path) {
     start = slash + 1;
   }
   return prefixes;
-}
-
-std::size_t source_segment_count(std::string_view source) {
-  return count_path_segments(source_path_text(source));
 }
 
 std::string trim_trailing_slashes(std::string_view path) {

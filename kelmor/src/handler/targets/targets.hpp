@@ -84,11 +84,9 @@ platform::Expected<void, agent::CliError> validate_transfer_endpoints(
     std::string_view label, std::string_view source, std::string_view destination);
 
 bool is_remote_text(std::string_view text);
-std::string source_path_text(std::string_view source);
 std::size_t count_path_segments(std::string_view path);
 // The running prefixes of the non-empty segments: "a//b/" gives a, a/b.
 std::vector<std::string> running_path_prefixes(std::string_view path);
-std::size_t source_segment_count(std::string_view source);
 std::string trim_trailing_slashes(std::string_view path);
 std::string join_remote_path(std::string_view base, std::string_view child);
 std::string child_path_or_self(std::string_view relative, const std::optional<std::string>& base);

@@ -30,11 +30,6 @@ namespace {
 // A path holding a space, "%", "+", ":" and non-ASCII text.
 const std::string kAwkwardPath = "dir one/50% off+more:v2 \xE6\x96\x87\xE4\xBB\xB6.txt";
 
-std::string read_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 void write_file(const std::filesystem::path& path, const std::string& content) {
   std::ofstream(path, std::ios::binary) << content;
 }
@@ -406,31 +401,62 @@ TEST_F(DriveOperations, BrokenJsonAnswersAreRetriedOnlyWhenRepeatable) {
             "invalid response: empty response body");
 }
 
+// Collects the body of an attempt; every attempt gets a fresh one that
+// starts from empty, as the commands' consumers do.
+class CollectingConsumer final : public DownloadConsumer {
+ public:
+  explicit CollectingConsumer(std::string& out) : out_(out) { out_.clear(); }
+  platform::Expected<void, KelmorClientError> write(std::string_view chunk) override {
+    out_.append(chunk);
+    return {};
+  }
+  platform::Expected<void, KelmorClientError> finish() override { return {}; }
+
+ private:
+  std::string& out_;
+};
+
+struct FetchedFile {
+  FileMeta meta;
+  std::string bytes;
+};
+
+OperationResult<FetchedFile> fetch_file(const KelmorClient& client, const GetFileInput& input) {
+  FetchedFile fetched;
+  auto meta = get_file(client, input,
+                       [&fetched](const FileMeta&)
+                           -> platform::Expected<std::unique_ptr<DownloadConsumer>, KelmorClientError> {
+                         return std::make_unique<CollectingConsumer>(fetched.bytes);
+                       });
+  if (!meta) return platform::Unexpected(meta.error());
+  fetched.meta = std::move(*meta);
+  return fetched;
+}
+
 TEST_F(DriveOperations, DownloadsStreamAndRestartCleanlyWhenCut) {
   KelmorClient drive = client(3);
   const std::string content = pattern(1024 * 1024 + 3);
   service.model().put_file("inst-1", "sp-1", kAwkwardPath, content);
-  const auto destination = dir / "out.bin";
   const GetFileInput whole{"inst-1", "sp-1", kAwkwardPath, std::nullopt, std::nullopt};
 
   service.model().cut_next_downloads(2, 300 * 1024);
-  auto meta = download_to_file(drive, whole, destination);
-  ASSERT_TRUE(meta.has_value()) << meta.error().to_string();
-  EXPECT_TRUE(read_file(destination) == content);
-  EXPECT_EQ(meta->hash_crc64_ecma, platform::crc64(content));
+  auto fetched = fetch_file(drive, whole);
+  ASSERT_TRUE(fetched.has_value()) << fetched.error().to_string();
+  EXPECT_TRUE(fetched->bytes == content);
+  EXPECT_EQ(fetched->meta.hash_crc64_ecma, platform::crc64(content));
   EXPECT_EQ(count("GET"), 3u);
-  EXPECT_FALSE(meta->response.request_id.empty());
+  EXPECT_FALSE(fetched->meta.response.request_id.empty());
 
   // A body whose CRC-64 does not match is fetched again.
   service.model().corrupt_next_downloads(1);
-  auto memory = download_to_memory(drive, whole);
+  auto memory = fetch_file(drive, whole);
   ASSERT_TRUE(memory.has_value()) << memory.error().to_string();
   EXPECT_TRUE(memory->bytes == content);
 
   // A ranged read is never checked and starts at its first byte.
   GetFileInput ranged = whole;
   ranged.range = "bytes=1000-";
-  auto tail = download_to_memory(drive, ranged);
+  auto tail = fetch_file(drive, ranged);
   ASSERT_TRUE(tail.has_value()) << tail.error().to_string();
   EXPECT_TRUE(tail->bytes == content.substr(1000)) << tail->bytes.size();
   EXPECT_TRUE(tail->meta.content_range.has_value());
@@ -440,19 +466,19 @@ TEST_F(DriveOperations, DownloadsStreamAndRestartCleanlyWhenCut) {
   // code, the message naming the file.
   KelmorClient once = client(0);
   service.model().cut_next_downloads(1, 10);
-  auto cut = download_to_file(once, whole, destination);
+  auto cut = fetch_file(once, whole);
   ASSERT_FALSE(cut.has_value());
   EXPECT_EQ(cut.error().kind(), KelmorClientError::Kind::BodyIo);
   EXPECT_EQ(cut.error().io_error()->kind, platform::IoErrorKind::UnexpectedEof);
   const std::size_t gets = count("GET");
-  auto missing = download_to_memory(drive, GetFileInput{"inst-1", "sp-1", "none", std::nullopt, std::nullopt});
+  auto missing = fetch_file(drive, GetFileInput{"inst-1", "sp-1", "none", std::nullopt, std::nullopt});
   ASSERT_FALSE(missing.has_value());
   EXPECT_EQ(missing.error().fep_error()->code, "FileNotFound");
   EXPECT_EQ(missing.error().fep_error()->message, "no such file (kelmor://inst-1/sp-1/none)");
   EXPECT_EQ(count("GET"), gets + 1);
   GetFileInput conditional = whole;
   conditional.if_match = "stale";
-  EXPECT_EQ(download_to_memory(drive, conditional).error().fep_error()->status_code, 412);
+  EXPECT_EQ(fetch_file(drive, conditional).error().fep_error()->status_code, 412);
 }
 
 TEST_F(DriveOperations, EveryAnswerRecordsItsRequestId) {

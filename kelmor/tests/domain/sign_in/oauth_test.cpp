@@ -411,9 +411,6 @@ TEST(OAuthClient, BearerRequestsRefreshAndMaskTheirToken) {
   auto other = send_authorized_attempt(*client, request, nullptr);
   ASSERT_FALSE(other.has_value());
   EXPECT_EQ(other.error().kind(), KelmorClientError::Kind::Auth);
-  auto bound = oauth_bound_instance(*client);
-  ASSERT_TRUE(bound.has_value());
-  EXPECT_EQ(std::get<BoundInstance>(*bound).instance_id, "i-1");
 
   auto after = unauthorized_after_refresh_error(*client, platform::HttpHeaders{}, {});
   EXPECT_EQ(after.to_string(),

@@ -225,6 +225,15 @@ TEST(DriveRecords, UploadCheckpointsCarryTheAddedMembersAfterTheCommonKeys) {
 }
 
 TEST(DriveRecords, BatchCheckpointsWriteTheirSetAsIndentedJson) {
+  const auto serialize_batch_checkpoint = [](const BatchCheckpoint& checkpoint) {
+    std::string text;
+    write_batch_checkpoint(
+        [&](const CheckpointKeyVisitor& visit) {
+          for (const std::string& key : checkpoint.completed) visit(key);
+        },
+        [&](std::string_view piece) { text.append(piece); });
+    return text;
+  };
   EXPECT_EQ(serialize_batch_checkpoint(BatchCheckpoint{}), "{\n  \"completed\": []\n}");
   const BatchCheckpoint two{{"a|b|c#1:2", "tab\there"}};
   const std::string text = serialize_batch_checkpoint(two);

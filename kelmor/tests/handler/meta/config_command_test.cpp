@@ -95,6 +95,9 @@ TEST_F(KelmorConfigTest, ShowWithoutFilesAndSharedValuesShownWithTheirSource) {
 }
 
 TEST_F(KelmorConfigTest, PlansQuoteTheirCommandsAndWriteNothing) {
+  const auto plan_kelmor_config_command = [](const agent::GlobalArgs& global, const agent::ConfigAction& action) {
+    return meta_kit::plan_config_action(global, action, kelmor_config_flow());
+  };
   args.profile = "my profile";
   auto init = plan_kelmor_config_command(args, cli::ConfigInit{});
   ASSERT_TRUE(init);

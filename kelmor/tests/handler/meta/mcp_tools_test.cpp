@@ -220,7 +220,9 @@ TEST(KelmorToolCallHandlerTest, CallErrors) {
 }
 
 TEST(KelmorMcpToolsTest, OneToolPerSkillWithRiskAnnotations) {
-  std::vector<mcp::OfferedMcpTool> specs = kelmor_offered_mcp_tools();
+  // The listing the server shows: the specs of its handler's tools.
+  const KelmorToolCallHandler handler(KelmorToolDefaults{});
+  std::vector<mcp::OfferedMcpTool> specs = meta_kit::offered_mcp_tools(handler.tools());
   // config and skill are offered as one tool per subcommand.
   ASSERT_EQ(specs.size(), 24u);
   EXPECT_EQ(specs.front().tool.name, "jov_kelmor_cp");

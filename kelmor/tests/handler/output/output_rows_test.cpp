@@ -52,20 +52,6 @@ TEST(IsEnvelopeValue, NeedsAStringStatusAndACommand) {
   EXPECT_FALSE(is_envelope_value(json::parse(R"(["status","command"])")));
 }
 
-TEST(FlattenFields, WalksObjectsAndJoinsScalarLists) {
-  const auto subject = json::parse(
-      R"({"a":{"b":1,"c":[1,"x"]},"d":[null],"e":[[1]],"f":[{"g":1}],"h":{},"i":[],"j":"t"})");
-  const std::vector<std::pair<std::string, std::string>> expected = {
-      {"a.b", "1"}, {"a.c", "1, x"}, {"d", "[null]"},  {"e", "[[1]]"},
-      {"f", R"([{"g":1}])"},         {"i", ""},        {"j", "t"},
-  };
-  EXPECT_EQ(flatten_fields("", subject), expected);
-  EXPECT_EQ(flatten_fields("p", json(5)),
-            (std::vector<std::pair<std::string, std::string>>{{"p", "5"}}));
-  EXPECT_EQ(flatten_fields("p", json::parse(R"({"q":true})")),
-            (std::vector<std::pair<std::string, std::string>>{{"p.q", "true"}}));
-}
-
 TEST(FindRowList, ChoosesTheArrayThatHoldsTheRows) {
   struct Case {
     const char* name;
@@ -97,12 +83,6 @@ TEST(FindRowList, ChoosesTheArrayThatHoldsTheRows) {
       EXPECT_EQ(*rows, json::parse(c.rows)) << c.name;
     }
   }
-}
-
-TEST(CollectColumns, UsesGivenColumnsElseFirstAppearance) {
-  const auto rows = json::parse(R"([{"b":1,"a":2},{"c":3,"a":4}])");
-  EXPECT_EQ(collect_columns(rows, std::nullopt), (std::vector<std::string>{"a", "b", "c"}));
-  EXPECT_EQ(collect_columns(rows, ColumnList{"c", "zz"}), (std::vector<std::string>{"c", "zz"}));
 }
 
 TEST(TabularModel, BuildsEachLayout) {

@@ -87,7 +87,6 @@ TEST(ProgressPlans, DisplaysAndPartUnits) {
   ProgressHandle spinner = scanning_spinner(true, "jov-kelmor rm", "kelmor://a/b");
   finish_scan_progress(spinner, 3, "file(s)");
   EXPECT_EQ(spinner, nullptr);
-  finish_item_progress(nullptr, 4);
 
   const std::string bar_line = handler_common::render_progress_line(
       transfer_bar_options("up", 4).style, handler_common::ProgressSnapshot{"", "up", 2, 4, {}, 0},

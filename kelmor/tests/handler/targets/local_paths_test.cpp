@@ -43,10 +43,6 @@ TEST(LocalPaths, WalksSkipLinksAndEmptyFolders) {
   EXPECT_EQ(files->files, (std::vector<std::filesystem::path>{dir / "t/a.txt", dir / "t/sub/b.txt"}));
   EXPECT_EQ(files->links, (std::vector<platform::LocalEntry>{{dir / "t/filelink", platform::LocalEntryKind::Link},
                                                                {dir / "t/link", platform::LocalEntryKind::Link}}));
-  auto level = scan_local_tree(dir / "t");
-  ASSERT_TRUE(level);
-  ASSERT_EQ(level->size(), 4u);
-  EXPECT_EQ(level->front().path, dir / "t/a.txt");
   EXPECT_FALSE(list_local_files(dir / "missing"));
   EXPECT_EQ(non_negative_count(-5), 0u);
 }

@@ -114,10 +114,6 @@ TEST(PathOperations, Table) {
   EXPECT_EQ(count_path_segments("/a/b"), 2u);
   EXPECT_EQ(count_path_segments(""), 0u);
   EXPECT_EQ(count_path_segments("/"), 0u);
-  EXPECT_EQ(source_path_text("C:\\data\\x"), "C:/data/x");
-  EXPECT_EQ(source_path_text("kelmor://i/s/a/b"), "a/b");
-  EXPECT_EQ(source_path_text("kelmor://i"), "kelmor://i");
-  EXPECT_EQ(source_segment_count("kelmor://i/s/a/b/c"), 3u);
   EXPECT_EQ(or_default_name("", "download"), "download");
   EXPECT_EQ(or_default_name("x", "download"), "x");
 }

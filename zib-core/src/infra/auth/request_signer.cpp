@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <chrono>
 
-#include "platform/text/ascii_case.hpp"
+#include "agent/signing_filters.hpp"
 #include "infra/auth/canonical_uri.hpp"
+#include "platform/text/ascii_case.hpp"
 #include "platform/crypto/hmac.hpp"
 #include "platform/crypto/sha256.hpp"
 #include "platform/encoding/base64.hpp"
@@ -177,10 +178,7 @@ std::string sign_v1_headers(const RequestSigner& signer, std::string_view method
   const std::int64_t expiration = platform::to_unix_seconds(now) + kV1ValiditySeconds;
   std::vector<std::pair<std::string, std::string>> selected;
   for (const auto& [name, value] : headers.entries()) {
-    std::string lower = platform::ascii_lower(name);
-    if (lower == "x-zib-copy-destination" || lower == "x-zib-copy-source" || lower == "range") {
-      selected.emplace_back(std::move(lower), value);
-    }
+    if (auto signed_header = agent::filter_signed_header(name, value)) selected.push_back(std::move(*signed_header));
   }
   std::sort(selected.begin(), selected.end());
   const std::vector<std::pair<std::string, std::string>> pairs(query.begin(), query.end());

@@ -48,15 +48,6 @@ void drop_discovery_options(Profile& profile) {
   profile.addr_family.reset();
 }
 
-template <typename T>
-void take_if_present(SourcedValue<T>& target, const std::optional<T>& stored) {
-  if (stored) target = {stored, ValueSource::CredentialsFile};
-}
-
-void take_if_present(std::optional<SourcedText>& target, const OptionalText& stored) {
-  if (stored) target = SourcedText{stored, ValueSource::CredentialsFile};
-}
-
 void strip_credentials(Profile& profile) {
   const auto strip = [](auto& record) {
     record.access_key_id.reset();
@@ -117,17 +108,6 @@ Result<ResolvedProfile> resolve_profile_without_credentials(
     strip_credentials(found->second);
   }
   return resolve_profile(copy, profile_name, section, key_directory);
-}
-
-void fill_stored_credentials(ResolvedProfile& profile, const StoredCredentials& stored) {
-  take_if_present(profile.access_key_id, stored.access_key_id);
-  take_if_present(profile.secret_access_key, stored.secret_access_key);
-  take_if_present(profile.security_token, stored.security_token);
-}
-
-void fill_stored_oauth_tokens(ResolvedProfile& profile, const StoredOAuthCredentials& stored) {
-  take_if_present(profile.access_token, stored.access_token);
-  take_if_present(profile.refresh_token, stored.refresh_token);
 }
 
 Profile profile_to_runtime(const ResolvedProfile& r) {

@@ -38,13 +38,6 @@ Result<ResolvedProfile> resolve_profile_without_credentials(
     const ConfigFile& config, const std::string& profile_name, ConfigSection section,
     const std::filesystem::path& key_directory);
 
-// Each stored credential replaces the resolved one, with the source
-// ValueSource::CredentialsFile; absent ones leave the resolved value as it was.
-void fill_stored_credentials(ResolvedProfile& profile, const StoredCredentials& stored);
-
-// The same for the OAuth access and refresh tokens.
-void fill_stored_oauth_tokens(ResolvedProfile& profile, const StoredOAuthCredentials& stored);
-
 // The profile layer of a resolved profile: its settings without sources;
 // account_id and every section stay absent.
 Profile profile_to_runtime(const ResolvedProfile& resolved);

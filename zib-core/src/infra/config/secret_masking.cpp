@@ -24,22 +24,8 @@ constexpr std::string_view kMask = "****";
 
 bool is_utf8_continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
-void mask_in_place(OptionalText& value) {
-  if (value) value = mask_secret(*value);
-}
-
-void mask_in_place(SourcedText& sourced) { mask_in_place(sourced.value); }
-
-template <typename Record>
-void mask_credentials(Record& record) {
-  mask_in_place(record.access_key_id);
-  mask_in_place(record.secret_access_key);
-  mask_in_place(record.security_token);
-}
-
-template <typename Section>
-void mask_section_credentials(std::optional<Section>& section) {
-  if (section) mask_credentials(*section);
+void mask_in_place(SourcedText& sourced) {
+  if (sourced.value) sourced.value = mask_secret(*sourced.value);
 }
 
 }  // namespace
@@ -66,19 +52,6 @@ ResolvedProfile redact_profile_secrets(ResolvedProfile profile) {
   mask_in_place(profile.secret_access_key);
   mask_in_place(profile.security_token);
   return profile;
-}
-
-Profile redacted_runtime_profile(const Profile& profile) {
-  Profile copy = profile;
-  mask_credentials(copy);
-  // A runtime profile has no sections; should one be passed anyway, its
-  // credentials are not shown either.
-  mask_section_credentials(copy.zib);
-  mask_section_credentials(copy.jov_zib);
-  mask_section_credentials(copy.zibvector);
-  mask_section_credentials(copy.zibtable);
-  mask_section_credentials(copy.kelmor);
-  return copy;
 }
 
 bool is_url_setting(std::string_view field) {

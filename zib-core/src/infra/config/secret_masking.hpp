@@ -27,9 +27,6 @@ std::string mask_secret(std::string_view value);
 // masked; sources and every other value unchanged.
 ResolvedProfile redact_profile_secrets(ResolvedProfile profile);
 
-// A copy of a runtime profile with its three credentials masked when present.
-Profile redacted_runtime_profile(const Profile& profile);
-
 // True for the settings whose values are URLs: endpoint, control_endpoint
 // and auth_endpoint.
 bool is_url_setting(std::string_view field);

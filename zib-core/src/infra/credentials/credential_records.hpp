@@ -70,10 +70,6 @@ struct CredentialsFile {
 // Which part of a profile an operation addresses.
 enum class CredentialSection { ProfileLevel = 0, Zib = 1, JovZib = 2, Kelmor = 3 };
 
-// The section a caller's small integer stands for; any unknown value is the
-// profile level.
-CredentialSection credential_section_from_int(int value);
-
 // Access keys handed out by a lookup, already decrypted.
 struct StoredCredentials {
   std::optional<std::string> access_key_id;

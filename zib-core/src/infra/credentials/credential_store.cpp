@@ -154,14 +154,6 @@ Result<StoredOAuthCredentials> oauth_tokens(const CredentialsFile& file, const s
 
 }  // namespace
 
-CredentialSection credential_section_from_int(int value) {
-  switch (value) {
-    case 1: return CredentialSection::Zib;
-    case 2: return CredentialSection::JovZib;
-    case 3: return CredentialSection::Kelmor;
-    default: return CredentialSection::ProfileLevel;
-  }
-}
 
 Result<StoredCredentials> apply_stored_credentials(const CredentialsFile& file,
                                                    const std::string& profile_name,

@@ -1,6 +1,6 @@
 #pragma once
 
-// The help, usage and version texts of a command. There is no wrapping to
+// The help text of a command. There is no wrapping to
 // the terminal width: the layout is fixed so that later steps can
 // post-process it by its headings and markers.
 
@@ -19,17 +19,5 @@ enum class HelpStyle { Short, Long };
 // short help.
 std::string render_help(const CommandDef& root, const std::vector<std::string>& path,
                         HelpStyle style);
-
-// The usage line without the "Usage: " heading, e.g.
-// "prog sub [OPTIONS] <SRC> [COMMAND]".
-std::string render_usage(const CommandDef& root, const std::vector<std::string>& path);
-
-// "{name} {version}\n"; the name alone when the command has no version.
-std::string render_version(const CommandDef& root, const std::vector<std::string>& path);
-
-// True when the long help shows more than the short help: an argument with
-// a long help, a possible value with a help, a long about or an after-long
-// help.
-bool long_help_differs(const CommandDef& root, const std::vector<std::string>& path);
 
 }  // namespace zib::platform::cli

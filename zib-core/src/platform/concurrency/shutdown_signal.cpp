@@ -130,12 +130,6 @@ bool forced_shutdown_requested() {
 
 CancellationToken forced_shutdown_token() { return state().forced_token; }
 
-bool repeated_shutdown_requested() {
-  auto& shared = state();
-  std::lock_guard lock(shared.mutex);
-  return shared.signals >= 2;
-}
-
 bool wait_for_repeated_shutdown(std::chrono::milliseconds timeout) {
   auto& shared = state();
   std::unique_lock lock(shared.mutex);

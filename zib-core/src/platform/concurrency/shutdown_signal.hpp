@@ -38,10 +38,6 @@ bool forced_shutdown_requested();
 // flag on every call.
 CancellationToken forced_shutdown_token();
 
-// Whether a second shutdown signal (SIGINT or SIGTERM, in any order) has
-// arrived: the user insists after a first one started a wind-down.
-bool repeated_shutdown_requested();
-
 // Waits until a second shutdown signal arrives or `timeout` passes; true
 // when one arrived.
 bool wait_for_repeated_shutdown(std::chrono::milliseconds timeout);

@@ -10,7 +10,6 @@ std::string md5_bytes(std::string_view data) {
   return crypto_detail::digest_bytes(DigestAlgorithm::Md5, data);
 }
 
-std::string md5_hex(std::string_view data) { return hex_encode(md5_bytes(data)); }
 
 Md5Hasher::Md5Hasher() : context_(DigestAlgorithm::Md5) {}
 

@@ -10,9 +10,8 @@ namespace zib::platform {
 // MD5 serves integrity checks such as Content-MD5 only; it is no defence
 // against a deliberate forgery.
 
-// MD5 of `data`: the raw 16 bytes, or their 32 lower-case hex digits.
+// MD5 of `data`: the raw 16 bytes.
 std::string md5_bytes(std::string_view data);
-std::string md5_hex(std::string_view data);
 
 // MD5 over data fed in chunks, for files too large to hold at once.
 // finish() returns the digest and leaves the hasher ready for a new message.

@@ -24,7 +24,6 @@ constexpr DecodeTable make_decode_table(std::string_view alphabet) {
 }
 
 constexpr DecodeTable kStandardTable = make_decode_table(kStandardAlphabet);
-constexpr DecodeTable kUrlTable = make_decode_table(kUrlAlphabet);
 
 std::string encode_with(std::string_view alphabet, std::string_view bytes, bool pad) {
   std::string out;
@@ -100,13 +99,6 @@ Expected<std::string, std::string> base64_decode(std::string_view text) {
     if (data[i] == '=') return Unexpected("invalid base64: misplaced padding at offset " + std::to_string(i));
   }
   return decode_unpadded(kStandardTable, data);
-}
-
-Expected<std::string, std::string> base64url_decode_nopad(std::string_view text) {
-  if (text.size() % 4 == 1) {
-    return Unexpected("invalid base64url: length " + std::to_string(text.size()) + " is impossible");
-  }
-  return decode_unpadded(kUrlTable, text);
 }
 
 }  // namespace zib::platform

@@ -1,7 +1,7 @@
 #pragma once
 
 // Base64 in the standard alphabet (A-Z a-z 0-9 + /) with "=" padding, and
-// in the URL-safe alphabet (A-Z a-z 0-9 - _) without padding.
+// the encoding in the URL-safe alphabet (A-Z a-z 0-9 - _) without padding.
 
 #include <string>
 #include <string_view>
@@ -18,9 +18,5 @@ std::string base64_encode(std::string_view bytes);
 Expected<std::string, std::string> base64_decode(std::string_view text);
 
 std::string base64url_encode_nopad(std::string_view bytes);
-
-// Strict: URL-safe characters only, no "=", a length that unpadded base64
-// can have (not 1 more than a multiple of 4), unused bits zero.
-Expected<std::string, std::string> base64url_decode_nopad(std::string_view text);
 
 }  // namespace zib::platform

@@ -42,25 +42,4 @@ IoError io_error_from_errno(int error_number, std::string_view what) {
   return IoError{io_error_kind_from_errno(error_number), std::move(message)};
 }
 
-std::string_view io_error_kind_name(IoErrorKind kind) {
-  switch (kind) {
-    case IoErrorKind::NotFound: return "not_found";
-    case IoErrorKind::PermissionDenied: return "permission_denied";
-    case IoErrorKind::AlreadyExists: return "already_exists";
-    case IoErrorKind::InvalidInput: return "invalid_input";
-    case IoErrorKind::InvalidData: return "invalid_data";
-    case IoErrorKind::ConnectionRefused: return "connection_refused";
-    case IoErrorKind::ConnectionReset: return "connection_reset";
-    case IoErrorKind::ConnectionAborted: return "connection_aborted";
-    case IoErrorKind::NotConnected: return "not_connected";
-    case IoErrorKind::BrokenPipe: return "broken_pipe";
-    case IoErrorKind::TimedOut: return "timed_out";
-    case IoErrorKind::WriteZero: return "write_zero";
-    case IoErrorKind::Interrupted: return "interrupted";
-    case IoErrorKind::UnexpectedEof: return "unexpected_eof";
-    case IoErrorKind::Other: return "other";
-  }
-  return "other";
-}
-
 }  // namespace zib::platform

@@ -38,7 +38,4 @@ IoErrorKind io_error_kind_from_errno(int error_number);
 // "open /tmp/x: No such file or directory".
 IoError io_error_from_errno(int error_number, std::string_view what);
 
-// Snake-case name of a kind, e.g. "not_found"; stable, used in messages.
-std::string_view io_error_kind_name(IoErrorKind kind);
-
 }  // namespace zib::platform

@@ -13,9 +13,4 @@ std::int64_t to_unix_seconds(SystemTimePoint time) {
   return std::chrono::floor<std::chrono::seconds>(time.time_since_epoch()).count();
 }
 
-Expected<SystemTimePoint, std::string> from_unix_seconds(std::int64_t seconds) {
-  if (auto time = time_detail::time_point_from_unix(seconds, 0)) return *time;
-  return Unexpected("Unix time " + std::to_string(seconds) + " is outside the supported range");
-}
-
 }  // namespace zib::platform

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/base/expected.hpp"
 
 namespace zib::platform {
 
@@ -20,9 +19,5 @@ std::int64_t unix_millis_now();
 // Whole seconds since the Unix epoch, rounded down (so 0.5 s before the
 // epoch is -1).
 std::int64_t to_unix_seconds(SystemTimePoint time);
-
-// The time `seconds` after the Unix epoch; fails when a time point cannot
-// hold it.
-Expected<SystemTimePoint, std::string> from_unix_seconds(std::int64_t seconds);
 
 }  // namespace zib::platform

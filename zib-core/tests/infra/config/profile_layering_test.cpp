@@ -116,19 +116,6 @@ TEST(ProfileLayering, StoredCredentialsOverTheProfileLayer) {
   EXPECT_EQ(layer.access_key_id, "from-credentials");
   EXPECT_EQ(layer.secret_access_key, "config-secret");
   EXPECT_EQ(layer.security_token, "");
-
-  ResolvedProfile resolved;
-  resolved.access_key_id = {"config", ValueSource::Shared};
-  resolved.secret_access_key = {"s", ValueSource::BinaryOverride};
-  fill_stored_credentials(resolved, StoredCredentials{"stored", std::nullopt, std::nullopt});
-  EXPECT_EQ(resolved.access_key_id, (SourcedText{"stored", ValueSource::CredentialsFile}));
-  EXPECT_EQ(resolved.secret_access_key, (SourcedText{"s", ValueSource::BinaryOverride}));
-
-  StoredOAuthCredentials tokens;
-  tokens.access_token = "at";
-  fill_stored_oauth_tokens(resolved, tokens);
-  EXPECT_EQ(resolved.access_token, (SourcedText{"at", ValueSource::CredentialsFile}));
-  EXPECT_FALSE(resolved.refresh_token);
 }
 
 TEST(ProfileLayering, ResolveWithoutCredentialsLeavesTheConfigurationAlone) {

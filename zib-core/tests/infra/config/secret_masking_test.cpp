@@ -48,20 +48,6 @@ TEST(SecretMasking, RedactsResolvedProfileCredentialsOnly) {
   EXPECT_EQ(redact_profile_secrets(ResolvedProfile{}), ResolvedProfile{});
 }
 
-TEST(SecretMasking, RedactedRuntimeProfile) {
-  Profile profile;
-  profile.access_key_id = "AKIDEXAMPLE123456789";
-  profile.secret_access_key = "very-secret-value";
-  profile.endpoint = "https://e";
-  profile.jov_zib.emplace().secret_access_key = "section-secret";
-  const Profile redacted = redacted_runtime_profile(profile);
-  EXPECT_EQ(redacted.access_key_id, "****6789");
-  EXPECT_EQ(redacted.secret_access_key, "****alue");
-  EXPECT_FALSE(redacted.security_token);
-  EXPECT_EQ(redacted.endpoint, "https://e");
-  EXPECT_EQ(redacted.jov_zib->secret_access_key, "****cret");
-}
-
 TEST(SecretMasking, UrlPasswordsOfShownSettings) {
   // A URL setting may name no scheme; other values only mask URLs that do.
   EXPECT_EQ(shown_setting_value("endpoint", "gw:pw@host:9000"), "gw:[REDACTED]@host:9000");

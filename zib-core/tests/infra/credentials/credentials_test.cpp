@@ -405,11 +405,6 @@ TEST(CredentialStore, ChangingOperations) {
   EXPECT_TRUE(file.profiles.at("p").kelmor);
   remove_kelmor_oauth_credentials(file, "missing");
   EXPECT_FALSE(file.profiles.contains("missing"));
-
-  EXPECT_EQ(credential_section_from_int(0), CredentialSection::ProfileLevel);
-  EXPECT_EQ(credential_section_from_int(2), CredentialSection::JovZib);
-  EXPECT_EQ(credential_section_from_int(3), CredentialSection::Kelmor);
-  EXPECT_EQ(credential_section_from_int(9), CredentialSection::ProfileLevel);
 }
 
 // One thread saves again and again while another reads: the reader always

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/cli/command_chain.hpp"
+#include "platform/cli/help_render.hpp"
 #include "platform/cli/parser.hpp"
 #include "platform/env/environment.hpp"
 
@@ -259,8 +261,8 @@ TEST_F(GoldenHelp, CommandsListSkipsHiddenAndShowsAliases) {
 TEST_F(GoldenHelp, PathWordsThatLeadNowhereStopAtTheLastKnownCommand) {
   EXPECT_EQ(render_help(root_, {"kelmor", "nosuch"}, HelpStyle::Short),
             render_help(root_, {"kelmor"}, HelpStyle::Short));
-  EXPECT_EQ(render_usage(root_, {"kelmor", "md"}), "demo-cli kelmor mkdir [OPTIONS]");
-  EXPECT_EQ(render_version(root_, {}), "demo-cli 1.0.2\n");
+  EXPECT_EQ(usage_text(CommandChain::resolve(root_, {"kelmor", "md"})), "demo-cli kelmor mkdir [OPTIONS]");
+  EXPECT_EQ(version_text(CommandChain::resolve(root_, {})), "demo-cli 1.0.2\n");
 }
 
 TEST(PlainHelp, SameInBothFormsWhenNothingMoreIsSaid) {
@@ -278,7 +280,7 @@ Options:
       --name <NAME>  (required)
   -h, --help         Print help
 )";
-  EXPECT_FALSE(long_help_differs(tiny, {}));
+  EXPECT_FALSE(has_distinct_long_help(CommandChain::resolve(tiny, {})));
   EXPECT_EQ(render_help(tiny, {}, HelpStyle::Short), expected);
   EXPECT_EQ(render_help(tiny, {}, HelpStyle::Long), expected);
   auto requested = parse(tiny, {"tiny", "--help"});

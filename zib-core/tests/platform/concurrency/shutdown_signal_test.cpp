@@ -93,7 +93,7 @@ TEST_F(ShutdownSignal, ASecondCtrlCAsksToStopAtOnce) {
   if (!install_shutdown_handlers()) fail(1);
   std::raise(first);
   if (!wait_for_shutdown(5s)) fail(2);
-  if (repeated_shutdown_requested() || wait_for_repeated_shutdown(20ms)) fail(3);
+  if (wait_for_repeated_shutdown(0ms) || wait_for_repeated_shutdown(20ms)) fail(3);
   bool waiter_saw_it = false;
   std::atomic<bool> waiting{false};
   std::thread waiter([&] {
@@ -103,7 +103,7 @@ TEST_F(ShutdownSignal, ASecondCtrlCAsksToStopAtOnce) {
   while (!waiting.load()) std::this_thread::yield();
   std::raise(second);
   waiter.join();
-  if (!waiter_saw_it || !repeated_shutdown_requested()) fail(4);
+  if (!waiter_saw_it || !wait_for_repeated_shutdown(0ms)) fail(4);
   std::_Exit(0);
 }
 

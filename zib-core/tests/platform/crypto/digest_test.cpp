@@ -67,8 +67,7 @@ TEST(Md5, MatchesTheRfcTestSuite) {
        "57edf4a22be3c955ac49da2e2107b67a"},
   };
   for (const auto& [message, digest] : vectors) {
-    EXPECT_EQ(md5_hex(message), digest) << message;
-    EXPECT_EQ(hex_encode(md5_bytes(message)), digest);
+    EXPECT_EQ(hex_encode(md5_bytes(message)), digest) << message;
   }
 }
 

@@ -76,24 +76,5 @@ TEST(Base64Url, EncodesWithoutPaddingInTheUrlSafeAlphabet) {
   EXPECT_EQ(base64url_encode_nopad(std::string(32, '\xAB')).size(), 43u);
 }
 
-TEST(Base64Url, DecodesAndRoundTripsEveryLength) {
-  auto decoded = base64url_decode_nopad("-_-_");
-  ASSERT_TRUE(decoded);
-  EXPECT_EQ(*decoded, "\xFB\xFF\xBF");
-  const std::string bytes = all_byte_values();
-  for (std::size_t length = 0; length < 10; ++length) {
-    const std::string part = bytes.substr(200, length);
-    auto round = base64url_decode_nopad(base64url_encode_nopad(part));
-    ASSERT_TRUE(round) << length;
-    EXPECT_EQ(*round, part);
-  }
-}
-
-TEST(Base64Url, RejectsPaddingStandardCharactersAndImpossibleLengths) {
-  for (const char* text : {"Zg==", "Zm8=", "+/+/", "Zm9vY", "Zh", "Zm 9v", "Zm9v\n"}) {
-    EXPECT_FALSE(base64url_decode_nopad(text)) << text;
-  }
-}
-
 }  // namespace
 }  // namespace zib::platform

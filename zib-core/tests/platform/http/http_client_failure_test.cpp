@@ -152,7 +152,7 @@ TEST(HttpClientFailure, AnOversizedHeaderLineSaysSo) {
   EXPECT_TRUE(response.error().message.starts_with("response header too large: ")) << response.error().message;
 }
 
-TEST(HttpClientFailure, InjectedStatusIsAResponseUntilErrorForStatus) {
+TEST(HttpClientFailure, InjectedStatusIsAResponse) {
   FakeHttpService service;
   service.on("GET", "/data", [](const RecordedRequest&) { return FakeResponse{200, {}, "data"}; });
   service.inject_faults({FakeFault::status(503)});
@@ -161,15 +161,12 @@ TEST(HttpClientFailure, InjectedStatusIsAResponseUntilErrorForStatus) {
   auto busy = client.send(get(service.base_url() + "/data"));
   ASSERT_TRUE(busy) << busy.error().message;
   EXPECT_EQ(busy->status, 503);
-  auto as_error = error_for_status(std::move(*busy));
-  ASSERT_FALSE(as_error);
-  EXPECT_EQ(as_error.error().kind, HttpErrorKind::Status);
-  EXPECT_EQ(as_error.error().status, 503);
-  EXPECT_EQ(as_error.error().message, "HTTP 503: injected fault");
+  EXPECT_EQ(busy->body, "injected fault");
 
   auto fine = client.send(get(service.base_url() + "/data"));
   ASSERT_TRUE(fine);
-  EXPECT_TRUE(error_for_status(std::move(*fine)));
+  EXPECT_EQ(fine->status, 200);
+  EXPECT_EQ(fine->body, "data");
 }
 
 TEST(HttpClientFailure, MalformedRequestsAreRefusedBeforeSending) {

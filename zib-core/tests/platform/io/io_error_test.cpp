@@ -30,7 +30,6 @@ TEST(IoError, MessageNamesTheOperation) {
   const IoError error = io_error_from_errno(ENOENT, "open /nowhere");
   EXPECT_EQ(error.kind, IoErrorKind::NotFound);
   EXPECT_EQ(error.message, "open /nowhere: No such file or directory");
-  EXPECT_EQ(io_error_kind_name(error.kind), "not_found");
 }
 
 }  // namespace

@@ -19,26 +19,12 @@ TEST(UnixTime, NowIsTheWallClockInMilliseconds) {
   EXPECT_GT(now, 1'700'000'000'000);  // after November 2023
 }
 
-TEST(UnixTime, ConvertsSecondsBothWays) {
-  for (const std::int64_t seconds : {std::int64_t{0}, std::int64_t{1797454800}, std::int64_t{-14182940},
-                                     std::int64_t{9223372036}, std::int64_t{-9223372036}}) {
-    auto time = from_unix_seconds(seconds);
-    ASSERT_TRUE(time) << seconds;
-    EXPECT_EQ(to_unix_seconds(*time), seconds);
+TEST(UnixTime, ConvertsToWholeSecondsRoundingDown) {
+  for (const std::int64_t seconds : {std::int64_t{0}, std::int64_t{1797454800}, std::int64_t{-14182940}}) {
+    EXPECT_EQ(to_unix_seconds(at(seconds)), seconds);
   }
   EXPECT_EQ(to_unix_seconds(at(10, 999'999'999)), 10);
   EXPECT_EQ(to_unix_seconds(at(0, -1)), -1);
-}
-
-TEST(UnixTime, RefusesSecondsATimePointCannotHold) {
-  for (const std::int64_t seconds : {std::int64_t{9223372037}, std::int64_t{-9223372037},
-                                     std::numeric_limits<std::int64_t>::max(),
-                                     std::numeric_limits<std::int64_t>::min()}) {
-    auto time = from_unix_seconds(seconds);
-    ASSERT_FALSE(time) << seconds;
-    EXPECT_NE(time.error().find(std::to_string(seconds)), std::string::npos);
-    EXPECT_NE(time.error().find("outside the supported range"), std::string::npos);
-  }
 }
 
 }  // namespace

@@ -308,10 +308,4 @@ platform::Expected<ListedObject, std::string> read_listed_object(const nlohmann:
   return object;
 }
 
-std::optional<ListedObject> parse_listed_object(const nlohmann::json& entry) {
-  auto object = read_listed_object(entry);
-  if (!object) return std::nullopt;
-  return std::move(*object);
-}
-
 }  // namespace zib::jovzib::domain

@@ -77,7 +77,4 @@ struct ListedObject {
 // number from 0 to 2^64-1. A key keeps its bytes, UTF-8 or not.
 platform::Expected<ListedObject, std::string> read_listed_object(const nlohmann::json& entry);
 
-// read_listed_object without the reason: none for an entry that is not one.
-std::optional<ListedObject> parse_listed_object(const nlohmann::json& entry);
-
 }  // namespace zib::jovzib::domain

@@ -152,15 +152,6 @@ ClientResult<agent::Envelope> execute_object_request(const ZibClient& client, st
   return send_raw(client, command, std::move(*target));
 }
 
-ClientResult<agent::Envelope> execute_endpoint_request(const ZibClient& client, std::string_view command,
-                                                       std::string_view method, std::string_view endpoint,
-                                                       std::string_view path, const QueryMap& query,
-                                                       const platform::HttpHeaders& headers, const BufferedBody& body) {
-  while (endpoint.ends_with('/')) endpoint.remove_suffix(1);
-  return send_request_with_retry(client, command, method, std::string(endpoint) + std::string(path), path, query,
-                                 headers, body);
-}
-
 namespace {
 
 infra::StreamingOutgoingRequest streaming_request(const infra::OutgoingRequest& target, std::string payload_hash,
@@ -179,19 +170,6 @@ infra::StreamingOutgoingRequest streaming_request(const infra::OutgoingRequest& 
 }
 
 }  // namespace
-
-ClientResult<agent::Envelope> execute_object_streaming_request(const ZibClient& client, std::string_view command,
-                                                               std::string_view method, std::string_view bucket,
-                                                               std::string_view key, const QueryMap& query,
-                                                               const platform::HttpHeaders& headers,
-                                                               std::string payload_hash, platform::BodyStream body) {
-  auto target = object_target(client, method, bucket, key, query, headers, std::nullopt);
-  if (!target) return Unexpected(std::move(target).error());
-  auto request = streaming_request(*target, std::move(payload_hash), std::move(body));
-  auto sent = client.send_signed_streaming_request(request);
-  if (!sent) return Unexpected(std::move(sent).error());
-  return read_raw_response(std::move(*sent), client, command);
-}
 
 ClientResult<agent::Envelope> execute_object_replayable_streaming_request(const ZibClient& client,
                                                                           const ReplayableObjectRequest& request,

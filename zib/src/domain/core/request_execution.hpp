@@ -50,23 +50,10 @@ ClientResult<agent::Envelope> execute_object_request(const ZibClient& client, st
                                                      std::string_view method, std::string_view bucket,
                                                      std::string_view key, const QueryMap& query,
                                                      const platform::HttpHeaders& headers, const BufferedBody& body);
-// URL: the endpoint without its trailing "/"s, then the path; the path is signed.
-ClientResult<agent::Envelope> execute_endpoint_request(const ZibClient& client, std::string_view command,
-                                                       std::string_view method, std::string_view endpoint,
-                                                       std::string_view path, const QueryMap& query,
-                                                       const platform::HttpHeaders& headers, const BufferedBody& body);
 ClientResult<agent::Envelope> send_request_with_retry(const ZibClient& client, std::string_view command,
                                                       std::string_view method, std::string_view url,
                                                       std::string_view canonical_path, const QueryMap& query,
                                                       const platform::HttpHeaders& headers, const BufferedBody& body);
-
-// A body stream whose SHA-256 (hex) the caller computed: sent exactly once,
-// with no retry of any kind.
-ClientResult<agent::Envelope> execute_object_streaming_request(const ZibClient& client, std::string_view command,
-                                                               std::string_view method, std::string_view bucket,
-                                                               std::string_view key, const QueryMap& query,
-                                                               const platform::HttpHeaders& headers,
-                                                               std::string payload_hash, platform::BodyStream body);
 
 struct ReplayableObjectRequest {
   std::string command;

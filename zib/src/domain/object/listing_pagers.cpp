@@ -40,12 +40,16 @@ ClientResult<void> check_page_scope(const ListObjectsPage& page, const std::stri
 
 }  // namespace
 
+QueryMap build_list_objects_query(std::uint64_t page_size) {
+  return {{"list-type", "2"}, {"max-keys", std::to_string(page_size)}};
+}
+
 ClientResult<ListObjectsPage> list_objects_page(const ZibClient& client, std::string_view bucket,
                                                 const std::optional<std::string>& prefix,
                                                 const std::optional<std::string>& delimiter,
                                                 const std::optional<std::string>& continuation_token,
                                                 std::uint32_t page_size) {
-  QueryMap query{{"list-type", "2"}, {"max-keys", std::to_string(page_size)}};
+  QueryMap query = build_list_objects_query(page_size);
   if (prefix) query["prefix"] = *prefix;
   if (delimiter) query["delimiter"] = *delimiter;
   if (continuation_token) query["continuation-token"] = *continuation_token;

@@ -30,6 +30,10 @@ struct ListObjectsPage {
 // The most keys one listing request asks for.
 inline constexpr std::uint32_t kMaxListPageSize = 1000;
 
+// {"list-type": "2", "max-keys": page size}: the query every object listing
+// starts from.
+QueryMap build_list_objects_query(std::uint64_t page_size);
+
 // One page of at most `page_size` keys. A given but empty prefix is sent
 // with an empty value. A truncated page without a token is the validation
 // error "truncated ListObjects JSON response is missing a continuation

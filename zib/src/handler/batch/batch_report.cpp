@@ -7,7 +7,6 @@
 #include "handler_common/progress.hpp"
 #include "handler_common/report_paths.hpp"
 #include "platform/concurrency/shutdown_signal.hpp"
-#include "platform/crypto/sha256.hpp"
 #include "platform/fs/fd_io.hpp"
 #include "platform/time/unix_time.hpp"
 #include "zib/src/handler/batch/batch_progress.hpp"
@@ -25,19 +24,6 @@ std::string optional_text(const std::optional<std::string>& value) { return valu
 
 std::string optional_number(const std::optional<std::uint64_t>& value) {
   return value ? std::to_string(*value) : std::string();
-}
-
-void append_field(std::string& bytes, const std::optional<std::string_view>& field) {
-  if (!field) {
-    bytes += '\0';
-    return;
-  }
-  bytes += '\1';
-  const std::uint64_t length = field->size();
-  for (int shift = 56; shift >= 0; shift -= 8) {
-    bytes += static_cast<char>((length >> shift) & 0xFF);
-  }
-  bytes.append(*field);
 }
 
 // A path the user named or made for this run: written over, with the parts
@@ -110,15 +96,6 @@ TransferPlan number_transfer_plan(std::vector<TransferManifestItem> items) {
   plan.item_count = items.size();
   plan.items = std::move(items);
   return plan;
-}
-
-std::string transfer_action_key(std::string_view operation, std::string_view source,
-                                const std::optional<std::string>& destination) {
-  std::string bytes;
-  append_field(bytes, operation);
-  append_field(bytes, source);
-  append_field(bytes, destination ? std::optional<std::string_view>(*destination) : std::nullopt);
-  return platform::sha256_bytes(bytes);
 }
 
 platform::Expected<BatchReport, CliError> BatchReport::create(
@@ -230,17 +207,6 @@ platform::Expected<void, CliError> write_success_report_row(
   if (!report_path) return {};
   const auto row = handler_common::BatchRow::make(std::string(operation), std::string(source), destination,
                                                   std::string(status), nullptr);
-  return append_report_row(expand_home_path(*report_path),
-                           handler_common::report_row(report_layout(), "", row, std::nullopt));
-}
-
-platform::Expected<void, CliError> write_failure_report_row(
-    const std::optional<std::string>& report_path, std::string_view operation,
-    std::string_view source, const std::optional<std::string>& destination,
-    const CliError& error) {
-  if (!report_path) return {};
-  const auto row = handler_common::BatchRow::make(std::string(operation), std::string(source), destination,
-                                                  "failed", &error);
   return append_report_row(expand_home_path(*report_path),
                            handler_common::report_row(report_layout(), "", row, std::nullopt));
 }

@@ -66,10 +66,6 @@ struct TransferPlan {
 
 // Ids 1, 2, 3, ... in list order, schema version 2, count and byte sum.
 TransferPlan number_transfer_plan(std::vector<TransferManifestItem> items);
-// SHA-256 of the three fields, each a presence byte, a big-endian 8-byte
-// length and the bytes.
-std::string transfer_action_key(std::string_view operation, std::string_view source,
-                                const std::optional<std::string>& destination);
 
 // Rows of one batch go here; counters and the manifest's id index are the
 // only state kept.
@@ -138,10 +134,6 @@ platform::Expected<void, agent::CliError> write_success_report_row(
     const std::optional<std::string>& report_path, std::string_view operation,
     std::string_view source, const std::optional<std::string>& destination,
     std::string_view status);
-platform::Expected<void, agent::CliError> write_failure_report_row(
-    const std::optional<std::string>& report_path, std::string_view operation,
-    std::string_view source, const std::optional<std::string>& destination,
-    const agent::CliError& error);
 platform::Expected<void, agent::CliError> append_report_row(const std::filesystem::path& path,
                                                             const std::vector<std::string>& row);
 

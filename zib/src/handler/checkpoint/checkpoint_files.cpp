@@ -48,13 +48,6 @@ platform::Expected<SourceVersion, CliError> file_mtime_nanos(const std::filesyst
   return SourceVersion{static_cast<std::uint64_t>(nanos >> 64), static_cast<std::uint64_t>(nanos)};
 }
 
-std::uint64_t remote_object_fingerprint(std::string_view bucket, std::string_view key,
-                                        const std::optional<std::string>& last_modified) {
-  handler_common::TaskHasher hasher;
-  hasher.text(bucket).text(key).optional_text(last_modified);
-  return hasher.finish();
-}
-
 std::string copy_checkpoint_identity(std::string_view source, std::string_view etag) {
   return "copy:" + std::string(source) + ":" + std::string(etag);
 }

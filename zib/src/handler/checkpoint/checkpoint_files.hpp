@@ -49,9 +49,6 @@ std::string upload_options_fingerprint(const UploadOptions& options);
 // 1970 is the validation error "invalid file mtime: {}".
 platform::Expected<SourceVersion, agent::CliError> file_mtime_nanos(
     const std::filesystem::path& file);
-// SipHash-1-3 of bucket, key and the HEAD answer's "last-modified" header.
-std::uint64_t remote_object_fingerprint(std::string_view bucket, std::string_view key,
-                                        const std::optional<std::string>& last_modified);
 // The identity of a resumable remote copy, "copy:{source}:{etag}": a source
 // rewritten under the same key gets a new checkpoint.
 std::string copy_checkpoint_identity(std::string_view source, std::string_view etag);

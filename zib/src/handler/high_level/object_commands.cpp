@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "agent/envelope.hpp"
-#include "platform/text/ascii_case.hpp"
 #include "handler_common/page_markers.hpp"
 #include "infra/auth/presign.hpp"
 #include "platform/text/url_password.hpp"
@@ -141,13 +140,6 @@ platform::Expected<void, CliError> write_manifest_rows(const agent::RunContext& 
                                                        std::vector<ListingManifestItem> rows) {
   return write_listing_manifest(expanded_path_string(path), label, count_listing_item_types(std::move(rows)),
                                 run.set);
-}
-
-platform::Expected<std::string, CliError> normalize_presign_method(std::string_view text) {
-  const std::string upper = platform::ascii_upper(text);
-  if (upper == "GET" || upper == "PUT" || upper == "HEAD" || upper == "DELETE") return upper;
-  return platform::Unexpected(CliError::validation("unsupported presign method '" + std::string(text) +
-                                                   "': expected GET, PUT, HEAD, or DELETE"));
 }
 
 CommandResult run_high_level(const agent::GlobalArgs& args, const ZibRuntime&, const infra::ZibClient& client,
@@ -287,7 +279,7 @@ CommandResult run_high_level(const agent::GlobalArgs& args, const ZibRuntime&, c
                              const cli::PresignArgs& presign) {
   auto uri = target_uri(presign, set_command(args.run, "presign"), false);
   if (!uri) return platform::Unexpected(uri.error());
-  auto method = normalize_presign_method(presign.method);
+  auto method = parse_presign_method(presign.method);
   if (!method) return platform::Unexpected(method.error());
   if (client.resolver()) {
     return platform::Unexpected(

@@ -20,9 +20,6 @@ namespace zib::jovzib::handler {
 
 using CommandResult = platform::Expected<int, agent::CliError>;
 
-// GET, PUT, HEAD or DELETE in any letter case, upper-cased.
-platform::Expected<std::string, agent::CliError> normalize_presign_method(std::string_view text);
-
 // Writes the listing manifest of ls, find or du when a path is given
 // (a leading "~/" is the home folder); nothing without one.
 platform::Expected<void, agent::CliError> write_manifest_rows(const agent::RunContext& run,

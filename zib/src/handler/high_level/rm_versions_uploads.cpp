@@ -11,6 +11,7 @@
 #include "zib/src/domain/multipart/upload_records.hpp"
 #include "zib/src/handler/run_setup/command_label.hpp"
 #include "zib/src/handler/listing/listing.hpp"
+#include "zib/src/handler/listing_reports/ls_rows.hpp"
 #include "zib/src/handler/targets/request_builders.hpp"
 #include "zib/src/handler/targets/targets.hpp"
 #include "zib/src/handler/targets/transfer_request.hpp"
@@ -93,15 +94,6 @@ std::vector<std::vector<VersionEntry>> depth_runs(const std::vector<VersionEntry
   return runs;
 }
 
-ListingManifestItem version_manifest_item(const RmContext& context, const VersionEntry& entry) {
-  ListingManifestItem item;
-  item.item_type = "version";
-  item.source = version_source_uri(context.settings.bucket, entry.key, entry.version_id);
-  item.relative_key = std::string(strip_key_prefix(entry.key, context.settings.prefix.value_or("")));
-  item.version_id = entry.version_id;
-  return item;
-}
-
 }  // namespace
 
 infra::ClientResult<std::vector<UploadEntry>> list_incomplete_uploads(const infra::ZibClient& client,
@@ -180,7 +172,8 @@ HandlerResult<int> rm_remove_all_versions(const RmContext& context, ScanSpinner&
       if (!skipped) return platform::Unexpected(skipped.error());
       continue;
     }
-    rows.push_back(version_manifest_item(context, entry));
+    rows.push_back(
+        listing_version_entry(context.settings.bucket, context.settings.prefix, entry.key, entry.version_id));
     kept.push_back(std::move(entry));
   }
   if (auto written = write_listing_manifest(context.settings.manifest_path, kVersionsLabel,

@@ -215,7 +215,7 @@ std::uint64_t delete_extras(const SyncRun& run, std::vector<TransferManifestItem
     for (const auto& extra : extras) report.record_skipped("delete-extra", extra.source, std::nullopt);
     return 0;
   }
-  sort_children_first(extras, [](const TransferManifestItem& extra) { return entry_uri_key(extra); });
+  sort_steps_bottom_up(extras);
   const auto bar = new_delete_bar(run, std::move(bar_template), extras.size());
   std::vector<const TransferManifestItem*> rest;
   std::vector<const TransferManifestItem*> markers;

@@ -6,11 +6,6 @@
 
 namespace zib::jovzib::handler {
 
-platform::Expected<nlohmann::json, agent::CliError> normalize_listing_response(std::string_view body,
-                                                                        std::string_view label) {
-  return domain::normalize_listing_value(body, label);
-}
-
 std::vector<const nlohmann::json*> extract_list_items(const nlohmann::json& value,
                                                       const Keys& keys) {
   return domain::list_item_refs(value, keys);
@@ -18,10 +13,6 @@ std::vector<const nlohmann::json*> extract_list_items(const nlohmann::json& valu
 
 std::optional<std::string> json_string_field(const nlohmann::json& value, const Keys& keys) {
   return domain::json_string_field(value, domain::AliasSpan(keys));
-}
-
-std::optional<ListedObject> listed_object_from_json(const nlohmann::json& item) {
-  return domain::parse_listed_object(item);
 }
 
 ListingManifest count_listing_item_types(std::vector<ListingManifestItem> items) {

@@ -64,20 +64,12 @@ struct ListingManifest {
   std::uint64_t total_bytes = 0;      // every item
 };
 
-// XML (first non-blank byte "<") or JSON, keys in snake_case, wrappers
-// ("result", "data", "body", "payload", "response", "list_bucket_result",
-// "list_objects_result") unwrapped at most eight times unless the object
-// already holds a listing key.
-platform::Expected<nlohmann::json, agent::CliError> normalize_listing_response(
-    std::string_view body, std::string_view label);
-
 // The members of the first key holding an array (all elements) or an
 // object (that object).
 std::vector<const nlohmann::json*> extract_list_items(const nlohmann::json& value,
                                                       const Keys& keys);
 // The first key holding a string, or a non-negative integer as decimal.
 std::optional<std::string> json_string_field(const nlohmann::json& value, const Keys& keys);
-std::optional<ListedObject> listed_object_from_json(const nlohmann::json& item);
 ListingManifest count_listing_item_types(std::vector<ListingManifestItem> items);
 // Depth-first, members in key order, name compared in any ASCII case.
 std::optional<std::string> find_json_string_field(const nlohmann::json& value,

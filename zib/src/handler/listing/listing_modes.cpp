@@ -29,13 +29,6 @@ bool hierarchical_listing_mode(const agent::RunContext& run, bool bucket_is_hns,
   return bucket_is_hns;
 }
 
-bool du_hierarchical_listing(const agent::RunContext& run, bool bucket_is_hns) {
-  if (run.force_hierarchical_listing) return true;
-  const auto kind = run.set;
-  if (kind == agent::CommandSetKind::Compatibility || kind == agent::CommandSetKind::ObjectStorage) return true;
-  return bucket_is_hns;
-}
-
 platform::Expected<std::optional<cli::ZibRecursiveDeleteMode>, agent::CliError>
 resolve_recursive_delete_mode(const agent::RunContext& run, bool bucket_is_hns,
                               std::optional<cli::ZibRecursiveDeleteMode> option) {

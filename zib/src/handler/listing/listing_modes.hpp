@@ -17,7 +17,6 @@ namespace zib::jovzib::handler {
 // True for a level-by-level listing with the delimiter "/".
 bool hierarchical_listing_mode(const agent::RunContext& run, bool bucket_is_hns,
                                std::optional<cli::RecursiveListMode> mode);
-bool du_hierarchical_listing(const agent::RunContext& run, bool bucket_is_hns);
 
 // None means planned object-by-object deletes.
 platform::Expected<std::optional<cli::ZibRecursiveDeleteMode>, agent::CliError>

@@ -134,12 +134,6 @@ std::vector<nlohmann::json> ls_entry_rows(const std::vector<LsEntry>& entries,
   return rows;
 }
 
-ListingManifestItem listing_object_entry(std::string_view bucket, std::string_view key,
-                                         const std::optional<std::string>& prefix) {
-  return named_item("zib://" + std::string(bucket) + "/" + std::string(key), key, prefix,
-                    "object");
-}
-
 ListingManifestItem listing_directory_entry(std::string_view bucket, std::string_view key,
                                             const std::optional<std::string>& prefix) {
   return named_item("zib://" + std::string(bucket) + "/" + std::string(key), key, prefix,
@@ -172,13 +166,6 @@ ListingManifestItem object_listing_item(std::string_view bucket,
                                         const std::optional<std::string>& prefix,
                                         const ListedObject& object) {
   return listing_manifest_item_for_object(bucket, prefix, object);
-}
-
-ListingManifestItem listing_item_for_entry(std::string_view bucket,
-                                           const std::optional<std::string>& prefix,
-                                           const ListingKeyEntry& entry) {
-  return entry.directory ? listing_directory_entry(bucket, entry.key, prefix)
-                         : listing_object_entry(bucket, entry.key, prefix);
 }
 
 }  // namespace zib::jovzib::handler

@@ -49,8 +49,6 @@ nlohmann::json ls_entry_row(const LsEntry& entry, bool human_readable);
 std::vector<nlohmann::json> ls_entry_rows(const std::vector<LsEntry>& entries,
                                           bool human_readable);
 
-ListingManifestItem listing_object_entry(std::string_view bucket, std::string_view key,
-                                         const std::optional<std::string>& prefix);
 ListingManifestItem listing_directory_entry(std::string_view bucket, std::string_view key,
                                             const std::optional<std::string>& prefix);
 ListingManifestItem listing_version_entry(std::string_view bucket,
@@ -73,9 +71,5 @@ inline ListingKeyEntry listing_key_entry(const ListedObject& object) {
 ListingManifestItem object_listing_item(std::string_view bucket,
                                         const std::optional<std::string>& prefix,
                                         const ListedObject& object);
-// The directory row for a directory entry, else the object row.
-ListingManifestItem listing_item_for_entry(std::string_view bucket,
-                                           const std::optional<std::string>& prefix,
-                                           const ListingKeyEntry& entry);
 
 }  // namespace zib::jovzib::handler

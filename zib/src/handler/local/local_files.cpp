@@ -30,52 +30,12 @@ CliError path_io_failure(const std::error_code& ec, std::string_view what, const
                                                                     path.string()));
 }
 
-bool component_less(const fs::path& a, const fs::path& b) {
-  return std::lexicographical_compare(
-      a.begin(), a.end(), b.begin(), b.end(),
-      [](const fs::path& x, const fs::path& y) { return x.native() < y.native(); });
-}
-
-LocalResult<std::vector<fs::path>> entries_of(const fs::path& dir) {
-  std::vector<fs::path> entries;
-  std::error_code ec;
-  fs::directory_iterator it(dir, ec);
-  if (ec) return Unexpected(path_io_failure(ec, "read directory", dir));
-  for (const fs::directory_iterator end; it != end; it.increment(ec)) {
-    entries.push_back(it->path());
-  }
-  if (ec) return Unexpected(path_io_failure(ec, "read directory", dir));
-  return entries;
-}
-
 }  // namespace
-
-LocalResult<std::uint64_t> file_crc64(const fs::path& path) {
-  return handler_common::crc64_of_file(path);
-}
 
 LocalResult<platform::LocalTree> walk_local_files(const fs::path& root) {
   auto tree = platform::walk_local_tree(root);
   if (!tree) return Unexpected(CliError::io(std::move(tree).error()));
   return std::move(*tree);
-}
-
-LocalResult<std::vector<fs::path>> read_local_dir_entries(const fs::path& dir) {
-  auto entries = entries_of(dir);
-  if (!entries) return entries;
-  std::sort(entries->begin(), entries->end(), component_less);
-  return entries;
-}
-
-LocalResult<void> move_local_file(const fs::path& temporary, const fs::path& destination) {
-  std::error_code ec;
-  if (fs::exists(fs::symlink_status(destination, ec))) {
-    fs::remove(destination, ec);
-    if (ec) return Unexpected(path_io_failure(ec, "remove", destination));
-  }
-  fs::rename(temporary, destination, ec);
-  if (ec) return Unexpected(path_io_failure(ec, "rename", temporary));
-  return {};
 }
 
 LocalResult<void> prune_empty_local_dirs(const fs::path& root) {

@@ -29,7 +29,6 @@ namespace zib::jovzib::handler {
 template <typename T>
 using LocalResult = platform::Expected<T, agent::CliError>;
 
-LocalResult<std::uint64_t> file_crc64(const std::filesystem::path& path);
 // The partial file of a one-request download:
 // "{name}.zib-partial-{pid}-{16 hex digits}" beside the destination
 // ("download" when the destination has no usable file name).
@@ -38,12 +37,6 @@ inline constexpr handler_common::TempFileNaming kPartialNaming{"", ".zib-partial
 // there (symbolic links, devices, FIFOs, sockets, each with its kind);
 // both sorted component by component. Links are never entered.
 LocalResult<platform::LocalTree> walk_local_files(const std::filesystem::path& root);
-// The entries of one folder, sorted.
-LocalResult<std::vector<std::filesystem::path>> read_local_dir_entries(
-    const std::filesystem::path& dir);
-// Replaces the destination with the finished temporary file.
-LocalResult<void> move_local_file(const std::filesystem::path& temporary,
-                                  const std::filesystem::path& destination);
 // Removes emptied folders below and at `root`, deepest first, each by name
 // in its parent held open (platform/fs/empty_folders.hpp): never enters a
 // linked folder, even one swapped in meanwhile, and never removes a file

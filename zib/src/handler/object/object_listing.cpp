@@ -2,6 +2,7 @@
 
 #include "zib/src/domain/core/request_execution.hpp"
 #include "zib/src/domain/object/list_records.hpp"
+#include "zib/src/domain/object/listing_pagers.hpp"
 #include "zib/src/domain/object/version_records.hpp"
 
 namespace zib::jovzib::object {
@@ -18,7 +19,7 @@ void query_if_not_empty(infra::QueryMap& query, const std::string& name, const s
 Result<agent::Envelope> list_objects(const infra::ZibClient& client, const cli::ActionArgs& args) {
   auto target = object_list_target(args.text("uri"), args.text("bucket"), args.text("prefix"));
   if (!target) return Unexpected(std::move(target).error());
-  infra::QueryMap query = {{"list-type", "2"}, {"max-keys", std::to_string(args.number("max_keys").value_or(1000))}};
+  infra::QueryMap query = domain::build_list_objects_query(args.number("max_keys").value_or(1000));
   query_if_not_empty(query, "prefix", target->prefix);
   query_if_not_empty(query, "delimiter", args.text("delimiter"));
   query_if_not_empty(query, "continuation-token", args.text("continuation_token"));

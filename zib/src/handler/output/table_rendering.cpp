@@ -112,18 +112,6 @@ const json* select_table_rows(const json& source, const std::optional<ColumnList
   return best_scoring_array(source, *columns);
 }
 
-std::vector<std::string> table_columns(const json& rows,
-                                       const std::optional<ColumnList>& columns) {
-  if (columns) return *columns;
-  return agent::row_member_names(rows);
-}
-
-std::vector<std::pair<std::string, std::string>> flatten_field_rows(const json& object) {
-  std::vector<std::pair<std::string, std::string>> out;
-  agent::append_flattened_members("", object, out);
-  return out;
-}
-
 std::string csv_field(std::string_view text) { return agent::csv_quote_field(text); }
 
 agent::TableModel build_table_model(const json& value, const std::optional<ColumnList>& columns) {

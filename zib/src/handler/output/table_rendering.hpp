@@ -33,16 +33,6 @@ const nlohmann::json& table_source(const nlohmann::json& value);
 const nlohmann::json* select_table_rows(const nlohmann::json& source,
                                         const std::optional<ColumnList>& columns);
 
-// The column list when given; otherwise every member name of the object
-// rows in order of first appearance.
-std::vector<std::string> table_columns(const nlohmann::json& rows,
-                                       const std::optional<ColumnList>& columns);
-
-// (field path, cell text) for every leaf of an object, paths joined by ".",
-// arrays of scalars joined by ", ". Nothing for a value that is not an object.
-std::vector<std::pair<std::string, std::string>> flatten_field_rows(
-    const nlohmann::json& object);
-
 // One CSV field: quoted, with inner quotes doubled, when it holds a comma, a
 // double quote, a carriage return or a line feed.
 std::string csv_field(std::string_view text);

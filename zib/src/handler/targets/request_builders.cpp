@@ -14,8 +14,8 @@ MethodAndQuery copy_object_query(agent::CommandSetKind surface) {
 
 platform::HttpHeaders build_put_object_headers(const UploadOptions& options, std::uint64_t size, bool no_clobber) {
   platform::HttpHeaders headers = build_upload_headers(options, false);
-  headers.set("content-length", std::to_string(size));
   if (no_clobber) headers.set("if-none-match", "*");
+  headers.set("content-length", std::to_string(size));
   return headers;
 }
 

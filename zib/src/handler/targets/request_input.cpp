@@ -49,12 +49,6 @@ QueryMap build_query(const std::vector<std::pair<std::string, std::optional<std:
   return query;
 }
 
-QueryMap marker_query(const std::vector<std::string>& names) {
-  QueryMap query;
-  for (const auto& name : names) query[name] = "";
-  return query;
-}
-
 nlohmann::json parse_kv_pairs(std::string_view text) {
   nlohmann::json pairs = nlohmann::json::object();
   std::size_t start = 0;
@@ -98,31 +92,6 @@ platform::Expected<nlohmann::json, CliError> read_json_input(std::string_view te
                                            "': " + parsed.error().message));
   }
   return std::move(*parsed);
-}
-
-platform::Expected<BodyInput, CliError> classify_body_input(std::string_view text,
-                                                            std::istream& stdin_stream) {
-  if (text == "-") {
-    auto all = read_stream(stdin_stream);
-    if (!all) return Unexpected(std::move(all).error());
-    return BodyInput{InlineBody{std::move(*all)}};
-  }
-  const std::filesystem::path path{std::string(without_file_prefix(text))};
-  std::error_code ec;
-  if (std::filesystem::is_regular_file(path, ec)) {
-    const auto size = std::filesystem::file_size(path, ec);
-    if (ec) {
-      return Unexpected(CliError::io(platform::io_error_from_errno(ec.value(), path.string())));
-    }
-    return BodyInput{BodyFromFile{path, size}};
-  }
-  return BodyInput{InlineBody{std::string(text)}};
-}
-
-std::string parse_bucket_name(std::string_view text) {
-  if (!text.starts_with("zib://")) return std::string(text);
-  text.remove_prefix(6);
-  return std::string(text.substr(0, text.find('/')));
 }
 
 platform::Expected<std::string, CliError> validate_bucket_flag_target(std::string_view value) {

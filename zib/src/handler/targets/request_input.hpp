@@ -25,15 +25,6 @@ namespace zib::jovzib::handler {
 // Name to value, in byte order of the names; an empty value is a bare flag.
 using QueryMap = std::map<std::string, std::string>;
 
-struct BodyFromFile {
-  std::filesystem::path path;
-  std::uint64_t len = 0;
-};
-struct InlineBody {
-  std::string bytes;
-};
-using BodyInput = std::variant<BodyFromFile, InlineBody>;
-
 struct ObjectTarget {
   std::string bucket;
   std::string key;
@@ -44,8 +35,6 @@ inline constexpr std::string_view kFilePrefix = "file://";
 
 // Pairs without a value are skipped; a later name replaces an earlier one.
 QueryMap build_query(const std::vector<std::pair<std::string, std::optional<std::string>>>& pairs);
-// Every name as a bare flag.
-QueryMap marker_query(const std::vector<std::string>& names);
 // "k=v&k2=v2" as a JSON object of strings; keys and values trimmed, empty
 // pieces and empty keys dropped, no percent-decoding.
 nlohmann::json parse_kv_pairs(std::string_view text);
@@ -57,13 +46,7 @@ platform::Expected<std::string, agent::CliError> read_body_input(std::string_vie
 // A file's content or the text itself, parsed as JSON. "file://PATH"
 // always names a file; when it cannot be read, that is the error.
 platform::Expected<nlohmann::json, agent::CliError> read_json_input(std::string_view text);
-// "-" is standard input inline; an existing regular file is streamed by its
-// path; anything else (a folder too) is the text's bytes.
-platform::Expected<BodyInput, agent::CliError> classify_body_input(std::string_view text,
-                                                                   std::istream& stdin_stream);
 
-// "zib://b/k" gives "b"; other texts unchanged.
-std::string parse_bucket_name(std::string_view text);
 platform::Expected<std::string, agent::CliError> validate_bucket_flag_target(
     std::string_view value);
 platform::Expected<ObjectTarget, agent::CliError> parse_object_target(

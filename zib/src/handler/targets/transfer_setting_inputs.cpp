@@ -49,10 +49,6 @@ handler_common::SettingsResult resolve_sync_transfer_settings(const cli::SyncArg
       settings, handler_common::transfer_profile_values(profile));
 }
 
-handler_common::SettingsResult resolve_profile_transfer_settings(const infra::Profile& profile) {
-  return handler_common::resolve_transfer_settings(
-      {}, handler_common::transfer_profile_values(profile));
-}
 
 bool progress_display_enabled(const agent::GlobalArgs& args, const infra::Profile& profile,
                               bool progress, bool no_progress) {

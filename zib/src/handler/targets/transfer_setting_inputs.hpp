@@ -21,8 +21,6 @@ handler_common::SettingsResult resolve_cp_transfer_settings(const cli::CpArgs& a
 // overwrite strategy; it has no --no-clobber.
 handler_common::SettingsResult resolve_sync_transfer_settings(const cli::SyncArgs& args,
                                                               const infra::Profile& profile);
-// Profile and defaults only.
-handler_common::SettingsResult resolve_profile_transfer_settings(const infra::Profile& profile);
 
 // --progress wins unless --no-progress or --quiet; else off with either of
 // them or a profile progress_enabled of false; else on at a terminal.

@@ -19,6 +19,7 @@
 #include "zib/src/domain/core/request_execution.hpp"
 #include "zib/src/handler/checkpoint/checkpoint_files.hpp"
 #include "agent/command_set_kind.hpp"
+#include "zib/src/handler/targets/request_builders.hpp"
 #include "zib/src/handler/transfer/file_body.hpp"
 #include "zib/src/handler/transfer/object_head.hpp"
 #include "zib/src/handler/transfer/part_hashes.hpp"
@@ -68,9 +69,9 @@ HandlerResult<UploadResult> put_whole_file(const infra::ZibClient& client, const
                                            std::uint64_t size) {
   auto hash = file_range_sha256(item.read_from, 0, std::nullopt);
   if (!hash) return Unexpected(std::move(hash).error());
-  domain::ReplayableObjectRequest request{"jov-zib cp upload", "PUT", item.bucket, item.key, {}, write_headers(item),
-                                          *hash};
-  request.headers.set("content-length", std::to_string(size));
+  const bool no_clobber = item.settings.overwrite == handler_common::OverwriteStrategy::NoClobber;
+  domain::ReplayableObjectRequest request{"jov-zib cp upload", "PUT", item.bucket, item.key, {},
+                                          build_put_object_headers(item.settings.options, size, no_clobber), *hash};
   auto sent = domain::execute_object_replayable_streaming_request(
       client, request, body_shown_on(file_range_body(item.read_from, 0, size), item.settings.progress));
   if (!sent) return Unexpected(std::move(sent).error());
@@ -86,7 +87,7 @@ HandlerResult<domain::CompletedPart> upload_one_part(const infra::ZibClient& cli
   if (!hash) return Unexpected(std::move(hash).error());
   domain::ReplayableObjectRequest request{"jov-zib cp multipart upload-part", "PUT", item.bucket, item.key,
                                           build_upload_part_query(upload_id, range.number, item.settings.surface),
-                                          {{"content-length", std::to_string(range.length)}}, *hash};
+                                          part_content_length_headers(range.length), *hash};
   auto sent = domain::execute_object_replayable_streaming_request(
       client, request, file_range_body(item.read_from, range.offset, range.length));
   if (!sent) return Unexpected(std::move(sent).error());

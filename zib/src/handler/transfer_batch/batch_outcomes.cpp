@@ -30,29 +30,6 @@ void count_transfer(BatchReport& report, std::string operation, std::string sour
   }
 }
 
-HandlerResult<void> record_with_own_row(BatchReport& report,
-                                        const handler_common::ProgressHandle& bar,
-                                        const std::optional<std::string>& report_path,
-                                        bool failures_only, std::string_view operation,
-                                        std::string source, const HandlerResult<void>& result,
-                                        std::string_view success_status) {
-  handler_common::progress_inc(bar, 1);
-  const auto written =
-      result ? write_success_report_row(failures_only ? std::nullopt : report_path, operation,
-                                        source, std::nullopt, success_status)
-             : write_failure_report_row(report_path, operation, source, std::nullopt,
-                                        result.error());
-  if (!written) return Unexpected(written.error());
-  if (!result) {
-    report.record_failed(std::string(operation), std::move(source), std::nullopt, result.error());
-  } else if (success_status == "skipped") {
-    report.record_skipped(std::string(operation), std::move(source), std::nullopt);
-  } else {
-    report.record_succeeded(std::string(operation), std::move(source), std::nullopt);
-  }
-  return {};
-}
-
 }  // namespace
 
 void record_transfer_outcome(BatchReport& report, const handler_common::ProgressHandle& bar,
@@ -100,38 +77,6 @@ void record_delete_source_outcome(BatchReport& report, const handler_common::Pro
   record_delete_source_step(report, bar, item.source, result, warnings);
 }
 
-HandlerResult<void> record_delete_extra_outcome(BatchReport& report,
-                                                const handler_common::ProgressHandle& bar,
-                                                const std::optional<std::string>& report_path,
-                                                bool failures_only, std::string entry,
-                                                const HandlerResult<void>& result) {
-  return record_with_own_row(report, bar, report_path, failures_only, "delete", std::move(entry),
-                             result, "succeeded");
-}
-
-HandlerResult<void> record_restore_outcome(BatchReport& report,
-                                           const handler_common::ProgressHandle& bar,
-                                           const std::optional<std::string>& report_path,
-                                           bool failures_only, std::string object,
-                                           const HandlerResult<void>& result) {
-  return record_with_own_row(report, bar, report_path, failures_only, "restore",
-                             std::move(object), result, "succeeded");
-}
-
-HandlerResult<void> record_restore_skipped(BatchReport& report,
-                                           const handler_common::ProgressHandle& bar,
-                                           const std::optional<std::string>& report_path,
-                                           bool failures_only, std::string object) {
-  return record_with_own_row(report, bar, report_path, failures_only, "restore",
-                             std::move(object), HandlerResult<void>{}, "skipped");
-}
-
-void skip_planned_operation(BatchReport& report, const std::vector<TransferManifestItem>& steps,
-                            std::string_view operation) {
-  for (const auto& step : steps) {
-    if (step.operation == operation) report.record_skipped(step.operation, step.source, step.destination);
-  }
-}
 
 OutputStatus output_single_transfer(const agent::GlobalArgs& args, std::string_view label,
                                     std::string_view operation, std::string_view source,

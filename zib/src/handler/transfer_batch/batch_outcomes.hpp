@@ -33,12 +33,6 @@ inline nlohmann::json optional_text_json(const std::optional<std::string>& text)
   return text ? nlohmann::json(*text) : nlohmann::json(nullptr);
 }
 
-// The key by which a report row finds the action id of its planned step.
-inline std::string report_action_key(std::string_view operation, std::string_view source,
-                                     const std::optional<std::string>& destination) {
-  return transfer_action_key(operation, source, destination);
-}
-
 void record_transfer_outcome(BatchReport& report, const handler_common::ProgressHandle& bar,
                              std::string source, std::string destination,
                              const TransferResult& result, std::ostream& warnings);
@@ -52,28 +46,6 @@ void record_delete_source_step(BatchReport& report, const handler_common::Progre
 void record_delete_source_outcome(BatchReport& report, const handler_common::ProgressHandle& bar,
                                   const TransferItem& item, const DeleteResult& result,
                                   std::ostream& warnings);
-
-// These write their own row to the report file first (a success only
-// without the failures-only flag); a row that cannot be written is
-// returned and nothing is counted.
-HandlerResult<void> record_delete_extra_outcome(BatchReport& report,
-                                                const handler_common::ProgressHandle& bar,
-                                                const std::optional<std::string>& report_path,
-                                                bool failures_only, std::string entry,
-                                                const HandlerResult<void>& result);
-HandlerResult<void> record_restore_outcome(BatchReport& report,
-                                           const handler_common::ProgressHandle& bar,
-                                           const std::optional<std::string>& report_path,
-                                           bool failures_only, std::string object,
-                                           const HandlerResult<void>& result);
-HandlerResult<void> record_restore_skipped(BatchReport& report,
-                                           const handler_common::ProgressHandle& bar,
-                                           const std::optional<std::string>& report_path,
-                                           bool failures_only, std::string object);
-
-// Every planned step of the operation recorded as skipped.
-void skip_planned_operation(BatchReport& report, const std::vector<TransferManifestItem>& steps,
-                            std::string_view operation);
 
 // {"destination", "operation", "response"?, "source", "status"} under the
 // label, with the outcome's request id when it has one.

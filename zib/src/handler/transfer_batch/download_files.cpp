@@ -52,50 +52,12 @@ HandlerResult<void> make_marker_folder(const fs::path& destination, const std::o
 
 }  // namespace
 
-fs::path download_temp_path(const fs::path& destination, std::string_view etag,
-                            std::uint64_t size) {
-  return handler_common::range_base_path(destination, etag, size, ".zib-range-");
-}
-
 fs::path ranged_download_part_path(const fs::path& base, std::uint32_t number) {
   // The shared part name, with this download's own word for a part.
   const std::string suffix = ".part-" + std::to_string(number);
   std::string name = handler_common::range_part_path(base, number).filename().string();
   name.resize(name.size() - suffix.size());
   return base.parent_path() / (name + ".range-" + std::to_string(number));
-}
-
-HandlerResult<void> assemble_download_parts(const fs::path& base,
-                                            std::span<const handler_common::RangePart> ranges) {
-  std::ofstream out(base, std::ios::binary | std::ios::trunc);
-  if (!out) return Unexpected(CliError::io_errno(errno, "create " + base.string()));
-  for (const auto& range : ranges) {
-    const fs::path part = ranged_download_part_path(base, range.number);
-    std::ifstream in(part, std::ios::binary);
-    if (!in) return Unexpected(CliError::io_errno(errno, "open " + part.string()));
-    char buffer[1 << 16];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-      out.write(buffer, in.gcount());
-      if (!out) return Unexpected(CliError::io_errno(errno ? errno : EIO, "write " + base.string()));
-    }
-    if (in.bad()) return Unexpected(CliError::io_errno(errno ? errno : EIO, "read " + part.string()));
-  }
-  out.close();
-  if (!out) return Unexpected(CliError::io_errno(errno ? errno : EIO, "close " + base.string()));
-  return {};
-}
-
-HandlerResult<void> remove_range_part_files(const fs::path& base,
-                                            std::span<const handler_common::RangePart> ranges) {
-  for (const auto& range : ranges) {
-    const fs::path part = ranged_download_part_path(base, range.number);
-    std::error_code ec;
-    fs::remove(part, ec);
-    if (ec && ec != std::errc::no_such_file_or_directory) {
-      return Unexpected(CliError::io_errno(ec.value(), "remove " + part.string()));
-    }
-  }
-  return {};
 }
 
 HandlerResult<bool> local_file_is_current(const fs::path& destination, const platform::HttpHeaders* head_headers,

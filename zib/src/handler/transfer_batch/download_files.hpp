@@ -23,19 +23,9 @@
 
 namespace zib::jovzib::handler {
 
-// "{name}.zib-range-{16 hex digits}" beside the destination; the hash
-// covers the ETag, the size and the destination path.
-std::filesystem::path download_temp_path(const std::filesystem::path& destination,
-                                         std::string_view etag, std::uint64_t size);
 // "{base file name}.range-{n}" beside the base.
 std::filesystem::path ranged_download_part_path(const std::filesystem::path& base,
                                                 std::uint32_t number);
-// Joins the part files, in order, into the base file (truncated first).
-HandlerResult<void> assemble_download_parts(const std::filesystem::path& base,
-                                            std::span<const handler_common::RangePart> ranges);
-// Deletes the part files; missing ones are passed over.
-HandlerResult<void> remove_range_part_files(const std::filesystem::path& base,
-                                            std::span<const handler_common::RangePart> ranges);
 
 // True when the existing local file stays (no-clobber, or newer with a
 // local file at or after the object's Last-Modified).

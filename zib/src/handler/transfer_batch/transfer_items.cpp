@@ -281,10 +281,6 @@ std::vector<TransferManifestItem> transfer_manifest_items(const std::vector<Tran
   return rows;
 }
 
-TransferPlan number_transfer_actions(const std::vector<TransferItem>& items) {
-  return number_transfer_plan(transfer_manifest_items(items));
-}
-
 PlanResult<RemoteSourceAttributes> remote_source_attributes(const TransferItem& item) {
   auto uri = parse_zib_uri(item.source, false);
   if (!uri) return Unexpected(std::move(uri).error());

@@ -108,7 +108,6 @@ PlanResult<std::vector<LocalDeleteAction>> plan_local_delete_extra(
 
 TransferManifestItem to_transfer_manifest_item(const TransferItem& item, std::string operation);
 std::vector<TransferManifestItem> transfer_manifest_items(const std::vector<TransferItem>& items);
-TransferPlan number_transfer_actions(const std::vector<TransferItem>& items);
 
 struct RemoteSourceAttributes {
   std::string key;

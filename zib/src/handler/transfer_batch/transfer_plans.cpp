@@ -247,40 +247,6 @@ TransferPlan plan_sync_copy_steps(const std::vector<PlannedTransfer>& items) {
   return number_transfer_plan(std::move(steps));
 }
 
-TransferPlan append_source_directory_delete(TransferPlan plan, std::string_view source,
-                                            const std::vector<PlannedTransfer>& items,
-                                            bool hierarchical) {
-  if (!hierarchical) return plan;
-  const auto marker = destination_with_parent(source);
-  if (!marker) return plan;
-  for (const auto& item : items) {
-    if (item.source == marker->uri) return plan;
-  }
-  TransferManifestItem step;
-  step.operation = "delete-source";
-  step.relative_key = marker->prefix;
-  step.source = marker->uri;
-  plan.items.push_back(std::move(step));
-  return number_transfer_plan(std::move(plan.items));
-}
-
-std::vector<const PlannedTransfer*> order_delete_source_steps(
-    const std::vector<PlannedTransfer>& items, bool bottom_up) {
-  std::vector<const PlannedTransfer*> order;
-  order.reserve(items.size());
-  for (const auto& item : items) order.push_back(&item);
-  if (bottom_up && order.size() > 1) {
-    sort_children_first(order, [](const PlannedTransfer* item) { return item_uri_key(*item); });
-  }
-  return order;
-}
-
-void sort_entries_bottom_up(std::vector<ListedObject>& entries) {
-  sort_children_first(entries, [](const ListedObject& entry) -> std::string_view {
-    return entry.key;
-  });
-}
-
 void sort_steps_bottom_up(std::vector<TransferManifestItem>& steps) {
   sort_children_first(steps, [](const TransferManifestItem& step) { return entry_uri_key(step); });
 }

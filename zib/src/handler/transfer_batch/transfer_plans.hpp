@@ -107,17 +107,8 @@ TransferManifestItem delete_source_step(const PlannedTransfer& item);
 TransferPlan plan_move_steps(const std::vector<PlannedTransfer>& items);
 // Numbered "sync-copy" steps.
 TransferPlan plan_sync_copy_steps(const std::vector<PlannedTransfer>& items);
-// In a hierarchical bucket, a last "delete-source" step for the source's
-// directory marker unless a transfer moves it already.
-TransferPlan append_source_directory_delete(TransferPlan plan, std::string_view source,
-                                            const std::vector<PlannedTransfer>& items,
-                                            bool hierarchical);
-// The transfers in deletion order: bottom-up when asked, else plan order.
-std::vector<const PlannedTransfer*> order_delete_source_steps(
-    const std::vector<PlannedTransfer>& items, bool bottom_up);
 
 // Deeper first, then longer, then byte order; stable.
-void sort_entries_bottom_up(std::vector<ListedObject>& entries);
 void sort_steps_bottom_up(std::vector<TransferManifestItem>& steps);
 
 }  // namespace zib::jovzib::handler

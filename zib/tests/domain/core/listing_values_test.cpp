@@ -60,14 +60,14 @@ TEST(LenientReaders, FirstQualifyingAliasWins) {
 }
 
 TEST(ParseListedObject, ReadsAliasesAndDefaultsTheSize) {
-  const auto object = parse_listed_object(json::parse(
+  const auto object = read_listed_object(json::parse(
       R"({"Key":"a","Size":"18446744073709551615","ETag":"\"e\"","StorageClass":"COLD","LastModified":"t"})"));
   ASSERT_TRUE(object);
   EXPECT_EQ(object->size, 18446744073709551615ULL);
   EXPECT_EQ(object->etag, "\"e\"");
   EXPECT_EQ(object->storage_class, "COLD");
-  EXPECT_EQ(parse_listed_object(json::parse(R"({"key":"b"})"))->size, 0u);
-  EXPECT_FALSE(parse_listed_object(json::parse(R"({"size":1})")));
+  EXPECT_EQ(read_listed_object(json::parse(R"({"key":"b"})"))->size, 0u);
+  EXPECT_FALSE(read_listed_object(json::parse(R"({"size":1})")));
   EXPECT_EQ(common_prefix_value(json("p/")), "p/");
   EXPECT_EQ(common_prefix_value(json::parse(R"({"prefix":"q/"})")), "q/");
   EXPECT_EQ(common_prefix_value(json::parse(R"({"Prefix":1,"prefix":"q/"})")), std::nullopt);

@@ -100,14 +100,9 @@ TEST(RequestExecution, RetriesFollowTheMethod) {
   }
 }
 
-TEST(RequestExecution, EndpointPathsAndEmptyAnswers) {
+TEST(RequestExecution, EmptyAnswersAndRefusedNames) {
   FakeServiceClient h(0);
   h.fake.put_object("photos", "a", "hello");
-  auto envelope = execute_endpoint_request(*h.client, "l", "GET", h.fake.endpoint() + "//", "/photos/a", {}, {}, {});
-  ASSERT_TRUE(envelope) << agent::fmt_cli_error(envelope.error());
-  EXPECT_EQ(h.fake.requests().back().received.raw_path, "/photos/a");
-  EXPECT_EQ(data_of(*envelope)["body"]["raw"], "hello");
-
   auto deleted = execute_object_request(*h.client, "l", "DELETE", "photos", "a", {}, {}, {});
   ASSERT_TRUE(deleted);
   EXPECT_EQ(data_of(*deleted)["status_code"], 204);
@@ -121,7 +116,7 @@ TEST(RequestExecution, EndpointPathsAndEmptyAnswers) {
   auto bad = execute_bucket_request(*h.client, "l", "GET", "Bad_Bucket", {}, {}, {});
   ASSERT_FALSE(bad);
   EXPECT_EQ(bad.error().variant(), agent::CliErrorVariant::ValidationError);
-  EXPECT_EQ(h.fake.request_count(), 3u);  // nothing sent for the bad name
+  EXPECT_EQ(h.fake.request_count(), 2u);  // nothing sent for the bad name
 }
 
 TEST(RequestExecution, InlineLimitOmitsLargerBodies) {
@@ -153,16 +148,6 @@ TEST(RequestExecution, InlineLimitOmitsLargerBodies) {
   ASSERT_TRUE(body.contains("bytes_read"));
   EXPECT_LE(body["bytes_read"].get<std::uint64_t>(), kRawInlineLimit);
   EXPECT_EQ(body["bytes_read"].get<std::uint64_t>() % (64 * 1024), 0u);  // whole chunks before the cut
-}
-
-TEST(RequestExecution, SingleShotStreamingIsNeverRetried) {
-  FakeServiceClient h(3);
-  h.fake.inject_faults({ObjectFault::status(503)});
-  auto envelope = execute_object_streaming_request(*h.client, "l", "POST", "photos", "log", {}, {},
-                                                   platform::sha256_hex("data"), string_stream("data"));
-  ASSERT_FALSE(envelope);
-  EXPECT_EQ(envelope.error().variant(), agent::CliErrorVariant::TransferFailed);
-  EXPECT_EQ(h.fake.request_count(), 1u);
 }
 
 TEST(RequestExecution, ReplayableStreamingReopensTheSourceEachAttempt) {

@@ -20,11 +20,6 @@ const std::string kReportHeader =
     "command,operation,source,destination,status,error_kind,error_code,message,retryable,"
     "schema_version,action_id\n";
 
-CliError http_status(int status) {
-  return CliError::http({platform::HttpErrorKind::Status, status, "status " + std::to_string(status),
-                         platform::HttpFailureStage::Transfer});
-}
-
 TransferManifestItem planned(std::string operation, std::string relative, std::string source,
                              std::optional<std::string> destination) {
   TransferManifestItem item;
@@ -136,12 +131,12 @@ TEST(SingleRowWriters, AppendWithHeaderOnce) {
   testkit::TempDir dir;
   const auto path = (dir / "nested/one.csv").string();
   ASSERT_TRUE(write_success_report_row(path, "local-copy", "a", std::string("b"), "skipped"));
-  ASSERT_TRUE(write_failure_report_row(path, "upload", "a", std::nullopt, http_status(500)));
+  ASSERT_TRUE(write_success_report_row(path, "upload", "c", std::nullopt, "succeeded"));
   EXPECT_TRUE(write_success_report_row(std::nullopt, "x", "y", std::nullopt, "succeeded"));
   const std::string text = testkit::read_file_text(path);
   EXPECT_EQ(text.rfind(kReportHeader + ",local-copy,a,b,skipped,,,,false,2,\n", 0), 0u);
-  EXPECT_NE(text.find(",upload,a,,failed,http_error,"), std::string::npos);
-  EXPECT_NE(text.find(",true,2,\n"), std::string::npos);
+  EXPECT_NE(text.find(",upload,c,,succeeded,"), std::string::npos);
+  EXPECT_EQ(text.find(kReportHeader, 1), std::string::npos);  // the header once
 }
 
 TEST(ReportPaths, DefaultFolderFormatAndNames) {
@@ -176,8 +171,6 @@ TEST(BatchDecisions, OperationNamesAndDeleteOrder) {
   std::vector<std::string> twice{"x", "x"};
   sort_planned_items(twice);
   EXPECT_EQ(twice, std::vector<std::string>{"x"});
-  EXPECT_EQ(transfer_action_key("a", "b", std::nullopt).size(), 32u);
-  EXPECT_NE(transfer_action_key("a", "b", std::string()), transfer_action_key("a", "b", std::nullopt));
 }
 
 }  // namespace

@@ -46,8 +46,6 @@ TEST(CheckpointNames, EveryIdentityItemChangesTheFile) {
             remote_copy_fingerprint("zib://b/k", "\"e2\"", std::nullopt));
   EXPECT_NE(remote_copy_fingerprint("zib://b/k", "\"e1\"", std::nullopt),
             remote_copy_fingerprint("zib://b/k", "\"e1\"", std::string("Wed, 01 Jan 2025")));
-  EXPECT_NE(remote_object_fingerprint("b", "k", std::nullopt),
-            remote_object_fingerprint("b", "k", std::string("Wed, 01 Jan 2025 00:00:00 GMT")));
 }
 
 TEST(CheckpointNames, DefaultFolderIsScopedBySurfaceUnderHome) {

@@ -40,9 +40,9 @@ TEST(LsEntries, MergeSortColumnsAndPages) {
 }
 
 TEST(ListingEntries, NamedThings) {
-  EXPECT_EQ(listing_object_entry("b", "logs/a.txt", std::string("logs/")).relative_key, "a.txt");
-  EXPECT_EQ(listing_object_entry("b", "logs/a.txt", nullopt).relative_key, "logs/a.txt");
-  EXPECT_EQ(listing_object_entry("b", "/x", nullopt).relative_key, "x");
+  EXPECT_EQ(listing_directory_entry("b", "logs/a/", std::string("logs/")).relative_key, "a/");
+  EXPECT_EQ(listing_directory_entry("b", "logs/a/", nullopt).relative_key, "logs/a/");
+  EXPECT_EQ(listing_directory_entry("b", "/x/", nullopt).relative_key, "x/");
   const auto version = listing_version_entry("b", nullopt, "k", "v1");
   EXPECT_EQ(version.source, "zib://b/k?versionId=v1");
   EXPECT_EQ(version.version_id, "v1");

@@ -93,15 +93,11 @@ TEST(ListingModes, ListingFollowsSurfaceBucketAndOption) {
   EXPECT_TRUE(hierarchical_listing_mode(public_surface, false, RecursiveListMode::Hierarchical));
   EXPECT_TRUE(hierarchical_listing_mode(public_surface, true, RecursiveListMode::Auto));
   EXPECT_FALSE(hierarchical_listing_mode(public_surface, true, RecursiveListMode::Flat));
-  EXPECT_TRUE(du_hierarchical_listing(public_surface, false));
   const agent::RunContext forced{.set = agent::CommandSetKind::ObjectStorage, .force_hierarchical_listing = true};
   EXPECT_TRUE(hierarchical_listing_mode(forced, false, RecursiveListMode::Flat));
   // A context made without a set counts as the compatibility set, which
   // always lists level by level.
   EXPECT_TRUE(hierarchical_listing_mode(agent::RunContext{}, false, RecursiveListMode::Flat));
-  const agent::RunContext other{.set = agent::CommandSetKind::Drive};
-  EXPECT_FALSE(du_hierarchical_listing(other, false));
-  EXPECT_TRUE(du_hierarchical_listing(other, true));
 }
 
 TEST(ListingModes, RecursiveDeleteModes) {

@@ -1,4 +1,4 @@
-// The presign method rule and the dry-run time estimate.
+// The dry-run time estimate.
 
 #include <gtest/gtest.h>
 
@@ -7,14 +7,6 @@
 
 namespace zib::jovzib::handler {
 namespace {
-
-TEST(HighLevelPresignMethod, UpperCasesKnownMethodsAndNamesTheTypedOne) {
-  EXPECT_EQ(*normalize_presign_method("get"), "GET");
-  EXPECT_EQ(*normalize_presign_method("Put"), "PUT");
-  auto refused = normalize_presign_method("patch");
-  ASSERT_FALSE(refused);
-  EXPECT_EQ(*refused.error().text(), "unsupported presign method 'patch': expected GET, PUT, HEAD, or DELETE");
-}
 
 TEST(HighLevelDryRunEstimate, MillisecondsBelowOneSecondThenSecondsWithOneDecimal) {
   EXPECT_EQ(estimated_duration(1), "5ms");

@@ -10,7 +10,7 @@ namespace {
 using nlohmann::json;
 
 json normalized(std::string_view body) {
-  auto value = normalize_listing_response(body, "ListObjects");
+  auto value = domain::normalize_listing_value(body, "ListObjects");
   EXPECT_TRUE(value) << body;
   return value ? *value : json();
 }
@@ -25,7 +25,7 @@ TEST(NormalizeListing, ReadsXmlJsonAndWrappedBodies) {
   EXPECT_EQ(json_string_field(from_xml, listing_keys::kObjectsContinuation), "t2");
   const auto items = extract_list_items(from_xml, listing_keys::kObjects);
   ASSERT_EQ(items.size(), 2u);
-  EXPECT_EQ(*listed_object_from_json(*items[0]), (ListedObject{"a.txt", 3, {}, "\"e1\"", {}}));
+  EXPECT_EQ(*domain::read_listed_object(*items[0]), (ListedObject{"a.txt", 3, {}, "\"e1\"", {}}));
   EXPECT_EQ(extract_list_items(from_xml, listing_keys::kCommonPrefixes).size(), 1u);
 
   const json from_json =
@@ -52,10 +52,10 @@ TEST(NormalizeListing, WrapperOrderLimitAndErrors) {
   for (int i = 0; i < 9; ++i) nine = R"({"data":)" + nine + "}";
   EXPECT_EQ(normalized(nine), (json{{"data", {{"contents", json::array()}}}}));
 
-  const auto empty = normalize_listing_response("", "ListObjects");
+  const auto empty = domain::normalize_listing_value("", "ListObjects");
   ASSERT_FALSE(empty);
   EXPECT_EQ(empty.error().text()->rfind("ListObjects response must be JSON or XML: ", 0), 0u);
-  const auto bad_xml = normalize_listing_response("<a><b></a>", "ListParts");
+  const auto bad_xml = domain::normalize_listing_value("<a><b></a>", "ListParts");
   ASSERT_FALSE(bad_xml);
   EXPECT_EQ(bad_xml.error().text()->rfind("ListParts response XML parse failed: ", 0), 0u);
 }
@@ -69,11 +69,11 @@ TEST(ListingFields, AliasesAndUsableValues) {
   EXPECT_EQ(json_string_field(json{{"key", 7}, {"Key", "s"}}, listing_keys::kKey), "7");
   EXPECT_EQ(json_string_field(json{{"key", -7}, {"Key", true}}, listing_keys::kKey), std::nullopt);
 
-  EXPECT_EQ(listed_object_from_json(json{{"key", "a"}, {"size", "+12"}})->size, 12u);
-  EXPECT_EQ(listed_object_from_json(json{{"key", "a"}, {"size", "-1"}, {"Size", 5}})->size, 5u);
+  EXPECT_EQ(domain::read_listed_object(json{{"key", "a"}, {"size", "+12"}})->size, 12u);
+  EXPECT_EQ(domain::read_listed_object(json{{"key", "a"}, {"size", "-1"}, {"Size", 5}})->size, 5u);
   // A size that is no byte count is not read as 0: the entry is refused.
-  EXPECT_FALSE(listed_object_from_json(json{{"key", "a"}, {"size", 1.5}}));
-  EXPECT_FALSE(listed_object_from_json(json{{"size", 1}}));
+  EXPECT_FALSE(domain::read_listed_object(json{{"key", "a"}, {"size", 1.5}}));
+  EXPECT_FALSE(domain::read_listed_object(json{{"size", 1}}));
 
   EXPECT_EQ(find_json_string_field(json{{"etag", "top"}, {"a", {{"ETAG", "inner"}}}}, "ETAG"),
             "inner");

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "zib/src/domain/object/listing_pagers.hpp"
+#include "zib/src/handler/listing_reports/du_level.hpp"
 #include "zib/src/handler/listing_reports/listing_requests.hpp"
 #include "zib/src/handler/targets/request_builders.hpp"
 #include "zib/tests/handler/testing/handler_test_helpers.hpp"
@@ -32,7 +34,7 @@ TEST(RequestBuilders, SurfacesDiffer) {
 TEST(RequestBuilders, HeadersBodiesAndMethods) {
   EXPECT_EQ(build_put_object_headers({}, 0, false), (platform::HttpHeaders{{"content-length", "0"}}));
   EXPECT_EQ(build_put_object_headers({}, 5, true),
-            (platform::HttpHeaders{{"content-length", "5"}, {"if-none-match", "*"}}));
+            (platform::HttpHeaders{{"if-none-match", "*"}, {"content-length", "5"}}));
   EXPECT_EQ(part_content_length_headers(7), (platform::HttpHeaders{{"content-length", "7"}}));
   EXPECT_EQ(recursive_mkdir_headers(), (platform::HttpHeaders{{"x-zib-recursive-mkdir", "true"}}));
 
@@ -56,32 +58,20 @@ TEST(RequestBuilders, HeadersBodiesAndMethods) {
   }
 }
 
-TEST(ListingRequests, QueriesAndFolds) {
-  EXPECT_EQ(build_list_objects_query(1000),
+TEST(ListingRequests, QueryMaxKeysAndLevelSplit) {
+  EXPECT_EQ(domain::build_list_objects_query(1000),
             (QueryMap{{"list-type", "2"}, {"max-keys", "1000"}}));
   const agent::RunContext run;
   EXPECT_FALSE(check_ls_max_keys(run, 0));
   EXPECT_TRUE(check_ls_max_keys(run, 1));
-  EXPECT_EQ(truncate_to_max_keys(std::vector<int>{1, 2, 3}, 5).size(), 3u);
-  EXPECT_EQ(truncate_to_max_keys(std::vector<int>{1, 2, 3}, 2), (std::vector<int>{1, 2}));
-  EXPECT_EQ(child_prefix_form("a//"), "a/");
-  EXPECT_EQ(child_prefix_form("/a"), "/a/");
-  EXPECT_EQ(child_prefix_form("//"), std::nullopt);
 
-  const auto level = fold_prefix_level_page(
-      {object("photos/"), object("photos/2024/"), object("photos/a.jpg"), object("photos/empty/"),
-       object("//")},
-      {"photos/2024/", "photos/2024//"}, std::string("photos/"));
+  const auto level = split_listing_level(
+      {"photos/2024/", "photos/2024//"},
+      {object("photos/"), object("photos/2024/"), object("photos/a.jpg"), object("photos/empty/"), object("//")},
+      "photos/");
   EXPECT_EQ(keys(level.objects), (std::vector<std::string>{"photos/a.jpg", "//"}));
   EXPECT_EQ(level.folder_prefixes, (std::vector<std::string>{"photos/2024/", "photos/empty/"}));
   EXPECT_EQ(level.child_prefixes, (std::vector<std::string>{"photos/2024/"}));
-
-  auto ls = fold_ls_page({object("docs/"), object("a/"), object("c/"), object("f")}, {"c/"},
-                         std::string("docs/"));
-  EXPECT_EQ(keys(ls.objects), (std::vector<std::string>{"f"}));
-  EXPECT_EQ(ls.prefixes, (std::vector<std::string>{"c/", "a/"}));
-  ls = fold_ls_page({object("docs/")}, {}, std::string("docs"));
-  EXPECT_EQ(ls.prefixes, (std::vector<std::string>{"docs/"}));
 }
 
 }  // namespace

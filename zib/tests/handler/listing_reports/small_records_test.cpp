@@ -31,9 +31,6 @@ TEST(SmallRecords, ListingRows) {
   EXPECT_EQ(item.relative_key, "2024/a.jpg");
   EXPECT_EQ(item.item_type, "object");
   EXPECT_EQ(item.size, 7u);
-  EXPECT_EQ(listing_item_for_entry("b", std::nullopt, listing_key_entry("d/")).item_type,
-            "directory");
-  EXPECT_EQ(listing_item_for_entry("b", std::nullopt, listing_key_entry("d")).item_type, "object");
 }
 
 TEST(SmallRecords, SpinnersThatAreOffDoNothing) {
@@ -45,7 +42,7 @@ TEST(SmallRecords, SpinnersThatAreOffDoNothing) {
 
 TEST(SmallRecords, TransferSettingsOfTheCommands) {
   infra::Profile profile;
-  const auto defaults = resolve_profile_transfer_settings(profile);
+  const auto defaults = handler_common::resolve_transfer_settings({}, handler_common::transfer_profile_values(profile));
   ASSERT_TRUE(defaults);
   EXPECT_EQ(defaults->checkpoint_threshold, 20u << 20);
   EXPECT_EQ(defaults->batch_concurrency, 16u);

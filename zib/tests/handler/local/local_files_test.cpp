@@ -18,13 +18,7 @@ using test_helpers::write_text;
 
 namespace fs = std::filesystem;
 
-TEST(LocalFiles, Crc64AndPartialPaths) {
-  testkit::TempDir dir;
-  write_text(dir / "check", "123456789");
-  EXPECT_EQ(*file_crc64(dir / "check"), 0x995DC9BBDF1939FAull);
-  write_text(dir / "empty", "");
-  EXPECT_EQ(*file_crc64(dir / "empty"), 0u);
-  EXPECT_FALSE(file_crc64(dir / "missing"));
+TEST(LocalFiles, PartialPaths) {
   using handler_common::companion_folder;
   using handler_common::companion_prefix;
   EXPECT_EQ(companion_folder("/data/x.bin") / companion_prefix("/data/x.bin", kPartialNaming),
@@ -52,7 +46,6 @@ TEST(LocalFiles, WalksSortByComponentsAndNeverFollowLinks) {
   EXPECT_EQ(walked->links, (std::vector<platform::LocalEntry>{{root / "a/loop", platform::LocalEntryKind::Link},
                                                                 {root / "link", platform::LocalEntryKind::Link}}));
   EXPECT_FALSE(walk_local_files(root / "c"));
-  EXPECT_EQ(read_local_dir_entries(root)->front(), root / "a");
 }
 
 TEST(LocalFiles, PruneRemovesEmptiedFoldersButNeverFollowsLinks) {
@@ -74,15 +67,6 @@ TEST(LocalFiles, PruneRemovesEmptiedFoldersButNeverFollowsLinks) {
   EXPECT_FALSE(fs::exists(fs::symlink_status(root / "l/link")));
   EXPECT_TRUE(fs::exists(dir / "target/empty-inside"));
   EXPECT_TRUE(remove_file_if_exists(root / "l/link"));
-}
-
-TEST(LocalFiles, MoveReplacesTheDestination) {
-  testkit::TempDir dir;
-  write_text(dir / "tmp", "new");
-  write_text(dir / "dest", "old");
-  ASSERT_TRUE(move_local_file(dir / "tmp", dir / "dest"));
-  EXPECT_EQ(testkit::read_file_text(dir / "dest"), "new");
-  EXPECT_FALSE(fs::exists(dir / "tmp"));
 }
 
 TEST(LocalFiles, CopyFollowsTheOverwriteStrategyAndReports) {

@@ -100,30 +100,6 @@ TEST(SelectTableRows, ChoosesTheArrayByTheColumnList) {
             &listing["entries"]);
 }
 
-TEST(TableColumns, ListsMemberNamesInOrderOfFirstAppearance) {
-  const json rows =
-      json::array({json{{"b", 1}, {"a", 2}}, "not an object", json{{"c", 3}, {"a", 4}}});
-  EXPECT_EQ(table_columns(rows, std::nullopt), (Headers{"a", "b", "c"}));
-  EXPECT_EQ(table_columns(rows, ColumnList{"z", "a"}), (Headers{"z", "a"}));
-}
-
-TEST(FlattenFieldRows, WalksNestedObjectsAndJoinsScalarArrays) {
-  const json object = {
-      {"headers", json{{"etag", "\"e\""}, {"x-list", json::array({"a", 1, true})}}},
-      {"empty", json::object()},
-      {"no_items", json::array()},
-      {"nested", json{{"deeper", json{{"n", nullptr}}}}},
-      {"objects", json::array({json{{"k", 1}}})},
-      {"with_null", json::array({1, nullptr})},
-  };
-  const std::vector<std::pair<std::string, std::string>> expected = {
-      {"headers.etag", "\"e\""},   {"headers.x-list", "a, 1, true"},
-      {"nested.deeper.n", ""},     {"no_items", ""},
-      {"objects", "[{\"k\":1}]"}, {"with_null", "[1,null]"},
-  };
-  EXPECT_EQ(flatten_field_rows(object), expected);
-}
-
 struct ModelCase {
   std::string name;
   json value;

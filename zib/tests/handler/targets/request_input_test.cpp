@@ -17,10 +17,9 @@ namespace {
 
 using std::nullopt;
 
-TEST(Queries, PairsWithoutValueAreSkippedAndMarkersAreBare) {
+TEST(Queries, PairsWithoutValueAreSkipped) {
   EXPECT_TRUE(build_query({{"versionId", nullopt}}).empty());
   EXPECT_EQ(build_query({{"b", "1"}, {"a", "2"}, {"b", "3"}}), (QueryMap{{"a", "2"}, {"b", "3"}}));
-  EXPECT_EQ(marker_query({"tagging", "acl"}), (QueryMap{{"acl", ""}, {"tagging", ""}}));
 }
 
 TEST(ParseKvPairs, TrimsAndDropsEmptyPiecesAndKeys) {
@@ -50,22 +49,9 @@ TEST(BodyInputs, FileStdinAndInlineForms) {
       << agent::fmt_cli_error(missing.error());
   EXPECT_EQ(agent::fmt_cli_error(missing.error()).find("invalid JSON"), std::string::npos);
   EXPECT_FALSE(read_json_input("-"));
-
-  std::istringstream more("piped");
-  const auto piped = classify_body_input("-", more);
-  ASSERT_TRUE(std::holds_alternative<InlineBody>(*piped));
-  EXPECT_EQ(std::get<InlineBody>(*piped).bytes, "piped");
-  const auto streamed = classify_body_input(file.string(), more);
-  ASSERT_TRUE(std::holds_alternative<BodyFromFile>(*streamed));
-  EXPECT_EQ(std::get<BodyFromFile>(*streamed).len, 7u);
-  const auto folder = classify_body_input(dir.path().string(), more);
-  EXPECT_EQ(std::get<InlineBody>(*folder).bytes, dir.path().string());
 }
 
 TEST(ObjectTargets, UriOrBucketAndKey) {
-  EXPECT_EQ(parse_bucket_name("zib://b/a/b/c"), "b");
-  EXPECT_EQ(parse_bucket_name("zib://"), "");
-  EXPECT_EQ(parse_bucket_name(" b "), " b ");
   EXPECT_EQ(*validate_bucket_flag_target(" b "), "b");
   EXPECT_EQ(*validate_bucket_flag_target("a/b").error().text(),
             "invalid --bucket 'a/b': expected a bucket name only; use positional zib://bucket/key "

@@ -49,38 +49,7 @@ TEST(BatchOutcomes, TransferAndMoveRecorders) {
   EXPECT_EQ(report.skipped(), 3u);
 }
 
-TEST(BatchOutcomes, RowsWrittenByTheRecorderItself) {
-  testkit::TempDir dir;
-  const std::optional<std::string> path = (dir / "rows.csv").string();
-  auto report = BatchReport::collecting(3);
-  ASSERT_TRUE(record_delete_extra_outcome(report, nullptr, path, true, "zib://b/a", {}));
-  EXPECT_FALSE(std::filesystem::exists(*path));  // failures only: no success row
-  ASSERT_TRUE(record_delete_extra_outcome(report, nullptr, path, true, "zib://b/c",
-                                          Unexpected(agent::CliError::validation("x"))));
-  ASSERT_TRUE(record_restore_skipped(report, nullptr, path, false, "zib://b/r"));
-  const std::string rows = testkit::read_file_text(*path);
-  EXPECT_EQ(count(rows, ",delete,zib://b/c,"), 1u) << rows;
-  EXPECT_EQ(count(rows, ",restore,zib://b/r,,skipped,"), 1u) << rows;
-  EXPECT_EQ(report.succeeded(), 1u);
-  EXPECT_EQ(report.failed(), 1u);
-  EXPECT_EQ(report.skipped(), 1u);
-
-  auto unwritable = BatchReport::collecting(1);
-  std::filesystem::create_directories(dir / "a-folder");
-  const std::optional<std::string> bad = (dir / "a-folder").string();  // cannot hold rows
-  EXPECT_FALSE(record_restore_outcome(unwritable, nullptr, bad, false, "zib://b/r", {}));
-  EXPECT_EQ(unwritable.succeeded(), 0u);
-}
-
-TEST(BatchOutcomes, SkippedPlanStepsAndSingleTransferEnvelope) {
-  std::vector<TransferManifestItem> steps(3);
-  steps[0].operation = "copy";
-  steps[1].operation = "delete-source";
-  steps[2].operation = "delete-source";
-  auto report = BatchReport::collecting(3);
-  skip_planned_operation(report, steps, "delete-source");
-  EXPECT_EQ(report.skipped(), 2u);
-
+TEST(BatchOutcomes, SingleTransferEnvelope) {
   agent::GlobalArgs args;
   std::ostringstream out;
   TransferOutcome outcome = TransferOutcome::skipped_item();
@@ -90,11 +59,6 @@ TEST(BatchOutcomes, SkippedPlanStepsAndSingleTransferEnvelope) {
   EXPECT_NE(out.str().find("\"status\": \"skipped\""), std::string::npos) << out.str();
   EXPECT_NE(out.str().find("req-1"), std::string::npos);
   EXPECT_EQ(out.str().find("\"response\""), std::string::npos);
-}
-
-TEST(BatchOutcomes, ActionKeysTellAbsentFromEmptyDestinations) {
-  EXPECT_NE(report_action_key("copy", "a", std::nullopt), report_action_key("copy", "a", ""));
-  EXPECT_EQ(report_action_key("copy", "a", "b"), report_action_key("copy", "a", "b"));
 }
 
 }  // namespace

@@ -14,35 +14,10 @@ namespace fs = std::filesystem;
 using handler_common::OverwriteStrategy;
 using handler_common::RangePart;
 
-TEST(DownloadFiles, NamesFollowEtagSizeAndDestination) {
-  const fs::path destination = "/tmp/out/photo.jpg";
-  const auto base = download_temp_path(destination, "\"e1\"", 10);
-  EXPECT_EQ(base.parent_path(), "/tmp/out");
-  EXPECT_EQ(base.filename().string().rfind("photo.jpg.zib-range-", 0), 0u);
-  EXPECT_EQ(base.filename().string().size(), std::string("photo.jpg.zib-range-").size() + 16);
-  EXPECT_EQ(base, download_temp_path(destination, "\"e1\"", 10));
-  EXPECT_NE(base, download_temp_path(destination, "\"e2\"", 10));
-  EXPECT_NE(base, download_temp_path(destination, "\"e1\"", 11));
-  EXPECT_NE(base, download_temp_path("/tmp/out/other.jpg", "\"e1\"", 10));
-  EXPECT_EQ(download_temp_path("/", "e", 1).filename().string().rfind("download.zib-range-", 0), 0u);
+TEST(DownloadFiles, PartFilesSitBesideTheBase) {
+  const fs::path base = "/tmp/out/photo.jpg.zib-range-0123456789abcdef";
   EXPECT_EQ(ranged_download_part_path(base, 3), fs::path("/tmp/out") /
                                                     (base.filename().string() + ".range-3"));
-}
-
-TEST(DownloadFiles, JoinAndRemoveParts) {
-  testkit::TempDir dir;
-  const auto base = download_temp_path(dir / "f.bin", "e", 6);
-  const std::vector<RangePart> ranges{{1, 0, 3}, {2, 3, 3}, {3, 6, 0}};
-  testkit::write_file_text(ranged_download_part_path(base, 1), "abc");
-  testkit::write_file_text(ranged_download_part_path(base, 2), "def");
-  EXPECT_FALSE(assemble_download_parts(base, ranges));  // part 3 is missing
-  testkit::write_file_text(ranged_download_part_path(base, 3), "");
-  ASSERT_TRUE(assemble_download_parts(base, ranges));
-  EXPECT_EQ(testkit::read_file_text(base), "abcdef");
-  fs::remove(ranged_download_part_path(base, 2));
-  ASSERT_TRUE(remove_range_part_files(base, ranges));
-  EXPECT_FALSE(fs::exists(ranged_download_part_path(base, 1)));
-  EXPECT_TRUE(fs::exists(base));
 }
 
 TEST(DownloadFiles, ExistingFileDecisions) {

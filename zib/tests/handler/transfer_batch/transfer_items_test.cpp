@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "testkit/temp_dir/file_helpers.hpp"
+#include "zib/src/handler/batch/batch_report.hpp"
 #include "testkit/temp_dir/temp_dir.hpp"
 #include "zib/tests/handler/testing/handler_test_helpers.hpp"
 
@@ -117,7 +118,7 @@ TEST(TransferPlanRows, NumberedWithOperationsBySide) {
       {nullopt, "b", "zib://s/b", "/out/b", nullopt, nullopt, 2},
       {nullopt, "c", "/in/c", "zib://d/c", nullopt, nullopt, 3},
   };
-  const auto plan = number_transfer_actions(items);
+  const auto plan = number_transfer_plan(transfer_manifest_items(items));
   ASSERT_EQ(plan.items.size(), 3u);
   EXPECT_EQ(plan.items[0].operation, "copy");
   EXPECT_EQ(plan.items[1].operation, "download");

@@ -197,43 +197,10 @@ TEST(TransferPlans, LocalDeleteExtras) {
   EXPECT_TRUE(collect_local_delete_extras(dir / "missing", {}, nullopt, nullopt)->empty());
 }
 
-TEST(TransferPlans, SourceDirectoryDelete) {
-  const std::vector<PlannedTransfer> items{transfer("zib://b/photos/a", 5)};
-  const auto base = plan_move_steps(items);
-  const auto added = append_source_directory_delete(base, "zib://b/photos", items, true);
-  ASSERT_EQ(added.items.size(), 3u);
-  EXPECT_EQ(added.items[2].source, "zib://b/photos/");
-  EXPECT_EQ(added.items[2].relative_key, "photos/");
-  EXPECT_EQ(added.items[2].operation, "delete-source");
-  EXPECT_EQ(added.items[2].action_id, 3u);
-  EXPECT_EQ(added.items[1].action_id, 2u);
-  EXPECT_EQ(added.items[2].size, 0u);
-  EXPECT_EQ(append_source_directory_delete(base, "zib://b", items, true).items.size(), 2u);
-  EXPECT_EQ(append_source_directory_delete(base, "zib://b/photos", items, false).items.size(), 2u);
-  const std::vector<PlannedTransfer> with_marker{transfer("zib://b/photos/")};
-  EXPECT_EQ(append_source_directory_delete(plan_move_steps(with_marker), "zib://b/photos",
-                                           with_marker, true)
-                .items.size(),
-            2u);
-}
-
 TEST(TransferPlans, BottomUpOrders) {
-  std::vector<PlannedTransfer> items;
-  for (const auto* key : {"a/b/c", "a/b", "a/bb/c", "z", "a/", "a"}) {
-    items.push_back(transfer(std::string("zib://b/") + key));
-  }
-  std::vector<std::string> order;
-  for (const auto* item : order_delete_source_steps(items, true)) order.push_back(item_uri_key(*item));
-  EXPECT_EQ(order, (std::vector<std::string>{"a/bb/c", "a/b/c", "a/b", "a/", "a", "z"}));
-  order.clear();
-  for (const auto* item : order_delete_source_steps(items, false)) order.push_back(item_uri_key(*item));
-  EXPECT_EQ(order.front(), "a/b/c");
-
-  std::vector<ListedObject> entries{{"z", 1, {}, {}, {}}, {"a/b", 1, {}, {}, {}},
-                                    {"a/b/c", 1, {}, {}, {}}, {"a/bb/c", 1, {}, {}, {}}};
-  sort_entries_bottom_up(entries);
-  EXPECT_EQ(entries[0].key, "a/bb/c");
-  EXPECT_EQ(entries[3].key, "z");
+  std::vector<std::string> keys{"a/b/c", "a/b", "a/bb/c", "z", "a/", "a"};
+  sort_children_first(keys, [](const std::string& key) -> std::string_view { return key; });
+  EXPECT_EQ(keys, (std::vector<std::string>{"a/bb/c", "a/b/c", "a/b", "a/", "a", "z"}));
 
   std::vector<TransferManifestItem> steps(3);
   steps[0].relative_key = "x";

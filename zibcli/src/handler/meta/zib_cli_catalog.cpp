@@ -112,8 +112,7 @@ std::optional<agent::CommandDescription> zib_cli_command_schema(std::string_view
   description.supports_dry_run = entry->supports_dry_run;
   description.supports_pipe = entry->supports_pipe;
   description.low_level_apis = std::vector<std::string>(entry->api_actions.begin(), entry->api_actions.end());
-  description.wraps_apis = description.low_level_apis;
-  return description;
+  return agent::fill_wraps_apis(std::move(description));
 }
 
 }  // namespace zib::zibcli::handler

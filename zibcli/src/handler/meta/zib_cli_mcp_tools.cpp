@@ -170,10 +170,6 @@ meta_kit::McpToolSet zib_cli_tool_set(ZibCliToolContext context) {
 ZibCliToolCallHandler::ZibCliToolCallHandler(ZibCliToolContext context, mcp::McpCommandRunner runner)
     : meta_kit::McpToolCallHandler(zib_cli_tool_set(std::move(context)), std::move(runner)) {}
 
-std::vector<mcp::OfferedMcpTool> zib_cli_offered_mcp_tools(std::string_view example_prefix) {
-  return meta_kit::offered_mcp_tools(zib_cli_tool_rows(example_prefix));
-}
-
 mcp::McpServerHandler build_zib_cli_mcp_server(ZibCliToolContext context) {
   return meta_kit::new_mcp_tool_server(std::string(kZibCliMcpServerName),
                                        std::make_shared<ZibCliToolCallHandler>(std::move(context)));

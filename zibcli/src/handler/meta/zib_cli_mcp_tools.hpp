@@ -72,10 +72,6 @@ class ZibCliToolCallHandler : public meta_kit::McpToolCallHandler {
                                  mcp::McpCommandRunner runner = mcp::run_mcp_tool_command);
 };
 
-// The nineteen tools in catalog order, as built under `example_prefix`;
-// high and critical ones destructive.
-std::vector<mcp::OfferedMcpTool> zib_cli_offered_mcp_tools(std::string_view example_prefix);
-
 mcp::McpServerHandler build_zib_cli_mcp_server(ZibCliToolContext context);
 
 }  // namespace zib::zibcli::handler
