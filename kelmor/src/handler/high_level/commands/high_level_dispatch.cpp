@@ -80,11 +80,13 @@ CommandOutcome handle_kelmor_high_level_command(const agent::GlobalArgs& args,
   if (!is_high_level_command(command)) {
     return platform::Unexpected(agent::CliError::validation("unsupported high-level command"));
   }
+  const KelmorAuthMode resolved = context->mode.mode;
   const auto transfer = interruptible_transfer(command);
-  if (!transfer) return with_hint(command, run_body(args, *context, command, out));
+  if (!transfer) return with_resolved_mode(with_hint(command, run_body(args, *context, command, out)), resolved);
   const handler_common::TransferInterruption interruption;
-  return interruption.conclude(with_hint(command, run_body(args, *context, command, out)), transfer->what,
-                               transfer->advice, std::cerr);
+  return with_resolved_mode(interruption.conclude(with_hint(command, run_body(args, *context, command, out)),
+                                                  transfer->what, transfer->advice, std::cerr),
+                            resolved);
 }
 
 }  // namespace zib::kelmor::handler
