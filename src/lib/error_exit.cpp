@@ -60,13 +60,11 @@ void fill_set_hints(const FailedCommand& command, const CliError& error, agent::
     }
     case CommandSetKind::Drive:
     case CommandSetKind::Umbrella: {
-      auto hint = kelmor::handler::error_remediation(command.args, command.kelmor_auth_mode, error,
-                                                     command.label);
+      auto hint = kelmor::handler::error_remediation(command.kelmor_auth_mode, error, command.label);
       body.suggested_action = std::move(hint.suggested_action);
       body.fix_command = std::move(hint.fix_command);
       body.doctor_hint = std::move(hint.doctor_hint);
-      if (auto category =
-              kelmor::handler::oauth_error_category(command.args, command.kelmor_auth_mode, error)) {
+      if (auto category = kelmor::handler::oauth_error_category(command.kelmor_auth_mode, error)) {
         body.category = *category;
       }
       break;

@@ -30,7 +30,8 @@ struct FailedCommand {
   CommandSetKind set;  // the compatibility, object-storage or drive set
   const agent::GlobalArgs& args;
   std::string label;  // e.g. "jov-kelmor ls", "zib", "jov-zib"
-  std::optional<kelmor::cli::KelmorAuthMode> kelmor_auth_mode;  // drive set only
+  // The drive set's --auth-mode; the mode its run resolved travels in the error.
+  std::optional<kelmor::cli::KelmorAuthMode> kelmor_auth_mode;
 };
 
 // Prints the error envelope of the failed command on `err` and gives the

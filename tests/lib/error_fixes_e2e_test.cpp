@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "testkit/binary_runner/binary_runner.hpp"
 #include "testkit/e2e_run/e2e_run.hpp"
 #include "testkit/fake_drive_service/fake_drive_service.hpp"
+#include "testkit/temp_dir/file_helpers.hpp"
 #include "testkit/fake_object_service/fake_object_service.hpp"
 #include "testkit/temp_dir/temp_dir.hpp"
 
@@ -269,6 +271,70 @@ TEST(ErrorFixes, AMissingBucketOffersToCreateItInTheObjectSetOnly) {
     const EnvList env =
         testkit::service_env(c.which, {object.endpoint(), object.region(), "AKFIX", "right-secret"}, "0");
     expect_envelope(testkit::run_json(c.which, c.args, env, home.path(), kRunLimit), c.expected);
+  }
+}
+
+// The fix follows the mode the run resolved when it built its client, even
+// when the profile names another mode by the time the command fails; a
+// command that fails before it resolves a mode is advised by the rules of
+// every mode, whatever the profile says.
+TEST(ErrorFixes, DriveFixFollowsTheModeTheRunResolved) {
+  testkit::FakeDriveService drive;
+  drive.add_access_key("AKDRIVE", "secret-drive");
+  drive.accept_bearer_token("env-access");
+  drive.model().add_instance("i1", "main");
+  drive.model().add_space("i1", "s1", "docs");
+  const std::string oauth_profile = "[default.kelmor]\nauth_mode = \"oauth\"\n";
+  const std::string aksk_profile = "[default.kelmor]\nauth_mode = \"aksk\"\n";
+  // What the service answers, and the profile text it writes while it does.
+  struct Answer {
+    int status = 0;
+    std::string code{};
+    std::optional<std::string> profile_then{};
+  };
+  struct Resolved {
+    const char* name;
+    std::vector<std::string> args;
+    std::optional<std::string> config;  // the profile file when the run starts
+    Answer answer;
+    Expected expected;
+  };
+  const std::vector<Resolved> cases = {
+      {"aksk from the environment, profile turned oauth", {"ls", "kelmor://i1/s1/"}, std::nullopt,
+       {401, "InvalidAccessKeyId", oauth_profile},
+       {"InvalidAccessKeyId", 2, "jov-kelmor config set access_key_id <access_key_id>", kDriveAuthDoctor,
+        "Update the Kelmor Access Key"}},
+      {"oauth from the profile, profile turned aksk", {"ls", "kelmor://i1/s1/"}, oauth_profile,
+       {403, "access_denied", aksk_profile},
+       {"access_denied", 5, std::nullopt, kDriveAuthDoctor,
+        "Verify that the account can sign in and the OAuth application can access the target Kelmor Instance"}},
+      {"guard refusal before the client", {"rm", "kelmor://i1/s1/a.txt"}, oauth_profile, {},
+       {"InvalidParam", 6, "jov-kelmor rm --help", std::nullopt, std::nullopt}},
+      {"unreadable profile file", {"ls", "kelmor://i1/s1/"}, "[default\n", {},
+       {"InvalidParam", 6, "jov-kelmor ls --help", std::nullopt, std::nullopt}},
+  };
+  std::mutex answer_mutex;
+  Answer answer;
+  fs::path config;
+  drive.on("GET", ".*", [&](const testkit::RecordedRequest&) {
+    const std::lock_guard lock(answer_mutex);
+    if (answer.profile_then) testkit::write_file_text(config, *answer.profile_then);
+    return testkit::FakeResponse{answer.status, {}, testkit::drive_error_body(answer.code, "refused", "rq-1")};
+  });
+  for (const Resolved& c : cases) {
+    SCOPED_TRACE(c.name);
+    testkit::TempDir home;
+    {
+      const std::lock_guard lock(answer_mutex);
+      answer = c.answer;
+      config = home.path() / ".zib" / "config.toml";
+    }
+    fs::create_directories(home.path() / ".zib");
+    if (c.config) testkit::write_file_text(home.path() / ".zib" / "config.toml", *c.config);
+    EnvList env = testkit::service_env(Executable::JovKelmorCli,
+                                       {drive.base_url(), drive.region(), "AKDRIVE", "secret-drive"}, "0");
+    env.emplace_back("KELMOR_ACCESS_TOKEN", "env-access");
+    expect_envelope(testkit::run_json(Executable::JovKelmorCli, c.args, env, home.path(), kRunLimit), c.expected);
   }
 }
 

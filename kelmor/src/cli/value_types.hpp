@@ -7,6 +7,7 @@
 
 #include <array>
 
+#include "agent/drive_auth_mode.hpp"
 #include "agent/transfer_values.hpp"
 #include "platform/cli/record_fields.hpp"
 
@@ -26,7 +27,7 @@ using platform::cli::value_from_name;
 using platform::cli::value_name;
 
 enum class RecursiveDeleteMode { BottomUp, Direct };
-enum class KelmorAuthMode { Aksk, Oauth, Unified };
+using KelmorAuthMode = agent::DriveAuthMode;
 enum class OwnerType { User, Group };
 
 }  // namespace zib::kelmor::cli

@@ -115,6 +115,13 @@ CliError CliError::with_signing_note(std::string note) && {
 
 const std::optional<std::string>& CliError::signing_note() const { return signing_note_; }
 
+CliError CliError::with_auth_mode(DriveAuthMode mode) && {
+  auth_mode_ = mode;
+  return std::move(*this);
+}
+
+std::optional<DriveAuthMode> CliError::auth_mode() const { return auth_mode_; }
+
 CliError CliError::unknown(std::string message) {
   return with_text(CliErrorVariant::Unknown, std::move(message));
 }

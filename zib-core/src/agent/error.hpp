@@ -10,6 +10,7 @@
 #include <string_view>
 #include <variant>
 
+#include "agent/drive_auth_mode.hpp"
 #include "platform/http/http_error.hpp"
 #include "platform/io/io_error.hpp"
 #include "platform/json/json_error.hpp"
@@ -72,6 +73,11 @@ class CliError {
   CliError with_signing_note(std::string note) &&;
   const std::optional<std::string>& signing_note() const;
 
+  // The same error, of a drive command whose run resolved `mode`; none when
+  // the command failed before it resolved one.
+  CliError with_auth_mode(DriveAuthMode mode) &&;
+  std::optional<DriveAuthMode> auth_mode() const;
+
   // The message of the nine text variants; nullptr for Http, Io and Json.
   const std::string* text() const;
   // The wrapped error; nullptr for every other variant.
@@ -92,6 +98,7 @@ class CliError {
   Payload payload_;
   Remedy remedy_ = Remedy::None;
   std::optional<std::string> signing_note_;
+  std::optional<DriveAuthMode> auth_mode_;
 };
 
 // The text people see, e.g. "Resource not found: no such bucket".

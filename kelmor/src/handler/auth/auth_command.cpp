@@ -138,14 +138,14 @@ platform::Expected<void, agent::CliError> require_oauth_mode(bool is_oauth, std:
       " requires OAuth mode; select it with --auth-mode oauth, KELMOR_AUTH_MODE=oauth, or profile auth_mode=oauth"));
 }
 
-AuthResult<int> kelmor_auth_command(const agent::GlobalArgs& args, const cli::KelmorAuthArgs& auth_args,
-                                    const cli::AuthCommand& command, AuthCommandIo io,
-                                    const UnifiedLookupFactory& unified_lookup) {
-  auto mode = resolve_profile_auth_mode(args, auth_args.auth_mode);
-  if (!mode) return platform::Unexpected(mode.error());
+namespace {
+
+AuthResult<int> auth_command_in_mode(const agent::GlobalArgs& args, const ResolvedAuthMode& mode,
+                                     const cli::AuthCommand& command, AuthCommandIo io,
+                                     const UnifiedLookupFactory& unified_lookup) {
   const bool is_login = command.action && std::holds_alternative<cli::LoginArgs>(*command.action);
   const bool is_logout = command.action && std::holds_alternative<cli::AuthLogout>(*command.action);
-  if (mode->mode == KelmorAuthMode::Unified) {
+  if (mode.mode == KelmorAuthMode::Unified) {
     if (is_login) {
       return platform::Unexpected(agent::CliError::validation(
           "[unified_login_managed_externally] Kelmor Unified auth login for profile '" + args.profile +
@@ -159,7 +159,7 @@ AuthResult<int> kelmor_auth_command(const agent::GlobalArgs& args, const cli::Ke
           "login state"));
     }
   }
-  const bool is_oauth = mode->mode == KelmorAuthMode::Oauth;
+  const bool is_oauth = mode.mode == KelmorAuthMode::Oauth;
   if (is_login) {
     if (auto required = require_oauth_mode(is_oauth, "login"); !required) {
       return platform::Unexpected(required.error());
@@ -168,7 +168,17 @@ AuthResult<int> kelmor_auth_command(const agent::GlobalArgs& args, const cli::Ke
   }
   if (is_logout) return run_logout(args, is_oauth, io.out);
   std::string label = command.action ? std::string(kLabel) + " status" : std::string(kLabel);
-  return run_status(args, label, *mode, unified_lookup, io.out);
+  return run_status(args, label, mode, unified_lookup, io.out);
+}
+
+}  // namespace
+
+AuthResult<int> kelmor_auth_command(const agent::GlobalArgs& args, const cli::KelmorAuthArgs& auth_args,
+                                    const cli::AuthCommand& command, AuthCommandIo io,
+                                    const UnifiedLookupFactory& unified_lookup) {
+  auto mode = resolve_profile_auth_mode(args, auth_args.auth_mode);
+  if (!mode) return platform::Unexpected(mode.error());
+  return with_resolved_mode(auth_command_in_mode(args, *mode, command, io, unified_lookup), mode->mode);
 }
 
 }  // namespace zib::kelmor::handler

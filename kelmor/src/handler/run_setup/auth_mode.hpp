@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "agent/error.hpp"
 #include "agent/global_args.hpp"
@@ -46,5 +47,14 @@ platform::Expected<ResolvedAuthMode, agent::CliError> resolve_kelmor_auth_mode(
 // file (its errors are returned) and resolves the profile's mode.
 platform::Expected<ResolvedAuthMode, agent::CliError> resolve_profile_auth_mode(
     const agent::GlobalArgs& args, std::optional<KelmorAuthMode> requested);
+
+// The outcome of a command whose run resolved `mode`: a failure carries the
+// mode to the error exit, which picks the fix by it.
+template <typename T>
+platform::Expected<T, agent::CliError> with_resolved_mode(platform::Expected<T, agent::CliError> outcome,
+                                                          KelmorAuthMode mode) {
+  if (outcome) return outcome;
+  return platform::Unexpected(std::move(outcome.error()).with_auth_mode(mode));
+}
 
 }  // namespace zib::kelmor::handler

@@ -155,18 +155,17 @@ BuildResult<domain::KelmorClient> make_kelmor_client(const agent::GlobalArgs& ar
   return domain::with_request_tracker(*client, args.request_trace);
 }
 
-BuildResult<domain::KelmorClient> build_kelmor_client(const agent::GlobalArgs& args,
-                                                      std::optional<KelmorAuthMode> requested) {
-  if (auto refused = refuse_empty_profile(args); !refused) return Unexpected(refused.error());
-  auto mode = resolve_profile_auth_mode(args, requested);
-  if (!mode) return Unexpected(mode.error());
+namespace {
+
+// The client and the contexts of a command once its mode is resolved.
+BuildResult<domain::KelmorClient> client_of_mode(const agent::GlobalArgs& args, KelmorAuthMode mode) {
   BuildResult<ClientInputs> inputs = Unexpected(CliError::unknown("no authentication mode"));
-  if (mode->mode == KelmorAuthMode::Oauth) {
+  if (mode == KelmorAuthMode::Oauth) {
     inputs = oauth_inputs(args);
   } else {
-    auto signing = load_signing_profile(args, mode->mode);
+    auto signing = load_signing_profile(args, mode);
     if (!signing) return Unexpected(signing.error());
-    if (mode->mode == KelmorAuthMode::Aksk) {
+    if (mode == KelmorAuthMode::Aksk) {
       inputs = aksk_inputs(signing->profile);
       if (inputs) inputs->signing_note = signing->signing_note;
     } else {
@@ -177,23 +176,49 @@ BuildResult<domain::KelmorClient> build_kelmor_client(const agent::GlobalArgs& a
   return make_kelmor_client(args, std::move(*inputs));
 }
 
+BuildResult<CommandContext> command_context_of_mode(const agent::GlobalArgs& args, const ResolvedAuthMode& mode) {
+  if (mode.mode == KelmorAuthMode::Unified) {
+    auto signing = load_signing_profile(args, mode.mode);
+    if (!signing) return Unexpected(signing.error());
+    auto client = make_kelmor_client(args, unified_inputs(args, *signing));
+    if (!client) return Unexpected(client.error());
+    return CommandContext{std::move(signing->profile), std::move(*client), mode};
+  }
+  auto profile = load_kelmor_profile(args, mode.mode);
+  if (!profile) return Unexpected(profile.error());
+  auto client = client_of_mode(args, mode.mode);
+  if (!client) return Unexpected(client.error());
+  return CommandContext{std::move(*profile), std::move(*client), mode};
+}
+
+BuildResult<TransferContext> transfer_context_of_mode(const agent::GlobalArgs& args, const ResolvedAuthMode& mode) {
+  TransferContext context{mode, std::nullopt, std::nullopt};
+  if (mode.mode != KelmorAuthMode::Unified) return context;
+  auto signing = load_signing_profile(args, mode.mode);
+  if (!signing) return Unexpected(signing.error());
+  if (auto client = make_kelmor_client(args, unified_inputs(args, *signing))) {
+    context.client = std::move(*client);
+  }
+  context.profile = std::move(signing->profile);
+  return context;
+}
+
+}  // namespace
+
+BuildResult<domain::KelmorClient> build_kelmor_client(const agent::GlobalArgs& args,
+                                                      std::optional<KelmorAuthMode> requested) {
+  if (auto refused = refuse_empty_profile(args); !refused) return Unexpected(refused.error());
+  auto mode = resolve_profile_auth_mode(args, requested);
+  if (!mode) return Unexpected(mode.error());
+  return with_resolved_mode(client_of_mode(args, mode->mode), mode->mode);
+}
+
 BuildResult<CommandContext> build_command_context(const agent::GlobalArgs& args,
                                                   std::optional<KelmorAuthMode> requested) {
   if (auto refused = refuse_empty_profile(args); !refused) return Unexpected(refused.error());
   auto mode = resolve_profile_auth_mode(args, requested);
   if (!mode) return Unexpected(mode.error());
-  if (mode->mode == KelmorAuthMode::Unified) {
-    auto signing = load_signing_profile(args, mode->mode);
-    if (!signing) return Unexpected(signing.error());
-    auto client = make_kelmor_client(args, unified_inputs(args, *signing));
-    if (!client) return Unexpected(client.error());
-    return CommandContext{std::move(signing->profile), std::move(*client), *mode};
-  }
-  auto profile = load_kelmor_profile(args, mode->mode);
-  if (!profile) return Unexpected(profile.error());
-  auto client = build_kelmor_client(args, mode->mode);
-  if (!client) return Unexpected(client.error());
-  return CommandContext{std::move(*profile), std::move(*client), *mode};
+  return with_resolved_mode(command_context_of_mode(args, *mode), mode->mode);
 }
 
 BuildResult<TransferContext> build_transfer_context(const agent::GlobalArgs& args,
@@ -201,15 +226,7 @@ BuildResult<TransferContext> build_transfer_context(const agent::GlobalArgs& arg
   if (auto refused = refuse_empty_profile(args); !refused) return Unexpected(refused.error());
   auto mode = resolve_profile_auth_mode(args, requested);
   if (!mode) return Unexpected(mode.error());
-  TransferContext context{*mode, std::nullopt, std::nullopt};
-  if (mode->mode != KelmorAuthMode::Unified) return context;
-  auto signing = load_signing_profile(args, mode->mode);
-  if (!signing) return Unexpected(signing.error());
-  if (auto client = make_kelmor_client(args, unified_inputs(args, *signing))) {
-    context.client = std::move(*client);
-  }
-  context.profile = std::move(signing->profile);
-  return context;
+  return with_resolved_mode(transfer_context_of_mode(args, *mode), mode->mode);
 }
 
 }  // namespace zib::kelmor::handler

@@ -228,13 +228,11 @@ const Rule* first_rule(std::span<const Rule> rules, const Facts& facts,
   return nullptr;
 }
 
-// The mode the rules are chosen by; nullopt when it cannot be resolved.
-std::optional<KelmorAuthMode> effective_mode(const agent::GlobalArgs& args,
-                                             std::optional<KelmorAuthMode> requested) {
-  if (requested) return requested;
-  auto resolved = resolve_profile_auth_mode(args, std::nullopt);
-  if (!resolved) return std::nullopt;
-  return resolved->mode;
+// The mode the rules are chosen by: the one the run resolved, else the one
+// requested; none when the command failed before either was known.
+std::optional<KelmorAuthMode> effective_mode(std::optional<KelmorAuthMode> requested, const CliError& error) {
+  if (const auto resolved = error.auth_mode()) return resolved;
+  return requested;
 }
 
 }  // namespace
@@ -246,11 +244,10 @@ std::optional<OAuthErrorAdvice> oauth_error_advice(std::string_view code) {
   return std::nullopt;
 }
 
-RemediationHint error_remediation(const agent::GlobalArgs& args,
-                                  std::optional<KelmorAuthMode> requested, const CliError& error,
+RemediationHint error_remediation(std::optional<KelmorAuthMode> requested, const CliError& error,
                                   std::string_view label) {
   const Facts facts = facts_of(error, label);
-  const std::optional<KelmorAuthMode> mode = effective_mode(args, requested);
+  const std::optional<KelmorAuthMode> mode = effective_mode(requested, error);
 
   if (const Rule* rule = first_rule(kLeadingRules, facts, mode)) {
     return hint_of(*rule, facts);
@@ -265,10 +262,9 @@ RemediationHint error_remediation(const agent::GlobalArgs& args,
   return hint_of(*first_rule(kTrailingRules, facts, mode), facts);
 }
 
-std::optional<AgentErrorCategory> oauth_error_category(const agent::GlobalArgs& args,
-                                                       std::optional<KelmorAuthMode> requested,
+std::optional<AgentErrorCategory> oauth_error_category(std::optional<KelmorAuthMode> requested,
                                                        const CliError& error) {
-  if (effective_mode(args, requested) != KelmorAuthMode::Oauth) return std::nullopt;
+  if (effective_mode(requested, error) != KelmorAuthMode::Oauth) return std::nullopt;
   const auto row = oauth_error_advice(agent::build_agent_error(error).code);
   if (!row) return std::nullopt;
   return row->category;

@@ -11,10 +11,11 @@
 
 #include "agent/error.hpp"
 #include "agent/error_kind.hpp"
-#include "agent/global_args.hpp"
-#include "kelmor/src/handler/run_setup/auth_mode.hpp"
+#include "kelmor/src/cli/value_types.hpp"
 
 namespace zib::kelmor::handler {
+
+using cli::KelmorAuthMode;
 
 struct RemediationHint {
   std::string suggested_action;
@@ -36,17 +37,16 @@ struct OAuthErrorAdvice {
 std::optional<OAuthErrorAdvice> oauth_error_advice(std::string_view code);
 
 // The hint for `error` of the command `label` (as displayed, e.g.
-// "jov-kelmor ls"). Without a requested mode the profile's mode is resolved;
-// when that fails only the rules that hold in every mode apply.
-RemediationHint error_remediation(const agent::GlobalArgs& args,
-                                  std::optional<KelmorAuthMode> requested,
+// "jov-kelmor ls"), by the mode the command's run resolved, which the error
+// carries, else by the mode the command line requested; without either only
+// the rules that hold in every mode apply.
+RemediationHint error_remediation(std::optional<KelmorAuthMode> requested,
                                   const agent::CliError& error, std::string_view label);
 
-// The OAuth table's category of the error code, given only when the mode
-// (requested, or resolved for the profile) is oauth.
+// The OAuth table's category of the error code, given only when that mode
+// (resolved, else requested) is oauth.
 std::optional<agent::AgentErrorCategory> oauth_error_category(
-    const agent::GlobalArgs& args, std::optional<KelmorAuthMode> requested,
-    const agent::CliError& error);
+    std::optional<KelmorAuthMode> requested, const agent::CliError& error);
 
 // The error code of a failed unified-credential lookup: the text between
 // the first "[" of the error's display text and the first "]" after it,

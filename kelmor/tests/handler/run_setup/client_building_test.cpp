@@ -136,6 +136,37 @@ TEST_F(ClientBuilding, AccessKeysFromProfileAndEnvironment) {
   EXPECT_EQ(failure_of(build_kelmor_client(args, std::nullopt)), "Invalid profile name: profile must not be empty");
 }
 
+// A failure once the mode is resolved carries that mode to the error exit;
+// one before it (an empty profile name, an unreadable file) carries none.
+TEST_F(ClientBuilding, AFailureAfterTheModeIsResolvedCarriesIt) {
+  struct Case {
+    const char* name;
+    std::string config;
+    std::string profile;
+    std::optional<KelmorAuthMode> requested;
+    std::optional<KelmorAuthMode> carried;
+  };
+  const std::string oauth_section = "[default.kelmor]\nauth_mode = \"oauth\"\n";
+  const std::vector<Case> cases = {
+      {"aksk by default, no keys", "", "default", std::nullopt, KelmorAuthMode::Aksk},
+      {"oauth from the profile, no tokens", oauth_section, "default", std::nullopt, KelmorAuthMode::Oauth},
+      {"unified requested, no endpoint", oauth_section, "default", KelmorAuthMode::Unified, KelmorAuthMode::Unified},
+      {"unreadable file", "[default\n", "default", std::nullopt, std::nullopt},
+      {"empty profile name", oauth_section, "", KelmorAuthMode::Oauth, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    write_config(c.config);
+    args.profile = c.profile;
+    auto client = build_kelmor_client(args, c.requested);
+    ASSERT_FALSE(client.has_value());
+    EXPECT_EQ(client.error().auth_mode(), c.carried) << message_of(client.error());
+    auto context = build_command_context(args, c.requested);
+    ASSERT_FALSE(context.has_value());
+    EXPECT_EQ(context.error().auth_mode(), c.carried) << message_of(context.error());
+  }
+}
+
 // A refusal of the keys names the region and key the client signed with and
 // where each came from; what the service does not refuse says nothing of them.
 TEST_F(ClientBuilding, ARefusedKeyNamesWhereTheSigningSettingsCameFrom) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 
 #include "agent/agent_error.hpp"
@@ -32,17 +33,11 @@ struct Case {
   std::optional<std::string> doctor;
 };
 
-// Every test runs against an explicitly named configuration file in a fresh
-// folder, so that no real profile decides a mode.
 class Remediation : public ::testing::Test {
  protected:
-  Remediation() { args_.config_path = dir_ / "config.toml"; }
-
-  void write_config(const std::string& text) { testkit::write_file_text(dir_ / "config.toml", text); }
-
   void expect_hints(const std::vector<Case>& cases) {
     for (const auto& c : cases) {
-      const RemediationHint hint = error_remediation(args_, c.mode, c.error, c.label);
+      const RemediationHint hint = error_remediation(c.mode, c.error, c.label);
       const std::string advice = std::string(c.advice) == kDefault
                                      ? agent::build_agent_error(c.error).suggested_action
                                      : std::string(c.advice);
@@ -50,9 +45,11 @@ class Remediation : public ::testing::Test {
     }
   }
 
+  // No configuration file or variable may lend a mode to an error that
+  // carries none.
   testkit::TempDir dir_;
-  agent::GlobalArgs args_;
-  EnvGuard env_ = EnvGuard::unset("KELMOR_AUTH_MODE");
+  EnvGuard env_ = EnvGuard::set("KELMOR_AUTH_MODE", "oauth");
+  EnvGuard home_ = EnvGuard::set("HOME", dir_.path().string());
 };
 
 const auto kOauth = std::optional<KelmorAuthMode>(KelmorAuthMode::Oauth);
@@ -203,8 +200,9 @@ TEST_F(Remediation, RulesOfEveryMode) {
   });
 }
 
-TEST_F(Remediation, UnresolvableModeKeepsToTheRulesOfEveryMode) {
-  write_config("[work\n");  // cannot be parsed
+TEST_F(Remediation, WithoutAModeOnlyTheRulesOfEveryModeApply) {
+  std::filesystem::create_directories(dir_.path() / ".zib");
+  testkit::write_file_text(dir_.path() / ".zib" / "config.toml", "[default.kelmor]\nauth_mode = \"oauth\"\n");
   expect_hints({
       {"oauth table code", std::nullopt, CliError::auth_failed("[invalid_client] x"),
        "jov-kelmor ls", kDefault, std::nullopt, kAuth},
@@ -219,30 +217,32 @@ TEST_F(Remediation, UnresolvableModeKeepsToTheRulesOfEveryMode) {
       {"instance code", std::nullopt, CliError::validation("[oauth_instance_required] x"),
        "jov-kelmor ls", kDefault, "jov-kelmor ls --help", std::nullopt},
   });
-  EXPECT_EQ(oauth_error_category(args_, std::nullopt, CliError::auth_failed("[invalid_client] x")),
+  EXPECT_EQ(oauth_error_category(std::nullopt, CliError::auth_failed("[invalid_client] x")),
             std::nullopt);
 }
 
-TEST_F(Remediation, AutomaticModeComesFromTheProfile) {
-  write_config("[default.kelmor]\nauth_mode = \"oauth\"\n");
-  expect_hints({{"oauth from profile", std::nullopt,
-                 CliError::auth_failed("[login_required] x"), "jov-kelmor ls",
-                 "Log in to Kelmor with OAuth", "jov-kelmor auth login", kAuth}});
-  EXPECT_EQ(oauth_error_category(args_, std::nullopt, CliError::auth_failed("[access_denied] x")),
+// The mode a run resolved travels in its error and decides over the one
+// the command line requested.
+TEST_F(Remediation, TheModeTheRunResolvedTravelsInTheError) {
+  const auto resolved = [](CliError error, KelmorAuthMode mode) {
+    return std::move(error).with_auth_mode(mode);
+  };
+  expect_hints({
+      {"oauth resolved", std::nullopt,
+       resolved(CliError::auth_failed("[login_required] x"), KelmorAuthMode::Oauth), "jov-kelmor ls",
+       "Log in to Kelmor with OAuth", "jov-kelmor auth login", kAuth},
+      {"unified resolved", std::nullopt,
+       resolved(CliError::auth_failed("[unified_login_managed_externally] x"), KelmorAuthMode::Unified),
+       "jov-kelmor ls", "Refresh the selected profile's externally managed Unified login", "jov login",
+       kAuth},
+      {"aksk resolved over a requested oauth", kOauth,
+       resolved(CliError::auth_failed("[InvalidAccessKeyId] x"), KelmorAuthMode::Aksk), "jov-kelmor ls",
+       "Update the Kelmor Access Key", "jov-kelmor config set access_key_id <access_key_id>", kAuth},
+  });
+  const CliError denied = CliError::auth_failed("[access_denied] x");
+  EXPECT_EQ(oauth_error_category(std::nullopt, resolved(denied, KelmorAuthMode::Oauth)),
             AgentErrorCategory::AuthError);
-
-  // The option overrides the profile.
-  EXPECT_EQ(oauth_error_category(args_, kAksk, CliError::auth_failed("[access_denied] x")),
-            std::nullopt);
-}
-
-TEST_F(Remediation, AutomaticModeFallsBackToTheEnvironment) {
-  write_config("[default]\nregion = \"r\"\n");
-  auto env = EnvGuard::set("KELMOR_AUTH_MODE", "unified");
-  expect_hints({{"unified from environment", std::nullopt,
-                 CliError::auth_failed("[unified_login_managed_externally] x"), "jov-kelmor ls",
-                 "Refresh the selected profile's externally managed Unified login", "jov login",
-                 kAuth}});
+  EXPECT_EQ(oauth_error_category(kOauth, resolved(denied, KelmorAuthMode::Aksk)), std::nullopt);
 }
 
 TEST_F(Remediation, OAuthCategoryComesFromTheTableInOAuthModeOnly) {
@@ -266,12 +266,12 @@ TEST_F(Remediation, OAuthCategoryComesFromTheTableInOAuthModeOnly) {
   };
   for (const auto& row : rows) {
     const CliError error = CliError::auth_failed("[" + std::string(row.code) + "] x");
-    EXPECT_EQ(oauth_error_category(args_, kOauth, error), row.category) << row.code;
-    EXPECT_EQ(oauth_error_category(args_, kAksk, error), std::nullopt) << row.code;
-    EXPECT_EQ(oauth_error_category(args_, kUnified, error), std::nullopt) << row.code;
+    EXPECT_EQ(oauth_error_category(kOauth, error), row.category) << row.code;
+    EXPECT_EQ(oauth_error_category(kAksk, error), std::nullopt) << row.code;
+    EXPECT_EQ(oauth_error_category(kUnified, error), std::nullopt) << row.code;
     EXPECT_EQ(oauth_error_advice(row.code).has_value(), row.category.has_value()) << row.code;
   }
-  EXPECT_EQ(oauth_error_category(args_, kOauth, CliError::auth_failed("no code")), std::nullopt);
+  EXPECT_EQ(oauth_error_category(kOauth, CliError::auth_failed("no code")), std::nullopt);
 }
 
 TEST(OAuthErrorAdvice, GivesEachRowItsDoctorHint) {

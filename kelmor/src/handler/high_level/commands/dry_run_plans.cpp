@@ -151,8 +151,9 @@ platform::Expected<nlohmann::json, CliError> plan_kelmor_high_level_command(cons
                                                                             const cli::KelmorCommand& command) {
   auto context = build_transfer_context(args, mode);
   if (!context) return Unexpected(std::move(context.error()));
-  auto shape = plan_shape(args, command, context->mode.mode == cli::KelmorAuthMode::Oauth,
-                          profile_progress_setting(args, *context));
+  auto shape = with_resolved_mode(plan_shape(args, command, context->mode.mode == cli::KelmorAuthMode::Oauth,
+                                             profile_progress_setting(args, *context)),
+                                  context->mode.mode);
   if (!shape) return Unexpected(std::move(shape.error()));
   // Destructive exactly when the run would be guarded.
   shape->destructive = guarded_invocation(command).has_value();

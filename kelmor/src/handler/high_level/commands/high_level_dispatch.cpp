@@ -46,12 +46,14 @@ CommandOutcome handle_kelmor_high_level_command(const agent::GlobalArgs& args,
   if (!is_high_level_command(command)) {
     return platform::Unexpected(agent::CliError::validation("unsupported high-level command"));
   }
+  const KelmorAuthMode resolved = context->mode.mode;
   const auto transfer =
       std::visit([](const auto& options) { return interruptible_transfer_of(options); }, command);
-  if (!transfer) return with_hint(command, run_body(args, *context, command, out));
+  if (!transfer) return with_resolved_mode(with_hint(command, run_body(args, *context, command, out)), resolved);
   const handler_common::TransferInterruption interruption;
-  return interruption.conclude(with_hint(command, run_body(args, *context, command, out)), transfer->what,
-                               transfer->advice, agent::error_stream(args.run));
+  return with_resolved_mode(interruption.conclude(with_hint(command, run_body(args, *context, command, out)),
+                                                  transfer->what, transfer->advice, agent::error_stream(args.run)),
+                            resolved);
 }
 
 }  // namespace zib::kelmor::handler
