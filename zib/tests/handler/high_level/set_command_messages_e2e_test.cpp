@@ -50,6 +50,17 @@ struct MessageCase {
 
 class SetCommandMessages : public ::testing::Test {
  protected:
+  // A terminal on standard error only, where the progress bars are drawn.
+  testkit::TerminalRunOptions progress_terminal() const {
+    testkit::TerminalRunOptions options;
+    options.env = cli.environment();
+    options.env.emplace_back("HOME", cli.home.path().string());
+    options.env.emplace_back("NO_COLOR", "1");
+    options.stdout_on_terminal = false;
+    options.keyboard = "";
+    return options;
+  }
+
   SetCommandMessages() {
     cli.fake.create_bucket("src");
     cli.fake.create_bucket("dst");
@@ -267,12 +278,7 @@ TEST_F(SetCommandMessages, TheSyncDeleteBarNamesTheRunningSetsSync) {
     testkit::write_file_text(local.path() / "a", "kept");
     cli.fake.put_object("src", "mirror/extra-1", "x");
     cli.fake.put_object("src", "mirror/extra-2", "y");
-    testkit::TerminalRunOptions options;
-    options.env = cli.environment();
-    options.env.emplace_back("HOME", cli.home.path().string());
-    options.env.emplace_back("NO_COLOR", "1");
-    options.stdout_on_terminal = false;
-    options.keyboard = "";
+    const testkit::TerminalRunOptions options = progress_terminal();
     const auto run = testkit::run_on_terminal(
         testkit::executable_path(set.executable),
         {"--output", "json", "sync", local.path().string(), "zib://src/mirror/", "--delete", "--progress", "--force",
@@ -300,12 +306,7 @@ TEST_F(SetCommandMessages, TheRecursiveRmProgressNamesTheRunningSetsRm) {
       SCOPED_TRACE(set.command_word + c.drawn);
       cli.fake.put_object("src", "tree/a", "1");
       cli.fake.put_object("src", "tree/b", "2");
-      testkit::TerminalRunOptions options;
-      options.env = cli.environment();
-      options.env.emplace_back("HOME", cli.home.path().string());
-      options.env.emplace_back("NO_COLOR", "1");
-      options.stdout_on_terminal = false;
-      options.keyboard = "";
+      const testkit::TerminalRunOptions options = progress_terminal();
       std::vector<std::string> args = {"--output", "json", "rm", "zib://src/tree/", "--recursive", "--progress",
                                        "--force", "--confirm", "zib://src/tree/", "--no-manifest"};
       args.insert(args.end(), c.options.begin(), c.options.end());
