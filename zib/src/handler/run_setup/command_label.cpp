@@ -111,6 +111,14 @@ constexpr std::string_view kCompatibilityCommands[] = {
 
 }  // namespace
 
+std::string_view command_words(std::string_view label) {
+  const std::string_view set_word = kObjectStorageSetWord;
+  if (label.starts_with(set_word) && label.substr(set_word.size()).starts_with(' ')) {
+    return label.substr(set_word.size() + 1);
+  }
+  return label;
+}
+
 bool set_has_command(const agent::RunContext& run, std::string_view words) {
   if (run.set != agent::CommandSetKind::Compatibility) return true;
   const std::string_view first = words.substr(0, words.find(' '));

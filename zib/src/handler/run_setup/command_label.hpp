@@ -44,6 +44,11 @@ std::string current_display_command(const agent::RunContext& run, std::string_vi
 // does. Every message a run prints about its command names it so.
 std::string set_command(const agent::RunContext& run, std::string_view words);
 
+// The words of a label without the set word: "sync" of "jov-zib sync",
+// "object head" of "jov-zib object head". The code tells its commands
+// apart by these words, whichever set runs them.
+std::string_view command_words(std::string_view label);
+
 // Whether the running set has the command `words` ("ls", "bucket list"):
 // the object-storage set has every command of its registry, the
 // compatibility set its twelve high-level commands and the utilities.
