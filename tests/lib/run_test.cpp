@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <sstream>
 
@@ -85,6 +86,26 @@ TEST_F(RunTest, UmbrellaListUsesTheNamedSet) {
   EXPECT_EQ(result.exit_code, 0) << result.err;
   EXPECT_EQ(nlohmann::json::parse(result.out)["data"]["kind"], "tool");
   EXPECT_FALSE(platform::env::get("JOV_STORAGE_UNI_WOB_ZIB_EXAMPLE_PREFIX").has_value());
+}
+
+// Through the umbrella the compatibility set describes its commands in its
+// own words, as zib-cli does, and offers no command it lacks. The
+// high-level handler prints its record on the process's standard output.
+TEST_F(RunTest, UmbrellaCompatibilityDescribeNamesItsOwnCommands) {
+  auto described = [this](const std::string& command) {
+    std::ostringstream printed;
+    std::streambuf* const kept = std::cout.rdbuf(printed.rdbuf());
+    Result result = run({"jov-storage-uni-cli", "zib", command, "--describe", "-o", "json"});
+    std::cout.rdbuf(kept);
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    const nlohmann::json envelope = nlohmann::json::parse(result.out + printed.str(), nullptr, false);
+    return envelope.is_object() ? envelope["data"] : nlohmann::json::object();
+  };
+  const nlohmann::json find = described("find");
+  EXPECT_EQ(find["related_commands"]["low_level"], nlohmann::json::array({"zib ls", "zib du"})) << find;
+  const nlohmann::json rm = described("rm");
+  EXPECT_EQ(rm["scenario_routing"]["target_scope"], "rm accepts object or prefix targets only") << rm;
+  EXPECT_FALSE(rm["related_commands"].contains("low_level")) << rm["related_commands"];
 }
 
 // The User-Agent of every request the fake received since its log was

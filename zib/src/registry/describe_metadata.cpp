@@ -28,32 +28,39 @@ agent::CommandLayer layer_of(std::string_view layer) {
   return agent::CommandLayer::HighLevel;
 }
 
+// A routing note of one command. A note that points to another command
+// holds the clause that names it ("; use {} for bucket deletion") at the
+// "{}" of its text; a set without that command shows the text without the
+// clause.
 struct CommandNote {
   std::string_view command;
   std::string_view note;
   std::string_view text;
+  std::string_view pointed_to = {};
+  std::string_view clause = {};
 };
 
 constexpr CommandNote kCommandNotes[] = {
     {"jov-zib ls", "target_matrix", "no target -> ListBuckets; bucket or prefix target -> ListObjects"},
     {"jov-zib ls", "output_shapes",
-     "bucket listing mirrors jov-zib bucket list; JSON object listing uses raw "
-     "data.objects/data.common_prefixes; table/csv render a synthesized typed row view"},
+     "{}JSON object listing uses raw data.objects/data.common_prefixes; table/csv render a synthesized "
+     "typed row view",
+     "jov-zib bucket list", "bucket listing mirrors {}; "},
     {"jov-zib cp", "transfer_matrix",
      "local->ZIB uses PutObject; ZIB->local uses GetObject; ZIB->ZIB uses CopyObject; --recursive "
      "expands prefixes with ListObjects"},
     {"jov-zib mv", "transfer_matrix",
      "copy phase follows cp behavior; source delete uses DeleteObject after destination "
      "confirmation"},
-    {"jov-zib rm", "target_scope",
-     "rm accepts object or prefix targets only; use jov-zib rb for bucket deletion"},
+    {"jov-zib rm", "target_scope", "rm accepts object or prefix targets only{}", "jov-zib rb",
+     "; use {} for bucket deletion"},
     {"jov-zib rm", "destructive_guard",
      "critical delete paths require --force and, in non-interactive shells, exact --confirm "
      "<target>"},
     {"jov-zib rm", "recursive_delete",
      "recursive prefix deletes list objects first; HNS targets can use bottom-up or direct mode"},
-    {"jov-zib rb", "recursive_delete",
-     "bucket deletion only calls DeleteBucket; object cleanup is handled by jov-zib rm"},
+    {"jov-zib rb", "recursive_delete", "bucket deletion only calls DeleteBucket{}", "jov-zib rm",
+     "; object cleanup is handled by {}"},
     {"jov-zib sync", "sync_matrix",
      "lists both sides, transfers objects whose sizes differ (between two zib:// prefixes, unless "
      "their ETags match), compares last-modified times only with --exact-timestamps (--size-only "
@@ -91,6 +98,26 @@ constexpr CommandNote kCommandNotes[] = {
      "accept either uri=zib://bucket or bucket_name=<bucket> (CLI --bucket <bucket>); provide "
      "exactly one"},
 };
+
+// The registry's command as the running set names it; nothing when the
+// set does not have it.
+std::optional<std::string> named_in_set(std::string_view command, const SetCommandNamer& name_in_set) {
+  if (!name_in_set) return std::string(command);
+  return name_in_set(command);
+}
+
+// `text` with its first "{}" replaced by `value`.
+std::string filled(std::string_view text, std::string_view value) {
+  std::string out(text);
+  if (const std::size_t at = out.find("{}"); at != std::string::npos) out.replace(at, 2, value);
+  return out;
+}
+
+std::string note_text(const CommandNote& note, const SetCommandNamer& name_in_set) {
+  if (note.pointed_to.empty()) return std::string(note.text);
+  const std::optional<std::string> named = named_in_set(note.pointed_to, name_in_set);
+  return filled(note.text, named ? filled(note.clause, *named) : std::string());
+}
 
 std::string sample_value(const std::string& name) {
   if (name == "config") return "'{}'";
@@ -240,7 +267,8 @@ agent::CommandParameter describe_parameter(std::string_view command, const Capab
   return out;
 }
 
-std::map<std::string, std::string> describe_scenario_routing(const CapabilityRow& row) {
+std::map<std::string, std::string> describe_scenario_routing(const CapabilityRow& row,
+                                                             const SetCommandNamer& name_in_set) {
   std::map<std::string, std::string> notes;
   if (row.endpoint_rule) {
     notes["endpoint_rule"] = *row.endpoint_rule;
@@ -263,13 +291,14 @@ std::map<std::string, std::string> describe_scenario_routing(const CapabilityRow
   notes["checkpoint"] = "stable task fingerprint plus atomic lock when the command supports checkpoint state";
   notes["low_level_boundary"] = "ZIB High-Level commands wrap ZIB OpenAPI actions directly";
   for (const CommandNote& note : kCommandNotes) {
-    if (note.command == row.command) notes[std::string(note.note)] = std::string(note.text);
+    if (note.command == row.command) notes[std::string(note.note)] = note_text(note, name_in_set);
   }
   return notes;
 }
 
 std::optional<agent::CommandDescription> describe_command_metadata(std::string_view command,
-                                                                  std::string_view example_prefix) {
+                                                                  std::string_view example_prefix,
+                                                                  const SetCommandNamer& name_in_set) {
   std::optional<CapabilityRow> row = capability_row_for_command(command, true, example_prefix);
   if (!row) return std::nullopt;
   agent::CommandDescription out;
@@ -291,9 +320,13 @@ std::optional<agent::CommandDescription> describe_command_metadata(std::string_v
     parameters.push_back(describe_parameter(row->command, parameter, row->body_contract.has_value()));
   }
   out.parameters = std::move(parameters);
-  out.scenario_routing = describe_scenario_routing(*row);
+  out.scenario_routing = describe_scenario_routing(*row, name_in_set);
   agent::RelatedCommands related;
-  if (!row->related_commands.empty()) related.low_level = row->related_commands;
+  std::vector<std::string> related_in_set;
+  for (const std::string& related_command : row->related_commands) {
+    if (auto named = named_in_set(related_command, name_in_set)) related_in_set.push_back(std::move(*named));
+  }
+  if (!related_in_set.empty()) related.low_level = std::move(related_in_set);
   out.related_commands = std::move(related);
   out.output_filter_examples = output_filter_examples(*row, example_prefix);
   out.shell_quoting_tips = std::vector<std::string>{

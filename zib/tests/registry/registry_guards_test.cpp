@@ -73,6 +73,33 @@ TEST(RegistryGuards, DoctorListIsSortedAndUnique) {
   EXPECT_TRUE(saw_delete);
 }
 
+// A set names the related commands and the commands a note points to in
+// its own words, and leaves out those it does not have.
+TEST(DescribeMetadata, RelatedCommandsAndPointingNotesFollowTheSetsNamer) {
+  const SetCommandNamer own_words_without_rb = [](std::string_view command) -> std::optional<std::string> {
+    if (command == "jov-zib rb" || command == "jov-zib object delete") return std::nullopt;
+    return "zib" + std::string(command.substr(std::string_view("jov-zib").size()));
+  };
+  const auto rm = describe_command_metadata("jov-zib rm", "zib", own_words_without_rb);
+  ASSERT_TRUE(rm);
+  EXPECT_EQ(rm->scenario_routing->at("target_scope"), "rm accepts object or prefix targets only");
+  // The only related command is one the set lacks: the member is left out.
+  EXPECT_FALSE(rm->related_commands->low_level);
+  const auto find = describe_command_metadata("jov-zib find", "zib", own_words_without_rb);
+  ASSERT_TRUE(find);
+  EXPECT_EQ(find->related_commands->low_level, (std::vector<std::string>{"zib ls", "zib du"}));
+
+  // Without a namer every command stays as the registry writes it.
+  const auto own = describe_command_metadata("jov-zib rm", "jov-zib");
+  ASSERT_TRUE(own);
+  EXPECT_EQ(own->scenario_routing->at("target_scope"),
+            "rm accepts object or prefix targets only; use jov-zib rb for bucket deletion");
+  const auto rb = describe_command_metadata("jov-zib rb", "jov-zib");
+  ASSERT_TRUE(rb);
+  EXPECT_EQ(rb->scenario_routing->at("recursive_delete"),
+            "bucket deletion only calls DeleteBucket; object cleanup is handled by jov-zib rm");
+}
+
 TEST(DescribeMetadata, FilterExamplesNotesAndParameters) {
   EXPECT_EQ(describe_command_metadata("jov-zib cat", "jov-zib")->output_filter_examples->size(), 3u);
   EXPECT_EQ(describe_command_metadata("jov-zib cp", "jov-zib")->output_filter_examples->size(), 4u);

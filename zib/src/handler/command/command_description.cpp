@@ -1,6 +1,7 @@
 #include "zib/src/handler/command/command_description.hpp"
 
 #include "platform/text/whitespace.hpp"
+#include "zib/src/handler/run_setup/command_label.hpp"
 #include "zib/src/handler/targets/targets.hpp"
 #include "zib/src/registry/capability_rows.hpp"
 
@@ -150,7 +151,7 @@ agent::CommandDescription describe_high_level_command(const HighLevelCommandTrai
   description.description = std::string(spec.description);
   description.risk_level = spec.risk_level;
   description.supports_dry_run = true;
-  description.supports_pipe = spec.label == "jov-zib cat" || spec.label == "jov-zib put";
+  description.supports_pipe = command_words(spec.label) == "cat" || command_words(spec.label) == "put";
   description.parameters = spec.parameters;
   description.scenario_routing = std::map<std::string, std::string>{
       {"batch", std::string(spec.execution_mode)},

@@ -60,23 +60,22 @@ PlanSummary plan_summary(const HighLevelCommandTraits& spec) {
   PlanSummary summary;
   summary.unknown_until_discovery = spec.unknown_until_discovery;
   summary.planned = spec.unknown_until_discovery ? 0 : 1;
-  const std::string_view label = spec.label;
-  const auto is_one_of = [&](std::initializer_list<std::string_view> labels) {
-    return std::find(labels.begin(), labels.end(), label) != labels.end();
+  const std::string_view words = command_words(spec.label);
+  const auto is_one_of = [&](std::initializer_list<std::string_view> commands) {
+    return std::find(commands.begin(), commands.end(), words) != commands.end();
   };
-  if (label == "jov-zib cp") {
+  if (words == "cp") {
     summary.to_read = summary.to_write = 1;
-  } else if (label == "jov-zib mv") {
+  } else if (words == "mv") {
     summary.to_read = summary.to_write = summary.to_delete = 1;
-  } else if (label == "jov-zib sync") {
+  } else if (words == "sync") {
     summary.to_read = summary.to_write = 1;
     summary.to_delete = spec.requires_force ? 1 : 0;
-  } else if (is_one_of({"jov-zib rm", "jov-zib rb"})) {
+  } else if (is_one_of({"rm", "rb"})) {
     summary.to_delete = 1;
-  } else if (is_one_of({"jov-zib ls", "jov-zib du", "jov-zib stat", "jov-zib find", "jov-zib cat",
-                        "jov-zib presign"})) {
+  } else if (is_one_of({"ls", "du", "stat", "find", "cat", "presign"})) {
     summary.to_read = 1;
-  } else if (is_one_of({"jov-zib mb", "jov-zib put", "jov-zib mkdir", "jov-zib restore"})) {
+  } else if (is_one_of({"mb", "put", "mkdir", "restore"})) {
     summary.to_write = 1;
   }
   return summary;

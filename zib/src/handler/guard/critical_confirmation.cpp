@@ -12,15 +12,17 @@ using agent::CliError;
 using platform::Unexpected;
 
 bool is_transfer_label(std::string_view label) {
-  return label == "jov-zib cp" || label == "jov-zib mv" || label == "jov-zib sync";
+  const std::string_view words = command_words(label);
+  return words == "cp" || words == "mv" || words == "sync";
 }
 
 }  // namespace
 
 std::string critical_resource(const HighLevelCommandTraits& plan) {
-  if (plan.label == "jov-zib sync") return plan.destination.value_or(plan.target);
-  if (plan.label == "jov-zib mv") return plan.source.value_or(plan.target);
-  if (plan.label == "jov-zib rb") {
+  const std::string_view words = command_words(plan.label);
+  if (words == "sync") return plan.destination.value_or(plan.target);
+  if (words == "mv") return plan.source.value_or(plan.target);
+  if (words == "rb") {
     if (auto bucket = parse_bucket_target(plan.target)) return "zib://" + *bucket;
   }
   return plan.target;
@@ -51,7 +53,7 @@ HandlerResult<std::optional<std::string>> command_traversal_target(
     const HighLevelCommandTraits& plan, std::string_view source, std::string_view destination) {
   using Target = std::optional<std::string>;
   if (!is_transfer_label(plan.label)) return Target{};
-  const Target written = plan.label == "jov-zib sync" ? Target{} : plan.destination;
+  const Target written = command_words(plan.label) == "sync" ? Target{} : plan.destination;
   auto target = traversal_target(source, destination, written);
   if (!target) return Unexpected(std::move(target).error());
   if (!*target) return Target{};

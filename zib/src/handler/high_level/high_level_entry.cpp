@@ -45,7 +45,9 @@ Result print_envelope(const agent::GlobalArgs& args, const agent::Envelope& enve
 }
 
 Result describe(const agent::GlobalArgs& args, const cli::ZibCommand& command, std::string_view label) {
-  auto description = registry::describe_command_metadata(label, set_example_prefix(args.run));
+  auto description = registry::describe_command_metadata(
+      label, set_example_prefix(args.run),
+      [&run = args.run](std::string_view command) { return registry_command_in_set(run, command); });
   if (!description) {
     if (auto spec = build_high_level_command_traits(args.run, command)) {
       description = describe_high_level_command(*spec, current_display_command(args.run, label));

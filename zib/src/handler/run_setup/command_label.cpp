@@ -99,3 +99,40 @@ std::string set_command(const agent::RunContext& run, std::string_view words) {
 }
 
 }  // namespace zib::jovzib::handler
+
+namespace zib::jovzib::handler {
+namespace {
+
+// The compatibility set's commands: the object-storage set's high-level
+// commands it runs through these handlers, and the utilities every set has.
+constexpr std::string_view kCompatibilityCommands[] = {
+    "cp", "mv", "sync", "mkdir", "rm", "ls", "stat", "du", "find", "cat", "put", "presign",
+    "capabilities", "api", "config", "completion", "serve", "skill", "doctor"};
+
+}  // namespace
+
+std::string_view command_words(std::string_view label) {
+  const std::string_view set_word = kObjectStorageSetWord;
+  if (label.starts_with(set_word) && label.substr(set_word.size()).starts_with(' ')) {
+    return label.substr(set_word.size() + 1);
+  }
+  return label;
+}
+
+bool set_has_command(const agent::RunContext& run, std::string_view words) {
+  if (run.set != agent::CommandSetKind::Compatibility) return true;
+  const std::string_view first = words.substr(0, words.find(' '));
+  return std::find(std::begin(kCompatibilityCommands), std::end(kCompatibilityCommands), first) !=
+         std::end(kCompatibilityCommands);
+}
+
+std::optional<std::string> registry_command_in_set(const agent::RunContext& run,
+                                                   std::string_view registry_command) {
+  const std::string prefix = std::string(kObjectStorageSetWord) + " ";
+  if (!registry_command.starts_with(prefix)) return std::string(registry_command);
+  const std::string_view words = registry_command.substr(prefix.size());
+  if (!set_has_command(run, words)) return std::nullopt;
+  return set_command(run, words);
+}
+
+}  // namespace zib::jovzib::handler

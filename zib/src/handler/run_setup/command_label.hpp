@@ -22,6 +22,7 @@ std::string derive_command_label(std::span<const std::string> process_args);
 
 }  // namespace zib::jovzib::handler
 
+#include <optional>
 #include <string_view>
 
 #include "agent/run_context.hpp"
@@ -42,5 +43,21 @@ std::string current_display_command(const agent::RunContext& run, std::string_vi
 // when the compatibility set runs, "jov-zib ls" when the object-storage set
 // does. Every message a run prints about its command names it so.
 std::string set_command(const agent::RunContext& run, std::string_view words);
+
+// The words of a label without the set word: "sync" of "jov-zib sync",
+// "object head" of "jov-zib object head". The code tells its commands
+// apart by these words, whichever set runs them.
+std::string_view command_words(std::string_view label);
+
+// Whether the running set has the command `words` ("ls", "bucket list"):
+// the object-storage set has every command of its registry, the
+// compatibility set its twelve high-level commands and the utilities.
+bool set_has_command(const agent::RunContext& run, std::string_view words);
+
+// A command as the registry writes it ("jov-zib ls", "jov-zib capabilities
+// --view full") in the running set's words ("zib ls"), or nothing when the
+// running set does not have it. Text that does not begin with the set word
+// stays as it is.
+std::optional<std::string> registry_command_in_set(const agent::RunContext& run, std::string_view registry_command);
 
 }  // namespace zib::jovzib::handler

@@ -1,5 +1,6 @@
 #include "zib/src/handler/run_setup/command_label.hpp"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,40 @@ TEST(DeriveCommandLabel, TakesTheWordsAfterTheSetUpToTheFirstOption) {
     EXPECT_EQ(derive_command_label(c.args), c.expected)
         << (c.args.empty() ? std::string("<none>") : c.args.front());
   }
+}
+
+// A registry command in the running set's words: the compatibility set
+// names its own commands "zib …" and has none of the object-storage set's
+// low-level groups, `mb`, `rb` or `restore`; the object-storage set keeps
+// every command as the registry writes it.
+TEST(SetCommands, RegistryCommandsInTheRunningSet) {
+  agent::RunContext compatibility;
+  compatibility.set = agent::CommandSetKind::Compatibility;
+  agent::RunContext object_storage;
+  object_storage.set = agent::CommandSetKind::ObjectStorage;
+  struct Case {
+    std::string command;
+    std::optional<std::string> compatibility;
+    std::optional<std::string> object_storage;
+  };
+  const Case cases[] = {
+      {"jov-zib ls", "zib ls", "jov-zib ls"},
+      {"jov-zib capabilities --view full", "zib capabilities --view full", "jov-zib capabilities --view full"},
+      {"jov-zib config show", "zib config show", "jov-zib config show"},
+      {"jov-zib object delete", std::nullopt, "jov-zib object delete"},
+      {"jov-zib multipart upload", std::nullopt, "jov-zib multipart upload"},
+      {"jov-zib rb", std::nullopt, "jov-zib rb"},
+      {"jov-zib restore", std::nullopt, "jov-zib restore"},
+      // Text that names no command of the registry stays as it is.
+      {"ListObjects", "ListObjects", "ListObjects"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(registry_command_in_set(compatibility, c.command), c.compatibility) << c.command;
+    EXPECT_EQ(registry_command_in_set(object_storage, c.command), c.object_storage) << c.command;
+  }
+  EXPECT_EQ(command_words("jov-zib sync"), "sync");
+  EXPECT_EQ(command_words("jov-zib object head"), "object head");
+  EXPECT_EQ(command_words("jov-zibx sync"), "jov-zibx sync");
 }
 
 }  // namespace
