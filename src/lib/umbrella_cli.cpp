@@ -47,12 +47,13 @@ std::string umbrella_long_about() {
   return text;
 }
 
-CommandDef compatibility_set_command() {
+// With `first_word`, only the commands a parse starting with it reaches.
+CommandDef compatibility_set_command(std::optional<std::string_view> first_word = std::nullopt) {
   CommandDef command{std::string(kCompatibilityWord)};
   command.about("Morvane ZIB commands (high-level + utilities)")
       .subcommand_required()
       .arg_required_else_help();
-  zibcli::cli::augment_zib_cli_subcommands(command);
+  zibcli::cli::augment_zib_cli_subcommands_reached_by(command, first_word);
   return command;
 }
 
@@ -65,13 +66,14 @@ CommandDef object_storage_set_command(std::optional<std::string_view> first_word
   return command;
 }
 
-CommandDef drive_set_command() {
+// With `first_word`, only the commands a parse starting with it reaches.
+CommandDef drive_set_command(std::optional<std::string_view> first_word = std::nullopt) {
   CommandDef command{std::string(kDriveWord)};
   command.about("Kelmor commands (high-level + utilities)")
       .subcommand_required()
       .arg_required_else_help();
   kelmor::cli::augment_kelmor_auth_args(command);
-  kelmor::cli::augment_kelmor_subcommands(command);
+  kelmor::cli::augment_kelmor_subcommands_reached_by(command, first_word);
   return command;
 }
 
@@ -129,17 +131,18 @@ CommandDef umbrella_root(const agent::GlobalArgVariables& variables = {}) {
 
 // The set's command as a parse of `list` reaches it.
 CommandDef set_command(CommandSetKind set, const std::vector<std::string>& list) {
+  std::optional<std::string_view> first_word;
+  if (list.size() > 2) first_word = list[2];
   switch (set) {
     case CommandSetKind::Compatibility:
-      return compatibility_set_command();
+      return compatibility_set_command(first_word);
     case CommandSetKind::ObjectStorage:
-      if (list.size() > 2) return object_storage_set_command(list[2]);
-      return object_storage_set_command();
+      return object_storage_set_command(first_word);
     case CommandSetKind::Drive:
     case CommandSetKind::Umbrella:
       break;
   }
-  return drive_set_command();
+  return drive_set_command(first_word);
 }
 
 }  // namespace

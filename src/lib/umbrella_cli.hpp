@@ -47,9 +47,10 @@ struct Cli {
 platform::cli::CommandDef build_umbrella_command();
 
 // The root command as a parse of `list` sees it: when the list's second
-// word names a set, only that set's commands are built (the other two are
-// never reached from there, and building the object-storage set's options
-// is most of what a short run costs); otherwise all three.
+// word names a set, only that set is built (the other two are never reached
+// from there), and when its third word names one of the set's commands, only
+// that command (building options is most of what a short run costs);
+// otherwise all three sets.
 platform::cli::CommandDef build_umbrella_command_for(const std::vector<std::string>& list);
 
 // Reads the record from the matches of the root command.

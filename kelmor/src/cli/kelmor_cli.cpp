@@ -69,6 +69,11 @@ void augment_kelmor_subcommands(CommandDef& command) {
   platform::cli::add_listed_commands<KelmorCommand>(command, kCommands);
 }
 
+void augment_kelmor_subcommands_reached_by(CommandDef& command,
+                                           std::optional<std::string_view> first_word) {
+  platform::cli::add_listed_commands_reached_by<KelmorCommand>(command, kCommands, first_word);
+}
+
 Expected<KelmorCommand, ParseError> kelmor_command_from_matches(const Matches& matches) {
   return platform::cli::read_listed_command<KelmorCommand>(kCommands, matches);
 }

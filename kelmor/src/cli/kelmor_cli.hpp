@@ -3,6 +3,8 @@
 // The drive set's command list: the twenty-one commands of `jov-kelmor`,
 // each bound to the record of its parsed options.
 
+#include <optional>
+#include <string_view>
 #include <variant>
 
 #include "kelmor/src/cli/auth_options.hpp"
@@ -37,6 +39,11 @@ using KelmorCommand =
 // Appends the twenty-one commands, with their options and help texts, to
 // the drive set's command.
 void augment_kelmor_subcommands(platform::cli::CommandDef& command);
+
+// Appends only the command named `first_word` when the set has one (all
+// that a parse starting with that word reaches); otherwise all twenty-one.
+void augment_kelmor_subcommands_reached_by(platform::cli::CommandDef& command,
+                                           std::optional<std::string_view> first_word);
 
 // Builds the chosen command from the matches of `jov-kelmor`.
 platform::Expected<KelmorCommand, platform::cli::ParseError> kelmor_command_from_matches(

@@ -124,6 +124,11 @@ void augment_zib_cli_subcommands(CommandDef& command) {
   platform::cli::add_listed_commands<ZibCliCommand>(command, kCommands);
 }
 
+void augment_zib_cli_subcommands_reached_by(CommandDef& command,
+                                            std::optional<std::string_view> first_word) {
+  platform::cli::add_listed_commands_reached_by<ZibCliCommand>(command, kCommands, first_word);
+}
+
 Expected<ZibCliCommand, ParseError> zib_cli_command_from_matches(const Matches& matches) {
   return platform::cli::read_listed_command<ZibCliCommand>(kCommands, matches);
 }

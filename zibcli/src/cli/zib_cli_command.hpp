@@ -4,6 +4,7 @@
 // gives. Twelve high-level commands share the object-storage set's option
 // records (its own `rm` aside); seven utility commands follow.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -37,6 +38,11 @@ const jovzib::cli::UtilityTexts& zib_cli_utility_texts();
 
 // Adds the nineteen commands, with their options and help texts, in order.
 void augment_zib_cli_subcommands(platform::cli::CommandDef& command);
+
+// Adds only the command named `first_word` when the set has one (all that a
+// parse starting with that word reaches); otherwise all nineteen.
+void augment_zib_cli_subcommands_reached_by(platform::cli::CommandDef& command,
+                                            std::optional<std::string_view> first_word);
 
 // The set reads its profile and output format from variables of its own.
 inline constexpr agent::GlobalArgVariables kZibCliGlobalVariables{"QAVR_ZIB_PROFILE", "QAVR_ZIB_OUTPUT"};

@@ -1,6 +1,7 @@
 #include "platform/cli/command_chain.hpp"
 
 #include <algorithm>
+#include <utility>
 
 namespace zib::platform::cli {
 namespace {
@@ -24,7 +25,10 @@ CommandChain CommandChain::resolve(const CommandDef& root, const std::vector<std
   return chain;
 }
 
-void CommandChain::push(const CommandDef& command) { commands_.push_back(&command); }
+void CommandChain::push(const CommandDef& command) {
+  commands_.push_back(&command);
+  in_force_.reset();
+}
 
 std::string CommandChain::display_path() const {
   std::string out;
@@ -58,23 +62,28 @@ std::vector<const ArgDef*> CommandChain::inherited_globals() const {
   return out;
 }
 
-std::vector<const ArgDef*> CommandChain::args_in_force() const {
-  std::vector<const ArgDef*> out;
-  for (const ArgDef& own : own_args()) out.push_back(&own);
-  std::vector<const ArgDef*> globals = inherited_globals();
-  out.insert(out.end(), globals.begin(), globals.end());
-  return out;
+const std::vector<const ArgDef*>& CommandChain::in_force() const {
+  if (!in_force_) {
+    std::vector<const ArgDef*> out;
+    for (const ArgDef& own : own_args()) out.push_back(&own);
+    std::vector<const ArgDef*> globals = inherited_globals();
+    out.insert(out.end(), globals.begin(), globals.end());
+    in_force_ = std::move(out);
+  }
+  return *in_force_;
 }
 
+std::vector<const ArgDef*> CommandChain::args_in_force() const { return in_force(); }
+
 const ArgDef* CommandChain::find_long(std::string_view name) const {
-  for (const ArgDef* arg : args_in_force()) {
+  for (const ArgDef* arg : in_force()) {
     if (!arg->is_positional() && arg->answers_to_long(name)) return arg;
   }
   return nullptr;
 }
 
 const ArgDef* CommandChain::find_short(char letter) const {
-  for (const ArgDef* arg : args_in_force()) {
+  for (const ArgDef* arg : in_force()) {
     if (!arg->is_positional() && arg->answers_to_short(letter)) return arg;
   }
   return nullptr;

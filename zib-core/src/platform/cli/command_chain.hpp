@@ -4,6 +4,7 @@
 // arguments are in force at its last command: the command's own, then the
 // global ones of its ancestors that it does not shadow.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,7 +32,8 @@ class CommandChain {
   // Global arguments of the ancestors that reach the command, root first;
   // an id or long name that a nearer command defines again is left out.
   std::vector<const ArgDef*> inherited_globals() const;
-  // Own arguments, then the inherited globals.
+  // Own arguments, then the inherited globals. Worked out once per chain:
+  // the parser asks for every word it reads.
   std::vector<const ArgDef*> args_in_force() const;
 
   const ArgDef* find_long(std::string_view name) const;
@@ -40,7 +42,11 @@ class CommandChain {
   std::vector<const ArgDef*> positionals() const;
 
  private:
+  // The arguments in force, once asked for.
+  const std::vector<const ArgDef*>& in_force() const;
+
   std::vector<const CommandDef*> commands_;
+  mutable std::optional<std::vector<const ArgDef*>> in_force_;
 };
 
 }  // namespace zib::platform::cli

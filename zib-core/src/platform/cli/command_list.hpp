@@ -5,6 +5,7 @@
 // that attaches a row's command to the set, the wrapping of a record into
 // the set's command type, and the lookup of the chosen command.
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -65,6 +66,21 @@ const CommandRow<Command>* find_command_row(std::span<const CommandRow<Command>>
     if (row.name == name) return &row;
   }
   return nullptr;
+}
+
+// The commands a parse whose first word is `first_word` can reach: only the
+// row of that name when there is one (a run builds no other command's
+// options); otherwise, an alias, an option or no word, every row.
+template <typename Command>
+void add_listed_commands_reached_by(CommandDef& parent, std::span<const CommandRow<Command>> rows,
+                                    std::optional<std::string_view> first_word) {
+  if (first_word) {
+    if (const CommandRow<Command>* row = find_command_row(rows, *first_word)) {
+      add_listed_commands(parent, std::span<const CommandRow<Command>>(row, 1));
+      return;
+    }
+  }
+  add_listed_commands(parent, rows);
 }
 
 // The record of the chosen command of the list; fails when none was chosen
