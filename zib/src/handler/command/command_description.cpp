@@ -120,15 +120,7 @@ platform::Expected<std::string, CliError> require_bucket_only_target(std::string
 }
 
 platform::Expected<std::string, CliError> parse_bucket_target(std::string_view text) {
-  if (text.starts_with(kZibScheme)) {
-    auto uri = parse_zib_uri(text, true);
-    if (!uri) return Unexpected(std::move(uri).error());
-    if (uri->key) {
-      return Unexpected(CliError::validation(
-          "bucket target must be zib://bucket; pass object/prefix parameters separately"));
-    }
-    return std::move(uri->bucket);
-  }
+  if (text.starts_with(kZibScheme)) return require_bucket_only_target(text);
   if (!platform::trim_unicode_whitespace(text).empty() && text.find('/') == std::string_view::npos) {
     return std::string(text);
   }
