@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "handler_common/stderr_routing_notes.hpp"
 #include "zib/src/registry/command_groups.hpp"
 #include "zib/src/registry/command_tree.hpp"
 
@@ -282,12 +283,8 @@ std::map<std::string, std::string> describe_scenario_routing(const CapabilityRow
   notes["target_resolution"] =
       "accept zib://bucket[/key] URI or command-specific --bucket/--key flags where supported";
   notes["output"] = "success and failure paths use Envelope plus --query and multi-format rendering";
-  notes["progress"] =
-      "execution stderr; auto-enabled on TTY, disabled by --no-progress or --quiet, forced by "
-      "--progress";
-  notes["list_echo"] =
-      "listing stderr; auto-enabled on TTY, disabled by --no-list-echo or --quiet, forced by "
-      "--list-echo";
+  notes["progress"] = std::string(handler_common::kProgressRoutingNote);
+  notes["list_echo"] = std::string(handler_common::kListEchoRoutingNote);
   notes["checkpoint"] = "stable task fingerprint plus atomic lock when the command supports checkpoint state";
   notes["low_level_boundary"] = "ZIB High-Level commands wrap ZIB OpenAPI actions directly";
   for (const CommandNote& note : kCommandNotes) {

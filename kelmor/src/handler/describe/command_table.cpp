@@ -6,6 +6,7 @@
 #include <span>
 #include <vector>
 
+#include "handler_common/stderr_routing_notes.hpp"
 #include "kelmor/src/handler/output/display_command.hpp"
 #include "kelmor/src/handler/model/catalog.hpp"
 #include "kelmor/src/handler/model/command_parameters.hpp"
@@ -59,12 +60,8 @@ constexpr std::array<Note, 7> kCommonNotes{{
      "--by-name resolves instance/space names to IDs before execution"},
     {"dry_run", "returns a deterministic plan without mutating local files or Kelmor resources"},
     {"output", "success and failure paths use Envelope plus --query and multi-format rendering"},
-    {"progress",
-     "execution stderr; auto-enabled on TTY, disabled by --no-progress or --quiet, forced by "
-     "--progress"},
-    {"list_echo",
-     "listing stderr; auto-enabled on TTY, disabled by --no-list-echo or --quiet, forced by "
-     "--list-echo"},
+    {"progress", handler_common::kProgressRoutingNote},
+    {"list_echo", handler_common::kListEchoRoutingNote},
     {"checkpoint",
      "stable task fingerprint plus atomic lock when the command supports checkpoint state"},
     {"low_level_boundary",

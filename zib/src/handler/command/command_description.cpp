@@ -1,5 +1,6 @@
 #include "zib/src/handler/command/command_description.hpp"
 
+#include "handler_common/stderr_routing_notes.hpp"
 #include "platform/text/whitespace.hpp"
 #include "zib/src/handler/run_setup/command_label.hpp"
 #include "zib/src/handler/targets/targets.hpp"
@@ -147,12 +148,8 @@ agent::CommandDescription describe_high_level_command(const HighLevelCommandTrai
   description.parameters = spec.parameters;
   description.scenario_routing = std::map<std::string, std::string>{
       {"batch", std::string(spec.execution_mode)},
-      {"progress",
-       "execution stderr; auto-enabled on TTY, disabled by --no-progress or --quiet, forced by "
-       "--progress"},
-      {"list_echo",
-       "listing stderr; auto-enabled on TTY, disabled by --no-list-echo or --quiet, forced by "
-       "--list-echo"},
+      {"progress", std::string(handler_common::kProgressRoutingNote)},
+      {"list_echo", std::string(handler_common::kListEchoRoutingNote)},
       {"checkpoint", "stable task fingerprint plus atomic lock"},
       {"output", "structured dry-run, report path, and deterministic errors"}};
   description.related_commands = agent::RelatedCommands{std::nullopt, apis};
