@@ -36,6 +36,9 @@ std::optional<std::string> jov_zib_fix_command(const CliError& error) {
     case agent::Remedy::SetRegion: return "jov-zib config set region <region>";
     case agent::Remedy::CreateBucket: return "jov-zib bucket create --bucket <name> --region <region>";
     case agent::Remedy::UnifiedLogin: return "jov login";
+    case agent::Remedy::SetDriveAccessKey:
+    case agent::Remedy::SetDriveSecretKey:
+    case agent::Remedy::PlanWithDryRun:
     case agent::Remedy::None: break;
   }
   switch (error.variant()) {
@@ -130,9 +133,9 @@ int exit_on_handler_error(const FailedCommand& command, const CliError& error, R
   }
   if (const auto& note = error.signing_note()) body.message += *note;
   fill_set_hints(command, error, body);
-  if (auto again = infra::store_again_command_in(body.message)) {
+  if (const auto& again = error.fix_command()) {
     body.suggested_action = "store the secret named in the message again; its stored form can no longer be decrypted";
-    body.fix_command = std::move(*again);
+    body.fix_command = *again;
   }
   // A message may quote a URL from the settings, such as an endpoint.
   body.message = platform::mask_url_passwords(body.message);

@@ -188,6 +188,18 @@ TEST(ErrorFixes, DriveFixesFollowTheModeFromEachSource) {
   });
 }
 
+// The fixes the drive's errors are made with, not read back from their text.
+TEST(ErrorFixes, DriveFixesComeWithTheErrorsThatCallForThem) {
+  run_cases({
+      {"no secret key", Executable::JovKelmorCli, {{"KELMOR_ENDPOINT", kNowhere}, {"KELMOR_ACCESS_KEY", "ak"}},
+       {"ls", "kelmor://i/s/"}, std::nullopt,
+       {"ConfigMissing", 3, "jov-kelmor config set secret_access_key <secret_access_key>", kDriveAuthDoctor,
+        "Configure the Kelmor Secret Key"}},
+      {"raw api call", Executable::JovKelmorCli, {}, {"api", "file", "list"}, std::nullopt,
+       {"InvalidParam", 6, "jov-kelmor api <group> <action> --dry-run", std::nullopt, std::nullopt}},
+  });
+}
+
 TEST(ErrorFixes, ARefusedKeyOffersTheSetsCredentialFix) {
   testkit::TempDir home;
   testkit::FakeObjectService object;

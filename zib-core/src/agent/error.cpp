@@ -108,6 +108,13 @@ CliError CliError::with_remedy(Remedy remedy) && {
 
 Remedy CliError::remedy() const { return remedy_; }
 
+CliError CliError::with_fix_command(std::string command) && {
+  fix_command_ = std::move(command);
+  return std::move(*this);
+}
+
+const std::optional<std::string>& CliError::fix_command() const { return fix_command_; }
+
 CliError CliError::with_signing_note(std::string note) && {
   signing_note_ = std::move(note);
   return std::move(*this);

@@ -33,8 +33,9 @@ enum class CliErrorVariant {
 };
 
 // The fix an error calls for, known where the error is made: the setting
-// to configure, a sign-in through the unified login, or the bucket to
-// create. Each command set words it as a command line of its own.
+// to configure, a sign-in through the unified login, the bucket to create,
+// or the dry run that stands in for an action not built. Each command set
+// words it as a command line of its own.
 enum class Remedy {
   None,
   SetEndpoint,
@@ -42,6 +43,9 @@ enum class Remedy {
   SetControlEndpoint,
   UnifiedLogin,
   CreateBucket,
+  SetDriveAccessKey,
+  SetDriveSecretKey,
+  PlanWithDryRun,
 };
 
 class CliError {
@@ -66,6 +70,11 @@ class CliError {
   // The same error, calling for `remedy`.
   CliError with_remedy(Remedy remedy) &&;
   Remedy remedy() const;
+
+  // The same error, with the exact command line that mends it, such as the
+  // command that stores an unreadable secret again.
+  CliError with_fix_command(std::string command) &&;
+  const std::optional<std::string>& fix_command() const;
 
   // The same error, noting the settings a refused request was signed with
   // and where each came from: " (signed with region 'r' from …)". The
@@ -97,6 +106,7 @@ class CliError {
 
   Payload payload_;
   Remedy remedy_ = Remedy::None;
+  std::optional<std::string> fix_command_;
   std::optional<std::string> signing_note_;
   std::optional<DriveAuthMode> auth_mode_;
 };

@@ -102,7 +102,8 @@ nlohmann::json kelmor_api_plan_record(std::string_view group, std::string_view a
 CliError kelmor_api_not_implemented() {
   return CliError::validation(
       "Kelmor raw API execution is not implemented yet; use --dry-run to inspect the planned "
-      "request or --describe for metadata");
+      "request or --describe for metadata")
+      .with_remedy(agent::Remedy::PlanWithDryRun);
 }
 
 }  // namespace zib::kelmor::handler

@@ -84,8 +84,14 @@ BuildResult<ClientInputs> oauth_inputs(const agent::GlobalArgs& args) {
 }
 
 BuildResult<ClientInputs> aksk_inputs(const infra::Profile& profile) {
-  if (!profile.access_key_id) return Unexpected(CliError::config_missing("KELMOR_ACCESS_KEY is required"));
-  if (!profile.secret_access_key) return Unexpected(CliError::config_missing("KELMOR_SECRET_KEY is required"));
+  if (!profile.access_key_id) {
+    return Unexpected(
+        CliError::config_missing("KELMOR_ACCESS_KEY is required").with_remedy(agent::Remedy::SetDriveAccessKey));
+  }
+  if (!profile.secret_access_key) {
+    return Unexpected(
+        CliError::config_missing("KELMOR_SECRET_KEY is required").with_remedy(agent::Remedy::SetDriveSecretKey));
+  }
   return ClientInputs{profile.endpoint, profile.region, http_settings_of(profile),
                       domain::SigningCredentials{*profile.access_key_id, *profile.secret_access_key,
                                                  profile.security_token}};

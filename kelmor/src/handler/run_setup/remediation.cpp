@@ -64,6 +64,7 @@ struct Facts {
   std::string display;  // the full display text
   std::string default_advice;  // the agent layer's advice for the error's category
   std::string_view label;
+  agent::Remedy remedy;  // the fix the error was made with
   bool unified_sign_in;  // the error is a failed sign-in through the unified login
 };
 
@@ -80,10 +81,6 @@ struct Rule {
   std::string_view fix_text;
   std::string_view doctor;  // empty: no doctor hint
 };
-
-bool contains(std::string_view text, std::string_view part) {
-  return text.find(part) != std::string_view::npos;
-}
 
 bool is(const Facts& f, CliErrorVariant variant) { return f.variant == variant; }
 
@@ -128,15 +125,13 @@ constexpr std::array<Rule, 8> kLeadingRules{{
 constexpr std::array<Rule, 13> kTrailingRules{{
     {ModeFilter::Aksk,
      [](const Facts& f) {
-       return is(f, CliErrorVariant::ConfigMissing) &&
-              contains(f.message, "KELMOR_ACCESS_KEY is required");
+       return f.remedy == agent::Remedy::SetDriveAccessKey;
      },
      "Configure the Kelmor Access Key", Fix::Fixed,
      "jov-kelmor config set access_key_id <access_key_id>", kDoctorAuth},
     {ModeFilter::Aksk,
      [](const Facts& f) {
-       return is(f, CliErrorVariant::ConfigMissing) &&
-              contains(f.message, "KELMOR_SECRET_KEY is required");
+       return f.remedy == agent::Remedy::SetDriveSecretKey;
      },
      "Configure the Kelmor Secret Key", Fix::Fixed,
      "jov-kelmor config set secret_access_key <secret_access_key>", kDoctorAuth},
@@ -167,7 +162,7 @@ constexpr std::array<Rule, 13> kTrailingRules{{
      Fix::None, "", kDoctorAuth},
     {ModeFilter::Any,
      [](const Facts& f) {
-       return is(f, CliErrorVariant::ValidationError) && contains(f.message, "raw API execution");
+       return f.remedy == agent::Remedy::PlanWithDryRun;
      },
      "", Fix::Fixed, "jov-kelmor api <group> <action> --dry-run", ""},
     {ModeFilter::Any, [](const Facts& f) { return is(f, CliErrorVariant::ValidationError); }, "",
@@ -190,6 +185,7 @@ Facts facts_of(const CliError& error, std::string_view label) {
                agent::fmt_cli_error(error),
                body.suggested_action,
                label,
+               error.remedy(),
                error.remedy() == agent::Remedy::UnifiedLogin};
 }
 

@@ -84,24 +84,15 @@ std::string unreadable_secret_message(const UnreadableSecret& secret, Credential
   return message + again + ".";
 }
 
-std::optional<std::string> store_again_command_in(std::string_view message) {
-  if (message.find("Cannot decrypt ") == std::string_view::npos) return std::nullopt;
-  for (const std::string_view lead : {"store it again with `", "sign in again with `"}) {
-    const std::size_t at = message.find(lead);
-    if (at == std::string_view::npos) continue;
-    const std::size_t from = at + lead.size();
-    const std::size_t to = message.find('`', from);
-    if (to != std::string_view::npos) return std::string(message.substr(from, to - from));
-  }
-  return std::nullopt;
-}
-
 agent::CliError unreadable_secret_error(const UnreadableSecret& secret, CredentialSection reader,
                                         const std::filesystem::path& credentials_path) {
   std::string message = unreadable_secret_message(secret, reader, credentials_path);
+  std::string again = store_again_command(secret, reader, credentials_path);
   switch (secret.cause.variant()) {
-    case CliErrorVariant::ValidationError: return agent::CliError::validation(std::move(message));
-    case CliErrorVariant::ConfigMissing: return agent::CliError::config_missing(std::move(message));
+    case CliErrorVariant::ValidationError:
+      return agent::CliError::validation(std::move(message)).with_fix_command(std::move(again));
+    case CliErrorVariant::ConfigMissing:
+      return agent::CliError::config_missing(std::move(message)).with_fix_command(std::move(again));
     default: return secret.cause;
   }
 }

@@ -51,10 +51,6 @@ std::string store_again_command(const UnreadableSecret& secret, CredentialSectio
 std::string unreadable_secret_message(const UnreadableSecret& secret, CredentialSection reader,
                                       const std::filesystem::path& credentials_path);
 
-// The store-again command that an unreadable_secret_message holds, for the
-// fix command of an error envelope; nullopt for any other message.
-std::optional<std::string> store_again_command_in(std::string_view message);
-
 // The error of a command that needs the secret: the cause's kind (a failed
 // decryption is a validation error) with unreadable_secret_message; an I/O
 // error of the key file is passed on as it is.

@@ -295,10 +295,10 @@ TEST(CredentialStore, AValueThatCannotBeDecryptedIsNamedWithTheWayToStoreItAgain
                   ": AES-GCM decrypt failed: aead::Error. The value or the master key " + (temp / ".key").string() +
                   " was changed after the value was stored; store it again with `" + c.fix + " " + path.string() +
                   " config set p." + table + ".secret_access_key -` (it reads the value from standard input).");
-    EXPECT_EQ(store_again_command_in(message_of(failed.error())),
+    EXPECT_EQ(failed.error().fix_command(),
               c.fix + " " + path.string() + " config set p." + table + ".secret_access_key -");
   }
-  EXPECT_EQ(store_again_command_in("Validation error: bad value"), std::nullopt);
+  EXPECT_EQ(agent::CliError::validation("bad value").fix_command(), std::nullopt);
 }
 
 TEST(CredentialStore, LeavingOutWhatCannotBeDecryptedKeepsTheRest) {
