@@ -53,19 +53,6 @@ agent::ExamplePrefixes example_prefixes_for(CommandSetKind started_as) {
           std::string(values.kelmor_prefix)};
 }
 
-const std::string& example_prefix(CommandSetKind kind, const agent::ExamplePrefixes& prefixes) {
-  switch (kind) {
-    case CommandSetKind::Compatibility:
-      return prefixes.compatibility;
-    case CommandSetKind::ObjectStorage:
-      return prefixes.object_storage;
-    case CommandSetKind::Drive:
-    case CommandSetKind::Umbrella:
-      break;
-  }
-  return prefixes.drive;
-}
-
 agent::GlobalArgVariables global_arg_variables(std::optional<CommandSetKind> kind) {
   if (kind == CommandSetKind::Compatibility) return zibcli::cli::kZibCliGlobalVariables;
   return {};

@@ -16,6 +16,7 @@ namespace zib::uni {
 
 // The set is one value of zib-core's agent layer; its words live beside it.
 using agent::CommandSetKind;
+using agent::example_prefix;
 using agent::kCompatibilityWord;
 using agent::kDriveWord;
 using agent::kObjectStorageWord;
@@ -36,11 +37,6 @@ std::string_view user_agent_name(CommandSetKind kind);
 // `started_as`: its own set's program name for its own set, the umbrella
 // forms ("jov-storage-uni-cli zib") for the others.
 agent::ExamplePrefixes example_prefixes_for(CommandSetKind started_as);
-
-// The example prefix a set's help pages and examples print, among
-// `prefixes`. The umbrella has no examples of its own and is given the
-// drive set's.
-const std::string& example_prefix(CommandSetKind kind, const agent::ExamplePrefixes& prefixes);
 
 // The variables a set's profile and output options fall back on: the
 // compatibility set's own (QAVR_ZIB_PROFILE, QAVR_ZIB_OUTPUT), the shared

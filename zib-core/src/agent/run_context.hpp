@@ -49,4 +49,11 @@ struct RunContext {
 // The run's error stream: the one the entry was given, else std::cerr.
 std::ostream& error_stream(const RunContext& run);
 
+// The example prefix a set's help pages, examples and hints print, among
+// `prefixes`. The umbrella has no examples of its own and is given the
+// drive set's.
+const std::string& example_prefix(CommandSetKind kind, const ExamplePrefixes& prefixes);
+// The prefix of the run's own set.
+const std::string& example_prefix(const RunContext& run);
+
 }  // namespace zib::agent

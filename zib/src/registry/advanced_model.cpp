@@ -73,23 +73,23 @@ std::string_view source_report_name(Source source) {
   return "--name";
 }
 
-AdvancedAction spec(std::string_view command, std::string_view api, EndpointKind endpoint,
+AdvancedAction advanced_row(std::string_view command, std::string_view api, EndpointKind endpoint,
                   Method method, std::string_view path, std::vector<AdvancedQueryItem> query,
                   bool has_body, agent::RiskLevel risk, bool deletes_data) {
   return AdvancedAction{command, api, api, endpoint, method, path, std::move(query), has_body, risk, deletes_data};
 }
 
 AdvancedAction dp(std::string_view command, std::string_view api, Method method,
-                std::string_view path, std::vector<AdvancedQueryItem> query, bool has_body,
-                agent::RiskLevel risk, bool deletes_data) {
-  return spec(command, api, EndpointKind::DataPlane, method, path, std::move(query), has_body, risk,
+                  std::string_view path, std::vector<AdvancedQueryItem> query, bool has_body,
+                  agent::RiskLevel risk, bool deletes_data) {
+  return advanced_row(command, api, EndpointKind::DataPlane, method, path, std::move(query), has_body, risk,
               deletes_data);
 }
 
 AdvancedAction cp(std::string_view command, std::string_view api, Method method,
-                std::string_view path, std::vector<AdvancedQueryItem> query, bool has_body,
-                agent::RiskLevel risk, bool deletes_data) {
-  return spec(command, api, EndpointKind::ControlPlane, method, path, std::move(query), has_body, risk,
+                  std::string_view path, std::vector<AdvancedQueryItem> query, bool has_body,
+                  agent::RiskLevel risk, bool deletes_data) {
+  return advanced_row(command, api, EndpointKind::ControlPlane, method, path, std::move(query), has_body, risk,
               deletes_data);
 }
 

@@ -2,7 +2,7 @@
 
 // The request model of the eight advanced groups: every action is one static
 // AdvancedAction (method, path template, query items, body flag, plane), and
-// one builder turns a spec and the action's generic arguments into an
+// one builder turns that row and the action's generic arguments into an
 // AdvancedOperation, the concrete request with its safety facts.
 
 #include <map>
@@ -53,7 +53,7 @@ enum class Source {
 // The option name under which a missing value is reported ("--job-id/--id").
 std::string_view source_report_name(Source source);
 
-// One query item of a spec.
+// One query item of an action's row.
 struct AdvancedQueryItem {
   enum class Form {
     Flag,   // `name` with an empty value
@@ -93,21 +93,21 @@ struct AdvancedAction {
 inline constexpr bool kDeletesData = true;
 inline constexpr bool kKeepsData = false;
 
-AdvancedAction spec(std::string_view command, std::string_view api, EndpointKind endpoint,
+AdvancedAction advanced_row(std::string_view command, std::string_view api, EndpointKind endpoint,
                   Method method, std::string_view path, std::vector<AdvancedQueryItem> query,
                   bool has_body, agent::RiskLevel risk, bool deletes_data);
-// A data-plane spec (the bucket's own endpoint).
+// A data-plane row (the bucket's own endpoint).
 AdvancedAction dp(std::string_view command, std::string_view api, Method method,
-                std::string_view path, std::vector<AdvancedQueryItem> query, bool has_body,
-                agent::RiskLevel risk, bool deletes_data);
-// A control-plane spec (the service's control endpoint).
+                  std::string_view path, std::vector<AdvancedQueryItem> query, bool has_body,
+                  agent::RiskLevel risk, bool deletes_data);
+// A control-plane row (the service's control endpoint).
 AdvancedAction cp(std::string_view command, std::string_view api, Method method,
-                std::string_view path, std::vector<AdvancedQueryItem> query, bool has_body,
-                agent::RiskLevel risk, bool deletes_data);
+                  std::string_view path, std::vector<AdvancedQueryItem> query, bool has_body,
+                  agent::RiskLevel risk, bool deletes_data);
 
 // The request built for one command.
 struct AdvancedOperation {
-  AdvancedAction spec;
+  AdvancedAction row;
   std::string path;  // template filled, each value encoded as one path segment
   std::optional<std::string> bucket;  // present for data-plane actions
   std::map<std::string, std::string> query;

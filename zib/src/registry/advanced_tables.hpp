@@ -1,7 +1,7 @@
 #pragma once
 
 // The request tables of the eight advanced groups (data-process, object-set,
-// accelerator, mrap, ap, cap, dataset, control): one spec per action, in
+// accelerator, mrap, ap, cap, dataset, control): one row per action, in
 // the order of the command-line definitions, and each group's action list
 // in the order its describe document prints.
 
@@ -34,7 +34,7 @@ struct AdvancedGroup {
 std::span<const AdvancedGroup> advanced_groups();
 const AdvancedGroup* find_advanced_group(std::string_view name);
 
-// The spec of `action` in `group` (the action's own word); nullptr when the
+// The row of `action` in `group` (the action's own word); nullptr when the
 // group has no such action.
 const AdvancedAction* find_advanced_action(const AdvancedGroup& group, std::string_view action);
 

@@ -220,25 +220,25 @@ TEST(KelmorToolCallHandlerTest, CallErrors) {
 }
 
 TEST(KelmorMcpToolsTest, OneToolPerSkillWithRiskAnnotations) {
-  // The listing the server shows: the specs of its handler's tools.
+  // The listing the server shows: the offered form of its handler's tools.
   const KelmorToolCallHandler handler(KelmorToolDefaults{});
-  std::vector<mcp::OfferedMcpTool> specs = meta_kit::offered_mcp_tools(handler.tools());
+  std::vector<mcp::OfferedMcpTool> offered = meta_kit::offered_mcp_tools(handler.tools());
   // config and skill are offered as one tool per subcommand.
-  ASSERT_EQ(specs.size(), 24u);
-  EXPECT_EQ(specs.front().tool.name, "jov_kelmor_cp");
-  EXPECT_EQ(specs.back().tool.name, "jov_kelmor_auth");
-  for (const auto& spec : specs) {
-    const bool critical = spec.tool.name == "jov_kelmor_rm" || spec.tool.name == "jov_kelmor_del" ||
-                          spec.tool.name == "jov_kelmor_mv" || spec.tool.name == "jov_kelmor_sync";
-    EXPECT_EQ(spec.destructive, critical) << spec.tool.name;
+  ASSERT_EQ(offered.size(), 24u);
+  EXPECT_EQ(offered.front().tool.name, "jov_kelmor_cp");
+  EXPECT_EQ(offered.back().tool.name, "jov_kelmor_auth");
+  for (const auto& tool : offered) {
+    const bool critical = tool.tool.name == "jov_kelmor_rm" || tool.tool.name == "jov_kelmor_del" ||
+                          tool.tool.name == "jov_kelmor_mv" || tool.tool.name == "jov_kelmor_sync";
+    EXPECT_EQ(tool.destructive, critical) << tool.tool.name;
     // Read-only exactly when the command writes nothing.
     const std::set<std::string> writers = {"jov_kelmor_cp",  "jov_kelmor_mv",    "jov_kelmor_sync",
                                            "jov_kelmor_crt", "jov_kelmor_del",   "jov_kelmor_rm",
                                            "jov_kelmor_put", "jov_kelmor_mkdir", "jov_kelmor_api",
                                            "jov_kelmor_config_init", "jov_kelmor_config_set",
                                            "jov_kelmor_skill_export", "jov_kelmor_auth"};
-    EXPECT_EQ(spec.read_only, !writers.contains(spec.tool.name)) << spec.tool.name;
-    EXPECT_EQ(spec.tool.input_schema["type"], "object");
+    EXPECT_EQ(tool.read_only, !writers.contains(tool.tool.name)) << tool.tool.name;
+    EXPECT_EQ(tool.tool.input_schema["type"], "object");
   }
 }
 

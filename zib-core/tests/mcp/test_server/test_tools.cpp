@@ -12,7 +12,7 @@ namespace zib::mcp::testing {
 namespace {
 
 OfferedMcpTool spec(std::string name, std::string description, nlohmann::json schema,
-                 bool read_only, bool destructive) {
+                    bool read_only, bool destructive) {
   OfferedMcpTool out;
   out.tool.name = std::move(name);
   out.tool.description = std::move(description);

@@ -46,21 +46,21 @@ agent::CommandDescription describe_action(const AdvancedOperation& operation) {
   json request = {
       {"body", operation.body ? json(std::to_string(operation.body->size()) + " bytes") : json(nullptr)},
       {"headers", std::move(headers)},
-      {"method", method_name(operation.spec.method)},
+      {"method", method_name(operation.row.method)},
       {"path", operation.path},
       {"query", query_object(operation.query)},
   };
   agent::CommandDescription out;
-  out.command = std::string(operation.spec.command);
+  out.command = std::string(operation.row.command);
   out.layer = agent::CommandLayer::LowLevel;
-  out.api = std::string(operation.spec.api);
-  out.description = std::string(operation.spec.description);
+  out.api = std::string(operation.row.api);
+  out.description = std::string(operation.row.description);
   out.risk_level = operation_risk(operation);
   out.supports_dry_run = true;
   out.supports_pipe = false;
   out.parameters = copy_parameters(operation.parameters);
   out.scenario_routing = std::map<std::string, std::string>{
-      {"endpoint_kind", std::string(endpoint_kind_name(operation.spec.endpoint))},
+      {"endpoint_kind", std::string(endpoint_kind_name(operation.row.endpoint))},
       {"request", platform::dump_json(request)},
       {"body_contract", "Header/Query use explicit CLI parameters; Body uses --config JSON."},
   };
@@ -89,18 +89,18 @@ json describe_group(std::string_view label, std::string_view description,
 
 agent::DryRunResult dry_run(const AdvancedOperation& operation) {
   agent::DryRunResult out;
-  out.action = std::string(operation.spec.command);
+  out.action = std::string(operation.row.command);
   out.dry_run = true;
   out.impact.affected_objects = operation.destructive ? 1 : 0;
   out.impact.affected_bytes = 0;
   out.impact.risk_level = std::string(agent::risk_level_name(operation_risk(operation)));
   out.impact.estimated_duration = "< 1s";
-  const bool data = operation.spec.endpoint == EndpointKind::DataPlane;
-  out.plan = {std::string(method_name(operation.spec.method)) + " " + operation.path + " via " +
+  const bool data = operation.row.endpoint == EndpointKind::DataPlane;
+  out.plan = {std::string(method_name(operation.row.method)) + " " + operation.path + " via " +
                   (data ? "data-plane" : "control-plane") + " endpoint",
-              "api=" + std::string(operation.spec.api),
+              "api=" + std::string(operation.row.api),
               "query=" + platform::dump_json(query_object(operation.query))};
-  if (operation.spec.has_body) {
+  if (operation.row.has_body) {
     out.warnings.push_back(
         "Request body is omitted from dry-run output; validate --config before execution.");
   }

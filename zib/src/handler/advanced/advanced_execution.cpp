@@ -42,18 +42,18 @@ std::string joined_path(std::string_view base, std::string_view path) {
 infra::ClientResult<infra::OutgoingRequest> advanced_outgoing_request(
     const infra::ZibClient& client, const AdvancedOperation& operation) {
   infra::OutgoingRequest request;
-  request.method = std::string(method_name(operation.spec.method));
+  request.method = std::string(method_name(operation.row.method));
   request.query = operation.query;
   request.headers = platform::HttpHeaders(operation.headers.begin(), operation.headers.end());
   request.body = operation.body;
 
-  if (operation.spec.endpoint == EndpointKind::DataPlane) {
+  if (operation.row.endpoint == EndpointKind::DataPlane) {
     const std::string bucket = operation.bucket.value_or(std::string());
     auto endpoint = client.bucket_endpoint(bucket);
     if (!endpoint) return Unexpected(std::move(endpoint.error()));
     auto bucket_path = client.bucket_request_path(bucket);
     if (!bucket_path) return Unexpected(std::move(bucket_path.error()));
-    if (operation.spec.path == "/{bucket}") {
+    if (operation.row.path == "/{bucket}") {
       request.url = std::move(*endpoint);
       request.canonical_path = std::move(*bucket_path);
     } else {

@@ -34,7 +34,7 @@ Result<agent::Envelope> describe_advanced_command(const AdvancedGroup& group,
   }
   auto operation = operation_of(group, command, std::nullopt);
   if (operation) {
-    return agent::Envelope::success(std::string(operation->spec.command),
+    return agent::Envelope::success(std::string(operation->row.command),
                                     agent::to_json(describe_action(*operation)));
   }
   const std::string path = current_advanced_command_path(group.label);
@@ -53,8 +53,8 @@ Result<AdvancedOperation> prepare_advanced_operation(const AdvancedGroup& group,
                                                      const std::optional<std::string>& region_fallback) {
   auto operation = operation_of(group, command, region_fallback);
   if (!operation) return operation;
-  if (operation->spec.has_body && !operation->body) {
-    return Unexpected(agent::CliError::validation(std::string(operation->spec.command) +
+  if (operation->row.has_body && !operation->body) {
+    return Unexpected(agent::CliError::validation(std::string(operation->row.command) +
                                                   " requires --config for JSON body"));
   }
   return operation;

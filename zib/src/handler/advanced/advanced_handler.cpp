@@ -49,7 +49,7 @@ Outcome handle_advanced_group_command(const agent::GlobalArgs& args,
   if (!operation) return Unexpected(std::move(operation.error()));
   if (args.dry_run) return print(args, dry_run(*operation), target);
 
-  const std::string label(operation->spec.command);
+  const std::string label(operation->row.command);
   if (operation->destructive) {
     auto allowed =
         handler::ensure_force_for_destructive(args, operation->force, label, operation->target);

@@ -211,21 +211,21 @@ std::string data_process_template_tag(std::string_view body) {
   return tag != value.end() && tag->is_string() ? tag->get<std::string>() : std::string();
 }
 
-Result<std::string> advanced_body(const AdvancedAction& spec, const GenericArgs& args,
+Result<std::string> advanced_body(const AdvancedAction& row, const GenericArgs& args,
                                   const std::optional<std::string>& region_fallback,
                                   std::string_view config) {
-  if (spec.api == "PutAccelerator") {
+  if (row.api == "PutAccelerator") {
     // The region is resolved before the body is read or parsed.
     auto region = source_value(Source::Region, args, region_fallback);
     if (!region) return Unexpected(std::move(region.error()));
   }
   auto raw = handler::read_body_input(config, std::cin);
   if (!raw) return raw;
-  if (spec.api == "PutAccelerator") return accelerator_create_body(*raw, args, region_fallback);
-  if (spec.api == "CreateAccessPoint") return access_point_create_body(*raw);
-  if (spec.api == "PutImageStyleSeparator") return image_style_separator_body(*raw);
-  if (spec.api == "PutDataProcessTemplate") return data_process_template_body(*raw);
-  if (spec.api == "CreateDataset") return dataset_create_body(*raw);
+  if (row.api == "PutAccelerator") return accelerator_create_body(*raw, args, region_fallback);
+  if (row.api == "CreateAccessPoint") return access_point_create_body(*raw);
+  if (row.api == "PutImageStyleSeparator") return image_style_separator_body(*raw);
+  if (row.api == "PutDataProcessTemplate") return data_process_template_body(*raw);
+  if (row.api == "CreateDataset") return dataset_create_body(*raw);
   return raw;
 }
 

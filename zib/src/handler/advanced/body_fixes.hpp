@@ -16,7 +16,7 @@
 namespace zib::jovzib::advanced {
 
 // Reads `config` and applies the body fix of the operation's API.
-Result<std::string> advanced_body(const AdvancedAction& spec, const GenericArgs& args,
+Result<std::string> advanced_body(const AdvancedAction& row, const GenericArgs& args,
                                   const std::optional<std::string>& region_fallback,
                                   std::string_view config);
 

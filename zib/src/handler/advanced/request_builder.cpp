@@ -139,22 +139,22 @@ Result<void> append_kv_pairs(std::map<std::string, std::string>& map,
   return {};
 }
 
-agent::RiskLevel command_risk(const AdvancedAction& spec) {
-  if (std::optional<agent::RiskLevel> risk = registry::command_risk(spec.command)) return *risk;
-  if (spec.method == Method::DELETE) return agent::RiskLevel::High;
-  return spec.has_body ? agent::RiskLevel::Medium : agent::RiskLevel::Low;
+agent::RiskLevel command_risk(const AdvancedAction& row) {
+  if (std::optional<agent::RiskLevel> risk = registry::command_risk(row.command)) return *risk;
+  if (row.method == Method::DELETE) return agent::RiskLevel::High;
+  return row.has_body ? agent::RiskLevel::Medium : agent::RiskLevel::Low;
 }
 
-std::vector<agent::CommandParameter> parameters(const AdvancedAction& spec) {
+std::vector<agent::CommandParameter> parameters(const AdvancedAction& row) {
   std::vector<agent::CommandParameter> out;
   for (const Placeholder& placeholder : kPlaceholders) {
-    if (spec.path.find(placeholder.text) == std::string_view::npos) continue;
+    if (row.path.find(placeholder.text) == std::string_view::npos) continue;
     out.push_back(agent::parameter(std::string(placeholder.parameter), ParameterLocation::Path, true,
                                    placeholder.source == Source::Bucket
                                        ? "Bucket name"
                                        : "Documented path parameter"));
   }
-  for (const AdvancedQueryItem& item : spec.query) {
+  for (const AdvancedQueryItem& item : row.query) {
     switch (item.form) {
       case AdvancedQueryItem::Form::Flag:
         out.push_back(agent::parameter(std::string(item.name), ParameterLocation::Query, true,
@@ -170,24 +170,24 @@ std::vector<agent::CommandParameter> parameters(const AdvancedAction& spec) {
         break;
     }
   }
-  if (spec.has_body) {
+  if (row.has_body) {
     out.push_back(agent::parameter("config", ParameterLocation::Body, true, "JSON body via --config"));
     out.push_back(agent::parameter("Content-MD5", ParameterLocation::Header, false, "Body MD5 header"));
   }
   return out;
 }
 
-Result<AdvancedOperation> build_operation(const AdvancedAction& spec, const GenericArgs& args,
+Result<AdvancedOperation> build_operation(const AdvancedAction& row, const GenericArgs& args,
                                           const std::optional<std::string>& region_fallback) {
   AdvancedOperation op;
-  op.spec = spec;
+  op.row = row;
 
-  auto path = fill_path(spec.path, args, region_fallback);
+  auto path = fill_path(row.path, args, region_fallback);
   if (!path) return Unexpected(std::move(path.error()));
   op.path = std::move(*path);
 
   const std::optional<std::string> job_type = args.text("job_type");
-  for (const AdvancedQueryItem& item : spec.query) {
+  for (const AdvancedQueryItem& item : row.query) {
     if (item.form == AdvancedQueryItem::Form::Flag) {
       // A job type given on the command line fills the fixed job_type item.
       const bool job_type_item = item.name == "job_type" && job_type;
@@ -211,15 +211,15 @@ Result<AdvancedOperation> build_operation(const AdvancedAction& spec, const Gene
     return Unexpected(std::move(added.error()));
   }
 
-  if (spec.has_body) {
+  if (row.has_body) {
     if (auto config = args.text("config")) {
-      auto body = advanced_body(spec, args, region_fallback, *config);
+      auto body = advanced_body(row, args, region_fallback, *config);
       if (!body) return Unexpected(std::move(body.error()));
       op.body = std::move(*body);
     }
   }
 
-  if (spec.api == "PutDataProcessTemplate" && op.body) {
+  if (row.api == "PutDataProcessTemplate" && op.body) {
     const std::string tag = data_process_template_tag(*op.body);
     auto existing = op.query.find("tag");
     if (existing == op.query.end()) {
@@ -230,7 +230,7 @@ Result<AdvancedOperation> build_operation(const AdvancedAction& spec, const Gene
     }
   }
 
-  if (spec.endpoint == EndpointKind::DataPlane) {
+  if (row.endpoint == EndpointKind::DataPlane) {
     auto bucket = source_value(Source::Bucket, args, region_fallback);
     if (!bucket) return Unexpected(std::move(bucket.error()));
     op.bucket = std::move(*bucket);
@@ -239,8 +239,8 @@ Result<AdvancedOperation> build_operation(const AdvancedAction& spec, const Gene
   // The guard names the resource itself, never a template that would match
   // any confirmation.
   op.target = first_of(args, {"bucket", "name", "id"}).value_or(op.path);
-  op.parameters = parameters(spec);
-  op.risk = command_risk(spec);
+  op.parameters = parameters(row);
+  op.risk = command_risk(row);
   op.destructive = op.risk == agent::RiskLevel::High || op.risk == agent::RiskLevel::Critical;
   op.force = args.flag("force");
   return op;

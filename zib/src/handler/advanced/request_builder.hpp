@@ -1,6 +1,6 @@
 #pragma once
 
-// The one builder of the advanced groups: a spec and the action's generic
+// The one builder of the advanced groups: an action's row and its generic
 // arguments give the concrete request (filled path, query, headers, body),
 // the parameter list that describes it and its safety facts.
 
@@ -25,10 +25,10 @@ using Result = platform::Expected<T, agent::CliError>;
 using GenericArgs = cli::ActionArgs;
 
 // Builds the operation; `region_fallback` stands in for a missing --region.
-Result<AdvancedOperation> build_operation(const AdvancedAction& spec, const GenericArgs& args,
+Result<AdvancedOperation> build_operation(const AdvancedAction& row, const GenericArgs& args,
                                           const std::optional<std::string>& region_fallback);
 
-// The operation of one parsed action: the action's spec built with its
+// The operation of one parsed action: the action's row built with its
 // arguments. Describing passes no region fallback; running passes the
 // profile's region.
 Result<AdvancedOperation> advanced_operation(const AdvancedGroup& group, std::string_view action,
@@ -49,11 +49,11 @@ Result<std::string> fill_path(std::string_view path, const GenericArgs& args,
 Result<void> append_kv_pairs(std::map<std::string, std::string>& map,
                              const std::vector<std::string>& pairs, std::string_view flag);
 
-// The described parameters of a spec.
+// The described parameters of an action's row.
 // The command's one risk: its capability row's; for a label the registry
 // does not know, high for a DELETE, medium with a body, low otherwise.
-agent::RiskLevel command_risk(const AdvancedAction& spec);
+agent::RiskLevel command_risk(const AdvancedAction& row);
 
-std::vector<agent::CommandParameter> parameters(const AdvancedAction& spec);
+std::vector<agent::CommandParameter> parameters(const AdvancedAction& row);
 
 }  // namespace zib::jovzib::advanced

@@ -19,7 +19,7 @@ constexpr ParameterLocation kHeader = ParameterLocation::Header;
 
 constexpr std::string_view kMd5Auto = "Content-MD5 header (auto-computed when omitted)";
 
-ConfigActionRow spec(std::string_view name, std::string_view summary, std::string_view description) {
+ConfigActionRow action_row(std::string_view name, std::string_view summary, std::string_view description) {
   ConfigActionRow out;
   out.name = name;
   out.summary = summary;
@@ -34,8 +34,8 @@ ParamRow md5_row() { return {"Content-MD5", kHeader, false, kMd5Auto}; }
 
 // A bodiless action on the sub-resource `key` (and the further items).
 ConfigActionRow plain(std::string_view name, std::string_view summary, std::string_view description,
-                 std::string_view key, std::vector<QueryItem> more, std::vector<ParamRow> parameters) {
-  ConfigActionRow made = spec(name, summary, description);
+                      std::string_view key, std::vector<QueryItem> more, std::vector<ParamRow> parameters) {
+  ConfigActionRow made = action_row(name, summary, description);
   made.query = {{key, {}}};
   for (QueryItem item : more) made.query.push_back(item);
   made.parameters = std::move(parameters);
@@ -43,14 +43,14 @@ ConfigActionRow plain(std::string_view name, std::string_view summary, std::stri
 }
 
 ConfigActionRow get(std::string_view summary, std::string_view description, std::string_view key,
-               std::vector<QueryItem> more = {}, std::vector<ParamRow> parameters = {}) {
+                    std::vector<QueryItem> more = {}, std::vector<ParamRow> parameters = {}) {
   return plain("get", summary, description, key, std::move(more), std::move(parameters));
 }
 
 // A set whose body is the --config JSON.
 ConfigActionRow set(std::string_view summary, std::string_view description, std::string_view key, Md5Rule md5,
-               bool body_first, std::vector<ParamRow> parameters = {}) {
-  ConfigActionRow made = spec("set", summary, description);
+                    bool body_first, std::vector<ParamRow> parameters = {}) {
+  ConfigActionRow made = action_row("set", summary, description);
   made.query = {{key, {}}};
   made.body = BodyRule::Config;
   made.md5 = md5;
@@ -61,18 +61,18 @@ ConfigActionRow set(std::string_view summary, std::string_view description, std:
 
 // The common set: body first, Content-MD5 given or computed.
 ConfigActionRow set_md5(std::string_view summary, std::string_view description, std::string_view key,
-                   std::vector<ParamRow> parameters = {md5_row()}) {
+                        std::vector<ParamRow> parameters = {md5_row()}) {
   return set(summary, description, key, Md5Rule::GivenOrComputed, true, std::move(parameters));
 }
 
 ConfigActionRow del(std::string_view summary, std::string_view description, std::string_view key,
-               std::vector<QueryItem> more = {}, std::vector<ParamRow> parameters = {}) {
+                    std::vector<QueryItem> more = {}, std::vector<ParamRow> parameters = {}) {
   return plain("delete", summary, description, key, std::move(more), std::move(parameters));
 }
 
-ConfigActionRow named(std::string_view name, ConfigActionRow spec) {
-  spec.name = name;
-  return spec;
+ConfigActionRow named(std::string_view name, ConfigActionRow row) {
+  row.name = name;
+  return row;
 }
 
 std::vector<ConfigGroup> make_groups() {
@@ -108,7 +108,7 @@ std::vector<ConfigGroup> make_groups() {
         del("Delete lifecycle rules",
             "Delete lifecycle rules (requires --force for execution)", "lifecycle")}});
   {
-    ConfigActionRow storage = spec("set", "Set bucket default storage class",
+    ConfigActionRow storage = action_row("set", "Set bucket default storage class",
                        "Set bucket default storage class");
     storage.query = {{"storageClass", {}}};
     storage.headers = {{"x-zib-storage-class", "storage_class"}};
@@ -160,13 +160,13 @@ std::vector<ConfigGroup> make_groups() {
                     "Delete bucket encryption configuration (requires --force for execution)",
                     "encryption")}});
   {
-    ConfigActionRow list = spec("list", "List custom domain bindings",
+    ConfigActionRow list = action_row("list", "List custom domain bindings",
                     "List bucket custom domain bindings");
     list.query = {{"customdomain", {}}};
     ConfigActionRow remove = del("Delete custom domain binding",
-                            "Delete bucket custom domain binding (requires --force for execution)",
-                            "customdomain", {},
-                            {{"customdomain", kQuery, true, "Custom domain to remove"}});
+                                 "Delete bucket custom domain binding (requires --force for execution)",
+                                 "customdomain", {},
+                                 {{"customdomain", kQuery, true, "Custom domain to remove"}});
     remove.query = {{"customdomain", "domain"}};
     ConfigActionRow set_token = named(
         "set-token",
@@ -176,7 +176,7 @@ std::vector<ConfigGroup> make_groups() {
                  {"token", kQuery, true, "Token operation flag"}, body("Domain(body)", "Custom domain", true),
                  body("Token(body)", "Certificate token", true), md5_row()}));
     set_token.query.push_back({"token", {}});
-    ConfigActionRow get_token = spec("get-token", "Get custom domain certificate token", "Get custom domain certificate token");
+    ConfigActionRow get_token = action_row("get-token", "Get custom domain certificate token", "Get custom domain certificate token");
     get_token.query = {{"customdomain", "domain"}, {"token", {}}};
     get_token.parameters = {{"customdomain", kQuery, true, "Custom domain"},
                             {"token", kQuery, true, "Token operation flag"}};
@@ -237,10 +237,10 @@ std::vector<ConfigGroup> make_groups() {
   {
     const ParamRow id{"id", kQuery, true, "Inventory configuration ID"};
     ConfigActionRow inventory_set = set_md5("Set inventory configuration",
-                                       "Set bucket inventory configuration", "inventory",
-                                       {id, md5_row()});
+                                            "Set bucket inventory configuration", "inventory",
+                                            {id, md5_row()});
     inventory_set.query.push_back({"id", "id"});
-    ConfigActionRow list = spec("list", "List inventory configurations",
+    ConfigActionRow list = action_row("list", "List inventory configurations",
                     "List bucket inventory configurations");
     list.query = {{"inventory", {}}, {"continuation-token", "continuation_token"}};
     list.parameters = {{"continuation-token", kQuery, false, "Inventory list continuation token"}};
@@ -259,7 +259,7 @@ std::vector<ConfigGroup> make_groups() {
                 del("Delete bucket tagging",
                     "Delete bucket tagging (requires --force for execution)", "tagging")}});
   {
-    ConfigActionRow acl_set = spec("set", "Set bucket ACL", "Set bucket ACL");
+    ConfigActionRow acl_set = action_row("set", "Set bucket ACL", "Set bucket ACL");
     acl_set.query = {{"acl", {}}};
     acl_set.body = BodyRule::AclModes;
     acl_set.headers = {{"x-zib-acl", "acl"},
@@ -315,8 +315,8 @@ std::vector<ConfigGroup> make_groups() {
                         "Set bucket object lock configuration", "object-lock")}});
   {
     ConfigActionRow trash_set = set_md5("Set trash configuration",
-                                   "Set trash configuration", "trash",
-                                   {body("config(body)", "Full trash payload via --config"), md5_row()});
+                                        "Set trash configuration", "trash",
+                                        {body("config(body)", "Full trash payload via --config"), md5_row()});
     trash_set.body = BodyRule::Trash;
     trash_set.payload_or_field_flags = true;
     g.push_back({"trash", "Bucket trash configuration",
@@ -355,8 +355,8 @@ std::vector<ConfigGroup> make_groups() {
                         {body("Status(body)", "Transfer acceleration status", true), md5_row()})}});
   {
     ConfigActionRow cdn_set = set_md5("Set CDN notification configuration",
-                                 "Set CDN notification configuration", "cdn_notification",
-                                 {body("config(body)", "Full CDN notification payload via --config"),
+                                      "Set CDN notification configuration", "cdn_notification",
+                                      {body("config(body)", "Full CDN notification payload via --config"),
                                   body("Rules.Events(body)", "Notification events"),
                                   body("Rules.Filter.ZIBKey.FilterRules(body)", "Filter rules"),
                                   body("Role(body)", "CDN notification role"),
@@ -401,17 +401,17 @@ std::vector<ConfigGroup> make_groups() {
     create.body = BodyRule::RedundancyTransition;
     create.payload_or_field_flags = true;
     ConfigActionRow remove = del("Delete redundancy transition task",
-                            "Delete redundancy transition task (requires --force for execution)",
-                            "redundancyTransition", {{kTask, "task_id"}},
-                            {{kTask, kQuery, false, "Redundancy transition task ID"}});
+                                 "Delete redundancy transition task (requires --force for execution)",
+                                 "redundancyTransition", {{kTask, "task_id"}},
+                                 {{kTask, kQuery, false, "Redundancy transition task ID"}});
     ConfigActionRow task = get("Get redundancy transition task",
-                          "Get redundancy transition task", "redundancyTransition", {{kTask, "task_id"}},
-                          {{kTask, kQuery, true, "Redundancy transition task ID"}});
-    ConfigActionRow list = spec("list", "List redundancy transition tasks",
+                               "Get redundancy transition task", "redundancyTransition", {{kTask, "task_id"}},
+                               {{kTask, kQuery, true, "Redundancy transition task ID"}});
+    ConfigActionRow list = action_row("list", "List redundancy transition tasks",
                     "List redundancy transition tasks");
     list.query = {{"redundancyTransition", {}}, {"continuation-token", "continuation_token"}};
     list.parameters = {{"continuation-token", kQuery, false, "Continuation token"}};
-    ConfigActionRow remaining = spec("get-remaining-time", "Get estimated remaining time", "Get estimated remaining time");
+    ConfigActionRow remaining = action_row("get-remaining-time", "Get estimated remaining time", "Get estimated remaining time");
     remaining.query = {{"estimatedRemainingTime", {}}, {kTask, "task_id"}};
     remaining.parameters = {{"estimatedRemainingTime", kQuery, true, "Estimated remaining time query flag"},
                             {kTask, kQuery, false, "Redundancy transition task ID"}};

@@ -1,7 +1,7 @@
 #pragma once
 
 // The registry entry of the fifteen high-level object-storage commands as
-// their specs read it, the target checks their option checks share, and
+// their traits read it, the target checks their option checks share, and
 // the --describe answer made from a HighLevelCommandTraits.
 
 #include <optional>
@@ -41,9 +41,9 @@ platform::Expected<std::string, agent::CliError> require_bucket_only_target(std:
 // "zib://bucket" or a bare bucket name.
 platform::Expected<std::string, agent::CliError> parse_bucket_target(std::string_view text);
 
-// The description of a spec; `public_label` is the label as examples show
+// The description of a command's traits; `public_label` is the label as examples show
 // it on the current surface.
-agent::CommandDescription describe_high_level_command(const HighLevelCommandTraits& spec,
+agent::CommandDescription describe_high_level_command(const HighLevelCommandTraits& traits,
                                                       std::string_view public_label);
 
 }  // namespace zib::jovzib::handler

@@ -68,7 +68,7 @@ HandlerResult<std::string> resolved_target(const cli::TargetFields& args, std::s
 }
 
 HandlerResult<HighLevelCommandTraits> transfer_traits(std::string_view word, const cli::TransferFields& args,
-                                                  bool recursive, const agent::RunContext& run) {
+                                                      bool recursive, const agent::RunContext& run) {
   HighLevelCommandTraits spec = base_traits(run, word);
   if (auto pair = validate_transfer_pair(args.source, args.destination, recursive); !pair) {
     return Unexpected(std::move(pair).error());
@@ -109,7 +109,7 @@ HandlerResult<HighLevelCommandTraits> transfer_traits(std::string_view word, con
 }
 
 HandlerResult<HighLevelCommandTraits> read_traits(const agent::RunContext& run, std::string_view word,
-                                              const cli::TargetFields& args, bool allow_bucket_only) {
+                                                  const cli::TargetFields& args, bool allow_bucket_only) {
   auto spec = base_traits(run, word);
   auto target = resolved_target(args, current_display_command(run, spec.label), allow_bucket_only);
   if (!target) return Unexpected(std::move(target).error());

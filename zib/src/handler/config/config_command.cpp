@@ -22,7 +22,6 @@
 #include "agent/command_set_kind.hpp"
 #include "zib/src/handler/group_docs/group_docs.hpp"
 #include "zib/src/handler/run_setup/runtime.hpp"
-#include "zib/src/handler/run_setup/set_example_prefix.hpp"
 #include "zib/src/handler/config/config_keys.hpp"
 #include "zib/src/registry/command_groups.hpp"
 
@@ -92,7 +91,7 @@ std::span<const std::string_view> show_fields(const agent::RunContext& run) {
 
 CliError config_missing_error(const std::filesystem::path& config_path, const agent::RunContext& run) {
   return CliError::config_missing("No config file found at " + config_path.string() + ". Run '" +
-                                  registry::public_zib_command("jov-zib config init", set_example_prefix(run)) +
+                                  registry::public_zib_command("jov-zib config init", agent::example_prefix(run)) +
                                   "' to create one.");
 }
 
@@ -189,7 +188,7 @@ agent::CommandDescription describe_config_subcommand(const agent::RunContext& ru
   description.risk_level = agent::RiskLevel::Low;
   std::map<std::string, std::string> routes;
   auto route = [&](std::string scenario, std::string_view command) {
-    routes.emplace(std::move(scenario), registry::public_zib_command(command, set_example_prefix(run)));
+    routes.emplace(std::move(scenario), registry::public_zib_command(command, agent::example_prefix(run)));
   };
   if (std::holds_alternative<cli::ConfigInit>(subcommand)) {
     description.supports_dry_run = true;
@@ -274,7 +273,7 @@ meta_kit::ConfigInitRules zib_init_rules(const agent::RunContext& run) {
   };
   init.key_step_suffix = " default";
   init.presence = meta_kit::ConfigFilePresence::Target;
-  init.confirm_command = [prefix = set_example_prefix(run)](const std::string& p) {
+  init.confirm_command = [prefix = agent::example_prefix(run)](const std::string& p) {
     std::string confirm = registry::public_zib_command("jov-zib config init", prefix);
     if (p != "default") confirm += " --profile " + p;
     return confirm;
@@ -304,7 +303,7 @@ meta_kit::ConfigSetRules zib_set_rules() {
   set.plan_credential_warning = "Secret values are encrypted with AES-256-GCM and stored as ENC:... on disk";
   set.confirm_command = [](const agent::GlobalArgs& args, std::string_view key, std::string_view shown) {
     std::string confirm =
-        registry::public_zib_command("jov-zib config set", set_example_prefix(args.run)) + " " +
+        registry::public_zib_command("jov-zib config set", agent::example_prefix(args.run)) + " " +
         std::string(key) + " " + std::string(shown);
     if (key.find('.') == std::string_view::npos && args.profile != "default") confirm += " --profile " + args.profile;
     return confirm;
@@ -334,7 +333,7 @@ meta_kit::ConfigFlowSet zib_config_flow(const agent::RunContext& run) {
   flow.show.table_fields.assign(fields.begin(), fields.end());
   flow.show.plan_steps = {"READ config file and resolve effective profile (shared + " + section + " override)",
                           "Display with source section annotations; secrets redacted"};
-  flow.show.confirm_command = registry::public_zib_command("jov-zib config show", set_example_prefix(run));
+  flow.show.confirm_command = registry::public_zib_command("jov-zib config show", agent::example_prefix(run));
   return flow;
 }
 

@@ -2,7 +2,7 @@
 
 // The fifteen high-level commands, in the set's order. Each command's header
 // declares, beside its run, what the entry and the dispatcher ask of it:
-//   plan_high_level(run, options)                    every command: its spec,
+//   plan_high_level(run, options)                    every command: its traits,
 //       built and checked before anything is sent;
 //   run_high_level(args, runtime, client, options)   every command;
 //   run_without_client(args, runtime, options)        cp, mv and sync: the run
@@ -10,9 +10,9 @@
 //   bandwidth_limit(options)                          cp and sync;
 //   interruptible_transfer(options, label)            cp, mv, sync, put and cat:
 //       what the Ctrl-C line names;
-//   dry_run_scan_target(options, spec)                sync, rm and rb: what
+//   dry_run_scan_target(options, traits)              sync, rm and rb: what
 //       the dry run lists to estimate the impact.
-// A command in the list without a spec or a run does not compile.
+// A command in the list without traits or a run does not compile.
 
 #include <optional>
 #include <string>
@@ -32,11 +32,11 @@ using HighLevelCommands =
                        cli::LsArgs, cli::StatArgs, cli::DuArgs, cli::FindArgs, cli::CatArgs, cli::PutArgs,
                        cli::PresignArgs, cli::RestoreArgs>;
 
-// The spec of the command on the run's set; "unsupported high-level
+// The traits of the command on the run's set; "unsupported high-level
 // command" for anything but the fifteen. An invocation of high or critical
 // risk needs --force.
 HandlerResult<HighLevelCommandTraits> build_high_level_command_traits(const agent::RunContext& run,
-                                                                  const cli::ZibCommand& command);
+                                                                      const cli::ZibCommand& command);
 
 // The --bandwidth-limit of a command; none for a command without the option.
 template <typename Args>
@@ -62,9 +62,9 @@ std::optional<InterruptibleTransfer> interruptible_transfer_of(const Args& optio
 // What the dry run of a command lists to estimate its impact; none for a
 // command whose dry run sends nothing.
 template <typename Args>
-std::optional<ZibUri> dry_run_scan_target_of(const Args& options, const HighLevelCommandTraits& spec) {
-  if constexpr (requires { dry_run_scan_target(options, spec); }) {
-    return dry_run_scan_target(options, spec);
+std::optional<ZibUri> dry_run_scan_target_of(const Args& options, const HighLevelCommandTraits& traits) {
+  if constexpr (requires { dry_run_scan_target(options, traits); }) {
+    return dry_run_scan_target(options, traits);
   } else {
     return std::nullopt;
   }

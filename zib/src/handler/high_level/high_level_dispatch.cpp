@@ -30,7 +30,7 @@ CommandResult run_command(const agent::GlobalArgs& args, const Args& options) {
 }  // namespace
 
 HandlerResult<HighLevelCommandTraits> build_high_level_command_traits(const agent::RunContext& run,
-                                                                  const cli::ZibCommand& command) {
+                                                                      const cli::ZibCommand& command) {
   auto spec = std::visit(
       [&](const auto& options) -> HandlerResult<HighLevelCommandTraits> {
         if constexpr (HighLevelCommands::contains<std::decay_t<decltype(options)>>) {

@@ -21,7 +21,6 @@
 #include "zib/src/handler/guard/guard.hpp"
 #include "zib/src/handler/output/output.hpp"
 #include "zib/src/handler/run_setup/runtime.hpp"
-#include "zib/src/handler/run_setup/set_example_prefix.hpp"
 #include "zib/src/handler/targets/targets.hpp"
 #include "zib/src/handler/high_level/dry_run_estimate.hpp"
 #include "zib/src/handler/high_level/high_level_dispatch.hpp"
@@ -46,7 +45,7 @@ Result print_envelope(const agent::GlobalArgs& args, const agent::Envelope& enve
 
 Result describe(const agent::GlobalArgs& args, const cli::ZibCommand& command, std::string_view label) {
   auto description = registry::describe_command_metadata(
-      label, set_example_prefix(args.run),
+      label, agent::example_prefix(args.run),
       [&run = args.run](std::string_view command) { return registry_command_in_set(run, command); });
   if (!description) {
     if (auto spec = build_high_level_command_traits(args.run, command)) {

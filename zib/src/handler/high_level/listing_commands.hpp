@@ -15,7 +15,7 @@ infra::ClientResult<bool> detect_bucket_type(const infra::ZibClient& client, std
 // at once.
 CommandResult run_high_level(const agent::GlobalArgs& args, const ZibRuntime& runtime,
                              const infra::ZibClient& client, const cli::DuArgs& du);
-// The spec of du and of find, checked before anything is sent.
+// The traits of du and of find, checked before anything is sent.
 HandlerResult<HighLevelCommandTraits> plan_high_level(const agent::RunContext& run, const cli::DuArgs& du);
 CommandResult run_high_level(const agent::GlobalArgs& args, const ZibRuntime& runtime,
                              const infra::ZibClient& client, const cli::FindArgs& find);

@@ -28,7 +28,7 @@ platform::Expected<void, agent::CliError> write_manifest_rows(const agent::RunCo
                                                               std::vector<ListingManifestItem> rows);
 
 // Each command's run (handed the runtime and the client whether it reads
-// them or not) and its spec, checked before anything is sent.
+// them or not) and its traits, checked before anything is sent.
 CommandResult run_high_level(const agent::GlobalArgs& args, const ZibRuntime& runtime,
                              const infra::ZibClient& client, const cli::LsArgs& ls);
 HandlerResult<HighLevelCommandTraits> plan_high_level(const agent::RunContext& run, const cli::LsArgs& ls);
@@ -44,7 +44,7 @@ std::optional<InterruptibleTransfer> interruptible_transfer(const cli::CatArgs& 
 CommandResult run_high_level(const agent::GlobalArgs& args, const ZibRuntime& runtime,
                              const infra::ZibClient& client, const cli::PresignArgs& presign);
 HandlerResult<HighLevelCommandTraits> plan_high_level(const agent::RunContext& run,
-                                                    const cli::PresignArgs& presign);
+                                                      const cli::PresignArgs& presign);
 // With --region the bucket is made through a client of the profile moved to
 // that region.
 CommandResult run_high_level(const agent::GlobalArgs& args, const ZibRuntime& runtime,
@@ -54,10 +54,10 @@ CommandResult run_high_level(const agent::GlobalArgs& args, const ZibRuntime& ru
                              const infra::ZibClient& client, const cli::RbArgs& rb);
 HandlerResult<HighLevelCommandTraits> plan_high_level(const agent::RunContext& run, const cli::RbArgs& rb);
 // What its dry run lists to estimate its impact: the bucket's objects.
-std::optional<ZibUri> dry_run_scan_target(const cli::RbArgs& rb, const HighLevelCommandTraits& spec);
+std::optional<ZibUri> dry_run_scan_target(const cli::RbArgs& rb, const HighLevelCommandTraits& traits);
 CommandResult run_high_level(const agent::GlobalArgs& args, const ZibRuntime& runtime,
                              const infra::ZibClient& client, const cli::MkdirArgs& mkdir);
 HandlerResult<HighLevelCommandTraits> plan_high_level(const agent::RunContext& run,
-                                                    const cli::MkdirArgs& mkdir);
+                                                      const cli::MkdirArgs& mkdir);
 
 }  // namespace zib::jovzib::handler

@@ -32,10 +32,10 @@ platform::Expected<void, agent::CliError> check_restore_version_scope(const cli:
 platform::Expected<int, agent::CliError> run_high_level(const agent::GlobalArgs& args, const ZibRuntime& runtime,
                                                         const infra::ZibClient& client,
                                                         const cli::RestoreArgs& restore);
-// Its spec, checked before anything is sent; a version id with
+// Its traits, checked before anything is sent; a version id with
 // --recursive or --manifest is refused here.
 HandlerResult<HighLevelCommandTraits> plan_high_level(const agent::RunContext& run,
-                                                    const cli::RestoreArgs& restore);
+                                                      const cli::RestoreArgs& restore);
 
 // One POST ?restore of the object with the JSON body built from --days and
 // --tier; "queryVersionID" carries a version id when given.

@@ -19,9 +19,9 @@ namespace zib::jovzib::handler {
 // envelope was printed, or the error that ended the command.
 platform::Expected<int, agent::CliError> run_high_level(const agent::GlobalArgs& args, const ZibRuntime& runtime,
                                                         const infra::ZibClient& client, const cli::RmArgs& rm);
-// Its spec, checked before anything is sent.
+// Its traits, checked before anything is sent.
 HandlerResult<HighLevelCommandTraits> plan_high_level(const agent::RunContext& run, const cli::RmArgs& rm);
 // What its dry run lists to estimate its impact: the objects it would delete.
-std::optional<ZibUri> dry_run_scan_target(const cli::RmArgs& rm, const HighLevelCommandTraits& spec);
+std::optional<ZibUri> dry_run_scan_target(const cli::RmArgs& rm, const HighLevelCommandTraits& traits);
 
 }  // namespace zib::jovzib::handler

@@ -36,7 +36,7 @@ namespace zib::jovzib::handler {
 
 using TransferCommandResult = platform::Expected<int, agent::CliError>;
 
-// cp, put, mv and sync: each one's run, its spec (checked before anything
+// cp, put, mv and sync: each one's run, its traits (checked before anything
 // is sent), and what else the entry and the dispatcher ask of it (see
 // high_level_commands.hpp).
 TransferCommandResult run_high_level(const agent::GlobalArgs& args, const ZibRuntime& runtime,
@@ -67,7 +67,7 @@ std::optional<TransferCommandResult> run_without_client(const agent::GlobalArgs&
 std::optional<std::string> bandwidth_limit(const cli::SyncArgs& sync);
 std::optional<InterruptibleTransfer> interruptible_transfer(const cli::SyncArgs& sync, std::string_view label);
 // What its dry run lists to estimate its impact: the objects it would copy.
-std::optional<ZibUri> dry_run_scan_target(const cli::SyncArgs& sync, const HighLevelCommandTraits& spec);
+std::optional<ZibUri> dry_run_scan_target(const cli::SyncArgs& sync, const HighLevelCommandTraits& traits);
 
 // Standard input (or any descriptor) until `limit` bytes or its end: shorter
 // than the limit only at the end of the input.

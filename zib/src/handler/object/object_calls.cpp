@@ -453,7 +453,7 @@ Result<ObjectCall> build_object_call(agent::CommandSetKind surface, std::string_
 }
 
 Result<void> check_upload_storage_class(agent::CommandSetKind surface, std::string_view label,
-                                       const std::optional<std::string>& storage_class) {
+                                        const std::optional<std::string>& storage_class) {
   if (!storage_class || surface != agent::CommandSetKind::Compatibility) return {};
   return Unexpected(CliError::validation(
       std::string(label) +

@@ -20,7 +20,7 @@ Result<ObjectCall> build_object_call(agent::CommandSetKind surface, std::string_
 
 // The internal surface refuses a storage class on object creation.
 Result<void> check_upload_storage_class(agent::CommandSetKind surface, std::string_view label,
-                                       const std::optional<std::string>& storage_class);
+                                        const std::optional<std::string>& storage_class);
 
 // "COMPLIANCE" after trimming and upper-casing, else a validation error.
 Result<std::string> normalize_object_retention_mode(std::string_view mode);

@@ -16,6 +16,12 @@ namespace zib::jovzib::handler {
 
 namespace {
 
+// The compatibility set's commands: the object-storage set's high-level
+// commands it runs through these handlers, and the utilities every set has.
+constexpr std::string_view kCompatibilityCommands[] = {
+    "cp", "mv", "sync", "mkdir", "rm", "ls", "stat", "du", "find", "cat", "put", "presign",
+    "capabilities", "api", "config", "completion", "serve", "skill", "doctor"};
+
 bool program_is_object_storage_set(const std::string& program_path) {
   const auto stem = std::filesystem::path(program_path).stem().string();
   return agent::set_for_invocation_name(stem) == agent::CommandSetKind::ObjectStorage;
@@ -82,10 +88,6 @@ std::string derive_command_label(std::span<const std::string> process_args) {
   return label_of(words, words.size());
 }
 
-}  // namespace zib::jovzib::handler
-
-namespace zib::jovzib::handler {
-
 std::string display_command_label(std::string_view label, agent::CommandSetKind set) {
   return agent::command_label_for_binary(set == agent::CommandSetKind::Compatibility, label);
 }
@@ -97,19 +99,6 @@ std::string current_display_command(const agent::RunContext& run, std::string_vi
 std::string set_command(const agent::RunContext& run, std::string_view words) {
   return current_display_command(run, std::string(kObjectStorageSetWord) + " " + std::string(words));
 }
-
-}  // namespace zib::jovzib::handler
-
-namespace zib::jovzib::handler {
-namespace {
-
-// The compatibility set's commands: the object-storage set's high-level
-// commands it runs through these handlers, and the utilities every set has.
-constexpr std::string_view kCompatibilityCommands[] = {
-    "cp", "mv", "sync", "mkdir", "rm", "ls", "stat", "du", "find", "cat", "put", "presign",
-    "capabilities", "api", "config", "completion", "serve", "skill", "doctor"};
-
-}  // namespace
 
 std::string_view command_words(std::string_view label) {
   const std::string_view set_word = kObjectStorageSetWord;
@@ -128,9 +117,8 @@ bool set_has_command(const agent::RunContext& run, std::string_view words) {
 
 std::optional<std::string> registry_command_in_set(const agent::RunContext& run,
                                                    std::string_view registry_command) {
-  const std::string prefix = std::string(kObjectStorageSetWord) + " ";
-  if (!registry_command.starts_with(prefix)) return std::string(registry_command);
-  const std::string_view words = registry_command.substr(prefix.size());
+  const std::string_view words = command_words(registry_command);
+  if (words.size() == registry_command.size()) return std::string(registry_command);  // not the set's
   if (!set_has_command(run, words)) return std::nullopt;
   return set_command(run, words);
 }

@@ -1,10 +1,14 @@
 #pragma once
 
 // The command label a wrapped result carries, derived from the words of the
-// program's argument list.
+// program's argument list, and the running set's names of its commands.
 
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
+
+#include "agent/run_context.hpp"
 
 namespace zib::jovzib::handler {
 
@@ -20,23 +24,11 @@ inline constexpr const char* kObjectStorageSetWord = "jov-zib";
 // knows none, all the words are used; without words the label is "jov-zib".
 std::string derive_command_label(std::span<const std::string> process_args);
 
-}  // namespace zib::jovzib::handler
-
-#include <optional>
-#include <string_view>
-
-#include "agent/run_context.hpp"
-
-namespace zib::jovzib::handler {
-
 // When the compatibility set runs, a label that begins "jov-zib " is shown
 // with "zib " in its place ("jov-zib sync" as "zib sync"); every other
 // label, and every label of the other sets, stays as it is.
 std::string display_command_label(std::string_view label, agent::CommandSetKind set);
-inline std::string display_command_name(agent::CommandSetKind set, std::string_view label) {
-  return display_command_label(label, set);
-}
-// display_command_name of the run's set.
+// display_command_label of the run's set.
 std::string current_display_command(const agent::RunContext& run, std::string_view label);
 
 // The running set's name of the command `words` ("ls", "mv copy"): "zib ls"

@@ -83,7 +83,7 @@ TEST(AdvancedRequests, RowsAndArgumentsGiveTheRequest) {
     SCOPED_TRACE(c.group + " " + c.action);
     auto op = build(c.group, c.action, c.args, c.fallback);
     ASSERT_TRUE(op) << error_text(op.error());
-    EXPECT_EQ(method_name(op->spec.method), c.method);
+    EXPECT_EQ(method_name(op->row.method), c.method);
     EXPECT_EQ(op->path, c.path);
     EXPECT_EQ(op->bucket, c.bucket);
     EXPECT_EQ(op->query, c.query);

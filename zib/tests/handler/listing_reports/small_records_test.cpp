@@ -13,9 +13,9 @@ using handler_common::OverwriteStrategy;
 using platform::env::EnvGuard;
 
 TEST(SmallRecords, DisplayNames) {
-  EXPECT_EQ(display_command_name(agent::CommandSetKind::Compatibility, "jov-zib cp mkdir"), "zib cp mkdir");
-  EXPECT_EQ(display_command_name(agent::CommandSetKind::ObjectStorage, "jov-zib cp mkdir"), "jov-zib cp mkdir");
-  EXPECT_EQ(display_command_name(agent::CommandSetKind::Compatibility, "upload"), "upload");
+  EXPECT_EQ(display_command_label("jov-zib cp mkdir", agent::CommandSetKind::Compatibility), "zib cp mkdir");
+  EXPECT_EQ(display_command_label("jov-zib cp mkdir", agent::CommandSetKind::ObjectStorage), "jov-zib cp mkdir");
+  EXPECT_EQ(display_command_label("upload", agent::CommandSetKind::Compatibility), "upload");
   EXPECT_EQ(current_display_command(agent::RunContext{.set = agent::CommandSetKind::ObjectStorage}, "jov-zib sync"),
             "jov-zib sync");
   EXPECT_EQ(current_display_command(agent::RunContext{}, "jov-zib sync"), "zib sync");
