@@ -158,7 +158,7 @@ std::string validation_envelope_text(const ArgList& list, CommandSetKind set, co
   body.suggested_action = "validate arguments, then run " + word + " <command> --help";
   body.fix_command = word + " <command> --help";
   body.doctor_hint = word + " capabilities --view groups";
-  const std::string label = parse_error_label(list, build_umbrella_command_for(list), set);
+  const std::string label = parse_error_label(list, set);
   agent::Envelope envelope = agent::Envelope::failure(label, body);
   try {
     return pretty(agent::serialize_envelope(envelope));

@@ -55,7 +55,9 @@ HelpRoute answer_english(const ArgList& list, const agent::ExamplePrefixes& pref
   ArgList stripped = strip_help_language(list);
   if (std::optional<int> answered = answer_root_help(stripped, prefixes, io)) return HelpAnswered{*answered};
   auto cli = parse_run_list(stripped);
-  if (cli) return RunAsCommand{std::move(stripped), HelpLanguage::English};
+  // The help flag was an option's value or a word after "--": the request
+  // asked for help, so the command does not run.
+  if (cli) return HelpAnswered{0};
   if (cli.error().kind == ParseErrorKind::DisplayHelp) {
     print_parser_help(stripped, cli.error(), prefixes, io);
     return HelpAnswered{0};
@@ -65,7 +67,9 @@ HelpRoute answer_english(const ArgList& list, const agent::ExamplePrefixes& pref
 
 HelpRoute answer_chinese_for_set(const ArgList& stripped, const agent::ExamplePrefixes& prefixes, RunIo io) {
   auto cli = parse_run_list(stripped);
-  if (cli) return RunAsCommand{stripped, HelpLanguage::Chinese};
+  // As in English: a list that parses asked for help all the same; its
+  // answer is empty.
+  if (cli) return HelpAnswered{0};
   const auto& error = cli.error();
   switch (error.kind) {
     case ParseErrorKind::DisplayHelp:

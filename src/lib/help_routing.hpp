@@ -21,15 +21,7 @@ struct HelpAnswered {
   int exit_code;
 };
 
-// The help flag was an option's value: the list parses as an ordinary
-// command. The run goes on with the list without its help-language option,
-// in that language.
-struct RunAsCommand {
-  ArgList list;
-  HelpLanguage language;
-};
-
-using HelpRoute = std::variant<NotAHelpRequest, HelpAnswered, RunAsCommand>;
+using HelpRoute = std::variant<NotAHelpRequest, HelpAnswered>;
 
 // Answers a list that holds "-h" or "--help" (from element 1 on) together
 // with a help-language option. Without such an option the request is left

@@ -1,25 +1,19 @@
 #pragma once
 
-// The command label of a list that did not parse: the set word and the
-// command words that the list names, read against the command tree. Option
-// values and positional values (paths, keys, names a user typed) never
-// become part of the label.
+// The command label of a list that did not parse: the set word and at most
+// the two elements that follow it, up to the first one that looks like an
+// option.
 
 #include <string>
 
 #include "lib/arg_scanners.hpp"
 #include "lib/command_set.hpp"
-#include "platform/cli/command_def.hpp"
 
 namespace zib::uni {
 
-// "jov-zib object head" for {"u", "jov-zib", "-o", "json", "object", "head",
-// "zib://b/k", "--bad"}. The walk starts below `root` at element 1; it skips
-// options and the values they take, follows each word that names a
-// subcommand of the command reached so far, and stops at "--" or at the
-// first word that names none. The set word alone when the list does not go
-// into the set's command.
-std::string parse_error_label(const ArgList& list, const platform::cli::CommandDef& root,
-                              CommandSetKind set);
+// "jov-zib ls extra1" for {"u", "jov-zib", "ls", "extra1", "extra2",
+// "--nope"}; "jov-zib" for {"u", "jov-zib", "-o", "json", "ls"}. The set
+// word is looked for from element 1; without it the label is the set word.
+std::string parse_error_label(const ArgList& list, CommandSetKind set);
 
 }  // namespace zib::uni

@@ -67,16 +67,12 @@ int settle_page_output(RunEnd end, const ArgList& list, CommandSetKind set, RunI
 RunEnd run_routes(const ArgList& list, const agent::RunContext& start, RunIo io) {
   HelpRoute route = route_help_request(list, start.example_prefixes, io);
   if (auto* answered = std::get_if<HelpAnswered>(&route)) return {answered->exit_code};
+  // A describe request refuses a language it cannot give, as help does.
+  if (has_word(list, "--describe") && has_unsupported_help_language(list)) return {refuse_help_language(io.err)};
+  if (std::optional<int> answered = answer_root_help(list, start.example_prefixes, io)) return {*answered};
   ParseRequest request;
-  if (auto* as_command = std::get_if<RunAsCommand>(&route)) {
-    request = {std::move(as_command->list), as_command->language};
-  } else {
-    // A describe request refuses a language it cannot give, as help does.
-    if (has_word(list, "--describe") && has_unsupported_help_language(list)) return {refuse_help_language(io.err)};
-    if (std::optional<int> answered = answer_root_help(list, start.example_prefixes, io)) return {*answered};
-    request.language = describe_help_language(list);
-    request.list = request.language ? strip_help_language(list) : list;
-  }
+  request.language = describe_help_language(list);
+  request.list = request.language ? strip_help_language(list) : list;
   return parse_and_run(list, std::move(request), start, io);
 }
 

@@ -93,6 +93,7 @@ struct SpellingCase {
 TEST(DriveCapabilityViews, CompactRowsAndCommandCategoriesKeepTheHyphen) {
   const std::vector<SpellingCase> cases = {
       {"compact", "capabilities", "layer", "high-level", "utility"},
+      {"full", "capabilities", "layer", "high-level", "utility"},
       {"compact", "commands", "category", "high-level", "utilities"},
       {"full", "commands", "category", "high-level", "utilities"},
       {"compact", "commands", "layer", "high_level", "utility"},
@@ -106,6 +107,10 @@ TEST(DriveCapabilityViews, CompactRowsAndCommandCategoriesKeepTheHyphen) {
     EXPECT_EQ(row_of(rows, "jov-kelmor cp").value(c.member, json()), c.high_level) << label;
     EXPECT_EQ(row_of(rows, "jov-kelmor doctor").value(c.member, json()), c.utility) << label;
   }
+  const json full = capabilities(Executable::JovKelmorCli, {"--view", "full"});
+  ASSERT_TRUE(full.is_object());
+  EXPECT_EQ(row_of(full.at("data").at("capabilities"), "jov-kelmor stat").at("description"),
+            "Show file or folder metadata");
   const json groups = capabilities(Executable::JovKelmorCli, {"--view", "groups"});
   ASSERT_TRUE(groups.is_object());
   const json& high = groups.at("data").at("groups").at(0);

@@ -160,19 +160,15 @@ TEST(Help, UnsupportedOrMissingLanguageValue) {
   }
 }
 
-TEST(Help, AHelpFlagTakenAsAValueRunsTheCommand) {
-  // "--help" after "--" is the folder name, not a help request: the command
-  // runs, and its target check refuses "--help" as a drive URI.
+TEST(Help, AHelpFlagTakenAsAValueAsksForHelpAndRunsNothing) {
+  // "--help" after "--" parses as the folder name; with a help language the
+  // request is still one for help: nothing is printed and mkdir never runs.
   for (const char* language : {"en", "zh"}) {
     CliRun result =
         run(Executable::JovKelmorCli, {"mkdir", "--", "--help", "--language", language});
-    EXPECT_EQ(result.exit_code, 6) << language;
+    EXPECT_EQ(result.exit_code, 0) << language;
     EXPECT_EQ(result.stdout_data, "");
-    json envelope = parse_json(result.stderr_data);
-    EXPECT_EQ(envelope["command"], "jov-kelmor mkdir");
-    EXPECT_EQ(envelope["error"]["kind"], "validation_error");
-    EXPECT_NE(envelope["error"]["message"].get<std::string>().find("'--help'"), std::string::npos)
-        << envelope["error"]["message"];
+    EXPECT_EQ(result.stderr_data, "");
   }
 }
 

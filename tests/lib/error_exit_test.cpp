@@ -103,20 +103,22 @@ TEST(ValidationEnvelope, LabelAndHintsOfTheSet) {
        "jov-zib bucket head"},
       {{"u", "jov-zib", "--bad"}, CommandSetKind::ObjectStorage, "jov-zib"},
       {{"u", "zib", "ls"}, CommandSetKind::Compatibility, "zib ls"},
-      // Global options and their values before the command words.
+      // An option right after the set word leaves the set word alone.
       {{"u", "jov-zib", "-o", "json", "object", "head", "zib://b/k", "--bad"},
-       CommandSetKind::ObjectStorage, "jov-zib object head"},
-      {{"u", "jov-zib", "--output", "json", "--profile", "object", "object", "head", "-x"},
-       CommandSetKind::ObjectStorage, "jov-zib object head"},
-      {{"u", "jov-zib", "--output=json", "bucket", "--bad", "head"}, CommandSetKind::ObjectStorage,
-       "jov-zib bucket head"},
-      // What a user typed as a value never becomes part of the label.
-      {{"u", "jov-kelmor", "ls", "a", "b", "c"}, CommandSetKind::Drive, "jov-kelmor ls"},
+       CommandSetKind::ObjectStorage, "jov-zib"},
+      {{"u", "jov-zib", "bucket", "--bad", "head"}, CommandSetKind::ObjectStorage, "jov-zib bucket"},
+      // At most two elements after the set word, whatever they are.
+      {{"u", "jov-kelmor", "ls", "a", "b", "c"}, CommandSetKind::Drive, "jov-kelmor ls a"},
       {{"u", "jov-kelmor", "cp", "./src.txt", "kelmor://i/s/", "--bad"}, CommandSetKind::Drive,
-       "jov-kelmor cp"},
-      {{"u", "zib", "cp", "./src.txt", "zib://b/", "--bad"}, CommandSetKind::Compatibility, "zib cp"},
-      {{"u", "jov-zib", "bucket", "no-such-action"}, CommandSetKind::ObjectStorage, "jov-zib bucket"},
+       "jov-kelmor cp ./src.txt"},
+      {{"u", "zib", "cp", "./src.txt", "zib://b/", "--bad"}, CommandSetKind::Compatibility,
+       "zib cp ./src.txt"},
+      {{"u", "jov-zib", "bucket", "no-such-action"}, CommandSetKind::ObjectStorage,
+       "jov-zib bucket no-such-action"},
+      {{"u", "jov-zib", "foo", "bar"}, CommandSetKind::ObjectStorage, "jov-zib foo bar"},
       {{"u", "jov-zib", "--", "object", "head"}, CommandSetKind::ObjectStorage, "jov-zib"},
+      // Without its set word the list is labelled by the set word alone.
+      {{"u", "--bad"}, CommandSetKind::Drive, "jov-kelmor"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);

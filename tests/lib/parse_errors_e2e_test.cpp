@@ -213,5 +213,21 @@ TEST(UsageLines, EveryCommandsHelpNamesTheProgramRun) {
   }
 }
 
+// A help flag that the list takes as a value (after "--" here) still asks
+// for help: with a help language the run ends there, printing nothing, and
+// the command never runs (it would fail for want of settings).
+TEST(HelpRequests, AHelpFlagTakenAsAValueEndsTheRunWithoutRunningTheCommand) {
+  testkit::TempDir home;
+  for (Executable which : {Executable::JovZibCli, Executable::ZibCli, Executable::JovKelmorCli}) {
+    for (const char* language : {"en", "zh"}) {
+      const CliRun run = piped(home, which, {"ls", "--", "-h", "--language", language});
+      SCOPED_TRACE(std::string(testkit::executable_name(which)) + " --language " + language);
+      EXPECT_EQ(run.exit_code, 0) << run.stderr_data;
+      EXPECT_EQ(run.stdout_data, "");
+      EXPECT_EQ(run.stderr_data, "");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zib::uni::parse_errors_e2e

@@ -1,6 +1,7 @@
 // The drive meta commands run as the built program, the way people and
 // agents run them.
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <optional>
@@ -223,6 +224,37 @@ TEST_F(MetaCommandsE2e, EveryOutputFormatPrints) {
                             << result.stdout_data;
     }
   }
+}
+
+// After `config init` in a fresh home, the table lists the optional fields
+// only once they are set; the always-shown ones keep their "-".
+TEST_F(MetaCommandsE2e, ConfigShowTableListsOptionalFieldsOnlyWhenSet) {
+  ASSERT_EQ(run({"config", "init"}).exit_code, 0);
+  const auto fields_shown = [&]() {
+    CliRun shown = run({"config", "show", "-o", "table"});
+    EXPECT_EQ(shown.exit_code, 0) << shown.stderr_data;
+    std::vector<std::string> fields;
+    std::istringstream lines(shown.stdout_data);
+    for (std::string line; std::getline(lines, line);) {
+      // "| default | region | - | - |"
+      std::istringstream cells(line);
+      std::string bar, profile, separator, field;
+      cells >> bar >> profile >> separator >> field;
+      if (bar == "|" && profile == "default") fields.push_back(field);
+    }
+    return fields;
+  };
+  const std::vector<std::string> fields = fields_shown();
+  for (const char* optional : {"auth_endpoint", "access_token", "refresh_token", "account_id",
+                               "default_instance", "default_space"}) {
+    EXPECT_EQ(std::count(fields.begin(), fields.end(), optional), 0) << optional;
+  }
+  for (const char* always : {"region", "endpoint", "access_key_id", "maxconnections"}) {
+    EXPECT_EQ(std::count(fields.begin(), fields.end(), always), 1) << always;
+  }
+  ASSERT_EQ(run({"config", "set", "default_space", "sp-1"}).exit_code, 0);
+  const std::vector<std::string> after = fields_shown();
+  EXPECT_EQ(std::count(after.begin(), after.end(), "default_space"), 1);
 }
 
 TEST_F(MetaCommandsE2e, RefusalsCarryTheirExitCodes) {

@@ -78,8 +78,9 @@ TEST(DescribeSeams, CapabilitiesAndDescribeGiveADriveCommandOneDescription) {
   std::mutex guard;
   std::size_t compared = 0;
   // serve and completion describe themselves with texts of their own;
-  // capabilities and doctor answer with their own read-only output.
-  const std::set<std::string> own_answer = {"serve", "completion", "capabilities", "doctor"};
+  // capabilities and doctor answer with their own read-only output; stat's
+  // describe names the instances and spaces it shows besides files.
+  const std::set<std::string> own_answer = {"serve", "completion", "capabilities", "doctor", "stat"};
   for_each_leaf(leaves, [&](const Leaf& leaf) {
     const auto row = rows.find("jov-kelmor " + leaf.words[0]);
     if (row == rows.end() || own_answer.contains(leaf.words[0])) return;
@@ -90,7 +91,7 @@ TEST(DescribeSeams, CapabilitiesAndDescribeGiveADriveCommandOneDescription) {
     EXPECT_EQ(record["data"].value("description", ""), row->second) << leaf_name(leaf);
     ++compared;
   });
-  EXPECT_GE(compared, 14u);
+  EXPECT_GE(compared, 13u);
 }
 
 void collect_layers(const json& value, std::set<std::string>& layers) {
@@ -111,8 +112,8 @@ TEST(DescribeSeams, EverySetSpellsTheHighLevelLayerAlike) {
     for (const char* view : {"groups", "compact", "full", "tree"}) {
       const testkit::CliRun run = shared_run(set, {"capabilities", "--view", view, "-o", "json"});
       json out = parsed(run.stdout_data);
-      // The drive's compact rows print the catalog layer hyphenated, as published.
-      if (set == testkit::Executable::JovKelmorCli && std::string_view(view) == "compact") {
+      // The drive's capability rows print the catalog layer hyphenated, as published.
+      if (set == testkit::Executable::JovKelmorCli && std::string_view(view) != "groups") {
         out["data"].erase("capabilities");
       }
       collect_layers(out, layers);

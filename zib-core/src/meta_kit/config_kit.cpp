@@ -39,8 +39,9 @@ ShowCell show_cell(const agent::SourcedValue<T>& value) {
   return std::pair{shown_value_text(value), value.source};
 }
 
+// A field kept in std::optional is shown only when it holds a value.
 ShowCell show_cell(const std::optional<agent::SourcedText>& value) {
-  if (!value) return std::nullopt;
+  if (!value || !value->value) return std::nullopt;
   return show_cell(*value);
 }
 

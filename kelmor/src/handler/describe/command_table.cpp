@@ -20,11 +20,13 @@ using agent::CommandDescription;
 using agent::RiskLevel;
 
 // The description of each command is its catalog entry's, the one text that
-// capabilities shows too.
+// capabilities shows too, unless the row gives the describe record a summary
+// of its own (stat's names the instances and spaces it also shows).
 struct CommandRow {
   std::string_view label;
   std::string_view api;
   bool supports_pipe;  // the risk is the catalog entry's, read at describe time
+  std::string_view own_summary = {};
 };
 
 constexpr std::array<CommandRow, 13> kCommandRows{{
@@ -38,7 +40,8 @@ constexpr std::array<CommandRow, 13> kCommandRows{{
      "get_instance + get_space + list_instances + list_spaces + list_my_spaces + "
      "list_my_group_spaces + list_files",
      true},
-    {"jov-kelmor stat", "get_instance + get_space + head_file", true},
+    {"jov-kelmor stat", "get_instance + get_space + head_file", true,
+     "Show instance, space, file, or folder metadata"},
     {"jov-kelmor du", "list_files", true},
     {"jov-kelmor find", "list_files", true},
     {"jov-kelmor cat", "get_file", true},
@@ -280,7 +283,8 @@ std::optional<CommandDescription> kelmor_command_table(std::string_view label, s
   for (const auto& row : kCommandRows) {
     if (row.label == label) {
       const agent::CommandModelEntry* entry = find_kelmor_catalog_entry(row.label);
-      const std::string_view summary = entry != nullptr ? entry->description : std::string_view();
+      std::string_view summary = entry != nullptr ? entry->description : std::string_view();
+      if (!row.own_summary.empty()) summary = row.own_summary;
       return kelmor_describe_metadata(row.label, row.api, summary, kelmor_command_risk_level(row.label),
                                       row.supports_pipe, prefix);
     }

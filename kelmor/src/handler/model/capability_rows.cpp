@@ -15,9 +15,7 @@ std::string hyphenated_layer(std::string_view layer) {
 }
 
 nlohmann::json kelmor_capability_row(const agent::CommandModelEntry& entry) {
-  nlohmann::json row = agent::catalog_compact_row(entry, {.name_member = "domain"});
-  row["layer"] = hyphenated_layer(entry.layer);
-  return row;
+  return agent::catalog_compact_row(entry, {.name_member = "domain"});
 }
 
 nlohmann::json kelmor_capability_detail(const agent::CommandModelEntry& entry, std::string_view prefix) {

@@ -19,7 +19,7 @@ inline constexpr std::string_view kKelmorCommandPrefix = "jov-kelmor ";
 
 inline constexpr std::string_view kKelmorHighLevelGroup = "High-Level";
 inline constexpr std::string_view kKelmorUtilityGroup = "Capabilities / Utilities";
-inline constexpr std::string_view kKelmorHighLevelLayer = "high_level";
+inline constexpr std::string_view kKelmorHighLevelLayer = "high-level";
 inline constexpr std::string_view kKelmorUtilityLayer = "utility";
 
 // The risk of the catalog entry `path` ("jov-kelmor rm"); "low" for a path

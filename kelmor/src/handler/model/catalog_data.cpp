@@ -654,7 +654,7 @@ constexpr std::array<agent::CommandModelEntry, 21> kCatalog = {{
         .command = "jov-kelmor cp",
         .name = "cp",
         .group = "High-Level",
-        .layer = "high_level",
+        .layer = "high-level",
         .description =
             "Copy local files, Kelmor files, or folders",
         .risk_level = agent::RiskLevel::Medium,
@@ -669,7 +669,7 @@ constexpr std::array<agent::CommandModelEntry, 21> kCatalog = {{
         .command = "jov-kelmor mv",
         .name = "mv",
         .group = "High-Level",
-        .layer = "high_level",
+        .layer = "high-level",
         .description =
             "Move files or folders by same-space rename or copy plus source delete",
         .risk_level = agent::RiskLevel::Critical,
@@ -684,7 +684,7 @@ constexpr std::array<agent::CommandModelEntry, 21> kCatalog = {{
         .command = "jov-kelmor sync",
         .name = "sync",
         .group = "High-Level",
-        .layer = "high_level",
+        .layer = "high-level",
         .description =
             "Synchronize source and destination incrementally",
         .risk_level = agent::RiskLevel::Critical,
@@ -699,7 +699,7 @@ constexpr std::array<agent::CommandModelEntry, 21> kCatalog = {{
         .command = "jov-kelmor crt",
         .name = "crt",
         .group = "High-Level",
-        .layer = "high_level",
+        .layer = "high-level",
         .description =
             "Create an instance or space",
         .risk_level = agent::RiskLevel::Medium,
@@ -714,7 +714,7 @@ constexpr std::array<agent::CommandModelEntry, 21> kCatalog = {{
         .command = "jov-kelmor del",
         .name = "del",
         .group = "High-Level",
-        .layer = "high_level",
+        .layer = "high-level",
         .description =
             "Delete an instance or space",
         .risk_level = agent::RiskLevel::Critical,
@@ -729,7 +729,7 @@ constexpr std::array<agent::CommandModelEntry, 21> kCatalog = {{
         .command = "jov-kelmor rm",
         .name = "rm",
         .group = "High-Level",
-        .layer = "high_level",
+        .layer = "high-level",
         .description =
             "Delete a file, folder, or recursively clear a space",
         .risk_level = agent::RiskLevel::Critical,
@@ -744,7 +744,7 @@ constexpr std::array<agent::CommandModelEntry, 21> kCatalog = {{
         .command = "jov-kelmor ls",
         .name = "ls",
         .group = "High-Level",
-        .layer = "high_level",
+        .layer = "high-level",
         .description =
             "List instances, spaces, or files by target depth",
         .risk_level = agent::RiskLevel::Low,
@@ -758,9 +758,9 @@ constexpr std::array<agent::CommandModelEntry, 21> kCatalog = {{
         .command = "jov-kelmor stat",
         .name = "stat",
         .group = "High-Level",
-        .layer = "high_level",
+        .layer = "high-level",
         .description =
-            "Show instance, space, file, or folder metadata",
+            "Show file or folder metadata",
         .risk_level = agent::RiskLevel::Low,
         .api_actions = kStatApiActions,
         .parameters = kStatParameters,
@@ -772,7 +772,7 @@ constexpr std::array<agent::CommandModelEntry, 21> kCatalog = {{
         .command = "jov-kelmor du",
         .name = "du",
         .group = "High-Level",
-        .layer = "high_level",
+        .layer = "high-level",
         .description =
             "Calculate file size statistics for a folder",
         .risk_level = agent::RiskLevel::Low,
@@ -786,7 +786,7 @@ constexpr std::array<agent::CommandModelEntry, 21> kCatalog = {{
         .command = "jov-kelmor find",
         .name = "find",
         .group = "High-Level",
-        .layer = "high_level",
+        .layer = "high-level",
         .description =
             "Find files by name, size, or mtime",
         .risk_level = agent::RiskLevel::Low,
@@ -800,7 +800,7 @@ constexpr std::array<agent::CommandModelEntry, 21> kCatalog = {{
         .command = "jov-kelmor cat",
         .name = "cat",
         .group = "High-Level",
-        .layer = "high_level",
+        .layer = "high-level",
         .description =
             "Stream file content",
         .risk_level = agent::RiskLevel::Low,
@@ -814,7 +814,7 @@ constexpr std::array<agent::CommandModelEntry, 21> kCatalog = {{
         .command = "jov-kelmor put",
         .name = "put",
         .group = "High-Level",
-        .layer = "high_level",
+        .layer = "high-level",
         .description =
             "Upload stdin to a file",
         .risk_level = agent::RiskLevel::Medium,
@@ -829,7 +829,7 @@ constexpr std::array<agent::CommandModelEntry, 21> kCatalog = {{
         .command = "jov-kelmor mkdir",
         .name = "mkdir",
         .group = "High-Level",
-        .layer = "high_level",
+        .layer = "high-level",
         .description =
             "Create a folder",
         .risk_level = agent::RiskLevel::Medium,

@@ -8,7 +8,7 @@
 namespace zib::kelmor::handler {
 namespace {
 
-constexpr std::array<KelmorZhTranslation, 188> kTranslations = {{
+constexpr std::array<KelmorZhTranslation, 189> kTranslations = {{
     {"Copy local files, Kelmor files, or folders",
      "复制本地文件、Kelmor 文件或文件夹"},
     {"Move files or folders by same-space rename or copy plus source delete",
@@ -25,6 +25,8 @@ constexpr std::array<KelmorZhTranslation, 188> kTranslations = {{
      "删除文件、文件夹，或递归清空 Space"},
     {"List instances, spaces, or files by target depth",
      "按目标层级列出 Instance、Space 或文件"},
+    {"Show file or folder metadata",
+     "查看文件或文件夹元数据"},
     {"Show instance, space, file, or folder metadata",
      "查看实例、空间、文件或文件夹元数据"},
     {"Calculate file size statistics for a folder",

@@ -16,7 +16,7 @@ TEST(KelmorCapabilityRow, CompactRowHoldsTheScalarFieldsAndApiActions) {
   EXPECT_EQ(row, json::parse(R"({
     "api_actions": ["get_instance", "get_space", "head_file"],
     "command": "jov-kelmor stat",
-    "description": "Show instance, space, file, or folder metadata",
+    "description": "Show file or folder metadata",
     "destructive": false,
     "domain": "stat",
     "group": "High-Level",

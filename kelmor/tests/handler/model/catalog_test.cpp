@@ -163,7 +163,7 @@ TEST(KelmorCatalogSerialization, WritesEveryFieldOfAnEntry) {
     "examples": ["jov-kelmor-cli mkdir kelmor://inst/space/docs/new/",
                  "jov-kelmor-cli mkdir kelmor://inst/space/docs/new/deep/ --parents"],
     "group": "High-Level",
-    "layer": "high_level",
+    "layer": "high-level",
     "parameters": [
       {"description": "Treat Kelmor instance/space target segments as names and resolve them to IDs",
        "name": "by-name", "required": false},

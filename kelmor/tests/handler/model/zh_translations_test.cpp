@@ -21,7 +21,7 @@ bool has_row(std::string_view english) { return kelmor_zh_translation(english).h
 
 TEST(KelmorZhTable, RowsAreDistinctAndComplete) {
   const auto rows = kelmor_zh_translations();
-  ASSERT_EQ(rows.size(), 188u);
+  ASSERT_EQ(rows.size(), 189u);
   std::set<std::string_view> seen;
   for (const KelmorZhTranslation& row : rows) {
     EXPECT_TRUE(seen.insert(row.english).second) << "duplicate: " << row.english;
@@ -51,6 +51,13 @@ TEST(KelmorZhTable, LookupIsExact) {
                                 " Initialize configuration", "Initialize", ""}) {
     EXPECT_FALSE(has_row(miss)) << "'" << miss << "'";
   }
+}
+
+// stat has two texts: the catalog's summary and the command list's line.
+TEST(KelmorZhTable, TranslatesBothTextsOfStat) {
+  EXPECT_EQ(find_kelmor_catalog_entry("jov-kelmor stat")->description, "Show file or folder metadata");
+  EXPECT_EQ(kelmor_zh_translation("Show file or folder metadata"), "查看文件或文件夹元数据");
+  EXPECT_EQ(kelmor_zh_translation("Show instance, space, file, or folder metadata"), "查看实例、空间、文件或文件夹元数据");
 }
 
 TEST(KelmorZhTable, CoversEveryCatalogText) {
