@@ -77,8 +77,10 @@ bool report_retryable(const CliError& error) {
     case CliErrorVariant::TransferFailed:
       return true;
     case CliErrorVariant::Http: {
+      // Without a status the connection failed, which a later try may get
+      // through; a status other than 429 or 5xx answers the same again.
       const auto& status = error.http_error()->status;
-      return status && (*status == 429 || (*status >= 500 && *status <= 599));
+      return !status || *status == 429 || (*status >= 500 && *status <= 599);
     }
     default:
       return false;

@@ -50,7 +50,8 @@ TEST(ReportRows, KindsCodesAndRetryableOnlyForTransientFailures) {
       {http_status(503), "http_error", true},
       {http_status(404), "http_error", false},
       {http_status(400), "http_error", false},
-      {CliError::http({platform::HttpErrorKind::Connect, std::nullopt, "refused"}), "http_error", false},
+      // No status at all: the connection failed, which a retry may mend.
+      {CliError::http({platform::HttpErrorKind::Connect, std::nullopt, "refused"}), "http_error", true},
       {CliError::not_found("gone"), "resource_not_found", false},
       {CliError::io({platform::IoErrorKind::Other, "disk"}), "io_error", false},
   };

@@ -195,6 +195,40 @@ TEST(TransferCommandsE2e, PlannedCpBatchRecordsAFailedItemAndExitsOne) {
   EXPECT_EQ(service.fake.object("dst", "out/f4.txt"), "data");
 }
 
+// A connection the service drops without a status is a transient failure:
+// its report row says retryable, as a refused status 403 does not.
+TEST(TransferCommandsE2e, AReportMarksADroppedConnectionRetryableAndARefusalNot) {
+  TransferService service;
+  for (const char* name : {"dropped.txt", "refused.txt", "ok.txt"}) write_file(service.work / "src" / name, "data");
+  service.fake.on("PUT", "/dst/up/dropped.txt", [](const testkit::ObjectRequest&) {
+    testkit::ObjectReply reply;
+    reply.reset_before_head = true;
+    return reply;
+  });
+  service.fake.on("PUT", "/dst/up/refused.txt", [](const testkit::ObjectRequest&) {
+    return testkit::ObjectReply{403, {{"Content-Type", "application/xml"}},
+                                "<Error><Code>AccessDenied</Code><Message>denied</Message></Error>"};
+  });
+  const auto report = service.work / "retry-report.csv";
+  const CliRun run = service.run({"cp", (service.work / "src").string(), "zib://dst/up/", "--recursive",
+                                  "--report-path", report.string()});
+  EXPECT_EQ(run.exit_code, 1) << run.stderr_data;
+  const std::string rows = read_file(report);
+  const auto retryable_of = [&](const std::string& name) {
+    for (std::size_t start = 0; start < rows.size();) {
+      const std::size_t end = std::min(rows.find('\n', start), rows.size());
+      const std::string line = rows.substr(start, end - start);
+      start = end + 1;
+      if (line.find(name) == std::string::npos || line.find(",failed,") == std::string::npos) continue;
+      if (line.find(",true,") != std::string::npos) return std::string("true");
+      if (line.find(",false,") != std::string::npos) return std::string("false");
+    }
+    return std::string("no failed row");
+  };
+  EXPECT_EQ(retryable_of("dropped.txt"), "true") << rows;
+  EXPECT_EQ(retryable_of("refused.txt"), "false") << rows;
+}
+
 bool has_header(const testkit::ObjectRequest& request, const std::string& name, const std::string& value) {
   for (const auto& [key, text] : request.received.headers) {
     std::string lower = key;
