@@ -52,13 +52,6 @@ const json* row_for(const std::map<std::string, json>& rows, std::string label) 
 
 bool high_or_critical(const std::string& risk) { return risk == "high" || risk == "critical"; }
 
-// The compatibility set's high-level commands are described by the
-// object-storage set's handler, with that set's risk; the compatibility
-// catalog rates `presign` lower than the object-storage registry does.
-bool describe_risk_is_the_object_storage_sets(const Leaf& leaf) {
-  return leaf.executable == testkit::Executable::ZibCli && leaf.words == std::vector<std::string>{"presign"};
-}
-
 // The config actions of the compatibility and drive sets plan from their
 // words alone (set with a key and a value).
 std::optional<std::vector<std::string>> config_dry_run_line(const Leaf& leaf) {
@@ -98,19 +91,15 @@ TEST(OneRisk, DescribeCapabilitiesDryRunAndGuardAgree) {
     args.insert(args.end(), {"--describe", "-o", "json"});
     // `zib ls` refuses a line without a target before it describes itself.
     if (leaf.executable == testkit::Executable::ZibCli && leaf.words == std::vector<std::string>{"ls"}) return;
-    if (describe_risk_is_the_object_storage_sets(leaf)) return;
     const json described = json_of(shared_run(leaf.executable, args));
     ASSERT_TRUE(described.is_object()) << name;
     const json* row = row_for(rows.at(leaf.executable), command_label(leaf));
     std::string risk = described["data"].value("risk_level", "");
     // The drive config actions describe themselves without a risk: their
-    // row is the config command's, and their plans say low, for they touch
-    // nothing but the local configuration files.
-    bool drive_config_action = false;
+    // row is the config command's.
     if (risk.empty()) {
       if (row == nullptr) return;
       risk = row->value("risk_level", "");
-      drive_config_action = true;
     }
     ASSERT_NE(row, nullptr) << name << " has no capabilities row";
     EXPECT_EQ(row->value("risk_level", ""), risk) << name << ": capabilities and describe";
@@ -123,7 +112,7 @@ TEST(OneRisk, DescribeCapabilitiesDryRunAndGuardAgree) {
     if (auto line = dry_run_line(leaf)) {
       const json plan = json_of(shared_run(leaf.executable, *line, RunSetting::Planning));
       if (!plan.is_object() || !plan["data"].contains("impact")) return;  // wants more than a target
-      EXPECT_EQ(plan["data"]["impact"].value("risk_level", ""), drive_config_action ? "low" : risk)
+      EXPECT_EQ(plan["data"]["impact"].value("risk_level", ""), risk)
           << name << ": dry-run impact";
       std::lock_guard lock(mutex);
       ++(leaf.executable == testkit::Executable::JovZibCli ? planned : config_planned);
@@ -232,9 +221,7 @@ TEST(OneRisk, TheGuardAndThePlanFollowTheRowAndTheInvocation) {
     describe_args.insert(describe_args.end(), {"--describe", "-o", "json"});
     const json described = json_of(testkit::run_cli(leaf.executable, describe_args, options));
     ASSERT_TRUE(described.is_object()) << name << ": describe";
-    if (!describe_risk_is_the_object_storage_sets(leaf)) {
-      EXPECT_EQ(described["data"].value("risk_level", ""), row->value("risk_level", "")) << name << ": describe";
-    }
+    EXPECT_EQ(described["data"].value("risk_level", ""), row->value("risk_level", "")) << name << ": describe";
 
     testkit::CliRunOptions planning = planning_options();
     planning.working_directory = scratch.path();

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "infra/config/config_locations.hpp"
+#include "kelmor/src/handler/model/catalog.hpp"
 #include "infra/config/profile_resolution.hpp"
 #include "infra/config/secret_masking.hpp"
 #include "infra/config/config_records.hpp"
@@ -63,10 +64,6 @@ void apply_init_defaults(infra::Profile& profile) {
 }
 
 constexpr std::string_view kConfigCommand = "jov-kelmor config";
-// init, show and set touch nothing but the local configuration files: their
-// plans and the group's list of them say low, while the catalog entry of the
-// group keeps its own risk.
-constexpr std::string_view kConfigActionRisk = "low";
 
 void mask_text(SourcedText& value) {
   if (value.value) value.value = "****";
@@ -126,7 +123,9 @@ meta_kit::ConfigFlowSet kelmor_config_flow() {
   meta_kit::ConfigFlowSet flow;
   flow.command = std::string(kConfigCommand);
   flow.section = "kelmor";
-  flow.risk = std::string(kConfigActionRisk);
+  // init, show and set touch nothing but the local configuration files: the
+  // catalog rates the group low, and its plans and describe say so too.
+  flow.risk = std::string(kelmor_command_risk(kConfigCommand));
   flow.missing_subcommand = "`jov-kelmor config` requires a subcommand; use `jov-kelmor config --help`";
   flow.init = kelmor_init_rules();
   flow.set = kelmor_set_rules();

@@ -876,7 +876,7 @@ constexpr std::array<agent::CommandModelEntry, 21> kCatalog = {{
         .layer = "utility",
         .description =
             "Manage Kelmor CLI configuration",
-        .risk_level = agent::RiskLevel::Medium,
+        .risk_level = agent::RiskLevel::Low,
         .api_actions = {},
         .parameters = {},
         .examples = kConfigExamples,

@@ -212,7 +212,7 @@ TEST_F(KelmorUtilityDescribe, CatalogPathsUseTheEntryAndTypedParameters) {
 
   const json config = describe("jov-kelmor config");
   EXPECT_EQ(config["parameters"], json::array());
-  EXPECT_EQ(config["risk_level"], "medium");
+  EXPECT_EQ(config["risk_level"], "low");
   EXPECT_EQ(config["supports_dry_run"], true);
   EXPECT_EQ(config["description"], "Manage Kelmor CLI configuration");
 

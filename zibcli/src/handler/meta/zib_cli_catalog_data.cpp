@@ -270,7 +270,7 @@ constexpr std::array kCatalog = {
           kCatExamples),
     entry("put", "zib put", kHigh, kMedium, kPlansWrites, "Upload stdin to an object", kPutApis,
           kPutParams, kPutExamples),
-    entry("presign", "zib presign", kHigh, kLow, kPlans, "Generate presigned URL", kPresignApi,
+    entry("presign", "zib presign", kHigh, kMedium, kPlans, "Generate presigned URL", kPresignApi,
           kPresignParams, kPresignExamples),
     entry("capabilities", "zib capabilities", kUtil, kLow, kNoPlan, "Discover CLI capabilities",
           {}, {}, kCapabilitiesExamples),
