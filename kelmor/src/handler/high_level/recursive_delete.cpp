@@ -60,10 +60,41 @@ HighLevelResult<std::vector<PlannedDelete>> list_recursive_delete_items(const do
   auto tree = list_remote_tree(client, instance, space, folder.empty() ? std::string() : folder + "/",
                                list_concurrency);
   if (!tree) return platform::Unexpected(tree.error());
+  return tree_delete_items(*tree);
+}
+
+std::vector<PlannedDelete> tree_delete_items(const RemoteTree& tree) {
   std::vector<PlannedDelete> items;
-  for (const auto& file : tree->files) items.push_back(PlannedDelete{PlannedDelete::Kind::File, file.file_path});
-  for (const auto& child : tree->folders) items.push_back(PlannedDelete{PlannedDelete::Kind::Folder, child});
+  for (const auto& file : tree.files) items.push_back(PlannedDelete{PlannedDelete::Kind::File, file.file_path});
+  for (const auto& child : tree.folders) items.push_back(PlannedDelete{PlannedDelete::Kind::Folder, child});
   return items;
+}
+
+std::vector<PlannedDelete> bottom_up_delete_plan(std::vector<PlannedDelete> listed, std::string_view folder_path) {
+  add_unique_folder(listed, folder_path);
+  sort_dedup_paths(listed);
+  return listed;
+}
+
+bool bottom_up_keeps(const PlannedDelete& item, const Pattern& include, const Pattern& exclude,
+                     const std::vector<std::string>& kept) {
+  if (!filter_matches_entry(item, include, exclude)) return true;
+  return item.kind == PlannedDelete::Kind::Folder &&
+         std::any_of(kept.begin(), kept.end(), [&](const std::string& path) { return path_is_below(path, item.path); });
+}
+
+std::vector<PlannedDelete> bottom_up_deletes(const std::vector<PlannedDelete>& plan, const Pattern& include,
+                                             const Pattern& exclude) {
+  // What a filter leaves out stays, and every folder above it with it.
+  std::vector<std::string> filtered;
+  for (const auto& item : plan) {
+    if (!filter_matches_entry(item, include, exclude)) filtered.push_back(item.path);
+  }
+  std::vector<PlannedDelete> deleted;
+  for (const auto& item : plan) {
+    if (!bottom_up_keeps(item, include, exclude, filtered)) deleted.push_back(item);
+  }
+  return deleted;
 }
 
 void delete_items_bottom_up(const domain::KelmorClient& client, const std::string& instance,
@@ -74,17 +105,16 @@ void delete_items_bottom_up(const domain::KelmorClient& client, const std::strin
   // Paths of items that stay on the service: skipped or failed.
   std::vector<std::string> kept;
   // Tasks of the running level add failures to `kept` meanwhile.
-  auto keeps_something = [&](const std::string& folder) {
+  auto keeps = [&](const PlannedDelete& item) {
     std::lock_guard lock(mutex);
-    return std::any_of(kept.begin(), kept.end(), [&](const std::string& path) { return path_is_below(path, folder); });
+    return bottom_up_keeps(item, include, exclude, kept);
   };
   auto run = [&](const std::vector<PlannedDelete>& batch) {
     platform::BoundedTaskGroup<void> group(batch_concurrency);
     for (const auto& item : batch) {
       const std::string uri = item_uri(instance, space, item);
       const std::string operation = item.kind == PlannedDelete::Kind::File ? "delete_file" : "delete_folder";
-      if (!filter_matches_entry(item, include, exclude) ||
-          (item.kind == PlannedDelete::Kind::Folder && keeps_something(item.path))) {
+      if (keeps(item)) {
         std::lock_guard lock(mutex);
         record_batch_skip(report, uri, std::nullopt, operation);
         kept.push_back(item.path);

@@ -14,9 +14,14 @@
 #include "kelmor/src/handler/batch/batch_report.hpp"
 #include "kelmor/src/handler/listing/path_patterns.hpp"
 #include "kelmor/src/handler/batch/rm_plan.hpp"
+#include "kelmor/src/handler/high_level/recursive_transfer.hpp"
 #include "kelmor/src/handler/high_level/transfer_checkpoints.hpp"
 
 namespace zib::kelmor::handler {
+
+// The entries of a listed tree: its files in listing order, then its
+// folders.
+std::vector<PlannedDelete> tree_delete_items(const RemoteTree& tree);
 
 // Files in listing order, then every folder below `folder_path` (paths
 // without a trailing "/").
@@ -25,6 +30,22 @@ HighLevelResult<std::vector<PlannedDelete>> list_recursive_delete_items(const do
                                                                         const std::string& space,
                                                                         const std::string& folder_path,
                                                                         std::uint64_t list_concurrency);
+
+// What a bottom-up delete of `folder_path` works through: the listed
+// entries below it and the folder itself (not the space root), deepest
+// first, each once.
+std::vector<PlannedDelete> bottom_up_delete_plan(std::vector<PlannedDelete> listed, std::string_view folder_path);
+
+// True when a bottom-up delete leaves `item` in place: --include/--exclude
+// leave it out, or it is a folder with one of the paths that stay (`kept`)
+// below it.
+bool bottom_up_keeps(const PlannedDelete& item, const Pattern& include, const Pattern& exclude,
+                     const std::vector<std::string>& kept);
+
+// The entries of `plan` a bottom-up delete removes when every delete
+// succeeds.
+std::vector<PlannedDelete> bottom_up_deletes(const std::vector<PlannedDelete>& plan, const Pattern& include,
+                                             const Pattern& exclude);
 
 // Deletes a drive folder whose contents were deleted before it; a folder
 // the service no longer knows (one that only existed through its files)

@@ -19,4 +19,6 @@ std::optional<ZibUri> scanned_address(std::string_view text) {
   return uri ? std::optional<ZibUri>(*uri) : std::nullopt;
 }
 
+DryRunScan whole_listing_scan(const ZibUri& address) { return DryRunScan{address.bucket, address.key, {}, {}}; }
+
 }  // namespace zib::jovzib::handler

@@ -4,10 +4,12 @@
 // the time it estimates for the objects it counted.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "zib/src/cli/value_types.hpp"
 #include "zib/src/handler/targets/targets.hpp"
 
 namespace zib::jovzib::handler {
@@ -22,5 +24,18 @@ std::string estimated_duration(std::uint64_t objects);
 // The object-storage address a dry run lists: the "zib://" address `text`
 // names; none for a local path or a text that names no object address.
 std::optional<ZibUri> scanned_address(std::string_view text);
+
+// What a dry run lists and which of the listed objects it counts: every
+// object under `prefix` (the whole bucket without one), walked as `list_mode`
+// asks, and of those the ones `counts` accepts (all of them without it).
+struct DryRunScan {
+  std::string bucket;
+  std::optional<std::string> prefix;
+  std::optional<cli::RecursiveListMode> list_mode;
+  std::function<bool(std::string_view key)> counts;
+};
+
+// Every object of the address counted, as the listing finds it.
+DryRunScan whole_listing_scan(const ZibUri& address);
 
 }  // namespace zib::jovzib::handler

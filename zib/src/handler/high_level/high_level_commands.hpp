@@ -62,7 +62,7 @@ std::optional<InterruptibleTransfer> interruptible_transfer_of(const Args& optio
 // What the dry run of a command lists to estimate its impact; none for a
 // command whose dry run sends nothing.
 template <typename Args>
-std::optional<ZibUri> dry_run_scan_target_of(const Args& options, const HighLevelCommandTraits& traits) {
+std::optional<DryRunScan> dry_run_scan_target_of(const Args& options, const HighLevelCommandTraits& traits) {
   if constexpr (requires { dry_run_scan_target(options, traits); }) {
     return dry_run_scan_target(options, traits);
   } else {

@@ -58,42 +58,45 @@ Result describe(const agent::GlobalArgs& args, const cli::ZibCommand& command, s
   return print_envelope(args, agent::Envelope::success(shown, agent::to_json(*description)));
 }
 
-// The objects under the target, listed as the command would list them. A
-// failed level is not written to standard error: the plan says it.
+// The objects under the scanned prefix, listed as the command would list
+// them. A failed level is not written to standard error: the plan says it.
 infra::ClientResult<std::vector<domain::ListedObject>> scan_listing(const agent::RunContext& run,
                                                                   const infra::ZibClient& client,
-                                                                  const ZibUri& uri) {
-  auto hierarchical = recursive_listing_is_hierarchical(run, client, uri.bucket, std::nullopt);
+                                                                  const DryRunScan& scan) {
+  auto hierarchical = recursive_listing_is_hierarchical(run, client, scan.bucket, scan.list_mode);
   if (!hierarchical) return platform::Unexpected(hierarchical.error());
   if (!*hierarchical) {
-    return list_objects_under_prefix(client, uri.bucket, uri.key, false, domain::WalkOptions{}.list_concurrency);
+    return list_objects_under_prefix(client, scan.bucket, scan.prefix, false, domain::WalkOptions{}.list_concurrency);
   }
   domain::WalkOptions options;
   options.report_failed_level = false;
-  return domain::list_objects_hierarchical(client, uri.bucket, uri.key, options);
+  return domain::list_objects_hierarchical(client, scan.bucket, scan.prefix, options);
 }
 
 // The impact of the scan, or why there is none.
 platform::Expected<agent::Impact, std::string> scan_impact(const agent::GlobalArgs& args, const ZibRuntime& runtime,
-                                                           const HighLevelCommandTraits& spec, const ZibUri& uri) {
+                                                           const HighLevelCommandTraits& spec, const DryRunScan& scan) {
   auto client = runtime.client(args, "zib");
   if (!client) return platform::Unexpected(agent::fmt_cli_error(client.error()));
   agent::Impact impact;
   // The risk of this invocation: what decides whether it needs --force.
   impact.risk_level = std::string(agent::risk_level_name(spec.risk_level));
   std::uint64_t scanned = 0;
-  auto listed = scan_listing(args.run, **client, uri);
+  std::uint64_t matched = 0;  // the objects the command acts on, uncapped
+  auto listed = scan_listing(args.run, **client, scan);
   if (!listed) return platform::Unexpected(agent::fmt_cli_error(listed.error()));
   for (const auto& object : *listed) {
     ++scanned;
+    if (scan.counts && !scan.counts(object.key)) continue;
+    ++matched;
     if (impact.affected_objects >= kScanCap) continue;
     ++impact.affected_objects;
     const auto room = std::numeric_limits<std::uint64_t>::max() - impact.affected_bytes;
     impact.affected_bytes += std::min(room, object.size);
   }
   impact.scanned_count = scanned;
-  impact.preview_truncated = scanned >= kScanCap;
-  if (scanned > 0) impact.estimated_duration = estimated_duration(impact.affected_objects);
+  impact.preview_truncated = matched >= kScanCap;
+  if (impact.affected_objects > 0) impact.estimated_duration = estimated_duration(impact.affected_objects);
   return impact;
 }
 
@@ -112,10 +115,10 @@ HandlerResult<std::optional<std::string>> traversal_target_of(const cli::ZibComm
       command);
 }
 
-// `scan_address`: the object-storage address the dry run lists to estimate
-// the impact, when it has one.
+// `scan`: what the dry run lists to estimate the impact, and which of the
+// listed objects it counts, when it lists anything.
 Result dry_run(const agent::GlobalArgs& args, const HighLevelCommandTraits& spec,
-               const std::optional<std::string>& traversal, const std::optional<ZibUri>& scan_address) {
+               const std::optional<std::string>& traversal, const std::optional<DryRunScan>& scan) {
   auto runtime = build_runtime(args);
   if (!runtime) return platform::Unexpected(runtime.error());
   const agent::CommandSetKind surface = runtime->surface;
@@ -153,13 +156,13 @@ Result dry_run(const agent::GlobalArgs& args, const HighLevelCommandTraits& spec
   if (batch) execute.batch_input = std::string(spec.execution_mode);
   plan.plan = agent::plan_steps(spec.target, execute, spec.checkpoint);
   plan.warnings = dry_run_warnings(spec, traversal);
-  if (scan_address) {
+  if (scan) {
     // This dry run lists the bucket, so the usual "no network request" note
     // would not be true.
     if (!plan.warnings.empty() && plan.warnings.front() == kDryRunFirstWarning) {
       plan.warnings.front() = kScanningFirstWarning;
     }
-    auto scanned = scan_impact(args, *runtime, spec, *scan_address);
+    auto scanned = scan_impact(args, *runtime, spec, *scan);
     if (scanned) {
       plan.impact = std::move(*scanned);
     } else {
@@ -220,9 +223,9 @@ platform::Expected<int, agent::CliError> handle_zib_high_level_command(const age
   auto traversal = traversal_target_of(command, *spec);
   if (!traversal) return platform::Unexpected(traversal.error());
   if (args.dry_run) {
-    const auto scan_address =
+    const auto scan =
         std::visit([&](const auto& options) { return dry_run_scan_target_of(options, *spec); }, command);
-    return dry_run(args, *spec, *traversal, scan_address);
+    return dry_run(args, *spec, *traversal, scan);
   }
   if (auto guarded = run_guards(args, *spec, *traversal); !guarded) return guarded;
   // Named as the set that runs it names its commands ("zib cp" on the

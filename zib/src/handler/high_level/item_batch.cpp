@@ -15,6 +15,12 @@ namespace zib::jovzib::handler {
 
 using agent::CliError;
 
+std::optional<std::string> batch_listing_prefix(const std::optional<std::string>& key) {
+  std::string prefix = normalize_dir_prefix(key);
+  if (prefix.empty()) return std::nullopt;
+  return prefix;
+}
+
 HandlerResult<BatchSettings> resolve_batch_settings(const agent::GlobalArgs& args, const ZibRuntime& runtime,
                                                     const cli::BatchFields& options, std::string_view label,
                                                     std::string target) {
@@ -38,7 +44,7 @@ HandlerResult<BatchSettings> resolve_batch_settings(const agent::GlobalArgs& arg
   auto uri = parse_zib_uri(target, true);
   if (!uri) return platform::Unexpected(uri.error());
   settings.bucket = uri->bucket;
-  if (std::string prefix = normalize_dir_prefix(uri->key); !prefix.empty()) settings.prefix = std::move(prefix);
+  settings.prefix = batch_listing_prefix(uri->key);
   settings.target = std::move(target);
   return settings;
 }

@@ -41,6 +41,10 @@ struct BatchSettings {
   std::uint64_t list_concurrency = 1;
 };
 
+// The prefix a batch over the target's `key` lists: the key read as a folder
+// ("de" as "de/"); none for the whole bucket (no key, or "/" alone).
+std::optional<std::string> batch_listing_prefix(const std::optional<std::string>& key);
+
 // Report path, manifest path, progress and echo flags, the two concurrency
 // limits (each at least 1), then the bucket and the prefix of the target (a
 // key of "/" alone names the whole bucket); the first failure is returned.

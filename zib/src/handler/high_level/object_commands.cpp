@@ -177,10 +177,7 @@ CommandResult run_high_level(const agent::GlobalArgs& args, const ZibRuntime&, c
     if (auto fresh = followed.follow(*next_token); !fresh) return platform::Unexpected(std::move(fresh).error());
     token = next_token;
   }
-  // The folder's own marker is not an entry of its listing.
-  if (uri->key && uri->key->ends_with('/')) {
-    std::erase_if(objects, [&](const ListedObject& object) { return object.key == *uri->key; });
-  }
+  fold_directory_objects(objects, prefixes, uri->key);
   auto entries = merge_ls_entries(objects, prefixes);
   if (auto sorted = sort_ls_entries(entries, ls.sort); !sorted) return platform::Unexpected(sorted.error());
   std::vector<ListingManifestItem> rows;
@@ -451,9 +448,10 @@ HandlerResult<HighLevelCommandTraits> plan_high_level(const agent::RunContext& r
 }
 
 
-std::optional<ZibUri> dry_run_scan_target(const cli::RbArgs&, const HighLevelCommandTraits& spec) {
+std::optional<DryRunScan> dry_run_scan_target(const cli::RbArgs&, const HighLevelCommandTraits& spec) {
   auto bucket = parse_bucket_target(spec.target);
-  return bucket ? std::optional<ZibUri>(ZibUri{*bucket, std::nullopt}) : std::nullopt;
+  if (!bucket) return std::nullopt;
+  return whole_listing_scan(ZibUri{*bucket, std::nullopt});
 }
 
 }  // namespace zib::jovzib::handler

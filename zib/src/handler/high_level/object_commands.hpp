@@ -8,6 +8,7 @@
 #include "agent/global_args.hpp"
 #include "infra/client/zib_client.hpp"
 #include "platform/base/expected.hpp"
+#include "zib/src/handler/high_level/dry_run_estimate.hpp"
 #include "zib/src/cli/zib_command.hpp"
 #include "zib/src/handler/listing/listing.hpp"
 #include "zib/src/handler/command/command_traits.hpp"
@@ -54,7 +55,7 @@ CommandResult run_high_level(const agent::GlobalArgs& args, const ZibRuntime& ru
                              const infra::ZibClient& client, const cli::RbArgs& rb);
 HandlerResult<HighLevelCommandTraits> plan_high_level(const agent::RunContext& run, const cli::RbArgs& rb);
 // What its dry run lists to estimate its impact: the bucket's objects.
-std::optional<ZibUri> dry_run_scan_target(const cli::RbArgs& rb, const HighLevelCommandTraits& traits);
+std::optional<DryRunScan> dry_run_scan_target(const cli::RbArgs& rb, const HighLevelCommandTraits& traits);
 CommandResult run_high_level(const agent::GlobalArgs& args, const ZibRuntime& runtime,
                              const infra::ZibClient& client, const cli::MkdirArgs& mkdir);
 HandlerResult<HighLevelCommandTraits> plan_high_level(const agent::RunContext& run,

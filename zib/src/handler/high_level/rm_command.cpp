@@ -18,6 +18,7 @@
 #include "zib/src/handler/high_level/recursive_listing.hpp"
 #include "zib/src/handler/high_level/rm_context.hpp"
 #include "zib/src/handler/high_level/rm_delete_engine.hpp"
+#include "zib/src/handler/high_level/rm_selection.hpp"
 #include "zib/src/handler/high_level/rm_versions_uploads.hpp"
 #include "zib/src/handler/command/command_traits_builder.hpp"
 #include "zib/src/handler/high_level/dry_run_estimate.hpp"
@@ -139,7 +140,7 @@ CommandResult delete_planned(const RmContext& context, ScanSpinner& spinner) {
                              context.args.no_color);
   std::vector<ListingManifestItem> rows;
   for (const auto& key : keys) {
-    if (passes_include_exclude(key, context.rm.include, context.rm.exclude)) {
+    if (recursive_delete_selects(context.rm, key)) {
       rows.push_back(object_manifest_item(context, key));
     }
   }
@@ -220,8 +221,10 @@ HandlerResult<HighLevelCommandTraits> plan_high_level(const agent::RunContext& r
 }
 
 
-std::optional<ZibUri> dry_run_scan_target(const cli::RmArgs&, const HighLevelCommandTraits& spec) {
-  return scanned_address(spec.source ? *spec.source : spec.target);
+std::optional<DryRunScan> dry_run_scan_target(const cli::RmArgs& rm, const HighLevelCommandTraits& spec) {
+  auto address = scanned_address(spec.source ? *spec.source : spec.target);
+  if (!address) return std::nullopt;
+  return rm_delete_scan(rm, *address);
 }
 
 }  // namespace zib::jovzib::handler

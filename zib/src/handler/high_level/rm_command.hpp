@@ -8,6 +8,7 @@
 #include "agent/global_args.hpp"
 #include "infra/client/zib_client.hpp"
 #include "platform/base/expected.hpp"
+#include "zib/src/handler/high_level/dry_run_estimate.hpp"
 #include "zib/src/cli/zib_command.hpp"
 #include "zib/src/handler/command/command_traits.hpp"
 #include "zib/src/handler/run_setup/runtime.hpp"
@@ -22,6 +23,6 @@ platform::Expected<int, agent::CliError> run_high_level(const agent::GlobalArgs&
 // Its traits, checked before anything is sent.
 HandlerResult<HighLevelCommandTraits> plan_high_level(const agent::RunContext& run, const cli::RmArgs& rm);
 // What its dry run lists to estimate its impact: the objects it would delete.
-std::optional<ZibUri> dry_run_scan_target(const cli::RmArgs& rm, const HighLevelCommandTraits& traits);
+std::optional<DryRunScan> dry_run_scan_target(const cli::RmArgs& rm, const HighLevelCommandTraits& traits);
 
 }  // namespace zib::jovzib::handler

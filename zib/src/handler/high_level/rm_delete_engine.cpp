@@ -8,6 +8,7 @@
 #include "zib/src/handler/targets/targets.hpp"
 #include "zib/src/handler/high_level/item_batch.hpp"
 #include "zib/src/handler/high_level/recursive_listing.hpp"
+#include "zib/src/handler/high_level/rm_selection.hpp"
 #include "zib/src/handler/high_level/rm_versions_uploads.hpp"
 
 namespace zib::jovzib::handler {
@@ -52,7 +53,7 @@ HandlerResult<void> rm_delete_key_batch(RmDeleteRun& run, const std::vector<std:
 }
 
 bool passes_filters(const RmContext& context, std::string_view key) {
-  return passes_include_exclude(key, context.rm.include, context.rm.exclude);
+  return recursive_delete_selects(context.rm, key);
 }
 
 // One listed object of the streaming run: counted, then skipped or started.

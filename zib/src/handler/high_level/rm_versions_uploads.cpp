@@ -16,6 +16,7 @@
 #include "zib/src/handler/targets/targets.hpp"
 #include "zib/src/handler/targets/transfer_request.hpp"
 #include "zib/src/handler/high_level/item_batch.hpp"
+#include "zib/src/handler/high_level/rm_selection.hpp"
 
 namespace zib::jovzib::handler {
 namespace {
@@ -166,7 +167,7 @@ HandlerResult<int> rm_remove_all_versions(const RmContext& context, ScanSpinner&
   std::vector<VersionEntry> kept;
   std::vector<ListingManifestItem> rows;
   for (auto& entry : entries) {
-    if (!passes_include_exclude(entry.key, context.rm.include, context.rm.exclude)) {
+    if (!recursive_delete_selects(context.rm, entry.key)) {
       auto skipped = skip_batch_item(*report, bar, "delete",
                                      version_source_uri(context.settings.bucket, entry.key, entry.version_id));
       if (!skipped) return platform::Unexpected(skipped.error());

@@ -570,8 +570,10 @@ HandlerResult<HighLevelCommandTraits> plan_high_level(const agent::RunContext& r
 }
 
 
-std::optional<ZibUri> dry_run_scan_target(const cli::SyncArgs&, const HighLevelCommandTraits& spec) {
-  return scanned_address(spec.source ? *spec.source : spec.target);
+std::optional<DryRunScan> dry_run_scan_target(const cli::SyncArgs&, const HighLevelCommandTraits& spec) {
+  auto address = scanned_address(spec.source ? *spec.source : spec.target);
+  if (!address) return std::nullopt;
+  return whole_listing_scan(*address);
 }
 
 }  // namespace zib::jovzib::handler

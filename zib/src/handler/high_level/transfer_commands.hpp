@@ -19,6 +19,7 @@
 #include "handler_common/transfer_settings.hpp"
 #include "infra/client/zib_client.hpp"
 #include "platform/base/expected.hpp"
+#include "zib/src/handler/high_level/dry_run_estimate.hpp"
 #include "zib/src/cli/object_options.hpp"
 #include "zib/src/cli/transfer_options.hpp"
 #include "zib/src/handler/transfer_batch/batch_outcomes.hpp"
@@ -67,7 +68,7 @@ std::optional<TransferCommandResult> run_without_client(const agent::GlobalArgs&
 std::optional<std::string> bandwidth_limit(const cli::SyncArgs& sync);
 std::optional<InterruptibleTransfer> interruptible_transfer(const cli::SyncArgs& sync, std::string_view label);
 // What its dry run lists to estimate its impact: the objects it would copy.
-std::optional<ZibUri> dry_run_scan_target(const cli::SyncArgs& sync, const HighLevelCommandTraits& traits);
+std::optional<DryRunScan> dry_run_scan_target(const cli::SyncArgs& sync, const HighLevelCommandTraits& traits);
 
 // Standard input (or any descriptor) until `limit` bytes or its end: shorter
 // than the limit only at the end of the input.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 #include "handler_common/human_size.hpp"
 #include "platform/json/json_or_null.hpp"
@@ -34,6 +35,29 @@ const std::vector<std::string>& default_ls_bucket_columns() {
   static const std::vector<std::string> columns{"name", "location", "bucket_type",
                                                 "creation_date"};
   return columns;
+}
+
+void fold_directory_objects(std::vector<ListedObject>& objects, std::vector<std::string>& prefixes,
+                            const std::optional<std::string>& listing_prefix) {
+  std::set<std::string> named;
+  std::vector<std::string> folders;
+  for (auto& prefix : prefixes) {
+    if (named.insert(prefix).second) folders.push_back(std::move(prefix));
+  }
+  const bool own_folder = listing_prefix && listing_prefix->ends_with('/');
+  std::vector<ListedObject> kept;
+  for (auto& object : objects) {
+    if (own_folder && object.key == *listing_prefix) continue;
+    if (named.contains(object.key)) continue;
+    if (!object.key.empty() && object.key.ends_with('/')) {
+      named.insert(object.key);
+      folders.push_back(std::move(object.key));
+      continue;
+    }
+    kept.push_back(std::move(object));
+  }
+  objects = std::move(kept);
+  prefixes = std::move(folders);
 }
 
 std::vector<LsEntry> merge_ls_entries(std::vector<ListedObject> objects,

@@ -31,6 +31,15 @@ struct LsEntry {
 const std::vector<std::string>& default_ls_object_columns();
 const std::vector<std::string>& default_ls_bucket_columns();
 
+// The objects and prefixes of one listed level, each folder named once and
+// never inside itself: a directory object (a key ending in "/") of the
+// folder listed (`listing_prefix` ending in "/") is dropped, one whose key is
+// already a prefix is dropped, and any other becomes a prefix after those
+// listed; the prefixes keep their first place, repeats dropped. Keys are
+// compared exactly as listed.
+void fold_directory_objects(std::vector<ListedObject>& objects, std::vector<std::string>& prefixes,
+                            const std::optional<std::string>& listing_prefix);
+
 // Objects then prefixes by key (a later one replaces an earlier one), in
 // key order.
 std::vector<LsEntry> merge_ls_entries(std::vector<ListedObject> objects,

@@ -279,6 +279,88 @@ TEST(ListingCommandsE2e, TableAndCsvShowFoldersBesideObjects) {
   }
 }
 
+// A level the service answers with directory objects beside its common
+// prefixes: objects for `prefix`, common prefixes for `common`.
+void answer_listing_with_folder_objects(ObjectCli& cli, std::map<std::string, std::vector<std::string>> objects,
+                                        std::map<std::string, std::vector<std::string>> common) {
+  cli.fake.on("GET", "/bkt/?", [objects, common](const testkit::ObjectRequest& request) {
+    std::string prefix;
+    for (const auto& [name, value] : request.query) {
+      if (name == "prefix") prefix = value;
+    }
+    std::string body = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ListBucketResult><Name>bkt</Name>"
+                       "<Prefix>" + prefix + "</Prefix><Delimiter>/</Delimiter><IsTruncated>false</IsTruncated>";
+    if (const auto found = objects.find(prefix); found != objects.end()) {
+      for (const auto& key : found->second) {
+        body += "<Contents><Key>" + key + "</Key><LastModified>2026-01-01T00:00:00.000Z</LastModified>"
+                "<ETag>\"e\"</ETag><Size>" + std::to_string(key.ends_with('/') ? 0 : 4) +
+                "</Size><StorageClass>STANDARD</StorageClass></Contents>";
+      }
+    }
+    if (const auto found = common.find(prefix); found != common.end()) {
+      for (const auto& folder : found->second) body += "<CommonPrefixes><Prefix>" + folder + "</Prefix></CommonPrefixes>";
+    }
+    testkit::ObjectReply reply;
+    reply.headers.emplace_back("Content-Type", "application/xml");
+    reply.body = body + "</ListBucketResult>";
+    return reply;
+  });
+}
+
+// The rows of a csv listing, "entry_type,key" each, header left out.
+std::vector<std::string> csv_kinds_and_keys(const std::string& text) {
+  std::vector<std::string> rows;
+  const auto lines = lines_of(text);
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    const auto second_comma = lines[i].find(',', lines[i].find(',') + 1);
+    if (!lines[i].empty()) rows.push_back(lines[i].substr(0, second_comma));
+  }
+  return rows;
+}
+
+TEST(ListingCommandsE2e, DirectoryObjectsAreListedOnceAsFoldersAndNeverInsideThemselves) {
+  ObjectCli cli;
+  answer_listing_with_folder_objects(cli,
+                                     {{"dir/", {"dir/", "dir/a.txt", "dir/sub/", "dir/cp/"}}, {"dir", {"dir/"}}},
+                                     {{"dir/", {"dir/cp/"}}});
+  struct Case {
+    std::string target;
+    std::vector<std::string> objects;
+    std::vector<std::string> prefixes;
+    std::vector<std::string> rows;
+  };
+  const std::vector<Case> cases{
+      {"zib://bkt/dir/", {"dir/a.txt"}, {"dir/cp/", "dir/sub/"},
+       {"file,dir/a.txt", "directory,dir/cp/", "directory,dir/sub/"}},
+      // Listed without its slash, the folder object names the folder.
+      {"zib://bkt/dir", {}, {"dir/"}, {"directory,dir/"}},
+  };
+  for (const auto which : {testkit::Executable::JovZibCli, testkit::Executable::ZibCli}) {
+    const std::string set(testkit::executable_name(which));
+    for (const auto& c : cases) {
+      const auto listed = cli.envelope({"ls", c.target}, which);
+      std::vector<std::string> objects;
+      for (const auto& object : listed["data"]["objects"]) objects.push_back(object["key"]);
+      EXPECT_EQ(objects, c.objects) << set << " " << c.target << "\n" << listed.dump();
+      EXPECT_EQ(listed["data"]["common_prefixes"], c.prefixes) << set << " " << c.target << "\n" << listed.dump();
+      EXPECT_EQ(listed["pagination"]["total_returned"], c.rows.size()) << set << " " << c.target;
+
+      const auto csv = cli.run({"--output", "csv", "ls", c.target}, which);
+      ASSERT_EQ(csv.exit_code, 0) << set << csv.stderr_data;
+      EXPECT_EQ(csv_kinds_and_keys(csv.stdout_data), c.rows) << set << " " << c.target << "\n" << csv.stdout_data;
+
+      const auto table = cli.run({"--output", "table", "ls", c.target}, which);
+      ASSERT_EQ(table.exit_code, 0) << set << table.stderr_data;
+      for (const auto& prefix : c.prefixes) {
+        EXPECT_NE(table.stdout_data.find("| directory  | " + prefix), std::string::npos)
+            << set << " " << c.target << "\n" << table.stdout_data;
+        EXPECT_EQ(table.stdout_data.find("| file       | " + prefix), std::string::npos)
+            << set << " " << c.target << "\n" << table.stdout_data;
+      }
+    }
+  }
+}
+
 TEST(ListingCommandsE2e, AProfileSectionNamedInAMessageIsNoErrorCode) {
   ObjectCli cli;
   std::filesystem::create_directories(cli.home / ".zib");

@@ -2,6 +2,7 @@
 // `rm` or `sync --delete` would remove, counted up to a fixed limit.
 
 #include <limits>
+#include <map>
 #include <memory>
 #include <type_traits>
 #include <variant>
@@ -9,6 +10,7 @@
 #include "kelmor/src/domain/operations/file_operations.hpp"
 #include "kelmor/src/handler/high_level/commands/dry_run_plans.hpp"
 #include "kelmor/src/handler/high_level/commands/high_level_commands.hpp"
+#include "kelmor/src/handler/high_level/recursive_delete.hpp"
 #include "kelmor/src/handler/high_level/recursive_transfer.hpp"
 #include "kelmor/src/handler/model/catalog.hpp"
 
@@ -38,6 +40,29 @@ std::optional<agent::Impact> file_impact(const domain::KelmorClient& client, con
   file.file_path = uri.path;
   file.size = head->size;
   return count_preview_impact({file}, 0, false);
+}
+
+// What the bottom-up delete of the target removes: its plan from the listed
+// tree, less what the filters keep and the folders above that.
+agent::Impact bottom_up_impact(const RemoteTree& tree, const PreviewTarget& target) {
+  const std::vector<PlannedDelete> plan = bottom_up_delete_plan(tree_delete_items(tree), target.uri.path);
+  std::map<std::string_view, std::int64_t> sizes;
+  for (const domain::FileInfo& file : tree.files) sizes.emplace(file.file_path, file.size);
+  std::vector<domain::FileInfo> files;
+  std::size_t folders = 0;
+  for (const PlannedDelete& item : bottom_up_deletes(plan, target.include, target.exclude)) {
+    if (item.kind == PlannedDelete::Kind::Folder) {
+      ++folders;
+      continue;
+    }
+    domain::FileInfo file;
+    file.file_path = item.path;
+    if (const auto found = sizes.find(item.path); found != sizes.end()) file.size = found->second;
+    files.push_back(std::move(file));
+  }
+  agent::Impact impact = count_preview_impact(files, folders, true);
+  impact.scanned_count = plan.size();
+  return impact;
 }
 
 }  // namespace
@@ -95,7 +120,8 @@ std::optional<agent::Impact> counted_impact(const domain::KelmorClient& client, 
   auto tree = list_remote_tree(client, target.uri.instance, target.uri.space, folder.empty() ? "" : folder + "/",
                                target.list_concurrency == 0 ? 1 : target.list_concurrency);
   if (!tree) return std::nullopt;
-  return count_preview_impact(tree->files, tree->folders.size(), target.count_folders);
+  if (!target.count_folders) return count_preview_impact(tree->files, tree->folders.size(), false);
+  return bottom_up_impact(*tree, target);
 }
 
 namespace {

@@ -21,6 +21,7 @@
 #include "kelmor/src/cli/kelmor_cli.hpp"
 #include "kelmor/src/domain/client/kelmor_client.hpp"
 #include "kelmor/src/domain/types/file_records.hpp"
+#include "kelmor/src/handler/listing/path_patterns.hpp"
 #include "kelmor/src/handler/targets/targets.hpp"
 #include "platform/base/expected.hpp"
 
@@ -97,8 +98,10 @@ platform::Expected<HighLevelPlanShape, agent::CliError> plan_shape(const agent::
 struct PreviewTarget {
   std::string_view command;  // the catalog command whose risk the impact carries
   KelmorUri uri;
-  bool count_folders = false;  // rm --recursive in bottom-up mode
+  bool count_folders = false;  // rm --recursive in bottom-up mode: its plan, filtered
   bool may_be_file = false;    // rm of a path that does not end in "/"
+  Pattern include;             // the bottom-up plan's --include and --exclude
+  Pattern exclude;
   std::uint64_t list_concurrency = 4;
 };
 std::optional<PreviewTarget> preview_target(const cli::KelmorCommand& command);

@@ -183,6 +183,8 @@ std::optional<PreviewTarget> dry_run_preview(const cli::RmArgs& rm) {
   preview.uri = path->uri;
   preview.count_folders = rm.recursive && rm.recursive_delete_mode == cli::RecursiveDeleteMode::BottomUp;
   preview.may_be_file = !path->uri.path.empty() && path->uri.path.back() != '/';
+  preview.include = rm.include;
+  preview.exclude = rm.exclude;
   preview.list_concurrency = rm.list_concurrency.value_or(4);
   return preview;
 }

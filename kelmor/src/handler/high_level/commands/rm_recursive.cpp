@@ -21,10 +21,9 @@ HighLevelResult<std::vector<PlannedDelete>> list_target(const domain::KelmorClie
     handler_common::progress_abandon(spinner);
     return items;
   }
-  add_unique_folder(*items, target.path);
-  sort_dedup_paths(*items);
-  finish_scan_progress(spinner, items->size(), "item(s)");
-  return items;
+  auto plan = bottom_up_delete_plan(std::move(*items), target.path);
+  finish_scan_progress(spinner, plan.size(), "item(s)");
+  return plan;
 }
 
 }  // namespace

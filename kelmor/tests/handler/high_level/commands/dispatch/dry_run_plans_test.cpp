@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <map>
 
 #include "kelmor/src/handler/high_level/commands/dry_run_plans.hpp"
 #include "kelmor/src/handler/model/catalog.hpp"
@@ -162,9 +163,9 @@ TEST_F(DryRunPlans, RmPreviewCountsWhatWouldGo) {
   const std::vector<Case> cases = {
       // A file target is the one file, not an empty folder.
       {{"rm", "kelmor://i1/s1/a.txt"}, 1, 5, 1},
-      // Bottom-up: three files, then the folders sub and sub/deeper.
-      {{"rm", "kelmor://i1/s1/tree/", "--recursive"}, 5, 6, 5},
-      {{"rm", "kelmor://i1/s1/tree", "--recursive"}, 5, 6, 5},
+      // Bottom-up: three files, then the folders sub/deeper, sub and tree.
+      {{"rm", "kelmor://i1/s1/tree/", "--recursive"}, 6, 6, 6},
+      {{"rm", "kelmor://i1/s1/tree", "--recursive"}, 6, 6, 6},
       // Direct: the files only.
       {{"rm", "kelmor://i1/s1/tree/", "--recursive", "--recursive-delete-mode", "direct"}, 3, 6, 3},
   };
@@ -181,6 +182,54 @@ TEST_F(DryRunPlans, RmPreviewCountsWhatWouldGo) {
   EXPECT_EQ(service.model().file("i1", "s1", "a.txt")->content, "alpha");
   for (const auto& request : service.requests()) {
     EXPECT_TRUE(request.method == "GET" || request.method == "HEAD") << request.method << " " << request.path;
+  }
+}
+
+// The bottom-up plan a dry run counts is the one the run then carries out,
+// filters included: the target folder goes too, a folder holding an entry a
+// filter keeps stays.
+TEST_F(DryRunPlans, RmPreviewCountsWhatTheRunThenDeletes) {
+  struct Case {
+    std::vector<std::string> options;
+    std::uint64_t deleted;
+  };
+  const std::vector<Case> cases = {
+      {{}, 8},
+      {{"--include", "*.css"}, 2},
+      {{"--exclude", "*.txt"}, 2},
+      {{"--exclude", "*deeper*"}, 3},
+      {{"--include", "*/sub*"}, 5},
+  };
+  const std::map<std::string, std::string> files = {
+      {"keep.css", "css"},           {"one.txt", "1"},           {"sub/two.txt", "22"},
+      {"sub/deeper/three.txt", "333"}, {"sub/deeper/four.css", "4444"},
+  };
+  const std::vector<std::string> folders = {"", "/sub", "/sub/deeper"};
+  for (std::size_t index = 0; index < cases.size(); ++index) {
+    const Case& c = cases[index];
+    const std::string root = "case" + std::to_string(index);
+    const std::string target = "kelmor://i1/s1/" + root + "/";
+    for (const auto& [path, content] : files) service.model().put_file("i1", "s1", root + "/" + path, content);
+    for (const auto& folder : folders) service.model().add_folder("i1", "s1", root + folder);
+    std::vector<std::string> args{"rm", target, "--recursive"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    SCOPED_TRACE(::testing::PrintToString(args));
+
+    json impact = plan(args)["impact"];
+    args.insert(args.end(), {"--force", "--confirm", target});
+    const testkit::CliRun ran = run(args);
+    EXPECT_EQ(ran.exit_code, 0) << ran.stdout_data << ran.stderr_data;
+    std::uint64_t removed = 0;
+    std::uint64_t removed_bytes = 0;
+    for (const auto& [path, content] : files) {
+      if (service.model().file("i1", "s1", root + "/" + path)) continue;
+      ++removed;
+      removed_bytes += content.size();
+    }
+    for (const auto& folder : folders) removed += service.model().has_folder("i1", "s1", root + folder) ? 0 : 1;
+    EXPECT_EQ(removed, c.deleted);
+    EXPECT_EQ(impact["affected_objects"], removed) << impact.dump();
+    EXPECT_EQ(impact["affected_bytes"], removed_bytes) << impact.dump();
   }
 }
 
