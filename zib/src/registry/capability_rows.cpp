@@ -92,6 +92,14 @@ CapabilityRow curated_row(const agent::CommandModelEntry& row, bool with_paramet
   return out;
 }
 
+// The curated row whose command is exactly `command`, or nullptr.
+const agent::CommandModelEntry* curated_row_of(std::string_view command) {
+  for (const agent::CommandModelEntry& row : curated_capabilities()) {
+    if (row.command == command) return &row;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 CapabilityRow capability_row_from_curated(const agent::CommandModelEntry& row, bool with_parameters,
@@ -127,6 +135,14 @@ std::vector<CapabilityRow> capability_rows_for_entries(
   }
   for (const CommandTreeEntry& entry : entries) {
     if (!entry.subcommands.empty() || curated_commands.contains(entry.command)) continue;
+    // A curated command reached through its tree entry (a search that
+    // matched one of its parameters) keeps its curated row: a command has
+    // one risk in every view.
+    if (const agent::CommandModelEntry* row = curated_row_of(entry.command)) {
+      out.push_back(curated_row(*row, with_parameters, example_prefix, &entry));
+      curated_commands.insert(row->command);
+      continue;
+    }
     if (auto row = infer_capability_row(entry, with_parameters, example_prefix)) out.push_back(std::move(*row));
   }
   return out;

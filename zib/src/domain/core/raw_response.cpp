@@ -92,17 +92,18 @@ std::optional<std::string> first_header_value(const platform::HttpHeaders& heade
   return std::nullopt;
 }
 
-void classify_raw_body(std::string_view body, RawResponseData& data) {
+void classify_raw_body(std::string_view body, RawResponseData& data, BodyKeys keys) {
   if (body.empty()) return;
+  const auto keyed = [keys](json value) { return keys == BodyKeys::AsSent ? value : normalize_json_keys(value); };
   if (auto parsed = platform::parse_json_strict(body); parsed && json_depth(*parsed) <= kRawJsonMaxDepth) {
     data.body_format = "json";
-    data.body = normalize_json_keys(*parsed);
+    data.body = keyed(std::move(*parsed));
     return;
   }
   if (looks_like_xml(body)) {
     if (auto converted = xml_to_json(body)) {
       data.body_format = "xml";
-      data.body = normalize_json_keys(*converted);
+      data.body = keyed(std::move(*converted));
       return;
     }
   }
@@ -119,7 +120,7 @@ void cap_raw_body(infra::OutgoingRequest& request) { request.body_limit = kRawIn
 void cap_raw_body(infra::StreamingOutgoingRequest& request) { request.body_limit = kRawInlineLimit; }
 
 infra::ClientResult<agent::Envelope> read_raw_response(infra::ZibResponse response, const infra::ZibClient& client,
-                                                       std::string_view command) {
+                                                       std::string_view command, BodyKeys keys) {
   const std::string request_id = extract_request_id(response.headers);
   RawResponseData data;
   data.status_code = static_cast<std::uint16_t>(response.status);
@@ -136,7 +137,7 @@ infra::ClientResult<agent::Envelope> read_raw_response(infra::ZibResponse respon
       data.body = omitted_body(checked->body.size());
       break;
     case infra::BodyCut::None:
-      classify_raw_body(checked->body, data);
+      classify_raw_body(checked->body, data, keys);
       break;
   }
   return agent::Envelope::success(std::string(command), serialize_raw_response_data(data))

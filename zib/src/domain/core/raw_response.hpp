@@ -24,6 +24,12 @@ inline constexpr std::string_view kRedactedValue = "***REDACTED***";
 inline constexpr std::string_view kBodyOmittedReason =
     "response body exceeds raw API inline output limit; use a streaming command for object data";
 
+// How the keys of a JSON or XML body are printed: rewritten into snake_case,
+// as the service's own records are, or as the service sent them, for a
+// document the user wrote (a policy, a lifecycle, a tag set), so that what a
+// get prints is what its set stores again.
+enum class BodyKeys { SnakeCase, AsSent };
+
 struct RawResponseData {
   std::uint16_t status_code = 0;
   platform::HttpHeaders headers;           // as extract_headers gives them
@@ -49,7 +55,7 @@ std::optional<std::string> first_header_value(const platform::HttpHeaders& heade
                                               std::initializer_list<std::string_view> names);
 
 // The body of a 2xx answer classified and converted (json, xml, text, binary).
-void classify_raw_body(std::string_view body, RawResponseData& data);
+void classify_raw_body(std::string_view body, RawResponseData& data, BodyKeys keys = BodyKeys::SnakeCase);
 
 // The request sent with this cap gives an answer that read_raw_response can
 // turn into "body_omitted" instead of holding more than the inline limit.
@@ -61,6 +67,6 @@ void cap_raw_body(infra::StreamingOutgoingRequest& request);
 // it has none). Answers of requests capped with cap_raw_body that were cut
 // come out as "body_omitted".
 infra::ClientResult<agent::Envelope> read_raw_response(infra::ZibResponse response, const infra::ZibClient& client,
-                                                       std::string_view command);
+                                                       std::string_view command, BodyKeys keys = BodyKeys::SnakeCase);
 
 }  // namespace zib::jovzib::domain

@@ -38,11 +38,12 @@ bool is_decode_marker(const CliError& error) {
 
 // The raw finish step over the attempt loop, for a request already capped.
 ClientResult<agent::Envelope> send_raw(const ZibClient& client, std::string_view command,
-                                       infra::OutgoingRequest request) {
+                                       infra::OutgoingRequest request, BodyKeys keys = BodyKeys::SnakeCase) {
   cap_raw_body(request);
   const std::string label(command);
-  return send_request_with_finish<agent::Envelope>(
-      client, request, [&](ZibResponse response) { return read_raw_response(std::move(response), client, label); });
+  return send_request_with_finish<agent::Envelope>(client, request, [&](ZibResponse response) {
+    return read_raw_response(std::move(response), client, label, keys);
+  });
 }
 
 }  // namespace
@@ -137,19 +138,20 @@ ClientResult<agent::Envelope> send_request_with_retry(const ZibClient& client, s
 ClientResult<agent::Envelope> execute_bucket_request(const ZibClient& client, std::string_view command,
                                                      std::string_view method, std::string_view bucket,
                                                      const QueryMap& query, const platform::HttpHeaders& headers,
-                                                     const BufferedBody& body) {
+                                                     const BufferedBody& body, BodyKeys keys) {
   auto target = bucket_target(client, method, bucket, query, headers, body);
   if (!target) return Unexpected(std::move(target).error());
-  return send_raw(client, command, std::move(*target));
+  return send_raw(client, command, std::move(*target), keys);
 }
 
 ClientResult<agent::Envelope> execute_object_request(const ZibClient& client, std::string_view command,
                                                      std::string_view method, std::string_view bucket,
                                                      std::string_view key, const QueryMap& query,
-                                                     const platform::HttpHeaders& headers, const BufferedBody& body) {
+                                                     const platform::HttpHeaders& headers, const BufferedBody& body,
+                                                     BodyKeys keys) {
   auto target = object_target(client, method, bucket, key, query, headers, body);
   if (!target) return Unexpected(std::move(target).error());
-  return send_raw(client, command, std::move(*target));
+  return send_raw(client, command, std::move(*target), keys);
 }
 
 namespace {

@@ -23,6 +23,7 @@
 #include <utility>
 
 #include "zib/src/domain/core/body_bytes.hpp"
+#include "zib/src/domain/core/raw_response.hpp"
 #include "agent/envelope.hpp"
 #include "agent/error.hpp"
 #include "infra/client/zib_client.hpp"
@@ -42,14 +43,16 @@ inline constexpr std::string_view kDecodeRetryMarker = "__zib_retryable_response
 
 // ---- raw executors: an Envelope whose data is RawResponseData ----
 
+// `keys`: how the answer's body keys are printed (see BodyKeys).
 ClientResult<agent::Envelope> execute_bucket_request(const ZibClient& client, std::string_view command,
                                                      std::string_view method, std::string_view bucket,
                                                      const QueryMap& query, const platform::HttpHeaders& headers,
-                                                     const BufferedBody& body);
+                                                     const BufferedBody& body, BodyKeys keys = BodyKeys::SnakeCase);
 ClientResult<agent::Envelope> execute_object_request(const ZibClient& client, std::string_view command,
                                                      std::string_view method, std::string_view bucket,
                                                      std::string_view key, const QueryMap& query,
-                                                     const platform::HttpHeaders& headers, const BufferedBody& body);
+                                                     const platform::HttpHeaders& headers, const BufferedBody& body,
+                                                     BodyKeys keys = BodyKeys::SnakeCase);
 ClientResult<agent::Envelope> send_request_with_retry(const ZibClient& client, std::string_view command,
                                                       std::string_view method, std::string_view url,
                                                       std::string_view canonical_path, const QueryMap& query,

@@ -1,7 +1,10 @@
 #include "zib/src/handler/advanced/advanced_handler.hpp"
 
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "zib/src/domain/core/document_keys.hpp"
 #include "zib/src/domain/core/raw_response.hpp"
 #include "zib/src/handler/advanced/advanced_describe.hpp"
 #include "zib/src/handler/advanced/advanced_execution.hpp"
@@ -22,6 +25,15 @@ Outcome print(const agent::GlobalArgs& args, const Printable& value,
   auto printed = handler::output_result(args, value, target);
   if (!printed) return Unexpected(std::move(printed.error()));
   return 0;
+}
+
+// A get whose group has the matching set answers with the document the
+// user gave that set (a policy, a lifecycle, a mirror rule): its keys are
+// printed as sent.
+domain::BodyKeys answer_keys(const AdvancedGroup& group, std::string_view action) {
+  std::vector<std::string_view> actions;
+  for (const AdvancedActionText& text : group.actions()) actions.push_back(text.name);
+  return domain::answer_keys(action, actions);
 }
 
 }  // namespace
@@ -59,7 +71,8 @@ Outcome handle_advanced_group_command(const agent::GlobalArgs& args,
   if (!client) return Unexpected(std::move(client.error()));
   auto response = execute_advanced_request(**client, *operation);
   if (!response) return Unexpected(std::move(response.error()));
-  auto envelope = domain::read_raw_response(std::move(*response), **client, label);
+  auto envelope = domain::read_raw_response(std::move(*response), **client, label,
+                                            answer_keys(*group, command.action));
   if (!envelope) return Unexpected(std::move(envelope.error()));
   return print(args, *envelope, target);
 }

@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "agent/destructive_risk.hpp"
 #include "platform/text/percent_encoding.hpp"
 #include "zib/src/handler/advanced/body_fixes.hpp"
 
@@ -173,6 +174,11 @@ std::vector<agent::CommandParameter> parameters(const AdvancedAction& row) {
   if (row.has_body) {
     out.push_back(agent::parameter("config", ParameterLocation::Body, true, "JSON body via --config"));
     out.push_back(agent::parameter("Content-MD5", ParameterLocation::Header, false, "Body MD5 header"));
+  }
+  // A destructive action runs only with --force: its describe names it.
+  if (agent::is_destructive_risk(command_risk(row))) {
+    out.push_back(agent::parameter("force", ParameterLocation::Flag, false,
+                                   "Confirm destructive Advanced operation before execution"));
   }
   return out;
 }

@@ -1,8 +1,10 @@
 #include "zib/src/handler/bucket/config_group.hpp"
 
 #include <utility>
+#include <vector>
 
 #include "agent/envelope.hpp"
+#include "zib/src/domain/core/document_keys.hpp"
 #include "zib/src/domain/core/request_execution.hpp"
 #include "zib/src/handler/advanced/advanced_describe.hpp"
 #include "zib/src/handler/guard/guard.hpp"
@@ -37,14 +39,22 @@ Result<int> describe(const agent::GlobalArgs& args, const ConfigGroup& group,
   return platform::Unexpected(std::move(operation).error());
 }
 
-Result<int> send(const agent::GlobalArgs& args, const BucketConfigOperation& operation) {
+// The group's get answers with the configuration its set stores: the
+// user's document, printed with the keys the service sent.
+domain::BodyKeys answer_keys(const ConfigGroup& group, const ConfigActionRow& action) {
+  std::vector<std::string_view> actions;
+  for (const ConfigActionRow& row : group.actions) actions.push_back(row.name);
+  return domain::answer_keys(action.name, actions);
+}
+
+Result<int> send(const agent::GlobalArgs& args, const BucketConfigOperation& operation, domain::BodyKeys keys) {
   auto runtime = handler::build_runtime(args);
   if (!runtime) return platform::Unexpected(std::move(runtime).error());
   auto client = runtime->client(args, "zib");
   if (!client) return platform::Unexpected(std::move(client).error());
   auto envelope = domain::execute_bucket_request(**client, operation.command,
                                                  method_name(operation.method), operation.bucket,
-                                                 operation.query, operation.headers, operation.body);
+                                                 operation.query, operation.headers, operation.body, keys);
   if (!envelope) return platform::Unexpected(std::move(envelope).error());
   return printed(handler::output_result(args, *envelope));
 }
@@ -75,7 +85,7 @@ Result<int> handle_group(const agent::GlobalArgs& args, const cli::LowLevelComma
                                                       operation->bucket);
     if (!gate) return platform::Unexpected(std::move(gate).error());
   }
-  return send(args, *operation);
+  return send(args, *operation, answer_keys(*group, *action));
 }
 
 }  // namespace zib::jovzib::bucket_config

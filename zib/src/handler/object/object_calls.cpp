@@ -27,6 +27,9 @@ ObjectCall call_of(std::string_view action, Scope scope) {
   call.label = "jov-zib object " + std::string(action);
   call.method = std::string(registry::handler_request_of(call.label).method);
   call.scope = scope;
+  // Of the object's attributes only its tags are a document the user wrote
+  // and set-tagging takes back; its ACL and retention are set by options.
+  if (action == "get-tagging") call.answer_keys = domain::BodyKeys::AsSent;
   return call;
 }
 

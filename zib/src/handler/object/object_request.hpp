@@ -22,6 +22,7 @@
 #include "infra/auth/request_signer.hpp"
 #include "platform/base/expected.hpp"
 #include "platform/http/http_headers.hpp"
+#include "zib/src/domain/core/raw_response.hpp"
 
 namespace zib::jovzib::object {
 
@@ -73,6 +74,9 @@ struct ObjectCall {
   // The surface the call is built for (the internal one refuses a storage
   // class on object creation).
   agent::CommandSetKind surface = agent::CommandSetKind::Compatibility;
+  // How the answer's body keys are printed: as sent for the tag set the
+  // user wrote, snake_case for the service's own records.
+  domain::BodyKeys answer_keys = domain::BodyKeys::SnakeCase;
 };
 
 // "--body": "-" is standard input; "file://PATH" must name a readable

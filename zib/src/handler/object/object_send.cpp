@@ -82,7 +82,7 @@ Result<agent::Envelope> send_with_attempts(const infra::ZibClient& client, const
   };
   auto answer = platform::run_retry_loop(plan);
   if (!answer) return Unexpected(std::move(answer).error());
-  return domain::read_raw_response(std::move(*answer), client, call.label);
+  return domain::read_raw_response(std::move(*answer), client, call.label, call.answer_keys);
 }
 
 }  // namespace
@@ -122,10 +122,11 @@ Result<agent::Envelope> send_object_call(const infra::ZibClient& client, const O
   domain::BufferedBody body;
   if (const auto* bytes = std::get_if<std::string>(&call.body)) body = *bytes;
   if (call.scope == Scope::Bucket) {
-    return domain::execute_bucket_request(client, call.label, call.method, call.bucket, call.query, headers, body);
+    return domain::execute_bucket_request(client, call.label, call.method, call.bucket, call.query, headers, body,
+                                          call.answer_keys);
   }
   return domain::execute_object_request(client, call.label, call.method, call.bucket, call.key, call.query, headers,
-                                        body);
+                                        body, call.answer_keys);
 }
 
 bool is_textual_content_type(std::string_view content_type) {

@@ -112,6 +112,16 @@ std::optional<agent::CommandDescription> zib_cli_command_schema(std::string_view
   description.supports_dry_run = entry->supports_dry_run;
   description.supports_pipe = entry->supports_pipe;
   description.low_level_apis = std::vector<std::string>(entry->api_actions.begin(), entry->api_actions.end());
+  // A command's own options (its --force among them) are named; the
+  // actions of config and skill and the commands without options list none.
+  if (subcommand == nullptr && !entry->parameters.empty()) {
+    std::vector<agent::CommandParameter> parameters;
+    for (const agent::CommandModelParameter& parameter : entry->parameters) {
+      parameters.push_back(agent::parameter(std::string(parameter.name), parameter.location, parameter.required,
+                                            std::string(parameter.description)));
+    }
+    description.parameters = std::move(parameters);
+  }
   return agent::fill_wraps_apis(std::move(description));
 }
 
