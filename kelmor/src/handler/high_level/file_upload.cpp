@@ -9,8 +9,10 @@
 #include <mutex>
 #include <vector>
 
+#include "handler_common/gone_upload.hpp"
 #include "handler_common/local_file_identity.hpp"
 #include "handler_common/range_parts.hpp"
+#include "kelmor/src/domain/operations/file_operations.hpp"
 #include "kelmor/src/domain/operations/upload_operations.hpp"
 #include "kelmor/src/handler/batch/checkpoint_paths.hpp"
 #include "kelmor/src/handler/run_setup/client_errors.hpp"
@@ -126,30 +128,50 @@ HighLevelResult<void> abort_kelmor_multipart_upload(const domain::KelmorClient& 
   return {};
 }
 
-HighLevelResult<UploadedFile> kelmor_multipart_upload(const domain::KelmorClient& client,
-                                                      const std::filesystem::path& source,
-                                                      const RemoteFileTarget& target, std::uint64_t size,
-                                                      const UploadOptions& options) {
-  const std::optional<std::filesystem::path> checkpoint_path =
-      options.checkpoint ? options.checkpoint_path : std::nullopt;
-  const std::filesystem::path read = read_path_of(source, options);
-  auto identity = handler_common::local_file_identity(read);
-  if (!identity) return platform::Unexpected(identity.error());
+namespace {
 
-  auto loaded = load_upload_checkpoint(checkpoint_path);
-  if (!loaded) return platform::Unexpected(loaded.error());
-  UploadCheckpoint checkpoint;
-  if (*loaded) {
-    checkpoint = std::move(**loaded);
-    if (auto fits = verify_upload_checkpoint(checkpoint_view(checkpoint), target.instance, target.space, target.file_path, *identity);
-        !fits) {
-      return platform::Unexpected(fits.error());
-    }
+// A request naming the upload was answered "not found": the upload is gone.
+bool upload_is_gone(const agent::CliError& error) { return error.variant() == agent::CliErrorVariant::NotFound; }
+
+// The destination as uploaded when it holds the source: the same size and
+// the CRC-64 of the local file; none when it is absent or differs.
+HighLevelResult<std::optional<UploadedFile>> stored_source(const domain::KelmorClient& client,
+                                                           const RemoteFileTarget& target,
+                                                           const std::filesystem::path& read, std::uint64_t size) {
+  auto head = domain::head_file(client, domain::HeadFileInput{target.instance, target.space, target.file_path});
+  std::optional<handler_common::StoredObjectFacts> facts;
+  if (head) {
+    facts = handler_common::StoredObjectFacts{static_cast<std::uint64_t>(std::max<std::int64_t>(head->size, 0)),
+                                              head->hash_crc64_ecma};
   } else {
-    checkpoint = UploadCheckpoint{target.instance, target.space,  target.file_path,        identity->canonical_path,
-                                  identity->size,  kDriveMultipartPartSize, std::nullopt, {}, identity->mtime_nanos};
+    const auto* fep = head.error().fep_error();
+    if (!fep || fep->status_code != 404) return platform::Unexpected(map_client_error(head.error()));
   }
+  std::uint64_t local = 0;
+  auto holds = handler_common::destination_holds_source(facts, size, [&]() -> HighLevelResult<std::uint64_t> {
+    auto crc = handler_common::file_crc64(read);
+    if (crc) local = *crc;
+    return crc;
+  });
+  if (!holds) return platform::Unexpected(holds.error());
+  if (!*holds) return std::optional<UploadedFile>();
+  const std::size_t parts = handler_common::plan_range_parts(size, kDriveMultipartPartSize).size();
+  return std::optional<UploadedFile>(UploadedFile{head->size, head->etag, head->response.request_id, local, parts});
+}
 
+std::string kelmor_target_uri(const RemoteFileTarget& target) {
+  return "kelmor://" + target.instance + "/" + target.space + "/" + target.file_path;
+}
+
+// Sends the parts the checkpoint does not record (opening the upload when
+// it names none), completes the upload and checks the whole file's CRC-64.
+HighLevelResult<UploadedFile> upload_unrecorded_parts(const domain::KelmorClient& client,
+                                                      const std::filesystem::path& source,
+                                                      const std::filesystem::path& read,
+                                                      const RemoteFileTarget& target, std::uint64_t size,
+                                                      const UploadOptions& options,
+                                                      const std::optional<std::filesystem::path>& checkpoint_path,
+                                                      UploadCheckpoint& checkpoint) {
   if (!checkpoint.upload_id) {
     domain::InitiateMultipartUploadInput initiate{target.instance, target.space, target.file_path, std::nullopt,
                                                   std::nullopt};
@@ -243,6 +265,61 @@ HighLevelResult<UploadedFile> kelmor_multipart_upload(const domain::KelmorClient
   if (!checked) return platform::Unexpected(checked.error());
   if (auto removed = remove_checkpoint_file(checkpoint_path); !removed) return platform::Unexpected(removed.error());
   return UploadedFile{completed->size, completed->etag, completed->response.request_id, local, complete.parts.size()};
+}
+
+}  // namespace
+
+HighLevelResult<UploadedFile> kelmor_multipart_upload(const domain::KelmorClient& client,
+                                                      const std::filesystem::path& source,
+                                                      const RemoteFileTarget& target, std::uint64_t size,
+                                                      const UploadOptions& options) {
+  const std::optional<std::filesystem::path> checkpoint_path =
+      options.checkpoint ? options.checkpoint_path : std::nullopt;
+  const std::filesystem::path read = read_path_of(source, options);
+  auto identity = handler_common::local_file_identity(read);
+  if (!identity) return platform::Unexpected(identity.error());
+
+  auto loaded = load_upload_checkpoint(checkpoint_path);
+  if (!loaded) return platform::Unexpected(loaded.error());
+  UploadCheckpoint checkpoint;
+  if (*loaded) {
+    checkpoint = std::move(**loaded);
+    if (auto fits = verify_upload_checkpoint(checkpoint_view(checkpoint), target.instance, target.space, target.file_path, *identity);
+        !fits) {
+      return platform::Unexpected(fits.error());
+    }
+  } else {
+    checkpoint = UploadCheckpoint{target.instance, target.space,  target.file_path,        identity->canonical_path,
+                                  identity->size,  kDriveMultipartPartSize, std::nullopt, {}, identity->mtime_nanos};
+  }
+  const UploadCheckpoint fresh{checkpoint.instance,  checkpoint.space,     checkpoint.file_path,
+                               checkpoint.source_path, checkpoint.file_size, checkpoint.part_size,
+                               std::nullopt,           {},                   checkpoint.source_mtime_nanos};
+  const std::optional<std::string> recorded_upload = checkpoint.upload_id;
+
+  auto uploaded = upload_unrecorded_parts(client, source, read, target, size, options, checkpoint_path, checkpoint);
+  if (uploaded || !upload_is_gone(uploaded.error())) return uploaded;
+  // The upload is gone: finished by a run that never heard so (or whose
+  // completion was sent again after its answer was lost), or aborted.
+  auto stored = stored_source(client, target, read, size);
+  if (!stored) return platform::Unexpected(stored.error());
+  const std::string gone_upload = checkpoint.upload_id.value_or("");
+  if (*stored) {
+    if (auto removed = remove_checkpoint_file(checkpoint_path); !removed) return platform::Unexpected(removed.error());
+    if (checkpoint_path) {
+      handler_common::write_log_line(handler_common::gone_upload_note(
+          handler_common::GoneUploadStep::AlreadyStored, gone_upload, *checkpoint_path, kelmor_target_uri(target)));
+    }
+    return **stored;
+  }
+  // Only an upload an earlier run recorded starts over, and only once.
+  if (!checkpoint_path || !recorded_upload) return uploaded;
+  handler_common::write_log_line(handler_common::gone_upload_note(handler_common::GoneUploadStep::StartAgain,
+                                                                  gone_upload, *checkpoint_path,
+                                                                  kelmor_target_uri(target)));
+  checkpoint = fresh;
+  if (auto saved = save_upload_checkpoint(checkpoint_path, checkpoint); !saved) return platform::Unexpected(saved.error());
+  return upload_unrecorded_parts(client, source, read, target, size, options, checkpoint_path, checkpoint);
 }
 
 HighLevelResult<UploadedFile> kelmor_upload_file_with_crc64(const domain::KelmorClient& client,

@@ -268,6 +268,18 @@ std::size_t FakeDriveModel::open_upload_count() const {
   return uploads_.size();
 }
 
+std::vector<std::string> FakeDriveModel::open_uploads() const {
+  std::lock_guard lock(mutex_);
+  std::vector<std::string> ids;
+  for (const auto& [id, upload] : uploads_) ids.push_back(id);
+  return ids;
+}
+
+bool FakeDriveModel::abort_upload(const std::string& upload_id) {
+  std::lock_guard lock(mutex_);
+  return uploads_.erase(upload_id) > 0;
+}
+
 void FakeDriveModel::cut_next_downloads(std::size_t count, std::size_t at_byte) {
   std::lock_guard lock(mutex_);
   cuts_left_ = count;

@@ -76,6 +76,11 @@ class FakeDriveModel {
   bool has_instance(const std::string& instance_id) const;
   bool has_space(const std::string& instance_id, const std::string& space_id) const;
   std::size_t open_upload_count() const;
+  // The ids of the open multipart uploads.
+  std::vector<std::string> open_uploads() const;
+  // Ends the upload as an abort does (its parts go); false when it was not
+  // open. Later requests naming it answer 404 NoSuchUpload.
+  bool abort_upload(const std::string& upload_id);
 
   // Sets a seeded file's update time (milliseconds since the epoch), for
   // the overwrite checks that compare times.

@@ -296,13 +296,29 @@ void FakeDriveService::inject_reset(const std::string& method, const std::string
   resets_.emplace_back(method, std::regex(path_regex));
 }
 
-bool FakeDriveService::take_reset(const RecordedRequest& request) {
-  const auto found = std::find_if(resets_.begin(), resets_.end(), [&request](const auto& reset) {
-    return reset.first == request.method && std::regex_match(request.path, reset.second);
+void FakeDriveService::lose_answer(const std::string& method, const std::string& path_regex) {
+  std::lock_guard lock(mutex_);
+  lost_answers_.emplace_back(method, std::regex(path_regex));
+}
+
+namespace {
+
+// Takes the first entry of `queue` that matches the request.
+bool take_matching(std::vector<std::pair<std::string, std::regex>>& queue, const RecordedRequest& request) {
+  const auto found = std::find_if(queue.begin(), queue.end(), [&request](const auto& entry) {
+    return entry.first == request.method && std::regex_match(request.path, entry.second);
   });
-  if (found == resets_.end()) return false;
-  resets_.erase(found);
+  if (found == queue.end()) return false;
+  queue.erase(found);
   return true;
+}
+
+}  // namespace
+
+bool FakeDriveService::take_reset(const RecordedRequest& request) { return take_matching(resets_, request); }
+
+bool FakeDriveService::take_lost_answer(const RecordedRequest& request) {
+  return take_matching(lost_answers_, request);
 }
 
 std::vector<RecordedRequest> FakeDriveService::requests() const { return http_.requests(); }
@@ -316,6 +332,7 @@ FakeResponse FakeDriveService::authenticate_and_route(const RecordedRequest& req
   std::string request_id;
   std::optional<FakeResponse> refusal;
   std::optional<FakeResponse> injected;
+  bool lost = false;
   {
     std::lock_guard lock(mutex_);
     request_id = "fake-req-" + std::to_string(next_request_id_++);
@@ -339,8 +356,10 @@ FakeResponse FakeDriveService::authenticate_and_route(const RecordedRequest& req
       injected = injected_.front();
       injected_.erase(injected_.begin());
     }
+    lost = !refusal && !injected && take_lost_answer(request);
   }
   FakeResponse response = refusal ? *refusal : injected ? *injected : handler(request);
+  if (lost) response.drop_connection = true;
   bool has_id = std::any_of(response.headers.begin(), response.headers.end(),
                             [](const auto& h) { return lower(h.first) == "x-fep-request-id"; });
   if (!has_id) response.headers.emplace_back("x-fep-request-id", request_id);

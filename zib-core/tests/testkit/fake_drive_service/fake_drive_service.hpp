@@ -6,7 +6,8 @@
 // header the service signs among the signed ones and an x-date within 15
 // minutes of its clock, or a bearer token it issued), answers refusals with
 // the service's error bodies, and can inject 5xx answers, 429 with
-// Retry-After and cut bodies.
+// Retry-After, cut bodies, reset connections and answers lost after the
+// route ran.
 // It serves the drive API under /v1 from an in-memory model (instances,
 // spaces, folders, files, multipart uploads); a test may replace any route
 // with on(). Routes run only for requests that passed the checks.
@@ -86,6 +87,11 @@ class FakeDriveService {
   // matches `path_regex` has its connection reset before any answer header;
   // other requests pass. Calls queue: each resets one request.
   void inject_reset(const std::string& method, const std::string& path_regex);
+  // The next `method` request whose decoded path matches `path_regex` is
+  // carried out by its route, but its answer is lost: the connection
+  // closes after the headers, before the body. Calls queue: each loses
+  // one answer.
+  void lose_answer(const std::string& method, const std::string& path_regex);
 
   // The state behind the /v1 routes, for seeding and inspection.
   FakeDriveModel& model() { return model_; }
@@ -101,6 +107,8 @@ class FakeDriveService {
   FakeResponse authenticate_and_route(const RecordedRequest& request, const FakeHandler& handler);
   // Takes the first queued reset that matches; call with mutex_ held.
   bool take_reset(const RecordedRequest& request);
+  // Takes the first queued lost answer that matches; call with mutex_ held.
+  bool take_lost_answer(const RecordedRequest& request);
 
   std::string region_;
   FakeDriveModel model_;
@@ -110,6 +118,7 @@ class FakeDriveService {
   std::set<std::string> tokens_;
   std::vector<FakeResponse> injected_;
   std::vector<std::pair<std::string, std::regex>> resets_;
+  std::vector<std::pair<std::string, std::regex>> lost_answers_;
   std::vector<DriveSignatureCheck> checks_;
   std::uint64_t next_request_id_ = 1;
 };

@@ -1,5 +1,6 @@
 #include "testkit/fake_object_service/fake_object_service.hpp"
 
+#include <algorithm>
 #include <atomic>
 #include <deque>
 #include <iterator>
@@ -111,12 +112,29 @@ struct FakeObjectService::Impl {
       reply.drop_connection = true;
     } else {
       reply = answer(request);
+      if (completes_upload(request) && reply.status >= 200 && reply.status < 300 && take_lost_completion()) {
+        reply.drop_connection = true;
+      }
       if (fault && fault->kind_ == ObjectFault::Kind::SlowBody) reply.body_stall = fault->wait_;
       if (fault && fault->kind_ == ObjectFault::Kind::Delay) reply.delay += fault->wait_;
       if (fault && fault->kind_ == ObjectFault::Kind::CutBody) reply.cut_after = fault->cut_after_;
     }
     reply.headers.emplace_back("x-zib-request-id", "fake-" + std::to_string(++next_request_id));
     return reply;
+  }
+
+  // A POST naming an upload (under either surface's query key).
+  static bool completes_upload(const ObjectRequest& request) {
+    if (request.received.method != "POST") return false;
+    return std::any_of(request.query.begin(), request.query.end(),
+                       [](const auto& entry) { return entry.first == "uploadId" || entry.first == "uploadID"; });
+  }
+
+  bool take_lost_completion() {
+    std::lock_guard lock(mutex);
+    if (lost_completions == 0) return false;
+    --lost_completions;
+    return true;
   }
 
   ObjectRequest describe(const RecordedRequest& recorded) {
@@ -190,6 +208,7 @@ struct FakeObjectService::Impl {
   std::vector<Route> routes;
   std::deque<ObjectFault> faults;
   std::function<void(const ObjectRequest&)> observer;
+  std::size_t lost_completions = 0;
   std::vector<ObjectRequest> log;
   fake_object_detail::ObjectStore store;
 };
@@ -254,6 +273,28 @@ std::string FakeObjectService::create_upload(const std::string& bucket, const st
 void FakeObjectService::put_part(const std::string& upload_id, std::uint32_t part_number, std::string data) {
   std::lock_guard lock(impl_->mutex);
   impl_->store.uploads.at(upload_id).parts[part_number] = std::move(data);
+}
+
+bool FakeObjectService::has_upload(const std::string& upload_id) const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->store.uploads.contains(upload_id);
+}
+
+std::vector<std::string> FakeObjectService::open_uploads() const {
+  std::lock_guard lock(impl_->mutex);
+  std::vector<std::string> ids;
+  for (const auto& [id, upload] : impl_->store.uploads) ids.push_back(id);
+  return ids;
+}
+
+bool FakeObjectService::abort_upload(const std::string& upload_id) {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->store.uploads.erase(upload_id) > 0;
+}
+
+void FakeObjectService::lose_completion_answers(std::size_t count) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->lost_completions += count;
 }
 
 void FakeObjectService::set_page_limit(std::optional<std::size_t> limit) {

@@ -17,7 +17,7 @@
 // ?versionId=), deletes a directory object of a hierarchical bucket with
 // everything below it (DELETE ?recursive=true), and injects faults: error
 // statuses with Retry-After, dropped connections, bodies stalled or cut
-// short, replies of the test's own.
+// short, replies of the test's own, completions whose answers are lost.
 
 #include <chrono>
 #include <cstddef>
@@ -118,6 +118,16 @@ class FakeObjectService {
   // Multipart uploads, also made through POST ?uploads and PUT ?partNumber.
   std::string create_upload(const std::string& bucket, const std::string& key);
   void put_part(const std::string& upload_id, std::uint32_t part_number, std::string data);
+  // Open: created, and neither completed nor aborted.
+  bool has_upload(const std::string& upload_id) const;
+  std::vector<std::string> open_uploads() const;
+  // Ends the upload as an abort does (its parts go); false when it was not
+  // open. Later requests naming it answer 404 NoSuchUpload.
+  bool abort_upload(const std::string& upload_id);
+  // The next `count` multipart completions are carried out (the object is
+  // stored, the upload ends) but their answers are lost: the connection
+  // closes after the headers, before the body.
+  void lose_completion_answers(std::size_t count);
 
   // Listing pages (objects, versions, uploads, parts) hold at most this many
   // entries, whatever the request asks; nullopt: as asked, at most 1000.

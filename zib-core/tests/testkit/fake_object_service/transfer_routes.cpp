@@ -236,6 +236,9 @@ struct TransferRoutes {
     const auto upload_id = upload_id_of(request);
     const auto listed = upload_id ? completion_list(request) : std::nullopt;
     if (!listed) return pass_to_store();
+    if (!service.has_upload(*upload_id)) {
+      return error_reply(404, "NoSuchUpload", "The specified multipart upload does not exist.");
+    }
     if (listed->empty()) return error_reply(400, "MalformedXML", "The request body lists no parts.");
     std::string data;
     const std::lock_guard lock(state.mutex_);
@@ -247,6 +250,8 @@ struct TransferRoutes {
       data += found->second;
     }
     service.put_object(request.bucket, request.key, data);
+    // A completed upload is no longer open, as after an abort.
+    service.abort_upload(*upload_id);
     ObjectReply reply;
     reply.headers.emplace_back("Content-Type", "application/json");
     reply.body = nlohmann::json{{"Bucket", request.bucket}, {"Key", request.key}, {"ETag", object_etag(data)}}.dump();

@@ -10,8 +10,9 @@
 // "if-match" (quoted or not) removes only the object of that ETag; a plain
 // PUT with "if-none-match: *" never replaces an existing object. Part uploads
 // are watched so that a JSON CompleteMultipartUpload body
-// ({"Parts":[{"ETag","PartNumber"}]}) is answered too: each part must have
-// been uploaded with that ETag.
+// ({"Parts":[{"ETag","PartNumber"}]}) is answered too: the upload must be
+// open (404 NoSuchUpload otherwise) and each part must have been uploaded
+// with that ETag; the completion ends the upload.
 
 #include <cstdint>
 #include <memory>

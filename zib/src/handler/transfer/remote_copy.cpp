@@ -7,6 +7,7 @@
 #include "zib/src/handler/run_setup/command_label.hpp"
 #include "agent/command_set_kind.hpp"
 #include "zib/src/handler/targets/request_builders.hpp"
+#include "zib/src/handler/targets/transfer_request.hpp"
 #include "zib/src/handler/transfer/object_head.hpp"
 #include "zib/src/handler/transfer/range_download.hpp"
 #include "zib/src/handler/transfer/resumable_multipart.hpp"
@@ -92,6 +93,9 @@ HandlerResult<CopyResult> multipart_copy(const infra::ZibClient& client, const C
   job.complete_label = "jov-zib cp multipart-copy complete";
   job.part_operation = "copy-part";
   job.mismatch_message = "checkpoint metadata does not match this remote copy; remove the checkpoint to restart";
+  if (const auto source_crc = response_crc64(source_head)) {
+    job.source_crc64 = [crc = *source_crc]() -> HandlerResult<std::uint64_t> { return crc; };
+  }
   auto done = run_resumable_multipart(client, job, [&](const std::string& upload_id, const auto& range) {
     return copy_one_part(client, item, etag, upload_id, range);
   });

@@ -10,12 +10,14 @@
 #include "handler_common/progress.hpp"
 #include "platform/concurrency/bounded_task_group.hpp"
 #include "platform/io/io_error.hpp"
+#include "zib/src/domain/core/headers_json.hpp"
 #include "zib/src/domain/core/request_execution.hpp"
 #include "zib/src/domain/multipart/part_pager.hpp"
 #include "agent/command_set_kind.hpp"
 #include "zib/src/handler/local/local_files.hpp"
 #include "zib/src/handler/targets/request_builders.hpp"
 #include "zib/src/handler/targets/transfer_request.hpp"
+#include "zib/src/handler/transfer/object_head.hpp"
 
 namespace zib::jovzib::handler::transfer {
 
@@ -167,6 +169,91 @@ HandlerResult<domain::Checkpoint> start_or_resume(const MultipartJob& job, const
   return checkpoint;
 }
 
+
+// Creates the upload when the checkpoint names none, then keeps only the
+// recorded parts the service still holds, also right after a fresh create:
+// the listing is where an upload id the service does not know shows before
+// any part is sent.
+HandlerResult<void> open_and_reconcile(const infra::ZibClient& client, const MultipartJob& job, const fs::path& path,
+                                       domain::Checkpoint& checkpoint) {
+  if (!checkpoint.upload_id) {
+    auto upload_id = create_upload(client, job);
+    if (!upload_id) return Unexpected(std::move(upload_id).error());
+    checkpoint.upload_id = *upload_id;
+    // Recorded before anything else can fail, so a rerun finds the upload.
+    if (auto saved = save_checkpoint_atomic(path, checkpoint); !saved) return Unexpected(std::move(saved).error());
+  }
+  auto held = domain::list_all_parts(client, job.identity.bucket, job.identity.key, *checkpoint.upload_id,
+                                     job.surface == agent::CommandSetKind::Compatibility);
+  if (!held) return Unexpected(std::move(held).error());
+  std::erase_if(checkpoint.completed_parts,
+                [&](const domain::CompletedPart& part) { return !held->contains(part.part_number); });
+  return save_checkpoint_atomic(path, checkpoint);
+}
+
+HandlerResult<void> remove_checkpoint_file(const fs::path& path) {
+  std::error_code error;
+  fs::remove(path, error);
+  if (error) return Unexpected(CliError::io(platform::io_error_from_errno(error.value(), "remove " + path.string())));
+  return {};
+}
+
+// A request naming the upload was answered "not found": with the bucket
+// there, what is missing is the upload.
+bool upload_is_gone(const CliError& error) {
+  return error.variant() == agent::CliErrorVariant::NotFound && error.remedy() != agent::Remedy::CreateBucket;
+}
+
+std::string destination_uri(const MultipartJob& job) {
+  return "zib://" + job.identity.bucket + "/" + job.identity.key;
+}
+
+// The destination's HEAD when the destination holds the job's source;
+// none when it is absent or holds something else.
+HandlerResult<std::optional<agent::Envelope>> stored_source(const infra::ZibClient& client, const MultipartJob& job) {
+  if (!job.source_crc64) return std::optional<agent::Envelope>();
+  auto head = domain::execute_object_request(client, job.complete_label, "HEAD", job.identity.bucket,
+                                             job.identity.key, {}, {}, std::nullopt);
+  std::optional<handler_common::StoredObjectFacts> facts;
+  if (!head && head.error().variant() != agent::CliErrorVariant::NotFound) return Unexpected(std::move(head).error());
+  if (head) {
+    const nlohmann::json* data = head->data();
+    if (data != nullptr && data->contains("headers")) {
+      const auto headers = domain::headers_of_json((*data)["headers"]);
+      const auto size = head_content_length(headers);
+      if (size) facts = handler_common::StoredObjectFacts{*size, response_crc64(headers).value_or(0)};
+    }
+  }
+  auto holds = handler_common::destination_holds_source(facts, job.identity.source_size, job.source_crc64);
+  if (!holds) return Unexpected(std::move(holds).error());
+  if (!*holds) return std::optional<agent::Envelope>();
+  return std::optional<agent::Envelope>(std::move(*head));
+}
+
+// The upload the checkpoint names is gone. When the destination holds the
+// source, an earlier run finished it: the checkpoint goes and the
+// destination's HEAD is the result. Otherwise the checkpoint starts over,
+// to record a new upload.
+HandlerResult<std::optional<agent::Envelope>> settle_gone_upload(const infra::ZibClient& client,
+                                                                 const MultipartJob& job, const fs::path& path,
+                                                                 domain::Checkpoint& checkpoint) {
+  auto stored = stored_source(client, job);
+  if (!stored) return Unexpected(std::move(stored).error());
+  const std::string upload_id = checkpoint.upload_id.value_or("");
+  if (*stored) {
+    if (auto removed = remove_checkpoint_file(path); !removed) return Unexpected(std::move(removed).error());
+    handler_common::write_log_line(handler_common::gone_upload_note(handler_common::GoneUploadStep::AlreadyStored,
+                                                                    upload_id, path, destination_uri(job)));
+    return stored;
+  }
+  handler_common::write_log_line(handler_common::gone_upload_note(handler_common::GoneUploadStep::StartAgain,
+                                                                  upload_id, path, destination_uri(job)));
+  checkpoint.upload_id.reset();
+  checkpoint.completed_parts.clear();
+  if (auto saved = save_checkpoint_atomic(path, checkpoint); !saved) return Unexpected(std::move(saved).error());
+  return std::optional<agent::Envelope>();
+}
+
 }  // namespace
 
 std::optional<LeftUpload> left_multipart_upload(const MultipartJob& job) {
@@ -240,22 +327,16 @@ HandlerResult<MultipartResult> run_resumable_multipart(const infra::ZibClient& c
   if (!lock) return Unexpected(std::move(lock).error());
   auto checkpoint = start_or_resume(job, *path);
   if (!checkpoint) return Unexpected(std::move(checkpoint).error());
-  if (!checkpoint->upload_id) {
-    auto upload_id = create_upload(client, job);
-    if (!upload_id) return Unexpected(std::move(upload_id).error());
-    checkpoint->upload_id = *upload_id;
-    // Recorded before anything else can fail, so a rerun finds the upload.
-    if (auto saved = save_checkpoint_atomic(*path, *checkpoint); !saved) return Unexpected(std::move(saved).error());
+  auto opened = open_and_reconcile(client, job, *path, *checkpoint);
+  if (!opened) {
+    if (!upload_is_gone(opened.error())) return Unexpected(std::move(opened).error());
+    auto settled = settle_gone_upload(client, job, *path, *checkpoint);
+    if (!settled) return Unexpected(std::move(settled).error());
+    if (*settled) return MultipartResult{0, std::move(**settled)};
+    // A new upload, once: when that one is gone at once too, it fails.
+    opened = open_and_reconcile(client, job, *path, *checkpoint);
+    if (!opened) return Unexpected(std::move(opened).error());
   }
-  // Keep only the recorded parts the service still holds, also right after
-  // a fresh create: the listing is where an upload id the service does not
-  // know shows before any part is sent.
-  auto held = domain::list_all_parts(client, job.identity.bucket, job.identity.key, *checkpoint->upload_id,
-                                     job.surface == agent::CommandSetKind::Compatibility);
-  if (!held) return Unexpected(std::move(held).error());
-  std::erase_if(checkpoint->completed_parts,
-                [&](const domain::CompletedPart& part) { return !held->contains(part.part_number); });
-  if (auto saved = save_checkpoint_atomic(*path, *checkpoint); !saved) return Unexpected(std::move(saved).error());
 
   auto sent = send_missing_parts(job, send_part, *path, *checkpoint);
   if (!sent) return Unexpected(std::move(sent).error());
@@ -266,10 +347,17 @@ HandlerResult<MultipartResult> run_resumable_multipart(const infra::ZibClient& c
   auto completed = domain::execute_object_request(client, job.complete_label, "POST", job.identity.bucket,
                                                   job.identity.key, complete->query, complete->headers,
                                                   complete->body);
-  if (!completed) return Unexpected(std::move(completed).error());
-  std::error_code error;
-  fs::remove(*path, error);
-  if (error) return Unexpected(CliError::io(platform::io_error_from_errno(error.value(), "remove " + path->string())));
+  if (!completed) {
+    // A completion sent again after its answer was lost finds the upload
+    // already finished.
+    if (!upload_is_gone(completed.error())) return Unexpected(std::move(completed).error());
+    auto stored = stored_source(client, job);
+    if (!stored) return Unexpected(std::move(stored).error());
+    if (!*stored) return Unexpected(std::move(completed).error());
+    if (auto removed = remove_checkpoint_file(*path); !removed) return Unexpected(std::move(removed).error());
+    return MultipartResult{*sent, std::move(**stored)};
+  }
+  if (auto removed = remove_checkpoint_file(*path); !removed) return Unexpected(std::move(removed).error());
   return MultipartResult{*sent, std::move(*completed)};
 }
 

@@ -7,7 +7,10 @@
 // concurrently (at most `concurrency` at a time) while a saver keeps the
 // checkpoint up with the finished parts, and the upload completed; the
 // checkpoint is removed on success and kept, with the upload, after any
-// failure.
+// failure. An upload the checkpoint names that the service no longer knows
+// (finished by a run that never heard so, or aborted) ends the job when
+// the destination already holds the source, and starts a new upload
+// otherwise.
 
 #include <cstdint>
 #include <filesystem>
@@ -16,6 +19,7 @@
 #include <string>
 
 #include "agent/envelope.hpp"
+#include "handler_common/gone_upload.hpp"
 #include "handler_common/range_parts.hpp"
 #include "infra/client/zib_client.hpp"
 #include "zib/src/domain/multipart/checkpoint.hpp"
@@ -38,11 +42,17 @@ struct MultipartJob {
   // target=zib://{bucket}/{key}#{number} status=done" when lines are on.
   std::string part_operation;
   bool part_lines = false;
+  // The source's CRC-64, to tell whether the destination already holds it
+  // once the upload is gone; unset when the source has none to give, and
+  // the destination never counts as holding it.
+  handler_common::SourceCrc64 source_crc64;
 };
 
 struct MultipartResult {
   std::uint32_t parts_sent = 0;  // the rest were kept from an earlier run
-  agent::Envelope response;      // the completion's
+  // The completion's; the destination's HEAD when an earlier run had
+  // finished the upload.
+  agent::Envelope response;
 };
 
 // Sends one part of the upload and gives its record.

@@ -9,6 +9,7 @@
 #include <system_error>
 #include <vector>
 
+#include "handler_common/gone_upload.hpp"
 #include "handler_common/range_parts.hpp"
 #include "platform/crypto/sha256.hpp"
 #include "platform/fs/held_source_file.hpp"
@@ -127,6 +128,7 @@ HandlerResult<UploadResult> multipart_upload(const infra::ZibClient& client, con
   job.complete_label = "jov-zib cp multipart complete";
   job.part_operation = "upload-part";
   job.mismatch_message = "checkpoint metadata does not match the local file; remove the checkpoint to restart";
+  job.source_crc64 = [read_from = item.read_from] { return handler_common::file_crc64(read_from); };
   PartHashes hashes(item.read_from, handler_common::plan_range_parts(*size, job.identity.part_size),
                     job.concurrency);
   auto done = run_resumable_multipart(client, job, [&](const std::string& upload_id, const auto& range) {
