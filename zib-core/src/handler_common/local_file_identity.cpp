@@ -25,13 +25,17 @@ platform::Expected<struct stat, CliError> stat_of(const std::filesystem::path& p
 
 std::string canonical_path_text(const std::filesystem::path& path) {
   std::error_code error;
-  std::filesystem::path resolved = std::filesystem::canonical(path, error);
-  if (error) {
-    resolved = std::filesystem::absolute(path, error);
-    if (error) resolved = path;
-    resolved = resolved.lexically_normal();
-  }
-  return path_to_text(resolved);
+  std::filesystem::path absolute = std::filesystem::absolute(path, error);
+  if (error) absolute = path;
+  // What exists of the path has its links resolved, the rest is normalised
+  // as written: a folder a run is about to create reads the same before
+  // and after it exists.
+  std::filesystem::path resolved = std::filesystem::weakly_canonical(absolute, error);
+  if (error) resolved = absolute.lexically_normal();
+  std::string text = path_to_text(resolved);
+  // "dir/" and "dir" name one folder.
+  while (text.size() > 1 && text.back() == '/') text.pop_back();
+  return text;
 }
 
 platform::Expected<LocalFileIdentity, CliError> local_file_identity(

@@ -25,8 +25,9 @@ struct LocalFileIdentity {
 platform::Expected<LocalFileIdentity, agent::CliError> local_file_identity(
     const std::filesystem::path& path);
 
-// The absolute path with symbolic links resolved when it exists, else the
-// lexically normalised absolute path, as text.
+// The absolute path with the symbolic links of its existing part resolved
+// and the rest lexically normalised, without a trailing "/", as text: one
+// form for a path whether it exists yet or not, however it was spelled.
 std::string canonical_path_text(const std::filesystem::path& path);
 
 // The modification time in milliseconds since the epoch; a time before the

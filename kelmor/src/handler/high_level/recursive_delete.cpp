@@ -24,14 +24,21 @@ std::string item_uri(const std::string& instance, const std::string& space, cons
   return "kelmor://" + instance + "/" + space + "/" + item.path;
 }
 
+// `emptied` tells whether this run deleted something below a folder: only
+// then may the service have let the folder go with its last file.
 HighLevelResult<void> delete_one(const domain::KelmorClient& client, const std::string& instance,
-                                 const std::string& space, const PlannedDelete& item) {
+                                 const std::string& space, const PlannedDelete& item, bool emptied) {
+  if (item.kind == PlannedDelete::Kind::Folder && emptied) {
+    return delete_emptied_folder(client, instance, space, item.path);
+  }
   if (item.kind == PlannedDelete::Kind::File) {
     auto deleted = domain::delete_file(client, domain::DeleteFileInput{instance, space, item.path, std::nullopt});
     if (!deleted) return platform::Unexpected(map_client_error(deleted.error()));
     return {};
   }
-  return delete_emptied_folder(client, instance, space, item.path);
+  auto deleted = domain::delete_folder(client, domain::DeleteFolderInput{instance, space, item.path});
+  if (!deleted) return platform::Unexpected(map_client_error(deleted.error()));
+  return {};
 }
 
 }  // namespace
@@ -104,10 +111,17 @@ void delete_items_bottom_up(const domain::KelmorClient& client, const std::strin
   std::mutex mutex;
   // Paths of items that stay on the service: skipped or failed.
   std::vector<std::string> kept;
-  // Tasks of the running level add failures to `kept` meanwhile.
+  // Paths of items this run deleted.
+  std::vector<std::string> removed;
+  // Tasks of the running level add to `kept` and `removed` meanwhile; the
+  // levels below a folder have finished before its level starts.
   auto keeps = [&](const PlannedDelete& item) {
     std::lock_guard lock(mutex);
     return bottom_up_keeps(item, include, exclude, kept);
+  };
+  auto any_below = [&](const std::vector<std::string>& paths, const std::string& folder) {
+    std::lock_guard lock(mutex);
+    return std::any_of(paths.begin(), paths.end(), [&](const std::string& path) { return path_is_below(path, folder); });
   };
   auto run = [&](const std::vector<PlannedDelete>& batch) {
     platform::BoundedTaskGroup<void> group(batch_concurrency);
@@ -121,11 +135,13 @@ void delete_items_bottom_up(const domain::KelmorClient& client, const std::strin
         progress_inc_one(progress);
         continue;
       }
-      group.spawn([&, item, uri, operation](const platform::CancellationToken&) {
-        auto deleted = delete_one(client, instance, space, item);
+      const bool emptied = item.kind == PlannedDelete::Kind::Folder && any_below(removed, item.path);
+      group.spawn([&, item, uri, operation, emptied](const platform::CancellationToken&) {
+        auto deleted = delete_one(client, instance, space, item, emptied);
         std::lock_guard lock(mutex);
         if (deleted) {
           record_batch_success(report, uri, std::nullopt, operation);
+          removed.push_back(item.path);
         } else {
           record_batch_failure(report, uri, std::nullopt, operation, deleted.error());
           kept.push_back(item.path);

@@ -3,7 +3,8 @@
 // folders from the deepest level up, each run sent concurrently. An item
 // left out by --include/--exclude, or whose delete failed, keeps every
 // folder above it: such a folder is never deleted (the service would take
-// the kept item with it) and shows as skipped.
+// the kept item with it) and shows as skipped. A folder the service does
+// not know is a failed row, unless this run deleted something below it.
 #include <cstdint>
 #include <optional>
 #include <string>

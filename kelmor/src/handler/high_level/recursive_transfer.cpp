@@ -24,6 +24,7 @@
 #include "kelmor/src/handler/high_level/remote_move.hpp"
 #include "kelmor/src/handler/high_level/transfer_paths.hpp"
 #include "kelmor/src/handler/high_level/transfer_reports.hpp"
+#include "kelmor/src/handler/high_level/undone_batch_items.hpp"
 #include "handler_common/sorted_file_walk.hpp"
 #include "handler_common/batch_engine.hpp"
 #include "platform/concurrency/bounded_task_group.hpp"
@@ -604,11 +605,18 @@ HighLevelResult<BatchReport> run_directory_transfer(const domain::KelmorClient& 
                                                     const DirectoryTransfer& transfer) {
   auto remote = [](std::string_view text) { return text.size() >= 9 && text.substr(0, 9) == kKelmorScheme; };
   const bool from = remote(transfer.source), to = remote(transfer.destination);
+  if (!from && !to) {
+    return platform::Unexpected(agent::CliError::validation(
+        "jov-kelmor cp --recursive requires one side to be kelmor://instance/space/path"));
+  }
+  // A checkpoint never outranks the destination: what is no longer there
+  // is transferred again.
+  if (auto checked = forget_items_undone_at_destination(client, transfer); !checked) {
+    return platform::Unexpected(checked.error());
+  }
   if (from && to) return recursive_remote_copy(client, transfer);
   if (from) return recursive_download(client, transfer);
-  if (to) return recursive_upload(client, transfer);
-  return platform::Unexpected(agent::CliError::validation(
-      "jov-kelmor cp --recursive requires one side to be kelmor://instance/space/path"));
+  return recursive_upload(client, transfer);
 }
 
 HighLevelResult<BatchReport> kelmor_recursive_cp(const domain::KelmorClient& client, const DirectoryTransfer& transfer) {

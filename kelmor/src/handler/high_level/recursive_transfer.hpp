@@ -68,7 +68,8 @@ HighLevelResult<BatchReport> recursive_download(const domain::KelmorClient& clie
 HighLevelResult<BatchReport> recursive_remote_copy(const domain::KelmorClient& client,
                                                    const DirectoryTransfer& transfer);
 // By direction: remote copy, download or upload; two local sides are
-// refused.
+// refused. With a batch checkpoint, the items it records as done that the
+// destination no longer holds are forgotten first.
 HighLevelResult<BatchReport> run_directory_transfer(const domain::KelmorClient& client,
                                                     const DirectoryTransfer& transfer);
 // The same transfer for `--no-manifest` (`cp --recursive`, `sync`): the

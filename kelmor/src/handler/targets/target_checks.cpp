@@ -1,7 +1,10 @@
 #include "kelmor/src/handler/targets/target_checks.hpp"
 
+#include <cstdint>
+#include <limits>
 #include <utility>
 
+#include "content_range/content_range.hpp"
 #include "kelmor/src/cli/value_types.hpp"
 #include "platform/text/whitespace.hpp"
 #include "platform/unicode/utf8.hpp"
@@ -312,10 +315,22 @@ std::vector<std::string> mkdir_path_chain(std::string_view folder, bool parents)
   return chain;
 }
 
-std::string normalize_byte_range(std::string_view range) {
+CheckResult<std::string> normalize_byte_range(std::string_view range) {
   const std::string_view trimmed = platform::trim_unicode_whitespace(range);
-  if (trimmed.starts_with("bytes=")) return std::string(trimmed);
-  return "bytes=" + std::string(trimmed);
+  const std::string header = trimmed.starts_with("bytes=") ? std::string(trimmed) : "bytes=" + std::string(trimmed);
+  const auto asked = handler_common::parse_range_header(header);
+  // A drive file holds at most 2^63 - 1 bytes; a bound past that names no
+  // byte, and a service that cannot read it answers with the whole file.
+  constexpr std::uint64_t kLargestPosition = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+  const auto within = [&](std::optional<std::uint64_t> bound) { return !bound || *bound <= kLargestPosition; };
+  if (!asked || !within(asked->first) || !within(asked->last) || asked->suffix > kLargestPosition) {
+    return Unexpected(invalid("invalid --range '" + std::string(range) +
+                              "': expected START-END, START- or -COUNT in decimal bytes (bytes= may lead)"));
+  }
+  if (!asked->first) return "bytes=-" + std::to_string(asked->suffix);
+  std::string text = "bytes=" + std::to_string(*asked->first) + "-";
+  if (asked->last) text += std::to_string(*asked->last);
+  return text;
 }
 
 }  // namespace zib::kelmor::handler

@@ -105,6 +105,9 @@ CheckResult<std::string> resolve_mv_destination_prefix(std::string_view source,
                                                        bool include_parent);
 
 std::vector<std::string> mkdir_path_chain(std::string_view folder, bool parents);
-std::string normalize_byte_range(std::string_view range);
+// The Range header of `cat --range`: "F-L", "F-" or "-N" in decimal bytes,
+// optionally led by "bytes=" and surrounded by blanks; anything else is
+// refused rather than sent.
+CheckResult<std::string> normalize_byte_range(std::string_view range);
 
 }  // namespace zib::kelmor::handler

@@ -67,6 +67,27 @@ TEST(CheckpointPaths, LocalSourcesAreKeyedByTheirCanonicalPath) {
   EXPECT_EQ(cp_batch_checkpoint_path(false, std::nullopt, dir / "a.bin", "i", "s", "a"), std::nullopt);
 }
 
+// A destination folder that a run creates names the same task before and
+// after it exists, with or without a trailing "/", through a link or not.
+TEST(CheckpointPaths, ALocalFolderReadsTheSameWhetherItExistsYetOrNot) {
+  testkit::TempDir dir;
+  std::filesystem::create_directory(dir / "real");
+  std::filesystem::create_directory_symlink(dir / "real", dir / "link");
+  const std::string base = (dir / "real").string();
+  for (const std::string spelling : {"/out/", "/out", "/out/.", "/out//", "/sub/../out/"}) {
+    SCOPED_TRACE(spelling);
+    std::filesystem::remove_all(dir / "real/out");
+    const std::string before = checkpoint_endpoint_text(base + spelling);
+    const std::string through_link = checkpoint_endpoint_text((dir / "link").string() + spelling);
+    std::filesystem::create_directories(dir / "real/out");
+    EXPECT_EQ(before, std::filesystem::canonical(dir / "real/out").string());
+    EXPECT_EQ(through_link, before);
+    EXPECT_EQ(checkpoint_endpoint_text(base + spelling), before);
+    EXPECT_EQ(name_of(cp("kelmor://i/s/docs", base + spelling)), name_of(cp("kelmor://i/s/docs", base + "/out")));
+  }
+  EXPECT_EQ(checkpoint_endpoint_text("kelmor://i/s/docs/"), "kelmor://i/s/docs/");
+}
+
 TEST(CheckpointPaths, ResumeOnlyTheSameUnchangedFile) {
   testkit::TempDir dir;
   testkit::write_file_text(dir / "a.bin", "hello");

@@ -166,8 +166,9 @@ TEST(SmallChecks, TopKMoveIncludeParentMkdirAndRange) {
   EXPECT_EQ(mkdir_path_chain("a//b/", true), (std::vector<std::string>{"a", "a/b"}));
   EXPECT_EQ(mkdir_path_chain("///", true), (std::vector<std::string>{"///"}));
   EXPECT_EQ(mkdir_path_chain("a/b", false), (std::vector<std::string>{"a/b"}));
-  EXPECT_EQ(normalize_byte_range(" 0-1023 "), "bytes=0-1023");
-  EXPECT_EQ(normalize_byte_range(" bytes=5- "), "bytes=5-");
+  EXPECT_EQ(*normalize_byte_range(" 0-1023 "), "bytes=0-1023");
+  EXPECT_EQ(*normalize_byte_range(" bytes=5- "), "bytes=5-");
+  EXPECT_EQ(*normalize_byte_range("-500"), "bytes=-500");
 }
 
 }  // namespace

@@ -9,13 +9,20 @@ namespace zib::kelmor::handler {
 
 CommandOutcome run_high_level_command(const agent::GlobalArgs&, CommandContext& context, const cli::CatArgs& cat,
                                       std::ostream& out) {
+  // Checked before any name lookup, so a range it cannot send sends nothing.
+  std::optional<std::string> range;
+  if (cat.range) {
+    auto checked = normalize_byte_range(*cat.range);
+    if (!checked) return platform::Unexpected(checked.error());
+    range = std::move(*checked);
+  }
   auto resolved_target = by_name_resolved(context.client, cat.target, false);
   if (!resolved_target) return platform::Unexpected(resolved_target.error());
   const cli::DriveTargetArgs& target = *resolved_target;
   auto file = resolve_file_target(target);
   if (!file) return platform::Unexpected(file.error());
   domain::GetFileInput input{file->instance, file->space, file->path, std::nullopt, std::nullopt};
-  if (cat.range) input.range = normalize_byte_range(*cat.range);
+  input.range = std::move(range);
   auto streamed = stream_file_to(context.client, input, out);
   if (!streamed) return platform::Unexpected(streamed.error());
   return 0;

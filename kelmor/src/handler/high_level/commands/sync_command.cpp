@@ -15,7 +15,6 @@
 #include "kelmor/src/handler/batch/progress_plans.hpp"
 #include "kelmor/src/handler/targets/targets.hpp"
 #include "kelmor/src/handler/run_setup/transfer_settings.hpp"
-#include "kelmor/src/handler/high_level/commands/sync_checkpoint.hpp"
 #include "kelmor/src/handler/high_level/recursive_transfer.hpp"
 #include "kelmor/src/handler/high_level/sync_delete.hpp"
 #include "kelmor/src/handler/high_level/target_resolution.hpp"
@@ -99,9 +98,6 @@ CommandOutcome run_high_level_command(const agent::GlobalArgs& args, CommandCont
   const bool listing_echo = progress_visible(args, sync->list_echo, sync->no_list_echo);
 
   const DirectoryTransfer transfer = sync_transfer(args, *sync, *settings, show_progress);
-  if (auto checked = forget_items_undone_at_destination(context.client, transfer); !checked) {
-    return platform::Unexpected(checked.error());
-  }
   auto report = sync->no_manifest ? kelmor_recursive_cp(context.client, transfer)
                                   : run_directory_transfer(context.client, transfer);
   if (!report) return platform::Unexpected(report.error());

@@ -227,6 +227,32 @@ TEST_F(RmEndToEnd, WithAnExcludeTheReportFollowsTheDeleteOrderUnsorted) {
   EXPECT_FALSE(service.model().has_folder("i1", "s1", "t/x/z"));
 }
 
+// A folder delete the service refuses with "not found" is a failed row
+// unless this run emptied the folder: a folder that only existed through
+// its files goes with the last of them, but one that held nothing was
+// never there to delete.
+TEST_F(RmEndToEnd, BottomUpReportsAFolderThatIsNotThereAsFailed) {
+  const auto report = dir.path() / "missing-report.csv";
+  auto missing = rm("kelmor://i1/s1/nothing-here/", {"--recursive", "--report-path", report.string()});
+  EXPECT_EQ(missing.exit_code, 1) << missing.stdout_data << missing.stderr_data;
+  auto data = envelope(missing)["data"];
+  EXPECT_EQ(data["status"], "partial_failure");
+  EXPECT_EQ(data["summary"], (nlohmann::json{{"failed", 1}, {"skipped", 0}, {"succeeded", 0}, {"total", 1}}));
+  auto rows = csv_rows(report);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[1][2], "kelmor://i1/s1/nothing-here");
+  EXPECT_EQ(rows[1][4], "failed");
+
+  for (const char* path : {"implicit/a.txt", "implicit/deeper/b.txt"}) service.model().put_file("i1", "s1", path, "x");
+  auto emptied = rm("kelmor://i1/s1/implicit/", {"--recursive"});
+  ASSERT_EQ(emptied.exit_code, 0) << emptied.stdout_data << emptied.stderr_data;
+  auto record = envelope(emptied)["data"];
+  EXPECT_EQ(record["status"], "succeeded");
+  EXPECT_EQ(record["summary"]["failed"], 0);
+  EXPECT_FALSE(has("s1", "implicit/a.txt"));
+  EXPECT_FALSE(has("s1", "implicit/deeper/b.txt"));
+}
+
 TEST_F(RmEndToEnd, IncludeUploadsAbortsTheTargetsUnfinishedUploads) {
   const auto checkpoints = dir.path() / "ckpt";
   service.on("PUT", ".*", [](const testkit::RecordedRequest&) {

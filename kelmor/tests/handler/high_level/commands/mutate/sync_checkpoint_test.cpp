@@ -1,7 +1,7 @@
 // Which completed items of a batch checkpoint a resumed sync still skips:
 // those whose destination holds a file of the size that was sent, however
 // the names are spelt.
-#include "kelmor/src/handler/high_level/commands/sync_checkpoint.hpp"
+#include "kelmor/src/handler/high_level/undone_batch_items.hpp"
 
 #include <gtest/gtest.h>
 

@@ -99,6 +99,28 @@ TEST_F(CatPut, CatFailures) {
   }
 }
 
+// A range that is not one byte range in decimal is refused before any
+// request: a service that ignores a header it cannot read would answer with
+// the whole file.
+TEST_F(CatPut, CatRefusesARangeItCannotRead) {
+  service.model().put_file("i1", "s1", "whole.txt", "the whole file");
+  for (const char* range : {"5x", "", "  ", "1e999", "0x10", "9223372036854775808", "9223372036854775808-",
+                            "0-9223372036854775808", "-9223372036854775808", "bytes=", "bytes=-", "-0", "9-5",
+                            "1-2,4-5", "+1-2", "bytes=1-2 extra", "Bytes=0-1"}) {
+    SCOPED_TRACE(std::string("range '") + range + "'");
+    auto result = run({"cat", "kelmor://i1/s1/whole.txt", "--range", range});
+    EXPECT_EQ(result.exit_code, 6) << result.stderr_data;
+    EXPECT_EQ(result.stdout_data, "");
+    EXPECT_NE(result.stderr_data.find("invalid --range"), std::string::npos) << result.stderr_data;
+  }
+  EXPECT_TRUE(service.requests().empty());
+
+  auto padded = run({"cat", "kelmor://i1/s1/whole.txt", "--range", "004-008"});
+  ASSERT_EQ(padded.exit_code, 0) << padded.stderr_data;
+  EXPECT_EQ(padded.stdout_data, "whole");
+  EXPECT_EQ(service.requests().back().headers.get("range"), "bytes=4-8");
+}
+
 TEST_F(CatPut, CatRefusesToResumeOntoDifferentBytes) {
   const std::string content = random_bytes(512 * 1024, 13);
   service.model().put_file("i1", "s1", "bad.bin", content);

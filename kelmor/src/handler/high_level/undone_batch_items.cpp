@@ -1,4 +1,4 @@
-#include "kelmor/src/handler/high_level/commands/sync_checkpoint.hpp"
+#include "kelmor/src/handler/high_level/undone_batch_items.hpp"
 
 #include <charconv>
 #include <filesystem>
@@ -7,6 +7,7 @@
 #include "kelmor/src/handler/targets/targets.hpp"
 #include "kelmor/src/handler/high_level/recursive_transfer.hpp"
 #include "kelmor/src/handler/high_level/remote_listing.hpp"
+#include "kelmor/src/handler/high_level/transfer_paths.hpp"
 
 namespace zib::kelmor::handler {
 namespace {
@@ -68,8 +69,16 @@ HighLevelResult<std::vector<std::string>> keys_done_on_drive(const domain::Kelmo
                          });
 }
 
+// How the local paths of a download below `root` begin: the download joins
+// each relative path to the root and normalises the whole, so "dl/./" and
+// "dl//" lead its paths as "dl/".
+std::string joined_root_text(const std::filesystem::path& root) {
+  auto probe = join_remote_relative_path(root, "probe");
+  return probe ? probe->parent_path().string() : root.string();
+}
+
 std::vector<std::string> keys_done_on_disk(const DirectoryTransfer& transfer, std::vector<std::string> completed) {
-  const std::string root = handler_common::expand_home_path(transfer.destination).string();
+  const std::string root = joined_root_text(handler_common::expand_home_path(transfer.destination));
   return keys_still_done(std::move(completed), root, [](std::string_view address) -> std::optional<std::uint64_t> {
     // What a download left is a regular file; a link put in its place is not.
     const std::filesystem::path path{std::string(address)};

@@ -1,10 +1,11 @@
 #pragma once
-// The batch checkpoint of a sync records what an earlier run transferred,
-// not what the destination holds now: a file removed or replaced there
-// since must be transferred again. So before a sync resumes, each item the
-// checkpoint records as done is looked up at the destination, and the items
-// whose destination file is gone or has another size than the source it was
-// made from leave the checkpoint.
+// The batch checkpoint of a folder transfer (cp, mv or sync) records what
+// an earlier run transferred, not what the destination holds now: a file
+// removed or replaced there since must be transferred again. So before a
+// checkpointed folder transfer resumes, each item the checkpoint records as
+// done is looked up at the destination, and the items whose destination
+// file is gone or has another size than the source it was made from leave
+// the checkpoint.
 #include <cstdint>
 #include <functional>
 #include <optional>
