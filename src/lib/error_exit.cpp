@@ -16,6 +16,7 @@
 #include "lib/umbrella_cli.hpp"
 #include "platform/json/json_io.hpp"
 #include "platform/text/url_password.hpp"
+#include "platform/text/visible_controls.hpp"
 
 namespace zib::uni {
 namespace {
@@ -79,7 +80,7 @@ void fill_set_hints(const FailedCommand& command, const CliError& error, agent::
   }
 }
 
-std::string envelope_text(CommandSetKind set, const agent::Envelope& envelope) {
+std::string envelope_json(CommandSetKind set, const agent::Envelope& envelope) {
   if (set == CommandSetKind::Drive || set == CommandSetKind::Umbrella) {
     try {
       return pretty(agent::serialize_envelope(envelope));
@@ -92,6 +93,14 @@ std::string envelope_text(CommandSetKind set, const agent::Envelope& envelope) {
   } catch (const nlohmann::json::exception&) {
     return "";
   }
+}
+
+// The error envelope as standard error shows it. Its messages quote keys,
+// paths and the service's own words; control characters are JSON escapes
+// already, and bidirectional controls become escapes too, so that a message
+// reads on a terminal as it decodes.
+std::string envelope_text(CommandSetKind set, const agent::Envelope& envelope) {
+  return platform::json_with_escaped_bidi_controls(envelope_json(set, envelope));
 }
 
 }  // namespace
@@ -161,7 +170,7 @@ std::string validation_envelope_text(const ArgList& list, CommandSetKind set, co
   const std::string label = parse_error_label(list, set);
   agent::Envelope envelope = agent::Envelope::failure(label, body);
   try {
-    return pretty(agent::serialize_envelope(envelope));
+    return platform::json_with_escaped_bidi_controls(pretty(agent::serialize_envelope(envelope)));
   } catch (const nlohmann::json::exception&) {
     return "null";
   }

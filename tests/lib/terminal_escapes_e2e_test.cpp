@@ -24,6 +24,7 @@
 #include "testkit/e2e_run/e2e_run.hpp"
 #include "testkit/fake_drive_service/fake_drive_service.hpp"
 #include "testkit/fake_object_service/fake_object_service.hpp"
+#include "testkit/fake_object_service/transfer_routes.hpp"
 #include "testkit/temp_dir/temp_dir.hpp"
 
 namespace zib::uni::terminal_escapes_e2e {
@@ -205,6 +206,255 @@ TEST(TerminalEscapes, CsvAndMarkdownEscapeKeysOnATerminalAndKeepThemExactInAPipe
   SCOPED_TRACE("jov-kelmor-cli");
   expect_listing_escaped_on_terminal_and_exact_in_pipe(
       {Executable::JovKelmorCli, "kelmor://i1/s1/", drive.env(), drive.home.path()});
+}
+
+// --- confirmation prompts ------------------------------------------------
+
+// A key that erases the line it is drawn on and starts it again: drawn raw,
+// the prompt would read only "OTHER.txt'".
+const std::string kErasingKey = "t/ok\x1b[2K\rOTHER.txt";
+// A key whose right-to-left override turns what follows around: drawn raw,
+// it reads "t/reportexe.txt".
+const std::string kReversingKey = "t/report\xE2\x80\xAEtxt.exe";
+
+std::string with_each_replaced(std::string text, const std::string& from, const std::string& to) {
+  for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+// A key as a terminal view shows it: ESC, CR and the override as escapes.
+std::string escaped_key(const std::string& key) {
+  std::string shown = with_each_replaced(key, "\x1b", "\\u001B");
+  shown = with_each_replaced(shown, "\r", "\\r");
+  return with_each_replaced(shown, "\xE2\x80\xAE", "\\u202E");
+}
+
+// A guarded command run with standard input and standard error on a
+// terminal, `answer` typed at its prompt; standard output is a pipe.
+testkit::TerminalRun answer_prompt(Executable which, const std::vector<std::string>& args, const EnvList& env,
+                                   const std::filesystem::path& home, const std::string& answer) {
+  testkit::TerminalRunOptions options;
+  options.env = env;
+  options.env.emplace_back("HOME", home.string());
+  options.stdout_on_terminal = false;
+  options.columns = 200;
+  options.keyboard = answer + "\n";
+  options.deadline = kRunLimit;
+  return testkit::run_on_terminal(testkit::executable_path(which), args, options);
+}
+
+void expect_prompt_shows(const testkit::TerminalRun& run, const std::string& target, const std::string& key) {
+  EXPECT_NE(run.terminal.find("targeting '" + target), std::string::npos) << run.terminal;
+  EXPECT_NE(run.terminal.find("Type 'yes' to proceed: "), std::string::npos) << run.terminal;
+  EXPECT_EQ(run.terminal.find(key.substr(2)), std::string::npos) << "the key reached the terminal raw:\n"
+                                                                 << run.terminal;
+}
+
+// One guarded command of a set on a key: the words before and after the
+// target, and how the target is written.
+struct GuardedCommand {
+  const char* name;
+  Executable which;
+  std::string verb;
+  std::string scheme;  // "zib://bkt/" or "kelmor://i1/s1/"
+  std::vector<std::string> after;
+};
+
+const std::vector<GuardedCommand>& guarded_commands() {
+  static const std::vector<GuardedCommand> commands = {
+      {"jov-zib rm", Executable::JovZibCli, "rm", "zib://bkt/", {}},
+      {"jov-zib mv", Executable::JovZibCli, "mv", "zib://bkt/", {"zib://bkt/moved.txt"}},
+      {"zib rm", Executable::ZibCli, "rm", "zib://bkt/", {}},
+      {"jov-kelmor rm", Executable::JovKelmorCli, "rm", "kelmor://i1/s1/", {}},
+  };
+  return commands;
+}
+
+TEST(TerminalEscapes, APromptShowsTheTargetEscapedAndActsOnExactlyThatTarget) {
+  for (const GuardedCommand& command : guarded_commands()) {
+    for (const std::string& key : {kErasingKey, kReversingKey}) {
+      for (const std::string answer : {"no", "yes"}) {
+        SCOPED_TRACE(std::string(command.name) + " " + escaped_key(key) + " " + answer);
+        const bool drive = command.which == Executable::JovKelmorCli;
+        ObjectSide objects;
+        objects.fake.create_bucket("bkt");
+        const auto transfers = testkit::add_transfer_routes(objects.fake);
+        DriveSide files;
+        const auto held = [&](const std::string& name) {
+          return drive ? files.fake.model().file("i1", "s1", name).has_value()
+                       : objects.fake.object("bkt", name).has_value();
+        };
+        for (const std::string& name : {key, std::string("OTHER.txt"), std::string("t/OTHER.txt")}) {
+          if (drive) {
+            files.fake.model().put_file("i1", "s1", name, "x");
+          } else {
+            objects.fake.put_object("bkt", name, "x");
+          }
+        }
+        std::vector<std::string> args = {"--output", "json", command.verb, command.scheme + key};
+        args.insert(args.end(), command.after.begin(), command.after.end());
+        const testkit::TerminalRun run =
+            drive ? answer_prompt(command.which, args, files.env(), files.home.path(), answer)
+                  : answer_prompt(command.which, args, objects.env(command.which), objects.home.path(), answer);
+        expect_prompt_shows(run, command.scheme + escaped_key(key), key);
+        // A server-side copy cannot name a key with control characters in
+        // its header: the move is refused after the "yes", nothing touched.
+        const bool copy_refused = !command.after.empty() && key == kErasingKey;
+        if (answer == "no" || copy_refused) {
+          EXPECT_EQ(run.exit_code, 6) << run.terminal << run.stderr_data;
+          EXPECT_TRUE(held(key));
+        } else {
+          EXPECT_EQ(run.exit_code, 0) << run.terminal << run.stderr_data;
+          EXPECT_FALSE(held(key)) << "the key shown is the key acted on";
+          if (!command.after.empty()) {
+            EXPECT_TRUE(held("moved.txt"));
+          }
+        }
+        EXPECT_TRUE(held("OTHER.txt"));
+        EXPECT_TRUE(held("t/OTHER.txt"));
+      }
+    }
+  }
+}
+
+// --- bidirectional controls in every terminal view ------------------------
+
+// What one view of a set draws on a terminal (standard output there,
+// standard error in a pipe), and its exit.
+testkit::TerminalRun view_on_terminal(Executable which, const std::vector<std::string>& args, const EnvList& env,
+                                      const std::filesystem::path& home) {
+  testkit::TerminalRunOptions options;
+  options.env = env;
+  options.env.emplace_back("HOME", home.string());
+  options.stderr_on_terminal = false;
+  options.columns = 200;
+  options.keyboard = "";
+  options.deadline = kRunLimit;
+  return testkit::run_on_terminal(testkit::executable_path(which), args, options);
+}
+
+constexpr const char* kOverride = "\xE2\x80\xAE";
+
+struct View {
+  const char* name;
+  std::vector<std::string> args;  // before the listed place
+};
+
+void expect_views_escape_the_override(Executable which, const std::string& place, const EnvList& env,
+                                      const std::filesystem::path& home, const std::vector<View>& views) {
+  for (const View& view : views) {
+    SCOPED_TRACE(view.name);
+    std::vector<std::string> args = view.args;
+    args.push_back(place);
+    const testkit::TerminalRun run = view_on_terminal(which, args, env, home);
+    EXPECT_EQ(run.exit_code, 0) << run.terminal << run.stderr_data;
+    EXPECT_NE(run.terminal.find("report\\u202Etxt.exe"), std::string::npos) << run.terminal;
+    EXPECT_EQ(run.terminal.find(kOverride), std::string::npos) << run.terminal;
+  }
+  // A pipe of json keeps the key exact, byte for byte.
+  testkit::CliRunOptions options;
+  options.env = env;
+  options.home = home;
+  options.timeout = kRunLimit;
+  const CliRun piped = testkit::run_cli(which, {"--output", "json", "ls", place}, std::move(options));
+  ASSERT_EQ(piped.exit_code, 0) << piped.stderr_data.substr(0, 400);
+  EXPECT_NE(piped.stdout_data.find(kReversingKey.substr(2)), std::string::npos) << piped.stdout_data;
+}
+
+const std::vector<View>& listing_views() {
+  static const std::vector<View> views = {{"ls table", {"--output", "table", "ls"}},
+                                          {"ls csv", {"--output", "csv", "ls"}},
+                                          {"ls markdown", {"--output", "markdown", "ls"}},
+                                          {"find table", {"--output", "table", "find"}},
+                                          {"find csv", {"--output", "csv", "find"}}};
+  return views;
+}
+
+TEST(TerminalEscapes, ListingViewsShowABidirectionalOverrideEscapedAndJsonKeepsItExact) {
+  ObjectSide objects;
+  objects.fake.create_bucket("bkt");
+  objects.fake.put_object("bkt", kReversingKey, "x");
+  for (const Executable which : {Executable::JovZibCli, Executable::ZibCli}) {
+    SCOPED_TRACE(std::string(testkit::executable_name(which)));
+    expect_views_escape_the_override(which, "zib://bkt/t/", objects.env(which), objects.home.path(),
+                                     listing_views());
+  }
+  DriveSide drive;
+  drive.fake.model().put_file("i1", "s1", kReversingKey, "x");
+  SCOPED_TRACE("jov-kelmor-cli");
+  expect_views_escape_the_override(Executable::JovKelmorCli, "kelmor://i1/s1/t/", drive.env(), drive.home.path(),
+                                   listing_views());
+}
+
+// The message of an error envelope, decoded.
+std::string envelope_message(const std::string& text) {
+  const nlohmann::json envelope = nlohmann::json::parse(text, nullptr, false);
+  if (!envelope.is_object() || !envelope["error"].is_object()) return {};
+  return envelope["error"].value("message", std::string());
+}
+
+void expect_error_escapes_the_override(const CliRun& run, const std::string& exact) {
+  EXPECT_NE(run.exit_code, 0) << run.stderr_data;
+  EXPECT_EQ(run.stderr_data.find(kOverride), std::string::npos) << run.stderr_data;
+  EXPECT_NE(envelope_message(run.stderr_data).find(exact), std::string::npos)
+      << "the envelope still reads as the exact text:\n"
+      << run.stderr_data;
+}
+
+TEST(TerminalEscapes, ErrorLinesAndServiceMessagesShowABidirectionalOverrideEscaped) {
+  ObjectSide objects;
+  objects.fake.create_bucket("bkt");
+  objects.fake.put_object("bkt", kReversingKey, "x");
+  const std::string service_message = std::string("denied for report") + kOverride + "txt.exe";
+  objects.fake.on("GET", "/bkt/denied\\.txt", [&](const testkit::ObjectRequest&) {
+    return testkit::ObjectReply{403, {{"Content-Type", "application/json"}},
+                                testkit::service_error_body("AccessDenied", service_message)};
+  });
+  for (const Executable which : {Executable::JovZibCli, Executable::ZibCli}) {
+    SCOPED_TRACE(std::string(testkit::executable_name(which)));
+    testkit::CliRunOptions options;
+    options.env = objects.env(which);
+    options.home = objects.home.path();
+    options.timeout = kRunLimit;
+    // Without a person to ask, a --confirm naming another target is refused
+    // with the key in the message.
+    expect_error_escapes_the_override(
+        testkit::run_cli(which,
+                         {"--output", "json", "rm", "zib://bkt/" + kReversingKey, "--force", "--confirm",
+                          "zib://bkt/t/reportexe.txt"},
+                         options),
+        kReversingKey);
+    EXPECT_TRUE(objects.fake.object("bkt", kReversingKey).has_value());
+    expect_error_escapes_the_override(
+        testkit::run_cli(which, {"--output", "json", "cat", "zib://bkt/denied.txt"}, options), service_message);
+  }
+
+  DriveSide drive;
+  drive.fake.model().put_file("i1", "s1", kReversingKey, "x");
+  drive.fake.on("GET", "/v1/instances/i1/spaces/s1/files/denied\\.txt", [&](const testkit::RecordedRequest&) {
+    testkit::FakeResponse refused;
+    refused.status = 403;
+    refused.headers = {{"Content-Type", "application/json"}};
+    refused.body = testkit::drive_error_body("AccessDenied", service_message, "r-1");
+    return refused;
+  });
+  SCOPED_TRACE("jov-kelmor-cli");
+  testkit::CliRunOptions options;
+  options.env = drive.env();
+  options.home = drive.home.path();
+  options.timeout = kRunLimit;
+  expect_error_escapes_the_override(
+      testkit::run_cli(Executable::JovKelmorCli,
+                       {"--output", "json", "rm", "kelmor://i1/s1/" + kReversingKey, "--force", "--confirm",
+                        "kelmor://i1/s1/t/reportexe.txt"},
+                       options),
+      kReversingKey);
+  EXPECT_TRUE(drive.fake.model().file("i1", "s1", kReversingKey).has_value());
+  expect_error_escapes_the_override(
+      testkit::run_cli(Executable::JovKelmorCli, {"--output", "json", "cat", "kelmor://i1/s1/denied.txt"}, options),
+      service_message);
 }
 
 // --- the HTTP debug log ---------------------------------------------------

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "platform/text/ascii_case.hpp"
+#include "platform/text/visible_controls.hpp"
 #include "platform/text/whitespace.hpp"
 
 namespace zib::handler_common {
@@ -41,7 +42,10 @@ bool is_yes_answer(std::string_view answer) {
 
 platform::Expected<void, CliError> prompt_for_yes(ConfirmConsole& console,
                                                   std::string_view heading) {
-  *console.prompt << heading << "\n  Type 'yes' to proceed: " << std::flush;
+  // The heading names what a "yes" acts on: a target holding control
+  // characters is shown escaped, so that what the person reads is all of it.
+  *console.prompt << platform::visible_controls(heading, platform::LineFeeds::Escape)
+                  << "\n  Type 'yes' to proceed: " << std::flush;
   std::string line;
   std::getline(*console.input, line);
   if (console.input->bad()) {

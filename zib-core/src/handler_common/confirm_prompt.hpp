@@ -32,7 +32,8 @@ ConfirmConsole process_console(const agent::RunContext& run);
 // count.
 bool is_interactive(const ConfirmConsole& console, bool quiet);
 
-// Writes "{heading}\n  Type 'yes' to proceed: " and reads one line. "y" or
+// Writes "{heading}\n  Type 'yes' to proceed: ", the heading's control
+// characters shown as escapes (visible_controls), and reads one line. "y" or
 // "yes" in any case, blanks around allowed, proceeds; any other answer (an
 // empty line, end of input) is "operation cancelled by user (received
 // '{answer}')", and a failed read "failed to read confirmation input: {}".

@@ -6,6 +6,7 @@
 
 #include "handler_common/human_size.hpp"
 #include "platform/text/display_width.hpp"
+#include "platform/text/visible_controls.hpp"
 #include "platform/unicode/utf8.hpp"
 
 namespace zib::handler_common {
@@ -248,7 +249,7 @@ std::vector<std::string> escaped_display_units(std::string_view text) {
       units.emplace_back("\\n");
     } else if (c == U'\r') {
       units.emplace_back("\\r");
-    } else if (c < 0x20 || (c >= 0x7f && c <= 0x9f)) {
+    } else if (c < 0x20 || (c >= 0x7f && c <= 0x9f) || platform::is_bidi_control(c)) {
       char buffer[16];
       std::snprintf(buffer, sizeof buffer, "\\u{%x}", static_cast<unsigned>(c));
       units.emplace_back(buffer);

@@ -45,9 +45,9 @@ struct ProgressSnapshot {
 std::string render_progress_line(const ProgressStyle& style, const ProgressSnapshot& snapshot,
                                  std::size_t width, bool color);
 
-// The text split into display units: control characters as escapes
-// ("\\n", "\\t", "\\r", "\\u{1b}"), ill-formed bytes as U+FFFD, every other
-// character as itself.
+// The text split into display units: control characters and bidirectional
+// controls as escapes ("\\n", "\\t", "\\r", "\\u{1b}", "\\u{202e}"),
+// ill-formed bytes as U+FFFD, every other character as itself.
 std::vector<std::string> escaped_display_units(std::string_view text);
 
 // The longest leading run of whole characters of `utf8` whose display width

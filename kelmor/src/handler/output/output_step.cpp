@@ -10,6 +10,7 @@
 #include "agent/request_id.hpp"
 #include "agent/request_tracker.hpp"
 #include "kelmor/src/handler/output/display_command.hpp"
+#include "platform/text/visible_controls.hpp"
 #include "platform/unicode/utf8.hpp"
 
 namespace zib::kelmor::handler {
@@ -39,7 +40,8 @@ platform::Expected<std::string, CliError> rendered_text(const agent::GlobalArgs&
     case OutputFormat::Table: {
       std::string text = agent::render_value(value, format, tabular_model(value, columns));
       text += '\n';
-      if (auto line = pagination_line(value)) text += *line + '\n';
+      // The marker of the next page is a service's text, shown as the cells are.
+      if (auto line = pagination_line(value)) text += platform::visible_controls(*line) + '\n';
       return text;
     }
     case OutputFormat::Csv:

@@ -6,41 +6,79 @@ namespace zib::platform {
 
 namespace {
 
-void append_escape(std::string& out, unsigned code) {
+// "\u" and four upper-case hexadecimal digits.
+void append_escape(std::string& out, char32_t code) {
   static constexpr char kHex[] = "0123456789ABCDEF";
-  out += "\\u00";
-  out += kHex[(code >> 4) & 0xF];
-  out += kHex[code & 0xF];
+  out += "\\u";
+  for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(code >> shift) & 0xF];
 }
 
-// The second byte of a C1 control in UTF-8 (U+0080..U+009F is C2 80..C2 9F).
-bool is_c1_continuation(unsigned byte) { return byte >= 0x80 && byte <= 0x9F; }
+bool is_c0_or_del(char32_t scalar) { return scalar <= 0x1F || scalar == 0x7F; }
+
+bool is_c1(char32_t scalar) { return scalar >= 0x80 && scalar <= 0x9F; }
+
+void append_visible_ascii(std::string& out, char c, LineFeeds line_feeds) {
+  if (c == '\n') {
+    out += line_feeds == LineFeeds::Keep ? "\n" : "\\n";
+  } else if (c == '\t') {
+    out += "\\t";
+  } else if (c == '\r') {
+    out += "\\r";
+  } else if (is_c0_or_del(static_cast<unsigned char>(c))) {
+    append_escape(out, static_cast<unsigned char>(c));
+  } else {
+    out += c;
+  }
+}
 
 }  // namespace
+
+bool is_bidi_control(char32_t scalar) {
+  return scalar == 0x061C || scalar == 0x200E || scalar == 0x200F || (scalar >= 0x202A && scalar <= 0x202E) ||
+         (scalar >= 0x2066 && scalar <= 0x2069);
+}
 
 std::string visible_controls(std::string_view text, LineFeeds line_feeds) {
   std::string out;
   out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if (byte == '\n') {
-      out += line_feeds == LineFeeds::Keep ? "\n" : "\\n";
-    } else if (byte >= 0x20 && byte != 0x7F && byte != 0xC2) {
-      out += text[i];
-    } else if (byte == '\t') {
-      out += "\\t";
-    } else if (byte == '\r') {
-      out += "\\r";
-    } else if (byte == 0xC2) {
-      const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0u;
-      if (is_c1_continuation(next)) {
-        append_escape(out, next);
-        ++i;
-      } else {
-        out += text[i];
-      }
+  std::size_t offset = 0;
+  while (offset < text.size()) {
+    const auto byte = static_cast<unsigned char>(text[offset]);
+    if (byte < 0x80) {
+      append_visible_ascii(out, text[offset], line_feeds);
+      ++offset;
+      continue;
+    }
+    const std::size_t start = offset;
+    const auto scalar = decode_utf8_scalar(text, offset);
+    if (!scalar) {
+      out += text[start];
+      offset = start + 1;
+    } else if (is_c1(*scalar) || is_bidi_control(*scalar)) {
+      append_escape(out, *scalar);
     } else {
-      append_escape(out, byte);
+      out.append(text.substr(start, offset - start));
+    }
+  }
+  return out;
+}
+
+std::string json_with_escaped_bidi_controls(std::string_view json_text) {
+  std::string out;
+  out.reserve(json_text.size());
+  std::size_t offset = 0;
+  while (offset < json_text.size()) {
+    const std::size_t start = offset;
+    const auto scalar = decode_utf8_scalar(json_text, offset);
+    if (!scalar) {
+      out += json_text[start];
+      offset = start + 1;
+    } else if (is_bidi_control(*scalar)) {
+      static constexpr char kHex[] = "0123456789abcdef";
+      out += "\\u";
+      for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(*scalar >> shift) & 0xF];
+    } else {
+      out.append(json_text.substr(start, offset - start));
     }
   }
   return out;

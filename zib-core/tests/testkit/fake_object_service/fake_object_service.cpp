@@ -169,7 +169,7 @@ struct FakeObjectService::Impl {
       std::lock_guard lock(mutex);
       for (auto it = routes.rbegin(); it != routes.rend(); ++it) {
         const std::string path = percent_decode(request.received.raw_path);
-        if (it->method == request.received.method && std::regex_match(path, it->path)) {
+        if (it->method == request.received.method && route_matches(path, it->path)) {
           handler = it->handler;
           break;
         }

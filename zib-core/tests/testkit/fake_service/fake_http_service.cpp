@@ -127,7 +127,7 @@ struct FakeHttpService::Impl {
     {
       std::lock_guard<std::mutex> lock(mutex);
       for (auto it = routes.rbegin(); it != routes.rend(); ++it) {
-        if (it->method == recorded.method && std::regex_match(recorded.path, it->path)) {
+        if (it->method == recorded.method && route_matches(recorded.path, it->path)) {
           handler = it->handler;
           break;
         }
@@ -199,6 +199,13 @@ std::vector<RecordedRequest> FakeHttpService::requests() const {
 std::size_t FakeHttpService::request_count() const {
   std::lock_guard<std::mutex> lock(impl_->mutex);
   return impl_->log.size();
+}
+
+bool route_matches(std::string path, const std::regex& pattern) {
+  for (char& c : path) {
+    if (c == '\r' || c == '\n') c = '\x01';
+  }
+  return std::regex_match(path, pattern);
 }
 
 void FakeHttpService::clear_log() {

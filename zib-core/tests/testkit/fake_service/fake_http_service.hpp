@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -74,6 +75,11 @@ struct FakeResponse {
 };
 
 using FakeHandler = std::function<FakeResponse(const RecordedRequest&)>;
+
+// Whether a request path matches a route's pattern. A key may hold line
+// breaks, which the pattern's "." would not match: they count as any other
+// character here.
+bool route_matches(std::string path, const std::regex& pattern);
 
 // A fault applied to one request, whatever its route.
 class FakeFault {

@@ -11,6 +11,7 @@
 #include "agent/request_id.hpp"
 #include "agent/request_tracker.hpp"
 #include "platform/process/process_arguments.hpp"
+#include "platform/text/visible_controls.hpp"
 #include "zib/src/handler/run_setup/command_label.hpp"
 #include "agent/command_set_kind.hpp"
 #include "zib/src/handler/localize/localize.hpp"
@@ -79,9 +80,11 @@ void write_whole_text(std::ostream& out, std::string text) {
 }
 
 void write_table(std::ostream& out, const TableOutput& table) {
-  if (table.verbose_line) out << *table.verbose_line << '\n' << std::flush;
+  // The lines around the table quote the service (a command label, a
+  // request id, a continuation token) and are shown as its cells are.
+  if (table.verbose_line) out << platform::visible_controls(*table.verbose_line) << '\n' << std::flush;
   out << table.table << '\n' << std::flush;
-  if (table.footer) out << *table.footer << '\n' << std::flush;
+  if (table.footer) out << platform::visible_controls(*table.footer) << '\n' << std::flush;
 }
 
 CliError rendering_error(agent::OutputFormat format, const std::exception& error) {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <ostream>
 
+#include "platform/text/visible_controls.hpp"
 #include "zib/src/handler/run_setup/command_label.hpp"
 
 namespace zib::jovzib::handler {
@@ -65,7 +66,8 @@ HandlerResult<void> confirm_traversal_target(const agent::GlobalArgs& args, bool
   if (handler_common::is_interactive(console, args.quiet)) {
     if (force) return {};
     if (destructive) {
-      *console.prompt << "warn: path traversal risk detected for " << shown
+      *console.prompt << "warn: path traversal risk detected for "
+                      << platform::visible_controls(shown, platform::LineFeeds::Escape)
                       << "; destructive confirmation is still required\n";
       console.prompt->flush();
       return {};
