@@ -77,9 +77,8 @@ mcp::McpToolCallResult McpToolCallHandler::call(std::string name, nlohmann::json
                            [&](const McpToolRow& row) { return row.name == name; });
   if (tool == set_.tools.end())
     return failure(agent::CliError::validation("unknown MCP tool '" + name + "'"));
-  if (!arguments.is_object()) {
-    return failure(agent::CliError::validation(name + " arguments must be a JSON object"));
-  }
+  // The in-process tools too take their arguments as typed; arguments that
+  // are no object are theirs to refuse.
   if (set_.argument_types) {
     if (auto typed = mcp::check_argument_types(tool->command, tool->input_schema, arguments,
                                                set_.argument_types(tool->catalog_command));
@@ -89,6 +88,9 @@ mcp::McpToolCallResult McpToolCallHandler::call(std::string name, nlohmann::json
   }
   if (set_.in_process) {
     if (auto answered = set_.in_process(*tool, arguments)) return std::move(*answered);
+  }
+  if (!arguments.is_object()) {
+    return failure(agent::CliError::validation(name + " arguments must be a JSON object"));
   }
   const bool execute = mcp::flag_argument(arguments, "execute", false);
   auto argv = set_.build_argv(tool->catalog_command, arguments);
