@@ -290,7 +290,7 @@ std::vector<meta_kit::McpToolRow> zib_tool_rows(std::string_view example_prefix)
 
 // A parameter given by its tree name ("bucket_flag") is typed by the
 // schema's property, which names it by its long option ("bucket"); the api
-// tool takes its request as a JSON object too.
+// tool checks its request itself (a JSON object or a JSON string).
 mcp::ArgumentTypeRules zib_argument_types(std::string_view command) {
   mcp::ArgumentTypeRules rules = meta_kit::call_argument_type_rules(is_reserved);
   rules.property_name = [entry = registry::find_command_tree_entry(command)](std::string_view name) {
@@ -298,7 +298,7 @@ mcp::ArgumentTypeRules zib_argument_types(std::string_view command) {
     return parameter && parameter->long_name ? *parameter->long_name : std::string(name);
   };
   if (command == kApiCommand) {
-    rules.also_accepts = [](std::string_view name, const json& value) { return name == "request" && value.is_object(); };
+    rules.also_accepts = [](std::string_view name, const json&) { return name == "request"; };
   }
   return rules;
 }
