@@ -344,7 +344,8 @@ TEST_F(MetaCommandsE2e, ServeStdioPlansAndExecutesCalls) {
 
 // The commands that take their target as a word (du, find, put) get it
 // after the "--" of an executed call, and the child does the work against
-// the drive service.
+// the drive service; put, which a call can send no content to, runs only
+// as a dry run.
 TEST_F(MetaCommandsE2e, ServeExecutesCallsThatNameATargetPath) {
   testkit::FakeDriveService service;
   service.add_access_key("AKMCP", "mcp-secret");
@@ -359,7 +360,7 @@ TEST_F(MetaCommandsE2e, ServeExecutesCallsThatNameATargetPath) {
   } cases[] = {
       {"jov_kelmor_du", json::object(), "kelmor://inst-mcp/space-mcp/notes/"},
       {"jov_kelmor_find", {{"name", "b.txt"}}, "kelmor://inst-mcp/space-mcp/notes/"},
-      {"jov_kelmor_put", json::object(), "kelmor://inst-mcp/space-mcp/notes/empty.txt"},
+      {"jov_kelmor_put", {{"dry_run", true}}, "kelmor://inst-mcp/space-mcp/notes/empty.txt"},
   };
   std::vector<testkit::McpToolCall> calls;
   for (const auto& c : cases) {
@@ -398,7 +399,7 @@ TEST_F(MetaCommandsE2e, ServeExecutesCallsThatNameATargetPath) {
   }
   const json found = json::parse(session.results[1]["structuredContent"].value("stdout", "{}"), nullptr, false);
   EXPECT_NE(found.dump().find("notes/deeper/b.txt"), std::string::npos) << found.dump();
-  EXPECT_TRUE(service.model().file("inst-mcp", "space-mcp", "notes/empty.txt").has_value());
+  EXPECT_FALSE(service.model().file("inst-mcp", "space-mcp", "notes/empty.txt").has_value());
 }
 
 // A call may name only the server's own profile, whose secrets sign its

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "agent/error.hpp"
+#include "mcp/argument_types.hpp"
 #include "mcp/command_tool.hpp"
 #include "mcp/executor.hpp"
 #include "mcp/server.hpp"
@@ -32,7 +33,18 @@ struct McpToolRow {
   nlohmann::json input_schema;
   bool destructive = false;
   bool read_only = false;
+  // The command uploads what it reads on standard input, which a tool call
+  // cannot fill: such a call runs only as a dry run or a describe.
+  bool reads_standard_input = false;
 };
+
+// Type rules under which the arguments that `is_reserved` names, and
+// `confirm`, take one value each.
+mcp::ArgumentTypeRules call_argument_type_rules(std::function<bool(std::string_view)> is_reserved);
+
+// Marks `tool` as one whose command reads standard input, and says so in
+// its description and in its schema's `execute` property.
+void mark_standard_input_tool(McpToolRow& tool);
 
 using McpArgvResult = platform::Expected<std::vector<std::string>, agent::CliError>;
 using McpCallCheck = platform::Expected<void, agent::CliError>;
@@ -42,7 +54,11 @@ struct McpToolSet {
   // The child's arguments (after the program name) for a call of the
   // catalog command `command`.
   std::function<McpArgvResult(std::string_view command, const nlohmann::json& arguments)> build_argv;
-  // {catalog command, refusal}: commands that are only ever planned.
+  // How the arguments of a call of the catalog command `command` are held
+  // against the tool's schema before its command line is built.
+  std::function<mcp::ArgumentTypeRules(std::string_view command)> argument_types;
+  // {catalog command, refusal}: commands that run only as a dry run or a
+  // describe, and are otherwise only planned.
   std::vector<std::pair<std::string, std::string>> plan_only;
   // Refuses an executed call that the server's opt-ins do not allow; unset,
   // every call may run.
@@ -61,7 +77,8 @@ class McpToolCallHandler : public mcp::McpToolExecutor {
  public:
   McpToolCallHandler(McpToolSet tools, mcp::McpCommandRunner runner);
 
-  // An unknown tool or arguments that are not a JSON object fail; without
+  // An unknown tool, arguments that are not a JSON object and an argument
+  // whose JSON type is not the one the tool's schema states fail; without
   // execute=true the outcome is the plan {"argv", "command",
   // "execution_status": "planned_not_executed"}.
   mcp::McpToolCallResult call(std::string name, nlohmann::json arguments) override;

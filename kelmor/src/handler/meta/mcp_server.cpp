@@ -8,6 +8,7 @@
 #include "kelmor/src/handler/model/serve_texts.hpp"
 #include "kelmor/src/handler/meta/skill_registry.hpp"
 #include "kelmor/src/handler/model/example_prefix.hpp"
+#include "mcp/tool_schema.hpp"
 #include "meta_kit/mcp_subcommand_tools.hpp"
 #include "platform/env/environment.hpp"
 #include "platform/version/version.hpp"
@@ -19,6 +20,7 @@ using agent::CliError;
 using platform::Unexpected;
 
 constexpr std::string_view kServeCatalogCommand = "jov-kelmor serve";
+constexpr std::string_view kPutCatalogCommand = "jov-kelmor put";
 
 std::vector<meta_kit::McpToolRow> kelmor_tool_rows() {
   std::vector<meta_kit::McpToolRow> rows;
@@ -29,12 +31,16 @@ std::vector<meta_kit::McpToolRow> kelmor_tool_rows() {
                     skill.input_schema.is_object() ? std::move(skill.input_schema) : nlohmann::json::object(),
                     agent::is_destructive_risk(skill.risk_level), entry != nullptr && !entry->writes});
   }
+  for (meta_kit::McpToolRow& row : rows) {
+    if (row.catalog_command == kPutCatalogCommand) meta_kit::mark_standard_input_tool(row);
+  }
   return meta_kit::expand_subcommand_tools(std::move(rows), meta_kit::config_and_skill_subcommands());
 }
 
 meta_kit::McpToolSet kelmor_tool_set(KelmorToolDefaults defaults) {
   meta_kit::McpToolSet set;
   set.tools = kelmor_tool_rows();
+  set.argument_types = [](std::string_view) { return meta_kit::call_argument_type_rules(mcp::is_global_tool_property); };
   set.check_execution = [defaults](std::string_view command,
                                    const nlohmann::json& arguments) -> meta_kit::McpCallCheck {
     const auto subcommand = meta_kit::find_subcommand_call(command, meta_kit::config_and_skill_subcommands());

@@ -76,7 +76,8 @@ MetaOutcome run_kelmor_capabilities(const agent::GlobalArgs& args, const cli::Ca
 
 MetaOutcome run_kelmor_api(const agent::GlobalArgs& args, const cli::ApiArgs& cmd, std::ostream& out) {
   const std::string label = kelmor_api_label(cmd.group, cmd.action);
-  if (cmd.describe) {
+  // The command's own --describe, or the global one given before its words.
+  if (cmd.describe || args.describe) {
     return print(args, label, kelmor_api_describe_record(cmd.group, cmd.action, chinese(args)), out);
   }
   auto request = load_kelmor_api_request(cmd.request);

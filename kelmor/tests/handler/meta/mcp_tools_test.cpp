@@ -176,7 +176,12 @@ TEST(KelmorToolCallHandlerTest, PlansByDefaultAndRunsOnlyWithExecuteTrue) {
     runs->push_back(run);
     return mcp::McpToolCallResult(mcp::McpToolOutcome{{{"exit_code", 3}}, true});
   });
-  auto planned = handler.call("jov_kelmor_ls", {{"path", "kelmor://i"}, {"execute", "true"}});
+  // An execute that is no boolean is refused, not read as a plan request.
+  auto refused = handler.call("jov_kelmor_ls", {{"path", "kelmor://i"}, {"execute", "true"}});
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error(), "Validation error: MCP argument 'execute' for MCP tool 'jov-kelmor ls' must be a boolean");
+
+  auto planned = handler.call("jov_kelmor_ls", {{"path", "kelmor://i"}});
   ASSERT_TRUE(planned) << planned.error();
   EXPECT_FALSE(planned->is_error);
   EXPECT_EQ(planned->value, (json{{"argv", {"--output=json", "--profile=default", "ls", "--", "kelmor://i"}},

@@ -1,10 +1,6 @@
 #include "zib/src/handler/advanced/advanced_describe.hpp"
 
-#include <filesystem>
-
-#include "agent/command_set_kind.hpp"
 #include "platform/json/json_io.hpp"
-#include "platform/process/process_arguments.hpp"
 #include "zib/src/registry/capability_rows.hpp"
 #include "zib/src/registry/command_tree.hpp"
 
@@ -12,8 +8,6 @@ namespace zib::jovzib::advanced {
 namespace {
 
 using nlohmann::json;
-
-constexpr std::string_view kSetWord = "jov-zib";
 
 json query_object(const std::map<std::string, std::string>& query) {
   json out = json::object();
@@ -110,34 +104,10 @@ agent::DryRunResult dry_run(const AdvancedOperation& operation) {
   return out;
 }
 
-std::string advanced_command_path(std::span<const std::string> process_args,
-                                  std::string_view label) {
-  if (process_args.empty()) return std::string(label);
-  std::size_t first = 0;
-  const std::string stem = std::filesystem::path(process_args.front()).stem().string();
-  if (agent::set_for_invocation_name(stem) == agent::CommandSetKind::ObjectStorage) {
-    first = 1;
-  } else {
-    std::size_t at = 1;
-    while (at < process_args.size() && process_args[at] != kSetWord) ++at;
-    if (at == process_args.size()) return std::string(label);
-    first = at + 1;
-  }
-  std::vector<std::string> words;
-  for (std::size_t i = first; i < process_args.size() && !process_args[i].starts_with('-'); ++i) {
-    words.push_back(process_args[i]);
-  }
-  for (std::size_t n = words.size(); n >= 1; --n) {
-    std::string candidate(kSetWord);
-    for (std::size_t i = 0; i < n; ++i) candidate += " " + words[i];
-    if (registry_knows(candidate)) return candidate;
-  }
-  return std::string(label);
-}
-
-std::string current_advanced_command_path(std::string_view label) {
-  const std::vector<std::string> args = platform::process_arguments();
-  return advanced_command_path(args, label);
+std::string described_action_path(std::string_view label, std::string_view action) {
+  if (action.empty()) return std::string(label);
+  std::string candidate = std::string(label) + " " + std::string(action);
+  return registry_knows(candidate) ? candidate : std::string(label);
 }
 
 }  // namespace zib::jovzib::advanced

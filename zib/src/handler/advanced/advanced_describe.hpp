@@ -2,10 +2,9 @@
 
 // What the advanced groups print instead of sending: the describe document
 // of one operation or of a whole group, the dry-run plan, the risk rule, and
-// the command path recovered from the process arguments for the describe
-// fallback of an action whose operation cannot be built.
+// the command path of the describe fallback of an action whose operation
+// cannot be built.
 
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,12 +39,9 @@ nlohmann::json describe_group(std::string_view label, std::string_view descripti
 
 agent::DryRunResult dry_run(const AdvancedOperation& operation);
 
-// The longest command path that the user typed and the registry knows
-// ("jov-zib ap get"); `label` when none is known. `process_args` holds the
-// program path first.
-std::string advanced_command_path(std::span<const std::string> process_args, std::string_view label);
-
-// The same, read from this process's own arguments.
-std::string current_advanced_command_path(std::string_view label);
+// The path of the parsed action ("jov-zib ap get") when the registry knows
+// it, else the group's `label`. The parse decides, so options placed before
+// the command words change nothing.
+std::string described_action_path(std::string_view label, std::string_view action);
 
 }  // namespace zib::jovzib::advanced

@@ -37,7 +37,7 @@ Result<agent::Envelope> describe_advanced_command(const AdvancedGroup& group,
     return agent::Envelope::success(std::string(operation->row.command),
                                     agent::to_json(describe_action(*operation)));
   }
-  const std::string path = current_advanced_command_path(group.label);
+  const std::string path = described_action_path(group.label, command.action);
   if (auto described = registry::describe_command_metadata(path, example_prefix)) {
     return agent::Envelope::success(path, agent::to_json(*described));
   }

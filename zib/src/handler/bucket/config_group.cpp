@@ -32,7 +32,7 @@ Result<int> describe(const agent::GlobalArgs& args, const ConfigGroup& group,
         args, agent::Envelope::success(operation->command,
                                        agent::to_json(describe_action(*operation, args.run.example_prefixes.object_storage)))));
   }
-  const std::string path = advanced::current_advanced_command_path(group_label(group));
+  const std::string path = advanced::described_action_path(group_label(group), command.action);
   if (auto metadata = registry::describe_command_metadata(path, args.run.example_prefixes.object_storage)) {
     return printed(handler::output_result(args, agent::Envelope::success(path, agent::to_json(*metadata))));
   }

@@ -24,6 +24,7 @@ using nlohmann::json;
 using platform::Unexpected;
 
 constexpr std::string_view kApiCommand = "jov-zib api";
+constexpr std::string_view kPutCommand = "jov-zib put";
 constexpr std::string_view kSetWord = "jov-zib";
 
 constexpr std::array<std::string_view, 11> kReservedArguments = {
@@ -270,7 +271,8 @@ mcp::McpToolCallResult call_api(const ZibToolDefaults& defaults, const ZibApiRun
   const bool execute = mcp::flag_argument(arguments, "execute", false);
   api.force = mcp::flag_argument(arguments, "force", false);
   api.describe = mcp::flag_argument(arguments, "describe", !execute);
-  auto envelope = runner(defaults.global, api, execute);
+  // A call that asks for the describe gets it, also with execute=true.
+  auto envelope = runner(defaults.global, api, execute && !api.describe);
   if (!envelope) return failure(envelope.error());
   return mcp::McpToolOutcome{std::move(*envelope), false};
 }
@@ -281,8 +283,24 @@ std::vector<meta_kit::McpToolRow> zib_tool_rows(std::string_view example_prefix)
     rows.push_back({definition.name, definition.command, definition.command, definition.description,
                     std::move(definition.input_schema), agent::is_destructive_risk(definition.risk_level),
                     !definition.writes});
+    if (rows.back().catalog_command == kPutCommand) meta_kit::mark_standard_input_tool(rows.back());
   }
   return rows;
+}
+
+// A parameter given by its tree name ("bucket_flag") is typed by the
+// schema's property, which names it by its long option ("bucket"); the api
+// tool checks its request itself (a JSON object or a JSON string).
+mcp::ArgumentTypeRules zib_argument_types(std::string_view command) {
+  mcp::ArgumentTypeRules rules = meta_kit::call_argument_type_rules(is_reserved);
+  rules.property_name = [entry = registry::find_command_tree_entry(command)](std::string_view name) {
+    const agent::OptionInfo* parameter = entry ? find_parameter(*entry, name) : nullptr;
+    return parameter && parameter->long_name ? *parameter->long_name : std::string(name);
+  };
+  if (command == kApiCommand) {
+    rules.also_accepts = [](std::string_view name, const json&) { return name == "request"; };
+  }
+  return rules;
 }
 
 meta_kit::McpToolSet zib_tool_set(ZibToolDefaults defaults, ZibApiRunner api) {
@@ -291,6 +309,7 @@ meta_kit::McpToolSet zib_tool_set(ZibToolDefaults defaults, ZibApiRunner api) {
   set.build_argv = [defaults](std::string_view command, const json& arguments) {
     return build_typed_argv(defaults, command, arguments);
   };
+  set.argument_types = zib_argument_types;
   set.check_execution = [defaults](std::string_view command,
                                    const json& arguments) -> meta_kit::McpCallCheck {
     if (!zib_call_writes_config(defaults, command, arguments)) return {};

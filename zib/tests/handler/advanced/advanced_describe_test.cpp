@@ -96,16 +96,12 @@ TEST(AdvancedDescribe, DryRunPlans) {
   EXPECT_EQ(medium.warnings.size(), 1u);
 }
 
-TEST(AdvancedCommandPath, LongestKnownPathOrTheGroupLabel) {
-  using Args = std::vector<std::string>;
-  EXPECT_EQ(advanced_command_path(Args{"jov-storage-uni-cli", "jov-zib", "ap", "get", "--describe"},
-                                  "jov-zib ap"),
-            "jov-zib ap get");
-  EXPECT_EQ(advanced_command_path(Args{"/usr/bin/jov-zib", "accelerator", "create", "x", "--describe"},
-                                  "jov-zib accelerator"),
-            "jov-zib accelerator create");
-  EXPECT_EQ(advanced_command_path(Args{"other", "ap", "get"}, "jov-zib ap"), "jov-zib ap");
-  EXPECT_EQ(advanced_command_path(Args{"jov-zib-cli", "nosuch", "--describe"}, "jov-zib ap"), "jov-zib ap");
+TEST(AdvancedCommandPath, TheParsedActionWhenKnownElseTheGroupLabel) {
+  EXPECT_EQ(described_action_path("jov-zib ap", "get"), "jov-zib ap get");
+  EXPECT_EQ(described_action_path("jov-zib accelerator", "create"), "jov-zib accelerator create");
+  EXPECT_EQ(described_action_path("jov-zib quota", "get"), "jov-zib quota get");
+  EXPECT_EQ(described_action_path("jov-zib ap", ""), "jov-zib ap");
+  EXPECT_EQ(described_action_path("jov-zib ap", "nosuch"), "jov-zib ap");
 }
 
 }  // namespace

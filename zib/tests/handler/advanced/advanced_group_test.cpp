@@ -64,12 +64,12 @@ TEST(AdvancedGroup, DescribeBuildsWithoutTheProfileRegion) {
   ASSERT_TRUE(described);
   EXPECT_EQ(agent::serialize_envelope(*described)["data"]["api"], "GetAccessPoint");
 
-  // This test process has no "jov-zib" word, so the path is the group's
-  // label, which names no leaf: the build error stands.
-  const cli::LowLevelCommand failing = parse({"accelerator", "list-az"});
-  auto refused = describe_advanced_command(*advanced_group_of(failing), failing, "jov-zib");
-  ASSERT_FALSE(refused);
-  EXPECT_EQ(error_text(refused.error()), "missing required --region");
+  // An action that cannot be built without its region is described from
+  // the registry under the parsed action's path.
+  const cli::LowLevelCommand unbuilt = parse({"accelerator", "list-az"});
+  auto fallback = describe_advanced_command(*advanced_group_of(unbuilt), unbuilt, "jov-zib");
+  ASSERT_TRUE(fallback) << error_text(fallback.error());
+  EXPECT_EQ(agent::serialize_envelope(*fallback)["command"], "jov-zib accelerator list-az");
 }
 
 }  // namespace

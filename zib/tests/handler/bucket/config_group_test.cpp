@@ -301,18 +301,12 @@ namespace {
 TEST(ConfigExecutor, DescribeOfAnActionThatCannotBeBuiltFallsBackToTheRegistry) {
   FakeServiceEnv env;
   env.args.describe = true;
-  // This process's arguments name no jov-zib command, so the path is the
-  // group label; the registry describes it or the builder's error stands.
+  // The registry describes the parsed action in place of its operation.
   auto [result, printed] = captured([&] {
     return handler::handle_bucket_config_command(env.args, command_of("policy", "set", {{"bucket_flag", "bk1"}}));
   });
-  if (registry::describe_command_metadata("jov-zib policy", "jov-zib")) {
-    ASSERT_TRUE(result) << error_text(result.error());
-    EXPECT_EQ(printed["command"], "jov-zib policy");
-  } else {
-    ASSERT_FALSE(result);
-    EXPECT_EQ(error_text(result.error()), "jov-zib policy set requires --config JSON body");
-  }
+  ASSERT_TRUE(result) << error_text(result.error());
+  EXPECT_EQ(printed["command"], "jov-zib policy set");
   EXPECT_EQ(env.fake.request_count(), 0u);
 }
 

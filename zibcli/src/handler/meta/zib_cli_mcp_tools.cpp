@@ -26,6 +26,7 @@ using nlohmann::json;
 using platform::Unexpected;
 
 constexpr std::string_view kServeCommand = "zib serve";
+constexpr std::string_view kPutCommand = "zib put";
 
 void add_host(std::vector<std::string>& hosts, const std::optional<std::string>& endpoint) {
   if (!endpoint) return;
@@ -143,6 +144,9 @@ std::vector<meta_kit::McpToolRow> zib_cli_tool_rows(std::string_view example_pre
                     descriptor.input_schema.is_object() ? std::move(descriptor.input_schema) : json::object(),
                     agent::is_destructive_risk(descriptor.risk_level), entry != nullptr && !entry->writes});
   }
+  for (meta_kit::McpToolRow& row : rows) {
+    if (row.catalog_command == kPutCommand) meta_kit::mark_standard_input_tool(row);
+  }
   return meta_kit::expand_subcommand_tools(std::move(rows), meta_kit::config_and_skill_subcommands());
 }
 
@@ -152,6 +156,7 @@ meta_kit::McpToolSet zib_cli_tool_set(ZibCliToolContext context) {
   set.build_argv = [context](std::string_view command, const json& arguments) {
     return build_zib_cli_tool_argv(context, command, arguments);
   };
+  set.argument_types = [](std::string_view) { return meta_kit::call_argument_type_rules(mcp::is_global_tool_property); };
   set.check_execution = [context](std::string_view command, const json& arguments) -> meta_kit::McpCallCheck {
     const auto subcommand = meta_kit::find_subcommand_call(command, meta_kit::config_and_skill_subcommands());
     if (!subcommand) return {};

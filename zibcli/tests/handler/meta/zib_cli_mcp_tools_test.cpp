@@ -156,13 +156,17 @@ struct RecordingRunner {
 TEST(ZibCliMcpExecutor, PlansByDefaultAndRunsOnlyOnExecuteTrue) {
   RecordingRunner recorder;
   ZibCliToolCallHandler handler(tool_context(), recorder.runner());
-  for (const json& arguments : {json::object(), json{{"execute", "true"}}, json{{"execute", 1}}}) {
-    auto planned = handler.call("zib_ls", arguments);
-    ASSERT_TRUE(planned.has_value());
-    EXPECT_FALSE(planned->is_error);
-    EXPECT_EQ(planned->value, json({{"argv", with_prefix({"ls"})},
-                                    {"command", "zib ls"},
-                                    {"execution_status", "planned_not_executed"}}));
+  auto planned = handler.call("zib_ls", json::object());
+  ASSERT_TRUE(planned.has_value());
+  EXPECT_FALSE(planned->is_error);
+  EXPECT_EQ(planned->value, json({{"argv", with_prefix({"ls"})},
+                                  {"command", "zib ls"},
+                                  {"execution_status", "planned_not_executed"}}));
+  // An execute that is no boolean is refused, not read as a plan request.
+  for (const json& arguments : {json{{"execute", "true"}}, json{{"execute", 1}}}) {
+    auto refused = handler.call("zib_ls", arguments);
+    ASSERT_FALSE(refused.has_value());
+    EXPECT_EQ(refused.error(), "Validation error: MCP argument 'execute' for MCP tool 'zib ls' must be a boolean");
   }
   EXPECT_TRUE(recorder.runs->empty());
 
