@@ -239,8 +239,8 @@ TEST(TransportFaults, AnswersTooLargeKeepTheirMeaning) {
       {"1 MB header line", huge_header_line,
        Expected{8, "transfer_failed", {"header", "too large"}, {"Out of memory"}},
        Expected{8, "transfer_failed", {"header", "too large"}, {"Out of memory"}}},
-      {"no HTTP answer", no_http_at_all, Expected{8, "transfer_failed", {}, {}},
-       Expected{8, "transfer_failed", {}, {}}},
+      {"no HTTP answer", no_http_at_all, Expected{8, "transfer_failed", {"not HTTP"}, {}},
+       Expected{8, "transfer_failed", {"not HTTP"}, {}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
