@@ -48,16 +48,16 @@ std::string writers_text(const struct stat& info) {
 std::optional<std::string> untrusted_file_reason(const std::filesystem::path& path, std::string_view what) {
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
-  const std::string name = std::string(what) + " " + path.string();
-  std::optional<std::string> reason;
-  const auto add = [&](const std::string& text) { reason = reason ? *reason + "; " + text : text; };
-  if (owned_by_someone_else(info)) {
-    add(name + " " + owner_text(info) + "; run chown " + running_user_name() + " " + path.string());
-  }
-  if ((info.st_mode & kWritableByOthers) != 0) {
-    add(name + " " + writers_text(info) + "; run chmod 600 " + path.string());
-  }
-  return reason;
+  std::string problems;
+  std::string mends;
+  const auto add = [&](const std::string& problem, const std::string& mend) {
+    problems += (problems.empty() ? "it " : " and ") + problem;
+    mends += (mends.empty() ? "run " : " and ") + mend + " " + path.string();
+  };
+  if (owned_by_someone_else(info)) add(owner_text(info), "chown " + running_user_name());
+  if ((info.st_mode & kWritableByOthers) != 0) add(writers_text(info), "chmod 600");
+  if (problems.empty()) return std::nullopt;
+  return std::string(what) + " " + path.string() + ": " + problems + "; " + mends;
 }
 
 VoidResult refuse_untrusted_file(const std::filesystem::path& path, std::string_view what) {

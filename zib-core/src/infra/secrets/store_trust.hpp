@@ -16,12 +16,13 @@
 namespace zib::infra {
 
 // What is wrong with the file at `path` (`what` names it: "credentials
-// file", "master key"): "{what} {path} is owned by another user (uid N);
+// file", "master key"): "{what} {path}: it is owned by another user (uid N);
 // run chown {user} {path}" when neither the running user nor root owns it,
-// "{what} {path} is writable by users other than its owner (mode 0664);
-// run chmod 600 {path}" when its group or others may write it, both joined
-// by "; " when both hold. Nothing when the file is trusted or cannot be
-// looked at (the read reports that).
+// "{what} {path}: it is writable by users other than its owner (mode 0664);
+// run chmod 600 {path}" when its group or others may write it, the two
+// problems and the two commands each joined by " and " when both hold.
+// Nothing when the file is trusted or cannot be looked at (the read reports
+// that).
 std::optional<std::string> untrusted_file_reason(const std::filesystem::path& path, std::string_view what);
 
 // The permission-denied error "Refusing to read {reason}" for such a file,
