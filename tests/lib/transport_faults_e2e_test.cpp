@@ -212,9 +212,16 @@ testkit::FakeResponse huge_header_line() {
   return reply;
 }
 
+testkit::FakeResponse no_http_at_all() {
+  testkit::FakeResponse reply;
+  reply.not_http = true;
+  reply.body = "SSH-2.0-OpenSSH_9.6\r\nProtocol mismatch.\r\n";
+  return reply;
+}
+
 // An error answer whose body is far too large is still the service's error:
 // its status decides the kind, and the body is cut. A header line far too
-// large is a transport failure that says so.
+// large, or an answer that is no HTTP, is a failed transfer that says so.
 TEST(TransportFaults, AnswersTooLargeKeepTheirMeaning) {
   struct Case {
     std::string name;
@@ -230,8 +237,10 @@ TEST(TransportFaults, AnswersTooLargeKeepTheirMeaning) {
       {"announced 100 MB error body", [] { return huge_error(true); }, cut_body, unrecognised},
       {"endless error body", [] { return huge_error(false); }, cut_body, unrecognised},
       {"1 MB header line", huge_header_line,
-       Expected{1, "unknown", {"header", "too large"}, {"Out of memory"}},
+       Expected{8, "transfer_failed", {"header", "too large"}, {"Out of memory"}},
        Expected{8, "transfer_failed", {"header", "too large"}, {"Out of memory"}}},
+      {"no HTTP answer", no_http_at_all, Expected{8, "transfer_failed", {"not HTTP"}, {}},
+       Expected{8, "transfer_failed", {"not HTTP"}, {}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -249,10 +258,10 @@ TEST(TransportFaults, AnswersTooLargeKeepTheirMeaning) {
 
 // --- an untrusted certificate ----------------------------------------------------
 
-// A certificate the client does not trust is refused once: it will be the
-// same certificate on the next attempt.
+// A certificate the client does not trust is a failed transfer, refused
+// once: it will be the same certificate on the next attempt.
 TEST(TransportFaults, AnUntrustedCertificateIsRefusedOnce) {
-  const Expected refused{1, "unknown", {"certificate"}, {}};
+  const Expected refused{8, "transfer_failed", {"certificate"}, {}};
   struct Case {
     Executable which;
     std::vector<std::string> args;
@@ -269,7 +278,6 @@ TEST(TransportFaults, AnUntrustedCertificateIsRefusedOnce) {
     const CliRun result = run(c.which, c.args, env_for(c.which, endpoint.base_url(), "cn-north-1", 3), home.path());
     expect_failure(result, refused);
     EXPECT_EQ(endpoint.connection_count(), 1u);
-    EXPECT_EQ(result.stderr_data.find("\"Retryable\""), std::string::npos) << result.stderr_data.substr(0, 800);
   }
 }
 

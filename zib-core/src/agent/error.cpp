@@ -59,13 +59,16 @@ int exit_code_for_status(int status) {
 
 int exit_code_for_http(const HttpError& error) {
   switch (error.kind) {
+    // Every failure of the transport itself: no connection, a certificate
+    // refused, an exchange that broke, stalled or brought no readable answer.
     case HttpErrorKind::Timeout:
     case HttpErrorKind::Connect:
     case HttpErrorKind::Interrupted:
+    case HttpErrorKind::Certificate:
+    case HttpErrorKind::Malformed:
       return 8;
     case HttpErrorKind::Status:
       return error.status ? exit_code_for_status(*error.status) : 1;
-    case HttpErrorKind::Certificate:
     case HttpErrorKind::Other:
       return 1;
   }

@@ -83,10 +83,18 @@ bool timed_out(const KelmorClientError& error) {
   return false;
 }
 
+// A certificate refused before anything was sent: never sent again, since
+// the next attempt meets the same certificate, and classed as a transfer
+// failure as every command set classes it.
+bool certificate_refused(const KelmorClientError& error) {
+  const auto* http = error.http_error();
+  return http != nullptr && http->kind == platform::HttpErrorKind::Certificate;
+}
+
 // The failure the loop ends with, marked when the loop would never have
 // sent the request again for it.
 KelmorClientError final_failure(KelmorClientError error, bool repeated_kind) {
-  if (!repeated_kind && !timed_out(error)) error.mark_not_repeated();
+  if (!repeated_kind && !timed_out(error) && !certificate_refused(error)) error.mark_not_repeated();
   return error;
 }
 

@@ -209,7 +209,9 @@ LayersResult layers_with_credentials(const agent::GlobalArgs& args,
     const std::filesystem::path key_dir = infra::config_dir_of(config_path);
     auto resolved =
         infra::resolve_profile(config_file, args.profile, infra::ConfigSection::Kelmor, key_dir);
-    if (!resolved && resolved.error().variant() == agent::CliErrorVariant::ConfigMissing &&
+    // A profile only the credentials file holds stands on its stored keys;
+    // one of config.toml that cannot be read fails the command.
+    if (!resolved && infra::holds_no_profile_for(config_file, args.profile, infra::ConfigSection::Kelmor) &&
         (stored->access_key_id || stored->secret_access_key || stored->security_token)) {
       infra::ConfigFile only_this;
       only_this.profiles[args.profile] = infra::Profile{};

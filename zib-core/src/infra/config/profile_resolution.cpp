@@ -248,12 +248,16 @@ std::optional<CredentialSection> credential_reader(ConfigSection section) {
 }
 
 // A credential of the configuration file that cannot be decrypted: where it
-// is and how to replace it. An I/O error of the key file passes as it is.
+// is and how to replace it. An I/O error of the key file, and a key file
+// refused for who may change it, pass as they are: storing the value again
+// mends neither.
 CliError unreadable_configured_credential(const std::string& profile_name, ConfigSection section,
                                           std::string_view field, ValueSource source,
                                           const std::filesystem::path& key_directory, CliError cause) {
   const std::string* cause_text = cause.text();
-  if (cause_text == nullptr) return cause;
+  const bool mended_by_storing_again = cause.variant() == agent::CliErrorVariant::ConfigMissing ||
+                                       cause.variant() == agent::CliErrorVariant::ValidationError;
+  if (cause_text == nullptr || !mended_by_storing_again) return cause;
   const std::string table(config_section_name(section));
   const std::string label = source == ValueSource::BinaryOverride ? "[" + profile_name + "." + table + "]"
                                                                   : "[" + profile_name + "]";
@@ -336,6 +340,11 @@ Result<ResolvedProfile> resolve_profile(const ConfigFile& config, const std::str
   resolved.profile_name = profile_name;
   resolved.binary = std::string(config_section_name(section));
   return resolved;
+}
+
+bool holds_no_profile_for(const ConfigFile& config, const std::string& profile_name, ConfigSection section) {
+  const auto found = config.profiles.find(profile_name);
+  return found == config.profiles.end() || namespace_conflict(found->second, profile_name, section).has_value();
 }
 
 std::optional<std::string> derive_control_endpoint(const std::optional<std::string>& endpoint) {

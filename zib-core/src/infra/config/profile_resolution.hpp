@@ -33,6 +33,13 @@ Result<ResolvedProfile> resolve_profile(const ConfigFile& config, const std::str
                                         ConfigSection section,
                                         const std::filesystem::path& key_directory);
 
+// Whether the configuration holds no profile of that name for the section:
+// the profile is absent, or holds only the other object-storage set's
+// namespace (the first two failures of resolve_profile). Other sources of
+// settings may stand in for such a profile; never for one whose values
+// cannot be read or are invalid.
+bool holds_no_profile_for(const ConfigFile& config, const std::string& profile_name, ConfigSection section);
+
 // The control-plane endpoint of an endpoint whose host begins with "zib-":
 // the same text (trimmed) with "zib-control-" in place of "zib-".
 // "https://zib-east.example.com:8443/x" gives

@@ -6,6 +6,7 @@
 #include "infra/secrets/private_files.hpp"
 #include "infra/secrets/update_lock.hpp"
 #include "infra/secrets/secret_value.hpp"
+#include "infra/secrets/store_trust.hpp"
 #include "infra/secrets/text_file.hpp"
 #include "platform/fs/atomic_file.hpp"
 
@@ -76,6 +77,9 @@ VoidResult seal_and_write(const CredentialsFile& file, const std::filesystem::pa
 
 Result<CredentialsFile> read_credentials_file(const std::filesystem::path& path) {
   if (!has_metadata(path)) return CredentialsFile{};
+  if (auto trusted = refuse_untrusted_file(path, "credentials file"); !trusted) {
+    return platform::Unexpected(std::move(trusted).error());
+  }
   auto text = read_text_file(path);
   if (!text) {
     return platform::Unexpected(CliError::config_missing(

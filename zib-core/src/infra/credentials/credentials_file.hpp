@@ -17,7 +17,9 @@ namespace zib::infra {
 
 // The file as stored ("ENC:" values are not decrypted). A path without
 // metadata gives the empty document (schema_version 1, no profiles).
-// Errors: configuration-missing "Failed to read credentials file {}: {}";
+// Errors: the permission-denied refusal of a file that another user owns or
+// others may write (refuse_untrusted_file of store_trust.hpp);
+// configuration-missing "Failed to read credentials file {}: {}";
 // validation "Failed to parse credentials file {}; validate its TOML syntax
 // and schema"; and those of validate_credentials_file.
 Result<CredentialsFile> read_credentials_file(const std::filesystem::path& path);

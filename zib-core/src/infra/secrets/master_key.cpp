@@ -4,8 +4,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <mutex>
-#include <set>
 #include <string>
 
 #include <fcntl.h>
@@ -14,6 +12,7 @@
 #include <unistd.h>
 
 #include "infra/secrets/private_files.hpp"
+#include "infra/secrets/store_trust.hpp"
 #include "infra/secrets/text_file.hpp"
 #include "platform/crypto/random.hpp"
 #include "platform/encoding/hex.hpp"
@@ -41,15 +40,13 @@ bool is_misplaced_key(const platform::IoError& error) {
 void warn_if_exposed(const std::filesystem::path& directory) {
   const auto exposure = master_key_exposure(directory);
   if (!exposure) return;
-  static std::mutex mutex;
-  static std::set<std::string> warned;
-  const std::lock_guard lock(mutex);
-  if (!warned.insert(master_key_path(directory).string()).second) return;
-  std::fprintf(stderr, "warning: %s\n", exposure->c_str());
-  std::fflush(stderr);
+  warn_once(master_key_path(directory).string(), *exposure);
 }
 
 Result<MasterKey> read_key_file(const std::filesystem::path& key_path) {
+  if (auto trusted = refuse_untrusted_file(key_path, "master key"); !trusted) {
+    return platform::Unexpected(std::move(trusted).error());
+  }
   auto content =
       platform::read_regular_file(key_path, kMaxSettingsFileBytes, platform::FileLinks::Refuse);
   if (!content) {

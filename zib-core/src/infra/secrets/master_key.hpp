@@ -50,8 +50,10 @@ Result<MasterKey> load_or_create_master_key(const std::filesystem::path& directo
 //
 // Both loaders read ".key" only as a regular file of its own: a symbolic
 // link, a device, a FIFO or a file of more than 16 MiB is a configuration-
-// missing error "Failed to read master key at {}: {}". A key that users
-// other than its owner may access is still used, with the warning
+// missing error "Failed to read master key at {}: {}". A key that another
+// user owns or that users other than its owner may write is refused with
+// the permission-denied error of refuse_untrusted_file (store_trust.hpp);
+// one that others may only read is still used, with the warning
 // "warning: " + master_key_exposure() on standard error, once per process.
 Result<MasterKey> load_master_key(const std::filesystem::path& directory);
 

@@ -33,6 +33,9 @@ HttpErrorKind classify_curl_error(CURLcode code) {
     case CURLE_PARTIAL_FILE:
     case CURLE_GOT_NOTHING:
       return HttpErrorKind::Interrupted;
+    case CURLE_WEIRD_SERVER_REPLY:
+    case CURLE_BAD_CONTENT_ENCODING:
+      return HttpErrorKind::Malformed;
     default:
       return HttpErrorKind::Other;
   }

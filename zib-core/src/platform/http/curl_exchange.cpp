@@ -535,6 +535,15 @@ HttpFailureStage failure_stage(CURLcode code, HttpErrorKind kind, CURL* handle) 
   }
 }
 
+// libcurl refuses an answer without a status line ("HTTP/0.9") as an
+// unsupported protocol; before a connection, the same code refuses a URL.
+bool answered_without_http(CURLcode code, CURL* handle) {
+  if (code != CURLE_UNSUPPORTED_PROTOCOL) return false;
+  curl_off_t connect_time = 0;
+  curl().easy_getinfo(handle, CURLINFO_CONNECT_TIME_T, &connect_time);
+  return connect_time > 0;
+}
+
 HttpError make_error(CURLcode code, const ExchangeState& state, const char* error_buffer) {
   HttpError error;
   long status = 0;
@@ -553,8 +562,13 @@ HttpError make_error(CURLcode code, const ExchangeState& state, const char* erro
   const std::string detail = redact_text(has_detail ? error_buffer : curl().easy_strerror(code));
   if (error.status && !state.head && is_oversized_head(code)) {
     // The status line came, then a header line too large to take in.
+    error.kind = HttpErrorKind::Malformed;
     error.stage = HttpFailureStage::Transfer;
     error.message = std::string(kOversizedHeadMessage);
+  } else if (answered_without_http(code, state.handle)) {
+    error.kind = HttpErrorKind::Malformed;
+    error.stage = HttpFailureStage::Transfer;
+    error.message = "the answer is not HTTP: " + detail;
   } else if (error.kind == HttpErrorKind::Certificate) {
     error.message = "TLS certificate refused: " + detail;
   } else {

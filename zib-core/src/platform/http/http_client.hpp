@@ -13,8 +13,9 @@
 //   Certificate  the server's TLS certificate was refused;
 //   Interrupted  the connection broke or closed before the exchange was whole
 //                (a reset, no answer at all, an answer cut short);
-//   Other        anything else: a malformed answer (a header line too large
-//                among them), a sink or reader error, a bad URL.
+//   Malformed    the answer could not be read as HTTP (a header line too
+//                large, a reply that is no HTTP answer, a broken encoding);
+//   Other        anything else: a sink or reader error, a bad URL.
 
 #include <chrono>
 #include <cstddef>

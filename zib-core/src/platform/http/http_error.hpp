@@ -18,6 +18,9 @@ enum class HttpErrorKind {
                 // exchange was whole (a reset, no answer, an answer cut short)
   Certificate,  // TLS verification refused the server's certificate (or could
                 // not check it); the same certificate comes on every attempt
+  Malformed,    // connected, but the answer could not be read as HTTP: a
+                // header line past the transport's limit, a reply that is no
+                // HTTP answer, a body whose content encoding is broken
 };
 
 // How far a failed exchange got, for callers that decide on retries.

@@ -146,7 +146,7 @@ TEST(HttpClientFailure, AnOversizedHeaderLineSaysSo) {
   const HttpClient client(quick_options());
   auto response = client.send(get(service.base_url() + "/big-head"));
   ASSERT_FALSE(response);
-  EXPECT_EQ(response.error().kind, HttpErrorKind::Other);
+  EXPECT_EQ(response.error().kind, HttpErrorKind::Malformed);
   EXPECT_EQ(response.error().stage, HttpFailureStage::Transfer);
   EXPECT_EQ(response.error().status, 200);
   EXPECT_TRUE(response.error().message.starts_with("response header too large: ")) << response.error().message;

@@ -58,6 +58,9 @@ struct FakeResponse {
   // Resets the connection before any byte of the answer: no status line,
   // no header; the rest of the response is ignored.
   bool reset_before_head = false;
+  // Sends `body` alone, with no status line and no header, then closes the
+  // connection: an answer that is no HTTP at all.
+  bool not_http = false;
   // Sends `body`, then filler bytes without end (chunked, no length), until
   // the client stops reading.
   bool endless = false;

@@ -234,6 +234,10 @@ bool write_wire_answer(SocketStream& stream, const WireRequest& request, FakeRes
     stream.reset_on_close();
     return false;
   }
+  if (response.not_http) {
+    stream.write_all(response.body);
+    return false;
+  }
   Payload payload = payload_for(request, response);
   if (!response.chunked && !response.endless) payload.announced += response.filler_bytes;
   if (request.method == "HEAD" && response.head_length) payload.announced = *response.head_length;

@@ -17,7 +17,6 @@ namespace zib::jovzib::handler {
 namespace {
 
 using agent::CliError;
-using agent::CliErrorVariant;
 using platform::Unexpected;
 
 template <typename T>
@@ -93,7 +92,10 @@ RuntimeResult<infra::Profile> configuration_layer(const agent::GlobalArgs& args,
     shown = std::move(*resolved);
     return layer;
   }
-  const bool forgivable = resolved.error().variant() == CliErrorVariant::ConfigMissing &&
+  // Without a profile of its own for this set, the command runs on the
+  // variables or the stored keys; a profile that is there but cannot be
+  // read outranks them and fails the command.
+  const bool forgivable = infra::holds_no_profile_for(config, args.profile, section) &&
                           (environment != infra::Profile{} || holds_any_key(stored));
   if (forgivable) return infra::Profile{};
   return Unexpected(std::move(resolved).error());
