@@ -194,7 +194,7 @@ TEST_F(KeptFiles, AFifoUnderAKeptNameEndsTheRunAtOnceNamingIt) {
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0) << fifo;
 
     const CliRun met = run(c.set, args, kPromptDeadline);
-    ASSERT_FALSE(met.timed_out) << "the run waited on the FIFO " << fifo;
+    EXPECT_FALSE(met.timed_out) << "the run waited on the FIFO " << fifo;
     EXPECT_NE(met.exit_code, 0) << met.stdout_data << met.stderr_data;
     const std::string told = met.stdout_data + met.stderr_data;
     EXPECT_NE(told.find(fifo.string() + ": not a regular file"), std::string::npos) << told;
