@@ -208,10 +208,10 @@ const std::optional<std::string>& BatchReportStream::stream_error() const {
 
 platform::Expected<void, CliError> BatchReportStream::finish_stream() {
   if (!stream_) return {};
-  if (!stream_->error) {
-    if (auto committed = stream_->writer.commit(); !committed) {
-      stream_->error = agent::fmt_cli_error(committed.error());
-    }
+  // The rows that went in are whole whatever else went wrong: they take
+  // the report's name unless writing them failed.
+  if (auto committed = stream_->writer.commit(); !committed && !stream_->error) {
+    stream_->error = agent::fmt_cli_error(committed.error());
   }
   if (stream_->error) {
     return Unexpected(

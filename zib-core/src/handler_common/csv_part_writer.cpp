@@ -164,7 +164,7 @@ platform::Expected<void, CliError> CsvPartWriter::open_part(std::uint64_t number
 }
 
 platform::Expected<void, CliError> CsvPartWriter::write_line(std::string_view line) {
-  if (ended_) return Unexpected(CliError::io(writer_ended(base_)));
+  if (state_ != State::Open) return Unexpected(CliError::io(writer_ended(base_)));
   if (part_number_ == 1 && appended_.valid()) {
     const std::filesystem::path path = csv_part_path(base_, 1);
     if (auto written = append_whole(appended_.get(), bytes_in_part_, line, path); !written) {
@@ -178,7 +178,7 @@ platform::Expected<void, CliError> CsvPartWriter::write_line(std::string_view li
 }
 
 CliError CsvPartWriter::abandon(platform::IoError failure) {
-  ended_ = true;
+  state_ = State::Failed;
   staged_.clear();  // each removes its temporary file
   failure.message += "; " + base_.string() + " was not written (its temporary files were removed)";
   return CliError::io(std::move(failure));
@@ -198,13 +198,14 @@ platform::Expected<void, CliError> CsvPartWriter::write_row(std::span<const std:
 }
 
 platform::Expected<void, CliError> CsvPartWriter::commit() {
-  if (ended_) return Unexpected(CliError::io(writer_ended(base_)));
+  if (state_ == State::Committed) return {};
+  if (state_ == State::Failed) return Unexpected(CliError::io(writer_ended(base_)));
   // The last part first, so that part 1 under its name tells a whole set.
   while (!staged_.empty()) {
     if (auto committed = staged_.back().commit(); !committed) return Unexpected(abandon(std::move(committed).error()));
     staged_.pop_back();
   }
-  ended_ = true;
+  state_ = State::Committed;
   if (appended_.valid()) {
     if (const int error = appended_.close_now(); error != 0) {
       return Unexpected(CliError::io(platform::io_error_from_errno(error, "close " + base_.string())));

@@ -70,7 +70,8 @@ class CsvPartWriter {
   platform::Expected<void, agent::CliError> write_row(std::span<const std::string> fields);
 
   // Gives every part its name (part 1 last) and removes stale parts. After
-  // a failure the parts not yet renamed are removed.
+  // a failure the parts not yet renamed are removed. Once committed, rows
+  // are refused and a further commit does nothing.
   platform::Expected<void, agent::CliError> commit();
 
   std::uint64_t part_number() const { return part_number_; }
@@ -93,7 +94,8 @@ class CsvPartWriter {
   // The parts written under temporary names, part 1 (unless appended)
   // first.
   std::vector<platform::AtomicFileWriter> staged_;
-  bool ended_ = false;  // committed, or failed
+  enum class State { Open, Committed, Failed };
+  State state_ = State::Open;
   std::uint64_t part_number_ = 1;
   std::uint64_t bytes_in_part_ = 0;
 };
