@@ -208,8 +208,13 @@ const std::optional<std::string>& BatchReportStream::stream_error() const {
   return stream_ ? stream_->error : none;
 }
 
-platform::Expected<void, CliError> BatchReportStream::finish_stream() const {
+platform::Expected<void, CliError> BatchReportStream::finish_stream() {
   if (!stream_) return {};
+  // The rows that went in are whole whatever else went wrong: they take
+  // the report's name unless writing them failed.
+  if (auto committed = stream_->writer.commit(); !committed && !stream_->error) {
+    stream_->error = agent::fmt_cli_error(committed.error());
+  }
   if (stream_->error) {
     return Unexpected(
         CliError::io({platform::IoErrorKind::Other, "failed to stream transfer report: " + *stream_->error}));
@@ -239,11 +244,14 @@ platform::Expected<void, CliError> BatchReportStream::write_held(const std::file
     }
     return {};
   };
-  if (layout_->held_order == HeldRowOrder::AsRecorded) return write_group(std::nullopt);
-  for (int group : {0, 1, 2}) {
-    if (auto written = write_group(group); !written) return written;
+  if (layout_->held_order == HeldRowOrder::AsRecorded) {
+    if (auto written = write_group(std::nullopt); !written) return written;
+  } else {
+    for (int group : {0, 1, 2}) {
+      if (auto written = write_group(group); !written) return written;
+    }
   }
-  return {};
+  return writer->commit();
 }
 
 std::uint64_t BatchReportStream::count(BatchCount which) const {

@@ -119,9 +119,13 @@ class BatchReportStream {
 
   // The first row that could not be streamed (or found no planned action).
   const std::optional<std::string>& stream_error() const;
-  // The first streaming problem, else planned actions no row took.
-  platform::Expected<void, agent::CliError> finish_stream() const;
-  // Writes the held rows (only failed ones with `failures_only`) after the header.
+  // Gives the streamed file its name once every row went in whole; the
+  // first streaming problem, else planned actions no row took. Until then
+  // the rows are under a temporary name, which a stream that is never
+  // finished removes.
+  platform::Expected<void, agent::CliError> finish_stream();
+  // Writes the held rows (only failed ones with `failures_only`) after the
+  // header, under a temporary name that takes the path's once all are in.
   platform::Expected<void, agent::CliError> write_held(const std::filesystem::path& path, CsvWriterOptions options,
                                                        std::string_view command, bool failures_only) const;
 

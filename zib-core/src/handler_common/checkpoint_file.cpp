@@ -12,7 +12,7 @@
 #include "platform/encoding/hex.hpp"
 #include "platform/fs/atomic_file.hpp"
 #include "platform/fs/directory.hpp"
-#include "platform/fs/read_file.hpp"
+#include "platform/fs/kept_file.hpp"
 
 namespace zib::handler_common {
 
@@ -90,7 +90,10 @@ platform::Expected<CheckpointLock, CliError> CheckpointLock::acquire(
     if (attempt > 0) break;
     struct stat judged {};
     if (::lstat(lock.c_str(), &judged) != 0) continue;  // released meanwhile: try again
-    auto content = platform::read_file(lock);
+    auto content = platform::read_kept_file(lock);
+    if (!content && content.error().kind == platform::IoErrorKind::InvalidInput) {
+      return Unexpected(CliError::io(std::move(content).error()));
+    }
     if (!content) return Unexpected(locked(lock));
     const std::optional<long> pid = recorded_pid(*content);
     if (!pid || *pid == ::getpid() || !process_has_ended(*pid)) return Unexpected(locked(lock));
@@ -111,13 +114,21 @@ void warn_unreadable_checkpoint(std::ostream& warnings, const std::filesystem::p
            << std::flush;
 }
 
+platform::Expected<std::optional<std::string>, CliError> read_checkpoint_file(
+    const std::filesystem::path& checkpoint) {
+  platform::remove_abandoned_temporaries(checkpoint);
+  auto content = platform::read_kept_file(checkpoint);
+  if (content) return std::optional<std::string>(std::move(content).value());
+  if (content.error().kind == platform::IoErrorKind::NotFound) return std::optional<std::string>();
+  return Unexpected(CliError::io(std::move(content).error()));
+}
+
 std::optional<std::string> load_checkpoint_text(const std::filesystem::path& checkpoint,
                                                 std::ostream& warnings) {
-  struct stat info {};
-  if (::stat(checkpoint.c_str(), &info) != 0 && errno == ENOENT) return std::nullopt;
-  auto content = platform::read_file(checkpoint);
+  auto content = read_checkpoint_file(checkpoint);
   if (!content) {
-    warn_unreadable_checkpoint(warnings, checkpoint, content.error().message);
+    const platform::IoError* io = content.error().io_error();
+    warn_unreadable_checkpoint(warnings, checkpoint, io ? io->message : agent::fmt_cli_error(content.error()));
     return std::nullopt;
   }
   return std::move(content).value();

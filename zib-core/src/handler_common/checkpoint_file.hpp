@@ -4,9 +4,10 @@
 // file is replaced atomically (a temporary file beside it, flushed, renamed
 // over it) and is read or written only under its lock file
 // "{checkpoint}.lock", created exclusively. A lock whose recorded process
-// no longer runs is taken over. A checkpoint that cannot be read or parsed
-// counts as none, with a warning, so a damaged file never blocks a
-// transfer.
+// no longer runs is taken over. Checkpoints and locks are opened only as
+// regular files (never a FIFO, a device or a link planted under their
+// names), and the temporary files a killed run left beside a checkpoint go
+// when the checkpoint is read again.
 
 #include <filesystem>
 #include <functional>
@@ -30,8 +31,9 @@ class CheckpointLock {
  public:
   // Creates the lock file (and its folder). When it exists and names a
   // process that is still running, or cannot be read, the result is the
-  // conflict "checkpoint is locked: {lock path}". A lock left by a process
-  // that has ended is removed and taken once more.
+  // conflict "checkpoint is locked: {lock path}"; something other than a
+  // regular file under its name is an I/O error naming it. A lock left by
+  // a process that has ended is removed and taken once more.
   static platform::Expected<CheckpointLock, agent::CliError> acquire(
       const std::filesystem::path& checkpoint);
 
@@ -47,8 +49,16 @@ class CheckpointLock {
 // processes of other users as gone).
 bool process_has_ended(long pid);
 
-// The text of the checkpoint; none when the file does not exist. A file
-// that cannot be read gives none and a warning line on `warnings`.
+// The text of the checkpoint, first removing the temporary files that
+// writers killed before their commit left beside it; none when the file
+// does not exist. Errors name the file: those of reading it, and
+// "open {path}: not a regular file" (or "a symbolic link") for anything
+// else found under its name.
+platform::Expected<std::optional<std::string>, agent::CliError> read_checkpoint_file(
+    const std::filesystem::path& checkpoint);
+
+// The text of the checkpoint, as read_checkpoint_file; a file that cannot
+// be read gives none and a warning line on `warnings`.
 std::optional<std::string> load_checkpoint_text(const std::filesystem::path& checkpoint,
                                                 std::ostream& warnings);
 

@@ -1,5 +1,6 @@
 #include "handler_common/batch_report_stream.hpp"
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -166,38 +167,58 @@ TEST(BatchReportStream, HeldRowsComeBackByteForByteInOrder) {
 
 TEST(BatchReportStream, RowsGoToDiskWithTheirPlannedActionIds) {
   testkit::TempDir dir;
-  const auto path = dir / "r.csv";
   const BatchRow a = row("upload", "/s/a", "zib://b/a", "succeeded");
   const BatchRow c = row("upload", "/s/c", "zib://b/c", "succeeded");
-  PlannedActionIndex actions;
-  actions.add(digest_of(a), 1);
-  actions.add(digest_of(a), 2);
-  actions.add(digest_of(c), 3);
-  BatchReportStream report(kObjectShape, 3);
-  ASSERT_TRUE(report.stream_to({path, {}, "zib cp", false, std::move(actions)}));
+  const auto planned = [&] {
+    PlannedActionIndex actions;
+    actions.add(digest_of(a), 1);
+    actions.add(digest_of(a), 2);
+    actions.add(digest_of(c), 3);
+    return actions;
+  };
   const CliError failure = CliError::transfer_failed("boom, twice");
-  report.record(c);
-  report.record(row("upload", "/s/a", "zib://b/a", "failed", &failure));
-  // Rows are on disk before the report is finished.
-  EXPECT_EQ(testkit::read_file_text(path),
-            kObjectHeader + "zib cp,upload,/s/c,zib://b/c,succeeded,,,,false,2,3\n" +
-                "zib cp,upload,/s/a,zib://b/a,failed,transfer_failed," +
-                std::to_string(agent::cli_error_exit_code(failure)) + ",\"Transfer failed: boom, twice\",true,2,1\n");
-  const auto missing = report.finish_stream();
-  ASSERT_FALSE(missing);
-  EXPECT_EQ(*missing.error().text(), "transfer report is missing 1 manifest action result(s)");
-
-  report.record(row("upload", "/s/a", "zib://b/a", "skipped"));
-  EXPECT_TRUE(report.finish_stream());
-  EXPECT_EQ(report.summary_value().dump(), R"({"failed":1,"planned":3,"skipped":1,"succeeded":1})");
-
-  report.record(row("upload", "/s/x", "zib://b/x", "succeeded"));
-  EXPECT_EQ(report.stream_error(),
-            "report action is missing from manifest: operation=upload source=/s/x destination=zib://b/x");
-  const auto unplanned = report.finish_stream();
-  ASSERT_FALSE(unplanned);
-  EXPECT_NE(agent::fmt_cli_error(unplanned.error()).find("failed to stream transfer report: report action is missing"),
-            std::string::npos);
+  const std::string rows = kObjectHeader + "zib cp,upload,/s/c,zib://b/c,succeeded,,,,false,2,3\n" +
+                           "zib cp,upload,/s/a,zib://b/a,failed,transfer_failed," +
+                           std::to_string(agent::cli_error_exit_code(failure)) +
+                           ",\"Transfer failed: boom, twice\",true,2,1\n";
+  {
+    const auto path = dir / "r.csv";
+    BatchReportStream report(kObjectShape, 3);
+    ASSERT_TRUE(report.stream_to({path, {}, "zib cp", false, planned()}));
+    report.record(c);
+    report.record(row("upload", "/s/a", "zib://b/a", "failed", &failure));
+    // Rows go to disk as they come, beside the report until it is finished.
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_EQ(dir.entries().size(), 1u);
+    report.record(row("upload", "/s/a", "zib://b/a", "skipped"));
+    EXPECT_TRUE(report.finish_stream());
+    EXPECT_EQ(testkit::read_file_text(path), rows + "zib cp,upload,/s/a,zib://b/a,skipped,,,,false,2,2\n");
+    EXPECT_EQ(report.summary_value().dump(), R"({"failed":1,"planned":3,"skipped":1,"succeeded":1})");
+  }
+  {
+    // A planned action without a result: the rows that came are the report.
+    const auto path = dir / "missing.csv";
+    BatchReportStream report(kObjectShape, 3);
+    ASSERT_TRUE(report.stream_to({path, {}, "zib cp", false, planned()}));
+    report.record(c);
+    report.record(row("upload", "/s/a", "zib://b/a", "failed", &failure));
+    const auto missing = report.finish_stream();
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(*missing.error().text(), "transfer report is missing 1 manifest action result(s)");
+    EXPECT_EQ(testkit::read_file_text(path), rows);
+  }
+  {
+    BatchReportStream report(kObjectShape, 3);
+    ASSERT_TRUE(report.stream_to({dir / "unplanned.csv", {}, "zib cp", false, planned()}));
+    report.record(row("upload", "/s/x", "zib://b/x", "succeeded"));
+    EXPECT_EQ(report.stream_error(),
+              "report action is missing from manifest: operation=upload source=/s/x destination=zib://b/x");
+    const auto unplanned = report.finish_stream();
+    ASSERT_FALSE(unplanned);
+    EXPECT_NE(
+        agent::fmt_cli_error(unplanned.error()).find("failed to stream transfer report: report action is missing"),
+        std::string::npos);
+  }
 }
 
 TEST(BatchReportStream, WithoutAPlanRowsAreNumberedAndFailuresOnlyStillUsesUpIds) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "testkit/temp_dir/file_helpers.hpp"
 #include "testkit/temp_dir/temp_dir.hpp"
 
@@ -41,6 +43,7 @@ TEST(CsvPartWriter, RotatesAtTheByteLimitWithoutSplittingLines) {
   EXPECT_EQ(writer->part_number(), 3u);
   ASSERT_TRUE(writer->write_row(Row{"d"}));
   EXPECT_EQ(writer->part_number(), 4u);
+  ASSERT_TRUE(writer->commit());
 
   EXPECT_EQ(testkit::read_file_text(base), "h\n" + std::string(17, 'a') + "\n");
   EXPECT_EQ(testkit::read_file_text(dir / "nested" / "r.part-0002.csv"), "h\nb\n");
@@ -55,6 +58,7 @@ TEST(CsvPartWriter, HeaderOnlyFileAndReplaceMode) {
   {
     auto writer = CsvPartWriter::create(dir / "r.csv", Row{"command", "a,b"});
     ASSERT_TRUE(writer);
+    ASSERT_TRUE(writer->commit());
   }
   EXPECT_EQ(testkit::read_file_text(dir / "r.csv"), "command,\"a,b\"\n");
 }
@@ -92,9 +96,60 @@ TEST(CsvPartWriter, AppendModeAndStalePartRemoval) {
   auto again = CsvPartWriter::create(base, Row{"h"}, options);
   ASSERT_TRUE(again);
   ASSERT_TRUE(again->write_row(Row{"v"}));
+  ASSERT_TRUE(again->commit());
   EXPECT_EQ(testkit::read_file_text(base), "h\nv\n");
   EXPECT_EQ(dir.entries(), (std::set<std::string>{"run.txt", "run.part-3.csv", "run.part-0001.csv",
                                                   "run.part-+0002.csv"}));
+}
+
+// Until commit the rows stand under a temporary name beside the report: an
+// earlier report keeps its name and content, a writer dropped before its
+// commit leaves nothing, and parts of an earlier run go only on commit.
+TEST(CsvPartWriter, RowsTakeTheReportsNameOnlyOnCommit) {
+  testkit::TempDir dir;
+  const auto base = dir / "r.csv";
+  testkit::write_file_text(base, "earlier\n");
+  testkit::write_file_text(dir / "r.part-0002.csv", "earlier part\n");
+  CsvWriterOptions options;
+  options.remove_stale_parts = true;
+  {
+    auto dropped = CsvPartWriter::create(base, Row{"h"}, options);
+    ASSERT_TRUE(dropped);
+    ASSERT_TRUE(dropped->write_row(Row{"lost"}));
+    EXPECT_EQ(testkit::read_file_text(base), "earlier\n");
+    EXPECT_EQ(dir.entries().size(), 3u);  // the report, its part, one temporary file
+  }
+  EXPECT_EQ(dir.entries(), (std::set<std::string>{"r.csv", "r.part-0002.csv"}));
+
+  auto writer = CsvPartWriter::create(base, Row{"h"}, options);
+  ASSERT_TRUE(writer);
+  ASSERT_TRUE(writer->write_row(Row{"kept"}));
+  ASSERT_TRUE(writer->commit());
+  EXPECT_EQ(testkit::read_file_text(base), "h\nkept\n");
+  EXPECT_EQ(dir.entries(), (std::set<std::string>{"r.csv"}));
+  EXPECT_FALSE(writer->write_row(Row{"late"}));
+}
+
+// Nothing but a regular file is written under a report's name: a FIFO or
+// a folder there is refused at once (a FIFO without a reader would hold
+// an open for writing forever), in every mode.
+TEST(CsvPartWriter, RefusesWhatIsNoRegularFileUnderTheName) {
+  testkit::TempDir dir;
+  ASSERT_EQ(::mkfifo((dir / "fifo.csv").c_str(), 0600), 0);
+  std::filesystem::create_directory(dir / "folder.csv");
+  for (const CsvOpenMode mode : {CsvOpenMode::Replace, CsvOpenMode::Append}) {
+    CsvWriterOptions options;
+    options.mode = mode;
+    for (const char* name : {"fifo.csv", "folder.csv"}) {
+      SCOPED_TRACE(name);
+      auto writer = CsvPartWriter::create(dir / name, Row{"h"}, options);
+      ASSERT_FALSE(writer);
+      EXPECT_NE(fmt_cli_error(writer.error()).find((dir / name).string()), std::string::npos)
+          << fmt_cli_error(writer.error());
+    }
+  }
+  EXPECT_FALSE(append_csv_line(dir / "fifo.csv", "h\n", "row\n"));
+  EXPECT_EQ(dir.entries(), (std::set<std::string>{"fifo.csv", "folder.csv"}));
 }
 
 }  // namespace

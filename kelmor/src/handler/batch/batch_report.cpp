@@ -236,7 +236,7 @@ platform::Expected<void, CliError> write_manifest_file(
         item.crc64 ? std::to_string(*item.crc64) : std::string()};
     if (auto written = writer->write_row(row); !written) return written;
   }
-  return {};
+  return writer->commit();
 }
 
 }  // namespace zib::kelmor::handler

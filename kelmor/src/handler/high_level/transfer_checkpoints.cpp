@@ -1,8 +1,5 @@
 #include "kelmor/src/handler/high_level/transfer_checkpoints.hpp"
 
-#include <fstream>
-#include <sstream>
-
 #include "handler_common/checkpoint_file.hpp"
 #include "handler_common/task_hash.hpp"
 #include "kelmor/src/domain/types/read_record.hpp"
@@ -11,19 +8,7 @@ namespace zib::kelmor::handler {
 namespace {
 
 HighLevelResult<std::optional<std::string>> read_if_present(const std::filesystem::path& path) {
-  std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) return std::optional<std::string>();
-  if (std::filesystem::is_directory(path, ec)) {
-    return platform::Unexpected(agent::CliError::io(
-        platform::IoError{platform::IoErrorKind::Other, "read " + path.string() + ": Is a directory"}));
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    return platform::Unexpected(agent::CliError::io(platform::io_error_from_errno(errno, "open " + path.string())));
-  }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return std::optional<std::string>(text.str());
+  return handler_common::read_checkpoint_file(path);
 }
 
 // The bytes that end the fields of a batch key ("{operation}|{source}|

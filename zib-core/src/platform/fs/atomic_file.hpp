@@ -19,10 +19,13 @@ namespace zib::platform {
 enum class FileSecrecy { Public, Secret };
 
 // Streams new content into a temporary file beside the target
-// (".<name>.<random>.tmp") and puts it in place on commit(). Until then the
-// target is untouched; a writer dropped without a successful commit removes
-// its temporary file. After a failed write() or commit() the temporary file
-// is already gone and every further call fails.
+// (".<name>.<16 hex digits>.tmp") and puts it in place on commit(). Until
+// then the target is untouched; a writer dropped without a successful commit
+// removes its temporary file. After a failed write() or commit() the
+// temporary file is already gone and every further call fails. The writer
+// holds an advisory lock on its temporary file for as long as the file has
+// that name, which tells a live writer's file from one a killed process
+// left (see remove_abandoned_temporaries).
 class AtomicFileWriter {
  public:
   static Expected<AtomicFileWriter, IoError> create(const std::filesystem::path& target,
@@ -38,8 +41,9 @@ class AtomicFileWriter {
 
   // Flushes the temporary file to disk, renames it over the target and
   // flushes the folder. A failure before the rename leaves the target as it
-  // was. A failure to flush the folder after the rename is still reported,
-  // though the target already holds the new content.
+  // was. A failure to close the file or to flush the folder after the
+  // rename is still reported, though the target already holds the new
+  // content.
   Expected<void, IoError> commit();
 
   const std::filesystem::path& target() const { return target_; }
@@ -56,6 +60,13 @@ class AtomicFileWriter {
   UniqueFd fd_;
   State state_ = State::Open;
 };
+
+// Removes the temporary files of `target` that writers which no longer run
+// left behind (a process killed before its commit): regular files named
+// ".<name>.<16 hex digits>.tmp" beside it whose lock no one holds. Links
+// and other kinds of files are left alone, and so is the file of a writer
+// still at work. Failures are passed over: this is tidying.
+void remove_abandoned_temporaries(const std::filesystem::path& target);
 
 // Replaces `target` with `contents` through an AtomicFileWriter. The target's
 // folder must exist.

@@ -7,14 +7,19 @@
 #include <fcntl.h>
 #include <sys/file.h>
 
+#include "platform/fs/kept_file.hpp"
+
 namespace zib::platform {
 
 Expected<FileLock, IoError> FileLock::acquire(const std::filesystem::path& lock_path,
                                               std::chrono::steady_clock::time_point deadline) {
-  UniqueFd fd(::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
-  if (!fd.valid()) {
-    return Unexpected(io_error_from_errno(errno, "open lock file " + lock_path.string()));
+  auto opened = open_kept_file(lock_path, O_RDWR | O_CREAT, 0600);
+  if (!opened) {
+    IoError error = std::move(opened).error();
+    if (error.message.starts_with("open ")) error.message.insert(5, "lock file ");
+    return Unexpected(std::move(error));
   }
+  UniqueFd fd = std::move(opened).value();
   // Short waits first, as a holder normally needs only milliseconds.
   std::chrono::milliseconds pause{1};
   while (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {

@@ -22,8 +22,9 @@ namespace zib::platform {
 class FileLock {
  public:
   // Opens (creating with mode 0600 when missing, never through a symbolic
-  // link) `lock_path` and waits for the exclusive lock until `deadline`.
-  // Errors: those of opening the file; TimedOut "lock {path}: still held by
+  // link, and only as a regular file) `lock_path` and waits for the
+  // exclusive lock until `deadline`. Errors: those of opening the file
+  // ("open lock file {path}: ..."); TimedOut "lock {path}: still held by
   // another writer" when the deadline passes.
   static Expected<FileLock, IoError> acquire(const std::filesystem::path& lock_path,
                                              std::chrono::steady_clock::time_point deadline);

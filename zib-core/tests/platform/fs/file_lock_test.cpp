@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -65,6 +67,23 @@ TEST(FileLock, GivesUpAtTheDeadlineAndIsFreeAfterRelease) {
   held->release();
   auto next = FileLock::acquire(path, in(10s));
   EXPECT_TRUE(next);
+}
+
+// Only a regular file serves as a lock: a FIFO or a link under its name is
+// refused with the name, and what was there is left alone.
+TEST(FileLock, RefusesALockNameThatIsNoRegularFile) {
+  TempDir folder;
+  ASSERT_EQ(::mkfifo((folder / "fifo.lock").c_str(), 0600), 0);
+  std::filesystem::create_symlink(folder / "elsewhere", folder / "link.lock");
+  for (const char* name : {"fifo.lock", "link.lock"}) {
+    SCOPED_TRACE(name);
+    auto lock = FileLock::acquire(folder / name, in(10s));
+    ASSERT_FALSE(lock);
+    EXPECT_EQ(lock.error().kind, IoErrorKind::InvalidInput);
+    EXPECT_TRUE(lock.error().message.starts_with("open lock file " + (folder / name).string() + ": "))
+        << lock.error().message;
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder / "elsewhere"));
 }
 
 TEST(FileLock, CompanionPathSitsBesideTheFile) {

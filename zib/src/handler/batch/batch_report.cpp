@@ -7,7 +7,6 @@
 #include "handler_common/progress.hpp"
 #include "handler_common/report_paths.hpp"
 #include "platform/concurrency/shutdown_signal.hpp"
-#include "platform/fs/fd_io.hpp"
 #include "platform/time/unix_time.hpp"
 #include "zib/src/handler/batch/batch_progress.hpp"
 #include "zib/src/handler/run_setup/command_label.hpp"
@@ -190,14 +189,8 @@ platform::Expected<void, CliError> BatchReport::finish(
 
 platform::Expected<void, CliError> append_report_row(const std::filesystem::path& path,
                                                      const std::vector<std::string>& row) {
-  auto part = handler_common::open_csv_part(path, 1, handler_common::csv_line(report_columns()),
-                                            handler_common::CsvOpenMode::Append);
-  if (!part) return Unexpected(std::move(part).error());
-  const std::string line = handler_common::csv_line(row);
-  if (auto written = platform::write_all(part->file.get(), line, path.string()); !written) {
-    return Unexpected(CliError::io(std::move(written).error()));
-  }
-  return {};
+  return handler_common::append_csv_line(path, handler_common::csv_line(report_columns()),
+                                         handler_common::csv_line(row));
 }
 
 platform::Expected<void, CliError> write_success_report_row(
@@ -243,7 +236,7 @@ platform::Expected<void, CliError> write_planned_transfer_manifest(
   for (const auto& item : plan.items) {
     if (auto written = writer->write_row(item.to_row(command)); !written) return written;
   }
-  return {};
+  return writer->commit();
 }
 
 ListingManifestItem listing_manifest_item_for_object(std::string_view bucket,
@@ -280,7 +273,7 @@ platform::Expected<void, CliError> write_listing_manifest(
                                        optional_text(item.version_id)};
     if (auto written = writer->write_row(row); !written) return written;
   }
-  return {};
+  return writer->commit();
 }
 
 std::string transfer_operation_name(std::string_view source, std::string_view destination) {

@@ -7,7 +7,6 @@
 
 #include "handler_common/checkpoint_file.hpp"
 #include "handler_common/task_hash.hpp"
-#include "platform/fs/read_file.hpp"
 #include "platform/unicode/utf8.hpp"
 #include "zib/src/handler/targets/targets.hpp"
 
@@ -103,16 +102,16 @@ platform::Expected<handler_common::CheckpointLock, CliError> acquire_checkpoint_
 
 platform::Expected<std::optional<domain::Checkpoint>, CliError> load_checkpoint(
     const std::filesystem::path& checkpoint) {
-  struct stat info {};
-  if (::stat(checkpoint.c_str(), &info) != 0) return std::optional<domain::Checkpoint>{};
-  auto text = platform::read_file(checkpoint);
-  if (!text) return Unexpected(CliError::io(std::move(text).error()));
-  if (!platform::is_valid_utf8(*text)) {
+  auto read = handler_common::read_checkpoint_file(checkpoint);
+  if (!read) return Unexpected(std::move(read).error());
+  if (!*read) return std::optional<domain::Checkpoint>{};
+  const std::string& text = **read;
+  if (!platform::is_valid_utf8(text)) {
     return Unexpected(CliError::io(
         {platform::IoErrorKind::InvalidData,
          handler_common::damaged_checkpoint_text(checkpoint, "stream did not contain valid UTF-8")}));
   }
-  auto record = domain::read_checkpoint(*text);
+  auto record = domain::read_checkpoint(text);
   if (!record) {
     platform::JsonError error = std::move(record).error();
     error.message = handler_common::damaged_checkpoint_text(checkpoint, error.message);

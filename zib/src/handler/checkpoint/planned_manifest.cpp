@@ -35,4 +35,9 @@ platform::Expected<std::uint64_t, agent::CliError> PlannedManifest::add(Transfer
   return step.action_id;
 }
 
+platform::Expected<void, agent::CliError> PlannedManifest::finish() {
+  if (!writer_) return {};
+  return writer_->commit();
+}
+
 }  // namespace zib::jovzib::handler

@@ -28,6 +28,9 @@ class PlannedManifest {
 
   // Gives the step the next id, writes its row and indexes it; the id.
   platform::Expected<std::uint64_t, agent::CliError> add(TransferManifestItem step);
+  // Gives the manifest, written under a temporary name, its own once the
+  // plan is whole. A plan dropped before leaves no manifest.
+  platform::Expected<void, agent::CliError> finish();
 
   std::uint64_t item_count() const { return item_count_; }
   std::uint64_t total_bytes() const { return total_bytes_; }

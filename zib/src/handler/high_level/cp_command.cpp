@@ -119,6 +119,7 @@ HandlerResult<PlannedManifest> write_cp_plan(const std::optional<std::string>& m
   for (auto& step : skipped_link_steps(source.links)) {
     if (auto added = plan->add(std::move(step)); !added) return Unexpected(std::move(added).error());
   }
+  if (auto finished = plan->finish(); !finished) return Unexpected(std::move(finished).error());
   return plan;
 }
 

@@ -423,6 +423,7 @@ HandlerResult<PlannedManifest> write_mv_plan(const RecursiveMv& run, const Compa
   for (auto& step : skipped_link_steps(source.links)) {
     if (auto added = plan->add(std::move(step)); !added) return Unexpected(std::move(added).error());
   }
+  if (auto finished = plan->finish(); !finished) return Unexpected(std::move(finished).error());
   return plan;
 }
 

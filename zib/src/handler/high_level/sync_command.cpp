@@ -251,6 +251,7 @@ HandlerResult<BatchReport> open_sync_report(const SyncRun& run, const CompactTra
   for (auto& step : skipped_link_steps(links)) {
     if (auto added = plan->add(std::move(step)); !added) return Unexpected(std::move(added).error());
   }
+  if (auto finished = plan->finish(); !finished) return Unexpected(std::move(finished).error());
   return BatchReport::create_for_plan(plan->item_count(), run.report_path, kSyncLabel, run.sync.report_failures_only,
                                       plan->take_actions(), run.runtime.surface);
 }

@@ -1,5 +1,6 @@
 #include "zib/src/handler/batch/batch_report.hpp"
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -39,41 +40,58 @@ BatchProgress quiet_progress() {
 
 TEST(BatchReportStream, RowsGoToDiskWithManifestActionIds) {
   testkit::TempDir dir;
-  const auto report_path = (dir / "r.csv").string();
   auto plan = number_transfer_plan({planned("upload", "a", "/s/a", "zib://b/a"),
                                     planned("upload", "a", "/s/a", "zib://b/a"),
                                     planned("upload", "c", "/s/c", "zib://b/c")});
-  auto report = BatchReport::create(3, report_path, "jov-zib cp", false, &plan,
-                                    agent::CommandSetKind::Compatibility);
-  ASSERT_TRUE(report);
-  auto progress = quiet_progress();
   const auto failure = CliError::transfer_failed("boom, twice");
-  report->record_item_outcome(progress, "upload", "/s/c", "zib://b/c", 1, nullptr, false);
-  report->record_item_outcome(progress, "upload", "/s/a", "zib://b/a", 1, &failure, false);
-  // Rows are on disk before the report is finished.
-  const std::string text = testkit::read_file_text(report_path);
-  EXPECT_EQ(text, kReportHeader +
-                      "zib cp,upload,/s/c,zib://b/c,succeeded,,,,false,2,3\n"
-                      "zib cp,upload,/s/a,zib://b/a,failed,transfer_failed,"
-                      + std::to_string(agent::cli_error_exit_code(failure)) +
-                      ",\"Transfer failed: boom, twice\",true,2,1\n");
-  const auto missing = report->finish(report_path, "jov-zib cp", false, agent::CommandSetKind::Compatibility);
-  ASSERT_FALSE(missing);
-  EXPECT_EQ(*missing.error().text(), "transfer report is missing 1 manifest action result(s)");
-
-  report->record_item_outcome(progress, "upload", "/s/a", "zib://b/a", 1, nullptr, true);
-  EXPECT_TRUE(report->finish(report_path, "jov-zib cp", false, agent::CommandSetKind::Compatibility));
-  EXPECT_EQ(report->summary_value().dump(),
-            R"({"failed":1,"planned":3,"skipped":1,"succeeded":1})");
-  EXPECT_EQ(progress.processed(), 3u);
-
-  report->record_succeeded("upload", "/s/x", "zib://b/x");
-  const auto unplanned = report->finish(report_path, "jov-zib cp", false, agent::CommandSetKind::Compatibility);
-  ASSERT_FALSE(unplanned);
-  EXPECT_EQ(agent::fmt_cli_error(unplanned.error()).find(
-                "failed to stream transfer report: report action is missing from manifest: "
-                "operation=upload source=/s/x destination=zib://b/x") != std::string::npos,
-            true);
+  const std::string rows = kReportHeader +
+                           "zib cp,upload,/s/c,zib://b/c,succeeded,,,,false,2,3\n"
+                           "zib cp,upload,/s/a,zib://b/a,failed,transfer_failed," +
+                           std::to_string(agent::cli_error_exit_code(failure)) +
+                           ",\"Transfer failed: boom, twice\",true,2,1\n";
+  {
+    const auto report_path = (dir / "r.csv").string();
+    auto report = BatchReport::create(3, report_path, "jov-zib cp", false, &plan,
+                                      agent::CommandSetKind::Compatibility);
+    ASSERT_TRUE(report);
+    auto progress = quiet_progress();
+    report->record_item_outcome(progress, "upload", "/s/c", "zib://b/c", 1, nullptr, false);
+    report->record_item_outcome(progress, "upload", "/s/a", "zib://b/a", 1, &failure, false);
+    // Rows go to disk as they come, beside the report until it is finished.
+    EXPECT_FALSE(std::filesystem::exists(report_path));
+    report->record_item_outcome(progress, "upload", "/s/a", "zib://b/a", 1, nullptr, true);
+    EXPECT_TRUE(report->finish(report_path, "jov-zib cp", false, agent::CommandSetKind::Compatibility));
+    EXPECT_EQ(testkit::read_file_text(report_path), rows + "zib cp,upload,/s/a,zib://b/a,skipped,,,,false,2,2\n");
+    EXPECT_EQ(report->summary_value().dump(),
+              R"({"failed":1,"planned":3,"skipped":1,"succeeded":1})");
+    EXPECT_EQ(progress.processed(), 3u);
+  }
+  {
+    const auto report_path = (dir / "missing.csv").string();
+    auto report = BatchReport::create(3, report_path, "jov-zib cp", false, &plan,
+                                      agent::CommandSetKind::Compatibility);
+    ASSERT_TRUE(report);
+    auto progress = quiet_progress();
+    report->record_item_outcome(progress, "upload", "/s/c", "zib://b/c", 1, nullptr, false);
+    report->record_item_outcome(progress, "upload", "/s/a", "zib://b/a", 1, &failure, false);
+    const auto missing = report->finish(report_path, "jov-zib cp", false, agent::CommandSetKind::Compatibility);
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(*missing.error().text(), "transfer report is missing 1 manifest action result(s)");
+    EXPECT_EQ(testkit::read_file_text(report_path), rows);
+  }
+  {
+    const auto report_path = (dir / "unplanned.csv").string();
+    auto report = BatchReport::create(3, report_path, "jov-zib cp", false, &plan,
+                                      agent::CommandSetKind::Compatibility);
+    ASSERT_TRUE(report);
+    report->record_succeeded("upload", "/s/x", "zib://b/x");
+    const auto unplanned = report->finish(report_path, "jov-zib cp", false, agent::CommandSetKind::Compatibility);
+    ASSERT_FALSE(unplanned);
+    EXPECT_EQ(agent::fmt_cli_error(unplanned.error()).find(
+                  "failed to stream transfer report: report action is missing from manifest: "
+                  "operation=upload source=/s/x destination=zib://b/x") != std::string::npos,
+              true);
+  }
 }
 
 TEST(BatchReportStream, FailuresOnlyStillUsesUpIdsAndCollectingReportsWriteAtTheEnd) {

@@ -1,0 +1,57 @@
+#include "platform/fs/kept_file.hpp"
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/fs/fd_io.hpp"
+
+namespace zib::platform {
+
+namespace {
+
+IoError refused(const std::filesystem::path& path, std::string_view what) {
+  return IoError{IoErrorKind::InvalidInput, "open " + path.string() + ": " + std::string(what)};
+}
+
+}  // namespace
+
+Expected<UniqueFd, IoError> open_kept_file(const std::filesystem::path& path, int flags, mode_t mode) {
+  const bool truncate = (flags & O_TRUNC) != 0;
+  // O_NONBLOCK lets the open of a FIFO return at once (a write-only open of
+  // one without a reader fails with ENXIO); it changes nothing for regular
+  // files and is cleared below.
+  const int open_flags = (flags & ~O_TRUNC) | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC;
+  UniqueFd fd(::open(path.c_str(), open_flags, mode));
+  if (!fd.valid()) {
+    const int error = errno;
+    if (error == ELOOP) return Unexpected(refused(path, "a symbolic link"));
+    if (error == ENXIO || error == ENODEV) return Unexpected(refused(path, "not a regular file"));
+    return Unexpected(io_error_from_errno(error, "open " + path.string()));
+  }
+  struct stat info {};
+  if (::fstat(fd.get(), &info) != 0) return Unexpected(io_error_from_errno(errno, "stat " + path.string()));
+  if (!S_ISREG(info.st_mode)) return Unexpected(refused(path, "not a regular file"));
+  const int status = ::fcntl(fd.get(), F_GETFL);
+  if (status == -1 || ::fcntl(fd.get(), F_SETFL, status & ~O_NONBLOCK) != 0) {
+    return Unexpected(io_error_from_errno(errno, "open " + path.string()));
+  }
+  if (truncate && info.st_size != 0 && ::ftruncate(fd.get(), 0) != 0) {
+    return Unexpected(io_error_from_errno(errno, "truncate " + path.string()));
+  }
+  return fd;
+}
+
+Expected<std::string, IoError> read_kept_file(const std::filesystem::path& path) {
+  auto fd = open_kept_file(path, O_RDONLY);
+  if (!fd) return Unexpected(std::move(fd).error());
+  std::string content;
+  struct stat info {};
+  if (::fstat(fd->get(), &info) == 0 && info.st_size > 0) content.reserve(static_cast<std::size_t>(info.st_size));
+  if (auto read = read_all(fd->get(), content, path.string()); !read) return Unexpected(std::move(read).error());
+  return content;
+}
+
+}  // namespace zib::platform
