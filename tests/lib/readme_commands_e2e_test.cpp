@@ -1,6 +1,7 @@
 // The README's commands as a reader runs them: every command line of its
 // code blocks, in order, through /bin/sh with the built executables first
-// on PATH, against the shared fake services, each expected to exit 0.
+// on PATH, against the shared fake services, each expected to exit 0, or
+// with the code its comment claims ("# exit 9: ...").
 //
 // The README's placeholders stand for what the test's services need: the
 // example endpoints for the fakes' addresses, "…" after a key name for the
@@ -17,11 +18,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -51,6 +55,7 @@ constexpr std::string_view kSetUpSection = "Set-up";
 constexpr std::string_view kDriveSection = "The drive in everyday use";
 constexpr std::string_view kObjectSection = "Object storage in everyday use";
 constexpr std::string_view kCompatSection = "The compatibility set zib-cli";
+constexpr std::string_view kComingFromSection = "Coming from other object-storage clients";
 
 struct ReadmeLine {
   std::size_t number = 0;  // 1-based line of README.md
@@ -160,6 +165,20 @@ std::string without_comment(const std::string& text) {
   return at == std::string::npos ? text : text.substr(0, at);
 }
 
+// The exit code a command line's comment claims ("# exit 9: ..."); 0 when
+// it claims none.
+int claimed_exit_code(const std::string& text) {
+  const std::size_t comment = text.find("  #");
+  if (comment == std::string::npos) return 0;
+  const std::string marker = "# exit ";
+  const std::size_t at = text.find(marker, comment);
+  if (at == std::string::npos) return 0;
+  std::size_t end = at + marker.size();
+  while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
+  const std::string digits = text.substr(at + marker.size(), end - at - marker.size());
+  return digits.empty() ? 0 : std::stoi(digits);
+}
+
 std::string replaced_all(std::string text, const std::string& from, const std::string& to) {
   for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
     text.replace(at, from.size(), to);
@@ -223,6 +242,7 @@ void seed_work_folder(const fs::path& work) {
   testkit::write_file_text(work / "logs" / "app.log", "a log line\n");
   testkit::write_file_text(work / "disk.img", std::string(4096, 'd'));
   testkit::write_file_text(work / "site" / "index.html", "<p>hello</p>");
+  testkit::write_file_text(work / "site" / "style.css", "p { color: teal; }");
 }
 
 // The drive the README's drive commands find: instances named photos and
@@ -252,15 +272,33 @@ std::string seed_objects(testkit::FakeObjectService& objects) {
   return objects.create_upload("backup", "logs.tar");
 }
 
-// Runs the README lines of one section in order; the export lines are
-// kept for the lines after them. What each command printed, by its text
-// as the README shows it.
-std::map<std::string, ShellRun> run_section(const std::vector<ReadmeLine>& lines, const Placeholders& placeholders) {
-  const testkit::TempDir home;
-  const testkit::TempDir work;
-  seed_work_folder(work.path());
+// What the section for readers coming from other clients works on as well:
+// a bucket that still holds an object, and one whose versions fill more
+// than one listing page.
+void seed_differences(testkit::FakeObjectService& objects) {
+  objects.create_bucket("scratch");
+  objects.put_object("scratch", "tmp/x.txt", "scratch bytes");
+  objects.create_bucket("archive");
+  for (const char* version : {"v1", "v2", "v3"}) objects.put_object_version("archive", "report.csv", version, version);
+  objects.set_page_limit(2);
+}
+
+// What one README command printed, by its text as the README shows it.
+struct CommandRun {
+  std::string text;
+  ShellRun run;
+};
+
+// Runs the README lines of one section in order, in `work` with `home` as
+// HOME, after the export lines of `inherited`; the section's own export
+// lines are kept for the lines after them.
+std::vector<CommandRun> run_section(const std::vector<ReadmeLine>& lines, const std::vector<ReadmeLine>& inherited,
+                                    const Placeholders& placeholders, const fs::path& work, const fs::path& home) {
   std::vector<std::string> exports;
-  std::map<std::string, ShellRun> runs;
+  for (const ReadmeLine& line : inherited) {
+    if (line.text.starts_with("export ")) exports.push_back(with_placeholders(line.text, placeholders));
+  }
+  std::vector<CommandRun> runs;
   for (const ReadmeLine& line : lines) {
     const std::string command = with_placeholders(line.text, placeholders);
     SCOPED_TRACE("README.md:" + std::to_string(line.number) + ": " + line.text);
@@ -269,19 +307,122 @@ std::map<std::string, ShellRun> run_section(const std::vector<ReadmeLine>& lines
       exports.push_back(command);
       continue;
     }
-    const ShellRun run = run_in_shell(exports, command, work.path(), home.path());
-    EXPECT_EQ(run.exit_code, 0) << command << "\n" << run.stdout_data << run.stderr_data;
-    runs[line.text] = run;
+    const ShellRun run = run_in_shell(exports, command, work, home);
+    EXPECT_EQ(run.exit_code, claimed_exit_code(line.text)) << command << "\n" << run.stdout_data << run.stderr_data;
+    runs.push_back({line.text, run});
   }
   return runs;
 }
 
-// The printed run of the README command that begins with `start`.
-const ShellRun* run_starting(const std::map<std::string, ShellRun>& runs, std::string_view start) {
-  for (const auto& [text, run] : runs) {
-    if (text.starts_with(start)) return &run;
+// The runs of the README commands that begin with `start`, in README order.
+std::vector<const ShellRun*> runs_starting(const std::vector<CommandRun>& runs, std::string_view start) {
+  std::vector<const ShellRun*> found;
+  for (const CommandRun& run : runs) {
+    if (run.text.starts_with(start)) found.push_back(&run.run);
   }
-  return nullptr;
+  return found;
+}
+
+// The first run of a README command that begins with `start`.
+const ShellRun* run_starting(const std::vector<CommandRun>& runs, std::string_view start) {
+  const auto found = runs_starting(runs, start);
+  return found.empty() ? nullptr : found.front();
+}
+
+std::optional<std::string> header_of(const testkit::ObjectRequest& request, const std::string& name) {
+  for (const auto& [key, value] : request.received.headers) {
+    const bool same = key.size() == name.size() && std::equal(key.begin(), key.end(), name.begin(), [](char a, char b) {
+                        return std::tolower(static_cast<unsigned char>(a)) == b;
+                      });
+    if (same) return value;
+  }
+  return std::nullopt;
+}
+
+std::size_t metadata_header_count(const testkit::ObjectRequest& request) {
+  return static_cast<std::size_t>(std::count_if(
+      request.received.headers.begin(), request.received.headers.end(), [](const auto& header) {
+        std::string name = header.first;
+        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+        return name.starts_with("x-zib-meta-");
+      }));
+}
+
+nlohmann::json stdout_json(const ShellRun& run) { return nlohmann::json::parse(run.stdout_data, nullptr, false); }
+
+// What each worked example of the section for readers coming from other
+// clients claims, held against what the run printed and what the service
+// holds afterwards. Every command of the section has its check.
+void check_the_differences(const std::vector<CommandRun>& runs, const testkit::FakeObjectService& objects,
+                           const fs::path& work) {
+  using Check = std::function<void(const std::vector<const ShellRun*>&)>;
+  const std::vector<std::pair<std::string, Check>> claims = {
+      {"jov-zib-cli cp ./site zib://web/all --recursive --exclude \"*\" --include \"*.html\"",
+       [&](const auto&) {
+         // Exclude wins: nothing is copied, not even the page the include names.
+         EXPECT_FALSE(objects.object("web", "all/index.html"));
+         EXPECT_FALSE(objects.object("web", "all/style.css"));
+       }},
+      {"jov-zib-cli cp ./site zib://web/pages --recursive --include \"*.html\"",
+       [&](const auto&) {
+         EXPECT_EQ(objects.object("web", "pages/index.html"), std::optional<std::string>("<p>hello</p>"));
+         EXPECT_FALSE(objects.object("web", "pages/style.css"));
+       }},
+      {"jov-zib-cli cp ./a.jpg zib://photos/a.jpg --meta",
+       [&](const auto&) {
+         bool sent = false;
+         for (const auto& request : objects.requests()) {
+           if (request.received.method != "PUT" || request.bucket != "photos" || request.key != "a.jpg") continue;
+           sent = true;
+           EXPECT_EQ(metadata_header_count(request), 2u);
+           EXPECT_EQ(header_of(request, "x-zib-meta-owner"), std::optional<std::string>("ana"));
+           EXPECT_EQ(header_of(request, "x-zib-meta-project"), std::optional<std::string>("atlas"));
+         }
+         EXPECT_TRUE(sent);
+       }},
+      {"jov-zib-cli ls zib://photos/2024/ --query 'data.objects[].key'",
+       [&](const auto& found) { EXPECT_EQ(stdout_json(*found.front()), nlohmann::json::array({"2024/a.jpg"})); }},
+      {"jov-zib-cli object list-versions zib://archive --query pagination",
+       [&](const auto& found) {
+         // One page of the three versions, and the marker the command cannot go on from.
+         const auto pagination = stdout_json(*found.front());
+         ASSERT_TRUE(pagination.is_object()) << found.front()->stdout_data;
+         EXPECT_EQ(pagination.value("total_returned", -1), 2) << found.front()->stdout_data;
+         EXPECT_EQ(pagination.value("next_token", ""), "report.csv") << found.front()->stdout_data;
+         std::size_t listings = 0;
+         for (const auto& request : objects.requests()) {
+           for (const auto& [key, value] : request.query) listings += request.bucket == "archive" && key == "versions";
+         }
+         EXPECT_EQ(listings, 1u);
+       }},
+      {"jov-zib-cli rb zib://scratch --force --confirm zib://scratch",
+       [&](const auto& found) {
+         // Refused while the bucket holds an object, removed once rm emptied it.
+         ASSERT_EQ(found.size(), 2u);
+         EXPECT_NE(found.front()->stderr_data.find("BucketNotEmpty"), std::string::npos) << found.front()->stderr_data;
+         EXPECT_FALSE(objects.has_bucket("scratch"));
+       }},
+      {"jov-zib-cli rm zib://scratch/ --recursive",
+       [&](const auto&) { EXPECT_FALSE(objects.object("scratch", "tmp/x.txt")); }},
+      {"jov-zib-cli cp zib://logs/today.txt -",
+       [&](const auto&) {
+         ASSERT_TRUE(fs::is_regular_file(work / "-"));
+         EXPECT_EQ(testkit::read_file_text(work / "-"), "today's log\n");
+       }},
+      {"jov-zib-cli cat zib://logs/today.txt | head -n 1",
+       [&](const auto& found) { EXPECT_EQ(found.front()->stdout_data, "today's log\n"); }},
+      {"printf 'hello\\n' | jov-zib-cli put zib://logs/hello.txt",
+       [&](const auto&) { EXPECT_EQ(objects.object("logs", "hello.txt"), std::optional<std::string>("hello\n")); }},
+  };
+  std::size_t checked = 0;
+  for (const auto& [start, check] : claims) {
+    SCOPED_TRACE(start);
+    const auto found = runs_starting(runs, start);
+    ASSERT_FALSE(found.empty()) << "the README no longer shows this example";
+    checked += found.size();
+    check(found);
+  }
+  EXPECT_EQ(checked, runs.size()) << "a command of the section whose outcome no check holds";
 }
 
 TEST(ReadmeCommands, EveryCommandRunsAsPrintedAgainstTheFakes) {
@@ -311,6 +452,7 @@ TEST(ReadmeCommands, EveryCommandRunsAsPrintedAgainstTheFakes) {
     seed_drive(drive);
     const auto transfers = testkit::add_transfer_routes(objects);
     const std::string upload_id = seed_objects(objects);
+    if (section == kComingFromSection) seed_differences(objects);
     const Placeholders placeholders = {
         {"https://drive.example.com", drive.base_url()},
         {"https://zib.example.com", objects.endpoint()},
@@ -319,9 +461,18 @@ TEST(ReadmeCommands, EveryCommandRunsAsPrintedAgainstTheFakes) {
         {"access_key_id …", std::string("access_key_id ") + kAccessKey},
         {"UPLOAD_ID", upload_id},
     };
-    const bool known = section == kDriveSection || section == kObjectSection || section == kCompatSection;
+    const bool known = section == kDriveSection || section == kObjectSection || section == kCompatSection ||
+                       section == kComingFromSection;
     ASSERT_TRUE(known) << "commands in a section this test has no services for";
-    const auto runs = run_section(lines, placeholders);
+    const testkit::TempDir home;
+    const testkit::TempDir work;
+    seed_work_folder(work.path());
+    // The section for readers coming from other clients runs with the
+    // settings the object-storage section exports, as its prose says.
+    const std::vector<ReadmeLine> inherited =
+        section == kComingFromSection ? by_section[std::string(kObjectSection)] : std::vector<ReadmeLine>{};
+    const auto runs = run_section(lines, inherited, placeholders, work.path(), home.path());
+    if (section == kComingFromSection) check_the_differences(runs, objects, work.path());
     if (section == kObjectSection) {
       // The list shows the upload a killed put left by its upload_id, and
       // the abort names it.
@@ -414,6 +565,110 @@ TEST(ReadmeCommands, TheOptionsTheProseSaysACommandLacksAreRefused) {
       EXPECT_NE(run.stderr_data.find("unexpected argument '--checkpoint'"), std::string::npos) << run.stderr_data;
     }
   }
+}
+
+// The README's paragraph, in `section`, that holds `words`; empty when none does.
+std::string paragraph_holding(std::string_view section, std::string_view words) {
+  for (const ReadmeLine& paragraph : readme_paragraphs()) {
+    if (paragraph.section == section && paragraph.text.find(words) != std::string::npos) return paragraph.text;
+  }
+  return {};
+}
+
+// A fake object service with the README's key, and the object set's
+// settings pointing at it.
+struct ReadmeObjectService {
+  testkit::FakeObjectService objects{kRegion};
+  testkit::TempDir home;
+  ReadmeObjectService() { objects.add_access_key(kAccessKey, kSecretKey); }
+  testkit::CliRun run(testkit::Executable set, std::vector<std::string> args) const {
+    return testkit::run_json(set, std::move(args),
+                             testkit::service_env(set, {objects.endpoint(), kRegion, kAccessKey, kSecretKey}),
+                             home.path(), std::chrono::seconds(60));
+  }
+};
+
+// What the section for readers coming from other clients says beyond its
+// worked examples: one pattern per filter option, no text format, the
+// `entries` rows of `ls` only in the table and csv forms, and an `rb`
+// without `--recursive`.
+TEST(ReadmeCommands, TheDifferencesTheProseNamesHold) {
+  ASSERT_FALSE(paragraph_holding(kComingFromSection, "(either option given twice is refused)").empty());
+  ASSERT_FALSE(paragraph_holding(kComingFromSection, "no text format").empty());
+  ASSERT_FALSE(paragraph_holding(kComingFromSection, "only to the table and csv forms").empty());
+  ASSERT_FALSE(paragraph_holding(kComingFromSection, "nor takes `--recursive`").empty());
+  ReadmeObjectService service;
+  service.objects.create_bucket("photos");
+  service.objects.put_object("photos", "2024/a.jpg", "jpeg bytes");
+
+  for (const testkit::Executable set : {testkit::Executable::JovZibCli, testkit::Executable::ZibCli}) {
+    SCOPED_TRACE(std::string(testkit::executable_name(set)));
+    for (const char* option : {"--include", "--exclude"}) {
+      const auto twice = service.run(set, {"cp", "./site", "zib://photos/site", "--recursive", option, "*.html",
+                                           option, "*.css"});
+      EXPECT_EQ(twice.exit_code, 6) << twice.stderr_data;
+      EXPECT_NE(twice.stderr_data.find(std::string("'") + option), std::string::npos) << twice.stderr_data;
+    }
+    const auto text = service.run(set, {"ls", "zib://photos/2024/", "-o", "text"});
+    EXPECT_EQ(text.exit_code, 6);
+    EXPECT_NE(text.stderr_data.find("invalid value 'text'"), std::string::npos) << text.stderr_data;
+
+    const auto json = service.run(set, {"ls", "zib://photos/2024/", "--query", "data.entries"});
+    ASSERT_EQ(json.exit_code, 0) << json.stderr_data;
+    EXPECT_EQ(nlohmann::json::parse(json.stdout_data, nullptr, false), nullptr) << json.stdout_data;
+    const auto csv = service.run(set, {"ls", "zib://photos/2024/", "-o", "csv", "--query", "data.entries"});
+    ASSERT_EQ(csv.exit_code, 0) << csv.stderr_data;
+    EXPECT_NE(csv.stdout_data.find("2024/a.jpg"), std::string::npos) << csv.stdout_data;
+  }
+  const auto recursive =
+      service.run(testkit::Executable::JovZibCli, {"rb", "zib://photos", "--recursive", "--force", "--confirm",
+                                                   "zib://photos"});
+  EXPECT_EQ(recursive.exit_code, 6);
+  EXPECT_NE(recursive.stderr_data.find("unexpected argument '--recursive'"), std::string::npos)
+      << recursive.stderr_data;
+  EXPECT_TRUE(service.objects.has_bucket("photos"));
+}
+
+// What the README says a dry run counts: for `rm` the objects the run would
+// delete, under the same prefix and through the same filters; for `rb` the
+// objects the bucket still holds. Nothing is deleted.
+TEST(ReadmeCommands, TheDryRunCountsWhatTheProseSays) {
+  ASSERT_FALSE(paragraph_holding(kObjectSection, "read with the same prefix and `--include`/`--exclude` filters as "
+                                                 "the run")
+                   .empty());
+  ASSERT_FALSE(paragraph_holding(kObjectSection, "for `rb` it gives those of the objects the bucket still holds")
+                   .empty());
+  ReadmeObjectService service;
+  service.objects.create_bucket("scratch");
+  service.objects.put_object("scratch", "tmp/a.log", std::string(10, 'a'));
+  service.objects.put_object("scratch", "tmp/b.log", std::string(20, 'b'));
+  service.objects.put_object("scratch", "tmp/keep.txt", std::string(40, 'k'));
+  service.objects.put_object("scratch", "tmpfile", std::string(80, 't'));  // beside the prefix, not under it
+  struct Case {
+    testkit::Executable set;
+    std::vector<std::string> args;
+    int objects;
+    int bytes;
+  };
+  const std::vector<Case> cases = {
+      {testkit::Executable::JovZibCli,
+       {"--dry-run", "rm", "zib://scratch/tmp/", "--recursive", "--exclude", "*.txt"}, 2, 30},
+      {testkit::Executable::ZibCli, {"--dry-run", "rm", "zib://scratch/tmp/", "--recursive", "--include", "*a.log"},
+       1, 10},
+      {testkit::Executable::JovZibCli, {"--dry-run", "rm", "zib://scratch/tmp/", "--recursive"}, 3, 70},
+      {testkit::Executable::JovZibCli, {"--dry-run", "rb", "zib://scratch"}, 4, 150},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(std::string(testkit::executable_name(test.set)) + " " + test.args[1] + " " + test.args.back());
+    const auto plan = service.run(test.set, test.args);
+    ASSERT_EQ(plan.exit_code, 0) << plan.stderr_data;
+    const auto impact = nlohmann::json::parse(plan.stdout_data, nullptr, false)["data"]["impact"];
+    ASSERT_TRUE(impact.is_object()) << plan.stdout_data;
+    EXPECT_EQ(impact["affected_objects"], test.objects) << plan.stdout_data;
+    EXPECT_EQ(impact["affected_bytes"], test.bytes) << plan.stdout_data;
+  }
+  EXPECT_TRUE(service.objects.object("scratch", "tmp/a.log"));
+  EXPECT_TRUE(service.objects.has_bucket("scratch"));
 }
 
 // What the README says of a killed put: the multipart upload it was sending
