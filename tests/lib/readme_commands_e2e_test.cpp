@@ -656,6 +656,11 @@ TEST(ReadmeCommands, TheDryRunCountsWhatTheProseSays) {
       {testkit::Executable::ZibCli, {"--dry-run", "rm", "zib://scratch/tmp/", "--recursive", "--include", "*a.log"},
        1, 10},
       {testkit::Executable::JovZibCli, {"--dry-run", "rm", "zib://scratch/tmp/", "--recursive"}, 3, 70},
+      // rm matches its patterns against the whole key, not the key below the prefix.
+      {testkit::Executable::JovZibCli, {"--dry-run", "rm", "zib://scratch/tmp/", "--recursive", "--include", "a.*"},
+       0, 0},
+      {testkit::Executable::JovZibCli,
+       {"--dry-run", "rm", "zib://scratch/tmp/", "--recursive", "--include", "tmp/a.*"}, 1, 10},
       {testkit::Executable::JovZibCli, {"--dry-run", "rb", "zib://scratch"}, 4, 150},
   };
   for (const Case& test : cases) {
