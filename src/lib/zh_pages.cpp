@@ -1,14 +1,12 @@
 #include "lib/zh_pages.hpp"
 
 #include <algorithm>
-#include <unordered_set>
 #include <vector>
 
 #include "kelmor/src/handler/model/catalog.hpp"
-#include "kelmor/src/handler/model/zh_translations.hpp"
 #include "lib/command_set.hpp"
+#include "zh_help/zh_catalog.hpp"
 #include "zh_help/zh_dictionary.hpp"
-#include "zib/src/cli/low_level/low_level_zh_help.hpp"
 #include "zibcli/src/handler/meta/zib_cli_zh.hpp"
 
 namespace zib::uni {
@@ -44,28 +42,14 @@ void append_kelmor_group(std::string& page, std::string_view title,
 }  // namespace
 
 std::span<const ZhEntry> jov_zib_own_zh_texts() {
-  static const std::vector<ZhEntry> rows = [] {
-    std::vector<ZhEntry> joined;
-    for (std::span<const ZhEntry> table : {jovzib::cli::core_group_zh_rows(), jovzib::cli::advanced_zh_rows()}) {
-      joined.insert(joined.end(), table.begin(), table.end());
-    }
-    return joined;
-  }();
+  static const std::vector<ZhEntry> rows = zh_catalog_rows(kZhObjectCoreGroups | kZhObjectAdvancedGroups);
   return rows;
 }
 
-// The drive set's output table, less the texts the shared dictionary holds:
-// for those the drive help keeps the dictionary's Chinese.
+// The drive set's output table with the catalog's texts: where the drive
+// output has an own text, the drive help keeps the help pages' one.
 std::span<const ZhEntry> drive_help_zh_texts() {
-  static const std::vector<ZhEntry> rows = [] {
-    std::unordered_set<std::string_view> shared;
-    for (const ZhEntry& entry : zh_dictionary_in_list_order()) shared.insert(entry.english);
-    std::vector<ZhEntry> own;
-    for (const ZhEntry& entry : kelmor::handler::kelmor_zh_translations()) {
-      if (!shared.contains(entry.english)) own.push_back(entry);
-    }
-    return own;
-  }();
+  static const std::vector<ZhEntry> rows = zh_catalog_rows(kZhDriveOutput);
   return rows;
 }
 

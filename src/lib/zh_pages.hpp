@@ -13,15 +13,14 @@
 
 namespace zib::uni {
 
-// The object-storage set's own Chinese texts, which the shared help
-// dictionary does not hold: those of its core and advanced groups' tables.
+// The object-storage set's own Chinese texts, which the help dictionary
+// does not hold: the catalog's texts of its core and advanced groups.
 std::span<const ZhEntry> jov_zib_own_zh_texts();
 
-// The Chinese texts a set's help pages read before the shared help
-// dictionary: the object-storage set's above, the compatibility set's own
-// table, and the drive set's output table less the texts the dictionary
-// holds (for those the drive help is given texts of its own). The umbrella
-// command has none.
+// The Chinese texts a set's help pages read before the help dictionary:
+// the object-storage set's above, the compatibility set's table, and the
+// drive set's output table with the catalog's texts (the drive help is not
+// given the drive output's own texts). The umbrella command has none.
 std::span<const ZhEntry> own_zh_texts(CommandSetKind set);
 
 // One entry line of a root page's group block (English and Chinese pages

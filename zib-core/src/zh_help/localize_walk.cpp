@@ -63,10 +63,8 @@ std::optional<std::string_view> zh_table_text(const ZhWalkTable& table, std::str
   if (std::find(table.kept_texts.begin(), table.kept_texts.end(), english) != table.kept_texts.end()) {
     return std::nullopt;
   }
-  for (std::span<const ZhEntry> rows : table.texts) {
-    for (const ZhEntry& row : rows) {
-      if (row.english == english) return row.chinese;
-    }
+  for (const ZhEntry& row : table.texts) {
+    if (row.english == english) return row.chinese;
   }
   return std::nullopt;
 }

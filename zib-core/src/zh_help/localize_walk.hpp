@@ -52,9 +52,9 @@ struct ZhWalkTable {
   std::span<const ZhWalkRule> element_rules;
   // Texts never replaced, whatever the tables hold.
   std::span<const std::string_view> kept_texts;
-  // The English-to-Chinese rows, searched table by table, row by row; the
-  // first row whose English equals the text byte for byte wins.
-  std::span<const std::span<const ZhEntry>> texts;
+  // The set's English-to-Chinese rows (its view of the catalog); the first
+  // row whose English equals the text byte for byte wins.
+  std::span<const ZhEntry> texts;
 };
 
 // The Chinese form of a whole English text in `table`; nothing for a kept

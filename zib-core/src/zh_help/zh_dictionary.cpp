@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "platform/unicode/utf8.hpp"
+#include "zh_help/zh_catalog.hpp"
 
 namespace zib::uni {
 namespace {
@@ -93,6 +94,11 @@ std::string translate_with(const MatchingTable& table, std::string_view text) {
 }
 
 }  // namespace
+
+std::span<const ZhEntry> zh_dictionary_in_list_order() {
+  static const std::vector<ZhEntry> entries = zh_catalog_rows(kZhHelpPages);
+  return entries;
+}
 
 const std::vector<ZhEntry>& zh_dictionary() { return matching_table().sorted; }
 

@@ -1,7 +1,8 @@
 #pragma once
 
-// The built-in English-to-Chinese dictionary behind the Chinese help pages,
-// and the translation that walks a help text with it.
+// The English-to-Chinese dictionary behind the Chinese help pages (the help
+// texts of the one catalog, zh_catalog.hpp), and the translation that walks
+// a help text with it.
 
 #include <span>
 #include <string>
@@ -17,7 +18,7 @@ struct ZhEntry {
   std::string_view chinese;
 };
 
-// The entries in the order of the built-in list.
+// The catalog's help-page texts, in catalog order.
 std::span<const ZhEntry> zh_dictionary_in_list_order();
 
 // The entries in matching order: by byte length of the English text, longest

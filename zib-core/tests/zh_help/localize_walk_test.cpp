@@ -34,9 +34,8 @@ constexpr std::array<ZhWalkRule, 2> kElements = {{
     {zh_states(Listed), kAnyKey, ZhValueShape::String, Prose},
     {zh_states(Listed), kAnyKey, ZhValueShape::Object, Plain},
 }};
-constexpr std::array<ZhEntry, 2> kFirst = {{{"Hello", "你好"}, {"Kept", "保留"}}};
-constexpr std::array<ZhEntry, 2> kSecond = {{{"Hello", "哈喽"}, {"World", "世界"}}};
-constexpr std::array<std::span<const ZhEntry>, 2> kTexts = {kFirst, kSecond};
+constexpr std::array<ZhEntry, 4> kTexts = {
+    {{"Hello", "你好"}, {"Kept", "保留"}, {"Hello", "哈喽"}, {"World", "世界"}}};
 constexpr std::array<std::string_view, 1> kKept = {"Kept"};
 
 constexpr ZhWalkTable kTable = {
@@ -76,7 +75,7 @@ TEST(LocalizeWalk, RulesDecideWhichStringsChange) {
       {"kept texts, near misses and other values stay",
        {{"notes", {"Kept", "hello", "Hello ", "", 3, true, nullptr}}},
        {{"notes", {"Kept", "hello", "Hello ", "", 3, true, nullptr}}}},
-      {"the first table holding a text wins", {{"notes", {"Hello", "World"}}}, {{"notes", {"你好", "世界"}}}},
+      {"the first row holding a text wins", {{"notes", {"Hello", "World"}}}, {{"notes", {"你好", "世界"}}}},
   };
   for (const Case& c : cases) EXPECT_EQ(localized(c.input), c.expected) << c.what;
 }

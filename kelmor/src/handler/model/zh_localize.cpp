@@ -2,11 +2,11 @@
 
 #include <array>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
-#include "kelmor/src/handler/model/zh_translations.hpp"
-#include "zh_help/zh_dictionary.hpp"
+#include "zh_help/zh_catalog.hpp"
 
 namespace zib::kelmor::handler {
 namespace {
@@ -72,9 +72,10 @@ constexpr std::array<ZhWalkRule, 2> kElementRules = {{
 
 const uni::ZhWalkTable& kelmor_zh_walk_table() {
   // A describe parameter that the catalog has no row for carries its help
-  // text from the parser, which the help dictionary translates.
-  static const std::array<std::span<const uni::ZhEntry>, 2> texts = {kelmor_zh_translations(),
-                                                                     uni::zh_dictionary_in_list_order()};
+  // text from the parser, which the help dictionary translates; the drive
+  // output's own texts win over the help pages'.
+  static const std::vector<uni::ZhEntry> rows =
+      uni::zh_catalog_rows(uni::kZhDriveOutput | uni::kZhHelpPages, uni::kZhDriveOutput);
   static const uni::ZhWalkTable table = {
       .start = Pass,
       .translating = zh_states(Translate),
@@ -82,7 +83,7 @@ const uni::ZhWalkTable& kelmor_zh_walk_table() {
       .member_rules = kMemberRules,
       .element_rules = kElementRules,
       .kept_texts = {},
-      .texts = texts,
+      .texts = rows,
   };
   return table;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-// The drive set's English-to-Chinese table: the catalog and parameter
+// The drive set's English-to-Chinese table, its view of the one catalog
+// (zh_catalog.hpp): the catalog and parameter
 // descriptions, the describe and MCP schema texts, the high-level describe
 // texts, the root describe's group texts, the config sub-command summaries
 // and the skill usage notes. Identifiers, option names, paths, URIs and
@@ -16,8 +17,8 @@ namespace zib::kelmor::handler {
 
 using KelmorZhTranslation = uni::ZhEntry;
 
-// The 186 rows in table order; every English text is distinct and every
-// Chinese text is non-empty.
+// The table's rows, in catalog order; every English text is distinct and
+// every Chinese text is non-empty.
 std::span<const KelmorZhTranslation> kelmor_zh_translations();
 
 // The Chinese text of the row whose English text equals `english` byte for

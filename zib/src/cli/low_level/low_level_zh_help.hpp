@@ -1,8 +1,8 @@
 #pragma once
 
-// The Chinese forms of the low-level groups' help texts: group abouts,
-// action abouts and option helps. The Chinese help pages and the set's
-// Chinese output take them from here.
+// The Chinese forms of the low-level groups' help texts (group abouts,
+// action abouts and option helps): the groups' rows of the one catalog,
+// which the Chinese help pages read before the help dictionary.
 
 #include <span>
 
@@ -10,14 +10,13 @@
 
 namespace zib::jovzib::cli {
 
-// The core and bucket-configuration groups' rows, in table order; every
+// The core and bucket-configuration groups' rows, in catalog order; every
 // English text is distinct.
 std::span<const uni::ZhEntry> core_group_zh_rows();
 
 // The advanced groups' rows (their abouts, action abouts and the generic
-// option helps), in table order. Their Chinese texts are the groups' own
-// and stand before the shared help dictionary's. A text both lists hold
-// has the same Chinese in each.
+// option helps), in catalog order. A text both lists hold has the same
+// Chinese in each.
 std::span<const uni::ZhEntry> advanced_zh_rows();
 
 }  // namespace zib::jovzib::cli

@@ -1,7 +1,7 @@
 #pragma once
 
 // Chinese output of the object-storage set: whole prose strings that equal
-// a row of the set's English-to-Chinese tables are replaced, below the keys
+// a row of the set's English-to-Chinese table are replaced, below the keys
 // that hold prose; identifiers, commands, paths and values stay.
 
 #include <optional>
@@ -23,9 +23,10 @@ void localize_zib_output(nlohmann::json& value);
 // Texts that are never replaced (the empty text, header names, URI forms).
 bool is_untranslatable_text(std::string_view text);
 
-// The Chinese text of a whole English text, from the set's own rows, the
-// catalog's, the shared help dictionary and the low-level groups', in that
-// order; nothing for an untranslatable text or when none holds it.
+// The Chinese text of a whole English text, from the set's view of the
+// catalog: its own output texts, the command catalog's prose, the help
+// pages' texts and the low-level groups'; nothing for an untranslatable
+// text or when none holds it.
 std::optional<std::string_view> zib_chinese_text(std::string_view english);
 
 }  // namespace zib::jovzib::handler

@@ -18,7 +18,8 @@ namespace zib::zibcli::handler {
 // Which members of the set's records hold prose, and the set's rows.
 const uni::ZhWalkTable& zib_cli_zh_walk_table();
 
-// The set's rows, in table order; every English text is distinct.
+// The set's rows (its view of the one catalog), in catalog order; every
+// English text is distinct.
 std::span<const uni::ZhEntry> zib_cli_zh_rows();
 
 // Rewrites the value in place.
