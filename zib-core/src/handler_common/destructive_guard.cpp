@@ -23,8 +23,9 @@ CliError force_refusal(const GuardedInvocation& invocation) {
   }
   const std::string target = in_quotes(invocation.target);
   if (is_critical(invocation)) {
-    return CliError::validation("critical delete command " + label + " for " + target + " requires --force and --confirm " +
-                                std::string(invocation.confirm_target) + " in non-interactive execution");
+    return CliError::validation("critical delete command " + label + " for " + target +
+                                " requires --force and --confirm " + std::string(invocation.confirm_target) +
+                                " in non-interactive execution");
   }
   return CliError::validation("destructive command " + label + " for " + target +
                               " requires --force (or --yes in interactive shell)");

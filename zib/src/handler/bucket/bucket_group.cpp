@@ -256,9 +256,8 @@ Result<int> run_action(const agent::GlobalArgs& global, const handler::ZibRuntim
   const std::string label = label_of(action);
   const std::string shown = handler::shown_confirm_target(label, *bucket);
   auto console = handler_common::process_console(global.run);
-  if (auto gate = handler_common::guard_destructive_invocation(global, {label, *bucket, shown, action_risk(action), force},
-                                                               console);
-      !gate) {
+  const handler_common::GuardedInvocation invocation{label, *bucket, shown, action_risk(action), force};
+  if (auto gate = handler_common::guard_destructive_invocation(global, invocation, console); !gate) {
     return platform::Unexpected(std::move(gate).error());
   }
   return finish(global, domain::delete_bucket(client, *bucket));

@@ -41,9 +41,8 @@ bool entry_is_critical_delete(std::string_view label) {
 // The shared guard on an action, as the groups call it: at the risk of the
 // command's entry, confirmed on the shown target.
 platform::Expected<void, agent::CliError> guard_action(const agent::GlobalArgs& args, bool force,
-                                                                       std::string_view label,
-                                                                       std::string_view target,
-                                                                       handler_common::ConfirmConsole& console) {
+                                                       std::string_view label, std::string_view target,
+                                                       handler_common::ConfirmConsole& console) {
   const std::string shown = shown_confirm_target(label, target);
   const agent::RiskLevel risk = registry::command_risk(label).value_or(agent::RiskLevel::Low);
   return handler_common::guard_destructive_invocation(args, {label, target, shown, risk, force}, console);
